@@ -62,7 +62,7 @@ public:
     int64_t Receive(ByteSpan frame) {
         MessageTypes type{};
         const auto message = MessageParser::ParseMessage(frame, type, ComponentReading::AsApplied);
-        m_updates->ApplyUpdates(m_views, *m_view, message->EntityUpdates);
+        m_updates->ApplyUpdates(*m_view, message->EntityUpdates);
         m_store->Update();
         return std::exchange(m_counter->Count, 0);
     }
@@ -72,8 +72,6 @@ private:
     Ref<EntityManager> m_store = Make<EntityManager>();
     Ref<FleetCounter> m_counter = Make<FleetCounter>(*m_services);
     Ref<EntityUpdateParser> m_updates = Make<EntityUpdateParser>(m_store);
-    IViewService::OperationFailedEvent m_operationFailed;
-    SubscriptionDetails m_views{*m_services, m_operationFailed};
     Ref<SubscriptionEntry> m_view = Make<SubscriptionEntry>();
 };
 

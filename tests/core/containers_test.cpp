@@ -8,6 +8,7 @@
 
 #include "core/containers.h"
 #include "core/inline_first_allocator.h"
+#include "core/inline_vector.h"
 #include "core/small_blocks.h"
 
 namespace Brask {
@@ -162,6 +163,39 @@ TEST(InlineFirstAllocatorTest, ServesAFittingListFromItsOwnerAndMovesItOutAndBac
     other.reserve(2);
     EXPECT_NE(other.data(), room);
     EXPECT_EQ(std::vector<String>(list.begin(), list.end()), model);
+}
+
+// A list crosses from its own room to the pool and is copied and moved on either side, as a table that grows moves it.
+TEST(InlineVectorTest, KeepsItsValuesInOrderInsideItselfAndInThePoolAlikeWhenCopiedMovedAndErased) {
+    for (const int size : {0, 1, 3, 4, 5, 9, 40}) {
+        InlineVector<int, 4> list;
+        std::vector<int> model;
+        for (int i = 0; i < size; ++i) {
+            list.push_back(i * 7);
+            model.push_back(i * 7);
+        }
+        const auto values = [](const auto& of) { return std::vector<int>(of.begin(), of.end()); };
+        ASSERT_EQ(values(list), model) << size;
+
+        InlineVector<int, 4> copy = list;
+        InlineVector<int, 4> assigned;
+        assigned.push_back(-1);
+        assigned = copy;
+        InlineVector<int, 4> moved = std::move(copy);
+        EXPECT_TRUE(copy.empty()) << size;
+        copy.push_back(5);  // A list moved from takes values again, in its own room.
+        EXPECT_EQ(values(copy), std::vector{5}) << size;
+        EXPECT_EQ(values(assigned), model) << size;
+        EXPECT_EQ(values(moved), model) << size;
+
+        if (size > 0) {
+            moved.erase(moved.begin() + size / 2);
+            model.erase(model.begin() + size / 2);
+            EXPECT_EQ(values(moved), model) << size;
+        }
+        list = std::move(moved);
+        EXPECT_EQ(values(list), model) << size;
+    }
 }
 
 }  // namespace

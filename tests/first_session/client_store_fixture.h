@@ -95,7 +95,7 @@ protected:
         MessageTypes last = MessageTypes::Invalid;
         auto message = MessageParser::ParseMessage(stream, last);
         if (!m_updates) m_updates = Make<EntityUpdateParser>(Store());
-        m_updates->ApplyUpdates(m_subscriptions, *m_view, message->EntityUpdates);
+        m_updates->ApplyUpdates(*m_view, message->EntityUpdates);
         Store()->Update();
         return message;
     }
@@ -125,8 +125,6 @@ protected:
     Ref<RecordingWorldHost> Host = Make<RecordingWorldHost>();
 
 private:
-    IViewService::OperationFailedEvent m_failed;
-    SubscriptionDetails m_subscriptions{*Services, m_failed};
     Ref<SubscriptionEntry> m_view = Make<SubscriptionEntry>();
     Ref<EntityUpdateParser> m_updates;
 };

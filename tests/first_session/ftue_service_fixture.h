@@ -162,7 +162,7 @@ protected:
     /// As the view service does: apply what arrived to the entity store.
     void OnMessage(const Ref<StompMessage>& frame, const Ref<UpdateMessage>& update, MessageTypes type) {
         Frames.push_back({frame, update, type});
-        m_parser->ApplyUpdates(m_details, *m_view, update->EntityUpdates);
+        m_parser->ApplyUpdates(*m_view, update->EntityUpdates);
         Store()->Update();
     }
     std::vector<String> Labels() const {
@@ -194,8 +194,6 @@ protected:
     std::vector<Received> Frames;
 
 private:
-    IViewService::OperationFailedEvent m_failures;
-    SubscriptionDetails m_details{*Services, m_failures};
     Ref<SubscriptionEntry> m_view = Make<SubscriptionEntry>();
     Ref<EntityUpdateParser> m_parser = Make<EntityUpdateParser>(Services->EntityManager());
 };

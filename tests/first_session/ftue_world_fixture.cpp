@@ -59,7 +59,6 @@ std::vector<MessageTypes> RecordTypes(const Bytes& stream) {
 
 TestWorldHost::TestWorldHost(IServiceContext& services)
     : m_services(services),
-      m_details(services, m_failures),
       m_view(Make<SubscriptionEntry>()),
       m_parser(Make<EntityUpdateParser>(services.EntityManager())) {}
 
@@ -78,7 +77,7 @@ void TestWorldHost::ComposeAndSend(const Bytes& stream, const String& destinatio
     MessageTypes last{};
     // What the parser refuses fails the test: it verifies every table.
     const auto updates = MessageParser::ParseMessage(stream, last);
-    m_parser->ApplyUpdates(m_details, *m_view, updates->EntityUpdates);
+    m_parser->ApplyUpdates(*m_view, updates->EntityUpdates);
     m_services.EntityManager()->Update();
 }
 

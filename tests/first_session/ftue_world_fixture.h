@@ -65,8 +65,6 @@ private:
     std::vector<Action> m_actions;
     MessageBuffers m_playerBytes, m_allianceBytes;
     MessageTypeList m_playerTypes, m_allianceTypes;
-    IViewService::OperationFailedEvent m_failures;
-    SubscriptionDetails m_details;
     Ref<SubscriptionEntry> m_view;
     Ref<EntityUpdateParser> m_parser;
 };

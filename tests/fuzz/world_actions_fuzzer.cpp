@@ -200,7 +200,6 @@ class FuzzHost final : public IFTUEWorldHost {
 public:
     explicit FuzzHost(IServiceContext& services)
         : m_services(services),
-          m_details(services, m_failures),
           m_view(Make<SubscriptionEntry>()),
           m_parser(Make<EntityUpdateParser>(services.EntityManager())) {}
 
@@ -220,7 +219,7 @@ public:
         MessageTypes last{};
         try {
             const auto updates = MessageParser::ParseMessage(stream, last);
-            m_parser->ApplyUpdates(m_details, *m_view, updates->EntityUpdates);
+            m_parser->ApplyUpdates(*m_view, updates->EntityUpdates);
             m_services.EntityManager()->Update();
         } catch (const std::exception& error) {
             Finding("a stream that does not parse:", DescribeError(error));
@@ -255,8 +254,6 @@ private:
     std::vector<Action> m_actions;
     MessageBuffers m_playerBytes, m_allianceBytes;
     MessageTypeList m_playerTypes, m_allianceTypes;
-    IViewService::OperationFailedEvent m_failures;
-    SubscriptionDetails m_details;
     Ref<SubscriptionEntry> m_view;
     Ref<EntityUpdateParser> m_parser;
 };

@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "foundation/entity/entity_manager.h"
 #include "network/view/entity_update_parser.h"
+#include "network/view/subscription_count_data.h"
 #include "network/view/subscription_details.h"
 #include "schema/messages/envelope_generated.h"
 #include "schema/messages/fleets_generated.h"
@@ -180,6 +181,40 @@ TEST_F(MessageParserTest, RecordsOfOneEntityMeetInOneUpdateUnderTheFirstTemplate
     EXPECT_TRUE(message->EntityUpdates.At("c")->Template.IsIdentical(""));
 }
 
+// A frame makes its updates of those that earlier frames are done with; each comes as new all the same, and one that
+// somebody still holds stays as it was.
+TEST_F(MessageParserTest, AFrameTakesTheUpdatesThatEarlierFramesAreDoneWithAsNewOnesAndLeavesAHeldOneAlone) {
+    auto first = Parse({Cargo("a", "first", 1), Removal("b", 20), Deletion("c"), Cargo("d", "fleet", 4)},
+                       ComponentReading::AsApplied);
+    const Ref<RuntimeEntityUpdate> held = first->EntityUpdates.At("d");
+    const WeakRef<RuntimeEntityUpdate> spare = first->EntityUpdates.At("b");
+    first = nullptr;
+    ASSERT_TRUE(spare) << "an update that nobody holds waits for a later frame";
+
+    const auto second = Parse({Cargo("c", "second", 2), Removal("a", 20), Cargo("b"), Deletion("e"), Cargo("f")},
+                              ComponentReading::AsApplied);
+    EXPECT_THAT(second->EntityUpdates.Keys(), ElementsAre("c", "a", "b", "e", "f"));
+    for (const auto& [id, update] : second->EntityUpdates) {
+        SCOPED_TRACE(std::string(id));
+        EXPECT_EQ(update->EntityId, EntityId(String(id)));
+        EXPECT_NE(update.Get(), held.Get());
+        EXPECT_EQ(update->MarkForDelete, id == "e");
+        EXPECT_EQ(update->PendingData.size(), id == "a" || id == "e" ? 0 : 1);
+        EXPECT_EQ(update->DataTypesToRemove.empty(), id != "a");
+        EXPECT_THAT(update->UpdatedData, IsEmpty());
+    }
+    EXPECT_EQ(second->EntityUpdates.At("c")->Template, "second");
+    EXPECT_TRUE(second->EntityUpdates.At("a")->Template.IsIdentical(""));
+    EXPECT_EQ(second->EntityUpdates.At("b")->Template, "fleet");
+    EXPECT_EQ(second->EntityUpdates.At("c")->PendingData.at(0).Read().CastTo<CargoData>()->Current, 2);
+
+    EXPECT_EQ(held->EntityId, EntityId("d"));
+    EXPECT_EQ(held->Template, "fleet");
+    ASSERT_EQ(held->PendingData.size(), 1);
+    EXPECT_NE(held->Records, nullptr);
+    EXPECT_EQ(held->PendingData[0].Read().CastTo<CargoData>()->Current, 4);
+}
+
 template <class... Component>
 std::vector<int> TypeIds() {
     return {DataTypeMap<Component>::TypeId()...};
@@ -260,18 +295,15 @@ protected:
 
     void Apply(const std::vector<Bytes>& records) {
         const auto message = Parse(records, ComponentReading::AsApplied);
-        m_updates->ApplyUpdates(m_views, *m_view, message->EntityUpdates);
+        m_updates->ApplyUpdates(*m_view, message->EntityUpdates);
         Store->Update();
     }
     Ref<CargoData> CargoOf(const char* id) const { return Store->GetEntity(EntityId(id))->Current<CargoData>(); }
 
-    Ref<ServiceContext> m_services = Make<ServiceContext>();
     Ref<EntityManager> Store = Make<EntityManager>();
 
 private:
     Ref<EntityUpdateParser> m_updates = Make<EntityUpdateParser>(Store);
-    IViewService::OperationFailedEvent m_operationFailed;
-    SubscriptionDetails m_views{*m_services, m_operationFailed};
     Ref<SubscriptionEntry> m_view = Make<SubscriptionEntry>();
 };
 
@@ -308,6 +340,28 @@ TEST_F(AppliedFrameTest, ARecordInsideAComponentIsReadInPlaceOnlyWhereNobodyElse
     EXPECT_EQ(summaryOf()->Strength->DamageStrengths.At(DamageType::Blaster), 3);
     EXPECT_EQ(summaryOf()->Owner.EntityId(), EntityId("owner"));
     EXPECT_TRUE(summaryOf()->Commander.IsEmpty());
+}
+
+// The view's counts lie in each entity, so a namesake that comes after the store let an entity go is counted anew, and
+// a second view counts beside the first.
+TEST_F(AppliedFrameTest, EachViewCountsWhatItDeliversInTheEntityAndANamesakeIsCountedAnew) {
+    const auto countsOf = [&](const char* id) {
+        const auto counts = Store->GetEntity(EntityId(id))->Current<SubscriptionCountData>();
+        return std::vector(counts->SubscriptionCounts.begin(), counts->SubscriptionCounts.end());
+    };
+    const auto cargo = [](int count) { return DataTypeCount{DataTypeMap<CargoData>::TypeId(), count}; };
+    Apply({Cargo("f"), Cargo("f")});
+    EXPECT_THAT(countsOf("f"), ElementsAre(cargo(1)));
+
+    const auto other = Make<SubscriptionEntry>();
+    const auto parser = Make<EntityUpdateParser>(Store);
+    parser->ApplyUpdates(*other, Parse({Cargo("f")}, ComponentReading::AsApplied)->EntityUpdates);
+    EXPECT_THAT(countsOf("f"), ElementsAre(cargo(2)));
+
+    Store->QueueDestroy(EntityId("f"));
+    Store->Update();
+    Apply({Cargo("f")});
+    EXPECT_THAT(countsOf("f"), ElementsAre(cargo(1))) << "only this view delivers the new one";
 }
 
 TEST_F(AppliedFrameTest, AMapOfTheSameKeysTakesTheNewValuesAndAnyOtherIsReadAnew) {

@@ -104,7 +104,7 @@ protected:
         const std::string body = m_schema.EncodeRecords(records);
         MessageTypes type{};
         const auto updates = MessageParser::ParseMessage(AsBytes(body), type, ComponentReading::AsApplied);
-        m_parser->ApplyUpdates(m_details, *m_view, updates->EntityUpdates);
+        m_parser->ApplyUpdates(*m_view, updates->EntityUpdates);
         Store()->Update();
     }
     static DevServer::Record Vault(int level, std::optional<int64_t> upgradeEnd = std::nullopt) {
@@ -126,8 +126,6 @@ protected:
 
 private:
     DevServer::Schema m_schema;
-    IViewService::OperationFailedEvent m_failures;
-    SubscriptionDetails m_details{*Services, m_failures};
     Ref<SubscriptionEntry> m_view = Make<SubscriptionEntry>();
     Ref<EntityUpdateParser> m_parser = Make<EntityUpdateParser>(Store());
 };

@@ -1,8 +1,11 @@
 #include "network/messages/message_parser.h"
 
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <mutex>
 
+#include "core/global.h"
 #include "network/messages/message_parsers.h"
 #include "network/messages/message_parsing.h"
 
@@ -54,14 +57,104 @@ RuntimeEntityUpdate& FindOrAddUpdate(const flatbuffers::String* id, String templ
         if ((*update)->Template.IsNullOrEmpty() && !templateName.IsNullOrEmpty()) (*update)->Template = templateName;
         return **update;
     }
-    auto update = Make<RuntimeEntityUpdate>(identifier.empty() ? EntityId() : EntityId(identifier, hash),
-                                            std::move(templateName));
+    auto update = updates.NewUpdate(identifier, hash, std::move(templateName));
     RuntimeEntityUpdate& added = *update;
     updates.EntityUpdates.AddMissing(added.EntityId.Text(), std::move(update), tableHash);
     return added;
 }
 
+/// The updates that frames are done with, emptied, for later frames to take. A frame of thousands of records takes
+/// and gives them all at once. Any thread.
+class SpareUpdates {
+public:
+    /// Takes those that nobody else holds. Each one that somebody does takes its own hold on the frame's records.
+    void Give(EntityUpdatesById& updates, const Ref<FrameRecords>& records) {
+        std::vector<Ref<RuntimeEntityUpdate>> given;
+        given.reserve(std::min(updates.size(), MaxSpares));
+        for (auto& [id, update] : updates) {
+            if (update->RefCount() != 1) {
+                if (!update->PendingData.empty()) update->Records = records;
+            } else if (given.size() < MaxSpares) {
+                Empty(*update);
+                given.push_back(std::move(update));
+            }
+        }
+        std::scoped_lock lock(m_mutex);
+        const size_t room = MaxSpares - std::min(MaxSpares, m_updates.size());
+        const auto kept = given.begin() + static_cast<std::ptrdiff_t>(std::min(room, given.size()));
+        m_updates.insert(m_updates.end(), std::make_move_iterator(given.begin()), std::make_move_iterator(kept));
+    }
+    /// Gives back what a frame took and did not use, the next one to take last.
+    void GiveBack(std::vector<Ref<RuntimeEntityUpdate>>& spares) {
+        std::scoped_lock lock(m_mutex);
+        const size_t room = MaxSpares - std::min(MaxSpares, m_updates.size());
+        const auto kept = spares.rbegin() + static_cast<std::ptrdiff_t>(std::min(room, spares.size()));
+        m_updates.insert(m_updates.end(), std::make_move_iterator(spares.rbegin()), std::make_move_iterator(kept));
+    }
+    /// Up to `count` of the latest given, in the order in which they came, the first last.
+    void Take(size_t count, std::vector<Ref<RuntimeEntityUpdate>>& spares) {
+        std::scoped_lock lock(m_mutex);
+        const size_t taken = std::min(count, m_updates.size());
+        const auto first = m_updates.end() - static_cast<std::ptrdiff_t>(taken);
+        spares.reserve(spares.size() + taken);
+        spares.insert(spares.end(), std::make_move_iterator(std::make_reverse_iterator(m_updates.end())),
+                      std::make_move_iterator(std::make_reverse_iterator(first)));
+        m_updates.erase(first, m_updates.end());
+    }
+
+private:
+    /// Enough for the largest frames that a client sees (a few hundred bytes each); a larger one makes the rest.
+    static constexpr size_t MaxSpares = 8192;
+
+    /// Lets go of what the update held, keeping its id and the room of its lists.
+    static void Empty(RuntimeEntityUpdate& update) {
+        update.Template = String();
+        update.MarkForDelete = false;
+        update.UpdatedData.clear();
+        update.PendingData.clear();
+        update.Records = nullptr;
+        update.DataTypesToRemove.clear();
+    }
+
+    std::mutex m_mutex;
+    std::vector<Ref<RuntimeEntityUpdate>> m_updates;
+};
+
 }  // namespace
+
+// Without the spares, as while the globals are torn down, the updates are simply freed.
+UpdateMessage::~UpdateMessage() {
+    if (EntityUpdates.empty() && m_spareUpdates.empty()) return;
+    SpareUpdates* spares = Global<SpareUpdates>::TryGet();
+    if (!spares) {
+        for (const auto& [id, update] : EntityUpdates) {
+            if (update->RefCount() != 1 && !update->PendingData.empty()) update->Records = Records;
+        }
+        return;
+    }
+    spares->Give(EntityUpdates, Records);
+    spares->GiveBack(m_spareUpdates);
+}
+
+void UpdateMessage::TakeSpareUpdates(size_t count) {
+    if (count > 0) Global<SpareUpdates>::Get().Take(count, m_spareUpdates);
+}
+
+Ref<RuntimeEntityUpdate> UpdateMessage::NewUpdate(std::string_view id, int32_t hash, String templateName) {
+    if (m_spareUpdates.empty()) {
+        return Make<RuntimeEntityUpdate>(id.empty() ? EntityId() : EntityId(id, hash), std::move(templateName));
+    }
+    Ref<RuntimeEntityUpdate> update = std::move(m_spareUpdates.back());
+    m_spareUpdates.pop_back();
+    const EntityId& held = update->EntityId;
+    if (id.empty()) {
+        update->EntityId = EntityId();
+    } else if (held.GetHashCode() != hash || held.Text() != id) {
+        update->EntityId = EntityId(id, hash);
+    }
+    update->Template = std::move(templateName);
+    return update;
+}
 
 FrameRecords::FrameRecords(size_t frameSize)
     // Each record loses its header of six bytes and gains at most seven of padding.
@@ -96,7 +189,10 @@ Ref<UpdateMessage> MessageParser::ParseMessage(ByteSpan message, MessageTypes& m
     auto updates = Make<UpdateMessage>();
     if (reading == ComponentReading::AsApplied) updates->Records = Make<FrameRecords>(message.size());
     msgType = MessageTypes::Invalid;
-    updates->EntityUpdates.Reserve(EstimateRecords(message));  // Most records are about an entity of their own.
+    // Most records are about an entity of their own.
+    const size_t records = EstimateRecords(message);
+    updates->EntityUpdates.Reserve(records);
+    updates->TakeSpareUpdates(records);
     Bytes payload;  // Records lie unaligned in the frame, so each is read from a copy.
     while (!message.empty()) {
         if (message.size() < HeaderSize) throw OutOfRangeError("The frame ends inside a record's header");

@@ -31,13 +31,12 @@ inline void AddUpdatedData(RuntimeEntityUpdate& update, Ref<IData> data) {
     update.UpdatedData.push_back(std::move(data));
 }
 
-/// The same where the reading waits.
-inline void AddPendingData(RuntimeEntityUpdate& update, PendingData pending, const Ref<FrameRecords>& records) {
+/// The same where the reading waits. The message keeps the record.
+inline void AddPendingData(RuntimeEntityUpdate& update, PendingData pending) {
     if (!update.DataTypesToRemove.empty()) std::erase(update.DataTypesToRemove, pending.TypeId);
     // Room for a second, since an entity's summary and its movement often come in one frame.
     if (update.PendingData.empty()) update.PendingData.reserve(2);
     update.PendingData.push_back(std::move(pending));
-    if (!update.Records) update.Records = records;
 }
 
 /// A component from a record, by a reader that `tools/codegen` writes for each component of each entity message: its
@@ -63,11 +62,9 @@ void AddRecordData(RuntimeEntityUpdate& update, const typename Reader::Table* ta
     const int typeId = DataTypeMap<typename Reader::Component>::TypeId();
     if constexpr (Reader::ReadsInPlace) {
         Reader::Check(table);
-        return AddPendingData(update, {typeId, &ReadRecordInPlace<Reader>, &MakeFromRecord<Reader>, table, nullptr},
-                              updates.Records);
+        return AddPendingData(update, {typeId, &ReadRecordInPlace<Reader>, &MakeFromRecord<Reader>, table, nullptr});
     } else {
-        AddPendingData(update, {typeId, nullptr, &MakeFromRecord<Reader>, table, MakeFromRecord<Reader>(table)},
-                       updates.Records);
+        AddPendingData(update, {typeId, nullptr, &MakeFromRecord<Reader>, table, MakeFromRecord<Reader>(table)});
     }
 }
 

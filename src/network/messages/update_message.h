@@ -54,7 +54,8 @@ public:
     bool MarkForDelete = false;
     /// In the order of the records. A component type may occur more than once. Empty where the reading waits.
     DataList UpdatedData;
-    /// Where the reading waits, the components in the order of the records. `Records` keeps their records.
+    /// Where the reading waits, the components in the order of the records. The frame's message keeps their records,
+    /// and `Records` does once the update outlives the message.
     PendingDataList PendingData;
     Ref<FrameRecords> Records;
     /// Data type ids. A component that a later record carries takes its type off this list.
@@ -80,6 +81,13 @@ public:
 /// Everything that one pushed frame says.
 class UpdateMessage final : public Object {
 public:
+    UpdateMessage() = default;
+    /// Hands each of its updates that nobody else holds, emptied, to the records of later frames, so that a stream of
+    /// frames makes its update objects once rather than at every record.
+    ~UpdateMessage() override;
+    UpdateMessage(const UpdateMessage&) = delete;
+    UpdateMessage& operator=(const UpdateMessage&) = delete;
+
     bool IsError() const { return !ErrorDetails.empty(); }
     /// Whether the components of records that can be read in place wait, as `PendingData`, until they are applied.
     bool DefersReading() const { return Records != nullptr; }
@@ -93,6 +101,16 @@ public:
     int ErrorOperationCode = -1;
     /// Set while the frame is read when its reading is deferred.
     Ref<FrameRecords> Records;
+
+    /// Takes, for a frame of about this many entities, updates that earlier frames are done with.
+    void TakeSpareUpdates(size_t count);
+    /// An update of an entity that the frame has not named yet, as new: one that an earlier frame is done with where
+    /// there is one. `hash` is that of the id's text. The frame's records name their entities mostly in the order of
+    /// the frame before, so a spare whose id has that very text keeps its id.
+    Ref<RuntimeEntityUpdate> NewUpdate(std::string_view id, int32_t hash, String templateName);
+
+private:
+    std::vector<Ref<RuntimeEntityUpdate>> m_spareUpdates;  // The next one to take last.
 };
 
 }  // namespace Brask

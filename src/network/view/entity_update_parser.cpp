@@ -10,41 +10,49 @@ namespace Brask {
 
 namespace {
 
-/// What a new entity is made with: every component of the update, in the order of its records, and empty counts for
-/// the views to fill.
-DataList ReadAllWithCounts(const RuntimeEntityUpdate& update) {
-    DataList datas;
-    datas.reserve(update.UpdatedData.size() + update.PendingData.size() + 1);
-    datas.insert(datas.end(), update.UpdatedData.begin(), update.UpdatedData.end());
-    for (const PendingData& pending : update.PendingData) datas.push_back(pending.Read());
-    datas.push_back(Make<SubscriptionCountData>());
-    return datas;
-}
-
 /// Whether the update brings a type that the view does not deliver yet, or takes one away: only then do the entity's
 /// counts change.
-bool ChangesSubscriptions(const RuntimeEntityUpdate& update, const Set<int>& subscribed) {
+bool ChangesSubscriptions(const RuntimeEntityUpdate& update, const SubscriptionCountData& counts, int view) {
     if (!update.DataTypesToRemove.empty()) return true;
-    const auto isNew = [&](int typeId) { return !subscribed.Contains(typeId); };
+    const auto isNew = [&](int typeId) { return !counts.HasViewCount(view, typeId); };
     return std::ranges::any_of(update.UpdatedData, [&](const Ref<IData>& data) { return isNew(data->TypeId()); }) ||
            std::ranges::any_of(update.PendingData, [&](const PendingData& pending) { return isNew(pending.TypeId); });
 }
 
-void AddDataSubscriptions(const RuntimeEntityUpdate& update, Set<int>& subscribed, Map<int, int>& counts) {
+void AddDataSubscriptions(const RuntimeEntityUpdate& update, SubscriptionCountData& counts, int view) {
     const auto add = [&](int typeId) {
-        if (subscribed.Add(typeId)) ++counts.GetOrAdd(typeId);
+        if (counts.HasViewCount(view, typeId)) return;
+        counts.ViewCounts.push_back({view, typeId});
+        ++counts.SubscriptionCounts.GetOrAdd(typeId);
     };
     for (const auto& data : update.UpdatedData) add(data->TypeId());
     for (const PendingData& pending : update.PendingData) add(pending.TypeId);
 }
 
-std::vector<int> RemoveDataSubscriptions(const RuntimeEntityUpdate& update, Set<int>& subscribed,
-                                         Map<int, int>& counts) {
+/// What a new entity is made with: every component of the update, in the order of its records, and the counts of the
+/// view that brings them.
+DataList ReadAllWithCounts(const RuntimeEntityUpdate& update, int view) {
+    DataList datas;
+    datas.reserve(update.UpdatedData.size() + update.PendingData.size() + 1);
+    datas.insert(datas.end(), update.UpdatedData.begin(), update.UpdatedData.end());
+    for (const PendingData& pending : update.PendingData) datas.push_back(pending.Read());
+    auto counts = Make<SubscriptionCountData>();
+    AddDataSubscriptions(update, *counts, view);
+    datas.push_back(std::move(counts));
+    return datas;
+}
+
+std::vector<int> RemoveDataSubscriptions(const RuntimeEntityUpdate& update, SubscriptionCountData& counts, int view) {
     std::vector<int> undelivered;
+    auto& held = counts.ViewCounts;
     for (const int dataType : update.DataTypesToRemove) {
-        int* count = subscribed.Remove(dataType) ? counts.Find(dataType) : nullptr;
+        const ViewDataType* viewCount = std::ranges::find_if(
+            held, [&](const ViewDataType& each) { return each.View == view && each.TypeId == dataType; });
+        if (viewCount == held.end()) continue;
+        held.erase(viewCount);
+        int* count = counts.SubscriptionCounts.Find(dataType);
         if (!count || --*count != 0) continue;
-        counts.Remove(dataType);
+        counts.SubscriptionCounts.Remove(dataType);
         undelivered.push_back(dataType);
     }
     return undelivered;
@@ -52,29 +60,27 @@ std::vector<int> RemoveDataSubscriptions(const RuntimeEntityUpdate& update, Set<
 
 }  // namespace
 
-void EntityUpdateParser::ApplyUpdates(SubscriptionDetails& subscriptions, SubscriptionEntry& subscriptionEntry,
-                                      const EntityUpdatesById& updates) {
-    // A frame larger than the view, such as its first, mostly brings entities that are new to it: the view's table
-    // and the store's then grow once rather than by doubling as they go. (A frame of what the view holds already
-    // leaves them as they are.)
-    auto& subscribed = subscriptionEntry.SubscribedEntityData;
-    if (updates.size() > subscribed.size()) {
-        subscribed.Reserve(subscribed.size() + updates.size());
-        m_entityMan->ReserveEntities(updates.size());
-    }
+void EntityUpdateParser::ApplyUpdates(SubscriptionEntry& subscriptionEntry, const EntityUpdatesById& updates) {
+    // A frame larger than the view, such as its first, mostly brings entities that are new to it: the store's tables
+    // then grow once rather than by doubling as they go. (A frame of what the view holds already leaves them as they
+    // are.)
+    if (updates.size() > subscriptionEntry.EntityCount) m_entityMan->ReserveEntities(updates.size());
     for (const auto& [id, update] : updates) {
         if (update->MarkForDelete) {
-            ApplyDelete(subscriptions, *update);
+            ApplyDelete(subscriptionEntry, *update);
         } else {
             ApplySingleUpdate(subscriptionEntry, *update);
         }
     }
 }
 
-void EntityUpdateParser::ApplyDelete(SubscriptionDetails& subscriptions, const RuntimeEntityUpdate& update) {
-    const EntityId& id = update.EntityId;
-    m_entityMan->QueueDestroy(id);
-    subscriptions.RemoveEntity(id);
+// The entity's counts, and its views' hold on them, go with it.
+void EntityUpdateParser::ApplyDelete(SubscriptionEntry& subscriptionEntry, const RuntimeEntityUpdate& update) {
+    if (const auto entity = m_entityMan->GetEntity(update.EntityId)) {
+        const auto counts = entity->Current<SubscriptionCountData>();
+        if (counts && counts->HasViewCounts(subscriptionEntry.Serial)) --subscriptionEntry.EntityCount;
+    }
+    m_entityMan->QueueDestroy(update.EntityId);
 }
 
 void EntityUpdateParser::ApplySingleUpdate(SubscriptionEntry& subscriptionEntry, const RuntimeEntityUpdate& update) {
@@ -85,10 +91,19 @@ void EntityUpdateParser::ApplySingleUpdate(SubscriptionEntry& subscriptionEntry,
     const bool isBareRemoval = !update.HasData() && update.Template.IsNullOrEmpty();
     if (isBareRemoval && !isLive) return;
 
-    // A new entity takes the update's components as it is made, and the view's counts with them; a live one is the
-    // one that would be got.
-    if (!isLive) entity = m_entityMan->GetOrCreateEntity(id, update.Template, ReadAllWithCounts(update));
-    const std::vector<int> undelivered = UpdateDataSubscriptions(subscriptionEntry, update, *entity);
+    // A new entity takes the update's components as it is made, and the view's counts on them with them; a live one
+    // is the one that would be got.
+    std::vector<int> undelivered;
+    if (isLive) {
+        undelivered = UpdateDataSubscriptions(subscriptionEntry, update, *entity);
+    } else {
+        entity =
+            m_entityMan->GetOrCreateEntity(id, update.Template, ReadAllWithCounts(update, subscriptionEntry.Serial));
+        if (update.HasData()) ++subscriptionEntry.EntityCount;
+        // A later record may take away what an earlier one brought.
+        if (!update.DataTypesToRemove.empty())
+            undelivered = UpdateDataSubscriptions(subscriptionEntry, update, *entity);
+    }
     if (entity->IsQueuedForDestroy()) {  // A processor let go of it as soon as it came.
         m_entityMan->UpdateEntityData(id, update.Template, update.ReadAll(), undelivered);
     } else if (isLive && update.PendingData.empty()) {
@@ -122,22 +137,18 @@ DataList EntityUpdateParser::ReadInPlace(RuntimeEntity& entity, const RuntimeEnt
     return others;
 }
 
-// Filed under the entity's own id rather than the frame's copy of it: the view's later look-ups, which come with the
-// entity's id too, then match by the shared text alone and need not read a copy that an old frame left behind. An
-// update of what the view delivers already, as most are, leaves the counts as they are and is not read from them.
+// The counts lie in the entity, so an update of what the view delivers already, as most are, reads them beside the
+// entity and leaves them as they are.
 std::vector<int> EntityUpdateParser::UpdateDataSubscriptions(SubscriptionEntry& subscriptionEntry,
                                                              const RuntimeEntityUpdate& update, RuntimeEntity& entity) {
-    const EntityId& entityId = entity.UniqueId();
-    Set<int>& subscribed = subscriptionEntry.SubscribedEntityData.GetOrAdd(entityId);
-    if (!ChangesSubscriptions(update, subscribed)) {
-        if (!entity.ContainsData<SubscriptionCountData>()) entity.AddData<SubscriptionCountData>();
-        if (subscribed.IsEmpty()) subscriptionEntry.SubscribedEntityData.Remove(entityId);
-        return {};
-    }
     const auto counts = entity.CurrentOrAdd<SubscriptionCountData>();
-    AddDataSubscriptions(update, subscribed, counts->SubscriptionCounts);
-    std::vector<int> undelivered = RemoveDataSubscriptions(update, subscribed, counts->SubscriptionCounts);
-    if (subscribed.IsEmpty()) subscriptionEntry.SubscribedEntityData.Remove(entityId);
+    const int view = subscriptionEntry.Serial;
+    if (!ChangesSubscriptions(update, *counts, view)) return {};
+    const bool wasDelivered = counts->HasViewCounts(view);
+    AddDataSubscriptions(update, *counts, view);
+    std::vector<int> undelivered = RemoveDataSubscriptions(update, *counts, view);
+    const bool isDelivered = counts->HasViewCounts(view);
+    if (isDelivered != wasDelivered) isDelivered ? ++subscriptionEntry.EntityCount : --subscriptionEntry.EntityCount;
     return undelivered;
 }
 

@@ -6,7 +6,6 @@ namespace Brask {
 
 class IEntityManager;
 class RuntimeEntity;
-class SubscriptionDetails;
 class SubscriptionEntry;
 
 /// Applies pushed updates to the entity store, and keeps the counts by which a component stays on its entity for as
@@ -16,11 +15,10 @@ public:
     explicit EntityUpdateParser(Ref<IEntityManager> entityManager) : m_entityMan(std::move(entityManager)) {}
 
     /// `subscriptionEntry` is the view on which they came.
-    void ApplyUpdates(SubscriptionDetails& subscriptions, SubscriptionEntry& subscriptionEntry,
-                      const EntityUpdatesById& updates);
+    void ApplyUpdates(SubscriptionEntry& subscriptionEntry, const EntityUpdatesById& updates);
 
 private:
-    void ApplyDelete(SubscriptionDetails& subscriptions, const RuntimeEntityUpdate& update);
+    void ApplyDelete(SubscriptionEntry& subscriptionEntry, const RuntimeEntityUpdate& update);
     void ApplySingleUpdate(SubscriptionEntry& subscriptionEntry, const RuntimeEntityUpdate& update);
     /// Reads what it can of the update's pending components into those of the entity, and gives the rest.
     static DataList ReadInPlace(RuntimeEntity& entity, const RuntimeEntityUpdate& update);

@@ -1,10 +1,26 @@
 #include "network/view/subscription_details.h"
 
+#include <algorithm>
+
+#include "core/global.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
+#include "foundation/unique_int_generator.h"
 #include "network/view/subscription_count_data.h"
 
 namespace Brask {
+
+namespace {
+
+struct ViewSerials {
+    UniqueIntGenerator Next;
+};
+
+}  // namespace
+
+int SubscriptionEntry::NextSerial() {
+    return Global<ViewSerials>::Get().Next.Next();
+}
 
 SubscriptionDetails::SubscriptionDetails(IServiceContext& services, IViewService::OperationFailedEvent& operationFailed)
     : m_services(&services), m_operationFailed(operationFailed) {}
@@ -72,10 +88,6 @@ void SubscriptionDetails::OnConfirmationMessageReceived(std::string_view id) {
         entry->Actions.OnSubscriptionEstablished();
 }
 
-void SubscriptionDetails::RemoveEntity(const EntityId& entityId) {
-    for (const auto& [id, entry] : m_subscriptionDetails) entry->SubscribedEntityData.Remove(entityId);
-}
-
 void SubscriptionDetails::Subscribe(SubscriptionEntry& entry) {
     entry.IsReady = false;
     CallWithFailedCallback(entry, entry.Actions.Subscribe);
@@ -99,17 +111,24 @@ void SubscriptionDetails::CallWithFailedCallback(const SubscriptionEntry& entry,
     unregister();
 }
 
+// A view is unsubscribed seldom, and its entities are those that hold its counts.
 void SubscriptionDetails::ReleaseCounts(SubscriptionEntry& entry) {
     const auto entities = m_services->EntityManager();
-    for (const auto& [entityId, dataTypes] : entry.SubscribedEntityData) {
-        const auto entity = entities->GetEntity(entityId);
-        if (!entity || !entity->ContainsData<SubscriptionCountData>()) continue;
+    const auto isOfView = [&](const ViewDataType& each) { return each.View == entry.Serial; };
+    for (const auto& entity : entities->GetEntitiesWithData<SubscriptionCountData>()) {
+        if (!std::ranges::any_of(entity->Current<SubscriptionCountData>()->ViewCounts, isOfView)) continue;
         const auto counts = entity->Modify<SubscriptionCountData>();
-        for (const int dataType : dataTypes) {
-            if (int* count = counts->SubscriptionCounts.Find(dataType)) --*count;
+        auto& held = counts->ViewCounts;
+        for (const ViewDataType* each = held.begin(); each != held.end();) {
+            if (!isOfView(*each)) {
+                ++each;
+                continue;
+            }
+            if (int* count = counts->SubscriptionCounts.Find(each->TypeId)) --*count;
+            held.erase(each);
         }
     }
-    entry.SubscribedEntityData.Clear();
+    entry.EntityCount = 0;
 }
 
 }  // namespace Brask

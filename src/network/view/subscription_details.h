@@ -21,14 +21,20 @@ struct SubscriptionActions {
 /// One view.
 class SubscriptionEntry final : public Object {
 public:
+    /// Numbers the views of a run.
+    static int NextSerial();
+
     String SubscriptionId;
     /// The kind of view.
     String Descriptor;
     /// False from each subscribing until the first message.
     bool IsReady = false;
     bool InitialSubscriptionCallbackCalled = false;
-    /// The data types that it holds a count on in each entity's `SubscriptionCountData`.
-    Map<EntityId, Set<int>> SubscribedEntityData;
+    /// Tells its counts apart in each entity's `SubscriptionCountData` from those of views before and after it.
+    const int Serial = NextSerial();
+    /// About how many entities it delivers, for sizing the store ahead of a large frame: an entity counts from the
+    /// view's first count on it until its last is released or the view deletes it.
+    size_t EntityCount = 0;
     SubscriptionActions Actions;
 };
 
@@ -49,7 +55,7 @@ public:
     bool Subscribe(const String& descriptor, const String& id, SubscriptionActions actions);
     /// Subscribes every record again.
     void Reconnect();
-    /// Releases the view's counts. The data itself stays until the sweep.
+    /// Releases the view's counts, as each entity keeps them. The data itself stays until the sweep.
     void Unsubscribe(const String& id);
     void UnsubscribeAll(bool removeSubscriptions);
     // These two neither unsubscribe nor touch any count. The first gives the ids that it removed.
@@ -59,8 +65,6 @@ public:
     void OnMessageReceived(std::string_view id);
     /// The view is established, but not ready.
     void OnConfirmationMessageReceived(std::string_view id);
-
-    void RemoveEntity(const EntityId& entityId);
 
 private:
     void Subscribe(SubscriptionEntry& entry);

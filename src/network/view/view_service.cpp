@@ -391,7 +391,7 @@ void ViewService::FindSubscriptionAndApplyUpdate(const StompMessage& frame, cons
             m_subscriptionDetails.OnConfirmationMessageReceived(confirmed);
         }
     } else if (const auto entry = m_subscriptionDetails.GetEntry(id)) {
-        m_updateHandler->ApplyUpdates(m_subscriptionDetails, *entry, update.EntityUpdates);
+        m_updateHandler->ApplyUpdates(*entry, update.EntityUpdates);
         m_subscriptionDetails.OnMessageReceived(id);
         m_entitySubscriptions.OnMessageReceived(id);
     }
