@@ -168,6 +168,20 @@ bool RenderWorld::HasUndrawnChanges() {
     return false;
 }
 
+std::vector<Ref<Drawable>> RenderWorld::UndrawnDrawables() const {
+    std::vector<Ref<Drawable>> found;
+    for (const Ref<Camera>& camera : Cameras) {
+        const Frustum frustum = camera->GetFrustum();
+        for (const int index : m_refreshed) {
+            if (index >= CountOf(m_entries) || m_culls[index].IsRemoved) continue;
+            const Cull& cull = m_culls[index];
+            if (!cull.IsVisible && !(camera->SeesLayer(cull.Layer) && Reaches(frustum, cull.WorldBounds))) continue;
+            if (std::ranges::find(found, m_drawables[index]) == found.end()) found.push_back(m_drawables[index]);
+        }
+    }
+    return found;
+}
+
 namespace {
 
 /// The smallest rectangle round both.
