@@ -317,7 +317,7 @@ void Runtime::Draw() {
     RenderWorld::Get().Draw(*m_drawing);
     m_drawing->SetView(RenderView::ForScreen(Screen::Width(), Screen::Height()));
     FrameLoop::Run(FramePhase::Draw);
-    m_drawing->EndFrame();
+    m_drawing->EndFrame(m_window ? m_window->BufferAge() : 0);
     if (m_window && draws) m_window->Present();
 }
 

@@ -80,17 +80,28 @@ public:
         return false;
     }
 
-    void CopyToWindow() const {
+    /// All of it, or only those parts.
+    void CopyToWindow(std::span<const PixelRect> parts) const {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (parts.empty()) {
+            glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            return;
+        }
+        for (const PixelRect& part : parts) {
+            if (part.Width <= 0 || part.Height <= 0) continue;
+            const int right = part.X + part.Width, top = part.Y + part.Height;
+            glBlitFramebuffer(part.X, part.Y, right, top, part.X, part.Y, right, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
     }
 
-    Ref<Texture> Read() const {
+    /// The kept frame, or the window's buffer.
+    Ref<Texture> Read(bool window = false) const {
         if (m_width == 0) throw InvalidOperationError("No frame has been drawn yet");
         auto image = Make<Texture>(m_width, m_height);
         Bytes pixels(image->RawPixels().size());
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_handle);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, window ? 0 : m_handle);
         glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_handle);
         image->SetRawPixels({0, 0, m_width, m_height}, pixels);
         return image;
     }
@@ -235,17 +246,31 @@ public:
         Draw(m_stream, state, std::span(&state.LocalToWorld, 1), nullptr);
     }
 
-    void EndFrame() override {
+    void EndFrame(int windowAge) override {
         m_redrawn.clear();
         SetScissor(std::nullopt);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        // The window's buffer is brought up to this frame by what was drawn again in the frames since it was last
+        // copied to: this one and the `windowAge - 1` before it. One drawn whole, or an age not known, copies all.
+        m_drawnParts.insert(m_drawnParts.begin(), m_statistics.Redrawn);
+        if (m_drawnParts.size() > KeptParts) m_drawnParts.pop_back();
+        m_statistics.Presented.clear();
+        const auto since = static_cast<size_t>(std::max(windowAge, 0));
+        bool isWhole = since == 0 || since > m_drawnParts.size();
+        for (size_t frame = 0; frame < since && !isWhole; ++frame) {
+            isWhole = m_drawnParts[frame].empty();
+            m_statistics.Presented.insert(m_statistics.Presented.end(), m_drawnParts[frame].begin(),
+                                          m_drawnParts[frame].end());
+        }
+        if (isWhole) m_statistics.Presented.clear();
         m_profile.Begin();
-        m_frame.CopyToWindow();
+        m_frame.CopyToWindow(m_statistics.Presented);
         m_profile.End("the copy to the window", 0);
         m_profile.EndFrame();
     }
 
     Ref<Texture> Capture() override { return m_frame.Read(); }
+    Ref<Texture> CaptureWindow() override { return m_frame.Read(true); }
     const RenderStatistics& Statistics() const override { return m_statistics; }
     String DeviceName() const override { return reinterpret_cast<const char*>(glGetString(GL_RENDERER)); }
 
@@ -361,6 +386,9 @@ private:
     RenderView m_view;
     /// The parts of the frame being drawn again, while only parts are.
     std::vector<PixelRect> m_redrawn;
+    /// What the last few frames drew again, the newest first: none for a frame drawn whole.
+    static constexpr size_t KeptParts = 3;
+    std::vector<std::vector<PixelRect>> m_drawnParts;
     Matrix4 m_worldToClip;
     Vector3 m_cameraPosition;
     SceneLighting m_lighting;

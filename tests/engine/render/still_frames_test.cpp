@@ -54,13 +54,17 @@ protected:
     }
 
     /// The parts that a change drew again, in number and area, for a frame that a full drawing of it must equal pixel
-    /// for pixel; no parts, and the whole screen, where the frame was drawn whole.
+    /// for pixel, and that the window must show once only those parts were copied to it; no parts, and the whole
+    /// screen, where the frame was drawn whole.
     std::pair<int, int> Redraw(const char* what, DrawReason reason, const std::function<void()>& change) {
         change();
         StepFrames();
         EXPECT_EQ(GetRuntime().LastDrawReason(), reason) << what;
         const std::vector<PixelRect> parts = GetRuntime().Renderer().Statistics().Redrawn;
+        EXPECT_EQ(GetRuntime().Renderer().Statistics().Presented, parts) << what << ": the offscreen window is kept";
         const Ref<Texture> partial = GetRuntime().Renderer().Capture();
+        EXPECT_TRUE(std::ranges::equal(partial->RawPixels(), GetRuntime().Renderer().CaptureWindow()->RawPixels()))
+            << what << ": in the window";
         GetRuntime().RequestDraw();
         StepFrames();
         EXPECT_TRUE(GetRuntime().Renderer().Statistics().Redrawn.empty()) << "a frame asked for is drawn whole";
