@@ -43,6 +43,9 @@ struct DrawState {
     Matrix4 LocalToWorld{1};
     /// In screen pixels.
     std::optional<PixelRect> Scissor;
+    /// What the draw can reach on the screen, in screen pixels, where that is known: while only parts of the frame are
+    /// drawn again (see `IRenderer::BeginFrame`), the draw goes only to the parts that this overlaps.
+    std::optional<PixelRect> Reach;
     /// False draws over whatever is there, whatever the shader says.
     bool DepthTest = true;
 };
