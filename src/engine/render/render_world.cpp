@@ -595,7 +595,8 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
         if (m_culls[item.Slot].IsRemoved) continue;
         if (!m_culls[item.Slot].IsPlainMesh) {
             const Drawable& drawable = *m_drawables[item.Slot];
-            if (!parts.empty() && missesEveryPart(reachOf(drawable.WorldBounds()))) continue;
+            if (!parts.empty() && drawable.DrawsWithinBounds() && missesEveryPart(reachOf(drawable.WorldBounds())))
+                continue;
             CatchAndLog("drawing", [&] { m_drawables[item.Slot]->Draw(renderer, camera); });
             continue;
         }
