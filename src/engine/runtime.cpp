@@ -4,6 +4,7 @@
 #include <bit>
 #include <chrono>
 #include <ctime>
+#include <map>
 #include <thread>
 
 #include "core/clock.h"
@@ -57,7 +58,8 @@ double ThreadSeconds() {
 /// With the launch parameter "frame_timer" set to a number of seconds, logs what a frame costs the main thread,
 /// averaged over each such span: its processor time, and the wall time from the frame's start to its end (the frame
 /// without the wait for the next one), which also holds the waits for the graphics driver; how many were drawn, and
-/// why, so that a still screen that keeps drawing shows what wakes it; and what a drawn frame asked of the device.
+/// why, so that a still screen that keeps drawing shows what wakes it, with the meshes that moved in view and the
+/// rectangles that canvas elements marked most often; and what a drawn frame asked of the device.
 class FrameTimer {
 public:
     FrameTimer() {
@@ -66,15 +68,18 @@ public:
         m_spanStart = Clock::Monotonic();
     }
 
+    static bool IsOn() { return !Device::LaunchParameters().Get("frame_timer").IsNullOrEmpty(); }
+
     void BeginFrame() {
         if (m_span <= 0) return;
         m_frameStart = Clock::Monotonic();
         m_frameThreadStart = ThreadSeconds();
     }
 
-    void EndFrame(DrawReason reason, const RenderStatistics& drawn) {
+    void EndFrame(DrawReason reason, const RenderStatistics& drawn, const std::vector<std::string>& changes) {
         if (m_span <= 0) return;
         ++m_reasons.at(static_cast<size_t>(reason));
+        for (const std::string& change : changes) ++m_changes[change];
         if (reason != DrawReason::NotDrawn) {
             m_drawCalls += drawn.DrawCalls;
             m_triangles += drawn.Triangles;
@@ -99,6 +104,17 @@ public:
             m_frames - count(DrawReason::NotDrawn), count(DrawReason::Asked), count(DrawReason::Marked),
             count(DrawReason::View), count(DrawReason::Moved), count(DrawReason::ShaderTime), m_drawCalls / drawnFrames,
             m_triangles / drawnFrames, 100 * m_screensDrawn / drawnFrames));
+        if (!m_changes.empty()) {
+            std::vector<std::pair<int, std::string>> often;
+            for (const auto& [change, times] : m_changes) often.emplace_back(-times, change);
+            std::ranges::sort(often);
+            constexpr size_t Named = 6;
+            std::string named;
+            for (size_t i = 0; i < std::min(often.size(), Named); ++i)
+                named += fmt::format("{}{} ({} frames)", i ? ", " : "", often[i].second, -often[i].first);
+            EngineLog::Info(fmt::format("Frames drawn again for: {}", named));
+            m_changes.clear();
+        }
         m_spanStart = end;
         m_wall = m_thread = m_longest = 0;
         m_frames = 0;
@@ -121,6 +137,8 @@ private:
     int64_t m_triangles = 0;
     /// The drawn frames' parts of the screen that they drew, added up.
     double m_screensDrawn = 0;
+    /// How many of the span's frames each moved mesh or marked rectangle drew again.
+    std::map<std::string, int> m_changes;
 };
 
 Runtime* s_current = nullptr;
@@ -181,6 +199,7 @@ Runtime::Runtime(const RuntimeOptions& options) {
     }
     RegisterTypes(ContentTypes());
     Time::Restart();
+    m_namesChanges = FrameTimer::IsOn();
     s_current = this;
 }
 
@@ -276,6 +295,14 @@ void Runtime::Draw() {
     // were swapped as the frame was taken on: the one drawn last is in `m_view` now.
     std::vector<PixelRect> redrawn;
     std::optional<std::vector<PixelRect>> marked = ShownChanges::TakeAreas();
+    m_changes.clear();
+    if (m_namesChanges) {
+        for (const Ref<Drawable>& drawable : RenderWorld::Get().UndrawnDrawables())
+            m_changes.push_back("moved " + drawable->GetSceneObject()->Path().Str());
+        for (const PixelRect& area : marked.value_or(std::vector<PixelRect>()))
+            m_changes.push_back(fmt::format("marked {}x{} at {},{}", area.Width, area.Height, area.X, area.Y));
+        if (!marked) m_changes.emplace_back("a change without a rectangle");
+    }
     if (!m_undrawn && !m_renderer->Statistics().ReadsTime) {
         RenderWorld& world = RenderWorld::Get();
         if (m_drawReason == DrawReason::Moved) {
@@ -290,7 +317,7 @@ void Runtime::Draw() {
     RenderWorld::Get().Draw(*m_drawing);
     m_drawing->SetView(RenderView::ForScreen(Screen::Width(), Screen::Height()));
     FrameLoop::Run(FramePhase::Draw);
-    m_drawing->EndFrame();
+    m_drawing->EndFrame(m_window ? m_window->BufferAge() : 0);
     if (m_window && draws) m_window->Present();
 }
 
@@ -301,7 +328,8 @@ void Runtime::Run() {
     while (!m_quitting) {
         timer.BeginFrame();
         RunFrame();
-        timer.EndFrame(m_drawReason, m_renderer->Statistics());
+        timer.EndFrame(m_drawReason, m_renderer->Statistics(), m_changes);
+        m_changes.clear();
         // A late frame is not made up for with a burst of quick ones.
         const int rate = m_paused ? PausedFrameRate : std::max(Time::TargetFrameRate(), floor);
         due = std::max(due + 1.0 / rate, Clock::Monotonic());

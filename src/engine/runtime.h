@@ -153,6 +153,9 @@ private:
     uint64_t m_drawnChanges = 0;
     std::vector<uint32_t> m_drawnView;
     std::vector<uint32_t> m_view;
+    /// With the frame timer on: what the frame drew again, for it to name what wakes a still screen.
+    bool m_namesChanges = false;
+    std::vector<std::string> m_changes;
 };
 
 }  // namespace Brask::Engine

@@ -55,6 +55,8 @@ public:
     int BatchCount() const;
     Bounds WorldBounds() const override;
     bool IsSeenBy(const Camera& camera, const Frustum& frustum) const override;
+    /// Only in the world is a canvas culled by its rectangle.
+    bool DrawsWithinBounds() const override { return Mode() == CanvasMode::World; }
     void Draw(IRenderer& renderer, const Camera& camera) override;
 
 protected:

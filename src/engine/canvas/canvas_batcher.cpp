@@ -313,12 +313,21 @@ void CanvasBatcher::Draw(IRenderer& renderer) const {
         if (batch.Used == 0) continue;
         if (!parts.empty() && IsOverlay() && !reachesAPart(batch)) continue;
         const auto first = static_cast<size_t>(batch.First), count = static_cast<size_t>(batch.Capacity);
+        // And one that reaches some is drawn in those alone.
+        std::optional<PixelRect> reach;
+        if (IsOverlay() && batch.Min.x <= batch.Max.x) {
+            PixelBounds bounds;
+            bounds.Add(batch.Min);
+            bounds.Add(batch.Max);
+            reach = bounds.Pixels();
+        }
         renderer.DrawTriangles(std::span(m_vertices).subspan(4 * first, 4 * count),
                                std::span(m_indices).first(6 * count),
                                {.Surface = batch.Surface,
                                 .MainTexture = batch.MainTexture,
                                 .LocalToWorld = m_pixelsToWorld,
                                 .Scissor = std::nullopt,
+                                .Reach = reach,
                                 .DepthTest = !IsOverlay()});
     }
 }

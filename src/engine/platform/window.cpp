@@ -93,6 +93,7 @@ Window::Window(const WindowOptions& options) : m_offscreen(options.Offscreen) {
         throw NotSupportedError(fmt::format("Cannot open a window with OpenGL ES 3: {}", reason));
     }
     if (!m_offscreen) SDL_GL_SetSwapInterval(1);
+    m_isOneBuffer = std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen";
     SDL_StopTextInput();
     ReportSize();
     WindowWatch::Begin(m_window);
@@ -219,6 +220,12 @@ void Window::ReportSize() {
 
 void Window::Present() {
     if (!WindowWatch::IsLost()) SDL_GL_SwapWindow(m_window);
+}
+
+int Window::BufferAge() const {
+    // SDL's offscreen window, asked for here or by SDL_VIDEODRIVER, is a single pbuffer, which a present leaves as it
+    // is. What a display's swap leaves in the next buffer would be its driver's to say.
+    return m_isOneBuffer ? 1 : 0;
 }
 
 void Window::Resize(int width, int height) {

@@ -50,6 +50,9 @@ public:
 
     void PollEvents(IWindowListener& listener);
     void Present();
+    /// How many presents ago the buffer drawn next was presented, as the drawing may rely on it: 1 where it is the one
+    /// buffer, kept as it was; 0 where that is not known.
+    int BufferAge() const;
 
     void Resize(int width, int height);
     void SetKeepAwake(bool keepAwake);
@@ -70,6 +73,8 @@ private:
     /// The system's id of the finger that has each of our small finger ids; free ones hold nothing.
     std::vector<std::optional<int64_t>> m_fingers;
     bool m_offscreen;
+    /// Drawn into one buffer that presenting leaves as it is.
+    bool m_isOneBuffer = false;
 };
 
 }  // namespace Brask::Engine

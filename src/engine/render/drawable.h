@@ -47,6 +47,9 @@ public:
     virtual Bounds WorldBounds() const = 0;
     /// By default, whether its object's layer is in the camera's mask and its bounds reach into the frustum.
     virtual bool IsSeenBy(const Camera& camera, const Frustum& frustum) const;
+    /// Whether all it draws lies within `WorldBounds`, so that a frame drawn again in parts may leave it out where
+    /// its bounds show in none of them. By default, as it is culled by them.
+    virtual bool DrawsWithinBounds() const { return true; }
     /// Called with the camera's view set.
     virtual void Draw(IRenderer& renderer, const Camera& camera) = 0;
 

@@ -26,6 +26,11 @@ PixelRect Overlap(const PixelRect& a, const PixelRect& b) {
     return {left, bottom, std::max(right - left, 0), std::max(top - bottom, 0)};
 }
 
+bool Overlaps(const PixelRect& a, const PixelRect& b) {
+    const PixelRect both = Overlap(a, b);
+    return both.Width > 0 && both.Height > 0;
+}
+
 void SetBlending(BlendMode mode) {
     SetCapability(GL_BLEND, mode != BlendMode::Opaque);
     switch (mode) {
@@ -80,17 +85,28 @@ public:
         return false;
     }
 
-    void CopyToWindow() const {
+    /// All of it, or only those parts.
+    void CopyToWindow(std::span<const PixelRect> parts) const {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (parts.empty()) {
+            glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            return;
+        }
+        for (const PixelRect& part : parts) {
+            if (part.Width <= 0 || part.Height <= 0) continue;
+            const int right = part.X + part.Width, top = part.Y + part.Height;
+            glBlitFramebuffer(part.X, part.Y, right, top, part.X, part.Y, right, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
     }
 
-    Ref<Texture> Read() const {
+    /// The kept frame, or the window's buffer.
+    Ref<Texture> Read(bool window = false) const {
         if (m_width == 0) throw InvalidOperationError("No frame has been drawn yet");
         auto image = Make<Texture>(m_width, m_height);
         Bytes pixels(image->RawPixels().size());
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_handle);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, window ? 0 : m_handle);
         glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_handle);
         image->SetRawPixels({0, 0, m_width, m_height}, pixels);
         return image;
     }
@@ -207,7 +223,7 @@ public:
         if (const auto& color = view.ClearColor) glClearColor(color->R, color->G, color->B, 1);
         const GLbitfield planes =
             (view.ClearColor ? GL_COLOR_BUFFER_BIT : 0) | (view.ClearDepth ? GL_DEPTH_BUFFER_BIT : 0);
-        if (planes) InEachPart(view.Viewport, [&] { glClear(planes); });
+        if (planes) InEachPart(view.Viewport, std::nullopt, [&] { glClear(planes); });
     }
 
     void DrawMesh(const Ref<Mesh>& mesh, const DrawState& state) override {
@@ -231,21 +247,36 @@ public:
                        const DrawState& state) override {
         if (indices.empty()) return;
         if (std::ranges::max(indices) >= vertices.size()) throw OutOfRangeError("A triangle names a missing vertex");
+        if (ReachesNoPart(state)) return;
         m_stream.Upload(vertices, indices);
         Draw(m_stream, state, std::span(&state.LocalToWorld, 1), nullptr);
     }
 
-    void EndFrame() override {
+    void EndFrame(int windowAge) override {
         m_redrawn.clear();
         SetScissor(std::nullopt);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        // The window's buffer is brought up to this frame by what was drawn again in the frames since it was last
+        // copied to: this one and the `windowAge - 1` before it. One drawn whole, or an age not known, copies all.
+        m_drawnParts.insert(m_drawnParts.begin(), m_statistics.Redrawn);
+        if (m_drawnParts.size() > KeptParts) m_drawnParts.pop_back();
+        m_statistics.Presented.clear();
+        const auto since = static_cast<size_t>(std::max(windowAge, 0));
+        bool isWhole = since == 0 || since > m_drawnParts.size();
+        for (size_t frame = 0; frame < since && !isWhole; ++frame) {
+            isWhole = m_drawnParts[frame].empty();
+            m_statistics.Presented.insert(m_statistics.Presented.end(), m_drawnParts[frame].begin(),
+                                          m_drawnParts[frame].end());
+        }
+        if (isWhole) m_statistics.Presented.clear();
         m_profile.Begin();
-        m_frame.CopyToWindow();
+        m_frame.CopyToWindow(m_statistics.Presented);
         m_profile.End("the copy to the window", 0);
         m_profile.EndFrame();
     }
 
     Ref<Texture> Capture() override { return m_frame.Read(); }
+    Ref<Texture> CaptureWindow() override { return m_frame.Read(true); }
     const RenderStatistics& Statistics() const override { return m_statistics; }
     String DeviceName() const override { return reinterpret_cast<const char*>(glGetString(GL_RENDERER)); }
 
@@ -255,8 +286,9 @@ private:
         if (geometry.TriangleCount() == 0) return;
         const Material& material = state.Surface ? *state.Surface : *Material::Default();
         const GlProgram& program = m_resources.ProgramOf(material);
-        glUseProgram(program.Handle());
         if (program.Builtins().Time >= 0) m_statistics.ReadsTime = true;
+        if (ReachesNoPart(state)) return;
+        glUseProgram(program.Handle());
         SetPipeline(*material.GetShader(), state, IsMirrored(poses.front()));
         SetBuiltins(program.Builtins(), state);
         SetProperties(program, material, state);
@@ -265,11 +297,12 @@ private:
             for (GLuint column = 0; column < 4; ++column) {
                 glVertexAttrib4fv(LocalToWorldAttribute + column, glm::value_ptr(poses.front()[column]));
             }
-            InEachPart(state.Scissor, [&] { geometry.Draw(); });
+            InEachPart(state.Scissor, state.Reach, [&] { geometry.Draw(); });
         } else {
             glBindBuffer(GL_ARRAY_BUFFER, m_poses);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(poses.size_bytes()), poses.data(), GL_STREAM_DRAW);
-            InEachPart(state.Scissor, [&] { geometry.DrawInstances(m_poses, static_cast<GLsizei>(poses.size())); });
+            InEachPart(state.Scissor, state.Reach,
+                       [&] { geometry.DrawInstances(m_poses, static_cast<GLsizei>(poses.size())); });
         }
         if (m_profile.IsOn()) {
             m_profile.End(fmt::format("{} {} {}", m_view.DepthTest ? "3D" : "2D", material.GetShader()->Name(),
@@ -280,21 +313,29 @@ private:
         m_statistics.Triangles += geometry.TriangleCount() * static_cast<int>(poses.size());
     }
 
+    /// Whether the draw is left out, as it reaches none of the parts drawn again: it is not sent at all.
+    bool ReachesNoPart(const DrawState& state) const {
+        return !m_redrawn.empty() && state.Reach &&
+               std::ranges::none_of(m_redrawn, [&](const PixelRect& part) { return Overlaps(part, *state.Reach); });
+    }
+
     static void SetScissor(const std::optional<PixelRect>& area) {
         SetCapability(GL_SCISSOR_TEST, area.has_value());
         if (area) glScissor(area->X, area->Y, std::max(area->Width, 0), std::max(area->Height, 0));
     }
 
     /// Does the work once, cut to the area if it is set; while only parts of the frame are drawn again, once in each
-    /// part that it reaches, cut to both.
+    /// part that the area and what the work can reach overlap, cut to the part and the area.
     template <class Work>
-    void InEachPart(const std::optional<PixelRect>& area, const Work& work) const {
+    void InEachPart(const std::optional<PixelRect>& area, const std::optional<PixelRect>& reach,
+                    const Work& work) const {
         if (m_redrawn.empty()) {
             SetScissor(area);
             work();
             return;
         }
         for (const PixelRect& part : m_redrawn) {
+            if (reach && !Overlaps(part, *reach)) continue;
             const PixelRect cut = area ? Overlap(*area, part) : part;
             if (cut.Width <= 0 || cut.Height <= 0) continue;
             SetScissor(cut);
@@ -361,6 +402,9 @@ private:
     RenderView m_view;
     /// The parts of the frame being drawn again, while only parts are.
     std::vector<PixelRect> m_redrawn;
+    /// What the last few frames drew again, the newest first: none for a frame drawn whole.
+    static constexpr size_t KeptParts = 3;
+    std::vector<std::vector<PixelRect>> m_drawnParts;
     Matrix4 m_worldToClip;
     Vector3 m_cameraPosition;
     SceneLighting m_lighting;

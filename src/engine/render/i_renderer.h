@@ -43,6 +43,9 @@ struct DrawState {
     Matrix4 LocalToWorld{1};
     /// In screen pixels.
     std::optional<PixelRect> Scissor;
+    /// What the draw can reach on the screen, in screen pixels, where that is known: while only parts of the frame are
+    /// drawn again (see `IRenderer::BeginFrame`), the draw goes only to the parts that this overlaps.
+    std::optional<PixelRect> Reach;
     /// False draws over whatever is there, whatever the shader says.
     bool DepthTest = true;
 };
@@ -56,6 +59,8 @@ struct RenderStatistics {
     /// The parts of the last frame that this one drew again (see `BeginFrame`); none where it drew all of it. Set from
     /// `BeginFrame` on, so that what draws can leave out what reaches none of them.
     std::vector<PixelRect> Redrawn;
+    /// The parts of the frame that `EndFrame` copied to the window; none where it copied all of it.
+    std::vector<PixelRect> Presented;
 };
 
 /// Everything the engine asks of a graphics device. Textures, meshes and shaders are plain assets: a renderer uploads
@@ -78,10 +83,16 @@ public:
     /// One batch of triangles, copied during the call. Every index must name one of the vertices.
     virtual void DrawTriangles(std::span<const Vertex> vertices, std::span<const uint32_t> indices,
                                const DrawState& state) = 0;
-    virtual void EndFrame() = 0;
+    /// Ends the frame and copies it to the window. The window's buffer that it goes to holds what was copied
+    /// `windowAge` frames before (1 for a window whose one buffer is kept, 0 where that is not known): only what was
+    /// drawn again since then is copied, all of it where that is not known.
+    virtual void EndFrame(int windowAge) = 0;
 
     /// The last frame that was drawn.
     virtual Ref<Texture> Capture() = 0;
+    /// What the window's buffer holds, read back from it; where there is no window, `Capture()`. For checking what
+    /// the copies to the window add up to.
+    virtual Ref<Texture> CaptureWindow() = 0;
     virtual const RenderStatistics& Statistics() const = 0;
     /// The graphics device, for diagnostics.
     virtual String DeviceName() const = 0;

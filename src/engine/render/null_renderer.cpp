@@ -21,9 +21,10 @@ public:
     void DrawTriangles(std::span<const Vertex>, std::span<const uint32_t> indices, const DrawState&) override {
         Count(indices.size());
     }
-    void EndFrame() override {}
+    void EndFrame(int) override {}
 
     Ref<Texture> Capture() override { return Make<Texture>(m_width, m_height); }
+    Ref<Texture> CaptureWindow() override { return Capture(); }
     const RenderStatistics& Statistics() const override { return m_statistics; }
     String DeviceName() const override { return "None"; }
 

@@ -21,6 +21,31 @@ RenderView ViewOf(const Camera& camera) {
             .ClearDepth = camera.Clear != CameraClear::Nothing};
 }
 
+/// Where a box shows through a camera, in whole screen pixels with one more on each side for what rounding puts on the
+/// edge, cut to the viewport (empty where it misses it); unset where the box reaches behind the camera, whose picture
+/// of it then has no bounds.
+std::optional<PixelRect> PixelsOf(const Matrix4& worldToClip, const Rect& viewport, const Bounds& box) {
+    float left = std::numeric_limits<float>::max(), bottom = left;
+    float right = std::numeric_limits<float>::lowest(), top = right;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 sign((corner & 1) ? 1 : -1, (corner & 2) ? 1 : -1, (corner & 4) ? 1 : -1);
+        const Vector4 clip = worldToClip * Vector4(box.Center + sign * box.Extents, 1);
+        if (!(clip.w > 1e-4f)) return std::nullopt;
+        const float x = viewport.X + (clip.x / clip.w * 0.5f + 0.5f) * viewport.Width;
+        const float y = viewport.Y + (clip.y / clip.w * 0.5f + 0.5f) * viewport.Height;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        bottom = std::min(bottom, y);
+        top = std::max(top, y);
+    }
+    const float x0 = std::max(std::floor(left) - 1, std::floor(viewport.X));
+    const float y0 = std::max(std::floor(bottom) - 1, std::floor(viewport.Y));
+    const float x1 = std::min(std::ceil(right) + 1, std::ceil(viewport.XMax()));
+    const float y1 = std::min(std::ceil(top) + 1, std::ceil(viewport.YMax()));
+    if (!(x1 > x0 && y1 > y0)) return PixelRect{static_cast<int>(x0), static_cast<int>(y0), 0, 0};
+    return PixelRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+}
+
 bool Reaches(const Frustum& frustum, const Bounds& bounds) {
     for (const Plane& plane : frustum.Planes) {
         // Written so that a box at an absurd place (NaN) reaches nothing.
@@ -168,6 +193,20 @@ bool RenderWorld::HasUndrawnChanges() {
     return false;
 }
 
+std::vector<Ref<Drawable>> RenderWorld::UndrawnDrawables() const {
+    std::vector<Ref<Drawable>> found;
+    for (const Ref<Camera>& camera : Cameras) {
+        const Frustum frustum = camera->GetFrustum();
+        for (const int index : m_refreshed) {
+            if (index >= CountOf(m_entries) || m_culls[index].IsRemoved) continue;
+            const Cull& cull = m_culls[index];
+            if (!cull.IsVisible && !(camera->SeesLayer(cull.Layer) && Reaches(frustum, cull.WorldBounds))) continue;
+            if (std::ranges::find(found, m_drawables[index]) == found.end()) found.push_back(m_drawables[index]);
+        }
+    }
+    return found;
+}
+
 namespace {
 
 /// The smallest rectangle round both.
@@ -235,31 +274,11 @@ std::optional<std::vector<PixelRect>> RenderWorld::UndrawnAreas(std::vector<Pixe
     // Many more meshes worked out anew, seen or not, and the frame is drawn whole without projecting each of them.
     if (m_refreshed.size() > 2 * MostMoved) return std::nullopt;
     std::vector<PixelRect> parts = std::move(marked);
-    // Unset where the box reaches behind the camera, whose picture of it then has no bounds.
+    // False where the box reaches behind the camera.
     const auto cover = [&](const Matrix4& worldToClip, const Rect& viewport, const Bounds& box) {
-        float left = std::numeric_limits<float>::max(), bottom = left;
-        float right = std::numeric_limits<float>::lowest(), top = right;
-        for (int corner = 0; corner < 8; ++corner) {
-            const Vector3 sign((corner & 1) ? 1 : -1, (corner & 2) ? 1 : -1, (corner & 4) ? 1 : -1);
-            const Vector4 clip = worldToClip * Vector4(box.Center + sign * box.Extents, 1);
-            if (!(clip.w > 1e-4f)) return false;
-            const float x = viewport.X + (clip.x / clip.w * 0.5f + 0.5f) * viewport.Width;
-            const float y = viewport.Y + (clip.y / clip.w * 0.5f + 0.5f) * viewport.Height;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            bottom = std::min(bottom, y);
-            top = std::max(top, y);
-        }
-        // Whole pixels, and one more on each side for what rounding puts on the edge; within the viewport.
-        const float x0 = std::max(std::floor(left) - 1, std::floor(viewport.X));
-        const float y0 = std::max(std::floor(bottom) - 1, std::floor(viewport.Y));
-        const float x1 = std::min(std::ceil(right) + 1, std::ceil(viewport.XMax()));
-        const float y1 = std::min(std::ceil(top) + 1, std::ceil(viewport.YMax()));
-        if (x1 > x0 && y1 > y0) {
-            parts.push_back(
-                {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)});
-        }
-        return true;
+        const std::optional<PixelRect> pixels = PixelsOf(worldToClip, viewport, box);
+        if (pixels && pixels->Width > 0 && pixels->Height > 0) parts.push_back(*pixels);
+        return pixels.has_value();
     };
     for (const Ref<Camera>& camera : Cameras) {
         const Matrix4 worldToClip = camera->Projection() * camera->WorldToView();
@@ -540,6 +559,21 @@ void RenderWorld::Sort() {
 void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
     // Plain meshes in a row share one state, so that only the matrix changes between them.
     DrawState state;
+    // While only parts of the screen are drawn again, a drawable whose bounds show in none of them is left out, and
+    // the others go only to the parts that they reach. Bounds that reach behind the camera, or of a mesh moved since
+    // the frame began, reach everywhere.
+    const std::vector<PixelRect>& parts = renderer.Statistics().Redrawn;
+    const Matrix4 worldToClip = camera.Projection() * camera.WorldToView();
+    const Rect viewport = camera.ScreenRect();
+    const auto reachOf = [&](const Bounds& bounds) {
+        return parts.empty() ? std::nullopt : PixelsOf(worldToClip, viewport, bounds);
+    };
+    const auto missesEveryPart = [&](const std::optional<PixelRect>& reach) {
+        return reach && std::ranges::none_of(parts, [&](const PixelRect& part) {
+                   return reach->X < part.X + part.Width && part.X < reach->X + reach->Width &&
+                          reach->Y < part.Y + part.Height && part.Y < reach->Y + reach->Height;
+               });
+    };
     // The items come in the order they are drawn, not the order of the entries: the entry a few items ahead is asked
     // for early, its start and its pose.
     const auto prefetch = [&](size_t at) {
@@ -560,6 +594,9 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
         const Entry& entry = m_entries[item.Slot];
         if (m_culls[item.Slot].IsRemoved) continue;
         if (!m_culls[item.Slot].IsPlainMesh) {
+            const Drawable& drawable = *m_drawables[item.Slot];
+            if (!parts.empty() && drawable.DrawsWithinBounds() && missesEveryPart(reachOf(drawable.WorldBounds())))
+                continue;
             CatchAndLog("drawing", [&] { m_drawables[item.Slot]->Draw(renderer, camera); });
             continue;
         }
@@ -578,20 +615,37 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
             const Entry& other = m_entries[next.Slot];
             return other.Shape == entry.Shape && other.Surface == entry.Surface && other.Place;
         };
+        const auto reachOfSlot = [&](int slot) {
+            return m_isDirty[slot] ? std::nullopt : reachOf(m_culls[slot].WorldBounds);
+        };
         size_t end = at + 1;
         while (end < m_items.size() && isSame(m_items[end])) ++end;
         if (end == at + 1) {
+            state.Reach = reachOfSlot(item.Slot);
+            if (missesEveryPart(state.Reach)) continue;
             state.LocalToWorld = poseOf(item.Slot);
             CatchAndLog("drawing", [&] { renderer.DrawMesh(held.Shape, state); });
             continue;
         }
         m_poses.clear();
+        // The run reaches what its meshes that are drawn reach together.
+        state.Reach.reset();
+        bool isBounded = !parts.empty();
         for (size_t next = at; next < end; ++next) {
             prefetch(next + 8);
-            m_poses.push_back(poseOf(m_items[next].Slot));
+            const int slot = m_items[next].Slot;
+            if (!parts.empty()) {
+                const std::optional<PixelRect> reach = reachOfSlot(slot);
+                if (missesEveryPart(reach)) continue;
+                if (!reach) isBounded = false;
+                if (isBounded) state.Reach = state.Reach ? Union(*state.Reach, *reach) : *reach;
+            }
+            m_poses.push_back(poseOf(slot));
         }
-        CatchAndLog("drawing", [&] { renderer.DrawMeshInstances(held.Shape, state, m_poses); });
+        if (!isBounded) state.Reach.reset();
         at = end - 1;
+        if (m_poses.empty()) continue;
+        CatchAndLog("drawing", [&] { renderer.DrawMeshInstances(held.Shape, state, m_poses); });
     }
 }
 

@@ -52,6 +52,9 @@ public:
     std::optional<std::vector<PixelRect>> UndrawnAreas(std::vector<PixelRect> marked = {}) const;
     /// Joins rectangles until none overlaps another, so that each pixel is drawn once, and there are at most four.
     static std::vector<PixelRect> JoinApart(std::vector<PixelRect> parts);
+    /// The drawables whose moves or changes `HasUndrawnChanges` found, that a camera saw before or sees now: what
+    /// wakes a still screen, for the frame timer.
+    std::vector<Ref<Drawable>> UndrawnDrawables() const;
 
     void EvaluateQueries();
     /// Draws with every camera, and tells the objects that became visible or invisible.

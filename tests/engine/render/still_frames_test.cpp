@@ -54,15 +54,21 @@ protected:
     }
 
     /// The parts that a change drew again, in number and area, for a frame that a full drawing of it must equal pixel
-    /// for pixel; no parts, and the whole screen, where the frame was drawn whole.
+    /// for pixel, and that the window must show once only those parts were copied to it; no parts, and the whole
+    /// screen, where the frame was drawn whole.
     std::pair<int, int> Redraw(const char* what, DrawReason reason, const std::function<void()>& change) {
         change();
         StepFrames();
         EXPECT_EQ(GetRuntime().LastDrawReason(), reason) << what;
         const std::vector<PixelRect> parts = GetRuntime().Renderer().Statistics().Redrawn;
+        EXPECT_EQ(GetRuntime().Renderer().Statistics().Presented, parts) << what << ": the offscreen window is kept";
         const Ref<Texture> partial = GetRuntime().Renderer().Capture();
+        EXPECT_TRUE(std::ranges::equal(partial->RawPixels(), GetRuntime().Renderer().CaptureWindow()->RawPixels()))
+            << what << ": in the window";
+        m_partialDrawCalls = GetRuntime().Renderer().Statistics().DrawCalls;
         GetRuntime().RequestDraw();
         StepFrames();
+        m_wholeDrawCalls = GetRuntime().Renderer().Statistics().DrawCalls;
         EXPECT_TRUE(GetRuntime().Renderer().Statistics().Redrawn.empty()) << "a frame asked for is drawn whole";
         EXPECT_TRUE(std::ranges::equal(partial->RawPixels(), GetRuntime().Renderer().Capture()->RawPixels())) << what;
         int area = 0;
@@ -82,6 +88,9 @@ protected:
     }
 
     static constexpr int ScreenArea = 160 * 90;
+    /// What the last `Redraw` sent, drawing parts and then all of it.
+    int m_partialDrawCalls = 0;
+    int m_wholeDrawCalls = 0;
 
     /// A cube that a looping clip of `Blink` grows for a fifth of each second, starting with the frame's clock.
     Ref<Transform> AddLamp() {
@@ -224,6 +233,7 @@ TEST_F(StillFramesTest, SmallMovesRedrawOnlyTheirRectanglesAndLookAsAFullFrame) 
     EXPECT_EQ(onto, 1);
     EXPECT_LT(ontoArea, ScreenArea / 8);
     EXPECT_GT(ontoArea, 0);
+    EXPECT_EQ(m_partialDrawCalls, m_wholeDrawCalls - 2) << "the far craft and the line reach no part, and are not sent";
     const auto [off, offArea] =
         Redraw("off it, so that what it hid comes back", Moved, [&] { craft->SetPosition({1.6f, 0.3f, -1}); });
     EXPECT_EQ(off, 1);
