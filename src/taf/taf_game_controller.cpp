@@ -101,6 +101,10 @@ void TAFGameController::OnFrame() {
     }
 }
 
+void TAFGameController::OnDestroy() {
+    std::exchange(m_runner, Routine()).Stop();
+}
+
 namespace {
 
 void StartOnFirstFrame() {

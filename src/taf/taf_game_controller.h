@@ -58,6 +58,8 @@ public:
 private:
     void OnStart() override;
     void OnFrame() override;
+    /// The runner goes with the controller, and ends the test that runs, so that the game can quit during a test.
+    void OnDestroy() override;
     void StartTests();
 
     Routine m_runner;

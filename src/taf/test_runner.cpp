@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -152,6 +153,35 @@ void RunTestsThread(const std::shared_ptr<TestTask>& task) {
     TAFCore::LogInfo("Test thread has finished");
 }
 
+/// Ends the thread of a test whose runner goes before the test does, as when the game quits while the test runs and its
+/// objects go with it: the test is asked to stop and given a moment to. A thread left waiting on the exchange would
+/// keep the game from ending, since the exchange goes with the game's globals.
+class StopWithRunner {
+public:
+    explicit StopWithRunner(std::shared_ptr<TestTask> task) : m_task(std::move(task)) {}
+    StopWithRunner(const StopWithRunner&) = delete;
+    StopWithRunner& operator=(const StopWithRunner&) = delete;
+
+    ~StopWithRunner() {
+        if (!m_task->Thread.joinable()) return;
+        TAFCore::TerminateTest();
+        // Real time, as the thread's: a test's clock may stand still.
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(TestRunner::QuitGraceSeconds);
+        while (!m_task->IsStopped.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (m_task->IsStopped.load(std::memory_order_acquire)) {
+            m_task->Thread.join();
+        } else {
+            m_task->Thread.detach();
+        }
+    }
+
+private:
+    std::shared_ptr<TestTask> m_task;
+};
+
 void Report(const TestRunner::ExecutionResult& result) {
     TAFCore::LogExternal("TestFinished",
                          {result.Test.DisplayName(), EnumName(result.ResultState),
@@ -191,6 +221,7 @@ Routine Run(std::vector<TestInfo> tests, TestRunner::ResultListener onResult) {
                 RunTestsThread(task);
                 ThreadCount() -= 1;
             });
+            const StopWithRunner stopper(task);
             bool askedToStop = false;
             bool abandoned = false;
             while (!task->IsStopped.load(std::memory_order_acquire)) {

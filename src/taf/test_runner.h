@@ -30,6 +30,8 @@ public:
     static constexpr const char* StartScene = "TAFStartScene";
     /// How long a test that was asked to stop at its time limit has before it is let go.
     static constexpr double StopGraceSeconds = 10;
+    /// How long a test that runs as its runner goes (the game quits) has to stop before it is let go.
+    static constexpr double QuitGraceSeconds = 3;
 
     struct ExecutionResult {
         TestInfo Test;

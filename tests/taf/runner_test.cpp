@@ -12,7 +12,9 @@
 #include "taf/engine_proxy.h"
 #include "taf/self_tests.h"
 #include "taf/taf.h"
+#include "taf/taf_core.h"
 #include "taf/taf_game_controller.h"
+#include "taf/test_runner.h"
 
 namespace Brask::Taf {
 namespace {
@@ -72,6 +74,14 @@ struct Probes {
         while (!ReleaseHang) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     static void IsIgnored() { Assert::Ignore("Needs two devices"); }
+};
+
+/// A test that waits on the game for longer than any run lasts.
+struct Waiter {
+    static void DescribeTests(SuiteTable<Waiter>& table) {
+        table.Test("WaitsOnTheGame", &Waiter::WaitsOnTheGame, {.Order = 1});
+    }
+    static void WaitsOnTheGame() { TAF::Sleep(3600); }
 };
 
 using Outcome = std::pair<std::string, std::string>;
@@ -236,6 +246,26 @@ TEST_F(RunnerTest, AMalformedFilterRunsNothing) {
     EXPECT_FALSE(controller->IsRunning());
     EXPECT_TRUE(Reports("RunTests").empty());
     EXPECT_TRUE(log.Contains("Error while parsing filter key name '+x=1'"));
+}
+
+// The game quits while a test runs, and the controller goes with its objects: the test is stopped and its thread has
+// ended before the game's globals, which the thread waits on, go.
+TEST_F(RunnerTest, TheControllerThatGoesMidTestEndsTheTestsThread) {
+    TestRegistry::AddSuite<Waiter>();
+    auto object = Engine::SceneObject::Create("Controller");
+    object->AddComponent<TAFGameController>();
+    const auto isWaiting = [&] {
+        return std::ranges::any_of(Lines(), [](const auto& line) { return line.find("_Sleep>") != std::string::npos; });
+    };
+    for (int frame = 0; frame < 10000 && !isWaiting(); ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        StepFrames(1);
+    }
+    ASSERT_TRUE(isWaiting());
+    ASSERT_EQ(TestRunner::RunningTestThreads(), 1);
+    Engine::DestroyNow(object);
+    EXPECT_EQ(TestRunner::RunningTestThreads(), 0);
+    if (TestRunner::RunningTestThreads() > 0) TAFCore::TerminateTest();
 }
 
 }  // namespace

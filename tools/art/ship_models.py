@@ -7,7 +7,11 @@ keeps the length of the hull it replaces, so formations and muzzles stay where t
 Each model is two parts, so that a ship costs two draws: its hull, whose colours are those of its vertices, and the
 glow of its engines and lights, which is unlit.
 
-    python3 tools/art/ship_models.py content/bundles/cinematics/models
+The sector map shows a fleet a few pixels tall, a thousand of them at once, so each ship also has a far model, the same
+hull folded onto a coarse grid: its outline and colours stay, and it has a fraction of the triangles. The far models
+belong to the sector map; the base, the hangar and the battles show the detailed ones.
+
+    python3 tools/art/ship_models.py content/bundles/cinematics/models content/bundles/sector_map/models
 """
 
 import json
@@ -17,8 +21,12 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from base_models import PALETTES, Model, parts  # noqa: E402
+from base_models import PALETTES, Mesh, Model, parts  # noqa: E402
 from traffic_models import block, ellipse, flame, loft, nacelle, wing  # noqa: E402
+
+
+# The far models' grid, in cells along a ship's longest side.
+FAR_CELLS = 4
 
 
 def polygon(width, height, sides, lift=0.0, turn=0.0):
@@ -185,6 +193,48 @@ def flagship(model, m, side):
     block(model, m["glow"], (0, 2.35, -2.8), (0.12, 0.12, 0.12))
 
 
+def far_model(model, cells=FAR_CELLS):
+    """The model folded onto a grid of `cells` along each of its sides: every corner moves to the middle of the corners
+    that share its cell, and a triangle that loses a corner that way, or repeats one already kept, is dropped. The lit
+    parts fold together, so that they stay joined, and the glowing ones apart, so that an engine's glow is not lost in
+    its hull. Each folds on a grid of its own bounds."""
+    folded = Model()
+    folded.materials = model.materials
+    for glowing in (False, True):
+        meshes = [mesh for mesh in model.meshes.values()
+                  if any(model.materials[mesh.material]["emissiveFactor"]) == glowing]
+        corners = [p for mesh in meshes for p in mesh.positions]
+        low = [min(p[i] for p in corners) for i in range(3)]
+        size = [(max(p[i] for p in corners) - low[i]) / cells or 1.0 for i in range(3)]
+
+        def cell(p):
+            return tuple(min(int((p[i] - low[i]) / size[i]), cells - 1) for i in range(3))
+
+        sums = {}
+        for mesh in meshes:
+            for p in mesh.positions:
+                total = sums.setdefault(cell(p), [0.0, 0.0, 0.0, 0])
+                for i in range(3):
+                    total[i] += p[i]
+                total[3] += 1
+        middle = {key: tuple(t[i] / t[3] for i in range(3)) for key, t in sums.items()}
+        kept = set()
+        for mesh in meshes:
+            target = folded.meshes.setdefault(mesh.material, Mesh(mesh.material))
+            for t in range(0, len(mesh.indices), 3):
+                keys = [cell(mesh.positions[i]) for i in mesh.indices[t:t + 3]]
+                if len(set(keys)) < 3:
+                    continue
+                # One triangle for three cells in one turning order, whichever corner it starts at or part it came from.
+                turn = keys.index(min(keys))
+                key = tuple(keys[turn:] + keys[:turn])
+                if key in kept:
+                    continue
+                kept.add(key)
+                target.triangle(*(middle[k] for k in keys))
+    return folded
+
+
 SHIPS = {"starfighter": starfighter, "bomber": bomber, "capitalship": capitalship, "miner": miner, "cargo": cargo,
          "flagship": flagship}
 
@@ -264,15 +314,18 @@ def write_two_parts(model, path):
     Path(path).write_bytes(data)
 
 
-def main(folder):
-    folder = Path(folder)
+def main(folder, far_folder):
+    folder, far_folder = Path(folder), Path(far_folder)
     folder.mkdir(parents=True, exist_ok=True)
+    far_folder.mkdir(parents=True, exist_ok=True)
     for side in PALETTES:
         for kind, build in SHIPS.items():
             model = Model()
             build(model, parts(model, PALETTES[side]), side)
             write_two_parts(model, folder / f"ship_{side}_{kind}_mdl.glb")
+            write_two_parts(far_model(model), far_folder / f"ship_{side}_{kind}_far_mdl.glb")
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "content/bundles/cinematics/models")
+    main(sys.argv[1] if len(sys.argv) > 1 else "content/bundles/cinematics/models",
+         sys.argv[2] if len(sys.argv) > 2 else "content/bundles/sector_map/models")

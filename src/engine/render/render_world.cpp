@@ -620,6 +620,21 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
         };
         size_t end = at + 1;
         while (end < m_items.size() && isSame(m_items[end])) ++end;
+        // Small meshes of the same material that follow, each of its own (the world texts of a font), are moved into
+        // the world here and drawn as one batch of triangles, in their order.
+        const auto isBatched = [&](const DrawItem& next) {
+            if (next.Slot < 0 || m_culls[next.Slot].IsRemoved || !m_culls[next.Slot].IsPlainMesh) return false;
+            const Entry& other = m_entries[next.Slot];
+            return other.Surface == entry.Surface && other.Shape && other.Place && IsBatchable(*other.Shape);
+        };
+        if (end == at + 1 && IsBatchable(*entry.Shape)) {
+            while (end < m_items.size() && isBatched(m_items[end])) ++end;
+            if (end > at + 1) {
+                DrawBatch(renderer, state, at, end);
+                at = end - 1;
+                continue;
+            }
+        }
         if (end == at + 1) {
             state.Reach = reachOfSlot(item.Slot);
             if (missesEveryPart(state.Reach)) continue;
@@ -647,6 +662,44 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
         if (m_poses.empty()) continue;
         CatchAndLog("drawing", [&] { renderer.DrawMeshInstances(held.Shape, state, m_poses); });
     }
+}
+
+bool RenderWorld::IsBatchable(const Mesh& mesh) {
+    // What a batch's vertices carry: a position, the first texture coordinates and a colour.
+    return mesh.VertexCount() <= MaxBatchedVertices && mesh.Normals().empty() && mesh.Uvs(1).empty() &&
+           mesh.Uvs(2).empty() && mesh.Uvs(3).empty();
+}
+
+void RenderWorld::DrawBatch(IRenderer& renderer, DrawState& state, size_t begin, size_t end) {
+    m_batchVertices.clear();
+    m_batchIndices.clear();
+    for (size_t at = begin; at < end; ++at) {
+        const int slot = m_items[at].Slot;
+        const Entry& entry = m_entries[static_cast<size_t>(slot)];
+        const Mesh& mesh = *entry.Shape;
+        const Matrix4 pose = m_isDirty[slot] ? entry.Place->LocalToWorld() : entry.LocalToWorld;
+        const auto first = static_cast<uint32_t>(m_batchVertices.size());
+        const auto& positions = mesh.Vertices();
+        const auto& uvs = mesh.Uvs();
+        const auto& colors = mesh.Colors();
+        for (size_t i = 0; i < positions.size(); ++i) {
+            Vertex& vertex = m_batchVertices.emplace_back();
+            vertex.Position = Vector3(pose * Vector4(positions[i], 1));
+            if (i < uvs.size()) vertex.Uv = uvs[i];
+            if (i < colors.size()) vertex.Tint = colors[i];
+        }
+        // A mirrored pose turns its triangles over, which the batch, drawn unmoved, must do itself.
+        const bool mirrored = glm::determinant(glm::mat3(pose)) < 0;
+        const auto& triangles = mesh.Triangles();
+        for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+            const uint32_t a = triangles[t], b = triangles[t + 1], c = triangles[t + 2];
+            if (std::max({a, b, c}) >= positions.size()) continue;
+            m_batchIndices.insert(m_batchIndices.end(),
+                                  {first + a, first + (mirrored ? c : b), first + (mirrored ? b : c)});
+        }
+    }
+    state.LocalToWorld = Matrix4(1);
+    CatchAndLog("drawing", [&] { renderer.DrawTriangles(m_batchVertices, m_batchIndices, state); });
 }
 
 void RenderWorld::ReportVisibility() {

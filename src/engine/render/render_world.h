@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/drawable.h"
+#include "engine/render/i_renderer.h"
 #include "engine/render/mesh.h"
 #include "engine/scene/drawable_tracker.h"
 
@@ -150,6 +151,11 @@ private:
     void Gather(const Camera& camera);
     void Sort();
     void DrawGathered(IRenderer& renderer, const Camera& camera);
+    /// A mesh small enough, and plain enough, to be drawn in a batch with others of its material.
+    static bool IsBatchable(const Mesh& mesh);
+    static constexpr int MaxBatchedVertices = 1024;
+    /// The gathered items from `begin` to `end`, plain meshes of one material that can be batched, in one call.
+    void DrawBatch(IRenderer& renderer, DrawState& state, size_t begin, size_t end);
     void ReportVisibility();
     void Unlink(Drawable& drawable);
     void RemoveAt(int index);
@@ -190,6 +196,8 @@ private:
     std::vector<DrawItem> m_unplaced;
     std::vector<Ref<Drawable>> m_changed;
     std::vector<Matrix4> m_poses;
+    std::vector<Vertex> m_batchVertices;
+    std::vector<uint32_t> m_batchIndices;
 };
 
 }  // namespace Brask::Engine

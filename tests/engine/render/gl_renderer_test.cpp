@@ -87,6 +87,38 @@ TEST_F(GlRendererTest, AMeshRepeatedWithOneMaterialShowsAtEachPoseInFewCalls) {
     EXPECT_EQ(GetRuntime().Renderer().Statistics().DrawCalls, 2) << "one for each handedness";
 }
 
+// Small meshes of one material without normals, as world texts are, that follow one another in the frame's order are
+// moved into the world by the render world and drawn in one call, and look as they did drawn one by one: back to front,
+// a mirrored one still showing its front and one turned away culled.
+TEST_F(GlRendererTest, SmallMeshesOfOneMaterialWithoutNormalsAreDrawnAsOneBatch) {
+    const auto paint = Make<Material>(Shader::Find(ShaderNames::UnlitTransparent));
+    std::vector<Ref<Mesh>> shapes;
+    const auto place = [&](const Vector3& position, const Vector3& scale, const Color& color) {
+        const auto quad = Place<MeshRenderer>(position);
+        shapes.push_back(Mesh::CreateQuad());
+        shapes.back()->SetColors(std::vector<Color>(static_cast<size_t>(shapes.back()->VertexCount()), color));
+        quad->SetMesh(shapes.back());
+        quad->SetSharedMaterial(paint);
+        quad->GetTransform()->SetLocalScale(scale);
+        return quad->GetTransform();
+    };
+    place({-3, 0, 2}, Vector3(4), Color::Red);
+    place({-2, 0, 1}, Vector3(2), Color::White.WithAlpha(0.5f));
+    place({3, 0, 0}, {-2, 2, 2}, Color::Green);
+    place({6, 0, 0}, Vector3(2), Color::Yellow)->SetEulerAngles({0, 180, 0});
+    const auto picture = [&] {
+        std::string pixels;
+        for (const int x : {60, 80, 130, 160}) pixels += Pixel(x, 50) + " ";
+        return pixels;
+    };
+    const std::string single = picture();
+    EXPECT_EQ(single, "FF0000 FF8080 00FF00 0000FF ");
+    EXPECT_EQ(GetRuntime().Renderer().Statistics().DrawCalls, 4) << "a mesh with normals is drawn by itself";
+    for (const auto& shape : shapes) shape->SetNormals({});
+    EXPECT_EQ(picture(), single);
+    EXPECT_EQ(GetRuntime().Renderer().Statistics().DrawCalls, 1);
+}
+
 // A map's rig: a perspective camera far out on a tilted pivot, over sprites that lie on the map's plane. They are seen
 // from above and from below, and a sprite as wide as its image in world units is small at that distance.
 TEST_F(GlRendererTest, SpritesOnAMapPlaneShowUnderATiltedDistantCamera) {
