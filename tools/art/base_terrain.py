@@ -16,7 +16,9 @@ base's screen. Images land in `terrain/` and the rest in `terrain.yaml`.
 
 import math
 import struct
+import subprocess
 import sys
+import tempfile
 import zlib
 from pathlib import Path
 
@@ -227,7 +229,13 @@ def main(bundle):
     layers, blend = grains(), blend_map()
     (images / "base_terrain_blend.png").write_bytes(png(BLEND_SIZE, BLEND_SIZE, blend, 4))
     ground = blended_ground(blend, layers)
-    (images / "base_terrain_ground.png").write_bytes(png(GROUND_SIZE, GROUND_SIZE, ground, 3))
+    # A JPEG, which the game decodes several times faster than a PNG of this size: the base's first frame waits on it.
+    with tempfile.TemporaryDirectory() as scratch:
+        lossless = Path(scratch) / "ground.png"
+        lossless.write_bytes(png(GROUND_SIZE, GROUND_SIZE, ground, 3))
+        subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-i", str(lossless), "-q:v", "2",
+                        str(images / "base_terrain_ground.jpg")], check=True)
+    (images / "base_terrain_ground.png").unlink(missing_ok=True)
 
     vertices, triangles = surface_mesh()
     fmt = lambda point: "[" + ", ".join(f"{v:.3f}" for v in point) + "]"
@@ -242,7 +250,7 @@ def main(bundle):
         "Triangles: [" + ", ".join(str(i) for i in triangles) + "]",
     ]
     lines += ["---", "image: base_terrain_blend", "file: terrain/base_terrain_blend.png"]
-    lines += ["---", "image: base_terrain_ground", "file: terrain/base_terrain_ground.png", "filter: Mipmapped"]
+    lines += ["---", "image: base_terrain_ground", "file: terrain/base_terrain_ground.jpg", "filter: Mipmapped"]
     for biome, colour in BIOMES.items():
         lines += [
             "---",

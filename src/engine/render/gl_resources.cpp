@@ -1,5 +1,8 @@
 #include "engine/render/gl_resources.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace Brask::Engine {
 namespace {
 
@@ -36,6 +39,46 @@ void UploadPixels(const Texture& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
 }
 
+/// The smaller levels of a mipmapped texture, each a box filter of the one above, as `glGenerateMipmap` makes them: a
+/// software device makes them through its own drawing, many times slower than this loop, and a large image would hold
+/// up the frame that first shows it.
+void UploadSmallerLevels(const Texture& texture) {
+    const bool alphaOnly = texture.Format() == TextureFormat::Alpha8;
+    const size_t channels = alphaOnly ? 1 : 4;
+    const uint8_t* above = texture.RawPixels().data();
+    int width = texture.Width();
+    int height = texture.Height();
+    std::vector<uint8_t> level;
+    std::vector<uint8_t> next;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (GLint index = 1; width > 1 || height > 1; ++index) {
+        const int smallWidth = std::max(1, width / 2);
+        const int smallHeight = std::max(1, height / 2);
+        next.resize(static_cast<size_t>(smallWidth) * static_cast<size_t>(smallHeight) * channels);
+        // An odd last row or column of the level above is left out, as the smaller level's size leaves it.
+        const auto rowOf = [&](int y) { return above + static_cast<size_t>(std::min(y, height - 1)) * width * channels; };
+        for (int y = 0; y < smallHeight; ++y) {
+            const uint8_t* top = rowOf(2 * y);
+            const uint8_t* bottom = rowOf(2 * y + 1);
+            uint8_t* out = next.data() + static_cast<size_t>(y) * smallWidth * channels;
+            for (int x = 0; x < smallWidth; ++x) {
+                const size_t left = static_cast<size_t>(std::min(2 * x, width - 1)) * channels;
+                const size_t right = static_cast<size_t>(std::min(2 * x + 1, width - 1)) * channels;
+                for (size_t c = 0; c < channels; ++c) {
+                    const int sum = top[left + c] + top[right + c] + bottom[left + c] + bottom[right + c];
+                    out[x * channels + c] = static_cast<uint8_t>((sum + 2) / 4);
+                }
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, index, alphaOnly ? GL_R8 : GL_RGBA8, smallWidth, smallHeight, 0,
+                     alphaOnly ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+        level.swap(next);
+        above = level.data();
+        width = smallWidth;
+        height = smallHeight;
+    }
+}
+
 void ApplySampling(const Texture& texture) {
     const bool mipmapped = texture.Filter == TextureFilter::Mipmapped;
     const GLint filter = texture.Filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
@@ -44,7 +87,7 @@ void ApplySampling(const Texture& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    if (mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mipmapped) UploadSmallerLevels(texture);
 }
 
 template <class Copy, class Source>

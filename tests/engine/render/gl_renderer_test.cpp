@@ -163,6 +163,34 @@ TEST_F(GlRendererTest, ScreenTrianglesAreTexturedClippedAndFollowChanges) {
     EXPECT_EQ(GetRuntime().Renderer().Capture()->Size(), Vector2(400, 300));
 }
 
+// A mipmapped texture of one-pixel black and white stripes shows its stripes at its own size and grey where it is drawn
+// far smaller, through every smaller level: odd sizes too, whose last column and row the next level leaves out.
+TEST_F(GlRendererTest, AMipmappedTextureDrawnSmallShowsTheAverageOfItsPixels) {
+    Ref<Texture> stripes;
+    float size = 0;
+    FrameLoop::Attach(FramePhase::Draw, [&] {
+        const Vertex corners[] = {
+            {{0, 0, 0}, {0, 0}}, {{0, size, 0}, {0, 1}}, {{size, size, 0}, {1, 1}}, {{size, 0, 0}, {1, 0}}};
+        const uint32_t indices[] = {0, 1, 2, 0, 2, 3};
+        GetRuntime().Renderer().DrawTriangles(corners, indices, {.MainTexture = stripes, .Tint = Color::White});
+    });
+    for (const auto& [width, height] : {std::pair{64, 64}, std::pair{63, 31}}) {
+        stripes = Make<Texture>(width, height);
+        stripes->Filter = TextureFilter::Mipmapped;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) stripes->SetPixel(x, y, x % 2 == 0 ? Color::Black : Color::White);
+        }
+        size = static_cast<float>(width);
+        GetRuntime().DrawNextFrame();  // What the frame loop draws is its own: nothing marks its changes.
+        EXPECT_EQ(Pixel(0, 2) + Pixel(1, 2), "000000FFFFFF") << width << "x" << height;
+        size = 6;
+        GetRuntime().DrawNextFrame();
+        StepFrames();
+        const Color32 small = GetRuntime().Renderer().Capture()->GetPixel(3, 3);
+        for (const uint8_t channel : {small.R, small.G, small.B}) EXPECT_NEAR(channel, 128, 6) << width << "x" << height;
+    }
+}
+
 TEST_F(GlRendererTest, ShadersGetPropertiesGlobalsAndKeywords) {
     const LogCapture log;
     for (const char* name :
