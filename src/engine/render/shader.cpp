@@ -5,23 +5,41 @@
 namespace Brask::Engine {
 namespace {
 
-// Sun, ambient and a soft highlight, then emission (switched by `_PowerOn`) and a rim that lights the edges.
-constexpr const char* LitSource = R"(
-uniform vec4 _MainColor, _EmissionColor, _RimColor, _SpecColor;
+// Sun, ambient and a soft highlight, then emission (switched by `_PowerOn`) and a rim that lights the edges, all worked
+// out at the corners: the art is low-poly with flat faces, over which the light does not change, and the highlight,
+// the rim and the fog change slowly. A pixel reads its texture and applies what its corners give, the light and the
+// tint as a scale and the highlight, emission, rim and fog as an offset, which keeps a software device to a few
+// operations a pixel for most of the base.
+constexpr const char* LitVertexSource = R"(
+uniform vec4 _Color, _MainColor, _EmissionColor, _RimColor, _SpecColor;
 uniform float _RimPower, _Shininess, _PowerOn, _TransparencyAmt;
-vec4 Shade() {
-    vec4 base = BaseColor() * _MainColor;
-    vec3 normal = normalize(v_normal);
-    vec3 toEye = normalize(u_cameraPosition - v_position);
+out vec4 v_litScale;
+out vec3 v_litOffset;
+vec3 Displace(vec3 position) { return position; }
+#define BRASK_SHADE_VERTEX 1
+void ShadeVertex(vec3 position, vec3 worldNormal) {
+    vec3 normal = normalize(worldNormal);
+    vec3 toEye = normalize(u_cameraPosition - position);
     vec3 halfway = normalize(toEye - u_sunDirection);
     float facing = max(dot(normal, -u_sunDirection), 0.0);
     vec3 highlight = _SpecColor.rgb * u_sunColor * pow(max(dot(normal, halfway), 0.0), _Shininess) * sign(facing);
     float rim = pow(1.0 - clamp(dot(normal, toEye), 0.0, 1.0), _RimPower);
-    vec3 color = base.rgb * Light(normal) + highlight + _EmissionColor.rgb * _PowerOn + _RimColor.rgb * _RimColor.a * rim;
+    vec3 added = highlight + _EmissionColor.rgb * _PowerOn + _RimColor.rgb * _RimColor.a * rim;
+    vec4 tint = _Color * v_color * _MainColor;
 #ifdef BRASK_TRANSPARENT
-    base.a *= 1.0 - clamp(_TransparencyAmt, 0.0, 1.0);
+    tint.a *= 1.0 - clamp(_TransparencyAmt, 0.0, 1.0);
 #endif
-    return Fogged(vec4(color, base.a));
+    float fog = FogAt(position) * u_fogColor.a;
+    v_litScale = vec4(tint.rgb * Light(normal) * (1.0 - fog), tint.a);
+    v_litOffset = added * (1.0 - fog) + u_fogColor.rgb * fog;
+})";
+
+constexpr const char* LitSource = R"(
+in vec4 v_litScale;
+in vec3 v_litOffset;
+vec4 Shade() {
+    vec4 texel = texture(_MainTex, v_uv);
+    return vec4(texel.rgb * v_litScale.rgb + v_litOffset, texel.a * v_litScale.a);
 })";
 
 constexpr const char* TexturedSource = "vec4 Shade() { return BaseColor(); }";
@@ -105,8 +123,8 @@ struct ShaderLibrary {
         SetLitDefaults(Add(ShaderNames::Lit, LitSource, BlendMode::Opaque));
         Shader& litTransparent = Add(ShaderNames::LitTransparent, LitSource, BlendMode::Alpha);
         litTransparent.Cull = CullMode::Back;
-        litTransparent.Fragment = "#define BRASK_TRANSPARENT 1\n" + litTransparent.Fragment;
         SetLitDefaults(litTransparent);
+        litTransparent.Vertex = "#define BRASK_TRANSPARENT 1\n" + litTransparent.Vertex;
 
         // The dearest surface to shade, and most of the screen, under the buildings, their slots and the roads.
         Shader& terrain = Add(ShaderNames::Terrain, TerrainSource, BlendMode::Opaque);
@@ -126,6 +144,7 @@ struct ShaderLibrary {
     }
 
     static void SetLitDefaults(Shader& shader) {
+        shader.Vertex = LitVertexSource;
         shader.Defaults.SetColor("_MainColor", Color::White);
         shader.Defaults.SetColor("_EmissionColor", Color::Black);
         shader.Defaults.SetColor("_RimColor", Color(1, 1, 1, 0));
