@@ -64,25 +64,48 @@ vec4 Shade() {
 // green, blue and alpha weigh the four layers, tiled `_SplatTiling` times a world unit. A layer is a grain of
 // brightness, the same channel of `_Splat`, times its colour `_SplatColor0` to `_SplatColor3`. With
 // `_TERRAIN_BLENDED`, `_Splat` is the ground's colour over `_TerrainSize` with the layers blended in advance: the one
-// texture read a pixel that a software device can afford for most of the screen.
+// texture read a pixel that a software device can afford for most of the screen. The places on the maps, the light
+// and the fog are worked out at the corners, as for lit surfaces: the ground's light changes slowly across it.
+constexpr const char* TerrainVertexSource = R"(
+uniform vec4 _Color, _TerrainSize;
+uniform float _SplatTiling, _AlbedoMultiplier;
+out vec2 v_ground;
+#ifndef _TERRAIN_BLENDED
+out vec2 v_grain;
+#endif
+out vec3 v_groundScale, v_groundOffset;
+vec3 Displace(vec3 position) { return position; }
+#define BRASK_SHADE_VERTEX 1
+void ShadeVertex(vec3 position, vec3 normal) {
+    v_ground = (position.xz - _TerrainSize.zw) / max(_TerrainSize.xy, vec2(1e-4));
+#ifndef _TERRAIN_BLENDED
+    v_grain = position.xz * _SplatTiling;
+#endif
+    float fog = FogAt(position) * u_fogColor.a;
+    v_groundScale = _Color.rgb * v_color.rgb * _AlbedoMultiplier * Light(normalize(normal)) * (1.0 - fog);
+    v_groundOffset = u_fogColor.rgb * fog;
+})";
+
 constexpr const char* TerrainSource = R"(
 uniform sampler2D _TerrainTex, _Splat;
-uniform vec4 _TerrainSize, _SplatColor0, _SplatColor1, _SplatColor2, _SplatColor3;
-uniform float _SplatTiling, _AlbedoMultiplier;
+uniform vec4 _SplatColor0, _SplatColor1, _SplatColor2, _SplatColor3;
+in vec2 v_ground;
+#ifndef _TERRAIN_BLENDED
+in vec2 v_grain;
+#endif
+in vec3 v_groundScale, v_groundOffset;
 vec4 Shade() {
-    vec2 at = (v_position.xz - _TerrainSize.zw) / max(_TerrainSize.xy, vec2(1e-4));
 #ifdef _TERRAIN_BLENDED
-    vec3 albedo = texture(_Splat, at).rgb;
+    vec3 albedo = texture(_Splat, v_ground).rgb;
 #else
-    vec4 weights = texture(_TerrainTex, at);
+    vec4 weights = texture(_TerrainTex, v_ground);
     float total = dot(weights, vec4(1.0));
     weights = total > 1e-3 ? weights / total : vec4(1.0, 0.0, 0.0, 0.0);
-    weights *= texture(_Splat, v_position.xz * _SplatTiling);
+    weights *= texture(_Splat, v_grain);
     vec3 albedo = _SplatColor0.rgb * weights.r + _SplatColor1.rgb * weights.g + _SplatColor2.rgb * weights.b +
                   _SplatColor3.rgb * weights.a;
 #endif
-    albedo *= _Color.rgb * v_color.rgb * _AlbedoMultiplier;
-    return Fogged(vec4(albedo * Light(normalize(v_normal)), 1.0));
+    return vec4(albedo * v_groundScale + v_groundOffset, 1.0);
 })";
 
 // `_WipeDir`: 0 right to left, 1 left to right, 2 downwards, 3 upwards, 4 from the edges in, 5 from the centre out.
@@ -128,6 +151,7 @@ struct ShaderLibrary {
 
         // The dearest surface to shade, and most of the screen, under the buildings, their slots and the roads.
         Shader& terrain = Add(ShaderNames::Terrain, TerrainSource, BlendMode::Opaque);
+        terrain.Vertex = TerrainVertexSource;
         terrain.RenderQueue = RenderQueues::Ground;
         terrain.Defaults.SetVector("_TerrainSize", {100, 100, -50, -50});
         terrain.Defaults.SetFloat("_SplatTiling", 0.1f);
