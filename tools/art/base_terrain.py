@@ -250,7 +250,7 @@ def main(bundle):
         "Triangles: [" + ", ".join(str(i) for i in triangles) + "]",
     ]
     lines += ["---", "image: base_terrain_blend", "file: terrain/base_terrain_blend.png"]
-    lines += ["---", "image: base_terrain_ground", "file: terrain/base_terrain_ground.jpg", "filter: Mipmapped"]
+    lines += ["---", "image: base_terrain_ground", "file: terrain/base_terrain_ground.jpg", "filter: Bilinear"]
     for biome, colour in BIOMES.items():
         lines += [
             "---",

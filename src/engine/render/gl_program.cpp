@@ -11,6 +11,25 @@ precision highp float;
 uniform mat4 u_worldToClip;
 uniform vec3 u_cameraPosition;
 uniform float u_time;
+
+// The sun and the ambient light, and the fog, for a point and a normal in world space. The ground colour's alpha is 1
+// for ambient light that runs from the ground up to the sky. The fog's alpha is 0 without fog, and its range holds
+// the start, the end, the density and the kind (0 linear, 1 exponential, 2 squared exponential).
+uniform vec3 u_ambient, u_sunColor, u_sunDirection;
+uniform vec4 u_ambientGround;
+uniform vec4 u_fogColor;
+uniform vec4 u_fogRange;
+vec3 Ambient(vec3 normal) {
+    return mix(u_ambient, mix(u_ambientGround.rgb, u_ambient, normal.y * 0.5 + 0.5), u_ambientGround.a);
+}
+vec3 Light(vec3 normal) { return Ambient(normal) + u_sunColor * max(dot(normal, -u_sunDirection), 0.0); }
+float FogAt(vec3 position) {
+    float distanceToEye = distance(position, u_cameraPosition);
+    float kind = u_fogRange.w;
+    if (kind < 0.5) return clamp((distanceToEye - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 1e-4), 0.0, 1.0);
+    float density = u_fogRange.z * distanceToEye;
+    return 1.0 - exp(kind < 1.5 ? -density : -density * density);
+}
 )";
 
 constexpr const char* VertexHead = R"(
@@ -37,42 +56,30 @@ void main() {
     mat3 m = mat3(a_localToWorld);
     mat3 cofactors = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     v_position = world.xyz;
-    v_normal = cofactors * a_normal * sign(determinant(m));
+    vec3 normal = cofactors * a_normal * sign(determinant(m));
+    v_normal = normal;
     v_uv = a_uv * _MainTexTiling.xy + _MainTexTiling.zw;
     v_secondUv = a_secondUv;
     v_thirdUv = a_thirdUv;
     v_fourthUv = a_fourthUv;
     v_color = a_color * u_tint;
+#ifdef BRASK_SHADE_VERTEX
+    ShadeVertex(world.xyz, normal);
+#endif
     gl_Position = u_worldToClip * world;
 })";
 
-// The position and the normal are in world space; the normal is not of unit length. The ground colour's alpha is 1
-// for ambient light that runs from the ground up to the sky. The fog's alpha is 0 without fog, and its range holds
-// the start, the end, the density and the kind (0 linear, 1 exponential, 2 squared exponential).
+// The position and the normal are in world space; the normal is not of unit length.
 constexpr const char* FragmentHead = R"(
 in vec2 v_uv, v_secondUv, v_thirdUv, v_fourthUv;
 in vec3 v_position, v_normal;
 in vec4 v_color;
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
-uniform vec3 u_ambient, u_sunColor, u_sunDirection;
-uniform vec4 u_ambientGround;
-uniform vec4 u_fogColor;
-uniform vec4 u_fogRange;
 out vec4 o_color;
 
 vec4 BaseColor() { return texture(_MainTex, v_uv) * _Color * v_color; }
-vec3 Ambient(vec3 normal) {
-    return mix(u_ambient, mix(u_ambientGround.rgb, u_ambient, normal.y * 0.5 + 0.5), u_ambientGround.a);
-}
-vec3 Light(vec3 normal) { return Ambient(normal) + u_sunColor * max(dot(normal, -u_sunDirection), 0.0); }
-float FogAmount() {
-    float distanceToEye = distance(v_position, u_cameraPosition);
-    float kind = u_fogRange.w;
-    if (kind < 0.5) return clamp((distanceToEye - u_fogRange.x) / max(u_fogRange.y - u_fogRange.x, 1e-4), 0.0, 1.0);
-    float density = u_fogRange.z * distanceToEye;
-    return 1.0 - exp(kind < 1.5 ? -density : -density * density);
-}
+float FogAmount() { return FogAt(v_position); }
 vec4 Fogged(vec4 color) { return vec4(mix(color.rgb, u_fogColor.rgb, FogAmount() * u_fogColor.a), color.a); }
 /// The same for colours that are added onto what is behind: the fog takes them away.
 vec4 FoggedAdditive(vec4 color) { return vec4(color.rgb * (1.0 - FogAmount() * u_fogColor.a), color.a); }

@@ -5,23 +5,41 @@
 namespace Brask::Engine {
 namespace {
 
-// Sun, ambient and a soft highlight, then emission (switched by `_PowerOn`) and a rim that lights the edges.
-constexpr const char* LitSource = R"(
-uniform vec4 _MainColor, _EmissionColor, _RimColor, _SpecColor;
+// Sun, ambient and a soft highlight, then emission (switched by `_PowerOn`) and a rim that lights the edges, all worked
+// out at the corners: the art is low-poly with flat faces, over which the light does not change, and the highlight,
+// the rim and the fog change slowly. A pixel reads its texture and applies what its corners give, the light and the
+// tint as a scale and the highlight, emission, rim and fog as an offset, which keeps a software device to a few
+// operations a pixel for most of the base.
+constexpr const char* LitVertexSource = R"(
+uniform vec4 _Color, _MainColor, _EmissionColor, _RimColor, _SpecColor;
 uniform float _RimPower, _Shininess, _PowerOn, _TransparencyAmt;
-vec4 Shade() {
-    vec4 base = BaseColor() * _MainColor;
-    vec3 normal = normalize(v_normal);
-    vec3 toEye = normalize(u_cameraPosition - v_position);
+out vec4 v_litScale;
+out vec3 v_litOffset;
+vec3 Displace(vec3 position) { return position; }
+#define BRASK_SHADE_VERTEX 1
+void ShadeVertex(vec3 position, vec3 worldNormal) {
+    vec3 normal = normalize(worldNormal);
+    vec3 toEye = normalize(u_cameraPosition - position);
     vec3 halfway = normalize(toEye - u_sunDirection);
     float facing = max(dot(normal, -u_sunDirection), 0.0);
     vec3 highlight = _SpecColor.rgb * u_sunColor * pow(max(dot(normal, halfway), 0.0), _Shininess) * sign(facing);
     float rim = pow(1.0 - clamp(dot(normal, toEye), 0.0, 1.0), _RimPower);
-    vec3 color = base.rgb * Light(normal) + highlight + _EmissionColor.rgb * _PowerOn + _RimColor.rgb * _RimColor.a * rim;
+    vec3 added = highlight + _EmissionColor.rgb * _PowerOn + _RimColor.rgb * _RimColor.a * rim;
+    vec4 tint = _Color * v_color * _MainColor;
 #ifdef BRASK_TRANSPARENT
-    base.a *= 1.0 - clamp(_TransparencyAmt, 0.0, 1.0);
+    tint.a *= 1.0 - clamp(_TransparencyAmt, 0.0, 1.0);
 #endif
-    return Fogged(vec4(color, base.a));
+    float fog = FogAt(position) * u_fogColor.a;
+    v_litScale = vec4(tint.rgb * Light(normal) * (1.0 - fog), tint.a);
+    v_litOffset = added * (1.0 - fog) + u_fogColor.rgb * fog;
+})";
+
+constexpr const char* LitSource = R"(
+in vec4 v_litScale;
+in vec3 v_litOffset;
+vec4 Shade() {
+    vec4 texel = texture(_MainTex, v_uv);
+    return vec4(texel.rgb * v_litScale.rgb + v_litOffset, texel.a * v_litScale.a);
 })";
 
 constexpr const char* TexturedSource = "vec4 Shade() { return BaseColor(); }";
@@ -46,25 +64,48 @@ vec4 Shade() {
 // green, blue and alpha weigh the four layers, tiled `_SplatTiling` times a world unit. A layer is a grain of
 // brightness, the same channel of `_Splat`, times its colour `_SplatColor0` to `_SplatColor3`. With
 // `_TERRAIN_BLENDED`, `_Splat` is the ground's colour over `_TerrainSize` with the layers blended in advance: the one
-// texture read a pixel that a software device can afford for most of the screen.
+// texture read a pixel that a software device can afford for most of the screen. The places on the maps, the light
+// and the fog are worked out at the corners, as for lit surfaces: the ground's light changes slowly across it.
+constexpr const char* TerrainVertexSource = R"(
+uniform vec4 _Color, _TerrainSize;
+uniform float _SplatTiling, _AlbedoMultiplier;
+out vec2 v_ground;
+#ifndef _TERRAIN_BLENDED
+out vec2 v_grain;
+#endif
+out vec3 v_groundScale, v_groundOffset;
+vec3 Displace(vec3 position) { return position; }
+#define BRASK_SHADE_VERTEX 1
+void ShadeVertex(vec3 position, vec3 normal) {
+    v_ground = (position.xz - _TerrainSize.zw) / max(_TerrainSize.xy, vec2(1e-4));
+#ifndef _TERRAIN_BLENDED
+    v_grain = position.xz * _SplatTiling;
+#endif
+    float fog = FogAt(position) * u_fogColor.a;
+    v_groundScale = _Color.rgb * v_color.rgb * _AlbedoMultiplier * Light(normalize(normal)) * (1.0 - fog);
+    v_groundOffset = u_fogColor.rgb * fog;
+})";
+
 constexpr const char* TerrainSource = R"(
 uniform sampler2D _TerrainTex, _Splat;
-uniform vec4 _TerrainSize, _SplatColor0, _SplatColor1, _SplatColor2, _SplatColor3;
-uniform float _SplatTiling, _AlbedoMultiplier;
+uniform vec4 _SplatColor0, _SplatColor1, _SplatColor2, _SplatColor3;
+in vec2 v_ground;
+#ifndef _TERRAIN_BLENDED
+in vec2 v_grain;
+#endif
+in vec3 v_groundScale, v_groundOffset;
 vec4 Shade() {
-    vec2 at = (v_position.xz - _TerrainSize.zw) / max(_TerrainSize.xy, vec2(1e-4));
 #ifdef _TERRAIN_BLENDED
-    vec3 albedo = texture(_Splat, at).rgb;
+    vec3 albedo = texture(_Splat, v_ground).rgb;
 #else
-    vec4 weights = texture(_TerrainTex, at);
+    vec4 weights = texture(_TerrainTex, v_ground);
     float total = dot(weights, vec4(1.0));
     weights = total > 1e-3 ? weights / total : vec4(1.0, 0.0, 0.0, 0.0);
-    weights *= texture(_Splat, v_position.xz * _SplatTiling);
+    weights *= texture(_Splat, v_grain);
     vec3 albedo = _SplatColor0.rgb * weights.r + _SplatColor1.rgb * weights.g + _SplatColor2.rgb * weights.b +
                   _SplatColor3.rgb * weights.a;
 #endif
-    albedo *= _Color.rgb * v_color.rgb * _AlbedoMultiplier;
-    return Fogged(vec4(albedo * Light(normalize(v_normal)), 1.0));
+    return vec4(albedo * v_groundScale + v_groundOffset, 1.0);
 })";
 
 // `_WipeDir`: 0 right to left, 1 left to right, 2 downwards, 3 upwards, 4 from the edges in, 5 from the centre out.
@@ -105,11 +146,12 @@ struct ShaderLibrary {
         SetLitDefaults(Add(ShaderNames::Lit, LitSource, BlendMode::Opaque));
         Shader& litTransparent = Add(ShaderNames::LitTransparent, LitSource, BlendMode::Alpha);
         litTransparent.Cull = CullMode::Back;
-        litTransparent.Fragment = "#define BRASK_TRANSPARENT 1\n" + litTransparent.Fragment;
         SetLitDefaults(litTransparent);
+        litTransparent.Vertex = "#define BRASK_TRANSPARENT 1\n" + litTransparent.Vertex;
 
         // The dearest surface to shade, and most of the screen, under the buildings, their slots and the roads.
         Shader& terrain = Add(ShaderNames::Terrain, TerrainSource, BlendMode::Opaque);
+        terrain.Vertex = TerrainVertexSource;
         terrain.RenderQueue = RenderQueues::Ground;
         terrain.Defaults.SetVector("_TerrainSize", {100, 100, -50, -50});
         terrain.Defaults.SetFloat("_SplatTiling", 0.1f);
@@ -126,6 +168,7 @@ struct ShaderLibrary {
     }
 
     static void SetLitDefaults(Shader& shader) {
+        shader.Vertex = LitVertexSource;
         shader.Defaults.SetColor("_MainColor", Color::White);
         shader.Defaults.SetColor("_EmissionColor", Color::Black);
         shader.Defaults.SetColor("_RimColor", Color(1, 1, 1, 0));

@@ -3,6 +3,7 @@
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/i_renderer.h"
+#include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "support/engine_fixture.h"
@@ -220,6 +221,45 @@ TEST_F(GlRendererTest, ShadersGetPropertiesGlobalsAndKeywords) {
     material->SetShader(Make<Shader>());
     EXPECT_EQ(Pixel(100, 50), "FF00FF");
     EXPECT_EQ(log.Count("does not compile"), 1);
+}
+
+// A lit surface works out its light, emission and fog at its corners; the pixel between them must come out as the
+// same sum: the texture times the tint and the light, plus the emission, mixed with the fog, and faded when blended.
+TEST_F(GlRendererTest, LitSurfacesAddLightEmissionAndFogAsOnePixelWouldWorkThemOut) {
+    SceneLighting& lighting = RenderSettings::Active();
+    lighting.AmbientColor = Color(0.2f, 0.2f, 0.2f);
+    lighting.SunColor = Color(0.5f, 0.5f, 0.5f);
+    lighting.SunDirection = {0, 0, 1};
+    lighting.Fog = true;
+    lighting.FogColor = Color(0, 0, 1);
+    lighting.FogStart = 5;
+    lighting.FogEnd = 15;
+    struct Case {
+        const char* Shader;
+        float Transparency;
+        Color Expected;
+    };
+    // Lit: (0.5, 1, 1) * 0.7 + (0.1, 0.2, 0) is (0.45, 0.9, 0.7), half fog at 10 units. Blended, the same at half its
+    // alpha over the blue background.
+    for (const auto& [name, transparency, expected] :
+         {Case{ShaderNames::Lit, 0, Color(0.225f, 0.45f, 0.85f)},
+          Case{ShaderNames::LitTransparent, 0.5f, Color(0.1125f, 0.225f, 0.925f)}}) {
+        SCOPED_TRACE(name);
+        const auto quad = Place<MeshRenderer>({});
+        quad->SetMesh(Mesh::CreateQuad());
+        quad->SetSharedMaterial(Make<Material>(Shader::Find(name)));
+        const Ref<Material> material = quad->SharedMaterial();
+        material->SetMainColor(Color(0.5f, 1, 1));
+        material->SetColor("_EmissionColor", Color(0.1f, 0.2f, 0));
+        material->SetColor("_SpecColor", Color::Black);
+        material->SetFloat("_TransparencyAmt", transparency);
+        StepFrames();
+        const Color pixel = GetRuntime().Renderer().Capture()->GetPixel(100, 50).ToColor();
+        EXPECT_NEAR(pixel.R, expected.R, 2.5f / 255);
+        EXPECT_NEAR(pixel.G, expected.G, 2.5f / 255);
+        EXPECT_NEAR(pixel.B, expected.B, 2.5f / 255);
+        quad->SetEnabled(false);
+    }
 }
 
 TEST_F(GlRendererTest, TheWindowPassesOnItsEventsAndOpensAgain) {
