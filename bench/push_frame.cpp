@@ -7,6 +7,7 @@
 
 #include "components/messages/fleets.h"
 #include "components/table_reading.h"
+#include "core/small_blocks.h"
 #include "foundation/entity/entity_manager.h"
 #include "network/messages/message_parser.h"
 #include "network/view/entity_update_parser.h"
@@ -118,6 +119,9 @@ enum class Fleets { New, Known };
 
 template <class Receiver, Fleets fleets>
 void Receive(benchmark::State& state) {
+    // As the game does once a view is unloaded, before the next is made: a run's frames do not land wherever the
+    // benchmarks before them left freed memory.
+    Detail::OrderFreedBlocks();
     const Bytes frame = BuildFrame(state.range(0));
     std::optional<Receiver> receiver(std::in_place);
     receiver->Receive(frame);
