@@ -469,10 +469,13 @@ TEST(EntityIdTest, HashesOrdersAndTellsNoTextFromEmptyText) {
     EXPECT_EQ(EntityId("fleet-été-9").GetHashCode(), unitHash(u"fleet-été-9"));
     EXPECT_EQ(EntityId("abcdefg🚀").GetHashCode(), unitHash(u"abcdefg🚀"));
     EXPECT_EQ(EntityId("abcdefghé").GetHashCode(), unitHash(u"abcdefghé"));
-    // Every length around the eight-byte steps, with the largest ASCII bytes, which would carry between lanes.
+    EXPECT_EQ(EntityId("flotte-été-0123456789").GetHashCode(), unitHash(u"flotte-été-0123456789"));
+    EXPECT_EQ(EntityId("0123456789abcdef-été").GetHashCode(), unitHash(u"0123456789abcdef-été"));
+    // Every length around the sixteen- and eight-byte steps, with the largest ASCII bytes, which would carry between
+    // lanes.
     std::string text;
     std::u16string units;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 56; ++i) {
         const char byte = i % 3 == 0 ? '\x7F' : static_cast<char>('!' + (i * 37) % 94);
         EXPECT_EQ(EntityId::HashOf(text), unitHash(units)) << text.size();
         text += byte;

@@ -1,9 +1,13 @@
 #include "foundation/entity/entity_id.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 #include <new>
 #include <ostream>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/containers.h"
 #include "core/crypto.h"
@@ -29,8 +33,26 @@ uint32_t HashWord(uint64_t word) {
     return static_cast<uint32_t>(quads) * (31 * 31 * 31 * 31) + static_cast<uint32_t>(quads >> 32);
 }
 
+#if defined(__SSE2__)
+/// Sixteen bytes as the hash takes them, b0 * 31^15 + ... + b15, with the bytes or'ed into `high`: bytes are combined
+/// in pairs and pairs of pairs by multiply-adds of 16-bit lanes, none of which can overflow, and the four sums of four
+/// by their powers of 31 in 64-bit lanes, of which the low halves are kept.
+uint32_t HashBlock(__m128i block, __m128i& high) {
+    constexpr uint32_t P4 = 31u * 31 * 31 * 31, P8 = P4 * P4, P12 = P8 * P4;
+    high = _mm_or_si128(high, block);
+    const __m128i zero = _mm_setzero_si128(), by31 = _mm_set1_epi32((1 << 16) | 31);
+    const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(block, zero), by31),
+                                          _mm_madd_epi16(_mm_unpackhi_epi8(block, zero), by31));
+    const __m128i quads = _mm_madd_epi16(pairs, _mm_set1_epi32((1 << 16) | (31 * 31)));
+    const __m128i even = _mm_mul_epu32(quads, _mm_set_epi32(0, static_cast<int>(P4), 0, static_cast<int>(P12)));
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(quads, 32), _mm_set_epi32(0, 1, 0, static_cast<int>(P8)));
+    const __m128i halves = _mm_add_epi32(even, odd);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_add_epi32(halves, _mm_unpackhi_epi64(halves, halves))));
+}
+#endif
+
 /// The hash is defined over UTF-16 units, which for ASCII are the bytes themselves. Ids are hashed as often as they
-/// arrive, so the ASCII case takes one pass, eight bytes a step.
+/// arrive, so the ASCII case takes one pass, sixteen or eight bytes a step.
 int32_t HashText(std::string_view text) {
     constexpr uint32_t P8 = 31u * 31 * 31 * 31 * 31 * 31 * 31 * 31;
     constexpr uint64_t HighBits = 0x8080808080808080u;
@@ -39,6 +61,30 @@ int32_t HashText(std::string_view text) {
     uint32_t hash = 0;
     uint64_t high = 0;
     size_t i = 0;
+#if defined(__SSE2__)
+    if (size >= 16) {
+        const auto load = [&](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)); };
+        __m128i highs = _mm_setzero_si128();
+        for (; i + 16 <= size; i += 16) hash = hash * (P8 * P8) + HashBlock(load(i), highs);
+        if (const size_t rest = size - i; rest > 0) {
+            // The last sixteen bytes, of which those hashed already count as zeros, give the rest at their powers.
+            static constexpr auto Powers = [] {
+                std::array<uint32_t, 16> powers{1};
+                for (size_t n = 1; n < powers.size(); ++n) powers[n] = powers[n - 1] * 31;
+                return powers;
+            }();
+            static constexpr auto Window = [] {
+                std::array<unsigned char, 32> window{};
+                for (size_t n = 16; n < window.size(); ++n) window[n] = 0xFF;
+                return window;
+            }();
+            const __m128i kept = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Window.data() + rest));
+            hash = hash * Powers[rest] + HashBlock(_mm_and_si128(load(size - 16), kept), highs);
+        }
+        if (_mm_movemask_epi8(highs) != 0) return HashUnits(ToUtf16(text));
+        return static_cast<int32_t>(hash);
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         for (; i + 8 <= size; i += 8) {
             uint64_t word;
