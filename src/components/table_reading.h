@@ -29,8 +29,7 @@ T FromTableValue(Source source) {
         return source ? String(std::string_view(source->c_str(), source->size())) : String();
     } else if constexpr (std::is_same_v<T, RuntimeEntityRef>) {
         if (!source) return RuntimeEntityRef();
-        const std::string_view text(source->c_str(), source->size());
-        return RuntimeEntityRef(EntityId(text, EntityId::HashOf(text)));
+        return RuntimeEntityRef(EntityId::FromText(std::string_view(source->c_str(), source->size())));
     } else if constexpr (IsRef<T>) {
         return T::Element::FromTable(source);
     } else if constexpr (std::is_pointer_v<Source>) {

@@ -52,8 +52,9 @@ uint32_t HashBlock(__m128i block, __m128i& high) {
 #endif
 
 /// The hash is defined over UTF-16 units, which for ASCII are the bytes themselves. Ids are hashed as often as they
-/// arrive, so the ASCII case takes one pass, sixteen or eight bytes a step.
-int32_t HashText(std::string_view text) {
+/// arrive, so the ASCII case takes one pass, sixteen or eight bytes a step. Where `copy` is set, the text is copied
+/// there in the same pass.
+int32_t HashText(std::string_view text, unsigned char* copy = nullptr) {
     constexpr uint32_t P8 = 31u * 31 * 31 * 31 * 31 * 31 * 31 * 31;
     constexpr uint64_t HighBits = 0x8080808080808080u;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
@@ -63,7 +64,11 @@ int32_t HashText(std::string_view text) {
     size_t i = 0;
 #if defined(__SSE2__)
     if (size >= 16) {
-        const auto load = [&](size_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)); };
+        const auto load = [&](size_t at) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+            if (copy) _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + at), block);
+            return block;
+        };
         __m128i highs = _mm_setzero_si128();
         for (; i + 16 <= size; i += 16) hash = hash * (P8 * P8) + HashBlock(load(i), highs);
         if (const size_t rest = size - i; rest > 0) {
@@ -85,6 +90,7 @@ int32_t HashText(std::string_view text) {
         return static_cast<int32_t>(hash);
     }
 #endif
+    if (copy && size > 0) std::memcpy(copy, bytes, size);
     if constexpr (std::endian::native == std::endian::little) {
         for (; i + 8 <= size; i += 8) {
             uint64_t word;
@@ -104,13 +110,23 @@ int32_t HashText(std::string_view text) {
 
 const EntityId EntityId::Empty;
 
-EntityId::EntityId(const String& id) : EntityId(id.IsNull() ? EntityId() : EntityId(id.View(), HashOf(id.View()))) {}
+EntityId::EntityId(const String& id) : EntityId(id.IsNull() ? EntityId() : FromText(id.View())) {}
 
-EntityId::EntityId(std::string_view text, int32_t hash) : m_hash(hash) {
-    if (text.size() > UINT32_MAX - sizeof(SharedText)) throw ArgumentError("An entity id is too long");
-    void* block = Detail::AllocateSmall(sizeof(SharedText) + text.size());
-    m_text = new (block) SharedText{{1}, static_cast<uint32_t>(text.size())};
+EntityId::EntityId(std::string_view text, int32_t hash) : m_text(NewText(text.size())), m_hash(hash) {
     if (!text.empty()) std::memcpy(m_text + 1, text.data(), text.size());
+}
+
+EntityId EntityId::FromText(std::string_view text) {
+    EntityId id;
+    id.m_text = NewText(text.size());
+    id.m_hash = HashText(text, reinterpret_cast<unsigned char*>(id.m_text + 1));
+    return id;
+}
+
+EntityId::SharedText* EntityId::NewText(size_t size) {
+    if (size > UINT32_MAX - sizeof(SharedText)) throw ArgumentError("An entity id is too long");
+    void* block = Detail::AllocateSmall(sizeof(SharedText) + size);
+    return new (block) SharedText{{1}, static_cast<uint32_t>(size)};
 }
 
 void EntityId::Release(SharedText* text) noexcept {
@@ -121,7 +137,7 @@ void EntityId::Release(SharedText* text) noexcept {
 }
 
 EntityId EntityId::FromString(std::string_view id) {
-    return id.empty() ? EntityId() : EntityId(id, HashOf(id));
+    return id.empty() ? EntityId() : FromText(id);
 }
 
 EntityId EntityId::NewEntityId() {

@@ -33,10 +33,14 @@ public:
         std::swap(m_hash, other.m_hash);
         return *this;
     }
-    ~EntityId() { Release(m_text); }
+    ~EntityId() {
+        if (m_text) Release(m_text);
+    }
 
     /// `Empty` for a null or empty text.
     static EntityId FromString(std::string_view id);
+    /// An id of this text, even the empty one, hashed as it is copied.
+    static EntityId FromText(std::string_view text);
     static EntityId NewEntityId();
     /// The hash that an id of this text carries: that of its UTF-16 units, each step times 31.
     static int32_t HashOf(std::string_view text);
@@ -69,6 +73,8 @@ private:
         std::string_view View() const { return {reinterpret_cast<const char*>(this + 1), Size}; }
     };
 
+    /// The block of a text of this size, with one count and the text still to be written.
+    static SharedText* NewText(size_t size);
     static void Release(SharedText* text) noexcept;
 
     SharedText* m_text = nullptr;  // Null for the default id.
