@@ -46,7 +46,7 @@ size_t EstimateRecords(ByteSpan message) {
 }
 
 /// The update that the frame holds.
-RuntimeEntityUpdate& FindOrAddUpdate(const flatbuffers::String* id, String templateName, UpdateMessage& updates) {
+RuntimeEntityUpdate& FindOrAddUpdate(const flatbuffers::String* id, String&& templateName, UpdateMessage& updates) {
     if (!id) throw ArgumentError("A message does not name its entity");
     const std::string_view identifier = id->string_view();
     // The table files ids by their own hash, so the id of a new update takes the one the look-up made.
@@ -140,7 +140,7 @@ void UpdateMessage::TakeSpareUpdates(size_t count) {
     if (count > 0) Global<SpareUpdates>::Get().Take(count, m_spareUpdates);
 }
 
-Ref<RuntimeEntityUpdate> UpdateMessage::NewUpdate(std::string_view id, int32_t hash, String templateName) {
+Ref<RuntimeEntityUpdate> UpdateMessage::NewUpdate(std::string_view id, int32_t hash, String&& templateName) {
     if (m_spareUpdates.empty()) {
         return Make<RuntimeEntityUpdate>(id.empty() ? EntityId() : EntityId(id, hash), std::move(templateName));
     }
@@ -229,11 +229,11 @@ RuntimeEntityUpdate& UpdateOfEntity(const Tables::MessageTemplate* envelope, Upd
 }
 
 void DeleteMessageParser::Parse(const Tables::DeleteMessage* table, UpdateMessage& updates) {
-    FindOrAddUpdate(table->entity_to_delete(), "", updates).MarkForDelete = true;
+    FindOrAddUpdate(table->entity_to_delete(), String(""), updates).MarkForDelete = true;
 }
 
 void RemoveUpdateMessageParser::Parse(const Tables::RemoveUpdateMessage* table, UpdateMessage& updates) {
-    RuntimeEntityUpdate& update = FindOrAddUpdate(table->entity_to_remove_from(), "", updates);
+    RuntimeEntityUpdate& update = FindOrAddUpdate(table->entity_to_remove_from(), String(""), updates);
     const auto* parser = FindParser(static_cast<MessageTypes>(table->message_type_to_delete()));
     if (parser && parser->AddDataTypesToDelete) parser->AddDataTypesToDelete(update);
 }

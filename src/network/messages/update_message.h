@@ -107,7 +107,7 @@ public:
     /// An update of an entity that the frame has not named yet, as new: one that an earlier frame is done with where
     /// there is one. `hash` is that of the id's text. The frame's records name their entities mostly in the order of
     /// the frame before, so a spare whose id has that very text keeps its id.
-    Ref<RuntimeEntityUpdate> NewUpdate(std::string_view id, int32_t hash, String templateName);
+    Ref<RuntimeEntityUpdate> NewUpdate(std::string_view id, int32_t hash, String&& templateName);
 
 private:
     std::vector<Ref<RuntimeEntityUpdate>> m_spareUpdates;  // The next one to take last.
