@@ -123,7 +123,8 @@ GLuint Link(const std::string& macros, const std::string& vertex, const std::str
 GlProgram::GlProgram(const Shader& shader, const std::vector<String>& keywords) {
     std::string macros, problems;
     for (const String& keyword : keywords) macros += fmt::format("#define {} 1\n", keyword);
-    const std::string vertex = shader.Vertex.IsNullOrEmpty() ? NoDisplacement : shader.Vertex.Str();
+    const std::string vertex =
+        shader.MovesCorners() ? shader.Vertex.Str() : fmt::format("{}\n{}", NoDisplacement, shader.Vertex.Str());
     m_handle = Link(macros, vertex, shader.Fragment.Str(), problems);
     if (!m_handle) {
         EngineLog::Error(fmt::format("The shader \"{}\" does not compile: {}", shader.Name(), problems));

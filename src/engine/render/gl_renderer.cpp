@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -29,6 +32,31 @@ PixelRect Overlap(const PixelRect& a, const PixelRect& b) {
 bool Overlaps(const PixelRect& a, const PixelRect& b) {
     const PixelRect both = Overlap(a, b);
     return both.Width > 0 && both.Height > 0;
+}
+
+/// Where a box in a mesh's space can show on the screen, in whole pixels with one more on each side for rounding; the
+/// whole plane where the box reaches behind the camera, whose picture of it then has no bounds.
+PixelRect PixelsOf(const Matrix4& localToClip, const PixelRect& viewport, const Bounds& box) {
+    constexpr int Far = 1 << 28;
+    float left = std::numeric_limits<float>::max(), bottom = left;
+    float right = std::numeric_limits<float>::lowest(), top = right;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 sign((corner & 1) ? 1 : -1, (corner & 2) ? 1 : -1, (corner & 4) ? 1 : -1);
+        const Vector4 clip = localToClip * Vector4(box.Center + sign * box.Extents, 1);
+        if (!(clip.w > 1e-4f)) return {-Far, -Far, 2 * Far, 2 * Far};
+        left = std::min(left, clip.x / clip.w);
+        right = std::max(right, clip.x / clip.w);
+        bottom = std::min(bottom, clip.y / clip.w);
+        top = std::max(top, clip.y / clip.w);
+    }
+    const auto toPixel = [](float ndc, int start, int size) {
+        return std::clamp(start + (ndc * 0.5f + 0.5f) * static_cast<float>(size), -float(Far), float(Far));
+    };
+    const int x0 = static_cast<int>(std::floor(toPixel(left, viewport.X, viewport.Width))) - 1;
+    const int y0 = static_cast<int>(std::floor(toPixel(bottom, viewport.Y, viewport.Height))) - 1;
+    const int x1 = static_cast<int>(std::ceil(toPixel(right, viewport.X, viewport.Width))) + 1;
+    const int y1 = static_cast<int>(std::ceil(toPixel(top, viewport.Y, viewport.Height))) + 1;
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 void SetBlending(BlendMode mode) {
@@ -223,7 +251,7 @@ public:
         if (const auto& color = view.ClearColor) glClearColor(color->R, color->G, color->B, 1);
         const GLbitfield planes =
             (view.ClearColor ? GL_COLOR_BUFFER_BIT : 0) | (view.ClearDepth ? GL_DEPTH_BUFFER_BIT : 0);
-        if (planes) InEachPart(view.Viewport, std::nullopt, [&] { glClear(planes); });
+        if (planes) InEachPart(view.Viewport, std::nullopt, [&](const PixelRect*) { glClear(planes); });
     }
 
     void DrawMesh(const Ref<Mesh>& mesh, const DrawState& state) override {
@@ -293,24 +321,59 @@ private:
         SetBuiltins(program.Builtins(), state);
         SetProperties(program, material, state);
         m_profile.Begin();
+        int triangles = 0;
         if (poses.size() == 1) {
             for (GLuint column = 0; column < 4; ++column) {
                 glVertexAttrib4fv(LocalToWorldAttribute + column, glm::value_ptr(poses.front()[column]));
             }
-            InEachPart(state.Scissor, state.Reach, [&] { geometry.Draw(); });
+            FindPiecesReach(geometry, *material.GetShader(), poses.front());
+            InEachPart(state.Scissor, state.Reach,
+                       [&](const PixelRect* cut) { triangles += DrawWithin(geometry, cut); });
         } else {
             glBindBuffer(GL_ARRAY_BUFFER, m_poses);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(poses.size_bytes()), poses.data(), GL_STREAM_DRAW);
-            InEachPart(state.Scissor, state.Reach,
-                       [&] { geometry.DrawInstances(m_poses, static_cast<GLsizei>(poses.size())); });
+            InEachPart(state.Scissor, state.Reach, [&](const PixelRect*) {
+                geometry.DrawInstances(m_poses, static_cast<GLsizei>(poses.size()));
+                triangles += geometry.TriangleCount() * static_cast<int>(poses.size());
+            });
         }
         if (m_profile.IsOn()) {
             m_profile.End(fmt::format("{} {} {}", m_view.DepthTest ? "3D" : "2D", material.GetShader()->Name(),
                                       mesh ? mesh->Name() : String("(triangles)")),
-                          geometry.TriangleCount() * static_cast<int>(poses.size()));
+                          triangles);
         }
         ++m_statistics.DrawCalls;
-        m_statistics.Triangles += geometry.TriangleCount() * static_cast<int>(poses.size());
+        m_statistics.Triangles += triangles;
+    }
+
+    /// While only parts of the frame are drawn again, where each piece of the geometry can show at that pose; none
+    /// where it has no pieces, or where its shader moves its corners from where the boxes hold them.
+    void FindPiecesReach(const GlGeometry& geometry, const Shader& shader, const Matrix4& pose) {
+        m_piecesReach.clear();
+        if (m_redrawn.empty() || geometry.Pieces().empty() || shader.MovesCorners()) return;
+        const Matrix4 localToClip = m_worldToClip * pose;
+        for (const Bounds& box : geometry.Pieces())
+            m_piecesReach.push_back(PixelsOf(localToClip, m_view.Viewport, box));
+    }
+
+    /// The geometry, all of it, or within a part that a scissor cuts it to: the runs of its pieces that reach the cut.
+    /// How many triangles went to the device.
+    int DrawWithin(const GlGeometry& geometry, const PixelRect* cut) const {
+        if (!cut || m_piecesReach.empty()) {
+            geometry.Draw();
+            return geometry.TriangleCount();
+        }
+        const int count = static_cast<int>(m_piecesReach.size());
+        int triangles = 0;
+        for (int start = 0, end = 0; start < count; start = end) {
+            for (end = start; end < count && Overlaps(m_piecesReach[end], *cut);) ++end;
+            if (end == start) {
+                ++end;
+                continue;
+            }
+            triangles += geometry.DrawPieces(start, end - start);
+        }
+        return triangles;
     }
 
     /// Whether the draw is left out, as it reaches none of the parts drawn again: it is not sent at all.
@@ -325,13 +388,14 @@ private:
     }
 
     /// Does the work once, cut to the area if it is set; while only parts of the frame are drawn again, once in each
-    /// part that the area and what the work can reach overlap, cut to the part and the area.
+    /// part that the area and what the work can reach overlap, cut to the part and the area. The work is told what it
+    /// is cut to there, or null for the frame drawn whole.
     template <class Work>
     void InEachPart(const std::optional<PixelRect>& area, const std::optional<PixelRect>& reach,
                     const Work& work) const {
         if (m_redrawn.empty()) {
             SetScissor(area);
-            work();
+            work(nullptr);
             return;
         }
         for (const PixelRect& part : m_redrawn) {
@@ -339,7 +403,7 @@ private:
             const PixelRect cut = area ? Overlap(*area, part) : part;
             if (cut.Width <= 0 || cut.Height <= 0) continue;
             SetScissor(cut);
-            work();
+            work(&cut);
         }
     }
 
@@ -402,6 +466,8 @@ private:
     RenderView m_view;
     /// The parts of the frame being drawn again, while only parts are.
     std::vector<PixelRect> m_redrawn;
+    /// Where each piece of the geometry at hand can show, while only parts are drawn again.
+    std::vector<PixelRect> m_piecesReach;
     /// What the last few frames drew again, the newest first: none for a frame drawn whole.
     static constexpr size_t KeptParts = 3;
     std::vector<std::vector<PixelRect>> m_drawnParts;

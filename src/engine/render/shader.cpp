@@ -15,7 +15,6 @@ uniform vec4 _Color, _MainColor, _EmissionColor, _RimColor, _SpecColor;
 uniform float _RimPower, _Shininess, _PowerOn, _TransparencyAmt;
 out vec4 v_litScale;
 out vec3 v_litOffset;
-vec3 Displace(vec3 position) { return position; }
 #define BRASK_SHADE_VERTEX 1
 void ShadeVertex(vec3 position, vec3 worldNormal) {
     vec3 normal = normalize(worldNormal);
@@ -74,7 +73,6 @@ out vec2 v_ground;
 out vec2 v_grain;
 #endif
 out vec3 v_groundScale, v_groundOffset;
-vec3 Displace(vec3 position) { return position; }
 #define BRASK_SHADE_VERTEX 1
 void ShadeVertex(vec3 position, vec3 normal) {
     v_ground = (position.xz - _TerrainSize.zw) / max(_TerrainSize.xy, vec2(1e-4));
@@ -234,6 +232,10 @@ void Shader::Describe(Fields<Shader>& fields) {
         .Add("DepthWrite", &Shader::DepthWrite)
         .Add("RenderQueue", &Shader::RenderQueue)
         .Add("Defaults", &Shader::Defaults);
+}
+
+bool Shader::MovesCorners() const {
+    return Vertex.Str().find("Displace") != std::string::npos;
 }
 
 Ref<Shader> Shader::Find(std::string_view name) {

@@ -66,6 +66,7 @@ protected:
         EXPECT_TRUE(std::ranges::equal(partial->RawPixels(), GetRuntime().Renderer().CaptureWindow()->RawPixels()))
             << what << ": in the window";
         m_partialDrawCalls = GetRuntime().Renderer().Statistics().DrawCalls;
+        m_partialTriangles = GetRuntime().Renderer().Statistics().Triangles;
         GetRuntime().RequestDraw();
         StepFrames();
         m_wholeDrawCalls = GetRuntime().Renderer().Statistics().DrawCalls;
@@ -90,6 +91,7 @@ protected:
     static constexpr int ScreenArea = 160 * 90;
     /// What the last `Redraw` sent, drawing parts and then all of it.
     int m_partialDrawCalls = 0;
+    int m_partialTriangles = 0;
     int m_wholeDrawCalls = 0;
 
     /// A cube that a looping clip of `Blink` grows for a fifth of each second, starting with the frame's clock.
@@ -265,6 +267,38 @@ TEST_F(StillFramesTest, SmallMovesRedrawOnlyTheirRectanglesAndLookAsAFullFrame) 
         craft->SetPosition({0.4f, 0.3f, -1});
         m_line->GetTransform()->SetPosition({0, 0.1f, 0});
     });
+}
+
+// A craft that moves over the rim of a big ball has the ball sent only in the pieces of it that show in the part drawn
+// again, and that frame is the one a full drawing gives; a ball whose shader moves its corners from where its mesh has
+// them is sent whole, as its pieces' boxes no longer hold them.
+TEST_F(StillFramesTest, ABigMeshIsSentOnlyInThePiecesThatAPartShows) {
+    using enum DrawReason;
+    m_cube->SetEnabled(false);
+    const auto ball = SceneObject::Create("ball")->AddComponent<MeshRenderer>();
+    ball->SetMesh(Mesh::CreateSphere(32));
+    const int ballTriangles = CountOf(ball->GetMesh()->Triangles()) / 3;
+    ball->SetSharedMaterial(Make<Material>(Shader::Find(ShaderNames::Lit)));
+    ball->GetTransform()->SetLocalScale(Vector3(4));
+    const Ref<Transform> craft = AddCraft({1.2f, 1.2f, -2.5f});
+    DrawnOf(3);
+    Redraw("over the ball's rim", Moved, [&] { craft->SetPosition({1.25f, 1.2f, -2.5f}); });
+    EXPECT_GT(m_partialTriangles, 12) << "the craft and a few pieces of the ball";
+    EXPECT_LT(m_partialTriangles, ballTriangles / 4);
+
+    // The ball moved up and to the right by its vertex part: the craft now shows in front of its middle.
+    const auto moved = Make<Shader>();
+    moved->SetName("Test/Moved");
+    moved->Vertex = "vec3 Displace(vec3 position) { return position + vec3(0.5, 0.5, 0.0); }";
+    moved->Fragment = Shader::Find(ShaderNames::Unlit)->Fragment;
+    moved->Blend = BlendMode::Opaque;
+    moved->DepthWrite = true;
+    moved->Cull = CullMode::Back;
+    ball->SetSharedMaterial(Make<Material>(moved));
+    ball->SharedMaterial()->SetMainColor(Color::Green);
+    DrawnOf(3);
+    Redraw("over the moved ball", Moved, [&] { craft->SetPosition({1.2f, 1.2f, -2.5f}); });
+    EXPECT_GE(m_partialTriangles, ballTriangles);
 }
 
 // A counter of the HUD that ticks over the scenery, or an image's fill, is drawn again where it was and is, world first
