@@ -22,7 +22,8 @@ enum VertexAttribute : GLuint {
     LocalToWorldAttribute,
 };
 
-/// A shader compiled for one set of keywords. One that does not compile is logged and draws in magenta.
+/// A shader compiled for one set of keywords, and for a main texture that is plain white or any other. One that does
+/// not compile is logged and draws in magenta.
 class GlProgram {
 public:
     /// A uniform that is filled from the property of its name.
@@ -38,7 +39,7 @@ public:
             FogRange;
     };
 
-    GlProgram(const Shader& shader, const std::vector<String>& keywords);
+    GlProgram(const Shader& shader, const std::vector<String>& keywords, bool whiteMainTexture);
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;

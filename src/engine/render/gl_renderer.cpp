@@ -313,7 +313,7 @@ private:
     void Draw(const GlGeometry& geometry, const DrawState& state, std::span<const Matrix4> poses, const Mesh* mesh) {
         if (geometry.TriangleCount() == 0) return;
         const Material& material = state.Surface ? *state.Surface : *Material::Default();
-        const GlProgram& program = m_resources.ProgramOf(material);
+        const GlProgram& program = m_resources.ProgramOf(material, HasWhiteMainTexture(material, state));
         if (program.Builtins().Time >= 0) m_statistics.ReadsTime = true;
         if (ReachesNoPart(state)) return;
         glUseProgram(program.Handle());
@@ -435,6 +435,20 @@ private:
         glUniform4f(at.FogColor, fog.R, fog.G, fog.B, m_lighting.Fog && m_view.DepthTest ? 1 : 0);
         glUniform4f(at.FogRange, m_lighting.FogStart, m_lighting.FogEnd, m_lighting.FogDensity,
                     static_cast<float>(m_lighting.FogKind));
+    }
+
+    /// Whether the main texture that the draw reads is plain white, as the one drawn where nothing sets one is, unless
+    /// somebody paints on it.
+    static bool HasWhiteMainTexture(const Material& material, const DrawState& state) {
+        const Ref<Texture>* set = state.MainTexture
+                                      ? &state.MainTexture
+                                      : Lookup(material, Material::MainTextureName, &Material::FindTexture);
+        const Texture& texture = set && *set ? **set : *Texture::White();
+        // What it shows now depends on its pixels, read or not.
+        texture.MarkUploaded();
+        constexpr size_t LargestChecked = 64;  // Bytes: a tiny texture of one colour, as the white one is.
+        return texture.Format() != TextureFormat::Alpha8 && texture.RawPixels().size() <= LargestChecked &&
+               std::ranges::all_of(texture.RawPixels(), [](auto channel) { return static_cast<int>(channel) == 255; });
     }
 
     void SetProperties(const GlProgram& program, const Material& material, const DrawState& state) {

@@ -215,13 +215,13 @@ const GlGeometry& GlResources::GeometryOf(const Ref<Mesh>& mesh) {
     return copy.Geometry;
 }
 
-const GlProgram& GlResources::ProgramOf(const Material& material) {
+const GlProgram& GlResources::ProgramOf(const Material& material, bool whiteMainTexture) {
     auto& programs = CopyOf(m_shaders, material.GetShader()).ByKeywords;
-    for (const auto& [keywords, program] : programs) {
-        if (keywords == material.Keywords()) return *program;
+    for (const auto& [keywords, white, program] : programs) {
+        if (white == whiteMainTexture && keywords == material.Keywords()) return *program;
     }
-    auto program = std::make_unique<GlProgram>(*material.GetShader(), material.Keywords());
-    return *programs.emplace_back(material.Keywords(), std::move(program)).second;
+    auto program = std::make_unique<GlProgram>(*material.GetShader(), material.Keywords(), whiteMainTexture);
+    return *programs.emplace_back(material.Keywords(), whiteMainTexture, std::move(program)).Program;
 }
 
 void GlResources::FreeUnused() {

@@ -52,7 +52,8 @@ public:
     /// Binds to the active texture unit.
     void BindTexture(const Ref<Texture>& texture);
     const GlGeometry& GeometryOf(const Ref<Mesh>& mesh);
-    const GlProgram& ProgramOf(const Material& material);
+    /// For the material's keywords, and for a main texture that is plain white or any other.
+    const GlProgram& ProgramOf(const Material& material, bool whiteMainTexture);
     void FreeUnused();
 
 private:
@@ -76,7 +77,12 @@ private:
 
     struct ShaderCopy {
         WeakRef<Asset> Source;
-        std::vector<std::pair<std::vector<String>, std::unique_ptr<GlProgram>>> ByKeywords;
+        struct Variant {
+            std::vector<String> Keywords;
+            bool WhiteMainTexture = false;
+            std::unique_ptr<GlProgram> Program;
+        };
+        std::vector<Variant> ByKeywords;
     };
 
     // By instance id.

@@ -37,7 +37,7 @@ constexpr const char* LitSource = R"(
 in vec4 v_litScale;
 in vec3 v_litOffset;
 vec4 Shade() {
-    vec4 texel = texture(_MainTex, v_uv);
+    vec4 texel = MainTexel();
     return vec4(texel.rgb * v_litScale.rgb + v_litOffset, texel.a * v_litScale.a);
 })";
 
@@ -56,7 +56,7 @@ vec4 Shade() {
 #ifndef _OVERWRITEALLCOLOR_ON
     gradient *= v_color;
 #endif
-    return texture(_MainTex, v_uv) * gradient;
+    return MainTexel() * gradient;
 })";
 
 // The splat map covers `_TerrainSize` (width and depth, then the corner of least x and z) of the ground; its red,
