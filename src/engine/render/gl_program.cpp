@@ -109,12 +109,17 @@ void AttachStage(GLuint program, GLenum kind, const std::string& source, std::st
     glDeleteShader(stage);
 }
 
-/// 0 when it fails.
 GLuint Link(const std::string& macros, const std::string& vertex, const std::string& fragment, std::string& problems) {
     const std::string head = "#version 300 es\n" + macros + CommonSource;
+    return LinkStages(head + VertexHead + vertex + VertexMain, head + FragmentHead + fragment + FragmentMain, problems);
+}
+
+}  // namespace
+
+GLuint LinkStages(const std::string& vertex, const std::string& fragment, std::string& problems) {
     const GLuint program = glCreateProgram();
-    AttachStage(program, GL_VERTEX_SHADER, head + VertexHead + vertex + VertexMain, problems);
-    AttachStage(program, GL_FRAGMENT_SHADER, head + FragmentHead + fragment + FragmentMain, problems);
+    AttachStage(program, GL_VERTEX_SHADER, vertex, problems);
+    AttachStage(program, GL_FRAGMENT_SHADER, fragment, problems);
     glLinkProgram(program);
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
@@ -126,8 +131,6 @@ GLuint Link(const std::string& macros, const std::string& vertex, const std::str
     glDeleteProgram(program);
     return 0;
 }
-
-}  // namespace
 
 GlProgram::GlProgram(const Shader& shader, const std::vector<String>& keywords, bool whiteMainTexture) {
     std::string macros, problems;

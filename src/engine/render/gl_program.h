@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/render/material.h"
@@ -21,6 +22,9 @@ enum VertexAttribute : GLuint {
     /// buffer when a mesh is drawn at many poses, else one value for the whole draw.
     LocalToWorldAttribute,
 };
+
+/// A program of the two stages' whole sources, or 0 with what went wrong added to `problems`.
+GLuint LinkStages(const std::string& vertex, const std::string& fragment, std::string& problems);
 
 /// A shader compiled for one set of keywords, and for a main texture that is plain white or any other. One that does
 /// not compile is logged and draws in magenta.

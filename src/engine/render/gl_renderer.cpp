@@ -94,10 +94,20 @@ class FrameBuffer {
 public:
     FrameBuffer() {
         glGenFramebuffers(1, &m_handle);
-        glGenRenderbuffers(2, m_planes);
+        glGenTextures(1, &m_color);
+        glGenRenderbuffers(1, &m_depth);
+        glGenVertexArrays(1, &m_noVertices);
+        std::string problems;
+        m_copy = LinkStages(CopyVertexSource, CopyFragmentSource, problems);
+        if (!m_copy) throw InvalidOperationError("The copy to the window does not compile: " + problems);
+        glUseProgram(m_copy);
+        glUniform1i(glGetUniformLocation(m_copy, "u_frame"), 0);
     }
     ~FrameBuffer() {
-        glDeleteRenderbuffers(2, m_planes);
+        glDeleteProgram(m_copy);
+        glDeleteVertexArrays(1, &m_noVertices);
+        glDeleteRenderbuffers(1, &m_depth);
+        glDeleteTextures(1, &m_color);
         glDeleteFramebuffers(1, &m_handle);
     }
     FrameBuffer(const FrameBuffer&) = delete;
@@ -108,23 +118,44 @@ public:
         if (width == m_width && height == m_height) return true;
         m_width = width;
         m_height = height;
-        Allocate(m_planes[0], GL_RGBA8, GL_COLOR_ATTACHMENT0);
-        Allocate(m_planes[1], GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
+        glBindTexture(GL_TEXTURE_2D, m_color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_color, 0);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, m_width, m_height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
         return false;
     }
 
-    /// All of it, or only those parts.
+    /// All of it, or only those parts. The whole frame is blitted; parts are drawn, as a screen of the frame's pixels
+    /// read one for one and cut to each part: a software device blits through a pass of its own, whose setting up and
+    /// putting back costs more than copying the parts of a still screen.
     void CopyToWindow(std::span<const PixelRect> parts) const {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         if (parts.empty()) {
             glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             return;
         }
+        glViewport(0, 0, m_width, m_height);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(m_copy);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m_color);
+        glBindVertexArray(m_noVertices);
+        glEnable(GL_SCISSOR_TEST);
         for (const PixelRect& part : parts) {
             if (part.Width <= 0 || part.Height <= 0) continue;
-            const int right = part.X + part.Width, top = part.Y + part.Height;
-            glBlitFramebuffer(part.X, part.Y, right, top, part.X, part.Y, right, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glScissor(part.X, part.Y, part.Width, part.Height);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
         }
+        glDisable(GL_SCISSOR_TEST);
+        // What draws next never reads the frame it draws into.
+        glBindTexture(GL_TEXTURE_2D, 0);
     }
 
     /// The kept frame, or the window's buffer.
@@ -140,14 +171,22 @@ public:
     }
 
 private:
-    void Allocate(GLuint plane, GLenum format, GLenum attachment) const {
-        glBindRenderbuffer(GL_RENDERBUFFER, plane);
-        glRenderbufferStorage(GL_RENDERBUFFER, format, m_width, m_height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, plane);
-    }
+    /// One triangle over the whole window, whose pixels read the frame's at the same place.
+    static constexpr const char* CopyVertexSource = R"(#version 300 es
+void main() {
+    gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
+})";
+    static constexpr const char* CopyFragmentSource = R"(#version 300 es
+precision highp float;
+uniform highp sampler2D u_frame;
+out vec4 o_color;
+void main() { o_color = texelFetch(u_frame, ivec2(gl_FragCoord.xy), 0); })";
 
     GLuint m_handle = 0;
-    GLuint m_planes[2] = {};
+    GLuint m_color = 0;
+    GLuint m_depth = 0;
+    GLuint m_noVertices = 0;
+    GLuint m_copy = 0;
     int m_width = 0;
     int m_height = 0;
 };
@@ -232,17 +271,30 @@ public:
             for (const PixelRect& part : redrawn) m_redrawn.push_back(Overlap(part, {0, 0, width, height}));
         }
         m_statistics.Redrawn = m_redrawn;
-        m_profile.Begin();
+        m_frameArea = {0, 0, width, height};
         // The frame's alpha is set once and stays opaque, whatever is blended onto it.
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        SetView({.Viewport = {0, 0, width, height}, .ClearColor = Color::Black, .ClearDepth = true});
+        if (m_redrawn.empty()) {
+            m_profile.Begin();
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            SetView({.Viewport = m_frameArea, .ClearColor = Color::Black, .ClearDepth = true});
+            m_profile.End("the frame's clear", 0);
+        }
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-        m_profile.End("the frame's clear", 0);
+        // The parts' clear waits for what comes first: a view that clears them itself, as a camera that sees the
+        // whole screen does, leaves it out. A software device clears a part through a pass of its own.
+        m_isClearPending = !m_redrawn.empty();
     }
 
     void SetLighting(const SceneLighting& lighting) override { m_lighting = lighting; }
 
     void SetView(const RenderView& view) override {
+        if (m_isClearPending) {
+            const bool clearsParts =
+                view.ClearColor && view.ClearDepth && std::ranges::all_of(m_redrawn, [&](const PixelRect& part) {
+                    return Overlap(part, view.Viewport) == part;
+                });
+            clearsParts ? void(m_isClearPending = false) : ClearPendingParts();
+        }
         m_view = view;
         m_worldToClip = view.Projection * view.WorldToView;
         m_cameraPosition = Vector3(glm::inverse(view.WorldToView)[3]);
@@ -252,6 +304,17 @@ public:
         const GLbitfield planes =
             (view.ClearColor ? GL_COLOR_BUFFER_BIT : 0) | (view.ClearDepth ? GL_DEPTH_BUFFER_BIT : 0);
         if (planes) InEachPart(view.Viewport, std::nullopt, [&](const PixelRect*) { glClear(planes); });
+    }
+
+    /// The parts drawn again as black with the far depth, as a frame drawn whole begins, where no view did so.
+    void ClearPendingParts() {
+        if (!std::exchange(m_isClearPending, false)) return;
+        m_profile.Begin();
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        InEachPart(m_frameArea, std::nullopt,
+                   [&](const PixelRect*) { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); });
+        m_profile.End("the frame's clear", 0);
     }
 
     void DrawMesh(const Ref<Mesh>& mesh, const DrawState& state) override {
@@ -281,6 +344,7 @@ public:
     }
 
     void EndFrame(int windowAge) override {
+        ClearPendingParts();
         m_redrawn.clear();
         SetScissor(std::nullopt);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -312,6 +376,7 @@ private:
     /// With every pose, all of one handedness; with one, the pose is a single value of the pose attribute.
     void Draw(const GlGeometry& geometry, const DrawState& state, std::span<const Matrix4> poses, const Mesh* mesh) {
         if (geometry.TriangleCount() == 0) return;
+        ClearPendingParts();
         const Material& material = state.Surface ? *state.Surface : *Material::Default();
         const GlProgram& program = m_resources.ProgramOf(material, HasWhiteMainTexture(material, state));
         if (program.Builtins().Time >= 0) m_statistics.ReadsTime = true;
@@ -480,6 +545,9 @@ private:
     RenderView m_view;
     /// The parts of the frame being drawn again, while only parts are.
     std::vector<PixelRect> m_redrawn;
+    PixelRect m_frameArea;
+    /// The parts drawn again are yet to be cleared.
+    bool m_isClearPending = false;
     /// Where each piece of the geometry at hand can show, while only parts are drawn again.
     std::vector<PixelRect> m_piecesReach;
     /// What the last few frames drew again, the newest first: none for a frame drawn whole.

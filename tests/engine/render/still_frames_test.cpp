@@ -269,6 +269,28 @@ TEST_F(StillFramesTest, SmallMovesRedrawOnlyTheirRectanglesAndLookAsAFullFrame) 
     });
 }
 
+// The parts drawn again begin black and far, as a frame drawn whole does, whether the camera clears them itself or
+// leaves some of that to the frame.
+TEST_F(StillFramesTest, PartsBeginAsAWholeFrameDoesWhateverTheCameraClears) {
+    using enum DrawReason;
+    const Ref<Transform> craft = AddCraft({1.6f, 0.3f, -1});  // Beside the big cube, before the background.
+    m_camera->BackgroundColor = Color(0.2f, 0.4f, 0.6f);
+    const std::tuple<const char*, CameraClear, Rect> cameras[] = {
+        {"a camera that clears its colour and depth", CameraClear::Color, Rect(0, 0, 1, 1)},
+        {"a camera that clears only the depth", CameraClear::Depth, Rect(0, 0, 1, 1)},
+        {"a camera that clears nothing", CameraClear::Nothing, Rect(0, 0, 1, 1)},
+        {"a camera that sees a part of the screen", CameraClear::Color, Rect(0.25f, 0, 0.75f, 1)},
+    };
+    float x = 1.6f;
+    for (const auto& [what, clear, viewport] : cameras) {
+        m_camera->Clear = clear;
+        m_camera->Viewport = viewport;
+        DrawnOf(3);
+        x -= 0.1f;
+        EXPECT_EQ(Redraw(what, Moved, [&] { craft->SetPosition({x, 0.3f, -1}); }).first, 1) << what;
+    }
+}
+
 // A craft that moves over the rim of a big ball has the ball sent only in the pieces of it that show in the part drawn
 // again, and that frame is the one a full drawing gives; a ball whose shader moves its corners from where its mesh has
 // them is sent whole, as its pieces' boxes no longer hold them.
