@@ -170,5 +170,33 @@ BENCHMARK_CAPTURE(BaseFloorInState, Idle, "Inactive")->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(BaseFloorInState, Upgrading, "Upgrading")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BaseFloorInState, None, "None")->Unit(benchmark::kMillisecond);
 
+/// The base left alone with a building of each kind at work, at 30 frames a second: its decorative traffic flies and
+/// its beacons blink, and each frame draws again only what they change. The processor time is the process's, so that
+/// it counts a software device's drawing threads; the counters give the share of frames drawn and of the screen each.
+void BaseStillFrame(benchmark::State& state) {
+    LiveContent content;
+    const auto bundle = content.BaseBundle();
+    if (!bundle) return state.SkipWithError("The packed content has no base; build the target `content`");
+    content.LoadAndDraw(*bundle);
+    content.SetBuildingStates("Active");
+    const auto frame = [&] {
+        Clock::Step(1.0 / 30);
+        content.Runtime->RunFrame();
+    };
+    for (int i = 0; i < 300; ++i) frame();
+    double drawn = 0, screen = 0;
+    for (auto _ : state) {
+        frame();
+        if (!content.Runtime->WasDrawn()) continue;
+        ++drawn;
+        double area = 0;
+        for (const auto& part : content.Runtime->Renderer().Statistics().Redrawn) area += part.Width * part.Height;
+        screen += content.Runtime->Renderer().Statistics().Redrawn.empty() ? 1.0 : area / (1280.0 * 720.0);
+    }
+    state.counters["Drawn"] = drawn / static_cast<double>(state.iterations());
+    state.counters["ScreenDrawn"] = drawn > 0 ? screen / drawn : 0;
+}
+BENCHMARK(BaseStillFrame)->Unit(benchmark::kMillisecond)->Iterations(900)->MeasureProcessCPUTime();
+
 }  // namespace
 }  // namespace Brask

@@ -78,7 +78,16 @@ uniform sampler2D _MainTex;
 uniform vec4 _Color;
 out vec4 o_color;
 
-vec4 BaseColor() { return texture(_MainTex, v_uv) * _Color * v_color; }
+// The main texture at this pixel. A draw whose main texture is plain white reads none: a software device pays for a
+// texture read at every pixel, and most of the base's surfaces are coloured by their materials alone.
+vec4 MainTexel() {
+#ifdef BRASK_WHITE_MAIN_TEXTURE
+    return vec4(1.0);
+#else
+    return texture(_MainTex, v_uv);
+#endif
+}
+vec4 BaseColor() { return MainTexel() * _Color * v_color; }
 float FogAmount() { return FogAt(v_position); }
 vec4 Fogged(vec4 color) { return vec4(mix(color.rgb, u_fogColor.rgb, FogAmount() * u_fogColor.a), color.a); }
 /// The same for colours that are added onto what is behind: the fog takes them away.
@@ -100,12 +109,17 @@ void AttachStage(GLuint program, GLenum kind, const std::string& source, std::st
     glDeleteShader(stage);
 }
 
-/// 0 when it fails.
 GLuint Link(const std::string& macros, const std::string& vertex, const std::string& fragment, std::string& problems) {
     const std::string head = "#version 300 es\n" + macros + CommonSource;
+    return LinkStages(head + VertexHead + vertex + VertexMain, head + FragmentHead + fragment + FragmentMain, problems);
+}
+
+}  // namespace
+
+GLuint LinkStages(const std::string& vertex, const std::string& fragment, std::string& problems) {
     const GLuint program = glCreateProgram();
-    AttachStage(program, GL_VERTEX_SHADER, head + VertexHead + vertex + VertexMain, problems);
-    AttachStage(program, GL_FRAGMENT_SHADER, head + FragmentHead + fragment + FragmentMain, problems);
+    AttachStage(program, GL_VERTEX_SHADER, vertex, problems);
+    AttachStage(program, GL_FRAGMENT_SHADER, fragment, problems);
     glLinkProgram(program);
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
@@ -118,12 +132,12 @@ GLuint Link(const std::string& macros, const std::string& vertex, const std::str
     return 0;
 }
 
-}  // namespace
-
-GlProgram::GlProgram(const Shader& shader, const std::vector<String>& keywords) {
+GlProgram::GlProgram(const Shader& shader, const std::vector<String>& keywords, bool whiteMainTexture) {
     std::string macros, problems;
     for (const String& keyword : keywords) macros += fmt::format("#define {} 1\n", keyword);
-    const std::string vertex = shader.Vertex.IsNullOrEmpty() ? NoDisplacement : shader.Vertex.Str();
+    if (whiteMainTexture) macros += "#define BRASK_WHITE_MAIN_TEXTURE 1\n";
+    const std::string vertex =
+        shader.MovesCorners() ? shader.Vertex.Str() : fmt::format("{}\n{}", NoDisplacement, shader.Vertex.Str());
     m_handle = Link(macros, vertex, shader.Fragment.Str(), problems);
     if (!m_handle) {
         EngineLog::Error(fmt::format("The shader \"{}\" does not compile: {}", shader.Name(), problems));

@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/render/material.h"
@@ -22,7 +23,11 @@ enum VertexAttribute : GLuint {
     LocalToWorldAttribute,
 };
 
-/// A shader compiled for one set of keywords. One that does not compile is logged and draws in magenta.
+/// A program of the two stages' whole sources, or 0 with what went wrong added to `problems`.
+GLuint LinkStages(const std::string& vertex, const std::string& fragment, std::string& problems);
+
+/// A shader compiled for one set of keywords, and for a main texture that is plain white or any other. One that does
+/// not compile is logged and draws in magenta.
 class GlProgram {
 public:
     /// A uniform that is filled from the property of its name.
@@ -38,7 +43,7 @@ public:
             FogRange;
     };
 
-    GlProgram(const Shader& shader, const std::vector<String>& keywords);
+    GlProgram(const Shader& shader, const std::vector<String>& keywords, bool whiteMainTexture);
     ~GlProgram();
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -29,6 +32,31 @@ PixelRect Overlap(const PixelRect& a, const PixelRect& b) {
 bool Overlaps(const PixelRect& a, const PixelRect& b) {
     const PixelRect both = Overlap(a, b);
     return both.Width > 0 && both.Height > 0;
+}
+
+/// Where a box in a mesh's space can show on the screen, in whole pixels with one more on each side for rounding; the
+/// whole plane where the box reaches behind the camera, whose picture of it then has no bounds.
+PixelRect PixelsOf(const Matrix4& localToClip, const PixelRect& viewport, const Bounds& box) {
+    constexpr int Far = 1 << 28;
+    float left = std::numeric_limits<float>::max(), bottom = left;
+    float right = std::numeric_limits<float>::lowest(), top = right;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 sign((corner & 1) ? 1 : -1, (corner & 2) ? 1 : -1, (corner & 4) ? 1 : -1);
+        const Vector4 clip = localToClip * Vector4(box.Center + sign * box.Extents, 1);
+        if (!(clip.w > 1e-4f)) return {-Far, -Far, 2 * Far, 2 * Far};
+        left = std::min(left, clip.x / clip.w);
+        right = std::max(right, clip.x / clip.w);
+        bottom = std::min(bottom, clip.y / clip.w);
+        top = std::max(top, clip.y / clip.w);
+    }
+    const auto toPixel = [](float ndc, int start, int size) {
+        return std::clamp(start + (ndc * 0.5f + 0.5f) * static_cast<float>(size), -float(Far), float(Far));
+    };
+    const int x0 = static_cast<int>(std::floor(toPixel(left, viewport.X, viewport.Width))) - 1;
+    const int y0 = static_cast<int>(std::floor(toPixel(bottom, viewport.Y, viewport.Height))) - 1;
+    const int x1 = static_cast<int>(std::ceil(toPixel(right, viewport.X, viewport.Width))) + 1;
+    const int y1 = static_cast<int>(std::ceil(toPixel(top, viewport.Y, viewport.Height))) + 1;
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 void SetBlending(BlendMode mode) {
@@ -66,10 +94,20 @@ class FrameBuffer {
 public:
     FrameBuffer() {
         glGenFramebuffers(1, &m_handle);
-        glGenRenderbuffers(2, m_planes);
+        glGenTextures(1, &m_color);
+        glGenRenderbuffers(1, &m_depth);
+        glGenVertexArrays(1, &m_noVertices);
+        std::string problems;
+        m_copy = LinkStages(CopyVertexSource, CopyFragmentSource, problems);
+        if (!m_copy) throw InvalidOperationError("The copy to the window does not compile: " + problems);
+        glUseProgram(m_copy);
+        glUniform1i(glGetUniformLocation(m_copy, "u_frame"), 0);
     }
     ~FrameBuffer() {
-        glDeleteRenderbuffers(2, m_planes);
+        glDeleteProgram(m_copy);
+        glDeleteVertexArrays(1, &m_noVertices);
+        glDeleteRenderbuffers(1, &m_depth);
+        glDeleteTextures(1, &m_color);
         glDeleteFramebuffers(1, &m_handle);
     }
     FrameBuffer(const FrameBuffer&) = delete;
@@ -80,23 +118,44 @@ public:
         if (width == m_width && height == m_height) return true;
         m_width = width;
         m_height = height;
-        Allocate(m_planes[0], GL_RGBA8, GL_COLOR_ATTACHMENT0);
-        Allocate(m_planes[1], GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
+        glBindTexture(GL_TEXTURE_2D, m_color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_color, 0);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, m_width, m_height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
         return false;
     }
 
-    /// All of it, or only those parts.
+    /// All of it, or only those parts. The whole frame is blitted; parts are drawn, as a screen of the frame's pixels
+    /// read one for one and cut to each part: a software device blits through a pass of its own, whose setting up and
+    /// putting back costs more than copying the parts of a still screen.
     void CopyToWindow(std::span<const PixelRect> parts) const {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         if (parts.empty()) {
             glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             return;
         }
+        glViewport(0, 0, m_width, m_height);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(m_copy);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m_color);
+        glBindVertexArray(m_noVertices);
+        glEnable(GL_SCISSOR_TEST);
         for (const PixelRect& part : parts) {
             if (part.Width <= 0 || part.Height <= 0) continue;
-            const int right = part.X + part.Width, top = part.Y + part.Height;
-            glBlitFramebuffer(part.X, part.Y, right, top, part.X, part.Y, right, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glScissor(part.X, part.Y, part.Width, part.Height);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
         }
+        glDisable(GL_SCISSOR_TEST);
+        // What draws next never reads the frame it draws into.
+        glBindTexture(GL_TEXTURE_2D, 0);
     }
 
     /// The kept frame, or the window's buffer.
@@ -112,14 +171,22 @@ public:
     }
 
 private:
-    void Allocate(GLuint plane, GLenum format, GLenum attachment) const {
-        glBindRenderbuffer(GL_RENDERBUFFER, plane);
-        glRenderbufferStorage(GL_RENDERBUFFER, format, m_width, m_height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, plane);
-    }
+    /// One triangle over the whole window, whose pixels read the frame's at the same place.
+    static constexpr const char* CopyVertexSource = R"(#version 300 es
+void main() {
+    gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
+})";
+    static constexpr const char* CopyFragmentSource = R"(#version 300 es
+precision highp float;
+uniform highp sampler2D u_frame;
+out vec4 o_color;
+void main() { o_color = texelFetch(u_frame, ivec2(gl_FragCoord.xy), 0); })";
 
     GLuint m_handle = 0;
-    GLuint m_planes[2] = {};
+    GLuint m_color = 0;
+    GLuint m_depth = 0;
+    GLuint m_noVertices = 0;
+    GLuint m_copy = 0;
     int m_width = 0;
     int m_height = 0;
 };
@@ -204,17 +271,30 @@ public:
             for (const PixelRect& part : redrawn) m_redrawn.push_back(Overlap(part, {0, 0, width, height}));
         }
         m_statistics.Redrawn = m_redrawn;
-        m_profile.Begin();
+        m_frameArea = {0, 0, width, height};
         // The frame's alpha is set once and stays opaque, whatever is blended onto it.
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        SetView({.Viewport = {0, 0, width, height}, .ClearColor = Color::Black, .ClearDepth = true});
+        if (m_redrawn.empty()) {
+            m_profile.Begin();
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            SetView({.Viewport = m_frameArea, .ClearColor = Color::Black, .ClearDepth = true});
+            m_profile.End("the frame's clear", 0);
+        }
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-        m_profile.End("the frame's clear", 0);
+        // The parts' clear waits for what comes first: a view that clears them itself, as a camera that sees the
+        // whole screen does, leaves it out. A software device clears a part through a pass of its own.
+        m_isClearPending = !m_redrawn.empty();
     }
 
     void SetLighting(const SceneLighting& lighting) override { m_lighting = lighting; }
 
     void SetView(const RenderView& view) override {
+        if (m_isClearPending) {
+            const bool clearsParts =
+                view.ClearColor && view.ClearDepth && std::ranges::all_of(m_redrawn, [&](const PixelRect& part) {
+                    return Overlap(part, view.Viewport) == part;
+                });
+            clearsParts ? void(m_isClearPending = false) : ClearPendingParts();
+        }
         m_view = view;
         m_worldToClip = view.Projection * view.WorldToView;
         m_cameraPosition = Vector3(glm::inverse(view.WorldToView)[3]);
@@ -223,7 +303,18 @@ public:
         if (const auto& color = view.ClearColor) glClearColor(color->R, color->G, color->B, 1);
         const GLbitfield planes =
             (view.ClearColor ? GL_COLOR_BUFFER_BIT : 0) | (view.ClearDepth ? GL_DEPTH_BUFFER_BIT : 0);
-        if (planes) InEachPart(view.Viewport, std::nullopt, [&] { glClear(planes); });
+        if (planes) InEachPart(view.Viewport, std::nullopt, [&](const PixelRect*) { glClear(planes); });
+    }
+
+    /// The parts drawn again as black with the far depth, as a frame drawn whole begins, where no view did so.
+    void ClearPendingParts() {
+        if (!std::exchange(m_isClearPending, false)) return;
+        m_profile.Begin();
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        InEachPart(m_frameArea, std::nullopt,
+                   [&](const PixelRect*) { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); });
+        m_profile.End("the frame's clear", 0);
     }
 
     void DrawMesh(const Ref<Mesh>& mesh, const DrawState& state) override {
@@ -253,6 +344,7 @@ public:
     }
 
     void EndFrame(int windowAge) override {
+        ClearPendingParts();
         m_redrawn.clear();
         SetScissor(std::nullopt);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -284,8 +376,9 @@ private:
     /// With every pose, all of one handedness; with one, the pose is a single value of the pose attribute.
     void Draw(const GlGeometry& geometry, const DrawState& state, std::span<const Matrix4> poses, const Mesh* mesh) {
         if (geometry.TriangleCount() == 0) return;
+        ClearPendingParts();
         const Material& material = state.Surface ? *state.Surface : *Material::Default();
-        const GlProgram& program = m_resources.ProgramOf(material);
+        const GlProgram& program = m_resources.ProgramOf(material, HasWhiteMainTexture(material, state));
         if (program.Builtins().Time >= 0) m_statistics.ReadsTime = true;
         if (ReachesNoPart(state)) return;
         glUseProgram(program.Handle());
@@ -293,24 +386,59 @@ private:
         SetBuiltins(program.Builtins(), state);
         SetProperties(program, material, state);
         m_profile.Begin();
+        int triangles = 0;
         if (poses.size() == 1) {
             for (GLuint column = 0; column < 4; ++column) {
                 glVertexAttrib4fv(LocalToWorldAttribute + column, glm::value_ptr(poses.front()[column]));
             }
-            InEachPart(state.Scissor, state.Reach, [&] { geometry.Draw(); });
+            FindPiecesReach(geometry, *material.GetShader(), poses.front());
+            InEachPart(state.Scissor, state.Reach,
+                       [&](const PixelRect* cut) { triangles += DrawWithin(geometry, cut); });
         } else {
             glBindBuffer(GL_ARRAY_BUFFER, m_poses);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(poses.size_bytes()), poses.data(), GL_STREAM_DRAW);
-            InEachPart(state.Scissor, state.Reach,
-                       [&] { geometry.DrawInstances(m_poses, static_cast<GLsizei>(poses.size())); });
+            InEachPart(state.Scissor, state.Reach, [&](const PixelRect*) {
+                geometry.DrawInstances(m_poses, static_cast<GLsizei>(poses.size()));
+                triangles += geometry.TriangleCount() * static_cast<int>(poses.size());
+            });
         }
         if (m_profile.IsOn()) {
             m_profile.End(fmt::format("{} {} {}", m_view.DepthTest ? "3D" : "2D", material.GetShader()->Name(),
                                       mesh ? mesh->Name() : String("(triangles)")),
-                          geometry.TriangleCount() * static_cast<int>(poses.size()));
+                          triangles);
         }
         ++m_statistics.DrawCalls;
-        m_statistics.Triangles += geometry.TriangleCount() * static_cast<int>(poses.size());
+        m_statistics.Triangles += triangles;
+    }
+
+    /// While only parts of the frame are drawn again, where each piece of the geometry can show at that pose; none
+    /// where it has no pieces, or where its shader moves its corners from where the boxes hold them.
+    void FindPiecesReach(const GlGeometry& geometry, const Shader& shader, const Matrix4& pose) {
+        m_piecesReach.clear();
+        if (m_redrawn.empty() || geometry.Pieces().empty() || shader.MovesCorners()) return;
+        const Matrix4 localToClip = m_worldToClip * pose;
+        for (const Bounds& box : geometry.Pieces())
+            m_piecesReach.push_back(PixelsOf(localToClip, m_view.Viewport, box));
+    }
+
+    /// The geometry, all of it, or within a part that a scissor cuts it to: the runs of its pieces that reach the cut.
+    /// How many triangles went to the device.
+    int DrawWithin(const GlGeometry& geometry, const PixelRect* cut) const {
+        if (!cut || m_piecesReach.empty()) {
+            geometry.Draw();
+            return geometry.TriangleCount();
+        }
+        const int count = static_cast<int>(m_piecesReach.size());
+        int triangles = 0;
+        for (int start = 0, end = 0; start < count; start = end) {
+            for (end = start; end < count && Overlaps(m_piecesReach[end], *cut);) ++end;
+            if (end == start) {
+                ++end;
+                continue;
+            }
+            triangles += geometry.DrawPieces(start, end - start);
+        }
+        return triangles;
     }
 
     /// Whether the draw is left out, as it reaches none of the parts drawn again: it is not sent at all.
@@ -325,13 +453,14 @@ private:
     }
 
     /// Does the work once, cut to the area if it is set; while only parts of the frame are drawn again, once in each
-    /// part that the area and what the work can reach overlap, cut to the part and the area.
+    /// part that the area and what the work can reach overlap, cut to the part and the area. The work is told what it
+    /// is cut to there, or null for the frame drawn whole.
     template <class Work>
     void InEachPart(const std::optional<PixelRect>& area, const std::optional<PixelRect>& reach,
                     const Work& work) const {
         if (m_redrawn.empty()) {
             SetScissor(area);
-            work();
+            work(nullptr);
             return;
         }
         for (const PixelRect& part : m_redrawn) {
@@ -339,7 +468,7 @@ private:
             const PixelRect cut = area ? Overlap(*area, part) : part;
             if (cut.Width <= 0 || cut.Height <= 0) continue;
             SetScissor(cut);
-            work();
+            work(&cut);
         }
     }
 
@@ -373,6 +502,20 @@ private:
                     static_cast<float>(m_lighting.FogKind));
     }
 
+    /// Whether the main texture that the draw reads is plain white, as the one drawn where nothing sets one is, unless
+    /// somebody paints on it.
+    static bool HasWhiteMainTexture(const Material& material, const DrawState& state) {
+        const Ref<Texture>* set = state.MainTexture
+                                      ? &state.MainTexture
+                                      : Lookup(material, Material::MainTextureName, &Material::FindTexture);
+        const Texture& texture = set && *set ? **set : *Texture::White();
+        // What it shows now depends on its pixels, read or not.
+        texture.MarkUploaded();
+        constexpr size_t LargestChecked = 64;  // Bytes: a tiny texture of one colour, as the white one is.
+        return texture.Format() != TextureFormat::Alpha8 && texture.RawPixels().size() <= LargestChecked &&
+               std::ranges::all_of(texture.RawPixels(), [](auto channel) { return static_cast<int>(channel) == 255; });
+    }
+
     void SetProperties(const GlProgram& program, const Material& material, const DrawState& state) {
         GLint unit = 0;
         for (const auto& [name, location, type] : program.Properties()) {
@@ -402,6 +545,11 @@ private:
     RenderView m_view;
     /// The parts of the frame being drawn again, while only parts are.
     std::vector<PixelRect> m_redrawn;
+    PixelRect m_frameArea;
+    /// The parts drawn again are yet to be cleared.
+    bool m_isClearPending = false;
+    /// Where each piece of the geometry at hand can show, while only parts are drawn again.
+    std::vector<PixelRect> m_piecesReach;
     /// What the last few frames drew again, the newest first: none for a frame drawn whole.
     static constexpr size_t KeptParts = 3;
     std::vector<std::vector<PixelRect>> m_drawnParts;

@@ -56,7 +56,9 @@ void UploadSmallerLevels(const Texture& texture) {
         const int smallHeight = std::max(1, height / 2);
         next.resize(static_cast<size_t>(smallWidth) * static_cast<size_t>(smallHeight) * channels);
         // An odd last row or column of the level above is left out, as the smaller level's size leaves it.
-        const auto rowOf = [&](int y) { return above + static_cast<size_t>(std::min(y, height - 1)) * width * channels; };
+        const auto rowOf = [&](int y) {
+            return above + static_cast<size_t>(std::min(y, height - 1)) * width * channels;
+        };
         for (int y = 0; y < smallHeight; ++y) {
             const uint8_t* top = rowOf(2 * y);
             const uint8_t* bottom = rowOf(2 * y + 1);
@@ -120,7 +122,20 @@ void GlGeometry::Upload(const Mesh& mesh) {
                        ItemOr(mesh.Uvs(2), i, {}),
                        ItemOr(mesh.Uvs(3), i, {})};
     }
-    Fill(std::as_bytes(std::span(vertices)), mesh.ValidIndices(), mesh.IsDynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    const std::vector<uint32_t> indices = mesh.ValidIndices();
+    Fill(std::as_bytes(std::span(vertices)), indices, mesh.IsDynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    // A mesh of a few pieces gains nothing from leaving some out.
+    constexpr size_t pieceIndices = PieceTriangles * 3;
+    if (indices.size() >= 4 * pieceIndices) {
+        for (size_t start = 0; start < indices.size(); start += pieceIndices) {
+            const Vector3& first = mesh.Vertices()[indices[start]];
+            Bounds box(first, Vector3(0));
+            for (size_t i = start + 1; i < std::min(start + pieceIndices, indices.size()); ++i) {
+                box.Encapsulate(mesh.Vertices()[indices[i]]);
+            }
+            m_pieces.push_back(box);
+        }
+    }
     PointAt<MeshVertex>(PositionAttribute, 3, GL_FLOAT, offsetof(MeshVertex, Position));
     PointAt<MeshVertex>(UvAttribute, 2, GL_FLOAT, offsetof(MeshVertex, Uv));
     PointAt<MeshVertex>(ColorAttribute, 4, GL_FLOAT, offsetof(MeshVertex, Tint));
@@ -143,6 +158,7 @@ void GlGeometry::Upload(std::span<const Vertex> vertices, std::span<const uint32
 }
 
 void GlGeometry::Fill(std::span<const std::byte> vertices, std::span<const uint32_t> indices, GLenum usage) {
+    m_pieces.clear();
     glBindVertexArray(m_array);
     glBindBuffer(GL_ARRAY_BUFFER, m_buffers[0]);
     glBufferData(GL_ARRAY_BUFFER, vertices.size_bytes(), vertices.data(), usage);
@@ -154,6 +170,16 @@ void GlGeometry::Fill(std::span<const std::byte> vertices, std::span<const uint3
 void GlGeometry::Draw() const {
     glBindVertexArray(m_array);
     glDrawElements(GL_TRIANGLES, m_indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+int GlGeometry::DrawPieces(int first, int count) const {
+    const GLsizei start = first * PieceTriangles * 3;
+    const GLsizei end = std::min<GLsizei>((first + count) * PieceTriangles * 3, m_indexCount);
+    if (end <= start) return 0;
+    glBindVertexArray(m_array);
+    glDrawElements(GL_TRIANGLES, end - start, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<size_t>(start) * sizeof(uint32_t)));
+    return (end - start) / 3;
 }
 
 void GlGeometry::DrawInstances(GLuint poses, GLsizei count) const {
@@ -189,13 +215,13 @@ const GlGeometry& GlResources::GeometryOf(const Ref<Mesh>& mesh) {
     return copy.Geometry;
 }
 
-const GlProgram& GlResources::ProgramOf(const Material& material) {
+const GlProgram& GlResources::ProgramOf(const Material& material, bool whiteMainTexture) {
     auto& programs = CopyOf(m_shaders, material.GetShader()).ByKeywords;
-    for (const auto& [keywords, program] : programs) {
-        if (keywords == material.Keywords()) return *program;
+    for (const auto& [keywords, white, program] : programs) {
+        if (white == whiteMainTexture && keywords == material.Keywords()) return *program;
     }
-    auto program = std::make_unique<GlProgram>(*material.GetShader(), material.Keywords());
-    return *programs.emplace_back(material.Keywords(), std::move(program)).second;
+    auto program = std::make_unique<GlProgram>(*material.GetShader(), material.Keywords(), whiteMainTexture);
+    return *programs.emplace_back(material.Keywords(), whiteMainTexture, std::move(program)).Program;
 }
 
 void GlResources::FreeUnused() {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/gl_program.h"
 #include "engine/render/i_renderer.h"
@@ -10,8 +12,15 @@
 namespace Brask::Engine {
 
 /// A vertex array with its vertex and index buffers.
+///
+/// A mesh's triangles are also kept as pieces, runs of `PieceTriangles` in the order of its index buffer, each with
+/// the box of its corners in the mesh's space: a draw of which only parts of the screen are drawn again can leave out
+/// the pieces that show in none of them, and with them their corners' work, which a software device does on the main
+/// thread for every corner of a draw whatever the scissor.
 class GlGeometry {
 public:
+    static constexpr int PieceTriangles = 16;
+
     GlGeometry();
     ~GlGeometry();
     GlGeometry(const GlGeometry&) = delete;
@@ -20,6 +29,10 @@ public:
     void Upload(const Mesh& mesh);
     void Upload(std::span<const Vertex> vertices, std::span<const uint32_t> indices);
     void Draw() const;
+    /// The triangles of pieces `first` to `first + count - 1`; how many they are.
+    int DrawPieces(int first, int count) const;
+    /// None for a mesh too small to split, and for triangles streamed in.
+    std::span<const Bounds> Pieces() const { return m_pieces; }
     /// Once for each of the `count` matrices in the buffer `poses`, which stand for the pose attribute.
     void DrawInstances(GLuint poses, GLsizei count) const;
     int TriangleCount() const { return m_indexCount / 3; }
@@ -30,6 +43,7 @@ private:
     GLuint m_array = 0;
     GLuint m_buffers[2] = {};
     GLsizei m_indexCount = 0;
+    std::vector<Bounds> m_pieces;
 };
 
 /// The device's copies of textures, meshes and shaders, each kept for as long as its asset lives.
@@ -38,7 +52,8 @@ public:
     /// Binds to the active texture unit.
     void BindTexture(const Ref<Texture>& texture);
     const GlGeometry& GeometryOf(const Ref<Mesh>& mesh);
-    const GlProgram& ProgramOf(const Material& material);
+    /// For the material's keywords, and for a main texture that is plain white or any other.
+    const GlProgram& ProgramOf(const Material& material, bool whiteMainTexture);
     void FreeUnused();
 
 private:
@@ -62,7 +77,12 @@ private:
 
     struct ShaderCopy {
         WeakRef<Asset> Source;
-        std::vector<std::pair<std::vector<String>, std::unique_ptr<GlProgram>>> ByKeywords;
+        struct Variant {
+            std::vector<String> Keywords;
+            bool WhiteMainTexture = false;
+            std::unique_ptr<GlProgram> Program;
+        };
+        std::vector<Variant> ByKeywords;
     };
 
     // By instance id.

@@ -15,7 +15,6 @@ uniform vec4 _Color, _MainColor, _EmissionColor, _RimColor, _SpecColor;
 uniform float _RimPower, _Shininess, _PowerOn, _TransparencyAmt;
 out vec4 v_litScale;
 out vec3 v_litOffset;
-vec3 Displace(vec3 position) { return position; }
 #define BRASK_SHADE_VERTEX 1
 void ShadeVertex(vec3 position, vec3 worldNormal) {
     vec3 normal = normalize(worldNormal);
@@ -38,7 +37,7 @@ constexpr const char* LitSource = R"(
 in vec4 v_litScale;
 in vec3 v_litOffset;
 vec4 Shade() {
-    vec4 texel = texture(_MainTex, v_uv);
+    vec4 texel = MainTexel();
     return vec4(texel.rgb * v_litScale.rgb + v_litOffset, texel.a * v_litScale.a);
 })";
 
@@ -57,7 +56,7 @@ vec4 Shade() {
 #ifndef _OVERWRITEALLCOLOR_ON
     gradient *= v_color;
 #endif
-    return texture(_MainTex, v_uv) * gradient;
+    return MainTexel() * gradient;
 })";
 
 // The splat map covers `_TerrainSize` (width and depth, then the corner of least x and z) of the ground; its red,
@@ -74,7 +73,6 @@ out vec2 v_ground;
 out vec2 v_grain;
 #endif
 out vec3 v_groundScale, v_groundOffset;
-vec3 Displace(vec3 position) { return position; }
 #define BRASK_SHADE_VERTEX 1
 void ShadeVertex(vec3 position, vec3 normal) {
     v_ground = (position.xz - _TerrainSize.zw) / max(_TerrainSize.xy, vec2(1e-4));
@@ -234,6 +232,10 @@ void Shader::Describe(Fields<Shader>& fields) {
         .Add("DepthWrite", &Shader::DepthWrite)
         .Add("RenderQueue", &Shader::RenderQueue)
         .Add("Defaults", &Shader::Defaults);
+}
+
+bool Shader::MovesCorners() const {
+    return Vertex.Str().find("Displace") != std::string::npos;
 }
 
 Ref<Shader> Shader::Find(std::string_view name) {

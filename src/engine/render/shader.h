@@ -112,9 +112,10 @@ struct ShaderNames {
 
 /// How a surface is coloured and blended. The built-in shaders are listed in `ShaderNames`; content may add more.
 ///
-/// `Fragment` is GLSL ES 3 that defines `vec4 Shade()`, and `Vertex`, if given, `vec3 Displace(vec3 position)`, and
-/// may define `BRASK_SHADE_VERTEX` and `void ShadeVertex(vec3 position, vec3 normal)`, which each vertex calls with its
-/// world position and normal once the others are out, to work out what its surface needs per corner. Both
+/// `Fragment` is GLSL ES 3 that defines `vec4 Shade()`. `Vertex`, if given, may define `vec3 Displace(vec3 position)`,
+/// which moves each corner in the mesh's space (without it, corners stay where the mesh has them), and
+/// `BRASK_SHADE_VERTEX` and `void ShadeVertex(vec3 position, vec3 normal)`, which each vertex calls with its world
+/// position and normal once the others are out, to work out what its surface needs per corner. Both
 /// may declare uniforms, which are filled from properties of the same name, and see the material's keywords as macros.
 /// What else they can use is listed in gl_program.cpp.
 class Shader final : public Asset {
@@ -126,6 +127,9 @@ public:
     static void Register(const Ref<Shader>& shader);
     /// The same number for the same name, for as long as the process runs.
     static int PropertyToId(std::string_view name);
+
+    /// Whether the vertex part displaces the corners, so that a mesh's bounds may not hold what it draws.
+    bool MovesCorners() const;
 
     String Vertex;
     String Fragment;

@@ -188,7 +188,8 @@ TEST_F(GlRendererTest, AMipmappedTextureDrawnSmallShowsTheAverageOfItsPixels) {
         GetRuntime().DrawNextFrame();
         StepFrames();
         const Color32 small = GetRuntime().Renderer().Capture()->GetPixel(3, 3);
-        for (const uint8_t channel : {small.R, small.G, small.B}) EXPECT_NEAR(channel, 128, 6) << width << "x" << height;
+        for (const uint8_t channel : {small.R, small.G, small.B})
+            EXPECT_NEAR(channel, 128, 6) << width << "x" << height;
     }
 }
 
@@ -259,6 +260,35 @@ TEST_F(GlRendererTest, LitSurfacesAddLightEmissionAndFogAsOnePixelWouldWorkThemO
         EXPECT_NEAR(pixel.G, expected.G, 2.5f / 255);
         EXPECT_NEAR(pixel.B, expected.B, 2.5f / 255);
         quad->SetEnabled(false);
+    }
+}
+
+// A surface whose main texture is plain white, as one that sets none is, is drawn without reading it, and looks as if
+// it had been read; a small texture with a pixel of another colour is read.
+TEST_F(GlRendererTest, APlainWhiteMainTextureLooksTheSameUnread) {
+    const auto plain = [](int size, const Color& corner) {
+        auto texture = Make<Texture>(size, size);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) texture->SetPixel(x, y, Color::White);
+        texture->SetPixel(0, 0, corner);
+        return texture;
+    };
+    const Ref<Texture> large = plain(16, Color::White);  // Too large to be looked through: read.
+    const Ref<Texture> spotted = plain(2, Color::Gray);
+    const auto quad = Place<MeshRenderer>({});
+    quad->SetMesh(Mesh::CreateQuad());
+    quad->GetTransform()->SetLocalScale(Vector3(4));
+    for (const char* name : {ShaderNames::Lit, ShaderNames::Unlit, ShaderNames::SpriteGradient}) {
+        SCOPED_TRACE(name);
+        quad->SetSharedMaterial(Make<Material>(Shader::Find(name)));
+        const Ref<Material> material = quad->SharedMaterial();
+        material->SetMainColor(Color(0.3f, 0.6f, 0.9f));
+        material->SetColor("_EmissionColor", Color(0.1f, 0.2f, 0));
+        const std::string unread = Pixel(100, 50);
+        material->SetMainTexture(large);
+        EXPECT_EQ(Pixel(100, 50), unread);
+        material->SetMainTexture(spotted);
+        EXPECT_NE(Pixel(95, 45), unread) << "its grey corner shows";
     }
 }
 

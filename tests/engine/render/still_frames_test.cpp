@@ -66,6 +66,7 @@ protected:
         EXPECT_TRUE(std::ranges::equal(partial->RawPixels(), GetRuntime().Renderer().CaptureWindow()->RawPixels()))
             << what << ": in the window";
         m_partialDrawCalls = GetRuntime().Renderer().Statistics().DrawCalls;
+        m_partialTriangles = GetRuntime().Renderer().Statistics().Triangles;
         GetRuntime().RequestDraw();
         StepFrames();
         m_wholeDrawCalls = GetRuntime().Renderer().Statistics().DrawCalls;
@@ -90,6 +91,7 @@ protected:
     static constexpr int ScreenArea = 160 * 90;
     /// What the last `Redraw` sent, drawing parts and then all of it.
     int m_partialDrawCalls = 0;
+    int m_partialTriangles = 0;
     int m_wholeDrawCalls = 0;
 
     /// A cube that a looping clip of `Blink` grows for a fifth of each second, starting with the frame's clock.
@@ -265,6 +267,60 @@ TEST_F(StillFramesTest, SmallMovesRedrawOnlyTheirRectanglesAndLookAsAFullFrame) 
         craft->SetPosition({0.4f, 0.3f, -1});
         m_line->GetTransform()->SetPosition({0, 0.1f, 0});
     });
+}
+
+// The parts drawn again begin black and far, as a frame drawn whole does, whether the camera clears them itself or
+// leaves some of that to the frame.
+TEST_F(StillFramesTest, PartsBeginAsAWholeFrameDoesWhateverTheCameraClears) {
+    using enum DrawReason;
+    const Ref<Transform> craft = AddCraft({1.6f, 0.3f, -1});  // Beside the big cube, before the background.
+    m_camera->BackgroundColor = Color(0.2f, 0.4f, 0.6f);
+    const std::tuple<const char*, CameraClear, Rect> cameras[] = {
+        {"a camera that clears its colour and depth", CameraClear::Color, Rect(0, 0, 1, 1)},
+        {"a camera that clears only the depth", CameraClear::Depth, Rect(0, 0, 1, 1)},
+        {"a camera that clears nothing", CameraClear::Nothing, Rect(0, 0, 1, 1)},
+        {"a camera that sees a part of the screen", CameraClear::Color, Rect(0.25f, 0, 0.75f, 1)},
+    };
+    float x = 1.6f;
+    for (const auto& [what, clear, viewport] : cameras) {
+        m_camera->Clear = clear;
+        m_camera->Viewport = viewport;
+        DrawnOf(3);
+        x -= 0.1f;
+        EXPECT_EQ(Redraw(what, Moved, [&] { craft->SetPosition({x, 0.3f, -1}); }).first, 1) << what;
+    }
+}
+
+// A craft that moves over the rim of a big ball has the ball sent only in the pieces of it that show in the part drawn
+// again, and that frame is the one a full drawing gives; a ball whose shader moves its corners from where its mesh has
+// them is sent whole, as its pieces' boxes no longer hold them.
+TEST_F(StillFramesTest, ABigMeshIsSentOnlyInThePiecesThatAPartShows) {
+    using enum DrawReason;
+    m_cube->SetEnabled(false);
+    const auto ball = SceneObject::Create("ball")->AddComponent<MeshRenderer>();
+    ball->SetMesh(Mesh::CreateSphere(32));
+    const int ballTriangles = CountOf(ball->GetMesh()->Triangles()) / 3;
+    ball->SetSharedMaterial(Make<Material>(Shader::Find(ShaderNames::Lit)));
+    ball->GetTransform()->SetLocalScale(Vector3(4));
+    const Ref<Transform> craft = AddCraft({1.2f, 1.2f, -2.5f});
+    DrawnOf(3);
+    Redraw("over the ball's rim", Moved, [&] { craft->SetPosition({1.25f, 1.2f, -2.5f}); });
+    EXPECT_GT(m_partialTriangles, 12) << "the craft and a few pieces of the ball";
+    EXPECT_LT(m_partialTriangles, ballTriangles / 4);
+
+    // The ball moved up and to the right by its vertex part: the craft now shows in front of its middle.
+    const auto moved = Make<Shader>();
+    moved->SetName("Test/Moved");
+    moved->Vertex = "vec3 Displace(vec3 position) { return position + vec3(0.5, 0.5, 0.0); }";
+    moved->Fragment = Shader::Find(ShaderNames::Unlit)->Fragment;
+    moved->Blend = BlendMode::Opaque;
+    moved->DepthWrite = true;
+    moved->Cull = CullMode::Back;
+    ball->SetSharedMaterial(Make<Material>(moved));
+    ball->SharedMaterial()->SetMainColor(Color::Green);
+    DrawnOf(3);
+    Redraw("over the moved ball", Moved, [&] { craft->SetPosition({1.2f, 1.2f, -2.5f}); });
+    EXPECT_GE(m_partialTriangles, ballTriangles);
 }
 
 // A counter of the HUD that ticks over the scenery, or an image's fill, is drawn again where it was and is, world first
