@@ -444,6 +444,42 @@ TEST_F(EntityManagerTest, ATemplateListedTwiceReadsAsModifiedForOnePass) {
     EXPECT_FALSE(blueprint->IsModified());
 }
 
+// Room made for a large frame changes nothing that anybody hears, however the processors' tables stood before it.
+TEST(EntityManagerReserveTest, AReservedFrameIsHeardAsAnUnreservedOne) {
+    const auto play = [](bool reserves) {
+        const auto services = Make<ServiceContext>();
+        const auto manager = Make<EntityManager>();
+        const auto journal = Make<Journal>();
+        const auto updated = Make<UpdatedProcessor>(*services, "U", journal);
+        const auto held = Make<HullProcessor>(*services, "H", journal);
+        const auto cargo = Make<CargoProcessor>(*services, "C", journal);  // Takes none of the frame.
+        for (const auto& processor : std::vector<Ref<DataProcessor>>{updated, held, cargo}) {
+            processor->Initialize();
+            manager->AddProcessor(processor);
+        }
+        const auto create = [&](int from, int to) {
+            for (int i = from; i < to; ++i)
+                manager->CreateEntity(EntityId(fmt::format("e{:02}", i)), nullptr, {Make<Hull>()});
+        };
+        create(0, 12);
+        manager->Update();
+        for (int i = 0; i < 12; i += 3) manager->QueueDestroy(EntityId(fmt::format("e{:02}", i)));  // Holes.
+        manager->Update();
+        if (reserves) manager->ReserveEntities(40);
+        create(12, 52);
+        manager->Update();
+        create(52, 60);  // After the frame: the room was made once, for it alone.
+        manager->Update();
+        held->Clear();
+        updated->Clear();
+        return journal->Take();
+    };
+    const Calls reserved = play(true);
+    EXPECT_EQ(reserved, play(false));
+    EXPECT_EQ(std::ranges::count(reserved, std::string("H.removed e59")), 2);  // Added since its last update, ever.
+    EXPECT_EQ(std::ranges::count(reserved, std::string("U.removed e59")), 1);
+}
+
 TEST_F(EntityManagerTest, CleanUpDestroysEverythingInIdOrder) {
     AddProcessor("A");
     Create("y");

@@ -50,10 +50,17 @@ void DataProcessor::CleanUp() {
 }
 
 void DataProcessor::AddEntity(const Ref<RuntimeEntity>& entity) {
+    if (m_expectedEntities != 0) MakeRoomForExpected();
     m_entities.Add(entity);
     m_addedEntities.Add(entity);
     entity->m_holders.push_back(m_serial);
     OnInitialize(entity);
+}
+
+void DataProcessor::MakeRoomForExpected() {
+    m_entities.Reserve(m_expectedEntities);
+    m_addedEntities.Reserve(m_addedEntities.size() + m_expectedEntities);
+    m_expectedEntities = 0;
 }
 
 void DataProcessor::RemoveEntity(const Ref<RuntimeEntity>& entity) {

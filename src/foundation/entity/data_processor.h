@@ -48,6 +48,10 @@ public:
 
     // What the entity manager calls. It holds the processor and the entity meanwhile.
     bool IsInterestedIn(const Ref<RuntimeEntity>& entity) { return OnIsInterestedIn(entity); }
+    /// Up to this many new entities are about to be offered at once, as a large pushed frame brings them: the first
+    /// that the processor takes makes room for them all, so that its tables grow once rather than by doubling. 0 lets
+    /// a hint lapse; one that is not taken up costs nothing.
+    void ExpectEntities(size_t count) { m_expectedEntities = count; }
     void AddEntity(const Ref<RuntimeEntity>& entity);
     void RemoveEntity(const Ref<RuntimeEntity>& entity);
     /// Takes an entity that is not held yet, if the interest test accepts it.
@@ -82,9 +86,11 @@ protected:
 
 private:
     void Forget(const Ref<RuntimeEntity>& entity);
+    void MakeRoomForExpected();
 
     const int m_serial;
     bool m_isInitialized = false;
+    size_t m_expectedEntities = 0;
     WeakRef<IServiceContext> m_services;
     RuntimeEntityList m_entities;
     Set<Ref<RuntimeEntity>> m_addedEntities;

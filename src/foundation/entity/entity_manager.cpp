@@ -120,11 +120,14 @@ void EntityManager::QueueDestroy(const Ref<RuntimeEntity>& entity) {
     Enqueue(*entity, Flags::IsInDestroyedQueue);
 }
 
-// Each new entity is listed, waits for its post-initialisation and is queued for its first dispatch.
+// Each new entity is listed, waits for its post-initialisation and is queued for its first dispatch; the processors
+// make room once they take one, so that those that take none reserve nothing.
 void EntityManager::ReserveEntities(size_t count) {
     m_entities.Reserve(count);
     m_justAddedEntities.reserve(m_justAddedEntities.size() + count);
     m_queueToProcess.reserve(m_queueToProcess.size() + count);
+    for (const auto& processor : m_processors.Data()) processor->ExpectEntities(count);
+    m_isExpectingEntities = true;
 }
 
 Ref<RuntimeEntity> EntityManager::GetEntity(std::string_view templateName) const {
@@ -237,6 +240,10 @@ void EntityManager::Update() {
     if (m_isUpdating) return;  // Called from a hook: the running update serves whatever was queued.
     const Ref self(this);
     const FlagScope updating(m_isUpdating);
+    // What was reserved for has come by now; what the hooks add is not part of it.
+    if (std::exchange(m_isExpectingEntities, false)) {
+        for (const auto& processor : m_processors.Data()) processor->ExpectEntities(0);
+    }
     int passes = 0;
     do {
         RunPass();

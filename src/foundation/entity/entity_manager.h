@@ -190,6 +190,7 @@ private:
 
     bool m_isUpdating = false;
     bool m_isPostInitializingEntity = false;
+    bool m_isExpectingEntities = false;  // Since `ReserveEntities`, until the next `Update`.
     std::exception_ptr m_passError;
 };
 

@@ -32,8 +32,9 @@ public:
     virtual const Ref<IEntityTemplateProvider>& EntityTemplateProvider() const = 0;
     virtual Ref<RuntimeEntity> GetOrCreateEntity(const EntityId& id, const String& templateName = {},
                                                  const DataList& datas = {}) = 0;
-    /// Makes room in the store for this many more entities, such as a large pushed frame brings, so that its tables
-    /// grow once rather than by doubling as the entities come.
+    /// Makes room in the store for this many more entities, such as a large pushed frame brings, so that its tables,
+    /// and those of each processor that takes them, grow once rather than by doubling as the entities come. Holds
+    /// until the next update.
     virtual void ReserveEntities(size_t count) = 0;
     /// In id order.
     virtual EntityList GetEntitiesWithTemplate(std::string_view templateName) const = 0;

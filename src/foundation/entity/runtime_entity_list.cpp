@@ -20,17 +20,10 @@ void RuntimeEntityList::Add(const Ref<RuntimeEntity>& entity) {
     m_index[i] = {entity.Get(), code, static_cast<uint32_t>(m_held.size())};
     ++m_count;
     m_isSorted = false;
-    if (m_isSortingAll) return;
-    m_added.push_back(entity);
-    if (m_added.size() > 2 * m_count + 16) {  // A list that is seldom walked, under churn.
-        m_added.clear();
-        m_isSortingAll = true;
-    }
 }
 
 void RuntimeEntityList::Reserve(size_t count) {
     if (m_held.size() + count > m_index.size() / 2) Rebuild(m_count + count);
-    if (!m_isSortingAll) m_added.reserve(m_added.size() + count);
 }
 
 void RuntimeEntityList::Remove(const Ref<RuntimeEntity>& entity) {
@@ -48,9 +41,8 @@ void RuntimeEntityList::Clear() {
     m_index.clear();
     m_count = 0;
     m_sorted.clear();
-    m_added.clear();
+    m_unsortedFrom = 0;
     m_isSorted = true;
-    m_isSortingAll = false;
 }
 
 RuntimeEntity* RuntimeEntityList::Find(const EntityId& id) const {
@@ -72,24 +64,35 @@ const RuntimeEntityList::Entry* RuntimeEntityList::EntryOf(const EntityId& id) c
     return nullptr;
 }
 
-// Walks the old table rather than the entities, whose codes it holds: the entities need not be read again.
+// The held entities close their holes in the order of adding, so that those that came since the order was made stay
+// at the end. Then the old table is walked rather than the entities, whose codes it holds: the entities need not be
+// read again.
 void RuntimeEntityList::Rebuild(size_t wanted) {
     size_t capacity = 8;
     while (capacity < wanted) capacity *= 2;
     if (capacity > UINT32_MAX / 4) throw Error("Too many entities in one list");
     std::vector<Ref<RuntimeEntity>> held;
     held.reserve(capacity);
+    std::vector<uint32_t> moved(m_held.size());  // Each one's new position + 1.
+    size_t unsortedFrom = 0;
+    for (size_t position = 0; position < m_held.size(); ++position) {
+        if (position == m_unsortedFrom) unsortedFrom = held.size();
+        if (!m_held[position].Get()) continue;
+        held.push_back(std::move(m_held[position]));
+        moved[position] = static_cast<uint32_t>(held.size());
+    }
+    if (m_unsortedFrom >= m_held.size()) unsortedFrom = held.size();
     std::vector<Entry> index(2 * capacity, Entry{nullptr, 0, 0});
     const size_t mask = index.size() - 1;
     for (const Entry& entry : m_index) {
         if (!entry.Entity) continue;
-        held.push_back(std::move(m_held[entry.Position - 1]));
         size_t i = entry.Code & mask;
         while (index[i].Position != 0) i = (i + 1) & mask;
-        index[i] = {entry.Entity, entry.Code, static_cast<uint32_t>(held.size())};
+        index[i] = {entry.Entity, entry.Code, moved[entry.Position - 1]};
     }
     m_held.swap(held);
     m_index.swap(index);
+    m_unsortedFrom = unsortedFrom;
 }
 
 const EntityList& RuntimeEntityList::Sorted() const {
@@ -97,30 +100,23 @@ const EntityList& RuntimeEntityList::Sorted() const {
     const auto byId = [](const Ref<RuntimeEntity>& left, const Ref<RuntimeEntity>& right) {
         return left->CompareTo(*right) < 0;
     };
-    // Only what is still listed, as that very entity: an id may have been removed, or taken by another since.
+    // Of the order made before, only what is still listed, as that very entity: an id may have been removed, or taken
+    // by another since. What came since is listed where it is held.
     const auto isListed = [&](const Ref<RuntimeEntity>& entity) { return Find(entity->UniqueId()) == entity.Get(); };
-    if (m_isSortingAll) {
-        EntityList all;
-        all.reserve(m_count);
-        for (const auto& entity : m_held) {
-            if (entity.Get()) all.push_back(entity);
-        }
-        std::ranges::sort(all, byId);
-        m_sorted.swap(all);
-        m_isSorted = true;
-        m_isSortingAll = false;
-        return m_sorted;
+    EntityList added;
+    added.reserve(m_held.size() - m_unsortedFrom);
+    for (size_t position = m_unsortedFrom; position < m_held.size(); ++position) {
+        if (m_held[position].Get()) added.push_back(m_held[position]);
     }
-    std::erase_if(m_added, [&](const Ref<RuntimeEntity>& entity) { return !isListed(entity); });
-    std::ranges::sort(m_added, byId);
+    std::ranges::sort(added, byId);
     EntityList order;
     order.reserve(m_count);
     auto kept = m_sorted | std::views::filter(isListed);
-    std::ranges::merge(kept, m_added, std::back_inserter(order), byId);
+    std::ranges::merge(kept, added, std::back_inserter(order), byId);
     // One that was removed and added again is in both, and next to itself.
     order.erase(std::unique(order.begin(), order.end()), order.end());
     m_sorted.swap(order);
-    m_added.clear();
+    m_unsortedFrom = m_held.size();
     m_isSorted = true;
     return m_sorted;
 }

@@ -8,8 +8,9 @@ namespace Brask {
 /// Entities in id order, with a table by id.
 ///
 /// The table is filed by each entity's own id, so adding copies nothing. The id order is brought up to date when the
-/// list is next walked after a change: the entities added meanwhile are sorted among themselves and merged in, so a
-/// frame that brings thousands of entities sorts them once, and a walk after a few changes costs no more than a walk.
+/// list is next walked after a change: the entities added meanwhile, which the list keeps at the end of those it holds,
+/// are sorted among themselves and merged in, so a frame that brings thousands of entities sorts them once, and a walk
+/// after a few changes costs no more than a walk.
 /// Adding and removing leave a walk that has begun as it was, but a walk that begins meanwhile makes the order anew:
 /// a loop that may change the list walks `Entities()`. The order holds the entities it lists until it is made again.
 class RuntimeEntityList {
@@ -55,13 +56,12 @@ private:
     void Rebuild(size_t wanted);
     const EntityList& Sorted() const;
 
-    std::vector<Ref<RuntimeEntity>> m_held;  // With holes where entities left, in no order that matters.
+    std::vector<Ref<RuntimeEntity>> m_held;  // In the order of adding, with holes where entities left.
     std::vector<Entry> m_index;              // Open addressing, linear probing; a removed entry stays, as a tombstone.
     size_t m_count = 0;
     mutable EntityList m_sorted;
-    mutable EntityList m_added;  // Since the order was last made, unless it grew past the list: then all is sorted.
+    mutable size_t m_unsortedFrom = 0;  // Those of `m_held` from here on came since the order was last made.
     mutable bool m_isSorted = true;
-    mutable bool m_isSortingAll = false;
 };
 
 }  // namespace Brask
