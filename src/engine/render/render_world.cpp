@@ -21,29 +21,66 @@ RenderView ViewOf(const Camera& camera) {
             .ClearDepth = camera.Clear != CameraClear::Nothing};
 }
 
-/// Where a box shows through a camera, in whole screen pixels with one more on each side for what rounding puts on the
-/// edge, cut to the viewport (empty where it misses it); unset where the box reaches behind the camera, whose picture
-/// of it then has no bounds.
-std::optional<PixelRect> PixelsOf(const Matrix4& worldToClip, const Rect& viewport, const Bounds& box) {
+/// Where points show through a camera, in whole screen pixels with one more on each side for what rounding puts on the
+/// edge, cut to the viewport (empty where they miss it); unset where one reaches behind the camera, whose picture of
+/// them then has no bounds. `each` calls back with every point in the world.
+template <class EachPoint>
+std::optional<PixelRect> PixelsOfPoints(const Matrix4& worldToClip, const Rect& viewport, const EachPoint& each) {
     float left = std::numeric_limits<float>::max(), bottom = left;
     float right = std::numeric_limits<float>::lowest(), top = right;
-    for (int corner = 0; corner < 8; ++corner) {
-        const Vector3 sign((corner & 1) ? 1 : -1, (corner & 2) ? 1 : -1, (corner & 4) ? 1 : -1);
-        const Vector4 clip = worldToClip * Vector4(box.Center + sign * box.Extents, 1);
-        if (!(clip.w > 1e-4f)) return std::nullopt;
+    bool isBehind = false;
+    each([&](const Vector4& point) {
+        const Vector4 clip = worldToClip * point;
+        if (!(clip.w > 1e-4f)) isBehind = true;
         const float x = viewport.X + (clip.x / clip.w * 0.5f + 0.5f) * viewport.Width;
         const float y = viewport.Y + (clip.y / clip.w * 0.5f + 0.5f) * viewport.Height;
         left = std::min(left, x);
         right = std::max(right, x);
         bottom = std::min(bottom, y);
         top = std::max(top, y);
-    }
+    });
+    if (isBehind) return std::nullopt;
     const float x0 = std::max(std::floor(left) - 1, std::floor(viewport.X));
     const float y0 = std::max(std::floor(bottom) - 1, std::floor(viewport.Y));
     const float x1 = std::min(std::ceil(right) + 1, std::ceil(viewport.XMax()));
     const float y1 = std::min(std::ceil(top) + 1, std::ceil(viewport.YMax()));
     if (!(x1 > x0 && y1 > y0)) return PixelRect{static_cast<int>(x0), static_cast<int>(y0), 0, 0};
     return PixelRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+}
+
+/// Where a box shows through a camera, as `PixelsOfPoints` gives it for its corners.
+std::optional<PixelRect> PixelsOf(const Matrix4& worldToClip, const Rect& viewport, const Bounds& box) {
+    return PixelsOfPoints(worldToClip, viewport, [&](const auto& take) {
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 sign((corner & 1) ? 1 : -1, (corner & 2) ? 1 : -1, (corner & 4) ? 1 : -1);
+            take(Vector4(box.Center + sign * box.Extents, 1));
+        }
+    });
+}
+
+/// The most corners of a mesh that a partial frame projects one by one to find where it shows; a bigger one is bounded
+/// by the corners of its box, moved with it.
+constexpr int MostProjectedVertices = 4096;
+
+/// Whether the shader draws a mesh's corners where the mesh puts them, so that they bound what it covers.
+bool KeepsCornersInPlace(const Material* material) {
+    const Shader* shader = (material ? material : Material::Default().Get())->GetShader().Get();
+    if (!shader) return false;
+    static constexpr std::string_view Unmoved = "vec3 Displace(vec3 position) { return position; }";
+    return shader->Vertex.IsNullOrEmpty() || std::string_view(shader->Vertex.Str()).find(Unmoved) != std::string::npos;
+}
+
+/// Where a mesh at a pose shows through a camera: round its corners where there are few enough and the shader leaves
+/// them in place, else round the corners of its own box at that pose, which the box in the world holds.
+std::optional<PixelRect> PixelsOfMesh(const Matrix4& worldToClip, const Rect& viewport, const Mesh& mesh,
+                                      const Material* material, const Matrix4& pose) {
+    const Matrix4 localToClip = worldToClip * pose;
+    if (mesh.VertexCount() > 0 && mesh.VertexCount() <= MostProjectedVertices && KeepsCornersInPlace(material)) {
+        return PixelsOfPoints(localToClip, viewport, [&](const auto& take) {
+            for (const Vector3& vertex : mesh.Vertices()) take(Vector4(vertex, 1));
+        });
+    }
+    return PixelsOf(localToClip, viewport, mesh.GetBounds());
 }
 
 bool Reaches(const Frustum& frustum, const Bounds& bounds) {
@@ -275,8 +312,7 @@ std::optional<std::vector<PixelRect>> RenderWorld::UndrawnAreas(std::vector<Pixe
     if (m_refreshed.size() > 2 * MostMoved) return std::nullopt;
     std::vector<PixelRect> parts = std::move(marked);
     // False where the box reaches behind the camera.
-    const auto cover = [&](const Matrix4& worldToClip, const Rect& viewport, const Bounds& box) {
-        const std::optional<PixelRect> pixels = PixelsOf(worldToClip, viewport, box);
+    const auto cover = [&](const std::optional<PixelRect>& pixels) {
         if (pixels && pixels->Width > 0 && pixels->Height > 0) parts.push_back(*pixels);
         return pixels.has_value();
     };
@@ -289,9 +325,20 @@ std::optional<std::vector<PixelRect>> RenderWorld::UndrawnAreas(std::vector<Pixe
             if (index >= CountOf(m_entries) || m_culls[index].IsRemoved) continue;
             const Cull& cull = m_culls[index];
             if (!camera->SeesLayer(cull.Layer)) continue;
-            if (m_refreshedFrom[at] && !cover(worldToClip, viewport, *m_refreshedFrom[at])) return std::nullopt;
-            if (Reaches(frustum, cull.WorldBounds) && !cover(worldToClip, viewport, cull.WorldBounds)) {
-                return std::nullopt;
+            const Entry& entry = m_entries[index];
+            if (const std::optional<Shown>& was = m_refreshedFrom[at]) {
+                const std::optional<PixelRect> pixels =
+                    was->Pose && entry.Shape
+                        ? PixelsOfMesh(worldToClip, viewport, *entry.Shape, entry.Surface, *was->Pose)
+                        : PixelsOf(worldToClip, viewport, was->WorldBounds);
+                if (!cover(pixels)) return std::nullopt;
+            }
+            if (Reaches(frustum, cull.WorldBounds)) {
+                const std::optional<PixelRect> pixels =
+                    entry.Shape && entry.Place
+                        ? PixelsOfMesh(worldToClip, viewport, *entry.Shape, entry.Surface, entry.LocalToWorld)
+                        : PixelsOf(worldToClip, viewport, cull.WorldBounds);
+                if (!cover(pixels)) return std::nullopt;
             }
             if (parts.size() > most) return std::nullopt;
         }
@@ -404,7 +451,14 @@ void RenderWorld::RefreshBounds() {
         }
         if (m_isListingRefreshed) {
             m_refreshed.push_back(index);
-            m_refreshedFrom.push_back(cull.IsVisible ? std::optional(cull.WorldBounds) : std::nullopt);
+            // Of one that only moved, the pose is kept too, so that where it was shown can be worked out from its
+            // mesh.
+            const bool isMoved = !entry.IsChanged && entry.Place;
+            m_refreshedFrom.push_back(
+                cull.IsVisible
+                    ? std::optional(Shown{.WorldBounds = cull.WorldBounds,
+                                          .Pose = isMoved ? std::optional(entry.LocalToWorld) : std::nullopt})
+                    : std::nullopt);
         }
         // One that only moved keeps what was read of its renderer.
         if (std::exchange(entry.IsChanged, false) || !entry.Place) {

@@ -46,10 +46,11 @@ public:
     bool HasUndrawnChanges();
     /// Where on the screen, in pixels, the changes that `HasUndrawnChanges` found lie: a few rectangles that do not
     /// overlap, round what the drawables that moved or changed covered in the last frame drawn and cover now, through
-    /// every camera. Unset where that cannot be bounded: loose meshes, a mesh whose bounds changed in place, a
-    /// drawable of another kind than a plain mesh that was marked, bounds that reach behind a camera, or too many
-    /// moved.
-    /// `marked` are more such rectangles, of changes made elsewhere, joined with them.
+    /// every camera: a plain mesh round its corners where they are few and its shader leaves them in place (a craft
+    /// that flies at a slant covers much less than its box in the world), else round the corners of its box. Unset
+    /// where that cannot be bounded: loose meshes, a mesh whose bounds changed in place, a drawable of another kind
+    /// than a plain mesh that was marked, bounds that reach behind a camera, or too many moved. `marked` are more such
+    /// rectangles, of changes made elsewhere, joined with them.
     std::optional<std::vector<PixelRect>> UndrawnAreas(std::vector<PixelRect> marked = {}) const;
     /// Joins rectangles until none overlaps another, so that each pixel is drawn once, and there are at most four.
     static std::vector<PixelRect> JoinApart(std::vector<PixelRect> parts);
@@ -179,8 +180,13 @@ private:
     /// The plain meshes whose bounds were worked out anew since the last frame was drawn, while it was asked whether
     /// they changed what is shown; and whether any other drawable was marked meanwhile.
     std::vector<int> m_refreshed;
-    /// Side by side with `m_refreshed`: the bounds that each had before, where the last frame drawn showed it.
-    std::vector<std::optional<Bounds>> m_refreshedFrom;
+    /// Where the last frame drawn showed a mesh: its bounds then and, for one whose mesh stayed, its pose.
+    struct Shown {
+        Bounds WorldBounds;
+        std::optional<Matrix4> Pose;
+    };
+    /// Side by side with `m_refreshed`: where the last frame drawn showed each, if it did.
+    std::vector<std::optional<Shown>> m_refreshedFrom;
     bool m_isListingRefreshed = false;
     bool m_isOtherMarked = false;
     uint64_t m_meshBoundsEpoch = 0;

@@ -267,6 +267,55 @@ TEST_F(StillFramesTest, SmallMovesRedrawOnlyTheirRectanglesAndLookAsAFullFrame) 
     });
 }
 
+// A craft that flies at a slant is drawn again round what its corners cover, which is much less than its box in the
+// world shows; one whose shader moves its corners, round its own box at its pose. Either frame is a full one's.
+TEST_F(StillFramesTest, ASlantedCraftRedrawsRoundItsCornersAndLookAsAFullFrame) {
+    using enum DrawReason;
+    m_camera->GetTransform()->SetPosition({0, 6, -8});
+    m_camera->GetTransform()->SetRotation(FromEuler(Vector3(35, 0, 0)));
+    const Ref<Transform> craft = AddCraft({2, 1, 0});
+    craft->SetLocalScale({5, 0.4f, 1});
+    craft->SetRotation(FromEuler(Vector3(-20, 45, 30)));
+    DrawnOf(3);
+    // Where the craft's box in the world shows, before and after its move.
+    const auto renderer = craft->GetSceneObject()->GetComponent<MeshRenderer>();
+    Vector2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+    const auto addBox = [&] {
+        const Bounds box = renderer->WorldBounds();
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 sign((corner & 1) ? 1 : -1, (corner & 2) ? 1 : -1, (corner & 4) ? 1 : -1);
+            const Vector3 screen = m_camera->WorldToScreenPoint(box.Center + sign * box.Extents);
+            low = glm::min(low, Vector2(screen));
+            high = glm::max(high, Vector2(screen));
+        }
+    };
+    addBox();
+    const auto [parts, area] = Redraw("a slanted craft", Moved, [&] { craft->SetPosition({2.2f, 1, 0}); });
+    addBox();
+    // With the pixel round it that a part keeps for rounding.
+    const float slantedBox = (std::ceil(high.x) - std::floor(low.x) + 2) * (std::ceil(high.y) - std::floor(low.y) + 2);
+    EXPECT_EQ(parts, 1);
+    EXPECT_GT(area, 0);
+    EXPECT_LT(static_cast<float>(area), 0.75f * slantedBox) << "its box in the world covers " << slantedBox;
+
+    // A shader that pushes each corner out from the middle, within bounds that the mesh is given to hold it.
+    const auto puffed = Make<Shader>();
+    puffed->Blend = BlendMode::Opaque;
+    puffed->DepthWrite = true;
+    puffed->RenderQueue = RenderQueues::Opaque;
+    puffed->Vertex = "vec3 Displace(vec3 position) { return position * 1.8; }";
+    puffed->Fragment = "vec4 Shade() { return vec4(0, 1, 0, 1); }";
+    const auto mesh = Mesh::CreateCube();
+    mesh->SetBounds(Bounds(Vector3(0), Vector3(2)));
+    renderer->SetMesh(mesh);
+    renderer->SetSharedMaterial(Make<Material>(puffed));
+    DrawnOf(3);
+    const auto [puffedParts, puffedArea] =
+        Redraw("a craft whose shader moves its corners", Moved, [&] { craft->SetPosition({2.4f, 1, 0}); });
+    EXPECT_EQ(puffedParts, 1);
+    EXPECT_LT(puffedArea, ScreenArea);
+}
+
 // A counter of the HUD that ticks over the scenery, or an image's fill, is drawn again where it was and is, world first
 // and the canvas over it, and that frame is the one a full drawing gives.
 TEST_F(StillFramesTest, CanvasChangesInPlaceRedrawOnlyTheirRectanglesAndLookAsAFullFrame) {
