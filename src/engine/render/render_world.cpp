@@ -83,6 +83,14 @@ std::optional<PixelRect> PixelsOfMesh(const Matrix4& worldToClip, const Rect& vi
     return PixelsOf(localToClip, viewport, mesh.GetBounds());
 }
 
+/// Whether a draw that can reach `reach` (everywhere where unset) overlaps none of the parts of the screen drawn again.
+bool MissesEveryPart(std::span<const PixelRect> parts, const std::optional<PixelRect>& reach) {
+    return reach && std::ranges::none_of(parts, [&](const PixelRect& part) {
+               return reach->X < part.X + part.Width && part.X < reach->X + reach->Width &&
+                      reach->Y < part.Y + part.Height && part.Y < reach->Y + reach->Height;
+           });
+}
+
 bool Reaches(const Frustum& frustum, const Bounds& bounds) {
     for (const Plane& plane : frustum.Planes) {
         // Written so that a box at an absurd place (NaN) reaches nothing.
@@ -622,12 +630,7 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
     const auto reachOf = [&](const Bounds& bounds) {
         return parts.empty() ? std::nullopt : PixelsOf(worldToClip, viewport, bounds);
     };
-    const auto missesEveryPart = [&](const std::optional<PixelRect>& reach) {
-        return reach && std::ranges::none_of(parts, [&](const PixelRect& part) {
-                   return reach->X < part.X + part.Width && part.X < reach->X + reach->Width &&
-                          reach->Y < part.Y + part.Height && part.Y < reach->Y + reach->Height;
-               });
-    };
+    const auto missesEveryPart = [&](const std::optional<PixelRect>& reach) { return MissesEveryPart(parts, reach); };
     // The items come in the order they are drawn, not the order of the entries: the entry a few items ahead is asked
     // for early, its start and its pose.
     const auto prefetch = [&](size_t at) {
@@ -684,7 +687,7 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
         if (end == at + 1 && IsBatchable(*entry.Shape)) {
             while (end < m_items.size() && isBatched(m_items[end])) ++end;
             if (end > at + 1) {
-                DrawBatch(renderer, state, at, end);
+                DrawBatch(renderer, state, at, end, camera);
                 at = end - 1;
                 continue;
             }
@@ -724,12 +727,26 @@ bool RenderWorld::IsBatchable(const Mesh& mesh) {
            mesh.Uvs(2).empty() && mesh.Uvs(3).empty();
 }
 
-void RenderWorld::DrawBatch(IRenderer& renderer, DrawState& state, size_t begin, size_t end) {
+void RenderWorld::DrawBatch(IRenderer& renderer, DrawState& state, size_t begin, size_t end, const Camera& camera) {
     m_batchVertices.clear();
     m_batchIndices.clear();
+    // While parts of the screen are drawn again, the batch leaves out the meshes that reach none of them, and reaches
+    // what the others reach together; a mesh moved since the frame began reaches everywhere.
+    const std::vector<PixelRect>& parts = renderer.Statistics().Redrawn;
+    const Matrix4 worldToClip = camera.Projection() * camera.WorldToView();
+    const Rect viewport = camera.ScreenRect();
+    state.Reach.reset();
+    bool isBounded = !parts.empty();
     for (size_t at = begin; at < end; ++at) {
         const int slot = m_items[at].Slot;
         const Entry& entry = m_entries[static_cast<size_t>(slot)];
+        if (!parts.empty()) {
+            const std::optional<PixelRect> reach =
+                m_isDirty[slot] ? std::nullopt : PixelsOf(worldToClip, viewport, m_culls[slot].WorldBounds);
+            if (MissesEveryPart(parts, reach)) continue;
+            if (!reach) isBounded = false;
+            if (isBounded) state.Reach = state.Reach ? Union(*state.Reach, *reach) : *reach;
+        }
         const Mesh& mesh = *entry.Shape;
         const Matrix4 pose = m_isDirty[slot] ? entry.Place->LocalToWorld() : entry.LocalToWorld;
         const auto first = static_cast<uint32_t>(m_batchVertices.size());
@@ -752,6 +769,8 @@ void RenderWorld::DrawBatch(IRenderer& renderer, DrawState& state, size_t begin,
                                   {first + a, first + (mirrored ? c : b), first + (mirrored ? b : c)});
         }
     }
+    if (!isBounded) state.Reach.reset();
+    if (m_batchIndices.empty()) return;
     state.LocalToWorld = Matrix4(1);
     CatchAndLog("drawing", [&] { renderer.DrawTriangles(m_batchVertices, m_batchIndices, state); });
 }

@@ -156,7 +156,7 @@ private:
     static bool IsBatchable(const Mesh& mesh);
     static constexpr int MaxBatchedVertices = 1024;
     /// The gathered items from `begin` to `end`, plain meshes of one material that can be batched, in one call.
-    void DrawBatch(IRenderer& renderer, DrawState& state, size_t begin, size_t end);
+    void DrawBatch(IRenderer& renderer, DrawState& state, size_t begin, size_t end, const Camera& camera);
     void ReportVisibility();
     void Unlink(Drawable& drawable);
     void RemoveAt(int index);

@@ -316,6 +316,32 @@ TEST_F(StillFramesTest, ASlantedCraftRedrawsRoundItsCornersAndLookAsAFullFrame) 
     EXPECT_LT(puffedArea, ScreenArea);
 }
 
+// Labels in the world of one material are drawn as one batch; while craft move over two of them, in two parts of the
+// screen, the batch goes to both parts, whatever the mesh drawn before it reached.
+TEST_F(StillFramesTest, LabelsInTheWorldRedrawWithTheirPartsAndLookAsAFullFrame) {
+    using enum DrawReason;
+    const auto ink = Make<Material>(Shader::Find(ShaderNames::Sprite));
+    ink->SetMainColor(Color(0, 1, 0, 0.8f));
+    std::vector<Ref<Transform>> crafts;
+    for (const float x : {-4.0f, 4.0f}) {
+        // A mesh of its own, as each text's is.
+        const auto label = Mesh::CreateQuad();
+        label->SetNormals({});
+        const auto text = SceneObject::Create("label")->AddComponent<MeshRenderer>();
+        text->SetMesh(label);
+        text->SetSharedMaterial(ink);
+        text->GetTransform()->SetPosition({x, 1.5f, -2});
+        crafts.push_back(AddCraft({x, 1.5f, -1}));
+    }
+    DrawnOf(3);
+    const auto [parts, area] = Redraw("craft over both labels", Moved, [&] {
+        crafts[0]->SetPosition({-3.8f, 1.5f, -1});
+        crafts[1]->SetPosition({3.8f, 1.5f, -1});
+    });
+    EXPECT_EQ(parts, 2);
+    EXPECT_LT(area, ScreenArea / 4);
+}
+
 // A counter of the HUD that ticks over the scenery, or an image's fill, is drawn again where it was and is, world first
 // and the canvas over it, and that frame is the one a full drawing gives.
 TEST_F(StillFramesTest, CanvasChangesInPlaceRedrawOnlyTheirRectanglesAndLookAsAFullFrame) {
