@@ -712,6 +712,7 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
             continue;
         }
         m_poses.clear();
+        m_poseReaches.clear();
         // The run reaches what its meshes that are drawn reach together.
         state.Reach.reset();
         bool isBounded = !parts.empty();
@@ -722,13 +723,31 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
                 const std::optional<PixelRect> reach = reachOfSlot(slot);
                 if (missesEveryPart(reach)) continue;
                 if (!reach) isBounded = false;
-                if (isBounded) state.Reach = state.Reach ? Union(*state.Reach, *reach) : *reach;
+                if (isBounded) {
+                    state.Reach = state.Reach ? Union(*state.Reach, *reach) : *reach;
+                    m_poseReaches.push_back(*reach);
+                }
             }
             m_poses.push_back(poseOf(slot));
         }
         if (!isBounded) state.Reach.reset();
         at = end - 1;
         if (m_poses.empty()) continue;
+        // Meshes of the run apart on the screen, in parts of their own, go each only to the parts that they reach:
+        // each part gets the run's meshes that reach it, in their order, as it would within one call.
+        if (isBounded && parts.size() > 1 && m_poses.size() > 1) {
+            for (const PixelRect& part : parts) {
+                m_partPoses.clear();
+                for (size_t pose = 0; pose < m_poses.size(); ++pose) {
+                    if (!MissesEveryPart(std::span(&part, 1), m_poseReaches[pose]))
+                        m_partPoses.push_back(m_poses[pose]);
+                }
+                if (m_partPoses.empty()) continue;
+                state.Reach = part;
+                CatchAndLog("drawing", [&] { renderer.DrawMeshInstances(held.Shape, state, m_partPoses); });
+            }
+            continue;
+        }
         CatchAndLog("drawing", [&] { renderer.DrawMeshInstances(held.Shape, state, m_poses); });
     }
 }

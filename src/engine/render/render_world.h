@@ -216,6 +216,9 @@ private:
     std::vector<DrawItem> m_unplaced;
     std::vector<Ref<Drawable>> m_changed;
     std::vector<Matrix4> m_poses;
+    /// Side by side with `m_poses` while parts of the screen are drawn again: what each reaches.
+    std::vector<PixelRect> m_poseReaches;
+    std::vector<Matrix4> m_partPoses;
     /// By the mesh's id.
     std::unordered_map<int, Pieces> m_pieces;
     std::vector<Vertex> m_batchVertices;

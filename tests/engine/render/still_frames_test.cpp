@@ -375,6 +375,25 @@ TEST_F(StillFramesTest, ABigMeshIsDrawnByThePiecesThatReachThePartsAndLooksAsAFu
     EXPECT_LT(m_partialTriangles, wholeTriangles / 2) << "only the globe's pieces under the craft are drawn";
 }
 
+// Craft of one mesh and material are drawn in one run; while two of them move far apart, each part of the screen gets
+// the craft of the run that reach it, and the frame is the one a full drawing gives.
+TEST_F(StillFramesTest, CraftOfOneRunRedrawInTheirOwnPartsAndLookAsAFullFrame) {
+    using enum DrawReason;
+    std::vector<Ref<Transform>> crafts;
+    for (const Vector3& at : {Vector3(-4, 1.5f, -1), Vector3(4, -1.5f, -1), Vector3(0, 2.5f, -1)}) {
+        crafts.push_back(AddCraft(at));
+        crafts.back()->GetSceneObject()->GetComponent<MeshRenderer>()->SetSharedMaterial(
+            crafts.front()->GetSceneObject()->GetComponent<MeshRenderer>()->SharedMaterial());
+    }
+    DrawnOf(3);
+    const auto [parts, area] = Redraw("two of the run apart", Moved, [&] {
+        crafts[0]->SetPosition({-3.8f, 1.5f, -1});
+        crafts[1]->SetPosition({3.8f, -1.3f, -1});
+    });
+    EXPECT_EQ(parts, 2);
+    EXPECT_LT(area, ScreenArea / 4);
+}
+
 // A counter of the HUD that ticks over the scenery, or an image's fill, is drawn again where it was and is, world first
 // and the canvas over it, and that frame is the one a full drawing gives.
 TEST_F(StillFramesTest, CanvasChangesInPlaceRedrawOnlyTheirRectanglesAndLookAsAFullFrame) {
