@@ -303,8 +303,8 @@ void Join(std::vector<PixelRect>& parts, size_t most) {
 
 }  // namespace
 
-/// The most parts a frame is drawn again in.
-constexpr size_t MostParts = 4;
+/// The most parts a frame is drawn again in: enough for the beacons of a base's buildings, which blink in step.
+constexpr size_t MostParts = 8;
 
 std::vector<PixelRect> RenderWorld::JoinApart(std::vector<PixelRect> parts) {
     Join(parts, MostParts);

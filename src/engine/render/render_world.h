@@ -52,7 +52,7 @@ public:
     /// than a plain mesh that was marked, bounds that reach behind a camera, or too many moved. `marked` are more such
     /// rectangles, of changes made elsewhere, joined with them.
     std::optional<std::vector<PixelRect>> UndrawnAreas(std::vector<PixelRect> marked = {}) const;
-    /// Joins rectangles until none overlaps another, so that each pixel is drawn once, and there are at most four.
+    /// Joins rectangles until none overlaps another, so that each pixel is drawn once, and there are at most eight.
     static std::vector<PixelRect> JoinApart(std::vector<PixelRect> parts);
     /// The drawables whose moves or changes `HasUndrawnChanges` found, that a camera saw before or sees now: what
     /// wakes a still screen, for the frame timer.

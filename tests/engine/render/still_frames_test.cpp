@@ -394,6 +394,22 @@ TEST_F(StillFramesTest, CraftOfOneRunRedrawInTheirOwnPartsAndLookAsAFullFrame) {
     EXPECT_LT(area, ScreenArea / 4);
 }
 
+// Lights that change in step all over the screen, as the beacons of a base's buildings do, are each drawn again in a
+// part of its own rather than in a few parts that join them across the screen.
+TEST_F(StillFramesTest, ManySmallChangesApartRedrawEachInAPartOfItsOwn) {
+    using enum DrawReason;
+    std::vector<Ref<Transform>> beacons;
+    for (const float x : {-5.0f, 0.0f, 5.0f}) {
+        for (const float y : {-2.5f, 2.5f}) beacons.push_back(AddCraft({x, y, -1}));
+    }
+    DrawnOf(3);
+    const auto [parts, area] = Redraw("six beacons", Moved, [&] {
+        for (const Ref<Transform>& beacon : beacons) beacon->SetLocalScale(Vector3(0.5f));
+    });
+    EXPECT_EQ(parts, 6);
+    EXPECT_LT(area, ScreenArea / 8);
+}
+
 // A counter of the HUD that ticks over the scenery, or an image's fill, is drawn again where it was and is, world first
 // and the canvas over it, and that frame is the one a full drawing gives.
 TEST_F(StillFramesTest, CanvasChangesInPlaceRedrawOnlyTheirRectanglesAndLookAsAFullFrame) {
