@@ -135,7 +135,15 @@ void RenderWorld::Add(Drawable& drawable) {
 void RenderWorld::Remove(Drawable& drawable) {
     const int index = std::exchange(drawable.m_listIndex, -1);
     if (index < 0) return;
-    ShownChanges::Mark();
+    // A plain mesh that goes between frames is drawn over where the last frame showed it, as a move is; anything
+    // else marks a change that shows anywhere.
+    const Cull& cull = m_culls[index];
+    if (m_isDrawing || !cull.IsPlainMesh) {
+        ShownChanges::Mark();
+    } else if (cull.IsVisible) {
+        m_refreshed.push_back(Gone);
+        m_refreshedFrom.push_back(Shown{.WorldBounds = cull.WorldBounds, .Layer = cull.Layer});
+    }
     Unlink(drawable);
     if (!m_isDrawing) return RemoveAt(index);
     m_culls[index].IsRemoved = true;
@@ -155,6 +163,15 @@ void RenderWorld::Unlink(Drawable& drawable) {
 
 void RenderWorld::RemoveAt(int index) {
     const auto last = static_cast<int>(m_drawables.size()) - 1;
+    // The meshes listed as worked out anew keep their places in the list: the one that goes is gone, but where it was
+    // shown stays with it, and the last one takes its slot.
+    for (int& listed : m_refreshed) {
+        if (listed == index) {
+            listed = Gone;
+        } else if (listed == last) {
+            listed = index;
+        }
+    }
     if (index != last) {
         m_drawables[index] = std::move(m_drawables[last]);
         m_culls[index] = m_culls[last];
@@ -230,6 +247,7 @@ bool RenderWorld::HasUndrawnChanges() {
     for (const Ref<Camera>& camera : Cameras) {
         const Frustum frustum = camera->GetFrustum();
         for (const int index : m_refreshed) {
+            if (index == Gone) return true;
             if (index >= CountOf(m_entries) || m_culls[index].IsRemoved) continue;
             if (m_culls[index].IsVisible) return true;
             if (camera->SeesLayer(m_culls[index].Layer) && Reaches(frustum, m_culls[index].WorldBounds)) return true;
@@ -243,7 +261,7 @@ std::vector<Ref<Drawable>> RenderWorld::UndrawnDrawables() const {
     for (const Ref<Camera>& camera : Cameras) {
         const Frustum frustum = camera->GetFrustum();
         for (const int index : m_refreshed) {
-            if (index >= CountOf(m_entries) || m_culls[index].IsRemoved) continue;
+            if (index == Gone || index >= CountOf(m_entries) || m_culls[index].IsRemoved) continue;
             const Cull& cull = m_culls[index];
             if (!cull.IsVisible && !(camera->SeesLayer(cull.Layer) && Reaches(frustum, cull.WorldBounds))) continue;
             if (std::ranges::find(found, m_drawables[index]) == found.end()) found.push_back(m_drawables[index]);
@@ -330,6 +348,12 @@ std::optional<std::vector<PixelRect>> RenderWorld::UndrawnAreas(std::vector<Pixe
         const Frustum frustum = camera->GetFrustum();
         for (size_t at = 0; at < m_refreshed.size(); ++at) {
             const int index = m_refreshed[at];
+            if (index == Gone) {
+                const std::optional<Shown>& was = m_refreshedFrom[at];
+                if (was && camera->SeesLayer(was->Layer) && !cover(PixelsOf(worldToClip, viewport, was->WorldBounds)))
+                    return std::nullopt;
+                continue;
+            }
             if (index >= CountOf(m_entries) || m_culls[index].IsRemoved) continue;
             const Cull& cull = m_culls[index];
             if (!camera->SeesLayer(cull.Layer)) continue;
@@ -465,6 +489,7 @@ void RenderWorld::RefreshBounds() {
             m_refreshedFrom.push_back(
                 cull.IsVisible
                     ? std::optional(Shown{.WorldBounds = cull.WorldBounds,
+                                          .Layer = cull.Layer,
                                           .Pose = isMoved ? std::optional(entry.LocalToWorld) : std::nullopt})
                     : std::nullopt);
         }

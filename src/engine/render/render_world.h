@@ -197,8 +197,11 @@ private:
     /// Where the last frame drawn showed a mesh: its bounds then and, for one whose mesh stayed, its pose.
     struct Shown {
         Bounds WorldBounds;
+        int Layer = 0;
         std::optional<Matrix4> Pose;
     };
+    /// In `m_refreshed`, a plain mesh that was shown in the last frame drawn and has gone since.
+    static constexpr int Gone = -1;
     /// Side by side with `m_refreshed`: where the last frame drawn showed each, if it did.
     std::vector<std::optional<Shown>> m_refreshedFrom;
     bool m_isListingRefreshed = false;

@@ -141,7 +141,7 @@ TEST_F(StillFramesTest, EachChangeToWhatIsShownDrawsOneFrameAndSaysWhy) {
     using enum DrawReason;
     const std::tuple<const char*, DrawReason, std::function<void()>> changes[] = {
         {"a mesh moves", Moved, [&] { m_cube->GetTransform()->SetPosition({1, 0, 0}); }},
-        {"a mesh is disabled", Marked, [&] { m_cube->SetEnabled(false); }},
+        {"a mesh is disabled", Moved, [&] { m_cube->SetEnabled(false); }},
         {"a material's colour", Marked, [&] { m_cube->SharedMaterial()->SetMainColor(Color::Red); }},
         {"a global shader value", Marked, [&] { ShaderProperties::Globals().SetFloat("_AlbedoMultiplier", 2); }},
         {"a texture's pixel", Marked, [&] { Texture::White()->SetPixel(0, 0, Color::Gray); }},
@@ -408,6 +408,29 @@ TEST_F(StillFramesTest, ManySmallChangesApartRedrawEachInAPartOfItsOwn) {
     });
     EXPECT_EQ(parts, 6);
     EXPECT_LT(area, ScreenArea / 8);
+}
+
+// A craft that lands switches its engines' glow off and its gear on: the glow that goes and the gear that comes are
+// drawn again where they were and are, also while another craft moves in the same frame.
+TEST_F(StillFramesTest, PartsSwitchedOnAndOffRedrawOnlyTheirRectanglesAndLookAsAFullFrame) {
+    using enum DrawReason;
+    const Ref<Transform> glow = AddCraft({-3, 1, -1});
+    const Ref<Transform> gear = AddCraft({-3, 0.4f, -1});
+    gear->GetSceneObject()->SetActive(false);
+    const Ref<Transform> other = AddCraft({3, -1, -1});
+    DrawnOf(3);
+    const auto [parts, area] = Redraw("the glow off and the gear on", Moved, [&] {
+        glow->GetSceneObject()->SetActive(false);
+        gear->GetSceneObject()->SetActive(true);
+    });
+    EXPECT_EQ(parts, 1);
+    EXPECT_LT(area, ScreenArea / 8);
+    const auto [both, bothArea] = Redraw("the gear off while another craft moves", Moved, [&] {
+        other->SetPosition({3.2f, -1, -1});
+        gear->GetSceneObject()->SetActive(false);
+    });
+    EXPECT_EQ(both, 2);
+    EXPECT_LT(bothArea, ScreenArea / 4);
 }
 
 // A counter of the HUD that ticks over the scenery, or an image's fill, is drawn again where it was and is, world first
