@@ -504,7 +504,6 @@ void RenderWorld::RefreshBounds() {
             entry.Place = drawable.m_linkedTransform;
             m_poseSources[index] = {};
             entry.LocalBounds = entry.Shape ? entry.Shape->GetBounds() : Bounds();
-            if (entry.Shape) MakePieces(held.Shape);
             entry.SortingLayer = drawable.SortingLayer();
             entry.SortingOrder = drawable.SortingOrder();
             if (!entry.Place) {
@@ -722,17 +721,6 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
             state.Reach = reachOfSlot(item.Slot);
             if (missesEveryPart(state.Reach)) continue;
             state.LocalToWorld = poseOf(item.Slot);
-            // A big mesh that reaches parts drawn again is drawn by the runs of its triangles that reach them.
-            const Pieces* pieces = parts.empty() || m_isDirty[item.Slot] ? nullptr : PiecesOf(*entry.Shape);
-            if (pieces) {
-                const Matrix4 localToClip = worldToClip * state.LocalToWorld;
-                for (const Ref<Mesh>& piece : pieces->Shapes) {
-                    state.Reach = PixelsOf(localToClip, viewport, piece->GetBounds());
-                    if (missesEveryPart(state.Reach)) continue;
-                    CatchAndLog("drawing", [&] { renderer.DrawMesh(piece, state); });
-                }
-                continue;
-            }
             CatchAndLog("drawing", [&] { renderer.DrawMesh(held.Shape, state); });
             continue;
         }
@@ -774,53 +762,6 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
             continue;
         }
         CatchAndLog("drawing", [&] { renderer.DrawMeshInstances(held.Shape, state, m_poses); });
-    }
-}
-
-const RenderWorld::Pieces* RenderWorld::PiecesOf(const Mesh& mesh) const {
-    const auto found = m_pieces.find(mesh.InstanceId());
-    if (found == m_pieces.end() || found->second.Version != mesh.Version() ||
-        found->second.Source.Lock().Get() != &mesh)
-        return nullptr;
-    return &found->second;
-}
-
-void RenderWorld::MakePieces(const Ref<Mesh>& mesh) {
-    if (mesh->VertexCount() <= MostUnpiecedVertices || mesh->IsDynamic() || PiecesOf(*mesh)) return;
-    // Meshes that are gone leave their pieces behind; a few big meshes come and go with the scenes.
-    std::erase_if(m_pieces, [](const auto& entry) { return !entry.second.Source.Lock(); });
-    Pieces& fresh = m_pieces[mesh->InstanceId()];
-    fresh = {.Source = mesh, .Version = mesh->Version()};
-    const std::vector<uint32_t> triangles = mesh->ValidIndices();
-    const auto& positions = mesh->Vertices();
-    const auto& normals = mesh->Normals();
-    const auto& colors = mesh->Colors();
-    for (size_t start = 0; start < triangles.size(); start += 3 * PieceTriangles) {
-        const size_t end = std::min(triangles.size(), start + 3 * PieceTriangles);
-        // The run's own corners, in the order it first names them.
-        std::unordered_map<uint32_t, uint32_t> placeOf;
-        std::vector<uint32_t> taken, indices;
-        for (size_t at = start; at < end; ++at) {
-            const auto [place, isNew] = placeOf.try_emplace(triangles[at], static_cast<uint32_t>(taken.size()));
-            if (isNew) taken.push_back(triangles[at]);
-            indices.push_back(place->second);
-        }
-        const auto pick = [&](const auto& list) {
-            std::remove_cvref_t<decltype(list)> picked;
-            if (list.size() != positions.size()) return picked;
-            picked.reserve(taken.size());
-            for (const uint32_t index : taken) picked.push_back(list[index]);
-            return picked;
-        };
-        const auto piece = Make<Mesh>();
-        piece->SetName(mesh->Name());
-        piece->SetVertices(pick(positions));
-        piece->SetNormals(pick(normals));
-        for (int channel = 0; channel < Mesh::UvChannelCount; ++channel)
-            piece->SetUvs(channel, pick(mesh->Uvs(channel)));
-        piece->SetColors(pick(colors));
-        piece->SetTriangles(std::move(indices));
-        fresh.Shapes.push_back(piece);
     }
 }
 

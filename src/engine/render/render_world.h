@@ -157,20 +157,6 @@ private:
     static constexpr int MaxBatchedVertices = 1024;
     /// The gathered items from `begin` to `end`, plain meshes of one material that can be batched, in one call.
     void DrawBatch(IRenderer& renderer, DrawState& state, size_t begin, size_t end, const Camera& camera);
-    /// A big mesh in runs of its triangles, in their order, each a mesh of its own with its bounds: while parts of the
-    /// screen are drawn again, only the runs that reach them are drawn, so that a plateau or a ring round the base
-    /// does not cost all of its corners for a craft's corner of the screen. Made when a drawable takes the mesh, as
-    /// making meshes marks a change; the frame drawn then is drawn whole anyway.
-    struct Pieces {
-        WeakRef<Mesh> Source;
-        uint32_t Version = 0;
-        std::vector<Ref<Mesh>> Shapes;
-    };
-    static constexpr int MostUnpiecedVertices = 1024;
-    static constexpr size_t PieceTriangles = 128;
-    void MakePieces(const Ref<Mesh>& mesh);
-    /// Null where the mesh has no pieces made from what it holds now.
-    const Pieces* PiecesOf(const Mesh& mesh) const;
     void ReportVisibility();
     void Unlink(Drawable& drawable);
     void RemoveAt(int index);
@@ -222,8 +208,6 @@ private:
     /// Side by side with `m_poses` while parts of the screen are drawn again: what each reaches.
     std::vector<PixelRect> m_poseReaches;
     std::vector<Matrix4> m_partPoses;
-    /// By the mesh's id.
-    std::unordered_map<int, Pieces> m_pieces;
     std::vector<Vertex> m_batchVertices;
     std::vector<uint32_t> m_batchIndices;
 };

@@ -66,7 +66,6 @@ protected:
         EXPECT_TRUE(std::ranges::equal(partial->RawPixels(), GetRuntime().Renderer().CaptureWindow()->RawPixels()))
             << what << ": in the window";
         m_partialDrawCalls = GetRuntime().Renderer().Statistics().DrawCalls;
-        m_partialTriangles = GetRuntime().Renderer().Statistics().Triangles;
         GetRuntime().RequestDraw();
         StepFrames();
         m_wholeDrawCalls = GetRuntime().Renderer().Statistics().DrawCalls;
@@ -91,7 +90,6 @@ protected:
     static constexpr int ScreenArea = 160 * 90;
     /// What the last `Redraw` sent, drawing parts and then all of it.
     int m_partialDrawCalls = 0;
-    int m_partialTriangles = 0;
     int m_wholeDrawCalls = 0;
 
     /// A cube that a looping clip of `Blink` grows for a fifth of each second, starting with the frame's clock.
@@ -342,37 +340,6 @@ TEST_F(StillFramesTest, LabelsInTheWorldRedrawWithTheirPartsAndLookAsAFullFrame)
     });
     EXPECT_EQ(parts, 2);
     EXPECT_LT(area, ScreenArea / 4);
-}
-
-// A big mesh behind the craft, a globe of thousands of corners, is drawn in a partial frame by the runs of its
-// triangles that reach the parts drawn again, and the frame is the one a full drawing gives.
-TEST_F(StillFramesTest, ABigMeshIsDrawnByThePiecesThatReachThePartsAndLooksAsAFullFrame) {
-    using enum DrawReason;
-    const auto globe = SceneObject::Create("globe")->AddComponent<MeshRenderer>();
-    globe->SetMesh(Mesh::CreateSphere(64));
-    ASSERT_GT(globe->GetMesh()->VertexCount(), 2000);
-    globe->SetSharedMaterial(m_cube->SharedMaterial());
-    globe->GetTransform()->SetLocalScale(Vector3(9));
-    globe->GetTransform()->SetPosition({0, 0, 4});
-    m_cube->SetEnabled(false);
-    const Ref<Transform> left = AddCraft({-3, 1, -2});
-    const Ref<Transform> right = AddCraft({3, -1, -2});
-    DrawnOf(3);
-    GetRuntime().RequestDraw();
-    StepFrames();
-    const int wholeTriangles = GetRuntime().Renderer().Statistics().Triangles;
-
-    const auto [parts, area] = Redraw("two craft over the globe", Moved, [&] {
-        left->SetPosition({-2.8f, 1, -2});
-        right->SetPosition({3.2f, -1, -2});
-    });
-    EXPECT_EQ(parts, 2);
-    EXPECT_LT(area, ScreenArea / 4);
-    // What the partial frame drew, against the globe's triangles alone.
-    const auto [craftParts, craftArea] =
-        Redraw("one craft over the globe", Moved, [&] { left->SetPosition({-2.6f, 1, -2}); });
-    EXPECT_EQ(craftParts, 1);
-    EXPECT_LT(m_partialTriangles, wholeTriangles / 2) << "only the globe's pieces under the craft are drawn";
 }
 
 // Craft of one mesh and material are drawn in one run; while two of them move far apart, each part of the screen gets
