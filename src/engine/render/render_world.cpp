@@ -21,29 +21,72 @@ RenderView ViewOf(const Camera& camera) {
             .ClearDepth = camera.Clear != CameraClear::Nothing};
 }
 
-/// Where a box shows through a camera, in whole screen pixels with one more on each side for what rounding puts on the
-/// edge, cut to the viewport (empty where it misses it); unset where the box reaches behind the camera, whose picture
-/// of it then has no bounds.
-std::optional<PixelRect> PixelsOf(const Matrix4& worldToClip, const Rect& viewport, const Bounds& box) {
+/// Where points show through a camera, in whole screen pixels with one more on each side for what rounding puts on the
+/// edge, cut to the viewport (empty where they miss it); unset where one reaches behind the camera, whose picture of
+/// them then has no bounds. `each` calls back with every point in the world.
+template <class EachPoint>
+std::optional<PixelRect> PixelsOfPoints(const Matrix4& worldToClip, const Rect& viewport, const EachPoint& each) {
     float left = std::numeric_limits<float>::max(), bottom = left;
     float right = std::numeric_limits<float>::lowest(), top = right;
-    for (int corner = 0; corner < 8; ++corner) {
-        const Vector3 sign((corner & 1) ? 1 : -1, (corner & 2) ? 1 : -1, (corner & 4) ? 1 : -1);
-        const Vector4 clip = worldToClip * Vector4(box.Center + sign * box.Extents, 1);
-        if (!(clip.w > 1e-4f)) return std::nullopt;
+    bool isBehind = false;
+    each([&](const Vector4& point) {
+        const Vector4 clip = worldToClip * point;
+        if (!(clip.w > 1e-4f)) isBehind = true;
         const float x = viewport.X + (clip.x / clip.w * 0.5f + 0.5f) * viewport.Width;
         const float y = viewport.Y + (clip.y / clip.w * 0.5f + 0.5f) * viewport.Height;
         left = std::min(left, x);
         right = std::max(right, x);
         bottom = std::min(bottom, y);
         top = std::max(top, y);
-    }
+    });
+    if (isBehind) return std::nullopt;
     const float x0 = std::max(std::floor(left) - 1, std::floor(viewport.X));
     const float y0 = std::max(std::floor(bottom) - 1, std::floor(viewport.Y));
     const float x1 = std::min(std::ceil(right) + 1, std::ceil(viewport.XMax()));
     const float y1 = std::min(std::ceil(top) + 1, std::ceil(viewport.YMax()));
     if (!(x1 > x0 && y1 > y0)) return PixelRect{static_cast<int>(x0), static_cast<int>(y0), 0, 0};
     return PixelRect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+}
+
+/// Where a box shows through a camera, as `PixelsOfPoints` gives it for its corners.
+std::optional<PixelRect> PixelsOf(const Matrix4& worldToClip, const Rect& viewport, const Bounds& box) {
+    return PixelsOfPoints(worldToClip, viewport, [&](const auto& take) {
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 sign((corner & 1) ? 1 : -1, (corner & 2) ? 1 : -1, (corner & 4) ? 1 : -1);
+            take(Vector4(box.Center + sign * box.Extents, 1));
+        }
+    });
+}
+
+/// The most corners of a mesh that a partial frame projects one by one to find where it shows; a bigger one is bounded
+/// by the corners of its box, moved with it.
+constexpr int MostProjectedVertices = 4096;
+
+/// Whether the shader draws a mesh's corners where the mesh puts them, so that they bound what it covers.
+bool KeepsCornersInPlace(const Material* material) {
+    const Shader* shader = (material ? material : Material::Default().Get())->GetShader().Get();
+    return shader && !shader->MovesCorners();
+}
+
+/// Where a mesh at a pose shows through a camera: round its corners where there are few enough and the shader leaves
+/// them in place, else round the corners of its own box at that pose, which the box in the world holds.
+std::optional<PixelRect> PixelsOfMesh(const Matrix4& worldToClip, const Rect& viewport, const Mesh& mesh,
+                                      const Material* material, const Matrix4& pose) {
+    const Matrix4 localToClip = worldToClip * pose;
+    if (mesh.VertexCount() > 0 && mesh.VertexCount() <= MostProjectedVertices && KeepsCornersInPlace(material)) {
+        return PixelsOfPoints(localToClip, viewport, [&](const auto& take) {
+            for (const Vector3& vertex : mesh.Vertices()) take(Vector4(vertex, 1));
+        });
+    }
+    return PixelsOf(localToClip, viewport, mesh.GetBounds());
+}
+
+/// Whether a draw that can reach `reach` (everywhere where unset) overlaps none of the parts of the screen drawn again.
+bool MissesEveryPart(std::span<const PixelRect> parts, const std::optional<PixelRect>& reach) {
+    return reach && std::ranges::none_of(parts, [&](const PixelRect& part) {
+               return reach->X < part.X + part.Width && part.X < reach->X + reach->Width &&
+                      reach->Y < part.Y + part.Height && part.Y < reach->Y + reach->Height;
+           });
 }
 
 bool Reaches(const Frustum& frustum, const Bounds& bounds) {
@@ -90,7 +133,15 @@ void RenderWorld::Add(Drawable& drawable) {
 void RenderWorld::Remove(Drawable& drawable) {
     const int index = std::exchange(drawable.m_listIndex, -1);
     if (index < 0) return;
-    ShownChanges::Mark();
+    // A plain mesh that goes between frames is drawn over where the last frame showed it, as a move is; anything
+    // else marks a change that shows anywhere.
+    const Cull& cull = m_culls[index];
+    if (m_isDrawing || !cull.IsPlainMesh) {
+        ShownChanges::Mark();
+    } else if (cull.IsVisible) {
+        m_refreshed.push_back(Gone);
+        m_refreshedFrom.push_back(Shown{.WorldBounds = cull.WorldBounds, .Layer = cull.Layer});
+    }
     Unlink(drawable);
     if (!m_isDrawing) return RemoveAt(index);
     m_culls[index].IsRemoved = true;
@@ -110,6 +161,15 @@ void RenderWorld::Unlink(Drawable& drawable) {
 
 void RenderWorld::RemoveAt(int index) {
     const auto last = static_cast<int>(m_drawables.size()) - 1;
+    // The meshes listed as worked out anew keep their places in the list: the one that goes is gone, but where it was
+    // shown stays with it, and the last one takes its slot.
+    for (int& listed : m_refreshed) {
+        if (listed == index) {
+            listed = Gone;
+        } else if (listed == last) {
+            listed = index;
+        }
+    }
     if (index != last) {
         m_drawables[index] = std::move(m_drawables[last]);
         m_culls[index] = m_culls[last];
@@ -185,6 +245,7 @@ bool RenderWorld::HasUndrawnChanges() {
     for (const Ref<Camera>& camera : Cameras) {
         const Frustum frustum = camera->GetFrustum();
         for (const int index : m_refreshed) {
+            if (index == Gone) return true;
             if (index >= CountOf(m_entries) || m_culls[index].IsRemoved) continue;
             if (m_culls[index].IsVisible) return true;
             if (camera->SeesLayer(m_culls[index].Layer) && Reaches(frustum, m_culls[index].WorldBounds)) return true;
@@ -198,7 +259,7 @@ std::vector<Ref<Drawable>> RenderWorld::UndrawnDrawables() const {
     for (const Ref<Camera>& camera : Cameras) {
         const Frustum frustum = camera->GetFrustum();
         for (const int index : m_refreshed) {
-            if (index >= CountOf(m_entries) || m_culls[index].IsRemoved) continue;
+            if (index == Gone || index >= CountOf(m_entries) || m_culls[index].IsRemoved) continue;
             const Cull& cull = m_culls[index];
             if (!cull.IsVisible && !(camera->SeesLayer(cull.Layer) && Reaches(frustum, cull.WorldBounds))) continue;
             if (std::ranges::find(found, m_drawables[index]) == found.end()) found.push_back(m_drawables[index]);
@@ -258,8 +319,8 @@ void Join(std::vector<PixelRect>& parts, size_t most) {
 
 }  // namespace
 
-/// The most parts a frame is drawn again in.
-constexpr size_t MostParts = 4;
+/// The most parts a frame is drawn again in: enough for the beacons of a base's buildings, which blink in step.
+constexpr size_t MostParts = 8;
 
 std::vector<PixelRect> RenderWorld::JoinApart(std::vector<PixelRect> parts) {
     Join(parts, MostParts);
@@ -275,8 +336,7 @@ std::optional<std::vector<PixelRect>> RenderWorld::UndrawnAreas(std::vector<Pixe
     if (m_refreshed.size() > 2 * MostMoved) return std::nullopt;
     std::vector<PixelRect> parts = std::move(marked);
     // False where the box reaches behind the camera.
-    const auto cover = [&](const Matrix4& worldToClip, const Rect& viewport, const Bounds& box) {
-        const std::optional<PixelRect> pixels = PixelsOf(worldToClip, viewport, box);
+    const auto cover = [&](const std::optional<PixelRect>& pixels) {
         if (pixels && pixels->Width > 0 && pixels->Height > 0) parts.push_back(*pixels);
         return pixels.has_value();
     };
@@ -286,12 +346,29 @@ std::optional<std::vector<PixelRect>> RenderWorld::UndrawnAreas(std::vector<Pixe
         const Frustum frustum = camera->GetFrustum();
         for (size_t at = 0; at < m_refreshed.size(); ++at) {
             const int index = m_refreshed[at];
+            if (index == Gone) {
+                const std::optional<Shown>& was = m_refreshedFrom[at];
+                if (was && camera->SeesLayer(was->Layer) && !cover(PixelsOf(worldToClip, viewport, was->WorldBounds)))
+                    return std::nullopt;
+                continue;
+            }
             if (index >= CountOf(m_entries) || m_culls[index].IsRemoved) continue;
             const Cull& cull = m_culls[index];
             if (!camera->SeesLayer(cull.Layer)) continue;
-            if (m_refreshedFrom[at] && !cover(worldToClip, viewport, *m_refreshedFrom[at])) return std::nullopt;
-            if (Reaches(frustum, cull.WorldBounds) && !cover(worldToClip, viewport, cull.WorldBounds)) {
-                return std::nullopt;
+            const Entry& entry = m_entries[index];
+            if (const std::optional<Shown>& was = m_refreshedFrom[at]) {
+                const std::optional<PixelRect> pixels =
+                    was->Pose && entry.Shape
+                        ? PixelsOfMesh(worldToClip, viewport, *entry.Shape, entry.Surface, *was->Pose)
+                        : PixelsOf(worldToClip, viewport, was->WorldBounds);
+                if (!cover(pixels)) return std::nullopt;
+            }
+            if (Reaches(frustum, cull.WorldBounds)) {
+                const std::optional<PixelRect> pixels =
+                    entry.Shape && entry.Place
+                        ? PixelsOfMesh(worldToClip, viewport, *entry.Shape, entry.Surface, entry.LocalToWorld)
+                        : PixelsOf(worldToClip, viewport, cull.WorldBounds);
+                if (!cover(pixels)) return std::nullopt;
             }
             if (parts.size() > most) return std::nullopt;
         }
@@ -404,7 +481,15 @@ void RenderWorld::RefreshBounds() {
         }
         if (m_isListingRefreshed) {
             m_refreshed.push_back(index);
-            m_refreshedFrom.push_back(cull.IsVisible ? std::optional(cull.WorldBounds) : std::nullopt);
+            // Of one that only moved, the pose is kept too, so that where it was shown can be worked out from its
+            // mesh.
+            const bool isMoved = !entry.IsChanged && entry.Place;
+            m_refreshedFrom.push_back(
+                cull.IsVisible
+                    ? std::optional(Shown{.WorldBounds = cull.WorldBounds,
+                                          .Layer = cull.Layer,
+                                          .Pose = isMoved ? std::optional(entry.LocalToWorld) : std::nullopt})
+                    : std::nullopt);
         }
         // One that only moved keeps what was read of its renderer.
         if (std::exchange(entry.IsChanged, false) || !entry.Place) {
@@ -568,12 +653,7 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
     const auto reachOf = [&](const Bounds& bounds) {
         return parts.empty() ? std::nullopt : PixelsOf(worldToClip, viewport, bounds);
     };
-    const auto missesEveryPart = [&](const std::optional<PixelRect>& reach) {
-        return reach && std::ranges::none_of(parts, [&](const PixelRect& part) {
-                   return reach->X < part.X + part.Width && part.X < reach->X + reach->Width &&
-                          reach->Y < part.Y + part.Height && part.Y < reach->Y + reach->Height;
-               });
-    };
+    const auto missesEveryPart = [&](const std::optional<PixelRect>& reach) { return MissesEveryPart(parts, reach); };
     // The items come in the order they are drawn, not the order of the entries: the entry a few items ahead is asked
     // for early, its start and its pose.
     const auto prefetch = [&](size_t at) {
@@ -630,7 +710,7 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
         if (end == at + 1 && IsBatchable(*entry.Shape)) {
             while (end < m_items.size() && isBatched(m_items[end])) ++end;
             if (end > at + 1) {
-                DrawBatch(renderer, state, at, end);
+                DrawBatch(renderer, state, at, end, camera);
                 at = end - 1;
                 continue;
             }
@@ -643,6 +723,7 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
             continue;
         }
         m_poses.clear();
+        m_poseReaches.clear();
         // The run reaches what its meshes that are drawn reach together.
         state.Reach.reset();
         bool isBounded = !parts.empty();
@@ -653,13 +734,31 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
                 const std::optional<PixelRect> reach = reachOfSlot(slot);
                 if (missesEveryPart(reach)) continue;
                 if (!reach) isBounded = false;
-                if (isBounded) state.Reach = state.Reach ? Union(*state.Reach, *reach) : *reach;
+                if (isBounded) {
+                    state.Reach = state.Reach ? Union(*state.Reach, *reach) : *reach;
+                    m_poseReaches.push_back(*reach);
+                }
             }
             m_poses.push_back(poseOf(slot));
         }
         if (!isBounded) state.Reach.reset();
         at = end - 1;
         if (m_poses.empty()) continue;
+        // Meshes of the run apart on the screen, in parts of their own, go each only to the parts that they reach:
+        // each part gets the run's meshes that reach it, in their order, as it would within one call.
+        if (isBounded && parts.size() > 1 && m_poses.size() > 1) {
+            for (const PixelRect& part : parts) {
+                m_partPoses.clear();
+                for (size_t pose = 0; pose < m_poses.size(); ++pose) {
+                    if (!MissesEveryPart(std::span(&part, 1), m_poseReaches[pose]))
+                        m_partPoses.push_back(m_poses[pose]);
+                }
+                if (m_partPoses.empty()) continue;
+                state.Reach = part;
+                CatchAndLog("drawing", [&] { renderer.DrawMeshInstances(held.Shape, state, m_partPoses); });
+            }
+            continue;
+        }
         CatchAndLog("drawing", [&] { renderer.DrawMeshInstances(held.Shape, state, m_poses); });
     }
 }
@@ -670,12 +769,26 @@ bool RenderWorld::IsBatchable(const Mesh& mesh) {
            mesh.Uvs(2).empty() && mesh.Uvs(3).empty();
 }
 
-void RenderWorld::DrawBatch(IRenderer& renderer, DrawState& state, size_t begin, size_t end) {
+void RenderWorld::DrawBatch(IRenderer& renderer, DrawState& state, size_t begin, size_t end, const Camera& camera) {
     m_batchVertices.clear();
     m_batchIndices.clear();
+    // While parts of the screen are drawn again, the batch leaves out the meshes that reach none of them, and reaches
+    // what the others reach together; a mesh moved since the frame began reaches everywhere.
+    const std::vector<PixelRect>& parts = renderer.Statistics().Redrawn;
+    const Matrix4 worldToClip = camera.Projection() * camera.WorldToView();
+    const Rect viewport = camera.ScreenRect();
+    state.Reach.reset();
+    bool isBounded = !parts.empty();
     for (size_t at = begin; at < end; ++at) {
         const int slot = m_items[at].Slot;
         const Entry& entry = m_entries[static_cast<size_t>(slot)];
+        if (!parts.empty()) {
+            const std::optional<PixelRect> reach =
+                m_isDirty[slot] ? std::nullopt : PixelsOf(worldToClip, viewport, m_culls[slot].WorldBounds);
+            if (MissesEveryPart(parts, reach)) continue;
+            if (!reach) isBounded = false;
+            if (isBounded) state.Reach = state.Reach ? Union(*state.Reach, *reach) : *reach;
+        }
         const Mesh& mesh = *entry.Shape;
         const Matrix4 pose = m_isDirty[slot] ? entry.Place->LocalToWorld() : entry.LocalToWorld;
         const auto first = static_cast<uint32_t>(m_batchVertices.size());
@@ -698,6 +811,8 @@ void RenderWorld::DrawBatch(IRenderer& renderer, DrawState& state, size_t begin,
                                   {first + a, first + (mirrored ? c : b), first + (mirrored ? b : c)});
         }
     }
+    if (!isBounded) state.Reach.reset();
+    if (m_batchIndices.empty()) return;
     state.LocalToWorld = Matrix4(1);
     CatchAndLog("drawing", [&] { renderer.DrawTriangles(m_batchVertices, m_batchIndices, state); });
 }

@@ -46,12 +46,13 @@ public:
     bool HasUndrawnChanges();
     /// Where on the screen, in pixels, the changes that `HasUndrawnChanges` found lie: a few rectangles that do not
     /// overlap, round what the drawables that moved or changed covered in the last frame drawn and cover now, through
-    /// every camera. Unset where that cannot be bounded: loose meshes, a mesh whose bounds changed in place, a
-    /// drawable of another kind than a plain mesh that was marked, bounds that reach behind a camera, or too many
-    /// moved.
-    /// `marked` are more such rectangles, of changes made elsewhere, joined with them.
+    /// every camera: a plain mesh round its corners where they are few and its shader leaves them in place (a craft
+    /// that flies at a slant covers much less than its box in the world), else round the corners of its box. Unset
+    /// where that cannot be bounded: loose meshes, a mesh whose bounds changed in place, a drawable of another kind
+    /// than a plain mesh that was marked, bounds that reach behind a camera, or too many moved. `marked` are more such
+    /// rectangles, of changes made elsewhere, joined with them.
     std::optional<std::vector<PixelRect>> UndrawnAreas(std::vector<PixelRect> marked = {}) const;
-    /// Joins rectangles until none overlaps another, so that each pixel is drawn once, and there are at most four.
+    /// Joins rectangles until none overlaps another, so that each pixel is drawn once, and there are at most eight.
     static std::vector<PixelRect> JoinApart(std::vector<PixelRect> parts);
     /// The drawables whose moves or changes `HasUndrawnChanges` found, that a camera saw before or sees now: what
     /// wakes a still screen, for the frame timer.
@@ -155,7 +156,7 @@ private:
     static bool IsBatchable(const Mesh& mesh);
     static constexpr int MaxBatchedVertices = 1024;
     /// The gathered items from `begin` to `end`, plain meshes of one material that can be batched, in one call.
-    void DrawBatch(IRenderer& renderer, DrawState& state, size_t begin, size_t end);
+    void DrawBatch(IRenderer& renderer, DrawState& state, size_t begin, size_t end, const Camera& camera);
     void ReportVisibility();
     void Unlink(Drawable& drawable);
     void RemoveAt(int index);
@@ -179,8 +180,16 @@ private:
     /// The plain meshes whose bounds were worked out anew since the last frame was drawn, while it was asked whether
     /// they changed what is shown; and whether any other drawable was marked meanwhile.
     std::vector<int> m_refreshed;
-    /// Side by side with `m_refreshed`: the bounds that each had before, where the last frame drawn showed it.
-    std::vector<std::optional<Bounds>> m_refreshedFrom;
+    /// Where the last frame drawn showed a mesh: its bounds then and, for one whose mesh stayed, its pose.
+    struct Shown {
+        Bounds WorldBounds;
+        int Layer = 0;
+        std::optional<Matrix4> Pose;
+    };
+    /// In `m_refreshed`, a plain mesh that was shown in the last frame drawn and has gone since.
+    static constexpr int Gone = -1;
+    /// Side by side with `m_refreshed`: where the last frame drawn showed each, if it did.
+    std::vector<std::optional<Shown>> m_refreshedFrom;
     bool m_isListingRefreshed = false;
     bool m_isOtherMarked = false;
     uint64_t m_meshBoundsEpoch = 0;
@@ -196,6 +205,9 @@ private:
     std::vector<DrawItem> m_unplaced;
     std::vector<Ref<Drawable>> m_changed;
     std::vector<Matrix4> m_poses;
+    /// Side by side with `m_poses` while parts of the screen are drawn again: what each reaches.
+    std::vector<PixelRect> m_poseReaches;
+    std::vector<Matrix4> m_partPoses;
     std::vector<Vertex> m_batchVertices;
     std::vector<uint32_t> m_batchIndices;
 };

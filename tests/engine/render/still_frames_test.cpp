@@ -141,7 +141,7 @@ TEST_F(StillFramesTest, EachChangeToWhatIsShownDrawsOneFrameAndSaysWhy) {
     using enum DrawReason;
     const std::tuple<const char*, DrawReason, std::function<void()>> changes[] = {
         {"a mesh moves", Moved, [&] { m_cube->GetTransform()->SetPosition({1, 0, 0}); }},
-        {"a mesh is disabled", Marked, [&] { m_cube->SetEnabled(false); }},
+        {"a mesh is disabled", Moved, [&] { m_cube->SetEnabled(false); }},
         {"a material's colour", Marked, [&] { m_cube->SharedMaterial()->SetMainColor(Color::Red); }},
         {"a global shader value", Marked, [&] { ShaderProperties::Globals().SetFloat("_AlbedoMultiplier", 2); }},
         {"a texture's pixel", Marked, [&] { Texture::White()->SetPixel(0, 0, Color::Gray); }},
@@ -321,6 +321,139 @@ TEST_F(StillFramesTest, ABigMeshIsSentOnlyInThePiecesThatAPartShows) {
     DrawnOf(3);
     Redraw("over the moved ball", Moved, [&] { craft->SetPosition({1.2f, 1.2f, -2.5f}); });
     EXPECT_GE(m_partialTriangles, ballTriangles);
+}
+
+// A craft that flies at a slant is drawn again round what its corners cover, which is much less than its box in the
+// world shows; one whose shader moves its corners, round its own box at its pose. Either frame is a full one's.
+TEST_F(StillFramesTest, ASlantedCraftRedrawsRoundItsCornersAndLookAsAFullFrame) {
+    using enum DrawReason;
+    m_camera->GetTransform()->SetPosition({0, 6, -8});
+    m_camera->GetTransform()->SetRotation(FromEuler(Vector3(35, 0, 0)));
+    const Ref<Transform> craft = AddCraft({2, 1, 0});
+    craft->SetLocalScale({5, 0.4f, 1});
+    craft->SetRotation(FromEuler(Vector3(-20, 45, 30)));
+    DrawnOf(3);
+    // Where the craft's box in the world shows, before and after its move.
+    const auto renderer = craft->GetSceneObject()->GetComponent<MeshRenderer>();
+    Vector2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+    const auto addBox = [&] {
+        const Bounds box = renderer->WorldBounds();
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 sign((corner & 1) ? 1 : -1, (corner & 2) ? 1 : -1, (corner & 4) ? 1 : -1);
+            const Vector3 screen = m_camera->WorldToScreenPoint(box.Center + sign * box.Extents);
+            low = glm::min(low, Vector2(screen));
+            high = glm::max(high, Vector2(screen));
+        }
+    };
+    addBox();
+    const auto [parts, area] = Redraw("a slanted craft", Moved, [&] { craft->SetPosition({2.2f, 1, 0}); });
+    addBox();
+    // With the pixel round it that a part keeps for rounding.
+    const float slantedBox = (std::ceil(high.x) - std::floor(low.x) + 2) * (std::ceil(high.y) - std::floor(low.y) + 2);
+    EXPECT_EQ(parts, 1);
+    EXPECT_GT(area, 0);
+    EXPECT_LT(static_cast<float>(area), 0.75f * slantedBox) << "its box in the world covers " << slantedBox;
+
+    // A shader that pushes each corner out from the middle, within bounds that the mesh is given to hold it.
+    const auto puffed = Make<Shader>();
+    puffed->Blend = BlendMode::Opaque;
+    puffed->DepthWrite = true;
+    puffed->RenderQueue = RenderQueues::Opaque;
+    puffed->Vertex = "vec3 Displace(vec3 position) { return position * 1.8; }";
+    puffed->Fragment = "vec4 Shade() { return vec4(0, 1, 0, 1); }";
+    const auto mesh = Mesh::CreateCube();
+    mesh->SetBounds(Bounds(Vector3(0), Vector3(2)));
+    renderer->SetMesh(mesh);
+    renderer->SetSharedMaterial(Make<Material>(puffed));
+    DrawnOf(3);
+    const auto [puffedParts, puffedArea] =
+        Redraw("a craft whose shader moves its corners", Moved, [&] { craft->SetPosition({2.4f, 1, 0}); });
+    EXPECT_EQ(puffedParts, 1);
+    EXPECT_LT(puffedArea, ScreenArea);
+}
+
+// Labels in the world of one material are drawn as one batch; while craft move over two of them, in two parts of the
+// screen, the batch goes to both parts, whatever the mesh drawn before it reached.
+TEST_F(StillFramesTest, LabelsInTheWorldRedrawWithTheirPartsAndLookAsAFullFrame) {
+    using enum DrawReason;
+    const auto ink = Make<Material>(Shader::Find(ShaderNames::Sprite));
+    ink->SetMainColor(Color(0, 1, 0, 0.8f));
+    std::vector<Ref<Transform>> crafts;
+    for (const float x : {-4.0f, 4.0f}) {
+        // A mesh of its own, as each text's is.
+        const auto label = Mesh::CreateQuad();
+        label->SetNormals({});
+        const auto text = SceneObject::Create("label")->AddComponent<MeshRenderer>();
+        text->SetMesh(label);
+        text->SetSharedMaterial(ink);
+        text->GetTransform()->SetPosition({x, 1.5f, -2});
+        crafts.push_back(AddCraft({x, 1.5f, -1}));
+    }
+    DrawnOf(3);
+    const auto [parts, area] = Redraw("craft over both labels", Moved, [&] {
+        crafts[0]->SetPosition({-3.8f, 1.5f, -1});
+        crafts[1]->SetPosition({3.8f, 1.5f, -1});
+    });
+    EXPECT_EQ(parts, 2);
+    EXPECT_LT(area, ScreenArea / 4);
+}
+
+// Craft of one mesh and material are drawn in one run; while two of them move far apart, each part of the screen gets
+// the craft of the run that reach it, and the frame is the one a full drawing gives.
+TEST_F(StillFramesTest, CraftOfOneRunRedrawInTheirOwnPartsAndLookAsAFullFrame) {
+    using enum DrawReason;
+    std::vector<Ref<Transform>> crafts;
+    for (const Vector3& at : {Vector3(-4, 1.5f, -1), Vector3(4, -1.5f, -1), Vector3(0, 2.5f, -1)}) {
+        crafts.push_back(AddCraft(at));
+        crafts.back()->GetSceneObject()->GetComponent<MeshRenderer>()->SetSharedMaterial(
+            crafts.front()->GetSceneObject()->GetComponent<MeshRenderer>()->SharedMaterial());
+    }
+    DrawnOf(3);
+    const auto [parts, area] = Redraw("two of the run apart", Moved, [&] {
+        crafts[0]->SetPosition({-3.8f, 1.5f, -1});
+        crafts[1]->SetPosition({3.8f, -1.3f, -1});
+    });
+    EXPECT_EQ(parts, 2);
+    EXPECT_LT(area, ScreenArea / 4);
+}
+
+// Lights that change in step all over the screen, as the beacons of a base's buildings do, are each drawn again in a
+// part of its own rather than in a few parts that join them across the screen.
+TEST_F(StillFramesTest, ManySmallChangesApartRedrawEachInAPartOfItsOwn) {
+    using enum DrawReason;
+    std::vector<Ref<Transform>> beacons;
+    for (const float x : {-5.0f, 0.0f, 5.0f}) {
+        for (const float y : {-2.5f, 2.5f}) beacons.push_back(AddCraft({x, y, -1}));
+    }
+    DrawnOf(3);
+    const auto [parts, area] = Redraw("six beacons", Moved, [&] {
+        for (const Ref<Transform>& beacon : beacons) beacon->SetLocalScale(Vector3(0.5f));
+    });
+    EXPECT_EQ(parts, 6);
+    EXPECT_LT(area, ScreenArea / 8);
+}
+
+// A craft that lands switches its engines' glow off and its gear on: the glow that goes and the gear that comes are
+// drawn again where they were and are, also while another craft moves in the same frame.
+TEST_F(StillFramesTest, PartsSwitchedOnAndOffRedrawOnlyTheirRectanglesAndLookAsAFullFrame) {
+    using enum DrawReason;
+    const Ref<Transform> glow = AddCraft({-3, 1, -1});
+    const Ref<Transform> gear = AddCraft({-3, 0.4f, -1});
+    gear->GetSceneObject()->SetActive(false);
+    const Ref<Transform> other = AddCraft({3, -1, -1});
+    DrawnOf(3);
+    const auto [parts, area] = Redraw("the glow off and the gear on", Moved, [&] {
+        glow->GetSceneObject()->SetActive(false);
+        gear->GetSceneObject()->SetActive(true);
+    });
+    EXPECT_EQ(parts, 1);
+    EXPECT_LT(area, ScreenArea / 8);
+    const auto [both, bothArea] = Redraw("the gear off while another craft moves", Moved, [&] {
+        other->SetPosition({3.2f, -1, -1});
+        gear->GetSceneObject()->SetActive(false);
+    });
+    EXPECT_EQ(both, 2);
+    EXPECT_LT(bothArea, ScreenArea / 4);
 }
 
 // A counter of the HUD that ticks over the scenery, or an image's fill, is drawn again where it was and is, world first
