@@ -365,6 +365,8 @@ TEST_F(PlayerBase, TrafficFliesOverTheBaseAndLetsTapsThroughToTheBuildings) {
 // each slot stands on is darker and browner than the bare dust between the road rings.
 TEST_F(PlayerBase, TheGroundBlendsPackedSoilUnderTheSlotsIntoTheDust) {
     EnterBase();
+    // The traffic is put away, so that no craft flies over a point of the ground that is read.
+    Engine::SceneObject::Find("Traffic")->SetActive(false);
     Step(30);
     const auto picture = Engine::Texture::Decode(ReadFile(SaveScreenshot("base_ground")));
     const auto camera = IGameCamera::Active()->Camera();
