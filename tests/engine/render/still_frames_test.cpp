@@ -221,6 +221,35 @@ TEST_F(StillFramesTest, WhatMovesOutOfEveryViewChangesNothing) {
     EXPECT_EQ(moveTo({0, 0, 500}), 1) << "beyond the far plane, after being seen";
 }
 
+// A craft beyond the screen's edge whose box still reaches into the view, as the base's traffic is as it turns out
+// there, covers no pixel: its moves leave the last frame on screen, with its picture and figures, until it comes in.
+TEST_F(StillFramesTest, WhatMovesJustBeyondTheScreensEdgeChangesNothing) {
+    using enum DrawReason;
+    const Ref<Mesh> boxed = Mesh::CreateCube();
+    boxed->SetBounds(Bounds(Vector3(0), Vector3(8)));
+    const Ref<Transform> craft = AddCraft({11.2f, 0, 0});
+    craft->GetSceneObject()->GetComponent<MeshRenderer>()->SetMesh(boxed);
+    DrawnOf(3);
+    const Ref<Texture> before = GetRuntime().Renderer().Capture();
+    const int drawCalls = GetRuntime().Renderer().Statistics().DrawCalls;
+    std::vector<DrawReason> reasons;
+    for (const float y : {0.5f, 1.0f, -1.0f}) {
+        craft->SetPosition({11.4f, y, 0});
+        const std::vector<DrawReason> drawn = ReasonsOf(1);
+        reasons.insert(reasons.end(), drawn.begin(), drawn.end());
+    }
+    EXPECT_EQ(reasons, std::vector<DrawReason>()) << "its box reaches into the view, but it shows nowhere";
+    EXPECT_EQ(GetRuntime().Renderer().Statistics().DrawCalls, drawCalls) << "the last frame drawn keeps its figures";
+    EXPECT_TRUE(std::ranges::equal(GetRuntime().Renderer().Capture()->RawPixels(), before->RawPixels()));
+
+    const auto [in, inArea] = Redraw("into the view", Moved, [&] { craft->SetPosition({9.5f, 0, 0}); });
+    EXPECT_EQ(in, 1);
+    EXPECT_LT(inArea, ScreenArea / 8);
+    const auto [out, outArea] = Redraw("out again", Moved, [&] { craft->SetPosition({11.4f, 0, 0}); });
+    EXPECT_EQ(out, 1) << "where it was";
+    EXPECT_EQ(DrawnOf(3), 0);
+}
+
 // Small craft that move in front of the scenery and under the canvas are drawn again in the parts of the screen that
 // they covered and cover, over the rest of the last frame, and that frame is the one a full drawing gives.
 TEST_F(StillFramesTest, SmallMovesRedrawOnlyTheirRectanglesAndLookAsAFullFrame) {
