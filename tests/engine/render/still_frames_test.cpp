@@ -250,6 +250,32 @@ TEST_F(StillFramesTest, WhatMovesJustBeyondTheScreensEdgeChangesNothing) {
     EXPECT_EQ(DrawnOf(3), 0);
 }
 
+// Many meshes that fly where no camera sees them, frame after frame, as a base's escorts do on their high loop, leave
+// a small change in view its own part, both in the frame where they move with it and after frames drawn for nothing.
+TEST_F(StillFramesTest, WhatFliesOutOfViewMeanwhileLeavesASmallChangeItsPart) {
+    using enum DrawReason;
+    const Ref<Transform> craft = AddCraft({0.5f, 0.3f, -1});
+    std::vector<Ref<Transform>> escorts;
+    for (int i = 0; i < 120; ++i) escorts.push_back(AddCraft({500.0f + i, 0, 5}));
+    const auto flyEscorts = [&](float by) {
+        for (const Ref<Transform>& escort : escorts) escort->SetPosition(escort->Position() + Vector3(0, by, 0));
+    };
+    DrawnOf(3);
+    const auto [along, alongArea] = Redraw("with them in the same frame", Moved, [&] {
+        flyEscorts(1);
+        craft->SetPosition({0.2f, 0.3f, -1});
+    });
+    EXPECT_EQ(along, 1);
+    EXPECT_LT(alongArea, ScreenArea / 8);
+    for (int frame = 0; frame < 3; ++frame) {
+        flyEscorts(1);
+        EXPECT_EQ(DrawnOf(1), 0) << "they show nowhere";
+    }
+    const auto [after, afterArea] = Redraw("after them", Moved, [&] { craft->SetPosition({0.5f, 0.3f, -1}); });
+    EXPECT_EQ(after, 1);
+    EXPECT_LT(afterArea, ScreenArea / 8);
+}
+
 // Small craft that move in front of the scenery and under the canvas are drawn again in the parts of the screen that
 // they covered and cover, over the rest of the last frame, and that frame is the one a full drawing gives.
 TEST_F(StillFramesTest, SmallMovesRedrawOnlyTheirRectanglesAndLookAsAFullFrame) {
