@@ -545,6 +545,9 @@ TEST_F(StillFramesTest, CanvasChangesInPlaceRedrawOnlyTheirRectanglesAndLookAsAF
     EXPECT_EQ(ticks, 1);
     EXPECT_LT(ticksArea, ScreenArea / 8);
     EXPECT_GT(ticksArea, 0);
+    const auto [every, everyArea] = Redraw("every digit of a label", Marked, [&] { counter->SetText("3478"); });
+    EXPECT_EQ(every, 1);
+    EXPECT_LT(2 * ticksArea, everyArea) << "a digit that ticks is drawn again alone";
     const auto [shorter, shorterArea] = Redraw("a shorter text", Marked, [&] { counter->SetText("98"); });
     EXPECT_EQ(shorter, 1) << "what the longer one covered is drawn again too";
     EXPECT_LT(shorterArea, ScreenArea / 8);
