@@ -285,15 +285,10 @@ DrawReason Runtime::WhyFrameIsNew() {
 }
 
 void Runtime::Draw() {
-    // A frame that is not drawn still runs every draw call up to the renderer. Assets that change meanwhile reach the
-    // real renderer by their versions when it next draws them.
-    const bool draws = !m_undrawn || std::exchange(m_drawsNext, false);
-    m_drawing = draws ? m_renderer : m_undrawn;
-    IRenderer::SetDrawing(m_drawing.Get());
     // What only moved plain meshes in view and changed canvas elements in place, with no shader that reads the time
     // and the same view, is drawn again where they were and are, over the frame kept from the last time. The views
-    // were swapped as the frame was taken on: the one drawn last is in `m_view` now.
-    std::vector<PixelRect> redrawn;
+    // were swapped as the frame was taken on: the one drawn last is in `m_view` now. Unset, the frame is drawn whole.
+    std::optional<std::vector<PixelRect>> parts;
     std::optional<std::vector<PixelRect>> marked = ShownChanges::TakeAreas();
     m_changes.clear();
     if (m_namesChanges) {
@@ -306,19 +301,40 @@ void Runtime::Draw() {
     if (!m_undrawn && !m_renderer->Statistics().ReadsTime) {
         RenderWorld& world = RenderWorld::Get();
         if (m_drawReason == DrawReason::Moved) {
-            redrawn = world.UndrawnAreas().value_or(std::vector<PixelRect>());
+            parts = world.UndrawnAreas();
         } else if (m_drawReason == DrawReason::Marked && marked && !marked->empty() && m_view == m_drawnView) {
-            redrawn = world.HasUndrawnChanges()
-                          ? world.UndrawnAreas(std::move(*marked)).value_or(std::vector<PixelRect>())
-                          : RenderWorld::JoinApart(std::move(*marked));
+            parts = world.HasUndrawnChanges() ? world.UndrawnAreas(std::move(*marked))
+                                              : std::optional(RenderWorld::JoinApart(std::move(*marked)));
         }
     }
+    // Changes that cover no pixel of the screen (a craft beyond its edge whose box still reaches into a view) leave
+    // the last frame as it is: the frame is taken on and goes through the null renderer, with a part of no pixels
+    // that every bounded draw misses, so that what it tells the drawables and the render world's lists stay true.
+    const bool showsNothingNew = parts && parts->empty();
+    if (showsNothingNew) {
+        if (!m_unseen) m_unseen = MakeNullRenderer();
+        parts->push_back({});
+        m_drawReason = DrawReason::NotDrawn;
+        m_changes.clear();
+    }
+    // A frame that is not drawn still runs every draw call up to the renderer. Assets that change meanwhile reach the
+    // real renderer by their versions when it next draws them.
+    const bool draws = !showsNothingNew && (!m_undrawn || std::exchange(m_drawsNext, false));
+    // The renderer of the last frame shown stays the one asked for its picture and figures.
+    const Ref<IRenderer> shown = m_drawing;
+    m_drawing = showsNothingNew ? m_unseen : draws ? m_renderer : m_undrawn;
+    IRenderer::SetDrawing(m_drawing.Get());
+    const std::vector<PixelRect> redrawn = std::move(parts).value_or(std::vector<PixelRect>());
     m_drawing->BeginFrame(Screen::Width(), Screen::Height(), redrawn);
     RenderWorld::Get().Draw(*m_drawing);
     m_drawing->SetView(RenderView::ForScreen(Screen::Width(), Screen::Height()));
     FrameLoop::Run(FramePhase::Draw);
     m_drawing->EndFrame(m_window ? m_window->BufferAge() : 0);
     if (m_window && draws) m_window->Present();
+    if (showsNothingNew) {
+        m_drawing = shown;
+        IRenderer::SetDrawing(m_drawing.Get());
+    }
 }
 
 void Runtime::Run() {

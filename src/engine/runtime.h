@@ -137,7 +137,9 @@ private:
     Ref<IRenderer> m_renderer;
     /// The null renderer for the frames that are not drawn, where frames are drawn only when asked.
     Ref<IRenderer> m_undrawn;
-    /// One of the two.
+    /// The null renderer for a frame whose changes cover no pixel of the screen, made once one comes.
+    Ref<IRenderer> m_unseen;
+    /// One of them.
     Ref<IRenderer> m_drawing;
     bool m_drawsNext = true;
     /// Where `SaveNextFrame` writes the next frame drawn.

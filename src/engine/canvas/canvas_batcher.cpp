@@ -186,25 +186,32 @@ bool CanvasBatcher::Refill(Slot& slot, std::vector<PixelRect>* changed) {
         return false;
     }
     if (changed) {
-        // What the slot drew and will draw; a slot written again with what it held changes nothing.
+        // What the slot drew and will draw. With as many quads as before, only those that differ count, so that a
+        // counter whose last digit ticks draws that digit again and not the whole number; a slot written again with
+        // what it held changes nothing.
         const auto held = std::span<const Vertex>(m_vertices)
                               .subspan(4 * static_cast<size_t>(slot.First), 4 * static_cast<size_t>(slot.Used));
+        const bool isSameCount = slot.Used == CountOf(m_placed.Quads);
         PixelBounds before, after;
-        bool isSame = slot.Used == CountOf(m_placed.Quads);
-        for (size_t i = 0; i < held.size(); ++i) {
-            before.Add(Vector2(held[i].Position));
-            if (!isSame) continue;
-            const QuadVertex& corner = m_placed.Quads[i / 4][i % 4];
-            isSame =
-                Vector2(held[i].Position) == corner.Position && held[i].Uv == corner.Uv && held[i].Tint == corner.Tint;
+        for (size_t quad = 0; quad < held.size() / 4; ++quad) {
+            const std::span<const Vertex> was = held.subspan(4 * quad, 4);
+            const auto isKept = [&] {
+                return std::ranges::equal(was, m_placed.Quads[quad], [](const Vertex& vertex, const QuadVertex& now) {
+                    return Vector2(vertex.Position) == now.Position && vertex.Uv == now.Uv && vertex.Tint == now.Tint;
+                });
+            };
+            if (isSameCount && isKept()) continue;
+            for (const Vertex& vertex : was) before.Add(Vector2(vertex.Position));
+            if (!isSameCount) continue;
+            for (const QuadVertex& corner : m_placed.Quads[quad]) after.Add(corner.Position);
         }
-        for (const Quad& quad : m_placed.Quads) {
-            for (const QuadVertex& corner : quad) after.Add(corner.Position);
+        if (!isSameCount) {
+            for (const Quad& quad : m_placed.Quads) {
+                for (const QuadVertex& corner : quad) after.Add(corner.Position);
+            }
         }
-        if (!isSame) {
-            if (const auto area = before.Pixels()) changed->push_back(*area);
-            if (const auto area = after.Pixels()) changed->push_back(*area);
-        }
+        if (const auto area = before.Pixels()) changed->push_back(*area);
+        if (const auto area = after.Pixels()) changed->push_back(*area);
     }
     Write(slot);
     return true;

@@ -251,6 +251,10 @@ bool RenderWorld::HasUndrawnChanges() {
             if (camera->SeesLayer(m_culls[index].Layer) && Reaches(frustum, m_culls[index].WorldBounds)) return true;
         }
     }
+    // Nothing listed was shown or is seen: the list starts afresh, so that what flies out of view while no frame is
+    // drawn (the escorts on their high loop) does not pile up for the next frame that is.
+    m_refreshed.clear();
+    m_refreshedFrom.clear();
     return false;
 }
 
@@ -329,11 +333,10 @@ std::vector<PixelRect> RenderWorld::JoinApart(std::vector<PixelRect> parts) {
 
 std::optional<std::vector<PixelRect>> RenderWorld::UndrawnAreas(std::vector<PixelRect> marked) const {
     if (!LooseMeshes.empty() || Mesh::BoundsEpoch() != m_meshBoundsEpoch || m_isOtherMarked) return std::nullopt;
-    // Past a few dozen moved meshes the parts would cover most of the screen anyway, and joining them costs.
+    // Past a few dozen moved meshes in view the parts would cover most of the screen anyway, and joining them costs;
+    // those that no camera sees, then or now, are passed over by their boxes, however many.
     constexpr size_t MostMoved = 48;
     const size_t most = 2 * MostMoved + marked.size();
-    // Many more meshes worked out anew, seen or not, and the frame is drawn whole without projecting each of them.
-    if (m_refreshed.size() > 2 * MostMoved) return std::nullopt;
     std::vector<PixelRect> parts = std::move(marked);
     // False where the box reaches behind the camera.
     const auto cover = [&](const std::optional<PixelRect>& pixels) {

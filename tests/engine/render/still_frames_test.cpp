@@ -221,6 +221,61 @@ TEST_F(StillFramesTest, WhatMovesOutOfEveryViewChangesNothing) {
     EXPECT_EQ(moveTo({0, 0, 500}), 1) << "beyond the far plane, after being seen";
 }
 
+// A craft beyond the screen's edge whose box still reaches into the view, as the base's traffic is as it turns out
+// there, covers no pixel: its moves leave the last frame on screen, with its picture and figures, until it comes in.
+TEST_F(StillFramesTest, WhatMovesJustBeyondTheScreensEdgeChangesNothing) {
+    using enum DrawReason;
+    const Ref<Mesh> boxed = Mesh::CreateCube();
+    boxed->SetBounds(Bounds(Vector3(0), Vector3(8)));
+    const Ref<Transform> craft = AddCraft({11.2f, 0, 0});
+    craft->GetSceneObject()->GetComponent<MeshRenderer>()->SetMesh(boxed);
+    DrawnOf(3);
+    const Ref<Texture> before = GetRuntime().Renderer().Capture();
+    const int drawCalls = GetRuntime().Renderer().Statistics().DrawCalls;
+    std::vector<DrawReason> reasons;
+    for (const float y : {0.5f, 1.0f, -1.0f}) {
+        craft->SetPosition({11.4f, y, 0});
+        const std::vector<DrawReason> drawn = ReasonsOf(1);
+        reasons.insert(reasons.end(), drawn.begin(), drawn.end());
+    }
+    EXPECT_EQ(reasons, std::vector<DrawReason>()) << "its box reaches into the view, but it shows nowhere";
+    EXPECT_EQ(GetRuntime().Renderer().Statistics().DrawCalls, drawCalls) << "the last frame drawn keeps its figures";
+    EXPECT_TRUE(std::ranges::equal(GetRuntime().Renderer().Capture()->RawPixels(), before->RawPixels()));
+
+    const auto [in, inArea] = Redraw("into the view", Moved, [&] { craft->SetPosition({9.5f, 0, 0}); });
+    EXPECT_EQ(in, 1);
+    EXPECT_LT(inArea, ScreenArea / 8);
+    const auto [out, outArea] = Redraw("out again", Moved, [&] { craft->SetPosition({11.4f, 0, 0}); });
+    EXPECT_EQ(out, 1) << "where it was";
+    EXPECT_EQ(DrawnOf(3), 0);
+}
+
+// Many meshes that fly where no camera sees them, frame after frame, as a base's escorts do on their high loop, leave
+// a small change in view its own part, both in the frame where they move with it and after frames drawn for nothing.
+TEST_F(StillFramesTest, WhatFliesOutOfViewMeanwhileLeavesASmallChangeItsPart) {
+    using enum DrawReason;
+    const Ref<Transform> craft = AddCraft({0.5f, 0.3f, -1});
+    std::vector<Ref<Transform>> escorts;
+    for (int i = 0; i < 120; ++i) escorts.push_back(AddCraft({500.0f + i, 0, 5}));
+    const auto flyEscorts = [&](float by) {
+        for (const Ref<Transform>& escort : escorts) escort->SetPosition(escort->Position() + Vector3(0, by, 0));
+    };
+    DrawnOf(3);
+    const auto [along, alongArea] = Redraw("with them in the same frame", Moved, [&] {
+        flyEscorts(1);
+        craft->SetPosition({0.2f, 0.3f, -1});
+    });
+    EXPECT_EQ(along, 1);
+    EXPECT_LT(alongArea, ScreenArea / 8);
+    for (int frame = 0; frame < 3; ++frame) {
+        flyEscorts(1);
+        EXPECT_EQ(DrawnOf(1), 0) << "they show nowhere";
+    }
+    const auto [after, afterArea] = Redraw("after them", Moved, [&] { craft->SetPosition({0.5f, 0.3f, -1}); });
+    EXPECT_EQ(after, 1);
+    EXPECT_LT(afterArea, ScreenArea / 8);
+}
+
 // Small craft that move in front of the scenery and under the canvas are drawn again in the parts of the screen that
 // they covered and cover, over the rest of the last frame, and that frame is the one a full drawing gives.
 TEST_F(StillFramesTest, SmallMovesRedrawOnlyTheirRectanglesAndLookAsAFullFrame) {
@@ -490,6 +545,9 @@ TEST_F(StillFramesTest, CanvasChangesInPlaceRedrawOnlyTheirRectanglesAndLookAsAF
     EXPECT_EQ(ticks, 1);
     EXPECT_LT(ticksArea, ScreenArea / 8);
     EXPECT_GT(ticksArea, 0);
+    const auto [every, everyArea] = Redraw("every digit of a label", Marked, [&] { counter->SetText("3478"); });
+    EXPECT_EQ(every, 1);
+    EXPECT_LT(2 * ticksArea, everyArea) << "a digit that ticks is drawn again alone";
     const auto [shorter, shorterArea] = Redraw("a shorter text", Marked, [&] { counter->SetText("98"); });
     EXPECT_EQ(shorter, 1) << "what the longer one covered is drawn again too";
     EXPECT_LT(shorterArea, ScreenArea / 8);
