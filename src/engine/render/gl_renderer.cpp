@@ -212,13 +212,14 @@ public:
     }
 
     /// Waits for the device, and counts the time since `Begin` to the named piece of work.
-    void End(const std::string& name, int triangles) {
+    void End(const std::string& name, int triangles, int deviceDraws = 0) {
         if (!IsOn()) return;
         glFinish();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
         Tally& tally = m_tallies[name];
         tally.Seconds += seconds;
         tally.Triangles += triangles;
+        tally.DeviceDraws += deviceDraws;
         ++tally.Calls;
     }
 
@@ -230,9 +231,10 @@ public:
         for (const auto& [name, tally] : sorted) total += tally.Seconds;
         std::string lines;
         for (const auto& [name, tally] : sorted) {
-            lines += fmt::format("\n  {:7.2f} ms {:5.1f}%  {:6.1f} calls  {:8.0f} triangles  {}",
+            lines += fmt::format("\n  {:7.2f} ms {:5.1f}%  {:6.1f} calls  {:6.1f} sent  {:8.0f} triangles  {}",
                                  tally.Seconds * 1000 / m_frames, 100 * tally.Seconds / std::max(total, 1e-9),
                                  static_cast<double>(tally.Calls) / m_frames,
+                                 static_cast<double>(tally.DeviceDraws) / m_frames,
                                  static_cast<double>(tally.Triangles) / m_frames, name);
         }
         EngineLog::Info(fmt::format("Draw profile: {:.2f} ms of the device a frame over {} frames:{}",
@@ -246,6 +248,7 @@ private:
         double Seconds = 0;
         int64_t Triangles = 0;
         int64_t Calls = 0;
+        int64_t DeviceDraws = 0;
     };
 
     int m_span = 0;
@@ -387,6 +390,7 @@ private:
         SetProperties(program, material, state);
         m_profile.Begin();
         int triangles = 0;
+        const int sentBefore = m_statistics.DeviceDraws;
         if (poses.size() == 1) {
             for (GLuint column = 0; column < 4; ++column) {
                 glVertexAttrib4fv(LocalToWorldAttribute + column, glm::value_ptr(poses.front()[column]));
@@ -400,12 +404,13 @@ private:
             InEachPart(state.Scissor, state.Reach, [&](const PixelRect*) {
                 geometry.DrawInstances(m_poses, static_cast<GLsizei>(poses.size()));
                 triangles += geometry.TriangleCount() * static_cast<int>(poses.size());
+                ++m_statistics.DeviceDraws;
             });
         }
         if (m_profile.IsOn()) {
             m_profile.End(fmt::format("{} {} {}", m_view.DepthTest ? "3D" : "2D", material.GetShader()->Name(),
                                       mesh ? mesh->Name() : String("(triangles)")),
-                          triangles);
+                          triangles, m_statistics.DeviceDraws - sentBefore);
         }
         ++m_statistics.DrawCalls;
         m_statistics.Triangles += triangles;
@@ -423,9 +428,10 @@ private:
 
     /// The geometry, all of it, or within a part that a scissor cuts it to: the runs of its pieces that reach the cut.
     /// How many triangles went to the device.
-    int DrawWithin(const GlGeometry& geometry, const PixelRect* cut) const {
+    int DrawWithin(const GlGeometry& geometry, const PixelRect* cut) {
         if (!cut || m_piecesReach.empty()) {
             geometry.Draw();
+            ++m_statistics.DeviceDraws;
             return geometry.TriangleCount();
         }
         const int count = static_cast<int>(m_piecesReach.size());
@@ -437,6 +443,7 @@ private:
                 continue;
             }
             triangles += geometry.DrawPieces(start, end - start);
+            ++m_statistics.DeviceDraws;
         }
         return triangles;
     }
