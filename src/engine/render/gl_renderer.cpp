@@ -130,15 +130,11 @@ public:
         return false;
     }
 
-    /// All of it, or only those parts. The whole frame is blitted; parts are drawn, as a screen of the frame's pixels
-    /// read one for one and cut to each part: a software device blits through a pass of its own, whose setting up and
-    /// putting back costs more than copying the parts of a still screen.
+    /// All of it, or only those parts, drawn as a screen of the frame's pixels read one for one and cut to each part:
+    /// a software device blits through a pass of its own, whose setting up and putting back costs more than copying
+    /// the parts of a still screen. The copy makes the window opaque, whatever alpha the frame's draws left.
     void CopyToWindow(std::span<const PixelRect> parts) const {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        if (parts.empty()) {
-            glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            return;
-        }
         glViewport(0, 0, m_width, m_height);
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
@@ -147,13 +143,18 @@ public:
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, m_color);
         glBindVertexArray(m_noVertices);
-        glEnable(GL_SCISSOR_TEST);
-        for (const PixelRect& part : parts) {
-            if (part.Width <= 0 || part.Height <= 0) continue;
-            glScissor(part.X, part.Y, part.Width, part.Height);
+        if (parts.empty()) {
+            glDisable(GL_SCISSOR_TEST);
             glDrawArrays(GL_TRIANGLES, 0, 3);
+        } else {
+            glEnable(GL_SCISSOR_TEST);
+            for (const PixelRect& part : parts) {
+                if (part.Width <= 0 || part.Height <= 0) continue;
+                glScissor(part.X, part.Y, part.Width, part.Height);
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+            }
+            glDisable(GL_SCISSOR_TEST);
         }
-        glDisable(GL_SCISSOR_TEST);
         // What draws next never reads the frame it draws into.
         glBindTexture(GL_TEXTURE_2D, 0);
     }
@@ -166,6 +167,10 @@ public:
         glBindFramebuffer(GL_READ_FRAMEBUFFER, window ? 0 : m_handle);
         glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_handle);
+        // The frame is opaque, as the window shows it.
+        if (!window) {
+            for (size_t alpha = 3; alpha < pixels.size(); alpha += 4) pixels[alpha] = 255;
+        }
         image->SetRawPixels({0, 0, m_width, m_height}, pixels);
         return image;
     }
@@ -180,7 +185,7 @@ void main() {
 precision highp float;
 uniform highp sampler2D u_frame;
 out vec4 o_color;
-void main() { o_color = texelFetch(u_frame, ivec2(gl_FragCoord.xy), 0); })";
+void main() { o_color = vec4(texelFetch(u_frame, ivec2(gl_FragCoord.xy), 0).rgb, 1.0); })";
 
     GLuint m_handle = 0;
     GLuint m_color = 0;
@@ -275,14 +280,14 @@ public:
         }
         m_statistics.Redrawn = m_redrawn;
         m_frameArea = {0, 0, width, height};
-        // The frame's alpha is set once and stays opaque, whatever is blended onto it.
+        // Every channel is written, the alpha too: with one channel kept, a software device clears by drawing over
+        // what it clears, and a camera's clear of the whole frame costs it a pass over every pixel. No colour drawn
+        // depends on the frame's alpha, which the copy to the window and the capture make opaque.
         if (m_redrawn.empty()) {
             m_profile.Begin();
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             SetView({.Viewport = m_frameArea, .ClearColor = Color::Black, .ClearDepth = true});
             m_profile.End("the frame's clear", 0);
         }
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
         // The parts' clear waits for what comes first: a view that clears them itself, as a camera that sees the
         // whole screen does, leaves it out. A software device clears a part through a pass of its own.
         m_isClearPending = !m_redrawn.empty();
@@ -350,7 +355,6 @@ public:
         ClearPendingParts();
         m_redrawn.clear();
         SetScissor(std::nullopt);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         // The window's buffer is brought up to this frame by what was drawn again in the frames since it was last
         // copied to: this one and the `windowAge - 1` before it. One drawn whole, or an age not known, copies all.
         m_drawnParts.insert(m_drawnParts.begin(), m_statistics.Redrawn);
