@@ -196,6 +196,59 @@ void main() { o_color = vec4(texelFetch(u_frame, ivec2(gl_FragCoord.xy), 0).rgb,
     int m_height = 0;
 };
 
+/// Clears parts of the frame by drawing over them, the far depth and a colour, as the device's own clear leaves them: a
+/// software device clears within a scissor through a pass of its own, which sets up and then puts back its whole
+/// state, once for each part.
+class PartClear {
+public:
+    PartClear() {
+        glGenVertexArrays(1, &m_noVertices);
+        std::string problems;
+        m_program = LinkStages(VertexSource, FragmentSource, problems);
+        if (!m_program) throw InvalidOperationError("The clear of a part does not compile: " + problems);
+        m_color = glGetUniformLocation(m_program, "u_color");
+    }
+    ~PartClear() {
+        glDeleteProgram(m_program);
+        glDeleteVertexArrays(1, &m_noVertices);
+    }
+    PartClear(const PartClear&) = delete;
+
+    /// Sets the device to clear the planes, `GL_COLOR_BUFFER_BIT` and `GL_DEPTH_BUFFER_BIT`, over the viewport and
+    /// within the scissor at each `Draw`; `End` puts back what a draw does not set for itself.
+    void Begin(GLbitfield planes, const Color& color) const {
+        glUseProgram(m_program);
+        glUniform4f(m_color, color.R, color.G, color.B, 1);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        // The depth is written only where its test is on, which every fragment passes.
+        const bool depth = (planes & GL_DEPTH_BUFFER_BIT) != 0;
+        SetCapability(GL_DEPTH_TEST, depth);
+        glDepthFunc(GL_ALWAYS);
+        glDepthMask(depth);
+        if (!(planes & GL_COLOR_BUFFER_BIT)) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glBindVertexArray(m_noVertices);
+    }
+    void Draw() const { glDrawArrays(GL_TRIANGLES, 0, 3); }
+    void End() const { glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE); }
+
+private:
+    /// One triangle over the whole viewport, on the far plane.
+    static constexpr const char* VertexSource = R"(#version 300 es
+void main() {
+    gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 1.0, 1.0);
+})";
+    static constexpr const char* FragmentSource = R"(#version 300 es
+precision highp float;
+uniform vec4 u_color;
+out vec4 o_color;
+void main() { o_color = u_color; })";
+
+    GLuint m_noVertices = 0;
+    GLuint m_program = 0;
+    GLint m_color = -1;
+};
+
 /// With the launch parameter "draw_profile" set to a number of frames, logs what each kind of draw (its shader and
 /// its mesh) cost the graphics device over each such run of drawn frames, and the clear and the copy to the window
 /// beside them: the device is waited for before and after each, so that a software device's shading is counted
@@ -307,22 +360,34 @@ public:
         m_worldToClip = view.Projection * view.WorldToView;
         m_cameraPosition = Vector3(glm::inverse(view.WorldToView)[3]);
         glViewport(view.Viewport.X, view.Viewport.Y, view.Viewport.Width, view.Viewport.Height);
-        glDepthMask(GL_TRUE);
-        if (const auto& color = view.ClearColor) glClearColor(color->R, color->G, color->B, 1);
         const GLbitfield planes =
             (view.ClearColor ? GL_COLOR_BUFFER_BIT : 0) | (view.ClearDepth ? GL_DEPTH_BUFFER_BIT : 0);
-        if (planes) InEachPart(view.Viewport, std::nullopt, [&](const PixelRect*) { glClear(planes); });
+        if (planes) Clear(planes, view.ClearColor.value_or(Color::Black), view.Viewport);
     }
 
     /// The parts drawn again as black with the far depth, as a frame drawn whole begins, where no view did so.
     void ClearPendingParts() {
         if (!std::exchange(m_isClearPending, false)) return;
         m_profile.Begin();
-        glDepthMask(GL_TRUE);
-        glClearColor(0, 0, 0, 1);
-        InEachPart(m_frameArea, std::nullopt,
-                   [&](const PixelRect*) { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); });
+        Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, Color::Black, m_frameArea);
         m_profile.End("the frame's clear", 0);
+    }
+
+    /// The planes cleared over the area: by the device's own clear in a frame drawn whole, and by drawing over each
+    /// part of the area in one drawn again in parts (see `PartClear`).
+    void Clear(GLbitfield planes, const Color& color, const PixelRect& area) {
+        if (m_redrawn.empty()) {
+            glDepthMask(GL_TRUE);
+            glClearColor(color.R, color.G, color.B, 1);
+            SetScissor(area);
+            glClear(planes);
+            return;
+        }
+        glViewport(area.X, area.Y, area.Width, area.Height);
+        m_partClear.Begin(planes, color);
+        InEachPart(area, std::nullopt, [&](const PixelRect*) { m_partClear.Draw(); });
+        m_partClear.End();
+        glViewport(m_view.Viewport.X, m_view.Viewport.Y, m_view.Viewport.Width, m_view.Viewport.Height);
     }
 
     void DrawMesh(const Ref<Mesh>& mesh, const DrawState& state) override {
@@ -549,6 +614,7 @@ private:
     }
 
     FrameBuffer m_frame;
+    PartClear m_partClear;
     GlResources m_resources;
     GlGeometry m_stream;
     /// The poses of the draw at hand, when it has many.

@@ -276,7 +276,8 @@ TEST_F(StillFramesTest, SmallMovesRedrawOnlyTheirRectanglesAndLookAsAFullFrame) 
 TEST_F(StillFramesTest, PartsBeginAsAWholeFrameDoesWhateverTheCameraClears) {
     using enum DrawReason;
     const Ref<Transform> craft = AddCraft({1.6f, 0.3f, -1});  // Beside the big cube, before the background.
-    m_camera->BackgroundColor = Color(0.2f, 0.4f, 0.6f);
+    // A colour whose bytes lie halfway between two, which a clear and a draw over the part must round alike.
+    m_camera->BackgroundColor = Color(0.1f, 0.3f, 0.7f);
     const std::tuple<const char*, CameraClear, Rect> cameras[] = {
         {"a camera that clears its colour and depth", CameraClear::Color, Rect(0, 0, 1, 1)},
         {"a camera that clears only the depth", CameraClear::Depth, Rect(0, 0, 1, 1)},
