@@ -130,15 +130,11 @@ public:
         return false;
     }
 
-    /// All of it, or only those parts. The whole frame is blitted; parts are drawn, as a screen of the frame's pixels
-    /// read one for one and cut to each part: a software device blits through a pass of its own, whose setting up and
-    /// putting back costs more than copying the parts of a still screen.
+    /// All of it, or only those parts, drawn as a screen of the frame's pixels read one for one and cut to each part:
+    /// a software device blits through a pass of its own, whose setting up and putting back costs more than copying
+    /// the parts of a still screen. The copy makes the window opaque, whatever alpha the frame's draws left.
     void CopyToWindow(std::span<const PixelRect> parts) const {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        if (parts.empty()) {
-            glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            return;
-        }
         glViewport(0, 0, m_width, m_height);
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
@@ -147,13 +143,18 @@ public:
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, m_color);
         glBindVertexArray(m_noVertices);
-        glEnable(GL_SCISSOR_TEST);
-        for (const PixelRect& part : parts) {
-            if (part.Width <= 0 || part.Height <= 0) continue;
-            glScissor(part.X, part.Y, part.Width, part.Height);
+        if (parts.empty()) {
+            glDisable(GL_SCISSOR_TEST);
             glDrawArrays(GL_TRIANGLES, 0, 3);
+        } else {
+            glEnable(GL_SCISSOR_TEST);
+            for (const PixelRect& part : parts) {
+                if (part.Width <= 0 || part.Height <= 0) continue;
+                glScissor(part.X, part.Y, part.Width, part.Height);
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+            }
+            glDisable(GL_SCISSOR_TEST);
         }
-        glDisable(GL_SCISSOR_TEST);
         // What draws next never reads the frame it draws into.
         glBindTexture(GL_TEXTURE_2D, 0);
     }
@@ -166,6 +167,10 @@ public:
         glBindFramebuffer(GL_READ_FRAMEBUFFER, window ? 0 : m_handle);
         glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_handle);
+        // The frame is opaque, as the window shows it.
+        if (!window) {
+            for (size_t alpha = 3; alpha < pixels.size(); alpha += 4) pixels[alpha] = 255;
+        }
         image->SetRawPixels({0, 0, m_width, m_height}, pixels);
         return image;
     }
@@ -180,7 +185,7 @@ void main() {
 precision highp float;
 uniform highp sampler2D u_frame;
 out vec4 o_color;
-void main() { o_color = texelFetch(u_frame, ivec2(gl_FragCoord.xy), 0); })";
+void main() { o_color = vec4(texelFetch(u_frame, ivec2(gl_FragCoord.xy), 0).rgb, 1.0); })";
 
     GLuint m_handle = 0;
     GLuint m_color = 0;
@@ -189,6 +194,59 @@ void main() { o_color = texelFetch(u_frame, ivec2(gl_FragCoord.xy), 0); })";
     GLuint m_copy = 0;
     int m_width = 0;
     int m_height = 0;
+};
+
+/// Clears parts of the frame by drawing over them, the far depth and a colour, as the device's own clear leaves them: a
+/// software device clears within a scissor through a pass of its own, which sets up and then puts back its whole
+/// state, once for each part.
+class PartClear {
+public:
+    PartClear() {
+        glGenVertexArrays(1, &m_noVertices);
+        std::string problems;
+        m_program = LinkStages(VertexSource, FragmentSource, problems);
+        if (!m_program) throw InvalidOperationError("The clear of a part does not compile: " + problems);
+        m_color = glGetUniformLocation(m_program, "u_color");
+    }
+    ~PartClear() {
+        glDeleteProgram(m_program);
+        glDeleteVertexArrays(1, &m_noVertices);
+    }
+    PartClear(const PartClear&) = delete;
+
+    /// Sets the device to clear the planes, `GL_COLOR_BUFFER_BIT` and `GL_DEPTH_BUFFER_BIT`, over the viewport and
+    /// within the scissor at each `Draw`; `End` puts back what a draw does not set for itself.
+    void Begin(GLbitfield planes, const Color& color) const {
+        glUseProgram(m_program);
+        glUniform4f(m_color, color.R, color.G, color.B, 1);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        // The depth is written only where its test is on, which every fragment passes.
+        const bool depth = (planes & GL_DEPTH_BUFFER_BIT) != 0;
+        SetCapability(GL_DEPTH_TEST, depth);
+        glDepthFunc(GL_ALWAYS);
+        glDepthMask(depth);
+        if (!(planes & GL_COLOR_BUFFER_BIT)) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        glBindVertexArray(m_noVertices);
+    }
+    void Draw() const { glDrawArrays(GL_TRIANGLES, 0, 3); }
+    void End() const { glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE); }
+
+private:
+    /// One triangle over the whole viewport, on the far plane.
+    static constexpr const char* VertexSource = R"(#version 300 es
+void main() {
+    gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 1.0, 1.0);
+})";
+    static constexpr const char* FragmentSource = R"(#version 300 es
+precision highp float;
+uniform vec4 u_color;
+out vec4 o_color;
+void main() { o_color = u_color; })";
+
+    GLuint m_noVertices = 0;
+    GLuint m_program = 0;
+    GLint m_color = -1;
 };
 
 /// With the launch parameter "draw_profile" set to a number of frames, logs what each kind of draw (its shader and
@@ -212,13 +270,14 @@ public:
     }
 
     /// Waits for the device, and counts the time since `Begin` to the named piece of work.
-    void End(const std::string& name, int triangles) {
+    void End(const std::string& name, int triangles, int deviceDraws = 0) {
         if (!IsOn()) return;
         glFinish();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
         Tally& tally = m_tallies[name];
         tally.Seconds += seconds;
         tally.Triangles += triangles;
+        tally.DeviceDraws += deviceDraws;
         ++tally.Calls;
     }
 
@@ -230,9 +289,10 @@ public:
         for (const auto& [name, tally] : sorted) total += tally.Seconds;
         std::string lines;
         for (const auto& [name, tally] : sorted) {
-            lines += fmt::format("\n  {:7.2f} ms {:5.1f}%  {:6.1f} calls  {:8.0f} triangles  {}",
+            lines += fmt::format("\n  {:7.2f} ms {:5.1f}%  {:6.1f} calls  {:6.1f} sent  {:8.0f} triangles  {}",
                                  tally.Seconds * 1000 / m_frames, 100 * tally.Seconds / std::max(total, 1e-9),
                                  static_cast<double>(tally.Calls) / m_frames,
+                                 static_cast<double>(tally.DeviceDraws) / m_frames,
                                  static_cast<double>(tally.Triangles) / m_frames, name);
         }
         EngineLog::Info(fmt::format("Draw profile: {:.2f} ms of the device a frame over {} frames:{}",
@@ -246,6 +306,7 @@ private:
         double Seconds = 0;
         int64_t Triangles = 0;
         int64_t Calls = 0;
+        int64_t DeviceDraws = 0;
     };
 
     int m_span = 0;
@@ -272,14 +333,14 @@ public:
         }
         m_statistics.Redrawn = m_redrawn;
         m_frameArea = {0, 0, width, height};
-        // The frame's alpha is set once and stays opaque, whatever is blended onto it.
+        // Every channel is written, the alpha too: with one channel kept, a software device clears by drawing over
+        // what it clears, and a camera's clear of the whole frame costs it a pass over every pixel. No colour drawn
+        // depends on the frame's alpha, which the copy to the window and the capture make opaque.
         if (m_redrawn.empty()) {
             m_profile.Begin();
-            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             SetView({.Viewport = m_frameArea, .ClearColor = Color::Black, .ClearDepth = true});
             m_profile.End("the frame's clear", 0);
         }
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
         // The parts' clear waits for what comes first: a view that clears them itself, as a camera that sees the
         // whole screen does, leaves it out. A software device clears a part through a pass of its own.
         m_isClearPending = !m_redrawn.empty();
@@ -299,22 +360,34 @@ public:
         m_worldToClip = view.Projection * view.WorldToView;
         m_cameraPosition = Vector3(glm::inverse(view.WorldToView)[3]);
         glViewport(view.Viewport.X, view.Viewport.Y, view.Viewport.Width, view.Viewport.Height);
-        glDepthMask(GL_TRUE);
-        if (const auto& color = view.ClearColor) glClearColor(color->R, color->G, color->B, 1);
         const GLbitfield planes =
             (view.ClearColor ? GL_COLOR_BUFFER_BIT : 0) | (view.ClearDepth ? GL_DEPTH_BUFFER_BIT : 0);
-        if (planes) InEachPart(view.Viewport, std::nullopt, [&](const PixelRect*) { glClear(planes); });
+        if (planes) Clear(planes, view.ClearColor.value_or(Color::Black), view.Viewport);
     }
 
     /// The parts drawn again as black with the far depth, as a frame drawn whole begins, where no view did so.
     void ClearPendingParts() {
         if (!std::exchange(m_isClearPending, false)) return;
         m_profile.Begin();
-        glDepthMask(GL_TRUE);
-        glClearColor(0, 0, 0, 1);
-        InEachPart(m_frameArea, std::nullopt,
-                   [&](const PixelRect*) { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); });
+        Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, Color::Black, m_frameArea);
         m_profile.End("the frame's clear", 0);
+    }
+
+    /// The planes cleared over the area: by the device's own clear in a frame drawn whole, and by drawing over each
+    /// part of the area in one drawn again in parts (see `PartClear`).
+    void Clear(GLbitfield planes, const Color& color, const PixelRect& area) {
+        if (m_redrawn.empty()) {
+            glDepthMask(GL_TRUE);
+            glClearColor(color.R, color.G, color.B, 1);
+            SetScissor(area);
+            glClear(planes);
+            return;
+        }
+        glViewport(area.X, area.Y, area.Width, area.Height);
+        m_partClear.Begin(planes, color);
+        InEachPart(area, std::nullopt, [&](const PixelRect*) { m_partClear.Draw(); });
+        m_partClear.End();
+        glViewport(m_view.Viewport.X, m_view.Viewport.Y, m_view.Viewport.Width, m_view.Viewport.Height);
     }
 
     void DrawMesh(const Ref<Mesh>& mesh, const DrawState& state) override {
@@ -347,7 +420,6 @@ public:
         ClearPendingParts();
         m_redrawn.clear();
         SetScissor(std::nullopt);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         // The window's buffer is brought up to this frame by what was drawn again in the frames since it was last
         // copied to: this one and the `windowAge - 1` before it. One drawn whole, or an age not known, copies all.
         m_drawnParts.insert(m_drawnParts.begin(), m_statistics.Redrawn);
@@ -387,6 +459,7 @@ private:
         SetProperties(program, material, state);
         m_profile.Begin();
         int triangles = 0;
+        const int sentBefore = m_statistics.DeviceDraws;
         if (poses.size() == 1) {
             for (GLuint column = 0; column < 4; ++column) {
                 glVertexAttrib4fv(LocalToWorldAttribute + column, glm::value_ptr(poses.front()[column]));
@@ -400,12 +473,13 @@ private:
             InEachPart(state.Scissor, state.Reach, [&](const PixelRect*) {
                 geometry.DrawInstances(m_poses, static_cast<GLsizei>(poses.size()));
                 triangles += geometry.TriangleCount() * static_cast<int>(poses.size());
+                ++m_statistics.DeviceDraws;
             });
         }
         if (m_profile.IsOn()) {
             m_profile.End(fmt::format("{} {} {}", m_view.DepthTest ? "3D" : "2D", material.GetShader()->Name(),
                                       mesh ? mesh->Name() : String("(triangles)")),
-                          triangles);
+                          triangles, m_statistics.DeviceDraws - sentBefore);
         }
         ++m_statistics.DrawCalls;
         m_statistics.Triangles += triangles;
@@ -423,9 +497,10 @@ private:
 
     /// The geometry, all of it, or within a part that a scissor cuts it to: the runs of its pieces that reach the cut.
     /// How many triangles went to the device.
-    int DrawWithin(const GlGeometry& geometry, const PixelRect* cut) const {
+    int DrawWithin(const GlGeometry& geometry, const PixelRect* cut) {
         if (!cut || m_piecesReach.empty()) {
             geometry.Draw();
+            ++m_statistics.DeviceDraws;
             return geometry.TriangleCount();
         }
         const int count = static_cast<int>(m_piecesReach.size());
@@ -437,6 +512,7 @@ private:
                 continue;
             }
             triangles += geometry.DrawPieces(start, end - start);
+            ++m_statistics.DeviceDraws;
         }
         return triangles;
     }
@@ -538,6 +614,7 @@ private:
     }
 
     FrameBuffer m_frame;
+    PartClear m_partClear;
     GlResources m_resources;
     GlGeometry m_stream;
     /// The poses of the draw at hand, when it has many.

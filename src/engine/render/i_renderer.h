@@ -53,6 +53,9 @@ struct DrawState {
 /// What was drawn since the frame began.
 struct RenderStatistics {
     int DrawCalls = 0;
+    /// The draws sent to the device for them: while only parts of the frame are drawn again, one for each part that a
+    /// draw goes to, and for each run of a big mesh's pieces there.
+    int DeviceDraws = 0;
     /// As sent to the device: while only parts of the frame are drawn again, those of each part that a draw goes to.
     int Triangles = 0;
     /// A shader of the frame reads the time, so the next frame looks different even when nothing else changed.

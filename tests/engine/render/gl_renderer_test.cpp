@@ -68,6 +68,28 @@ TEST_F(GlRendererTest, DepthCullingAndSortingDecideWhatShows) {
     EXPECT_EQ(Pixel(70, 50), "999999");
 }
 
+// What is blended onto the frame writes its alpha too, which no colour depends on: the frame that is read back and the
+// window that shows it stay opaque, in a frame drawn whole and in one drawn again in parts.
+TEST_F(GlRendererTest, TheFrameAndTheWindowStayOpaqueWhateverIsBlendedOntoThem) {
+    const auto glass = Place<SpriteRenderer>({-3, 0, 0});
+    glass->SetSprite(Make<Sprite>(Texture::White(), Rect(), Vector2(0.5f), 1));
+    glass->SetColor(Color::Red.WithAlpha(0.4f));
+    const auto quad = Place<MeshRenderer>({3, 2, 0});
+    quad->SetMesh(Mesh::CreateQuad());
+    quad->SetSharedMaterial(Make<Material>(Shader::Find(ShaderNames::UnlitTransparent)));
+    quad->SharedMaterial()->SetMainColor(Color::Green.WithAlpha(0.3f));
+    for (const char* frame : {"drawn whole", "drawn again in parts"}) {
+        StepFrames(3);
+        for (const auto& image : {GetRuntime().Renderer().Capture(), GetRuntime().Renderer().CaptureWindow()}) {
+            EXPECT_EQ(image->GetPixel(70, 50).A, 255) << frame;
+            EXPECT_EQ(image->GetPixel(130, 70).A, 255) << frame;
+            EXPECT_EQ(image->GetPixel(70, 50).ToColor().ToHex(false), "660099") << frame;
+        }
+        quad->GetTransform()->SetPosition({3.05f, 2, 0});
+    }
+    EXPECT_FALSE(GetRuntime().Renderer().Statistics().Redrawn.empty());
+}
+
 TEST_F(GlRendererTest, AMeshRepeatedWithOneMaterialShowsAtEachPoseInFewCalls) {
     const auto shape = Mesh::CreateQuad();
     const auto paint = Make<Material>(Shader::Find("Brask/Unlit"));

@@ -67,6 +67,7 @@ protected:
             << what << ": in the window";
         m_partialDrawCalls = GetRuntime().Renderer().Statistics().DrawCalls;
         m_partialTriangles = GetRuntime().Renderer().Statistics().Triangles;
+        m_partialDeviceDraws = GetRuntime().Renderer().Statistics().DeviceDraws;
         GetRuntime().RequestDraw();
         StepFrames();
         m_wholeDrawCalls = GetRuntime().Renderer().Statistics().DrawCalls;
@@ -92,6 +93,7 @@ protected:
     /// What the last `Redraw` sent, drawing parts and then all of it.
     int m_partialDrawCalls = 0;
     int m_partialTriangles = 0;
+    int m_partialDeviceDraws = 0;
     int m_wholeDrawCalls = 0;
 
     /// A cube that a looping clip of `Blink` grows for a fifth of each second, starting with the frame's clock.
@@ -329,7 +331,8 @@ TEST_F(StillFramesTest, SmallMovesRedrawOnlyTheirRectanglesAndLookAsAFullFrame) 
 TEST_F(StillFramesTest, PartsBeginAsAWholeFrameDoesWhateverTheCameraClears) {
     using enum DrawReason;
     const Ref<Transform> craft = AddCraft({1.6f, 0.3f, -1});  // Beside the big cube, before the background.
-    m_camera->BackgroundColor = Color(0.2f, 0.4f, 0.6f);
+    // A colour whose bytes lie halfway between two, which a clear and a draw over the part must round alike.
+    m_camera->BackgroundColor = Color(0.1f, 0.3f, 0.7f);
     const std::tuple<const char*, CameraClear, Rect> cameras[] = {
         {"a camera that clears its colour and depth", CameraClear::Color, Rect(0, 0, 1, 1)},
         {"a camera that clears only the depth", CameraClear::Depth, Rect(0, 0, 1, 1)},
@@ -362,6 +365,7 @@ TEST_F(StillFramesTest, ABigMeshIsSentOnlyInThePiecesThatAPartShows) {
     Redraw("over the ball's rim", Moved, [&] { craft->SetPosition({1.25f, 1.2f, -2.5f}); });
     EXPECT_GT(m_partialTriangles, 12) << "the craft and a few pieces of the ball";
     EXPECT_LT(m_partialTriangles, ballTriangles / 4);
+    EXPECT_GT(m_partialDeviceDraws, m_partialDrawCalls) << "the ball's pieces that show go as runs, a draw each";
 
     // The ball moved up and to the right by its vertex part: the craft now shows in front of its middle.
     const auto moved = Make<Shader>();
