@@ -80,19 +80,16 @@ void ReadField(std::vector<T>& field, const flatbuffers::Vector<Element>* source
 template <class K, class V, class KeyElement, class ValueElement>
 void ReadField(Map<K, V>& field, const flatbuffers::Vector<KeyElement>* keys,
                const flatbuffers::Vector<ValueElement>* values) {
-    // Filled where it lies, since it is mostly a new component's. A table takes room for four as it gets its first.
-    if (!field.IsEmpty()) field.Clear();
     const flatbuffers::uoffset_t size = keys ? keys->size() : 0;
-    if (values && values->size() < size) throw FormatError("A map has fewer values than keys");
-    if (size > 4) field.Reserve(size);
-    try {
-        for (flatbuffers::uoffset_t i = 0; i < size; ++i) {
-            field.Add(FromTableElement<K>(*keys, i), values ? FromTableElement<V>(*values, i) : V());
-        }
-    } catch (...) {
+    if (values && values->size() < size) {
         field.Clear();
-        throw;
+        throw FormatError("A map has fewer values than keys");
     }
+    // Filled where it lies, since it is mostly a new component's, with room for its entries taken once.
+    field.Assign(size, [&](size_t i) {
+        const auto index = static_cast<flatbuffers::uoffset_t>(i);
+        return std::pair<K, V>(FromTableElement<K>(*keys, index), values ? FromTableElement<V>(*values, index) : V());
+    });
 }
 
 }  // namespace Brask

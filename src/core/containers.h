@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -206,6 +207,41 @@ protected:
         return *m_slots.back().Item;
     }
 
+    /// Holds `count` entries in place of those it held, `entryAt(i)` giving each in turn, with room for all of them
+    /// taken at once. A key that repeats throws `ArgumentError` and leaves the table empty.
+    template <class EntryAt>
+    void Refill(size_t count, EntryAt&& entryAt) {
+        if (!m_slots.empty()) Clear();
+        if (count == 0) return;
+        const bool isScanned = count <= ScannedSlots;
+        if (isScanned && m_index.empty()) {
+            m_slots.reserve(std::bit_ceil(std::max<size_t>(count, 4)));  // As `Rebuild` makes room.
+        } else {
+            Rebuild(count);
+        }
+        try {
+            for (size_t i = 0; i < count; ++i) {
+                Slot& slot = m_slots.emplace_back();
+                const K& key = KeyOf(slot.Item.emplace(entryAt(i)));
+                slot.Code = CodeOf(key);
+                ++m_count;
+                if (isScanned) {
+                    for (size_t j = 0; j < i; ++j) {
+                        const Slot& before = m_slots[j];
+                        if (before.Code == slot.Code && KeyOf(*before.Item) == key) Detail::ThrowDuplicateKey();
+                    }
+                } else {
+                    // The slot is not linked yet, so the look-up finds only an earlier one.
+                    if (PositionOf(key, slot.Code) != End) Detail::ThrowDuplicateKey();
+                    Link(i);
+                }
+            }
+        } catch (...) {
+            Clear();
+            throw;
+        }
+    }
+
 private:
     static const K& KeyOf(const Entry& entry) {
         if constexpr (std::is_same_v<K, Entry>) {
@@ -294,6 +330,13 @@ public:
         const uint32_t code = this->CodeOfHash(hash);
         if (this->FindEntry(key, code)) Detail::ThrowDuplicateKey();
         return this->Append({std::move(key), std::move(value)}, code).second;
+    }
+    /// Holds `count` entries in place of those it held, `entryAt(i)` giving each as a pair, in order, with room for
+    /// all of them taken at once: for a map read whole, such as a record's. A key that repeats throws `ArgumentError`
+    /// and leaves the map empty.
+    template <class EntryAt>
+    void Assign(size_t count, EntryAt&& entryAt) {
+        this->Refill(count, entryAt);
     }
     bool TryAdd(K key, V value) {
         const uint32_t code = this->CodeOf(key);

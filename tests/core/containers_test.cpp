@@ -74,6 +74,33 @@ TEST(MapTest, GetOrAddMakesTheValueOnlyForAMissingKey) {
     EXPECT_EQ(map.Keys().front(), "b");
 }
 
+// A map read whole, scanned or indexed, behaves as one filled by adds: it finds every key and takes more, and a key
+// that repeats leaves it empty.
+TEST(MapTest, AssignReplacesTheEntriesInOrderAndARepeatedKeyLeavesTheMapEmpty) {
+    for (const int count : {0, 1, 4, 8, 9, 40}) {
+        Map<int, int> map{{-1, -1}, {-2, -2}};
+        map.Assign(count, [](size_t i) { return std::pair(static_cast<int>(i) * 3, static_cast<int>(i)); });
+        std::vector<std::pair<int, int>> expected;
+        for (int i = 0; i < count; ++i) expected.emplace_back(i * 3, i);
+        EXPECT_EQ(std::vector(map.begin(), map.end()), expected) << count;
+        for (const auto& [key, value] : expected) EXPECT_EQ(map.At(key), value) << count;
+        EXPECT_FALSE(map.Contains(-1)) << count;
+        for (int key = 1000; key < 1020; ++key) map.Add(key, key);
+        EXPECT_EQ(map.Count(), count + 20) << count;
+        EXPECT_EQ(map.At(1019), 1019) << count;
+        EXPECT_THROW(map.Add(0 < count ? 0 : 1000, 0), ArgumentError) << count;
+
+        if (count < 2) continue;
+        const auto repeatFirstLast = [&](size_t i) {
+            return std::pair(i + 1 == static_cast<size_t>(count) ? 0 : static_cast<int>(i), 0);
+        };
+        EXPECT_THROW(map.Assign(count, repeatFirstLast), ArgumentError) << count;
+        EXPECT_TRUE(map.IsEmpty()) << count;
+        map.Add(5, 5);
+        EXPECT_EQ(std::vector(map.begin(), map.end()), (std::vector<std::pair<int, int>>{{5, 5}})) << count;
+    }
+}
+
 // Table storage comes from the thread's pool; a table may still be filled on one thread and freed on another.
 TEST(MapTest, TablesMadeOnOneThreadAreFreedOnAnother) {
     std::vector<Map<int, String>> tables(200);

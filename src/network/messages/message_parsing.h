@@ -34,8 +34,9 @@ inline void AddUpdatedData(RuntimeEntityUpdate& update, Ref<IData> data) {
 /// The same where the reading waits. The message keeps the record.
 inline void AddPendingData(RuntimeEntityUpdate& update, PendingData pending) {
     if (!update.DataTypesToRemove.empty()) std::erase(update.DataTypesToRemove, pending.TypeId);
-    // Room for a second, since an entity's summary and its movement often come in one frame.
-    if (update.PendingData.empty()) update.PendingData.reserve(2);
+    // Room for a second, since an entity's summary and its movement often come in one frame. An update that an earlier
+    // frame is done with has room already.
+    if (update.PendingData.capacity() == 0) update.PendingData.reserve(2);
     update.PendingData.push_back(std::move(pending));
 }
 

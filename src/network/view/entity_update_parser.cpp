@@ -34,7 +34,7 @@ void AddDataSubscriptions(const RuntimeEntityUpdate& update, SubscriptionCountDa
 DataList ReadAllWithCounts(const RuntimeEntityUpdate& update, int view) {
     DataList datas;
     datas.reserve(update.UpdatedData.size() + update.PendingData.size() + 1);
-    datas.insert(datas.end(), update.UpdatedData.begin(), update.UpdatedData.end());
+    if (!update.UpdatedData.empty()) datas.insert(datas.end(), update.UpdatedData.begin(), update.UpdatedData.end());
     for (const PendingData& pending : update.PendingData) datas.push_back(pending.Read());
     auto counts = Make<SubscriptionCountData>();
     AddDataSubscriptions(update, *counts, view);
