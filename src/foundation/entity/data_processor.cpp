@@ -36,7 +36,7 @@ void DataProcessor::Clear() {
     for (const auto& entity : m_addedEntities.ToVector()) {
         if (ContainsEntity(*entity)) OnEntityRemoved(entity);
     }
-    for (const auto& entity : m_entities) std::erase(entity->m_holders, m_serial);
+    for (const auto& entity : m_entities) entity->RemoveHolder(m_serial);
     m_entities.Clear();
     m_addedEntities.Clear();
     m_updateEntities.Clear();
@@ -70,7 +70,7 @@ void DataProcessor::RemoveEntity(const Ref<RuntimeEntity>& entity) {
 }
 
 void DataProcessor::Forget(const Ref<RuntimeEntity>& entity) {
-    std::erase(entity->m_holders, m_serial);
+    entity->RemoveHolder(m_serial);
     m_entities.Remove(entity);
     m_addedEntities.Remove(entity);
     m_updateEntities.Remove(entity);
