@@ -306,7 +306,8 @@ void EntityManager::StoreData(RuntimeEntity& entity, const DataList& datas, bool
     int flags = Flags::NotInQueue;
     try {
         for (const auto& data : datas) {
-            if (entity.Store(data, mayWriteInPlace) == RuntimeEntity::Change::Types) flags |= Flags::IsInDataChangedQueue;
+            if (entity.Store(data, mayWriteInPlace) == RuntimeEntity::Change::Types)
+                flags |= Flags::IsInDataChangedQueue;
             flags |= Flags::IsInModifiedQueue;
         }
     } catch (...) {

@@ -42,7 +42,15 @@ void RuntimeEntityList::Clear() {
     m_count = 0;
     m_sorted.clear();
     m_unsortedFrom = 0;
+    m_recentFrom = 0;
     m_isSorted = true;
+}
+
+EntityList RuntimeEntityList::Recent() const {
+    EntityList recent;
+    recent.reserve(m_held.size() - m_recentFrom);
+    ForEachRecent([&](const Ref<RuntimeEntity>& entity) { recent.push_back(entity); });
+    return recent;
 }
 
 RuntimeEntity* RuntimeEntityList::Find(const EntityId& id) const {
@@ -64,9 +72,9 @@ const RuntimeEntityList::Entry* RuntimeEntityList::EntryOf(const EntityId& id) c
     return nullptr;
 }
 
-// The held entities close their holes in the order of adding, so that those that came since the order was made stay
-// at the end. Then the old table is walked rather than the entities, whose codes it holds: the entities need not be
-// read again.
+// The held entities close their holes in the order of adding, so that those that came since the order was made, and
+// the recent ones, stay at the end. Then the old table is walked rather than the entities, whose codes it holds: the
+// entities need not be read again.
 void RuntimeEntityList::Rebuild(size_t wanted) {
     size_t capacity = 8;
     while (capacity < wanted) capacity *= 2;
@@ -75,13 +83,16 @@ void RuntimeEntityList::Rebuild(size_t wanted) {
     held.reserve(capacity);
     std::vector<uint32_t> moved(m_held.size());  // Each one's new position + 1.
     size_t unsortedFrom = 0;
+    size_t recentFrom = 0;
     for (size_t position = 0; position < m_held.size(); ++position) {
         if (position == m_unsortedFrom) unsortedFrom = held.size();
+        if (position == m_recentFrom) recentFrom = held.size();
         if (!m_held[position].Get()) continue;
         held.push_back(std::move(m_held[position]));
         moved[position] = static_cast<uint32_t>(held.size());
     }
     if (m_unsortedFrom >= m_held.size()) unsortedFrom = held.size();
+    if (m_recentFrom >= m_held.size()) recentFrom = held.size();
     std::vector<Entry> index(2 * capacity, Entry{nullptr, 0, 0});
     const size_t mask = index.size() - 1;
     for (const Entry& entry : m_index) {
@@ -93,6 +104,7 @@ void RuntimeEntityList::Rebuild(size_t wanted) {
     m_held.swap(held);
     m_index.swap(index);
     m_unsortedFrom = unsortedFrom;
+    m_recentFrom = recentFrom;
 }
 
 const EntityList& RuntimeEntityList::Sorted() const {
