@@ -299,22 +299,12 @@ void EntityManager::OfferToProcessors(const Ref<RuntimeEntity>& entity) {
     m_processors.Walk([&](Ref<DataProcessor> processor) { processor->EntityAdded(entity); });
 }
 
-// `AddOrOverride`, without the detour through the entity's weak reference to this manager, and queued once for all
-// the components: storing reports nothing, so the entity is queued as it would be after each one. What was stored
-// before a component that throws is queued all the same.
+// `AddOrOverride`, without the detour through the entity's weak reference to this manager.
 void EntityManager::StoreData(RuntimeEntity& entity, const DataList& datas, bool mayWriteInPlace) {
-    int flags = Flags::NotInQueue;
-    try {
-        for (const auto& data : datas) {
-            if (entity.Store(data, mayWriteInPlace) == RuntimeEntity::Change::Types)
-                flags |= Flags::IsInDataChangedQueue;
-            flags |= Flags::IsInModifiedQueue;
-        }
-    } catch (...) {
-        if (flags != Flags::NotInQueue) Enqueue(entity, flags);
-        throw;
+    for (const auto& data : datas) {
+        if (entity.Store(data, mayWriteInPlace) == RuntimeEntity::Change::Types) OnEntityDataAddedOrRemoved(entity);
+        OnEntityDataModified(entity);
     }
-    if (flags != Flags::NotInQueue) Enqueue(entity, flags);
 }
 
 void EntityManager::Enqueue(RuntimeEntity& entity, int flag) {
