@@ -378,6 +378,52 @@ TEST_F(EntityManagerTest, AProcessorAddedDuringPostInitialisationGetsItsOwnInThe
     EXPECT_THAT(Update(), ElementsAre("A.init x", "A.post x", "B.init x", "B.post x"));
 }
 
+// What a processor took since its last update is kept in the order of taking, through holes and the growth of its
+// table: its own post-initialisation, its updates and its clearing all walk it.
+TEST_F(EntityManagerTest, WhatAProcessorTookSinceItsLastUpdateKeepsTheOrderOfTaking) {
+    const auto id = [](int i) { return fmt::format("e{:02}", i); };
+    const auto heard = [](const Calls& calls, const std::string& hook) {
+        Calls ids;
+        for (const auto& call : calls) {
+            if (call.starts_with("U." + hook + " ")) ids.push_back(call.substr(call.find(' ') + 1));
+        }
+        return ids;
+    };
+    for (int i = 0; i < 6; ++i) Create(id(i).c_str());
+    Update();
+    const auto processor = AddProcessor<UpdatedProcessor>("U");
+    processor->RemoveEntity(manager->GetEntity(EntityId("e02")));
+    for (int i = 6; i < 20; ++i) Create(id(i).c_str());
+    Calls taken;
+    for (int i = 0; i < 20; ++i) {
+        if (i != 2) taken.push_back(id(i));
+    }
+    const Calls first = Update();
+    // The new entities as such first, then all that the new processor took.
+    Calls posted(taken.begin() + 5, taken.end());
+    posted.insert(posted.end(), taken.begin(), taken.end());
+    EXPECT_EQ(heard(first, "post"), posted);
+    EXPECT_EQ(heard(first, "update"), taken);
+
+    // One that leaves and comes back is taken anew, after those that stayed.
+    const auto returning = manager->GetEntity(EntityId("e05"));
+    processor->RemoveEntity(returning);
+    processor->AddEntity(returning);
+    Create("e20");
+    std::erase(taken, "e05");
+    taken.insert(taken.end(), {"e05", "e20"});
+    const Calls second = Update();
+    EXPECT_THAT(heard(second, "post"), ElementsAre("e20"));
+    EXPECT_EQ(heard(second, "update"), taken);
+
+    // Clearing reports the ones taken since the last update twice.
+    Create("e21");
+    processor->Clear();
+    const Calls removed = heard(journal->Take(), "removed");
+    EXPECT_EQ(removed.size(), taken.size() + 2);
+    EXPECT_THAT(Calls(removed.end() - 2, removed.end()), ElementsAre("e21", "e21"));
+}
+
 TEST_F(EntityManagerTest, AThrowLosesNothingOfThePass) {
     const LogCapture log;
     AddProcessor("A");

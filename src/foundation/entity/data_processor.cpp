@@ -33,12 +33,11 @@ void DataProcessor::Clear() {
     for (const auto& entity : m_entities.Entities()) {
         if (ContainsEntity(*entity)) OnEntityRemoved(entity);
     }
-    for (const auto& entity : m_addedEntities.ToVector()) {
+    for (const auto& entity : m_entities.Recent()) {
         if (ContainsEntity(*entity)) OnEntityRemoved(entity);
     }
-    for (const auto& entity : m_entities) std::erase(entity->m_holders, m_serial);
+    for (const auto& entity : m_entities) entity->RemoveHolder(m_serial);
     m_entities.Clear();
-    m_addedEntities.Clear();
     m_updateEntities.Clear();
 }
 
@@ -52,14 +51,12 @@ void DataProcessor::CleanUp() {
 void DataProcessor::AddEntity(const Ref<RuntimeEntity>& entity) {
     if (m_expectedEntities != 0) MakeRoomForExpected();
     m_entities.Add(entity);
-    m_addedEntities.Add(entity);
     entity->m_holders.push_back(m_serial);
     OnInitialize(entity);
 }
 
 void DataProcessor::MakeRoomForExpected() {
     m_entities.Reserve(m_expectedEntities);
-    m_addedEntities.Reserve(m_addedEntities.size() + m_expectedEntities);
     m_expectedEntities = 0;
 }
 
@@ -70,9 +67,8 @@ void DataProcessor::RemoveEntity(const Ref<RuntimeEntity>& entity) {
 }
 
 void DataProcessor::Forget(const Ref<RuntimeEntity>& entity) {
-    std::erase(entity->m_holders, m_serial);
+    entity->RemoveHolder(m_serial);
     m_entities.Remove(entity);
-    m_addedEntities.Remove(entity);
     m_updateEntities.Remove(entity);
 }
 
@@ -101,11 +97,12 @@ void DataProcessor::PostInitializeEntity(const Ref<RuntimeEntity>& entity) {
 }
 
 void DataProcessor::PostInitializeAllEntities() {
-    for (const auto& entity : m_addedEntities.ToVector()) PostInitializeEntity(entity);
+    for (const auto& entity : m_entities.Recent()) PostInitializeEntity(entity);
 }
 
 void DataProcessor::Update() {
-    for (const auto& entity : std::exchange(m_addedEntities, {})) m_updateEntities.Add(entity);
+    m_entities.ForEachRecent([&](const Ref<RuntimeEntity>& entity) { m_updateEntities.Add(entity); });
+    m_entities.ForgetRecent();
     OnUpdate();
     // Hooks only ever remove from this set, which its walk tolerates; the copy holds the entity.
     for (Ref<RuntimeEntity> entity : m_updateEntities) OnUpdate(entity);

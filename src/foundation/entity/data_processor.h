@@ -92,8 +92,7 @@ private:
     bool m_isInitialized = false;
     size_t m_expectedEntities = 0;
     WeakRef<IServiceContext> m_services;
-    RuntimeEntityList m_entities;
-    Set<Ref<RuntimeEntity>> m_addedEntities;
+    RuntimeEntityList m_entities;  // Its recent ones are those added since the last `Update`.
     Set<Ref<RuntimeEntity>> m_updateEntities;
 };
 

@@ -7,12 +7,10 @@
 namespace Brask {
 
 RuntimeEntity::RuntimeEntity(EntityId id, WeakRef<IEntityManager> manager)
-    : m_holders(InlineFirstAllocator<int, InlineHolders>(m_holdersBlock)),
-      m_uniqueId(std::move(id)),
+    : m_uniqueId(std::move(id)),
       m_data(InlineFirstAllocator<Slot, InlineSlots>(m_dataBlock)),
       m_manager(std::move(manager)) {
     m_data.reserve(InlineSlots);
-    m_holders.reserve(InlineHolders);
 }
 
 // The components' block ends before their list would: the list hands its elements and storage to one that goes first.

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/inline_first_allocator.h"
+#include "core/inline_vector.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/entity/runtime_entity_ref.h"
 
@@ -147,6 +148,11 @@ private:
     /// on the entity, so a component of the same class that nobody else holds takes that content in place.
     Change Store(const Ref<IData>& data, bool mayWriteInPlace = false);
     void Report(Change change);
+    void RemoveHolder(int serial) {
+        for (const int& holder : m_holders) {
+            if (holder == serial) return m_holders.erase(&holder);
+        }
+    }
     /// Once a dispatch: what changed in the last batch no longer reads as modified, and what changed since does.
     void AgeComponents() {
         for (const Slot& slot : m_data) {
@@ -164,9 +170,8 @@ private:
     // update reads the id, the flags, the list of components and the first of them (80 bytes, two lines), a dispatch
     // the holders, the flags and the components. So the components' inline block follows their list, rather than
     // going before it, and the destructor empties the list while the block still lives.
-    InlineBlock<int, InlineHolders> m_holdersBlock;
-    /// The serial numbers of the processors that hold it: dispatch needs no look-ups.
-    std::vector<int, InlineFirstAllocator<int, InlineHolders>> m_holders;
+    /// The serial numbers of the processors that hold it, each once: dispatch needs no look-ups.
+    InlineVector<int, InlineHolders> m_holders;
     EntityId m_uniqueId;
     int m_flags = RuntimeEntityFlags::NotInQueue;
     Stage m_stage = Stage::Live;

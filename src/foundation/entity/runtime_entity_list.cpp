@@ -5,11 +5,21 @@
 #include <ranges>
 
 namespace Brask {
+namespace {
+
+// The table holds its entries, tombstones too, to at most five eighths of its size. A probe that goes on rarely leaves
+// the entry's cache line, and the table of a frame of thousands of new entities, which is cleared whole when it is
+// made, takes half the room that a half-full one would: 128 KB for 5,000 rather than 256.
+size_t HeldLimit(size_t indexSize) {
+    return indexSize / 8 * 5;
+}
+
+}  // namespace
 
 // The probe that finds no entity of the id ends at the entry that takes the new one: the room is made first.
 void RuntimeEntityList::Add(const Ref<RuntimeEntity>& entity) {
     const EntityId& id = entity->UniqueId();
-    if (m_held.size() >= m_index.size() / 2) Rebuild(2 * m_count);
+    if (m_held.size() >= HeldLimit(m_index.size())) Rebuild(2 * m_count);
     const uint32_t code = CodeOf(id);
     const size_t mask = m_index.size() - 1;
     size_t i = code & mask;
@@ -23,7 +33,7 @@ void RuntimeEntityList::Add(const Ref<RuntimeEntity>& entity) {
 }
 
 void RuntimeEntityList::Reserve(size_t count) {
-    if (m_held.size() + count > m_index.size() / 2) Rebuild(m_count + count);
+    if (m_held.size() + count > HeldLimit(m_index.size())) Rebuild(m_count + count);
 }
 
 void RuntimeEntityList::Remove(const Ref<RuntimeEntity>& entity) {
@@ -42,7 +52,15 @@ void RuntimeEntityList::Clear() {
     m_count = 0;
     m_sorted.clear();
     m_unsortedFrom = 0;
+    m_recentFrom = 0;
     m_isSorted = true;
+}
+
+EntityList RuntimeEntityList::Recent() const {
+    EntityList recent;
+    recent.reserve(m_held.size() - m_recentFrom);
+    ForEachRecent([&](const Ref<RuntimeEntity>& entity) { recent.push_back(entity); });
+    return recent;
 }
 
 RuntimeEntity* RuntimeEntityList::Find(const EntityId& id) const {
@@ -64,25 +82,28 @@ const RuntimeEntityList::Entry* RuntimeEntityList::EntryOf(const EntityId& id) c
     return nullptr;
 }
 
-// The held entities close their holes in the order of adding, so that those that came since the order was made stay
-// at the end. Then the old table is walked rather than the entities, whose codes it holds: the entities need not be
-// read again.
+// The held entities close their holes in the order of adding, so that those that came since the order was made, and
+// the recent ones, stay at the end. Then the old table is walked rather than the entities, whose codes it holds: the
+// entities need not be read again.
 void RuntimeEntityList::Rebuild(size_t wanted) {
-    size_t capacity = 8;
-    while (capacity < wanted) capacity *= 2;
-    if (capacity > UINT32_MAX / 4) throw Error("Too many entities in one list");
+    size_t size = 16;
+    while (HeldLimit(size) < wanted) size *= 2;
+    if (size > UINT32_MAX / 2) throw Error("Too many entities in one list");
     std::vector<Ref<RuntimeEntity>> held;
-    held.reserve(capacity);
+    held.reserve(HeldLimit(size));
     std::vector<uint32_t> moved(m_held.size());  // Each one's new position + 1.
     size_t unsortedFrom = 0;
+    size_t recentFrom = 0;
     for (size_t position = 0; position < m_held.size(); ++position) {
         if (position == m_unsortedFrom) unsortedFrom = held.size();
+        if (position == m_recentFrom) recentFrom = held.size();
         if (!m_held[position].Get()) continue;
         held.push_back(std::move(m_held[position]));
         moved[position] = static_cast<uint32_t>(held.size());
     }
     if (m_unsortedFrom >= m_held.size()) unsortedFrom = held.size();
-    std::vector<Entry> index(2 * capacity, Entry{nullptr, 0, 0});
+    if (m_recentFrom >= m_held.size()) recentFrom = held.size();
+    std::vector<Entry> index(size, Entry{nullptr, 0, 0});
     const size_t mask = index.size() - 1;
     for (const Entry& entry : m_index) {
         if (!entry.Entity) continue;
@@ -93,6 +114,7 @@ void RuntimeEntityList::Rebuild(size_t wanted) {
     m_held.swap(held);
     m_index.swap(index);
     m_unsortedFrom = unsortedFrom;
+    m_recentFrom = recentFrom;
 }
 
 const EntityList& RuntimeEntityList::Sorted() const {

@@ -13,6 +13,9 @@ namespace Brask {
 /// after a few changes costs no more than a walk.
 /// Adding and removing leave a walk that has begun as it was, but a walk that begins meanwhile makes the order anew:
 /// a loop that may change the list walks `Entities()`. The order holds the entities it lists until it is made again.
+///
+/// Those added since a mark (`ForgetRecent`) that are still listed are the recent ones, in the order of adding: the
+/// list keeps them at the end of those it holds too, so they cost no second table.
 class RuntimeEntityList {
 public:
     using Iterator = EntityList::const_iterator;
@@ -33,6 +36,18 @@ public:
 
     /// A copy, for walks that may add or remove entities.
     EntityList Entities() const { return {begin(), end()}; }
+
+    /// The recent entities, as a copy, for walks that may add or remove entities.
+    EntityList Recent() const;
+    /// Calls `visit(const Ref<RuntimeEntity>&)` for each recent entity. `visit` must leave the list as it is.
+    template <class Visit>
+    void ForEachRecent(Visit&& visit) const {
+        for (size_t position = m_recentFrom; position < m_held.size(); ++position) {
+            if (m_held[position].Get()) visit(m_held[position]);
+        }
+    }
+    /// Those listed now are no longer recent.
+    void ForgetRecent() { m_recentFrom = m_held.size(); }
 
     Iterator begin() const { return Sorted().begin(); }
     Iterator end() const { return Sorted().end(); }
@@ -61,6 +76,7 @@ private:
     size_t m_count = 0;
     mutable EntityList m_sorted;
     mutable size_t m_unsortedFrom = 0;  // Those of `m_held` from here on came since the order was last made.
+    size_t m_recentFrom = 0;            // And these since the last `ForgetRecent`.
     mutable bool m_isSorted = true;
 };
 
