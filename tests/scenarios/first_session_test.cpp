@@ -229,9 +229,11 @@ protected:
             if (!until.empty() && !tasks.empty() && tasks.back() == until) return;
             if (!tasks.empty()) {
                 const String task = tasks.back();
-                if (atTask) atTask(task);
-                if (HasFatalFailure()) return;
+                // A step's screen is checked as soon as the step comes, before anything else steps the game: the
+                // script may put the screen away again within a few frames.
                 if (std::exchange(m_checkedStep, task) != task) CheckScreenOfStep(task);
+                if (HasFatalFailure()) return;
+                if (atTask) atTask(task);
                 if (HasFatalFailure()) return;
             }
             const bool moved = AwaitLong([&] {
