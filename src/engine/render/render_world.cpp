@@ -347,6 +347,18 @@ std::optional<std::vector<PixelRect>> RenderWorld::UndrawnAreas(std::vector<Pixe
         const Matrix4 worldToClip = camera->Projection() * camera->WorldToView();
         const Rect viewport = camera->ScreenRect();
         const Frustum frustum = camera->GetFrustum();
+        // Counted by their boxes first, so that a frame where many moved in view, as in a sector of fleets in flight,
+        // is drawn whole without projecting the corners of each.
+        size_t inView = 0;
+        for (size_t at = 0; at < m_refreshed.size() && inView <= MostMoved; ++at) {
+            const int index = m_refreshed[at];
+            const std::optional<Shown>& was = m_refreshedFrom[at];
+            const bool isHere = index != Gone && index < CountOf(m_entries) && !m_culls[index].IsRemoved;
+            const int layer = isHere ? m_culls[index].Layer : was ? was->Layer : 0;
+            if (!(isHere || was) || !camera->SeesLayer(layer)) continue;
+            inView += was || Reaches(frustum, m_culls[index].WorldBounds);
+        }
+        if (inView > MostMoved) return std::nullopt;
         for (size_t at = 0; at < m_refreshed.size(); ++at) {
             const int index = m_refreshed[at];
             if (index == Gone) {
