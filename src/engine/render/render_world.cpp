@@ -97,6 +97,42 @@ bool Reaches(const Frustum& frustum, const Bounds& bounds) {
     return true;
 }
 
+/// `Reaches` for many boxes against one frustum, to the same result: its planes laid out a number at a time, so that
+/// a box is tested against all of them at once, without a branch for each. A frame culls every drawable.
+class FrustumPlanes {
+public:
+    explicit FrustumPlanes(const Frustum& frustum) {
+        for (size_t lane = 0; lane < Lanes; ++lane) {
+            // The lanes past the six planes test the first ones again.
+            const Plane& plane = frustum.Planes[lane % frustum.Planes.size()];
+            m_x[lane] = plane.Normal.x;
+            m_y[lane] = plane.Normal.y;
+            m_z[lane] = plane.Normal.z;
+            m_distance[lane] = plane.Distance;
+            m_absX[lane] = std::abs(plane.Normal.x);
+            m_absY[lane] = std::abs(plane.Normal.y);
+            m_absZ[lane] = std::abs(plane.Normal.z);
+        }
+    }
+
+    bool Reaches(const Bounds& bounds) const {
+        const Vector3& center = bounds.Center;
+        const Vector3& extents = bounds.Extents;
+        bool reaches = true;
+        for (size_t lane = 0; lane < Lanes; ++lane) {
+            // As `Plane::DistanceTo` and `glm::dot` add up.
+            const float distance = m_x[lane] * center.x + m_y[lane] * center.y + m_z[lane] * center.z + m_distance[lane];
+            const float reach = m_absX[lane] * extents.x + m_absY[lane] * extents.y + m_absZ[lane] * extents.z;
+            reaches &= distance >= -reach;
+        }
+        return reaches;
+    }
+
+private:
+    static constexpr size_t Lanes = 8;
+    alignas(32) std::array<float, Lanes> m_x, m_y, m_z, m_distance, m_absX, m_absY, m_absZ;
+};
+
 }  // namespace
 
 RenderWorld::RenderWorld() {
@@ -139,8 +175,7 @@ void RenderWorld::Remove(Drawable& drawable) {
     if (m_isDrawing || !cull.IsPlainMesh) {
         ShownChanges::Mark();
     } else if (cull.IsVisible) {
-        m_refreshed.push_back(Gone);
-        m_refreshedFrom.push_back(Shown{.WorldBounds = cull.WorldBounds, .Layer = cull.Layer});
+        ListShown(Gone, Shown{.WorldBounds = cull.WorldBounds, .Layer = cull.Layer});
     }
     Unlink(drawable);
     if (!m_isDrawing) return RemoveAt(index);
@@ -253,9 +288,25 @@ bool RenderWorld::HasUndrawnChanges() {
     }
     // Nothing listed was shown or is seen: the list starts afresh, so that what flies out of view while no frame is
     // drawn (the escorts on their high loop) does not pile up for the next frame that is.
+    ClearRefreshed();
+    return false;
+}
+
+void RenderWorld::ListShown(int index, std::optional<Shown> shown) {
+    m_refreshed.push_back(index);
+    if (m_isRefreshedFromCut) return;
+    if (shown && ++m_shownListed > MostShownListed()) {
+        m_isRefreshedFromCut = true;
+        return;
+    }
+    m_refreshedFrom.push_back(std::move(shown));
+}
+
+void RenderWorld::ClearRefreshed() {
     m_refreshed.clear();
     m_refreshedFrom.clear();
-    return false;
+    m_shownListed = 0;
+    m_isRefreshedFromCut = false;
 }
 
 std::vector<Ref<Drawable>> RenderWorld::UndrawnDrawables() const {
@@ -332,10 +383,10 @@ std::vector<PixelRect> RenderWorld::JoinApart(std::vector<PixelRect> parts) {
 }
 
 std::optional<std::vector<PixelRect>> RenderWorld::UndrawnAreas(std::vector<PixelRect> marked) const {
-    if (!LooseMeshes.empty() || Mesh::BoundsEpoch() != m_meshBoundsEpoch || m_isOtherMarked) return std::nullopt;
+    if (!LooseMeshes.empty() || Mesh::BoundsEpoch() != m_meshBoundsEpoch || m_isOtherMarked || m_isRefreshedFromCut)
+        return std::nullopt;
     // Past a few dozen moved meshes in view the parts would cover most of the screen anyway, and joining them costs;
     // those that no camera sees, then or now, are passed over by their boxes, however many.
-    constexpr size_t MostMoved = 48;
     const size_t most = 2 * MostMoved + marked.size();
     std::vector<PixelRect> parts = std::move(marked);
     // False where the box reaches behind the camera.
@@ -428,8 +479,7 @@ void RenderWorld::Draw(IRenderer& renderer) {
         m_items.clear();
     }
     ReportVisibility();
-    m_refreshed.clear();
-    m_refreshedFrom.clear();
+    ClearRefreshed();
     m_isOtherMarked = false;
 }
 
@@ -495,16 +545,14 @@ void RenderWorld::RefreshBounds() {
             continue;
         }
         if (m_isListingRefreshed) {
-            m_refreshed.push_back(index);
             // Of one that only moved, the pose is kept too, so that where it was shown can be worked out from its
             // mesh.
             const bool isMoved = !entry.IsChanged && entry.Place;
-            m_refreshedFrom.push_back(
-                cull.IsVisible
-                    ? std::optional(Shown{.WorldBounds = cull.WorldBounds,
-                                          .Layer = cull.Layer,
-                                          .Pose = isMoved ? std::optional(entry.LocalToWorld) : std::nullopt})
-                    : std::nullopt);
+            ListShown(index, cull.IsVisible && !m_isRefreshedFromCut
+                                 ? std::optional(Shown{.WorldBounds = cull.WorldBounds,
+                                                       .Layer = cull.Layer,
+                                                       .Pose = isMoved ? std::optional(entry.LocalToWorld) : std::nullopt})
+                                 : std::nullopt);
         }
         // One that only moved keeps what was read of its renderer.
         if (std::exchange(entry.IsChanged, false) || !entry.Place) {
@@ -528,7 +576,7 @@ void RenderWorld::RefreshBounds() {
         // What `MeshRenderer::WorldBounds` gives, without its cache.
         PoseSource& source = m_poseSources[index];
         if (source.Epoch != m_sharingEpoch) source = {.Owner = &entry.Place->PoseOwner(), .Epoch = m_sharingEpoch};
-        entry.LocalToWorld = source.Owner->LocalToWorld();
+        CopyMatrix(entry.LocalToWorld, source.Owner->LocalToWorld());
         cull.WorldBounds = entry.LocalBounds.Transformed(entry.LocalToWorld);
         cull.TestedWith = 0;
     }
@@ -570,6 +618,7 @@ void RenderWorld::Gather(const Camera& camera) {
     };
 
     const uint32_t frustumNumber = NumberOf(frustum);
+    const FrustumPlanes planes(frustum);
     for (int index = 0, count = CountOf(m_culls); index < count; ++index) {
         Cull& cull = m_culls[index];
         if (cull.IsRemoved) continue;
@@ -578,7 +627,7 @@ void RenderWorld::Gather(const Camera& camera) {
         if (cull.IsPlainMesh) {
             if (!camera.SeesLayer(cull.Layer)) continue;
             if (cull.TestedWith != frustumNumber) {
-                cull.Reached = Reaches(frustum, cull.WorldBounds);
+                cull.Reached = planes.Reaches(cull.WorldBounds);
                 cull.TestedWith = frustumNumber;
             }
             if (!cull.Reached) continue;
@@ -754,7 +803,7 @@ void RenderWorld::DrawGathered(IRenderer& renderer, const Camera& camera) {
                     m_poseReaches.push_back(*reach);
                 }
             }
-            m_poses.push_back(poseOf(slot));
+            CopyMatrix(m_poses.emplace_back(), poseOf(slot));
         }
         if (!isBounded) state.Reach.reset();
         at = end - 1;

@@ -188,8 +188,18 @@ private:
     };
     /// In `m_refreshed`, a plain mesh that was shown in the last frame drawn and has gone since.
     static constexpr int Gone = -1;
-    /// Side by side with `m_refreshed`: where the last frame drawn showed each, if it did.
+    /// Side by side with `m_refreshed`, until it is cut short: where the last frame drawn showed each, if it did.
     std::vector<std::optional<Shown>> m_refreshedFrom;
+    /// Past a few dozen moved meshes in view of a camera, `UndrawnAreas` has the frame drawn whole.
+    static constexpr size_t MostMoved = 48;
+    /// Of more than that many shown meshes for each camera, one camera saw more than `MostMoved`: where the rest were
+    /// shown is not listed, as no part of the screen will be drawn on its own. At a thousand fleets in flight the list
+    /// would write a pose for each, every frame.
+    size_t MostShownListed() const { return MostMoved * std::max<size_t>(1, Cameras.size()); }
+    void ListShown(int index, std::optional<Shown> shown);
+    void ClearRefreshed();
+    size_t m_shownListed = 0;
+    bool m_isRefreshedFromCut = false;
     bool m_isListingRefreshed = false;
     bool m_isOtherMarked = false;
     uint64_t m_meshBoundsEpoch = 0;

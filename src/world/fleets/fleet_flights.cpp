@@ -122,23 +122,33 @@ void FleetFlights::Plan() {
             if (!flight->Place) continue;
         }
         if (!flight->Moves) continue;
-        Move move{.Slot = slot, .Position = flight->To};
+        Vector3 position = flight->To;
         if (!flight->IsStationary && flight->Duration > 0) {
             // A leg that takes no time is over.
             const auto elapsed =
                 static_cast<float>(WrappingSubtract(std::max(now, flight->StartTime), flight->StartTime));
-            move.Position = flight->From + (flight->To - flight->From) * (elapsed / flight->Duration);
+            position = flight->From + (flight->To - flight->From) * (elapsed / flight->Duration);
         }
-        move.Writes =
-            Engine::SquaredLength(move.Position - flight->Written) > FleetGameObjectManipulator::MIN_DISTANCE_TO_UPDATE;
+        const bool writes =
+            Engine::SquaredLength(position - flight->Written) > FleetGameObjectManipulator::MIN_DISTANCE_TO_UPDATE;
+        bool turns = false;
+        bool arrives = false;
         if (flight->NeedsHeading || flight->AwaitsArrival) {
             // Squared, which spares every fleet a root every frame.
-            const float squared = flight->IsStationary ? 0 : Engine::SquaredLength(flight->To - move.Position);
-            move.Turns = flight->NeedsHeading && squared > 0;
+            const float squared = flight->IsStationary ? 0 : Engine::SquaredLength(flight->To - position);
+            turns = flight->NeedsHeading && squared > 0;
             const float reach = flight->ArrivalDistance;
-            move.Arrives = flight->AwaitsArrival && reach >= 0 && squared <= reach * reach;
+            arrives = flight->AwaitsArrival && reach >= 0 && squared <= reach * reach;
         }
-        if (move.Writes || move.Turns || move.Arrives) m_moves.push_back(move);
+        if (!writes && !turns && !arrives) continue;
+        // Written field by field where it lies: a move made aside and copied in is read back before its flags have
+        // left the store queue.
+        Move& move = m_moves.emplace_back();
+        move.Slot = slot;
+        move.Position = position;
+        move.Writes = writes;
+        move.Turns = turns;
+        move.Arrives = arrives;
     }
 }
 

@@ -124,6 +124,31 @@ TEST_F(CullingTest, KeptBoundsFollowMovesOfAncestorsLayersMeshesAndNewTransforms
     }
 }
 
+TEST_F(CullingTest, BoxesAcrossEveryEdgeOfTheViewAreDrawnJustWhereTheFrustumHoldsThem) {
+    m_camera->GetTransform()->SetEulerAngles({10, -20, 5});
+    // Each cube its own mesh, so that each drawn is a call of its own.
+    std::vector<Ref<MeshRenderer>> cubes;
+    for (int step = -12; step <= 12; ++step) {
+        const float across = static_cast<float>(step) * 0.75f;
+        // Across the sides, the near plane and the far one.
+        for (const Vector3& at : {Vector3(across, 0, 10), Vector3(0, across, 10), Vector3(across, across, 1),
+                                  Vector3(0, 0, across * 0.2f), Vector3(0, 0, 1000 + across)}) {
+            cubes.push_back(MakeCube(m_camera->GetTransform()->TransformPoint(at)));
+        }
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    cubes.push_back(MakeCube({nan, 0, 10}));
+    cubes.push_back(MakeCube({0, 0, 10}));
+    cubes.back()->GetTransform()->SetLocalScale({1, nan, 1});
+    const Frustum frustum = m_camera->GetFrustum();
+    // Which holds the two at an absurd place nowhere.
+    const auto held =
+        std::ranges::count_if(cubes, [&](const auto& cube) { return frustum.Intersects(cube->WorldBounds()); });
+    ASSERT_GT(held, 20);
+    ASSERT_LT(held, CountOf(cubes) - 20);
+    EXPECT_EQ(DrawCalls(), held);
+}
+
 TEST_F(CullingTest, OpaqueMeshesOfOneMeshAndMaterialAreDrawnInOneCall) {
     const auto shape = Mesh::CreateCube();
     const auto paint = Make<Material>(Shader::Find(ShaderNames::Lit));

@@ -326,6 +326,24 @@ TEST_F(StillFramesTest, SmallMovesRedrawOnlyTheirRectanglesAndLookAsAFullFrame) 
     });
 }
 
+// A flock of craft that moves in view at once is drawn whole, as parts round each would cover most of the screen; a
+// craft of it that moves alone after that is drawn in a part again.
+TEST_F(StillFramesTest, AFlockThatMovesInViewIsDrawnWholeAndOneOfItAfterwardsInAPart) {
+    using enum DrawReason;
+    std::vector<Ref<Transform>> flock;
+    for (int i = 0; i < 60; ++i) {
+        flock.push_back(AddCraft({static_cast<float>(i % 12) * 0.3f - 1.8f, static_cast<float>(i / 12) * 0.3f, -1}));
+    }
+    DrawnOf(3);
+    const auto [all, allArea] = Redraw("the whole flock", Moved, [&] {
+        for (const Ref<Transform>& craft : flock) craft->SetPosition(craft->Position() + Vector3(0.05f, 0, 0));
+    });
+    EXPECT_EQ(all, 0);
+    const auto [one, oneArea] = Redraw("one of it", Moved, [&] { flock[0]->SetPosition({-2, -1, -1}); });
+    EXPECT_EQ(one, 1);
+    EXPECT_LT(oneArea, ScreenArea / 8);
+}
+
 // The parts drawn again begin black and far, as a frame drawn whole does, whether the camera clears them itself or
 // leaves some of that to the frame.
 TEST_F(StillFramesTest, PartsBeginAsAWholeFrameDoesWhateverTheCameraClears) {
