@@ -225,6 +225,12 @@ protected:
     /// Stops early once the task `until` has begun.
     void PlayScript(std::vector<String>& tasks, const std::function<void(const String&)>& atTask = nullptr,
                     std::string_view until = {}) {
+        // A dialogue's last tap may carry the script through several steps, up to the hand-over, in frames of its
+        // own: the task at hand is recorded after every wait and again once the loop ends.
+        const auto record = [&] {
+            const String task = CurrentTask();
+            if (!task.IsNullOrEmpty() && (tasks.empty() || tasks.back() != task)) tasks.push_back(task);
+        };
         while (!IsIn("base", "FTUE Avatar Select")) {
             if (!until.empty() && !tasks.empty() && tasks.back() == until) return;
             if (!tasks.empty()) {
@@ -237,14 +243,15 @@ protected:
                 if (HasFatalFailure()) return;
             }
             const bool moved = AwaitLong([&] {
+                record();
                 const String task = CurrentTask();
-                if (!task.IsNullOrEmpty() && (tasks.empty() || tasks.back() != task)) tasks.push_back(task);
                 return CanSee(DialogueNext) || IsIn("base", "FTUE Avatar Select") ||
                        (IsScreenStep(task) && task != m_checkedStep) || (!until.empty() && task == until);
             });
             ASSERT_TRUE(moved) << "stuck at " << CurrentTask().Str() << "; " << Log();
             if (CanSee(DialogueNext)) Tap(DialogueNext);
         }
+        record();
     }
 
     /// From a cold start of the Dominion's first session, the script's steps that call the ally's rally and open the
