@@ -44,6 +44,9 @@ protected:
         }
         ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
     }
+    /// Waits for the toast that mail just sent raises as it arrives, as soon as no loading screen stands in its way:
+    /// a button takes no tap while a panel opens, so a player who taps the mail button sees the toast first.
+    [[nodiscard]] bool AwaitItsToast() { return AwaitWidget("ToastMenu/Toast"); }
     static std::string PlayerId() { return Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str(); }
     /// A battle report with loot, sent now.
     std::string SendReport(int64_t crystals) {
@@ -269,6 +272,7 @@ TEST_F(MailScenario, ALostBattlesReportOffersNothingToClaim) {
         game.Mail().Send(PlayerId(), std::move(mail));
     });
     ReadDialogues();
+    ASSERT_TRUE(AwaitItsToast()) << Log();
     Tap("Hud/Menus/Mail/HudButton_Mail");
     ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
     Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
@@ -295,6 +299,7 @@ TEST_F(MailScenario, APlayerBattlesReportWithoutContributionsOpens) {
         game.Mail().Send(PlayerId(), std::move(mail));
     });
     ReadDialogues();
+    ASSERT_TRUE(AwaitItsToast()) << Log();
     Tap("Hud/Menus/Mail/HudButton_Mail");
     ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
     Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
@@ -336,6 +341,7 @@ TEST_F(MailScenario, ABattleReportSaysWhetherItWasWonAndWhatEachSideLost) {
             game.Mail().Send(player, std::move(mail));
         });
         ReadDialogues();
+        ASSERT_TRUE(AwaitItsToast()) << Log();
         Tap("Hud/Menus/Mail/HudButton_Mail");
         ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
         Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
@@ -383,6 +389,7 @@ TEST_F(MailScenario, WonAndLostReportsDifferInTheListAndAFightThatCostNothingSay
         }
     });
     ReadDialogues();
+    ASSERT_TRUE(AwaitItsToast()) << Log();
     Tap("Hud/Menus/Mail/HudButton_Mail");
     constexpr const char* Rows = "MailListMenu/Body/Mailbox/Mails/Rows";
     ASSERT_TRUE(Await([&] { return Shows(std::string(Rows) + "/MailRow(Clone)/Bottom/Subject"); })) << Log();

@@ -6,6 +6,7 @@
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_login_service.h"
+#include "contracts/ui/i_ui_panel_service.h"
 #include "core/clock.h"
 #include "core/global.h"
 #include "devserver/game_backend.h"
@@ -231,10 +232,16 @@ void GameScenario::AwaitRest(std::string_view path) {
     for (int frame = 0, still = 0; frame < MostFrames && still < StillFrames; ++frame) {
         Step();
         std::optional<Vector2> point;
-        if (CanSee(path) && Interactable(path)) point = UiDriver::PointOn(path);
+        if (CanSee(path) && Interactable(path) && !AnyPanelMoves()) point = UiDriver::PointOn(path);
         still = point && point == last ? still + 1 : 0;
         last = point;
     }
+}
+
+bool GameScenario::AnyPanelMoves() {
+    const auto& services = IServiceContext::Instance();
+    const auto panels = services ? services->TryGetServiceProvider<IUIPanelService>() : nullptr;
+    return panels && panels->AreAnyPanelsInTransition();
 }
 
 bool GameScenario::Interactable(std::string_view path) {

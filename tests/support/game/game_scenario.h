@@ -57,7 +57,8 @@ protected:
     /// in flight land before each second, so that the clock never overtakes an answer.
     [[nodiscard]] bool PassUntil(const std::function<bool()>& condition, int seconds);
     /// Runs frames until the widget has stood still, reachable and interactable, for a few frames: its panel has come
-    /// to rest. At most 60 frames, for a widget that never rests, such as one that floats.
+    /// to rest, and no other panel is opening or closing, while which a button takes no tap. At most 60 frames, for a
+    /// widget that never rests, such as one that floats.
     void AwaitRest(std::string_view path);
     /// Waits for the widget and lets its panel come to rest; false when it never showed, or went each time.
     [[nodiscard]] bool AwaitTappable(std::string_view path);
@@ -146,6 +147,8 @@ private:
     static Ref<ModelBase> FindModel(std::string_view key);
     /// A widget without a selectable, such as a field's text, takes touches whenever it can be reached.
     static bool Interactable(std::string_view path);
+    /// Whether some panel is loading, opening or closing.
+    static bool AnyPanelMoves();
     /// Notes the states that the base and global graphs have entered since the last frame.
     void RecordScreens();
 
