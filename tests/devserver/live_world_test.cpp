@@ -456,9 +456,19 @@ TEST_F(LiveWorldTest, ABattleLeavesAReportInEachFightersMailboxWhoseLootIsClaime
     mine.SendBody("/brask/mailbox/read/" + won.Id + "/Maybe", "");
     mine.SendBody("/brask/mailbox/read/" + won.Id + "/True", "");
     mine.SendBody("/brask/mailbox/saved/" + won.Id + "/True", "");
-    EXPECT_TRUE(PumpUntil([&] { return mail.Find(winner->PlayerId.Str(), won.Id)->Saved; }));
+    // The refusals come back in the order of the SENDs, after the server has carried them out: once the refusal of
+    // a last bad flag is in, every refusal of those before it is in too.
+    mine.SendBody("/brask/mailbox/saved/" + won.Id + "/Perhaps", "");
+    const auto refused = [&](std::string_view flag) {
+        return std::ranges::any_of(mine.Received["errors"] | std::views::drop(ownErrors), [&](const auto& error) {
+            return error->IsError() && error->ErrorDetails.front().Contains(flag);
+        });
+    };
+    EXPECT_TRUE(PumpUntil([&] { return refused("Perhaps"); }));
+    EXPECT_TRUE(mail.Find(winner->PlayerId.Str(), won.Id)->Saved);
     EXPECT_TRUE(mail.Find(winner->PlayerId.Str(), won.Id)->Read);
-    EXPECT_EQ(mine.Received["errors"].size(), ownErrors + 1) << "only the bad flag is refused";
+    EXPECT_EQ(mine.Received["errors"].size(), ownErrors + 2) << "only the bad flags are refused";
+    EXPECT_TRUE(refused("Maybe"));
 
     Restart();
     ASSERT_TRUE(m_game->Mail().Find(winner->PlayerId.Str(), won.Id)) << "mail outlives a restart";
