@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -225,33 +226,40 @@ protected:
     /// Stops early once the task `until` has begun.
     void PlayScript(std::vector<String>& tasks, const std::function<void(const String&)>& atTask = nullptr,
                     std::string_view until = {}) {
-        // A dialogue's last tap may carry the script through several steps, up to the hand-over, in frames of its
-        // own: the task at hand is recorded after every wait and again once the loop ends.
+        // The task at hand is recorded at every frame, whoever steps it: a dialogue's last tap may carry the script
+        // through several steps, up to the hand-over, in frames of its own, and a step that waits is cut short when
+        // the heartbeat sets the server's time forward, as it does by seconds once a loaded machine has run fewer
+        // frames than the dev server's real time allowed.
         const auto record = [&] {
             const String task = CurrentTask();
             if (!task.IsNullOrEmpty() && (tasks.empty() || tasks.back() != task)) tasks.push_back(task);
         };
+        struct Recording {
+            std::function<void()>& EachFrame;
+            ~Recording() { EachFrame = nullptr; }
+        } recording{m_eachFrame};
+        m_eachFrame = record;
+        // The task at hand when the last wait ended, which its tap, its screen's check and `atTask` go with.
+        String atHand;
         while (!IsIn("base", "FTUE Avatar Select")) {
-            if (!until.empty() && !tasks.empty() && tasks.back() == until) return;
-            if (!tasks.empty()) {
-                const String task = tasks.back();
+            if (!until.empty() && std::ranges::any_of(tasks, [&](const String& task) { return task == until; })) return;
+            if (!atHand.IsNullOrEmpty()) {
                 // A step's screen is checked as soon as the step comes, before anything else steps the game: the
                 // script may put the screen away again within a few frames.
-                if (std::exchange(m_checkedStep, task) != task) CheckScreenOfStep(task);
+                if (std::exchange(m_checkedStep, atHand) != atHand) CheckScreenOfStep(atHand);
                 if (HasFatalFailure()) return;
-                if (atTask) atTask(task);
+                if (atTask) atTask(atHand);
                 if (HasFatalFailure()) return;
             }
             const bool moved = AwaitLong([&] {
-                record();
                 const String task = CurrentTask();
                 return CanSee(DialogueNext) || IsIn("base", "FTUE Avatar Select") ||
                        (IsScreenStep(task) && task != m_checkedStep) || (!until.empty() && task == until);
             });
             ASSERT_TRUE(moved) << "stuck at " << CurrentTask().Str() << "; " << Log();
+            if (const String task = CurrentTask(); !task.IsNullOrEmpty()) atHand = task;
             if (CanSee(DialogueNext)) Tap(DialogueNext);
         }
-        record();
     }
 
     /// From a cold start of the Dominion's first session, the script's steps that call the ally's rally and open the

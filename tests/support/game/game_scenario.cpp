@@ -81,6 +81,7 @@ void GameScenario::Step() {
     m_application->Runtime().RunFrame();
     ++m_frame;
     RecordScreens();
+    if (m_eachFrame) m_eachFrame();
 }
 
 void GameScenario::RecordScreens() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -137,6 +138,10 @@ protected:
         std::mutex Mutex;
         std::map<std::string, std::string> ByEmail;
     };
+
+    /// Runs after every frame, whoever steps it: for a test that must see every state that the game passes through,
+    /// however briefly.
+    std::function<void()> m_eachFrame;
 
     LogCapture m_log;
     TempFolder m_folder;
