@@ -110,7 +110,12 @@ void Server::AdvanceClock(std::chrono::milliseconds by) {
 }
 
 void Server::HoldClock() {
-    Invoke([&] { m_game.Live().HoldClock(); });
+    Invoke([&] {
+        m_game.Live().HoldClock();
+        // What the world makes up to the moment it stops at (a generator's produce since its last step) is made now,
+        // not at the next step, which would change it after the clock was held.
+        m_game.Step();
+    });
 }
 
 std::vector<Server::ReceivedRequest> Server::Requests() {

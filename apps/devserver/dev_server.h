@@ -88,7 +88,7 @@ public:
 
     /// Moves the world's clock on, for tests, and runs a step at the new time.
     void AdvanceClock(std::chrono::milliseconds by);
-    /// Stops the world's clock where it is; from then on only `AdvanceClock` moves it.
+    /// Stops the world's clock where it is, and runs a step at that time; from then on only `AdvanceClock` moves it.
     void HoldClock();
 
     /// Sends the records, built from JSON through the schema, to every client subscribed under this id.
