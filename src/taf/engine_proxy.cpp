@@ -52,7 +52,7 @@ void EngineProxy::Instantiate() {
     state.Proxy = object->AddComponent<EngineProxy>();
 }
 
-Ref<EngineProxy> EngineProxy::Current() {
+Ref<EngineProxy> EngineProxy::Instance() {
     return State().Proxy.Lock();
 }
 
@@ -69,7 +69,7 @@ void EngineProxy::OnWake() {
     TAFCore::RegisterMessage(TAF::MsgStopPerformanceMonitor, Bind(meter, &FPSMeter::StopPerformanceMonitor));
     TAFCore::RegisterMessage(TAF::MsgReportPerformanceMonitor, Bind(meter, &FPSMeter::ReportPerformanceMonitor));
     m_executors.push_back(meter);
-    for (const auto& make : GlobalSettings::Get().CustomRuntimeExecutors) m_executors.push_back(make());
+    for (const auto& make : GlobalSettings::Instance().CustomRuntimeExecutors) m_executors.push_back(make());
     RegisterHandlers(true);
 }
 
