@@ -97,7 +97,7 @@ void EngineProxy::RegisterHandlers(bool add) {
 }
 
 void EngineProxy::BeforeTestStarted() {
-    auto proxy = Current();
+    auto proxy = Instance();
     if (!proxy) return;
     Engine::Screen::SetSleepTimeout(Engine::Screen::NeverSleep);
     int64_t now = TimestampTicks();
@@ -106,7 +106,7 @@ void EngineProxy::BeforeTestStarted() {
 }
 
 void EngineProxy::AfterTestFinished() {
-    if (auto proxy = Current()) {
+    if (auto proxy = Instance()) {
         for (const auto& executor : proxy->m_executors) executor->AfterTestFinished();
     }
     Engine::Screen::SetSleepTimeout(Engine::Screen::SystemSleepTimeout);

@@ -140,7 +140,7 @@ RenderWorld::RenderWorld() {
 }
 
 RenderWorld::~RenderWorld() {
-    if (Instance() == this) SetCurrent(nullptr);
+    if (IDrawableTracker::Instance() == this) SetCurrent(nullptr);
 }
 
 RenderWorld& RenderWorld::Instance() {
