@@ -1,10 +1,11 @@
 #include <gmock/gmock.h>
 
-#include "support/engine_fixture.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/consumable_model_collection.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/binding/models/tree_model_collection.h"
+#include "support/engine_fixture.h"
+#include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
@@ -234,7 +235,7 @@ TEST_F(ModelsTest, BoundsClampOnlyWhenTheValueChanges) {
     auto model = Make<SoftBoundedNumberModel>("n", int64_t{0}, int64_t{10'000'000'000}, 5);
     model->SetSoftMaxValue(3);
     EXPECT_EQ(model->AsInt(), 5);
-    model->TryDefaultActionHandling("Set", {"7.9"});
+    RaiseAction(model, "Set", {"7.9"});
     EXPECT_EQ(model->AsInt(), 3);
     model->SetSoftMaxValue(int64_t{20'000'000'001});
     Deliver();
