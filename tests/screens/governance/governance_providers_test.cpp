@@ -3,6 +3,7 @@
 #include "screens/governance/governance_fixture.h"
 #include "screens/governance/governance_list_menu_data_provider.h"
 #include "server_api/requests/i_faction_leadership_requests_service.h"
+#include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
@@ -89,7 +90,7 @@ TEST_F(GovernanceList, SortingByVacantTitlesPlacesLaterSectorsTooAndTheTotalFoll
     };
     AddSector("sec_v", "sec_velmora", "Dominion", summaryOf(3, 2));
     const auto provider = OpenList(*m_services, "Dominion", EntityId::Empty.ToString(), false);
-    provider->TryGetModel<SelectionListModel>("SortingModes")->TryDefaultActionHandling("Set", {3});
+    RaiseAction(provider->TryGetModel<SelectionListModel>("SortingModes"), "Set", {3});
     AddSector("sec_q", "sec_quillan", "Dominion", summaryOf(5, 1));
     EXPECT_EQ(SectorOrder(provider), (std::vector<String>{"sec_q", "sec_v"}));
     EXPECT_EQ(Int(*provider->TryGetModel<ModelBase>("GovernanceGeneral"), "AssignedGovernorsCount"), 3);
