@@ -136,7 +136,8 @@ TEST_F(BaseResearch, ShipsScrappedAtTheHangarLeaveTheInventoryAndTheRepairBaySho
     ASSERT_TRUE(Await([] { return IsIn("base", "DestroyUnitsMenu"); })) << Log();
     ASSERT_TRUE(Await([] { return ValueAt("UnitDestroy.UnitList[0].Count") == "12"; })) << Log();
     TapAction("UnitDestroy.UnitList[0]", "Select");
-    ASSERT_TRUE(AwaitWidget("UnitDestroyMenu/Header/Body/Destroy/DestroyBody/DestroyButton/Button/btn_regressive(Clone)"))
+    ASSERT_TRUE(
+        AwaitWidget("UnitDestroyMenu/Header/Body/Destroy/DestroyBody/DestroyButton/Button/btn_regressive(Clone)"))
         << Log();
     Tap("UnitDestroyMenu/Header/Body/Destroy/DestroyBody/Count/PlusButton");
     EXPECT_EQ(ValueAt("UnitDestroy.CapacityReleased"), "2");
@@ -328,6 +329,82 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     EXPECT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "600"; })) << Log();
     EXPECT_TRUE(Await([] { return ValueAt("InProgress") == "False"; })) << Log();
     EXPECT_EQ(ValueAt("ResearchItemDetails.SelectedItem.Level"), "1");
+}
+
+TEST_F(BaseResearch, ARushTakesThePriceThatItsButtonShowsAtTheTap) {
+    EnterBase();
+    m_server.HoldClock();
+    const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
+    const auto crystals = [] {
+        const auto& services = Services();
+        return services.GetProvider<IInventoryService>()->GetItemCount(
+            services.GetProvider<ILocalPlayerService>()->InventoryId(), "crystals");
+    };
+    // A paid rush asks first: "yes" is the question's first option.
+    const char* yes = "RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb";
+    // What the card's rush button shows, and what the rush then took.
+    struct Rush {
+        String Shown;
+        int64_t Taken = 0;
+    };
+    // The building's upgrade card, opened while it upgrades: its rush, confirmed when it asks.
+    const auto rushAtTheCard = [&](const PlayerBaseUtilityService::Building& building) {
+        Rush rush;
+        const int level = base->GetBuildingLevel(building);
+        Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(building);
+        Navigate("enter_upgrade_building");
+        EXPECT_TRUE(Await([] { return ValueAt("BuildingUpgrade.IsUpgrading") == "True"; })) << Log();
+        Step(3);
+        rush.Shown = ValueAt("BuildingUpgrade.RushCost");
+        const int64_t before = crystals();
+        Tap("Rush/VisibilityContainer/btn_Boost_pfb");
+        EXPECT_TRUE(Await([&] { return CanSee(yes) || base->GetBuildingLevel(building) > level; })) << Log();
+        if (CanSee(yes)) Tap(yes);
+        EXPECT_TRUE(Await([&] { return base->GetBuildingLevel(building) > level; })) << Log();
+        // The charge comes with the finished level.
+        Step(3);
+        rush.Taken = before - crystals();
+        EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base");
+        return rush;
+    };
+    const auto check = [](const char* what, const Rush& rush, const char* price) {
+        EXPECT_EQ(rush.Shown, price) << what;
+        EXPECT_EQ(String(fmt::format("{}", rush.Taken)), rush.Shown) << what << ": the rush took another price";
+    };
+
+    // The lab's ten seconds of construction are under the free minute, whatever the level's instant price.
+    Services().GetProvider<IBuildingRequestService>()->CreateBuilding("bld_dominion_researchlab", 11);
+    ASSERT_TRUE(Await([&] { return base->GetBuildingInSlot(11) != nullptr; })) << Log();
+    const auto lab = base->GetBuildingInSlot(11);
+    check("the lab's construction", rushAtTheCard(lab), "0");
+
+    // The headquarters' ninety seconds cost two crystals at 0.02 a second, not the level's instant price.
+    const auto headquarters = base->GetBuildingInSlot(0);
+    Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(headquarters->UniqueId(), false);
+    ASSERT_TRUE(Await([&] { return base->BuildingIsUpgrading(headquarters); })) << Log();
+    check("the headquarters' upgrade", rushAtTheCard(headquarters), "2");
+
+    // Half a minute of research is under the free minute too: the lab's rush of it is free, as its button says.
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(lab);
+    Navigate("enter_research");
+    constexpr const char* HullPlating = "ResearchTreeTwoColumns(Clone)/NodeCell(Clone)";
+    ASSERT_TRUE(AwaitWidget(HullPlating)) << Log();
+    Tap(HullPlating);
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "200"; })) << Log();
+    Tap("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/UpgradeButton");
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.IsUpgrading") == "True"; })) << Log();
+    Step(3);
+    Rush research;
+    research.Shown = ValueAt("ResearchItemDetails.RushCost");
+    const int64_t before = crystals();
+    Tap("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/InstantButton");
+    const auto researched = [] { return ValueAt("ResearchItemDetails.SelectedItem.Level") == "1"; };
+    ASSERT_TRUE(Await([&] { return CanSee(yes) || researched(); })) << Log();
+    if (CanSee(yes)) Tap(yes);
+    EXPECT_TRUE(Await(researched)) << Log();
+    Step(3);
+    research.Taken = before - crystals();
+    check("the research", research, "0");
 }
 
 TEST_F(BaseResearch, AutoFillPreviewAndCraftAtTheTechShopFollowTheServersRules) {

@@ -19,6 +19,7 @@
 #include "server_api/endpoints/player_endpoint.h"
 #include "server_api/endpoints/sector_endpoint.h"
 #include "server_api/endpoints/space_node_endpoint.h"
+#include "services/game/progress/rush.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "world_rules/content/ftue_combat.h"
@@ -169,6 +170,8 @@ LiveWorld::LiveWorld(const Path& content, Store& store, const Path& legacyFile, 
     m_services->Register<IDefinitionDatabase>(m_definitions);
     m_services->Register<ISpaceNodeDataService>(Make<SpaceNodeDataService>(m_definitions));
     m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
+    // Rushes are priced by the rules that the client shows them by.
+    m_services->Register<IVipService>(Make<VipService>(*m_services));
     m_services->Register<ITimeProvider>(Make<WorldTime>(*this));
 
     auto saved = m_store.All(SavePrefix);
