@@ -331,6 +331,69 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     EXPECT_EQ(ValueAt("ResearchItemDetails.SelectedItem.Level"), "1");
 }
 
+TEST_F(BaseResearch, TheResearchDetailsShowTheChosenNodesOwnRowsAndNothingOfAnEarlierVisit) {
+    EnterBase();
+    m_server.HoldClock();
+    const auto lab = BuildOnSlot("bld_dominion_researchlab", 11);
+    ASSERT_TRUE(lab);
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(lab);
+    Navigate("enter_research");
+    // Hull plating first, then drive tuning, which waits for hull plating's first level.
+    constexpr const char* Nodes = "ResearchTreeTwoColumns(Clone)";
+    ASSERT_TRUE(AwaitWidget(std::string(Nodes) + "/NodeCell(Clone)")) << Log();
+    const auto node = [&](size_t index) {
+        std::vector<Ref<Engine::SceneObject>> cells;
+        for (const auto& child : UiDriver::Find(Nodes)->Children()) {
+            if (child->Name() == "NodeCell(Clone)" && child->ActiveSelf()) cells.push_back(child);
+        }
+        return cells.at(index);
+    };
+    // Each row of the details as it reads: its name and its amount.
+    const auto rows = [] {
+        std::vector<std::string> read;
+        for (const auto& row : UiDriver::Find("ResearchMenu/Card/Body/Details/DetailsBody/Rows")->Children()) {
+            if (!row->ActiveInHierarchy()) continue;
+            std::string text;
+            for (const char* part : {"Name", "Amount", "Met", "Unmet"}) {
+                const auto label = row->FindChild(part);
+                if (!label || !label->ActiveSelf()) continue;
+                text += (text.empty() ? "" : " ") + label->GetComponent<Engine::CanvasText>()->Text().Str();
+            }
+            if (const auto caption = row->GetComponent<Engine::CanvasText>()) text = caption->Text().Str();
+            read.push_back(text);
+        }
+        return read;
+    };
+    ASSERT_EQ(node(1)->FindChild("Label")->GetComponent<Engine::CanvasText>()->Text(), "Drive tuning");
+    Ui().Tap(*node(0));
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[3].Cost") == "100"; })) << Log();
+    Step(5);
+    EXPECT_THAT(rows(), testing::ElementsAre("", "Requirements", "Credits 200", "Ferralloy 100"));
+    Ui().Tap(*node(1));
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[4].Cost") == "50"; })) << Log();
+    Step(5);
+    // The rows that took the places of hull plating's show drive tuning's: its prerequisite, then its prices.
+    EXPECT_THAT(rows(),
+                testing::ElementsAre("", "Requirements", "Hull plating Level 1 ✗", "Credits 400", "Xenthar Gas 50"));
+    Pass(0.5);
+    SaveScreenshot("research_node_requirement");
+
+    // Opened again from the HUD's free lab, the screen shows no node until one is chosen.
+    Tap("ResearchMenu/Card/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    Services().GetProvider<INavigationFlowService>()->Goto(BraskGotoLinkUtils::GetGotoResearchLink());
+    ASSERT_TRUE(Await([] { return IsIn("base", "ResearchTreeView"); })) << StateOf("base") << Log();
+    Step(10);
+    const auto shown = [](const std::string& part) {
+        const auto object = Engine::SceneObject::Find("ResearchMenu/Card/Body/Details/" + part);
+        return object && object->ActiveInHierarchy();
+    };
+    EXPECT_FALSE(shown("DetailsBody")) << "the details of the node chosen before";
+    EXPECT_TRUE(shown("ChooseNode"));
+    Pass(0.5);
+    SaveScreenshot("research_reopened");
+}
+
 TEST_F(BaseResearch, ARushTakesThePriceThatItsButtonShowsAtTheTap) {
     EnterBase();
     m_server.HoldClock();
