@@ -458,7 +458,11 @@ TEST_F(BaseResearch, ARushTakesThePriceThatItsButtonShowsAtTheTap) {
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.IsUpgrading") == "True"; })) << Log();
     Step(3);
     Rush research;
-    research.Shown = ValueAt("ResearchItemDetails.RushCost");
+    // The price on the button, as it reads.
+    for (const char* label : {"Label", "RushLabel"}) {
+        const auto text = UiDriver::Find("DetailsBody/Buttons/InstantButton")->FindChild(label);
+        if (text && text->ActiveSelf()) research.Shown = text->GetComponent<Engine::CanvasText>()->Text();
+    }
     const int64_t before = crystals();
     Tap("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/InstantButton");
     const auto researched = [] { return ValueAt("ResearchItemDetails.SelectedItem.Level") == "1"; };
@@ -468,6 +472,41 @@ TEST_F(BaseResearch, ARushTakesThePriceThatItsButtonShowsAtTheTap) {
     Step(3);
     research.Taken = before - crystals();
     check("the research", research, "0");
+
+    // Hull plating's second level takes ninety seconds for a price of 90; a third of the way its button shows the
+    // share still to run, which the rush of it costs, not the price before it started.
+    const std::string playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+    m_server.Invoke([&] {
+        auto& world = m_server.Game().Live();
+        const auto player = world.FindPlayer(playerId);
+        for (const char* resource : {"credits", "ferralloy"}) {
+            player->Inventory->AddItemForPlayer(resource, 1000, *world.HostOf(playerId));
+        }
+        world.Flush();
+    });
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[3].Cost") == "300"; })) << Log();
+    ASSERT_TRUE(Await([&] {
+        const auto& services = Services();
+        return services.GetProvider<IInventoryService>()->GetItemCount(
+                   services.GetProvider<ILocalPlayerService>()->InventoryId(), "ferralloy") >= 300;
+    })) << Log();
+    Step(3);
+    Tap("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/UpgradeButton");
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.IsUpgrading") == "True"; })) << Log();
+    m_server.AdvanceClock(std::chrono::seconds(30));
+    ASSERT_TRUE(Await([] {
+        const String price = ValueAt("ResearchItemDetails.RushCost");
+        return price != "90" && price != "0";
+    })) << Log();
+    Step(3);
+    String shown;
+    for (const char* label : {"Label", "RushLabel"}) {
+        const auto text = UiDriver::Find("DetailsBody/Buttons/InstantButton")->FindChild(label);
+        if (text && text->ActiveSelf()) shown = text->GetComponent<Engine::CanvasText>()->Text();
+    }
+    EXPECT_EQ(shown, ValueAt("ResearchItemDetails.RushCost")) << "the button shows the price before the research";
+    Pass(0.5);
+    SaveScreenshot("research_rush_part_way");
 }
 
 TEST_F(BaseResearch, AutoFillPreviewAndCraftAtTheTechShopFollowTheServersRules) {
