@@ -100,8 +100,10 @@ Ref<ItemWithAmountData> BuildingModel::InstantCost() const {
     if (!m_buildingEntity) return nullptr;
     const auto services = Services.Lock();
     if (IsUpgrading() && services) {
+        // A started second counts, as in the rush price that the card shows, so that the prompt and the free rush
+        // go by the price on the button.
         const float remaining = m_baseUtilityService->GetBuildingUpgradeTimeRemaining(m_buildingEntity);
-        const float seconds = std::trunc(remaining / 1000.0f);
+        const float seconds = std::ceil(remaining / 1000.0f);
         return RushUtils::GetRushItemWithAmountData(*services, seconds, RushType::BuildingUpgrade);
     }
     const auto entry = LevelEntry();
