@@ -82,6 +82,24 @@ ALLOWED = {
     "type:SelectionListenerNavState": "a behaviour that any state may carry to turn selection changes into "
                                       "transitions; the states of these graphs that follow the selection have "
                                       "behaviours of their own for it",
+    "type:SplineConstraint": "no cinematic or world scene moves an object along a spline: the fights' ships fly by "
+                              "their own controllers, and the scenes hold no spline",
+    "type:SkyboxChooser": "the skies of the activity view and its fights come from the skybox loader, which puts "
+                          "the sky's sphere under the camera rig itself; no scene chooses one",
+    "type:SkyboxRoll": "no scene has a skybox camera that follows the game camera: a sector's sky is a picture of "
+                       "its own scene, and the cinematics' sky turns with their camera",
+    "type:DynamicAnchorPoint": "no screen asks for content of another layer to follow a point of its own: the "
+                               "screens that show a ship or a building show it on their own layer",
+    "type:NamedCrossLayerAnchor": "no screen follows a named point of another layer",
+    "type:NamedCrossLayerAnchorPoint": "no screen offers a named point for another layer to follow",
+    "type:AdvancedVisibilityBinder": "no screen shows a part by a chain of conditions: each shows by one key or by "
+                                     "several keys together, which the visibility binders of one or many keys do",
+    "type:BooleanExpressionVisibilityBinder": "no screen shows a part by an expression over its keys",
+    "type:BooleanExpressionColorBinder": "no screen colours a text by an expression over its keys",
+    "type:BooleanExpressionColorBinderSprite": "no screen colours a picture by an expression over its keys",
+    **{f"type:Framelet{kind}{part}": "no screen is made of this widget of the kit: the screens are made of the widgets "
+                                     "of the shared templates"
+       for kind in ("Label", "Header", "Frame") for part in ("", "Settings", "Template")},
     "type:WaitNavState": "a behaviour that any state may carry to move on after a fixed time; no screen of these "
                          "graphs moves on by itself",
 }
@@ -89,8 +107,6 @@ ALLOWED = {
 # it, and then taken off.
 UNWIRED = {
     "action:BoostCommanderXP",
-    "action:BootflowLogin",
-    "action:BootflowLogout",
     "action:ChatRoomListFirstPage",
     "action:ChatRoomListLastPage",
     "action:ChatRoomListNextPage",
@@ -555,7 +571,6 @@ UNWIRED = {
     "key:XpMinusGained",
     "key:XpToCurrent",
     "key:XpToNext",
-    "type:AdvancedVisibilityBinder",
     "type:AnimatableMaterialSwitcher",
     "type:AnimatedHidableUIElement",
     "type:AnimationEventController",
@@ -575,9 +590,6 @@ UNWIRED = {
     "type:Blocking_Root",
     "type:BooleanColorBinder",
     "type:BooleanColorBinderSprite",
-    "type:BooleanExpressionColorBinder",
-    "type:BooleanExpressionColorBinderSprite",
-    "type:BooleanExpressionVisibilityBinder",
     "type:BoundedCanvasScaler",
     "type:BraskAkSwitch",
     "type:BraskAudioStatelyBankLoader",
@@ -617,7 +629,6 @@ UNWIRED = {
     "type:DistanceWeldDefromer",
     "type:DragThresholdController",
     "type:DropdownStyleApplier",
-    "type:DynamicAnchorPoint",
     "type:DynamicDataReloader",
     "type:DynamicSelectableMesh",
     "type:DynamicSelectableObject",
@@ -643,15 +654,6 @@ UNWIRED = {
     "type:FrameletButton",
     "type:FrameletButtonSettings",
     "type:FrameletButtonTemplate",
-    "type:FrameletFrame",
-    "type:FrameletFrameSettings",
-    "type:FrameletFrameTemplate",
-    "type:FrameletHeader",
-    "type:FrameletHeaderSettings",
-    "type:FrameletHeaderTemplate",
-    "type:FrameletLabel",
-    "type:FrameletLabelSettings",
-    "type:FrameletLabelTemplate",
     "type:FullScreenPanelComponentManager",
     "type:GalaxyMapLetterformElement",
     "type:GalaxyMapSector",
@@ -684,8 +686,6 @@ UNWIRED = {
     "type:MoveByVelocity",
     "type:MultiKeysAdvancedAssetBinder",
     "type:MultiKeysAssetBinder",
-    "type:NamedCrossLayerAnchor",
-    "type:NamedCrossLayerAnchorPoint",
     "type:NodeWithPrefab",
     "type:NonUniformGridLayoutGroup",
     "type:OverviewScaleBinder",
@@ -722,12 +722,9 @@ UNWIRED = {
     "type:SectorVisualsController",
     "type:SkillNodeReqLineController",
     "type:SkinnedMeshRenderer",
-    "type:SkyboxChooser",
-    "type:SkyboxRoll",
     "type:SliderStyleApplier",
     "type:SoftBoundedSliderControl",
     "type:SpaceNodeWithPrefab",
-    "type:SplineConstraint",
     "type:SpriteBinder",
     "type:SpriteStyleApplier",
     "type:SpriteSwapTransitionStyleApplier",
