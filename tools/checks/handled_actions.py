@@ -100,6 +100,13 @@ ALLOWED = {
     **{f"type:Framelet{kind}{part}": "no screen is made of this widget of the kit: the screens are made of the widgets "
                                      "of the shared templates"
        for kind in ("Label", "Header", "Frame") for part in ("", "Settings", "Template")},
+    # The sector and skill-tree authoring scenes' markers, which the client carries for those tools; nothing in the
+    # running game calls them.
+    **{f"type:{name}": "a marker of the sector or skill-tree authoring scenes, which the game itself never loads"
+       for name in ("EditableSector", "EditableSpaceNode", "EditableAsteroidField", "EditableAsteroidFieldShape",
+                    "EditableNPCSpawnArea", "Unrotater", "Blocking_Root", "Blocking_Planet", "Blocking_POI",
+                    "Blocking_Asteroid", "Blocking_Decoration", "Blocking_NPCSpawnArea", "EditableSkillTree",
+                    "EditableSkillNode", "SkillNodeReqLineController")},
     "type:WaitNavState": "a behaviour that any state may carry to move on after a fixed time; no screen of these "
                          "graphs moves on by itself",
 }
@@ -582,12 +589,6 @@ UNWIRED = {
     "type:BezierSpline",
     "type:BezierSplineMerger",
     "type:BezierSplineRotationOffset",
-    "type:Blocking_Asteroid",
-    "type:Blocking_Decoration",
-    "type:Blocking_NPCSpawnArea",
-    "type:Blocking_POI",
-    "type:Blocking_Planet",
-    "type:Blocking_Root",
     "type:BooleanColorBinder",
     "type:BooleanColorBinderSprite",
     "type:BoundedCanvasScaler",
@@ -632,13 +633,6 @@ UNWIRED = {
     "type:DynamicDataReloader",
     "type:DynamicSelectableMesh",
     "type:DynamicSelectableObject",
-    "type:EditableAsteroidField",
-    "type:EditableAsteroidFieldShape",
-    "type:EditableNPCSpawnArea",
-    "type:EditableSector",
-    "type:EditableSkillNode",
-    "type:EditableSkillTree",
-    "type:EditableSpaceNode",
     "type:EntityComponentRelativeBindingComponent",
     "type:FactionAnimationOverrider",
     "type:FactionStringIdLabelLocalizer",
@@ -720,7 +714,6 @@ UNWIRED = {
     "type:ScrollbarStyleApplier",
     "type:SectorIsInConflictRequirement",
     "type:SectorVisualsController",
-    "type:SkillNodeReqLineController",
     "type:SkinnedMeshRenderer",
     "type:SliderStyleApplier",
     "type:SoftBoundedSliderControl",
@@ -757,7 +750,6 @@ UNWIRED = {
     "type:UILayer",
     "type:UVAnimationScroll",
     "type:UVAnimationTile",
-    "type:Unrotater",
     "type:WidgetsBinder",
     "type:WidgetsList",
     "type:WorldSpaceInstantiator",
