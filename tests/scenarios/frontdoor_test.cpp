@@ -318,6 +318,31 @@ TEST_F(FrontDoor, TheLoadingScreenSignsInOnTheWayAndOutAgain) {
     EXPECT_FALSE(signedIn()) << "the device's account";
 }
 
+// A player without an e-mail account is reminded a day on to link one, for a reward; the reminder's close button, a
+// button of the widget kit, puts it off for another day.
+TEST_F(FrontDoor, ADayOnThePlayerIsRemindedToLinkAnAccountAndTheCloseButtonPutsItOff) {
+    constexpr const char* Close = "KivoIDLinking(Clone)/Close/framelet_close_button(Clone)";
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    CreateProfile("DominionButton", "Kestrel");
+    ExpectInGameAs("Kestrel");
+    Step(30);
+    EXPECT_FALSE(CanSee(Close)) << "not before the day is out";
+    Pass(24 * 3600 + 1);
+    // A day without a tap asks first whether the player is still there.
+    ASSERT_TRUE(AwaitWidget(BoxOk)) << Log();
+    Tap(BoxOk);
+    ASSERT_TRUE(AwaitTappable(Close)) << Log();
+    EXPECT_EQ(Text("KivoIDLinking(Clone)/Reward/Amount"), "100") << "the reward for linking";
+    Step(30);
+    SaveScreenshot("login_reminder");
+    Tap(Close);
+    EXPECT_TRUE(Await([&] { return !CanSee("KivoIDLinking(Clone)/Message"); })) << "dismissed";
+    Pass(12 * 3600);
+    Step(30);
+    EXPECT_FALSE(CanSee("KivoIDLinking(Clone)/Message")) << "put off for a fresh day";
+}
+
 // The settings sign in to the e-mail account and out again, each time after the player's say.
 TEST_F(FrontDoor, TheMoreMenuSignsInToTheAccountAndOutAgain) {
     Start(Engine::DisplayMode::Offscreen);

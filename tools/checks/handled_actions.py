@@ -107,6 +107,9 @@ ALLOWED = {
                     "EditableNPCSpawnArea", "Unrotater", "Blocking_Root", "Blocking_Planet", "Blocking_POI",
                     "Blocking_Asteroid", "Blocking_Decoration", "Blocking_NPCSpawnArea", "EditableSkillTree",
                     "EditableSkillNode", "SkillNodeReqLineController")},
+    "type:TaggedDLCDownloader": "no state needs content of a tag of its own: every bundle is initial content, which "
+                                "the boot downloads, or starter content, which the background content service "
+                                "fetches once the boot is done",
     "type:WaitNavState": "a behaviour that any state may carry to move on after a fixed time; no screen of these "
                          "graphs moves on by itself",
 }
@@ -645,9 +648,6 @@ UNWIRED = {
     "type:FlexibleScrollRectVisibilityToggler",
     "type:FlyByInstantiator",
     "type:FormattedInputField",
-    "type:FrameletButton",
-    "type:FrameletButtonSettings",
-    "type:FrameletButtonTemplate",
     "type:FullScreenPanelComponentManager",
     "type:GalaxyMapLetterformElement",
     "type:GalaxyMapSector",
@@ -731,7 +731,6 @@ UNWIRED = {
     "type:StoneleafScrollRect",
     "type:SwitchTrigger",
     "type:TabListBinder",
-    "type:TaggedDLCDownloader",
     "type:TelemetryMenuTracker",
     "type:TerrianSystem",
     "type:TimeSpanRichTextBinder",
