@@ -45,7 +45,10 @@ HANDLERS = [
     re.compile(r'(?:"(' + NAME + r')"|\b((?:' + NAME + r'::)*' + NAME + r'))\s*[!=]=\s*(?:actionName|action\.Name)\b'),
 ]
 # A table of global actions: {"Craft", Bind(this, &CraftTableDataProvider::Craft)}.
-ACTION_TABLE = re.compile(r'\{\s*"(' + NAME + r')"\s*,\s*(?:Bind\(|plain\(|\[)')
+ACTION_TABLE = re.compile(r'\{\s*"(' + NAME + r')"\s*,\s*(?:Bind\(|plain\(|\[|&)')
+# ... and a loop that hands each name of such a table on: for (const auto& [name, handler] : Table) HandleAction(name,
+TABLE_LOOP = re.compile(r'\bfor\s*\([^;{]*\[\s*(' + NAME + r')\s*,[^;{]*\)\s*\{?\s*(?:' + NAME +
+                        r'\s*->\s*)?(?:HandleAction|AddActionListener)\(\s*\1\b')
 # The ways the code raises one.
 RAISES = [
     re.compile(r'\b(?:TriggerAction|AddDataAction|SendRangeAction)' + ARGUMENT),
@@ -843,9 +846,13 @@ def main():
             for match in pattern.finditer(text):
                 for name in names(match):
                     handled.setdefault(name, where(path, text, match.start()))
-        for body in re.finditer(r'GlobalActions\(\)\s*\{(.*?)\n\}', text, re.S):
-            for match in ACTION_TABLE.finditer(body.group(1)):
-                handled.setdefault(match.group(1), where(path, text, body.start(1) + match.start()))
+        tables = [(body.start(1), body.group(1))
+                  for body in re.finditer(r'GlobalActions\(\)\s*\{(.*?)\n\}', text, re.S)]
+        if TABLE_LOOP.search(text):
+            tables.append((0, text))
+        for start, table in tables:
+            for match in ACTION_TABLE.finditer(table):
+                handled.setdefault(match.group(1), where(path, text, start + match.start()))
         for pattern in RAISES:
             for match in pattern.finditer(text):
                 raised.update(names(match))

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The check of what is handled, registered and published fails on a planted action that nothing raises, a planted
-component that nothing places and a planted model that nothing binds, each in the forms that the code writes them;
+component that nothing places and a planted model that nothing binds, each in the forms that the code writes them (a table of handlers too);
 and it takes each as reached once content raises, places or binds it."""
 import subprocess
 import sys
@@ -27,6 +27,10 @@ std::vector<std::pair<const char*, UIActionDelegate>> PlantedProvider::GlobalAct
 void RegisterPlantedTypes(TypeRegistry& types) {
     types.Add<PlantedBinder>();
 }
+void PlantedModel::PostConstruct() {
+    const std::pair<const char*, void (PlantedModel::*)()> actions[] = {{"PlantedLoopAction", &PlantedModel::Go}};
+    for (const auto& [name, handler] : actions) HandleAction(name, Bind(this, handler));
+}
 }
 """
 EXPECTED = {
@@ -35,6 +39,7 @@ EXPECTED = {
     "planted.cpp:11: handles the action \"PlantedComparedAction\"": "PlantedComparedAction",
     "planted.cpp:15: handles the action \"PlantedTableAction\"": "PlantedTableAction",
     "planted.cpp:18: registers the component PlantedBinder": "PlantedBinder",
+    "planted.cpp:21: handles the action \"PlantedLoopAction\"": "PlantedLoopAction",
     "planted.cpp:7: publishes the model \"PlantedCount\"": "PlantedCount",
     "planted.cpp:8: publishes the model \"PlantedBlock\"": "PlantedBlock",
 }
@@ -49,6 +54,8 @@ children:
     ButtonControl: {Result: DataAction, ActionName: PlantedComparedAction}
   - name: Table
     ButtonControl: {Result: Action, ActionName: PlantedTableAction}
+  - name: Loop
+    ButtonControl: {Result: DataAction, ActionName: PlantedLoopAction}
   - name: Count
     PlantedBinder: {DataKey: "PlantedProvider/PlantedCount"}
   - name: Block
