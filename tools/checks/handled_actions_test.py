@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The check of what is handled, registered and published fails on a planted action that nothing raises, a planted
-component that nothing places and a planted model that nothing binds, each in the forms that the code writes them (a table of handlers too);
-and it takes each as reached once content raises, places or binds it."""
+component that nothing places and a planted model that nothing binds, each in the forms that the code writes them
+(a table of handlers too); and it takes each as reached once content raises, places or binds it."""
 import subprocess
 import sys
 import tempfile
