@@ -110,6 +110,10 @@ ALLOWED = {
                     "EditableNPCSpawnArea", "Unrotater", "Blocking_Root", "Blocking_Planet", "Blocking_POI",
                     "Blocking_Asteroid", "Blocking_Decoration", "Blocking_NPCSpawnArea", "EditableSkillTree",
                     "EditableSkillNode", "SkillNodeReqLineController")},
+    "type:PerfMetricsInstantiator": "it removes itself where a scene holds it and creates nothing: the performance "
+                                    "overlay comes from the development tools' key and launch parameter",
+    "type:SkinnedMeshRenderer": "no model of the game is skinned: its ships, planets, buildings and props are rigid "
+                                "meshes that their transforms and animators move",
     "type:TaggedDLCDownloader": "no state needs content of a tag of its own: every bundle is initial content, which "
                                 "the boot downloads, or starter content, which the background content service "
                                 "fetches once the boot is done",
@@ -689,7 +693,6 @@ UNWIRED = {
     "type:PanelPrefetchBehaviour",
     "type:Parallax",
     "type:PatrolMiningNode",
-    "type:PerfMetricsInstantiator",
     "type:PlayerBaseProp",
     "type:PlayerHistoryRequirement",
     "type:PooledArchetypeInstantiator",
@@ -717,7 +720,6 @@ UNWIRED = {
     "type:ScrollbarStyleApplier",
     "type:SectorIsInConflictRequirement",
     "type:SectorVisualsController",
-    "type:SkinnedMeshRenderer",
     "type:SliderStyleApplier",
     "type:SoftBoundedSliderControl",
     "type:SpaceNodeWithPrefab",
