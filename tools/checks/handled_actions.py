@@ -491,7 +491,6 @@ UNWIRED = {
     "key:RepairTimer",
     "key:RequiredBeachheadPercentage",
     "key:RequiredDefensivePercentage",
-    "key:RequirementMet",
     "key:ResourceAfterTaxTotal",
     "key:ResourceCount",
     "key:ResourceMail",
