@@ -50,10 +50,15 @@ void WriteVector(Json& json, const Vector& vector) {
 
 Json ParseJson(std::string_view text) {
     if (IsTooDeep(text)) throw JsonError("The JSON is nested too deeply.");
+    // The library's own messages quote the bytes it read, which may be anything; ours say what is wrong and where.
     try {
         return Json::parse(text);
-    } catch (const Json::exception& error) {
-        throw JsonError(error.what());
+    } catch (const Json::parse_error& error) {
+        throw JsonError(fmt::format("The text is not JSON: it goes wrong at byte {}.", error.byte));
+    } catch (const Json::out_of_range&) {
+        throw JsonError("The JSON holds a number too large to read.");
+    } catch (const Json::exception&) {
+        throw JsonError("The text is not JSON.");
     }
 }
 
