@@ -29,7 +29,8 @@ std::optional<T> NumberFrom(const Value& value) {
     switch (value.GetKind()) {
         case Kind::Bool:
         case Kind::Int: return static_cast<T>(value.ToInt64());
-        case Kind::Long: return isFloat ? std::nullopt : std::optional(static_cast<T>(value.ToInt64()));
+        case Kind::Long:
+        case Kind::ULong: return isFloat ? std::nullopt : std::optional(static_cast<T>(value.ToInt64()));
         case Kind::Float:
             if constexpr (isFloat) {
                 return value.As<float>();
@@ -60,7 +61,8 @@ bool PrimitiveModel::TryDefaultActionHandling(std::string_view actionName, const
 
 bool PrimitiveNumericModelBase::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
     const Kind kind = actionParams.empty() ? Kind::Null : actionParams[0].GetKind();
-    if (actionName == "Set" && (kind == Kind::Int || kind == Kind::Long || kind == Kind::Float || kind == Kind::Text)) {
+    if (actionName == "Set" &&
+        (kind == Kind::Int || kind == Kind::Long || kind == Kind::ULong || kind == Kind::Float || kind == Kind::Text)) {
         Set(actionParams[0]);
         SetActionHandled.Raise(this);
     } else if (actionName == "Increment") {
