@@ -133,8 +133,6 @@ Json MarshalUtility::ConvertObjectToJson(const Value& value) {
     switch (value.GetKind()) {
         case Value::Kind::Null: return {};
         case Value::Kind::Int: return value.As<int32_t>();
-        case Value::Kind::Long: return value.As<int64_t>();
-        case Value::Kind::ULong: return value.As<uint64_t>();
         case Value::Kind::Bool: return value.As<bool>();
         case Value::Kind::Text: return value.As<String>().Str();
         case Value::Kind::Float:
