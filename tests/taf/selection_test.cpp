@@ -135,6 +135,31 @@ TEST(TestFilterTest, SelectsByNameTagsAndSelfSufficiency) {
     EXPECT_TRUE(TestFilter(String()).Apply(untagged));
 }
 
+TEST(TolerancesTest, ChecksAnErrorLineOfAnyLengthInOnePass) {
+    // A server's whole refusal body can make one error line: hundreds of thousands of characters.
+    const std::string body(300'000, 'x');
+    const std::vector<std::pair<std::string, bool>> cases{
+        {body, false},
+        {"Binder was unable to bind. Binder: TextBinder. Key:" + body + " GameObject:Node. Panel:SkillNodeSelect.",
+         true},
+        {"Refused:\n" + body +
+             "\nSystem.NullReferenceException\n  at SpaceNode.SpaceNodeOccupationModel."
+             "CorrectRatiosIfDisabled ()\n" +
+             body,
+         true},
+        {body + "[OptimizeMe] rebuilt twice", false},  // anchored at the start
+        {"Player summaries request made with null or empty player id value", false},
+    };
+    for (const auto& [message, tolerated] : cases) {
+        EXPECT_EQ(TestRunner::IsLogErrorFiltered(String(message), String()), tolerated) << message.substr(0, 60);
+    }
+    // No item looks at the stack, so a stack changes nothing.
+    EXPECT_TRUE(
+        TestRunner::IsLogErrorFiltered("No panel provider is available when attempting to activate panel: "
+                                       "NetworkWarning",
+                                       String(body)));
+}
+
 TEST(FirstRunTest, KeepsTheSelfSufficientTestsOrElseTheFirst) {
     auto record = [](const char* name, TestFlags flags) {
         return TestInfo(name, "S", std::make_shared<TestAttribute>(TestAttribute{.Flags = flags}), 0);
