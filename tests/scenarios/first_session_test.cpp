@@ -578,13 +578,19 @@ TEST_F(FirstSession, TheFirstBattleIsToldInTheActivityViewOfItsPlanet) {
     Start(Engine::DisplayMode::Offscreen);
     FirstRun();
     PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    // Watched at every frame, whoever steps it: the battle's end brings the victory's dialogue in the frames of the
+    // cut, and the cinematic may come and go while a tap on that dialogue waits for its panel to rest.
     bool inView = false, cutToCinematic = false;
+    struct Watching {
+        std::function<void()>& EachFrame;
+        ~Watching() { EachFrame = nullptr; }
+    } watching{m_eachFrame};
+    m_eachFrame = [&] {
+        inView = inView || (IsRunning() && Services().TryGetServiceProvider<IActivityViewService>() != nullptr);
+        cutToCinematic = cutToCinematic || Engine::Scenes::Find("Combat_Strafe") != nullptr;
+    };
     for (int round = 0; round < 40 && !cutToCinematic; ++round) {
-        (void)Await([&] {
-            inView = inView || (IsRunning() && Services().TryGetServiceProvider<IActivityViewService>() != nullptr);
-            cutToCinematic = Engine::Scenes::Find("Combat_Strafe") != nullptr;
-            return cutToCinematic || CanSee(DialogueNext);
-        });
+        (void)Await([&] { return cutToCinematic || CanSee(DialogueNext); });
         if (!cutToCinematic && CanSee(DialogueNext)) Tap(DialogueNext);
     }
     EXPECT_TRUE(inView) << "the battle's planet is watched in its activity view";
