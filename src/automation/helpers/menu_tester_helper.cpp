@@ -10,7 +10,6 @@ namespace Brask::Automation {
 namespace {
 
 constexpr const char* ChatClosed = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND";
-constexpr const char* ChatOpen = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND";
 
 /// Waits until the control at the path can be pressed: the chat is one panel whose open and closed forms take turns.
 void WaitUntilReady(const String& path) {
@@ -156,7 +155,7 @@ void MenuTesterHelper::TestGovernanceMenu() {
 
 void MenuTesterHelper::TestChat() {
     TAFBrask::ClickButton(ChatClosed);
-    TAFBrask::ClickButton(String(ChatOpen) + "/Title/CloseButton");
+    TAFBrask::ClickButton("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Title/CloseButton");
     // Closed again once its bar can open it anew.
     WaitUntilReady(ChatClosed);
 }
