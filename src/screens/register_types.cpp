@@ -17,7 +17,7 @@
 #include "screens/profile/frontend/login_providers.h"
 #include "screens/profile/frontend/profile_creation_providers.h"
 #include "screens/profile/frontend/sign_in_providers.h"
-#include "screens/profile/models/faction_model.h"
+#include "screens/shared/profile/models/faction_model.h"
 #include "screens/profile/register_types.h"
 #include "screens/profile/status_providers.h"
 #include "screens/social/register_types.h"

@@ -63,6 +63,22 @@ class CheckIncludesTest(unittest.TestCase):
         self.assertIn("src/engine/gadgets: a folder without a rank; give it one in tools/check-includes",
                       self.run_check())
 
+    def test_the_screens_folders_keep_their_own_order(self):
+        screens = sorted(check.SCREENS_RANKS, key=check.SCREENS_RANKS.get)
+        for lower, higher in zip(screens, screens[1:]):
+            self.plant(f"src/screens/{lower}/a.cpp", f'"screens/{higher}/b.h"', f'"screens/{lower}/c.h"')
+        # A circle: the shared models reach back into a screen group that includes them.
+        self.plant("src/screens/shared/fleet/fleet_model.cpp", '"screens/base/buildings/building_model.h"')
+        self.plant("src/screens/base/b.cpp", '"screens/shared/fleet/fleet_model.h"', '"screens/fleet/c.h"')
+        self.plant("src/screens/register_types.cpp", '"screens/profile/register_types.h"', '"screens/shared/d.h"')
+        found = self.run_check()
+        self.assertEqual(len(found), len(screens))
+        self.assertIn("src/screens/shared/fleet/fleet_model.cpp:1: includes screens/base/buildings/building_model.h "
+                      "(screens/shared rank 1 -> screens/base rank 10)", found)
+        self.plant("src/screens/gadgets/k.cpp")
+        self.assertIn("src/screens/gadgets: a folder without a rank; give it one in tools/check-includes",
+                      self.run_check())
+
     def test_interfaces_and_records_of_a_higher_folder_are_not_exempt(self):
         self.plant("src/network/a.cpp", '"ui/presentation/i_ui_root_setup.h"', '"screens/profile/hud_types.h"',
                    '"world/enums.h"')

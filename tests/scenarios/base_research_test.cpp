@@ -23,7 +23,7 @@
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "navigation/player_base/player_base_nav_states.h"
-#include "screens/store/inventory_store_data.h"
+#include "screens/shared/store/inventory_store_data.h"
 #include "screens/store/inventory_store_data_provider.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "services/game/inventory/i_inventory_service.h"

@@ -9,9 +9,9 @@
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
-#include "screens/events/conflict_phase_models.h"
-#include "screens/events/sector_conflict_model.h"
-#include "screens/world/sector_model.h"
+#include "screens/shared/events/conflict_phase_models.h"
+#include "screens/shared/events/sector_conflict_model.h"
+#include "screens/shared/world/sector_model.h"
 #include "support/game/sector_events_scenario.h"
 
 namespace Brask {

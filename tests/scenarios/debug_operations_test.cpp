@@ -8,7 +8,7 @@
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "screens/fleet/commander_slot_model.h"
-#include "screens/fleet/fleet_model.h"
+#include "screens/shared/fleet/fleet_model.h"
 #include "server_api/requests/i_debug_requests.h"
 #include "services/game/dev/i_dev_options_service.h"
 #include "services/game/inventory/i_inventory_service.h"

@@ -8,7 +8,7 @@
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
 #include "screens/tasks/pinned_task_data_provider.h"
-#include "screens/tasks/task_card_model.h"
+#include "screens/shared/tasks/task_card_model.h"
 #include "services/commerce/interstitial_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/world/entity_selection_service.h"

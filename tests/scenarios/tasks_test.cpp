@@ -18,7 +18,7 @@
 #include "screens/tasks/dialogue_data_provider.h"
 #include "screens/tasks/operation_card_model.h"
 #include "screens/tasks/pinned_task_data_provider.h"
-#include "screens/tasks/task_card_model.h"
+#include "screens/shared/tasks/task_card_model.h"
 #include "screens/tasks/tasks_and_operations_data_provider.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "services/game/inventory/i_inventory_service.h"

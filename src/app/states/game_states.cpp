@@ -34,7 +34,7 @@
 #include "network/stomp/i_websocket_service.h"
 #include "network/view/init_view_service_operation.h"
 #include "processors/player_base/local_player_building_processors.h"
-#include "screens/profile/shared_model_service.h"
+#include "screens/shared/profile/shared_model_service.h"
 #include "services/account/achievement_services.h"
 #include "services/account/app_rating_service.h"
 #include "services/account/i_local_push_notification_service.h"

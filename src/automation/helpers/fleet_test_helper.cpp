@@ -17,7 +17,7 @@
 #include "foundation/time/i_time_provider.h"
 #include "processors/fleets/fleet_path_processor.h"
 #include "processors/fleets/fleet_utility.h"
-#include "screens/fleet/commander_model.h"
+#include "screens/shared/fleet/commander_model.h"
 #include "screens/fleet/commander_slot_model.h"
 #include "services/game/dev/i_dev_options_service.h"
 #include "services/game/player/player_base_utility_service.h"

@@ -13,7 +13,7 @@
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/service_context.h"
-#include "screens/fleet/skill_tree_model.h"
+#include "screens/shared/fleet/skill_tree_model.h"
 #include "server_api/requests/i_debug_requests.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/ui/screen_selections.h"

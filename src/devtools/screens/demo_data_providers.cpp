@@ -7,8 +7,8 @@
 #include "engine/platform/input.h"
 #include "foundation/binding/models/consumable_model_collection.h"
 #include "foundation/entity/entity_manager.h"
-#include "screens/profile/models/faction_model.h"
-#include "screens/profile/models/ui_display_data_model.h"
+#include "screens/shared/profile/models/faction_model.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
 #include "ui/binding/models/image_models.h"
 
 namespace Brask {

@@ -39,7 +39,7 @@
 #include "screens/profile/game_mode_data_provider.h"
 #include "screens/store/inventory_store_data_provider.h"
 #include "screens/tasks/tutorial_action_helpers.h"
-#include "screens/world/sector_model.h"
+#include "screens/shared/world/sector_model.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/requirements/i_requirements_service.h"

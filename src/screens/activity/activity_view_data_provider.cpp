@@ -17,11 +17,11 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "screens/activity/activity_view_factions.h"
-#include "screens/activity/activity_view_units.h"
+#include "screens/shared/activity/activity_view_units.h"
 #include "screens/alliance/rally_providers.h"
 #include "screens/fleet/commander_slot_model.h"
-#include "screens/world/space_node_mining_model.h"
-#include "screens/world/space_node_model.h"
+#include "screens/shared/world/space_node_mining_model.h"
+#include "screens/shared/world/space_node_model.h"
 #include "services/game/world/entity_selection_service.h"
 
 namespace Brask {

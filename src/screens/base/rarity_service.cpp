@@ -3,7 +3,7 @@
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/definitions/units.h"
-#include "screens/base/rarity.h"
+#include "screens/shared/base/rarity.h"
 #include "services/game/inventory/ordered_rarity_set.h"
 
 namespace Brask {

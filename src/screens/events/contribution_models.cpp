@@ -11,7 +11,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "navigation/navigation_util.h"
 #include "processors/player/player_processors.h"
-#include "screens/profile/models/ui_display_data_model.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
 #include "services/game/world/active_sector_service.h"
 
 namespace Brask {

@@ -20,10 +20,10 @@
 #include "processors/fleets/fleet_utility.h"
 #include "screens/events/leaderboard_models.h"
 #include "screens/events/prize_track_models.h"
-#include "screens/events/sector_conflict_model.h"
-#include "screens/profile/models/faction_model.h"
-#include "screens/profile/models/ui_display_data_model.h"
-#include "screens/world/sector_model.h"
+#include "screens/shared/events/sector_conflict_model.h"
+#include "screens/shared/profile/models/faction_model.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
+#include "screens/shared/world/sector_model.h"
 #include "services/game/settings/shared_constants_service.h"
 
 namespace Brask {

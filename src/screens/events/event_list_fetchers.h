@@ -6,7 +6,7 @@
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/entity_collection_processor.h"
 #include "foundation/entity/i_entity_manager.h"
-#include "screens/tasks/event_summaries_fetcher.h"
+#include "screens/shared/tasks/event_summaries_fetcher.h"
 
 namespace Brask {
 

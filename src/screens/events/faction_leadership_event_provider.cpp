@@ -12,8 +12,8 @@
 #include "core/error.h"
 #include "core/numbers.h"
 #include "foundation/entity/entity_manager.h"
-#include "screens/profile/models/ui_display_data_model.h"
-#include "screens/world/sector_model.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
+#include "screens/shared/world/sector_model.h"
 #include "server_api/requests/i_sector_requests_service.h"
 #include "services/game/ui/popup_utils.h"
 

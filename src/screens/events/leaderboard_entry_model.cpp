@@ -10,7 +10,7 @@
 #include "contracts/ui/i_localization_service.h"
 #include "core/numbers.h"
 #include "foundation/service_context.h"
-#include "screens/alliance/alliance_model.h"
+#include "screens/shared/alliance/alliance_model.h"
 #include "server_api/requests/i_alliance_requests_service.h"
 
 namespace Brask {

@@ -10,7 +10,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "screens/events/leaderboard_entry_model.h"
 #include "screens/events/prize_track_models.h"
-#include "screens/world/sector_model.h"
+#include "screens/shared/world/sector_model.h"
 #include "server_api/requests/i_alliance_requests_service.h"
 #include "server_api/requests/i_faction_leadership_requests_service.h"
 #include "server_api/requests/i_sector_requests_service.h"

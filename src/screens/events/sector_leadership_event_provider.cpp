@@ -18,8 +18,8 @@
 #include "foundation/property_block.h"
 #include "screens/events/leaderboard_models.h"
 #include "screens/events/prize_track_models.h"
-#include "screens/profile/models/ui_display_data_model.h"
-#include "screens/world/sector_model.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
+#include "screens/shared/world/sector_model.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "server_api/requests/i_sector_requests_service.h"
 

@@ -8,8 +8,8 @@
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/entity/entity_collection_processor.h"
-#include "screens/tasks/event_summaries_fetcher.h"
-#include "screens/world/entity_model.h"
+#include "screens/shared/tasks/event_summaries_fetcher.h"
+#include "screens/shared/world/entity_model.h"
 
 namespace Brask {
 

@@ -1,14 +1,14 @@
 #include "screens/fleet/register_types.h"
 
 #include "screens/fleet/commander_and_fleets_data_provider.h"
-#include "screens/fleet/commander_model.h"
+#include "screens/shared/fleet/commander_model.h"
 #include "screens/fleet/commander_screen_providers.h"
 #include "screens/fleet/commander_slot_model.h"
 #include "screens/fleet/create_fleet_units_data_provider.h"
-#include "screens/fleet/fleet_hud_providers.h"
-#include "screens/fleet/fleet_model.h"
-#include "screens/fleet/unit_template_model.h"
-#include "screens/profile/shared_model_service.h"
+#include "screens/shared/fleet/fleet_hud_providers.h"
+#include "screens/shared/fleet/fleet_model.h"
+#include "screens/shared/fleet/unit_template_model.h"
+#include "screens/shared/profile/shared_model_service.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 
 namespace Brask {

@@ -15,12 +15,12 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "foundation/time/server_time_util.h"
-#include "screens/fleet/buff_set_model.h"
-#include "screens/fleet/buff_utility.h"
-#include "screens/governance/current_governor_data_provider.h"
-#include "screens/profile/models/faction_model.h"
-#include "screens/profile/models/ui_display_data_model.h"
-#include "screens/world/sector_model.h"
+#include "screens/shared/fleet/buff_set_model.h"
+#include "screens/shared/fleet/buff_utility.h"
+#include "screens/shared/governance/current_governor_data_provider.h"
+#include "screens/shared/profile/models/faction_model.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
+#include "screens/shared/world/sector_model.h"
 
 namespace Brask {
 namespace {

@@ -18,12 +18,12 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "screens/events/prize_track_models.h"
-#include "screens/fleet/buff_set_model.h"
-#include "screens/fleet/buff_utility.h"
+#include "screens/shared/fleet/buff_set_model.h"
+#include "screens/shared/fleet/buff_utility.h"
 #include "screens/governance/governance_cards_data.h"
-#include "screens/profile/models/faction_model.h"
-#include "screens/profile/models/ui_display_data_model.h"
-#include "screens/world/sector_model.h"
+#include "screens/shared/profile/models/faction_model.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
+#include "screens/shared/world/sector_model.h"
 #include "services/game/ui/popup_utils.h"
 
 namespace Brask {

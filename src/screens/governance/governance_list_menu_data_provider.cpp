@@ -14,7 +14,7 @@
 #include "foundation/frame/i_application_manager.h"
 #include "foundation/property_block.h"
 #include "network/view/i_view_service.h"
-#include "screens/profile/models/ui_display_data_model.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
 #include "services/game/ui/popup_utils.h"
 #include "services/game/ui/screen_selections.h"
 

@@ -21,9 +21,9 @@
 #include "foundation/time/server_time_util.h"
 #include "network/view/i_view_service.h"
 #include "processors/alliance/player_alliance_change_listener.h"
-#include "screens/alliance/alliance_model.h"
-#include "screens/world/entity_model.h"
-#include "screens/world/sector_model.h"
+#include "screens/shared/alliance/alliance_model.h"
+#include "screens/shared/world/entity_model.h"
+#include "screens/shared/world/sector_model.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/space_node_data_service.h"
 

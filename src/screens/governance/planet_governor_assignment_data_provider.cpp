@@ -18,9 +18,9 @@
 #include "foundation/property_block.h"
 #include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
-#include "screens/alliance/alliance_model.h"
+#include "screens/shared/alliance/alliance_model.h"
 #include "screens/events/leaderboard_entry_model.h"
-#include "screens/profile/models/ui_display_data_model.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
 #include "server_api/requests/i_governance_requests.h"
 #include "services/game/ui/screen_selections.h"
 

@@ -4,7 +4,7 @@
 #include "core/error.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/service_context.h"
-#include "screens/events/sector_conflict_model.h"
+#include "screens/shared/events/sector_conflict_model.h"
 
 namespace Brask {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
-#include "screens/profile/models/player_buff_model.h"
+#include "screens/shared/profile/models/player_buff_model.h"
 
 namespace Brask {
 

@@ -13,7 +13,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "navigation/navigation_util.h"
-#include "screens/world/sector_model.h"
+#include "screens/shared/world/sector_model.h"
 #include "services/game/entity_util.h"
 #include "services/game/platform/url_manager_service.h"
 #include "services/game/requirements/i_requirements_service.h"

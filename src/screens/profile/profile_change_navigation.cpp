@@ -2,8 +2,8 @@
 
 #include "contracts/navigation/i_navigation_service.h"
 #include "foundation/property_block.h"
-#include "screens/store/inventory_store_data.h"
-#include "screens/store/store_constants.h"
+#include "screens/shared/store/inventory_store_data.h"
+#include "screens/shared/store/store_constants.h"
 
 namespace Brask::ProfileChangeNavigation {
 

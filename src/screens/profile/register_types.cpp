@@ -6,8 +6,8 @@
 #include "screens/profile/more_menu_providers.h"
 #include "screens/profile/name_change_data_provider.h"
 #include "screens/profile/player_profile_data_provider.h"
-#include "screens/profile/models/player_buff_model.h"
-#include "screens/profile/models/player_model.h"
+#include "screens/shared/profile/models/player_buff_model.h"
+#include "screens/shared/profile/models/player_model.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 
 namespace Brask {

@@ -2,7 +2,7 @@
 
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/service_context.h"
-#include "screens/social/chat_data_provider.h"
+#include "screens/shared/social/chat_data_provider.h"
 
 namespace Brask {
 

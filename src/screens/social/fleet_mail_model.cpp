@@ -6,7 +6,7 @@
 #include "components/messages/unit_stacks.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/service_context.h"
-#include "screens/fleet/unit_class_strength_model.h"
+#include "screens/shared/fleet/unit_class_strength_model.h"
 
 namespace Brask {
 

@@ -14,7 +14,7 @@
 #include "contracts/ui/i_localization_service.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/entity/entity_manager.h"
-#include "screens/profile/models/ui_display_data_model.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
 #include "screens/social/mail_entity_model_utils.h"
 #include "services/game/world/space_node_data_service.h"
 

@@ -9,7 +9,7 @@
 #include "contracts/services/i_shared_model_service.h"
 #include "core/numbers.h"
 #include "screens/events/prize_track_models.h"
-#include "screens/fleet/fleet_hud_providers.h"
+#include "screens/shared/fleet/fleet_hud_providers.h"
 #include "screens/social/mail_entity_model.h"
 #include "screens/social/mail_ship_matchup_model.h"
 

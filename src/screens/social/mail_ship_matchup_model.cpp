@@ -10,8 +10,8 @@
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/entity/entity_manager.h"
-#include "screens/fleet/unit_template_model.h"
-#include "screens/profile/models/ui_display_data_model.h"
+#include "screens/shared/fleet/unit_template_model.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
 #include "ui/binding/models/image_models.h"
 
 namespace Brask {

@@ -12,7 +12,7 @@
 #include "contracts/ui/i_ui_popup_service.h"
 #include "core/engine_log.h"
 #include "core/format.h"
-#include "screens/alliance/alliance_model.h"
+#include "screens/shared/alliance/alliance_model.h"
 #include "server_api/requests/i_alliance_requests_service.h"
 #include "server_api/requests/i_faction_switch_requests_service.h"
 #include "ui/binding/localized_ui_string_data_extension.h"

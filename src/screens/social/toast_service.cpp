@@ -7,7 +7,7 @@
 #include "foundation/binding/models/model_base.h"
 #include "foundation/binding/ui_data_key.h"
 #include "foundation/frame/i_application_manager.h"
-#include "screens/profile/shared_model_service.h"
+#include "screens/shared/profile/shared_model_service.h"
 #include "screens/social/mail_entity_ui_wrapper.h"
 #include "screens/social/toast_message_model.h"
 #include "services/account/mail/mail_utils.h"

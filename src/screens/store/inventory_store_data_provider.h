@@ -3,7 +3,7 @@
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
-#include "screens/store/inventory_store_data.h"
+#include "screens/shared/store/inventory_store_data.h"
 #include "screens/store/inventory_store_item_model.h"
 #include "services/game/inventory/i_inventory_service.h"
 

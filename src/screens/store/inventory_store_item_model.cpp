@@ -6,9 +6,9 @@
 #include "core/numbers.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
-#include "screens/base/rarity.h"
-#include "screens/profile/models/amount_models.h"
-#include "screens/profile/models/ui_display_data_model.h"
+#include "screens/shared/base/rarity.h"
+#include "screens/shared/profile/models/amount_models.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
 #include "screens/store/item_meta_info_model.h"
 #include "screens/store/offer_data_model.h"
 

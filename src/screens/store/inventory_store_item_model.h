@@ -3,7 +3,7 @@
 #include "components/definitions/store.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/proxy_model.h"
-#include "screens/profile/models/ui_custom_data_model.h"
+#include "screens/shared/profile/models/ui_custom_data_model.h"
 #include "services/game/inventory/i_rarity_service.h"
 #include "ui/binding/binders/list_binder_utils.h"
 

@@ -11,7 +11,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
-#include "screens/profile/models/player_model.h"
+#include "screens/shared/profile/models/player_model.h"
 #include "server_api/requests/i_alliance_requests_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/settings/shared_constants_service.h"

@@ -9,7 +9,7 @@
 #include "core/format.h"
 #include "foundation/service_context.h"
 #include "foundation/time/time_util.h"
-#include "screens/fleet/buff_utility.h"
+#include "screens/shared/fleet/buff_utility.h"
 #include "screens/store/inventory_store_item_model.h"
 
 namespace Brask {

@@ -4,9 +4,9 @@
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/binding/models/timer_models.h"
-#include "screens/store/inventory_store_data.h"
-#include "screens/tasks/event_summaries_fetcher.h"
-#include "screens/world/entity_model.h"
+#include "screens/shared/store/inventory_store_data.h"
+#include "screens/shared/tasks/event_summaries_fetcher.h"
+#include "screens/shared/world/entity_model.h"
 
 namespace Brask {
 

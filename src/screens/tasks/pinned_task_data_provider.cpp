@@ -13,7 +13,7 @@
 #include "navigation/navigation_util.h"
 #include "processors/tasks/tasks_processor.h"
 #include "screens/tasks/dialogue_data_provider.h"
-#include "screens/tasks/task_card_model.h"
+#include "screens/shared/tasks/task_card_model.h"
 #include "screens/tasks/task_reward_show.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/guidance/i_tutorial_service.h"

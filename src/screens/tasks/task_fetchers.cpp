@@ -5,7 +5,7 @@
 #include "components/messages/jobs.h"
 #include "foundation/entity/entity_manager.h"
 #include "processors/tasks/tasks_processor.h"
-#include "screens/tasks/task_card_model.h"
+#include "screens/shared/tasks/task_card_model.h"
 
 namespace Brask {
 namespace {

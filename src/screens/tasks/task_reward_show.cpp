@@ -8,8 +8,8 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "processors/tasks/tasks_processor.h"
-#include "screens/store/reward_list_model.h"
-#include "screens/tasks/task_card_model.h"
+#include "screens/shared/store/reward_list_model.h"
+#include "screens/shared/tasks/task_card_model.h"
 #include "ui/presentation/popups/notice_popups.h"
 
 namespace Brask {

@@ -7,7 +7,7 @@
 #include "screens/events/event_list_fetchers.h"
 #include "screens/events/special_project_models.h"
 #include "screens/tasks/operation_card_model.h"
-#include "screens/tasks/task_card_model.h"
+#include "screens/shared/tasks/task_card_model.h"
 #include "screens/tasks/task_fetchers.h"
 #include "screens/tasks/task_reward_show.h"
 #include "server_api/requests/i_player_request_service.h"

@@ -4,7 +4,7 @@
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/tree_model_collection.h"
-#include "screens/tasks/event_summaries_fetcher.h"
+#include "screens/shared/tasks/event_summaries_fetcher.h"
 
 namespace Brask {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/service_context.h"
-#include "screens/world/entity_model.h"
+#include "screens/shared/world/entity_model.h"
 #include "services/game/ui/i_entity_specific_ui_data_provider_service.h"
 
 namespace Brask {

@@ -12,7 +12,7 @@
 #include "screens/events/leaderboard_entry_model.h"
 #include "screens/events/leaderboard_models.h"
 #include "screens/events/prize_track_models.h"
-#include "screens/profile/models/faction_model.h"
+#include "screens/shared/profile/models/faction_model.h"
 
 namespace Brask {
 namespace {

@@ -10,8 +10,8 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/property_block.h"
-#include "screens/store/inventory_store_data.h"
-#include "screens/store/store_constants.h"
+#include "screens/shared/store/inventory_store_data.h"
+#include "screens/shared/store/store_constants.h"
 #include "server_api/endpoints/universe_endpoint.h"
 #include "services/game/ui/popup_utils.h"
 

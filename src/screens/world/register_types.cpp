@@ -1,13 +1,13 @@
 #include "screens/world/register_types.h"
 
-#include "screens/profile/shared_model_service.h"
+#include "screens/shared/profile/shared_model_service.h"
 #include "screens/world/faction_providers.h"
 #include "screens/world/galaxy_switch_data_provider.h"
-#include "screens/world/player_interaction_tooltip.h"
+#include "screens/shared/world/player_interaction_tooltip.h"
 #include "screens/world/relocation_providers.h"
-#include "screens/world/sector_model.h"
-#include "screens/world/space_node_model.h"
-#include "screens/world/world_map_providers.h"
+#include "screens/shared/world/sector_model.h"
+#include "screens/shared/world/space_node_model.h"
+#include "screens/shared/world/world_map_providers.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 
 namespace Brask {

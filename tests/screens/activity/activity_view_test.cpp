@@ -5,8 +5,8 @@
 #include "screens/activity/activity_fixture.h"
 #include "screens/activity/activity_view_data_provider.h"
 #include "screens/activity/activity_view_factions.h"
-#include "screens/activity/activity_view_units.h"
-#include "screens/fleet/unit_class_strength_model.h"
+#include "screens/shared/activity/activity_view_units.h"
+#include "screens/shared/fleet/unit_class_strength_model.h"
 
 namespace Brask {
 namespace {

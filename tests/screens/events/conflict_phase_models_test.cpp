@@ -1,11 +1,11 @@
-#include "screens/events/conflict_phase_models.h"
+#include "screens/shared/events/conflict_phase_models.h"
 
 #include <cmath>
 
 #include "components/messages/times.h"
 #include "foundation/time/i_time_provider.h"
-#include "screens/events/sector_conflict_model.h"
-#include "screens/profile/models/faction_model.h"
+#include "screens/shared/events/sector_conflict_model.h"
+#include "screens/shared/profile/models/faction_model.h"
 #include "screens/world/world_fixture.h"
 
 namespace Brask {

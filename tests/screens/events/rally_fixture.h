@@ -4,7 +4,7 @@
 #include "components/messages/rallies.h"
 #include "components/messages/unit_stacks.h"
 #include "foundation/property_block.h"
-#include "screens/alliance/rally_model.h"
+#include "screens/shared/alliance/rally_model.h"
 #include "screens/world/world_fixture.h"
 #include "server_api/requests/i_rally_requests_service.h"
 

@@ -1,6 +1,6 @@
-#include "screens/alliance/rally_model.h"
+#include "screens/shared/alliance/rally_model.h"
 
-#include "screens/alliance/rally_fleet_details_tooltip_model.h"
+#include "screens/shared/alliance/rally_fleet_details_tooltip_model.h"
 #include "screens/events/rally_fixture.h"
 
 namespace Brask {

@@ -3,7 +3,7 @@
 #include "components/messages/commanders.h"
 #include "components/messages/players.h"
 #include "components/runtime/player_data.h"
-#include "screens/alliance/rally_fleet_details_tooltip_model.h"
+#include "screens/shared/alliance/rally_fleet_details_tooltip_model.h"
 #include "screens/events/rally_fixture.h"
 #include "ui/binding/ui_action_registry.h"
 

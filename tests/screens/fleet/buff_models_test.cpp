@@ -1,5 +1,5 @@
-#include "screens/fleet/buff_set_model.h"
-#include "screens/fleet/buff_utility.h"
+#include "screens/shared/fleet/buff_set_model.h"
+#include "screens/shared/fleet/buff_utility.h"
 #include "screens/fleet/fleet_test_fixture.h"
 
 namespace Brask {

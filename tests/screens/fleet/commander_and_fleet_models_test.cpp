@@ -4,12 +4,12 @@
 #include "components/messages/fleets.h"
 #include "components/messages/skills.h"
 #include "foundation/time/i_time_provider.h"
-#include "screens/fleet/commander_model.h"
-#include "screens/fleet/fleet_model.h"
-#include "screens/fleet/fleet_rush_utility.h"
+#include "screens/shared/fleet/commander_model.h"
+#include "screens/shared/fleet/fleet_model.h"
+#include "screens/shared/fleet/fleet_rush_utility.h"
 #include "screens/fleet/fleet_test_fixture.h"
-#include "screens/fleet/skill_tree_model.h"
-#include "screens/profile/shared_model_service.h"
+#include "screens/shared/fleet/skill_tree_model.h"
+#include "screens/shared/profile/shared_model_service.h"
 #include "screens/register_types.h"
 
 namespace Brask {

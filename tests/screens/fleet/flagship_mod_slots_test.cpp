@@ -3,10 +3,10 @@
 #include "components/messages/fleets.h"
 #include "components/messages/inventory.h"
 #include "components/messages/players.h"
-#include "screens/fleet/buff_set_model.h"
-#include "screens/fleet/flagship_mod_slots_model.h"
+#include "screens/shared/fleet/buff_set_model.h"
+#include "screens/shared/fleet/flagship_mod_slots_model.h"
 #include "screens/fleet/fleet_test_fixture.h"
-#include "screens/fleet/unit_modification_model.h"
+#include "screens/shared/fleet/unit_modification_model.h"
 #include "services/game/inventory/inventory_service.h"
 #include "services/game/player/local_player_service.h"
 

@@ -6,7 +6,7 @@
 #include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/fleet/commander_screen_providers.h"
 #include "screens/fleet/create_fleet_units_data_provider.h"
-#include "screens/fleet/fleet_hud_providers.h"
+#include "screens/shared/fleet/fleet_hud_providers.h"
 #include "screens/world/world_fixture.h"
 #include "server_api/requests/i_fleet_requests_service.h"
 #include "services/game/inventory/capacity_service.h"

@@ -1,10 +1,10 @@
 #include "components/definitions/units.h"
 #include "components/messages/unit_stacks.h"
-#include "screens/fleet/fleet_health_model.h"
+#include "screens/shared/fleet/fleet_health_model.h"
 #include "screens/fleet/fleet_test_fixture.h"
-#include "screens/fleet/ship_tier_model.h"
-#include "screens/fleet/unit_class_strength_model.h"
-#include "screens/profile/models/ui_display_data_model.h"
+#include "screens/shared/fleet/ship_tier_model.h"
+#include "screens/shared/fleet/unit_class_strength_model.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
 
 namespace Brask {
 namespace {

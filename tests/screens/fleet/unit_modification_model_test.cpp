@@ -1,8 +1,8 @@
-#include "screens/fleet/unit_modification_model.h"
+#include "screens/shared/fleet/unit_modification_model.h"
 #include "components/definitions/items.h"
-#include "screens/fleet/buff_set_model.h"
+#include "screens/shared/fleet/buff_set_model.h"
 #include "screens/fleet/fleet_test_fixture.h"
-#include "screens/profile/models/ui_display_data_model.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
 
 namespace Brask {
 namespace {

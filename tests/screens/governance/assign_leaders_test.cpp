@@ -5,7 +5,7 @@
 #include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
 #include "screens/governance/governance_fixture.h"
-#include "screens/profile/models/player_model.h"
+#include "screens/shared/profile/models/player_model.h"
 #include "server_api/requests/i_governance_requests.h"
 
 namespace Brask {

@@ -1,4 +1,4 @@
-#include "screens/governance/current_governor_data_provider.h"
+#include "screens/shared/governance/current_governor_data_provider.h"
 
 #include "screens/governance/governance_fixture.h"
 #include "services/account/remote_player_info_service.h"

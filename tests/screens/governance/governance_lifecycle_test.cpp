@@ -1,7 +1,7 @@
 #include "app/application_manager.h"
 #include "components/definitions/galaxy.h"
 #include "contracts/ui/i_ui_popup_service.h"
-#include "screens/alliance/alliance_model.h"
+#include "screens/shared/alliance/alliance_model.h"
 #include "screens/governance/assign_leaders_data_provider.h"
 #include "screens/governance/governance_fixture.h"
 #include "screens/governance/pending_offer_data_providers.h"

@@ -1,4 +1,4 @@
-#include "screens/profile/entity_model_cache.h"
+#include "screens/shared/profile/entity_model_cache.h"
 
 #include "components/messages/sectors.h"
 #include "definitions/definition_database.h"
@@ -6,7 +6,7 @@
 #include "definitions/faction_config_provider_service.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
-#include "screens/profile/models/faction_model.h"
+#include "screens/shared/profile/models/faction_model.h"
 #include "support/engine_fixture.h"
 #include "support/game/definition_packages.h"
 #include "foundation/binding/models/proxy_model.h"

@@ -19,7 +19,7 @@
 #include "screens/profile/frontend/login_providers.h"
 #include "screens/profile/frontend/profile_creation_providers.h"
 #include "screens/profile/frontend/sign_in_providers.h"
-#include "screens/profile/models/player_avatar_model.h"
+#include "screens/shared/profile/models/player_avatar_model.h"
 #include "services/account/auth/brask_account.h"
 #include "services/game/platform/name_validation_service.h"
 #include "services/game/platform/system_status_service.h"

@@ -13,7 +13,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "foundation/time/time_provider.h"
-#include "screens/profile/shared_model_service.h"
+#include "screens/shared/profile/shared_model_service.h"
 #include "screens/register_types.h"
 #include "screens/social/mail_data_provider.h"
 #include "screens/social/mail_entity_model.h"

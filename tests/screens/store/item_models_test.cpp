@@ -5,7 +5,7 @@
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "screens/store/item_meta_info_model.h"
-#include "screens/store/item_model.h"
+#include "screens/shared/store/item_model.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/inventory_service.h"
 #include "support/engine_fixture.h"

@@ -6,7 +6,7 @@
 #include "foundation/time/i_time_provider.h"
 #include "foundation/time/time_util.h"
 #include "processors/player/item_processors.h"
-#include "screens/store/inventory_store_data.h"
+#include "screens/shared/store/inventory_store_data.h"
 #include "screens/world/relocation_providers.h"
 #include "screens/world/world_screens_fixture.h"
 #include "server_api/requests/i_consumable_requests_service.h"

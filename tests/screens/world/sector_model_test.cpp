@@ -1,4 +1,4 @@
-#include "screens/world/sector_model.h"
+#include "screens/shared/world/sector_model.h"
 
 #include "screens/world/world_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "screens/world/space_node_mining_model.h"
+#include "screens/shared/world/space_node_mining_model.h"
 
 #include "components/messages/progress.h"
 #include "foundation/entity/framework_data.h"

@@ -1,11 +1,11 @@
-#include "screens/world/space_node_model.h"
+#include "screens/shared/world/space_node_model.h"
 
 #include "components/definitions/shared.h"
 #include "components/messages/player_base.h"
 #include "components/messages/stationed_fleets.h"
 #include "components/messages/unit_stacks.h"
-#include "screens/world/space_node_fleet_summary_model.h"
-#include "screens/world/space_node_occupation_model.h"
+#include "screens/shared/world/space_node_fleet_summary_model.h"
+#include "screens/shared/world/space_node_occupation_model.h"
 #include "screens/world/world_fixture.h"
 
 namespace Brask {

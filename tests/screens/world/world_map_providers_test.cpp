@@ -1,10 +1,10 @@
-#include "screens/world/world_map_providers.h"
+#include "screens/shared/world/world_map_providers.h"
 
 #include "boot/content/asset_bundle_manager.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
-#include "screens/world/space_node_occupation_model.h"
+#include "screens/shared/world/space_node_occupation_model.h"
 #include "screens/world/world_fixture.h"
 #include "services/game/transitions/i_camera_wipe_service.h"
 #include "services/game/world/active_sector_service.h"

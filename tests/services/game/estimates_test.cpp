@@ -7,7 +7,7 @@
 #include "components/enums.h"
 #include "components/messages/progress.h"
 #include "foundation/operation.h"
-#include "screens/base/rarity.h"
+#include "screens/shared/base/rarity.h"
 #include "services/game/game_services_fixture.h"
 #include "screens/base/rarity_service.h"
 #include "services/game/inventory/loot_util.h"

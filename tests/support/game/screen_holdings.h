@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/entity/entity_manager.h"
-#include "screens/profile/shared_model_service.h"
+#include "screens/shared/profile/shared_model_service.h"
 
 namespace Brask {
 

@@ -7,8 +7,8 @@
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
-#include "screens/events/sector_conflict_model.h"
-#include "screens/world/sector_model.h"
+#include "screens/shared/events/sector_conflict_model.h"
+#include "screens/shared/world/sector_model.h"
 #include "support/game/game_scenario.h"
 
 namespace Brask {

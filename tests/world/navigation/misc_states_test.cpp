@@ -21,7 +21,7 @@
 #include "navigation/tutorial/tutorial_state.h"
 #include "processors/processor_fixture.h"
 #include "screens/profile/game_mode_data_provider.h"
-#include "screens/store/inventory_store_data.h"
+#include "screens/shared/store/inventory_store_data.h"
 #include "screens/store/inventory_store_item_model.h"
 #include "screens/tasks/tutorial_data_provider.h"
 #include "server_api/requests/i_consumable_requests_service.h"

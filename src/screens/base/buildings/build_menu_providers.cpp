@@ -19,7 +19,7 @@
 #include "processors/player_base/local_player_building_processors.h"
 #include "screens/base/buildings/building_level_info_models.h"
 #include "screens/base/buildings/requirement_model.h"
-#include "screens/profile/models/amount_models.h"
+#include "screens/shared/profile/models/amount_models.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"

@@ -10,7 +10,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/service_context.h"
-#include "screens/profile/models/ui_display_data_model.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
 #include "services/game/inventory/loot_util.h"
 #include "services/game/world/entity_selection_service.h"
 

@@ -6,7 +6,7 @@
 #include "components/definitions/buildings.h"
 #include "core/numbers.h"
 #include "foundation/service_context.h"
-#include "screens/profile/models/ui_display_data_model.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
 #include "services/game/ui/display_utils.h"
 
 namespace Brask {

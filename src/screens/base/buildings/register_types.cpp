@@ -6,7 +6,7 @@
 #include "screens/base/buildings/building_upgrade_data_provider.h"
 #include "screens/base/buildings/selected_building_providers.h"
 #include "screens/base/timers/register_types.h"
-#include "screens/profile/shared_model_service.h"
+#include "screens/shared/profile/shared_model_service.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 
 namespace Brask {

@@ -18,7 +18,7 @@
 #include "processors/player/player_processors.h"
 #include "screens/base/buildings/building_model.h"
 #include "screens/base/buildings/requirement_model.h"
-#include "screens/profile/models/ui_display_data_model.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "services/account/i_local_push_notification_service.h"
 #include "services/game/inventory/capacity_service.h"

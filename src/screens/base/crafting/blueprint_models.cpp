@@ -10,8 +10,8 @@
 #include "components/messages/commanders.h"
 #include "contracts/ui/i_localization_service.h"
 #include "foundation/service_context.h"
-#include "screens/base/rarity.h"
-#include "screens/fleet/buff_utility.h"
+#include "screens/shared/base/rarity.h"
+#include "screens/shared/fleet/buff_utility.h"
 #include "services/game/inventory/i_rarity_service.h"
 #include "services/game/inventory/loot_util.h"
 

@@ -2,7 +2,7 @@
 
 #include "components/forward.h"
 #include "foundation/entity/runtime_entity.h"
-#include "screens/profile/models/ui_display_data_model.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/proxy_model.h"

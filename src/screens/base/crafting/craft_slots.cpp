@@ -10,8 +10,8 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "screens/base/crafting/blueprint_models.h"
-#include "screens/base/rarity.h"
-#include "screens/fleet/buff_set_model.h"
+#include "screens/shared/base/rarity.h"
+#include "screens/shared/fleet/buff_set_model.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/inventory/i_rarity_service.h"
 

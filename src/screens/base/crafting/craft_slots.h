@@ -5,7 +5,7 @@
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/entity_template.h"
-#include "screens/store/item_model.h"
+#include "screens/shared/store/item_model.h"
 
 // The slots of the crafting table: one per material or mod that a recipe needs, each with the inventory items that
 // fit it.

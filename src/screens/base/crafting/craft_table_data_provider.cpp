@@ -10,8 +10,8 @@
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "screens/base/crafting/tech_shop_data_provider.h"
-#include "screens/store/inventory_store_data.h"
-#include "screens/store/store_constants.h"
+#include "screens/shared/store/inventory_store_data.h"
+#include "screens/shared/store/store_constants.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 

@@ -10,9 +10,9 @@
 #include "contracts/ui/i_localization_service.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
-#include "screens/base/rarity.h"
-#include "screens/fleet/buff_set_model.h"
-#include "screens/fleet/unit_modification_model.h"
+#include "screens/shared/base/rarity.h"
+#include "screens/shared/fleet/buff_set_model.h"
+#include "screens/shared/fleet/unit_modification_model.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/inventory/i_rarity_service.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "components/forward.h"
-#include "screens/store/inventory_store_data.h"
-#include "screens/world/entity_model.h"
+#include "screens/shared/store/inventory_store_data.h"
+#include "screens/shared/world/entity_model.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/binding/models/timer_models.h"

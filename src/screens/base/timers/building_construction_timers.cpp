@@ -10,7 +10,7 @@
 #include "foundation/service_context.h"
 #include "processors/player_base/local_player_building_processors.h"
 #include "screens/base/buildings/store_links.h"
-#include "screens/store/store_constants.h"
+#include "screens/shared/store/store_constants.h"
 #include "server_api/requests/i_building_request_service.h"
 
 namespace Brask {

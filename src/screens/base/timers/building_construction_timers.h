@@ -2,7 +2,7 @@
 
 #include "screens/base/buildings/building_progress_watch.h"
 #include "screens/base/timers/general_timer_model.h"
-#include "screens/world/entity_model.h"
+#include "screens/shared/world/entity_model.h"
 #include "foundation/binding/models/timer_models.h"
 
 namespace Brask {

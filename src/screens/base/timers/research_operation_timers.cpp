@@ -16,8 +16,8 @@
 #include "processors/shared_processor_service.h"
 #include "processors/tasks/operations_processor.h"
 #include "screens/base/buildings/store_links.h"
-#include "screens/profile/models/player_model.h"
-#include "screens/store/store_constants.h"
+#include "screens/shared/profile/models/player_model.h"
+#include "screens/shared/store/store_constants.h"
 #include "services/game/progress/operation_utils.h"
 
 namespace Brask {

@@ -14,7 +14,7 @@
 #include "processors/player_base/unit_building_processors.h"
 #include "processors/shared_processor_service.h"
 #include "screens/base/buildings/store_links.h"
-#include "screens/store/store_constants.h"
+#include "screens/shared/store/store_constants.h"
 #include "services/game/progress/progress_points_service.h"
 
 namespace Brask {

@@ -14,7 +14,7 @@
 #include "processors/player_base/unit_building_processors.h"
 #include "processors/shared_processor_service.h"
 #include "screens/base/units/unit_training_data_provider.h"
-#include "screens/fleet/unit_template_model.h"
+#include "screens/shared/fleet/unit_template_model.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/ui/popup_utils.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "components/forward.h"
-#include "screens/store/inventory_store_data.h"
-#include "screens/world/entity_model.h"
+#include "screens/shared/store/inventory_store_data.h"
+#include "screens/shared/world/entity_model.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/list_model_collection.h"

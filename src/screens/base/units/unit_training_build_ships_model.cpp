@@ -11,7 +11,7 @@
 #include "foundation/time/i_time_provider.h"
 #include "processors/player_base/unit_building_processors.h"
 #include "screens/base/units/unit_training_data_provider.h"
-#include "screens/profile/models/amount_models.h"
+#include "screens/shared/profile/models/amount_models.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/player/player_base_utility_service.h"

@@ -16,7 +16,7 @@
 #include "processors/shared_processor_service.h"
 #include "screens/base/units/unit_training_build_ships_model.h"
 #include "screens/base/units/unit_training_queue_model.h"
-#include "screens/fleet/unit_template_model.h"
+#include "screens/shared/fleet/unit_template_model.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/requirements/i_requirements_service.h"

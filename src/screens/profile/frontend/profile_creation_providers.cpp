@@ -10,7 +10,7 @@
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/entity/entity_template.h"
-#include "screens/profile/models/player_avatar_model.h"
+#include "screens/shared/profile/models/player_avatar_model.h"
 #include "server_api/endpoints/player_endpoint.h"
 #include "server_api/requests/outcomes.h"
 #include "services/account/auth/brask_account.h"

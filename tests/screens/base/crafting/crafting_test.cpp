@@ -7,7 +7,7 @@
 #include "screens/base/crafting/craft_table_data_provider.h"
 #include "screens/base/crafting/tech_shop_data_provider.h"
 #include "screens/base/rarity_service.h"
-#include "screens/profile/shared_model_service.h"
+#include "screens/shared/profile/shared_model_service.h"
 #include "screens/register_types.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/settings/shared_constants_service.h"

@@ -12,7 +12,7 @@
 #include "screens/base/units/unit_training_build_ships_model.h"
 #include "screens/base/units/unit_training_data_provider.h"
 #include "screens/base/units/unit_training_queue_model.h"
-#include "screens/profile/shared_model_service.h"
+#include "screens/shared/profile/shared_model_service.h"
 #include "screens/register_types.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "server_api/requests/i_player_request_service.h"

@@ -1,0 +1,113 @@
+#include "screens/shared/fleet/fleet_hud_providers.h"
+
+#include "components/definitions/i_definition_database.h"
+#include "components/definitions/items.h"
+#include "components/definitions/shared.h"
+#include "components/messages/inventory.h"
+#include "components/messages/unit_stacks.h"
+#include "contracts/navigation/i_navigation_service.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_ui_action_registry.h"
+#include "foundation/property_block.h"
+#include "foundation/service_context.h"
+#include "screens/shared/fleet/fleet_model.h"
+#include "services/game/inventory/i_inventory_service.h"
+
+namespace Brask {
+namespace {
+
+constexpr const char* SelectedFleetKey = "SelectedFleet";
+constexpr const char* CreateRallyAction = "CreateRally";
+
+void PublishNoRally(UIDataProviderBase& provider) {
+    provider.Add<BoolModel>("IsRally", false);
+    provider.Add<BoolModel>("IsFactionRally", false);
+}
+
+int64_t FactionRallyConsumableCount(IServiceContext& services) {
+    const auto inventory = services.GetProvider<IInventoryService>();
+    const auto inventoryId = services.GetProvider<ILocalPlayerService>()->InventoryId();
+    int64_t count = 0;
+    for (const auto& item : inventory->GetAllConsumables(inventoryId)) {
+        const auto definition = item->Current<ItemDefinitionData>();
+        const auto consumable = definition ? definition->Consumable : nullptr;
+        if (!consumable || !consumable->Function ||
+            consumable->Function->Type != FunctionalConsumableType::FactionRally) {
+            continue;
+        }
+        if (const auto stack = item->Current<ItemStackData>()) count += stack->Count;
+    }
+    return count;
+}
+
+}  // namespace
+
+Ref<ProxyModel> SelectedFleetDataProvider::CreateEntityModel(const EntityId& entityId, const Ref<RuntimeEntity>&) {
+    return m_sharedModelService->GetEntityModelProxy<FleetModel>(SelectedFleetKey, entityId);
+}
+
+void SelectedFleetDataProvider::UpdateEntityModel(const Ref<ProxyModel>& proxy, const EntityId& entityId,
+                                                  const Ref<RuntimeEntity>&) {
+    // The proxy is pointed again even when the fleet it showed was destroyed and it disposed itself: pointing it at
+    // another model revives it, and the bound panel follows.
+    m_selectedEntityModel = m_sharedModelService->GetEntityModelProxy<FleetModel>(entityId, proxy);
+}
+
+Ref<ProxyModel> SelectedOtherFleetGroupDataProvider::CreateEntityModel(const EntityId& entityId,
+                                                                       const Ref<RuntimeEntity>&) {
+    return m_sharedModelService->GetEntityModelProxy<FleetGroupModel>(SelectedFleetKey, entityId);
+}
+
+void SelectedOtherFleetGroupDataProvider::UpdateEntityModel(const Ref<ProxyModel>& proxy, const EntityId& entityId,
+                                                            const Ref<RuntimeEntity>&) {
+    m_selectedEntityModel = m_sharedModelService->GetEntityModelProxy<FleetGroupModel>(entityId, proxy);
+}
+
+PVEFleetModel::PVEFleetModel(IServiceContext& services, String collectionName)
+    : NamedModelCollection(std::move(collectionName)), m_services(&services) {
+    m_displayData = Add<UIDisplayDataModel>("DisplayData", DisplaySource(), services);
+    m_level = Add<IntModel>("Level", 0);
+}
+
+void PVEFleetModel::UpdateData(const PVEFleetSpawnDetailsData* spawnDetails) {
+    if (!spawnDetails) return;
+    const auto database = m_services.Lock()->GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase();
+    if (const auto faction = database->TryGetDefinition(spawnDetails->NpcFactionTemplate)) {
+        m_displayData->SetData(faction->Current<UIDisplayData>());
+    }
+    m_level->SetValue(spawnDetails->Level);
+}
+
+void PVEInspectionDataProvider::Initialize(IServiceContext& services) {
+    BraskUIDataProviderBase::Initialize(services);
+    services.GetProvider<INavigationService>()->PropertyBlock()->SetProperty("SelectedRally", String(""));
+    PublishNoRally(*this);
+    m_actionRegistry = services.GetProvider<IUIActionRegistry>();
+    const bool inAlliance = services.GetProvider<ILocalPlayerService>()->IsInAlliance();
+    m_actionRegistry->SetActionContext(CreateRallyAction,
+                                       inAlliance ? ActionContextValue::Valid : ActionContextValue::Invalid);
+    m_actionRegistry->AddActionListener(CreateRallyAction, Bind(this, &PVEInspectionDataProvider::OnCreateRally));
+    Add<LongModel>("FactionRallyConsumableCount", FactionRallyConsumableCount(services));
+}
+
+void PVEInspectionDataProvider::OnCreateRally(std::string_view, const Values&) {
+    const auto navigation = Services().GetProvider<INavigationService>();
+    navigation->PropertyBlock()->SetProperty("SelectedRally", String(""));
+    navigation->HandleNavigationRequest(String("send_rally"));
+}
+
+void PVEInspectionDataProvider::OnDispose() {
+    BraskUIDataProviderBase::OnDispose();
+    if (m_actionRegistry) {
+        m_actionRegistry->RemoveActionListener(CreateRallyAction,
+                                               Bind(this, &PVEInspectionDataProvider::OnCreateRally));
+    }
+}
+
+void PvESendFleetDataProvider::Initialize(IServiceContext& services) {
+    BraskUIDataProviderBase::Initialize(services);
+    PublishNoRally(*this);
+}
+
+}  // namespace Brask

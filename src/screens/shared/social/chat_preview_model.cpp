@@ -1,0 +1,167 @@
+#include "screens/shared/social/chat_preview_model.h"
+
+#include "components/messages/chat.h"
+#include "contracts/navigation/i_navigation_service.h"
+#include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
+#include "foundation/property_block.h"
+#include "screens/shared/profile/models/player_model.h"
+
+namespace Brask {
+
+// ---- ChatPreviewModel
+
+ChatPreviewModel::ChatPreviewModel(String name, IServiceContext& services, bool enabled)
+    : ModelBase(std::move(name)), m_services(&services), m_enabled(enabled) {
+    m_pool = Make<ModelObjectPool<ChatMessageModel>>(
+        [services = WeakRef<IServiceContext>(&services)] { return Make<ChatMessageModel>(*services.Lock()); });
+    m_messages = AddModel(Make<ConsumableModelCollection>("MessageList", false, CONSUMABLE_MODEL_GRAVEYARD_SIZE));
+    m_messages->ModelAutoRemoved += Bind(this, &ChatPreviewModel::OnModelReleased);
+    m_messages->ModelTimedOut += Bind(this, &ChatPreviewModel::OnModelReleased);
+}
+
+Ref<ChatMessageModel> ChatPreviewModel::Take(const Ref<ChatMessage>& message) {
+    auto model = m_pool->GetObject();
+    model->SetData(message, m_activeRoom ? m_activeRoom->ChatChannelType() : String(), 0);
+    return model;
+}
+
+void ChatPreviewModel::OnModelReleased(const Ref<ModelBase>& model) {
+    if (const auto message = model.As<ChatMessageModel>()) m_pool->PutObject(message);
+}
+
+void ChatPreviewModel::Return(const ModelList& models) {
+    for (const auto& model : models) OnModelReleased(model);
+}
+
+void ChatPreviewModel::Listen(bool listen) {
+    if (!m_activeRoom) return;
+    const auto onNew = Bind(this, &ChatPreviewModel::OnNewMessagesReceived);
+    const auto onHistory = Bind(this, &ChatPreviewModel::OnMessageHistoryReceived);
+    if (listen) {
+        m_activeRoom->NewMessagesReceived += onNew;
+        m_activeRoom->MessageHistoryReceived += onHistory;
+    } else {
+        m_activeRoom->NewMessagesReceived -= onNew;
+        m_activeRoom->MessageHistoryReceived -= onHistory;
+    }
+}
+
+void ChatPreviewModel::SetActiveChannelModel(const Ref<ChatChannelModel>& room) {
+    if (room == m_activeRoom) return;
+    if (m_activeRoom) {
+        Listen(false);
+        Return(m_messages->ExtractAllModels());
+    }
+    m_activeRoom = room;
+    if (!m_activeRoom) return;
+    Listen(true);
+    UpdateGraveyardMessages();
+}
+
+void ChatPreviewModel::SetPreviewEnabled(bool isEnabled) {
+    if (isEnabled == m_enabled) return;
+    m_enabled = isEnabled;
+    if (isEnabled)
+        UpdateGraveyardMessages();
+    else
+        Return(m_messages->ExtractQueuedModels());
+}
+
+void ChatPreviewModel::OnNewMessagesReceived(const ChatChannelModel::Messages& messages) {
+    if (messages.empty()) return;
+    ModelList models;
+    for (const auto& message : messages) models.push_back(Take(message));
+    m_messages->AddRange(models, MESSAGE_TIMEOUT);
+}
+
+void ChatPreviewModel::OnMessageHistoryReceived(const ChatChannelModel::Messages& messages) {
+    const size_t take = std::min<size_t>(messages.size(), CONSUMABLE_MODEL_GRAVEYARD_SIZE);
+    for (size_t i = messages.size() - take; i < messages.size(); ++i) m_messages->AddToGraveyard(Take(messages[i]));
+}
+
+void ChatPreviewModel::UpdateGraveyardMessages() {
+    if (!m_activeRoom) return;
+    m_activeRoom->GetMostRecentMessages(CONSUMABLE_MODEL_GRAVEYARD_SIZE, m_scratch);
+    for (const auto& message : m_scratch) m_messages->AddToGraveyard(Take(message));
+    m_scratch.clear();
+}
+
+void ChatPreviewModel::OnDispose() {
+    Listen(false);
+    m_pool->ClearPool();
+    m_messages->ModelAutoRemoved -= Bind(this, &ChatPreviewModel::OnModelReleased);
+    m_messages->ModelTimedOut -= Bind(this, &ChatPreviewModel::OnModelReleased);
+    m_messages->ClearAllModels(true);
+    ModelBase::OnDispose();
+}
+
+// ---- MutedPlayersModel
+
+MutedPlayersModel::MutedPlayersModel(IServiceContext& services) : ModelBase("MutedPlayers"), m_services(&services) {
+    m_handler = Bind(this, &MutedPlayersModel::OnMuteListChanged);
+    if (const auto chat = services.TryGetServiceProvider<IChatService>()) chat->AddMuteListChangedListener(m_handler);
+    m_all = Add<ListModelCollection>("All");
+    const auto local = services.GetProvider<ILocalPlayerService>()->LocalPlayerEntity();
+    if (const auto muteList = local ? local->Current<MuteListData>() : nullptr) m_muted = muteList->MutedList;
+    Rebuild();
+}
+
+void MutedPlayersModel::OnMuteListChanged(const EntityId& updatedPlayerId, const Ref<MuteListData>& muteList) {
+    m_muted = muteList ? muteList->MutedList : std::vector<RuntimeEntityRef>();
+    Rebuild();
+    const auto proxy = m_services->GetProvider<ISharedModelService>()->GetPlayerModelProxy("Player", updatedPlayerId);
+    if (const auto player = proxy->TryCastReferencedModel<PlayerModel>()) player->UpdateIsMuted(&m_muted);
+    proxy->Dispose();
+}
+
+void MutedPlayersModel::Rebuild() {
+    m_all->Clear();
+    const auto shared = m_services->GetProvider<ISharedModelService>();
+    for (const auto& muted : m_muted) {
+        auto row = Make<NamedModelCollection>(muted.EntityId().Id());
+        row->AddModel(shared->GetPlayerModelProxy("Player", muted.EntityId()));
+        m_all->Add(row);
+    }
+}
+
+void MutedPlayersModel::CleanUpEvents() {
+    if (const auto services = m_services.Lock()) {
+        if (const auto chat = services->TryGetServiceProvider<IChatService>())
+            chat->RemoveMuteListChangedListener(m_handler);
+    }
+}
+
+void MutedPlayersModel::OnDispose() {
+    CleanUpEvents();
+    ModelBase::OnDispose();
+}
+
+// ---- AllianceInteractionTooltipModel
+
+AllianceInteractionTooltipModel::AllianceInteractionTooltipModel(IServiceContext& services)
+    : NamedModelCollection("Tooltip"), m_services(&services) {}
+
+void AllianceInteractionTooltipModel::SetAllianceId(const EntityId& allianceId) {
+    m_allianceId = allianceId;
+    SetActionContextValue("ViewAlliance",
+                          allianceId.IsEmpty() ? ActionContextValue::Invalid : ActionContextValue::Valid);
+}
+
+bool AllianceInteractionTooltipModel::TryDefaultActionHandling(std::string_view actionName,
+                                                               const Values& actionParams) {
+    return HandleInteraction(*m_services.Lock(), actionName, m_allianceId) ||
+           NamedModelCollection::TryDefaultActionHandling(actionName, actionParams);
+}
+
+bool AllianceInteractionTooltipModel::HandleInteraction(IServiceContext& services, std::string_view actionName,
+                                                        const EntityId& allianceId) {
+    if (actionName != "ViewAlliance") return false;
+    if (allianceId.IsEmpty()) return true;
+    const auto navigation = services.GetProvider<INavigationService>();
+    if (const auto& block = navigation->PropertyBlock()) block->SetProperty("CurrentAlliance", allianceId.Id());
+    navigation->HandleNavigationRequest("open_alliances_info");
+    return true;
+}
+
+}  // namespace Brask
