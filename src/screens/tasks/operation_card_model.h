@@ -41,7 +41,6 @@ public:
 
 protected:
     void UpdateInternalModels() override;
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
     void OnDispose() override;
     void SetCategory(Categories category);
 
@@ -56,6 +55,11 @@ protected:
     EntityId m_id;
 
 private:
+    // The buttons of the operation. A pending request about the operation swallows them all.
+    void Rush();
+    void RushConsumable();
+    void StartOperation();
+    bool IsIdle() const { return !HasActiveRequestData() && Services.Lock(); }
     void UpdateInternalModelsInProgress();
     void UpdateInternalModelsNotStarted();
 
