@@ -363,6 +363,8 @@ TEST_F(StoreScenario, AGiftsSliderSetsItsAmountAndTheTotalsFollow) {
     EXPECT_TRUE(Await([&] { return text("ResourceGiftingMenu/Card/Totals/Total") == std::to_string(expected); }))
         << text("ResourceGiftingMenu/Card/Totals/Total");
     EXPECT_EQ(text("ResourceGiftingMenu/Card/Totals/Tax"), std::to_string(tax));
+    EXPECT_EQ(text("ResourceGiftingMenu/Card/Totals/TaxPercent"), "(10%)");
+    EXPECT_EQ(text("ResourceGiftingMenu/Card/Totals/AfterTax"), std::to_string(expected - tax));
     EXPECT_EQ(text(std::string(Row) + "AfterTax"), std::to_string(expected - tax));
     const auto send = [] {
         return Services()
