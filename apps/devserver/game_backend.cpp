@@ -458,10 +458,16 @@ void GameBackend::MountBoot(Router& router) {
         Json config = ClientConfig;
         const std::string server = "http://" + request.Header("Host");
         config.emplace("DlcServer", server + "/content/");
+        config.emplace("LumioDeskServer", server + "/desk");
         for (const char* store : {"UpgradeUrlCommon", "UpgradeUrlAndroid", "UpgradeUrlIos"}) {
             config.emplace(store, server + "/update");
         }
         return Answer(config);
+    });
+    // Stands in for the support desk, which takes the players' reports on other players and alliances in the query.
+    router.Add("POST", "/desk/event/petition", [this](const Request& request) {
+        Petitions.push_back(request);
+        return Response::Text("");
     });
     // Stands in for the store page that a client too old for the server is sent to.
     router.Add("GET", "/update", [](const Request&) {

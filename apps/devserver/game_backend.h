@@ -51,6 +51,8 @@ public:
 
     /// The answer to "/config/client/". "DlcServer" and the upgrade addresses are filled in, unless they are set here.
     Json ClientConfig;
+    /// The reports that players filed at the support desk ("LumioDeskServer"), as they came.
+    std::vector<Request> Petitions;
     /// Makes the game's operations answer 503.
     bool IsInMaintenance = false;
     /// Serves the debug operations (`DebugEndpoint`); without it they answer 403, saying why.

@@ -429,6 +429,12 @@ TEST_F(LiveWorldTest, ABattleLeavesAReportInEachFightersMailboxWhoseLootIsClaime
     EXPECT_TRUE(won.Content.at("PVEBattleResultMail").at("won").get<bool>());
     EXPECT_FALSE(lost.Content.at("PVEBattleResultMail").at("won").get<bool>());
     EXPECT_EQ(lost.Content.at("PVEBattleResultMail").at("player_losses").at(0).at("amount"), 1);
+    // Both reports say what the enemy was: the computer fleet's faction and level.
+    for (const Mail* report : {&lost, &won}) {
+        const Json& spawn = report->Content.at("PVEBattleResultMail").at("pve_fleet_spawn_details");
+        EXPECT_FALSE(spawn.at("npc_faction_template").get<std::string>().empty());
+        EXPECT_GT(spawn.at("level").get<int>(), 0);
+    }
     EXPECT_TRUE(lost.Gifts.empty()) << "only winners get the loot";
     ASSERT_FALSE(won.Gifts.empty());
     EXPECT_TRUE(PumpUntil([&] { return AnyUpdate<PVEBattleResultMailData>(mine.Received["mail"]); }))
@@ -604,6 +610,20 @@ TEST_F(LiveWorldTest, PlayersOfOpposingFactionsWhoMeetFightAndEachGetsAReport) {
             return loss.at("item") == "ship_insurgent_starfighter" && loss.at("amount") == 1;
         })) << losses;
         EXPECT_TRUE(report.at(won ? "allied_losses" : "enemy_losses").empty()) << "the winners lose nothing";
+        // Each side's most valuable player is its one player, so that the report names whom the player fought.
+        const auto other = won ? insurgent : dominion;
+        EXPECT_EQ(report.at("enemy_strength_mvp"), other->PlayerId.Str());
+        EXPECT_EQ(report.at("enemy_contribution_mvp"), other->PlayerId.Str());
+        EXPECT_EQ(report.at("ally_strength_mvp"), session->PlayerId.Str());
+        const auto total = [](const Json& strength) {
+            double sum = 0;
+            for (const Json& value : strength.at("damage_strengths_values")) sum += value.get<double>();
+            return sum;
+        };
+        EXPECT_GT(total(report.at(won ? "enemy_strength_lost" : "fleet_strength_lost")), 0)
+            << "the loser lost strength";
+        EXPECT_EQ(total(report.at(won ? "fleet_strength_lost" : "enemy_strength_lost")), 0) << "the winner lost none";
+        EXPECT_EQ(mails[0].Content.at("SpaceNodeMail").at("id"), node->Id.Str()) << "where it was fought";
     }
 }
 

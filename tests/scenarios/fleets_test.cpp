@@ -11,6 +11,7 @@
 #include "contracts/ui/i_ui_action_registry.h"
 #include "contracts/world/i_game_camera.h"
 #include "devserver/game/commander_orders.h"
+#include "devserver/game/debug_orders.h"
 #include "devserver/game/fleet_orders.h"
 #include "engine/audio/sound_engine.h"
 #include "engine/canvas/canvas_text.h"
@@ -30,13 +31,14 @@
 #include "foundation/time/i_time_provider.h"
 #include "processors/fleets/fleet_utility.h"
 #include "screens/fleet/commander_and_fleets_data_provider.h"
-#include "screens/shared/fleet/commander_flagship_model.h"
-#include "screens/shared/fleet/commander_model.h"
 #include "screens/fleet/commander_screen_providers.h"
 #include "screens/fleet/commander_slot_model.h"
+#include "screens/shared/fleet/commander_flagship_model.h"
+#include "screens/shared/fleet/commander_model.h"
 #include "screens/shared/fleet/fleet_model.h"
 #include "screens/shared/fleet/skill_tree_model.h"
 #include "screens/shared/fleet/unit_class_strength_model.h"
+#include "services/game/inventory/i_inventory_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/game_scenario.h"
@@ -499,6 +501,112 @@ TEST_F(Fleets, AStationedFleetIsRedirectedToTheNodeChosen) {
     });
     EXPECT_EQ(heading, home) << "for the node chosen";
     EXPECT_TRUE(Await([&] { return redirect() != ActionContextValue::Spinning; })) << "nothing spins for good";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The commander's details offer an order's explanation in place of a refused order: for a fleet too near its goal,
+// why it cannot be rushed, and without the command points that a send or a redirect costs, when they will be there.
+TEST_F(Fleets, TheDetailsSayWhyASendARedirectOrARushIsRefused) {
+    EnterGame();
+    OpenSector();
+    // The strip's whole list opens above it, with how many fleets fight, and closes again.
+    ReadDialogues();
+    constexpr const char* Toggle = "CommandersStrip/Strip/Top/ListToggle";
+    constexpr const char* Expanded = "CommandersStrip/Expanded/";
+    ASSERT_TRUE(AwaitTappable(Toggle)) << Log();
+    Tap(Toggle);
+    ASSERT_TRUE(Await([&] {
+        const auto shown = Engine::SceneObject::Find(std::string(Expanded) + "InCombat");
+        return shown && shown->ActiveInHierarchy();
+    })) << Log();
+    const auto label = [](const std::string& path) {
+        const auto text = Engine::SceneObject::Find(path) ? UiDriver::Find<Engine::CanvasText>(path) : nullptr;
+        return text ? text->Text() : String("(no " + path + ")");
+    };
+    EXPECT_EQ(label(std::string(Expanded) + "InCombat/Value"), "0");
+    const std::string listed = std::string(Expanded) + "List/Content/ListedCommander(Clone)/Name";
+    EXPECT_TRUE(Await([&] {
+        return Engine::SceneObject::Find(listed) &&
+               label(listed) == label(
+                                    "CommandersStrip/Strip/List/Content/Commanders/TAFSortedCommandersSlot_0/"
+                                    "CommanderHud_pfb/Text/Name");
+    })) << "the commander is listed";
+    Step(5);
+    SaveScreenshot("commanders_list_open");
+    Tap(Toggle);
+    EXPECT_TRUE(Await([&] {
+        const auto shown = Engine::SceneObject::Find(std::string(Expanded) + "InCombat");
+        return !shown || !shown->ActiveInHierarchy();
+    })) << "the list closes";
+
+    const std::string node = OtherNode();
+    ASSERT_TRUE(Await([&] { return Entity(node) != nullptr; })) << Log();
+    LaunchStarfighters(node, false);
+    ASSERT_TRUE(Await([] { return !Slot(0)->FleetRef().IsEmpty(); })) << Log();
+    const auto fleet = Slot(0)->GetFleetModel();
+    const auto message = [] {
+        for (const char* box : {"GenericMessageBox_Styled(Clone)/Message", "GenericMessageBox/Message"}) {
+            const auto shown = Engine::SceneObject::Find(box);
+            if (shown && shown->ActiveInHierarchy()) return shown->GetComponent<Engine::CanvasText>()->Text();
+        }
+        return String();
+    };
+    const auto dismiss = [&] {
+        for (const char* ok :
+             {"GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral", MessageBoxButton}) {
+            if (Engine::SceneObject::Find(ok) && CanSee(ok)) return Tap(ok);
+        }
+    };
+
+    // In the last seconds of its way the fleet's rush explains itself instead.
+    ASSERT_TRUE(fleet);
+    const auto tooClose = [&] { return fleet->TryGetModel<BoolModel>(String("IsTooCloseToRush"))->AsBool(); };
+    ASSERT_TRUE(Await([&] { return fleet->IsTravelling(); })) << Log();
+    ASSERT_TRUE(PassOnBoth(tooClose, 120)) << Log();
+    m_server.HoldClock();
+    // The details may be open already, on the fleet's commander whom the way selected.
+    if (!IsIn("global", "MainHud Commander Details")) OpenDetails();
+    const std::string rush = Deployed("BoostButtonContainer/invis_too_close_to_rush");
+    ASSERT_TRUE(AwaitTappable(rush)) << Log();
+    EXPECT_FALSE(CanSee(Deployed("BoostButtonContainer/Boost_VISBOUND")));
+    Tap(rush);
+    ASSERT_TRUE(Await([&] { return message() == "A fleet with less than 10s to go cannot be rushed."; }))
+        << message() << Log();
+    Step(10);
+    SaveScreenshot("too_close_to_rush");
+    dismiss();
+    ASSERT_TRUE(PassOnBoth([&] { return !fleet->IsTravelling(); }, 30)) << Log();
+
+    // The base makes no more command points while the clock stands, and the player spends those held.
+    m_server.HoldClock();
+    OnServer([&](DevServer::LiveWorld& world) {
+        DevServer::DebugOrders(world, m_playerId).RemoveItem("command_points", 1'000'000);
+    });
+    const auto points = [] {
+        const auto& services = Services();
+        return services.GetProvider<IInventoryService>()->GetItemCount(
+            services.GetProvider<ILocalPlayerService>()->InventoryId(), "command_points");
+    };
+    ASSERT_TRUE(Await([&] { return points() == 0; })) << points() << Log();
+    std::string home;
+    OnServer([&](DevServer::LiveWorld& world) { home = world.FindPlayer(m_playerId)->HomeSpaceNodeId.Str(); });
+    Select(Entity(home));
+    if (!IsIn("global", "MainHud Commander Details")) OpenDetails();
+    for (const char* order : {"send", "redirect"}) {
+        const std::string explanation = Deployed(order == std::string("send") ? "invis_not_enough_points_send"
+                                                                              : "invis_not_enough_points_redirect");
+        ASSERT_TRUE(AwaitTappable(explanation)) << order << Log();
+        EXPECT_FALSE(CanSee(Deployed(order == std::string("send") ? "SendFleetButton" : "RedirectButton"))) << order;
+        Tap(explanation);
+        ASSERT_TRUE(Await([&] { return message().StartsWith("You will have enough command points in "); }))
+            << order << ": " << message() << Log();
+        Step(10);
+        SaveScreenshot(std::string("not_enough_points_") + order);
+        dismiss();
+        ASSERT_TRUE(Await([&] { return message().IsNullOrEmpty(); })) << order;
+    }
+    EXPECT_FALSE(Sent("/fleet/send")) << "nothing is sent";
+
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
