@@ -186,6 +186,23 @@ TEST_F(LiveWorldTest, AFleetIsLaunchedTravelsAndArrivesAndOnlyItsOwnerOrdersIt) 
         }
         return false;
     })) << "the new fleet is pushed to its owner";
+    // With its ships, which its size, hull and health are counted from: the two fighters and the flagship.
+    EXPECT_TRUE(PumpUntil([&] {
+        for (const auto& update : pushes.Received["me"]) {
+            const auto found = update->EntityUpdates.Find(fleetId.Str());
+            if (!found) continue;
+            for (const auto& data : (*found)->UpdatedData) {
+                const auto* units = dynamic_cast<const FleetUnitStacksData*>(data.Get());
+                if (!units) continue;
+                std::map<std::string, int64_t> counts;
+                for (const auto& stack : units->Stacks) counts[stack->Type.Str()] += stack->ActiveCount;
+                return counts == std::map<std::string, int64_t>{
+                                     {"ship_dominion_starfighter", 2},
+                                     {player->Commanders.at(0)->Flagship->UnitTemplate.Str(), 1}};
+            }
+        }
+        return false;
+    })) << "the new fleet's ships are pushed with it";
 
     EXPECT_TRUE(StepUntil([&] { return fleet->StationedLocation() == target; }));
     EXPECT_EQ(fleet->Activity, FleetActivity::Mining) << "a fleet that arrives at an asteroid mines it";
