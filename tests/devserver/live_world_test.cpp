@@ -186,6 +186,23 @@ TEST_F(LiveWorldTest, AFleetIsLaunchedTravelsAndArrivesAndOnlyItsOwnerOrdersIt) 
         }
         return false;
     })) << "the new fleet is pushed to its owner";
+    // With its ships, which its size, hull and health are counted from: the two fighters and the flagship.
+    EXPECT_TRUE(PumpUntil([&] {
+        for (const auto& update : pushes.Received["me"]) {
+            const auto found = update->EntityUpdates.Find(fleetId.Str());
+            if (!found) continue;
+            for (const auto& data : (*found)->UpdatedData) {
+                const auto* units = dynamic_cast<const FleetUnitStacksData*>(data.Get());
+                if (!units) continue;
+                std::map<std::string, int64_t> counts;
+                for (const auto& stack : units->Stacks) counts[stack->Type.Str()] += stack->ActiveCount;
+                return counts == std::map<std::string, int64_t>{
+                                     {"ship_dominion_starfighter", 2},
+                                     {player->Commanders.at(0)->Flagship->UnitTemplate.Str(), 1}};
+            }
+        }
+        return false;
+    })) << "the new fleet's ships are pushed with it";
 
     EXPECT_TRUE(StepUntil([&] { return fleet->StationedLocation() == target; }));
     EXPECT_EQ(fleet->Activity, FleetActivity::Mining) << "a fleet that arrives at an asteroid mines it";
@@ -809,6 +826,49 @@ TEST_F(LiveWorldTest, AWonFightCostsHullItsCommanderGainsLevelsAndTheFlagshipIsR
     ASSERT_TRUE(restored->Flagship->RepairProgress) << "the repair is saved with the commander";
     EXPECT_TRUE(StepUntil([&] { return !restored->Flagship->RepairProgress; }, 20));
     EXPECT_EQ(restored->Level, 1);
+}
+
+TEST_F(LiveWorldTest, FleetsThatFightTogetherEachBringTheHullTheyHaveToTheFight) {
+    const auto first = Create("Kestrel", "one", "Dominion");
+    const auto second = Create("Meridian", "two", "Dominion");
+    const auto node = HostileNode(m_game->Live(), "Dominion");
+    ASSERT_TRUE(node);
+    const auto enemies = node->GetFactionFleets("Insurgency");
+    ASSERT_TRUE(StepUntil([&] { return !enemies->StationedFleets.empty(); }, 5));
+    const auto launch = [&](const Ref<SessionData>& session) {
+        const Response launched =
+            Order(session, "PUT", "/fleet/v2/launch/" + node->Id.Str(), LaunchBody(*PlayerOf(session), 12));
+        EXPECT_EQ(launched.Status, 200) << launched.Body;
+        return m_game->Live().Galaxy()->GetFleet(
+            Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString());
+    };
+    // The first fleet wins the node and is damaged; the second, damaged too, joins it there.
+    const auto damaged = launch(first);
+    ASSERT_TRUE(StepUntil([&] { return node->Combat != nullptr; }));
+    ASSERT_TRUE(StepUntil([&] { return node->Combat == nullptr; }, 60));
+    const auto later = launch(second);
+    ASSERT_TRUE(StepUntil([&] { return later->StationedLocation() == node; }));
+    // As a fight elsewhere would have left it.
+    for (const auto& stack : later->Units) stack->CurrentHealth /= 2;
+
+    // The next computer fleet meets both: the round starts from the hull that each of them has.
+    ASSERT_TRUE(StepUntil([&] { return node->Combat != nullptr; }, 700));
+    std::map<std::string, std::pair<double, double>> health;  // current and maximum, by unit
+    for (const auto& fleet : {damaged, later}) {
+        for (const auto& stack : fleet->Units) {
+            health[stack->Type.Str()].first += stack->CurrentHealth;
+            health[stack->Type.Str()].second += stack->MaxHealth;
+        }
+    }
+    const auto& units = node->Combat->CurrentRound->FactionSummaries.at(0)->UnitSummaries;
+    ASSERT_EQ(units.size(), health.size());
+    for (const auto& unit : units) {
+        SCOPED_TRACE(unit->Type.Str());
+        const auto [current, max] = health.at(unit->Type.Str());
+        EXPECT_LT(current, max) << "the fleets are damaged";
+        EXPECT_DOUBLE_EQ(unit->InitialHealth, current);
+        EXPECT_DOUBLE_EQ(unit->MaxHealth, max);
+    }
 }
 
 TEST_F(LiveWorldTest, ACommanderWhoseFleetMinesEarnsTheMiningExperienceForEachSecond) {

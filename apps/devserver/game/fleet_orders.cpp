@@ -65,6 +65,8 @@ Ref<FleetOperationsResultData> FleetOrders::Launch(const std::string& destinatio
     fleet->CreateNew(*m_host, TemplatesOf(m_world.Services()), *m_player, *commander, params.Units, params.AutoReturn);
     m_world.Galaxy()->AddFleet(fleet);
     m_player->AddFleet(fleet);
+    // Its ships, which the fleet's size, hull and health are counted from; its strength comes with its summary.
+    fleet->SendUnitsMessage();
     commander->SetFleetId(fleet->Id);
     // The commander now leads the fleet: its screens follow the fleet from the commander's summary.
     m_player->SendCommanderSummaryMessage(*commander);
