@@ -784,6 +784,14 @@ TEST_F(ActivityView, ANodeHeldByAComputerFleetTakesAFleetSentOnItsOwn) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+/// Whether the label of the button at the path stands on one line of it.
+static testing::AssertionResult LabelFits(const std::string& button) {
+    const auto label = UiDriver::Find<Engine::CanvasText>(button + "/Label");
+    const float room = label->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width;
+    if (label->PreferredWidth() <= room) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << button << " needs " << label->PreferredWidth() << " of " << room;
+}
+
 // A fleet that stands at another node is turned to the asteroid that the player watches from that asteroid's own send
 // list: its commander's row offers the redirect there, and the fleet sets off for the asteroid.
 TEST_F(ActivityView, TheSendListRedirectsAFleetStandingElsewhereToTheWatchedAsteroid) {
@@ -830,15 +838,11 @@ TEST_F(ActivityView, TheSendListRedirectsAFleetStandingElsewhereToTheWatchedAste
     })) << Log();
     const std::string redirect = row + "/FleetTemplate_VISBOUND/Buttons/RedirectButtonContainer/btn_Redirect";
     ASSERT_TRUE(AwaitWidget(redirect)) << "the deployed fleet's row offers the redirect here; " << Log();
+    const std::string rush = row + "/FleetTemplate_VISBOUND/Buttons/BoostButtonContainer/btn_Premium_pfb";
+    EXPECT_FALSE(CanSee(rush)) << "a fleet that stands at a node has nothing to rush";
     Step(30);
     SaveScreenshot("send_list_redirect");
-    // Both of the row's orders keep their labels whole.
-    for (const char* button : {"RedirectButtonContainer/btn_Redirect", "BoostButtonContainer/btn_Premium_pfb"}) {
-        const auto label =
-            UiDriver::Find<Engine::CanvasText>(row + "/FleetTemplate_VISBOUND/Buttons/" + button + "/Label");
-        EXPECT_LE(label->PreferredWidth(), label->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width)
-            << button << " breaks its label";
-    }
+    EXPECT_TRUE(LabelFits(redirect));
     Tap(redirect);
     ASSERT_TRUE(RunWorldUntil(
         [&] {
@@ -849,6 +853,10 @@ TEST_F(ActivityView, TheSendListRedirectsAFleetStandingElsewhereToTheWatchedAste
         },
         30))
         << "the fleet heads for the asteroid; " << Log();
+    // On its way it may be rushed.
+    ASSERT_TRUE(Await([&] { return CanSee(rush); })) << Log();
+    EXPECT_TRUE(LabelFits(rush));
+    SaveScreenshot("send_list_rush");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
