@@ -614,6 +614,12 @@ TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
     ASSERT_EQ(list->Count(), 5) << "the cantina's levels grant five places";
     EXPECT_TRUE(list->Item(0).CastTo<CommanderListSlotModel>()->Commander()) << "the first holds the commander";
     EXPECT_TRUE(list->Item(2).CastTo<CommanderListSlotModel>()->IsLocked()) << "the third needs level 3";
+    // A locked place says what opens it.
+    const auto locked = [] {
+        return UiDriver::Find<Engine::CanvasText>("CommanderListMenu/Card/Slots/TAFCommanderListSlot_2/Actions/LockedLabel")
+            ->Text();
+    };
+    EXPECT_TRUE(Await([&] { return locked() == "Opens at Cantina level 3"; })) << locked();
     const auto freePlace = list->Item(1).CastTo<CommanderListSlotModel>();
     EXPECT_FALSE(freePlace->Commander());
     EXPECT_FALSE(freePlace->IsLocked());
