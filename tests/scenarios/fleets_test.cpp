@@ -271,6 +271,14 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
     SaveScreenshot("create_fleet_empty");
     const auto send = ModelAt<ModelBase>("AssignedUnits")->TryGetOwnActionContext("SendFleet");
     EXPECT_EQ(send->Context(), ActionContextValue::Invalid) << "no ships, no fleet";
+    const auto shown = [](const char* path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    constexpr const char* NoShips = "CreateFleetMenu/CenterElement/FleetStats/NoShipsHint";
+    ASSERT_TRUE(Await([&] { return shown(NoShips); })) << "the dim Send fleet says why" << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(NoShips)->Text(), "Add ships to the fleet to send it.");
+    EXPECT_FALSE(shown("CreateFleetMenu/CenterElement/FleetStats/OverSizeHint"));
     // A test that drives the screen hears of each ship added.
     const auto events = std::make_shared<std::vector<String>>();
     AutomationExchange::Install({.Register = [](const String&, const AutomationHandler&) {},
@@ -285,6 +293,7 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
     EXPECT_EQ(*events, std::vector<String>(3, "UnitAdded"));
     EXPECT_EQ(send->Context(), ActionContextValue::Valid);
     EXPECT_EQ(ModelAt<PrimitiveModel>("Fleet.Size")->AsInt(), 3) << "three fighters; the flagship takes no room";
+    EXPECT_TRUE(Await([&] { return !shown(NoShips); })) << "and no longer once it has ships";
     SaveScreenshot("create_fleet");
     // The rows' counts and buttons stand in columns, whatever the names' lengths.
     std::vector<float> columns;
