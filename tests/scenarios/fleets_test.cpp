@@ -624,11 +624,13 @@ TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
     EXPECT_TRUE(list->Item(0).CastTo<CommanderListSlotModel>()->Commander()) << "the first holds the commander";
     EXPECT_TRUE(list->Item(2).CastTo<CommanderListSlotModel>()->IsLocked()) << "the third needs level 3";
     // A locked place says what opens it.
-    const auto locked = [] {
-        return UiDriver::Find<Engine::CanvasText>("CommanderListMenu/Card/Slots/TAFCommanderListSlot_2/Actions/LockedLabel")
-            ->Text();
-    };
+    constexpr const char* LockedLabel = "CommanderListMenu/Card/Slots/TAFCommanderListSlot_2/Actions/LockedLabel";
+    const auto locked = [&] { return UiDriver::Find<Engine::CanvasText>(LockedLabel)->Text(); };
     EXPECT_TRUE(Await([&] { return locked() == "Opens at Cantina level 3"; })) << locked();
+    const auto lockedLabel = UiDriver::Find<Engine::CanvasText>(LockedLabel);
+    EXPECT_LE(lockedLabel->PreferredWidth(),
+              lockedLabel->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width)
+        << "on one line";
     const auto freePlace = list->Item(1).CastTo<CommanderListSlotModel>();
     EXPECT_FALSE(freePlace->Commander());
     EXPECT_FALSE(freePlace->IsLocked());
