@@ -549,6 +549,32 @@ TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     EXPECT_EQ(commander->SpentSkillPoints(), 1);
     EXPECT_EQ(registry->GetActionContext("Upgrade")->Context(), ActionContextValue::Invalid) << "no point left";
     EXPECT_EQ(registry->GetActionContext("Reset")->Context(), ActionContextValue::Valid);
+    // The greyed-out Learn says why: no point to spend, and for a node that needs others, which are still short.
+    const auto shown = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    const auto reasons = [&] {
+        std::vector<std::string> lines;
+        for (const auto& text : UiDriver::Find("SkillNodeSelect/BodyContainer")->GetComponentsInChildren<Engine::CanvasText>()) {
+            const std::string path = text->GetSceneObject()->Path().Str();
+            if (shown(path) && (path.ends_with("/NoPointsHint") || path.ends_with("/Unmet")))
+                lines.push_back(text->Text().Str());
+        }
+        return lines;
+    };
+    EXPECT_TRUE(Await([&] {
+        return reasons() ==
+               std::vector<std::string>{"The commander has no skill point to spend; each new level brings one."};
+    })) << fmt::format("{}", fmt::join(reasons(), " | "));
+    const auto spearhead = commander->GetSkillTree("skilltree_assault")->NodeModel("skill_spearhead");
+    registry->TriggerAction("ViewDetails", {String("EntityStoreCommander.Expertise[0].skill_spearhead"), spearhead});
+    EXPECT_TRUE(Await([&] {
+        return reasons() == std::vector<std::string>{"Needs Firepower at level 2", "Needs Armour at level 1",
+                                                     "The commander has no skill point to spend; each new level brings one."};
+    })) << fmt::format("{}", fmt::join(reasons(), " | "));
+    Step(10);
+    SaveScreenshot("skill_node_blocked");
 
     // Back from the node to its tree, from the trees to the commander's profile, which shows the spent point, and out.
     Navigate("global_menu_back");
