@@ -804,9 +804,8 @@ TEST_F(ActivityView, TheSendListRedirectsAFleetStandingElsewhereToTheWatchedAste
     EnterSector();
     const std::string elsewhere = OtherNode();
     ASSERT_TRUE(Await([&] { return Entity(elsewhere) != nullptr; })) << Log();
-    const std::string commander = OnServer([&](DevServer::GameBackend& game) {
-        return game.Live().FindPlayer(PlayerId())->Commanders.at(0)->Id.Str();
-    });
+    const std::string commander = OnServer(
+        [&](DevServer::GameBackend& game) { return game.Live().FindPlayer(PlayerId())->Commanders.at(0)->Id.Str(); });
     Ref<FleetOperationsResultData> launched;
     Services().GetProvider<IFleetRequestsService>()->CreateFleet(
         Services(), EntityId(String(elsewhere)), EntityId(String(commander)), {{"ship_dominion_starfighter", 3}}, false,

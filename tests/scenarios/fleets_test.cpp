@@ -556,7 +556,8 @@ TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     };
     const auto reasons = [&] {
         std::vector<std::string> lines;
-        for (const auto& text : UiDriver::Find("SkillNodeSelect/BodyContainer")->GetComponentsInChildren<Engine::CanvasText>()) {
+        for (const auto& text :
+             UiDriver::Find("SkillNodeSelect/BodyContainer")->GetComponentsInChildren<Engine::CanvasText>()) {
             const std::string path = text->GetSceneObject()->Path().Str();
             if (shown(path) && (path.ends_with("/NoPointsHint") || path.ends_with("/Unmet")))
                 lines.push_back(text->Text().Str());
@@ -570,8 +571,9 @@ TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     const auto spearhead = commander->GetSkillTree("skilltree_assault")->NodeModel("skill_spearhead");
     registry->TriggerAction("ViewDetails", {String("EntityStoreCommander.Expertise[0].skill_spearhead"), spearhead});
     EXPECT_TRUE(Await([&] {
-        return reasons() == std::vector<std::string>{"Needs Firepower at level 2", "Needs Armour at level 1",
-                                                     "The commander has no skill point to spend; each new level brings one."};
+        return reasons() ==
+               std::vector<std::string>{"Needs Firepower at level 2", "Needs Armour at level 1",
+                                        "The commander has no skill point to spend; each new level brings one."};
     })) << fmt::format("{}", fmt::join(reasons(), " | "));
     Step(10);
     SaveScreenshot("skill_node_blocked");
