@@ -50,7 +50,7 @@ void SceneCulling(benchmark::State& state) {
             ++frame;
             for (size_t i = 0; i < things.size(); ++i) things[i]->SetLocalRotation(TurnOf(static_cast<int>(i), frame));
             renderer->BeginFrame(1280, 720, {});
-            RenderWorld::Get().Draw(*renderer);
+            RenderWorld::Instance().Draw(*renderer);
             benchmark::DoNotOptimize(renderer->Statistics().DrawCalls);
         }
         // Repeated meshes are drawn together: what was drawn is counted in triangles.

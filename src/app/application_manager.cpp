@@ -66,7 +66,7 @@ Ref<Engine::RoutineHandle> ApplicationManager::StartSteppedTask(Routine routine)
 }
 
 void ApplicationManager::SendToBackground(std::string_view) {
-    Engine::Runtime::Current().SendToBackground();
+    Engine::Runtime::Instance().SendToBackground();
 }
 
 void ApplicationManager::FirstUpdateCallback() {

@@ -104,7 +104,7 @@ void ApplicationState::Dispose() {
 
 void ApplicationStateBehaviour::OnStart() {
     if (!CatchAndLog("starting the game", [this] { m_applicationState = Make<Brask::ApplicationState>(); })) {
-        Engine::Runtime::Current().Quit(1);
+        Engine::Runtime::Instance().Quit(1);
     }
 }
 

@@ -55,13 +55,13 @@ void RegisterAutomationTypes([[maybe_unused]] TypeRegistry& types) {
     // The game's measurement blocks run beside the framework's, once per process however often types register.
     if (bool& added = Global<bool, Automation::BraskPerfMonitor>::Get(); !added) {
         added = true;
-        Taf::GlobalSettings::Get().CustomRuntimeExecutors.push_back([] {
+        Taf::GlobalSettings::Instance().CustomRuntimeExecutors.push_back([] {
             auto monitor = Make<Automation::BraskPerfMonitor>();
             monitor->RegisterHandlers();
             return monitor;
         });
     }
-    Taf::GlobalSettings::Get().BeforeTestStartedCallback = [](const Taf::TestInfo&) {
+    Taf::GlobalSettings::Instance().BeforeTestStartedCallback = [](const Taf::TestInfo&) {
         Automation::GameSideHandlers::BeforeTestStarted();
     };
 #endif

@@ -151,7 +151,7 @@ void WriteView(std::vector<uint32_t>& view) {
     const auto putVector = [&](const Vector3& vector) { put(vector.x, vector.y, vector.z); };
     view.clear();
     put(Screen::Width(), Screen::Height());
-    for (const Ref<Camera>& camera : RenderWorld::Get().Cameras) {
+    for (const Ref<Camera>& camera : RenderWorld::Instance().Cameras) {
         const Matrix4 worldToView = camera->WorldToView();
         for (int column = 0; column < 4; ++column) {
             for (int row = 0; row < 4; ++row) put(worldToView[column][row]);
@@ -213,7 +213,7 @@ bool Runtime::Exists() {
     return s_current != nullptr;
 }
 
-Runtime& Runtime::Current() {
+Runtime& Runtime::Instance() {
     if (!s_current) throw InvalidOperationError("The engine is not running");
     return *s_current;
 }
@@ -233,7 +233,7 @@ void Runtime::Start(const StartUpHooks& hooks) {
 }
 
 void Runtime::RunFrame() {
-    Scheduler& scheduler = Scheduler::Get();
+    Scheduler& scheduler = Scheduler::Instance();
     Time::BeginFrame();
     if (m_window) m_window->PollEvents(*this);
     Input::BeginFrame();
@@ -241,7 +241,7 @@ void Runtime::RunFrame() {
     MainThreadQueue::Instance()->Dispatch();
     FrameLoop::Run(FramePhase::Poll);
 
-    World::Get().RunOperations();
+    World::Instance().RunOperations();
     FrameLoop::Run(FramePhase::Input);
 
     scheduler.RunStarts();
@@ -255,7 +255,7 @@ void Runtime::RunFrame() {
     scheduler.RunLateFrameHooks();
     FrameLoop::Run(FramePhase::LateUpdate);
 
-    RenderWorld::Get().EvaluateQueries();
+    RenderWorld::Instance().EvaluateQueries();
     FrameLoop::Run(FramePhase::Layout);
     m_drawReason = m_paused ? DrawReason::NotDrawn : WhyFrameIsNew();
     if (m_drawReason != DrawReason::NotDrawn) {
@@ -268,7 +268,7 @@ void Runtime::RunFrame() {
                 CatchAndLog("a screenshot", [&] { SaveScreenshot(file); });
         }
     }
-    RenderWorld::Get().LooseMeshes.clear();
+    RenderWorld::Instance().LooseMeshes.clear();
 
     scheduler.RunDestroys();
     FrameLoop::Run(FramePhase::End);
@@ -279,7 +279,7 @@ DrawReason Runtime::WhyFrameIsNew() {
     if (m_mustDraw) return DrawReason::Asked;
     if (ShownChanges::Count() != m_drawnChanges) return DrawReason::Marked;
     if (m_view != m_drawnView) return DrawReason::View;
-    if (RenderWorld::Get().HasUndrawnChanges()) return DrawReason::Moved;
+    if (RenderWorld::Instance().HasUndrawnChanges()) return DrawReason::Moved;
     if (m_renderer->Statistics().ReadsTime) return DrawReason::ShaderTime;
     return DrawReason::NotDrawn;
 }
@@ -292,14 +292,14 @@ void Runtime::Draw() {
     std::optional<std::vector<PixelRect>> marked = ShownChanges::TakeAreas();
     m_changes.clear();
     if (m_namesChanges) {
-        for (const Ref<Drawable>& drawable : RenderWorld::Get().UndrawnDrawables())
+        for (const Ref<Drawable>& drawable : RenderWorld::Instance().UndrawnDrawables())
             m_changes.push_back("moved " + drawable->GetSceneObject()->Path().Str());
         for (const PixelRect& area : marked.value_or(std::vector<PixelRect>()))
             m_changes.push_back(fmt::format("marked {}x{} at {},{}", area.Width, area.Height, area.X, area.Y));
         if (!marked) m_changes.emplace_back("a change without a rectangle");
     }
     if (!m_undrawn && !m_renderer->Statistics().ReadsTime) {
-        RenderWorld& world = RenderWorld::Get();
+        RenderWorld& world = RenderWorld::Instance();
         if (m_drawReason == DrawReason::Moved) {
             parts = world.UndrawnAreas();
         } else if (m_drawReason == DrawReason::Marked && marked && !marked->empty() && m_view == m_drawnView) {
@@ -326,7 +326,7 @@ void Runtime::Draw() {
     IRenderer::SetDrawing(m_drawing.Get());
     const std::vector<PixelRect> redrawn = std::move(parts).value_or(std::vector<PixelRect>());
     m_drawing->BeginFrame(Screen::Width(), Screen::Height(), redrawn);
-    RenderWorld::Get().Draw(*m_drawing);
+    RenderWorld::Instance().Draw(*m_drawing);
     m_drawing->SetView(RenderView::ForScreen(Screen::Width(), Screen::Height()));
     FrameLoop::Run(FramePhase::Draw);
     m_drawing->EndFrame(m_window ? m_window->BufferAge() : 0);
@@ -361,23 +361,23 @@ void Runtime::Quit(int exitCode) {
 void Runtime::Stop() {
     m_quitting = true;
     if (std::exchange(m_stopped, true)) return;
-    World::Get().BroadcastQuit();
+    World::Instance().BroadcastQuit();
     CatchAndLog("the quitting event", [] { Events().Quitting.Raise(); });
     CatchAndLog("shutting the network down", HttpClient::Quit);
-    World::Get().DestroyAll();
+    World::Instance().DestroyAll();
 }
 
 void Runtime::SetFocused(bool focused) {
     if (std::exchange(m_focused, focused) == focused) return;
     if (!focused) Input::ReleaseAll();
-    World::Get().BroadcastFocus(focused);
+    World::Instance().BroadcastFocus(focused);
     CatchAndLog("the focus event", [&] { Events().FocusChanged.Raise(focused); });
 }
 
 void Runtime::SetPaused(bool paused) {
     if (std::exchange(m_paused, paused) == paused) return;
     if (!paused) m_mustDraw = true;
-    World::Get().BroadcastPause(paused);
+    World::Instance().BroadcastPause(paused);
     CatchAndLog("the pause event", [&] { Events().PauseChanged.Raise(paused); });
 }
 

@@ -75,7 +75,7 @@ public:
 
     static bool Exists();
     /// Throws when there is none.
-    static Runtime& Current();
+    static Runtime& Instance();
     /// Null when there is no runtime, or it has no display.
     static Window* CurrentWindow();
     static ApplicationEvents& Events();

@@ -6,7 +6,7 @@ namespace Brask {
 
 Tessel::CallbackData Pin::Data() const {
     if (!m_data) {
-        const auto helper = TesselBridge_CallbackHelper::Get();
+        const auto helper = TesselBridge_CallbackHelper::Instance();
         if (!helper) throw InvalidOperationError("The SDK cannot call back while the application is not running.");
         m_data = helper->MakeCallbackData(m_target);
     }

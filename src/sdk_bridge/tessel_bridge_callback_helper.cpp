@@ -31,7 +31,7 @@ CallbackQueue* ExistingQueue() {
 
 }  // namespace
 
-Ref<TesselBridge_CallbackHelper> TesselBridge_CallbackHelper::Get() {
+Ref<TesselBridge_CallbackHelper> TesselBridge_CallbackHelper::Instance() {
     if (!Engine::Runtime::Exists()) return nullptr;
     auto& instance = Global<HelperState>::Get().instance;
     if (!instance.Get()) {

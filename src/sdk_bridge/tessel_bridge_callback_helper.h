@@ -12,7 +12,7 @@ namespace Brask {
 class TesselBridge_CallbackHelper final : public Engine::Component {
 public:
     /// The helper, made on the first call. None while the application is not running. Main thread.
-    static Ref<TesselBridge_CallbackHelper> Get();
+    static Ref<TesselBridge_CallbackHelper> Instance();
 
     /// Not static, because the SDK must know the helper before it is handed any callback data.
     Tessel::CallbackData MakeCallbackData(Ref<Object> data);

@@ -52,7 +52,7 @@ void EngineProxy::Instantiate() {
     state.Proxy = object->AddComponent<EngineProxy>();
 }
 
-Ref<EngineProxy> EngineProxy::Current() {
+Ref<EngineProxy> EngineProxy::Instance() {
     return State().Proxy.Lock();
 }
 
@@ -69,7 +69,7 @@ void EngineProxy::OnWake() {
     TAFCore::RegisterMessage(TAF::MsgStopPerformanceMonitor, Bind(meter, &FPSMeter::StopPerformanceMonitor));
     TAFCore::RegisterMessage(TAF::MsgReportPerformanceMonitor, Bind(meter, &FPSMeter::ReportPerformanceMonitor));
     m_executors.push_back(meter);
-    for (const auto& make : GlobalSettings::Get().CustomRuntimeExecutors) m_executors.push_back(make());
+    for (const auto& make : GlobalSettings::Instance().CustomRuntimeExecutors) m_executors.push_back(make());
     RegisterHandlers(true);
 }
 
@@ -97,7 +97,7 @@ void EngineProxy::RegisterHandlers(bool add) {
 }
 
 void EngineProxy::BeforeTestStarted() {
-    auto proxy = Current();
+    auto proxy = Instance();
     if (!proxy) return;
     Engine::Screen::SetSleepTimeout(Engine::Screen::NeverSleep);
     int64_t now = TimestampTicks();
@@ -106,7 +106,7 @@ void EngineProxy::BeforeTestStarted() {
 }
 
 void EngineProxy::AfterTestFinished() {
-    if (auto proxy = Current()) {
+    if (auto proxy = Instance()) {
         for (const auto& executor : proxy->m_executors) executor->AfterTestFinished();
     }
     Engine::Screen::SetSleepTimeout(Engine::Screen::SystemSleepTimeout);

@@ -28,7 +28,7 @@ public:
 
     static void Instantiate();
     /// Null until `Instantiate`.
-    static Ref<EngineProxy> Current();
+    static Ref<EngineProxy> Instance();
     static void BeforeTestStarted();
     static void AfterTestFinished();
     static void SetLevelLoader(LevelLoader loader);

@@ -28,7 +28,7 @@ bool LogErrorFilterItem::Matches(const String& message, const String& stackTrace
     return messageMatches && stackMatches;
 }
 
-GlobalSettings& GlobalSettings::Get() {
+GlobalSettings& GlobalSettings::Instance() {
     return Global<Initialized, GlobalSettings>::Get().Settings;
 }
 

@@ -2,7 +2,7 @@
 
 // The framework's settings. The game adds its executors and its before-test step from its own `RegisterTypes`:
 //
-//     auto& settings = Taf::GlobalSettings::Get();
+//     auto& settings = Taf::GlobalSettings::Instance();
 //     settings.CustomRuntimeExecutors.push_back([] { return Make<GamePerfMonitor>(); });
 //     settings.BeforeTestStartedCallback = [](const Taf::TestInfo&) { TAFBrask::BeforeTestStarted(); };
 //
@@ -45,7 +45,7 @@ struct GlobalSettings {
     std::function<void(const TestInfo&)> BeforeTestStartedCallback;
 
     /// The settings of this process, made with the tolerated errors of this game.
-    static GlobalSettings& Get();
+    static GlobalSettings& Instance();
     /// The tolerated errors of this game.
     static std::vector<LogErrorFilterItem> GameLogErrorFilter();
 };

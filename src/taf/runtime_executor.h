@@ -7,7 +7,7 @@
 //         void Destroy() override {}
 //         void Update(int64_t adjusted, int64_t real) override { m_frames++; }
 //     };
-//     Taf::GlobalSettings::Get().CustomRuntimeExecutors.push_back([] { return Make<GamePerfMonitor>(); });
+//     Taf::GlobalSettings::Instance().CustomRuntimeExecutors.push_back([] { return Make<GamePerfMonitor>(); });
 //
 // Tick deltas are of the monotonic clock (`TicksPerSecond` a second). The adjusted delta leaves out what the
 // executors themselves took in the previous frame.

@@ -57,7 +57,7 @@ struct DataStorage {
     EventDictionary<String, bool(const Values&)> GameMsgHandlers;
     AutoResetEvent TestSleeps;
     std::exception_ptr GameException;
-    TimeSpan TimeoutInterval = GlobalSettings::Get().DefaultCommandTimeout;
+    TimeSpan TimeoutInterval = GlobalSettings::Instance().DefaultCommandTimeout;
     /// On the monotonic clock, in seconds: a change of the device's clock does not move it.
     double NextTimeout = 0;
     bool IsTestRunning = false;
@@ -82,7 +82,7 @@ struct DataStorage {
         while (!MsgsToGame.IsEmpty()) delete MsgsToGame.RemoveFirstResult();
         GameException = nullptr;
         IsTestRunning = false;
-        TimeoutInterval = GlobalSettings::Get().DefaultCommandTimeout;
+        TimeoutInterval = GlobalSettings::Instance().DefaultCommandTimeout;
         ResetTimeout();
         TestThreadId = std::this_thread::get_id();
         LatestWaitLogMsg = "";

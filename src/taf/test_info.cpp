@@ -53,8 +53,8 @@ TimeSpan TestInfo::TestTimeLimit() const {
     if (m_attribute->TestTimeLimitMinutes > 4.9406564584124654E-324) {
         return TimeSpan::FromMinutes(m_attribute->TestTimeLimitMinutes);
     }
-    return IsSelfSufficient() ? GlobalSettings::Get().DefaultSelfSufficientTestTimeLimit
-                              : GlobalSettings::Get().DefaultTestTimeLimit;
+    return IsSelfSufficient() ? GlobalSettings::Instance().DefaultSelfSufficientTestTimeLimit
+                              : GlobalSettings::Instance().DefaultTestTimeLimit;
 }
 
 bool TestInfo::NeedStoreLogErrors() const {

@@ -131,7 +131,7 @@ void RunTestsThread(const std::shared_ptr<TestTask>& task) {
     try {
         if (!test.IsSelfSufficient()) {
             TAF::LoadLevel(TestRunner::EmptyScene);
-            if (const auto& callback = GlobalSettings::Get().BeforeTestStartedCallback) callback(test);
+            if (const auto& callback = GlobalSettings::Instance().BeforeTestStartedCallback) callback(test);
         }
         TAFCore::LogInfo("Invoking test method " + test.DisplayName().Str());
         const TestDelegate& body = test.Function();
@@ -281,7 +281,7 @@ std::vector<TestInfo> TestRunner::CollectTests() {
     std::vector<TestInfo> tests;
     for (const auto& entry : TestRegistry::Entries()) {
         if (entry.Attribute->IsExcluded()) continue;
-        entry.Attribute->Flags = entry.Attribute->Flags | GlobalSettings::Get().DefaultTestFlags;
+        entry.Attribute->Flags = entry.Attribute->Flags | GlobalSettings::Instance().DefaultTestFlags;
         tests.emplace_back(entry.Name, entry.TypeName, entry.Attribute, static_cast<int32_t>(tests.size()),
                            entry.Function);
     }
@@ -331,12 +331,12 @@ void TestRunner::CaptureScreenShot(const String& label) {
     Path path = JoinInside(DataFolder(), fileName.View());
     TAFCore::LogInfo(Format("Capturing Sceenshot {0} -> {1}", label, fileName));
     // Written once the next frame is drawn: a run that draws only the frames asked for may have none of this one.
-    if (Engine::Runtime::Exists()) Engine::Runtime::Current().SaveNextFrame(path);
+    if (Engine::Runtime::Exists()) Engine::Runtime::Instance().SaveNextFrame(path);
     SendFile(label, String(std::filesystem::absolute(path).string()));
 }
 
 bool TestRunner::IsLogErrorFiltered(const String& message, const String& stackTrace) {
-    const auto& filter = GlobalSettings::Get().LogErrorFilter;
+    const auto& filter = GlobalSettings::Instance().LogErrorFilter;
     if (!filter) return false;
     return std::ranges::any_of(*filter,
                                [&](const LogErrorFilterItem& item) { return item.Matches(message, stackTrace); });

@@ -79,6 +79,21 @@ class CheckIncludesTest(unittest.TestCase):
         self.assertIn("src/screens/gadgets: a folder without a rank; give it one in tools/check-includes",
                       self.run_check())
 
+    def test_an_include_is_ranked_by_the_file_it_finds(self):
+        # Beside the including file first, as the compiler looks: a relative path that climbs into a higher folder
+        # is named, one that stays within its folder is not.
+        self.plant("src/ui/presentation/panel.h")
+        self.plant("src/ui/binding/binders/smart_binder.h")
+        self.plant("src/network/a.cpp", '"../ui/presentation/panel.h"', '"../core/string.h"')
+        self.plant("src/ui/binding/b.cpp", '"binders/smart_binder.h"', '"../presentation/panel.h"')
+        self.plant("src/screens/shared/c.cpp", '"../base/d.h"')
+        self.plant("src/screens/base/d.h")
+        self.plant("src/core/string.h")
+        self.assertEqual(self.run_check(), [
+            "src/network/a.cpp:1: includes ui/presentation/panel.h (rank 8 -> rank 17)",
+            "src/screens/shared/c.cpp:1: includes screens/base/d.h (screens/shared rank 1 -> screens/base rank 10)",
+        ])
+
     def test_interfaces_and_records_of_a_higher_folder_are_not_exempt(self):
         self.plant("src/network/a.cpp", '"ui/presentation/i_ui_root_setup.h"', '"screens/profile/hud_types.h"',
                    '"world/enums.h"')

@@ -1,5 +1,8 @@
+#include <set>
+
 #include "components/definitions.h"
 #include "components/definitions/faction.h"
+#include "components/definitions/items.h"
 #include "definitions/definition_database.h"
 #include "definitions/faction_config_provider_service.h"
 #include "foundation/service_context.h"
@@ -99,6 +102,23 @@ TEST_F(FactionConfigTest, TheStarterContentGivesEachFactionAHomeAndABase) {
             EXPECT_THAT(NamesOf(config->GetBuildingSlotData(placed->SlotId)->Buildings),
                         testing::Contains(placed->Building));
         }
+    }
+}
+
+TEST_F(FactionConfigTest, EachFactionsShipsFightInTheirOwnFactionsModels) {
+    Initialize(PackStarterDefinitions());
+    // The cinematic model of each ship, by the factions whose ships show it.
+    Map<String, std::set<String>> factionsOf;
+    TemplateList units;
+    m_database->GetTemplatesWithData<UnitDefinitionData>(units);
+    for (const auto& unit : units) {
+        const auto data = unit->Current<UnitDefinitionData>();
+        if (!data || !data->Unit || data->Unit->CinematicPrefab.IsNullOrEmpty()) continue;
+        factionsOf.GetOrAdd(data->Unit->CinematicPrefab).insert(data->Unit->Faction);
+    }
+    EXPECT_FALSE(factionsOf.empty());
+    for (const auto& [model, factions] : factionsOf) {
+        EXPECT_EQ(factions.size(), 1u) << model.Str() << " shows the ships of both factions";
     }
 }
 

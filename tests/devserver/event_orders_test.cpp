@@ -3,10 +3,12 @@
 #include "components/messages/governance.h"
 #include "devserver/game/governance_orders.h"
 #include "devserver/player_fixture.h"
+#include "network/messages/message_parser.h"
 #include "world_rules/content/ftue_conflict.h"
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_player_content.h"
 #include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/wire/galaxy_fb_builder.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -90,6 +92,29 @@ TEST_F(EventBoards, AllianceBoardsListTheAlliancesOfTheSideWithTheirSummaries) {
 namespace Brask::DevServer {
 namespace {
 
+TEST_F(EventBoards, TheGalaxysViewSaysWhenTheFactionLeadershipEventEndsAndTheNextFollowsIt) {
+    auto& world = m_game->Live();
+    const auto shownEnd = [&]() -> int64_t {
+        const auto stream = world.Snapshot(m_session->PlayerId.Str(), "/brask/galaxy");
+        if (!stream) return -1;
+        MessageTypes type{};
+        const auto message = MessageParser::ParseMessage(ByteSpan(*stream), type);
+        const auto galaxy = message->EntityUpdates.Find(std::string_view(GalaxyFBBuilder::FTUE_GALAXY_ID));
+        if (!galaxy) return -1;
+        for (const auto& data : (*galaxy)->UpdatedData) {
+            if (const auto leadership = data.As<FactionLeadershipData>()) return leadership->NextEventEndTime;
+        }
+        return -1;
+    };
+    // A week an event, the shared constants say.
+    constexpr int64_t Week = 604'800'000;
+    const int64_t end = shownEnd();
+    EXPECT_GT(end, world.CurrentTime());
+    EXPECT_LE(end, world.CurrentTime() + Week);
+    world.AdvanceClock(std::chrono::milliseconds(end - world.CurrentTime()));
+    EXPECT_EQ(shownEnd(), end + Week);
+}
+
 TEST_F(EventBoards, ASectorLeadershipEventRanksAlliancesByTheirPointsAndItsWinnerGovernsTheSector) {
     auto& world = m_game->Live();
     for (const char* id : {"dom_02", "dom_03"}) {
@@ -149,6 +174,13 @@ TEST_F(EventBoards, ASectorLeadershipEventRanksAlliancesByTheirPointsAndItsWinne
     EXPECT_GT(again.Galaxy()->GetSector(String(sector))->LeadershipEventInterval->GalaxyTimeEndDate,
               start + 259'200'000);
     EXPECT_EQ(SectorLeadershipEvents(again).ContributionOf("dom_02", sector), 0);
+    // The governor's alliance has not scored in the new event yet, and its rank is its place on the new board.
+    const auto board = EventOrders(again).LeadershipEventPage(me, sector, "Dominion", 0);
+    const auto place = std::ranges::find_if(board->Entries, [](const Ref<SectorLeaderboardEntryData>& entry) {
+        return entry->AllianceId.EntityId().Id() == "alliance_bastion";
+    });
+    ASSERT_NE(place, board->Entries.end());
+    EXPECT_EQ(SectorLeadershipEvents(again).PrizeTrack("dom_02", sector)->AllianceRank, place - board->Entries.begin());
 }
 
 }  // namespace

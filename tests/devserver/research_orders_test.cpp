@@ -145,6 +145,7 @@ TEST_F(ResearchLabTest, AResearchFinishesAtItsTimeAlsoAcrossARestart) {
 }
 
 TEST_F(ResearchLabTest, RushAndInstantPayTheLevelsPriceKeyedUnderTheLevelBefore) {
+    m_game->Live().HoldClock();
     const String lab = Lab();
     const int64_t crystals = Count("crystals");
     EXPECT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_drive_tuning")); }),
@@ -155,13 +156,16 @@ TEST_F(ResearchLabTest, RushAndInstantPayTheLevelsPriceKeyedUnderTheLevelBefore)
     EXPECT_EQ(Count("crystals"), crystals - 30);
 
     // Level 1 takes 90 seconds and is priced 90 crystals under 0: with a third of the time gone, a rush costs 60.
+    // Under a minute left it is free, as the lab's card shows it.
     ASSERT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_hull_plating")); }), "");
     Advance(std::chrono::seconds(30));
     EXPECT_EQ(Orders().RushCost(RuntimeEntityRef(EntityId(lab)))->Amount, 60);
     EXPECT_EQ(Orders().RushCost(RuntimeEntityRef(EntityId(lab)))->Item, "crystals");
+    Advance(std::chrono::seconds(1));
+    EXPECT_EQ(Orders().RushCost(RuntimeEntityRef(EntityId(lab)))->Amount, 0);
     ASSERT_EQ(Refusal([&](auto& orders) { orders.Rush(*Rush(lab)); }), "");
     EXPECT_EQ(Level("hull_plating"), 2);
-    EXPECT_EQ(Count("crystals"), crystals - 90);
+    EXPECT_EQ(Count("crystals"), crystals - 30);
     EXPECT_EQ(Refusal([&](auto& orders) { orders.Rush(*Rush(lab)); }), "The lab is not researching");
 }
 

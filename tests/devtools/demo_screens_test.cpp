@@ -3,6 +3,7 @@
 #include "components/definitions/shared.h"
 #include "core/clock.h"
 #include "definitions/definition_database.h"
+#include "devtools/bootstrap/dev_bootstrap_controller.h"
 #include "devtools/screens/demo_data_providers.h"
 #include "foundation/binding/models/consumable_model_collection.h"
 #include "foundation/entity/entity_manager.h"
@@ -124,6 +125,18 @@ TEST_F(DemoScreensTest, EachPressOfNAddsANumberedNote) {
     ASSERT_EQ(queued.size(), 3u);
     EXPECT_EQ(Text(queued[0]->GetModel("Message")), "Note 1");
     EXPECT_EQ(Text(queued[2]->GetModel("Message")), "Note 3");
+}
+
+TEST(DemoScreensEntries, TheBootScreenOffersADemoOnlyWhereTheBuildOpensIt) {
+    const auto entry = [](std::string_view screen) {
+        DevBootstrapEntry each{.Label = "Demo", .Scene = "MainScene"};
+        if (!screen.empty()) each.Parameters.Set("DevScreen", String(screen));
+        return each;
+    };
+    EXPECT_TRUE(DevBootstrapController::Offers(entry("Lists"), true));
+    EXPECT_FALSE(DevBootstrapController::Offers(entry("Lists"), false)) << "a release build would load the base";
+    EXPECT_FALSE(DevBootstrapController::Offers(entry("NoSuchDemo"), true)) << "no dev screen of that name";
+    EXPECT_TRUE(DevBootstrapController::Offers(entry(""), false)) << "a scene of its own opens in any build";
 }
 
 }  // namespace

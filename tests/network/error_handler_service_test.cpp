@@ -1,5 +1,7 @@
 #include "network_fixture.h"
 
+#include "network/messages/update_message.h"
+
 namespace Brask {
 
 namespace {
@@ -44,6 +46,20 @@ TEST_F(ErrorHandlerServiceTest, AClosedCapacityNoticeMutesNothing) {
     RaiseFromServer(ExceptionType::IllegalFleetOperation, 0, {"A", "B"});
     EXPECT_EQ(m_popups->Front().Title.Text, "IllegalFleetOperation");
     EXPECT_EQ(m_popups->Front().Message.Text, "Error message received from the server:\n\nA\nB\n");
+}
+
+TEST_F(ErrorHandlerServiceTest, AnOrderIsHeardRefusedByTheServersErrorFramesOnly) {
+    int refusals = 0;
+    Subscriptions subscriptions;
+    subscriptions.Add(m_services->GetProvider<IErrorHandlerService>()->OrderRefused, [&] { ++refusals; });
+    const auto frame = Make<UpdateMessage>();
+    Raise(Make<WebsocketErrorInfo>(ExceptionType::IllegalFleetOperation, 0, std::vector<String>{"No"}, frame));
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(m_popups->Open.Count(), 1) << "the player still reads why";
+    Raise(ErrorPriority::Rest, "a request that failed");
+    RaiseFromServer(ExceptionType::IllegalFleetOperation, 0, {"without the server's update"});
+    Raise(Make<WebsocketErrorInfo>(ExceptionType::General, 1, std::vector<String>{"for the log"}, frame));
+    EXPECT_EQ(refusals, 1);
 }
 
 }  // namespace

@@ -136,7 +136,8 @@ TEST_F(BaseResearch, ShipsScrappedAtTheHangarLeaveTheInventoryAndTheRepairBaySho
     ASSERT_TRUE(Await([] { return IsIn("base", "DestroyUnitsMenu"); })) << Log();
     ASSERT_TRUE(Await([] { return ValueAt("UnitDestroy.UnitList[0].Count") == "12"; })) << Log();
     TapAction("UnitDestroy.UnitList[0]", "Select");
-    ASSERT_TRUE(AwaitWidget("UnitDestroyMenu/Header/Body/Destroy/DestroyBody/DestroyButton/Button/btn_regressive(Clone)"))
+    ASSERT_TRUE(
+        AwaitWidget("UnitDestroyMenu/Header/Body/Destroy/DestroyBody/DestroyButton/Button/btn_regressive(Clone)"))
         << Log();
     Tap("UnitDestroyMenu/Header/Body/Destroy/DestroyBody/Count/PlusButton");
     EXPECT_EQ(ValueAt("UnitDestroy.CapacityReleased"), "2");
@@ -328,6 +329,184 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     EXPECT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "600"; })) << Log();
     EXPECT_TRUE(Await([] { return ValueAt("InProgress") == "False"; })) << Log();
     EXPECT_EQ(ValueAt("ResearchItemDetails.SelectedItem.Level"), "1");
+}
+
+TEST_F(BaseResearch, TheResearchDetailsShowTheChosenNodesOwnRowsAndNothingOfAnEarlierVisit) {
+    EnterBase();
+    m_server.HoldClock();
+    const auto lab = BuildOnSlot("bld_dominion_researchlab", 11);
+    ASSERT_TRUE(lab);
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(lab);
+    Navigate("enter_research");
+    // Hull plating first, then drive tuning, which waits for hull plating's first level.
+    constexpr const char* Nodes = "ResearchTreeTwoColumns(Clone)";
+    ASSERT_TRUE(AwaitWidget(std::string(Nodes) + "/NodeCell(Clone)")) << Log();
+    const auto node = [&](size_t index) {
+        std::vector<Ref<Engine::SceneObject>> cells;
+        for (const auto& child : UiDriver::Find(Nodes)->Children()) {
+            if (child->Name() == "NodeCell(Clone)" && child->ActiveSelf()) cells.push_back(child);
+        }
+        return cells.at(index);
+    };
+    // Each row of the details as it reads: its name and its amount.
+    const auto rows = [] {
+        std::vector<std::string> read;
+        for (const auto& row : UiDriver::Find("ResearchMenu/Card/Body/Details/DetailsBody/Rows")->Children()) {
+            if (!row->ActiveInHierarchy()) continue;
+            std::string text;
+            for (const char* part : {"Name", "Amount", "Met", "Unmet"}) {
+                const auto label = row->FindChild(part);
+                if (!label || !label->ActiveSelf()) continue;
+                text += (text.empty() ? "" : " ") + label->GetComponent<Engine::CanvasText>()->Text().Str();
+            }
+            if (const auto caption = row->GetComponent<Engine::CanvasText>()) text = caption->Text().Str();
+            read.push_back(text);
+        }
+        return read;
+    };
+    ASSERT_EQ(node(1)->FindChild("Label")->GetComponent<Engine::CanvasText>()->Text(), "Drive tuning");
+    Ui().Tap(*node(0));
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[3].Cost") == "100"; })) << Log();
+    Step(5);
+    EXPECT_THAT(rows(), testing::ElementsAre("", "Requirements", "Credits 200", "Ferralloy 100"));
+    Ui().Tap(*node(1));
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[4].Cost") == "50"; })) << Log();
+    Step(5);
+    // The rows that took the places of hull plating's show drive tuning's: its prerequisite, then its prices.
+    EXPECT_THAT(rows(),
+                testing::ElementsAre("", "Requirements", "Hull plating Level 1 ✗", "Credits 400", "Xenthar Gas 50"));
+    Pass(0.5);
+    SaveScreenshot("research_node_requirement");
+
+    // Opened again from the HUD's free lab, the screen shows no node until one is chosen.
+    Tap("ResearchMenu/Card/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    Services().GetProvider<INavigationFlowService>()->Goto(BraskGotoLinkUtils::GetGotoResearchLink());
+    ASSERT_TRUE(Await([] { return IsIn("base", "ResearchTreeView"); })) << StateOf("base") << Log();
+    Step(10);
+    const auto shown = [](const std::string& part) {
+        const auto object = Engine::SceneObject::Find("ResearchMenu/Card/Body/Details/" + part);
+        return object && object->ActiveInHierarchy();
+    };
+    EXPECT_FALSE(shown("DetailsBody")) << "the details of the node chosen before";
+    EXPECT_TRUE(shown("ChooseNode"));
+    Pass(0.5);
+    SaveScreenshot("research_reopened");
+}
+
+TEST_F(BaseResearch, ARushTakesThePriceThatItsButtonShowsAtTheTap) {
+    EnterBase();
+    m_server.HoldClock();
+    const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
+    const auto crystals = [] {
+        const auto& services = Services();
+        return services.GetProvider<IInventoryService>()->GetItemCount(
+            services.GetProvider<ILocalPlayerService>()->InventoryId(), "crystals");
+    };
+    // A paid rush asks first: "yes" is the question's first option.
+    const char* yes = "RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb";
+    // What the card's rush button shows, and what the rush then took.
+    struct Rush {
+        String Shown;
+        int64_t Taken = 0;
+    };
+    // The building's upgrade card, opened while it upgrades: its rush, confirmed when it asks.
+    const auto rushAtTheCard = [&](const PlayerBaseUtilityService::Building& building) {
+        Rush rush;
+        const int level = base->GetBuildingLevel(building);
+        Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(building);
+        Navigate("enter_upgrade_building");
+        EXPECT_TRUE(Await([] { return ValueAt("BuildingUpgrade.IsUpgrading") == "True"; })) << Log();
+        Step(3);
+        rush.Shown = ValueAt("BuildingUpgrade.RushCost");
+        const int64_t before = crystals();
+        Tap("Rush/VisibilityContainer/btn_Boost_pfb");
+        EXPECT_TRUE(Await([&] { return CanSee(yes) || base->GetBuildingLevel(building) > level; })) << Log();
+        if (CanSee(yes)) Tap(yes);
+        EXPECT_TRUE(Await([&] { return base->GetBuildingLevel(building) > level; })) << Log();
+        // The charge comes with the finished level.
+        Step(3);
+        rush.Taken = before - crystals();
+        EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base");
+        return rush;
+    };
+    const auto check = [](const char* what, const Rush& rush, const char* price) {
+        EXPECT_EQ(rush.Shown, price) << what;
+        EXPECT_EQ(String(fmt::format("{}", rush.Taken)), rush.Shown) << what << ": the rush took another price";
+    };
+
+    // The lab's ten seconds of construction are under the free minute, whatever the level's instant price.
+    Services().GetProvider<IBuildingRequestService>()->CreateBuilding("bld_dominion_researchlab", 11);
+    ASSERT_TRUE(Await([&] { return base->GetBuildingInSlot(11) != nullptr; })) << Log();
+    const auto lab = base->GetBuildingInSlot(11);
+    check("the lab's construction", rushAtTheCard(lab), "0");
+
+    // The headquarters' ninety seconds cost two crystals at 0.02 a second, not the level's instant price.
+    const auto headquarters = base->GetBuildingInSlot(0);
+    Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(headquarters->UniqueId(), false);
+    ASSERT_TRUE(Await([&] { return base->BuildingIsUpgrading(headquarters); })) << Log();
+    check("the headquarters' upgrade", rushAtTheCard(headquarters), "2");
+
+    // Half a minute of research is under the free minute too: the lab's rush of it is free, as its button says.
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(lab);
+    Navigate("enter_research");
+    constexpr const char* HullPlating = "ResearchTreeTwoColumns(Clone)/NodeCell(Clone)";
+    ASSERT_TRUE(AwaitWidget(HullPlating)) << Log();
+    Tap(HullPlating);
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "200"; })) << Log();
+    Tap("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/UpgradeButton");
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.IsUpgrading") == "True"; })) << Log();
+    Step(3);
+    Rush research;
+    // The price on the button, as it reads.
+    for (const char* label : {"Label", "RushLabel"}) {
+        const auto text = UiDriver::Find("DetailsBody/Buttons/InstantButton")->FindChild(label);
+        if (text && text->ActiveSelf()) research.Shown = text->GetComponent<Engine::CanvasText>()->Text();
+    }
+    const int64_t before = crystals();
+    Tap("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/InstantButton");
+    const auto researched = [] { return ValueAt("ResearchItemDetails.SelectedItem.Level") == "1"; };
+    ASSERT_TRUE(Await([&] { return CanSee(yes) || researched(); })) << Log();
+    if (CanSee(yes)) Tap(yes);
+    EXPECT_TRUE(Await(researched)) << Log();
+    Step(3);
+    research.Taken = before - crystals();
+    check("the research", research, "0");
+
+    // Hull plating's second level takes ninety seconds for a price of 90; a third of the way its button shows the
+    // share still to run, which the rush of it costs, not the price before it started.
+    const std::string playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+    m_server.Invoke([&] {
+        auto& world = m_server.Game().Live();
+        const auto player = world.FindPlayer(playerId);
+        for (const char* resource : {"credits", "ferralloy"}) {
+            player->Inventory->AddItemForPlayer(resource, 1000, *world.HostOf(playerId));
+        }
+        world.Flush();
+    });
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[3].Cost") == "300"; })) << Log();
+    ASSERT_TRUE(Await([&] {
+        const auto& services = Services();
+        return services.GetProvider<IInventoryService>()->GetItemCount(
+                   services.GetProvider<ILocalPlayerService>()->InventoryId(), "ferralloy") >= 300;
+    })) << Log();
+    Step(3);
+    Tap("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/UpgradeButton");
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.IsUpgrading") == "True"; })) << Log();
+    m_server.AdvanceClock(std::chrono::seconds(30));
+    ASSERT_TRUE(Await([] {
+        const String price = ValueAt("ResearchItemDetails.RushCost");
+        return price != "90" && price != "0";
+    })) << Log();
+    Step(3);
+    String shown;
+    for (const char* label : {"Label", "RushLabel"}) {
+        const auto text = UiDriver::Find("DetailsBody/Buttons/InstantButton")->FindChild(label);
+        if (text && text->ActiveSelf()) shown = text->GetComponent<Engine::CanvasText>()->Text();
+    }
+    EXPECT_EQ(shown, ValueAt("ResearchItemDetails.RushCost")) << "the button shows the price before the research";
+    Pass(0.5);
+    SaveScreenshot("research_rush_part_way");
 }
 
 TEST_F(BaseResearch, AutoFillPreviewAndCraftAtTheTechShopFollowTheServersRules) {

@@ -14,6 +14,7 @@
 #include "services/game/inventory/i_inventory_service.h"
 #include "support/game/game_scenario.h"
 #include "support/game/taf_test_thread.h"
+#include "support/raise_action.h"
 #include "taf/engine_proxy.h"
 #include "taf/taf.h"
 #include "taf/taf_core.h"
@@ -118,7 +119,7 @@ TEST_F(DevRush, WithTheDevelopersRushOnRushLandsTheFleetThroughTheDebugRushAndOp
     Services().GetProvider<IDevOptionsService>()->SetIsUsingDevRush(true);
     const auto fleet = LaunchFleet();
     ASSERT_TRUE(fleet);
-    fleet->TryDefaultActionHandling("Rush", {});
+    RaiseAction(fleet, "Rush");
     ASSERT_TRUE(Await([&] { return Sent("/debug/rushFleet/" + m_fleetId); })) << Log();
     // A second passes for the server and the client alike: the rushed fleet is there.
     m_server.AdvanceClock(std::chrono::seconds(1));
@@ -130,7 +131,7 @@ TEST_F(DevRush, WithTheDevelopersRushOnRushLandsTheFleetThroughTheDebugRushAndOp
 TEST_F(DevRush, WithItOffRushOpensTheStoresFleetRushes) {
     const auto fleet = LaunchFleet();
     ASSERT_TRUE(fleet);
-    fleet->TryDefaultActionHandling("Rush", {});
+    RaiseAction(fleet, "Rush");
     EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global") << Log();
     EXPECT_FALSE(Sent("/debug/rushFleet/" + m_fleetId));
 }

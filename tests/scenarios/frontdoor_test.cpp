@@ -277,6 +277,72 @@ TEST_F(FrontDoor, SignInByEmailWhenTheServerAsksForAnAccount) {
         << "the boot flow went on once signed in; " << StateOf("base") << Log();
 }
 
+// The loading screen's own account buttons: signing in sends the boot's next step through the e-mail sign-in, and
+// signing out, while the boot waits on the terms, leaves the game to the device's account.
+TEST_F(FrontDoor, TheLoadingScreenSignsInOnTheWayAndOutAgain) {
+    constexpr const char* SignIn = "LoginDownloadingMenu/Account/SignInButton";
+    constexpr const char* SignOut = "LoginDownloadingMenu/Account/SignOutButton";
+    const auto signedIn = [] { return Services().GetProvider<IAuthService>()->IsLoggedIntoHubline(); };
+    Start(Engine::DisplayMode::Offscreen);
+    Tap(MessageBoxButton);
+    ASSERT_TRUE(AwaitWidget("CoppaInput/SubmitAge")) << Log();
+    ASSERT_TRUE(AwaitTappable(SignIn)) << Log();
+    EXPECT_FALSE(UiDriver::Find<Engine::Button>(SignOut)->Interactable()) << "no account to sign out of";
+    Step(30);
+    SaveScreenshot("boot_account_buttons");
+    Tap(SignIn);
+    EXPECT_EQ(Services().GetProvider<IUIActionRegistry>()->GetActionContext("BootflowLogin")->Context(),
+              ActionContextValue::Invalid)
+        << "taken once";
+    Tap("CoppaInput/Age/Older");
+    Tap("CoppaInput/SubmitAge");
+    ASSERT_TRUE(AwaitWidget("LoginAuthenticationMenu/Email")) << "the next step went through the sign-in; " << Log();
+    TesselUtil::Instance().SetPlayerAge(30);
+    TypeAndEnter("LoginAuthenticationMenu/Email", "ada@example.com");
+    Tap("LoginAuthenticationMenu/Buttons/ContinueButton");
+    TypeAndEnter("LoginKivoVerificationMenu/Code", AwaitCodeSentTo("ada@example.com"));
+    Tap("LoginKivoVerificationMenu/Privacy");
+    Tap("LoginKivoVerificationMenu/Buttons/SubmitButton");
+    ASSERT_TRUE(Await(signedIn)) << Log();
+    ASSERT_TRUE(AwaitWidget("LoginLegalMenu/Accept")) << "then on where the boot was going; " << Log();
+
+    ASSERT_TRUE(AwaitTappable(SignOut)) << "signed in, so signing out is on; " << Log();
+    EXPECT_FALSE(UiDriver::Find<Engine::Button>(SignIn)->Interactable());
+    Step(30);
+    SaveScreenshot("boot_account_signed_in");
+    Tap(SignOut);
+    EXPECT_TRUE(Await([&] { return !signedIn(); })) << Log();
+    Tap("LoginLegalMenu/Accept");
+    CreateProfile("DominionButton", "Kestrel");
+    ExpectInGameAs("Kestrel");
+    EXPECT_FALSE(signedIn()) << "the device's account";
+}
+
+// A player without an e-mail account is reminded a day on to link one, for a reward; the reminder's close button, a
+// button of the widget kit, puts it off for another day.
+TEST_F(FrontDoor, ADayOnThePlayerIsRemindedToLinkAnAccountAndTheCloseButtonPutsItOff) {
+    constexpr const char* Close = "KivoIDLinking(Clone)/Close/framelet_close_button(Clone)";
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    CreateProfile("DominionButton", "Kestrel");
+    ExpectInGameAs("Kestrel");
+    Step(30);
+    EXPECT_FALSE(CanSee(Close)) << "not before the day is out";
+    Pass(24 * 3600 + 1);
+    // A day without a tap asks first whether the player is still there.
+    ASSERT_TRUE(AwaitWidget(BoxOk)) << Log();
+    Tap(BoxOk);
+    ASSERT_TRUE(AwaitTappable(Close)) << Log();
+    EXPECT_EQ(Text("KivoIDLinking(Clone)/Reward/Amount"), "100") << "the reward for linking";
+    Step(30);
+    SaveScreenshot("login_reminder");
+    Tap(Close);
+    EXPECT_TRUE(Await([&] { return !CanSee("KivoIDLinking(Clone)/Message"); })) << "dismissed";
+    Pass(12 * 3600);
+    Step(30);
+    EXPECT_FALSE(CanSee("KivoIDLinking(Clone)/Message")) << "put off for a fresh day";
+}
+
 // The settings sign in to the e-mail account and out again, each time after the player's say.
 TEST_F(FrontDoor, TheMoreMenuSignsInToTheAccountAndOutAgain) {
     Start(Engine::DisplayMode::Offscreen);

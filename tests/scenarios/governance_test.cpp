@@ -24,14 +24,15 @@
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
-#include "screens/shared/alliance/alliance_model.h"
-#include "screens/shared/events/sector_conflict_model.h"
 #include "screens/governance/assign_leaders_data_provider.h"
 #include "screens/governance/governable_models.h"
+#include "screens/shared/alliance/alliance_model.h"
+#include "screens/shared/events/sector_conflict_model.h"
 #include "screens/shared/profile/models/player_model.h"
 #include "screens/shared/world/sector_model.h"
 #include "services/game/ui/screen_selections.h"
 #include "support/game/sector_events_scenario.h"
+#include "support/raise_action.h"
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_player_content.h"
 #include "world_rules/content/ftue_sector_content.h"
@@ -288,7 +289,7 @@ TEST_F(GovernanceScenario, TheSectorsGovernorOffersAPlanetFromTheHubsCardAndSees
     SaveScreenshot("assign_leaders");
 
     // The planet's card opens its assignment, whose candidates the server ranks; the other leader is offered it.
-    EXPECT_TRUE(card()->TryDefaultActionHandling("AssignLeader", {}));
+    EXPECT_TRUE(RaiseAction(card(), "AssignLeader"));
     ASSERT_TRUE(Await([] { return IsIn("global", "Planet Governor Assignment"); })) << StateOf("global") << Log();
     const auto reeveRow = [] {
         const auto candidates = Shown<TreeModelCollection>("EligiblePlayers");

@@ -21,6 +21,7 @@
 #include "screens/events/player_leaderboard_models.h"
 #include "screens/tasks/tasks_and_operations_data_provider.h"
 #include "support/game/game_scenario.h"
+#include "support/raise_action.h"
 #include "world_rules/content/ftue_player_content.h"
 
 namespace Brask {
@@ -287,7 +288,7 @@ TEST_F(LeaderboardScenario, AConflictIsListedInTheTasksHubAndItsBoardsOpenFromTh
         if (const auto conflict = row.As<SectorConflictEventCardModel>()) card = conflict;
     }
     ASSERT_TRUE(card);
-    EXPECT_TRUE(card->TryDefaultActionHandling("ViewDetails", {}));
+    EXPECT_TRUE(RaiseAction(card, "ViewDetails"));
     ASSERT_TRUE(Await([] { return IsIn("global", "Sector Events"); })) << StateOf("global") << Log();
     const auto board = [] {
         const auto provider = Services()

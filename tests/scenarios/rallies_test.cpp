@@ -12,11 +12,12 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
-#include "screens/shared/alliance/rally_model.h"
 #include "screens/alliance/rally_providers.h"
+#include "screens/shared/alliance/rally_model.h"
 #include "screens/shared/profile/models/player_model.h"
 #include "server_api/requests/i_rally_requests_service.h"
 #include "support/game/game_scenario.h"
+#include "support/raise_action.h"
 #include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_fleet.h"
 #include "world_rules/content/ftue_galaxy_content.h"
@@ -316,7 +317,7 @@ TEST_F(RallyScenario, ABeaconOpensAFactionRallyThatAPlayerOfTheFactionInNoAllian
     SaveScreenshot("faction_rally_details");
 
     // The leader launches it, and it fights on the rules of every rally.
-    EXPECT_TRUE(rally->TryDefaultActionHandling(RallyModel::START_RALLY_ACTION, {}));
+    EXPECT_TRUE(RaiseAction(rally, RallyModel::START_RALLY_ACTION));
     ASSERT_TRUE(Await([&] { return rally->TryGetModel<BoolModel>("HasDeparted")->AsBool(); })) << Log();
     const std::vector<std::string> fleetsOfRally{leaderFleet, joinerFleet};
     for (int i = 0; i < 900 && !Fighting(fleetsOfRally); ++i) m_server.AdvanceClock(std::chrono::seconds(1));

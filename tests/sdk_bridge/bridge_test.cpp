@@ -36,7 +36,7 @@ private:
 };
 
 TEST_F(BridgeTest, ABatchSurvivesAThrowAndSkipsWhatIsNoLongerValid) {
-    const auto newData = [] { return Helper::Get()->MakeCallbackData(Make<Object>()); };
+    const auto newData = [] { return Helper::Instance()->MakeCallbackData(Make<Object>()); };
     const CallbackData live = newData(), invalidated = newData(), released = newData();
     String order;
     Helper::RunOnMainThread(live, [] { throw Error("boom"); });
@@ -67,7 +67,7 @@ private:
 TEST_F(BridgeTest, AnAnswerReachesTheFrameStepsOfTheFrameAfterIt) {
     const auto watcher = Engine::SceneObject::Create("Watcher")->AddComponent<AnswerWatcher>();
     StepFrames();
-    const CallbackData data = Helper::Get()->MakeCallbackData(Make<Object>());
+    const CallbackData data = Helper::Instance()->MakeCallbackData(Make<Object>());
     StepFrames();
     Helper::RunOnMainThread(data, [watcher] { watcher->Answered = true; });
     StepFrames();

@@ -15,6 +15,7 @@ protected:
     void SetUp() override {
         ApplicationManager::InitializeOnLoadBeforeScene();
         StepFrames(1);
+        m_services->Register<IApplicationManager>(ApplicationManager::Instance());
         m_alliances = Make<AllianceRequestsService>(*m_services);
     }
 

@@ -199,7 +199,7 @@ TEST_F(RunnerTest, RunsEachTestOnItsOwnThreadAndGoesOnAfterEachWayOfFailing) {
     }));
     EXPECT_THAT(controller->LogText().Str(), testing::StartsWith("Start tests 7\nTest finished IsIgnored.Probes."));
     EXPECT_THAT(controller->LogText().Str(), testing::EndsWith("All tests completed\n"));
-    EXPECT_TRUE(EngineProxy::Current());
+    EXPECT_TRUE(EngineProxy::Instance());
 }
 
 TEST_F(RunnerTest, RunsTheSelfTestsWithoutTheEngineProxy) {
@@ -209,7 +209,7 @@ TEST_F(RunnerTest, RunsTheSelfTestsWithoutTheEngineProxy) {
     EXPECT_THAT(Reports("RunTests"), testing::ElementsAre(testing::StartsWith("[TAF>RunTests\t6\t")));
     EXPECT_EQ(Reports("TestFinished").size(), 6u);
     for (const auto& line : Reports("TestFinished")) EXPECT_THAT(line, testing::HasSubstr("\tSuccess\t"));
-    EXPECT_FALSE(EngineProxy::Current());
+    EXPECT_FALSE(EngineProxy::Instance());
 }
 
 TEST_F(RunnerTest, TheLaunchParametersChooseTheFilterTheLogAndTheFirstRun) {
@@ -236,7 +236,7 @@ TEST_F(RunnerTest, AnEmptyFilterLoadsTheFallbackSceneInstead) {
     EXPECT_EQ(loaded, std::vector<String>{"DevBootstrap"});
     EXPECT_TRUE(Reports("RunTests").empty());
     EXPECT_EQ(controller->LogText(), "");
-    EXPECT_FALSE(EngineProxy::Current());
+    EXPECT_FALSE(EngineProxy::Instance());
 }
 
 TEST_F(RunnerTest, AMalformedFilterRunsNothing) {

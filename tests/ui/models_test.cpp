@@ -1,10 +1,11 @@
 #include <gmock/gmock.h>
 
-#include "support/engine_fixture.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/consumable_model_collection.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/binding/models/tree_model_collection.h"
+#include "support/engine_fixture.h"
+#include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
@@ -234,11 +235,50 @@ TEST_F(ModelsTest, BoundsClampOnlyWhenTheValueChanges) {
     auto model = Make<SoftBoundedNumberModel>("n", int64_t{0}, int64_t{10'000'000'000}, 5);
     model->SetSoftMaxValue(3);
     EXPECT_EQ(model->AsInt(), 5);
-    model->TryDefaultActionHandling("Set", {"7.9"});
+    RaiseAction(model, "Set", {"7.9"});
     EXPECT_EQ(model->AsInt(), 3);
     model->SetSoftMaxValue(int64_t{20'000'000'001});
     Deliver();
     EXPECT_EQ(model->SoftMax->AsLong(), 10'000'000'000);
+}
+
+TEST_F(ModelsTest, AValueModelTakesItsOwnActionsAndLeavesTheRestToItsHandlers) {
+    const auto level = IntModel::Create("Level", 4);
+    EXPECT_TRUE(RaiseAction(level, "Set", {String("12")}));
+    EXPECT_TRUE(RaiseAction(level, "Increment"));
+    EXPECT_EQ(level->Get(), 13);
+    EXPECT_FALSE(RaiseAction(level, "Set")) << "nothing to set it to";
+    EXPECT_THROW(RaiseAction(level, "Set", {Value(Ref<Object>(level))}), InvalidCastError);
+    int reset = 0;
+    level->HandleAction("Reset", Action([&] { ++reset; }));
+    EXPECT_TRUE(RaiseAction(level, "Reset"));
+    EXPECT_EQ(reset, 1) << "a name that is not the model's own goes to its handlers";
+
+    const auto shown = BoolModel::Create("Shown");
+    EXPECT_TRUE(RaiseAction(shown, "Toggle"));
+    EXPECT_TRUE(shown->AsBool());
+
+    const auto amount = Make<BoundedNumberModel>("Amount", Value(0), Value(3), Value(3));
+    EXPECT_TRUE(RaiseAction(amount, "Increment")) << "a step at the limit is taken";
+    EXPECT_EQ(amount->AsInt(), 3);
+    EXPECT_FALSE(RaiseAction(amount, "Set"));
+
+    const auto rows = Make<ListModelCollection>("Rows");
+    EXPECT_TRUE(RaiseAction(rows, "SetRange", {Value(2), Value(7), Value(1)}));
+    ASSERT_EQ(rows->GetActivelyViewedRanges().size(), 1u);
+    EXPECT_EQ(rows->GetActivelyViewedRanges()[0].IndexHigh, 7);
+    EXPECT_TRUE(RaiseAction(rows, "SetRange", {Value(2)})) << "a malformed range is taken and changes nothing";
+    EXPECT_TRUE(RaiseAction(rows, "ClearRange", {Value(1)}));
+    EXPECT_TRUE(rows->GetActivelyViewedRanges().empty());
+
+    const auto sorting = Make<SelectionListModel>("Sorting");
+    int chosen = -1;
+    sorting->SelectionChanged.Add([&](const Ref<SelectionListModel>&, int index) { chosen = index; });
+    EXPECT_TRUE(RaiseAction(sorting, "Set", {Value(2)}));
+    EXPECT_EQ(chosen, 2);
+    EXPECT_FALSE(RaiseAction(sorting, "Set", {String("first")})) << "only a position chooses";
+    for (const Ref<ModelBase>& model : std::vector<Ref<ModelBase>>{level, shown, amount, rows, sorting})
+        model->Dispose();
 }
 
 TEST_F(ModelsTest, ConsumedModelsExpireAreBuriedAndComeBack) {

@@ -1,11 +1,13 @@
 #include "devserver/game/base_orders.h"
 
+#include <cmath>
+
 #include "components/definitions.h"
 #include "components/definitions/faction.h"
 #include "core/enum.h"
 #include "devserver/game/charges.h"
 #include "devserver/game/research_orders.h"
-#include "services/game/settings/shared_constants_service.h"
+#include "services/game/progress/rush.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_definitions.h"
 #include "world_rules/content/ftue_inventory.h"
@@ -25,6 +27,16 @@ Ref<BuildingLevelEntryData> LevelStep(IServiceContext& services, const String& b
         throw RefusedOrder(fmt::format("The building \"{}\" has no level beyond {}", buildingTemplate, level));
     }
     return table->Levels[level];
+}
+
+/// When the work of the progress is done, as the client estimates it: its timeline's last point.
+int64_t EndOf(const FTUEPointProgressState& progress) {
+    return progress.Timeline.empty() || !progress.Timeline.back() ? int64_t{0} : progress.Timeline.back()->UniverseTime;
+}
+
+/// Milliseconds as seconds, to the millisecond.
+float Seconds(int64_t millis) {
+    return static_cast<float>(millis) / 1000.0f;
 }
 
 /// The repair of the slot, or of the first slot that repairs when none is named.
@@ -49,13 +61,8 @@ int64_t RepairedBy(const FTUEBuildingRepairStack& stack, int64_t now) {
 
 }  // namespace
 
-Ref<ItemWithAmountData> BaseOrders::TimeRushCost(int64_t millisLeft) const {
-    const auto constants = m_world.Services().GetProvider<ISharedConstantsService>();
-    auto cost = Make<ItemWithAmountData>();
-    cost->Item = constants->RushItemType();
-    cost->Amount =
-        CeilToInt(constants->RushCostSeconds() * static_cast<float>(std::max<int64_t>(millisLeft, 0) / 1000));
-    return cost;
+Ref<ItemWithAmountData> BaseOrders::TimeRushCost(float seconds, RushType kind) const {
+    return RushUtils::GetRushItemWithAmountData(m_world.Services(), std::max(seconds, 0.0f), kind);
 }
 
 BaseOrders::BaseOrders(LiveWorld& world, std::string playerId)
@@ -129,9 +136,11 @@ void BaseOrders::Upgrade(const UpgradeBuildingRequestData& request) {
 void BaseOrders::Rush(const RushUpgradeBuildingRequestData& request) {
     const auto building = OwnBuilding(request.BuildingId);
     if (!building->PointProgress) throw RefusedOrder("The building is not being upgraded");
-    const auto step = LevelStep(m_world.Services(), building->Template, building->Level);
-    if (!step->InstantCost) throw RefusedOrder("This level cannot be completed at once");
-    Pay({step->InstantCost});
+    // The rush price of the time left, a started second counted, as the upgrade's card shows it at the tap; the
+    // level's instant price is what an upgrade bought at once before it starts costs.
+    const int64_t left = WrappingSubtract(EndOf(*building->PointProgress), m_world.CurrentTime());
+    const auto cost = TimeRushCost(std::ceil(Seconds(left)), RushType::BuildingUpgrade);
+    if (cost->Amount > 0) Pay({cost});
     MessageBuffers bytes;
     MessageTypeList types;
     building->FinishUpgrade(bytes, types);
@@ -220,7 +229,7 @@ void BaseOrders::Train(const TrainUnitRequestData& request) {
     if (instant) {
         Charge(*m_player, *m_host, {instant}, static_cast<int32_t>(request.Count));
     } else if (request.InstantPurchase) {
-        Charge(*m_player, *m_host, {TimeRushCost(WrappingSubtract(end, now))});
+        Charge(*m_player, *m_host, {TimeRushCost(Seconds(WrappingSubtract(end, now)), RushType::ShipConstruction)});
     } else {
         Charge(*m_player, *m_host, unit->BaseValue, static_cast<int32_t>(request.Count));
     }
@@ -235,9 +244,6 @@ int32_t BaseOrders::RushWithItems(const RuntimeEntityRef& buildingId, const Rush
                                   const String& rushType, int32_t quantity, const String& repairSlotId) {
     const auto building = OwnBuilding(buildingId);
     const int64_t now = m_world.CurrentTime();
-    const auto endOf = [](const FTUEPointProgressState& progress) {
-        return progress.Timeline.empty() ? int64_t{0} : progress.Timeline.back()->UniverseTime;
-    };
     ResearchOrders research(m_world, m_player->Id.Str());
     const bool upgrading = building->PointProgress != nullptr;
     const std::optional<int64_t> researching = research.TimeLeftIn(building->Id);
@@ -265,11 +271,11 @@ int32_t BaseOrders::RushWithItems(const RuntimeEntityRef& buildingId, const Rush
     switch (*kind) {
         case RushType::BuildingUpgrade: {
             if (!upgrading) throw RefusedOrder("The building is not being upgraded");
-            const RushCut cut = CutByRushItems(rush, WrappingSubtract(endOf(*building->PointProgress), now), quantity);
+            const RushCut cut = CutByRushItems(rush, WrappingSubtract(EndOf(*building->PointProgress), now), quantity);
             ShiftEarlier(*building->PointProgress, cut.Millis);
             MessageBuffers bytes;
             MessageTypeList types;
-            if (endOf(*building->PointProgress) <= now) {
+            if (EndOf(*building->PointProgress) <= now) {
                 building->FinishUpgrade(bytes, types);
                 Send(bytes, types);
             } else {
@@ -286,7 +292,7 @@ int32_t BaseOrders::RushWithItems(const RuntimeEntityRef& buildingId, const Rush
         case RushType::ShipConstruction: {
             if (!training) throw RefusedOrder("The building is not training units");
             auto& trainer = *building->UnitTrainer;
-            const RushCut cut = CutByRushItems(rush, WrappingSubtract(endOf(*trainer.PointProgress), now), quantity);
+            const RushCut cut = CutByRushItems(rush, WrappingSubtract(EndOf(*trainer.PointProgress), now), quantity);
             // The units done are counted from the start, so an earlier start delivers them sooner.
             trainer.StartTime = WrappingSubtract(trainer.StartTime, cut.Millis);
             ShiftEarlier(*trainer.PointProgress, cut.Millis);
@@ -303,7 +309,7 @@ int32_t BaseOrders::RushWithItems(const RuntimeEntityRef& buildingId, const Rush
         }
         case RushType::ShipRepair: {
             if (!repair) throw RefusedOrder("That repair slot repairs nothing");
-            const RushCut cut = CutByRushItems(rush, WrappingSubtract(endOf(*repair->PointProgress), now), quantity);
+            const RushCut cut = CutByRushItems(rush, WrappingSubtract(EndOf(*repair->PointProgress), now), quantity);
             repair->StartTime = WrappingSubtract(repair->StartTime, cut.Millis);
             ShiftEarlier(*repair->PointProgress, cut.Millis);
             DeliverRepairs(*building);
@@ -442,8 +448,10 @@ void BaseOrders::RushTraining(const RushTrainUnitRequestData& request) {
         throw RefusedOrder("The building is not training units");
     }
     const auto& progress = building->UnitTrainer->PointProgress;
-    const int64_t end = progress && !progress->Timeline.empty() ? progress->Timeline.back()->UniverseTime : 0;
-    Charge(*m_player, *m_host, {TimeRushCost(WrappingSubtract(end, m_world.CurrentTime()))});
+    const int64_t end = progress ? EndOf(*progress) : 0;
+    // The time left to the millisecond, as the training queue prices it.
+    Charge(*m_player, *m_host,
+           {TimeRushCost(Seconds(WrappingSubtract(end, m_world.CurrentTime())), RushType::ShipConstruction)});
     building->UnitTrainer->RushTraining();
 }
 

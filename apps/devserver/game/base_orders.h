@@ -58,8 +58,9 @@ public:
 private:
     /// The price of one unit bought at once, as the faction's list of trainable units gives it; null without one.
     Ref<ItemWithAmountData> InstantPriceOf(const String& unit) const;
-    /// The shared constants' price of finishing this much work at once.
-    Ref<ItemWithAmountData> TimeRushCost(int64_t millisLeft) const;
+    /// The price of finishing `seconds` of work of the kind at once, by the rule that the client's cards show it by:
+    /// the shared constants' price a second, or nothing for a kind that is free below the VIP settings' threshold.
+    Ref<ItemWithAmountData> TimeRushCost(float seconds, RushType kind) const;
     Ref<FTUEBuilding> OwnBuilding(const RuntimeEntityRef& buildingId) const;
     /// Charges the items, or refuses when the inventory lacks one.
     void Pay(const std::vector<Ref<ItemWithAmountData>>& cost);

@@ -150,9 +150,8 @@ Ref<SectorLeaderboardData> EventOrders::SectorPage(const std::string& sectorId, 
     return page;
 }
 
-Ref<SectorLeaderboardData> EventOrders::LeadershipEventPage(const std::string& playerId, const std::string& sectorId,
-                                                            const std::string& faction, int32_t start) const {
-    auto page = SectorPage(sectorId, faction, start);
+std::vector<EventOrders::Ranked> EventOrders::LeadershipEventRanking(const std::string& sectorId,
+                                                                     const std::string& faction) const {
     // The alliances that scored, the highest first, then the others by name.
     const auto scores = SectorLeadershipEvents(m_world).AllianceScores(sectorId, faction);
     auto alliances = Alliances(faction);
@@ -165,6 +164,18 @@ Ref<SectorLeaderboardData> EventOrders::LeadershipEventPage(const std::string& p
         if (x != y) return x > y;
         return a.Name != b.Name ? a.Name < b.Name : a.Id < b.Id;
     });
+    return alliances;
+}
+
+Ref<SectorLeaderboardData> EventOrders::LeadershipEventPage(const std::string& playerId, const std::string& sectorId,
+                                                            const std::string& faction, int32_t start) const {
+    auto page = SectorPage(sectorId, faction, start);
+    const auto scores = SectorLeadershipEvents(m_world).AllianceScores(sectorId, faction);
+    const auto scoreOf = [&](const std::string& id) {
+        const auto found = std::ranges::find(scores, id, &std::pair<std::string, int64_t>::first);
+        return found == scores.end() ? int64_t(0) : found->second;
+    };
+    const auto alliances = LeadershipEventRanking(sectorId, faction);
     auto ranked =
         AlliancePage<SectorLeaderboardData, SectorLeaderboardEntryData>(alliances, start, [&](const Ranked& alliance) {
             auto entry = Make<SectorLeaderboardEntryData>();
@@ -322,10 +333,12 @@ Ref<SLEPrizeTrackContributionData> SectorLeadershipEvents::PrizeTrack(const std:
     auto track = Make<SLEPrizeTrackContributionData>();
     track->Contribution = static_cast<float>(ContributionOf(playerId, sectorId));
     track->AllianceRank = -1;
-    const auto scores = AllianceScores(sectorId, player->Faction.Str());
-    const auto own = std::ranges::find(scores, player->Alliance.Str(), &std::pair<std::string, int64_t>::first);
-    if (!player->Alliance.IsNullOrEmpty() && own != scores.end()) {
-        track->AllianceRank = static_cast<int32_t>(own - scores.begin());
+    // The place of the player's alliance on the event's board, which ranks the alliances that have not scored yet too,
+    // as a governor's alliance is at the start of the event after the one that it won.
+    const auto ranking = EventOrders(m_world).LeadershipEventRanking(sectorId, player->Faction.Str());
+    const auto own = std::ranges::find(ranking, player->Alliance.Str(), &EventOrders::Ranked::Id);
+    if (!player->Alliance.IsNullOrEmpty() && own != ranking.end()) {
+        track->AllianceRank = static_cast<int32_t>(own - ranking.begin());
     }
     return track;
 }
@@ -343,20 +356,32 @@ int32_t StartIndexOf(const Request& request) {
 void GameBackend::MountEvents(Router& router) {
     const auto index = &StartIndexOf;
     const auto json = [](const auto& record) { return ParseJson(Serializer::Serialize(record).Str()); };
-    AddForPlayer(router, FactionLeadershipEndpoint::GetLeaderboard,
-                 [this, index, json](Player& player, const Request& request) {
-                     return json(EventOrders(m_live).FactionLeadershipPage(player.Id, index(request)));
-                 });
+    // A board's alliance summaries are the alliances' own, whole: the client keeps them as the alliances' summaries,
+    // so one that named only the alliance would empty its leader and members wherever they show.
+    const auto whole = [this](const std::string& playerId, auto page) {
+        const auto alliances = AlliancesOf(playerId);
+        for (auto& summary : page->AllianceSummaries) {
+            if (const auto full = summary ? alliances.Summary(summary->Id.EntityId().Id().Str()) : nullptr) {
+                summary = full;
+            }
+        }
+        return page;
+    };
+    AddForPlayer(
+        router, FactionLeadershipEndpoint::GetLeaderboard,
+        [this, index, json, whole](Player& player, const Request& request) {
+            return json(whole(player.Id, EventOrders(m_live).FactionLeadershipPage(player.Id, index(request))));
+        });
     AddForPlayer(router, FactionLeadershipEndpoint::GetUnalignedLeaderboard,
                  [this, index, json](Player& player, const Request& request) {
                      return json(EventOrders(m_live).UnalignedPage(player.Id, index(request)));
                  });
-    AddForPlayer(
-        router, SectorEndpoint::FetchSectorLeadershipEventLeaderboard,
-        [this, index, json](Player& player, const Request& request) {
-            return json(EventOrders(m_live).LeadershipEventPage(player.Id, request.Parameters.at("sectorId"),
-                                                                request.Parameters.at("faction"), index(request)));
-        });
+    AddForPlayer(router, SectorEndpoint::FetchSectorLeadershipEventLeaderboard,
+                 [this, index, json, whole](Player& player, const Request& request) {
+                     return json(whole(player.Id, EventOrders(m_live).LeadershipEventPage(
+                                                      player.Id, request.Parameters.at("sectorId"),
+                                                      request.Parameters.at("faction"), index(request))));
+                 });
     // A player's points in a sector's leadership event, which its screen also shows of the sector's governor.
     AddForPlayer(router, PlayerEndpoint::GetSLEPrizeTrackContribution, [this, json](Player&, const Request& request) {
         return json(SectorLeadershipEvents(m_live).PrizeTrack(request.Parameters.at("playerId"),
@@ -371,9 +396,10 @@ void GameBackend::MountEvents(Router& router) {
     });
     for (const auto* board : {&SectorEndpoint::FetchSectorConflictEventTotalLeaderboard,
                               &SectorEndpoint::FetchSectorConflictEventPhaseLeaderboard}) {
-        AddForPlayer(router, *board, [this, index, json](Player&, const Request& request) {
-            return json(EventOrders(m_live).SectorPage(request.Parameters.at("sectorId"),
-                                                       request.Parameters.at("faction"), index(request)));
+        AddForPlayer(router, *board, [this, index, json, whole](Player& player, const Request& request) {
+            return json(
+                whole(player.Id, EventOrders(m_live).SectorPage(request.Parameters.at("sectorId"),
+                                                                request.Parameters.at("faction"), index(request))));
         });
     }
     AddForPlayer(router, SpecialProjectEndpoint::FetchSpecialProjectLeaderboard,

@@ -35,11 +35,15 @@ public:
     /// The players of the player's faction, for a project of any id.
     Ref<LeaderboardPlayerViewData> SpecialProjectPage(const std::string& playerId, int32_t start) const;
 
-private:
     struct Ranked {
         std::string Id;
         std::string Name;
     };
+    /// The alliances of the faction in the order of the sector's leadership event board: the highest score first,
+    /// then by name. Every rank of the event, the board's and the prize track's, is a place in this list.
+    std::vector<Ranked> LeadershipEventRanking(const std::string& sectorId, const std::string& faction) const;
+
+private:
     template <class Page, class Entry>
     static Ref<Page> AlliancePage(const std::vector<Ranked>& alliances, int32_t start,
                                   const std::function<Ref<Entry>(const Ranked&)>& entryOf);
@@ -83,7 +87,8 @@ public:
     /// scores.
     std::vector<std::pair<std::string, int64_t>> AllianceScores(const std::string& sectorId,
                                                                 const std::string& faction) const;
-    /// The player's contribution and the rank of the player's alliance from 0, or -1 without one that scored.
+    /// The player's contribution and the rank of the player's alliance from 0 on the event's board, or -1 without an
+    /// alliance.
     Ref<SLEPrizeTrackContributionData> PrizeTrack(const std::string& playerId, const std::string& sectorId) const;
 
 private:

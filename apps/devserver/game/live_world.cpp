@@ -19,6 +19,7 @@
 #include "server_api/endpoints/player_endpoint.h"
 #include "server_api/endpoints/sector_endpoint.h"
 #include "server_api/endpoints/space_node_endpoint.h"
+#include "services/game/progress/rush.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "world_rules/content/ftue_combat.h"
@@ -169,6 +170,8 @@ LiveWorld::LiveWorld(const Path& content, Store& store, const Path& legacyFile, 
     m_services->Register<IDefinitionDatabase>(m_definitions);
     m_services->Register<ISpaceNodeDataService>(Make<SpaceNodeDataService>(m_definitions));
     m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
+    // Rushes are priced by the rules that the client shows them by.
+    m_services->Register<IVipService>(Make<VipService>(*m_services));
     m_services->Register<ITimeProvider>(Make<WorldTime>(*this));
 
     auto saved = m_store.All(SavePrefix);
@@ -547,6 +550,7 @@ void LiveWorld::Step() {
         }
     }
     SpawnComputerFleets();
+    StepFactionLeadershipEvent();
     m_galaxy->Update(*m_services, *this, bytes, types);
     ReturnUnitsOfLeavingFleets(fleets);
     for (const auto& [node, combat] : battles) {
@@ -565,11 +569,31 @@ void LiveWorld::Step() {
     Flush();
 }
 
+int64_t LiveWorld::FactionLeadershipEventEnd() const {
+    const auto constants = m_definitions->FindData<FactionLeadershipEventConstantsData>("shared_constants");
+    if (!constants || !IsSet(constants->FactionLeadershipEventInterval) ||
+        constants->FactionLeadershipEventInterval <= 0) {
+        return 0;
+    }
+    const int64_t interval = WrappingMultiply(constants->FactionLeadershipEventInterval, int64_t{1000});
+    const int64_t now = std::max<int64_t>(CurrentTime(), 0);
+    return WrappingAdd(WrappingMultiply(Divide(now, interval), interval), interval);
+}
+
+void LiveWorld::StepFactionLeadershipEvent() {
+    const int64_t shown = std::exchange(m_galaxy->FactionLeadershipEventEndTime, FactionLeadershipEventEnd());
+    if (shown == 0 || shown == m_galaxy->FactionLeadershipEventEndTime) return;
+    ComposeAndSend(Stream(MessageTypes::GalaxyOnSubscribe,
+                          [&](auto& fbb) { return GalaxyFBBuilder::BuildGalaxyOnSubscribe(fbb, *m_galaxy); }),
+                   FTUEGalaxyContent::GALAXY_SUBSCRIPTION);
+}
+
 std::optional<Bytes> LiveWorld::Snapshot(const std::string& playerId, const std::string& destination) const {
     const auto host = m_players.find(playerId);
     if (host == m_players.end()) return std::nullopt;
     const auto& player = *host->second->Player;
     if (IsView(destination, GalaxyEndpoint::SubscribeToGalaxy)) {
+        m_galaxy->FactionLeadershipEventEndTime = FactionLeadershipEventEnd();
         return Stream(MessageTypes::GalaxyOnSubscribe,
                       [&](auto& fbb) { return GalaxyFBBuilder::BuildGalaxyOnSubscribe(fbb, *m_galaxy); });
     }

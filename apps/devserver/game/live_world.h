@@ -203,6 +203,12 @@ public:
     }
 
 private:
+    /// Faction leadership events run back to back, each as long as the shared constants' interval, from the start of
+    /// the universe clock: when the one that runs now ends; 0 without an interval.
+    int64_t FactionLeadershipEventEnd() const;
+    /// Sets that end on the galaxy, and shows the galaxy's view anew to whoever watches it once an event has ended.
+    void StepFactionLeadershipEvent();
+
     class PlayerHost;
     struct SavedState {
         /// What the save held, until the rules first use it.

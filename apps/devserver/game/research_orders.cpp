@@ -13,7 +13,7 @@
 #include "schema/messages/player_base_generated.h"
 #include "schema/messages/skills_generated.h"
 #include "server_api/endpoints/player_endpoint.h"
-#include "services/game/settings/shared_constants_service.h"
+#include "services/game/progress/rush.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_definitions.h"
@@ -220,22 +220,15 @@ Ref<ItemWithAmountData> ResearchOrders::RushCost(const RuntimeEntityRef& buildin
     auto& services = m_world.Services();
     const auto table = TemplatesOf(services).FindData<ResearchTableDefinitionData>(running->Table);
     const auto item = table ? table->ResearchItems.GetOrDefault(running->Item) : nullptr;
+    // Priced as the lab's card prices it: the whole seconds left of the whole seconds of the step, the share of the
+    // level's instant price that they are, or the price a second without one; nothing below the free threshold.
     const int64_t end = EndOf(*running->Progress);
-    const int64_t left = std::max<int64_t>(0, WrappingSubtract(end, m_world.CurrentTime()));
-    const int64_t duration = std::max<int64_t>(1, WrappingSubtract(end, StartOf(*running->Progress)));
-    const auto constants = services.GetProvider<ISharedConstantsService>();
-    auto cost = Make<ItemWithAmountData>();
-    cost->Item = constants->RushItemType();
-    if (const auto price = item ? InstantPriceOf(*item, running->FromLevel) : nullptr) {
-        // The share of the level's price that the time left is of the whole step.
-        cost->Item = price->Item;
-        cost->Amount = static_cast<int64_t>(
-            std::ceil(static_cast<double>(price->Amount) * static_cast<double>(std::min(left, duration)) /
-                      static_cast<double>(duration)));
-    } else {
-        cost->Amount = CeilToInt(constants->RushCostSeconds() * static_cast<float>(left / 1000));
-    }
-    return cost;
+    const int64_t left = WrappingSubtract(end, m_world.CurrentTime()) / 1000;
+    const int64_t duration = WrappingSubtract(end, StartOf(*running->Progress)) / 1000;
+    const auto price = item ? InstantPriceOf(*item, running->FromLevel) : nullptr;
+    return RushUtils::GetRushItemWithAmountData(services, static_cast<float>(std::max<int64_t>(left, 0)),
+                                                RushType::ResearchProject, price,
+                                                RushUtils::RemainingShare(left, duration));
 }
 
 void ResearchOrders::Rush(const RushResearchRequestData& request) {

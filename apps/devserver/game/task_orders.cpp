@@ -10,7 +10,7 @@
 #include "schema/messages/jobs_generated.h"
 #include "schema/messages/progress_generated.h"
 #include "server_api/endpoints/player_endpoint.h"
-#include "services/game/settings/shared_constants_service.h"
+#include "services/game/progress/rush.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_definitions.h"
 #include "world_rules/content/ftue_galaxy_content.h"
@@ -160,11 +160,10 @@ void TaskOrders::StartOperation(const StartOperationRequestData& request) {
 void TaskOrders::RushOperation(const RushOperationRequestData& request) {
     Operation& operation = OwnOperation(RuntimeEntityRef(EntityId(request.OperationId)));
     if (!operation.InProgress) throw RefusedOrder("The operation is not running");
-    const auto constants = m_world.Services().GetProvider<ISharedConstantsService>();
+    // The whole seconds left, priced as the operation's card prices them.
     const int64_t secondsLeft = std::max<int64_t>(0, (EndOf(*operation.Progress) - m_world.CurrentTime()) / 1000);
-    auto cost = Make<ItemWithAmountData>();
-    cost->Item = constants->RushItemType();
-    cost->Amount = CeilToInt(constants->RushCostSeconds() * static_cast<float>(secondsLeft));
+    const auto cost =
+        RushUtils::GetRushItemWithAmountData(m_world.Services(), static_cast<float>(secondsLeft), RushType::Operation);
     MessageBuffers bytes;
     MessageTypeList types;
     if (cost->Amount > 0) {

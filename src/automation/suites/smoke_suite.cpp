@@ -30,8 +30,7 @@ struct SmokeMarker {
     double TimeLimitMinutes;
 };
 
-// Every test of the suite, listed here whether or not its body is in yet. `Base` runs one place before the rest,
-// the clean-up last.
+// Every test of the suite. `Base` runs one place before the rest, the clean-up last.
 const std::array<SmokeMarker, 13> Markers{{
     {"NavigationDominion", {"Smoke", "Navigation"}, Smoke::ORDER, TestFlags::EditorOnly, 10},
     {"NavigationCommonwealth", {"Smoke", "Navigation"}, Smoke::ORDER, TestFlags::EditorOnly, 10},

@@ -82,8 +82,9 @@ void BootflowState::OnEnter() {
     m_whileEntered.Add([auth, listener] { auth->RemoveKeymarkStatusUpdateListener(listener); });
 
     const auto actions = Services().GetProvider<IUIActionRegistry>();
-    SetActionValid(LoginAction, true);
-    SetActionValid(LogoutAction, true);
+    // As the player stands now, rather than both on until the first status update: a sign-out offered to a player
+    // who is signed out would hold the boot's next step for an update that need not come.
+    ShowSignInStatus();
     m_whileEntered.Add(actions->Subscribe(LoginAction, Action(Bind(this, &BootflowState::BootflowLoginPressed))));
     m_whileEntered.Add(actions->Subscribe(LogoutAction, Action(Bind(this, &BootflowState::BootflowLogoutPressed))));
 }
@@ -165,6 +166,10 @@ void BootflowState::Retry() {
 
 void BootflowState::OnKeymarkUpdate() {
     if (std::exchange(m_waitingLogout, false) && !m_nextTransition.IsNullOrEmpty()) DoTransition(m_nextTransition);
+    ShowSignInStatus();
+}
+
+void BootflowState::ShowSignInStatus() {
     const bool isSignedIn = Services().GetProvider<IAuthService>()->IsLoggedIntoHubline();
     SetActionValid(LoginAction, !isSignedIn);
     if (!isSignedIn || m_canLogout) SetActionValid(LogoutAction, isSignedIn);

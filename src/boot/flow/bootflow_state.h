@@ -58,6 +58,8 @@ private:
     void DivertThroughLogin(const String& transitionName);
     void DisableLogoutAfterAuthenticationIfNeeded();
     void OnKeymarkUpdate();
+    /// Turns the sign-in on for a player who is signed out, and the sign-out for one who is signed in and may.
+    void ShowSignInStatus();
     void BootflowLoginPressed();
     void BootflowLogoutPressed();
     void SetActionValid(std::string_view action, bool isValid);

@@ -3,6 +3,7 @@
 #include "core/engine_log.h"
 #include "core/fields.h"
 #include "core/format.h"
+#include "devtools/dev_tools_controller.h"
 #include "engine/assets/resources.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_text.h"
@@ -160,9 +161,17 @@ void DevBootstrapController::SetUpFirstSessionToggle() {
     m_subscriptions.Add(SkipFTUE->ValueChanged, Bind(this, &DevBootstrapController::OnSkipFTUEToggle));
 }
 
+bool DevBootstrapController::Offers(const DevBootstrapEntry& entry, bool opensDevScreens) {
+    const String screen = entry.Parameters.GetOrDefault(DevToolsController::DevScreenParameter);
+    if (screen.IsNullOrEmpty()) return true;
+    return opensDevScreens && DevToolsController::DevScreenTransition(screen.View()) != nullptr;
+}
+
 void DevBootstrapController::SetUpExtraEntries() {
     if (!EntryList || !EntryTemplate) return;
     for (const auto& entry : ExtraEntries) {
+        // A demo that this build would not open would only load the base.
+        if (!Offers(entry, IsDevBuild)) continue;
         auto object = Engine::Instantiate(EntryTemplate, EntryList);
         object->SetName(entry.Label);
         object->SetActive(true);

@@ -51,6 +51,8 @@ public:
     static void Describe(Fields<DevBootstrapController>& fields);
     /// The scene that a launch starts with: this screen when the launch asks for it and the content has it.
     static String FirstScene();
+    /// Whether the screen shows the entry: one that opens a dev screen only in a build that opens that screen.
+    static bool Offers(const DevBootstrapEntry& entry, bool opensDevScreens);
 
     void OnPlay();
     /// Deletes the downloaded content, forgets the last version and deletes every stored preference.

@@ -14,11 +14,11 @@ constexpr float SmallestScaleFactor = 0.01f;
 }  // namespace
 
 void Canvas::UpdateAll() {
-    CanvasUpdater::Get().Update();
+    CanvasUpdater::Instance().Update();
 }
 
 bool Canvas::IsRebuildingLayout() {
-    return CanvasUpdater::Get().IsRebuildingLayout();
+    return CanvasUpdater::Instance().IsRebuildingLayout();
 }
 
 void Canvas::Describe(Fields<Canvas>& fields) {
@@ -141,7 +141,7 @@ void Canvas::InvalidateDrawList(const Ref<RectTransform>& element) {
 void Canvas::Reattach() {
     const Ref<RectTransform> rect = GetRectTransform();
     const bool isRoot = IsRoot();
-    auto& batchers = CanvasUpdater::Get().Batchers;
+    auto& batchers = CanvasUpdater::Instance().Batchers;
     if (m_batcher) RemoveFirst(batchers, std::exchange(m_batcher, nullptr));
     InvalidateDrawList(rect);
     if (!IsActiveAndEnabled()) return;
@@ -197,7 +197,7 @@ bool ContainsScreenPoint(const RectTransform& rect, const Vector2& screen, const
     return local && rect.GetRect().Contains(*local);
 }
 
-CanvasStatistics& CanvasStatistics::Get() {
+CanvasStatistics& CanvasStatistics::Instance() {
     return Global<CanvasStatistics>::Get();
 }
 

@@ -98,7 +98,7 @@ bool ContainsScreenPoint(const RectTransform& rect, const Vector2& screen, const
 
 /// How much work the canvases have done since the engine started.
 struct CanvasStatistics {
-    static CanvasStatistics& Get();
+    static CanvasStatistics& Instance();
 
     bool operator==(const CanvasStatistics&) const = default;
 

@@ -86,7 +86,7 @@ void CanvasBatcher::RefreshView() {
               .ScaleFactor = root->m_scaleFactor,
               .ReferencePixelsPerUnit = root->m_referencePixelsPerUnit,
               .IsShown = root->IsActiveAndEnabled(),
-              .AtlasGeneration = GlyphAtlas::Get().Generation()};
+              .AtlasGeneration = GlyphAtlas::Instance().Generation()};
     for (auto above = owner->GetSceneObject()->Parent(); above; above = above->Parent()) {
         const auto group = above->GetComponent<CanvasGroup>();
         if (!group || !group->IsActiveAndEnabled()) continue;
@@ -151,7 +151,7 @@ void CanvasBatcher::Collect(const Ref<SceneObject>& object, Scope scope) {
 }
 
 void CanvasBatcher::Rebatch() {
-    ++CanvasStatistics::Get().BatchRebuilds;
+    ++CanvasStatistics::Instance().BatchRebuilds;
     m_batches.clear();
     m_vertices.clear();
     for (Slot& slot : m_slots) {
@@ -218,7 +218,7 @@ bool CanvasBatcher::Refill(Slot& slot, std::vector<PixelRect>* changed) {
 }
 
 Ref<Texture> CanvasBatcher::Place(Slot& slot) {
-    ++CanvasStatistics::Get().Placements;
+    ++CanvasStatistics::Instance().Placements;
     m_placed.Clear();
     Graphic& graphic = *slot.Source;
     graphic.m_pixelsPerUnit = m_view.ScaleFactor;
@@ -235,8 +235,8 @@ Ref<Texture> CanvasBatcher::Place(Slot& slot) {
     // Plain shapes are drawn from the glyph atlas, so that they share batches with texts.
     Ref<Texture> texture = graphic.MainTexture();
     const bool isPlain = !texture && !graphic.m_material;
-    const Vector2 plainUv = isPlain ? GlyphAtlas::Get().SolidUv().Min() : Vector2(0);
-    if (isPlain) texture = GlyphAtlas::Get().GetTexture();
+    const Vector2 plainUv = isPlain ? GlyphAtlas::Instance().SolidUv().Min() : Vector2(0);
+    if (isPlain) texture = GlyphAtlas::Instance().GetTexture();
 
     const Color32 tint = graphic.m_tint.WithAlpha(graphic.m_tint.A * GroupEffect(slot.Around.Group).first);
     if (tint.A == 0) return texture;

@@ -70,7 +70,7 @@ void CanvasText::BuildMesh(QuadMesh& mesh) {
 void CanvasText::BuildEditedMesh(QuadMesh& mesh) {
     const EditMarks& marks = *m_editMarks;
     const TextLayout& layout = Arranged();
-    const Rect solid = GlyphAtlas::Get().SolidUv();
+    const Rect solid = GlyphAtlas::Instance().SolidUv();
     QuadMesh whole;
     const auto [selectionStart, selectionEnd] = std::minmax(marks.Caret, marks.Anchor);
     for (const TextLine& line : layout.Lines()) {
@@ -112,7 +112,7 @@ void CanvasText::ScrollToCaret(const Rect& caret) {
 }
 
 Ref<Texture> CanvasText::MainTexture() const {
-    return GlyphAtlas::Get().GetTexture();
+    return GlyphAtlas::Instance().GetTexture();
 }
 
 }  // namespace Brask::Engine

@@ -30,7 +30,7 @@ int AtlasGeneration() {
 
 }  // namespace
 
-CanvasUpdater& CanvasUpdater::Get() {
+CanvasUpdater& CanvasUpdater::Instance() {
     return Global<CanvasUpdater>::Get();
 }
 
@@ -59,7 +59,7 @@ void CanvasUpdater::RemoveListener(const Ref<IRebuildListener>& listener) {
 }
 
 void CanvasUpdater::ProcessInput() {
-    if (const auto system = EventSystem::Current()) system->Process();
+    if (const auto system = EventSystem::Instance()) system->Process();
 }
 
 void CanvasUpdater::Update() {

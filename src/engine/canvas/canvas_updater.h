@@ -12,7 +12,7 @@ class WorldText;
 /// overlays. It keeps its lists from frame to frame, so a frame without changes allocates nothing.
 class CanvasUpdater final : public Object {
 public:
-    static CanvasUpdater& Get();
+    static CanvasUpdater& Instance();
 
     CanvasUpdater();
     ~CanvasUpdater() override;

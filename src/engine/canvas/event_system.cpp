@@ -52,13 +52,13 @@ struct EventSystem::PointerSample {
     bool WasCanceled = false;
 };
 
-Ref<EventSystem> EventSystem::Current() {
-    const auto& systems = CanvasUpdater::Get().EventSystems;
+Ref<EventSystem> EventSystem::Instance() {
+    const auto& systems = CanvasUpdater::Instance().EventSystems;
     return systems.empty() ? nullptr : systems.front();
 }
 
 Ref<Graphic> EventSystem::Raycast(const Vector2& screenPoint) {
-    const auto& batchers = CanvasUpdater::Get().Batchers;
+    const auto& batchers = CanvasUpdater::Instance().Batchers;
     for (auto batcher = batchers.rbegin(); batcher != batchers.rend(); ++batcher) {
         if (Ref<Graphic> hit = (*batcher)->Raycast(screenPoint)) return hit;
     }
@@ -88,11 +88,11 @@ bool EventSystem::IsPointerOverUI(int pointerId) const {
 }
 
 void EventSystem::OnEnable() {
-    CanvasUpdater::Get().EventSystems.emplace_back(this);
+    CanvasUpdater::Instance().EventSystems.emplace_back(this);
 }
 
 void EventSystem::OnDisable() {
-    RemoveFirst(CanvasUpdater::Get().EventSystems, this);
+    RemoveFirst(CanvasUpdater::Instance().EventSystems, this);
     for (const auto& pointer : std::exchange(m_pointers, {})) {
         Release(*pointer, false);
         Hover(*pointer, nullptr);

@@ -13,7 +13,7 @@ struct Touch;
 class EventSystem : public Component {
 public:
     /// The one that has been enabled for longest, or null.
-    static Ref<EventSystem> Current();
+    static Ref<EventSystem> Instance();
     /// The topmost ray-cast target at a point of the screen, or null.
     static Ref<Graphic> Raycast(const Vector2& screenPoint);
     static void Describe(Fields<EventSystem>& fields);

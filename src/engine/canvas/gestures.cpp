@@ -27,7 +27,7 @@ struct GestureState {
 };
 
 float DragThreshold() {
-    const Ref<EventSystem> events = EventSystem::Current();
+    const Ref<EventSystem> events = EventSystem::Instance();
     return events ? static_cast<float>(events->PixelDragThreshold()) : DefaultDragThreshold;
 }
 
@@ -60,7 +60,7 @@ float AngleOf(const Vector2& from, const Vector2& to) {
 
 }  // namespace
 
-const Gestures& Gestures::Current() {
+const Gestures& Gestures::Instance() {
     return Global<GestureState>::Get().Now;
 }
 

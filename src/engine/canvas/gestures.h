@@ -12,7 +12,7 @@ namespace Brask::Engine {
 /// screen.
 struct Gestures {
     /// Read once a frame, after input and before the frame hooks.
-    static const Gestures& Current();
+    static const Gestures& Instance();
 
     /// Dragging with one finger; begins in the frame in which the threshold was passed.
     bool IsDragging = false;

@@ -127,7 +127,7 @@ void Graphic::InvalidatePlacement() {
 }
 
 void Graphic::RebuildMesh() {
-    ++CanvasStatistics::Get().MeshRebuilds;
+    ++CanvasStatistics::Instance().MeshRebuilds;
     m_isMeshDirty = false;
     m_mesh.Clear();
     BuildMesh(m_mesh);

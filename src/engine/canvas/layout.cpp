@@ -121,16 +121,16 @@ bool LayoutParts::HasActiveController() const {
 }
 
 void Layout::MarkDirty(const Ref<RectTransform>& rect) {
-    if (const auto root = FindLayoutRoot(rect)) CanvasUpdater::Get().QueueLayout(root);
+    if (const auto root = FindLayoutRoot(rect)) CanvasUpdater::Instance().QueueLayout(root);
 }
 
 void Layout::MarkResized(const Ref<RectTransform>& rect) {
     const auto root = FindLayoutRoot(rect);
-    if (root && !LayoutParts::Of(*root).IsRebuilding) CanvasUpdater::Get().QueueLayout(root);
+    if (root && !LayoutParts::Of(*root).IsRebuilding) CanvasUpdater::Instance().QueueLayout(root);
 }
 
 void LayoutParts::Rebuild(RectTransform& root) {
-    ++CanvasStatistics::Get().LayoutRebuilds;
+    ++CanvasStatistics::Instance().LayoutRebuilds;
     LayoutParts& parts = Of(root);
     parts.IsQueued = false;
     const RebuildScope scope(parts);
@@ -148,11 +148,11 @@ void Layout::RebuildNow(const Ref<RectTransform>& rect) {
 }
 
 void Layout::RequestRebuild(const Ref<IRebuildListener>& listener) {
-    CanvasUpdater::Get().AddListener(listener);
+    CanvasUpdater::Instance().AddListener(listener);
 }
 
 void Layout::CancelRebuild(const Ref<IRebuildListener>& listener) {
-    CanvasUpdater::Get().RemoveListener(listener);
+    CanvasUpdater::Instance().RemoveListener(listener);
 }
 
 float Layout::MinSize(const Ref<RectTransform>& rect, int axis) {

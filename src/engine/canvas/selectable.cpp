@@ -107,7 +107,7 @@ SelectableState Selectable::State() const {
 }
 
 void Selectable::Select() {
-    if (const auto system = EventSystem::Current()) system->SetSelectedObject(GetSceneObject());
+    if (const auto system = EventSystem::Instance()) system->SetSelectedObject(GetSceneObject());
 }
 
 void Selectable::OnPointerDown(const PointerEvent& event) {
@@ -159,7 +159,7 @@ void Selectable::OnEnable() {
 void Selectable::OnDisable() {
     m_isPointerInside = m_isPointerDown = false;
     ClearShownState();
-    const auto system = EventSystem::Current();
+    const auto system = EventSystem::Instance();
     if (system && system->SelectedObject() == GetSceneObject()) system->SetSelectedObject(nullptr);
 }
 

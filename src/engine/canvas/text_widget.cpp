@@ -89,7 +89,7 @@ struct GlyphMesher {
     Color32 BaseColor;
     float PixelsPerUnit;
     bool SnapsToPixels;
-    GlyphAtlas& Atlas = GlyphAtlas::Get();
+    GlyphAtlas& Atlas = GlyphAtlas::Instance();
 };
 
 }  // namespace

@@ -77,7 +77,7 @@ void WorldText::OnWake() {
     const Ref<MeshRenderer> renderer = GetRenderer();
     renderer->SetMesh(m_mesh);
     if (!renderer->SharedMaterial()) renderer->SetSharedMaterial(GetFont()->GetMaterial());
-    GlyphAtlas::Get().Cleared += Bind(this, &WorldText::OnTextChanged);
+    GlyphAtlas::Instance().Cleared += Bind(this, &WorldText::OnTextChanged);
 }
 
 void WorldText::OnEnable() {
@@ -97,13 +97,13 @@ void WorldText::OnFieldsAnimated() {
 }
 
 void WorldText::OnTextChanged() {
-    if (IsActiveAndEnabled() && !std::exchange(m_isQueued, true)) CanvasUpdater::Get().QueueWorldText(this);
+    if (IsActiveAndEnabled() && !std::exchange(m_isQueued, true)) CanvasUpdater::Instance().QueueWorldText(this);
 }
 
 void WorldText::RebuildMesh() {
     m_isQueued = false;
     if (!IsActiveAndEnabled()) return;
-    ++CanvasStatistics::Get().MeshRebuilds;
+    ++CanvasStatistics::Instance().MeshRebuilds;
     if (const Ref<RectTransform> rect = RectTransform::Of(GetSceneObject())) {
         const Rect& box = rect->GetRect();
         Shaped().Arrange(Rect::FromMinMax(box.Min() / LayoutScale(), box.Max() / LayoutScale()), m_format);

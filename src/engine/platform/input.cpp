@@ -153,17 +153,17 @@ const std::vector<Keystroke>& Input::Keystrokes() {
 }
 
 void Input::SetTextInputActive(bool active) {
-    if (Window* window = Window::Current()) window->SetTextInputActive(active);
+    if (Window* window = Window::Instance()) window->SetTextInputActive(active);
 }
 
 String Input::Clipboard() {
-    Window* window = Window::Current();
+    Window* window = Window::Instance();
     return window ? window->Clipboard() : State().ClipboardWithoutWindow;
 }
 
 void Input::SetClipboard(const String& text) {
     State().ClipboardWithoutWindow = text;
-    if (Window* window = Window::Current()) window->SetClipboard(text);
+    if (Window* window = Window::Instance()) window->SetClipboard(text);
 }
 
 void Input::BeginFrame() {

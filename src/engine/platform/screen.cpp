@@ -39,7 +39,7 @@ Event<>& Screen::Resized() {
 }
 
 void Screen::SetResolution(int width, int height) {
-    Window* window = Window::Current();
+    Window* window = Window::Instance();
     window ? window->Resize(width, height) : ReportSize(width, height);
 }
 
@@ -61,7 +61,7 @@ int Screen::SleepTimeout() {
 
 void Screen::SetSleepTimeout(int timeout) {
     State().SleepTimeout = timeout;
-    if (Window* window = Window::Current()) window->SetKeepAwake(timeout == NeverSleep);
+    if (Window* window = Window::Instance()) window->SetKeepAwake(timeout == NeverSleep);
 }
 
 bool Screen::AutoRotation() {

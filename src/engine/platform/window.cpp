@@ -105,7 +105,7 @@ Window::~Window() {
     Close();
 }
 
-Window* Window::Current() {
+Window* Window::Instance() {
     return s_current;
 }
 

@@ -46,7 +46,7 @@ public:
     Window& operator=(const Window&) = delete;
 
     /// Null when no window is open.
-    static Window* Current();
+    static Window* Instance();
 
     void PollEvents(IWindowListener& listener);
     void Present();

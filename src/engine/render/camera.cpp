@@ -24,14 +24,14 @@ void Camera::Describe(Fields<Camera>& fields) {
 }
 
 Ref<Camera> Camera::Main() {
-    for (const auto& camera : RenderWorld::Get().Cameras) {
+    for (const auto& camera : RenderWorld::Instance().Cameras) {
         if (camera->GetSceneObject()->Tag() == MainTag) return camera;
     }
     return nullptr;
 }
 
 std::vector<Ref<Camera>> Camera::All() {
-    std::vector<Ref<Camera>> cameras = RenderWorld::Get().Cameras;
+    std::vector<Ref<Camera>> cameras = RenderWorld::Instance().Cameras;
     StableSort(cameras, [](const auto& a, const auto& b) { return Compare(a->Depth, b->Depth); });
     return cameras;
 }
@@ -119,11 +119,11 @@ Ray Camera::ScreenPointToRay(const Vector2& point) const {
 }
 
 void Camera::OnEnable() {
-    RenderWorld::Get().Cameras.emplace_back(this);
+    RenderWorld::Instance().Cameras.emplace_back(this);
 }
 
 void Camera::OnDisable() {
-    RemoveFirst(RenderWorld::Get().Cameras, this);
+    RemoveFirst(RenderWorld::Instance().Cameras, this);
 }
 
 }  // namespace Brask::Engine

@@ -63,15 +63,15 @@ bool Drawable::IsSeenBy(const Camera& camera, const Frustum& frustum) const {
 }
 
 void Drawable::MarkBoundsChanged() {
-    if (m_listIndex >= 0) RenderWorld::Get().MarkChanged(*this);
+    if (m_listIndex >= 0) RenderWorld::Instance().MarkChanged(*this);
 }
 
 void Drawable::OnEnable() {
-    RenderWorld::Get().Add(*this);
+    RenderWorld::Instance().Add(*this);
 }
 
 void Drawable::OnDisable() {
-    RenderWorld::Get().Remove(*this);
+    RenderWorld::Instance().Remove(*this);
     SetVisible(false);
 }
 

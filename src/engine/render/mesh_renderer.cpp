@@ -48,7 +48,7 @@ Bounds SkinnedMeshRenderer::WorldBounds() const {
 }
 
 void DrawMeshOnce(const Ref<Mesh>& mesh, const Matrix4& localToWorld, const Ref<Material>& material, int layer) {
-    if (mesh) RenderWorld::Get().LooseMeshes.push_back({mesh, material, localToWorld, layer});
+    if (mesh) RenderWorld::Instance().LooseMeshes.push_back({mesh, material, localToWorld, layer});
 }
 
 }  // namespace Brask::Engine

@@ -140,10 +140,10 @@ RenderWorld::RenderWorld() {
 }
 
 RenderWorld::~RenderWorld() {
-    if (Current() == this) SetCurrent(nullptr);
+    if (IDrawableTracker::Instance() == this) SetCurrent(nullptr);
 }
 
-RenderWorld& RenderWorld::Get() {
+RenderWorld& RenderWorld::Instance() {
     return Global<RenderWorld>::Get();
 }
 

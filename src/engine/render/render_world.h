@@ -26,7 +26,7 @@ public:
     RenderWorld(const RenderWorld&) = delete;
     RenderWorld& operator=(const RenderWorld&) = delete;
 
-    static RenderWorld& Get();
+    static RenderWorld& Instance();
 
     void Add(Drawable& drawable);
     void Remove(Drawable& drawable);

@@ -8,7 +8,7 @@
 namespace Brask::Engine {
 
 VisibilityQuery::VisibilityQuery() {
-    RenderWorld::Get().Queries.emplace_back(this);
+    RenderWorld::Instance().Queries.emplace_back(this);
 }
 
 Ref<Camera> VisibilityQuery::TargetCamera() const {

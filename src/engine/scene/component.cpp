@@ -68,7 +68,7 @@ Ref<RoutineHandle> Component::StartRoutine(Routine routine) {
     }
     m_routines.push_back(handle);
     handle->Resume();
-    if (handle->IsRunning()) Scheduler::Get().AddRoutine(handle);
+    if (handle->IsRunning()) Scheduler::Instance().AddRoutine(handle);
     return handle;
 }
 
@@ -78,15 +78,15 @@ void Component::StopAllRoutines() {
 }
 
 void Component::CallAfter(float delay, Action callback, float interval) {
-    Scheduler::Get().AddCall(*this, delay, std::move(callback), interval);
+    Scheduler::Instance().AddCall(*this, delay, std::move(callback), interval);
 }
 
 void Component::CancelCall(const Action& callback) {
-    if (callback) Scheduler::Get().CancelCalls(*this, callback);
+    if (callback) Scheduler::Instance().CancelCalls(*this, callback);
 }
 
 void Component::CancelAllCalls() {
-    Scheduler::Get().CancelCalls(*this, nullptr);
+    Scheduler::Instance().CancelCalls(*this, nullptr);
 }
 
 void Component::OnFrame() {
@@ -110,7 +110,7 @@ void Component::Reconcile() {
     const bool live = m_enabled && isActive() && m_stage >= Stage::Awake;
     if (live == m_live) return;
     m_live = live;
-    live ? Scheduler::Get().Add(*this) : Scheduler::Get().Remove(*this);
+    live ? Scheduler::Instance().Add(*this) : Scheduler::Instance().Remove(*this);
     RunHook(live ? &Component::OnEnable : &Component::OnDisable);
 }
 

@@ -9,7 +9,7 @@ std::atomic<IDrawableTracker*> s_current{nullptr};
 
 }  // namespace
 
-IDrawableTracker* IDrawableTracker::Current() {
+IDrawableTracker* IDrawableTracker::Instance() {
     return s_current.load(std::memory_order_acquire);
 }
 

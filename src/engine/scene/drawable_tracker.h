@@ -21,7 +21,7 @@ public:
     virtual void PoseSharingChanged() = 0;
 
     /// Null while there is no render world.
-    static IDrawableTracker* Current();
+    static IDrawableTracker* Instance();
     static void SetCurrent(IDrawableTracker* tracker);
 
 protected:

@@ -64,7 +64,7 @@ std::vector<Ref<EngineObject>> EngineObject::AllLiveObjects() {
 }
 
 void Destroy(const Ref<EngineObject>& target, float delaySeconds) {
-    if (target) Scheduler::Get().AddDestroy(target, delaySeconds);
+    if (target) Scheduler::Instance().AddDestroy(target, delaySeconds);
 }
 
 void DestroyNow(const Ref<EngineObject>& target) {

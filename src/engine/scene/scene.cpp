@@ -19,54 +19,54 @@ void SceneLighting::Describe(Fields<SceneLighting>& fields) {
 }
 
 std::vector<Ref<Scene>> Scenes::Loaded() {
-    return World::Get().Loaded();
+    return World::Instance().Loaded();
 }
 
 Ref<Scene> Scenes::Find(std::string_view name) {
-    for (const auto& scene : World::Get().Loaded()) {
+    for (const auto& scene : World::Instance().Loaded()) {
         if (scene->Name() == name) return scene;
     }
     return nullptr;
 }
 
 Ref<Scene> Scenes::Active() {
-    return World::Get().Active();
+    return World::Instance().Active();
 }
 
 bool Scenes::SetActive(const Ref<Scene>& scene) {
-    return World::Get().SetActive(scene);
+    return World::Instance().SetActive(scene);
 }
 
 Ref<Scene> Scenes::Create(String name) {
-    World::Get().Active();  // The new scene does not become the active one just by being the first.
-    return World::Get().Create(std::move(name));
+    World::Instance().Active();  // The new scene does not become the active one just by being the first.
+    return World::Instance().Create(std::move(name));
 }
 
 Ref<Scene> Scenes::Load(const SceneDocument& document, LoadSceneMode mode) {
-    return World::Get().Load(document, mode);
+    return World::Instance().Load(document, mode);
 }
 
 Ref<SceneOperation> Scenes::LoadAsync(SceneDocument document, LoadSceneMode mode) {
-    return World::Get().Enqueue([document = std::move(document), mode] { return Load(document, mode); });
+    return World::Instance().Enqueue([document = std::move(document), mode] { return Load(document, mode); });
 }
 
 void Scenes::Unload(const Ref<Scene>& scene) {
-    World::Get().Unload(scene);
+    World::Instance().Unload(scene);
 }
 
 Ref<SceneOperation> Scenes::UnloadAsync(const Ref<Scene>& scene) {
-    return World::Get().Enqueue([scene] {
+    return World::Instance().Enqueue([scene] {
         Unload(scene);
         return Ref<Scene>();
     });
 }
 
 Event<const Ref<Scene>&, LoadSceneMode>& Scenes::SceneLoaded() {
-    return World::Get().SceneLoaded;
+    return World::Instance().SceneLoaded;
 }
 
 Event<const Ref<Scene>&>& Scenes::SceneUnloaded() {
-    return World::Get().SceneUnloaded;
+    return World::Instance().SceneUnloaded;
 }
 
 std::vector<Ref<SceneObject>> Scenes::AllRoots() {
@@ -74,8 +74,8 @@ std::vector<Ref<SceneObject>> Scenes::AllRoots() {
     const auto append = [&](const Scene& scene) {
         roots.insert(roots.end(), scene.Roots().begin(), scene.Roots().end());
     };
-    for (const auto& scene : World::Get().Loaded()) append(*scene);
-    append(*World::Get().Persistent());
+    for (const auto& scene : World::Instance().Loaded()) append(*scene);
+    append(*World::Instance().Persistent());
     return roots;
 }
 

@@ -64,12 +64,12 @@ Ref<SceneObject> LoadTemplate(const SceneDocument& document) {
     HierarchyBuilder builder;
     ReadDocument(document, builder);
     if (builder.Roots().size() != 1) throw JsonError(fmt::format("{}: a template has one root object", document.Name));
-    builder.Place(nullptr, World::Get().Templates());
+    builder.Place(nullptr, World::Instance().Templates());
     return builder.Roots().front();
 }
 
 int DestroyUnusedTemplates() {
-    const auto& templates = World::Get().Templates()->Roots();
+    const auto& templates = World::Instance().Templates()->Roots();
     const int before = CountOf(templates);
     // Newest first: a template is loaded after those that it refers to, and lets go of them when it is freed.
     for (int i = before - 1; i >= 0; --i) {

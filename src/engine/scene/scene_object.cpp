@@ -68,7 +68,7 @@ String SceneObject::Path() const {
 void SceneObject::SetLayer(int layer) {
     if (layer < 0 || layer >= LayerCount) throw OutOfRangeError(fmt::format("There is no layer {}", layer));
     if (std::exchange(m_layer, layer) != layer && m_transform.Get() && m_transform->m_drawables) {
-        if (IDrawableTracker* tracker = IDrawableTracker::Current()) tracker->LayerChanged(*this);
+        if (IDrawableTracker* tracker = IDrawableTracker::Instance()) tracker->LayerChanged(*this);
     }
 }
 
@@ -88,11 +88,11 @@ Ref<Scene> SceneObject::GetScene() const {
 }
 
 bool SceneObject::IsTemplate() const {
-    return GetScene() == World::Get().Templates();
+    return GetScene() == World::Instance().Templates();
 }
 
 void SceneObject::KeepAcrossSceneLoads() {
-    if (!IsTemplate()) Root()->MoveToScene(World::Get().Persistent());
+    if (!IsTemplate()) Root()->MoveToScene(World::Instance().Persistent());
 }
 
 void SceneObject::MoveToScene(const Ref<Scene>& scene) {
@@ -245,7 +245,7 @@ void SceneObject::ReplaceTransform(const Ref<Transform>& transform) {
     transform->m_localScale = old->m_localScale;
     transform->MarkTurned();
     if (old->m_drawables) {
-        if (IDrawableTracker* tracker = IDrawableTracker::Current()) tracker->MoveDrawables(*old, *transform);
+        if (IDrawableTracker* tracker = IDrawableTracker::Instance()) tracker->MoveDrawables(*old, *transform);
     }
     DestroyNow(old);
     transform->MarkMoved();
@@ -256,7 +256,7 @@ void SceneObject::ReplaceTransform(const Ref<Transform>& transform) {
 void SceneObject::PlaceTransforms() {
     m_transform->m_worldIsStale = true;
     if (m_transform->m_drawables) {
-        if (IDrawableTracker* tracker = IDrawableTracker::Current()) tracker->MarkMoved(m_transform->m_drawables);
+        if (IDrawableTracker* tracker = IDrawableTracker::Instance()) tracker->MarkMoved(m_transform->m_drawables);
     }
     m_transform->OnPlaced(Keep::Local);
     for (const auto& child : m_children) child->PlaceTransforms();

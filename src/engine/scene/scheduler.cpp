@@ -13,7 +13,7 @@ double DueAfter(float delay) {
 
 }  // namespace
 
-Scheduler& Scheduler::Get() {
+Scheduler& Scheduler::Instance() {
     return Global<Scheduler>::Get();
 }
 

@@ -8,7 +8,7 @@ namespace Brask::Engine {
 /// engine.
 class Scheduler {
 public:
-    static Scheduler& Get();
+    static Scheduler& Instance();
 
     /// Puts an enabled component on the start queue, or on the frame lists once it has started.
     void Add(Component& component);

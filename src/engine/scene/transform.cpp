@@ -13,7 +13,7 @@ bool IsIdentityPose(const Vector3& position, const Quaternion& rotation, const V
 }
 
 void TellPoseSharingChanged() {
-    if (IDrawableTracker* tracker = IDrawableTracker::Current()) tracker->PoseSharingChanged();
+    if (IDrawableTracker* tracker = IDrawableTracker::Instance()) tracker->PoseSharingChanged();
 }
 
 }  // namespace
@@ -155,7 +155,7 @@ void Transform::MarkMoved() {
     // A transform is destroyed with its object, so its own mark tells without a visit to the object.
     if (!m_isPlaced) return;
     if (m_drawables) {
-        if (IDrawableTracker* tracker = IDrawableTracker::Current()) tracker->MarkMoved(m_drawables);
+        if (IDrawableTracker* tracker = IDrawableTracker::Instance()) tracker->MarkMoved(m_drawables);
     }
     for (Transform* child = m_firstChild; child; child = child->m_nextSibling) child->MarkSubtreeMoved();
     if (m_hearsMoves) OnMoved();
@@ -166,7 +166,7 @@ void Transform::MarkSubtreeMoved() {
     m_worldIsStale = true;
     m_hasChanged = true;
     if (m_drawables) {
-        if (IDrawableTracker* tracker = IDrawableTracker::Current()) tracker->MarkMoved(m_drawables);
+        if (IDrawableTracker* tracker = IDrawableTracker::Instance()) tracker->MarkMoved(m_drawables);
     }
     for (Transform* child = m_firstChild; child; child = child->m_nextSibling) child->MarkSubtreeMoved();
     if (m_hearsMoves) OnMoved();

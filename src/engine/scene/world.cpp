@@ -8,7 +8,7 @@
 
 namespace Brask::Engine {
 
-World& World::Get() {
+World& World::Instance() {
     return Global<World>::Get();
 }
 

@@ -7,7 +7,7 @@ namespace Brask::Engine {
 /// Owns every scene and so every scene object. Internal to the engine; the game uses `Scenes`.
 class World {
 public:
-    static World& Get();
+    static World& Instance();
 
     World();
     /// Frees what is left without running hooks. An orderly stop calls `DestroyAll` first.

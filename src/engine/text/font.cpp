@@ -18,18 +18,18 @@ void Font::Describe(Fields<Font>& fields) {
 }
 
 std::optional<float> Font::Advance(char32_t character, float size, FontStyle style) const {
-    FontLibrary& library = FontLibrary::Get();
+    FontLibrary& library = FontLibrary::Instance();
     const FontFace& face = library.Face(library.FaceWith(character, FaceFor(style), style));
     const uint16_t glyph = face.GlyphFor(character);
     return glyph == 0 ? std::nullopt : std::optional(face.AdvanceOf(glyph) * size);
 }
 
 Ref<Material> Font::GetMaterial() const {
-    return GlyphAtlas::Get().WorldMaterial();
+    return GlyphAtlas::Instance().WorldMaterial();
 }
 
 int Font::FaceFor(FontStyle style) const {
-    FontLibrary& library = FontLibrary::Get();
+    FontLibrary& library = FontLibrary::Instance();
     if (m_library.Lock().Get() != &library) {
         m_library = &library;
         m_faces.fill(-1);

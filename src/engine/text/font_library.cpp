@@ -126,7 +126,7 @@ GlyphBitmap FontFace::Rasterize(uint16_t glyph, float pixelSize, float shift) {
     return bitmap;
 }
 
-FontLibrary& FontLibrary::Get() {
+FontLibrary& FontLibrary::Instance() {
     return Global<FontLibrary>::Get();
 }
 

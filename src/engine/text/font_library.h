@@ -66,7 +66,7 @@ private:
 /// match the old one's: hold it weakly to tell whether the numbers you kept still hold.
 class FontLibrary final : public Object {
 public:
-    static FontLibrary& Get();
+    static FontLibrary& Instance();
 
     FontLibrary();
     ~FontLibrary();

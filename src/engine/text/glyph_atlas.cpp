@@ -28,7 +28,7 @@ Color32 SamplePicture(const Sprite& sprite, int x, int y) {
 
 }  // namespace
 
-GlyphAtlas& GlyphAtlas::Get() {
+GlyphAtlas& GlyphAtlas::Instance() {
     return Global<GlyphAtlas>::Get();
 }
 
@@ -42,7 +42,7 @@ AtlasEntry GlyphAtlas::Glyph(int face, uint16_t glyph, float pixelSize, int phas
         static_cast<uint64_t>(face) << 32 | static_cast<uint64_t>(quarters * PhaseCount + phase) << 16 | glyph;
     if (const AtlasEntry* known = m_glyphs.Find(key)) return *known;
 
-    const GlyphBitmap bitmap = FontLibrary::Get().Face(face).Rasterize(glyph, static_cast<float>(quarters) / 4,
+    const GlyphBitmap bitmap = FontLibrary::Instance().Face(face).Rasterize(glyph, static_cast<float>(quarters) / 4,
                                                                        static_cast<float>(phase) / PhaseCount);
     if (bitmap.Coverage.empty()) return m_glyphs.Add(key, {});
     const int width = bitmap.Width + 2, height = bitmap.Height + 2;

@@ -21,7 +21,7 @@ public:
     static constexpr int PhaseCount = 3;
     static constexpr float LargestPixelSize = 256;
 
-    static GlyphAtlas& Get();
+    static GlyphAtlas& Instance();
 
     GlyphAtlas();
 

@@ -51,7 +51,7 @@ bool ShapeSimple(const StyledText& text, const Font& font, float size, std::vect
     const size_t sizeBefore = glyphs.size();
     for (int span = 0; span < CountOf(text.Spans); ++span) {
         const ShapedGlyph model = ModelFor(text, span, font, size);
-        FontFace& face = FontLibrary::Get().Face(model.Face);
+        FontFace& face = FontLibrary::Instance().Face(model.Face);
         for (int i = text.Spans[span].Start, end = SpanEnd(text, span); i < end; ++i) {
             const char32_t character = text.Characters[i];
             ShapedGlyph& glyph = glyphs.emplace_back(model);
@@ -127,7 +127,7 @@ private:
         // Marks and joiners belong to the letter before them.
         const bool attaches = index > span.Start && (U_GET_GC_MASK(code) & (U_GC_M_MASK | U_GC_CF_MASK)) != 0;
         const int face = attaches ? m_traits[index - 1].Face : preferredFace;
-        m_traits[index].Face = static_cast<uint16_t>(FontLibrary::Get().FaceWith(character, face, span.Style));
+        m_traits[index].Face = static_cast<uint16_t>(FontLibrary::Instance().FaceWith(character, face, span.Style));
     }
 
     void ShapeSpan(const ShapedGlyph& spanModel) {
@@ -147,7 +147,7 @@ private:
                 while (runEnd < end && ContinuesRun(begin, runEnd)) ++runEnd;
                 model.Face = m_traits[begin].Face;
                 if (m_traits[begin].IsSmall) model.Size *= SmallCapsScale;
-                FontLibrary::Get().Face(model.Face).Shape(m_characters, begin, runEnd, model, m_glyphs);
+                FontLibrary::Instance().Face(model.Face).Shape(m_characters, begin, runEnd, model, m_glyphs);
             }
             begin = runEnd;
         }
@@ -159,7 +159,7 @@ private:
         glyph.Type = isPicture ? Kind::Picture : character == '\n' ? Kind::LineFeed : Kind::Space;
         if (isPicture) glyph.Advance = PictureAdvance * glyph.Size;
         if (character == '\t') {
-            glyph.Advance = SpacesPerTab * FontLibrary::Get().Face(glyph.Face).SimpleAdvance(' ', 0) * glyph.Size;
+            glyph.Advance = SpacesPerTab * FontLibrary::Instance().Face(glyph.Face).SimpleAdvance(' ', 0) * glyph.Size;
         }
         m_glyphs.push_back(glyph);
     }

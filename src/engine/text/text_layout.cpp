@@ -15,7 +15,7 @@ constexpr float Slack = 0.01f;
 constexpr float LargestFontSize = 10000;
 
 ShapedGlyph EllipsisFor(const Font& font, FontStyle style, float size) {
-    FontLibrary& library = FontLibrary::Get();
+    FontLibrary& library = FontLibrary::Instance();
     const int face = library.FaceWith(U'…', font.FaceFor(style), style);
     const uint16_t id = library.Face(face).GlyphFor(U'…');
     return {.Advance = library.Face(face).AdvanceOf(id) * size,

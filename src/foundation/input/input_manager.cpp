@@ -69,7 +69,7 @@ Ref<PointerData> InputManager::GetPointerData(int id) {
 }
 
 bool InputManager::IsPointerOverUi(int id) {
-    const auto eventSystem = Engine::EventSystem::Current();
+    const auto eventSystem = Engine::EventSystem::Instance();
     return IsOverUI = eventSystem && eventSystem->IsPointerOverUI(id);
 }
 
@@ -171,7 +171,7 @@ void InputManager::UpdateMouse() {
 // The wheel over a panel scrolls the panel, not the world.
 void InputManager::UpdateWheel() {
     const float notches = Input::WheelDelta().y;
-    const auto eventSystem = Engine::EventSystem::Current();
+    const auto eventSystem = Engine::EventSystem::Instance();
     const bool overUi = eventSystem && eventSystem->IsPointerOverUI(Engine::PointerEvent::MouseId);
     WheelNotches = notches != 0 && !overUi && m_automationTouches.empty() ? notches : 0;
 }
@@ -196,7 +196,7 @@ void InputManager::UpdateSecondMouseFinger(bool isDown) {
 void InputManager::UpdateAutomation() {
     FreeAllPointers();
     NumTouches = CountOf(m_automationTouches);
-    const auto eventSystem = Engine::EventSystem::Current();
+    const auto eventSystem = Engine::EventSystem::Instance();
     for (int index = 0; index < CountOf(m_automationTouches);) {
         const auto touch = m_automationTouches[index];
         // One that finds every pointer taken waits, unreported and unadvanced.

@@ -7,7 +7,6 @@
 #include "components/messages/player_base.h"
 #include "contracts/boot/i_asset_bundle_manager.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
-#include "contracts/screens/i_building_upgrade_panel.h"
 #include "contracts/screens/i_purchase_building_requirements_data_provider.h"
 #include "contracts/screens/i_watermark_controller.h"
 #include "contracts/services/i_local_player_service.h"
@@ -368,14 +367,6 @@ void PlayerBaseBuildingUpgradeNavState::Handle(const Ref<RuntimeEntity>& selecti
     if (const auto object = SceneObjectOf(selection)) return FocusOn(object);
     if (const auto slot = SlotObjectOf(m_buildingSlotManager, selection)) return FocusOn(slot);
     DoTransition("back");
-}
-
-bool PlayerBaseBuildingUpgradeNavState::OnError(const Ref<ErrorInfo>& info) {
-    // The server's refusal of an order; the error box still tells the player why.
-    const bool refusal = info && info->ExtraData.As<UpdateMessage>();
-    const auto panel = refusal ? Services().TryGetServiceProvider<IBuildingUpgradePanel>() : nullptr;
-    if (panel) panel->OnOrderRefused();
-    return HierarchicalNavigationState::OnError(info);
 }
 
 void PlayerBaseBuildingUpgradeNavState::OnLeave() {

@@ -108,12 +108,10 @@ private:
     bool m_isDeselecting = false;
 };
 
-/// The upgrade screen of a building or slot: the camera frames it, and its card hears of the server's refusals.
+/// The upgrade screen of a building or slot: the camera frames it.
 class PlayerBaseBuildingUpgradeNavState final : public HierarchicalNavigationState {
 public:
     bool OnEvent(const Ref<Navigation::StateEvent>& evt) override;
-    /// Takes no error.
-    bool OnError(const Ref<ErrorInfo>& info) override;
 
 private:
     void OnEnter() override;

@@ -9,6 +9,7 @@
 #include "foundation/service_context.h"
 #include "foundation/threading/main_thread_dispatcher.h"
 #include "network/connectivity/network_controller.h"
+#include "network/messages/update_message.h"
 #include "states/state.h"
 #include "states/state_event.h"
 
@@ -44,7 +45,9 @@ void ErrorHandlerService::GenerateErrorTelemetry(const Ref<ErrorInfo>& info) {
 void ErrorHandlerService::HandleError(ClientLoggerRequestData::LogLevelEnum level, const Ref<ErrorInfo>& info) {
     const auto logger = m_services->TryGetServiceProvider<IClientLoggerService>();
     if (logger && info->LogToServer()) logger->Log(level, info);
-    if (IsSilentServerError(info) || Offer(info) || info->ErrorPriority == ErrorPriority::FollowUp) return;
+    if (IsSilentServerError(info)) return;
+    if (info->ExtraData.As<UpdateMessage>()) OrderRefused.Raise();
+    if (Offer(info) || info->ErrorPriority == ErrorPriority::FollowUp) return;
     MainThreadDispatcher::QueueOnMainThread([self = Ref(this), info] { self->ShowDialog(info); });
 }
 

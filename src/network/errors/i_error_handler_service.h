@@ -19,6 +19,11 @@ public:
     virtual bool BootflowRestart() = 0;
     /// Shows the notice of a `SystemCapacityInfo`, and ignores anything else.
     virtual void HandleSystemCapacity(const Ref<ErrorInfo>& info) = 0;
+
+    /// The game server refused an order of the player's: an error frame that carries the server's update arrived.
+    /// Raised by `HandleError` before the error is offered, for whoever waits on an order it sent; a frame does not
+    /// say which order it answers.
+    Event<> OrderRefused;
 };
 
 /// Reports attempts to use the WebSocket while it is down.

@@ -86,7 +86,7 @@ Ref<HttpRequest> HTTPRequestService::CreateRequestAdvanced(IServiceContext& serv
 
 HTTPRequestService::HTTPRequestService(IServiceContext& services)
     : m_services(&services), m_serializer(services.GetProvider<IHttpRequestSerializer>()) {
-    const auto application = IApplicationManager::Instance();
+    const auto application = services.GetProvider<IApplicationManager>();
     const auto network = NetworkController::Instance();
     m_requestsPermitted = network->IsGameServerRequestPermitted();
     m_subscriptions.Add(application->OnUpdate, Bind(this, &HTTPRequestService::OnUpdate));

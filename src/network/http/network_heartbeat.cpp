@@ -12,7 +12,7 @@
 namespace Brask {
 
 NetworkHeartbeat::NetworkHeartbeat(IServiceContext& services) : m_services(&services) {
-    const auto application = IApplicationManager::Instance();
+    const auto application = services.GetProvider<IApplicationManager>();
     m_subscriptions.Add(application->OnUpdate, Bind(this, &NetworkHeartbeat::OnUpdate));
     m_subscriptions.Add(application->OnPause, Bind(this, &NetworkHeartbeat::OnPause));
 }

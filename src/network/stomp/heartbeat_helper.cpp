@@ -25,7 +25,7 @@ HeartbeatHelper::HeartbeatHelper(IServiceContext& services, WebSocketConnection&
                                  Action pingSession)
     : m_services(&services), m_pingSession(std::move(pingSession)), m_connection(&connection), m_timeout(timeout) {
     ResetTimeout();
-    const auto application = IApplicationManager::Instance();
+    const auto application = services.GetProvider<IApplicationManager>();
     m_subscriptions.Add(application->OnUpdate, Bind(this, &HeartbeatHelper::OnUpdate));
     m_subscriptions.Add(application->OnPause, Bind(this, &HeartbeatHelper::OnPauseCallback));
 }

@@ -47,7 +47,7 @@ WebsocketService::WebsocketService(IServiceContext& services, Action pingSession
     m_websocketConnection->OnSocketStatusChanged += Bind(this, &WebsocketService::DispatchOnSocketStatusChanged);
     m_subscriptions.Add(NetworkController::Instance()->OnWebsocketPermissionsChanged,
                         Bind(this, &WebsocketService::OnWebsocketPermissionsChanged));
-    m_subscriptions.Add(IApplicationManager::Instance()->OnUpdate, Bind(this, &WebsocketService::OnUpdate));
+    m_subscriptions.Add(services.GetProvider<IApplicationManager>()->OnUpdate, Bind(this, &WebsocketService::OnUpdate));
     UpdateWebsocketWithCurrentPermissions();
 }
 

@@ -402,7 +402,8 @@ void ViewService::FindSubscriptionAndApplyUpdate(const StompMessage& frame, cons
 void ViewService::SetQueueRunning(bool isRunning) {
     m_queueRunner.Clear();
     if (isRunning)
-        m_queueRunner.Add(IApplicationManager::Instance()->OnUpdate, Bind(this, &ViewService::RunQueuedActions));
+        m_queueRunner.Add(m_services->GetProvider<IApplicationManager>()->OnUpdate,
+                          Bind(this, &ViewService::RunQueuedActions));
 }
 
 void ViewService::AddQueuedAction(Action action) {
@@ -438,7 +439,7 @@ void ViewService::RunQueuedActions() {
 void ViewService::StartClearUnsubscribedData() {
     if (std::exchange(m_bClearUnsubscribedData, true)) return;
     m_requestStartTimeMills = m_services->GetProvider<ITimeProvider>()->NowMillis();
-    m_sweepRunner.Add(IApplicationManager::Instance()->OnUpdate, Bind(this, &ViewService::OnUpdate));
+    m_sweepRunner.Add(m_services->GetProvider<IApplicationManager>()->OnUpdate, Bind(this, &ViewService::OnUpdate));
     OnResubscribeStart.Raise();
 }
 

@@ -73,6 +73,7 @@ int CompareKeys(int64_t left, int64_t right) {
 SectorConflictEventCardModel::SectorConflictEventCardModel(String name, IServiceContext& services,
                                                            const Ref<RuntimeEntity>& sector)
     : NamedModelCollection(std::move(name)), m_services(&services), m_sectorEntity(sector) {
+    HandleAction("ViewDetails", Bind(this, &SectorConflictEventCardModel::ViewDetails));
     Add<StringModel>("TemplateType", "SectorConflict");
     m_sectorProxy = AddModel(
         services.GetProvider<ISharedModelService>()->GetEntityModelProxy<SectorModel>("Sector", sector->UniqueId()));
@@ -107,13 +108,10 @@ int64_t SectorConflictEventCardModel::GetCurrentUniverseTime() const {
     return services ? Now(*services) : 0;
 }
 
-bool SectorConflictEventCardModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName != VIEW_DETAILS_ACTION)
-        return NamedModelCollection::TryDefaultActionHandling(actionName, actionParams);
+void SectorConflictEventCardModel::ViewDetails() {
     const auto navigation = m_services.Lock()->GetProvider<INavigationService>();
     navigation->PropertyBlock()->SetProperty("SectorEventsSector", m_sectorEntity->UniqueId().Id());
     navigation->HandleNavigationRequest("open_sector_events_menu");
-    return true;
 }
 
 // ConflictEventSummariesFetcher

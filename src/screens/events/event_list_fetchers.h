@@ -22,8 +22,6 @@ public:
 
     SectorConflictEventCardModel(String name, IServiceContext& services, const Ref<RuntimeEntity>& sector);
 
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
-
     /// Null once the shared models were reset.
     Ref<SectorModel> Sector() const;
     const Ref<RuntimeEntity>& SectorEntity() const { return m_sectorEntity; }
@@ -33,6 +31,7 @@ public:
     int64_t GetCurrentUniverseTime() const;
 
 private:
+    void ViewDetails();
     WeakRef<IServiceContext> m_services;
     Ref<RuntimeEntity> m_sectorEntity;
     Ref<ProxyModel> m_sectorProxy;

@@ -29,6 +29,8 @@ int64_t Truncated(float value) {
 
 LeaderboardEntryModel::LeaderboardEntryModel(String name, IServiceContext& services)
     : ModelBase(std::move(name)), m_services(&services) {
+    HandleAction("Expand", Bind(this, &LeaderboardEntryModel::OnExpand));
+    HandleAction("Collapse", Bind(this, &LeaderboardEntryModel::OnCollapse));
     m_allianceModel = AddModel(services.GetProvider<ISharedModelService>()->GetEmptyAllianceModelProxy("Alliance"));
     m_isCollapsedModel = Add<BoolModel>("IsCollapsed", true);
     m_isLoadingModel = Add<BoolModel>("IsLoading", true);
@@ -118,18 +120,6 @@ void LeaderboardEntryModel::OnAllianceDetailsFetched(const AllianceDetailsData& 
 void LeaderboardEntryModel::OnCoalitionSLEFetched(const CoalitionSLEContributionResponseData& contribution) {
     m_vassalSLEContributionModel->SetValue(
         Whole(IsSet(contribution.VassalContribution) ? contribution.VassalContribution : 0));
-}
-
-bool LeaderboardEntryModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName == EXPAND_ACTION) {
-        OnExpand();
-        return true;
-    }
-    if (actionName == COLLAPSE_ACTION) {
-        OnCollapse();
-        return true;
-    }
-    return ModelBase::TryDefaultActionHandling(actionName, actionParams);
 }
 
 }  // namespace Brask

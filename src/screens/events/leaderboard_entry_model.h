@@ -34,7 +34,6 @@ public:
 
     void OnExpand();
     void OnCollapse() { m_isCollapsedModel->SetValue(true); }
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
 
 private:
     void SetEntry(int rank, double score, String allianceId);

@@ -133,6 +133,8 @@ void FLELeaderboardModel::OnDispose() {
 SectorLeaderboardModel::SectorLeaderboardModel(IServiceContext& services, String name, RuntimeEntityRef sector,
                                                SectorLeaderBoardType type)
     : NamedModelCollection(std::move(name)), m_services(&services), m_sectorId(sector.EntityId().Id()), m_type(type) {
+    HandleAction("Prev", Bind(this, &SectorLeaderboardModel::PrevPage));
+    HandleAction("Next", Bind(this, &SectorLeaderboardModel::NextPage));
     m_scoreModel = Add<LongModel>("Score", 0);
     m_allianceContributionModel = Add<LongModel>("AllianceContribution", 0);
     m_sectorModel = AddModel(Make<SectorModel>(services, "Sector"));
@@ -171,18 +173,6 @@ void SectorLeaderboardModel::UpdateLeaderboardModels(const SectorLeaderboardData
     m_allianceContributionModel->SetValue(Leaderboards::RoundedContribution(page.PlayerAllianceContribution));
     Leaderboards::ShowAllianceRows(services, *m_entriesModel, page.StartIndex, page.Entries,
                                    m_type == SectorLeaderBoardType::Leadership ? m_sectorId : String());
-}
-
-bool SectorLeaderboardModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName == "Prev") {
-        PrevPage();
-        return true;
-    }
-    if (actionName == "Next") {
-        NextPage();
-        return true;
-    }
-    return NamedModelCollection::TryDefaultActionHandling(actionName, actionParams);
 }
 
 // The providers

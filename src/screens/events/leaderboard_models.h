@@ -82,7 +82,6 @@ public:
     void RefreshLeaderboard(int32_t pageStartIndex);
     void NextPage() { RefreshLeaderboard(m_pagination.GetNextPageStartIndex()); }
     void PrevPage() { RefreshLeaderboard(m_pagination.GetPrevPageStartIndex()); }
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
 
     SectorLeaderBoardType Type() const { return m_type; }
     const PaginationDataProviderHelper& Pagination() const { return m_pagination; }

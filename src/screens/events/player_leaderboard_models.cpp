@@ -41,6 +41,8 @@ void Leaderboards::ShowPlayerRows(IServiceContext& services, ListModelCollection
 SpecialProjectLeaderboardModel::SpecialProjectLeaderboardModel(IServiceContext& services, String name,
                                                                const RuntimeEntityRef& project)
     : NamedModelCollection(std::move(name)), m_services(&services), m_projectId(project.EntityId().Id()) {
+    HandleAction("Prev", Bind(this, &SpecialProjectLeaderboardModel::PrevPage));
+    HandleAction("Next", Bind(this, &SpecialProjectLeaderboardModel::NextPage));
     m_scoreModel = Add<LongModel>("Score", 0);
     AddModel(
         Make<SpecialProjectCardModel>("Project", services, services.EntityManager()->GetEntity(project.EntityId())));
@@ -59,18 +61,6 @@ void SpecialProjectLeaderboardModel::OnPageFetched(const LeaderboardPlayerViewDa
     m_pagination.UpdatePaginationModels(page.StartIndex, page.EndIndex, page.LeaderboardSize);
     m_scoreModel->SetValue(Leaderboards::RoundedContribution(page.PlayerScore));
     Leaderboards::ShowPlayerRows(*m_services.Lock(), *m_entriesModel, page);
-}
-
-bool SpecialProjectLeaderboardModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName == PREV_ACTION) {
-        RefreshLeaderboard(m_pagination.GetPrevPageStartIndex());
-        return true;
-    }
-    if (actionName == NEXT_ACTION) {
-        RefreshLeaderboard(m_pagination.GetNextPageStartIndex());
-        return true;
-    }
-    return NamedModelCollection::TryDefaultActionHandling(actionName, actionParams);
 }
 
 // The providers

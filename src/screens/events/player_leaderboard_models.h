@@ -43,11 +43,12 @@ public:
     SpecialProjectLeaderboardModel(IServiceContext& services, String name, const RuntimeEntityRef& project);
 
     void RefreshLeaderboard(int32_t pageStartIndex);
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
 
     const PaginationDataProviderHelper& Pagination() const { return m_pagination; }
 
 private:
+    void PrevPage() { RefreshLeaderboard(m_pagination.GetPrevPageStartIndex()); }
+    void NextPage() { RefreshLeaderboard(m_pagination.GetNextPageStartIndex()); }
     void OnPageFetched(const LeaderboardPlayerViewData& page);
 
     WeakRef<IServiceContext> m_services;

@@ -52,6 +52,8 @@ int32_t Truncated(double value) {
 // PrizetrackTierModel
 
 PrizetrackTierModel::PrizetrackTierModel(IServiceContext& services) : NamedModelCollection(""), m_services(&services) {
+    HandleAction("ExpandPrize", [self = WeakRef(this)] { self->SetCollapsed(false); });
+    HandleAction("CollapsePrize", [self = WeakRef(this)] { self->SetCollapsed(true); });
     m_amountModel = Add<IntModel>("Amount", 0);
     m_awardedModel = Add<BoolModel>("Awarded", false);
     m_progressModel = AddModel(Make<BoundedNumberModel>("Progress", Value(0.0f), Value(1.0f), Value(0.0f)));
@@ -144,14 +146,6 @@ void PrizetrackTierModel::SetCollapsed(bool collapsed) {
     if (m_isCollapsedModel->AsBool() == collapsed) return;
     m_isCollapsedModel->SetValue(collapsed);
     if (const auto node = m_node.Lock()) node->SetIsExpanded(!collapsed);
-}
-
-bool PrizetrackTierModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName == EXPAND_ACTION || actionName == COLLAPSE_ACTION) {
-        SetCollapsed(actionName == COLLAPSE_ACTION);
-        return true;
-    }
-    return NamedModelCollection::TryDefaultActionHandling(actionName, actionParams);
 }
 
 // PrizetrackModel

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "components/forward.h"
-#include "foundation/entity/entity_id.h"
-#include "foundation/service_context.h"
 #include "foundation/binding/models/bounded_number_model.h"
-#include "ui/binding/models/image_models.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/binding/models/tree_model_collection.h"
+#include "foundation/entity/entity_id.h"
+#include "foundation/service_context.h"
+#include "ui/binding/models/image_models.h"
 
 namespace Brask {
 
@@ -33,7 +33,6 @@ public:
     void SetNode(const Ref<TreeModelCollection::Node>& node) { m_node = node; }
     void UpdateTier(const ContributionPrizetrackDefinitionData& definition, int32_t previousThreshold,
                     int32_t contribution, const CachedRuleValues* cachedRules);
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
 
     bool IsAwarded() const { return m_awardedModel->AsBool(); }
     bool IsInProgress() const { return m_inProgressModel->AsBool(); }

@@ -66,6 +66,9 @@ void Navigate(IServiceContext& services, const char* transition) {
 SpecialProjectCardModel::SpecialProjectCardModel(String name, IServiceContext& services,
                                                  const Ref<RuntimeEntity>& project)
     : EntityListenerModel(services, std::move(name)) {
+    HandleAction("ViewDetails", Bind(this, &SpecialProjectCardModel::ViewDetails));
+    HandleAction("SpecialProjectShowDialog", Bind(this, &SpecialProjectCardModel::ShowDialog));
+    HandleAction("SpecialProjectHideDialog", Bind(this, &SpecialProjectCardModel::HideDialog));
     m_showDialogModel = Add<BoolModel>("ShowDialog", false);
     m_isFactionModel = Add<BoolModel>("IsFaction", false);
     m_isPlanetModel = Add<BoolModel>("IsPlanet", false);
@@ -229,28 +232,30 @@ void SpecialProjectCardModel::SetupRewardsModel(const String& prize) {
     if (!described) m_rewardDescriptionModel->SetValue("");
 }
 
-bool SpecialProjectCardModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
+ActionResult SpecialProjectCardModel::ViewDetails(const DataAction&) {
     const auto services = Services.Lock();
-    if (!services) return EntityListenerModel::TryDefaultActionHandling(actionName, actionParams);
-    if (actionName == VIEW_DETAILS_ACTION) {
-        services->GetProvider<INavigationService>()->PropertyBlock()->SetProperty(
-            SPECIAL_PROJECT_PROPERTY, m_projectEntity ? m_projectEntity->UniqueId().Id() : String());
-        Navigate(*services, "open_special_project_menu");
-        return true;
+    if (!services) return ActionResult::NotHandled;
+    services->GetProvider<INavigationService>()->PropertyBlock()->SetProperty(
+        SPECIAL_PROJECT_PROPERTY, m_projectEntity ? m_projectEntity->UniqueId().Id() : String());
+    Navigate(*services, "open_special_project_menu");
+    return ActionResult::Handled;
+}
+
+ActionResult SpecialProjectCardModel::ShowDialog(const DataAction&) {
+    if (!Services.Lock()) return ActionResult::NotHandled;
+    m_showDialogModel->SetValue(true);
+    return ActionResult::Handled;
+}
+
+ActionResult SpecialProjectCardModel::HideDialog(const DataAction&) {
+    const auto services = Services.Lock();
+    if (!services) return ActionResult::NotHandled;
+    const auto player = m_projectEntity ? m_projectEntity->Current<PlayerSpecialProjectRuntimeData>() : nullptr;
+    if (player && !player->DialogViewed) {
+        services->GetProvider<ISpecialProjectService>()->MarkSpecialProjectViewed(m_projectEntity->UniqueId().Id());
     }
-    if (actionName == SHOW_DIALOG_ACTION) {
-        m_showDialogModel->SetValue(true);
-        return true;
-    }
-    if (actionName == HIDE_DIALOG_ACTION) {
-        const auto player = m_projectEntity ? m_projectEntity->Current<PlayerSpecialProjectRuntimeData>() : nullptr;
-        if (player && !player->DialogViewed) {
-            services->GetProvider<ISpecialProjectService>()->MarkSpecialProjectViewed(m_projectEntity->UniqueId().Id());
-        }
-        m_showDialogModel->SetValue(false);
-        return true;
-    }
-    return EntityListenerModel::TryDefaultActionHandling(actionName, actionParams);
+    m_showDialogModel->SetValue(false);
+    return ActionResult::Handled;
 }
 
 // JobSummaryCardModel
@@ -262,6 +267,7 @@ JobSummaryCardModel::JobSummaryCardModel(String name, IServiceContext& services,
       m_jobEntity(job),
       m_jobData(mission),
       m_cachedDynamicRules(std::move(cachedRules)) {
+    HandleAction("ViewDetails", Bind(this, &JobSummaryCardModel::ViewDetails));
     Add<StringModel>("TemplateType", "JobSummary");
     m_contributionModel = Add<IntModel>("Contribution", 0);
     m_totalModel = Add<IntModel>("Total", 0);
@@ -297,12 +303,8 @@ void JobSummaryCardModel::Refresh() {
     if (m_jobData && IsSet(m_jobData->TimesCompleted)) m_jobCountModel->SetValue(m_jobData->TimesCompleted);
 }
 
-bool JobSummaryCardModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName != SpecialProjectCardModel::VIEW_DETAILS_ACTION) {
-        return EntityListenerModel::TryDefaultActionHandling(actionName, actionParams);
-    }
+void JobSummaryCardModel::ViewDetails() {
     if (const auto services = Services.Lock()) Navigate(*services, "open_specialproject_prizetrack");
-    return true;
 }
 
 void JobSummaryCardModel::OnDispose() {

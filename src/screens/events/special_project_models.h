@@ -29,7 +29,6 @@ public:
 
     /// Reads the project again; at construction and on each of its changes.
     void SetupProjectModelData(const Ref<RuntimeEntity>& project);
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
 
     /// The project's faction, empty when it has no scope.
     const String& Faction() const { return m_faction; }
@@ -43,6 +42,10 @@ protected:
     void UpdateInternalModels() override {}
 
 private:
+    // Each is left untaken once the services are gone.
+    ActionResult ViewDetails(const DataAction& action);
+    ActionResult ShowDialog(const DataAction& action);
+    ActionResult HideDialog(const DataAction& action);
     void SetupRewardsModel(const String& prize);
     void UpdateModels();
 
@@ -76,13 +79,12 @@ public:
                         const Ref<PlayerSpecialProjectMissionInfoData>& mission,
                         std::optional<Map<String, float>> cachedRules);
 
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
-
 protected:
     void UpdateInternalModels() override {}
     void OnDispose() override;
 
 private:
+    void ViewDetails();
     void Refresh();
 
     Ref<RuntimeEntity> m_jobEntity;

@@ -20,8 +20,8 @@
 #include "foundation/time/i_time_provider.h"
 #include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
-#include "screens/shared/alliance/alliance_model.h"
 #include "screens/governance/governance_cards_data.h"
+#include "screens/shared/alliance/alliance_model.h"
 #include "screens/shared/profile/models/ui_display_data_model.h"
 #include "server_api/requests/i_governance_requests.h"
 #include "services/game/settings/shared_constants_service.h"
@@ -57,6 +57,8 @@ AssignablePlanetModel::AssignablePlanetModel(String name, IServiceContext& servi
 void AssignablePlanetModel::Initialize(const Ref<SpaceNodeGovernanceSummaryData>& summary,
                                        const EntityId& offeredToPlayerId) {
     m_offeredToPlayerId = offeredToPlayerId;
+    HandleAction("AssignLeader", Bind(this, &AssignablePlanetModel::AssignLeader));
+    HandleAction("Kick", Bind(this, &AssignablePlanetModel::ConfirmKick));
     m_assignee = AddModel(SharedModels().GetEmptyPlayerModelProxy("Assignee"));
     m_endTime = Add<LongModel>("EndTime", 0);
     m_canKick = Add<BoolModel>("CanKick", false);
@@ -105,20 +107,12 @@ void AssignablePlanetModel::SetData(const Ref<SpaceNodeGovernanceSummaryData>& s
     SetActionContextValue(KICK_ACTION, ActionContextValue::Valid);
 }
 
-bool AssignablePlanetModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName == "AssignLeader") {
-        const auto info = Services().GetProvider<IGovernanceMenuInfoService>();
-        info->SelectedSector = SectorEntity() ? SectorEntity()->UniqueId() : EntityId::Empty;
-        info->SelectedPlanet = SpaceNodeEntityId;
-        info->SelectedPlanetTemplate = SpaceNodeTemplate;
-        Services().GetProvider<INavigationService>()->HandleNavigationRequest("open_planet_governor_assignment");
-        return true;
-    }
-    if (actionName == KICK_ACTION) {
-        ConfirmKick();
-        return true;
-    }
-    return GovernablePlanetModel::TryDefaultActionHandling(actionName, actionParams);
+void AssignablePlanetModel::AssignLeader() {
+    const auto info = Services().GetProvider<IGovernanceMenuInfoService>();
+    info->SelectedSector = SectorEntity() ? SectorEntity()->UniqueId() : EntityId::Empty;
+    info->SelectedPlanet = SpaceNodeEntityId;
+    info->SelectedPlanetTemplate = SpaceNodeTemplate;
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("open_planet_governor_assignment");
 }
 
 void AssignablePlanetModel::ConfirmKick() {

@@ -35,10 +35,9 @@ public:
     /// Refreshes the card from a newer summary of the planet.
     void SetData(const Ref<SpaceNodeGovernanceSummaryData>& summary);
 
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
-
 private:
     void Initialize(const Ref<SpaceNodeGovernanceSummaryData>& summary, const EntityId& offeredToPlayerId);
+    void AssignLeader();
     void ConfirmKick();
     void Kick();
     void OnKickComplete(const KickPlanetaryGovernorResultData& result);

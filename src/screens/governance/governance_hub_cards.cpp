@@ -18,9 +18,9 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "screens/events/prize_track_models.h"
+#include "screens/governance/governance_cards_data.h"
 #include "screens/shared/fleet/buff_set_model.h"
 #include "screens/shared/fleet/buff_utility.h"
-#include "screens/governance/governance_cards_data.h"
 #include "screens/shared/profile/models/faction_model.h"
 #include "screens/shared/profile/models/ui_display_data_model.h"
 #include "screens/shared/world/sector_model.h"
@@ -76,6 +76,8 @@ ListOfLeadersCardFactionModel::ListOfLeadersCardFactionModel(IServiceContext&, S
 
 ListOfLeadersCardModel::ListOfLeadersCardModel(IServiceContext& services) : GovernanceHubCardModel("CardLeaders") {
     m_services = &services;
+    HandleAction("ViewFriendlySectors", [self = WeakRef(this)] { self->ViewSectors(true); });
+    HandleAction("ViewOpposingSectors", [self = WeakRef(this)] { self->ViewSectors(false); });
     const auto factions = services.GetProvider<IFactionConfigProviderService>();
     const auto dominion = factions->Dominion();
     const auto commonwealth = factions->Commonwealth();
@@ -108,14 +110,9 @@ void ListOfLeadersCardModel::UpdateModels() {
     m_commonwealthModel->UpdateGovernorshipCount(commonwealth);
 }
 
-bool ListOfLeadersCardModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    const bool friendly = actionName == "ViewFriendlySectors";
-    if (!friendly && actionName != "ViewOpposingSectors") {
-        return GovernanceHubCardModel::TryDefaultActionHandling(actionName, actionParams);
-    }
+void ListOfLeadersCardModel::ViewSectors(bool friendly) {
     const auto faction = Services().GetProvider<ILocalPlayerService>()->PlayerFaction();
     OpenGovernanceSectors(EntityId::Empty.ToString(), friendly ? faction : Faction::GetOpposingFaction(faction));
-    return true;
 }
 
 // MyGovernanceCardModel
@@ -158,6 +155,7 @@ MyGovernanceCardModel::MyGovernanceCardModel(IServiceContext& services,
                                              const std::vector<Ref<GovernorshipData>>& governorships)
     : GovernanceHubCardModel("CardMyGov") {
     m_services = &services;
+    HandleAction("MyLeaders", Bind(this, &MyGovernanceCardModel::ViewMyLeaders));
     const auto player = services.GetProvider<ILocalPlayerService>();
     AddModel(services.GetProvider<ISharedModelService>()->GetPlayerModelProxy("Player", player->LocalPlayerId()));
     bool isSectorGovernor = false, isPlanetGovernor = false;
@@ -178,11 +176,9 @@ MyGovernanceCardModel::MyGovernanceCardModel(IServiceContext& services,
     Add<IntModel>("RemainingBuffs", rows >= 4 ? rows - 3 : 0);
 }
 
-bool MyGovernanceCardModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName != "MyLeaders") return GovernanceHubCardModel::TryDefaultActionHandling(actionName, actionParams);
+void MyGovernanceCardModel::ViewMyLeaders() {
     OpenGovernanceSectors(m_governedSectorId.ToString(),
                           Services().GetProvider<ILocalPlayerService>()->PlayerFaction());
-    return true;
 }
 
 // PendingOffersCardModel
@@ -198,16 +194,15 @@ int64_t PendingOffersCardModel::EarliestExpiry(const std::vector<Ref<Governorshi
 PendingOffersCardModel::PendingOffersCardModel(IServiceContext& services)
     : GovernanceHubCardModel("CardPendingOffers") {
     m_services = &services;
+    HandleAction("ViewOffers", Bind(this, &PendingOffersCardModel::ViewOffers));
     const auto summary = GovernanceCards::LocalAllianceSummary(services);
     const auto offers = summary ? summary->GovernorshipOffers : std::vector<Ref<GovernorshipPendingOfferData>>{};
     Add<IntModel>("NumOffers", CountOf(offers));
     Add<LongModel>("Expiry", EarliestExpiry(offers));
 }
 
-bool PendingOffersCardModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName != "ViewOffers") return GovernanceHubCardModel::TryDefaultActionHandling(actionName, actionParams);
+void PendingOffersCardModel::ViewOffers() {
     Services().GetProvider<INavigationService>()->HandleNavigationRequest("open_pending_offers");
-    return true;
 }
 
 // AssignLeadersCardModel
@@ -225,6 +220,7 @@ int AssignLeadersCardModel::OpenPositions(const Ref<SectorGovernanceSummaryData>
 AssignLeadersCardModel::AssignLeadersCardModel(IServiceContext& services)
     : GovernanceHubCardModel("CardAssignLeaders") {
     m_services = &services;
+    HandleAction("AssignLeaders", Bind(this, &AssignLeadersCardModel::AssignLeaders));
     const auto summary = GovernanceCards::LocalAllianceSummary(services);
     Ref<RuntimeEntity> sector;
     for (const auto& governorship : summary ? summary->Governorships : std::vector<Ref<GovernorshipData>>{}) {
@@ -238,11 +234,8 @@ AssignLeadersCardModel::AssignLeadersCardModel(IServiceContext& services)
     Add<LongModel>("Expiry", sectorSummary && IsSet(sectorSummary->EvictEndsAt) ? sectorSummary->EvictEndsAt : 0);
 }
 
-bool AssignLeadersCardModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName != "AssignLeaders")
-        return GovernanceHubCardModel::TryDefaultActionHandling(actionName, actionParams);
+void AssignLeadersCardModel::AssignLeaders() {
     Services().GetProvider<INavigationService>()->HandleNavigationRequest("open_assign_leaders");
-    return true;
 }
 
 // FactionLeadershipEventCardModel
@@ -268,6 +261,7 @@ SectorLeadershipEventCardModel::SectorLeadershipEventCardModel(IServiceContext& 
                                                                const Ref<RuntimeEntity>& sector)
     : GovernanceHubCardModel("CardSLE"), m_sectorId(sector->UniqueId()) {
     m_services = &services;
+    HandleAction("OpenSectorEventsMenu", Bind(this, &SectorLeadershipEventCardModel::OpenSectorEventsMenu));
     const auto shared = services.GetProvider<ISharedModelService>();
     AddModel(shared->GetEntityModelProxy<SectorModel>("Sector", m_sectorId));
     const auto prizeTrack = Make<SectorLeadershipPrizeTrackModel>(services, "SectorConflictPrizetrack", m_sectorId);
@@ -284,14 +278,10 @@ SectorLeadershipEventCardModel::SectorLeadershipEventCardModel(IServiceContext& 
                    alliance && alliance->AllianceHome && alliance->AllianceHome->Sector.EntityId() == m_sectorId);
 }
 
-bool SectorLeadershipEventCardModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName != "OpenSectorEventsMenu") {
-        return GovernanceHubCardModel::TryDefaultActionHandling(actionName, actionParams);
-    }
+void SectorLeadershipEventCardModel::OpenSectorEventsMenu() {
     const auto navigation = Services().GetProvider<INavigationService>();
     navigation->PropertyBlock()->SetProperty("SLEMenuCurrentSector", m_sectorId);
     navigation->HandleNavigationRequest("open_sle");
-    return true;
 }
 
 // ConflictEventCardModel
@@ -299,6 +289,8 @@ bool SectorLeadershipEventCardModel::TryDefaultActionHandling(std::string_view a
 ConflictEventCardModel::ConflictEventCardModel(IServiceContext& services, const Ref<RuntimeEntity>& sector)
     : GovernanceHubCardModel("CardConflict") {
     m_services = &services;
+    HandleAction("ViewDetails", Bind(this, &ConflictEventCardModel::ViewDetails));
+    HandleAction("Goto", Bind(this, &ConflictEventCardModel::GoTo));
     const auto prizeTrack = Make<SectorConflictPrizeTrackModel>(services, "PrizeTrack", 4, sector->UniqueId().Id());
     prizeTrack->Initialize();
     prizeTrack->FetchAndUpdateLocalPlayerProgress();
@@ -333,25 +325,21 @@ String ConflictEventCardModel::SectorId() const {
     return model ? model->EntityRef().EntityId().Id() : String();
 }
 
-bool ConflictEventCardModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName == "ViewDetails") {
-        const auto navigation = Services().GetProvider<INavigationService>();
-        navigation->PropertyBlock()->SetProperty("SectorEventsSector", SectorId());
-        navigation->HandleNavigationRequest("open_sector_events_menu");
-        return true;
-    }
-    if (actionName == "Goto") {
-        const auto model = m_sector->TryCastReferencedModel<SectorModel>();
-        const auto sector = model ? model->Entity() : nullptr;
-        const auto fields = DisplaySource(sector ? sector->Current<UIDisplayData>() : nullptr).DisplayFields;
-        const auto localization = Services().GetProvider<ILocalizationService>();
-        const auto name = localization->Translate(fields ? fields->DisplayName : String());
-        GoToUtils::GoToSectorWithConfirmation(
-            Services(), SectorId(), localization->Translate("txt_governance_goto_sector_confirm_title", {name}),
-            localization->Translate("txt_governance_goto_sector_confirm_body", {name}));
-        return true;
-    }
-    return GovernanceHubCardModel::TryDefaultActionHandling(actionName, actionParams);
+void ConflictEventCardModel::ViewDetails() {
+    const auto navigation = Services().GetProvider<INavigationService>();
+    navigation->PropertyBlock()->SetProperty("SectorEventsSector", SectorId());
+    navigation->HandleNavigationRequest("open_sector_events_menu");
+}
+
+void ConflictEventCardModel::GoTo() {
+    const auto model = m_sector->TryCastReferencedModel<SectorModel>();
+    const auto sector = model ? model->Entity() : nullptr;
+    const auto fields = DisplaySource(sector ? sector->Current<UIDisplayData>() : nullptr).DisplayFields;
+    const auto localization = Services().GetProvider<ILocalizationService>();
+    const auto name = localization->Translate(fields ? fields->DisplayName : String());
+    GoToUtils::GoToSectorWithConfirmation(Services(), SectorId(),
+                                          localization->Translate("txt_governance_goto_sector_confirm_title", {name}),
+                                          localization->Translate("txt_governance_goto_sector_confirm_body", {name}));
 }
 
 }  // namespace Brask

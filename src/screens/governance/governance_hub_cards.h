@@ -58,12 +58,14 @@ public:
     explicit ListOfLeadersCardModel(IServiceContext& services);
 
     RecommendationPriority GetRecommendationPriority() const override { return RecommendationPriority::ListOfLeaders; }
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
     /// Recounts the governorships that each faction holds.
     void UpdateModels();
     void OnSectorModified() { UpdateModels(); }
 
 private:
+    /// The sectors that the player's own faction governs, or those that the other one does.
+    void ViewSectors(bool friendly);
+
     Ref<ListOfLeadersCardFactionModel> m_dominionModel;
     Ref<ListOfLeadersCardFactionModel> m_commonwealthModel;
 };
@@ -73,12 +75,13 @@ public:
     MyGovernanceCardModel(IServiceContext& services, const std::vector<Ref<GovernorshipData>>& governorships);
 
     RecommendationPriority GetRecommendationPriority() const override { return RecommendationPriority::MyGovernance; }
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
     /// The leadership buff sets of the strongest title: faction leader, then sector governor, then planet governor.
     static std::vector<String> BuffSetsOf(IServiceContext& services,
                                           const std::vector<Ref<GovernorshipData>>& governorships);
 
 private:
+    void ViewMyLeaders();
+
     EntityId m_governedSectorId;
 };
 
@@ -87,9 +90,11 @@ public:
     explicit PendingOffersCardModel(IServiceContext& services);
 
     RecommendationPriority GetRecommendationPriority() const override { return RecommendationPriority::PendingOffers; }
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
     /// The earliest expiry of all offers, whatever their status; 0 for none.
     static int64_t EarliestExpiry(const std::vector<Ref<GovernorshipPendingOfferData>>& offers);
+
+private:
+    void ViewOffers();
 };
 
 class AssignLeadersCardModel final : public GovernanceHubCardModel {
@@ -97,9 +102,11 @@ public:
     explicit AssignLeadersCardModel(IServiceContext& services);
 
     RecommendationPriority GetRecommendationPriority() const override { return RecommendationPriority::AssignLeaders; }
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
     /// Planets without a governor and without an offer made to a player.
     static int OpenPositions(const Ref<SectorGovernanceSummaryData>& summary);
+
+private:
+    void AssignLeaders();
 };
 
 class FactionLeadershipEventCardModel final : public GovernanceHubCardModel {
@@ -121,9 +128,10 @@ public:
     int64_t GetEndTime() const override { return m_endTime; }
     int64_t GetStartTime() const override { return m_endTime; }
     RecommendationPriority GetRecommendationPriority() const override { return RecommendationPriority::Event; }
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
 
 private:
+    void OpenSectorEventsMenu();
+
     int64_t m_endTime = 0;
     EntityId m_sectorId;
 };
@@ -135,12 +143,13 @@ public:
     int64_t GetEndTime() const override;
     int64_t GetStartTime() const override;
     RecommendationPriority GetRecommendationPriority() const override { return RecommendationPriority::Event; }
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
     /// Takes the sector's conflict schedule, when it has one.
     void OnModified(const Ref<RuntimeEntity>& sector);
 
 private:
     String SectorId() const;
+    void ViewDetails();
+    void GoTo();
 
     Ref<ProxyModel> m_sector;
     Ref<ProxyModel> m_conflict;

@@ -212,17 +212,25 @@ void SectorGovernanceDataProvider::WatchedEntityModified(const Ref<RuntimeEntity
     m_sharedModelService->GetAllianceModelProxy(EntityId(allianceId), m_localPlayerAllianceModel);
     const auto alliance = m_localPlayerAllianceModel->TryCastReferencedModel<AllianceModel>();
     if (!alliance) return;
-    alliance->FetchAllianceSummaryIfNeeded(false, nullptr);
-    const auto& allianceSummary = alliance->Summary();
-    if (!allianceSummary) return;
-    const auto playerId = localPlayer->UniqueId();
-    for (const auto& governorship : allianceSummary->Governorships) {
-        if (governorship && governorship->IncumbentPlayerEntityId.EntityId() == playerId &&
-            governorship->GovernedEntityId.EntityId().Id() == m_strCurrentSectorId) {
-            m_canAssignGovernorsModel->SetValue(true);
-            return;
+    // The summary that is still on its way decides again when it comes: a governor who opens the tab before it has
+    // arrived would otherwise be told that they cannot assign governors.
+    alliance->FetchAllianceSummaryIfNeeded(false, [self = Ref(this)] { self->DecideWhetherGovernorsCanBeAssigned(); });
+    DecideWhetherGovernorsCanBeAssigned();
+}
+
+void SectorGovernanceDataProvider::DecideWhetherGovernorsCanBeAssigned() {
+    if (IsDisposed() || !m_canAssignGovernorsModel || !m_localPlayerAllianceModel) return;
+    const auto alliance = m_localPlayerAllianceModel->TryCastReferencedModel<AllianceModel>();
+    const auto allianceSummary = alliance ? alliance->Summary() : nullptr;
+    bool isGovernor = false;
+    if (allianceSummary && !m_watchedPlayerId.IsEmpty()) {
+        for (const auto& governorship : allianceSummary->Governorships) {
+            isGovernor =
+                isGovernor || (governorship && governorship->IncumbentPlayerEntityId.EntityId() == m_watchedPlayerId &&
+                               governorship->GovernedEntityId.EntityId().Id() == m_strCurrentSectorId);
         }
     }
+    m_canAssignGovernorsModel->SetValue(isGovernor);
 }
 
 void SectorGovernanceDataProvider::PopulateGovernorshipModels() {

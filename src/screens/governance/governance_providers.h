@@ -59,6 +59,8 @@ protected:
 
 private:
     void PopulateGovernorshipModels();
+    /// Whether the local player governs this sector, by their alliance's summary as it stands.
+    void DecideWhetherGovernorsCanBeAssigned();
 
     Ref<ISharedModelService> m_sharedModelService;
     String m_strCurrentSectorId;

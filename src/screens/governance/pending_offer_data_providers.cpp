@@ -16,9 +16,9 @@
 #include "foundation/frame/i_application_manager.h"
 #include "foundation/service_context.h"
 #include "foundation/time/server_time_util.h"
+#include "screens/governance/governance_cards_data.h"
 #include "screens/shared/fleet/buff_set_model.h"
 #include "screens/shared/fleet/buff_utility.h"
-#include "screens/governance/governance_cards_data.h"
 #include "screens/shared/profile/models/faction_model.h"
 #include "screens/shared/profile/models/player_model.h"
 #include "screens/shared/profile/models/ui_display_data_model.h"
@@ -65,6 +65,8 @@ PendingOfferModel::PendingOfferModel(String name, const Ref<GovernorshipPendingO
     : GovernableModel(std::move(name), services, ContainingSector(services, pendingOffer)),
       m_pendingOffer(pendingOffer) {
     if (!pendingOffer) throw ArgumentError("A governorship offer card needs its offer");
+    HandleAction("Accept", Bind(this, &PendingOfferModel::OnAccept));
+    HandleAction("Decline", Bind(this, &PendingOfferModel::OnDecline));
     const EntityId offeringPlayer = pendingOffer->OfferingPlayerId.EntityId();
     if (!offeringPlayer.IsEmpty()) AddModel(SharedModels().GetPlayerModelProxy("OfferingPlayer", offeringPlayer));
 
@@ -136,18 +138,15 @@ void PendingOfferModel::UpdatePendingOffer() {
     if (IsPendingOfferExpired()) m_offerPending->SetValue(false);
 }
 
-bool PendingOfferModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
+void PendingOfferModel::OnAccept() {
     Services().GetProvider<IGovernanceMenuInfoService>()->SelectedPendingGovernorship = m_pendingOffer;
-    if (actionName == ACCEPT_ACTION) {
-        SetActionContextValue(ACCEPT_ACTION, ActionContextValue::Invalid);
-        Navigate(Services(), "open_pending_offer_accept_popup");
-        return true;
-    }
-    if (actionName == DECLINE_ACTION) {
-        ConfirmDecline(Services(), UILayerId::LocalPopupLayer, [self = Ref(this)] { self->Decline(); });
-        return true;
-    }
-    return GovernableModel::TryDefaultActionHandling(actionName, actionParams);
+    SetActionContextValue(ACCEPT_ACTION, ActionContextValue::Invalid);
+    Navigate(Services(), "open_pending_offer_accept_popup");
+}
+
+void PendingOfferModel::OnDecline() {
+    Services().GetProvider<IGovernanceMenuInfoService>()->SelectedPendingGovernorship = m_pendingOffer;
+    ConfirmDecline(Services(), UILayerId::LocalPopupLayer, [self = Ref(this)] { self->Decline(); });
 }
 
 void PendingOfferModel::ConfirmDecline(IServiceContext& services, UILayerId layer, Action decline) {

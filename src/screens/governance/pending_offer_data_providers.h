@@ -23,14 +23,15 @@ public:
 
     const Ref<GovernorshipPendingOfferData>& PendingOffer() const { return m_pendingOffer; }
 
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
-
     /// The error box of the governorship screens: the title "txt_general_error_title" over the text `messageId`.
     static void ShowErrorPopup(IServiceContext& services, const String& messageId);
     /// Asks whether to decline the offer; `decline` runs on "OK".
     static void ConfirmDecline(IServiceContext& services, UILayerId layer, Action decline);
 
 private:
+    // The card's buttons; each makes its offer the selected one first.
+    void OnAccept();
+    void OnDecline();
     void Decline();
     void OnDeclineRequestComplete(const GovernorshipReplyResultData& result);
     void OnDeclineRequestError();

@@ -138,7 +138,7 @@ void GameModeDataProvider::Initialize(IServiceContext& services) {
         };
     };
     listen("EnterSector", Bind(this, &GameModeDataProvider::HandleEnterSectorAction));
-    listen("EnterHomeSector", Bind(this, &GameModeDataProvider::HandleEnterSectorAction));
+    listen("EnterHomeSector", Bind(this, &GameModeDataProvider::HandleEnterHomeSectorAction));
     listen("EnterBase", plain(&GameModeDataProvider::HandleEnterBaseAction));
     listen("EnterGalaxy", plain(&GameModeDataProvider::HandleEnterGalaxyAction));
     listen("EnterTrainUnits", plain(&GameModeDataProvider::HandleEnterTrainUnitsAction));
@@ -276,9 +276,15 @@ void GameModeDataProvider::RestoreToSector(const GameViewState& state) {
 
 // Sectors
 
-void GameModeDataProvider::HandleEnterSectorAction(std::string_view actionName, const Values& params) {
+void GameModeDataProvider::HandleEnterHomeSectorAction(std::string_view actionName, const Values& params) {
+    // Already at home, there is nowhere to go.
+    if (m_currentHudButtonState != HudButtonState::InFleetTerminalSector)
+        return HandleEnterSectorAction(actionName, params);
     m_prevSectorId = m_currentSectorId;
-    if (actionName == EnterHomeSector && m_currentHudButtonState == HudButtonState::InFleetTerminalSector) return;
+}
+
+void GameModeDataProvider::HandleEnterSectorAction(std::string_view, const Values& params) {
+    m_prevSectorId = m_currentSectorId;
     EntityId target;
     if (!params.empty() && params[0].Is<RuntimeEntityRef>()) {
         target = params[0].As<RuntimeEntityRef>().EntityId();

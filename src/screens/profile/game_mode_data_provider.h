@@ -93,6 +93,7 @@ private:
     void OnDispose() override;
 
     void HandleEnterSectorAction(std::string_view actionName, const Values& params);
+    void HandleEnterHomeSectorAction(std::string_view actionName, const Values& params);
     void HandleEnterBaseAction();
     void HandleEnterGalaxyAction();
     void HandleEnterTrainUnitsAction();

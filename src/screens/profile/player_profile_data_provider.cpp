@@ -26,6 +26,12 @@
 #include "services/game/ui/popup_utils.h"
 
 namespace Brask {
+namespace {
+
+/// A friend request that fails changes nothing on the profile.
+constexpr auto IgnoreFriendError = [](const Ref<FriendsError>&) {};
+
+}  // namespace
 
 void PlayerProfileDataProvider::Describe(Fields<PlayerProfileDataProvider>& fields) {
     fields.Inject("SelectedPlayer", &PlayerProfileDataProvider::SelectedPlayerEntityId)
@@ -36,10 +42,11 @@ void PlayerProfileDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
     HandleAction("ViewAlliance", Bind(this, &PlayerProfileDataProvider::ViewAlliance));
     HandleAction("ViewCoalition", Bind(this, &PlayerProfileDataProvider::ViewCoalition));
-    for (const char* action :
-         {"FriendsSendInvite", "FriendsAcceptInvite", "FriendsCancelInvite", "FriendsDeclineInvite", "DeleteFriend"}) {
-        HandleAction(action, Bind(this, &PlayerProfileDataProvider::OnFriendAction));
-    }
+    HandleAction("FriendsSendInvite", FriendAction(&PlayerProfileDataProvider::SendFriendInvite));
+    HandleAction("FriendsAcceptInvite", FriendAction(&PlayerProfileDataProvider::AcceptFriendInvite));
+    HandleAction("FriendsCancelInvite", FriendAction(&PlayerProfileDataProvider::CancelFriendInvite));
+    HandleAction("FriendsDeclineInvite", FriendAction(&PlayerProfileDataProvider::DeclineFriendInvite));
+    HandleAction("DeleteFriend", FriendAction(&PlayerProfileDataProvider::DeleteFriend));
     m_sharedModelService = services.GetProvider<ISharedModelService>();
     m_navigationService = services.GetProvider<INavigationService>();
     const auto localPlayer = services.GetProvider<ILocalPlayerService>();
@@ -210,57 +217,74 @@ void PlayerProfileDataProvider::OnFriendInviteCanceled() {
     m_hasOutgoingFriendInvite->SetValue(false);
 }
 
-void PlayerProfileDataProvider::RunFriendAction(std::string_view actionName) {
-    const String action(actionName);
-    Services().GetProvider<IRemotePlayerInfoService>()->RequestPersonaIdFromPlayerId(
-        SelectedPlayerEntityId, [self = Ref(this), action](const String& personaId) {
-            if (self->IsDisposed()) return;
-            const auto friends = self->m_friendService;
-            const auto done = [self](void (PlayerProfileDataProvider::*then)()) -> Action {
-                return [self, then] {
-                    if (!self->IsDisposed()) (self.Get()->*then)();
-                };
-            };
-            const IFriendService::ErrorCallback ignore = [](const Ref<FriendsError>&) {};
-            const auto accepted = [self] {
-                self->RefreshFriendStatus();
-                self->m_isFriend->SetValue(true);
-                self->m_canAddFriend->SetValue(false);
-                self->m_hasIncomingFriendInvite->SetValue(false);
-            };
-            const auto declined = [self] {
-                self->RefreshFriendStatus();
-                self->m_isFriend->SetValue(false);
-                self->m_canAddFriend->SetValue(true);
-                self->m_hasIncomingFriendInvite->SetValue(false);
-            };
-            const auto deleted = [self] {
-                self->RefreshFriendStatus();
-                self->m_isFriend->SetValue(false);
-                self->m_canAddFriend->SetValue(true);
-                self->m_hasIncomingFriendInvite->SetValue(false);
-                self->m_hasOutgoingFriendInvite->SetValue(false);
-            };
-            if (action == "FriendsSendInvite") {
-                friends->SendInvitation(personaId, done(&PlayerProfileDataProvider::OnFriendInviteSent), ignore);
-            } else if (action == "FriendsAcceptInvite") {
-                friends->AcceptInvitation(personaId, accepted, ignore);
-            } else if (action == "FriendsCancelInvite") {
-                friends->CancelOutboundInvitation(personaId, done(&PlayerProfileDataProvider::OnFriendInviteCanceled),
-                                                  ignore);
-            } else if (action == "FriendsDeclineInvite") {
-                PopupUtils::ShowConfirmPopup(
-                    self->Services(),
-                    [friends, personaId, declined, ignore] { friends->DeclineInvitation(personaId, declined, ignore); },
-                    "txt_ui_btn_friends_decline_invite", "txt_ui_friends_confirm_decline",
-                    {self->m_displayName->AsString()});
-            } else if (action == "DeleteFriend") {
-                PopupUtils::ShowConfirmPopup(
-                    self->Services(),
-                    [friends, personaId, deleted, ignore] { friends->DeleteFriend(personaId, deleted, ignore); },
-                    "txt_ui_friends_confirm_remove", "txt_ui_btn_friends_remove", {self->m_displayName->AsString()});
-            }
-        });
+DataActionHandler PlayerProfileDataProvider::FriendAction(FriendStep step) {
+    return [self = WeakRef(this), step](const DataAction&) {
+        const auto provider = self.Lock();
+        if (!provider || !provider->IsRemote()) return ActionResult::PassOn;
+        // The friend service knows players by their persona, which is asked for first.
+        provider->Services().GetProvider<IRemotePlayerInfoService>()->RequestPersonaIdFromPlayerId(
+            provider->SelectedPlayerEntityId, [provider, step](const String& personaId) {
+                if (!provider->IsDisposed()) (provider.Get()->*step)(personaId);
+            });
+        return ActionResult::Handled;
+    };
+}
+
+Action PlayerProfileDataProvider::WhileOpen(void (PlayerProfileDataProvider::*then)()) {
+    return [self = Ref(this), then] {
+        if (!self->IsDisposed()) (self.Get()->*then)();
+    };
+}
+
+void PlayerProfileDataProvider::SendFriendInvite(const String& personaId) {
+    m_friendService->SendInvitation(personaId, WhileOpen(&PlayerProfileDataProvider::OnFriendInviteSent),
+                                    IgnoreFriendError);
+}
+
+void PlayerProfileDataProvider::AcceptFriendInvite(const String& personaId) {
+    const auto accepted = [self = Ref(this)] {
+        self->RefreshFriendStatus();
+        self->m_isFriend->SetValue(true);
+        self->m_canAddFriend->SetValue(false);
+        self->m_hasIncomingFriendInvite->SetValue(false);
+    };
+    m_friendService->AcceptInvitation(personaId, accepted, IgnoreFriendError);
+}
+
+void PlayerProfileDataProvider::CancelFriendInvite(const String& personaId) {
+    m_friendService->CancelOutboundInvitation(personaId, WhileOpen(&PlayerProfileDataProvider::OnFriendInviteCanceled),
+                                              IgnoreFriendError);
+}
+
+void PlayerProfileDataProvider::DeclineFriendInvite(const String& personaId) {
+    const auto declined = [self = Ref(this)] {
+        self->RefreshFriendStatus();
+        self->m_isFriend->SetValue(false);
+        self->m_canAddFriend->SetValue(true);
+        self->m_hasIncomingFriendInvite->SetValue(false);
+    };
+    PopupUtils::ShowConfirmPopup(Services(),
+                                 [friends = m_friendService, personaId, declined] {
+                                     friends->DeclineInvitation(personaId, declined, IgnoreFriendError);
+                                 },
+                                 "txt_ui_btn_friends_decline_invite", "txt_ui_friends_confirm_decline",
+                                 {m_displayName->AsString()});
+}
+
+void PlayerProfileDataProvider::DeleteFriend(const String& personaId) {
+    const auto deleted = [self = Ref(this)] {
+        self->RefreshFriendStatus();
+        self->m_isFriend->SetValue(false);
+        self->m_canAddFriend->SetValue(true);
+        self->m_hasIncomingFriendInvite->SetValue(false);
+        self->m_hasOutgoingFriendInvite->SetValue(false);
+    };
+    PopupUtils::ShowConfirmPopup(Services(),
+                                 [friends = m_friendService, personaId, deleted] {
+                                     friends->DeleteFriend(personaId, deleted, IgnoreFriendError);
+                                 },
+                                 "txt_ui_friends_confirm_remove", "txt_ui_btn_friends_remove",
+                                 {m_displayName->AsString()});
 }
 
 // Actions
@@ -272,12 +296,6 @@ void PlayerProfileDataProvider::NavigateToStateWithAlliance(const char* transiti
     if (!alliance || alliance->AllianceId().IsEmpty()) return;
     m_navigationService->PropertyBlock()->SetProperty("CurrentAlliance", alliance->AllianceId().ToString());
     m_navigationService->HandleNavigationRequest(transition);
-}
-
-ActionResult PlayerProfileDataProvider::OnFriendAction(const DataAction& action) {
-    if (!IsRemote()) return ActionResult::PassOn;
-    RunFriendAction(action.Name);
-    return ActionResult::Handled;
 }
 
 }  // namespace Brask

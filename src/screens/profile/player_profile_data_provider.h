@@ -1,14 +1,14 @@
 #pragma once
 
+#include "components/enums.h"
 #include "components/forward.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
-#include "services/social/i_friend_service.h"
-#include "components/enums.h"
-#include "foundation/entity/runtime_entity_ref.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "foundation/entity/runtime_entity_ref.h"
+#include "services/social/i_friend_service.h"
 
 namespace Brask {
 
@@ -44,8 +44,17 @@ private:
     void OnDispose() override;
     void ViewAlliance() { NavigateToStateWithAlliance("open_alliances_info"); }
     void ViewCoalition() { NavigateToStateWithAlliance("open_coalition_menu"); }
-    /// Only on another player's profile.
-    ActionResult OnFriendAction(const DataAction& action);
+    /// What a friend button does with the persona of the player shown, once it is known.
+    using FriendStep = void (PlayerProfileDataProvider::*)(const String& personaId);
+    /// The handler of a friend button: only on another player's profile.
+    DataActionHandler FriendAction(FriendStep step);
+    void SendFriendInvite(const String& personaId);
+    void AcceptFriendInvite(const String& personaId);
+    void CancelFriendInvite(const String& personaId);
+    void DeclineFriendInvite(const String& personaId);
+    void DeleteFriend(const String& personaId);
+    /// Runs `then` unless the screen has closed meanwhile.
+    Action WhileOpen(void (PlayerProfileDataProvider::*then)());
     bool IsRemote() const { return !SelectedPlayerEntityId.IsNullOrEmpty(); }
     void FetchRemotePlayerData();
     void OnSummary(const Ref<PlayerSummaryContentsData>& summary);
@@ -56,7 +65,6 @@ private:
     /// The faction leadership event's contribution goes to "SoloContribution", any other joins the list.
     void ProcessContribution(const RuntimeEntityRef& entity, EventContributionType type, double value);
     void NavigateToStateWithAlliance(const char* transition);
-    void RunFriendAction(std::string_view actionName);
 
     Ref<ISharedModelService> m_sharedModelService;
     Ref<INavigationService> m_navigationService;

@@ -233,14 +233,6 @@ std::optional<MailRow> RowOf(const Ref<ModelBase>& model) {
 
 }  // namespace
 
-bool MailDataProvider::HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model,
-                                                std::string_view actionName, const Values& actionParams) {
-    const Ref self(this);
-    if (const auto result = RunActionHandlers({key, model, actionName, actionParams}); result != ActionResult::PassOn)
-        return result == ActionResult::Handled;
-    return HandleWidgetAction(model, actionName, actionParams);
-}
-
 ActionResult MailDataProvider::Set(const DataAction& action) {
     const bool handled = action.Model && action.Model->TryDefaultActionHandling(action.Name, action.Params);
     if (m_mailbox) m_mailbox->SetupMailList(Mails());
@@ -296,13 +288,6 @@ ActionResult MailDataProvider::ToggleSaveMail(const DataAction& action) {
     if (!row->Mail->Saved) MailUtils::LogMailEvent(*row->Wrapper->MailEntity(), "mail", "saved");
     row->Requests->SetSaveMessage(Services(), row->Id, !row->Mail->Saved);
     return ActionResult::Handled;
-}
-
-bool MailDataProvider::HandleWidgetAction(const Ref<ModelBase>& model, std::string_view actionName,
-                                          const Values& actionParams) {
-    // The buttons of the open mail's widgets are named by the layout.
-    if (const auto widget = model.As<WidgetModel>(); widget && widget->HandleButtonAction(actionName)) return true;
-    return model && model->TryDefaultActionHandling(actionName, actionParams);
 }
 
 void MailDataProvider::OnDispose() {

@@ -59,9 +59,6 @@ public:
     const Ref<SelectedMailEntityModel>& SelectedMail() const { return m_selectedMail; }
 
 protected:
-    /// An action that no handler takes or ends may be one of the open mail's widget buttons.
-    bool HandleOwnModelDataAction(const UIDataKey& key, const Ref<ModelBase>& model, std::string_view actionName,
-                                  const Values& actionParams) override;
     void OnDispose() override;
 
 private:
@@ -69,7 +66,6 @@ private:
     /// For the test automation: whether an unread mail reports the end of a conflict phase.
     bool TAFConflictMailExists();
     void Navigate(const char* request);
-    bool HandleWidgetAction(const Ref<ModelBase>& model, std::string_view actionName, const Values& actionParams);
     ActionResult Set(const DataAction& action);
     void DeleteSelected();
     void MarkSelectedRead();

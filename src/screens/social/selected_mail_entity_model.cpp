@@ -36,25 +36,24 @@ std::optional<UIDataKey> Below(const UIDataKey& root, std::string_view key) {
 }  // namespace
 
 WidgetModel::WidgetModel(IServiceContext& services, String name, Ref<RuntimeEntity> mailEntity,
-                         Behaviours buttonBehaviours, UIDataKey dataPath)
+                         const Behaviours& buttonBehaviours, UIDataKey dataPath)
     : NamedModelCollection(std::move(name)),
       m_services(&services),
-      m_buttonBehaviours(std::move(buttonBehaviours)),
       m_mailEntity(std::move(mailEntity)),
-      m_dataPath(std::move(dataPath)) {}
+      m_dataPath(std::move(dataPath)) {
+    // The layout names the buttons. Added from the last, so that of two of one name the first is kept.
+    for (auto each = buttonBehaviours.rbegin(); each != buttonBehaviours.rend(); ++each) {
+        if (const auto behaviour = *each) {
+            HandleAction(behaviour->ButtonName, [self = WeakRef(this), behaviour] {
+                if (const auto widget = self.Lock()) widget->ButtonPressed(*behaviour);
+            });
+        }
+    }
+}
 
 String WidgetModel::UITemplateType() const {
     const auto type = const_cast<WidgetModel*>(this)->TryGetModel<PrimitiveModel>(String("WidgetType"));
     return type ? type->AsString() : String();
-}
-
-bool WidgetModel::HandleButtonAction(std::string_view actionName) {
-    for (const auto& behaviour : m_buttonBehaviours) {
-        if (!behaviour || behaviour->ButtonName != actionName) continue;
-        ButtonPressed(*behaviour);
-        return true;
-    }
-    return false;
 }
 
 Ref<PrimitiveModel> WidgetModel::ResolveDataKey(std::string_view dataKeyString) const {

@@ -12,11 +12,10 @@ class WidgetModel final : public NamedModelCollection, public IUITemplatedItem {
 public:
     using Behaviours = std::vector<Ref<MailButtonBehaviourData>>;
 
-    WidgetModel(IServiceContext& services, String name, Ref<RuntimeEntity> mailEntity, Behaviours buttonBehaviours,
-                UIDataKey dataPath);
+    /// Each button takes the action of its name, as the first of that name does.
+    WidgetModel(IServiceContext& services, String name, Ref<RuntimeEntity> mailEntity,
+                const Behaviours& buttonBehaviours, UIDataKey dataPath);
 
-    /// Presses the first button of that action name; false when the widget has none.
-    bool HandleButtonAction(std::string_view actionName);
     /// Throws `ArgumentError` for the offers of governorship and for types it does not know.
     void ButtonPressed(const MailButtonBehaviourData& buttonData);
     /// The model that a dotted key names below the open mail's path, or null.
@@ -38,7 +37,6 @@ private:
     void Navigate(const char* request);
 
     WeakRef<IServiceContext> m_services;
-    Behaviours m_buttonBehaviours;
     Ref<RuntimeEntity> m_mailEntity;
     UIDataKey m_dataPath;
     bool m_buttonActionInProgress = false;

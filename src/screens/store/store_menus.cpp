@@ -32,6 +32,7 @@ MtxItemModel::MtxItemModel(String name, const Ref<IEntityTemplate>& storeItemTem
       m_services(&services),
       m_storeService(services.GetProvider<StoreService>()),
       m_storeItemContainer(m_storeService->FindByStoreItemName(storeItemTemplate->Name())) {
+    HandleAction("InitiateMtxPurchase", Bind(this, &MtxItemModel::InitiateMtxPurchase));
     Add<BoolModel>("IsHighlighted", false);
     AddModel(
         Make<UIDisplayDataModel>("DisplayData", DisplaySource(storeItemTemplate->Current<UIDisplayData>()), services));
@@ -60,11 +61,9 @@ void MtxItemModel::OnPurchaseOutcome() {
     SetActionContextValue("InitiateMtxPurchase", ActionContextValue::Valid);
 }
 
-bool MtxItemModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName != "InitiateMtxPurchase") return ModelBase::TryDefaultActionHandling(actionName, actionParams);
+void MtxItemModel::InitiateMtxPurchase() {
     SetActionContextValue("InitiateMtxPurchase", ActionContextValue::Spinning);
     if (m_storeItemContainer) m_storeService->PurchaseStoreItem(m_storeItemContainer, nullptr, 1);
-    return true;
 }
 
 void MtxDataProvider::Initialize(IServiceContext& services) {

@@ -34,12 +34,12 @@ public:
                  const Ref<TesselBridge_MTXCatalogItem>& catalogItem, IServiceContext& services);
 
     const Ref<StoreItemContainer>& Container() const { return m_storeItemContainer; }
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
 
 protected:
     void OnDispose() override;
 
 private:
+    void InitiateMtxPurchase();
     void OnPurchaseOutcome();
 
     WeakRef<IServiceContext> m_services;

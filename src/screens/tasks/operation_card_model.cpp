@@ -34,6 +34,9 @@ OperationEventBasicModel::OperationEventBasicModel(String name, const Ref<Runtim
     m_timerModel = Add<BoundedTimerModel>("Timer");
     m_freeRushModel = Add<BoolModel>("FreeRush", false);
     InitModel(operationEntity);
+    HandleAction("Rush", Bind(this, &OperationEventBasicModel::Rush));
+    HandleAction("RushConsumable", Bind(this, &OperationEventBasicModel::RushConsumable));
+    HandleAction("StartOperation", Bind(this, &OperationEventBasicModel::StartOperation));
     m_unsubscribeUpdate =
         UIDataProviderDispatcher::UpdateEvent().Subscribe(Bind(this, &OperationEventBasicModel::UpdateInternalModels));
 }
@@ -126,23 +129,20 @@ void OperationEventBasicModel::HandleInstantRush() {
     }
 }
 
-bool OperationEventBasicModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    const bool ours = actionName == "Rush" || actionName == "RushConsumable" || actionName == "StartOperation";
-    if (!ours) return EntityListenerModel::TryDefaultActionHandling(actionName, actionParams);
-    // A pending request about the operation swallows every action on it.
-    if (HasActiveRequestData()) return true;
-    const auto services = Services.Lock();
-    if (!services) return true;
-    if (actionName == "Rush") {
-        HandleInstantRush();
-    } else if (actionName == "StartOperation") {
-        services->GetProvider<IPlayerRequestService>()->StartOperation(m_id);
-    } else {
-        // The store opens on the items that rush an operation, with this operation as their target.
-        OpenInventoryStore(*services, Entity(), ConsumableTargetEntityType::Operation, "category_time",
+void OperationEventBasicModel::Rush() {
+    if (IsIdle()) HandleInstantRush();
+}
+
+void OperationEventBasicModel::StartOperation() {
+    if (IsIdle()) Services->GetProvider<IPlayerRequestService>()->StartOperation(m_id);
+}
+
+void OperationEventBasicModel::RushConsumable() {
+    // The store opens on the items that rush an operation, with this operation as their target.
+    if (IsIdle()) {
+        OpenInventoryStore(*Services.Lock(), Entity(), ConsumableTargetEntityType::Operation, "category_time",
                            {"operation_rush"});
     }
-    return true;
 }
 
 OperationEventCardModel::OperationEventCardModel(String name, const Ref<RuntimeEntity>& operationEntity,

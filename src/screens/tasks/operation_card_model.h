@@ -45,7 +45,6 @@ public:
 
 protected:
     void UpdateInternalModels() override;
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
     void OnDispose() override;
     void SetCategory(Categories category);
 
@@ -62,6 +61,11 @@ protected:
     const char* m_startRefusal = "";
 
 private:
+    // The buttons of the operation. A pending request about the operation swallows them all.
+    void Rush();
+    void RushConsumable();
+    void StartOperation();
+    bool IsIdle() const { return !HasActiveRequestData() && Services.Lock(); }
     void UpdateInternalModelsInProgress();
     void UpdateInternalModelsNotStarted();
 

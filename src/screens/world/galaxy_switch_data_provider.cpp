@@ -24,6 +24,7 @@ GalaxyListEntry::GalaxyListEntry(const Ref<GalaxyEntryData>& data, int number,
       m_services(&services),
       m_inventoryData(std::move(inventoryData)),
       m_galaxyId(data->GalaxyId.EntityId().ToString()) {
+    HandleAction("Select", Bind(this, &GalaxyListEntry::Select));
     Add<StringModel>("Name", data->GalaxyName);
     Add<IntModel>("FriendCount", friendsCount);
     Add<LongModel>("GalaxyAge", data->GalaxyCreationTime);
@@ -34,15 +35,13 @@ GalaxyListEntry::GalaxyListEntry(const Ref<GalaxyEntryData>& data, int number,
     Add<BoolModel>("IsLocalPlayerGalaxy", session && session->GalaxyId == m_galaxyId);
 }
 
-bool GalaxyListEntry::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName != "Select") return ModelBase::TryDefaultActionHandling(actionName, actionParams);
+void GalaxyListEntry::Select() {
     const auto services = m_services.Lock();
-    if (!services || !m_inventoryData || !m_inventoryData->TransactionData) return true;
+    if (!services || !m_inventoryData || !m_inventoryData->TransactionData) return;
     m_inventoryData->TransactionData->parameters.Set(StoreConstants::GalaxyId, m_galaxyId);
     services->GetProvider<INavigationService>()->PropertyBlock()->SetProperty(
         StoreConstants::StoreTransactionDataProperty, m_inventoryData);
     ShowConfirmationPopup();
-    return true;
 }
 
 void GalaxyListEntry::ShowConfirmationPopup() {

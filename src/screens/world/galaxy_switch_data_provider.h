@@ -17,10 +17,10 @@ public:
     GalaxyListEntry(const Ref<GalaxyEntryData>& data, int number, Ref<InventoryTransactionData> inventoryData,
                     int friendsCount, IServiceContext& services);
 
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
     const String& GalaxyId() const { return m_galaxyId; }
 
 private:
+    void Select();
     void ShowConfirmationPopup();
 
     WeakRef<IServiceContext> m_services;

@@ -31,7 +31,7 @@ std::function<void(TesselBridge_Tracker&)> DecodeCall(TesselBridge_Tracker::FnTy
 
 }  // namespace
 
-Ref<TesselBridge_Tracker> TesselBridge_Tracker::Get() {
+Ref<TesselBridge_Tracker> TesselBridge_Tracker::Instance() {
     return &Global<TesselBridge_Tracker>::Get();
 }
 

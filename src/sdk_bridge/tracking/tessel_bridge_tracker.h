@@ -10,7 +10,7 @@ class TesselBridge_Tracker final : public ITesselTracker {
 public:
     enum class FnType : int32_t { ON_LOG_EVENT, ON_SET_ENABLE, ON_SET_POST_ENABLE, ON_SET_CONTEXT_ATTRIB };
 
-    static Ref<TesselBridge_Tracker> Get();
+    static Ref<TesselBridge_Tracker> Instance();
 
     /// The first registration connects the hub to the tracking module, for good.
     void registerTracker(const Ref<ITesselTracker>& tracker);

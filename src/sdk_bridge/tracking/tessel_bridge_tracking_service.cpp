@@ -8,11 +8,11 @@ namespace Brask {
 using namespace Tessel::Entries;
 
 void TesselBridge_TrackingService::registerTracker(const Ref<ITesselTracker>& tracker) {
-    TesselBridge_Tracker::Get()->registerTracker(tracker);
+    TesselBridge_Tracker::Instance()->registerTracker(tracker);
 }
 
 void TesselBridge_TrackingService::unregisterTracker(const Ref<ITesselTracker>& tracker) {
-    TesselBridge_Tracker::Get()->unregisterTracker(tracker);
+    TesselBridge_Tracker::Instance()->unregisterTracker(tracker);
 }
 
 Ref<TesselBridge_Error> TesselBridge_TrackingService::LogEvent(const String& eventData) {

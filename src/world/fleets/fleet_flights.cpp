@@ -11,7 +11,7 @@
 
 namespace Brask {
 
-FleetFlights& FleetFlights::Get() {
+FleetFlights& FleetFlights::Instance() {
     return Global<FleetFlights>::Get();
 }
 

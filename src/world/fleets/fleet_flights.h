@@ -62,7 +62,7 @@ public:
     /// frames. A new travel comes with a message and takes over at once.
     static constexpr int KeyCheckTurns = 4;
 
-    static FleetFlights& Get();
+    static FleetFlights& Instance();
     FleetFlights();
 
     /// Lists the view and returns its slot.

@@ -218,9 +218,9 @@ void FleetGameObjectController::OnEnabled(const Ref<RuntimeEntity>& entity) {
     m_fleetManipulator->BeginLoadingAssets(summary->UnitToShow, true);
     SyncAnimations(*m_fleetManipulator, entity->Current<FleetSectorVisualData>());
     if (m_flightSlot >= 0) {
-        FleetFlights::Get().At(m_flightSlot).IsKnown = false;
+        FleetFlights::Instance().At(m_flightSlot).IsKnown = false;
     } else if (IsActiveAndEnabled()) {
-        m_flightSlot = FleetFlights::Get().Join(*this, *GetTransform().Get(), m_fleetManipulator->TimeProvider(),
+        m_flightSlot = FleetFlights::Instance().Join(*this, *GetTransform().Get(), m_fleetManipulator->TimeProvider(),
                                                 m_fleetManipulator->Position());
     }
 }
@@ -233,7 +233,7 @@ void FleetGameObjectController::OnAssetLoaded() {
 
 void FleetGameObjectController::WatchedEntityModified(const Ref<RuntimeEntity>& entity) {
     m_leg = {};
-    if (m_flightSlot >= 0) FleetFlights::Get().At(m_flightSlot).IsKnown = false;
+    if (m_flightSlot >= 0) FleetFlights::Instance().At(m_flightSlot).IsKnown = false;
     m_travel = entity->Current<FleetTravelData>();
     if (!m_fleetManipulator) return;
     m_fleetManipulator->SetIsSelected(entity->ContainsData<SelectedInstanceData>());
@@ -291,7 +291,7 @@ void FleetGameObjectController::RefreshLeg(const Ref<FleetTravelData>& travel, i
 void FleetGameObjectController::BeginLeg(int64_t now) {
     if (!m_fleetEntity || !m_fleetManipulator || m_flightSlot < 0) return;
     const Ref<FleetGameObjectController> self(this);
-    auto& flights = FleetFlights::Get();
+    auto& flights = FleetFlights::Instance();
     m_fleetManipulator->TakePosition(flights.At(m_flightSlot).Written);
     RefreshLeg(m_travel, now);
     if (m_leg.HasTravel) {
@@ -322,7 +322,7 @@ void FleetGameObjectController::BeginLeg(int64_t now) {
 void FleetGameObjectController::OnFlown(bool turns, bool arrives) {
     if (!m_fleetManipulator || m_flightSlot < 0) return;
     const Ref<FleetGameObjectController> self(this);
-    auto& flight = FleetFlights::Get().At(m_flightSlot);
+    auto& flight = FleetFlights::Instance().At(m_flightSlot);
     if (turns) {
         flight.NeedsHeading = false;
         if (m_leg.Heading) m_fleetManipulator->SetRotation(*GetTransform().Get(), *m_leg.Heading);
@@ -336,7 +336,7 @@ void FleetGameObjectController::OnFlown(bool turns, bool arrives) {
 
 void FleetGameObjectController::Land() {
     if (m_flightSlot < 0) return;
-    auto& flights = FleetFlights::Get();
+    auto& flights = FleetFlights::Instance();
     if (m_fleetManipulator) m_fleetManipulator->TakePosition(flights.At(m_flightSlot).Written);
     flights.Leave(m_flightSlot);
     m_flightSlot = -1;

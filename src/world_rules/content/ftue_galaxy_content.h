@@ -47,6 +47,9 @@ public:
     std::vector<Ref<FTUERally>> RallyList;
     /// The scripted other player who owns the rallies; none until the script creates it.
     Ref<FTUEPlayerContent> RallyOwner;
+    /// The universe time at which the running faction leadership event ends; 0 while none runs, as in the first
+    /// session. Not saved: whoever runs the events sets it.
+    int64_t FactionLeadershipEventEndTime = 0;
 };
 
 }  // namespace Brask

@@ -24,11 +24,6 @@ namespace Tables = Generated::FlatBufferData;
 
 namespace {
 
-const FTUESpaceNodeContent& RequiredNode(const Ref<FTUESpaceNodeContent>& node, const char* what) {
-    if (!node) throw NullReferenceError(std::string("The alliance has no ") + what);
-    return *node;
-}
-
 const FTUESectorContent& SectorOf(const FTUESpaceNodeContent& node) {
     const auto sector = node.Sector();
     if (!sector) throw NullReferenceError("The node " + node.Id.Str() + " has no sector");
@@ -186,7 +181,8 @@ FBBuilderHelpers::Offset<Tables::AllianceSummary> AllianceFBBuilder::BuildAllian
     const auto leader = CreateRequiredString(fbb, LeaderId(galaxy));
     const auto displayName = CreateRequiredString(fbb, player.AllianceName);
     const auto faction = CreateRequiredString(fbb, player.Faction);
-    const auto home = BuildSpaceNodeLocation(fbb, RequiredNode(player.HomeSpaceNode, "home"));
+    const auto home =
+        BuildSpaceNodeLocation(fbb, FBBuilderHelpers::Required(player.HomeSpaceNode, "The alliance", "home"));
     Tables::AllianceSummaryBuilder table(fbb);
     table.add_id(id);
     table.add_name(empty);
@@ -239,8 +235,10 @@ FBBuilderHelpers::Offset<Tables::MemberEntry> AllianceFBBuilder::BuildMemberEntr
 
 FBBuilderHelpers::Offset<Tables::RallySummary> AllianceFBBuilder::BuildRally(FlatBufferBuilder& fbb,
                                                                              const FTUERally& rally) {
-    const FTUESpaceNodeContent& gathering = RequiredNode(rally.GatheringNode, "rally gathering node");
-    const FTUESpaceNodeContent& target = RequiredNode(rally.TargetNode, "rally target node");
+    const FTUESpaceNodeContent& gathering =
+        FBBuilderHelpers::Required(rally.GatheringNode, "The alliance", "rally gathering node");
+    const FTUESpaceNodeContent& target =
+        FBBuilderHelpers::Required(rally.TargetNode, "The alliance", "rally target node");
     const auto envelope = BuildMessageTemplate(fbb, rally.Id, "");
     const auto player = CreateRequiredString(fbb, rally.OwnerId);
     const auto alliance = CreateRequiredString(fbb, rally.AllianceId);

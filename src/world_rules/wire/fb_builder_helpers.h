@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "core/containers.h"
+#include "core/error.h"
+#include "core/object.h"
 #include "core/string.h"
 #include "core/vectors.h"
 #include "world_rules/wire/fb_writer.h"
@@ -64,6 +66,13 @@ public:
         offsets.reserve(std::size(collection));
         for (const auto& element : collection) offsets.push_back(CreateRequiredString(fbb, buildEntry(element)));
         return fbb.CreateVector(offsets);
+    }
+
+    /// What a record must point at; a null one throws `NullReferenceError`, "<owner> has no <what>".
+    template <class T>
+    static const T& Required(const Ref<T>& value, const String& owner, const char* what) {
+        if (!value) throw NullReferenceError(owner.Str() + " has no " + what);
+        return *value;
     }
 
     /// A text that the table must carry; a null one throws `NullReferenceError`.

@@ -18,22 +18,14 @@ namespace Brask {
 
 namespace Tables = Generated::FlatBufferData;
 
-namespace {
-
-template <class T>
-const T& Required(const Ref<T>& value, const String& owner, const char* what) {
-    if (!value) throw NullReferenceError(owner.Str() + " has no " + what);
-    return *value;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 FBBuilderHelpers::Offset<Tables::FleetSummary> FleetFBBuilder::BuildActiveFleet(FlatBufferBuilder& fbb,
                                                                                 const FTUEFleet& fleet) {
     const auto envelope = BuildMessageTemplate(fbb, fleet.Id, "");
     const auto commander = CreateRequiredString(fbb, fleet.CommanderId);
     const auto owner = CreateRequiredString(fbb, fleet.OwnerId);
-    const auto strength = BuildFleetStrength(fbb, Required(fleet.Strength, fleet.Id, "strength"));
+    const auto strength = BuildFleetStrength(fbb, FBBuilderHelpers::Required(fleet.Strength, fleet.Id, "strength"));
     const auto unitToShow = CreateRequiredString(fbb, fleet.UnitToShow);
     const auto rally =
         fleet.RallyId.IsNullOrEmpty() ? Offset<flatbuffers::String>() : fbb.CreateString(fleet.RallyId.View());
@@ -49,13 +41,14 @@ FBBuilderHelpers::Offset<Tables::FleetSummary> FleetFBBuilder::BuildActiveFleet(
 
 FBBuilderHelpers::Offset<Tables::FleetTravel> FleetFBBuilder::BuildActiveFleetTravel(FlatBufferBuilder& fbb,
                                                                                      const FTUEFleet& fleet) {
-    const FTUEFleetTravel& travel = Required(fleet.TravelInfo, fleet.Id, "travel");
+    const FTUEFleetTravel& travel = FBBuilderHelpers::Required(fleet.TravelInfo, fleet.Id, "travel");
     const auto destination = travel.Destination();
-    const FTUESpaceNodeContent& node = Required(destination, fleet.Id, "destination");
+    const FTUESpaceNodeContent& node = FBBuilderHelpers::Required(destination, fleet.Id, "destination");
     const auto sector = node.Sector();
     const auto envelope = BuildMessageTemplate(fbb, fleet.Id, "");
     const auto nodeTemplate = CreateRequiredString(fbb, node.Template);
-    const auto sectorTemplate = CreateRequiredString(fbb, Required(sector, node.Id, "sector").Template);
+    const auto sectorTemplate =
+        CreateRequiredString(fbb, FBBuilderHelpers::Required(sector, node.Id, "sector").Template);
     const auto keys = BuildVector<Tables::PositionKey>(
         fbb, travel.PositionKeys, [](auto& b, const auto& key) { return BuildPositionKey(b, *key); });
     const auto group = CreateOptionalString(fbb, travel.TravelGroupId);
@@ -70,7 +63,8 @@ FBBuilderHelpers::Offset<Tables::FleetTravel> FleetFBBuilder::BuildActiveFleetTr
 
 FBBuilderHelpers::Offset<Tables::PositionKey> FleetFBBuilder::BuildPositionKey(FlatBufferBuilder& fbb,
                                                                                const FTUEPositionKey& key) {
-    const auto position = BuildSectorPosition(fbb, Required(key.Position, "A position key", "position"));
+    const auto position =
+        BuildSectorPosition(fbb, FBBuilderHelpers::Required(key.Position, "A position key", "position"));
     Tables::PositionKeyBuilder table(fbb);
     table.add_position(position);
     table.add_hyperspace(key.Phase == FTUEPositionKey::TravelPhase::InHyperspace);
@@ -94,9 +88,9 @@ FBBuilderHelpers::Offset<Tables::SectorPosition> FleetFBBuilder::BuildSectorPosi
 FBBuilderHelpers::Offset<Tables::FleetStationed> FleetFBBuilder::BuildActiveFleetStationed(FlatBufferBuilder& fbb,
                                                                                            const FTUEFleet& fleet) {
     const auto location = fleet.StationedLocation();
-    const FTUESpaceNodeContent& node = Required(location, fleet.Id, "stationed location");
+    const FTUESpaceNodeContent& node = FBBuilderHelpers::Required(location, fleet.Id, "stationed location");
     const auto sector = node.Sector();
-    const FTUESectorContent& nodeSector = Required(sector, node.Id, "sector");
+    const FTUESectorContent& nodeSector = FBBuilderHelpers::Required(sector, node.Id, "sector");
     const auto envelope = BuildMessageTemplate(fbb, fleet.Id, "");
     const auto nodeId = CreateRequiredString(fbb, node.Id);
     const auto nodeTemplate = CreateRequiredString(fbb, node.Template);
@@ -149,7 +143,7 @@ FBBuilderHelpers::Offset<Tables::UnitStack> FleetFBBuilder::BuildUnitStack(FlatB
 
 FBBuilderHelpers::Offset<Tables::MiningActivityDetail> FleetFBBuilder::BuildActiveFleetMining(FlatBufferBuilder& fbb,
                                                                                               const FTUEFleet& fleet) {
-    const FTUEFleetMining& mining = Required(fleet.Mining, fleet.Id, "mining");
+    const FTUEFleetMining& mining = FBBuilderHelpers::Required(fleet.Mining, fleet.Id, "mining");
     const auto envelope = BuildMessageTemplate(fbb, fleet.Id, "");
     const auto resource = CreateRequiredString(fbb, mining.ResourceType);
     Tables::MiningActivityDetailBuilder table(fbb);
@@ -164,7 +158,7 @@ FBBuilderHelpers::Offset<Tables::MiningActivityDetail> FleetFBBuilder::BuildActi
 
 FBBuilderHelpers::Offset<Tables::Cargo> FleetFBBuilder::BuildActiveFleetCargo(FlatBufferBuilder& fbb,
                                                                               const FTUEFleet& fleet) {
-    const FTUECargo& cargo = Required(fleet.Cargo, fleet.Id, "cargo");
+    const FTUECargo& cargo = FBBuilderHelpers::Required(fleet.Cargo, fleet.Id, "cargo");
     const auto envelope = BuildMessageTemplate(fbb, fleet.Id, "");
     Tables::CargoBuilder table(fbb);
     table.add_message_template(envelope);
@@ -192,11 +186,13 @@ FBBuilderHelpers::Offset<Tables::FleetStrength> FleetFBBuilder::BuildFleetStreng
 FBBuilderHelpers::Offset<Tables::FleetGroupSummary> FleetFBBuilder::BuildFleetGroup(FlatBufferBuilder& fbb,
                                                                                     const FTUEFleetGroup& group) {
     const auto envelope = BuildMessageTemplate(fbb, group.Id, "");
-    const auto destination = BuildSectorPosition(fbb, Required(group.Destination, group.Id, "destination"));
+    const auto destination =
+        BuildSectorPosition(fbb, FBBuilderHelpers::Required(group.Destination, group.Id, "destination"));
     const auto direction = BuildVec2(fbb, group.DirX, group.DirY);
     const auto faction = CreateRequiredString(fbb, group.Faction);
     const auto players = BuildStringVector(fbb, group.PlayerIds, [](const String& id) -> const String& { return id; });
-    const auto strength = BuildFleetStrength(fbb, Required(group.FleetStrength, group.Id, "strength"));
+    const auto strength =
+        BuildFleetStrength(fbb, FBBuilderHelpers::Required(group.FleetStrength, group.Id, "strength"));
     const auto unitToShow = CreateRequiredString(fbb, group.UnitToShow);
     Tables::FleetGroupSummaryBuilder table(fbb);
     table.add_message_template(envelope);
@@ -235,7 +231,8 @@ FBBuilderHelpers::Offset<Tables::StationedFleetsAggregate> FleetFBBuilder::Build
 FBBuilderHelpers::Offset<Tables::StationedFleetsFactionAggregate> FleetFBBuilder::BuildStationedFleetsFactionAggregate(
     FlatBufferBuilder& fbb, const FTUEFactionFleets& fleets) {
     const auto faction = CreateRequiredString(fbb, fleets.Faction);
-    const auto strength = BuildFleetStrength(fbb, Required(fleets.Strength, fleets.Faction, "strength"));
+    const auto strength =
+        BuildFleetStrength(fbb, FBBuilderHelpers::Required(fleets.Strength, fleets.Faction, "strength"));
     const auto spawn = fleets.SpawnDetails ? BuildPveFleetSpawnDetails(fbb, *fleets.SpawnDetails)
                                            : Offset<Tables::PVEFleetSpawnDetails>();
     const std::vector<Ref<FTUEUnitStack>> stacks =

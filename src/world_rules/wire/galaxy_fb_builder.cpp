@@ -14,7 +14,7 @@ namespace Tables = Generated::FlatBufferData;
 
 FBBuilderHelpers::Offset<Tables::GalaxyOnSubscribe> GalaxyFBBuilder::BuildGalaxyOnSubscribe(
     FlatBufferBuilder& fbb, const FTUEGalaxyContent& galaxy) {
-    const auto leadership = BuildFactionLeadership(fbb);
+    const auto leadership = BuildFactionLeadership(fbb, galaxy.FactionLeadershipEventEndTime);
     const auto sectors = BuildVector<Tables::SectorSummary>(fbb, galaxy.Sectors, [](auto& b, const auto& sector) {
         return SectorFBBuilder::BuildSectorSummary(b, *sector);
     });
@@ -24,13 +24,14 @@ FBBuilderHelpers::Offset<Tables::GalaxyOnSubscribe> GalaxyFBBuilder::BuildGalaxy
     return table.Finish();
 }
 
-FBBuilderHelpers::Offset<Tables::FactionLeadership> GalaxyFBBuilder::BuildFactionLeadership(FlatBufferBuilder& fbb) {
+FBBuilderHelpers::Offset<Tables::FactionLeadership> GalaxyFBBuilder::BuildFactionLeadership(FlatBufferBuilder& fbb,
+                                                                                            int64_t eventEndTime) {
     const auto envelope = BuildMessageTemplate(fbb, FTUE_GALAXY_ID, "");
     Tables::FactionLeadershipBuilder table(fbb);
     table.add_message_template(envelope);
     table.add_commonwealth_leader_contribution(0);
     table.add_dominion_leader_contribution(0);
-    table.add_next_event_end_time(0);
+    table.add_next_event_end_time(eventEndTime);
     return table.Finish();
 }
 

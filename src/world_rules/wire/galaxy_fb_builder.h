@@ -19,7 +19,9 @@ public:
 
     static Offset<Generated::FlatBufferData::GalaxyOnSubscribe> BuildGalaxyOnSubscribe(FlatBufferBuilder& fbb,
                                                                                        const FTUEGalaxyContent& galaxy);
-    static Offset<Generated::FlatBufferData::FactionLeadership> BuildFactionLeadership(FlatBufferBuilder& fbb);
+    /// No leaders yet; the event that runs ends at `eventEndTime`, 0 when none runs.
+    static Offset<Generated::FlatBufferData::FactionLeadership> BuildFactionLeadership(FlatBufferBuilder& fbb,
+                                                                                       int64_t eventEndTime);
 };
 
 }  // namespace Brask

@@ -27,18 +27,12 @@ namespace Tables = Generated::FlatBufferData;
 
 namespace {
 
-template <class T>
-const T& Required(const Ref<T>& value, const char* what) {
-    if (!value) throw NullReferenceError(std::string("The local player has no ") + what);
-    return *value;
-}
-
 const FTUESpaceNodeContent& HomeNode(const FTUEPlayerContent& player) {
-    return Required(player.HomeSpaceNode, "home space node");
+    return FBBuilderHelpers::Required(player.HomeSpaceNode, "The local player", "home space node");
 }
 
 String HomeSectorTemplate(const FTUEPlayerContent& player) {
-    return Required(HomeNode(player).Sector(), "home sector").Template;
+    return FBBuilderHelpers::Required(HomeNode(player).Sector(), "The local player", "home sector").Template;
 }
 
 template <class Fleets>
@@ -57,7 +51,8 @@ FBBuilderHelpers::Offset<Tables::PlayerOnSubscribe> PlayerFBBuilder::BuildPlayer
     const auto summary = BuildPlayerSummary(fbb, player);
     const auto internals = BuildPlayerInternalUpdate(fbb, player);
     const auto base = BuildPlayerBaseUpdate(fbb, player);
-    const auto inventory = InventoryFBBuilder::BuildInventorySummary(fbb, Required(player.Inventory, "inventory"));
+    const auto inventory = InventoryFBBuilder::BuildInventorySummary(
+        fbb, FBBuilderHelpers::Required(player.Inventory, "The local player", "inventory"));
     const auto metaInfo = InventoryFBBuilder::BuildMetaInfoSummary(fbb, *player.Inventory);
     const auto homePoi = SpaceNodeFBBuilder::BuildSpaceNodeSummary(fbb, HomeNode(player));
     const auto remoteDeployment = BuildRemoteDeploymentUpdate(fbb, player.Id);
@@ -195,7 +190,8 @@ FBBuilderHelpers::Offset<Tables::PlayerSummaryContents> PlayerFBBuilder::BuildPl
 FBBuilderHelpers::Offset<Tables::PlayerInternalUpdate> PlayerFBBuilder::BuildPlayerInternalUpdate(
     FlatBufferBuilder& fbb, const FTUEPlayerContent& player) {
     const auto envelope = BuildMessageTemplate(fbb, player.Id, "");
-    const auto inventory = CreateRequiredString(fbb, Required(player.Inventory, "inventory").Id);
+    const auto inventory =
+        CreateRequiredString(fbb, FBBuilderHelpers::Required(player.Inventory, "The local player", "inventory").Id);
     Tables::PlayerInternalUpdateBuilder table(fbb);
     table.add_message_template(envelope);
     table.add_inventory(inventory);
@@ -223,7 +219,7 @@ FBBuilderHelpers::Offset<Tables::RemoteDeploymentUpdate> PlayerFBBuilder::BuildR
 
 FBBuilderHelpers::Offset<Tables::OperationsSummary> PlayerFBBuilder::BuildOperationsSummary(
     FlatBufferBuilder& fbb, const FTUEPlayerContent& player) {
-    const FTUEOperations& operations = Required(player.Operations, "operations");
+    const FTUEOperations& operations = FBBuilderHelpers::Required(player.Operations, "The local player", "operations");
     const auto envelope = BuildMessageTemplate(fbb, player.Id, "");
     Tables::OperationsSummaryBuilder table(fbb);
     table.add_message_template(envelope);

@@ -24,12 +24,6 @@ namespace Tables = Generated::FlatBufferData;
 
 namespace {
 
-template <class T>
-const T& Required(const Ref<T>& value, const char* what) {
-    if (!value) throw NullReferenceError(std::string("A conflict has no ") + what);
-    return *value;
-}
-
 template <class Key, class Value, class Build>
 auto KeysAndValues(flatbuffers::FlatBufferBuilder& fbb, const Map<Key, Value>& map, Build&& buildValue) {
     std::vector<flatbuffers::Offset<flatbuffers::String>> keys;
@@ -125,8 +119,10 @@ FBBuilderHelpers::Offset<Tables::AsteroidFieldSummary> SectorFBBuilder::BuildAst
 
 FBBuilderHelpers::Offset<Tables::ConflictSummary> SectorFBBuilder::BuildConflictSummary(
     FlatBufferBuilder& fbb, const FTUEConflict& conflict, const FTUESectorContent& sector) {
-    const FTUEConflictDetailSchedule& schedule = Required(conflict.ConflictSchedule, "schedule");
-    const FTUEConflictPhaseSummary& current = Required(conflict.CurrentConflictPhaseSummary, "current phase");
+    const FTUEConflictDetailSchedule& schedule =
+        FBBuilderHelpers::Required(conflict.ConflictSchedule, "A conflict", "schedule");
+    const FTUEConflictPhaseSummary& current =
+        FBBuilderHelpers::Required(conflict.CurrentConflictPhaseSummary, "A conflict", "current phase");
     const auto scheduleTable = BuildConflictSchedule(fbb, schedule);
     const auto defender = CreateRequiredString(fbb, conflict.Defender);
     const auto currentTable = BuildConflictPhaseSummary(fbb, current, schedule, sector);
@@ -150,7 +146,8 @@ FBBuilderHelpers::Offset<Tables::ConflictDetailSchedule> SectorFBBuilder::BuildC
     FlatBufferBuilder& fbb, const FTUEConflictDetailSchedule& schedule) {
     const auto phases = BuildVector<Tables::ConflictPhaseSchedule>(
         fbb, schedule.PhaseSchedules, [](auto& b, const auto& phase) { return BuildConflictPhaseSchedule(b, *phase); });
-    const auto interval = BuildScheduledInterval(fbb, Required(schedule.ScheduledInterval, "scheduled interval"));
+    const auto interval = BuildScheduledInterval(
+        fbb, FBBuilderHelpers::Required(schedule.ScheduledInterval, "A conflict", "scheduled interval"));
     Tables::ConflictDetailScheduleBuilder table(fbb);
     table.add_maximum_phases(schedule.MaximumPhases);
     table.add_phase_schedules(phases);
@@ -166,8 +163,8 @@ FBBuilderHelpers::Offset<Tables::ConflictPhaseSummary> SectorFBBuilder::BuildCon
     if (phase.PhaseIndex < 0 || static_cast<size_t>(phase.PhaseIndex) >= schedule.PhaseSchedules.size()) {
         throw OutOfRangeError("A conflict phase has no schedule");
     }
-    const auto phaseSchedule =
-        BuildConflictPhaseSchedule(fbb, Required(schedule.PhaseSchedules[phase.PhaseIndex], "phase schedule"));
+    const auto phaseSchedule = BuildConflictPhaseSchedule(
+        fbb, FBBuilderHelpers::Required(schedule.PhaseSchedules[phase.PhaseIndex], "A conflict", "phase schedule"));
     const auto pois = BuildVector<Tables::ConflictPOISummary>(
         fbb, phase.PoiSummaries, [&](auto& b, const auto& poi) { return BuildConflictPOISummary(b, *poi, sector); });
     const auto defender = CreateRequiredString(fbb, phase.Defender);
@@ -191,7 +188,8 @@ FBBuilderHelpers::Offset<Tables::ConflictPhaseSchedule> SectorFBBuilder::BuildCo
     FlatBufferBuilder& fbb, const FTUEConflictPhaseSchedule& phase) {
     const auto entityId = CreateRequiredString(fbb, phase.PhaseEntityId);
     const auto prizetrack = CreateRequiredString(fbb, phase.PrizetrackName);
-    const auto interval = BuildScheduledInterval(fbb, Required(phase.ScheduledInterval, "phase interval"));
+    const auto interval = BuildScheduledInterval(
+        fbb, FBBuilderHelpers::Required(phase.ScheduledInterval, "A conflict", "phase interval"));
     const auto order =
         BuildStringVector(fbb, phase.BeachheadPlanetUnlockOrder, [](const String& id) -> const String& { return id; });
     const auto thresholds = fbb.CreateVector(phase.BeachheadPointThrehold);

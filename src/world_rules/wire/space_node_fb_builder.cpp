@@ -21,22 +21,14 @@ namespace Brask {
 
 namespace Tables = Generated::FlatBufferData;
 
-namespace {
-
-template <class T>
-const T& Required(const Ref<T>& value, const String& owner, const char* what) {
-    if (!value) throw NullReferenceError(owner.Str() + " has no " + what);
-    return *value;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 FBBuilderHelpers::Offset<Tables::SpaceNodeSummary> SpaceNodeFBBuilder::BuildSpaceNodeSummary(
     FlatBufferBuilder& fbb, const FTUESpaceNodeContent& node) {
     const auto sector = node.Sector();
     const auto envelope = BuildMessageTemplate(fbb, node.Id, node.Template);
     const auto faction = CreateRequiredString(fbb, node.Faction);
-    const auto sectorId = CreateRequiredString(fbb, Required(sector, node.Id, "sector").Id);
+    const auto sectorId = CreateRequiredString(fbb, FBBuilderHelpers::Required(sector, node.Id, "sector").Id);
     const auto position = BuildVec2(fbb, node.PosX, node.PosY);
     Tables::SpaceNodeSummaryBuilder table(fbb);
     table.add_message_template(envelope);
@@ -108,7 +100,7 @@ FBBuilderHelpers::Offset<Tables::UnitStatus> SpaceNodeFBBuilder::BuildUnitStatus
 
 FBBuilderHelpers::Offset<Tables::MiningActivityDetail> SpaceNodeFBBuilder::BuildMiningActivity(
     FlatBufferBuilder& fbb, const FTUESpaceNodeContent& node, int64_t currentTime) {
-    const FTUEMiningActivity& activity = Required(node.MiningActivity, node.Id, "mining activity");
+    const FTUEMiningActivity& activity = FBBuilderHelpers::Required(node.MiningActivity, node.Id, "mining activity");
     const double remaining = activity.RemainingResources;
     const int64_t updatedAmount = ToLong(RoundHalfEven(remaining));
     const double rate = activity.CalculateMiningRate();
@@ -131,8 +123,8 @@ FBBuilderHelpers::Offset<Tables::MiningActivityDetail> SpaceNodeFBBuilder::Build
 
 FBBuilderHelpers::Offset<Tables::CombatRoundSummary> SpaceNodeFBBuilder::BuildCombatRoundSummary(
     FlatBufferBuilder& fbb, const FTUESpaceNodeContent& node) {
-    const FTUECombat& combat = Required(node.Combat, node.Id, "combat");
-    const FTUECombatRound& round = Required(combat.CurrentRound, node.Id, "combat round");
+    const FTUECombat& combat = FBBuilderHelpers::Required(node.Combat, node.Id, "combat");
+    const FTUECombatRound& round = FBBuilderHelpers::Required(combat.CurrentRound, node.Id, "combat round");
     const auto envelope = BuildMessageTemplate(fbb, node.Id, node.Template);
     const auto factions = BuildVector<Tables::FactionCombatRoundSummary>(
         fbb, round.FactionSummaries,
@@ -150,7 +142,7 @@ FBBuilderHelpers::Offset<Tables::FactionCombatRoundSummary> SpaceNodeFBBuilder::
     FlatBufferBuilder& fbb, const FTUEFactionCombatRoundSummary& summary) {
     const auto faction = CreateRequiredString(fbb, summary.Faction);
     const auto amounts = [&](const Ref<FTUEDamageAmounts>& value, const char* what) {
-        return BuildDamageAmounts(fbb, Required(value, summary.Faction, what));
+        return BuildDamageAmounts(fbb, FBBuilderHelpers::Required(value, summary.Faction, what));
     };
     const auto vulnerability = amounts(summary.AverageVulnerability, "average vulnerability");
     const auto hullOutput = amounts(summary.TotalHullDamageOutput, "hull damage output");
@@ -189,16 +181,16 @@ FBBuilderHelpers::Offset<Tables::DamageAmounts> SpaceNodeFBBuilder::BuildDamageA
 
 FBBuilderHelpers::Offset<Tables::UnitTypeCombatRoundSummary> SpaceNodeFBBuilder::BuildUnitTypeCombatRoundSummary(
     FlatBufferBuilder& fbb, const FTUEUnitTypeCombatRoundSummary& summary) {
-    const auto fighting =
-        FleetFBBuilder::BuildFleetStrength(fbb, Required(summary.FightingStrength, summary.Type, "fighting strength"));
-    const auto final =
-        FleetFBBuilder::BuildFleetStrength(fbb, Required(summary.FinalStrength, summary.Type, "final strength"));
-    const auto hullReceived =
-        BuildDamageAmounts(fbb, Required(summary.HullDamageReceived, summary.Type, "hull damage received"));
+    const auto fighting = FleetFBBuilder::BuildFleetStrength(
+        fbb, FBBuilderHelpers::Required(summary.FightingStrength, summary.Type, "fighting strength"));
+    const auto final = FleetFBBuilder::BuildFleetStrength(
+        fbb, FBBuilderHelpers::Required(summary.FinalStrength, summary.Type, "final strength"));
+    const auto hullReceived = BuildDamageAmounts(
+        fbb, FBBuilderHelpers::Required(summary.HullDamageReceived, summary.Type, "hull damage received"));
     const auto rawOutput =
-        BuildDamageAmounts(fbb, Required(summary.RawDamageOutput, summary.Type, "raw damage output"));
-    const auto scaledReceived =
-        BuildDamageAmounts(fbb, Required(summary.ScaledDamageReceived, summary.Type, "scaled damage received"));
+        BuildDamageAmounts(fbb, FBBuilderHelpers::Required(summary.RawDamageOutput, summary.Type, "raw damage output"));
+    const auto scaledReceived = BuildDamageAmounts(
+        fbb, FBBuilderHelpers::Required(summary.ScaledDamageReceived, summary.Type, "scaled damage received"));
     const auto type = CreateRequiredString(fbb, summary.Type);
     Tables::UnitTypeCombatRoundSummaryBuilder table(fbb);
     table.add_arrived_count(summary.ArrivedCount);
@@ -249,7 +241,8 @@ FBBuilderHelpers::Offset<Tables::FleetDepartureSummary> SpaceNodeFBBuilder::Buil
     const FTUEFleetGroup& group = *fleets.InboundFleetGroup;
     const auto direction = BuildVec2(fbb, group.DirX, group.DirY);
     const auto unit = CreateRequiredString(fbb, group.UnitToShow);
-    const auto strength = FleetFBBuilder::BuildFleetStrength(fbb, Required(group.FleetStrength, group.Id, "strength"));
+    const auto strength =
+        FleetFBBuilder::BuildFleetStrength(fbb, FBBuilderHelpers::Required(group.FleetStrength, group.Id, "strength"));
     Tables::FleetDepartureSummaryBuilder table(fbb);
     table.add_fleet_count(static_cast<int32_t>(group.Fleets.size()));
     table.add_direction(direction);

@@ -73,14 +73,14 @@ TEST_F(DrawingTest, OneChangedLabelCostsOneMeshAndAllShareABatch) {
     }
     EXPECT_EQ(DrawCalls(), 1);
 
-    CanvasStatistics expected = CanvasStatistics::Get();
+    CanvasStatistics expected = CanvasStatistics::Instance();
     labels[7]->SetText("100");
     labels[8]->GetRectTransform()->SetAnchoredPosition({5, 5});
     labels[9]->SetText("99");
     StepFrames();
     expected.MeshRebuilds += 1;
     expected.Placements += 2;
-    EXPECT_EQ(CanvasStatistics::Get(), expected);
+    EXPECT_EQ(CanvasStatistics::Instance(), expected);
 
     const int triangles = GetRuntime().Renderer().Statistics().Triangles;
     labels[7]->SetText("1,000,000");
@@ -132,15 +132,15 @@ TEST_F(DrawingTest, TextsAreMeshedAgainWhenTheAtlasStartsAfresh) {
     const auto small = Add<CanvasText>("Small");
     small->SetText("A");
     StepFrames();
-    const int generation = GlyphAtlas::Get().Generation();
+    const int generation = GlyphAtlas::Instance().Generation();
     const auto large = Add<CanvasText>("Large");
     large->SetFontSize(250);
     large->SetText("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     StepFrames();
-    ASSERT_GT(GlyphAtlas::Get().Generation(), generation);
+    ASSERT_GT(GlyphAtlas::Instance().Generation(), generation);
 
     const Quad quad = small->BuiltMesh().Quads.at(0);
-    const Vector2 texels = (quad[2].Uv - quad[0].Uv) * GlyphAtlas::Get().GetTexture()->Size();
+    const Vector2 texels = (quad[2].Uv - quad[0].Uv) * GlyphAtlas::Instance().GetTexture()->Size();
     EXPECT_EQ(texels, quad[2].Position - quad[0].Position) << "one texel for each pixel";
 }
 

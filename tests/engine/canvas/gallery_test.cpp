@@ -130,9 +130,9 @@ TEST_F(GalleryTest, AFrameWithoutChangesDoesNoWork) {
     m_ui.Drag("Fleets", {0, -100});
     MoveMouse(UiDriver::PointOn("Launch"));
     StepSeconds(3);
-    const CanvasStatistics before = CanvasStatistics::Get();
+    const CanvasStatistics before = CanvasStatistics::Instance();
     EXPECT_EQ(CountAllocations([&] { StepFrames(10); }), 0);
-    EXPECT_EQ(CanvasStatistics::Get(), before);
+    EXPECT_EQ(CanvasStatistics::Instance(), before);
 #if __has_feature(address_sanitizer)
     EXPECT_GT(CountAllocations([&] { m_ui.Tap("Stance"); }), 0) << "the counting works";
 #endif

@@ -9,7 +9,7 @@ namespace {
 
 class GesturesTest : public EngineFixture {
 protected:
-    static const Gestures& Now() { return Gestures::Current(); }
+    static const Gestures& Now() { return Gestures::Instance(); }
 
     void Touch(int finger, TouchPhase phase, const Vector2& position) {
         Input::Post(TouchEvent{finger, phase, position});

@@ -66,13 +66,13 @@ TEST_F(LayoutTest, HeightFollowsWrappedTextInOneFrameAndOnlyWhenItChanges) {
     StepFrames();
     EXPECT_EQ(column->GetRectTransform()->Size().y, 3 * 25);
 
-    const int64_t rebuilds = CanvasStatistics::Get().LayoutRebuilds;
+    const int64_t rebuilds = CanvasStatistics::Instance().LayoutRebuilds;
     text->SetText("wrapping needs 200 more");
     StepFrames();
-    EXPECT_EQ(CanvasStatistics::Get().LayoutRebuilds, rebuilds);
+    EXPECT_EQ(CanvasStatistics::Instance().LayoutRebuilds, rebuilds);
     text->SetText("short");
     StepFrames();
-    EXPECT_EQ(CanvasStatistics::Get().LayoutRebuilds, rebuilds + 1);
+    EXPECT_EQ(CanvasStatistics::Instance().LayoutRebuilds, rebuilds + 1);
     EXPECT_EQ(column->GetRectTransform()->Size().y, 25);
 
     Attach<LayoutElement>(text)->SetPreferredHeight(10);

@@ -84,7 +84,7 @@ TEST_F(LifecycleTest, ComponentsWithoutFrameHooksLeaveTheFrameLists) {
     for (int i = 0; i < 10; ++i) SceneObject::Create("idle")->AddComponent<Idle>();
     MakeProbe("busy");
     StepFrames();
-    EXPECT_EQ(Scheduler::Get().FrameHookCount(), 2);
+    EXPECT_EQ(Scheduler::Instance().FrameHookCount(), 2);
 }
 
 Routine Count(std::shared_ptr<int> steps, Ref<Component> /*held*/) {
@@ -144,7 +144,7 @@ TEST_F(LifecycleTest, RunPacesItsFramesAndQuitsInOrder) {
     Time::SetTargetFrameRate(20);
     FrameLoop::Attach(FramePhase::End, [] {
         Probe::Journal();
-        if (Time::FrameNumber() == 21) Runtime::Current().Quit(3);
+        if (Time::FrameNumber() == 21) Runtime::Instance().Quit(3);
     });
     GetRuntime().Run();
     EXPECT_NEAR(Time::RealTime(), 1, 1e-3);
@@ -156,8 +156,8 @@ TEST_F(LifecycleTest, ALaunchParameterRaisesTheFrameRateThatTheGameAsksForButNot
     Device::LaunchParameters().Set("frame_rate_floor", "80");
     Time::SetTargetFrameRate(20);
     FrameLoop::Attach(FramePhase::End, [] {
-        if (Time::FrameNumber() == 81) Runtime::Current().SetPaused(true);
-        if (Time::FrameNumber() == 91) Runtime::Current().Quit();
+        if (Time::FrameNumber() == 81) Runtime::Instance().SetPaused(true);
+        if (Time::FrameNumber() == 91) Runtime::Instance().Quit();
     });
     GetRuntime().Run();
     // 80 frames in the first second, 10 in the paused one.

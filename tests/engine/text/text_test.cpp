@@ -36,7 +36,7 @@ TEST(FontTest, AFontThatOutlivesARestartFindsItsFacesAgain) {
     const auto font = Make<Font>("NotoSerif");
     const int before = font->FaceFor(FontStyle::Normal);
     TearDownGlobals();
-    FontLibrary& library = FontLibrary::Get();
+    FontLibrary& library = FontLibrary::Instance();
     library.FaceOfFamily("NotoSansMono", FontStyle::Bold);
     library.FaceOfFamily("NotoSans", FontStyle::Italic);
     const int after = font->FaceFor(FontStyle::Normal);

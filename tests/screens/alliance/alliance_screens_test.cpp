@@ -15,13 +15,13 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
-#include "screens/shared/alliance/alliance_membership_models.h"
-#include "screens/shared/alliance/alliance_model.h"
 #include "screens/alliance/alliance_screen_providers.h"
 #include "screens/alliance/coalition_screen_providers.h"
 #include "screens/alliance/recommended_alliances_provider.h"
-#include "screens/shared/profile/shared_model_service.h"
 #include "screens/register_types.h"
+#include "screens/shared/alliance/alliance_membership_models.h"
+#include "screens/shared/alliance/alliance_model.h"
+#include "screens/shared/profile/shared_model_service.h"
 #include "server_api/requests/i_alliance_requests_service.h"
 #include "services/account/remote_player_info_service.h"
 #include "services/game/player/local_player_service.h"
@@ -30,6 +30,7 @@
 #include "support/game/service_stand_ins.h"
 #include "support/game/starter_services.h"
 #include "support/log_capture.h"
+#include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
@@ -308,14 +309,14 @@ TEST_F(AllianceScreens, AnAlliancesTooltipOpensItsInformationAndTheEmptyAlliance
     const auto other = Shared("other")->TryGetModel<ModelBase>("Tooltip");
     ASSERT_TRUE(other);
     EXPECT_EQ(other->TryGetOwnActionContext("ViewAlliance")->Context(), ActionContextValue::Valid);
-    EXPECT_TRUE(other->TryDefaultActionHandling("ViewAlliance", {}));
+    EXPECT_TRUE(RaiseAction(other, "ViewAlliance"));
     EXPECT_THAT(navigation->Requests, testing::ElementsAre("open_alliances_info"));
     EXPECT_EQ(navigation->PropertyBlock()->GetProperty("CurrentAlliance")->AsString(), "other");
 
     const auto empty = m_shared->GetEmptyAllianceModelProxy("None")->ReferencedModel().CastTo<AllianceModel>();
     const auto none = empty->TryGetModel<ModelBase>("Tooltip");
     EXPECT_EQ(none->TryGetOwnActionContext("ViewAlliance")->Context(), ActionContextValue::Invalid);
-    EXPECT_TRUE(none->TryDefaultActionHandling("ViewAlliance", {}));
+    EXPECT_TRUE(RaiseAction(none, "ViewAlliance"));
     EXPECT_EQ(navigation->Requests.size(), 1u);
 }
 

@@ -5,6 +5,7 @@
 #include "components/messages/times.h"
 #include "foundation/time/i_time_provider.h"
 #include "screens/events/leaderboard_fixture.h"
+#include "support/raise_action.h"
 
 namespace Brask {
 namespace {
@@ -118,7 +119,7 @@ TEST_F(EventLists, AConflictCardOpensItsSectorsBoards) {
     ASSERT_EQ(m_conflicts->TotalEventsCount(), 1);
     const auto card = m_conflicts->GetEvent(0, 0);
     EXPECT_EQ(Text(*card, "TemplateType"), "SectorConflict");
-    EXPECT_TRUE(card->TryDefaultActionHandling("ViewDetails", {}));
+    EXPECT_TRUE(RaiseAction(card, "ViewDetails"));
     EXPECT_EQ(m_block->GetProperty("SectorEventsSector")->AsString(), "sec_active");
     EXPECT_EQ(m_navigation->Requests, std::vector<String>{"open_sector_events_menu"});
     EXPECT_EQ(m_conflicts->GetEventCategory(Make<NamedModelCollection>("")), 0);

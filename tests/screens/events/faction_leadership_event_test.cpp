@@ -3,6 +3,7 @@
 #include "components/messages/leaderboards.h"
 #include "screens/world/world_fixture.h"
 #include "server_api/requests/i_sector_requests_service.h"
+#include "support/raise_action.h"
 
 namespace Brask {
 namespace {
@@ -80,9 +81,9 @@ TEST_F(FactionLeadershipConflicts, ActiveConflictsAreListedInTheChosenOrderAndLe
     ASSERT_EQ(modes->Count(), 3);
     EXPECT_EQ(modes->Item(2).CastTo<StringModel>()->AsString(),
               "txt_btn_event_factionleadership_how_pointsgenerated_filter");
-    modes->TryDefaultActionHandling("Set", {2});
+    RaiseAction(modes, "Set", {2});
     EXPECT_EQ(Order(conflicts), (std::vector<String>{"sec_b", "sec_a"}));  // Equal totals: the larger solo share.
-    modes->TryDefaultActionHandling("Set", {1});
+    RaiseAction(modes, "Set", {1});
     EXPECT_EQ(Order(conflicts), (std::vector<String>{"sec_b", "sec_a"}));  // Sooner end first.
 
     // The earlier one ends: the list is rebuilt, and its new row asks again.

@@ -2,6 +2,7 @@
 #include "screens/events/leaderboard_fixture.h"
 #include "screens/events/leaderboard_models.h"
 #include "screens/events/player_leaderboard_models.h"
+#include "support/raise_action.h"
 
 namespace Brask {
 namespace {
@@ -117,7 +118,7 @@ TEST_F(LeaderboardRows, AReusedRowNeverShowsThePreviousAllianceFigures) {
     // The answer still out for the first alliance does not land on the second.
     m_requests->Details[1].Callback(Details("lead", {{"lead", 10, 0}}));
     EXPECT_EQ(Breakdown(*row), std::vector<String>(6, ""));
-    EXPECT_TRUE(row->TryDefaultActionHandling("Expand", {}));
+    EXPECT_TRUE(RaiseAction(row, "Expand"));
     EXPECT_EQ(m_requests->Details.back().Asked, "a2");
 }
 
@@ -234,13 +235,13 @@ TEST_F(SectorBoards, EachBoardAsksForItsOwnPagesAndOnlyLeadershipRowsAskForTheCo
         EXPECT_EQ(Long(*board, "AllianceContribution"), 6);
         const auto row = board->TryGetModel<ListModelCollection>("LeaderboardEntries")->Item(0);
         EXPECT_EQ(Long(*row, "Score"), 40) << "alliance rows round down";
-        EXPECT_TRUE(row->TryDefaultActionHandling("Expand", {}));
+        EXPECT_TRUE(RaiseAction(row, "Expand"));
         EXPECT_EQ(m_requests->Details.size(), 1u);
         EXPECT_EQ(m_requests->CoalitionSLE.size(), type == Type::Leadership ? 1u : 0u) << name;
 
-        EXPECT_TRUE(board->TryDefaultActionHandling("Next", {}));
+        EXPECT_TRUE(RaiseAction(board, "Next"));
         EXPECT_EQ(m_requests->SectorPages.back().Start, 13) << "next from the last page starts at the board's size";
-        EXPECT_TRUE(board->TryDefaultActionHandling("Prev", {}));
+        EXPECT_TRUE(RaiseAction(board, "Prev"));
         EXPECT_EQ(m_requests->SectorPages.back().Start, 7);
         board->Dispose();
     }
@@ -319,7 +320,7 @@ TEST_F(PlayerBoards, ASpecialProjectBoardShowsTheProjectsContributorsAndTheLocal
     m_requests->PlayerPages[0].Answer(page);
     EXPECT_EQ(Long(*board, "Score"), 8);
     EXPECT_EQ(Scores(*board), (std::vector<int64_t>{9, 8}));
-    EXPECT_TRUE(board->TryDefaultActionHandling("Prev", {}));
+    EXPECT_TRUE(RaiseAction(board, "Prev"));
     EXPECT_EQ(m_requests->PlayerPages[1].Start, 0) << "back from the first page asks for it again";
     provider->Dispose();
 }
@@ -345,11 +346,7 @@ TEST_F(SectorBoards, EveryBoardScreenLetsGoOfWhatItHeldAndLateAnswersFindItClose
     fle->Initialize();
     fle->FetchData(0);
     m_requests->SectorPages[2].Answer(SectorPage(0, 1, 2));
-    screens[1]
-        ->TryGetModel<SectorLeaderboardModel>("SectorLeaderboard")
-        ->TryGetModel<ListModelCollection>("LeaderboardEntries")
-        ->Item(0)
-        ->TryDefaultActionHandling("Expand", {});
+    screens[1]->HandleDataAction(*UIDataKey::CreateDataKey("SectorLeaderboard.LeaderboardEntries[0]"), "Expand");
     for (const auto& screen : screens) screen->Dispose();
     fle->Dispose();
     EXPECT_EQ(Entities()->Processors().size(), processors);

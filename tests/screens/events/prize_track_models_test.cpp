@@ -2,6 +2,7 @@
 
 #include "components/definitions/events.h"
 #include "screens/world/world_fixture.h"
+#include "support/raise_action.h"
 
 namespace Brask {
 namespace {
@@ -62,7 +63,7 @@ TEST_F(PrizeTracks, TiersAreAwardedAndMeasuredAgainstTheContributionWhicheverArr
     const auto prizes = track->TryGetModel<TreeModelCollection>("Prizes");
     EXPECT_EQ(prizes->GetRoot()->ChildCount(), 4);
     EXPECT_TRUE(Flag(*track->Tiers()[3], "IsCollapsed"));
-    EXPECT_TRUE(track->Tiers()[3]->TryDefaultActionHandling(PrizetrackTierModel::EXPAND_ACTION, {}));
+    EXPECT_TRUE(RaiseAction(track->Tiers()[3], PrizetrackTierModel::EXPAND_ACTION));
     EXPECT_FALSE(Flag(*track->Tiers()[3], "IsCollapsed"));
     EXPECT_TRUE(prizes->GetRoot()->GetChild(0)->IsExpanded());
     track->Dispose();

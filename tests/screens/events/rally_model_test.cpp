@@ -1,7 +1,8 @@
 #include "screens/shared/alliance/rally_model.h"
 
-#include "screens/shared/alliance/rally_fleet_details_tooltip_model.h"
 #include "screens/events/rally_fixture.h"
+#include "screens/shared/alliance/rally_fleet_details_tooltip_model.h"
+#include "support/raise_action.h"
 
 namespace Brask {
 namespace {
@@ -118,17 +119,17 @@ TEST_F(RallyModels, ALeadersRalliesAreNumberedInListOrderAndOthersDoNotCount) {
 TEST_F(RallyModels, ActionsAskTheServerAndNavigateAndDoNothingWithoutARally) {
     AddEntity("r1", "", {RallyOf("p1")});
     const auto rally = SharedRally("r1");
-    EXPECT_TRUE(rally->TryDefaultActionHandling(RallyModel::JOIN_ACTION, {}));
+    EXPECT_TRUE(RaiseAction(rally, RallyModel::JOIN_ACTION));
     EXPECT_EQ(m_block->GetProperty("SelectedRally")->AsString(), "r1");
-    EXPECT_TRUE(rally->TryDefaultActionHandling(RallyModel::VIEW_DETAILS_ACTION, {}));
-    EXPECT_TRUE(rally->TryDefaultActionHandling(RallyModel::START_RALLY_ACTION, {}));
-    EXPECT_TRUE(rally->TryDefaultActionHandling(RallyModel::DISBAND_ACTION, {}));
+    EXPECT_TRUE(RaiseAction(rally, RallyModel::VIEW_DETAILS_ACTION));
+    EXPECT_TRUE(RaiseAction(rally, RallyModel::START_RALLY_ACTION));
+    EXPECT_TRUE(RaiseAction(rally, RallyModel::DISBAND_ACTION));
     EXPECT_EQ(m_requests->Requests, (std::vector<String>{"launch r1", "cancel r1"}));
     EXPECT_EQ(m_navigation->Requests,
               (std::vector<String>{"open_global_send_fleet", "view_rally_details", "global_menu_close"}));
 
     const auto empty = m_shared->GetEmptyEntityModelProxy<RallyModel>("Empty")->ReferencedModel();
-    EXPECT_FALSE(empty->TryDefaultActionHandling(RallyModel::DISBAND_ACTION, {}));
+    EXPECT_FALSE(RaiseAction(empty, RallyModel::DISBAND_ACTION));
     EXPECT_EQ(m_requests->Requests.size(), 2u);
 }
 

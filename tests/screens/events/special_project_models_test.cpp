@@ -6,6 +6,7 @@
 #include "foundation/time/time_provider.h"
 #include "screens/events/leaderboard_fixture.h"
 #include "screens/events/player_leaderboard_models.h"
+#include "support/raise_action.h"
 
 namespace Brask {
 namespace {
@@ -132,13 +133,13 @@ TEST_F(SpecialProjects, HidingTheDialogMarksItSeenOnlyOnce) {
     const auto known =
         Make<SpecialProjectCardModel>("", *m_services, AddEntity("sp_known", "", Project("Insurgency", 60, "", true)));
     for (const auto& card : {fresh, known}) {
-        EXPECT_TRUE(card->TryDefaultActionHandling(SpecialProjectCardModel::SHOW_DIALOG_ACTION, {}));
+        EXPECT_TRUE(RaiseAction(card, SpecialProjectCardModel::SHOW_DIALOG_ACTION));
         EXPECT_TRUE(Flag(*card, "ShowDialog"));
-        EXPECT_TRUE(card->TryDefaultActionHandling(SpecialProjectCardModel::HIDE_DIALOG_ACTION, {}));
+        EXPECT_TRUE(RaiseAction(card, SpecialProjectCardModel::HIDE_DIALOG_ACTION));
         EXPECT_FALSE(Flag(*card, "ShowDialog"));
     }
     EXPECT_EQ(seen->Seen, std::vector<String>{"sp_new"});
-    EXPECT_TRUE(fresh->TryDefaultActionHandling(SpecialProjectCardModel::VIEW_DETAILS_ACTION, {}));
+    EXPECT_TRUE(RaiseAction(fresh, SpecialProjectCardModel::VIEW_DETAILS_ACTION));
     EXPECT_EQ(m_block->GetProperty("SpecialProject")->AsString(), "sp_new");
     EXPECT_EQ(m_navigation->Requests, std::vector<String>{"open_special_project_menu"});
     fresh->Dispose();

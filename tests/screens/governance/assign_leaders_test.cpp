@@ -7,6 +7,7 @@
 #include "screens/governance/governance_fixture.h"
 #include "screens/shared/profile/models/player_model.h"
 #include "server_api/requests/i_governance_requests.h"
+#include "support/raise_action.h"
 
 namespace Brask {
 namespace {
@@ -105,7 +106,7 @@ TEST_F(AssignLeaders, EachPlanetShowsItsHolderOrAddresseeAndWhetherItCanBeRemove
 
 TEST_F(AssignLeaders, AKickIsConfirmedAndOnlyARemovalThatTheServerCarriedOutEmptiesThePosition) {
     Open();
-    EXPECT_TRUE(Card(1)->TryDefaultActionHandling("Kick", {}));
+    EXPECT_TRUE(RaiseAction(Card(1), "Kick"));
     ASSERT_EQ(m_popups->Open.Count(), 1);
     const auto options = m_popups->Front().Options;
     ASSERT_EQ(options.size(), 2u);
@@ -141,7 +142,7 @@ TEST_F(AssignLeaders, AKickIsConfirmedAndOnlyARemovalThatTheServerCarriedOutEmpt
 
 TEST_F(AssignLeaders, AssigningSelectsThePlanetForTheAssignmentScreen) {
     Open();
-    EXPECT_TRUE(Card(2)->TryDefaultActionHandling("AssignLeader", {}));
+    EXPECT_TRUE(RaiseAction(Card(2), "AssignLeader"));
     EXPECT_EQ(m_menuInfo->SelectedSector, EntityId("sec_a"));
     EXPECT_EQ(m_menuInfo->SelectedPlanet, EntityId("p2"));
     EXPECT_EQ(m_navigation->Requests, (std::vector<String>{"open_planet_governor_assignment"}));

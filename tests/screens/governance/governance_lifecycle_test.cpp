@@ -1,12 +1,13 @@
 #include "app/application_manager.h"
 #include "components/definitions/galaxy.h"
 #include "contracts/ui/i_ui_popup_service.h"
-#include "screens/shared/alliance/alliance_model.h"
 #include "screens/governance/assign_leaders_data_provider.h"
 #include "screens/governance/governance_fixture.h"
 #include "screens/governance/pending_offer_data_providers.h"
+#include "screens/shared/alliance/alliance_model.h"
 #include "server_api/requests/i_governance_requests.h"
 #include "server_api/requests/i_governorship_requests_service.h"
+#include "support/raise_action.h"
 
 namespace Brask {
 namespace {
@@ -60,7 +61,7 @@ TEST_F(OfferScreensLifecycle, TheOfferAndAssignmentScreensLetGoOfWhatTheyHeldAnd
     // A kick and an acceptance go out, and the screens close before the answers come.
     const auto card =
         assign->TryGetModel<ListModelCollection>("AssignLeadersCards")->Item(0).CastTo<AssignablePlanetModel>();
-    card->TryDefaultActionHandling("Kick", {});
+    RaiseAction(card, "Kick");
     popups->Front().Options.at(0).ButtonCallback();
     accept->HandleDataAction(*UIDataKey::CreateDataKey("AcceptGovernanceOffer"), "Accept");
     ASSERT_EQ(requests->Kicked.size(), 1u);

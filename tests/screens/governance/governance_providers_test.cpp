@@ -3,6 +3,8 @@
 #include "screens/governance/governance_fixture.h"
 #include "screens/governance/governance_list_menu_data_provider.h"
 #include "server_api/requests/i_faction_leadership_requests_service.h"
+#include "support/game/alliance_requests_stand_in.h"
+#include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
@@ -89,7 +91,7 @@ TEST_F(GovernanceList, SortingByVacantTitlesPlacesLaterSectorsTooAndTheTotalFoll
     };
     AddSector("sec_v", "sec_velmora", "Dominion", summaryOf(3, 2));
     const auto provider = OpenList(*m_services, "Dominion", EntityId::Empty.ToString(), false);
-    provider->TryGetModel<SelectionListModel>("SortingModes")->TryDefaultActionHandling("Set", {3});
+    RaiseAction(provider->TryGetModel<SelectionListModel>("SortingModes"), "Set", {3});
     AddSector("sec_q", "sec_quillan", "Dominion", summaryOf(5, 1));
     EXPECT_EQ(SectorOrder(provider), (std::vector<String>{"sec_q", "sec_v"}));
     EXPECT_EQ(Int(*provider->TryGetModel<ModelBase>("GovernanceGeneral"), "AssignedGovernorsCount"), 3);
@@ -216,6 +218,50 @@ TEST(GovernanceLandingPage, TheLargestCoalitionCountsEveryTier) {
     for (const auto& [vassals, tiers, size] : {Case{3, 3, 13}, Case{2, 1, 1}, Case{5, 0, 0}, Case{2, -1, 0}}) {
         EXPECT_EQ(GovernanceLandingPageUIDataProvider::MaxCoalitionSize(vassals, tiers), size)
             << vassals << " " << tiers;
+    }
+}
+
+using GovernanceTab = GovernanceScreens;
+
+/// Holds the alliance summaries that screens ask for, to answer them later.
+class HeldAllianceSummaries final : public AllianceRequestsStandIn {
+public:
+    void GetAllianceSummary(const String&, AnswerCallback<AllianceSummaryData> callback) override {
+        Held.push_back(callback);
+    }
+
+    std::vector<AnswerCallback<AllianceSummaryData>> Held;
+};
+
+TEST_F(GovernanceTab, AGovernorWhoOpensTheTabBeforeTheirAlliancesSummaryCameIsToldOnceItComes) {
+    const auto requests = Make<HeldAllianceSummaries>();
+    m_services->Register<IAllianceRequestsService>(requests);
+    AddSector("sec_a", "sec_aurelon", "Dominion");
+    m_views->Sector = "sec_a";
+    const struct {
+        const char* Alliance;
+        const char* Governed;
+        const char* Incumbent;
+        bool CanAssign;
+    } cases[] = {{"al_governs", "sec_a", "me", true},
+                 {"al_other_member", "sec_a", "someone else", false},
+                 {"al_other_sector", "sec_v", "me", false}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Alliance);
+        requests->Held.clear();
+        SetPlayerAlliance(each.Alliance);
+        AddEntity(each.Alliance, "", {});
+        auto tab = Make<SectorGovernanceDataProvider>();
+        tab->Initialize(*m_services);
+        const auto canAssign = tab->TryGetModel<BoolModel>("CanAssignSpaceNodeGovernors");
+        ASSERT_EQ(requests->Held.size(), 1u) << "the summary is asked for";
+        EXPECT_FALSE(canAssign->AsBool()) << "not known yet";
+        auto summary = Make<AllianceSummaryData>();
+        summary->Id = RuntimeEntityRef(EntityId(each.Alliance));
+        summary->Governorships = {Governs(GovernorshipTypeEnum::Sector, each.Governed, "", each.Incumbent)};
+        requests->Held.front()(summary);
+        EXPECT_EQ(canAssign->AsBool(), each.CanAssign) << "decided again when the summary came";
+        tab->Dispose();
     }
 }
 

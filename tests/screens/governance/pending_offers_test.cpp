@@ -4,6 +4,7 @@
 #include "contracts/ui/i_ui_popup_service.h"
 #include "screens/governance/governance_fixture.h"
 #include "server_api/requests/i_governorship_requests_service.h"
+#include "support/raise_action.h"
 
 namespace Brask {
 namespace {
@@ -91,7 +92,7 @@ protected:
     }
     /// Raises the action on a card of the list and answers the confirmation, if one opened, with its first option.
     void OnCard(int index, std::string_view action) {
-        Card(index)->TryDefaultActionHandling(action, {});
+        RaiseAction(Card(index), action);
         if (m_popups->Open.Count() == 0) return;
         const auto confirm = m_popups->Front().Options.at(0).ButtonCallback;
         m_popups->Reset();

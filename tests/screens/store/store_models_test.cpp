@@ -12,8 +12,8 @@
 #include "foundation/time/time_provider.h"
 #include "processors/player/item_processors.h"
 #include "screens/shared/profile/models/amount_models.h"
-#include "screens/store/inventory_store_item_model.h"
 #include "screens/shared/store/reward_list_model.h"
+#include "screens/store/inventory_store_item_model.h"
 #include "screens/store/selected_inventory_item_model.h"
 #include "screens/store/store_menus.h"
 #include "services/commerce/interstitial_service.h"
@@ -23,6 +23,7 @@
 #include "services/game/settings/shared_constants_service.h"
 #include "support/engine_fixture.h"
 #include "support/game/starter_services.h"
+#include "support/raise_action.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
@@ -166,7 +167,7 @@ TEST_F(StoreModels, APriceOfNothingBuysNothingAndTheTotalFollowsALoweredAmount) 
     panel->SetItemModel(rush);
     const auto& amounts = panel->TryGetModel<SoftBoundedNumberModel>("PurchaseAmounts");
     EXPECT_EQ(amounts->Max->AsInt(), 10);
-    for (int i = 0; i < 5; ++i) amounts->TryDefaultActionHandling("Increment", {});
+    for (int i = 0; i < 5; ++i) RaiseAction(amounts, "Increment");
     ASSERT_EQ(panel->GetPurchaseQuantity(), 6);
     EXPECT_EQ(panel->TryGetModel<LongModel>("TotalCost")->Get(), 60);
 
@@ -185,8 +186,8 @@ TEST_F(StoreModels, TheRewardOfSeveralUsesOfARushIsTheTimeItSaves) {
     const auto text = [&] { return panel->TryGetModel<StringModel>("RewardAmount")->AsString(); };
     EXPECT_EQ(text(), "50.0");
     const auto& uses = panel->TryGetModel<SoftBoundedNumberModel>("UseAmounts");
-    uses->TryDefaultActionHandling("Increment", {});
-    uses->TryDefaultActionHandling("Increment", {});
+    RaiseAction(uses, "Increment");
+    RaiseAction(uses, "Increment");
     EXPECT_EQ(text(), "87.5");
     EXPECT_EQ(panel->TryGetModel<StringModel>("Use")->AsString(), "Use 3");
     EXPECT_EQ(panel->GetMaxUseQuantity(), 3);

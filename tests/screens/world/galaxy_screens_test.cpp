@@ -10,13 +10,14 @@
 #include "screens/shared/profile/models/faction_model.h"
 #include "screens/shared/profile/models/player_model.h"
 #include "screens/shared/store/inventory_store_data.h"
+#include "screens/shared/world/world_map_providers.h"
 #include "screens/world/faction_providers.h"
 #include "screens/world/galaxy_switch_data_provider.h"
-#include "screens/shared/world/world_map_providers.h"
 #include "screens/world/world_screens_fixture.h"
 #include "server_api/requests/i_faction_leadership_requests_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/alliance_requests_stand_in.h"
+#include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
@@ -136,12 +137,12 @@ TEST_F(GalaxyScreens, TheLastGalaxyChosenIsTheOneConsumed) {
         entries.push_back(Make<GalaxyListEntry>(data, CountOf(entries) + 1, transaction, 0, *m_services));
     }
     for (const auto& entry : entries) {
-        EXPECT_TRUE(entry->TryDefaultActionHandling("Select", {}));
+        EXPECT_TRUE(RaiseAction(entry, "Select"));
         m_popups->Press(1);  // Cancel.
     }
     EXPECT_TRUE(m_navigation->Requests.empty());
     EXPECT_EQ(transaction->TransactionData->parameters.GetOrDefault("galaxyId", ""), "galaxy_b");
-    entries[0]->TryDefaultActionHandling("Select", {});
+    RaiseAction(entries[0], "Select");
     m_popups->Press(0);
     EXPECT_EQ(transaction->TransactionData->parameters.GetOrDefault("galaxyId", ""), "galaxy_a");
     EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("consume"));

@@ -1,6 +1,7 @@
 #include "screens/shared/world/sector_model.h"
 
 #include "screens/world/world_fixture.h"
+#include "support/raise_action.h"
 
 namespace Brask {
 namespace {
@@ -106,7 +107,7 @@ TEST_F(SectorModels, LosingTheSectorResetsWhatItShowsButKeepsTheCapitalFlags) {
     EXPECT_EQ(Text(*sector->TryGetModel<ProxyModel>("Capital")->ReferencedModel(), "Id"), EntityModel::NULL_ENTITY);
     EXPECT_TRUE(Flag(*sector, "IsDominionCapital"));
     EXPECT_EQ(GotoContext(*sector), ActionContextValue::Valid);
-    EXPECT_FALSE(sector->TryDefaultActionHandling(SectorModel::GOTO_ACTION, {}));
+    EXPECT_FALSE(RaiseAction(sector, SectorModel::GOTO_ACTION));
     sector->Dispose();
 }
 

@@ -7,6 +7,7 @@
 #include "screens/shared/world/space_node_fleet_summary_model.h"
 #include "screens/shared/world/space_node_occupation_model.h"
 #include "screens/world/world_fixture.h"
+#include "support/raise_action.h"
 
 namespace Brask {
 namespace {
@@ -121,7 +122,7 @@ TEST_F(SpaceNodeModels, APlanetShowsCombatSidesOwnershipAndItsSector) {
     EXPECT_TRUE(Flag(*planet, "CombatExists"));
     EXPECT_FALSE(Flag(*planet, "IsFactionOwned") || Flag(*planet, "IsCapital"));
     EXPECT_EQ(Text(*Child(*planet, "Sector"), "Id"), EntityModel::NULL_ENTITY);
-    EXPECT_FALSE(planet->TryDefaultActionHandling(SpaceNodeModel::GOTO_ACTION, {}));
+    EXPECT_FALSE(RaiseAction(planet, SpaceNodeModel::GOTO_ACTION));
 }
 
 TEST_F(SpaceNodeModels, EachKindAddsItsKeysAfterThoseOfItsBase) {

@@ -4,10 +4,10 @@
 #include "foundation/binding/models/proxy_model.h"
 #include "processors/player/item_processors.h"
 #include "screens/base/base_fixture.h"
+#include "screens/register_types.h"
 #include "screens/shared/fleet/buff_set_model.h"
 #include "screens/shared/profile/models/player_model.h"
 #include "screens/shared/profile/shared_model_service.h"
-#include "screens/register_types.h"
 #include "screens/shared/social/report_behaviour_popup.h"
 #include "screens/shared/store/inventory_store_data.h"
 #include "screens/shared/world/player_interaction_tooltip.h"
@@ -16,6 +16,7 @@
 #include "services/account/lumio_desk_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "support/game/service_stand_ins.h"
+#include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
@@ -62,7 +63,7 @@ protected:
         return message;
     }
     const Ref<PlayerInteractionTooltipModel>& Tooltip() const { return m_provider->Model(); }
-    bool Act(const char* action) { return Tooltip()->TryDefaultActionHandling(action, {}); }
+    bool Act(const char* action) { return RaiseAction(Tooltip(), action); }
 
     Ref<UIActionRegistry> m_registry = Make<UIActionRegistry>();
     Ref<RecordingPopups> m_popups = Make<RecordingPopups>();
@@ -236,9 +237,9 @@ TEST_F(ResourceTooltip, GetMoreOpensThePremiumStoreForCrystalsAndTheResourceShel
     Definitions->TryGetDefinition("crystals")->Current<ItemDefinitionData>()->ItemType = ItemType::PremiumCurrency;
     const auto crystals = Make_("crystals");
     const auto ferralloy = Make_("ferralloy");
-    EXPECT_TRUE(crystals->TryDefaultActionHandling("GetResources", {}));
-    EXPECT_TRUE(ferralloy->TryDefaultActionHandling("GetResources", {}));
-    EXPECT_FALSE(ferralloy->TryDefaultActionHandling("Other", {}));
+    EXPECT_TRUE(RaiseAction(crystals, "GetResources"));
+    EXPECT_TRUE(RaiseAction(ferralloy, "GetResources"));
+    EXPECT_FALSE(RaiseAction(ferralloy, "Other"));
     EXPECT_THAT(Navigator->Requests, testing::ElementsAre("open_crystal_store", "open_inventory"));
     const auto store = Navigator->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
     ASSERT_TRUE(store);

@@ -10,11 +10,11 @@
 #include "processors/player/item_processors.h"
 #include "screens/profile/name_change_data_provider.h"
 #include "screens/shared/profile/shared_model_service.h"
-#include "screens/world/faction_providers.h"
 #include "screens/shared/world/player_interaction_tooltip.h"
+#include "screens/shared/world/world_map_providers.h"
+#include "screens/world/faction_providers.h"
 #include "screens/world/relocation_providers.h"
 #include "screens/world/world_fixture.h"
-#include "screens/shared/world/world_map_providers.h"
 #include "server_api/requests/i_consumable_requests_service.h"
 #include "server_api/requests/i_faction_leadership_requests_service.h"
 #include "services/account/lumio_desk_service.h"
@@ -22,6 +22,7 @@
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/alliance_requests_stand_in.h"
 #include "support/game/screen_holdings.h"
+#include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
@@ -127,7 +128,7 @@ TEST_F(WorldScreensLifecycle, EveryScreenLetsGoOfWhatItHeldAndLateAnswersFindItC
     // The name that was tapped, as a panel's proxy shows it.
     const auto name = m_shared->GetPlayerModelProxy("Player", EntityId("p1"));
     m_registry->TriggerAction(PlayerInteractionTooltipDataProvider::SHOW_ACTION, {String("Key"), name});
-    tooltip->TryDefaultActionHandling("OpenReportMenu", {});
+    RaiseAction(tooltip, "OpenReportMenu");
     ASSERT_EQ(m_answers->Succeed.size(), 1u);
     ASSERT_EQ(m_answers->Breakdowns.size(), 1u);
     EXPECT_TRUE(Entities()->IsWatched(EntityId("galaxy")));

@@ -147,14 +147,14 @@ TEST_F(FleetGameObjectsTest, ViewsThatStopShowingAFleetLeaveTheOthersFlying) {
                   With<FleetTravelData>([&](auto& d) { d.PositionKeys = {Key(0, 0, y), Key(10000, 100, y)}; })});
         views.push_back(Show<FleetGameObjectController>(fleet));
     }
-    const auto flying = FleetFlights::Get().Count();
+    const auto flying = FleetFlights::Instance().Count();
 
     // The first leaves: the last one takes its place in the list and still flies its own travel.
     views[0]->GetSceneObject()->SetActive(false);
     Engine::Destroy(views[2]->GetSceneObject());
     AdvanceTo(5000);
     StepFrames();
-    EXPECT_EQ(FleetFlights::Get().Count(), flying - 2);
+    EXPECT_EQ(FleetFlights::Instance().Count(), flying - 2);
     EXPECT_THAT(views[0]->GetTransform()->LocalPosition(), IsAt(0, 0, 0));
     EXPECT_THAT(views[1]->GetTransform()->LocalPosition(), IsAt(50, 0, 10));
     EXPECT_THAT(views[3]->GetTransform()->LocalPosition(), IsAt(50, 0, 30));
@@ -165,7 +165,7 @@ TEST_F(FleetGameObjectsTest, ViewsThatStopShowingAFleetLeaveTheOthersFlying) {
     views[0]->GetSceneObject()->SetActive(true);
     AdvanceTo(7500);
     StepFrames();
-    EXPECT_EQ(FleetFlights::Get().Count(), flying - 1);
+    EXPECT_EQ(FleetFlights::Instance().Count(), flying - 1);
     EXPECT_THAT(views[0]->GetTransform()->LocalPosition(), IsAt(75, 0, 0));
     EXPECT_THAT(views[3]->GetTransform()->LocalPosition(), IsAt(50, 0, 55));
 }

@@ -27,10 +27,10 @@ protected:
     /// What was drawn this frame, as the first vertex and the placement of each mesh.
     static std::vector<std::pair<Vector3, Vector3>> Drawn() {
         std::vector<std::pair<Vector3, Vector3>> drawn;
-        for (const auto& loose : RenderWorld::Get().LooseMeshes) {
+        for (const auto& loose : RenderWorld::Instance().LooseMeshes) {
             drawn.emplace_back(loose.Shape->Vertices().front(), Vector3(loose.LocalToWorld[3]));
         }
-        RenderWorld::Get().LooseMeshes.clear();
+        RenderWorld::Instance().LooseMeshes.clear();
         return drawn;
     }
 };

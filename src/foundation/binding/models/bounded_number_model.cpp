@@ -2,6 +2,7 @@
 
 #include "core/numbers.h"
 #include "foundation/binding/models/model_base.h"
+#include "foundation/binding/models/own_actions.h"
 
 namespace Brask {
 namespace {
@@ -71,15 +72,32 @@ bool BoundedNumberModel::HandleSet(const Value& value) {
 }
 
 bool BoundedNumberModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName == "Set") return !actionParams.empty() && HandleSet(actionParams[0]);
-    if (actionName == "Increment" && IsBelow(Current, UpperLimit())) {
-        Current->Increment();
-        IncrementActionHandled.Raise(this);
-    } else if (actionName == "Decrement" && IsBelow(LowerLimit(), Current)) {
-        Current->Decrement();
-        DecrementActionHandled.Raise(this);
-    }
-    return actionName == "Increment" || actionName == "Decrement" || RunActionHandler(actionName, actionParams);
+    using Self = BoundedNumberModel;
+    // A step at a limit is taken, and changes nothing.
+    static constexpr OwnAction<Self> Actions[] = {
+        {"Set",
+         [](Self& model, const Values& params) {
+             return !params.empty() && model.HandleSet(params[0]) ? ActionResult::Handled : ActionResult::NotHandled;
+         }},
+        {"Increment",
+         [](Self& model, const Values&) {
+             if (IsBelow(model.Current, model.UpperLimit())) {
+                 model.Current->Increment();
+                 model.IncrementActionHandled.Raise(&model);
+             }
+             return ActionResult::Handled;
+         }},
+        {"Decrement",
+         [](Self& model, const Values&) {
+             if (IsBelow(model.LowerLimit(), model.Current)) {
+                 model.Current->Decrement();
+                 model.DecrementActionHandled.Raise(&model);
+             }
+             return ActionResult::Handled;
+         }},
+    };
+    return TakeOwnAction(Actions, *this, actionName, actionParams,
+                         [&] { return RunActionHandler(actionName, actionParams); });
 }
 
 SoftBoundedNumberModel::SoftBoundedNumberModel(String name, const Value& min, const Value& max, const Value& current)

@@ -3,6 +3,7 @@
 #include "core/numbers.h"
 #include "engine/scene/time.h"
 #include "foundation/binding/models/model_base.h"
+#include "foundation/binding/models/own_actions.h"
 #include "foundation/binding/ui_data_key.h"
 #include "foundation/binding/ui_data_provider.h"
 
@@ -125,15 +126,27 @@ std::vector<IndexRange> ListModelCollection::GetActivelyViewedRanges() const {
 }
 
 bool ListModelCollection::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    auto number = [&](int index) { return ToInt(actionParams[index].ToInt64()); };
-    if (actionName == "SetRange" && actionParams.size() == 3) {
-        if (!m_activelyViewedRanges) m_activelyViewedRanges.emplace();
-        m_activelyViewedRanges->Set(number(2), {number(0), number(1)});
-        ActivelyViewedRangeUpdated.Raise(this, GetActivelyViewedRanges());
-    } else if (actionName == "ClearRange" && actionParams.size() == 1 && m_activelyViewedRanges) {
-        m_activelyViewedRanges->Remove(number(0));
-    }
-    return actionName == "SetRange" || actionName == "ClearRange" || RunActionHandler(actionName, actionParams);
+    using Self = ListModelCollection;
+    // The ranges that list views show, by the view's number; malformed parameters are taken and change nothing.
+    static constexpr OwnAction<Self> Actions[] = {
+        {"SetRange",
+         [](Self& model, const Values& params) {
+             if (params.size() != 3) return ActionResult::Handled;
+             const auto number = [&](int index) { return ToInt(params[index].ToInt64()); };
+             if (!model.m_activelyViewedRanges) model.m_activelyViewedRanges.emplace();
+             model.m_activelyViewedRanges->Set(number(2), {number(0), number(1)});
+             model.ActivelyViewedRangeUpdated.Raise(&model, model.GetActivelyViewedRanges());
+             return ActionResult::Handled;
+         }},
+        {"ClearRange",
+         [](Self& model, const Values& params) {
+             if (params.size() == 1 && model.m_activelyViewedRanges)
+                 model.m_activelyViewedRanges->Remove(ToInt(params[0].ToInt64()));
+             return ActionResult::Handled;
+         }},
+    };
+    return TakeOwnAction(Actions, *this, actionName, actionParams,
+                         [&] { return RunActionHandler(actionName, actionParams); });
 }
 
 void ListModelCollection::OnDispose() {
@@ -161,12 +174,17 @@ void SelectionListModel::SetRange(ModelList models, int newFirstItemDataIndex) {
 }
 
 bool SelectionListModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName != "Set" || actionParams.empty() || !actionParams[0].Is<int>()) {
-        return ModelBase::TryDefaultActionHandling(actionName, actionParams);
-    }
-    m_selectedItemModel->Set(actionParams[0]);
-    SelectionChanged.Raise(this, SelectedIndex());
-    return true;
+    static constexpr OwnAction<SelectionListModel> Actions[] = {
+        {"Set",
+         [](SelectionListModel& model, const Values& params) {
+             if (params.empty() || !params[0].Is<int>()) return ActionResult::PassOn;
+             model.m_selectedItemModel->Set(params[0]);
+             model.SelectionChanged.Raise(&model, model.SelectedIndex());
+             return ActionResult::Handled;
+         }},
+    };
+    return TakeOwnAction(Actions, *this, actionName, actionParams,
+                         [&] { return ModelBase::TryDefaultActionHandling(actionName, actionParams); });
 }
 
 }  // namespace Brask

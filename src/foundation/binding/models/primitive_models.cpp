@@ -3,6 +3,7 @@
 #include "core/global.h"
 #include "core/numbers.h"
 #include "foundation/binding/models/model_object_pool.h"
+#include "foundation/binding/models/own_actions.h"
 
 namespace Brask {
 namespace {
@@ -51,28 +52,48 @@ std::optional<T> NumberFrom(const Value& value) {
 }  // namespace
 
 bool PrimitiveModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName != "Set" || actionParams.empty())
-        return ModelBase::TryDefaultActionHandling(actionName, actionParams);
-    if (actionParams[0].GetKind() == Kind::Object) throw InvalidCastError("A value model cannot be set to an object.");
-    Set(actionParams[0]);
-    return true;
+    static constexpr OwnAction<PrimitiveModel> Actions[] = {
+        {"Set",
+         [](PrimitiveModel& model, const Values& params) {
+             if (params.empty()) return ActionResult::PassOn;
+             if (params[0].GetKind() == Kind::Object)
+                 throw InvalidCastError("A value model cannot be set to an object.");
+             model.Set(params[0]);
+             return ActionResult::Handled;
+         }},
+    };
+    return TakeOwnAction(Actions, *this, actionName, actionParams,
+                         [&] { return ModelBase::TryDefaultActionHandling(actionName, actionParams); });
 }
 
 bool PrimitiveNumericModelBase::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    const Kind kind = actionParams.empty() ? Kind::Null : actionParams[0].GetKind();
-    if (actionName == "Set" && (kind == Kind::Int || kind == Kind::Long || kind == Kind::Float || kind == Kind::Text)) {
-        Set(actionParams[0]);
-        SetActionHandled.Raise(this);
-    } else if (actionName == "Increment") {
-        Increment();
-        IncrementActionHandled.Raise(this);
-    } else if (actionName == "Decrement") {
-        Decrement();
-        DecrementActionHandled.Raise(this);
-    } else {
-        return PrimitiveModel::TryDefaultActionHandling(actionName, actionParams);
-    }
-    return true;
+    using Self = PrimitiveNumericModelBase;
+    static constexpr OwnAction<Self> Actions[] = {
+        // Any other value is the plain value model's to take or refuse.
+        {"Set",
+         [](Self& model, const Values& params) {
+             const Kind kind = params.empty() ? Kind::Null : params[0].GetKind();
+             if (kind != Kind::Int && kind != Kind::Long && kind != Kind::Float && kind != Kind::Text)
+                 return ActionResult::PassOn;
+             model.Set(params[0]);
+             model.SetActionHandled.Raise(&model);
+             return ActionResult::Handled;
+         }},
+        {"Increment",
+         [](Self& model, const Values&) {
+             model.Increment();
+             model.IncrementActionHandled.Raise(&model);
+             return ActionResult::Handled;
+         }},
+        {"Decrement",
+         [](Self& model, const Values&) {
+             model.Decrement();
+             model.DecrementActionHandled.Raise(&model);
+             return ActionResult::Handled;
+         }},
+    };
+    return TakeOwnAction(Actions, *this, actionName, actionParams,
+                         [&] { return PrimitiveModel::TryDefaultActionHandling(actionName, actionParams); });
 }
 
 void PrimitiveNumericModelBase::ResetForReuse() {
@@ -173,10 +194,16 @@ bool BoolModel::CompareValue(const Ref<ModelBase>& other) {
 }
 
 bool BoolModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName != "Toggle") return PrimitiveModel::TryDefaultActionHandling(actionName, actionParams);
-    ToggleValue();
-    ToggleActionHandled.Raise(this);
-    return true;
+    static constexpr OwnAction<BoolModel> Actions[] = {
+        {"Toggle",
+         [](BoolModel& model, const Values&) {
+             model.ToggleValue();
+             model.ToggleActionHandled.Raise(&model);
+             return ActionResult::Handled;
+         }},
+    };
+    return TakeOwnAction(Actions, *this, actionName, actionParams,
+                         [&] { return PrimitiveModel::TryDefaultActionHandling(actionName, actionParams); });
 }
 
 void BoolModel::OnDispose() {

@@ -48,6 +48,8 @@ BuildingModel::BuildingModel(IServiceContext& services, String name)
     m_instantModel->Modified.Add(Brask::Bind(this, &BuildingModel::UpdateProgress));
     for (const char* action : {UPGRADE_ACTION, INFO_ACTION, RUSH_ACTION, INSTANT_ACTION})
         SetActionContextValue(action, ActionContextValue::Valid);
+    // "Rush" is the upgrade screen's, which asks before a paid rush.
+    HandleAction("Info", [info = m_showInfoModel] { info->ToggleValue(); });
 }
 
 void BuildingModel::OnUpgradeStarted() {
@@ -57,22 +59,16 @@ void BuildingModel::OnUpgradeStarted() {
 
 bool BuildingModel::TryInstantRush() {
     const auto cost = InstantCost();
-    if (!cost || cost->Amount > 0) return false;
+    return cost && cost->Amount <= 0 && SendRush();
+}
+
+bool BuildingModel::SendRush() {
     const auto entity = Entity();
     const auto services = Services.Lock();
     if (!entity || !services) return false;
     SetActionContextValue(RUSH_ACTION, ActionContextValue::Spinning);
     services->GetProvider<IBuildingRequestService>()->RushUpgradeBuilding(entity->UniqueId());
     return true;
-}
-
-bool BuildingModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName == INFO_ACTION) {
-        m_showInfoModel->ToggleValue();
-        return true;
-    }
-    if (actionName == RUSH_ACTION) return TryInstantRush();
-    return EntityModel::TryDefaultActionHandling(actionName, actionParams);
 }
 
 void BuildingModel::ConfigureProxyToBoundedTimer(ProxyModel& proxy) {
@@ -104,8 +100,10 @@ Ref<ItemWithAmountData> BuildingModel::InstantCost() const {
     if (!m_buildingEntity) return nullptr;
     const auto services = Services.Lock();
     if (IsUpgrading() && services) {
+        // A started second counts, as in the rush price that the card shows, so that the prompt and the free rush
+        // go by the price on the button.
         const float remaining = m_baseUtilityService->GetBuildingUpgradeTimeRemaining(m_buildingEntity);
-        const float seconds = std::trunc(remaining / 1000.0f);
+        const float seconds = std::ceil(remaining / 1000.0f);
         return RushUtils::GetRushItemWithAmountData(*services, seconds, RushType::BuildingUpgrade);
     }
     const auto entry = LevelEntry();

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/timer_models.h"
 #include "screens/base/buildings/building_progress_watch.h"
 #include "screens/shared/store/inventory_store_data.h"
 #include "screens/shared/world/entity_model.h"
 #include "services/game/player/player_base_utility_service.h"
-#include "foundation/binding/models/list_model_collection.h"
-#include "foundation/binding/models/timer_models.h"
 
 namespace Brask {
 
@@ -33,8 +33,10 @@ public:
     void OnUpgradeStarted();
     /// Sends a rush that costs nothing; false leaves a paid rush to the screen.
     bool TryInstantRush();
+    /// Sends the rush of the running upgrade, whatever it costs, and shows it as spinning; false without a building.
+    /// The upgrade screen's "Rush" decides whether to ask first.
+    bool SendRush();
 
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
     void ConfigureProxyToBoundedTimer(ProxyModel& proxy) override;
     void ConfigureProxyToFreeRush(ProxyModel& proxy) override;
     void HandleInstantRush() override { TryInstantRush(); }

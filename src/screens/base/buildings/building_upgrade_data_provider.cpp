@@ -17,6 +17,7 @@
 #include "foundation/entity/framework_data.h"
 #include "foundation/frame/i_application_manager.h"
 #include "foundation/service_context.h"
+#include "network/errors/i_error_handler_service.h"
 #include "processors/player_base/local_player_building_processors.h"
 #include "screens/base/buildings/building_model.h"
 #include "screens/base/buildings/requirement_model.h"
@@ -46,14 +47,16 @@ void TryNotify(const char* what, const std::function<void()>& call) {
 
 void BuildingUpgradeDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
-    services.RegisterServiceProvider<IBuildingUpgradePanel>(Ref(this));
     HandleAction("Upgrade", Bind(this, &BuildingUpgradeDataProvider::Upgrade));
     HandleAction("Instant", Bind(this, &BuildingUpgradeDataProvider::Instant));
     HandleAction("Rush", Bind(this, &BuildingUpgradeDataProvider::Rush));
     HandleAction("Goto", Bind(this, &BuildingUpgradeDataProvider::Goto));
     HandleAction("RushConsumable", Bind(this, &BuildingUpgradeDataProvider::OpenRushStore));
     HandleAction("ProductionBoostConsumable", Bind(this, &BuildingUpgradeDataProvider::OpenProductionBoostStore));
-    if (const auto application = IApplicationManager::Instance())
+    // The orders that this card sends, and the server's refusals of them, which come back as error frames.
+    if (const auto errors = services.TryGetServiceProvider<IErrorHandlerService>())
+        m_subscriptions.Add(errors->OrderRefused, Bind(this, &BuildingUpgradeDataProvider::OnOrderRefused));
+    if (const auto application = services.TryGetServiceProvider<IApplicationManager>())
         m_subscriptions.Add(application->OnUpdate, Brask::Bind(this, &BuildingUpgradeDataProvider::FollowConstruction));
     m_selectionService = services.GetProvider<IEntitySelectionService>();
     m_selectedEntity = m_selectionService->SelectedEntity();
@@ -130,15 +133,14 @@ void BuildingUpgradeDataProvider::Instant() {
     ShowSpendPrompt(INSTANT_UPGRADE_TITLE, INSTANT_UPGRADE_MESSAGE, instant, [] {});
 }
 
+// The one handler of "Rush" on the building: a free rush goes at once, a paid one once the player says yes.
 void BuildingUpgradeDataProvider::Rush() {
     const auto services = m_services.Lock();
     if (!services) return;
     const auto cost = m_buildingModel->InstantCost();
     const int64_t amount = cost ? cost->Amount : 0;
-    const auto requests = services->GetProvider<IBuildingRequestService>();
     if (amount <= 0) {
-        m_buildingModel->SetActionContextValue("Rush", ActionContextValue::Spinning);
-        requests->RushUpgradeBuilding(ShownId());
+        m_buildingModel->SendRush();
         m_rushPopupId = NO_POPUP;
         if (!services->TryGetServiceProvider<IFTUEService>())
             services->GetProvider<INavigationService>()->HandleNavigationRequest("back");
@@ -149,8 +151,7 @@ void BuildingUpgradeDataProvider::Rush() {
     auto rush = [self = Ref(this), note] {
         const auto services = self->m_services.Lock();
         if (!services || self->IsDisposed()) return;
-        self->m_buildingModel->SetActionContextValue("Rush", ActionContextValue::Spinning);
-        services->GetProvider<IBuildingRequestService>()->RushUpgradeBuilding(self->ShownId());
+        self->m_buildingModel->SendRush();
         self->m_rushPopupId = NO_POPUP;
         services->GetProvider<INavigationService>()->HandleNavigationRequest("back");
         TryNotify("cancelled", [&] { services->GetProvider<ILocalPushNotificationService>()->CancelPush(note); });
@@ -235,7 +236,6 @@ void BuildingUpgradeDataProvider::OnConstructionCountChanged() {
 }
 
 void BuildingUpgradeDataProvider::OnDispose() {
-    if (const auto services = m_services.Lock()) services->UnregisterServiceProvider<IBuildingUpgradePanel>(Ref(this));
     m_buildingModel = nullptr;
     m_selectedEntity = nullptr;
     m_selectionService = nullptr;

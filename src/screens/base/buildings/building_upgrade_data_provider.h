@@ -1,6 +1,5 @@
 #pragma once
 
-#include "contracts/screens/i_building_upgrade_panel.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "screens/base/buildings/building_progress_watch.h"
 
@@ -14,7 +13,7 @@ class RequirementModel;
 /// The panel that constructs a building on the selected slot, or upgrades, completes or rushes the selected building.
 /// It follows a construction from the slot to the new building without closing, and closes a rush prompt whose
 /// upgrade has run out of time. A construction or upgrade that the server refuses gives its button back.
-class BuildingUpgradeDataProvider final : public BraskUIDataProviderBase, public IBuildingUpgradePanel {
+class BuildingUpgradeDataProvider final : public BraskUIDataProviderBase {
 public:
     static constexpr const char* BUTTON_YES = "txt_btn_yes";
     static constexpr const char* BUTTON_NO = "txt_btn_no";
@@ -29,10 +28,12 @@ public:
 
     const Ref<BuildingModel>& Model() const { return m_buildingModel; }
     bool IsRushPromptOpen() const { return m_rushPopupId != NO_POPUP; }
-    void OnOrderRefused() override;
 
 private:
     void OnDispose() override;
+    /// Orders go out without an answer of their own, so while the card waits for its upgrade or construction to
+    /// start it takes any refusal as its own, and offers its button again.
+    void OnOrderRefused();
     void OpenRushStore();
     void OpenProductionBoostStore();
     void Upgrade();

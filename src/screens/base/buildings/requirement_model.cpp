@@ -21,7 +21,9 @@ namespace Brask {
 using Kind = RequirementModel::UpgradeRequirementTypes;
 
 RequirementModel::RequirementModel(String name, IServiceContext& services)
-    : ModelBase(std::move(name)), m_services(&services) {}
+    : ModelBase(std::move(name)), m_services(&services) {
+    HandleAction("GetMore", Bind(this, &RequirementModel::GetMore));
+}
 
 void RequirementModel::UpdateData(const RequirementModelData& data) {
     RemoveListeners();
@@ -60,12 +62,10 @@ String RequirementModel::GotoLink() const {
     return services->GetProvider<IRequirementsService>()->GetGotoLink(m_requirement);
 }
 
-bool RequirementModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName != GET_MORE_ACTION) return ModelBase::TryDefaultActionHandling(actionName, actionParams);
+void RequirementModel::GetMore() {
     const auto services = m_services.Lock();
-    if (!services || !m_itemData) return true;
+    if (!services || !m_itemData) return;
     StoreLinks::OpenForRequiredResource(*services, m_targetEntity, m_targetEntityType, m_cost, m_itemData->Item);
-    return true;
 }
 
 void RequirementModel::OnDispose() {

@@ -2,10 +2,10 @@
 
 #include "components/enums.h"
 #include "components/forward.h"
-#include "foundation/entity/runtime_entity.h"
-#include "ui/binding/models/image_models.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
+#include "foundation/entity/runtime_entity.h"
+#include "ui/binding/models/image_models.h"
 
 namespace Brask {
 
@@ -46,14 +46,13 @@ public:
     const Ref<CostItem>& ItemWithAmountData() const { return m_itemData; }
     UpgradeRequirementTypes RequirementType() const { return m_reqType; }
 
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
-
     Event<> Modified;
 
 protected:
     void OnDispose() override;
 
 private:
+    void GetMore();
     void Initialize();
     void InitializeRequirement();
     void InitializeCost();

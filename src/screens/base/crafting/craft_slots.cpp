@@ -28,6 +28,7 @@ Ref<ItemDefinitionData> ItemOf(const Ref<IEntityTemplate>& item) {
 
 AvailableItemModel::AvailableItemModel(const String& itemName, const Ref<CraftSlotBase>& parentSlot, String modelName)
     : NamedModelCollection(std::move(modelName)), m_parentSlot(parentSlot) {
+    HandleAction("Select", Bind(this, &AvailableItemModel::Select));
     m_itemModel = AddModel(parentSlot->CreateItemModel(itemName, "Item"));
     m_selectedModel = Add<BoolModel>("IsSelected", false);
 }
@@ -41,10 +42,8 @@ void AvailableItemModel::CheckIfRequiredAmountIsAvailable(const ItemsBeingUsed& 
     m_hasRequiredAmount = available >= requiredAmount;
 }
 
-bool AvailableItemModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName != "Select") return NamedModelCollection::TryDefaultActionHandling(actionName, actionParams);
+void AvailableItemModel::Select() {
     if (const auto slot = m_parentSlot.Lock()) slot->SetSelectedItem(Ref(this));
-    return true;
 }
 
 // ---- CraftSlotBase

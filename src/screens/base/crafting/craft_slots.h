@@ -28,9 +28,9 @@ public:
     bool HasRequiredAmount() const { return m_hasRequiredAmount; }
     /// The slot's own placement of this item counts as available to it.
     void CheckIfRequiredAmountIsAvailable(const ItemsBeingUsed& itemsBeingUsed, int64_t requiredAmount);
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
 
 private:
+    void Select();
     Ref<BoolModel> m_selectedModel;
     WeakRef<CraftSlotBase> m_parentSlot;
     Ref<ItemModel> m_itemModel;

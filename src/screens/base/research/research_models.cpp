@@ -245,9 +245,9 @@ Ref<ItemWithAmountData> ResearchItemModel::InstantCost() const {
     const auto researching = Researching();
     const int64_t remaining = researching->TimeRemainingMS() / 1000;
     const int64_t duration = researching->DurationMS() / 1000;
-    const float remainingShare = 1.0f - GetPercentComplete(remaining, duration);
     return RushUtils::GetRushItemWithAmountData(services, static_cast<float>(std::max<int64_t>(remaining, 0)),
-                                                RushType::ResearchProject, entry, remainingShare);
+                                                RushType::ResearchProject, entry,
+                                                RushUtils::RemainingShare(remaining, duration));
 }
 
 bool ResearchItemModel::CanInstantUpgrade() const {

@@ -18,6 +18,9 @@ namespace Brask {
 BuildingConstructionGeneralTimerModel::BuildingConstructionGeneralTimerModel(IServiceContext& services, String name,
                                                                              const Ref<RuntimeEntity>& building)
     : EntityModel(services, std::move(name)) {
+    HandleAction("Goto", Bind(this, &BuildingConstructionGeneralTimerModel::GoTo));
+    HandleAction("Rush", Bind(this, &BuildingConstructionGeneralTimerModel::HandleInstantRush));
+    HandleAction("RushConsumable", Bind(this, &BuildingConstructionGeneralTimerModel::RushConsumable));
     m_descriptionModel = Add<StringModel>("Description", "");
     m_templateModel = Add<StringModel>("TemplateType", BUILDING_CONSTRUCTION_TEMPLATE_NAME);
     // What the queue says while it is free: which kind of work it takes.
@@ -69,22 +72,14 @@ void BuildingConstructionGeneralTimerModel::UpdateModel() {
     DispatchTimerStateChangedEvent();
 }
 
-bool BuildingConstructionGeneralTimerModel::TryDefaultActionHandling(std::string_view actionName,
-                                                                     const Values& actionParams) {
-    const auto services = Services.Lock();
-    if (actionName == "Goto") {
-        if (services) services->GetProvider<INavigationFlowService>()->Goto(BraskGotoLinkUtils::GetGoToBaseLink());
-        return true;
-    }
-    if (actionName == "Rush") {
-        HandleInstantRush();
-        return true;
-    }
-    if (actionName == "RushConsumable") {
-        if (services) StoreLinks::OpenForBuildingRush(*services, Entity(), StoreConstants::BuildingUpgradeRush);
-        return true;
-    }
-    return EntityModel::TryDefaultActionHandling(actionName, actionParams);
+void BuildingConstructionGeneralTimerModel::GoTo() {
+    if (const auto services = Services.Lock())
+        services->GetProvider<INavigationFlowService>()->Goto(BraskGotoLinkUtils::GetGoToBaseLink());
+}
+
+void BuildingConstructionGeneralTimerModel::RushConsumable() {
+    if (const auto services = Services.Lock())
+        StoreLinks::OpenForBuildingRush(*services, Entity(), StoreConstants::BuildingUpgradeRush);
 }
 
 void BuildingConstructionGeneralTimerModel::HandleInstantRush() {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "foundation/binding/models/timer_models.h"
 #include "screens/base/buildings/building_progress_watch.h"
 #include "screens/base/timers/general_timer_model.h"
 #include "screens/shared/world/entity_model.h"
-#include "foundation/binding/models/timer_models.h"
 
 namespace Brask {
 
@@ -22,7 +22,6 @@ public:
     GeneralTimerCategory TimerCategory() const override { return GeneralTimerCategory::BuildingConstruction; }
 
     void UpdateModel();
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
     void HandleInstantRush();
     void ConfigureProxyToBoundedTimer(ProxyModel& proxy);
     void ConfigureProxyToFreeRush(ProxyModel& proxy);
@@ -32,6 +31,9 @@ protected:
     void OnDispose() override;
 
 private:
+    void GoTo();
+    void RushConsumable();
+
     BuildingProgressWatch m_buildingUpgradeProgressDataProcessor;
     Ref<StringModel> m_descriptionModel;
     Ref<StringModel> m_templateModel;

@@ -25,6 +25,8 @@ namespace Brask {
 ResearchGeneralTimerModel::ResearchGeneralTimerModel(IServiceContext& services, String name,
                                                      const Ref<RuntimeEntity>& building)
     : ResearchInProgressModel(services, std::move(name), building) {
+    HandleAction("Goto", Bind(this, &ResearchGeneralTimerModel::GoTo));
+    HandleAction("RushConsumable", Bind(this, &ResearchGeneralTimerModel::RushConsumable));
     m_descriptionModel = Add<StringModel>("Description", "");
     m_freeRushModel = Add<BoolModel>("FreeRush", false);
     m_templateModel = Add<StringModel>("TemplateType", UI_TEMPLATE_NAME);
@@ -52,17 +54,14 @@ void ResearchGeneralTimerModel::UpdateModels() {
     DispatchTimerStateChangedEvent();
 }
 
-bool ResearchGeneralTimerModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    const auto services = Services.Lock();
-    if (actionName == "Goto") {
-        if (services) services->GetProvider<INavigationFlowService>()->Goto(BraskGotoLinkUtils::GetGotoResearchLink());
-        return true;
-    }
-    if (actionName == "RushConsumable") {
-        if (services) StoreLinks::OpenForBuildingRush(*services, Entity(), StoreConstants::ResearchProjectRush);
-        return true;
-    }
-    return ResearchInProgressModel::TryDefaultActionHandling(actionName, actionParams);
+void ResearchGeneralTimerModel::GoTo() {
+    if (const auto services = Services.Lock())
+        services->GetProvider<INavigationFlowService>()->Goto(BraskGotoLinkUtils::GetGotoResearchLink());
+}
+
+void ResearchGeneralTimerModel::RushConsumable() {
+    if (const auto services = Services.Lock())
+        StoreLinks::OpenForBuildingRush(*services, Entity(), StoreConstants::ResearchProjectRush);
 }
 
 ResearchGeneralTimerSource::ResearchGeneralTimerSource(IServiceContext& services) : m_services(&services) {
@@ -124,6 +123,7 @@ void ResearchGeneralTimerSource::Dispose() {
 OperationGeneralTimerModel::OperationGeneralTimerModel(IServiceContext& services, String name,
                                                        const Ref<RuntimeEntity>& operationEntity)
     : OperationEventBasicModel(std::move(name), operationEntity, services) {
+    HandleAction("Goto", Bind(this, &OperationGeneralTimerModel::GoTo));
     m_descriptionModel = Add<StringModel>("Description", "", true);
     m_templateModel = Add<StringModel>("TemplateType", UI_TEMPLATE_NAME);
     // What the queue says while it is free: which kind of work it takes.
@@ -157,17 +157,16 @@ void OperationGeneralTimerModel::UpdateInternalModels() {
     if (!m_isCompleteModel->AsBool()) DispatchTimerStateChangedEvent();
 }
 
-bool OperationGeneralTimerModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName != "Goto") return OperationEventBasicModel::TryDefaultActionHandling(actionName, actionParams);
+void OperationGeneralTimerModel::GoTo() {
     if (const auto services = Services.Lock())
         services->GetProvider<INavigationFlowService>()->Goto(BraskGotoLinkUtils::GetGotoOperationsLink());
-    return true;
 }
 
 OperationIdleQueueModel::OperationIdleQueueModel(IServiceContext& services, String name, OperationType operationType)
     : NamedModelCollection(std::move(name)),
       m_services(&services),
       m_timerCategory(GetTimerCategoryByOperationType(operationType)) {
+    HandleAction("Goto", Bind(this, &OperationIdleQueueModel::GoTo));
     Add<StringModel>("Description", GetDescriptionByOperationType(operationType), true);
     Add<StringModel>("TemplateType", UI_TEMPLATE_NAME);
     // What the queue says while it is free: which kind of work it takes.
@@ -193,11 +192,9 @@ String OperationIdleQueueModel::GetDescriptionByOperationType(OperationType oper
     }
 }
 
-bool OperationIdleQueueModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName != "Goto") return NamedModelCollection::TryDefaultActionHandling(actionName, actionParams);
+void OperationIdleQueueModel::GoTo() {
     if (const auto services = m_services.Lock())
         services->GetProvider<INavigationFlowService>()->Goto(BraskGotoLinkUtils::GetGotoOperationsLink());
-    return true;
 }
 
 void OperationIdleQueueModel::ConfigureProxyToBoundedTimer(ProxyModel& proxy) {

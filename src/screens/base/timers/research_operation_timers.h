@@ -1,12 +1,12 @@
 #pragma once
 
 #include "components/enums.h"
+#include "foundation/binding/models/named_model_collection.h"
+#include "foundation/binding/models/timer_models.h"
 #include "screens/base/research/research_models.h"
 #include "screens/base/timers/general_timer_model.h"
 #include "screens/tasks/operation_card_model.h"
 #include "services/game/player/player_base_utility_service.h"
-#include "foundation/binding/models/named_model_collection.h"
-#include "foundation/binding/models/timer_models.h"
 
 namespace Brask {
 
@@ -30,9 +30,11 @@ public:
     int64_t ExpiryTimestamp() const override { return EndTimeMS(); }
     GeneralTimerCategory TimerCategory() const override { return GeneralTimerCategory::Research; }
     void UpdateModels() override;
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
 
 private:
+    void GoTo();
+    void RushConsumable();
+
     Ref<StringModel> m_descriptionModel;
     Ref<BoolModel> m_freeRushModel;
     Ref<StringModel> m_templateModel;
@@ -74,13 +76,14 @@ public:
     int64_t ExpiryTimestamp() const override { return m_timerModel->EndTimestamp(); }
     GeneralTimerCategory TimerCategory() const override { return m_timerCategory; }
     void InitModel(const Ref<RuntimeEntity>& entity) override;
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
 
 protected:
     /// Once a frame, and whenever the operation changes.
     void UpdateInternalModels() override;
 
 private:
+    void GoTo();
+
     String DisplayName() const;
 
     Ref<StringModel> m_descriptionModel;
@@ -106,10 +109,11 @@ public:
     bool IsFreeRushAvailable() const override { return false; }
     int64_t ExpiryTimestamp() const override { return 0; }
     GeneralTimerCategory TimerCategory() const override { return m_timerCategory; }
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
     void ConfigureProxyToBoundedTimer(ProxyModel& proxy);
 
 private:
+    void GoTo();
+
     WeakRef<IServiceContext> m_services;
     Ref<BoundedTimerModel> m_timerModel;
     GeneralTimerCategory m_timerCategory;

@@ -31,6 +31,7 @@ String TranslatedName(IServiceContext& services, const Ref<IEntityTemplate>& ent
 ShipConstructionGeneralTimerModel::ShipConstructionGeneralTimerModel(IServiceContext& services, String name,
                                                                      const Ref<RuntimeEntity>& shipyard)
     : UnitTrainingQueueBasicModel(services, std::move(name)) {
+    HandleAction("Goto", Bind(this, &ShipConstructionGeneralTimerModel::GoTo));
     m_descriptionModel = Add<StringModel>("Description", "");
     m_freeRushModel = Add<BoolModel>("FreeRush", false);
     m_templateModel = Add<StringModel>("TemplateType", SHIP_CONSTRUCTION_TEMPLATE_NAME);
@@ -64,14 +65,9 @@ void ShipConstructionGeneralTimerModel::RefreshDataInIdleState() {
     DispatchTimerStateChangedEvent();
 }
 
-bool ShipConstructionGeneralTimerModel::TryDefaultActionHandling(std::string_view actionName,
-                                                                 const Values& actionParams) {
-    if (actionName == "Goto") {
-        if (const auto services = Services.Lock())
-            services->GetProvider<INavigationFlowService>()->Goto(BraskGotoLinkUtils::GetGotoUnitConstructionLink());
-        return true;
-    }
-    return UnitTrainingQueueBasicModel::TryDefaultActionHandling(actionName, actionParams);
+void ShipConstructionGeneralTimerModel::GoTo() {
+    if (const auto services = Services.Lock())
+        services->GetProvider<INavigationFlowService>()->Goto(BraskGotoLinkUtils::GetGotoUnitConstructionLink());
 }
 
 ShipConstructionGeneralTimerSource::ShipConstructionGeneralTimerSource(IServiceContext& services)
@@ -124,6 +120,7 @@ ShipRepairGeneralTimerModel::ShipRepairGeneralTimerModel(IServiceContext& servic
                                                          const Ref<RuntimeEntity>& repairBuilding,
                                                          const Ref<RepairableItemStackListEntryData>& repairStack)
     : NamedModelCollection(std::move(name)), m_services(&services) {
+    HandleAction("RushConsumable", Bind(this, &ShipRepairGeneralTimerModel::RushConsumable));
     m_descriptionModel = Add<StringModel>("Description", "");
     m_freeRushModel = Add<BoolModel>("FreeRush", false);
     m_templateModel = Add<StringModel>("TemplateType", UI_TEMPLATE_NAME);
@@ -159,14 +156,12 @@ void ShipRepairGeneralTimerModel::SetDescription(const Ref<RepairableItemStackLi
         "txt_unitrepair_queue_repairing_name", {TranslatedName(*services, unit)}));
 }
 
-bool ShipRepairGeneralTimerModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName != "RushConsumable") return NamedModelCollection::TryDefaultActionHandling(actionName, actionParams);
+void ShipRepairGeneralTimerModel::RushConsumable() {
     if (const auto services = m_services.Lock()) {
         Map<String, String> parameters;
         parameters.Set(StoreConstants::RepairSlotId, m_repairStack ? m_repairStack->SlotId : String(""));
         StoreLinks::OpenForBuildingRush(*services, m_repairBuilding, StoreConstants::ShipRepairRush, parameters);
     }
-    return true;
 }
 
 void ShipRepairGeneralTimerModel::ConfigureProxyToBoundedTimer(ProxyModel& proxy) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "screens/base/timers/general_timer_model.h"
-#include "screens/base/units/unit_training_queue_model.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/timer_models.h"
+#include "screens/base/timers/general_timer_model.h"
+#include "screens/base/units/unit_training_queue_model.h"
 
 namespace Brask {
 
@@ -22,13 +22,14 @@ public:
     bool IsFreeRushAvailable() const override { return false; }
     int64_t ExpiryTimestamp() const override;
     GeneralTimerCategory TimerCategory() const override { return GeneralTimerCategory::UnitConstruction; }
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
 
 protected:
     void RefreshDataInTrainingState(const BuildingUnitTrainingStateData& state) override;
     void RefreshDataInIdleState() override;
 
 private:
+    void GoTo();
+
     Ref<StringModel> m_descriptionModel;
     Ref<BoolModel> m_freeRushModel;
     Ref<StringModel> m_templateModel;
@@ -68,13 +69,13 @@ public:
     bool IsFreeRushAvailable() const override { return false; }
     int64_t ExpiryTimestamp() const override { return m_timerModel->EndTimestamp(); }
     GeneralTimerCategory TimerCategory() const override { return GeneralTimerCategory::UnitRepair; }
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
     void ConfigureProxyToBoundedTimer(ProxyModel& proxy);
 
 protected:
     void OnDispose() override;
 
 private:
+    void RushConsumable();
     void SetDescription(const Ref<RepairableItemStackListEntryData>& repairStack);
 
     WeakRef<IServiceContext> m_services;

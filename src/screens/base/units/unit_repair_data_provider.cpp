@@ -43,6 +43,7 @@ String Number(int64_t value) {
 UnitRepairModelListEntry::UnitRepairModelListEntry(IServiceContext& services, String collectionName,
                                                    const Ref<RuntimeEntity>& repairBuilding, String slotId)
     : EntityListenerModel(services, std::move(collectionName)), m_slotId(std::move(slotId)) {
+    HandleAction("RushConsumable", Bind(this, &UnitRepairModelListEntry::RushConsumable));
     AddModel(services.GetProvider<ISharedModelService>()->GetEmptyUnitClassModelProxy("ShipClass"));
     m_nameModel = Add<StringModel>("Name", "");
     m_percentModel = Add<StringModel>("Percent", "0");
@@ -193,8 +194,7 @@ void UnitRepairModelListEntry::ConfigureProxyToFreeRush(ProxyModel& proxy) {
     Services.Lock()->GetProvider<ISharedModelService>()->GetConstantBoolModel(false, Ref(&proxy));
 }
 
-bool UnitRepairModelListEntry::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName != "RushConsumable") return EntityListenerModel::TryDefaultActionHandling(actionName, actionParams);
+void UnitRepairModelListEntry::RushConsumable() {
     auto context = Make<InventoryStoreData>();
     context->SelectedEntity = Entity();
     context->SelectedEntityType = ConsumableTargetEntityType::Building;
@@ -205,7 +205,6 @@ bool UnitRepairModelListEntry::TryDefaultActionHandling(std::string_view actionN
     const auto navigation = Services.Lock()->GetProvider<INavigationService>();
     navigation->PropertyBlock()->SetProperty(StoreConstants::StoreDataProperty, context);
     navigation->HandleNavigationRequest(StoreConstants::OpenInventory);
-    return true;
 }
 
 void UnitRepairModelListEntry::OnDispose() {

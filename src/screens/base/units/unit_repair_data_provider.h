@@ -1,12 +1,12 @@
 #pragma once
 
 #include "components/forward.h"
-#include "screens/shared/store/inventory_store_data.h"
-#include "screens/shared/world/entity_model.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/timer_models.h"
+#include "screens/shared/store/inventory_store_data.h"
+#include "screens/shared/world/entity_model.h"
 
 namespace Brask {
 
@@ -40,7 +40,6 @@ public:
     /// Repairs never finish for free here.
     void ConfigureProxyToFreeRush(ProxyModel& proxy) override;
     void HandleInstantRush() override {}
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
 
     Event<> RepairComplete;
 
@@ -49,6 +48,7 @@ protected:
     void OnDispose() override;
 
 private:
+    void RushConsumable();
     void ClearModels();
     void OnRepairBuildingsChanged(const Ref<RuntimeEntity>& building);
     void UpdateCurrentlyRepairing();

@@ -32,7 +32,10 @@ constexpr const char* ShipConstructionRush = "ship_construction_rush";
 }  // namespace
 
 UnitTrainingQueueBasicModel::UnitTrainingQueueBasicModel(IServiceContext& services, String collectionName)
-    : EntityListenerModel(services, std::move(collectionName)) {}
+    : EntityListenerModel(services, std::move(collectionName)) {
+    HandleAction("Rush", Bind(this, &UnitTrainingQueueBasicModel::OnCrystalRushPressed));
+    HandleAction("RushConsumable", Bind(this, &UnitTrainingQueueBasicModel::OpenTimeBoostStore));
+}
 
 bool UnitTrainingQueueBasicModel::IsTrainingStateValid(const Ref<BuildingUnitTrainingStateData>& state) {
     return state && state->Stack && !state->Stack->Unit.IsNullOrEmpty() && state->ProgressState;
@@ -147,18 +150,6 @@ void UnitTrainingQueueBasicModel::ConfigureProxyToBoundedTimer(ProxyModel& proxy
 
 void UnitTrainingQueueBasicModel::ConfigureProxyToFreeRush(ProxyModel& proxy) {
     Services.Lock()->GetProvider<ISharedModelService>()->GetConstantBoolModel(false, Ref(&proxy));
-}
-
-bool UnitTrainingQueueBasicModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName == "Rush") {
-        OnCrystalRushPressed();
-        return true;
-    }
-    if (actionName == "RushConsumable") {
-        OpenTimeBoostStore();
-        return true;
-    }
-    return EntityListenerModel::TryDefaultActionHandling(actionName, actionParams);
 }
 
 void UnitTrainingQueueBasicModel::OpenTimeBoostStore() {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "components/forward.h"
+#include "foundation/binding/models/timer_models.h"
 #include "screens/shared/store/inventory_store_data.h"
 #include "screens/shared/world/entity_model.h"
-#include "foundation/binding/models/timer_models.h"
 
 namespace Brask {
 
@@ -34,8 +34,6 @@ public:
     /// Training never finishes for free.
     void ConfigureProxyToFreeRush(ProxyModel& proxy) override;
     void HandleInstantRush() override {}
-
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
 
     /// At the end of every recomputation.
     Event<> UnitTrainingUpdated;

@@ -66,6 +66,7 @@ int RallyFleetDetailShipClassModel::Compare(const Ref<ModelBase>& left, const Re
 
 RallyFleetDetailsTooltipModel::RallyFleetDetailsTooltipModel(IServiceContext& services)
     : NamedModelCollection(MODEL_NAME), m_services(&services) {
+    HandleAction("TooltipOpen", Bind(this, &RallyFleetDetailsTooltipModel::OnTooltipOpened));
     const auto sorting = services.GetProvider<ISharedConstantsService>()->GetCreateFleetSorting();
     if (sorting && sorting->SortingWhenRallyDetails) m_sortingOrder = sorting->SortingWhenRallyDetails->Order;
 }
@@ -136,13 +137,6 @@ void RallyFleetDetailsTooltipModel::GetDetailsResponseHandler(const Ref<UnitStac
     if (!answer) return;
     AddFleet(*answer);
     m_isLoadingModel->SetValue(false);
-}
-
-bool RallyFleetDetailsTooltipModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName != TOOLTIP_OPEN_ACTION)
-        return NamedModelCollection::TryDefaultActionHandling(actionName, actionParams);
-    OnTooltipOpened();
-    return true;
 }
 
 }  // namespace Brask

@@ -2,12 +2,12 @@
 
 #include "components/enums.h"
 #include "components/forward.h"
-#include "foundation/entity/runtime_entity_ref.h"
-#include "foundation/service_context.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "foundation/entity/runtime_entity_ref.h"
+#include "foundation/service_context.h"
 
 namespace Brask {
 
@@ -61,7 +61,6 @@ public:
     void SetEntities(std::vector<RuntimeEntityRef> fleets) { m_fleets = std::move(fleets); }
     void SetStrength(int strength) { m_strengthModel->SetValue(strength); }
     void OnTooltipOpened();
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
 
     /// Orders class rows; throws for anything but two class rows, and for a class the order leaves out.
     int Compare(const Ref<ModelBase>& left, const Ref<ModelBase>& right) const;

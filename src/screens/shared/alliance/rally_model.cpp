@@ -82,6 +82,10 @@ void RallyFleetTotalsModel::SetData(const Ref<RallyFleetTotalsData>& totals) {
 // RallyModel
 
 RallyModel::RallyModel(IServiceContext& services, String name) : EntityModel(services, std::move(name)) {
+    HandleAction("Disband", Bind(this, &RallyModel::Disband));
+    HandleAction("Join", Bind(this, &RallyModel::Join));
+    HandleAction("ViewDetails", Bind(this, &RallyModel::ViewDetails));
+    HandleAction("StartRally", Bind(this, &RallyModel::StartRally));
     m_sharedModelService = services.GetProvider<ISharedModelService>();
     m_sharedConstantsService = services.TryGetServiceProvider<ISharedConstantsService>();
     m_inventoryService = services.TryGetServiceProvider<IInventoryService>();
@@ -341,26 +345,29 @@ void RallyModel::UnwatchFleets() {
     m_initializedFleetListener = false;
 }
 
-bool RallyModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    const bool isRallyAction = actionName == DISBAND_ACTION || actionName == JOIN_ACTION ||
-                               actionName == VIEW_DETAILS_ACTION || actionName == START_RALLY_ACTION;
-    if (!isRallyAction) return EntityModel::TryDefaultActionHandling(actionName, actionParams);
+ActionResult RallyModel::Disband(const DataAction&) {
     const auto rally = Entity();
-    if (!rally) return false;
+    if (!rally) return ActionResult::NotHandled;
     auto& services = *Services.Lock();
-    const String rallyId = rally->UniqueId().Id();
-    if (actionName == DISBAND_ACTION) {
-        services.GetProvider<IRallyRequestsService>()->CancelRally(rallyId);
-        services.GetProvider<INavigationService>()->HandleNavigationRequest("global_menu_close");
-    } else if (actionName == START_RALLY_ACTION) {
-        services.GetProvider<IRallyRequestsService>()->LaunchRally(rallyId);
-    } else {
-        const auto navigation = services.GetProvider<INavigationService>();
-        navigation->PropertyBlock()->SetProperty(SELECTED_RALLY_PROPERTY, rallyId);
-        navigation->HandleNavigationRequest(
-            String(actionName == JOIN_ACTION ? "open_global_send_fleet" : "view_rally_details"));
-    }
-    return true;
+    services.GetProvider<IRallyRequestsService>()->CancelRally(rally->UniqueId().Id());
+    services.GetProvider<INavigationService>()->HandleNavigationRequest("global_menu_close");
+    return ActionResult::Handled;
+}
+
+ActionResult RallyModel::StartRally(const DataAction&) {
+    const auto rally = Entity();
+    if (!rally) return ActionResult::NotHandled;
+    Services->GetProvider<IRallyRequestsService>()->LaunchRally(rally->UniqueId().Id());
+    return ActionResult::Handled;
+}
+
+ActionResult RallyModel::ShowRally(const char* transition) {
+    const auto rally = Entity();
+    if (!rally) return ActionResult::NotHandled;
+    const auto navigation = Services->GetProvider<INavigationService>();
+    navigation->PropertyBlock()->SetProperty(SELECTED_RALLY_PROPERTY, rally->UniqueId().Id());
+    navigation->HandleNavigationRequest(String(transition));
+    return ActionResult::Handled;
 }
 
 }  // namespace Brask

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "components/forward.h"
-#include "foundation/entity/runtime_entity.h"
-#include "screens/shared/world/entity_model.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "foundation/entity/runtime_entity.h"
+#include "screens/shared/world/entity_model.h"
 
 namespace Brask {
 
@@ -52,7 +52,6 @@ public:
     /// The fleet figures only, from the rally's current summary.
     void UpdateFleetValues();
     void OnRallyListUpdated(const EntityList& rallies);
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
 
 protected:
     void PostConstruct() override;
@@ -70,6 +69,14 @@ private:
     private:
         WeakRef<RallyModel> m_rallyModel;
     };
+
+    // The buttons of the rally; each is left untaken while the model shows no rally.
+    ActionResult Disband(const DataAction& action);
+    ActionResult StartRally(const DataAction& action);
+    ActionResult Join(const DataAction&) { return ShowRally("open_global_send_fleet"); }
+    ActionResult ViewDetails(const DataAction&) { return ShowRally("view_rally_details"); }
+    /// Opens the screen with the rally as the selected one.
+    ActionResult ShowRally(const char* transition);
 
     void UpdateRallyInformation(const RallySummaryData& summary);
     void UpdateFleetList(const RallySummaryData& summary);

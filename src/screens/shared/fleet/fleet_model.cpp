@@ -108,6 +108,10 @@ FleetModel::FleetModel(IServiceContext& services, String name) : EntityModel(ser
     if (const auto application = services.TryGetServiceProvider<IApplicationManager>()) {
         m_subscriptions.Add(application->OnUpdate, Bind(this, &FleetModel::OnUpdate));
     }
+    HandleAction("Rush", Bind(this, &FleetModel::Rush));
+    HandleAction("ViewRallyDetails", Bind(this, &FleetModel::ViewRallyDetails));
+    HandleAction("TooltipOpen", Bind(this, &FleetModel::OpenTooltip));
+    HandleAction("Retreat", Bind(this, &FleetModel::Retreat));
 }
 
 bool FleetModel::IsPlayerOwned(const Ref<RuntimeEntity>& entity) {
@@ -438,30 +442,21 @@ void FleetModel::Rush() {
     OpenInventoryStore(services, Entity(), ConsumableTargetEntityType::Fleet, "category_fleets", {"fleet_rush"});
 }
 
-bool FleetModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName == RushAction) {
-        Rush();
-        return true;
-    }
-    if (actionName == "ViewRallyDetails") {
-        const auto fleet = Entity();
-        const auto summary = fleet ? fleet->Current<FleetSummaryData>() : nullptr;
-        if (summary && !summary->Rally.IsEmpty()) {
-            const auto navigation = Services.Lock()->GetProvider<INavigationService>();
-            navigation->PropertyBlock()->SetProperty("SelectedRally", summary->Rally.ToString());
-            navigation->HandleNavigationRequest(String("view_rally_details"));
-        }
-        return true;
-    }
-    if (actionName == "TooltipOpen") {
-        m_tooltip->OnOpen();
-        return true;
-    }
-    if (actionName == RetreatAction) {
-        m_recallActionContextManager->StartAsyncOperation();
-        return true;
-    }
-    return EntityModel::TryDefaultActionHandling(actionName, actionParams);
+void FleetModel::ViewRallyDetails() {
+    const auto fleet = Entity();
+    const auto summary = fleet ? fleet->Current<FleetSummaryData>() : nullptr;
+    if (!summary || summary->Rally.IsEmpty()) return;
+    const auto navigation = Services.Lock()->GetProvider<INavigationService>();
+    navigation->PropertyBlock()->SetProperty("SelectedRally", summary->Rally.ToString());
+    navigation->HandleNavigationRequest(String("view_rally_details"));
+}
+
+void FleetModel::OpenTooltip() {
+    m_tooltip->OnOpen();
+}
+
+void FleetModel::Retreat() {
+    m_recallActionContextManager->StartAsyncOperation();
 }
 
 void FleetModel::OnDispose() {
@@ -482,6 +477,11 @@ FleetGroupModel::FleetGroupModel(IServiceContext& services, String name) : Entit
     m_fleetCount = Add<IntModel>("FleetCount", 0);
     m_strength = Add<UnitClassStrengthModel>("FleetStrength");
     m_tooltip = AddModel(Make<PlayerInteractionTooltipModel>(services, "Tooltip"));
+    HandleAction("TooltipOpen", Bind(this, &FleetGroupModel::OpenTooltip));
+}
+
+void FleetGroupModel::OpenTooltip() {
+    m_tooltip->OnOpen();
 }
 
 void FleetGroupModel::UpdateInternalModels() {
@@ -514,14 +514,6 @@ void FleetGroupModel::UpdateInternalModels() {
     } else {
         m_strength->ClearValue();
     }
-}
-
-bool FleetGroupModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName == "TooltipOpen") {
-        m_tooltip->OnOpen();
-        return true;
-    }
-    return EntityModel::TryDefaultActionHandling(actionName, actionParams);
 }
 
 }  // namespace Brask

@@ -48,8 +48,6 @@ public:
     bool IsTooCloseToRush(int64_t timeRemaining) const;
     bool IsInGalaxyMap();
 
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
-
 protected:
     void UpdateInternalModels() override;
     void OnDispose() override;
@@ -66,6 +64,9 @@ private:
     void TriggerRecallRequest(const Ref<AsyncDataActionContextManager>& manager);
     ActionContextValue CalculateRecallActionContextValue(bool isWaiting);
     void Rush();
+    void ViewRallyDetails();
+    void OpenTooltip();
+    void Retreat();
     int64_t Now() const;
     IInventoryService& Inventory() const;
 
@@ -120,12 +121,12 @@ class FleetGroupModel : public EntityModel {
 public:
     FleetGroupModel(IServiceContext& services, String name);
 
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
-
 protected:
     void UpdateInternalModels() override;
 
 private:
+    void OpenTooltip();
+
     Ref<ISharedModelService> m_sharedModelService;
     Ref<LongModel> m_arrivalTime;
     Ref<ProxyModel> m_mainPlayer;

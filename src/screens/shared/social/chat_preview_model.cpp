@@ -140,7 +140,9 @@ void MutedPlayersModel::OnDispose() {
 // ---- AllianceInteractionTooltipModel
 
 AllianceInteractionTooltipModel::AllianceInteractionTooltipModel(IServiceContext& services)
-    : NamedModelCollection("Tooltip"), m_services(&services) {}
+    : NamedModelCollection("Tooltip"), m_services(&services) {
+    HandleAction("ViewAlliance", Bind(this, &AllianceInteractionTooltipModel::ViewAlliance));
+}
 
 void AllianceInteractionTooltipModel::SetAllianceId(const EntityId& allianceId) {
     m_allianceId = allianceId;
@@ -148,20 +150,11 @@ void AllianceInteractionTooltipModel::SetAllianceId(const EntityId& allianceId) 
                           allianceId.IsEmpty() ? ActionContextValue::Invalid : ActionContextValue::Valid);
 }
 
-bool AllianceInteractionTooltipModel::TryDefaultActionHandling(std::string_view actionName,
-                                                               const Values& actionParams) {
-    return HandleInteraction(*m_services.Lock(), actionName, m_allianceId) ||
-           NamedModelCollection::TryDefaultActionHandling(actionName, actionParams);
-}
-
-bool AllianceInteractionTooltipModel::HandleInteraction(IServiceContext& services, std::string_view actionName,
-                                                        const EntityId& allianceId) {
-    if (actionName != "ViewAlliance") return false;
-    if (allianceId.IsEmpty()) return true;
-    const auto navigation = services.GetProvider<INavigationService>();
-    if (const auto& block = navigation->PropertyBlock()) block->SetProperty("CurrentAlliance", allianceId.Id());
+void AllianceInteractionTooltipModel::ViewAlliance() {
+    if (m_allianceId.IsEmpty()) return;
+    const auto navigation = m_services.Lock()->GetProvider<INavigationService>();
+    if (const auto& block = navigation->PropertyBlock()) block->SetProperty("CurrentAlliance", m_allianceId.Id());
     navigation->HandleNavigationRequest("open_alliances_info");
-    return true;
 }
 
 }  // namespace Brask

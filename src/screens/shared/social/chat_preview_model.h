@@ -71,10 +71,10 @@ public:
     explicit AllianceInteractionTooltipModel(IServiceContext& services);
 
     void SetAllianceId(const EntityId& allianceId);
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
-    static bool HandleInteraction(IServiceContext& services, std::string_view actionName, const EntityId& allianceId);
 
 private:
+    void ViewAlliance();
+
     WeakRef<IServiceContext> m_services;
     EntityId m_allianceId;
 };

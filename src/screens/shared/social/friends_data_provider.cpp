@@ -69,26 +69,33 @@ void SocialFriendRequestModel::OnFailed(const Ref<FriendsError>& error) {
     SetButtons(ActionContextValue::Valid);
 }
 
-bool SocialFriendRequestModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
+SocialFriendRequestModel::SocialFriendRequestModel(String name, const Ref<Friend>& friendRecord,
+                                                   IServiceContext& services)
+    : SocialFriendModel(std::move(name), friendRecord, services) {
+    HandleAction("FriendsAcceptInvite", Bind(this, &SocialFriendRequestModel::Accept));
+    HandleAction("FriendsDeclineInvite", Bind(this, &SocialFriendRequestModel::Decline));
+}
+
+void SocialFriendRequestModel::Accept() {
+    const auto friends = m_services.Lock()->GetProvider<IFriendService>();
+    SetButtons(ActionContextValue::Spinning);
+    friends->AcceptInvitation(m_personaId, nullptr,
+                              [self = Ref(this)](const Ref<FriendsError>& error) { self->OnFailed(error); });
+}
+
+void SocialFriendRequestModel::Decline() {
     auto& services = *m_services.Lock();
     const auto friends = services.GetProvider<IFriendService>();
-    const auto onError = [self = Ref(this)](const Ref<FriendsError>& error) { self->OnFailed(error); };
-    if (actionName == "FriendsAcceptInvite") {
-        SetButtons(ActionContextValue::Spinning);
-        friends->AcceptInvitation(m_personaId, nullptr, onError);
-        return true;
-    }
-    if (actionName == "FriendsDeclineInvite") {
-        SetButtons(ActionContextValue::Spinning);
-        // The chat screen's decline asks with the same title and body.
-        PopupUtils::ShowConfirmPopup(
-            services,
-            [self = Ref(this), friends, onError] { friends->DeclineInvitation(self->m_personaId, nullptr, onError); },
-            [self = Ref(this)] { self->SetButtons(ActionContextValue::Valid); }, SocialFriendModel::DeclineBody,
-            SocialFriendModel::DeclineTitle, {Value(DisplayName())});
-        return true;
-    }
-    return SocialFriendModel::TryDefaultActionHandling(actionName, actionParams);
+    SetButtons(ActionContextValue::Spinning);
+    // The chat screen's decline asks with the same title and body.
+    PopupUtils::ShowConfirmPopup(
+        services,
+        [self = Ref(this), friends] {
+            friends->DeclineInvitation(self->m_personaId, nullptr,
+                                       [self](const Ref<FriendsError>& error) { self->OnFailed(error); });
+        },
+        [self = Ref(this)] { self->SetButtons(ActionContextValue::Valid); }, SocialFriendModel::DeclineBody,
+        SocialFriendModel::DeclineTitle, {Value(DisplayName())});
 }
 
 // ---- FriendsDataProvider

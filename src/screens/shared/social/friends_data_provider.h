@@ -41,11 +41,11 @@ protected:
 /// An invitation: a friend row that accepts or declines.
 class SocialFriendRequestModel final : public SocialFriendModel {
 public:
-    using SocialFriendModel::SocialFriendModel;
-
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
+    SocialFriendRequestModel(String name, const Ref<Friend>& friendRecord, IServiceContext& services);
 
 private:
+    void Accept();
+    void Decline();
     void SetButtons(ActionContextValue value);
     void OnFailed(const Ref<FriendsError>& error);
 };

@@ -426,14 +426,6 @@ ActionResult TaskCardModel::GoToCard(const DataAction& action) {
     return ActionResult::Handled;
 }
 
-bool TaskCardModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName == "Goto") {
-        OnGoTo(Ref<TaskCardModel>(this));
-        return true;
-    }
-    return NamedModelCollection::TryDefaultActionHandling(actionName, actionParams);
-}
-
 void TaskCardModel::OnGoTo(const Ref<TaskCardModel>& card) {
     const auto services = m_servies.Lock();
     if (!services) return;

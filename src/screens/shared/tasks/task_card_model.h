@@ -4,11 +4,11 @@
 #include <random>
 
 #include "components/forward.h"
-#include "foundation/entity/runtime_entity_ref.h"
-#include "screens/shared/world/entity_model.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
+#include "foundation/entity/runtime_entity_ref.h"
+#include "screens/shared/world/entity_model.h"
 
 namespace Brask {
 
@@ -39,8 +39,8 @@ public:
 /// The objective of one job: what it asks for, how far it has come, and where to go to do it.
 class JobObjectiveModel final : public EntityListenerModel {
 public:
-    JobObjectiveModel(String name, IServiceContext& services, String jobTemplate,
-                      const Ref<RuntimeEntity>& jobEntity, std::optional<CachedDynamicRules> cachedDynamicRules);
+    JobObjectiveModel(String name, IServiceContext& services, String jobTemplate, const Ref<RuntimeEntity>& jobEntity,
+                      std::optional<CachedDynamicRules> cachedDynamicRules);
 
     void UpdateData(const String& templateName, const Ref<RuntimeEntity>& entity);
     const String& JobTemplate() const { return m_jobTemplate; }
@@ -104,13 +104,12 @@ public:
     bool CollectButtonPressed = false;
 
 protected:
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
     void OnDispose() override;
 
 private:
     void UpdateDefinitionData();
     void OnGoTo(const Ref<TaskCardModel>& card);
-    /// "Goto" on a card among this one's models.
+    /// "Goto" on this card, or on a card among its models.
     ActionResult GoToCard(const DataAction& action);
     Ref<JobUpdateData> JobUpdate() const;
 

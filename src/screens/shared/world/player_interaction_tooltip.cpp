@@ -47,6 +47,14 @@ PlayerInteractionTooltipModel::PlayerInteractionTooltipModel(IServiceContext& se
     m_isFromChat = Add<BoolModel>("IsFromChat", false);
     m_hideAlliance = Add<BoolModel>("HideAlliance", false);
     m_playerModel = AddModel(services.GetProvider<ISharedModelService>()->GetEmptyPlayerModelProxy("Player"));
+    using Self = PlayerInteractionTooltipModel;
+    HandleAction("InitiateChat", Interaction(&Self::InitiateChat));
+    HandleAction("SendResources", Interaction(&Self::SendResources));
+    HandleAction("ViewAlliance", Interaction(&Self::ViewAlliance));
+    HandleAction("ViewProfile", Interaction(&Self::ViewProfile));
+    HandleAction("Mute", Interaction(&Self::MutePlayer));
+    HandleAction("Unmute", Interaction(&Self::UnmutePlayer));
+    HandleAction("OpenReportMenu", Bind(this, &Self::OpenReportMenu));
 }
 
 void PlayerInteractionTooltipModel::SetPlayerId(const EntityId& playerId, const EntityId& allianceId,
@@ -108,37 +116,19 @@ Ref<ChatDataProvider> PlayerInteractionTooltipModel::ChatScreen() const {
     return providers ? providers->GetDataProvider<ChatDataProvider>() : nullptr;
 }
 
-bool PlayerInteractionTooltipModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (HandleInteraction(actionName, m_playerId)) {
-        if (const auto services = m_services.Lock()) {
-            if (const auto tooltips = services->TryGetServiceProvider<ITooltipService>())
-                tooltips->DeactivateAllTooltips();
-        }
-        return true;
-    }
-    return NamedModelCollection::TryDefaultActionHandling(actionName, actionParams);
+Action PlayerInteractionTooltipModel::Interaction(void (PlayerInteractionTooltipModel::*act)(const EntityId&)) {
+    return [self = WeakRef(this), act] {
+        const auto tooltip = self.Lock();
+        if (!tooltip) return;
+        (tooltip.Get()->*act)(tooltip->m_playerId);
+        tooltip->CloseTooltips();
+    };
 }
 
-bool PlayerInteractionTooltipModel::HandleInteraction(std::string_view actionName, const EntityId& playerId) {
-    const Ref self(this);
-    if (actionName == "InitiateChat") {
-        InitiateChat(playerId);
-    } else if (actionName == "SendResources") {
-        SendResources(playerId);
-    } else if (actionName == ViewAllianceAction) {
-        ViewAlliance(playerId);
-    } else if (actionName == "ViewProfile") {
-        ViewProfile(playerId);
-    } else if (actionName == "Mute") {
-        MutePlayer(playerId);
-    } else if (actionName == "Unmute") {
-        UnmutePlayer(playerId);
-    } else if (actionName == "OpenReportMenu") {
-        OnReportPopup();
-    } else {
-        return false;
-    }
-    return true;
+void PlayerInteractionTooltipModel::CloseTooltips() {
+    const auto services = m_services.Lock();
+    if (const auto tooltips = services ? services->TryGetServiceProvider<ITooltipService>() : nullptr)
+        tooltips->DeactivateAllTooltips();
 }
 
 void PlayerInteractionTooltipModel::InitiateChat(const EntityId& playerId) {

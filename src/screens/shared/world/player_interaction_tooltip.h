@@ -28,8 +28,6 @@ public:
     /// Re-evaluates whether resources may be sent, as the tooltip opens.
     void OnOpen() { UpdateButtonVisibility(); }
 
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
-
     /// The id of the alliance that the player's "Alliance" refers to; the empty id for none.
     static EntityId AllianceIdOf(const Ref<PlayerModel>& player);
     static EntityId AllianceIdOf(const Ref<ProxyModel>& playerProxy);
@@ -45,7 +43,9 @@ protected:
     void OnDispose() override;
 
 private:
-    bool HandleInteraction(std::string_view actionName, const EntityId& playerId);
+    /// The handler of a button that acts on the player shown, and then closes the tooltips.
+    Action Interaction(void (PlayerInteractionTooltipModel::*act)(const EntityId& playerId));
+    void CloseTooltips();
     void UpdateButtonVisibility();
     void GetRecentChatMessages();
     void InitiateChat(const EntityId& playerId);
@@ -55,6 +55,10 @@ private:
     void MutePlayer(const EntityId& playerId);
     void UnmutePlayer(const EntityId& playerId);
     void OnReportPopup();
+    void OpenReportMenu() {
+        OnReportPopup();
+        CloseTooltips();
+    }
     void RegisterReportContentHandler();
     void UnRegisterReportContentHandler();
     void ReportPlayer(std::string_view actionName, const Values& actionParams);

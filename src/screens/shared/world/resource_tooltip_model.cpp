@@ -33,6 +33,7 @@ constexpr const char* ConsumableCountKey = "ConsumableInventoryCount";
 ResourceTooltipModel::ResourceTooltipModel(IServiceContext& services, String modelName,
                                            Ref<IEntityTemplate> resourceTemplate)
     : NamedModelCollection(std::move(modelName)), m_services(&services), m_template(std::move(resourceTemplate)) {
+    HandleAction("GetResources", Bind(this, &ResourceTooltipModel::GetResources));
     m_resourceTitle = Add<StringModel>("Title", "");
     m_resourceImage = Add<UIDisplayDataImageModel>("Image");
     m_currentResourceAmount = Add<LongModel>("CapacityUsed", 0);
@@ -153,10 +154,9 @@ void ResourceTooltipModel::BuffsUpdated(const PropertyChangedEventArgs&) {
     m_hasConsumableBuff->SetValue(consumable);
 }
 
-bool ResourceTooltipModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName != "GetResources") return NamedModelCollection::TryDefaultActionHandling(actionName, actionParams);
+void ResourceTooltipModel::GetResources() {
     const auto services = m_services.Lock();
-    if (!services || !m_template) return true;
+    if (!services || !m_template) return;
     const auto navigation = services->GetProvider<INavigationService>();
     const auto item = m_template->Current<ItemDefinitionData>();
     if (item && item->ItemType == ItemType::PremiumCurrency) {
@@ -170,7 +170,6 @@ bool ResourceTooltipModel::TryDefaultActionHandling(std::string_view actionName,
         navigation->HandleNavigationRequest(StoreConstants::OpenInventory);
     }
     if (const auto tooltips = services->TryGetServiceProvider<ITooltipService>()) tooltips->DeactivateAllTooltips();
-    return true;
 }
 
 void ResourceTooltipModel::OnDispose() {

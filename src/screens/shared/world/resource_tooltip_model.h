@@ -20,7 +20,6 @@ public:
     ResourceTooltipModel(IServiceContext& services, String modelName, Ref<IEntityTemplate> resourceTemplate);
 
     Ref<ModelBase> GetModel(std::string_view modelName) override;
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
 
     /// Recomputes amount, capacity, rates and the buff list.
     void OnResourceUpdated(const Ref<IEntityTemplate>& resourceTemplate);
@@ -29,6 +28,7 @@ protected:
     void OnDispose() override;
 
 private:
+    void GetResources();
     void OnItemGenerationRateChange(const String& resource);
     void UpdateConsumableInventoryCountModel();
     void BuffsUpdated(const PropertyChangedEventArgs& eventArgs);

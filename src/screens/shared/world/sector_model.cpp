@@ -89,6 +89,7 @@ void SectorTierDisplayModel::SetImage(UIDisplayDataImageModel& image, const Ref<
 }
 
 SectorModel::SectorModel(IServiceContext& services, String name) : EntityModel(services, std::move(name)) {
+    HandleAction("Goto", Bind(this, &SectorModel::GoTo));
     m_titleModel = Add<PlayerTitleModel>("Title");
     m_capitalModel = Add<ProxyModel>("Capital");
     m_capitalDisplayDataModel = Add<UIDisplayDataModel>("CapitalDisplayData");
@@ -382,17 +383,16 @@ void SectorModel::OnRallyListUpdated(const EntityList& rallies) {
     m_rallyCountModel->SetValue(count);
 }
 
-bool SectorModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName != GOTO_ACTION) return EntityModel::TryDefaultActionHandling(actionName, actionParams);
+ActionResult SectorModel::GoTo(const DataAction&) {
     const auto sector = Entity();
     const auto fields = DisplaySource(DataOf<UIDisplayData>(sector)).DisplayFields;
-    if (!fields) return false;
+    if (!fields) return ActionResult::NotHandled;
     const auto localization = Services->GetProvider<ILocalizationService>();
     const auto name = localization->Translate(fields->DisplayName);
     GoToUtils::GoToSectorWithConfirmation(*Services.Lock(), sector->UniqueId().Id(),
                                           localization->Translate("txt_governance_goto_sector_confirm_title", {name}),
                                           localization->Translate("txt_governance_goto_sector_confirm_body", {name}));
-    return true;
+    return ActionResult::Handled;
 }
 
 }  // namespace Brask

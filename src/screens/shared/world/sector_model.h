@@ -50,8 +50,6 @@ public:
 
     SectorModel(IServiceContext& services, String name);
 
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
-
     /// Whether the sector's conflict UI is shown; the first-session guide switches it.
     bool ShowUI() const;
     void SetShowUI(bool show);
@@ -63,6 +61,8 @@ protected:
     void OnDispose() override;
 
 private:
+    /// Asks before it goes to the sector; left untaken while the sector has no name to ask with.
+    ActionResult GoTo(const DataAction& action);
     void UpdateCapitalPlanetData(const Ref<RuntimeEntity>& sector);
     void UpdateIsHome();
     void UpdateIsRemoteDeployment();

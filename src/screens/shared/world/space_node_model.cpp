@@ -51,6 +51,7 @@ SpaceNodeModel::SpaceNodeModel(IServiceContext& services, String name, const Ref
       m_emptySectorModel(emptySectorModel),
       m_pveFleetModel(
           AddModel(Make<ActivityViewPVEFleetModel>(services, String("PVEFleet"), emptySectorModel != nullptr))) {
+    HandleAction("Goto", Bind(this, &SpaceNodeModel::GoTo));
     if (const auto entities = services.EntityManager())
         m_rallyListProcessor = entities->GetProcessor<RallyListProcessor>();
     BuildFactionCollections();
@@ -209,14 +210,12 @@ void SpaceNodeModel::UpdateConflictPoints(const Ref<RuntimeEntity>& node) {
     m_conflictPointsTotalModel->SetValue(battle->ConflictPointsTotal);
 }
 
-bool SpaceNodeModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
-    if (actionName != GOTO_ACTION) return EntityModel::TryDefaultActionHandling(actionName, actionParams);
-    // Without the node's summary or the sector's name there is nowhere to go, so the action is left unhandled.
+ActionResult SpaceNodeModel::GoTo(const DataAction&) {
     const auto node = Entity();
     const auto summary = DataOf<SpaceNodeSummaryData>(node);
     const auto sector = summary ? summary->Sector.Value(*Services->EntityManager()) : nullptr;
     const auto sectorFields = DisplaySource(DataOf<UIDisplayData>(sector)).DisplayFields;
-    if (!sectorFields) return false;
+    if (!sectorFields) return ActionResult::NotHandled;
     const auto localization = Services->GetProvider<ILocalizationService>();
     const auto nodeFields = DisplaySource(DataOf<UIDisplayData>(node)).DisplayFields;
     const Values names{nodeFields ? localization->Translate(nodeFields->DisplayName) : String(""),
@@ -224,7 +223,7 @@ bool SpaceNodeModel::TryDefaultActionHandling(std::string_view actionName, const
     GoToUtils::GoToSpaceNodeWithConfirmation(*Services.Lock(), sector->UniqueId().Id(), node->UniqueId().Id(),
                                              localization->Translate("txt_governance_goto_planet_confirm_title", names),
                                              localization->Translate("txt_governance_goto_planet_confirm_body", names));
-    return true;
+    return ActionResult::Handled;
 }
 
 AsteroidSpaceNodeModel::AsteroidSpaceNodeModel(IServiceContext& services, String name,

@@ -33,7 +33,6 @@ public:
     /// Set by the sector's conflict model; the node itself only clears them.
     void UpdateIsBeachhead(bool isBeachhead);
     void UpdateIsRemoteDeploymentAllowed(bool isAllowed);
-    bool TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) override;
 
 protected:
     void UpdateInternalModels() override;
@@ -47,6 +46,9 @@ protected:
     Ref<ModelBase> m_emptySectorModel;
 
 private:
+    /// Asks before it goes to the node. Without the node's summary or the sector's name there is nowhere to go, so
+    /// the action is left untaken.
+    ActionResult GoTo(const DataAction& action);
     void BuildFactionCollections();
 
     std::vector<Ref<RuntimeEntity>> m_stationedPlayerFleets;

@@ -45,7 +45,7 @@ LoginService::LoginService(IServiceContext& services, Ref<PlayerRequests> player
     : m_services(&services),
       m_authService(services.GetProvider<IAuthService>()),
       m_playerRequests(std::move(playerRequests)) {
-    IApplicationManager::Instance()->OnPause += Bind(this, &LoginService::OnPause);
+    services.GetProvider<IApplicationManager>()->OnPause += Bind(this, &LoginService::OnPause);
 }
 
 void LoginService::CreateAccountLocally(const String& playerName, const String& faction) {

@@ -59,4 +59,11 @@ Ref<ItemWithAmountData> RushUtils::GetRushItemWithAmountData(IServiceContext& se
     return cost;
 }
 
+float RushUtils::RemainingShare(int64_t remainingSeconds, int64_t durationSeconds) {
+    if (remainingSeconds <= 0) return 0.0f;
+    if (durationSeconds <= 0 || durationSeconds <= remainingSeconds) return 1.0f;
+    const float duration = static_cast<float>(durationSeconds);
+    return 1.0f - (duration - static_cast<float>(remainingSeconds)) / duration;
+}
+
 }  // namespace Brask

@@ -63,6 +63,11 @@ Ref<ItemWithAmountData> GetRushItemWithAmountData(
     const Ref<ItemWithAmountData>& rushCostItem = NO_CUSTOM_RUSH_COST_ITEM_AMOUNT,
     float rushCostItemPercentToUse = NO_CUSTOM_RUSH_COST_ITEM_PERCENT);
 
+/// The fraction of a fixed price that work still to run pays, from its whole seconds left of its whole duration: none
+/// once nothing is left, all of it while the duration is unknown or no longer than what is left. The screens and the
+/// server both price a running job's rush by it, so that what a card shows is what a rush takes.
+float RemainingShare(int64_t remainingSeconds, int64_t durationSeconds);
+
 }  // namespace RushUtils
 
 }  // namespace Brask

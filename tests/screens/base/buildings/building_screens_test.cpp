@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "foundation/binding/action_context.h"
 #include "foundation/entity/framework_data.h"
 #include "screens/base/buildings/building_info_providers.h"
 #include "screens/base/buildings/building_model.h"
@@ -7,7 +8,6 @@
 #include "screens/base/buildings/building_upgrade_data_provider.h"
 #include "screens/base/buildings/requirement_model.h"
 #include "screens/base/buildings/selected_building_providers.h"
-#include "foundation/binding/action_context.h"
 
 namespace Brask {
 namespace {
@@ -136,6 +136,26 @@ TEST_F(BuildingScreens, APaidRushAsksFirstAndCancelsTheNoteOnlyWhenItIsSent) {
 
     screen->HandleDataAction(UIDataKey("BuildingUpgrade"), "Instant");
     EXPECT_EQ(Requests->Sent.back(), "upgrade v instant") << "no question once the player said so";
+    screen->Dispose();
+}
+
+TEST_F(BuildingScreens, ARushThatCostsNothingGoesWithoutAQuestionAndTheStoreRushesNothingElse) {
+    Time->Millis = 0;
+    const auto vault = Building("v", "vault", 1);
+    vault->AddData(Upgrading(0, 100'000));
+    Store()->Update();
+    Selection->SetSelectedEntity(vault);
+    const auto screen = Open<BuildingUpgradeDataProvider>();
+    EXPECT_FALSE(screen->Model()->TryInstantRush()) << "the store's instant rush is only for a free one";
+    EXPECT_TRUE(Requests->Sent.empty());
+
+    AdvanceTo(99'500);  // Less than a second is left, which costs nothing.
+    screen->HandleDataAction(UIDataKey("BuildingUpgrade"), "Rush");
+    EXPECT_TRUE(Popups->Open.IsEmpty());
+    EXPECT_FALSE(screen->IsRushPromptOpen());
+    EXPECT_THAT(Requests->Sent, ElementsAre("rush v"));
+    EXPECT_EQ(Context(*screen->Model(), "Rush"), ActionContextValue::Spinning);
+    EXPECT_THAT(Navigation->Requests, ElementsAre("back"));
     screen->Dispose();
 }
 

@@ -7,6 +7,7 @@
 #include "screens/base/timers/building_construction_timers.h"
 #include "screens/base/timers/general_timers_data_provider.h"
 #include "screens/base/timers/research_operation_timers.h"
+#include "support/raise_action.h"
 
 namespace Brask {
 namespace {
@@ -107,7 +108,7 @@ TEST_F(GeneralTimers, TheConstructionQueueIsFreeUntilABuildingStartsAndKeepsItsE
     ASSERT_EQ(source->CurrentModels().size(), 2u);
     EXPECT_EQ(source->CurrentModels()[0], busy) << "a building still under construction keeps its entry";
 
-    EXPECT_TRUE(busy->TryDefaultActionHandling("Rush", {}));
+    EXPECT_TRUE(RaiseAction(busy, "Rush"));
     EXPECT_TRUE(Requests->Sent.empty()) << "a rush that is not free is not sent";
     source->Dispose();
     for (const auto& model : source->CurrentModels()) model->Dispose();
