@@ -273,6 +273,14 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
     SaveScreenshot("create_fleet_empty");
     const auto send = ModelAt<ModelBase>("AssignedUnits")->TryGetOwnActionContext("SendFleet");
     EXPECT_EQ(send->Context(), ActionContextValue::Invalid) << "no ships, no fleet";
+    const auto shown = [](const char* path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    constexpr const char* NoShips = "CreateFleetMenu/CenterElement/FleetStats/NoShipsHint";
+    ASSERT_TRUE(Await([&] { return shown(NoShips); })) << "the dim Send fleet says why" << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(NoShips)->Text(), "Add ships to the fleet to send it.");
+    EXPECT_FALSE(shown("CreateFleetMenu/CenterElement/FleetStats/OverSizeHint"));
     // A test that drives the screen hears of each ship added.
     const auto events = std::make_shared<std::vector<String>>();
     AutomationExchange::Install({.Register = [](const String&, const AutomationHandler&) {},
@@ -287,6 +295,7 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
     EXPECT_EQ(*events, std::vector<String>(3, "UnitAdded"));
     EXPECT_EQ(send->Context(), ActionContextValue::Valid);
     EXPECT_EQ(ModelAt<PrimitiveModel>("Fleet.Size")->AsInt(), 3) << "three fighters; the flagship takes no room";
+    EXPECT_TRUE(Await([&] { return !shown(NoShips); })) << "and no longer once it has ships";
     SaveScreenshot("create_fleet");
     // The rows' counts and buttons stand in columns, whatever the names' lengths.
     std::vector<float> columns;
@@ -648,6 +657,34 @@ TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     EXPECT_EQ(commander->SpentSkillPoints(), 1);
     EXPECT_EQ(registry->GetActionContext("Upgrade")->Context(), ActionContextValue::Invalid) << "no point left";
     EXPECT_EQ(registry->GetActionContext("Reset")->Context(), ActionContextValue::Valid);
+    // The greyed-out Learn says why: no point to spend, and for a node that needs others, which are still short.
+    const auto shown = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    const auto reasons = [&] {
+        std::vector<std::string> lines;
+        for (const auto& text :
+             UiDriver::Find("SkillNodeSelect/BodyContainer")->GetComponentsInChildren<Engine::CanvasText>()) {
+            const std::string path = text->GetSceneObject()->Path().Str();
+            if (shown(path) && (path.ends_with("/NoPointsHint") || path.ends_with("/Unmet")))
+                lines.push_back(text->Text().Str());
+        }
+        return lines;
+    };
+    EXPECT_TRUE(Await([&] {
+        return reasons() ==
+               std::vector<std::string>{"The commander has no skill point to spend; each new level brings one."};
+    })) << fmt::format("{}", fmt::join(reasons(), " | "));
+    const auto spearhead = commander->GetSkillTree("skilltree_assault")->NodeModel("skill_spearhead");
+    registry->TriggerAction("ViewDetails", {String("EntityStoreCommander.Expertise[0].skill_spearhead"), spearhead});
+    EXPECT_TRUE(Await([&] {
+        return reasons() ==
+               std::vector<std::string>{"Needs Firepower at level 2", "Needs Armour at level 1",
+                                        "The commander has no skill point to spend; each new level brings one."};
+    })) << fmt::format("{}", fmt::join(reasons(), " | "));
+    Step(10);
+    SaveScreenshot("skill_node_blocked");
 
     // Back from the node to its tree, from the trees to the commander's profile, which shows the spent point, and out.
     Navigate("global_menu_back");
@@ -722,6 +759,14 @@ TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
     ASSERT_EQ(list->Count(), 5) << "the cantina's levels grant five places";
     EXPECT_TRUE(list->Item(0).CastTo<CommanderListSlotModel>()->Commander()) << "the first holds the commander";
     EXPECT_TRUE(list->Item(2).CastTo<CommanderListSlotModel>()->IsLocked()) << "the third needs level 3";
+    // A locked place says what opens it.
+    constexpr const char* LockedLabel = "CommanderListMenu/Card/Slots/TAFCommanderListSlot_2/Actions/LockedLabel";
+    const auto locked = [&] { return UiDriver::Find<Engine::CanvasText>(LockedLabel)->Text(); };
+    EXPECT_TRUE(Await([&] { return locked() == "Opens at Cantina level 3"; })) << locked();
+    const auto lockedLabel = UiDriver::Find<Engine::CanvasText>(LockedLabel);
+    EXPECT_LE(lockedLabel->PreferredWidth(),
+              lockedLabel->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width)
+        << "on one line";
     const auto freePlace = list->Item(1).CastTo<CommanderListSlotModel>();
     EXPECT_FALSE(freePlace->Commander());
     EXPECT_FALSE(freePlace->IsLocked());

@@ -9,6 +9,7 @@
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/binding/action_context.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/tree_model_collection.h"
 #include "foundation/binding/ui_data_provider.h"
@@ -155,6 +156,35 @@ TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
     };
     TapAction(rowOf(), "StartOperation");
     ASSERT_TRUE(Await([&] { return card->IsInProgress(); })) << Log();
+    // One standard operation runs at a time: another one's greyed-out Start says so.
+    const auto waiting = [&]() -> Ref<OperationEventCardModel> {
+        for (int i = 0; i < events()->Count(); ++i) {
+            const auto row = events()->Item(i).As<OperationEventCardModel>();
+            if (row && row != card && row->Category() == OperationEventCardModel::Categories::Standard) return row;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(Await([&] { return waiting() != nullptr; })) << "another standard operation is on offer";
+    EXPECT_TRUE(Await([&] {
+        return waiting()->TryGetOwnActionContext("StartOperation")->Context() == ActionContextValue::Invalid;
+    }));
+    const auto reasonsShown = [] {
+        std::vector<std::string> shown;
+        for (const auto& row : UiDriver::Find("TasksOperationsMenu/Body/List/Events/Rows")->Children()) {
+            const auto reason = row->FindChild("Actions/StartReason");
+            if (row->ActiveInHierarchy() && reason && reason->ActiveInHierarchy())
+                shown.push_back(reason->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        return shown;
+    };
+    EXPECT_TRUE(Await([&] {
+        const auto shown = reasonsShown();
+        return !shown.empty() && std::ranges::all_of(shown, [](const std::string& text) {
+            return text == "As many operations of this kind run as can at once; start it when one ends.";
+        });
+    })) << fmt::format("{}", fmt::join(reasonsShown(), " | "));
+    Step(10);
+    SaveScreenshot("tasks_operation_running");
 
     const int64_t crystals = Count("crystals");
     ASSERT_TRUE(Await([&] { return !card->HasActiveRequestData(); })) << Log();
