@@ -1,8 +1,10 @@
 #include "devserver/game_backend.h"
 
+#include "components/definitions/constants.h"
 #include "components/messages/chat.h"
 #include "components/messages/players.h"
 #include "core/crypto.h"
+#include "core/numbers.h"
 #include "devserver/game/base_orders.h"
 #include "devserver/game/commander_orders.h"
 #include "devserver/game/conflict_orders.h"
@@ -33,6 +35,7 @@
 #include "server_api/endpoints/sector_endpoint.h"
 #include "server_api/endpoints/space_node_endpoint.h"
 #include "server_api/endpoints/universe_endpoint.h"
+#include "services/game/settings/shared_constants_service.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -136,6 +139,23 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
              }) {
     m_live.DamagedUnitsLanded = [this](const std::string& playerId, const String& unit, int64_t count, int64_t hull) {
         return BaseOrders(m_live, playerId).AdmitForRepair(unit, count, hull);
+    };
+    // A finished research level is reported by a mail, whose toast tells the player at once.
+    m_live.ResearchFinished = [this](const std::string& playerId, const String& skillTree, const String& node,
+                                     int32_t levelIndex) {
+        DevServer::Mail mail;
+        mail.Type = ResearchCompleteMailType;
+        mail.Content["ResearchItemCompleteMail"] = {{"research_skill_tree_id", skillTree},
+                                                    {"research_skill_node_id", node},
+                                                    {"research_skill_node_level_index", levelIndex}};
+        mail.Content["SimpleMail"] = {{"body", "txt_mail_research_complete_body"}, {"localize", true}};
+        mail.CreatedAt = m_live.CurrentTime();
+        const auto settings = m_live.Services().GetProvider<ISharedConstantsService>()->MailSettings();
+        const double expiry = settings && IsSet(settings->DefaultMailExpiryTimeSeconds)
+                                  ? settings->DefaultMailExpiryTimeSeconds
+                                  : 14 * 24 * 3600.0;
+        mail.ExpiresAt = WrappingAdd(mail.CreatedAt, ToLong(expiry * 1000));
+        m_mailboxes.Send(playerId, std::move(mail));
     };
     m_live.BattleEnded = [this](const auto& node, const auto& combat, const auto& unitsBefore) {
         m_reports.Write(node, combat, unitsBefore);

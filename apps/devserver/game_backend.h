@@ -22,6 +22,9 @@ class PlatformBackend;
 /// It takes no locks: use it on the server's thread, and stop the server before it goes.
 class GameBackend {
 public:
+    /// The type of the mail that reports a finished research level.
+    static constexpr const char* ResearchCompleteMailType = "researchItemComplete";
+
     /// Keeps its state in `folder`. `content` is the "server" folder of the packed content.
     GameBackend(const Path& folder, Path content, PlatformBackend& platform);
 

@@ -1,4 +1,6 @@
+#include "components/messages/governance.h"
 #include "devserver/player_fixture.h"
+#include "network/messages/message_parser.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -61,6 +63,29 @@ TEST_F(AllianceOrdersTest, OnlyMembersSeeTheirAllianceAndOnlyTheLeaderActsForIt)
               UpdateAllianceResultData::UpdateAllianceOutcomeEnum::NotLeader);
     EXPECT_EQ(ParseJson(Call("PUT", "/alliance/v2/leave").Body).at("AllianceLeaveOutcome"), "PlayerIsAnAllianceLeader");
     EXPECT_EQ(m_game->Live().FindPlayer("c")->Alliance, String(mine));
+}
+
+TEST_F(AllianceOrdersTest, AFactionBoardBreakdownNamesTheLeaderAndTheVassalsOfAnyPlayer) {
+    const std::string mine = Found(Me(), "KEST");
+    const std::string vassal = Found("c", "CCCC");
+    EXPECT_EQ(m_game->AlliancesOf("c").Pledge(mine)->Status, AllianceOperationStatus::Success);
+    const auto breakdownOf = [&](const std::string& player) {
+        const Response answer = Call("GET", "/factionLeadership/leaderboard/breakdown/" + player);
+        EXPECT_EQ(answer.Status, 200) << player << ": " << answer.Body;
+        return Serializer::Deserialize<Ref<FactionLeadershipEntryBreakdownData>>(answer.Body);
+    };
+    const auto own = breakdownOf(Me());
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(own->PlayerIsAllianceLeader);
+    EXPECT_EQ(own->PlayerSoloScore, 0) << "the board scores nobody";
+    ASSERT_EQ(CountOf(own->VassalAlliances), 1);
+    EXPECT_EQ(own->VassalAlliances[0]->Id, String(vassal));
+    // Another player's, as a profile shows it: one without an alliance leads none and has no vassals.
+    const auto other = breakdownOf("b");
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->PlayerIsAllianceLeader);
+    EXPECT_TRUE(other->VassalAlliances.empty());
+    EXPECT_EQ(Call("GET", "/factionLeadership/leaderboard/breakdown/nobody").Status, 400);
 }
 
 TEST_F(AllianceOrdersTest, PledgesKeepTheCoalitionATreeWithinItsTiers) {

@@ -169,6 +169,29 @@ TEST_F(ResearchLabTest, RushAndInstantPayTheLevelsPriceKeyedUnderTheLevelBefore)
     EXPECT_EQ(Refusal([&](auto& orders) { orders.Rush(*Rush(lab)); }), "The lab is not researching");
 }
 
+TEST_F(ResearchLabTest, EachFinishedLevelIsReportedByAMailAtItsTimeByARushOrAtOnce) {
+    m_game->Live().HoldClock();
+    const String lab = Lab();
+    const auto reports = [&] {
+        std::vector<std::pair<std::string, int64_t>> levels;
+        for (const auto& mail : m_game->Mail().Of(m_playerId)) {
+            if (mail.Type != GameBackend::ResearchCompleteMailType) continue;
+            const Json& research = mail.Content.at("ResearchItemCompleteMail");
+            EXPECT_FALSE(research.at("research_skill_tree_id").get<std::string>().empty());
+            levels.emplace_back(research.at("research_skill_node_id"), research.at("research_skill_node_level_index"));
+        }
+        return levels;
+    };
+    ASSERT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_hull_plating", true)); }), "");
+    ASSERT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_hull_plating")); }), "");
+    EXPECT_EQ(CountOf(reports()), 1) << "a running research is not reported";
+    ASSERT_EQ(Refusal([&](auto& orders) { orders.Rush(*Rush(lab)); }), "");
+    ASSERT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_hull_plating")); }), "");
+    Advance(std::chrono::hours(24));
+    using Level = std::pair<std::string, int64_t>;
+    EXPECT_EQ(reports(), (std::vector<Level>{{"hull_plating", 0}, {"hull_plating", 1}, {"hull_plating", 2}}));
+}
+
 TEST_F(ResearchLabTest, AResearchThatTheRulesForbidIsRefusedAndChangesNothing) {
     const String lab = Lab();
     String headquarters;

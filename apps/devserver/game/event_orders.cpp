@@ -372,6 +372,25 @@ void GameBackend::MountEvents(Router& router) {
         [this, index, json, whole](Player& player, const Request& request) {
             return json(whole(player.Id, EventOrders(m_live).FactionLeadershipPage(player.Id, index(request))));
         });
+    // What a player's place on the faction board is made of. The board scores nobody yet, so neither does this.
+    AddForPlayer(router, FactionLeadershipEndpoint::GetBreakdown, [this, json](Player&, const Request& request) {
+        const std::string& id = request.Parameters.at("id");
+        if (!m_live.FindPlayer(id)) throw RefusedOrder(fmt::format("There is no player \"{}\"", id));
+        auto breakdown = Make<FactionLeadershipEntryBreakdownData>();
+        breakdown->PlayerSoloScore = 0;
+        breakdown->AllianceSoloScore = 0;
+        if (const auto* alliance = m_alliances.OfPlayer(id)) {
+            breakdown->PlayerIsAllianceLeader = alliance->Leader == id;
+            for (const auto& [vassalId, vassal] : m_alliances.All()) {
+                if (vassal.Patron != alliance->Id) continue;
+                auto entry = Make<LeaderBoardEntryData>();
+                entry->Id = vassalId;
+                entry->Score = 0;
+                breakdown->VassalAlliances.push_back(entry);
+            }
+        }
+        return json(breakdown);
+    });
     AddForPlayer(router, FactionLeadershipEndpoint::GetUnalignedLeaderboard,
                  [this, index, json](Player& player, const Request& request) {
                      return json(EventOrders(m_live).UnalignedPage(player.Id, index(request)));

@@ -146,6 +146,10 @@ public:
     /// Told of a commander's flagship that comes home lacking hull, from a fleet that landed or was destroyed (then it
     /// lacks all of it).
     std::function<void(const std::string& playerId, const String& commanderId, int64_t hullToRepair)> FlagshipReturned;
+    /// Told of a research level that a player's lab finished, by its time, a rush or at once: the skill tree that
+    /// lays the research out, the node and the level reached, counted from 0.
+    std::function<void(const std::string& playerId, const String& skillTree, const String& node, int32_t levelIndex)>
+        ResearchFinished;
 
     // Computer fleets.
 

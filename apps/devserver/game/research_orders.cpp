@@ -261,6 +261,9 @@ void ResearchOrders::Finish(const Ref<RunningResearch>& running) {
     std::erase(State().Running, running);
     SendLab(running->BuildingId);
     SendState();
+    if (item && m_world.ResearchFinished) {
+        m_world.ResearchFinished(m_playerId, table->SkillTreeID, item->SkillNodeID, running->FromLevel);
+    }
 }
 
 void ResearchOrders::LabPlaced(const String& buildingId) {

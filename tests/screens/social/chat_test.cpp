@@ -8,11 +8,11 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
-#include "screens/shared/profile/shared_model_service.h"
 #include "screens/register_types.h"
+#include "screens/shared/profile/shared_model_service.h"
 #include "screens/shared/social/chat_data_provider.h"
-#include "screens/social/chat_expanded_nav_state.h"
 #include "screens/shared/social/friends_data_provider.h"
+#include "screens/social/chat_expanded_nav_state.h"
 #include "services/account/remote_player_info_service.h"
 #include "services/game/player/local_player_service.h"
 #include "support/engine_fixture.h"
@@ -285,6 +285,39 @@ TEST_F(Chat, ATimedOutPreviewLineIsHandedOutOnceSoTwoNewLinesNeverShareAModel) {
     const auto first = lines->BeginConsumingNextModel(), second = lines->BeginConsumingNextModel();
     ASSERT_TRUE(first && second);
     EXPECT_NE(first, second);
+    preview->Dispose();
+}
+
+TEST_F(Chat, ThePreviewListsEachLineOnceHoweverOftenTheChatIsOpenedAndClosed) {
+    const auto room = Room(ChatType::Faction, "f1");
+    m_chat->Say("f1", "ann", "hello", Noon(1));
+    const auto preview = Make<ChatPreviewModel>("Preview", *m_services);
+    preview->SetActiveChannelModel(room);
+    const auto& lines = preview->MessageList();
+    const auto contents = [&] {
+        std::vector<String> texts;
+        for (const auto& model : lines->AllModels()) texts.push_back(model.As<ChatMessageModel>()->Message()->Contents);
+        return texts;
+    };
+    EXPECT_THAT(contents(), ElementsAre("hello"));
+
+    // The chat opened and closed again: its history is the room's, not the room's added to what was there.
+    preview->SetPreviewEnabled(false);
+    preview->SetPreviewEnabled(true);
+    EXPECT_THAT(contents(), ElementsAre("hello"));
+
+    // A new line shown and done joins the history once; a line on show is not buried beside itself.
+    m_chat->Say("f1", "bob", "hi", Noon(1, 1));
+    const auto shown = lines->BeginConsumingNextModel();
+    ASSERT_TRUE(shown);
+    preview->SetPreviewEnabled(false);
+    preview->SetPreviewEnabled(true);
+    EXPECT_THAT(contents(), ElementsAre("hi", "hello"));
+    lines->FinishConsumingModel(shown);
+    EXPECT_THAT(contents(), ElementsAre("hello", "hi"));
+    preview->SetPreviewEnabled(false);
+    preview->SetPreviewEnabled(true);
+    EXPECT_THAT(contents(), ElementsAre("hello", "hi"));
     preview->Dispose();
 }
 

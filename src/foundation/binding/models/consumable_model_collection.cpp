@@ -155,6 +155,14 @@ ModelList ConsumableModelCollection::ExtractAllModels() {
     return models;
 }
 
+ModelList ConsumableModelCollection::AllModels() const {
+    ModelList models;
+    for (const auto& entry : m_queuedModels) models.push_back(entry.Model);
+    models.insert(models.end(), m_modelsBeingConsumed.begin(), m_modelsBeingConsumed.end());
+    models.insert(models.end(), m_modelGraveyard.begin(), m_modelGraveyard.end());
+    return models;
+}
+
 void ConsumableModelCollection::MarkForDisposal(const Ref<ModelBase>& model, bool force) {
     if (force || m_autoDisposeRemovedModels) m_modelsToDispose.push_back(model);
 }

@@ -55,6 +55,8 @@ public:
     ModelList ExtractModelsBeingConsumed();
     ModelList ExtractGraveyardModels() { return std::exchange(m_modelGraveyard, {}); }
     ModelList ExtractAllModels();
+    /// Queued, being consumed and buried, in that order; the collection keeps them.
+    ModelList AllModels() const;
 
     void DispatchDeferredChangeEvents() override;
 

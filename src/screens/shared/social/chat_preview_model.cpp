@@ -1,5 +1,7 @@
 #include "screens/shared/social/chat_preview_model.h"
 
+#include <algorithm>
+
 #include "components/messages/chat.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
@@ -77,14 +79,28 @@ void ChatPreviewModel::OnNewMessagesReceived(const ChatChannelModel::Messages& m
 
 void ChatPreviewModel::OnMessageHistoryReceived(const ChatChannelModel::Messages& messages) {
     const size_t take = std::min<size_t>(messages.size(), CONSUMABLE_MODEL_GRAVEYARD_SIZE);
-    for (size_t i = messages.size() - take; i < messages.size(); ++i) m_messages->AddToGraveyard(Take(messages[i]));
+    Bury({messages.end() - static_cast<std::ptrdiff_t>(take), messages.end()});
 }
 
 void ChatPreviewModel::UpdateGraveyardMessages() {
     if (!m_activeRoom) return;
+    // The room's last lines take the place of the history shown, which may already hold some of them.
+    Return(m_messages->ExtractGraveyardModels());
     m_activeRoom->GetMostRecentMessages(CONSUMABLE_MODEL_GRAVEYARD_SIZE, m_scratch);
-    for (const auto& message : m_scratch) m_messages->AddToGraveyard(Take(message));
+    Bury(m_scratch);
     m_scratch.clear();
+}
+
+void ChatPreviewModel::Bury(const ChatChannelModel::Messages& messages) {
+    // A line that the strip already holds, queued, on show or as history, is not listed a second time.
+    const auto held = m_messages->AllModels();
+    for (const auto& message : messages) {
+        const bool shown = std::ranges::any_of(held, [&](const Ref<ModelBase>& model) {
+            const auto line = model.As<ChatMessageModel>();
+            return line && line->Message() == message;
+        });
+        if (!shown) m_messages->AddToGraveyard(Take(message));
+    }
 }
 
 void ChatPreviewModel::OnDispose() {

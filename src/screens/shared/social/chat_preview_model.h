@@ -31,6 +31,7 @@ private:
     void OnMessageHistoryReceived(const ChatChannelModel::Messages& messages);
     void OnModelReleased(const Ref<ModelBase>& model);
     void UpdateGraveyardMessages();
+    void Bury(const ChatChannelModel::Messages& messages);
     Ref<ChatMessageModel> Take(const Ref<ChatMessage>& message);
     void Return(const ModelList& models);
     void Listen(bool listen);
