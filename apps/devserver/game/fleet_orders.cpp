@@ -75,10 +75,29 @@ Ref<FleetOperationsResultData> FleetOrders::Launch(const std::string& destinatio
     return Success(*fleet);
 }
 
+namespace {
+
+/// A fleet under way flies on to the node it is bound for; a new order replaces what it was to do after that, rather
+/// than queueing behind it, so that a fleet keeps its current orders and no more, however often it is sent. The nodes
+/// of the orders it drops no longer wait for it.
+/// A recalled fleet takes no orders: its way home stays.
+void DropOrdersAfterTheCurrentOne(const Ref<FTUEFleet>& fleet) {
+    if (fleet->IsRecalled || fleet->Activity != FleetActivity::Moving || fleet->MoveOrders.size() <= 1) return;
+    const auto current = fleet->MoveOrders.front()->Destination();
+    for (size_t i = 1; i < fleet->MoveOrders.size(); ++i) {
+        if (const auto node = fleet->MoveOrders[i]->Destination(); node && node != current)
+            node->RemoveLaunchedFleet(fleet);
+    }
+    fleet->MoveOrders.resize(1);
+}
+
+}  // namespace
+
 Ref<FleetOperationsResultData> FleetOrders::Send(const std::string& fleetId, const std::string& destinationNodeId) {
     const auto fleet = OwnFleet(fleetId);
     const auto destination = Node(destinationNodeId);
     if (fleet->Activity == FleetActivity::Combat) throw RefusedOrder("The fleet is in combat");
+    DropOrdersAfterTheCurrentOne(fleet);
     fleet->SendFleet(destination);
     return Success(*fleet);
 }
@@ -89,6 +108,7 @@ Ref<FleetOperationsResultData> FleetOrders::Redirect(const std::string& fleetId,
     // The client offers a redirect to a fleet stationed at a node as well as to one under way: either leaves for the
     // new destination, a miner once it stops mining.
     if (fleet->Activity == FleetActivity::Combat) throw RefusedOrder("The fleet is in combat");
+    DropOrdersAfterTheCurrentOne(fleet);
     fleet->StopActivityAndMove(destination, false);
     return Success(*fleet);
 }

@@ -20,6 +20,8 @@ public:
     /// Empty until the game server has set one.
     std::string DisplayName(const std::string& personaId) const;
     void SetDisplayName(const std::string& personaId, const std::string& name);
+    /// How many personas have an e-mail account or a name.
+    size_t Count() const { return std::max(m_state["personaByEmail"].size(), m_state["names"].size()); }
 
     Json RequestCode(const Call& call);
     Json SignIn(const Call& call);
