@@ -410,6 +410,10 @@ constexpr const char* CurrentSchema = R"(
         opened INTEGER NOT NULL);
     CREATE INDEX IF NOT EXISTS sessions_by_player ON sessions (player, opened);
     CREATE INDEX IF NOT EXISTS sessions_by_opened ON sessions (opened);
+    CREATE TABLE IF NOT EXISTS platform_emails (email TEXT PRIMARY KEY NOT NULL, persona TEXT NOT NULL);
+    CREATE INDEX IF NOT EXISTS platform_emails_by_persona ON platform_emails (persona);
+    CREATE TABLE IF NOT EXISTS platform_tokens (digest TEXT PRIMARY KEY NOT NULL, persona TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS platform_names (persona TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL);
 )";
 
 /// The record in which the first schema kept the accounts.

@@ -28,7 +28,8 @@ BRASK_ERROR(StoreSpoiled, IoError);
 /// prepared statement; names, keys and contents are bound, never put into the SQL.
 ///
 /// It keeps rows in tables by what they are. The accounts and their sessions have tables of their own, with the
-/// indexes their look-ups need, read and written by `Select` and `Change` (`Players`). The world's parts, the mail
+/// indexes their look-ups need, read and written by `Select` and `Change` (`Players`, and the platform's
+/// `Platform::Accounts`). The world's parts, the mail
 /// and the other state are records: JSON kept under a name, one row each, in the table of their kind (a fleet in
 /// `fleets` under its id, a mailbox in `mailboxes`, ...), so that an order writes only the rows of what it changed.
 ///
