@@ -624,12 +624,20 @@ TEST_F(LiveWorldTest, TheWorldIsSavedAndReadBackAtStart) {
     EXPECT_EQ(PlayerOf(session)->HomeSpaceNode->Id, PlayerOf(session)->HomeSpaceNodeId);
     EXPECT_GE(m_game->Live().CurrentTime(), now) << "the world's clock does not go back";
 
-    // A save that cannot be read stops the start, rather than replacing the world with a new one.
+    // A save that cannot be read stops the start, naming the record, rather than replacing the world with a new one.
     m_game->Save();
     m_server.reset();
     m_game.reset();
-    Store(m_folder / "game" / "store.db").Put("world/galaxy", 3);
-    EXPECT_ANY_THROW(GameBackend(m_folder / "game", m_folder / "content", m_platform));
+    const std::string playerPart = "world/player/" + session->PlayerId.Str();
+    for (const std::string& part : {playerPart, std::string("world/galaxy")}) {
+        Store(m_folder / "game" / "store.db").Put(part, 3);
+        try {
+            GameBackend(m_folder / "game", m_folder / "content", m_platform);
+            ADD_FAILURE() << "started";
+        } catch (const StoreSpoiled& error) {
+            EXPECT_THAT(error.Message(), testing::HasSubstr("spoiled record \"" + part));
+        }
+    }
 }
 
 }  // namespace
