@@ -279,8 +279,9 @@ private:
 };
 
 /// Copies the log into the file every `CheckpointEvery`, over a connection of its own. A passive checkpoint copies
-/// what no reader still needs without blocking the writer, and leaves the rest to the next one; a log that has grown
-/// past `LogLimitBytes` is copied whole and cut back, which holds the writer back for as long as that takes.
+/// what no reader still needs without blocking the writer, and leaves the rest to the next one. A writer that never
+/// pauses keeps the log from starting over, so one that has grown past `LogLimitBytes` is then copied whole and cut
+/// back, which holds the writer back only for what the passive copy just before left.
 class Store::Checkpointer {
 public:
     explicit Checkpointer(const Path& file) : m_log(file.string() + "-wal") {
@@ -316,9 +317,8 @@ private:
             const auto size = std::filesystem::file_size(m_log, error);
             const bool isLarge = !error && size > static_cast<uintmax_t>(LogLimitBytes);
             // A checkpoint that cannot run now (a busy writer, a full disk) runs next time.
-            sqlite3_wal_checkpoint_v2(m_database, nullptr,
-                                      isLarge ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                      nullptr);
+            sqlite3_wal_checkpoint_v2(m_database, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            if (isLarge) sqlite3_wal_checkpoint_v2(m_database, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
             lock.lock();
         }
     }
@@ -516,6 +516,7 @@ Store::Statement& Store::Prepared(std::string_view sql) const {
 
 std::vector<std::vector<std::string>> Store::Select(std::string_view sql,
                                                     std::initializer_list<Argument> arguments) const {
+    const std::lock_guard lock(m_using);
     Statement& statement = Prepared(sql);
     InUse<Statement> use{statement};
     int index = 0;
@@ -529,6 +530,7 @@ std::vector<std::vector<std::string>> Store::Select(std::string_view sql,
 }
 
 void Store::Change(std::string_view sql, std::initializer_list<Argument> arguments) {
+    const std::lock_guard lock(m_using);
     Transaction transaction(*this);
     {
         Statement& statement = Prepared(sql);
@@ -637,6 +639,7 @@ std::optional<Json> Store::GetOrImport(std::string_view name, const Path& legacy
 }
 
 void Store::Begin() {
+    const std::lock_guard lock(m_using);
     if (m_depth++ > 0) return;
     Statement& begin = Prepared("BEGIN IMMEDIATE");
     InUse<Statement> use{begin};
@@ -650,6 +653,7 @@ void Store::Begin() {
 }
 
 void Store::Finish(bool commit) {
+    const std::lock_guard lock(m_using);
     if (--m_depth > 0) {
         // The outer transaction then commits nothing of what the inner one began.
         if (!commit) m_isSpoiled = true;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <variant>
 
@@ -118,9 +119,9 @@ public:
     /// The version of the schema that this server writes: 1 kept every record in one table of documents.
     static constexpr int SchemaVersion = 2;
     /// How often the log is copied into the file.
-    static constexpr std::chrono::milliseconds CheckpointEvery{250};
+    static constexpr std::chrono::milliseconds CheckpointEvery{100};
     /// How many pages the log may hold before a commit copies it itself, should the checkpoints fall behind.
-    static constexpr int MaxLogPages = 1'000;
+    static constexpr int MaxLogPages = 2'000;
     /// How large the log may stay: a checkpoint that finds it larger copies all of it and cuts it back.
     static constexpr int64_t LogLimitBytes = 4 << 20;
 
@@ -143,6 +144,8 @@ private:
     Path m_file;
     sqlite3* m_database = nullptr;
     mutable std::map<std::string, std::unique_ptr<Statement>, std::less<>> m_statements;
+    /// A prepared statement serves one use at a time: a test that asks from a thread of its own waits its turn.
+    mutable std::recursive_mutex m_using;
     std::unique_ptr<Checkpointer> m_checkpointer;
     int m_depth = 0;
     bool m_isSpoiled = false;

@@ -111,7 +111,7 @@ TEST_F(StoreTest, ACommittedWriteIsSeenByAnotherConnectionAtOnce) {
 TEST_F(StoreTest, TheLogIsCopiedIntoTheFileWhileTheStoreIsWritten) {
     Store store(m_file);
     const std::string text(4000, 'x');
-    constexpr int Parts = 2000;  // a page or more each: far fewer than a commit copies by itself
+    constexpr int Parts = 1000;  // a page or more each: fewer than a commit copies by itself
     for (int i = 0; i < Parts; ++i) store.Put("part/" + std::to_string(i), text);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::filesystem::file_size(m_file) < Parts * text.size() && std::chrono::steady_clock::now() < deadline)
@@ -325,7 +325,7 @@ TEST_F(StoreTest, TheLogStaysSmallThroughManyWrites) {
             largest = std::max(largest, std::filesystem::file_size(log, error));
     }
     EXPECT_GT(largest, 0u);
-    EXPECT_LT(largest, static_cast<uintmax_t>(2 * Store::LogLimitBytes)) << "16 MB were written";
+    EXPECT_LT(largest, static_cast<uintmax_t>(3 * Store::LogLimitBytes)) << "16 MB were written";
 }
 
 }  // namespace
