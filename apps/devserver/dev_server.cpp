@@ -97,7 +97,17 @@ void Server::Start(uint16_t port) {
 }
 
 void Server::Stop() {
-    if (m_http.IsRunning()) Invoke([this] { m_game.Save(); });
+    if (m_http.IsRunning()) {
+        Invoke([this] {
+            try {
+                m_game.Save();
+            } catch (const std::exception& error) {
+                // Every order answered was written before its answer; what the ticks since the last save made is
+                // made again from the clock at the next start.
+                EngineLog::Exception(error, "the world's last save");
+            }
+        });
+    }
     m_http.Stop();
 }
 

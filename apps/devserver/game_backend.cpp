@@ -105,6 +105,26 @@ std::string JsonFault(const Json::exception& error) {
     return "The request is not what the operation takes.";
 }
 
+/// The game's store. One that is missing or empty beside a platform that knows accounts was lost (the files of an
+/// older server, which are imported, aside): the server does not start on it as a new world.
+Store OpenStore(const Path& folder, const PlatformBackend& platform) {
+    const size_t accounts = platform.KnownAccounts();
+    const bool isImported =
+        std::ranges::any_of(std::initializer_list<const char*>{"players.json", "world.json"},
+                            [&](const char* legacy) { return std::filesystem::exists(folder / legacy); });
+    const Store::Expect expect = accounts > 0 && !isImported ? Store::Expect::Kept : Store::Expect::Anything;
+    try {
+        return Store(folder / "store.db", expect);
+    } catch (const StoreSpoiled& error) {
+        if (expect != Store::Expect::Kept) throw;
+        throw StoreSpoiled(
+            fmt::format("{}: the platform's store knows {} accounts, whose players and world were in it. "
+                        "Put the game's store back, or move the whole data folder aside to start a new "
+                        "world; nothing was overwritten",
+                        error.Message(), accounts));
+    }
+}
+
 Response Answer(const Json& body) {
     return Response::Json(PrintJson(body).Str());
 }
@@ -121,7 +141,7 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
     : ClientConfig(ParseJson(DefaultClientConfig)),
       m_content(std::move(content)),
       m_platform(platform),
-      m_store(folder / "store.db"),
+      m_store(OpenStore(folder, platform)),
       m_world(m_schema, m_content),
       m_players(m_store, folder / "players.json"),
       m_broker(m_schema, m_players),
@@ -440,6 +460,8 @@ void GameBackend::Add(Router& router, std::string method, std::string_view patte
                 return Response::Text(error.what(), 400);
             } catch (const Json::exception& error) {
                 return Response::Text(JsonFault(error), 400);
+            } catch (const StoreUnavailable& error) {
+                return Response::Text(error.what(), 503);
             }
         },
         refuse);

@@ -5,6 +5,7 @@
 
 #include "core/error.h"
 #include "core/files.h"
+#include "devserver/store.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -108,7 +109,8 @@ Response Router::Answer(Request request) const {
 }
 
 Response Router::Unsettled(const Response& answer, const std::exception& failure) {
-    Response failed = Response::Text(failure.what(), 500);
+    // A store that cannot write now refuses the order until it can.
+    Response failed = Response::Text(failure.what(), dynamic_cast<const StoreUnavailable*>(&failure) ? 503 : 500);
     for (const auto& [name, value] : answer.Headers) {
         if (!EqualsIgnoreCase(name, "Content-Type")) failed.Headers.emplace_back(name, value);
     }
