@@ -101,13 +101,45 @@ if(TARGET brask AND TARGET brask-devserver)
     endforeach()
     # The performance suite's routes and the sector flood in short: one-second windows and ten fleets, ended after a
     # few seconds of flight; each test must report a measurement block.
-    foreach(test Basics BaseBiomes GameSections UITest MediumSectorScrollPerformance ReallyBigSectorScrollPerformance)
+    foreach(test Basics BaseBiomes GameSections UITest SectorPerformance MediumSectorScrollPerformance
+                 ReallyBigSectorScrollPerformance BattlePerformance QAPlayTest)
         add_test(NAME taf_Performance_${test}
                  COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
                          --filter "+n=${test}" --param FPS_MEASURE_SEC 1 --require-perf
                          --junit ${PROJECT_BINARY_DIR}/taf-Performance-${test}.xml)
         set_tests_properties(taf_Performance_${test} PROPERTIES LABELS automation TIMEOUT 1500)
     endforeach()
+    # The route that only waits for each screen's loading to settle measures nothing.
+    add_test(NAME taf_Performance_WaitUntilLoadingCompletedTest
+             COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
+                     --filter "+n=WaitUntilLoadingCompletedTest"
+                     --junit ${PROJECT_BINARY_DIR}/taf-Performance-WaitUntilLoadingCompletedTest.xml)
+    set_tests_properties(taf_Performance_WaitUntilLoadingCompletedTest PROPERTIES LABELS automation TIMEOUT 900)
+    # The framework's commands against the running game, which the self-sufficient run above leaves out.
+    add_test(NAME taf_CommandsReachTheGame
+             COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
+                     --filter "+n=CommandsReachTheGame" --require-perf
+                     --junit ${PROJECT_BINARY_DIR}/taf-CommandsReachTheGame.xml)
+    set_tests_properties(taf_CommandsReachTheGame PROPERTIES LABELS taf TIMEOUT 600)
+    # The fleet floods of fixed size: the batched one ended a few seconds into its second batch, the quick one after
+    # its minute of measuring, the capital's in full, since it reports no measurement to end it by.
+    add_test(NAME taf_FleetFloodDetailed COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host
+                                                 --bin $<TARGET_FILE_DIR:brask> --filter "+n=FleetFloodDetailed"
+                                                 --end-after FleetFloodDetailed 5 --require-perf
+                                                 --junit ${PROJECT_BINARY_DIR}/taf-FleetFloodDetailed.xml)
+    set_tests_properties(taf_FleetFloodDetailed PROPERTIES LABELS automation TIMEOUT 900)
+    foreach(test FleetFloodQuick FleetFloodAtCapitalNode)
+        add_test(NAME taf_${test} COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
+                                          --filter "+n=${test}" --junit ${PROJECT_BINARY_DIR}/taf-${test}.xml)
+        set_tests_properties(taf_${test} PROPERTIES LABELS automation TIMEOUT 1200)
+    endforeach()
+    # Four more players join the first's alliance and send out their fleets, as inside the editor, where it is
+    # collected.
+    add_test(NAME taf_VisibleAllianceFleets
+             COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
+                     --filter "+n=VisibleAllianceFleets" --param TAF_EDITOR 1
+                     --junit ${PROJECT_BINARY_DIR}/taf-VisibleAllianceFleets.xml)
+    set_tests_properties(taf_VisibleAllianceFleets PROPERTIES LABELS automation TIMEOUT 1200)
     add_test(NAME taf_FleetFlood COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
                                          --filter "+n=FleetFloodSectorStressTest" --param TARGET_FLEETS_TO_CREATE 10
                                          --param TOTAL_FLEETS_TO_CREATE 10 --end-after FleetFloodSectorStressTest 5

@@ -26,6 +26,15 @@ size_t SizeOf(const Frame& frame) {
     return size;
 }
 
+/// Only local programs are answered, and a socket whose client answers none of the pings, which it sends every
+/// heartbeat of the client configuration, is cut after one.
+ServerLimits LimitsOf(const GameBackend& game) {
+    const int seconds = game.ClientConfig.value("WebSocketHeartbeatIntervalSec", 0);
+    ServerLimits limits{.OnlyLocalPrograms = true};
+    if (seconds > 0) limits.SocketHeartbeat = std::chrono::seconds(seconds);
+    return limits;
+}
+
 template <class T>
 void ForgetOlderHalf(std::vector<T>& kept) {
     kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(kept.size() / 2 + 1));
@@ -47,6 +56,7 @@ std::string Server::ReceivedRequest::Summary() const {
 Server::Server(const Options& options)
     : m_platform(options.DataDir / "platform", options.SendCode),
       m_game(options.DataDir / "game", options.ContentDir, m_platform),
+      m_http(std::nullopt, LimitsOf(m_game)),
       m_keepsBodies(options.KeepBodies) {
     m_game.ServesDebugOperations = options.ServesDebugOperations;
     m_game.Mount(m_http.Routes());
@@ -87,7 +97,17 @@ void Server::Start(uint16_t port) {
 }
 
 void Server::Stop() {
-    if (m_http.IsRunning()) Invoke([this] { m_game.Save(); });
+    if (m_http.IsRunning()) {
+        Invoke([this] {
+            try {
+                m_game.Save();
+            } catch (const std::exception& error) {
+                // Every order answered was written before its answer; what the ticks since the last save made is
+                // made again from the clock at the next start.
+                EngineLog::Exception(error, "the world's last save");
+            }
+        });
+    }
     m_http.Stop();
 }
 

@@ -112,7 +112,7 @@ private:
 
     PlatformBackend m_platform;
     GameBackend m_game;
-    HttpServer m_http{std::nullopt, {.OnlyLocalPrograms = true}};
+    HttpServer m_http;
     bool m_keepsBodies;
     std::vector<ReceivedRequest> m_requests;
     std::vector<Frame> m_frames;

@@ -90,6 +90,43 @@ void RefuseFractions(std::string_view body) {
         throw RefusedOrder("Counts and amounts are whole numbers");
 }
 
+/// What is wrong with a request whose JSON a route could not take, in our words: the library's messages name its
+/// own exception classes and quote whatever bytes it read.
+std::string JsonFault(const Json::exception& error) {
+    if (dynamic_cast<const Json::out_of_range*>(&error)) {
+        // "key 'Name' not found" is the one message that says which member is missing.
+        const std::string_view message = error.what();
+        const size_t open = message.find("key '"), close = message.rfind("' not found");
+        if (open != message.npos && close != message.npos && close > open + 5) {
+            return fmt::format("The request has no \"{}\".", message.substr(open + 5, close - open - 5));
+        }
+        return "The request has a member or an index that is out of range.";
+    }
+    if (dynamic_cast<const Json::type_error*>(&error)) return "A member of the request has the wrong type.";
+    if (dynamic_cast<const Json::parse_error*>(&error)) return "The request is not JSON.";
+    return "The request is not what the operation takes.";
+}
+
+/// The game's store. One that is missing or empty beside a platform that knows accounts was lost (the files of an
+/// older server, which are imported, aside): the server does not start on it as a new world.
+Store OpenStore(const Path& folder, const PlatformBackend& platform) {
+    const size_t accounts = platform.KnownAccounts();
+    const bool isImported =
+        std::ranges::any_of(std::initializer_list<const char*>{"players.json", "world.json"},
+                            [&](const char* legacy) { return std::filesystem::exists(folder / legacy); });
+    const Store::Expect expect = accounts > 0 && !isImported ? Store::Expect::Kept : Store::Expect::Anything;
+    try {
+        return Store(folder / "store.db", expect);
+    } catch (const StoreSpoiled& error) {
+        if (expect != Store::Expect::Kept) throw;
+        throw StoreSpoiled(
+            fmt::format("{}: the platform's store knows {} accounts, whose players and world were in it. "
+                        "Put the game's store back, or move the whole data folder aside to start a new "
+                        "world; nothing was overwritten",
+                        error.Message(), accounts));
+    }
+}
+
 Response Answer(const Json& body) {
     return Response::Json(PrintJson(body).Str());
 }
@@ -106,7 +143,7 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
     : ClientConfig(ParseJson(DefaultClientConfig)),
       m_content(std::move(content)),
       m_platform(platform),
-      m_store(folder / "store.db"),
+      m_store(OpenStore(folder, platform)),
       m_world(m_schema, m_content),
       m_players(m_store, folder / "players.json"),
       m_broker(m_schema, m_players),
@@ -207,7 +244,7 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
     } catch (const FormatError& error) {
         return error.what();
     } catch (const Json::exception& error) {
-        return error.what();
+        return JsonFault(error);
     } catch (const Error& error) {
         return fmt::format("The order could not be carried out: {}", error.what());
     }
@@ -403,10 +440,11 @@ void GameBackend::Mount(Router& router) {
     router.AddFilter([this](const Request&, Response& response) {
         response.Headers.emplace_back(PushBroker::MinimumVersionHeader, m_broker.MinimumVersion);
     });
-    Add(router, "*", "/*", [](const Request& request) {
+    const auto unknown = [](const Request& request) {
         return Response::Text(fmt::format("The dev server does not implement {} {}", request.Method, request.Path()),
                               501);
-    });
+    };
+    Add(router, "*", "/*", unknown, [unknown](const Request& head) { return std::optional(unknown(head)); });
     MountBoot(router);
     MountAccounts(router);
     MountPlayer(router);
@@ -431,31 +469,50 @@ void GameBackend::Mount(Router& router) {
     router.AddSocket("/websocket", m_broker.Handlers());
 }
 
-void GameBackend::Add(Router& router, std::string method, std::string_view pattern, Router::Handler handler) {
-    router.Add(std::move(method), pattern, [this, handler](const Request& request) {
+void GameBackend::Add(Router& router, std::string method, std::string_view pattern, Router::Handler handler,
+                      Router::Guard guard) {
+    // What needs no body is answered from the head, so that a refused caller's body is never read.
+    const auto refuse = [this, guard = std::move(guard)](const Request& head) -> std::optional<Response> {
         if (IsInMaintenance) return Response::Text("The server is in maintenance.", 503);
-        try {
-            RefuseFractions(request.Body);
-            return handler(request);
-        } catch (const DebugOperationsOff& error) {
-            return Response::Text(error.what(), 403);
-        } catch (const ForeignEntityOrder& error) {
-            return Response::Text(error.what(), 403);
-        } catch (const RefusedOrder& error) {
-            return Response::Text(error.what(), 400);
-        } catch (const FormatError& error) {
-            return Response::Text(error.what(), 400);
-        } catch (const Json::exception& error) {
-            return Response::Text(error.what(), 400);
-        }
-    });
+        return guard ? guard(head) : std::nullopt;
+    };
+    router.Add(
+        std::move(method), pattern,
+        [this, handler](const Request& request) {
+            if (IsInMaintenance) return Response::Text("The server is in maintenance.", 503);
+            try {
+                RefuseFractions(request.Body);
+                return handler(request);
+            } catch (const DebugOperationsOff& error) {
+                return Response::Text(error.what(), 403);
+            } catch (const ForeignEntityOrder& error) {
+                return Response::Text(error.what(), 403);
+            } catch (const RefusedOrder& error) {
+                return Response::Text(error.what(), 400);
+            } catch (const FormatError& error) {
+                return Response::Text(error.what(), 400);
+            } catch (const Json::exception& error) {
+                return Response::Text(JsonFault(error), 400);
+            } catch (const StoreUnavailable& error) {
+                return Response::Text(error.what(), 503);
+            }
+        },
+        refuse);
+}
+
+std::optional<Response> GameBackend::RefusedSession(const Request& head) const {
+    if (m_players.FindBySession(head.Header("Authorization"))) return std::nullopt;
+    return Response::Text("The session is not valid.", 401);
 }
 
 void GameBackend::AddForPlayer(Router& router, std::string method, std::string_view pattern, PlayerHandler handler) {
-    Add(router, std::move(method), pattern, [this, handler](const Request& request) {
-        auto player = m_players.FindBySession(request.Header("Authorization"));
-        return player ? Answer(handler(*player, request)) : Response::Text("The session is not valid.", 401);
-    });
+    Add(
+        router, std::move(method), pattern,
+        [this, handler](const Request& request) {
+            auto player = m_players.FindBySession(request.Header("Authorization"));
+            return player ? Answer(handler(*player, request)) : Response::Text("The session is not valid.", 401);
+        },
+        [this](const Request& head) { return RefusedSession(head); });
 }
 
 void GameBackend::MountBoot(Router& router) {
@@ -476,10 +533,16 @@ void GameBackend::MountBoot(Router& router) {
         Json config = ClientConfig;
         const std::string server = "http://" + request.Header("Host");
         config.emplace("DlcServer", server + "/content/");
+        config.emplace("LumioDeskServer", server + "/desk");
         for (const char* store : {"UpgradeUrlCommon", "UpgradeUrlAndroid", "UpgradeUrlIos"}) {
             config.emplace(store, server + "/update");
         }
         return Answer(config);
+    });
+    // Stands in for the support desk, which takes the players' reports on other players and alliances in the query.
+    router.Add("POST", "/desk/event/petition", [this](const Request& request) {
+        Petitions.push_back(request);
+        return Response::Text("");
     });
     // Stands in for the store page that a client too old for the server is sent to.
     router.Add("GET", "/update", [](const Request&) {
@@ -550,15 +613,19 @@ void GameBackend::MountPlayer(Router& router) {
 }
 
 void GameBackend::AddOrder(Router& router, std::string method, std::string_view pattern, PlayerHandler handler) {
-    Add(router, std::move(method), pattern, [this, handler](const Request& request) {
-        auto player = m_players.FindBySession(request.Header("Authorization"));
-        if (!player) return Response::Text("The session is not valid.", 401);
-        if (!m_live.FindPlayer(player->Id)) m_live.AddPlayer(player->Id, player->Faction, player->Name, player->Avatar);
-        Response answer = Answer(handler(*player, request));
-        m_unsaved.insert(player->Id);
-        answer.AwaitsSettling = true;
-        return answer;
-    });
+    Add(
+        router, std::move(method), pattern,
+        [this, handler](const Request& request) {
+            auto player = m_players.FindBySession(request.Header("Authorization"));
+            if (!player) return Response::Text("The session is not valid.", 401);
+            if (!m_live.FindPlayer(player->Id))
+                m_live.AddPlayer(player->Id, player->Faction, player->Name, player->Avatar);
+            Response answer = Answer(handler(*player, request));
+            m_unsaved.insert(player->Id);
+            answer.AwaitsSettling = true;
+            return answer;
+        },
+        [this](const Request& head) { return RefusedSession(head); });
 }
 
 void GameBackend::SaveOrders() {

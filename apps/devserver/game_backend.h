@@ -56,6 +56,8 @@ public:
 
     /// The answer to "/config/client/". "DlcServer" and the upgrade addresses are filled in, unless they are set here.
     Json ClientConfig;
+    /// The reports that players filed at the support desk ("LumioDeskServer"), as they came.
+    std::vector<Request> Petitions;
     /// Makes the game's operations answer 503.
     bool IsInMaintenance = false;
     /// Serves the debug operations (`DebugEndpoint`); without it they answer 403, saying why.
@@ -116,11 +118,15 @@ private:
     template <class Operation>
     void AddDebugOrder(Router& router, const Operation& operation, DebugHandler handler);
     /// Adds an operation that answers 503 in maintenance, and 400 to a body that it cannot read.
-    void Add(Router& router, std::string method, std::string_view pattern, Router::Handler handler);
+    /// `guard` refuses from the head, before the body is read; in maintenance every route refuses so.
+    void Add(Router& router, std::string method, std::string_view pattern, Router::Handler handler,
+             Router::Guard guard = {});
     template <class Operation>
     void Add(Router& router, const Operation& operation, Router::Handler handler) {
         Add(router, HttpMethodName(operation.Verb).Str(), operation.Path, std::move(handler));
     }
+    /// 401 for a request that names no valid session.
+    std::optional<Response> RefusedSession(const Request& head) const;
     /// The same for one that needs a session.
     void AddForPlayer(Router& router, std::string method, std::string_view pattern, PlayerHandler handler);
     template <class Operation>

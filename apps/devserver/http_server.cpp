@@ -1,5 +1,7 @@
 #include "devserver/http_server.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <deque>
 #include <future>
@@ -40,6 +42,15 @@ constexpr size_t MaxIdleBufferBytes = 64 << 10;
 constexpr uint32_t MaxRequestHeaderBytes = 64 << 10;
 /// How long the accept loop rests when the process has no descriptor left.
 constexpr std::chrono::milliseconds AcceptBackOff{100};
+/// How much of a WebSocket message is read at a time, so that what it holds is counted as it grows.
+constexpr size_t SocketReadBytes = 64 << 10;
+/// How long a connection that is answered before its request's body has arrived goes on reading it, unkept, so that
+/// closing with unread bytes does not reset the connection before the peer has read the answer.
+constexpr std::chrono::milliseconds LingerTime{2'000};
+/// What connections must have given back before the allocator is asked to hand its free memory back to the system.
+constexpr size_t TrimAfterBytes = 16 << 20;
+constexpr uint16_t PolicyViolation = 1008;
+constexpr uint16_t TryAgainLater = 1013;
 
 /// Runs a handler so that its failure ends neither the connection nor the server.
 template <class Handler, class... Arguments>
@@ -88,6 +99,25 @@ std::string SerializeHead(const Response& response, bool keepAlive) {
     return (std::ostringstream() << head.base()).str();
 }
 
+/// What is wrong with a request that the parser refused, in our words.
+std::string_view WhyUnreadable(const beast::error_code& error) {
+    switch (static_cast<http::error>(error.value())) {
+        case http::error::bad_method: return "its method is not a token";
+        case http::error::bad_target: return "its target is malformed";
+        case http::error::bad_version: return "it is not HTTP/1.0 or HTTP/1.1";
+        case http::error::bad_field: return "a header's name is malformed";
+        case http::error::bad_value: return "a header's value is malformed";
+        case http::error::bad_content_length: return "its Content-Length is malformed";
+        case http::error::multiple_content_length: return "it has more than one Content-Length";
+        case http::error::bad_transfer_encoding: return "its Transfer-Encoding is malformed";
+        case http::error::bad_chunk:
+        case http::error::bad_chunk_extension: return "a chunk of its body is malformed";
+        case http::error::bad_line_ending: return "a line does not end in CR LF";
+        case http::error::bad_obs_fold: return "a header is folded over lines";
+        default: return "it is not an HTTP request";
+    }
+}
+
 /// The answer to a request that cannot be read, by what went wrong; nothing when the peer simply went away.
 std::optional<Response> AnswerToUnreadable(const beast::error_code& error) {
     if (error == http::error::body_limit) return Response::Text("The request's body is too large.", 413);
@@ -95,7 +125,8 @@ std::optional<Response> AnswerToUnreadable(const beast::error_code& error) {
     if (error.category() == http::make_error_code(http::error::body_limit).category()) {  // any other parse error
         return error == http::error::end_of_stream || error == http::error::partial_message
                    ? std::nullopt
-                   : std::optional(Response::Text("The request cannot be read: " + error.message(), 400));
+                   : std::optional(
+                         Response::Text(fmt::format("The request cannot be read: {}.", WhyUnreadable(error)), 400));
     }
     return std::nullopt;
 }
@@ -138,6 +169,91 @@ std::optional<Response> RefusedPeer(const Request& request) {
     if (request.HasHeader("Origin")) return Response::Text("The dev server does not serve web pages.", 403);
     return std::nullopt;
 }
+
+/// The answer to a request that the server has no memory left for.
+Response Busy(std::string text) {
+    Response busy = Response::Text(std::move(text), 503);
+    busy.Headers.emplace_back("Retry-After", "1");
+    return busy;
+}
+
+/// What the connections hold in memory together, against `ServerLimits::MaxHeldBytes`. Freed memory stays with the
+/// allocator for the process to use again, so once connections have given back enough it is asked to hand its free
+/// memory back to the system. Server thread only.
+class MemoryBudget {
+public:
+    MemoryBudget(asio::io_context& io, size_t limit) : m_io(io), m_limit(limit) {}
+
+    size_t Held() const { return m_held; }
+
+    /// Changes a share from `from` to `to` bytes; false, changing nothing, when that would pass the bound.
+    bool Change(size_t from, size_t to) {
+        if (to > from && m_held - from + to > m_limit) return false;
+        m_held = m_held - from + to;
+        if (to < from) GaveBack(from - to);
+        return true;
+    }
+
+private:
+    void GaveBack(size_t bytes) {
+        m_givenBack += bytes;
+        if (m_givenBack < TrimAfterBytes || m_isTrimPosted) return;
+        m_isTrimPosted = true;
+        // Later, once the buffers of the share that shrank have been freed.
+        asio::post(m_io, [this] {
+            m_isTrimPosted = false;
+            m_givenBack = 0;
+            malloc_trim(0);
+        });
+    }
+
+    asio::io_context& m_io;
+    const size_t m_limit;
+    size_t m_held = 0;
+    size_t m_givenBack = 0;
+    bool m_isTrimPosted = false;
+};
+
+/// One connection's share of the memory budget, given back when it ends.
+class BudgetShare {
+public:
+    explicit BudgetShare(MemoryBudget& budget) : m_budget(budget) {}
+    ~BudgetShare() { m_budget.Change(m_bytes, 0); }
+    BudgetShare(const BudgetShare&) = delete;
+    BudgetShare& operator=(const BudgetShare&) = delete;
+
+    /// False, keeping the share as it was, when the budget has not that much left.
+    bool SetTo(size_t bytes) {
+        if (!m_budget.Change(m_bytes, bytes)) return false;
+        m_bytes = bytes;
+        return true;
+    }
+
+private:
+    MemoryBudget& m_budget;
+    size_t m_bytes = 0;
+};
+
+class Connection;
+
+/// The places that WebSockets take, by owner (`ServerLimits`). Server thread only.
+class SocketPlaces {
+public:
+    explicit SocketPlaces(const ServerLimits& limits) : m_limits(limits) {}
+
+    /// Gives the connection a place as its owner's newest socket. When the owner holds all of its own, its oldest is
+    /// closed and gives up its place. False when every place that sockets may take is taken.
+    bool Take(const std::shared_ptr<Connection>& connection, const std::string& owner);
+    /// Gives up the connection's place, if it still has one.
+    void Leave(const std::weak_ptr<Connection>& connection, const std::string& owner);
+    size_t Count() const { return m_count; }
+
+private:
+    const ServerLimits& m_limits;
+    /// Each owner's sockets, oldest first.
+    std::map<std::string, std::deque<std::weak_ptr<Connection>>> m_owners;
+    size_t m_count = 0;
+};
 
 /// Settles the answers that await it in rounds: the first answer of a round posts the router's settling step, which
 /// waits in the queue while more answers join the round (up to `MaxHops` times), and so does once what all of their
@@ -205,13 +321,16 @@ public:
 /// One accepted TCP connection: a run of HTTP exchanges, of which the last may turn it into a WebSocket.
 class Connection final : public Activity, public std::enable_shared_from_this<Connection> {
 public:
-    Connection(tcp::socket socket, const Router& routes, Settler& settler, const ServerLimits& limits)
+    Connection(tcp::socket socket, const Router& routes, Settler& settler, const ServerLimits& limits,
+               MemoryBudget& budget, SocketPlaces& places)
         : m_socket(std::move(socket)),
           m_delay(m_socket.get_executor()),
           m_deadline(m_socket.get_executor()),
           m_routes(routes),
           m_settler(settler),
-          m_limits(limits) {}
+          m_limits(limits),
+          m_share(budget),
+          m_places(places) {}
 
     awaitable<void> Serve(asio::ssl::context* tls);
 
@@ -221,14 +340,17 @@ public:
         Stream().Abort();
     }
 
-    /// Since when it has waited for a request that has not arrived whole; nothing while it serves one, or a socket.
+    /// Since when it has waited for a request that has not arrived whole, or for its peer to take its leave; nothing
+    /// while it serves one, or a socket.
     std::optional<std::chrono::steady_clock::time_point> WaitingSince() const { return m_waitingSince; }
 
     void Send(std::string data, bool isText) {
         if (m_closeReason) return;
         m_outboxBytes += data.size();
-        if (m_outboxBytes > m_limits.MaxOutboxBytes) {
-            std::cerr << "devserver: a WebSocket peer stopped reading; its connection is cut\n";
+        if (m_outboxBytes > m_limits.MaxOutboxBytes || !Account()) {
+            m_outboxBytes -= data.size();
+            std::cerr << "devserver: a WebSocket peer stopped reading, or its pushes do not fit in memory; its "
+                         "connection is cut\n";
             return Cancel();
         }
         m_outbox.push_back({std::move(data), isText});
@@ -239,6 +361,8 @@ public:
         if (!m_closeReason) {
             m_closeReason.emplace(static_cast<websocket::close_code>(code),
                                   reason.substr(0, websocket::reason_string::static_capacity));
+            // It waits only for its peer to take its leave, and may be cut to make room meanwhile.
+            m_waitingSince = std::chrono::steady_clock::now();
             StartWriting();
         }
     }
@@ -253,10 +377,17 @@ private:
     /// Aborts the connection unless `StopDeadline` comes first.
     void StartDeadline(std::chrono::milliseconds timeout);
     void StopDeadline() { m_deadline.cancel(); }
-    /// Reads one request; answers and returns false when it cannot be read.
-    awaitable<bool> Read(beast::flat_buffer& buffer, http::request_parser<http::string_body>& parser);
+    /// Counts what the connection holds against the budget; false, counting what it did, when that does not fit.
+    bool Account() { return m_share.SetTo(m_readBytes + m_outboxBytes); }
+    /// Reads the head of a request; answers and returns false when it cannot be read.
+    awaitable<bool> ReadHead(beast::flat_buffer& buffer, http::request_parser<http::string_body>& parser);
+    /// Reads the body, counting it as it comes; answers and returns false when it cannot be read or kept.
+    awaitable<bool> ReadBody(beast::flat_buffer& buffer, http::request_parser<http::string_body>& parser);
     /// Returns whether the connection may carry another request.
     awaitable<bool> Write(Response response, bool keepAlive);
+    /// Sends a refusal of a request whose body has not been read, and closes.
+    awaitable<void> Refuse(Response refusal, const http::request_parser<http::string_body>& parser);
+    awaitable<void> Linger();
     awaitable<void> WaitForPeerToLeave();
     awaitable<void> ServeSocket(WireRequest wire, Request request, SocketHandlers handlers);
     void StartWriting();
@@ -268,8 +399,13 @@ private:
     const Router& m_routes;
     Settler& m_settler;
     const ServerLimits& m_limits;
-    std::deque<Outgoing> m_outbox;
+    BudgetShare m_share;
+    /// What is counted against the budget: the buffers that requests and messages are read into, with their bodies,
+    /// and the outbox.
+    size_t m_readBytes = 0;
     size_t m_outboxBytes = 0;
+    SocketPlaces& m_places;
+    std::deque<Outgoing> m_outbox;
     std::optional<websocket::close_reason> m_closeReason;
     bool m_isWriting = false;
     std::optional<std::chrono::steady_clock::time_point> m_waitingSince;
@@ -330,23 +466,48 @@ awaitable<void> Connection::Serve(asio::ssl::context* tls) {
     beast::flat_buffer buffer;
     for (bool keepAlive = true; keepAlive;) {
         http::request_parser<http::string_body> parser;
-        if (!co_await Read(buffer, parser)) co_return;
+        parser.body_limit(MaxRequestBodyBytes);
+        parser.header_limit(MaxRequestHeaderBytes);
+        StartDeadline(m_limits.RequestTimeout);
+        if (!co_await ReadHead(buffer, parser)) co_return;
         Request request = ToRequest(parser.get());
         if (std::optional<Response> refusal = m_limits.OnlyLocalPrograms ? RefusedPeer(request) : std::nullopt) {
-            co_await Write(std::move(*refusal), false);
+            co_await Refuse(std::move(*refusal), parser);
             co_return;
         }
 
         auto handlers = websocket::is_upgrade(parser.get()) ? m_routes.FindSocket(request) : std::nullopt;
         if (handlers) {
+            StopDeadline();
             co_await ServeSocket(parser.release(), std::move(request), std::move(*handlers));
             co_return;
         }
-        Response answer = m_routes.AnswerUnsettled(std::move(request));
+        // What is refused whatever the body holds is answered before the body is read, or kept.
+        if (std::optional<Response> refusal = m_routes.Screen(request)) {
+            // A small body is read all the same, so that the connection can carry on; a large one is left unread.
+            const auto announced = parser.content_length();
+            if (!parser.is_done() && announced && *announced <= MaxIdleBufferBytes &&
+                !co_await ReadBody(buffer, parser)) {
+                co_return;
+            }
+            StopDeadline();
+            if (!parser.is_done()) {
+                co_await Refuse(std::move(*refusal), parser);
+                co_return;
+            }
+            keepAlive = co_await Write(std::move(*refusal), parser.get().keep_alive());
+            continue;
+        }
+        if (!co_await ReadBody(buffer, parser)) co_return;
+        request.Body = std::move(parser.get().body());
+        Response answer = m_routes.AnswerScreened(std::move(request));
+        // The body has gone with the request; a kept-alive connection holds no more than a small buffer between
+        // requests.
+        if (buffer.size() == 0 && buffer.capacity() > MaxIdleBufferBytes) buffer.shrink_to_fit();
+        m_readBytes = buffer.capacity();
+        Account();
         if (answer.AwaitsSettling) answer = co_await m_settler.Settled(std::move(answer));
         keepAlive = co_await Write(std::move(answer), parser.get().keep_alive());
-        // A kept-alive connection holds no more than a small buffer between requests.
-        if (buffer.size() == 0 && buffer.capacity() > MaxIdleBufferBytes) buffer.shrink_to_fit();
     }
 }
 
@@ -357,28 +518,80 @@ void Connection::StartDeadline(std::chrono::milliseconds timeout) {
     });
 }
 
-awaitable<bool> Connection::Read(beast::flat_buffer& buffer, http::request_parser<http::string_body>& parser) {
-    parser.body_limit(MaxRequestBodyBytes);
-    parser.header_limit(MaxRequestHeaderBytes);
-    StartDeadline(m_limits.RequestTimeout);
+awaitable<bool> Connection::ReadHead(beast::flat_buffer& buffer, http::request_parser<http::string_body>& parser) {
     m_waitingSince = std::chrono::steady_clock::now();
     beast::error_code error;
     co_await http::async_read_header(Stream(), buffer, parser, asio::redirect_error(use_awaitable, error));
+    m_waitingSince.reset();
     std::optional<Response> refusal;
     if (!error) {
         refusal = RefusedTransferCoding(parser);
-        if (!refusal) co_await http::async_read(Stream(), buffer, parser, asio::redirect_error(use_awaitable, error));
+        m_readBytes = buffer.capacity();
+        if (!refusal && !Account()) refusal = Busy("The dev server holds all the requests it may for now.");
+        if (refusal) co_await Refuse(std::move(*refusal), parser);
+        co_return !refusal;
     }
     StopDeadline();
-    m_waitingSince.reset();
-    if (error) refusal = AnswerToUnreadable(error);
-    if (refusal) {
-        co_await Write(std::move(*refusal), false);
+    if (std::optional<Response> unreadable = AnswerToUnreadable(error)) co_await Write(std::move(*unreadable), false);
+    co_return false;
+}
+
+awaitable<bool> Connection::ReadBody(beast::flat_buffer& buffer, http::request_parser<http::string_body>& parser) {
+    // The body is counted at the length that it announces before a byte of it is read, and as it grows when it comes
+    // in chunks.
+    const size_t announced = parser.content_length().value_or(0);
+    const auto fits = [&] {
+        m_readBytes = buffer.capacity() + std::max(announced, parser.get().body().capacity());
+        return Account();
+    };
+    std::optional<Response> refusal;
+    beast::error_code error;
+    m_waitingSince = std::chrono::steady_clock::now();
+    while (!refusal && !parser.is_done()) {
+        if (!fits()) {
+            refusal = Busy("The dev server holds as many requests' bodies as it may for now.");
+            break;
+        }
+        co_await http::async_read_some(Stream(), buffer, parser, asio::redirect_error(use_awaitable, error));
+        if (error) break;
     }
-    co_return !error && !refusal;
+    m_waitingSince.reset();
+    StopDeadline();
+    if (refusal) {
+        co_await Refuse(std::move(*refusal), parser);
+        co_return false;
+    }
+    if (error) {
+        if (std::optional<Response> unreadable = AnswerToUnreadable(error))
+            co_await Refuse(std::move(*unreadable), parser);
+        co_return false;
+    }
+    fits();  // a body that has come in whole is kept until it is answered, whatever it grew to in its last chunk
+    co_return true;
+}
+
+awaitable<void> Connection::Refuse(Response refusal, const http::request_parser<http::string_body>& parser) {
+    StopDeadline();
+    co_await Write(std::move(refusal), false);
+    if (!parser.is_done()) co_await Linger();
+}
+
+awaitable<void> Connection::Linger() {
+    beast::error_code error;
+    Stream().Tcp().shutdown(tcp::socket::shutdown_send, error);
+    StartDeadline(LingerTime);
+    m_waitingSince = std::chrono::steady_clock::now();
+    std::array<char, 4096> ignored{};
+    for (size_t drained = 0; !error && drained < MaxRequestBodyBytes;) {
+        drained +=
+            co_await Stream().Tcp().async_read_some(asio::buffer(ignored), asio::redirect_error(use_awaitable, error));
+    }
+    StopDeadline();
 }
 
 awaitable<bool> Connection::Write(Response response, bool keepAlive) {
+    // A held answer waits as a request that has not come in whole does, and may be cut as one to make room.
+    if (response.Awaited || response.Delay.count() > 0) m_waitingSince = std::chrono::steady_clock::now();
     if (response.Awaited) {
         constexpr std::chrono::milliseconds AskEvery{50};
         const auto until = std::chrono::steady_clock::now() + response.Delay;
@@ -403,14 +616,20 @@ awaitable<bool> Connection::Write(Response response, bool keepAlive) {
         m_delay.expires_after(response.Delay);
         co_await m_delay.async_wait(use_awaitable);
     }
+    m_waitingSince.reset();
 
     const Fault fault = response.InjectedFault;
     if (fault != Fault::Stall && fault != Fault::Drop) {
-        std::string bytes = SerializeHead(response, keepAlive);
-        bytes.append(response.Body, 0, fault == Fault::None ? response.Body.size() : response.Body.size() / 2);
-        co_await asio::async_write(Stream(), asio::buffer(bytes), use_awaitable);
+        const std::string head = SerializeHead(response, keepAlive);
+        const size_t length = fault == Fault::None ? response.Body.size() : response.Body.size() / 2;
+        const std::array<asio::const_buffer, 2> buffers{asio::buffer(head), asio::buffer(response.Body.data(), length)};
+        // A peer that does not take its answer holds its place no longer than a request may take to arrive.
+        StartDeadline(m_limits.RequestTimeout);
+        co_await asio::async_write(Stream(), buffers, use_awaitable);
+        StopDeadline();
     }
     if (fault == Fault::Stall || fault == Fault::StallMidBody) {
+        m_waitingSince = std::chrono::steady_clock::now();
         co_await WaitForPeerToLeave();
     }
     co_return keepAlive&& fault == Fault::None;
@@ -428,23 +647,53 @@ awaitable<void> Connection::ServeSocket(WireRequest wire, Request request, Socke
         co_await Write(std::move(*refusal), false);
         co_return;
     }
+    const std::string owner = handlers.Owner ? handlers.Owner(request) : request.Header("Authorization");
+    if (!m_places.Take(shared_from_this(), owner)) {
+        co_await Write(Busy("The dev server has no room for another push connection."), false);
+        co_return;
+    }
+    struct Place {
+        SocketPlaces& Places;
+        std::weak_ptr<Connection> Holder;
+        const std::string& Owner;
+        ~Place() { Places.Leave(Holder, Owner); }
+    } const place{m_places, weak_from_this(), owner};
 
     websocket::permessage_deflate deflate;
     deflate.server_enable = true;
     m_socket.set_option(deflate);
-    // A peer that stops answering pings is cut; so is one that floods it with frames too large to keep.
-    m_socket.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+    // A peer that stops answering pings is cut after the heartbeat's time; so is one that floods it with frames too
+    // large to keep.
+    auto timeout = websocket::stream_base::timeout::suggested(beast::role_type::server);
+    timeout.idle_timeout = m_limits.SocketHeartbeat;
+    timeout.keep_alive_pings = true;
+    m_socket.set_option(timeout);
     m_socket.read_message_max(MaxRequestBodyBytes);
     co_await m_socket.async_accept(wire, use_awaitable);
+    wire = {};
 
     const auto session = std::make_shared<Session>(weak_from_this(), m_socket.get_executor(), std::move(request));
     CallGuarded(handlers.OnOpen, session);
     beast::error_code error;
+    beast::flat_buffer message;
     while (!error) {
-        beast::flat_buffer message;
-        co_await m_socket.async_read(message, asio::redirect_error(use_awaitable, error));
-        if (!error) {
-            CallGuarded(handlers.OnMessage, session, beast::buffers_to_string(message.data()), m_socket.got_text());
+        co_await m_socket.async_read_some(message, SocketReadBytes, asio::redirect_error(use_awaitable, error));
+        if (error) break;
+        m_readBytes = message.capacity();
+        if (m_closeReason || !Account()) {
+            // A message that does not fit is not kept, nor is anything that follows once the socket is closing.
+            message = beast::flat_buffer();
+            m_readBytes = 0;
+            Account();
+            Close(TryAgainLater, "The dev server holds as much as it may; try again later.");
+            continue;
+        }
+        if (m_socket.is_message_done()) {
+            const std::string data = beast::buffers_to_string(message.data());
+            message = beast::flat_buffer();
+            m_readBytes = 0;
+            Account();
+            CallGuarded(handlers.OnMessage, session, data, m_socket.got_text());
         }
     }
     session->Detach();
@@ -464,11 +713,39 @@ awaitable<void> Connection::WriteOutbox() {
         m_socket.text(m_outbox.front().IsText);
         co_await m_socket.async_write(asio::buffer(m_outbox.front().Data), use_awaitable);
         m_outboxBytes -= m_outbox.front().Data.size();
+        Account();
     }
     if (m_closeReason) {
         co_await m_socket.async_close(*m_closeReason, use_awaitable);
     }
     m_isWriting = false;
+}
+
+bool SocketPlaces::Take(const std::shared_ptr<Connection>& connection, const std::string& owner) {
+    std::deque<std::weak_ptr<Connection>>& held = m_owners[owner];
+    if (!held.empty() && held.size() >= m_limits.MaxSocketsPerOwner) {
+        const std::shared_ptr<Connection> oldest = held.front().lock();
+        held.pop_front();
+        --m_count;
+        if (oldest) oldest->Close(PolicyViolation, "A newer push connection of the player took its place.");
+    }
+    if (m_count >= m_limits.MaxSockets || m_limits.MaxSocketsPerOwner == 0) {
+        if (held.empty()) m_owners.erase(owner);
+        return false;
+    }
+    held.push_back(connection);
+    ++m_count;
+    return true;
+}
+
+void SocketPlaces::Leave(const std::weak_ptr<Connection>& connection, const std::string& owner) {
+    const auto found = m_owners.find(owner);
+    if (found == m_owners.end()) return;
+    const auto same = [&](const std::weak_ptr<Connection>& each) {
+        return !each.owner_before(connection) && !connection.owner_before(each);
+    };
+    if (std::erase_if(found->second, same) > 0) --m_count;
+    if (found->second.empty()) m_owners.erase(found);
 }
 
 /// A pending `HttpServer::After`.
@@ -495,6 +772,9 @@ public:
     }
 
     bool UsesTls() const { return m_tls.has_value(); }
+    /// Server thread only.
+    size_t HeldBytes() const { return m_budget.Held(); }
+    size_t SocketCount() const { return m_places.Count(); }
     bool IsRunning() const { return m_isRunning; }
 
     uint16_t Start(uint16_t port) {
@@ -557,7 +837,8 @@ private:
             } else if (m_acceptor.is_open() && m_connectionCount >= m_limits.MaxConnections && !MakeRoom()) {
                 socket.close(error);
             } else if (m_acceptor.is_open()) {
-                Serve(std::make_shared<Connection>(std::move(socket), m_routes, m_settler, m_limits));
+                Serve(
+                    std::make_shared<Connection>(std::move(socket), m_routes, m_settler, m_limits, m_budget, m_places));
             }
         }
     }
@@ -596,6 +877,8 @@ private:
     std::optional<asio::ssl::context> m_tls;
     asio::io_context m_io;
     Settler m_settler{m_io, m_routes};
+    MemoryBudget m_budget{m_io, m_limits.MaxHeldBytes};
+    SocketPlaces m_places{m_limits};
     tcp::acceptor m_acceptor{m_io};
     std::set<std::shared_ptr<Activity>> m_activities;
     /// The connections that may be cut to make room.
@@ -646,6 +929,18 @@ void HttpServer::Invoke(const std::function<void()>& action) {
 
 void HttpServer::After(std::chrono::milliseconds delay, std::function<void()> action) {
     Invoke([&] { m_transport->After(delay, std::move(action)); });
+}
+
+size_t HttpServer::HeldBytes() {
+    size_t held = 0;
+    Invoke([&] { held = m_transport->HeldBytes(); });
+    return held;
+}
+
+size_t HttpServer::SocketCount() {
+    size_t count = 0;
+    Invoke([&] { count = m_transport->SocketCount(); });
+    return count;
 }
 
 }  // namespace Brask::DevServer

@@ -10,16 +10,40 @@ struct TlsIdentity {
     std::string PrivateKey;
 };
 
-/// What one peer may cost the server.
+/// What peers may cost the server.
+///
+/// Memory: whatever the connections hold (the buffers that requests are read into, their bodies, WebSocket messages
+/// being read and the pushes that wait to be sent) counts against one budget, `MaxHeldBytes`. A request whose body
+/// would pass it is answered 503 from its head, before a byte of the body is kept; a WebSocket message that would pass
+/// it closes its socket with 1013 (try again later); a push that would pass it cuts its socket, as a peer that stopped
+/// reading is cut, and its client opens a new one. What a connection held is given back when its request is answered
+/// and when it ends, and, once enough has come back, handed back to the system.
+///
+/// Places: no peer is known when it connects, and every caller of a local server shares one address, so places are
+/// shared by what a connection turns out to be. A connection that waits (for a request, for its held answer, or for
+/// its peer to take its leave) can always be cut to make room (`MaxConnections`), and one that does not take its
+/// answer is cut after `RequestTimeout`. A WebSocket is not cut so, but sockets together take at
+/// most `MaxSockets` places, which leaves the rest to requests (/health among them); each owner (the player that the
+/// upgrade's session names) keeps at most `MaxSocketsPerOwner`, its newest taking the place of its oldest; and a peer
+/// that answers no ping is cut after `SocketHeartbeat`. So no one local process can lock the others out.
 struct ServerLimits {
-    /// A request must arrive whole within this time, and a kept-alive connection that sends nothing for as long is
-    /// closed.
+    /// A request must arrive whole within this time, and its answer be taken within as much again; a kept-alive
+    /// connection that sends nothing for as long is closed.
     std::chrono::milliseconds RequestTimeout{30'000};
-    /// With this many connections, a new one takes the place of the one that has waited longest for an unfinished
-    /// request, or is closed at once when none is waiting.
+    /// With this many connections, a new one takes the place of the one that has waited longest, or is closed at once
+    /// when none is waiting.
     size_t MaxConnections = 256;
+    /// Of `MaxConnections`, the places that WebSockets may take; an upgrade past them is refused with 503.
+    size_t MaxSockets = 224;
+    /// The WebSockets that one owner may keep open at once.
+    size_t MaxSocketsPerOwner = 4;
+    /// A WebSocket peer that sends nothing for this long, not even the answer to the ping that goes out halfway, is
+    /// cut.
+    std::chrono::milliseconds SocketHeartbeat{30'000};
     /// A WebSocket peer that leaves more than this unread is cut.
     size_t MaxOutboxBytes = 32 << 20;
+    /// What all connections together may hold in memory.
+    size_t MaxHeldBytes = 256 << 20;
     /// Answers only requests whose Host is a loopback name and that carry no browser's Origin. Test servers that stand
     /// in for a proxy or a remote host leave it off.
     bool OnlyLocalPrograms = false;
@@ -57,6 +81,11 @@ public:
     void Invoke(const std::function<void()>& action);
     /// Runs `action` on the server's thread after `delay`, unless the server stops first.
     void After(std::chrono::milliseconds delay, std::function<void()> action);
+
+    /// What the connections hold in memory now, against `ServerLimits::MaxHeldBytes`.
+    size_t HeldBytes();
+    /// How many WebSockets are open and count against `ServerLimits::MaxSockets`.
+    size_t SocketCount();
 
 private:
     class Transport;

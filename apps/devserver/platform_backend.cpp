@@ -94,11 +94,17 @@ PlatformBackend::Answer PlatformBackend::Handle(std::string_view method, std::st
         return {refusal.Status, PrintJson(answer).Str()};
     } catch (const Json::exception&) {
         return {400, R"({"reason":"The request is malformed."})"};
+    } catch (const StoreUnavailable& error) {
+        return {503, PrintJson(Json{{"reason", error.Message()}}).Str()};
     }
 }
 
 String PlatformBackend::PersonaOf(std::string_view accessToken) const {
     return m_services->Players.PersonaOf(accessToken);
+}
+
+size_t PlatformBackend::KnownAccounts() const {
+    return m_services->Players.Count();
 }
 
 void PlatformBackend::SetDisplayName(const String& personaId, const String& name) {

@@ -33,6 +33,8 @@ public:
 
     /// The persona that an SDK access token proves; null for a text that cannot be a token.
     String PersonaOf(std::string_view accessToken) const;
+    /// How many accounts the platform knows: a game store that is missing or empty beside them was lost.
+    size_t KnownAccounts() const;
     /// The name that a persona has in friend lists and on messages.
     void SetDisplayName(const String& personaId, const String& name);
     /// Makes a chat channel for an alliance or a pair of players, or sets the name and members of the one with this

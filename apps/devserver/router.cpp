@@ -1,8 +1,11 @@
 #include "devserver/router.h"
 
+#include <iostream>
 #include <sstream>
 
+#include "core/error.h"
 #include "core/files.h"
+#include "devserver/store.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -51,14 +54,27 @@ bool MatchRoute(const std::vector<std::string>& pattern, Request& request) {
     return true;
 }
 
+Response NoRoute(const Request& request) {
+    return Response::Text("The dev server has no route for " + request.Method + " " + std::string(request.Path()), 404);
+}
+
+/// The answer of a handler that threw.
+Response Failed(const Request& request, const std::exception& failure) {
+    if (dynamic_cast<const Error*>(&failure)) return Response::Text(failure.what(), 500);
+    // A library's message is no answer for a caller: it goes to the log, and the caller is told in ours.
+    std::cerr << "devserver: " << request.Method << ' ' << request.Path() << " failed: " << failure.what() << '\n';
+    return Response::Text("The dev server failed to answer " + request.Method + " " + std::string(request.Path()) + ".",
+                          500);
+}
+
 }  // namespace
 
 std::optional<std::map<std::string, std::string>> Router::Match(std::string_view pattern, std::string_view path) {
     return MatchSegments(SplitPath(pattern), SplitPath(path));
 }
 
-void Router::Add(std::string method, std::string_view pattern, Handler handler) {
-    m_routes.insert(m_routes.begin(), {std::move(method), SplitPath(pattern), std::move(handler)});
+void Router::Add(std::string method, std::string_view pattern, Handler handler, Guard guard) {
+    m_routes.insert(m_routes.begin(), {std::move(method), SplitPath(pattern), std::move(handler), std::move(guard)});
 }
 
 void Router::AddFiles(std::string_view prefix, std::filesystem::path folder) {
@@ -93,7 +109,8 @@ Response Router::Answer(Request request) const {
 }
 
 Response Router::Unsettled(const Response& answer, const std::exception& failure) {
-    Response failed = Response::Text(failure.what(), 500);
+    // A store that cannot write now refuses the order until it can.
+    Response failed = Response::Text(failure.what(), dynamic_cast<const StoreUnavailable*>(&failure) ? 503 : 500);
     for (const auto& [name, value] : answer.Headers) {
         if (!EqualsIgnoreCase(name, "Content-Type")) failed.Headers.emplace_back(name, value);
     }
@@ -101,11 +118,29 @@ Response Router::Unsettled(const Response& answer, const std::exception& failure
 }
 
 Response Router::AnswerUnsettled(Request request) const {
+    if (std::optional<Response> answer = Screen(request)) return std::move(*answer);
+    return AnswerScreened(std::move(request));
+}
+
+std::optional<Response> Router::Screen(Request& head) const {
     for (const Interceptor& interceptor : m_interceptors) {
-        if (std::optional<Response> answer = Interceptor(interceptor)(request)) {
-            return Filtered(request, std::move(*answer));
+        if (std::optional<Response> answer = Interceptor(interceptor)(head)) {
+            return Filtered(head, std::move(*answer));
         }
     }
+    const Route* route = Find(head);
+    if (!route) return Filtered(head, NoRoute(head));
+    if (!route->Refuse) return std::nullopt;
+    std::optional<Response> refusal;
+    try {
+        refusal = Guard(route->Refuse)(head);
+    } catch (const std::exception& error) {
+        refusal = Failed(head, error);
+    }
+    return refusal ? std::optional(Filtered(head, std::move(*refusal))) : std::nullopt;
+}
+
+Response Router::AnswerScreened(Request request) const {
     Response response = Dispatch(request);
     return Filtered(request, std::move(response));
 }
@@ -124,17 +159,23 @@ std::optional<Response> Router::Refusal(const SocketHandlers& handlers, const Re
     return refusal ? std::optional(Filtered(request, std::move(*refusal))) : std::nullopt;
 }
 
-Response Router::Dispatch(Request& request) const {
+const Router::Route* Router::Find(Request& request) const {
     for (const Route& route : m_routes) {
         if ((route.Method == "*" || route.Method == request.Method) && MatchRoute(route.Pattern, request)) {
-            try {
-                return Handler(route.Handle)(request);  // a copy, since a handler may add routes
-            } catch (const std::exception& error) {
-                return Response::Text(error.what(), 500);
-            }
+            return &route;
         }
     }
-    return Response::Text("The dev server has no route for " + request.Method + " " + std::string(request.Path()), 404);
+    return nullptr;
+}
+
+Response Router::Dispatch(Request& request) const {
+    const Route* route = Find(request);
+    if (!route) return NoRoute(request);
+    try {
+        return Handler(route->Handle)(request);  // a copy, since a handler may add routes
+    } catch (const std::exception& error) {
+        return Failed(request, error);
+    }
 }
 
 Response Router::Filtered(const Request& request, Response response) const {

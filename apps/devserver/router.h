@@ -28,6 +28,9 @@ struct SocketHandlers {
 
     /// Returns the answer that refuses an upgrade, or nothing to accept it.
     std::function<std::optional<Response>(const Request&)> Refuse = {};
+    /// Whom an accepted upgrade's socket belongs to, for the server's cap on sockets per owner
+    /// (`ServerLimits::MaxSocketsPerOwner`); unset, the upgrade's Authorization header names it.
+    std::function<std::string(const Request&)> Owner = {};
     std::function<void(const Session&)> OnOpen = {};
     std::function<void(const Session&, const std::string& data, bool isText)> OnMessage = {};
     /// Runs once for every opened session; `code` is the peer's, or 1006 when the connection was cut.
@@ -46,14 +49,19 @@ public:
     /// Answers in place of the routes when it returns a response.
     using Interceptor = std::function<std::optional<Response>(const Request&)>;
 
+    /// Answers a request from its head alone, before its body is read, when it returns a response: for a caller
+    /// that is refused whatever the body holds.
+    using Guard = std::function<std::optional<Response>(const Request& head)>;
+
     /// `method` is "GET", "POST" and so on, or "*" for all. A handler that throws answers 500 with the message.
-    void Add(std::string method, std::string_view pattern, Handler handler);
+    void Add(std::string method, std::string_view pattern, Handler handler, Guard guard = {});
     /// Serves the files below `folder`, and nothing outside it, under the path `prefix`.
     void AddFiles(std::string_view prefix, std::filesystem::path folder);
     void AddSocket(std::string_view pattern, SocketHandlers handlers);
     /// Filters see every answer before it leaves, 404s and 500s included, in the order they were added.
     void AddFilter(Filter filter);
-    /// Interceptors see each request before the routes do, in the order they were added; their answers are filtered.
+    /// Interceptors see each request's head before the routes do, in the order they were added; their answers are
+    /// filtered.
     void AddInterceptor(Interceptor interceptor);
 
     /// The filtered answer, once the work that its handler left is done (`SetSettle`).
@@ -61,6 +69,12 @@ public:
     /// The same, but the work that the handler left is not done yet when `AwaitsSettling` says so: the server runs
     /// `Settle` once for the answers of all the requests that it served meanwhile, before any of them leaves.
     Response AnswerUnsettled(Request request) const;
+    /// The filtered answer that the request's head gets before its body is read: an interceptor's, 404 when no route
+    /// takes it, or its route's guard's; nothing when the body is to be read and the request answered by
+    /// `AnswerScreened`. It fills in the request's parameters. The server reads no body that would be refused anyway.
+    std::optional<Response> Screen(Request& head) const;
+    /// `AnswerUnsettled` for a whole request whose head `Screen` let through.
+    Response AnswerScreened(Request request) const;
     /// Does what the handlers left to do before their answers leave, such as writing what a run of orders changed
     /// in one transaction. It throws what the work throws.
     void SetSettle(std::function<void()> settle) { m_settle = std::move(settle); }
@@ -83,6 +97,7 @@ private:
         std::string Method;
         Segments Pattern;
         Handler Handle;
+        Guard Refuse;
     };
 
     struct SocketRoute {
@@ -90,6 +105,8 @@ private:
         SocketHandlers Handlers;
     };
 
+    /// The route that takes the request, which then holds its parameters; null when none does.
+    const Route* Find(Request& request) const;
     Response Dispatch(Request& request) const;
     Response Filtered(const Request& request, Response response) const;
 

@@ -7,19 +7,246 @@
 #include <mutex>
 #include <thread>
 
+#include "core/engine_log.h"
+
 namespace Brask::DevServer {
+namespace {
+
+// The records' tables: a record whose name starts with one of these prefixes is a row of that table, under the rest
+// of its name; any other is a row of `documents`, under its whole name.
+struct Kind {
+    std::string_view Prefix;
+    const char* Table;
+};
+constexpr Kind Kinds[] = {
+    {"world/fleet/", "fleets"},         {"world/node/", "nodes"},         {"world/sector/", "sectors"},
+    {"world/player/", "player_worlds"}, {"world/entry/", "rule_entries"}, {"mail/", "mailboxes"},
+};
+constexpr Kind Documents{"", "documents"};
+
+const Kind& KindOf(std::string_view name) {
+    for (const Kind& kind : Kinds) {
+        if (name.starts_with(kind.Prefix) && name.size() > kind.Prefix.size()) return kind;
+    }
+    return Documents;
+}
+
+/// What a failure of SQLite means, in the server's words.
+std::string ReasonOf(int result) {
+    switch (result & 0xFF) {
+        case SQLITE_FULL: return "the disk is full";
+        case SQLITE_READONLY: return "its folder or file is read-only";
+        case SQLITE_IOERR: return "the disk failed to read or write";
+        case SQLITE_CANTOPEN: return "one of its files cannot be opened";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return "another program holds it";
+        case SQLITE_NOMEM: return "there is no memory left";
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return "the file is damaged or is not a store";
+        default: return fmt::format("it failed (code {})", result);
+    }
+}
+
+bool IsDiskTrouble(int result) {
+    switch (result & 0xFF) {
+        case SQLITE_FULL:
+        case SQLITE_READONLY:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM: return true;
+        default: return false;
+    }
+}
+
+[[noreturn]] void Fail(int result, const Path& file, bool isWrite, sqlite3* database) {
+    // The library's own words go to the log only; an answer carries the server's.
+    EngineLog::Warning(fmt::format("The store {} failed: {}", file.string(),
+                                   database ? sqlite3_errmsg(database) : sqlite3_errstr(result)));
+    if ((result & 0xFF) == SQLITE_CORRUPT || (result & 0xFF) == SQLITE_NOTADB)
+        throw StoreSpoiled(fmt::format("The store {} cannot be read: {}", file.string(), ReasonOf(result)));
+    // A commit is a write, though its statement changes no rows itself.
+    isWrite = isWrite || (result & 0xFF) == SQLITE_FULL || (result & 0xFF) == SQLITE_READONLY;
+    if (IsDiskTrouble(result)) {
+        throw StoreUnavailable(isWrite ? fmt::format("The server cannot save now: {}. Nothing of this change was kept; "
+                                                     "it is taken again once that is mended",
+                                                     ReasonOf(result))
+                                       : fmt::format("The server cannot read its store now: {}", ReasonOf(result)));
+    }
+    throw IoError(fmt::format("The store {} failed: {}", file.string(), ReasonOf(result)));
+}
+
+// A layer over the platform's files by which tests make writes fail as on a full disk. Every file of every store is
+// reached through it; while no failure is asked for it only passes calls on.
+std::atomic<int64_t> WritesLeft{-1};
+
+struct FaultyFile {
+    sqlite3_file Base;
+    sqlite3_file* Real;
+};
+
+sqlite3_file* RealOf(sqlite3_file* file) {
+    return reinterpret_cast<FaultyFile*>(file)->Real;
+}
+
+bool TakeWrite() {
+    int64_t left = WritesLeft.load();
+    while (left >= 0) {
+        if (left == 0) return false;
+        if (WritesLeft.compare_exchange_weak(left, left - 1)) return true;
+    }
+    return true;
+}
+
+int FaultyClose(sqlite3_file* file) {
+    sqlite3_file* real = RealOf(file);
+    const int result = real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
+    return result;
+}
+int FaultyRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
+    return RealOf(file)->pMethods->xRead(RealOf(file), buffer, amount, offset);
+}
+int FaultyWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
+    if (!TakeWrite()) return SQLITE_FULL;
+    return RealOf(file)->pMethods->xWrite(RealOf(file), buffer, amount, offset);
+}
+int FaultyTruncate(sqlite3_file* file, sqlite3_int64 size) {
+    return RealOf(file)->pMethods->xTruncate(RealOf(file), size);
+}
+int FaultySync(sqlite3_file* file, int flags) {
+    return RealOf(file)->pMethods->xSync(RealOf(file), flags);
+}
+int FaultyFileSize(sqlite3_file* file, sqlite3_int64* size) {
+    return RealOf(file)->pMethods->xFileSize(RealOf(file), size);
+}
+int FaultyLock(sqlite3_file* file, int lock) {
+    return RealOf(file)->pMethods->xLock(RealOf(file), lock);
+}
+int FaultyUnlock(sqlite3_file* file, int lock) {
+    return RealOf(file)->pMethods->xUnlock(RealOf(file), lock);
+}
+int FaultyCheckReservedLock(sqlite3_file* file, int* isReserved) {
+    return RealOf(file)->pMethods->xCheckReservedLock(RealOf(file), isReserved);
+}
+int FaultyFileControl(sqlite3_file* file, int operation, void* argument) {
+    return RealOf(file)->pMethods->xFileControl(RealOf(file), operation, argument);
+}
+int FaultySectorSize(sqlite3_file* file) {
+    return RealOf(file)->pMethods->xSectorSize(RealOf(file));
+}
+int FaultyDeviceCharacteristics(sqlite3_file* file) {
+    return RealOf(file)->pMethods->xDeviceCharacteristics(RealOf(file));
+}
+int FaultyShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** mapped) {
+    return RealOf(file)->pMethods->xShmMap(RealOf(file), region, size, extend, mapped);
+}
+int FaultyShmLock(sqlite3_file* file, int offset, int count, int flags) {
+    return RealOf(file)->pMethods->xShmLock(RealOf(file), offset, count, flags);
+}
+void FaultyShmBarrier(sqlite3_file* file) {
+    RealOf(file)->pMethods->xShmBarrier(RealOf(file));
+}
+int FaultyShmUnmap(sqlite3_file* file, int deleteIt) {
+    return RealOf(file)->pMethods->xShmUnmap(RealOf(file), deleteIt);
+}
+int FaultyFetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** pointer) {
+    return RealOf(file)->pMethods->xFetch(RealOf(file), offset, amount, pointer);
+}
+int FaultyUnfetch(sqlite3_file* file, sqlite3_int64 offset, void* pointer) {
+    return RealOf(file)->pMethods->xUnfetch(RealOf(file), offset, pointer);
+}
+
+const sqlite3_io_methods FaultyMethods = {
+    3,
+    FaultyClose,
+    FaultyRead,
+    FaultyWrite,
+    FaultyTruncate,
+    FaultySync,
+    FaultyFileSize,
+    FaultyLock,
+    FaultyUnlock,
+    FaultyCheckReservedLock,
+    FaultyFileControl,
+    FaultySectorSize,
+    FaultyDeviceCharacteristics,
+    FaultyShmMap,
+    FaultyShmLock,
+    FaultyShmBarrier,
+    FaultyShmUnmap,
+    FaultyFetch,
+    FaultyUnfetch,
+};
+
+sqlite3_vfs* RealVfs() {
+    static sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
+    return real;
+}
+
+int FaultyOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+    auto* faulty = reinterpret_cast<FaultyFile*>(file);
+    faulty->Base.pMethods = nullptr;
+    faulty->Real = reinterpret_cast<sqlite3_file*>(faulty + 1);
+    const int result = RealVfs()->xOpen(RealVfs(), name, faulty->Real, flags, outFlags);
+    // A file that did not open is not closed: it keeps no methods then.
+    if (faulty->Real->pMethods) faulty->Base.pMethods = &FaultyMethods;
+    return result;
+}
+
+constexpr const char* FaultyVfsName = "brask-store";
+
+/// Registers the layer once, beside the platform's default, which it stays behind.
+const char* FaultyVfs() {
+    static const char* name = [] {
+        static sqlite3_vfs vfs = *RealVfs();
+        vfs.szOsFile = static_cast<int>(sizeof(FaultyFile)) + RealVfs()->szOsFile;
+        vfs.zName = FaultyVfsName;
+        vfs.pNext = nullptr;
+        vfs.xOpen = FaultyOpen;
+        // The rest (delete, access, names, randomness, time) pass on to the platform's, whose app data it keeps.
+        sqlite3_vfs_register(&vfs, 0);
+        return FaultyVfsName;
+    }();
+    return name;
+}
+
+/// Resets a statement when the use that it was taken for ends, also by an exception.
+template <class T>
+struct InUse {
+    T& Statement;
+    ~InUse() { Statement.Reset(); }
+};
+
+}  // namespace
+
+void Store::FailWritesAfter(std::optional<int64_t> writes) {
+    WritesLeft = writes ? std::max<int64_t>(*writes, 0) : -1;
+}
 
 /// One prepared statement, reset after each use.
 class Store::Statement {
 public:
-    Statement(sqlite3* database, const char* sql) : m_database(database) {
-        if (sqlite3_prepare_v3(database, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr) != SQLITE_OK)
-            throw IoError(fmt::format("The store cannot prepare \"{}\": {}", sql, sqlite3_errmsg(database)));
+    Statement(sqlite3* database, const Path& file, std::string_view sql) : m_database(database), m_file(file) {
+        const int result = sqlite3_prepare_v3(database, sql.data(), static_cast<int>(sql.size()),
+                                              SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr);
+        if (result != SQLITE_OK) Fail(result, m_file, false, m_database);
+        m_isWrite = !sqlite3_stmt_readonly(m_statement);
     }
     ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
 
     Statement& Bind(int index, std::string_view text) {
         Check(sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    Statement& Bind(int index, int64_t number) {
+        Check(sqlite3_bind_int64(m_statement, index, number));
+        return *this;
+    }
+    Statement& Bind(int index, const Argument& argument) {
+        std::visit([&](const auto& value) { Bind(index, value); }, argument);
         return *this;
     }
     /// True while there is a row to read.
@@ -29,6 +256,7 @@ public:
         if (result != SQLITE_DONE) Check(result);
         return false;
     }
+    int Columns() const { return sqlite3_column_count(m_statement); }
     std::string_view Text(int column) const {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
         return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(m_statement, column))) : "";
@@ -41,23 +269,29 @@ public:
 
 private:
     void Check(int result) const {
-        if (result != SQLITE_OK) throw IoError(fmt::format("The store failed: {}", sqlite3_errmsg(m_database)));
+        if (result != SQLITE_OK) Fail(result, m_file, m_isWrite, m_database);
     }
 
     sqlite3* m_database;
+    const Path& m_file;
     sqlite3_stmt* m_statement = nullptr;
+    bool m_isWrite = false;
 };
 
-/// Copies the log into the file every `CheckpointEvery`, over a connection of its own, without blocking the writer: a
-/// passive checkpoint copies what no reader still needs and leaves the rest to the next one.
+/// Copies the log into the file every `CheckpointEvery`, over a connection of its own. A passive checkpoint copies
+/// what no reader still needs without blocking the writer, and leaves the rest to the next one. A writer that never
+/// pauses keeps the log from starting over, so one that has grown past `LogLimitBytes` is then copied whole and cut
+/// back, which holds the writer back only for what the passive copy just before left.
 class Store::Checkpointer {
 public:
-    explicit Checkpointer(const Path& file) {
-        if (sqlite3_open_v2(file.c_str(), &m_database, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            const std::string reason = m_database ? sqlite3_errmsg(m_database) : "out of memory";
+    explicit Checkpointer(const Path& file) : m_log(file.string() + "-wal") {
+        if (const int result = sqlite3_open_v2(file.c_str(), &m_database, SQLITE_OPEN_READWRITE, FaultyVfs());
+            result != SQLITE_OK) {
             sqlite3_close(m_database);
-            throw IoError(fmt::format("The store {} cannot be opened for its checkpoints: {}", file.string(), reason));
+            throw IoError(
+                fmt::format("The store {} cannot be opened for its checkpoints: {}", file.string(), ReasonOf(result)));
         }
+        sqlite3_busy_timeout(m_database, 1000);
         m_thread = std::thread([this] { Run(); });
     }
     ~Checkpointer() {
@@ -79,12 +313,17 @@ private:
         std::unique_lock lock(m_mutex);
         while (!m_wake.wait_for(lock, CheckpointEvery, [this] { return m_isStopping; })) {
             lock.unlock();
-            // A busy log is copied next time.
+            std::error_code error;
+            const auto size = std::filesystem::file_size(m_log, error);
+            const bool isLarge = !error && size > static_cast<uintmax_t>(LogLimitBytes);
+            // A checkpoint that cannot run now (a busy writer, a full disk) runs next time.
             sqlite3_wal_checkpoint_v2(m_database, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            if (isLarge) sqlite3_wal_checkpoint_v2(m_database, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
             lock.lock();
         }
     }
 
+    Path m_log;
     sqlite3* m_database = nullptr;
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -92,23 +331,21 @@ private:
     std::thread m_thread;
 };
 
-namespace {
-
-/// Resets a statement when the use that it was taken for ends, also by an exception.
-template <class T>
-struct InUse {
-    T& Statement;
-    ~InUse() { Statement.Reset(); }
-};
-
-}  // namespace
-
-Store::Store(const Path& file) {
+Store::Store(const Path& file, Expect expect) : m_file(file) {
+    std::error_code error;
+    const bool exists = std::filesystem::exists(file, error);
+    if (expect == Expect::Kept && !exists) {
+        throw StoreSpoiled(fmt::format("The store {} is missing, though the server kept one there", file.string()));
+    }
+    if (expect == Expect::Kept && std::filesystem::file_size(file, error) == 0 && !error) {
+        throw StoreSpoiled(fmt::format("The store {} is empty, though the server kept one there", file.string()));
+    }
     std::filesystem::create_directories(file.parent_path());
-    if (sqlite3_open_v2(file.c_str(), &m_database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        const std::string reason = m_database ? sqlite3_errmsg(m_database) : "out of memory";
+    if (const int result =
+            sqlite3_open_v2(file.c_str(), &m_database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, FaultyVfs());
+        result != SQLITE_OK) {
         sqlite3_close(m_database);
-        throw IoError(fmt::format("The store {} cannot be opened: {}", file.string(), reason));
+        throw IoError(fmt::format("The store {} cannot be opened: {}", file.string(), ReasonOf(result)));
     }
     try {
         // Other programs may read it while the server writes; a commit survives the server being killed.
@@ -116,17 +353,14 @@ Store::Store(const Path& file) {
         Execute("PRAGMA journal_mode=WAL");
         Execute("PRAGMA synchronous=NORMAL");
         Execute(fmt::format("PRAGMA wal_autocheckpoint={}", MaxLogPages).c_str());
-        Execute("CREATE TABLE IF NOT EXISTS documents (name TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL)");
-        m_get = std::make_unique<Statement>(m_database, "SELECT content FROM documents WHERE name = ?1");
-        m_all = std::make_unique<Statement>(
-            m_database, "SELECT name, content FROM documents WHERE substr(name, 1, length(?1)) = ?1 ORDER BY name");
-        m_put = std::make_unique<Statement>(
-            m_database,
-            "INSERT INTO documents (name, content) VALUES (?1, ?2) ON CONFLICT (name) DO UPDATE SET content = ?2");
-        m_remove = std::make_unique<Statement>(m_database, "DELETE FROM documents WHERE name = ?1");
-        m_begin = std::make_unique<Statement>(m_database, "BEGIN IMMEDIATE");
-        m_commit = std::make_unique<Statement>(m_database, "COMMIT");
-        m_rollback = std::make_unique<Statement>(m_database, "ROLLBACK");
+        // The log is cut back to this whenever a writer starts it over.
+        Execute(fmt::format("PRAGMA journal_size_limit={}", LogLimitBytes).c_str());
+        // A log left large by a server that was stopped on a full disk is copied and cut back now, which frees its
+        // room; where that cannot be done yet the store still reads, and its writes are refused until there is room.
+        sqlite3_wal_checkpoint_v2(m_database, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        Migrate(expect);
+        // What carrying over wrote is not what the server wrote.
+        m_writes = 0;
         m_checkpointer = std::make_unique<Checkpointer>(file);
     } catch (...) {
         Close();
@@ -141,44 +375,227 @@ Store::~Store() {
 void Store::Close() {
     // The statements go first: the database closes only once none is left.
     m_checkpointer.reset();
-    m_get.reset();
-    m_all.reset();
-    m_put.reset();
-    m_remove.reset();
-    m_begin.reset();
-    m_commit.reset();
-    m_rollback.reset();
+    m_statements.clear();
     sqlite3_close(m_database);
+    m_database = nullptr;
 }
 
 void Store::Execute(const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(m_database, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string reason = error ? error : sqlite3_errmsg(m_database);
-        sqlite3_free(error);
-        throw IoError(fmt::format("The store failed at \"{}\": {}", sql, reason));
+    if (const int result = sqlite3_exec(m_database, sql, nullptr, nullptr, nullptr); result != SQLITE_OK)
+        Fail(result, m_file, true, m_database);
+}
+
+namespace {
+
+constexpr const char* CurrentSchema = R"(
+    CREATE TABLE IF NOT EXISTS documents (name TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS fleets (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS nodes (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS sectors (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS player_worlds (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS rule_entries (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS mailboxes (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS players (
+        id TEXT PRIMARY KEY NOT NULL,
+        name_key TEXT NOT NULL,
+        secret TEXT,
+        persona TEXT,
+        content TEXT NOT NULL);
+    CREATE INDEX IF NOT EXISTS players_by_name ON players (name_key);
+    CREATE INDEX IF NOT EXISTS players_by_secret ON players (secret);
+    CREATE INDEX IF NOT EXISTS players_by_persona ON players (persona);
+    CREATE TABLE IF NOT EXISTS sessions (
+        digest TEXT PRIMARY KEY NOT NULL,
+        player TEXT NOT NULL,
+        opened INTEGER NOT NULL);
+    CREATE INDEX IF NOT EXISTS sessions_by_player ON sessions (player, opened);
+    CREATE INDEX IF NOT EXISTS sessions_by_opened ON sessions (opened);
+    CREATE TABLE IF NOT EXISTS platform_emails (email TEXT PRIMARY KEY NOT NULL, persona TEXT NOT NULL);
+    CREATE INDEX IF NOT EXISTS platform_emails_by_persona ON platform_emails (persona);
+    CREATE TABLE IF NOT EXISTS platform_tokens (digest TEXT PRIMARY KEY NOT NULL, persona TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS platform_names (persona TEXT PRIMARY KEY NOT NULL, name TEXT NOT NULL);
+)";
+
+/// The record in which the first schema kept the accounts.
+constexpr std::string_view PlayersRecord = "players.json";
+
+}  // namespace
+
+void Store::Migrate(Expect expect) {
+    const auto number = [&](const char* sql) {
+        const auto rows = Select(sql, {});
+        return rows.empty() ? int64_t{0} : std::stoll(rows.front().front());
+    };
+    const int64_t version = number("PRAGMA user_version");
+    const int64_t tables = number("SELECT count(*) FROM sqlite_master WHERE type = 'table'");
+    if (version > SchemaVersion) {
+        throw StoreSpoiled(
+            fmt::format("The store {} was written by a newer server (its schema is {}, this server's {})",
+                        m_file.string(), version, SchemaVersion));
+    }
+    if (version == SchemaVersion) return;
+    if (tables == 0 && expect == Expect::Kept) {
+        throw StoreSpoiled(
+            fmt::format("The store {} holds nothing, though the server kept one there", m_file.string()));
+    }
+    if (tables > 0 && number("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'documents'") == 0) {
+        throw StoreSpoiled(fmt::format("The store {} is a database of some other program", m_file.string()));
+    }
+    // Version 1 (which wrote no version) kept every record in `documents`, the accounts as one of them.
+    Transaction transaction(*this);
+    Execute(CurrentSchema);
+    for (const Kind& kind : Kinds) {
+        const std::string from = "substr(name, 1, length(?1)) = ?1 AND length(name) > length(?1)";
+        Change(fmt::format("INSERT INTO {} (key, content) SELECT substr(name, length(?1) + 1), content FROM documents "
+                           "WHERE {}",
+                           kind.Table, from),
+               {kind.Prefix});
+        Change(fmt::format("DELETE FROM documents WHERE {}", from), {kind.Prefix});
+    }
+    if (const auto players = Select("SELECT content FROM documents WHERE name = ?1", {PlayersRecord});
+        !players.empty()) {
+        const auto document = TryParseJson(players.front().front());
+        if (!document) {
+            throw StoreSpoiled(fmt::format("The store {} holds a spoiled record \"{}\": it is not JSON",
+                                           m_file.string(), PlayersRecord));
+        }
+        CarryOverPlayers(*document, fmt::format("The store {}'s record \"{}\"", m_file.string(), PlayersRecord));
+        Change("DELETE FROM documents WHERE name = ?1", {PlayersRecord});
+    }
+    Execute(fmt::format("PRAGMA user_version = {}", SchemaVersion).c_str());
+    transaction.Commit();
+}
+
+void Store::CarryOverPlayers(const Json& document, std::string_view source) {
+    const auto refuse = [&](std::string_view what) {
+        throw StoreSpoiled(fmt::format("{} is spoiled: {}; nothing was changed", source, what));
+    };
+    if (!document.is_object()) refuse(fmt::format("it is {}, not an object of accounts", document.type_name()));
+    for (const char* index : {"players", "bySecret", "byPersona", "sessions"}) {
+        const auto found = document.find(index);
+        if (found != document.end() && !found->is_object())
+            refuse(fmt::format("its \"{}\" is {}, not an object", index, found->type_name()));
+    }
+    const Json none = Json::object();
+    const Json& players = document.contains("players") ? document["players"] : none;
+    std::map<std::string, std::string> secrets, personas;  // by player
+    for (const char* index : {"bySecret", "byPersona"}) {
+        if (!document.contains(index)) continue;
+        for (const auto& [key, player] : document[index].items()) {
+            if (!player.is_string()) refuse(fmt::format("its \"{}\" names a player by {}", index, player.type_name()));
+            (std::string_view(index) == "bySecret" ? secrets : personas)[player.get<std::string>()] = key;
+        }
+    }
+    for (const auto& [id, player] : players.items()) {
+        if (!player.is_object()) refuse(fmt::format("the player \"{}\" is {}, not an object", id, player.type_name()));
+        const Json name = player.value("Name", Json(""));
+        if (!name.is_string()) refuse(fmt::format("the player \"{}\" has a name that is not text", id));
+        // The index says which player a persona signs in as; a player's own record may still name one it gave up.
+        const std::string persona = personas.contains(id) ? personas[id] : "";
+        Change("INSERT OR REPLACE INTO players (id, name_key, secret, persona, content) VALUES (?1, ?2, ?3, ?4, ?5)",
+               {id, ToLower(name.get<std::string>()).Str(), secrets.contains(id) ? secrets[id] : "", persona,
+                PrintJson(player).Str()});
+    }
+    if (!document.contains("sessions")) return;
+    for (const auto& [digest, session] : document["sessions"].items()) {
+        // Servers before the sessions' time kept only the player's id: such a session has ended.
+        if (!session.is_object() || !session.value("player", Json()).is_string() ||
+            !session.value("opened", Json()).is_number_integer())
+            continue;
+        Change("INSERT OR REPLACE INTO sessions (digest, player, opened) VALUES (?1, ?2, ?3)",
+               {digest, session["player"].get<std::string>(), session["opened"].get<int64_t>()});
     }
 }
 
+Store::Statement& Store::Prepared(std::string_view sql) const {
+    auto found = m_statements.find(sql);
+    if (found == m_statements.end())
+        found = m_statements.emplace(std::string(sql), std::make_unique<Statement>(m_database, m_file, sql)).first;
+    return *found->second;
+}
+
+std::vector<std::vector<std::string>> Store::Select(std::string_view sql,
+                                                    std::initializer_list<Argument> arguments) const {
+    const std::lock_guard lock(m_using);
+    Statement& statement = Prepared(sql);
+    InUse<Statement> use{statement};
+    int index = 0;
+    for (const Argument& argument : arguments) statement.Bind(++index, argument);
+    std::vector<std::vector<std::string>> rows;
+    while (statement.Step()) {
+        auto& row = rows.emplace_back();
+        for (int column = 0; column < statement.Columns(); ++column) row.emplace_back(statement.Text(column));
+    }
+    return rows;
+}
+
+void Store::Change(std::string_view sql, std::initializer_list<Argument> arguments) {
+    const std::lock_guard lock(m_using);
+    Transaction transaction(*this);
+    {
+        Statement& statement = Prepared(sql);
+        InUse<Statement> use{statement};
+        int index = 0;
+        for (const Argument& argument : arguments) statement.Bind(++index, argument);
+        statement.Step();
+    }
+    ++m_writes;
+    transaction.Commit();
+}
+
+namespace {
+
+/// The record's JSON, or `StoreSpoiled` naming it.
+Json ReadRecord(const Path& file, std::string_view name, std::string_view text) {
+    auto content = TryParseJson(text);
+    if (!content) {
+        throw StoreSpoiled(
+            fmt::format("The store {} holds a spoiled record \"{}\": it is not JSON", file.string(), name));
+    }
+    return std::move(*content);
+}
+
+std::string KeyOf(const Kind& kind, std::string_view name) {
+    return std::string(name.substr(kind.Prefix.size()));
+}
+
+}  // namespace
+
 std::optional<Json> Store::Get(std::string_view name) const {
-    InUse<Statement> use{*m_get};
-    if (!m_get->Bind(1, name).Step()) return std::nullopt;
-    Json content = ParseJson(m_get->Text(0));
+    const Kind& kind = KindOf(name);
+    const auto rows =
+        Select(fmt::format("SELECT content FROM {} WHERE {} = ?1", kind.Table, kind.Prefix.empty() ? "name" : "key"),
+               {KeyOf(kind, name)});
+    if (rows.empty()) return std::nullopt;
+    Json content = ReadRecord(m_file, name, rows.front().front());
     m_known.insert_or_assign(std::string(name), content);
     return content;
 }
 
 std::map<std::string, Json> Store::All(std::string_view prefix) const {
-    InUse<Statement> use{*m_all};
-    m_all->Bind(1, prefix);
-    std::map<std::string, Json> documents;
-    while (m_all->Step()) {
-        std::string name(m_all->Text(0));
-        Json content = ParseJson(m_all->Text(1));
-        m_known.insert_or_assign(name, content);
-        documents.emplace(std::move(name), std::move(content));
+    std::map<std::string, Json> records;
+    const auto take = [&](const Kind& kind, std::string_view keyStart) {
+        const char* column = kind.Prefix.empty() ? "name" : "key";
+        const auto rows = Select(
+            fmt::format("SELECT {0}, content FROM {1} WHERE substr({0}, 1, length(?1)) = ?1", column, kind.Table),
+            {keyStart});
+        for (const auto& row : rows) {
+            std::string name = std::string(kind.Prefix) + row[0];
+            Json content = ReadRecord(m_file, name, row[1]);
+            m_known.insert_or_assign(name, content);
+            records.emplace(std::move(name), std::move(content));
+        }
+    };
+    for (const Kind& kind : Kinds) {
+        if (kind.Prefix.starts_with(prefix)) {
+            take(kind, "");
+        } else if (prefix.starts_with(kind.Prefix)) {
+            take(kind, prefix.substr(kind.Prefix.size()));
+        }
     }
-    return documents;
+    // A name that only starts like a kind (such as "world/fleets") is a document.
+    take(Documents, prefix);
+    return records;
 }
 
 bool Store::Put(std::string_view name, Json content) {
@@ -187,12 +604,11 @@ bool Store::Put(std::string_view name, Json content) {
         return false;
     }
     const std::string text = PrintJson(content).Str();
+    const Kind& kind = KindOf(name);
     Transaction transaction(*this);
-    {
-        InUse<Statement> use{*m_put};
-        m_put->Bind(1, name).Bind(2, text).Step();
-    }
-    ++m_writes;
+    Change(fmt::format("INSERT INTO {0} ({1}, content) VALUES (?1, ?2) ON CONFLICT ({1}) DO UPDATE SET content = ?2",
+                       kind.Table, kind.Prefix.empty() ? "name" : "key"),
+           {KeyOf(kind, name), text});
     m_pending.emplace_back(name);
     m_known.insert_or_assign(std::string(name), std::move(content));
     transaction.Commit();
@@ -201,11 +617,10 @@ bool Store::Put(std::string_view name, Json content) {
 }
 
 void Store::Remove(std::string_view name) {
+    const Kind& kind = KindOf(name);
     Transaction transaction(*this);
-    {
-        InUse<Statement> use{*m_remove};
-        m_remove->Bind(1, name).Step();
-    }
+    Change(fmt::format("DELETE FROM {} WHERE {} = ?1", kind.Table, kind.Prefix.empty() ? "name" : "key"),
+           {KeyOf(kind, name)});
     m_pending.emplace_back(name);
     if (const auto known = m_known.find(name); known != m_known.end()) m_known.erase(known);
     transaction.Commit();
@@ -214,8 +629,9 @@ void Store::Remove(std::string_view name) {
 std::optional<Json> Store::GetOrImport(std::string_view name, const Path& legacy) {
     if (auto content = Get(name)) return content;
     if (!std::filesystem::exists(legacy)) return std::nullopt;
-    Json content = ParseJson(ReadTextFile(legacy));
-    Put(name, content);
+    const auto content = TryParseJson(ReadTextFile(legacy));
+    if (!content) throw StoreSpoiled(fmt::format("The older server's file {} is not JSON", legacy.string()));
+    Put(name, *content);
     Path imported = legacy;
     imported += ".imported";
     std::filesystem::rename(legacy, imported);
@@ -223,10 +639,12 @@ std::optional<Json> Store::GetOrImport(std::string_view name, const Path& legacy
 }
 
 void Store::Begin() {
+    const std::lock_guard lock(m_using);
     if (m_depth++ > 0) return;
-    InUse<Statement> use{*m_begin};
+    Statement& begin = Prepared("BEGIN IMMEDIATE");
+    InUse<Statement> use{begin};
     try {
-        m_begin->Step();
+        begin.Step();
     } catch (...) {
         m_depth = 0;
         throw;
@@ -235,6 +653,7 @@ void Store::Begin() {
 }
 
 void Store::Finish(bool commit) {
+    const std::lock_guard lock(m_using);
     if (--m_depth > 0) {
         // The outer transaction then commits nothing of what the inner one began.
         if (!commit) m_isSpoiled = true;
@@ -243,22 +662,19 @@ void Store::Finish(bool commit) {
     const bool isSpoiled = std::exchange(m_isSpoiled, false);
     std::exception_ptr failure;
     if (commit && !isSpoiled) {
-        InUse<Statement> use{*m_commit};
+        Statement& statement = Prepared("COMMIT");
+        InUse<Statement> use{statement};
         try {
-            m_commit->Step();
+            statement.Step();
             m_pending.clear();
             return;
         } catch (...) {
             failure = std::current_exception();
         }
     }
-    {
-        InUse<Statement> use{*m_rollback};
-        try {
-            m_rollback->Step();
-        } catch (...) {
-            // A failed commit may have rolled back already.
-        }
+    if (!sqlite3_get_autocommit(m_database)) {
+        // A failed commit may have rolled back already; a rollback fails only where nothing is left to undo.
+        sqlite3_exec(m_database, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     // What the rolled-back writes held is not on disk: the next `Put` of those names writes again.
     for (const std::string& name : m_pending) m_known.erase(name);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <variant>
 
 #include "core/files.h"
 #include "core/json.h"
@@ -14,33 +17,57 @@ struct sqlite3_stmt;
 
 namespace Brask::DevServer {
 
-/// What the dev server keeps across restarts: named JSON documents in one SQLite file, written ahead to a log (WAL),
-/// so that a change is on disk once its transaction has committed, and a killed server loses only what it had not
-/// committed. Every query is a prepared statement; names and contents are bound, never put into the SQL.
+/// The store cannot be written (or read) now: its disk is full, its folder or file is read-only, or the disk failed.
+/// Nothing of the transaction that met it was kept, and the store serves as before once the cause is gone.
+BRASK_ERROR(StoreUnavailable, IoError);
+/// What the store holds cannot be what the server wrote: a damaged file, a record of the wrong type or not JSON, or an
+/// empty store where one with data was expected. The server does not start on it, and overwrites none of it.
+BRASK_ERROR(StoreSpoiled, IoError);
+
+/// What the dev server keeps across restarts, in one SQLite file written ahead to a log (WAL), so that a change is on
+/// disk once its transaction has committed, and a killed server loses only what it had not committed. Every query is a
+/// prepared statement; names, keys and contents are bound, never put into the SQL.
+///
+/// It keeps rows in tables by what they are. The accounts and their sessions have tables of their own, with the
+/// indexes their look-ups need, read and written by `Select` and `Change` (`Players`, and the platform's
+/// `Platform::Accounts`). The world's parts, the mail
+/// and the other state are records: JSON kept under a name, one row each, in the table of their kind (a fleet in
+/// `fleets` under its id, a mailbox in `mailboxes`, ...), so that an order writes only the rows of what it changed.
 ///
 ///     Store store(folder / "store.db");
 ///     {
 ///         Store::Transaction transaction(store);
-///         store.Put("players.json", players);
-///         store.Put("world/player/" + id, player);
+///         store.Put("world/fleet/" + id, fleet);
+///         store.Change("UPDATE players SET content = ?2 WHERE id = ?1", {id, content});
 ///         transaction.Commit();
 ///     }
-///     const std::optional<Json> players = store.Get("players.json");
+///     const std::optional<Json> fleet = store.Get("world/fleet/" + id);
 ///
-/// A `Put` outside a transaction commits at once. It takes no locks: use it on one thread. A thread of its own copies
-/// what the log holds into the file now and then (a checkpoint), so that a commit does not wait for that.
-
+/// The schema carries a version: a store written by the server before this one, which kept every record in one
+/// table and the accounts as one record, is carried over as it is opened.
+///
+/// A write outside a transaction commits at once. It takes no locks: use it on one thread. A thread of its own copies
+/// what the log holds into the file now and then (a checkpoint), and keeps the log under `LogLimitBytes`.
 class Store {
 public:
-    /// Opens the file, or makes it. Throws `IoError` when it cannot be opened or is not a store.
-    explicit Store(const Path& file);
+    /// What the opener expects to find.
+    enum class Expect {
+        Anything,
+        /// A store that holds what a server wrote: a missing or empty file is refused (`StoreSpoiled`), not made.
+        Kept,
+    };
+
+    /// Opens the file, or makes it. Throws `StoreSpoiled` for a file that is not a store, one of a newer schema or
+    /// one that does not hold what `expect` asks, and `IoError` when it cannot be opened.
+    explicit Store(const Path& file, Expect expect = Expect::Anything);
     ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
     /// Groups the writes made while it lives into one transaction, which `Commit` ends; one that goes without it is
     /// rolled back. An inner one joins the outer one: the outer commit writes both, unless the inner one was rolled
-    /// back, when it throws `IoError` and writes neither. A commit that fails throws `IoError`.
+    /// back, when it throws `IoError` and writes neither. A commit that fails throws `IoError` (`StoreUnavailable`
+    /// when the disk is the cause).
     class Transaction {
     public:
         explicit Transaction(Store& store);
@@ -54,27 +81,53 @@ public:
         bool m_isDone = false;
     };
 
+    const Path& File() const { return m_file; }
+
+    // Records.
+
+    /// Throws `StoreSpoiled`, naming the record, for one that is not JSON.
     std::optional<Json> Get(std::string_view name) const;
-    /// The documents whose names start with `prefix`, by name.
+    /// The records whose names start with `prefix`, by name.
     std::map<std::string, Json> All(std::string_view prefix) const;
-    /// Writes the document unless it holds just what the last `Put` or `Get` of this name saw; true when it wrote.
+    /// Writes the record unless it holds just what the last `Put` or `Get` of this name saw; true when it wrote.
     bool Put(std::string_view name, Json content);
     void Remove(std::string_view name);
 
-    /// The document that `name` holds, or else what the JSON file `legacy` of an older server holds; that one is
-    /// read once, stored under `name`, and renamed to "<file>.imported", so that it is not read again.
+    /// The record that `name` holds, or else what the JSON file `legacy` of an older server holds; that one is read
+    /// once, stored under `name`, and renamed to "<file>.imported", so that it is not read again.
     std::optional<Json> GetOrImport(std::string_view name, const Path& legacy);
 
-    /// How many documents were written, for tests and the load probe.
+    // Rows of the tables of their own.
+
+    using Argument = std::variant<std::string_view, int64_t>;
+    /// The rows that a query finds, each column as text (a number as its digits, null as "").
+    std::vector<std::vector<std::string>> Select(std::string_view sql, std::initializer_list<Argument> arguments) const;
+    /// Runs a statement that changes rows, in the open transaction or one of its own.
+    void Change(std::string_view sql, std::initializer_list<Argument> arguments);
+
+    /// Puts the accounts of an older server's record (players, their index by secret and persona, their sessions) into
+    /// the tables of the accounts, in the open transaction. `source` names where they come from, for the refusal of
+    /// one that is spoiled.
+    void CarryOverPlayers(const Json& document, std::string_view source);
+
+    /// How many records and rows were written, for tests and the load probe.
     int64_t Writes() const { return m_writes; }
-    /// Told of every document offered to `Put`, and whether it was written, for tests and the load probe: what a save
+    /// Told of every record offered to `Put`, and whether it was written, for tests and the load probe: what a save
     /// had to build and compare.
     std::function<void(std::string_view name, bool written)> Offered;
 
+    /// The version of the schema that this server writes: 1 kept every record in one table of documents.
+    static constexpr int SchemaVersion = 2;
     /// How often the log is copied into the file.
-    static constexpr std::chrono::milliseconds CheckpointEvery{250};
+    static constexpr std::chrono::milliseconds CheckpointEvery{100};
     /// How many pages the log may hold before a commit copies it itself, should the checkpoints fall behind.
-    static constexpr int MaxLogPages = 16'000;
+    static constexpr int MaxLogPages = 2'000;
+    /// How large the log may stay: a checkpoint that finds it larger copies all of it and cuts it back.
+    static constexpr int64_t LogLimitBytes = 4 << 20;
+
+    /// For tests: a disk that fails. While it is set to a count, that many more writes of any store of the process
+    /// succeed, and every one after them fails as on a full disk, until it is set to none again.
+    static void FailWritesAfter(std::optional<int64_t> writes);
 
 private:
     class Statement;
@@ -82,22 +135,22 @@ private:
 
     void Close();
     void Execute(const char* sql);
+    /// Brings an older schema to this one, or makes it in a new file.
+    void Migrate(Expect expect);
+    Statement& Prepared(std::string_view sql) const;
     void Begin();
     void Finish(bool commit);
 
+    Path m_file;
     sqlite3* m_database = nullptr;
-    std::unique_ptr<Statement> m_get;
-    std::unique_ptr<Statement> m_all;
-    std::unique_ptr<Statement> m_put;
-    std::unique_ptr<Statement> m_remove;
-    std::unique_ptr<Statement> m_begin;
-    std::unique_ptr<Statement> m_commit;
-    std::unique_ptr<Statement> m_rollback;
+    mutable std::map<std::string, std::unique_ptr<Statement>, std::less<>> m_statements;
+    /// A prepared statement serves one use at a time: a test that asks from a thread of its own waits its turn.
+    mutable std::recursive_mutex m_using;
     std::unique_ptr<Checkpointer> m_checkpointer;
     int m_depth = 0;
     bool m_isSpoiled = false;
     int64_t m_writes = 0;
-    /// What each document last held, read or written, so that an unchanged one is not written again. Compared as
+    /// What each record last held, read or written, so that an unchanged one is not written again. Compared as
     /// values, so that one that did not change is not printed either.
     mutable std::map<std::string, Json, std::less<>> m_known;
     /// What the open transaction wrote: it is forgotten again when the transaction is rolled back.

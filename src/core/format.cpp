@@ -25,7 +25,10 @@ constexpr int MaxWidth = 10'000;
 struct Decimal {
     static Decimal FromWhole(int64_t value) {
         const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : value;
-        Decimal number{.IsNegative = value < 0, .Digits = std::to_string(magnitude)};
+        return FromMagnitude(magnitude, value < 0);
+    }
+    static Decimal FromMagnitude(uint64_t magnitude, bool isNegative) {
+        Decimal number{.IsNegative = isNegative, .Digits = std::to_string(magnitude)};
         number.Point = CountOf(number.Digits);
         number.Normalize();
         return number;
@@ -195,13 +198,18 @@ std::string FormatByPicture(const Decimal& number, std::string_view pattern, con
 }
 
 std::string FormatNumber(const Value& value, std::string_view pattern, const Culture& culture) {
-    const bool isWhole = value.GetKind() <= Value::Kind::Long, isSingle = value.GetKind() == Value::Kind::Float;
+    const auto unsignedWhole = value.TryAs<uint64_t>();
+    const bool isWhole = value.GetKind() <= Value::Kind::Long || value.GetKind() == Value::Kind::Char || unsignedWhole;
+    const bool isSingle = value.GetKind() == Value::Kind::Float;
+    if (unsignedWhole && pattern.empty()) return std::to_string(*unsignedWhole);
     if (isWhole && pattern.empty()) return std::to_string(value.ToInt64());
     const double real = value.ToDouble();
     if (!std::isfinite(real)) return std::isnan(real) ? "NaN" : real > 0 ? "Infinity" : "-Infinity";
 
     const int digits = isWhole ? 19 : isSingle ? 7 : 15;
-    Decimal number = isWhole ? Decimal::FromWhole(value.ToInt64()) : Decimal::FromReal(real, digits);
+    Decimal number = unsignedWhole ? Decimal::FromMagnitude(*unsignedWhole, false)
+                     : isWhole     ? Decimal::FromWhole(value.ToInt64())
+                                   : Decimal::FromReal(real, digits);
     if (pattern.empty()) pattern = "G";
     const auto letter = static_cast<unsigned char>(pattern[0]);
     if (!std::isalpha(letter) || pattern.find_first_not_of("0123456789", 1) != pattern.npos) {
@@ -224,7 +232,10 @@ std::string FormatNumber(const Value& value, std::string_view pattern, const Cul
             return FormatByPicture(number, std::string(std::max(precision.value_or(1), 1), '0'), culture);
         case 'x': {
             if (!isWhole) break;
-            const uint64_t bits = value.Is<int32_t>() ? static_cast<uint32_t>(value.ToInt64()) : value.As<uint64_t>();
+            // A negative number shows its two's complement in its own width.
+            const uint64_t bits = unsignedWhole                          ? *unsignedWhole
+                                  : value.GetKind() == Value::Kind::Long ? static_cast<uint64_t>(value.ToInt64())
+                                                                         : static_cast<uint32_t>(value.ToInt64());
             const std::string hex = fmt::format("{:0{}x}", bits, precision.value_or(1));
             return letter == 'X' ? ToUpper(hex).Str() : hex;
         }
@@ -309,6 +320,10 @@ String FormatValue(const Value& value, std::string_view pattern, const Culture& 
         case Value::Kind::Null: return "";
         case Value::Kind::Bool: return value.As<bool>() ? "True" : "False";
         case Value::Kind::Text: return value.As<String>();
+        case Value::Kind::Char:
+            // The character itself, or its code under a number's pattern ("{0:X4}").
+            if (pattern.empty()) return FromUtf32(std::u32string(1, value.As<char32_t>()));
+            return FormatNumber(value, pattern, culture);
         case Value::Kind::Object: return FormatObject(value.AsObject(), pattern, culture);
         case Value::Kind::Enum: {
             const auto [table, number] = value.As<EnumValue>();

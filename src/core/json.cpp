@@ -50,10 +50,15 @@ void WriteVector(Json& json, const Vector& vector) {
 
 Json ParseJson(std::string_view text) {
     if (IsTooDeep(text)) throw JsonError("The JSON is nested too deeply.");
+    // The library's own messages quote the bytes it read, which may be anything; ours say what is wrong and where.
     try {
         return Json::parse(text);
-    } catch (const Json::exception& error) {
-        throw JsonError(error.what());
+    } catch (const Json::parse_error& error) {
+        throw JsonError(fmt::format("The text is not JSON: it goes wrong at byte {}.", error.byte));
+    } catch (const Json::out_of_range&) {
+        throw JsonError("The JSON holds a number too large to read.");
+    } catch (const Json::exception&) {
+        throw JsonError("The text is not JSON.");
     }
 }
 
@@ -87,6 +92,8 @@ void WriteJson(Json& json, const String& value) {
 void ReadJson(const Json& json, Value& value) {
     if (json.is_boolean()) {
         value = json.get<bool>();
+    } else if (json.is_number_unsigned() && json.get<uint64_t>() > uint64_t(INT64_MAX)) {
+        value = json.get<uint64_t>();
     } else if (json.is_number_integer()) {
         const int64_t whole = Detail::ReadInteger(json, INT64_MIN, INT64_MAX);
         value = whole == ToInt(whole) ? Value(ToInt(whole)) : Value(whole);
@@ -182,7 +189,9 @@ void WriteScalar(Json& json, const Value& value) {
         case Value::Kind::Null: json = nullptr; break;
         case Value::Kind::Bool: json = value.As<bool>(); break;
         case Value::Kind::Int:
-        case Value::Kind::Long: json = value.ToInt64(); break;
+        case Value::Kind::Long:
+        case Value::Kind::Char: json = value.ToInt64(); break;
+        case Value::Kind::ULong: json = value.As<uint64_t>(); break;
         case Value::Kind::Float:
         case Value::Kind::Double:
             if (!std::isfinite(value.ToDouble())) {

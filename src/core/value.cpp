@@ -1,5 +1,7 @@
 #include "core/value.h"
 
+#include <algorithm>
+
 #include "core/format.h"
 #include "core/numbers.h"
 
@@ -10,6 +12,7 @@ double Value::ToDouble() const {
         case Kind::Float: return std::get<float>(m_data);
         case Kind::Double: return std::get<double>(m_data);
         case Kind::Text: return ParseDouble(std::get<String>(m_data));
+        case Kind::ULong: return static_cast<double>(std::get<uint64_t>(m_data));
         default: return static_cast<double>(ToInt64());
     }
 }
@@ -21,6 +24,8 @@ int64_t Value::ToInt64() const {
         case Kind::Int: return std::get<int32_t>(m_data);
         case Kind::Long: return std::get<int64_t>(m_data);
         case Kind::Enum: return std::get<EnumValue>(m_data).Number;
+        case Kind::Char: return std::get<char32_t>(m_data);
+        case Kind::ULong: return static_cast<int64_t>(std::min<uint64_t>(std::get<uint64_t>(m_data), INT64_MAX));
         case Kind::Text:
             if (auto whole = TryParseLong(std::get<String>(m_data))) return *whole;
             [[fallthrough]];
@@ -37,6 +42,10 @@ String Value::ToString() const {
 
 bool Value::operator==(const Value& other) const {
     if (GetKind() == Kind::Object && other.GetKind() == Kind::Object) return AsObject()->Equals(*other.AsObject());
+    if ((GetKind() == Kind::Long && other.GetKind() == Kind::ULong) ||
+        (GetKind() == Kind::ULong && other.GetKind() == Kind::Long)) {
+        return TryAs<int64_t>() == other.TryAs<int64_t>() && TryAs<int64_t>().has_value();
+    }
     return m_data == other.m_data;
 }
 

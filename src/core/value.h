@@ -58,12 +58,13 @@ struct EnumValue {
 
 /// The one dynamic type: for action parameters, properties and translation arguments.
 ///
-/// Numbers, text, enumerations, references and classes with a `ToString()` (ids, dates) convert to it by themselves;
-/// `Value::From` takes anything, boxing what has no kind of its own. Null text and a null reference give the null
-/// value.
+/// A character (`char`, `char32_t`) is a kind of its own, not a number; an unsigned 64-bit number keeps its full
+/// range, and reads as a signed one where it fits (and a non-negative signed one as unsigned). Numbers, text,
+/// enumerations, references and classes with a `ToString()` (ids, dates) convert to it by themselves; `Value::From`
+/// takes anything, boxing what has no kind of its own. Null text and a null reference give the null value.
 class Value {
 public:
-    enum class Kind { Null, Bool, Int, Long, Float, Double, Text, Enum, Object };
+    enum class Kind { Null, Bool, Int, Long, Float, Double, Text, Enum, Object, Char, ULong };
 
     Value() = default;
     Value(std::nullptr_t) {}
@@ -104,7 +105,7 @@ public:
 
     Kind GetKind() const { return static_cast<Kind>(m_data.index()); }
     bool IsNull() const { return GetKind() == Kind::Null; }
-    bool IsNumber() const { return GetKind() >= Kind::Int && GetKind() <= Kind::Double; }
+    bool IsNumber() const { return (GetKind() >= Kind::Int && GetKind() <= Kind::Double) || GetKind() == Kind::ULong; }
 
     /// The content if it is exactly a `T`: numbers are not converted. The null value is a null `String` or `Ref`.
     template <class T>
@@ -112,8 +113,15 @@ public:
         if constexpr (std::is_same_v<T, Value>) {
             return *this;
         } else if constexpr (std::is_arithmetic_v<T>) {
-            auto* number = std::get_if<StoredNumber<T>>(&m_data);
-            return number ? std::optional(static_cast<T>(*number)) : std::nullopt;
+            if (auto* number = std::get_if<StoredNumber<T>>(&m_data)) return static_cast<T>(*number);
+            if constexpr (std::is_same_v<StoredNumber<T>, int64_t>) {
+                auto* unsignedNumber = std::get_if<uint64_t>(&m_data);
+                if (unsignedNumber && *unsignedNumber <= uint64_t(INT64_MAX)) return static_cast<T>(*unsignedNumber);
+            } else if constexpr (std::is_same_v<StoredNumber<T>, uint64_t>) {
+                auto* signedNumber = std::get_if<int64_t>(&m_data);
+                if (signedNumber && *signedNumber >= 0) return static_cast<T>(*signedNumber);
+            }
+            return std::nullopt;
         } else if constexpr (std::is_same_v<T, String> || std::is_same_v<T, EnumValue>) {
             if (auto* content = std::get_if<T>(&m_data)) return *content;
             return IsNull() && std::is_same_v<T, String> ? std::optional(T()) : std::nullopt;
@@ -158,18 +166,28 @@ public:
     /// The text that `Format("{0}")` gives.
     String ToString() const;
 
-    /// Equal kind and content; objects by their own `Equals`.
+    /// Equal kind and content (a signed and an unsigned 64-bit number of the same value are equal); objects by their
+    /// own `Equals`.
     bool operator==(const Value& other) const;
 
 private:
     template <class T>
-    using StoredNumber =
-        std::conditional_t<std::is_same_v<T, bool> || std::is_floating_point_v<T>, T,
-                           std::conditional_t<sizeof(T) < 4 || std::is_same_v<T, int32_t>, int32_t, int64_t>>;
+    static constexpr bool IsCharacter =
+        std::is_same_v<T, char> || std::is_same_v<T, char8_t> || std::is_same_v<T, char16_t> ||
+        std::is_same_v<T, char32_t> || std::is_same_v<T, wchar_t>;
+    template <class T>
+    using StoredNumber = std::conditional_t<
+        std::is_same_v<T, bool> || std::is_floating_point_v<T>, T,
+        std::conditional_t<
+            IsCharacter<T>, char32_t,
+            std::conditional_t<sizeof(T) < 4 || std::is_same_v<T, int32_t>, int32_t,
+                               std::conditional_t<std::is_unsigned_v<T> && sizeof(T) == 8, uint64_t, int64_t>>>>;
 
     [[noreturn]] void ThrowNotA(const std::type_info& type) const;
 
-    std::variant<std::monostate, bool, int32_t, int64_t, float, double, String, EnumValue, Ref<Object>> m_data;
+    std::variant<std::monostate, bool, int32_t, int64_t, float, double, String, EnumValue, Ref<Object>, char32_t,
+                 uint64_t>
+        m_data;
 };
 
 using Values = std::vector<Value>;

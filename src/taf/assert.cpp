@@ -7,6 +7,26 @@
 namespace Brask::Taf {
 namespace {
 
+/// A value shown by its own text form, not quoted as a text is: a type's full name, an exception.
+class ShownAs final : public Object {
+public:
+    explicit ShownAs(String text) : m_text(std::move(text)) {}
+    String ToString() const override { return m_text; }
+
+private:
+    String m_text;
+};
+
+/// A callable captured by another one: its description lists its captured values, without a name of its own.
+class CapturedCallable final : public IDescribed {
+public:
+    explicit CapturedCallable(std::vector<Captured> captured) : m_captured(std::move(captured)) {}
+    String Description() const override { return TAFFormat::DescribeCaptured(m_captured); }
+
+private:
+    std::vector<Captured> m_captured;
+};
+
 struct SharedComparer {
     std::unique_ptr<Taf::EqualityComparer> Comparer = std::make_unique<Taf::EqualityComparer>();
 };
@@ -64,7 +84,8 @@ void Assert::Null(const Value& anObject, const AssertMessage& message) {
 void Assert::CheckEqual(bool wantEqual, const Value& expected, const Value& actual,
                         const std::optional<Tolerance>& tolerance, const AssertMessage& message) {
     Tolerance used = tolerance.value_or(Tolerance::Empty());
-    Value shown = tolerance ? Value(String(used.ToString())) : Value(String(Tolerance::Empty().ToString()));
+    // A tolerance has no text of its own: it shows as its type's full name.
+    Value shown = Make<ShownAs>(FullTypeName(typeid(Tolerance)));
     bool equal = EqualityComparer().AreEqual(actual, expected, used);
     Check(wantEqual ? "AreEqual" : "AreNotEqual", {{"actual", actual}, {"expected", expected}, {"tolerance", shown}},
           equal == wantEqual, message);
@@ -104,7 +125,7 @@ void Assert::Ignore(const AssertMessage& message) {
     throw IgnoreException(message.Text.IsNull() ? std::string("Test is ignored") : Compose(message).Str());
 }
 
-std::exception_ptr Assert::Throws(const String& name, const std::vector<Captured>& captured,
+std::exception_ptr Assert::Throws(const String& /*name*/, const std::vector<Captured>& captured,
                                   const std::function<bool(const std::exception* caught)>& expression,
                                   const TestDelegate& code, const AssertMessage& message) {
     std::exception_ptr caught;
@@ -129,10 +150,9 @@ std::exception_ptr Assert::Throws(const String& name, const std::vector<Captured
     } else {
         passed = expression(nullptr);
     }
-    Value expressionValue = String(TAFFormat::DescribeCaptured(captured));
-    if (!name.IsNullOrEmpty()) expressionValue = String(TAFFormat::Describe(name, captured));
-    Check("Throws", {{"expression", expressionValue}, {"caughtException", caught ? Value(caughtText) : Value()}},
-          passed, message);
+    // The predicate is listed by what it captured alone, without its name.
+    Value caughtValue = caught ? Value(Make<ShownAs>(caughtText)) : Value();
+    Check("Throws", {{"", Make<CapturedCallable>(captured)}, {"caughtException", caughtValue}}, passed, message);
     return caught;
 }
 
@@ -140,7 +160,7 @@ std::exception_ptr Assert::ThrowsImpl(const std::type_info& type, bool exact,
                                       const std::function<bool(const std::exception&)>& isA, const TestDelegate& code,
                                       const AssertMessage& message) {
     return Throws(
-        "", {{"expectedExceptionType", String(FullTypeName(type))}},
+        "", {{"expectedExceptionType", Make<ShownAs>(FullTypeName(type))}},
         [&](const std::exception* caught) {
             if (!caught) return false;
             return exact ? typeid(*caught) == type : isA(*caught);

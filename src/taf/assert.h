@@ -148,7 +148,8 @@ public:
         return Caught<T>(ThrowsImpl(
             typeid(T), false, [](const std::exception& e) { return dynamic_cast<const T*>(&e); }, code, message));
     }
-    /// Runs `code` and checks that what it threw satisfies `expression` (none when it threw nothing).
+    /// Runs `code` and checks that what it threw satisfies `expression` (none when it threw nothing). A failure is
+    /// described as "Throws( captured..., caughtException=... )": the predicate by its captured values, not its name.
     static std::exception_ptr Throws(const String& name, const std::vector<Captured>& captured,
                                      const std::function<bool(const std::exception* caught)>& expression,
                                      const TestDelegate& code, const AssertMessage& message = {});

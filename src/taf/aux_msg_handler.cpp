@@ -165,25 +165,25 @@ bool AuxMsgHandler::SendFile(const Values& args) {
 }
 
 void AuxMsgHandler::Register() {
-    TAFCore::RegisterMessage(TAF::MsgBtnClick, Bind(this, &AuxMsgHandler::ButtonClick));
-    TAFCore::RegisterMessage(TAF::MsgSelectDropDown, Bind(this, &AuxMsgHandler::SelectDropDown));
-    TAFCore::RegisterMessage(TAF::MsgSetInputField, Bind(this, &AuxMsgHandler::SetInputField));
-    TAFCore::RegisterMessage(TAF::MsgSetToggle, Bind(this, &AuxMsgHandler::SetToggle));
-    TAFCore::RegisterMessage(TAF::MsgCreateComponent, Bind(this, &AuxMsgHandler::CreateComponent));
-    TAFCore::RegisterMessage(TAF::MsgSleep, Bind(this, &AuxMsgHandler::Sleep));
-    TAFCore::RegisterMessage(TAF::MsgTakeScreenshot, Bind(this, &AuxMsgHandler::TakeScreenshot));
-    TAFCore::RegisterMessage(TAF::MsgSendFile, Bind(this, &AuxMsgHandler::SendFile));
+    TAFCore::RegisterMessage(TAF::MsgBtnClick, Bind(this, &AuxMsgHandler::ButtonClick), "ButtonClick");
+    TAFCore::RegisterMessage(TAF::MsgSelectDropDown, Bind(this, &AuxMsgHandler::SelectDropDown), "SelectDropDown");
+    TAFCore::RegisterMessage(TAF::MsgSetInputField, Bind(this, &AuxMsgHandler::SetInputField), "SetInputField");
+    TAFCore::RegisterMessage(TAF::MsgSetToggle, Bind(this, &AuxMsgHandler::SetToggle), "SetToggle");
+    TAFCore::RegisterMessage(TAF::MsgCreateComponent, Bind(this, &AuxMsgHandler::CreateComponent), "CreateComponent");
+    TAFCore::RegisterMessage(TAF::MsgSleep, Bind(this, &AuxMsgHandler::Sleep), "Sleep");
+    TAFCore::RegisterMessage(TAF::MsgTakeScreenshot, Bind(this, &AuxMsgHandler::TakeScreenshot), "TakeScreenshot");
+    TAFCore::RegisterMessage(TAF::MsgSendFile, Bind(this, &AuxMsgHandler::SendFile), "SendFile");
 }
 
 void AuxMsgHandler::Unregister() {
-    TAFCore::UnregisterMessage(TAF::MsgBtnClick, Bind(this, &AuxMsgHandler::ButtonClick));
-    TAFCore::UnregisterMessage(TAF::MsgSelectDropDown, Bind(this, &AuxMsgHandler::SelectDropDown));
-    TAFCore::UnregisterMessage(TAF::MsgSetInputField, Bind(this, &AuxMsgHandler::SetInputField));
-    TAFCore::UnregisterMessage(TAF::MsgSetToggle, Bind(this, &AuxMsgHandler::SetToggle));
-    TAFCore::UnregisterMessage(TAF::MsgCreateComponent, Bind(this, &AuxMsgHandler::CreateComponent));
-    TAFCore::UnregisterMessage(TAF::MsgSleep, Bind(this, &AuxMsgHandler::Sleep));
-    TAFCore::UnregisterMessage(TAF::MsgTakeScreenshot, Bind(this, &AuxMsgHandler::TakeScreenshot));
-    TAFCore::UnregisterMessage(TAF::MsgSendFile, Bind(this, &AuxMsgHandler::SendFile));
+    TAFCore::UnregisterMessage(TAF::MsgBtnClick, Bind(this, &AuxMsgHandler::ButtonClick), "ButtonClick");
+    TAFCore::UnregisterMessage(TAF::MsgSelectDropDown, Bind(this, &AuxMsgHandler::SelectDropDown), "SelectDropDown");
+    TAFCore::UnregisterMessage(TAF::MsgSetInputField, Bind(this, &AuxMsgHandler::SetInputField), "SetInputField");
+    TAFCore::UnregisterMessage(TAF::MsgSetToggle, Bind(this, &AuxMsgHandler::SetToggle), "SetToggle");
+    TAFCore::UnregisterMessage(TAF::MsgCreateComponent, Bind(this, &AuxMsgHandler::CreateComponent), "CreateComponent");
+    TAFCore::UnregisterMessage(TAF::MsgSleep, Bind(this, &AuxMsgHandler::Sleep), "Sleep");
+    TAFCore::UnregisterMessage(TAF::MsgTakeScreenshot, Bind(this, &AuxMsgHandler::TakeScreenshot), "TakeScreenshot");
+    TAFCore::UnregisterMessage(TAF::MsgSendFile, Bind(this, &AuxMsgHandler::SendFile), "SendFile");
 }
 
 }  // namespace Brask::Taf

@@ -65,9 +65,12 @@ void EngineProxy::OnWake() {
     handlers->Register();
     m_executors.push_back(handlers);
     auto meter = Make<FPSMeter>();
-    TAFCore::RegisterMessage(TAF::MsgStartPerformanceMonitor, Bind(meter, &FPSMeter::StartPerformanceMonitor));
-    TAFCore::RegisterMessage(TAF::MsgStopPerformanceMonitor, Bind(meter, &FPSMeter::StopPerformanceMonitor));
-    TAFCore::RegisterMessage(TAF::MsgReportPerformanceMonitor, Bind(meter, &FPSMeter::ReportPerformanceMonitor));
+    TAFCore::RegisterMessage(TAF::MsgStartPerformanceMonitor, Bind(meter, &FPSMeter::StartPerformanceMonitor),
+                             "StartPerformanceMonitor");
+    TAFCore::RegisterMessage(TAF::MsgStopPerformanceMonitor, Bind(meter, &FPSMeter::StopPerformanceMonitor),
+                             "StopPerformanceMonitor");
+    TAFCore::RegisterMessage(TAF::MsgReportPerformanceMonitor, Bind(meter, &FPSMeter::ReportPerformanceMonitor),
+                             "ReportPerformanceMonitor");
     m_executors.push_back(meter);
     for (const auto& make : GlobalSettings::Instance().CustomRuntimeExecutors) m_executors.push_back(make());
     RegisterHandlers(true);
@@ -78,22 +81,34 @@ void EngineProxy::OnDestroy() {
     for (const auto& executor : m_executors) {
         if (auto handlers = executor.As<AuxMsgHandler>()) handlers->Unregister();
         if (auto meter = executor.As<FPSMeter>()) {
-            TAFCore::UnregisterMessage(TAF::MsgStartPerformanceMonitor,
-                                       Bind(meter, &FPSMeter::StartPerformanceMonitor));
-            TAFCore::UnregisterMessage(TAF::MsgStopPerformanceMonitor, Bind(meter, &FPSMeter::StopPerformanceMonitor));
+            TAFCore::UnregisterMessage(TAF::MsgStartPerformanceMonitor, Bind(meter, &FPSMeter::StartPerformanceMonitor),
+                                       "StartPerformanceMonitor");
+            TAFCore::UnregisterMessage(TAF::MsgStopPerformanceMonitor, Bind(meter, &FPSMeter::StopPerformanceMonitor),
+                                       "StopPerformanceMonitor");
             TAFCore::UnregisterMessage(TAF::MsgReportPerformanceMonitor,
-                                       Bind(meter, &FPSMeter::ReportPerformanceMonitor));
+                                       Bind(meter, &FPSMeter::ReportPerformanceMonitor), "ReportPerformanceMonitor");
         }
         executor->Destroy();
     }
 }
 
 void EngineProxy::RegisterHandlers(bool add) {
-    auto each = add ? &TAFCore::RegisterMessage : &TAFCore::UnregisterMessage;
-    each(TAF::MsgLoadLevel, Bind(this, &EngineProxy::LoadLevel));
-    each(TAF::MsgCall, Bind(this, &EngineProxy::Call));
-    each(TAF::MsgPollUntil, Bind(this, &EngineProxy::PollUntil));
-    each(TAF::MsgGetExternalVar, Bind(this, &EngineProxy::GetExternalVar));
+    const std::pair<const char*, MessageHandler> handlers[] = {
+        {"LoadLevel", Bind(this, &EngineProxy::LoadLevel)},
+        {"Call", Bind(this, &EngineProxy::Call)},
+        {"PollUntil", Bind(this, &EngineProxy::PollUntil)},
+        {"GetExternalVar", Bind(this, &EngineProxy::GetExternalVar)},
+    };
+    const String messages[] = {TAF::MsgLoadLevel, TAF::MsgCall, TAF::MsgPollUntil, TAF::MsgGetExternalVar};
+    const String description = "( " + FullTypeName(typeid(*this)).Str() + " )";
+    for (size_t i = 0; i < std::size(messages); ++i) {
+        const auto& [method, handler] = handlers[i];
+        if (add) {
+            TAFCore::RegisterMessage(messages[i], handler, method + description.Str());
+        } else {
+            TAFCore::UnregisterMessage(messages[i], handler, method + description.Str());
+        }
+    }
 }
 
 void EngineProxy::BeforeTestStarted() {

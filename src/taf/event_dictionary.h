@@ -3,7 +3,7 @@
 // Handlers by key, the newest first; the exchange keeps its game-side message handlers in one.
 //
 //     EventDictionary<String, bool(const Values&)> handlers;
-//     handlers.Add("_BtnClick", Bind(this, &Buttons::OnClick));
+//     handlers.Add("_BtnClick", Bind(this, &Buttons::OnClick), "OnClick( Brask.Buttons )");
 //     for (const auto& handler : handlers.Handlers("_BtnClick")) {
 //         if (handler(args)) break;                    // stops at the first that handled it
 //     }
@@ -29,10 +29,11 @@ public:
     using Handler = Delegate<R(Args...)>;
     using HandlerList = std::vector<Handler>;
 
-    /// The newest handler is invoked first.
-    void Add(const Key& key, const Handler& handler) {
-        if (!m_events) m_events = std::make_shared<Map<Key, HandlerList>>();
-        HandlerList list{handler};
+    /// The newest handler is invoked first. The description is what the debug dump lists for it, a callable's
+    /// "name( captured )" (`TAFFormat::Describe`).
+    void Add(const Key& key, const Handler& handler, String description = {}) {
+        if (!m_events) m_events = std::make_shared<Map<Key, std::vector<Entry>>>();
+        std::vector<Entry> list{{handler, std::move(description)}};
         if (auto* old = m_events->Find(key)) list.insert(list.end(), old->begin(), old->end());
         m_events->Set(key, std::move(list));
     }
@@ -42,7 +43,7 @@ public:
         auto* list = m_events->Find(key);
         if (!list) return;
         for (auto it = list->rbegin(); it != list->rend(); ++it) {
-            if (*it == handler) {
+            if (it->Callable == handler) {
                 list->erase(std::next(it).base());
                 break;
             }
@@ -51,9 +52,12 @@ public:
     }
     /// In invocation order; empty when there is none.
     HandlerList Handlers(const Key& key) const {
-        if (!m_events) return {};
-        auto* list = m_events->Find(key);
-        return list ? *list : HandlerList();
+        HandlerList handlers;
+        if (!m_events) return handlers;
+        if (auto* list = m_events->Find(key)) {
+            for (const Entry& entry : *list) handlers.push_back(entry.Callable);
+        }
+        return handlers;
     }
     bool Contains(const Key& key) const { return m_events && m_events->Contains(key); }
     /// Invokes every handler of the key; false when it has none.
@@ -66,13 +70,13 @@ public:
     static bool HasDanglingReferences(const HandlerList& handlers) {
         return std::ranges::any_of(handlers, [](const Handler& handler) { return handler.IsExpired(); });
     }
-    /// One line "   key -> handler" for each handler, or "   {none}".
+    /// One line "   key -> description" for each handler in invocation order, or "   {none}".
     String FormatDebugInfo() const {
         if (!m_events) return "   {none}\n";
         std::string text;
         for (const auto& [key, list] : *m_events) {
-            for (size_t i = 0; i < list.size(); ++i) {
-                text += "   " + TAFFormat::Format(Value(key)).Str() + " -> handler " + std::to_string(i + 1) + "\n";
+            for (const Entry& entry : list) {
+                text += "   " + TAFFormat::Format(Value(key)).Str() + " -> " + entry.Description.Str() + "\n";
             }
         }
         return text;
@@ -82,7 +86,12 @@ public:
     }
 
 private:
-    std::shared_ptr<Map<Key, HandlerList>> m_events;
+    struct Entry {
+        Handler Callable;
+        String Description;
+    };
+
+    std::shared_ptr<Map<Key, std::vector<Entry>>> m_events;
 };
 
 }  // namespace Brask::Taf

@@ -5,10 +5,10 @@
 namespace Brask::Taf {
 namespace {
 
-bool Search(const std::optional<std::regex>& expression, const String& text) {
+bool Search(const std::optional<Pattern>& expression, const String& text) {
     if (!expression) return true;
     if (text.IsNull()) return false;
-    return std::regex_search(text.Str(), *expression);
+    return expression->IsMatch(text.View());
 }
 
 struct Initialized {
@@ -19,7 +19,7 @@ struct Initialized {
 }  // namespace
 
 LogErrorFilterItem LogErrorFilterItem::ForMessage(const char* expression) {
-    return {std::regex(expression, std::regex::ECMAScript), std::nullopt};
+    return {Pattern(expression), std::nullopt};
 }
 
 bool LogErrorFilterItem::Matches(const String& message, const String& stackTrace) const {

@@ -10,11 +10,11 @@
 
 #include <functional>
 #include <optional>
-#include <regex>
 #include <vector>
 
 #include "core/date_time.h"
 #include "core/object.h"
+#include "core/pattern.h"
 #include "core/string.h"
 #include "taf/test_info.h"
 
@@ -22,10 +22,11 @@ namespace Brask::Taf {
 
 class RuntimeExecutorBase;
 
-/// A log error that does not count against a running test. An expression that is none matches anything.
+/// A log error that does not count against a running test. An expression that is none matches anything. The
+/// expressions run in linear time, so an error line of any length is checked in one pass.
 struct LogErrorFilterItem {
-    std::optional<std::regex> MessageRegex;
-    std::optional<std::regex> StackTraceRegex;
+    std::optional<Pattern> MessageRegex;
+    std::optional<Pattern> StackTraceRegex;
 
     static LogErrorFilterItem ForMessage(const char* expression);
     /// Both parts must match; an expression over a text that is null does not.

@@ -9,14 +9,6 @@
 #include "taf/taf_core.h"
 
 namespace Brask::Taf {
-namespace {
-
-void Collect(const Ref<Engine::SceneObject>& object, std::vector<Ref<Engine::SceneObject>>& all) {
-    all.push_back(object);
-    for (const auto& child : object->Children()) Collect(child, all);
-}
-
-}  // namespace
 
 int64_t TimestampTicks() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -34,8 +26,11 @@ Ref<Engine::SceneObject> HierarchyHelper::FindDescendant(const Ref<Engine::Scene
 }
 
 std::vector<Ref<Engine::SceneObject>> HierarchyHelper::GetAllObjectsInScene() {
-    std::vector<Ref<Engine::SceneObject>> all;
-    for (const auto& root : Engine::Scenes::AllRoots()) Collect(root, all);
+    std::vector<Ref<Engine::SceneObject>> all = Engine::EngineObject::AllLive<Engine::SceneObject>();
+    std::erase_if(all, [](const Ref<Engine::SceneObject>& object) {
+        const Engine::HideFlags flags = object->GetHideFlags();
+        return flags == Engine::HideFlags::NotEditable || flags == Engine::HideFlags::HideAndDontSave;
+    });
     return all;
 }
 
@@ -57,8 +52,9 @@ bool HierarchyHelper::IsDanglingReference(const Value& value) {
     return object.Get() && object.Get()->IsDestroyed();
 }
 
-Ref<Engine::SceneObject> HierarchyHelper::CreateHybridObject(const String& name) {
+Ref<Engine::SceneObject> HierarchyHelper::CreateHybridObject(const String& name, Engine::HideFlags flags) {
     auto object = Engine::SceneObject::Create(name);
+    object->SetHideFlags(flags);
     object->KeepAcrossSceneLoads();
     return object;
 }

@@ -20,16 +20,19 @@ public:
 
     /// Pre-order: a match deep below the first child wins over a direct child further on.
     static Ref<Engine::SceneObject> FindDescendant(const Ref<Engine::SceneObject>& parent, std::string_view name);
-    /// Every object of the loaded scenes and of those kept across loads, active or not.
+    /// Every scene object that lives, active or not, but those whose hide flags are exactly `NotEditable` or exactly
+    /// `HideAndDontSave`.
     static std::vector<Ref<Engine::SceneObject>> GetAllObjectsInScene();
+    /// The flags of a helper object that nobody sees or saves.
+    static Engine::HideFlags HideDontSaveFlags() { return Engine::HideFlags::HideAndDontSave; }
     static Ref<Engine::SceneObject> GetGameObjectSafely(const Ref<Engine::Component>& component);
     /// Exists, is enabled, and its object is active in the hierarchy.
     static bool IsActive(const Ref<Engine::Component>& component);
     static bool IsActive(const Ref<Engine::SceneObject>& object);
     /// A reference to an engine object that has been destroyed.
     static bool IsDanglingReference(const Value& value);
-    /// A helper object that is kept across scene loads.
-    static Ref<Engine::SceneObject> CreateHybridObject(const String& name);
+    /// A helper object with those hide flags, kept across scene loads.
+    static Ref<Engine::SceneObject> CreateHybridObject(const String& name, Engine::HideFlags flags);
     static void DestroyHybridObject(const Ref<Engine::EngineObject>& object);
     /// The message, then " --> " and the message of each cause.
     static String FormatFullExceptionMessage(const std::exception_ptr& error);

@@ -117,12 +117,18 @@ public:
         }
         return false;
     }
-    /// Exchanges the contents in constant time.
+    /// Exchanges the contents in constant time, in order; either list may be empty, and a list swapped with itself
+    /// stays as it is.
     void Swap(IntrusiveList& other) {
-        m_base.PrevNode->NextNode = &other.m_base;
-        m_base.NextNode->PrevNode = &other.m_base;
-        other.m_base.PrevNode->NextNode = &m_base;
-        other.m_base.NextNode->PrevNode = &m_base;
+        // The ends are read first: in an empty list they are the sentinel, whose links the first write changes.
+        IntrusiveListNode* first = m_base.NextNode;
+        IntrusiveListNode* last = m_base.PrevNode;
+        IntrusiveListNode* otherFirst = other.m_base.NextNode;
+        IntrusiveListNode* otherLast = other.m_base.PrevNode;
+        last->NextNode = &other.m_base;
+        first->PrevNode = &other.m_base;
+        otherLast->NextNode = &m_base;
+        otherFirst->PrevNode = &m_base;
         std::swap(m_base.NextNode, other.m_base.NextNode);
         std::swap(m_base.PrevNode, other.m_base.PrevNode);
     }

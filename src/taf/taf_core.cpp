@@ -273,15 +273,17 @@ void TAFCore::UpdateFromEngineThread() {
     }
 }
 
-void TAFCore::RegisterMessage(const String& name, const MessageHandler& handler) {
-    LogInfo(Brask::Format("RegisterMessage: {0} -> {1}", name, "handler"));
+void TAFCore::RegisterMessage(const String& name, const MessageHandler& handler, String description) {
+    if (description.IsNullOrEmpty()) description = TAFFormat::Describe("", {});
+    LogInfo(Brask::Format("RegisterMessage: {0} -> {1}", name, description));
     auto& data = Data();
     std::scoped_lock lock(data.Lock);
-    data.GameMsgHandlers.Add(name, handler);
+    data.GameMsgHandlers.Add(name, handler, std::move(description));
 }
 
-void TAFCore::UnregisterMessage(const String& name, const MessageHandler& handler) {
-    LogInfo(Brask::Format("UnregisterMessage: {0} -> {1}", name, "handler"));
+void TAFCore::UnregisterMessage(const String& name, const MessageHandler& handler, String description) {
+    if (description.IsNullOrEmpty()) description = TAFFormat::Describe("", {});
+    LogInfo(Brask::Format("UnregisterMessage: {0} -> {1}", name, description));
     auto& data = Data();
     std::scoped_lock lock(data.Lock);
     data.GameMsgHandlers.Remove(name, handler);

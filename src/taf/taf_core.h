@@ -34,6 +34,7 @@
 
 #include <exception>
 #include <functional>
+#include <typeinfo>
 
 #include "core/date_time.h"
 #include "core/delegate.h"
@@ -107,8 +108,28 @@ public:
     /// Offers the queued commands to their handlers, newest handler first. Throws the command time-out and what a
     /// handler throws; the caller passes that on with `RespondFail`.
     static void UpdateFromEngineThread();
-    static void RegisterMessage(const String& name, const MessageHandler& handler);
-    static void UnregisterMessage(const String& name, const MessageHandler& handler);
+    /// `description` is how the log and the debug dump show the handler, as a callable's "name( captured )"; a
+    /// handler given without one shows as "(  )".
+    static void RegisterMessage(const String& name, const MessageHandler& handler, String description = {});
+    /// A bound method shows as "methodName( its object's full type name )".
+    template <class Holder, class Method>
+    static void RegisterMessage(const String& name, const BoundMethod<Holder, Method>& method,
+                                std::string_view methodName = {}) {
+        RegisterMessage(name, MessageHandler(method), DescribeBound(method, methodName));
+    }
+    static void UnregisterMessage(const String& name, const MessageHandler& handler, String description = {});
+    template <class Holder, class Method>
+    static void UnregisterMessage(const String& name, const BoundMethod<Holder, Method>& method,
+                                  std::string_view methodName = {}) {
+        UnregisterMessage(name, MessageHandler(method), DescribeBound(method, methodName));
+    }
+    template <class Holder, class Method>
+    static String DescribeBound(const BoundMethod<Holder, Method>& method, std::string_view methodName) {
+        using Target = std::remove_cvref_t<decltype(*method.Lock().Get())>;
+        auto target = method.Lock();
+        const std::type_info& type = target ? typeid(*target.Get()) : typeid(Target);
+        return String(methodName) + "( " + FullTypeName(type).Str() + " )";
+    }
     /// Ignored while no test runs.
     static void Respond(const String& name, Values args);
     /// The test's waiting command raises it; only the first failure of a test is kept. Ignored while no test runs.

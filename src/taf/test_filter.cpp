@@ -1,9 +1,8 @@
 #include "taf/test_filter.h"
 
-#include <regex>
-
 #include "core/error.h"
 #include "core/format.h"
+#include "core/pattern.h"
 #include "taf/str_prs.h"
 
 namespace Brask::Taf {
@@ -18,24 +17,18 @@ bool IsValueCharacter(char c) {
 }
 
 /// Every character stands for itself, but "*" for any run and "?" for one; the whole field must match.
-std::regex WildcardExpression(const String& pattern, bool ignoreCase) {
-    std::string expression = "^";
+Pattern WildcardExpression(const String& pattern, bool ignoreCase) {
+    std::string expression;
     for (char c : pattern.Str()) {
         if (c == '*') {
             expression += "[\\s\\S]*";
         } else if (c == '?') {
             expression += "[\\s\\S]";
-        } else if (std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80) {
-            expression += c;
         } else {
-            expression += '\\';
-            expression += c;
+            expression += Pattern::Escape(std::string_view(&c, 1)).Str();
         }
     }
-    expression += "$";
-    auto flags = std::regex::ECMAScript;
-    if (ignoreCase) flags |= std::regex::icase;
-    return std::regex(expression, flags);
+    return Pattern(expression, ignoreCase);
 }
 
 class WildcardsCondition final : public TestFilter::ConditionBase {
@@ -45,10 +38,10 @@ public:
     WildcardsCondition(const String& pattern, FieldSelector field, bool ignoreCase)
         : m_expression(WildcardExpression(pattern, ignoreCase)), m_field(field) {}
 
-    bool Check(const TestInfo& test) const override { return std::regex_match((test.*m_field)().Str(), m_expression); }
+    bool Check(const TestInfo& test) const override { return m_expression.IsFullMatch((test.*m_field)().View()); }
 
 private:
-    std::regex m_expression;
+    Pattern m_expression;
     FieldSelector m_field;
 };
 

@@ -63,6 +63,13 @@ TEST(Fields, AMismatchNamesTheFieldUnlessSkipped) {
     EXPECT_THROW(ParseJson(std::string(9999, '[') + std::string(9999, ']')), JsonError);
 }
 
+// What does not parse is told in our words, which callers may pass on: the library's quote whatever bytes it read.
+TEST(Fields, TextThatIsNotJsonIsToldWhereItGoesWrong) {
+    EXPECT_THAT([] { ParseJson("{\"a\":\"\xff\"}"); },
+                ThrowsMessage<JsonError>(testing::StrEq("The text is not JSON: it goes wrong at byte 7.")));
+    EXPECT_THAT([] { ParseJson("1e999"); }, ThrowsMessage<JsonError>(HasSubstr("too large")));
+}
+
 TEST(Fields, ASubclassIsMadeClonedAndInjectedThroughItsBasesTable) {
     TypeRegistry types;
     types.Add<Carrier>();

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "core/date_time.h"
+#include "core/json.h"
 #include "core/numbers.h"
 #include "core/pattern.h"
 
@@ -30,6 +31,7 @@ TEST(Format, WritesValuesByPattern) {
         {"{0:F1}", -0.04, "0.0"},
         {"{0:X2}", 10, "0A"},
         {"{0:x}", -1, "ffffffff"},
+        {"{0:x}", int64_t(-1), "ffffffffffffffff"},
         {"{0:d3}", -7, "-007"},
         {"{0:c}", 1234.5, "¤1,234.50"},
         {"{0:00}", 123, "123"},
@@ -46,9 +48,42 @@ TEST(Format, WritesValuesByPattern) {
         {"{0:yyyy/MM/dd HH:mm:ss}", date, "2024/02/29 15:04:05"},
         {"{0:ddd d MMM, h:mm tt}", date.AddYears(1), "Fri 28 Feb, 3:04 PM"},
         {"{0:c}", TimeSpan::FromHours(-25.5), "-1.01:30:00"},
+        {"{0}", 'A', "A"},
+        {"{0}", U'é', "é"},
+        {"{0:X2}", 'A', "41"},
+        {"{0}", UINT64_MAX, "18446744073709551615"},
+        {"{0:n0}", UINT64_MAX, "18,446,744,073,709,551,615"},
     };
     for (const auto& [pattern, value, expected] : cases) EXPECT_EQ(Format(pattern, value), expected) << pattern;
     EXPECT_EQ(Format(Culture::FromName("de-DE"), "{0:n1} {1:d}", 1234.5, date), "1.234,5 29.02.2024");
+}
+
+TEST(Value, KeepsCharactersAndUnsignedNumbersApart) {
+    const Value letter = 'A';
+    EXPECT_EQ(letter.GetKind(), Value::Kind::Char);
+    EXPECT_FALSE(letter.IsNumber());
+    EXPECT_NE(letter, Value(65));
+    EXPECT_EQ(letter.ToInt64(), 65);
+
+    const Value largest = UINT64_MAX;
+    EXPECT_EQ(largest.GetKind(), Value::Kind::ULong);
+    EXPECT_TRUE(largest.IsNumber());
+    EXPECT_NE(largest, Value(-1));
+    EXPECT_NE(largest, Value(int64_t(-1)));
+    EXPECT_EQ(largest.TryAs<int64_t>(), std::nullopt);
+    EXPECT_EQ(largest.ToInt64(), INT64_MAX);
+    EXPECT_EQ(largest.ToDouble(), 18446744073709551615.0);
+    // Where they fit, a size and a signed count still read as each other.
+    EXPECT_EQ(Value(size_t(5)), Value(int64_t(5)));
+    EXPECT_EQ(Value(size_t(5)).As<int64_t>(), 5);
+    EXPECT_EQ(Value(int64_t(5)).As<uint64_t>(), 5u);
+    EXPECT_EQ(Value(int64_t(-5)).TryAs<uint64_t>(), std::nullopt);
+
+    // Stored as they were: a character as its code, an unsigned number in full.
+    EXPECT_EQ(PrintJson(ToJson(letter)), "65");
+    EXPECT_EQ(PrintJson(ToJson(largest)), "18446744073709551615");
+    EXPECT_EQ(FromJson<Value>(ParseJson("18446744073709551615")), largest);
+    EXPECT_EQ(FromJson<Value>(ParseJson("7")), Value(7));
 }
 
 TEST(Format, RefusesBadPatterns) {

@@ -54,5 +54,14 @@ TEST_F(DevServerTest, RecordsWhatItReceivedAndAnswersWithInjectedFaultsAsOftenAs
     EXPECT_EQ(m_server.Requests().back().Summary(), "GET /assetmanifest/getassetmanifest/0.1.0/Android/*** 200");
 }
 
+// A stop whose last save meets a full disk ends the server all the same: what was answered was written before its
+// answer.
+TEST_F(DevServerTest, AStopOnAFullDiskEndsWithoutAnException) {
+    Store::FailWritesAfter(0);
+    m_server.AdvanceClock(std::chrono::hours(1));  // the clock that the last save writes
+    EXPECT_NO_THROW(m_server.Stop());
+    Store::FailWritesAfter(std::nullopt);
+}
+
 }  // namespace
 }  // namespace Brask::DevServer

@@ -19,6 +19,8 @@
 #include "devserver/http_server.h"
 #include "devserver/platform_backend.h"
 #include "engine/assets/resources.h"
+#include "network/messages/message_parser.h"
+#include "player_fixture.h"
 #include "raw_connection.h"
 #include "support/game/definition_packages.h"
 #include "support/temp_folder.h"
@@ -131,8 +133,8 @@ TEST(DevServerKeptTest, KeepsBodiesOnlyWhenAskedAndBoundsWhatItKeeps) {
         const std::string body(1 << 20, 'x');
         for (int i = 0; i < 30; ++i) {
             RawConnection connection(server.Port());
-            connection.StatusOf(fmt::format("POST /health HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: {}\r\n\r\n{}",
-                                            body.size(), body));
+            connection.StatusOf(fmt::format(
+                "POST /ping/sessionV2 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: {}\r\n\r\n{}", body.size(), body));
         }
         size_t kept = 0;
         for (const auto& request : server.Requests()) kept += request.Body.size();
@@ -164,8 +166,8 @@ TEST(DevServerKeptTest, WhatIsNotKeptGivesItsMemoryBack) {
     const std::string body(15 << 20, 'x');
     const auto send = [&] {
         RawConnection connection(server.Port());
-        connection.StatusOf(
-            fmt::format("POST /health HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: {}\r\n\r\n{}", body.size(), body));
+        connection.StatusOf(fmt::format(
+            "POST /ping/sessionV2 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: {}\r\n\r\n{}", body.size(), body));
     };
     send();
     const size_t before = HeapInUse();
@@ -354,6 +356,84 @@ TEST(PlatformGrowthTest, OneCallerCannotGrowTheFilesWithoutBound) {
     const Json invited = ParseJson(call("friends/list", {{"list", "outbound"}, {"start", 0}, {"count", 0}}).Body);
     EXPECT_EQ(invited.at("total"), 0) << "the refused invitation left nothing";
     EXPECT_EQ(call("friends/change", {{"action", "block"}, {"other", std::string(65, 'p')}}).Status, 400);
+}
+
+/// Malformed orders of a signed-in player, as REST bodies and as the broker takes SENDs off a socket.
+class MalformedOrderTest : public DevServerPlayerTest {
+protected:
+    /// The error details that a frame brought back on the error channel, or nothing when it brought none.
+    std::optional<std::string> ErrorOf(const std::string& frame) {
+        const auto socket = std::make_shared<RecordingSession>(m_session->Id.Str());
+        const SocketHandlers handlers = m_game->Broker().Handlers();
+        m_server->Invoke([&] {
+            handlers.OnOpen(socket);
+            handlers.OnMessage(socket, frame, false);
+            handlers.OnClosed(socket, 1000);
+        });
+        EXPECT_EQ(socket->ClosedWith, 0) << "the socket stays open";
+        for (const std::string& sent : socket->Sent) {
+            const Frame answer = Frame::Parse(sent);
+            if (answer.Header("subscription") != "errors") continue;
+            MessageTypes type{};
+            const auto message = MessageParser::ParseMessage(AsBytes(answer.Body), type);
+            return message && message->IsError() ? message->ErrorDetails.front().Str() : "(not an error record)";
+        }
+        return std::nullopt;
+    }
+    std::string Send(const std::string& destination, const std::string& body) const {
+        return "SEND\nAuthorization:" + m_session->Id.Str() + "\ndestination:" + destination + "\n\n" + body + '\0';
+    }
+
+    /// Bodies that no order takes: a NUL in a text, bytes that are not UTF-8, cut short, nested past any reader, not
+    /// a record, a number too large.
+    const std::vector<std::string> m_bodies = {std::string("{\"PlayerIds\":[\"a\0b\"]}", 21),
+                                               "{\"PlayerIds\":[\"\xff\xfe\"]}",
+                                               "{\"PlayerIds\":[",
+                                               std::string(100000, '['),
+                                               "5",
+                                               "1e999",
+                                               "{\"PlayerIds\":1e999}"};
+};
+
+/// Whether a text is a message of ours: none of the library's exception texts, nor the bytes it quotes of the body.
+testing::AssertionResult IsOwnMessage(const std::string& text) {
+    if (text.find("json.exception") != text.npos || text.find("parse error") != text.npos ||
+        text.find_first_of(std::string("\xff\0", 2)) != text.npos) {
+        return testing::AssertionFailure() << text;
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST_F(MalformedOrderTest, EveryMalformedSendGetsAnErrorInTheServersOwnWords) {
+    for (const char* destination :
+         {"/brask/player/summaries", "/brask/player/unit/train", "/brask/player/switchFaction/\xff"}) {
+        for (const std::string& body : m_bodies) {
+            const auto error = ErrorOf(Send(destination, body));
+            ASSERT_TRUE(error) << destination << " " << body.substr(0, 30);
+            EXPECT_TRUE(IsOwnMessage(*error)) << destination;
+        }
+    }
+    // Frames that are no well-formed SEND: lines ended by CR LF, headers cut short before the session, no command the
+    // broker reads.
+    std::string crlf = Send("/brask/player/unit/train", "5");
+    for (size_t at = crlf.find('\n'); at != crlf.npos; at = crlf.find('\n', at + 2)) crlf.insert(at, "\r");
+    const std::string frames[] = {crlf, "SEND\ndestination:/brask/player/unit/train", std::string(1, '\0'),
+                                  "SNED\nAuthorization:" + m_session->Id.Str() + "\n\n" + '\0'};
+    for (const std::string& frame : frames) {
+        const auto error = ErrorOf(frame);
+        ASSERT_TRUE(error) << frame.substr(0, 30);
+        EXPECT_TRUE(IsOwnMessage(*error));
+    }
+    EXPECT_THAT(*ErrorOf(crlf), testing::HasSubstr("TrainUnitRequestData")) << "read as the SEND it is";
+}
+
+TEST_F(MalformedOrderTest, RefusedRestBodiesSayWhatIsWrongInTheServersOwnWords) {
+    for (const std::string& body : m_bodies) {
+        const Response answer = Order("/player/summariesV2", body);
+        EXPECT_EQ(answer.Status, 400) << body.substr(0, 30);
+        EXPECT_TRUE(IsOwnMessage(answer.Body));
+    }
+    EXPECT_EQ(Order("/player/summariesV2", "{}").Body, "The request has no \"PlayerIds\".");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "devserver/game/live_world.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -186,6 +187,23 @@ TEST_F(LiveWorldTest, AFleetIsLaunchedTravelsAndArrivesAndOnlyItsOwnerOrdersIt) 
         }
         return false;
     })) << "the new fleet is pushed to its owner";
+    // With its ships, which its size, hull and health are counted from: the two fighters and the flagship.
+    EXPECT_TRUE(PumpUntil([&] {
+        for (const auto& update : pushes.Received["me"]) {
+            const auto found = update->EntityUpdates.Find(fleetId.Str());
+            if (!found) continue;
+            for (const auto& data : (*found)->UpdatedData) {
+                const auto* units = dynamic_cast<const FleetUnitStacksData*>(data.Get());
+                if (!units) continue;
+                std::map<std::string, int64_t> counts;
+                for (const auto& stack : units->Stacks) counts[stack->Type.Str()] += stack->ActiveCount;
+                return counts == std::map<std::string, int64_t>{
+                                     {"ship_dominion_starfighter", 2},
+                                     {player->Commanders.at(0)->Flagship->UnitTemplate.Str(), 1}};
+            }
+        }
+        return false;
+    })) << "the new fleet's ships are pushed with it";
 
     EXPECT_TRUE(StepUntil([&] { return fleet->StationedLocation() == target; }));
     EXPECT_EQ(fleet->Activity, FleetActivity::Mining) << "a fleet that arrives at an asteroid mines it";
@@ -429,6 +447,12 @@ TEST_F(LiveWorldTest, ABattleLeavesAReportInEachFightersMailboxWhoseLootIsClaime
     EXPECT_TRUE(won.Content.at("PVEBattleResultMail").at("won").get<bool>());
     EXPECT_FALSE(lost.Content.at("PVEBattleResultMail").at("won").get<bool>());
     EXPECT_EQ(lost.Content.at("PVEBattleResultMail").at("player_losses").at(0).at("amount"), 1);
+    // Both reports say what the enemy was: the computer fleet's faction and level.
+    for (const Mail* report : {&lost, &won}) {
+        const Json& spawn = report->Content.at("PVEBattleResultMail").at("pve_fleet_spawn_details");
+        EXPECT_FALSE(spawn.at("npc_faction_template").get<std::string>().empty());
+        EXPECT_GT(spawn.at("level").get<int>(), 0);
+    }
     EXPECT_TRUE(lost.Gifts.empty()) << "only winners get the loot";
     ASSERT_FALSE(won.Gifts.empty());
     EXPECT_TRUE(PumpUntil([&] { return AnyUpdate<PVEBattleResultMailData>(mine.Received["mail"]); }))
@@ -604,6 +628,20 @@ TEST_F(LiveWorldTest, PlayersOfOpposingFactionsWhoMeetFightAndEachGetsAReport) {
             return loss.at("item") == "ship_insurgent_starfighter" && loss.at("amount") == 1;
         })) << losses;
         EXPECT_TRUE(report.at(won ? "allied_losses" : "enemy_losses").empty()) << "the winners lose nothing";
+        // Each side's most valuable player is its one player, so that the report names whom the player fought.
+        const auto other = won ? insurgent : dominion;
+        EXPECT_EQ(report.at("enemy_strength_mvp"), other->PlayerId.Str());
+        EXPECT_EQ(report.at("enemy_contribution_mvp"), other->PlayerId.Str());
+        EXPECT_EQ(report.at("ally_strength_mvp"), session->PlayerId.Str());
+        const auto total = [](const Json& strength) {
+            double sum = 0;
+            for (const Json& value : strength.at("damage_strengths_values")) sum += value.get<double>();
+            return sum;
+        };
+        EXPECT_GT(total(report.at(won ? "enemy_strength_lost" : "fleet_strength_lost")), 0)
+            << "the loser lost strength";
+        EXPECT_EQ(total(report.at(won ? "fleet_strength_lost" : "enemy_strength_lost")), 0) << "the winner lost none";
+        EXPECT_EQ(mails[0].Content.at("SpaceNodeMail").at("id"), node->Id.Str()) << "where it was fought";
     }
 }
 
@@ -623,12 +661,20 @@ TEST_F(LiveWorldTest, TheWorldIsSavedAndReadBackAtStart) {
     EXPECT_EQ(PlayerOf(session)->HomeSpaceNode->Id, PlayerOf(session)->HomeSpaceNodeId);
     EXPECT_GE(m_game->Live().CurrentTime(), now) << "the world's clock does not go back";
 
-    // A save that cannot be read stops the start, rather than replacing the world with a new one.
+    // A save that cannot be read stops the start, naming the record, rather than replacing the world with a new one.
     m_game->Save();
     m_server.reset();
     m_game.reset();
-    Store(m_folder / "game" / "store.db").Put("world/galaxy", 3);
-    EXPECT_ANY_THROW(GameBackend(m_folder / "game", m_folder / "content", m_platform));
+    const std::string playerPart = "world/player/" + session->PlayerId.Str();
+    for (const std::string& part : {playerPart, std::string("world/galaxy")}) {
+        Store(m_folder / "game" / "store.db").Put(part, 3);
+        try {
+            GameBackend(m_folder / "game", m_folder / "content", m_platform);
+            ADD_FAILURE() << "started";
+        } catch (const StoreSpoiled& error) {
+            EXPECT_THAT(error.Message(), testing::HasSubstr("spoiled record \"" + part));
+        }
+    }
 }
 
 }  // namespace
@@ -789,6 +835,49 @@ TEST_F(LiveWorldTest, AWonFightCostsHullItsCommanderGainsLevelsAndTheFlagshipIsR
     ASSERT_TRUE(restored->Flagship->RepairProgress) << "the repair is saved with the commander";
     EXPECT_TRUE(StepUntil([&] { return !restored->Flagship->RepairProgress; }, 20));
     EXPECT_EQ(restored->Level, 1);
+}
+
+TEST_F(LiveWorldTest, FleetsThatFightTogetherEachBringTheHullTheyHaveToTheFight) {
+    const auto first = Create("Kestrel", "one", "Dominion");
+    const auto second = Create("Meridian", "two", "Dominion");
+    const auto node = HostileNode(m_game->Live(), "Dominion");
+    ASSERT_TRUE(node);
+    const auto enemies = node->GetFactionFleets("Insurgency");
+    ASSERT_TRUE(StepUntil([&] { return !enemies->StationedFleets.empty(); }, 5));
+    const auto launch = [&](const Ref<SessionData>& session) {
+        const Response launched =
+            Order(session, "PUT", "/fleet/v2/launch/" + node->Id.Str(), LaunchBody(*PlayerOf(session), 12));
+        EXPECT_EQ(launched.Status, 200) << launched.Body;
+        return m_game->Live().Galaxy()->GetFleet(
+            Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString());
+    };
+    // The first fleet wins the node and is damaged; the second, damaged too, joins it there.
+    const auto damaged = launch(first);
+    ASSERT_TRUE(StepUntil([&] { return node->Combat != nullptr; }));
+    ASSERT_TRUE(StepUntil([&] { return node->Combat == nullptr; }, 60));
+    const auto later = launch(second);
+    ASSERT_TRUE(StepUntil([&] { return later->StationedLocation() == node; }));
+    // As a fight elsewhere would have left it.
+    for (const auto& stack : later->Units) stack->CurrentHealth /= 2;
+
+    // The next computer fleet meets both: the round starts from the hull that each of them has.
+    ASSERT_TRUE(StepUntil([&] { return node->Combat != nullptr; }, 700));
+    std::map<std::string, std::pair<double, double>> health;  // current and maximum, by unit
+    for (const auto& fleet : {damaged, later}) {
+        for (const auto& stack : fleet->Units) {
+            health[stack->Type.Str()].first += stack->CurrentHealth;
+            health[stack->Type.Str()].second += stack->MaxHealth;
+        }
+    }
+    const auto& units = node->Combat->CurrentRound->FactionSummaries.at(0)->UnitSummaries;
+    ASSERT_EQ(units.size(), health.size());
+    for (const auto& unit : units) {
+        SCOPED_TRACE(unit->Type.Str());
+        const auto [current, max] = health.at(unit->Type.Str());
+        EXPECT_LT(current, max) << "the fleets are damaged";
+        EXPECT_DOUBLE_EQ(unit->InitialHealth, current);
+        EXPECT_DOUBLE_EQ(unit->MaxHealth, max);
+    }
 }
 
 TEST_F(LiveWorldTest, ACommanderWhoseFleetMinesEarnsTheMiningExperienceForEachSecond) {
@@ -1130,7 +1219,19 @@ TEST_F(LiveWorldTest, TheFilesOfAnOlderServerAreImportedOnce) {
         }
         ASSERT_FALSE(world["galaxy"]["Fleets"].empty()) << "the computer fleets";
         WriteFile(folder / "world.json", PrintJson(world).Str());
-        WriteFile(folder / "players.json", PrintJson(*store.Get("players.json")).Str());
+        // The accounts as that server kept them: the players with their indexes, and the sessions.
+        Json players{{"players", Json::object()},
+                     {"bySecret", Json::object()},
+                     {"byPersona", Json::object()},
+                     {"sessions", Json::object()}};
+        for (const auto& row : store.Select("SELECT id, secret, persona, content FROM players", {})) {
+            players["players"][row[0]] = ParseJson(row[3]);
+            players["bySecret"][row[1]] = row[0];
+            if (!row[2].empty()) players["byPersona"][row[2]] = row[0];
+        }
+        for (const auto& row : store.Select("SELECT digest, player, opened FROM sessions", {}))
+            players["sessions"][row[0]] = {{"player", row[1]}, {"opened", std::stoll(row[2])}};
+        WriteFile(folder / "players.json", PrintJson(players).Str());
     }
     for (const char* file : {"store.db", "store.db-wal", "store.db-shm"}) std::filesystem::remove(folder / file);
 
@@ -1188,6 +1289,76 @@ TEST_F(LiveWorldTest, AFractionalAmountIsRefusedNotCutAndSettingsOutOfRangeAreRe
     }
     EXPECT_EQ(settings("-9223372036854775808"), 200) << "the whole range of the bit field";
     EXPECT_EQ(stored(), INT64_MIN);
+}
+
+// A fleet under way that is sent on again and again keeps the node it is bound for and the last order, not every
+// one: its record stays the same size, and it flies on to where it was last sent.
+TEST_F(LiveWorldTest, AFleetSentOnAgainAndAgainKeepsOnlyItsCurrentOrders) {
+    const auto session = Create("Kestrel", "one", "Dominion");
+    const auto player = PlayerOf(session);
+    const auto& nodes = player->HomeSpaceNode->Sector()->SpaceNodes;
+    const auto bound = nodes.back(), last = nodes.at(nodes.size() - 2);
+    const Response launched = Order(session, "PUT", "/fleet/v2/launch/" + bound->Id.Str(), LaunchBody(*player, 1));
+    ASSERT_EQ(launched.Status, 200) << launched.Body;
+    const String fleetId = Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString();
+    const auto fleet = m_game->Live().Galaxy()->GetFleet(fleetId);
+    ASSERT_TRUE(StepUntil([&] { return fleet->Activity == FleetActivity::Moving; }, 5));
+
+    const auto recordSize = [&] {
+        return PrintJson(*m_game->Storage().Get("world/fleet/" + fleetId.Str())).Str().size();
+    };
+    std::optional<size_t> firstSize;
+    for (int i = 0; i <= 200; ++i) {
+        const auto& node = i % 2 ? bound : last;
+        const char* order = i % 3 ? "redirect" : "send";
+        ASSERT_EQ(Order(session, "POST", fmt::format("/fleet/v2/{}/{}/{}", order, fleetId, node->Id)).Status, 200);
+        if (i == 10) firstSize = recordSize();
+    }
+    EXPECT_EQ(fleet->MoveOrders.size(), 2u);
+    EXPECT_LE(recordSize(), *firstSize + 8) << "the same size after 190 more orders";
+    EXPECT_TRUE(StepUntil([&] { return fleet->StationedLocation() == last; })) << "where it was last sent";
+}
+
+// A full disk: a sign-in, a new player and an order are each refused with the reason, in the server's words; nothing
+// that was answered before is lost, and once there is room the same server takes them, and a restart finds them.
+TEST_F(LiveWorldTest, AFullDiskRefusesWritesClearlyAndServesAgainOnceThereIsRoom) {
+    const auto session = Create("Kestrel", "one", "Dominion");
+    const auto player = PlayerOf(session);
+    const auto& nodes = player->HomeSpaceNode->Sector()->SpaceNodes;
+    const Response launched =
+        Order(session, "PUT", "/fleet/v2/launch/" + nodes.back()->Id.Str(), LaunchBody(*player, 2));
+    ASSERT_EQ(launched.Status, 200) << launched.Body;
+    const String fleetId = Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString();
+    const auto signIn = [&](const char* name, const char* secret) {
+        const auto request = Make<CreateAccountRequestData>();
+        request->DisplayName = name;
+        request->BraskSecret = secret;
+        request->Faction = "Dominion";
+        request->TesselToken = Token;
+        return m_server->Routes().Answer({"POST", "/player/kivo", {}, Serializer::Serialize(request).Str(), {}});
+    };
+    const std::string send = fmt::format("/fleet/v2/send/{}/{}", fleetId, nodes.at(nodes.size() - 2)->Id);
+
+    struct Room {
+        ~Room() { Store::FailWritesAfter(std::nullopt); }
+    } roomAgain;
+    Store::FailWritesAfter(0);
+    for (const Response& refused : {signIn("Kestrel", "one"), signIn("Corsair", "two"), Order(session, "POST", send)}) {
+        EXPECT_EQ(refused.Status, 503);
+        EXPECT_THAT(refused.Body, testing::HasSubstr("The server cannot save now: the disk is full"));
+    }
+    Store::FailWritesAfter(std::nullopt);
+
+    EXPECT_EQ(signIn("Kestrel", "one").Status, 200);
+    const Response created = signIn("Corsair", "two");
+    EXPECT_EQ(created.Status, 200);
+    EXPECT_EQ(Order(session, "POST", send).Status, 200);
+    const auto corsair = Serializer::Deserialize<Ref<CreateSessionResultData>>(created.Body)->Session;
+    Restart();
+    EXPECT_TRUE(m_game->Live().Galaxy()->GetFleet(fleetId));
+    EXPECT_TRUE(m_game->Accounts().FindBySession(session->Id.Str()));
+    EXPECT_TRUE(m_game->Accounts().FindBySession(corsair->Id.Str()));
+    EXPECT_TRUE(PlayerOf(corsair));
 }
 
 }  // namespace

@@ -370,5 +370,44 @@ TEST_F(RallyRoutesTest, ABoughtBeaconOpensAFactionRallyWithANewFleetAndARefusalS
     EXPECT_EQ(m_game->Live().Galaxy()->RallyList.front()->Type, RallyType::Faction);
 }
 
+// A rally that its leader disbands leaves those who brought a fleet a mail that says whose rally it was, where it was
+// to gather and strike, and that it has ended; the leader, who disbanded it, gets none.
+TEST_F(RallyRoutesTest, ADisbandedRallyLeavesItsMembersAMailOfIt) {
+    const auto player = m_game->Live().FindPlayer(m_session->PlayerId.Str());
+    std::string target;
+    for (const auto& node : player->HomeSpaceNode->Sector()->SpaceNodes) {
+        if (node != player->HomeSpaceNode && node->IsPlanet) target = node->Id.Str();
+    }
+    ASSERT_EQ(Order("/player/purchaseItem/store_faction_rally/quantity/1").Status, 200);
+    const std::string fleet = Json{{"CommanderId", player->Commanders.at(0)->Id.Str()},
+                                   {"AutoReturn", false},
+                                   {"Units", {{"ship_dominion_starfighter", 2}}}}
+                                  .dump();
+    ASSERT_EQ(Put("/rally/createWithNewFleet/" + target + "/Faction", fleet).Status, 200);
+    const auto rally = m_game->Live().Galaxy()->RallyList.at(0);
+    m_game->Live().AddPlayer("joiner", "Dominion", "Joiner", "");
+    FleetCreateParamsData joining;
+    joining.CommanderId = RuntimeEntityRef(EntityId(m_game->Live().FindPlayer("joiner")->Commanders.at(0)->Id));
+    joining.Units.Set("ship_dominion_starfighter", 2);
+    ASSERT_EQ(RallyOrders(m_game->Live(), "joiner").JoinWithNewFleet(rally->Id.Str(), joining)->Outcome,
+              RallyOperationOutcome::Success);
+
+    const int64_t before = m_game->Live().CurrentTime();
+    ASSERT_EQ(Put("/rally/cancel/" + rally->Id.Str()).Status, 200);
+    const int64_t after = m_game->Live().CurrentTime();
+    EXPECT_TRUE(m_game->Mail().Of(player->Id.Str()).empty()) << "the leader disbanded it";
+    const auto mails = m_game->Mail().Of("joiner");
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails[0].Type, RallyOrders::RallyDisbandedMailType);
+    const Json& news = mails[0].Content.at("RallyMail");
+    EXPECT_EQ(news.at("player_name"), player->DisplayName.Str());
+    EXPECT_EQ(news.at("player_id"), player->Id.Str());
+    EXPECT_EQ(news.at("gathering_node_id"), player->HomeSpaceNode->Id.Str());
+    EXPECT_EQ(news.at("destination_space_node_id"), target);
+    EXPECT_FALSE(news.at("destination_sector_template").get<std::string>().empty());
+    const int64_t ended = mails[0].Content.at("RallyEndedMail").at("end_time").get<int64_t>();
+    EXPECT_TRUE(ended >= before && ended <= after) << ended;
+}
+
 }  // namespace
 }  // namespace Brask::DevServer

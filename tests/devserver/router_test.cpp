@@ -58,11 +58,14 @@ TEST(SendRoutesTest, TakesADestinationByItsTablesPatternNewestFirstWithItsParame
 
 TEST(RouterTest, FiltersSeeMissingRoutesAndFailuresToo) {
     Router router;
-    router.Add("GET", "/broken", [](const Request&) -> Response { throw std::runtime_error("why"); });
+    router.Add("GET", "/broken", [](const Request&) -> Response { throw Error("why"); });
+    router.Add("GET", "/library", [](const Request&) -> Response { throw std::out_of_range("map::at"); });
     router.AddFilter([](const Request&, Response& response) { response.Body += "!"; });
 
     EXPECT_EQ(Get(router, "/broken").Status, 500);
     EXPECT_EQ(Get(router, "/broken").Body, "why!");
+    EXPECT_EQ(Get(router, "/library").Body, "The dev server failed to answer GET /library.!")
+        << "not the library's text";
     EXPECT_THAT(Get(router, "/missing").Body, testing::EndsWith("!"));
 }
 

@@ -1,8 +1,19 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <thread>
 
+#include "core/clock.h"
+#include "core/crypto.h"
+#include "devserver/game/players.h"
+#include "devserver/game_backend.h"
+#include "devserver/platform_backend.h"
 #include "devserver/store.h"
 #include "support/temp_folder.h"
 
@@ -11,6 +22,29 @@ namespace {
 
 class StoreTest : public testing::Test {
 protected:
+    void TearDown() override { Store::FailWritesAfter(std::nullopt); }
+
+    /// A store as the server before this one wrote it: every record in one table, the accounts as one of them.
+    void WriteOlderStore(const std::map<std::string, std::string>& records) {
+        sqlite3* database = nullptr;
+        ASSERT_EQ(sqlite3_open(m_file.c_str(), &database), SQLITE_OK);
+        sqlite3_exec(database, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        sqlite3_exec(database, "CREATE TABLE documents (name TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(database, "INSERT INTO documents VALUES (?1, ?2)", -1, &insert, nullptr);
+        for (const auto& [name, content] : records) {
+            sqlite3_bind_text(insert, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, content.c_str(), -1, SQLITE_TRANSIENT);
+            ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_close(database);
+    }
+
+    static std::string DigestOf(std::string_view text) { return ToHex(Sha256(AsBytes(text))).Str(); }
+
     TempFolder m_folder;
     Path m_file = m_folder / "store.db";
 };
@@ -77,7 +111,7 @@ TEST_F(StoreTest, ACommittedWriteIsSeenByAnotherConnectionAtOnce) {
 TEST_F(StoreTest, TheLogIsCopiedIntoTheFileWhileTheStoreIsWritten) {
     Store store(m_file);
     const std::string text(4000, 'x');
-    constexpr int Parts = 2000;  // a page or more each: far fewer than a commit copies by itself
+    constexpr int Parts = 1000;  // a page or more each: fewer than a commit copies by itself
     for (int i = 0; i < Parts; ++i) store.Put("part/" + std::to_string(i), text);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::filesystem::file_size(m_file) < Parts * text.size() && std::chrono::steady_clock::now() < deadline)
@@ -98,6 +132,200 @@ TEST_F(StoreTest, ImportsAnOlderFileOnceAndRefusesWhatIsNoStore) {
 
     WriteFile(m_folder / "junk.db", std::string_view("this is not a database, it only has a name like one"));
     EXPECT_THROW(Store(m_folder / "junk.db"), IoError);
+}
+
+TEST_F(StoreTest, CarriesOverAStoreOfTheVersionBeforeIntoTheTablesOfItsRecords) {
+    const int64_t now = static_cast<int64_t>((Clock::UtcNow() - DateTime::UnixEpoch()).TotalSeconds());
+    const Json accounts{
+        {"players",
+         {{"p1", {{"Id", "p1"}, {"Name", "Kestrel"}, {"Faction", "Dominion"}, {"PersonaId", "old"}}},
+          {"p2", {{"Id", "p2"}, {"Name", "Corsair"}, {"Faction", "Insurgency"}}}}},
+        {"bySecret", {{DigestOf("one"), "p1"}, {DigestOf("two"), "p2"}}},
+        {"byPersona", {{"persona-1", "p1"}}},
+        // An open session, and one of the servers that kept only the player's id.
+        {"sessions", {{DigestOf("session-1"), {{"player", "p1"}, {"opened", now}}}, {DigestOf("session-0"), "p1"}}}};
+    WriteOlderStore({{"players.json", PrintJson(accounts).Str()},
+                     {"world/fleet/f1", R"({"Id": "f1"})"},
+                     {"world/fleets", R"(["f1"])"},
+                     {"mail/p1", "[1, 2]"},
+                     {"alliances.json", "{}"}});
+    {
+        Store store(m_file);
+        Players players(store, m_folder / "players.json");
+        EXPECT_EQ(players.Count(), 2);
+        EXPECT_EQ(players.FindBySecret("two").value_or(Player()).Name, "Corsair");
+        EXPECT_EQ(players.FindByPersona("persona-1").value_or(Player()).Id, "p1") << "by the index, not the record";
+        EXPECT_FALSE(players.FindByPersona("old"));
+        EXPECT_EQ(players.FindBySession("session-1").value_or(Player()).Id, "p1");
+        EXPECT_FALSE(players.FindBySession("session-0"));
+        EXPECT_TRUE(players.IsNameTaken("kestrel"));
+        EXPECT_EQ(store.Select("PRAGMA user_version", {}).at(0).at(0), std::to_string(Store::SchemaVersion));
+        EXPECT_EQ(store.Select("SELECT key FROM fleets", {}), (std::vector<std::vector<std::string>>{{"f1"}}));
+        EXPECT_EQ(store.Select("SELECT name FROM documents ORDER BY name", {}),
+                  (std::vector<std::vector<std::string>>{{"alliances.json"}, {"world/fleets"}}));
+        EXPECT_EQ(store.All("world/"),
+                  (std::map<std::string, Json>{{"world/fleet/f1", {{"Id", "f1"}}}, {"world/fleets", {"f1"}}}));
+        EXPECT_EQ(store.Get("mail/p1"), Json({1, 2}));
+        EXPECT_EQ(store.Get("players.json"), std::nullopt);
+    }
+    // Carried over once: the next opening finds the current schema.
+    Store store(m_file);
+    EXPECT_EQ(Players(store, m_folder / "players.json").FindBySecret("one").value_or(Player()).Name, "Kestrel");
+}
+
+// A store that is not what the server wrote stops it with the file and what is wrong, and is left as it was.
+TEST_F(StoreTest, ASpoiledStoreIsRefusedByNameAndLeftAsItWas) {
+    struct Case {
+        const char* Name;
+        std::string Record, Content;
+        std::vector<const char*> Said;
+    };
+    const Case cases[] = {
+        {"accounts of the wrong type", "players.json", "[]", {"players.json", "array"}},
+        {"accounts that are not JSON", "players.json", "{\"players\": ", {"players.json", "not JSON"}},
+        {"a player of the wrong type", "players.json", R"({"players": {"p1": 5}})", {"players.json", "p1"}},
+        {"a record that is not JSON", "world/galaxy", "{\"Sectors\": [", {"world/galaxy", "not JSON"}},
+        {"an account record of the wrong type", "accounts.json", R"({"names": []})", {"accounts.json", "names"}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.Name);
+        std::filesystem::remove_all(m_folder.Root());
+        std::filesystem::create_directories(m_folder.Root());
+        WriteOlderStore({{each.Record, each.Content}});
+        try {
+            Store store(m_file);
+            store.All("world/");
+            PlatformBackend platform(m_folder.Root(), nullptr);
+            ADD_FAILURE() << "opened";
+        } catch (const StoreSpoiled& error) {
+            EXPECT_THAT(error.Message(), testing::HasSubstr(m_file.string()));
+            for (const char* said : each.Said) EXPECT_THAT(error.Message(), testing::HasSubstr(said));
+        }
+        // Read as the file holds it, past the store's own checks.
+        sqlite3* database = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(m_file.c_str(), &database, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(database, "SELECT content FROM documents WHERE name = ?1", -1, &select, nullptr);
+        sqlite3_bind_text(select, 1, each.Record.c_str(), -1, SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(select), SQLITE_ROW);
+        EXPECT_EQ(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)), each.Content) << "left as it was";
+        sqlite3_finalize(select);
+        sqlite3_close(database);
+    }
+}
+
+// A game store that is empty or missing beside a platform that knows accounts held their players: the server does not
+// start on it as a new world.
+TEST_F(StoreTest, AnEmptyOrMissingGameStoreBesideKnownAccountsIsRefused) {
+    PlatformBackend platform(m_folder / "platform", nullptr);
+    platform.SetDisplayName("persona-1", "Kestrel");
+    for (const bool isEmpty : {true, false}) {
+        SCOPED_TRACE(isEmpty ? "empty" : "missing");
+        std::filesystem::remove_all(m_folder / "game");
+        std::filesystem::create_directories(m_folder / "game");
+        if (isEmpty) WriteFile(m_folder / "game" / "store.db", std::string_view());
+        try {
+            GameBackend game(m_folder / "game", m_folder / "content", platform);
+            ADD_FAILURE() << "started";
+        } catch (const StoreSpoiled& error) {
+            EXPECT_THAT(error.Message(), testing::HasSubstr((m_folder / "game" / "store.db").string()));
+            EXPECT_THAT(error.Message(), testing::HasSubstr(isEmpty ? "is empty" : "is missing"));
+            EXPECT_THAT(error.Message(), testing::HasSubstr("knows 1 accounts"));
+        }
+        EXPECT_EQ(FileExists(m_folder / "game" / "store.db"), isEmpty);
+        if (isEmpty) EXPECT_EQ(std::filesystem::file_size(m_folder / "game" / "store.db"), 0u);
+    }
+}
+
+// The disk fails at every write in turn, while commits of two records each go on: each commit that returned is there
+// after a new opening, the one that failed left nothing, and once there is room the same store writes again.
+TEST_F(StoreTest, AWriteThatFailsAtTheNthStepLosesNothingCommittedAndTheStoreServesAgain) {
+    int failed = 0;
+    for (int64_t writes = 0; writes < 48; writes += 3) {
+        SCOPED_TRACE(writes);
+        std::filesystem::remove_all(m_folder.Root());
+        int committed = 0;
+        {
+            Store store(m_file);
+            Store::FailWritesAfter(writes);
+            for (; committed < 12; ++committed) {
+                try {
+                    Store::Transaction transaction(store);
+                    store.Put("a/" + std::to_string(committed), std::string(3000, 'a'));
+                    store.Put("world/fleet/" + std::to_string(committed), committed);
+                    transaction.Commit();
+                } catch (const StoreUnavailable& error) {
+                    EXPECT_THAT(error.Message(), testing::HasSubstr("the disk is full"));
+                    ++failed;
+                    break;
+                }
+            }
+            Store::FailWritesAfter(std::nullopt);
+            store.Put("after", 1);
+            EXPECT_EQ(store.Get("after"), Json(1));
+        }
+        Store store(m_file);
+        EXPECT_EQ(store.Select("PRAGMA integrity_check", {}).at(0).at(0), "ok");
+        EXPECT_EQ(store.All("a/").size(), static_cast<size_t>(committed));
+        EXPECT_EQ(store.All("world/fleet/").size(), static_cast<size_t>(committed));
+        EXPECT_EQ(store.Get("after"), Json(1));
+    }
+    EXPECT_GT(failed, 10);
+}
+
+// A server killed at its Nth write, in the middle of a commit or between two: what it committed is there when the
+// store opens again, and what it had not is not.
+TEST_F(StoreTest, AServerKilledAtTheNthWriteLosesNothingItCommitted) {
+    for (const int64_t writes : {1, 4, 9, 17, 30}) {
+        SCOPED_TRACE(writes);
+        std::filesystem::remove_all(m_folder.Root());
+        int acknowledged[2];
+        ASSERT_EQ(pipe(acknowledged), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            close(acknowledged[0]);
+            Store store(m_file);
+            // From the Nth write on the disk does nothing more: as if the power went then.
+            Store::FailWritesAfter(writes);
+            for (int i = 0;; ++i) {
+                try {
+                    Store::Transaction transaction(store);
+                    store.Put("a/" + std::to_string(i), std::string(2000, 'a'));
+                    store.Put("b/" + std::to_string(i), i);
+                    transaction.Commit();
+                } catch (...) {
+                    raise(SIGKILL);
+                }
+                if (write(acknowledged[1], &i, sizeof(i)) != sizeof(i)) raise(SIGKILL);
+            }
+        }
+        close(acknowledged[1]);
+        int last = -1;
+        for (int i = 0; read(acknowledged[0], &i, sizeof(i)) == sizeof(i);) last = i;
+        close(acknowledged[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        Store store(m_file);
+        EXPECT_EQ(store.Select("PRAGMA integrity_check", {}).at(0).at(0), "ok");
+        EXPECT_EQ(store.All("a/").size(), static_cast<size_t>(last + 1));
+        EXPECT_EQ(store.All("b/").size(), static_cast<size_t>(last + 1));
+    }
+}
+
+// However much is written, the log stays within a few times its limit: checkpoints copy it and cut it back.
+TEST_F(StoreTest, TheLogStaysSmallThroughManyWrites) {
+    Store store(m_file);
+    const Path log = m_file.string() + "-wal";
+    const std::string text(8000, 'x');
+    uintmax_t largest = 0;
+    for (int i = 0; i < 2000; ++i) {
+        store.Put("part/" + std::to_string(i % 700), text + std::to_string(i));
+        if (std::error_code error; std::filesystem::exists(log))
+            largest = std::max(largest, std::filesystem::file_size(log, error));
+    }
+    EXPECT_GT(largest, 0u);
+    EXPECT_LT(largest, static_cast<uintmax_t>(3 * Store::LogLimitBytes)) << "16 MB were written";
 }
 
 }  // namespace

@@ -40,6 +40,7 @@
 #include "support/game/game_scenario.h"
 #include "world/fleets/activity_view_effects.h"
 #include "world_rules/content/ftue_commander.h"
+#include "world_rules/content/ftue_fleet.h"
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_player_content.h"
 #include "world_rules/content/ftue_sector_content.h"
@@ -780,6 +781,81 @@ TEST_F(ActivityView, ANodeHeldByAComputerFleetTakesAFleetSentOnItsOwn) {
         return std::ranges::any_of(paths, [&](const std::string& path) { return path.ends_with("/launch/" + node); });
     })) << "the fleet sets out for the node"
         << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+/// Whether the label of the button at the path stands on one line of it.
+static testing::AssertionResult LabelFits(const std::string& button) {
+    const auto label = UiDriver::Find<Engine::CanvasText>(button + "/Label");
+    const float room = label->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width;
+    if (label->PreferredWidth() <= room) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << button << " needs " << label->PreferredWidth() << " of " << room;
+}
+
+// A fleet that stands at another node is turned to the asteroid that the player watches from that asteroid's own send
+// list: its commander's row offers the redirect there, and the fleet sets off for the asteroid.
+TEST_F(ActivityView, TheSendListRedirectsAFleetStandingElsewhereToTheWatchedAsteroid) {
+    EnterGame();
+    std::tie(m_node, m_sector) = OnServer([&](DevServer::GameBackend& game) {
+        const auto home = game.Live().FindPlayer(PlayerId())->HomeSpaceNode;
+        // The asteroids come after the planets.
+        return std::pair{home->Sector()->SpaceNodes.back()->Id.Str(), home->Sector()->Id.Str()};
+    });
+    EnterSector();
+    const std::string elsewhere = OtherNode();
+    ASSERT_TRUE(Await([&] { return Entity(elsewhere) != nullptr; })) << Log();
+    const std::string commander = OnServer(
+        [&](DevServer::GameBackend& game) { return game.Live().FindPlayer(PlayerId())->Commanders.at(0)->Id.Str(); });
+    Ref<FleetOperationsResultData> launched;
+    Services().GetProvider<IFleetRequestsService>()->CreateFleet(
+        Services(), EntityId(String(elsewhere)), EntityId(String(commander)), {{"ship_dominion_starfighter", 3}}, false,
+        [&](const Ref<FleetOperationsResultData>& result) { launched = result; });
+    ASSERT_TRUE(Await([&] { return launched != nullptr; })) << Log();
+    ASSERT_EQ(launched->Outcome, FleetOperationsResultStatus::Success);
+    const auto fleet = [](DevServer::GameBackend& game) {
+        const auto& fleets = game.Live().FindPlayer(PlayerId())->ActiveFleets;
+        return fleets.empty() ? Ref<FTUEFleet>() : fleets.front();
+    };
+    const auto standsAt = [&](const std::string& node) {
+        return OnServer([&](DevServer::GameBackend& game) {
+            const auto own = fleet(game);
+            return own && own->MoveOrders.empty() && own->StationedLocationId.Str() == node;
+        });
+    };
+    ASSERT_TRUE(RunWorldUntil([&] { return standsAt(elsewhere); }, 600)) << "the fleet arrives; " << Log();
+
+    WatchNode();
+    Tap("ActivityViewShipsMenu/ActionButtons/ProgressiveButton/btn_Tertiary_pfb_postFTUE");
+    ASSERT_TRUE(Await([] { return IsIn("base", "SendFleet"); })) << StateOf("base") << Log();
+    std::string row;
+    ASSERT_TRUE(Await([&] {
+        const auto list = Engine::SceneObject::Find("SendFleetMenu/CenterElement/Commanders");
+        for (const auto& child : list ? list->Children() : std::vector<Ref<Engine::SceneObject>>{}) {
+            if (child->ActiveInHierarchy() && child->Name().StartsWith("TAFCommanderName_")) row = child->Path().Str();
+        }
+        return !row.empty();
+    })) << Log();
+    const std::string redirect = row + "/FleetTemplate_VISBOUND/Buttons/RedirectButtonContainer/btn_Redirect";
+    ASSERT_TRUE(AwaitWidget(redirect)) << "the deployed fleet's row offers the redirect here; " << Log();
+    const std::string rush = row + "/FleetTemplate_VISBOUND/Buttons/BoostButtonContainer/btn_Premium_pfb";
+    EXPECT_FALSE(CanSee(rush)) << "a fleet that stands at a node has nothing to rush";
+    Step(30);
+    SaveScreenshot("send_list_redirect");
+    EXPECT_TRUE(LabelFits(redirect));
+    Tap(redirect);
+    ASSERT_TRUE(RunWorldUntil(
+        [&] {
+            return OnServer([&](DevServer::GameBackend& game) {
+                const auto own = fleet(game);
+                return own && !own->MoveOrders.empty() && own->MoveOrders.back()->DestinationId.Str() == m_node;
+            });
+        },
+        30))
+        << "the fleet heads for the asteroid; " << Log();
+    // On its way it may be rushed.
+    ASSERT_TRUE(Await([&] { return CanSee(rush); })) << Log();
+    EXPECT_TRUE(LabelFits(rush));
+    SaveScreenshot("send_list_rush");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

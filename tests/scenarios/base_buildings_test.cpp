@@ -383,6 +383,47 @@ TEST_F(BaseBuildings, ADimBuildSaysWhy) {
     SaveScreenshot("base_build_menu_too_poor");
 }
 
+// The headquarters' next level costs credits that the player no longer has: its card greys out Upgrade, and its
+// requirement rows mark the credits as short.
+TEST_F(BaseBuildings, ADimUpgradeSaysWhy) {
+    EnterBase();
+    const std::string playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+    m_server.Invoke([&] {
+        auto& world = m_server.Game().Live();
+        const auto player = world.FindPlayer(playerId);
+        const auto credits = player->Inventory->GetItemStack("credits");
+        player->Inventory->AddItemForPlayer("credits", -credits->Count, *world.HostOf(playerId));
+        world.Flush();
+    });
+    const auto player = Services().GetProvider<ILocalPlayerService>();
+    ASSERT_TRUE(Await([&] {
+        return Services().GetProvider<IInventoryService>()->GetItemCount(player->InventoryId(), "credits") == 0;
+    })) << Log();
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    TapThrough("ViewButton/btn_Neutral_pfb");
+    ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+    ReadGuidance();
+    ASSERT_TRUE(AwaitWidget("BuildingUpgradeMenu/BuildingInfoPanel/Items")) << Log();
+    EXPECT_TRUE(Await([] {
+        const auto model = Model<ModelBase>("BuildingUpgrade");
+        const auto upgrade = model ? model->TryGetOwnActionContext("Upgrade") : nullptr;
+        return upgrade && upgrade->Context() == ActionContextValue::Invalid;
+    })) << Log();
+    const auto shortRows = [] {
+        std::vector<std::string> rows;
+        for (const auto& row : UiDriver::Find("BuildingUpgradeMenu/BuildingInfoPanel/Items")->Children()) {
+            const auto unmet = row->FindChild("Unmet");
+            if (row->ActiveInHierarchy() && unmet && unmet->ActiveInHierarchy())
+                rows.push_back(row->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        return rows;
+    };
+    EXPECT_TRUE(Await([&] { return Contains(shortRows(), "Credits"); })) << Describe(shortRows()) << Log();
+    Step(30);
+    SaveScreenshot("base_upgrade_too_poor");
+}
+
 TEST_F(BaseBuildings, EachSideBuildsATechWorkshopWhoseCraftButtonOpensTheTechShop) {
     for (const auto& [device, name, faction, side] : {std::tuple{"client", "Kestrel", "Dominion", "dominion"},
                                                       std::tuple{"second", "Corvid", "Insurgency", "insurgent"}}) {

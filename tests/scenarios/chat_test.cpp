@@ -24,6 +24,7 @@
 #include "server_api/requests/player_requests.h"
 #include "services/social/i_chat_service.h"
 #include "tessel/platform_protocol.h"
+#include "world_rules/content/ftue_player_content.h"
 
 #include "scenarios/social_scenario.h"
 
@@ -327,6 +328,135 @@ TEST_F(ChatScenario, APlayersNameInTheChatOpensTheirProfileAndTheirAlliance) {
     EXPECT_TRUE(Await([&] { return alliance() == "BOBS"; })) << alliance().Str();
     Step(20);
     SaveScreenshot("chat_players_alliance");
+    Close();
+}
+
+// A report filed from the report popup reaches the support desk with the complaint chosen: on a player from their
+// line, and then on the player's alliance from its screen. A player report that was
+// opened and dismissed files nothing when the alliance is reported.
+TEST_F(ChatScenario, APlayerAndTheirAllianceAreReportedFromThePopupWithTheComplaintChosen) {
+    constexpr const char* Chat = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/";
+    constexpr const char* Tooltip = "PlayerInteractionTooltip(Clone)/Anchor/Body/";
+    constexpr const char* Popup = "ReportBehaviourMenu(Clone)/";
+    EnterTheGameAndCloseItsMenus();
+    const Person bob = Join("Bob");
+    std::string allianceId;
+    m_server.Invoke([&] {
+        CreateAllianceRequestData request;
+        request.DisplayName = "BOBS";
+        request.Description = "Buy cheap crystals";
+        m_server.Game().AlliancesOf(bob.PlayerId.Id().Str()).Create(request);
+        allianceId = m_server.Game().Live().FindPlayer(bob.PlayerId.Id().Str())->Alliance.Str();
+    });
+    Say(bob, "Anyone near the capital?");
+    Say(bob, "Buy cheap crystals");
+    // The name on Bob's latest line: a report quotes the lines that led up to the one reported.
+    const auto bobsName = [&]() -> std::string {
+        const auto rows = Engine::SceneObject::Find(std::string(Chat) + "Room/Lines/Rows");
+        std::string last;
+        for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            const auto button = row->FindChild("NameButton");
+            const auto name = button ? button->FindChild("Name") : nullptr;
+            const auto line = row->FindChild("Contents");
+            if (button && button->ActiveInHierarchy() && name->GetComponent<Engine::CanvasText>()->Text() == "Bob" &&
+                line && line->GetComponent<Engine::CanvasText>()->Text() == "Buy cheap crystals")
+                last = button->Path().Str();
+        }
+        return last;
+    };
+    const auto openBobsTooltip = [&] {
+        if (!IsIn("global", "Chat Rooms")) Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+        ASSERT_TRUE(Await([&] { return !bobsName().empty(); })) << Listed() << Log();
+        AwaitRest(bobsName());
+        Tap(bobsName());
+        ASSERT_TRUE(AwaitTappable(std::string(Tooltip) + "ChatOnly/Actions/ReportButton")) << Log();
+    };
+    const auto petitions = [&] {
+        std::vector<DevServer::Request> filed;
+        m_server.Invoke([&] { filed = m_server.Game().Petitions; });
+        return filed;
+    };
+    const auto title = [&] { return UiDriver::Find<Engine::CanvasText>(std::string(Popup) + "Title")->Text(); };
+
+    // Bob, from his line: the popup names what is reported, and the complaint chosen is the one filed.
+    ASSERT_NO_FATAL_FAILURE(openBobsTooltip());
+    Tap(std::string(Tooltip) + "ChatOnly/Actions/ReportButton");
+    ASSERT_TRUE(AwaitWidget(std::string(Popup) + "Options")) << Log();
+    EXPECT_EQ(title(), "Report a player");
+    AwaitRest(std::string(Popup) + "Options");
+    Ui().Choose(std::string(Popup) + "Options", 1);
+    Step(10);
+    SaveScreenshot("report_player");
+    ASSERT_TRUE(AwaitTappable(std::string(Popup) + "SendButton")) << Log();
+    Tap(std::string(Popup) + "SendButton");
+    ASSERT_TRUE(Await([&] { return petitions().size() == 1; })) << Log();
+    const auto player = petitions().front();
+    EXPECT_EQ(player.Query("complaintType"), "VulgarContent");
+    EXPECT_EQ(player.Query("contentType"), "CHAT");
+    EXPECT_EQ(player.Query("target1accountId"), bob.PersonaId.Str());
+    EXPECT_EQ(player.Query("contentId"), bob.PersonaId.Str() + "|PP");
+    EXPECT_TRUE(Await([&] { return !Engine::SceneObject::Find(std::string(Popup) + "Options"); }))
+        << "the popup closes once it is sent";
+    Step(30);
+    SaveScreenshot("report_player_sent");
+    // The desk's answer shows, and blocking the player reported is offered; the player keeps him.
+    const auto boxesShown = [&] {
+        std::vector<std::string> texts;
+        // The boxes of the popup layers, the one on top first.
+        const auto top = []() -> std::string {
+            for (const char* box : {"UIRoot/GlobalPopupLayer/GenericMessageBox_Styled(Clone)",
+                                    "UIRoot/LocalPopupLayer/GenericMessageBox_Styled(Clone)"}) {
+                if (CanSee(std::string(box) + "/ButtonLayoutGroup/GoodButton/btn_neutral")) return box;
+            }
+            return {};
+        };
+        for (int box = 0; box < 4; ++box) {
+            if (!Await([&] { return !top().empty(); })) break;
+            const std::string shown = top();
+            for (const auto& label : UiDriver::Find(shown)->GetComponentsInChildren<Engine::CanvasText>())
+                texts.push_back(label->Text().Str());
+            const std::string no = shown + "/ButtonLayoutGroup/SecondButton/btn_neutral";
+            Tap(CanSee(no) ? no : shown + "/ButtonLayoutGroup/GoodButton/btn_neutral");
+            Step(30);
+        }
+        return texts;
+    };
+    const auto answered = boxesShown();
+    EXPECT_THAT(answered, testing::Contains("Report sent"));
+    EXPECT_THAT(answered, testing::Contains("Block Bob"));
+
+    // Opened once more and dismissed, the player's report files nothing, also when his alliance is reported next.
+    ASSERT_NO_FATAL_FAILURE(openBobsTooltip());
+    Tap(std::string(Tooltip) + "ChatOnly/Actions/ReportButton");
+    ASSERT_TRUE(AwaitTappable(std::string(Popup) + "Close")) << Log();
+    Tap(std::string(Popup) + "Close");
+    ASSERT_TRUE(Await([&] { return !Engine::SceneObject::Find(std::string(Popup) + "Options"); })) << Log();
+    ASSERT_NO_FATAL_FAILURE(openBobsTooltip());
+    Tap(std::string(Tooltip) + "AllianceButtonSlot/ViewAllianceButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Home"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(AwaitTappable("AllianceHomeMenu/AllianceActionButtons/ReportButton")) << Log();
+    Tap("AllianceHomeMenu/AllianceActionButtons/ReportButton");
+    ASSERT_TRUE(AwaitWidget(std::string(Popup) + "Options")) << Log();
+    EXPECT_EQ(title(), "Report an alliance");
+    AwaitRest(std::string(Popup) + "Options");
+    Ui().Choose(std::string(Popup) + "Options", 2);
+    ASSERT_TRUE(AwaitTappable(std::string(Popup) + "SendButton")) << Log();
+    Tap(std::string(Popup) + "SendButton");
+    ASSERT_TRUE(Await([&] { return petitions().size() == 2; })) << Log();
+    Step(30);
+    EXPECT_EQ(petitions().size(), 2u) << "one report for one tap";
+    const auto alliance = petitions().back();
+    EXPECT_EQ(alliance.Query("complaintType"), "VulgarLanguage");
+    EXPECT_EQ(alliance.Query("contentType"), "NAME");
+    EXPECT_EQ(alliance.Query("contentId"), allianceId + "|AD");
+    EXPECT_EQ(alliance.Query("petitionDetail"), "Alliance Description: Buy cheap crystals ; Alliance Name: BOBS");
+    Step(10);
+    SaveScreenshot("report_alliance_sent");
+    // The desk's answer is shown, and nobody is offered to be blocked for an alliance's report.
+    const auto answer = boxesShown();
+    EXPECT_THAT(answer, testing::Contains("Report sent"));
+    EXPECT_THAT(answer, testing::Not(testing::Contains("Block Bob")));
     Close();
 }
 

@@ -188,7 +188,7 @@ protected:
     }
     static bool IsScreenStep(const String& task) {
         return task == "tsk_ftue_offline_17_01b_rallyList" || task == "tsk_ftue_offline_18_01b_conflictHub" ||
-               task == "tsk_ftue_offline_12_08_trainCount" || task == "tsk_ftue_offline_13_03_rushTraining";
+               task == "tsk_ftue_offline_12_06_5ships" || task == "tsk_ftue_offline_13_03_rushTraining";
     }
     /// The steps that open a screen over the base: the screen shows the local world's rally, conflict or items.
     void CheckScreenOfStep(const String& task) {
@@ -200,7 +200,7 @@ protected:
             ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Conflict Events Hub"); })) << StateOf("global") << Log();
             EXPECT_TRUE(Await([] { return ConflictCards() == 1; }))
                 << "the local conflict has its card: " << ConflictCards();
-        } else if (task == "tsk_ftue_offline_12_08_trainCount") {
+        } else if (task == "tsk_ftue_offline_12_06_5ships") {
             // The shipyard opened on the side's starfighter; the player asks for five.
             ASSERT_TRUE(AwaitLong([] { return IsIn("base", "TrainUnitsMenu"); })) << StateOf("base") << Log();
             ASSERT_TRUE(AwaitWidget(TrainMore)) << Log();
@@ -578,13 +578,19 @@ TEST_F(FirstSession, TheFirstBattleIsToldInTheActivityViewOfItsPlanet) {
     Start(Engine::DisplayMode::Offscreen);
     FirstRun();
     PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    // Watched at every frame, whoever steps it: the battle's end brings the victory's dialogue in the frames of the
+    // cut, and the cinematic may come and go while a tap on that dialogue waits for its panel to rest.
     bool inView = false, cutToCinematic = false;
+    struct Watching {
+        std::function<void()>& EachFrame;
+        ~Watching() { EachFrame = nullptr; }
+    } watching{m_eachFrame};
+    m_eachFrame = [&] {
+        inView = inView || (IsRunning() && Services().TryGetServiceProvider<IActivityViewService>() != nullptr);
+        cutToCinematic = cutToCinematic || Engine::Scenes::Find("Combat_Strafe") != nullptr;
+    };
     for (int round = 0; round < 40 && !cutToCinematic; ++round) {
-        (void)Await([&] {
-            inView = inView || (IsRunning() && Services().TryGetServiceProvider<IActivityViewService>() != nullptr);
-            cutToCinematic = Engine::Scenes::Find("Combat_Strafe") != nullptr;
-            return cutToCinematic || CanSee(DialogueNext);
-        });
+        (void)Await([&] { return cutToCinematic || CanSee(DialogueNext); });
         if (!cutToCinematic && CanSee(DialogueNext)) Tap(DialogueNext);
     }
     EXPECT_TRUE(inView) << "the battle's planet is watched in its activity view";
@@ -647,7 +653,7 @@ TEST_F(FirstSession, AClientKilledAfterEachSaveResumesThereAndStillReachesTheEnd
     PlayIntro("FTUE_IntroDialogue/FactionChoice/Insurgency/SelectCommonwealth");
     ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
     // The tasks whose start saves the world.
-    std::vector<String> saving = {"tsk_ftue_offline_01_08_victory", "tsk_ftue_offline_04_05_base",
+    std::vector<String> saving = {"tsk_ftue_offline_01_08_victory", "tsk_ftue_offline_04_05_gotoBase",
                                   "tsk_ftue_offline_20_01_saved"};
     std::vector<String> resumedAt;
     std::vector<String> tasks;
@@ -662,7 +668,7 @@ TEST_F(FirstSession, AClientKilledAfterEachSaveResumesThereAndStillReachesTheEnd
         const String now = CurrentTask();
         EXPECT_EQ(now, task) << "the session resumes at the task that saved";
     });
-    EXPECT_EQ(resumedAt, std::vector<String>({"tsk_ftue_offline_01_08_victory", "tsk_ftue_offline_04_05_base"}))
+    EXPECT_EQ(resumedAt, std::vector<String>({"tsk_ftue_offline_01_08_victory", "tsk_ftue_offline_04_05_gotoBase"}))
         << "the last save may pass before it is seen";
     EXPECT_EQ(tasks.back(), "tsk_ftue_offline_21_00_end");
     Tap("PlayerAvatarSelectMenu/Card/Steps/NextButton");

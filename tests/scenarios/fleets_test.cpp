@@ -11,6 +11,7 @@
 #include "contracts/ui/i_ui_action_registry.h"
 #include "contracts/world/i_game_camera.h"
 #include "devserver/game/commander_orders.h"
+#include "devserver/game/debug_orders.h"
 #include "devserver/game/fleet_orders.h"
 #include "engine/audio/sound_engine.h"
 #include "engine/canvas/canvas_text.h"
@@ -30,13 +31,14 @@
 #include "foundation/time/i_time_provider.h"
 #include "processors/fleets/fleet_utility.h"
 #include "screens/fleet/commander_and_fleets_data_provider.h"
-#include "screens/shared/fleet/commander_flagship_model.h"
-#include "screens/shared/fleet/commander_model.h"
 #include "screens/fleet/commander_screen_providers.h"
 #include "screens/fleet/commander_slot_model.h"
+#include "screens/shared/fleet/commander_flagship_model.h"
+#include "screens/shared/fleet/commander_model.h"
 #include "screens/shared/fleet/fleet_model.h"
 #include "screens/shared/fleet/skill_tree_model.h"
 #include "screens/shared/fleet/unit_class_strength_model.h"
+#include "services/game/inventory/i_inventory_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/game_scenario.h"
@@ -271,6 +273,14 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
     SaveScreenshot("create_fleet_empty");
     const auto send = ModelAt<ModelBase>("AssignedUnits")->TryGetOwnActionContext("SendFleet");
     EXPECT_EQ(send->Context(), ActionContextValue::Invalid) << "no ships, no fleet";
+    const auto shown = [](const char* path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    constexpr const char* NoShips = "CreateFleetMenu/CenterElement/FleetStats/NoShipsHint";
+    ASSERT_TRUE(Await([&] { return shown(NoShips); })) << "the dim Send fleet says why" << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(NoShips)->Text(), "Add ships to the fleet to send it.");
+    EXPECT_FALSE(shown("CreateFleetMenu/CenterElement/FleetStats/OverSizeHint"));
     // A test that drives the screen hears of each ship added.
     const auto events = std::make_shared<std::vector<String>>();
     AutomationExchange::Install({.Register = [](const String&, const AutomationHandler&) {},
@@ -285,6 +295,7 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
     EXPECT_EQ(*events, std::vector<String>(3, "UnitAdded"));
     EXPECT_EQ(send->Context(), ActionContextValue::Valid);
     EXPECT_EQ(ModelAt<PrimitiveModel>("Fleet.Size")->AsInt(), 3) << "three fighters; the flagship takes no room";
+    EXPECT_TRUE(Await([&] { return !shown(NoShips); })) << "and no longer once it has ships";
     SaveScreenshot("create_fleet");
     // The rows' counts and buttons stand in columns, whatever the names' lengths.
     std::vector<float> columns;
@@ -502,6 +513,112 @@ TEST_F(Fleets, AStationedFleetIsRedirectedToTheNodeChosen) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The commander's details offer an order's explanation in place of a refused order: for a fleet too near its goal,
+// why it cannot be rushed, and without the command points that a send or a redirect costs, when they will be there.
+TEST_F(Fleets, TheDetailsSayWhyASendARedirectOrARushIsRefused) {
+    EnterGame();
+    OpenSector();
+    // The strip's whole list opens above it, with how many fleets fight, and closes again.
+    ReadDialogues();
+    constexpr const char* Toggle = "CommandersStrip/Strip/Top/ListToggle";
+    constexpr const char* Expanded = "CommandersStrip/Expanded/";
+    ASSERT_TRUE(AwaitTappable(Toggle)) << Log();
+    Tap(Toggle);
+    ASSERT_TRUE(Await([&] {
+        const auto shown = Engine::SceneObject::Find(std::string(Expanded) + "InCombat");
+        return shown && shown->ActiveInHierarchy();
+    })) << Log();
+    const auto label = [](const std::string& path) {
+        const auto text = Engine::SceneObject::Find(path) ? UiDriver::Find<Engine::CanvasText>(path) : nullptr;
+        return text ? text->Text() : String("(no " + path + ")");
+    };
+    EXPECT_EQ(label(std::string(Expanded) + "InCombat/Value"), "0");
+    const std::string listed = std::string(Expanded) + "List/Content/ListedCommander(Clone)/Name";
+    EXPECT_TRUE(Await([&] {
+        return Engine::SceneObject::Find(listed) &&
+               label(listed) == label(
+                                    "CommandersStrip/Strip/List/Content/Commanders/TAFSortedCommandersSlot_0/"
+                                    "CommanderHud_pfb/Text/Name");
+    })) << "the commander is listed";
+    Step(5);
+    SaveScreenshot("commanders_list_open");
+    Tap(Toggle);
+    EXPECT_TRUE(Await([&] {
+        const auto shown = Engine::SceneObject::Find(std::string(Expanded) + "InCombat");
+        return !shown || !shown->ActiveInHierarchy();
+    })) << "the list closes";
+
+    const std::string node = OtherNode();
+    ASSERT_TRUE(Await([&] { return Entity(node) != nullptr; })) << Log();
+    LaunchStarfighters(node, false);
+    ASSERT_TRUE(Await([] { return !Slot(0)->FleetRef().IsEmpty(); })) << Log();
+    const auto fleet = Slot(0)->GetFleetModel();
+    const auto message = [] {
+        for (const char* box : {"GenericMessageBox_Styled(Clone)/Message", "GenericMessageBox/Message"}) {
+            const auto shown = Engine::SceneObject::Find(box);
+            if (shown && shown->ActiveInHierarchy()) return shown->GetComponent<Engine::CanvasText>()->Text();
+        }
+        return String();
+    };
+    const auto dismiss = [&] {
+        for (const char* ok :
+             {"GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral", MessageBoxButton}) {
+            if (Engine::SceneObject::Find(ok) && CanSee(ok)) return Tap(ok);
+        }
+    };
+
+    // In the last seconds of its way the fleet's rush explains itself instead.
+    ASSERT_TRUE(fleet);
+    const auto tooClose = [&] { return fleet->TryGetModel<BoolModel>(String("IsTooCloseToRush"))->AsBool(); };
+    ASSERT_TRUE(Await([&] { return fleet->IsTravelling(); })) << Log();
+    ASSERT_TRUE(PassOnBoth(tooClose, 120)) << Log();
+    m_server.HoldClock();
+    // The details may be open already, on the fleet's commander whom the way selected.
+    if (!IsIn("global", "MainHud Commander Details")) OpenDetails();
+    const std::string rush = Deployed("BoostButtonContainer/invis_too_close_to_rush");
+    ASSERT_TRUE(AwaitTappable(rush)) << Log();
+    EXPECT_FALSE(CanSee(Deployed("BoostButtonContainer/Boost_VISBOUND")));
+    Tap(rush);
+    ASSERT_TRUE(Await([&] { return message() == "A fleet with less than 10s to go cannot be rushed."; }))
+        << message() << Log();
+    Step(10);
+    SaveScreenshot("too_close_to_rush");
+    dismiss();
+    ASSERT_TRUE(PassOnBoth([&] { return !fleet->IsTravelling(); }, 30)) << Log();
+
+    // The base makes no more command points while the clock stands, and the player spends those held.
+    m_server.HoldClock();
+    OnServer([&](DevServer::LiveWorld& world) {
+        DevServer::DebugOrders(world, m_playerId).RemoveItem("command_points", 1'000'000);
+    });
+    const auto points = [] {
+        const auto& services = Services();
+        return services.GetProvider<IInventoryService>()->GetItemCount(
+            services.GetProvider<ILocalPlayerService>()->InventoryId(), "command_points");
+    };
+    ASSERT_TRUE(Await([&] { return points() == 0; })) << points() << Log();
+    std::string home;
+    OnServer([&](DevServer::LiveWorld& world) { home = world.FindPlayer(m_playerId)->HomeSpaceNodeId.Str(); });
+    Select(Entity(home));
+    if (!IsIn("global", "MainHud Commander Details")) OpenDetails();
+    for (const char* order : {"send", "redirect"}) {
+        const std::string explanation = Deployed(order == std::string("send") ? "invis_not_enough_points_send"
+                                                                              : "invis_not_enough_points_redirect");
+        ASSERT_TRUE(AwaitTappable(explanation)) << order << Log();
+        EXPECT_FALSE(CanSee(Deployed(order == std::string("send") ? "SendFleetButton" : "RedirectButton"))) << order;
+        Tap(explanation);
+        ASSERT_TRUE(Await([&] { return message().StartsWith("You will have enough command points in "); }))
+            << order << ": " << message() << Log();
+        Step(10);
+        SaveScreenshot(std::string("not_enough_points_") + order);
+        dismiss();
+        ASSERT_TRUE(Await([&] { return message().IsNullOrEmpty(); })) << order;
+    }
+    EXPECT_FALSE(Sent("/fleet/send")) << "nothing is sent";
+
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     EnterGame();
     OpenDetails();
@@ -540,6 +657,34 @@ TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     EXPECT_EQ(commander->SpentSkillPoints(), 1);
     EXPECT_EQ(registry->GetActionContext("Upgrade")->Context(), ActionContextValue::Invalid) << "no point left";
     EXPECT_EQ(registry->GetActionContext("Reset")->Context(), ActionContextValue::Valid);
+    // The greyed-out Learn says why: no point to spend, and for a node that needs others, which are still short.
+    const auto shown = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    const auto reasons = [&] {
+        std::vector<std::string> lines;
+        for (const auto& text :
+             UiDriver::Find("SkillNodeSelect/BodyContainer")->GetComponentsInChildren<Engine::CanvasText>()) {
+            const std::string path = text->GetSceneObject()->Path().Str();
+            if (shown(path) && (path.ends_with("/NoPointsHint") || path.ends_with("/Unmet")))
+                lines.push_back(text->Text().Str());
+        }
+        return lines;
+    };
+    EXPECT_TRUE(Await([&] {
+        return reasons() ==
+               std::vector<std::string>{"The commander has no skill point to spend; each new level brings one."};
+    })) << fmt::format("{}", fmt::join(reasons(), " | "));
+    const auto spearhead = commander->GetSkillTree("skilltree_assault")->NodeModel("skill_spearhead");
+    registry->TriggerAction("ViewDetails", {String("EntityStoreCommander.Expertise[0].skill_spearhead"), spearhead});
+    EXPECT_TRUE(Await([&] {
+        return reasons() ==
+               std::vector<std::string>{"Needs Firepower at level 2", "Needs Armour at level 1",
+                                        "The commander has no skill point to spend; each new level brings one."};
+    })) << fmt::format("{}", fmt::join(reasons(), " | "));
+    Step(10);
+    SaveScreenshot("skill_node_blocked");
 
     // Back from the node to its tree, from the trees to the commander's profile, which shows the spent point, and out.
     Navigate("global_menu_back");
@@ -614,6 +759,14 @@ TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
     ASSERT_EQ(list->Count(), 5) << "the cantina's levels grant five places";
     EXPECT_TRUE(list->Item(0).CastTo<CommanderListSlotModel>()->Commander()) << "the first holds the commander";
     EXPECT_TRUE(list->Item(2).CastTo<CommanderListSlotModel>()->IsLocked()) << "the third needs level 3";
+    // A locked place says what opens it.
+    constexpr const char* LockedLabel = "CommanderListMenu/Card/Slots/TAFCommanderListSlot_2/Actions/LockedLabel";
+    const auto locked = [&] { return UiDriver::Find<Engine::CanvasText>(LockedLabel)->Text(); };
+    EXPECT_TRUE(Await([&] { return locked() == "Opens at Cantina level 3"; })) << locked();
+    const auto lockedLabel = UiDriver::Find<Engine::CanvasText>(LockedLabel);
+    EXPECT_LE(lockedLabel->PreferredWidth(),
+              lockedLabel->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width)
+        << "on one line";
     const auto freePlace = list->Item(1).CastTo<CommanderListSlotModel>();
     EXPECT_FALSE(freePlace->Commander());
     EXPECT_FALSE(freePlace->IsLocked());

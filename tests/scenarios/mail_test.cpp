@@ -1,11 +1,17 @@
 #include <set>
 
+#include <gmock/gmock.h>
+
+#include "components/messages/fleets.h"
 #include "components/messages/mail.h"
 #include "contracts/services/i_local_player_service.h"
 #include "devserver/game/battle_reports.h"
 #include "devserver/game/commander_orders.h"
 #include "devserver/game/conflict_orders.h"
+#include "devserver/game/debug_orders.h"
+#include "devserver/game/fleet_orders.h"
 #include "devserver/game/mailboxes.h"
+#include "devserver/game/rally_orders.h"
 #include "devserver/game_backend.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
@@ -18,9 +24,13 @@
 #include "services/game/inventory/i_inventory_service.h"
 #include "ui/binding/ui_action_registry.h"
 #include "world_rules/content/ftue_commander.h"
+#include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
 
 #include "scenarios/social_scenario.h"
+#include "support/game/server_battles.h"
 #include "support/heard_sounds.h"
 
 namespace Brask {
@@ -486,6 +496,147 @@ TEST_F(MailScenario, ABattleReportShowsItsCommanderAndALevelUpWhenThePayGaveOne)
         Tap("MailListMenu/TitleBar/btn_Close");
         ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
     }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A fight against another player leaves a report that names the enemy and the place: the player's fleet and an
+// ally's meet an insurgent's at a node, and the report that the dev server writes says who was fought, where, how many
+// took part, who was each side's strongest, and what the fight cost the player and both sides, class by class.
+TEST_F(MailScenario, AReportOnAFightWithAnotherPlayerNamesTheEnemyAndThePlace) {
+    EnterTheGame();
+    ReadDialogues();
+    const std::string player = PlayerId();
+    std::string nodeTemplate;
+    m_server.Invoke([&] {
+        auto& world = m_server.Game().Live();
+        world.AddPlayer("wren", "Dominion", "Wren", "");
+        world.AddPlayer("corsair", "Insurgency", "Corsair", "");
+        const auto node = world.Galaxy()->GetSectorByTemplate(String("sec_velmora"))->SpaceNodes.front();
+        nodeTemplate = node->Template.Str();
+        // The ally brings the most, so that the player's side's strongest is the ally.
+        const std::pair<std::string, std::pair<const char*, int64_t>> sides[] = {
+            {player, {"ship_dominion_starfighter", 6}},
+            {"wren", {"ship_dominion_starfighter", 12}},
+            {"corsair", {"ship_insurgent_starfighter", 1}}};
+        for (const auto& [id, units] : sides) {
+            auto params = Make<FleetCreateParamsData>();
+            params->CommanderId = RuntimeEntityRef(EntityId(world.FindPlayer(id)->Commanders.front()->Id));
+            params->Units = {{units.first, units.second}};
+            DevServer::FleetOrders(world, id).Launch(node->Id.Str(), *params);
+        }
+    });
+    m_server.HoldClock();
+    for (int second = 0; second < 600 && MailsOnServer() == 0; ++second) {
+        m_server.AdvanceClock(std::chrono::seconds(1));
+        Step(2);
+    }
+    ASSERT_EQ(MailsOnServer(), 1u) << "the fight's report; " << Log();
+    ReadDialogues();
+    Tap("Hud/Menus/Mail/HudButton_Mail");
+    ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+    Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+
+    constexpr const char* Fight = "PlayerBattleWidget(Clone)/";
+    ASSERT_TRUE(Await([&] { return Shows(std::string(Fight) + "Enemy/Value"); })) << Log();
+    EXPECT_TRUE(Await([&] { return Text(std::string(Fight) + "Enemy/Value") == "Corsair"; }))
+        << Text(std::string(Fight) + "Enemy/Value");
+    EXPECT_EQ(Text(std::string(Fight) + "EnemyStrengthMvp/Player"), "Corsair");
+    EXPECT_TRUE(Await([&] { return Text(std::string(Fight) + "AlliedStrengthMvp/Player") == "Wren"; }))
+        << Text(std::string(Fight) + "AlliedStrengthMvp/Player");
+    EXPECT_EQ(Text(std::string(Fight) + "Allies/Value"), "2");
+    EXPECT_EQ(Text(std::string(Fight) + "Enemies/Value"), "1");
+    EXPECT_FALSE(Shows(std::string(Fight) + "Duel")) << "two against one";
+    EXPECT_FALSE(Shows(std::string(Fight) + "Rally")) << "not fought in a rally";
+    // The place, by its name rather than its template.
+    const String place = Text("BattleResultWidget(Clone)/Place/Value");
+    EXPECT_FALSE(place.IsNullOrEmpty());
+    EXPECT_NE(place.Str(), nodeTemplate);
+    EXPECT_FALSE(place.StartsWith("txt_")) << place;
+    // What the enemy lost shows in the whole fight's result, not in the player's own one, which stands against the
+    // enemy only in a fight of one against one.
+    ASSERT_TRUE(Await([&] { return UiDriver::Find(std::string(Fight) + "TotalResult/Classes")->ChildCount() > 0; }));
+    EXPECT_NE(Text(std::string(Fight) + "TotalResult/Strengths/Enemy"), "0");
+    EXPECT_EQ(Text(std::string(Fight) + "PlayerResult/Strengths/Enemy"), "0");
+    Step(10);
+    SaveScreenshot("mail_player_battle_report");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A fight against a computer fleet names the fleet and its level, and the place.
+TEST_F(MailScenario, AReportOnAFightWithAComputerFleetNamesItAndThePlace) {
+    EnterTheGame();
+    ReadDialogues();
+    const std::string player = PlayerId();
+    std::string commander;
+    commander = WinABattleOnTheServer(m_server, player);
+    ASSERT_FALSE(commander.empty()) << "no computer fleet to fight";
+    ASSERT_TRUE(Await([&] { return MailsOnServer() >= 1; })) << Log();
+    ReadDialogues();
+    Tap("Hud/Menus/Mail/HudButton_Mail");
+    ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+    Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+    constexpr const char* Fight = "ComputerBattleWidget(Clone)/";
+    ASSERT_TRUE(Await([&] { return Shows(std::string(Fight) + "Enemy/Value"); })) << Log();
+    EXPECT_TRUE(Await([&] { return !Text(std::string(Fight) + "Enemy/Value").IsNullOrEmpty(); }));
+    EXPECT_FALSE(Text(std::string(Fight) + "Enemy/Value").StartsWith("txt_"));
+    EXPECT_NE(Text(std::string(Fight) + "Level/Value"), "0") << "the fleet's level";
+    EXPECT_FALSE(Text("BattleResultWidget(Clone)/Place/Value").IsNullOrEmpty());
+    EXPECT_FALSE(Engine::SceneObject::Find("PlayerBattleWidget(Clone)")) << "no players' part for a computer fleet";
+    Step(10);
+    SaveScreenshot("mail_computer_battle_report");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A rally that the player brought a fleet to, disbanded by its leader, arrives as a mail that says whose rally it was
+// and where it was to gather and strike, and that it has ended.
+TEST_F(MailScenario, ADisbandedRallysMailNamesItsLeaderAndItsPlaces) {
+    EnterTheGame();
+    ReadDialogues();
+    const std::string player = PlayerId();
+    m_server.Invoke([&] {
+        auto& game = m_server.Game();
+        auto& world = game.Live();
+        const auto leader = world.AddPlayer("wren", "Dominion", "Wren", "");
+        DevServer::DebugOrders(world, "wren").GrantItem("con_faction_rally", 1);
+        std::string target;
+        for (const auto& node : leader->HomeSpaceNode->Sector()->SpaceNodes) {
+            if (node != leader->HomeSpaceNode && node->IsPlanet && target.empty()) target = node->Id.Str();
+        }
+        const auto fleetOf = [&](const std::string& id) {
+            FleetCreateParamsData made;
+            made.CommanderId = RuntimeEntityRef(EntityId(world.FindPlayer(id)->Commanders.at(0)->Id));
+            made.Units.Set("ship_dominion_starfighter", 2);
+            return made;
+        };
+        const auto created =
+            DevServer::RallyOrders(world, "wren").CreateWithNewFleet(target, RallyType::Faction, fleetOf("wren"));
+        ASSERT_EQ(created->Outcome, RallyOperationOutcome::Success);
+        const std::string rally = created->RallyId.ToString().Str();
+        ASSERT_EQ(DevServer::RallyOrders(world, player).JoinWithNewFleet(rally, fleetOf(player))->Outcome,
+                  RallyOperationOutcome::Success);
+        ASSERT_EQ(DevServer::RallyOrders::CancelAndTell(world, game.Mail(), "wren", rally)->Outcome,
+                  RallyOperationOutcome::Success);
+    });
+    ASSERT_TRUE(Await([&] { return MailsOnServer() == 1; })) << Log();
+    ReadDialogues();
+    Tap("Hud/Menus/Mail/HudButton_Mail");
+    ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+    Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+    constexpr const char* Rally = "RallyWidget(Clone)/";
+    ASSERT_TRUE(Await([&] { return Shows(std::string(Rally) + "Leader/Value"); })) << Log();
+    EXPECT_TRUE(Await([&] { return Text(std::string(Rally) + "Leader/Value") == "Wren"; }));
+    for (const char* place : {"GatheringSector", "GatheringNode", "DestinationSector", "DestinationNode"}) {
+        const String name = Text(std::string(Rally) + place + "/Value");
+        EXPECT_FALSE(name.IsNullOrEmpty() || name.StartsWith("txt_")) << place << ": " << name;
+    }
+    EXPECT_TRUE(Shows(std::string(Rally) + "Ended")) << "the rally has ended";
+    // The text that the client writes for it names the leader too.
+    EXPECT_THAT(Text("SimpleWidget(Clone)/Body").Str(), testing::HasSubstr("Wren disbanded the rally"));
+    Step(10);
+    SaveScreenshot("mail_rally_disbanded");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

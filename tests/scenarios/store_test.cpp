@@ -8,6 +8,8 @@
 #include "engine/canvas/canvas_text.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/binding/models/bounded_number_model.h"
+#include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
@@ -328,6 +330,56 @@ TEST_F(StoreScenario, AGiftRefusedAfterTheScreenClosedStillShowsItsPopup) {
     SaveScreenshot("gift_refused");
     TapThrough(StyledPopupButton);
     EXPECT_EQ(Held("ferralloy"), ferralloy);
+}
+
+// A resource's slider puts any amount up to what the player holds on the gift at once, and the totals, the tax and
+// what arrives follow it; back at the start, there is nothing to send.
+TEST_F(StoreScenario, AGiftsSliderSetsItsAmountAndTheTotalsFollow) {
+    EnterTheGame();
+    const auto& navigation = Services().GetProvider<INavigationService>();
+    navigation->PropertyBlock()->SetProperty("ResourceGiftRecipientPlayer",
+                                             Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString());
+    m_server.HoldClock();
+    Step(20);
+    navigation->HandleNavigationRequest("enter_resource_transfer");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Resource Transfer"); })) << StateOf("global").Str() << Log();
+    constexpr const char* Row = "ResourceGiftingMenu/Card/Resources/ResourceRow(Clone)/";
+    ASSERT_TRUE(AwaitTappable(std::string(Row) + "AmountSlider")) << Log();
+    const auto text = [](std::string_view path) { return UiDriver::Find<Engine::CanvasText>(path)->Text().Str(); };
+    const auto amount = [] {
+        const auto rows = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<ListModelCollection>(
+            *UIDataKey::CreateDataKey("AssignedResources"));
+        const auto first = rows && rows->Count() > 0 ? rows->Item(0).As<NamedModelCollection>() : nullptr;
+        const auto amounts = first ? first->TryGetModel<SoftBoundedNumberModel>(String("Amounts")) : nullptr;
+        return amounts ? amounts->AsInt() : -1;
+    };
+    const int64_t held = Held("credits");
+    ASSERT_GT(held, 10) << "the first resource is the player's credits";
+
+    Ui().Drag(std::string(Row) + "AmountSlider", Vector2(400, 0));
+    const int64_t expected = std::min<int64_t>(held, 50'000);
+    ASSERT_TRUE(Await([&] { return amount() == expected; })) << amount() << " of " << held;
+    const int64_t tax = static_cast<int64_t>(static_cast<float>(expected) * 0.1f);
+    EXPECT_TRUE(Await([&] { return text("ResourceGiftingMenu/Card/Totals/Total") == std::to_string(expected); }))
+        << text("ResourceGiftingMenu/Card/Totals/Total");
+    EXPECT_EQ(text("ResourceGiftingMenu/Card/Totals/Tax"), std::to_string(tax));
+    EXPECT_EQ(text("ResourceGiftingMenu/Card/Totals/TaxPercent"), "(10%)");
+    EXPECT_EQ(text("ResourceGiftingMenu/Card/Totals/AfterTax"), std::to_string(expected - tax));
+    EXPECT_EQ(text(std::string(Row) + "AfterTax"), std::to_string(expected - tax));
+    const auto send = [] {
+        return Services()
+            .GetProvider<IUIDataProvidingService>()
+            ->TryGetActionContext(*UIDataKey::CreateDataKey("AssignedResources"), "SendResources")
+            ->Context();
+    };
+    EXPECT_EQ(send(), ActionContextValue::Valid);
+    Step(10);
+    SaveScreenshot("gift_slider");
+
+    Ui().Drag(std::string(Row) + "AmountSlider", Vector2(-400, 0));
+    ASSERT_TRUE(Await([&] { return amount() == 0; })) << amount();
+    EXPECT_TRUE(Await([&] { return text("ResourceGiftingMenu/Card/Totals/Total") == "0"; }));
+    EXPECT_EQ(send(), ActionContextValue::Invalid) << "nothing to send";
 }
 
 TEST_F(StoreScenario, TheCreditsListHeadingsPeopleAndParagraphs) {

@@ -9,16 +9,17 @@
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/binding/action_context.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/tree_model_collection.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "processors/tasks/tasks_processor.h"
+#include "screens/shared/tasks/task_card_model.h"
 #include "screens/tasks/dialogue_data_provider.h"
 #include "screens/tasks/operation_card_model.h"
 #include "screens/tasks/pinned_task_data_provider.h"
-#include "screens/shared/tasks/task_card_model.h"
 #include "screens/tasks/tasks_and_operations_data_provider.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "services/game/inventory/i_inventory_service.h"
@@ -31,9 +32,7 @@ namespace {
 /// A new player of the Dominion in their base, drawn offscreen, with the live task chain.
 class Tasks : public GameScenario {
 protected:
-    void EnterBase() {
-        ASSERT_NO_FATAL_FAILURE(EnterGameAs("Kestrel", "Dominion"));
-    }
+    void EnterBase() { ASSERT_NO_FATAL_FAILURE(EnterGameAs("Kestrel", "Dominion")); }
 
     static Ref<TasksProcessor> Processor() { return Services().EntityManager()->GetProcessor<TasksProcessor>(); }
     static Ref<PinnedTaskDataProvider> Pinned() {
@@ -157,6 +156,35 @@ TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
     };
     TapAction(rowOf(), "StartOperation");
     ASSERT_TRUE(Await([&] { return card->IsInProgress(); })) << Log();
+    // One standard operation runs at a time: another one's greyed-out Start says so.
+    const auto waiting = [&]() -> Ref<OperationEventCardModel> {
+        for (int i = 0; i < events()->Count(); ++i) {
+            const auto row = events()->Item(i).As<OperationEventCardModel>();
+            if (row && row != card && row->Category() == OperationEventCardModel::Categories::Standard) return row;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(Await([&] { return waiting() != nullptr; })) << "another standard operation is on offer";
+    EXPECT_TRUE(Await([&] {
+        return waiting()->TryGetOwnActionContext("StartOperation")->Context() == ActionContextValue::Invalid;
+    }));
+    const auto reasonsShown = [] {
+        std::vector<std::string> shown;
+        for (const auto& row : UiDriver::Find("TasksOperationsMenu/Body/List/Events/Rows")->Children()) {
+            const auto reason = row->FindChild("Actions/StartReason");
+            if (row->ActiveInHierarchy() && reason && reason->ActiveInHierarchy())
+                shown.push_back(reason->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        return shown;
+    };
+    EXPECT_TRUE(Await([&] {
+        const auto shown = reasonsShown();
+        return !shown.empty() && std::ranges::all_of(shown, [](const std::string& text) {
+            return text == "As many operations of this kind run as can at once; start it when one ends.";
+        });
+    })) << fmt::format("{}", fmt::join(reasonsShown(), " | "));
+    Step(10);
+    SaveScreenshot("tasks_operation_running");
 
     const int64_t crystals = Count("crystals");
     ASSERT_TRUE(Await([&] { return !card->HasActiveRequestData(); })) << Log();
@@ -193,6 +221,58 @@ TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
     };
     EXPECT_TRUE(Await([&] { return points("SoloContribution") == 100 && points("Contribution") == 100; }))
         << points("SoloContribution") << " " << points("Contribution") << "; " << Log();
+}
+
+// The landing page counts down to the next refresh of the operations and to the ends of the events, and an
+// operation's details show it on its own, from where the back button returns to the list.
+TEST_F(Tasks, TheLandingCountsDownAndAnOperationsDetailsShowItAlone) {
+    EnterBase();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("open_tasks_and_ops");
+    constexpr const char* Landing = "TasksOperationsMenu/Body/Landing/";
+    const auto shows = [](const std::string& path) {
+        const auto shown = Engine::SceneObject::Find(path);
+        return shown && shown->ActiveInHierarchy();
+    };
+    ASSERT_TRUE(AwaitWidget(std::string(Landing) + "OperationsTile")) << Log();
+    ASSERT_TRUE(Await([&] { return shows(std::string(Landing) + "OperationsTile/CountdownSlot/Countdown/Title"); }))
+        << Log();
+    const auto text = [](const std::string& path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); };
+    EXPECT_TRUE(Await([&] {
+        return text(std::string(Landing) + "OperationsTile/CountdownSlot/Countdown/Title") == "Refreshes in";
+    })) << text(std::string(Landing) + "OperationsTile/CountdownSlot/Countdown/Title");
+    EXPECT_TRUE(Await([&] {
+        return !text(std::string(Landing) + "OperationsTile/CountdownSlot/Countdown/Time").IsNullOrEmpty();
+    })) << "the time to the refresh";
+    // A list without an end shows no countdown: the special projects give none.
+    EXPECT_TRUE(shows(std::string(Landing) + "SpecialProjectsTile/CountdownSlot"));
+    EXPECT_FALSE(shows(std::string(Landing) + "SpecialProjectsTile/CountdownSlot/Countdown"));
+    Step(10);
+    SaveScreenshot("tasks_landing_countdowns");
+
+    Tap(std::string(Landing) + "OperationsTile");
+    const auto hub = [] {
+        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<TasksAndOperationsUIDataProvider>();
+    };
+    const auto events = [&] { return hub()->GetModel("TasksAndOps")->TryGetModel<TreeModelCollection>("Events"); };
+    ASSERT_TRUE(Await([&] { return events()->Count() >= 4; })) << Log();
+    // The first operation's row, and the operation that it shows.
+    const std::string first = "TasksOperationsMenu/Body/List/Events/Rows/OperationRow(Clone)/Top/";
+    ASSERT_TRUE(AwaitTappable(first + "DetailsButton")) << Log();
+    const String name = text(first + "Title");
+    ASSERT_FALSE(name.IsNullOrEmpty());
+    Tap(first + "DetailsButton");
+    ASSERT_TRUE(Await([&] { return events()->Count() == 1; })) << events()->Count();
+    const auto alone = events()->Item(0).CastTo<OperationEventCardModel>();
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(alone->TryGetModel<PrimitiveModel>("TemplateType")->AsString(), "OperationExpanded");
+    EXPECT_TRUE(Await([&] {
+        return text("TasksOperationsMenu/Body/List/Events/Rows/OperationRow(Clone)/Top/Title") == name;
+    })) << "the operation shows alone";
+    Step(10);
+    SaveScreenshot("tasks_selected_operation");
+    Tap("TasksOperationsMenu/Body/List/ListBar/ListBackButton");
+    EXPECT_TRUE(Await([&] { return events()->Count() >= 4; })) << "back to the operations";
+    EXPECT_FALSE(hub()->GetModel("TasksAndOps")->TryGetModel<PrimitiveModel>("IsAtLanding")->AsBool());
 }
 
 TEST_F(Tasks, EachTabOfTheTasksMenuFitsItsNameOnOneLine) {

@@ -82,11 +82,130 @@ TEST(EqualityTest, WalksListsAndRecordsWhereTheyDiffer) {
     EXPECT_EQ(comparer.FailurePoints()[0].Position, 1);
     EXPECT_EQ(comparer.FailurePoints()[1].Position, 1);
 
-    EXPECT_TRUE(comparer.AreEqual("abc", ToCompared(std::vector<String>{"a", "b", "c"})));
+    // A text is the sequence of its characters, and a character is not a one-letter text.
+    EXPECT_TRUE(comparer.AreEqual("abc", ToCompared(std::vector{'a', 'b', 'c'})));
+    EXPECT_TRUE(comparer.AreEqual(ToCompared(std::vector<char32_t>{U'é', U't'}), "ét"));
+    EXPECT_FALSE(comparer.AreEqual("abc", ToCompared(std::vector<String>{"a", "b", "c"})));
+    EXPECT_FALSE(comparer.AreEqual("abc", ToCompared(std::vector{'a', 'b'})));
+    EXPECT_EQ(comparer.FailurePoints()[0].Position, 2);
+}
+
+TEST(EqualityTest, ComparesEachKindByItsOwnRule) {
+    struct Case {
+        Value Expected;
+        Value Actual;
+        bool Equal;
+    };
+    const std::vector<Case> cases{
+        {'A', 65, false},
+        {'A', 'A', true},
+        {'A', "A", false},
+        {"1", 1, false},
+        {UINT64_MAX, UINT64_MAX, true},
+        {uint64_t(5), 5, true},
+        {uint64_t(5), 5.0, true},
+        {UINT64_MAX, 18446744073709551615.0, true},
+        {int64_t(INT64_MAX), INT64_MIN, false},
+    };
+    for (const Case& each : cases) {
+        EqualityComparer comparer;
+        EXPECT_EQ(comparer.AreEqual(each.Expected, each.Actual), each.Equal)
+            << each.Expected.ToString() << " against " << each.Actual.ToString();
+    }
+    EqualityComparer comparer;
+    Tolerance three = Tolerance(3);
+    EXPECT_TRUE(comparer.AreEqual(uint64_t(7), uint64_t(10), three));  // the larger minus the smaller
+    EXPECT_TRUE(comparer.AreEqual(uint64_t(10), uint64_t(7), three));
+    // -1 is no unsigned number: the conversion fails rather than wrapping round to the largest one.
+    EXPECT_THROW(comparer.AreEqual(UINT64_MAX, -1), OverflowError);
+    EXPECT_THROW(comparer.AreEqual(int64_t(-1), UINT64_MAX), OverflowError);
+}
+
+TEST(EqualityTest, AnAdapterComparesNoSequence) {
+    EqualityComparer comparer;
+    comparer.ExternalComparers().push_back(
+        EqualityAdapter::ForEquality([](const Value&, const Value&) { return true; }));
+    // A text is a sequence, so a text against a number is not handed to it, in either order.
+    EXPECT_FALSE(comparer.AreEqual("1", 1));
+    EXPECT_FALSE(comparer.AreEqual(1, "1"));
+    // Two texts and two plain values are; a list goes by the built-in rule and each element to the adapter.
+    EXPECT_TRUE(comparer.AreEqual("a", "b"));
+    EXPECT_TRUE(comparer.AreEqual(1, 2));
+    EXPECT_TRUE(comparer.AreEqual(ToCompared(std::vector{1}), "2"));
+    EXPECT_FALSE(comparer.AreEqual(ToCompared(std::vector{1}), "23"));
+}
+
+TEST(EqualityTest, ComparesArraysByShapeUnlessAsCollections) {
+    const ValueList six{1, 2, 3, 4, 5, 6};
+    EqualityComparer comparer;
+    EXPECT_TRUE(comparer.AreEqual(MakeArray({2, 3}, six), MakeArray({2, 3}, six)));
+    EXPECT_FALSE(comparer.AreEqual(MakeArray({2, 3}, six), MakeArray({3, 2}, six)));
+    EXPECT_FALSE(comparer.AreEqual(MakeArray({6}, six), MakeArray({2, 3}, six)));
+    // The first dimension is left to the elements: 3x2 against 2x2 differs where the shorter one ends.
+    EXPECT_FALSE(comparer.AreEqual(MakeArray({3, 2}, six), MakeArray({2, 2}, {1, 2, 3, 4})));
+    ASSERT_EQ(comparer.FailurePoints().size(), 1u);
+    EXPECT_EQ(comparer.FailurePoints()[0].Position, 4);
+    EXPECT_FALSE(comparer.FailurePoints()[0].ActualHasData);
+    // A one-dimensional array is a collection like a list.
+    EXPECT_TRUE(comparer.AreEqual(MakeArray({6}, six), Value::From(six)));
+
+    comparer.SetCompareAsCollection(true);
+    EXPECT_TRUE(comparer.AreEqual(MakeArray({2, 3}, six), MakeArray({3, 2}, six)));
+    EXPECT_TRUE(comparer.AreEqual(MakeArray({2, 3}, six), MakeArray({6}, six)));
+    EXPECT_THROW(MakeArray({4, 2}, six), ArgumentError);
+}
+
+TEST(EqualityTest, MatchesDictionaryKeysByTheSameEquality) {
+    EqualityComparer comparer;
     EXPECT_TRUE(comparer.AreEqual(ToCompared(std::map<String, int>{{"a", 1}, {"b", 2}}),
                                   Value::From(ValueDictionary{{"b", 2}, {"a", 1}})));
     EXPECT_FALSE(comparer.AreEqual(ToCompared(std::map<String, int>{{"a", 1}, {"b", 2}}),
                                    ToCompared(std::map<String, int>{{"a", 1}, {"b", 3}})));
+    EXPECT_FALSE(comparer.AreEqual(ToCompared(std::map<String, int>{{"a", 1}}),
+                                   ToCompared(std::map<String, int>{{"a", 1}, {"b", 2}})));
+    // Keys of different kinds but equal values, and keys that differ only in case once case is ignored.
+    EXPECT_TRUE(comparer.AreEqual(Value::From(ValueDictionary{{1, "x"}, {int64_t(2), "y"}}),
+                                  Value::From(ValueDictionary{{int64_t(2), "y"}, {1.0, "x"}})));
+    const Value upper = Value::From(ValueDictionary{{"A", 1}}), lower = Value::From(ValueDictionary{{"a", 1}});
+    EXPECT_FALSE(comparer.AreEqual(upper, lower));
+    comparer.SetIgnoreCase(true);
+    EXPECT_TRUE(comparer.AreEqual(upper, lower));
+    EXPECT_FALSE(comparer.AreEqual(upper, Value::From(ValueDictionary{{"a", 2}})));
+}
+
+TEST(EqualityTest, ComparesStreamsByteByByteAndPutsThemBack) {
+    std::vector<uint8_t> bytes(5000);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+    auto x = Make<MemoryByteStream>(bytes);
+    auto y = Make<MemoryByteStream>(bytes);
+    x->SetPosition(10);
+    y->SetPosition(4999);
+    EqualityComparer comparer;
+    EXPECT_TRUE(comparer.AreEqual(Value(x), Value(y)));
+    EXPECT_EQ(x->Position(), 10);
+    EXPECT_EQ(y->Position(), 4999);
+
+    bytes[4100] ^= 1;
+    EXPECT_FALSE(comparer.AreEqual(Value(x), Value(Make<MemoryByteStream>(bytes))));
+    ASSERT_EQ(comparer.FailurePoints().size(), 1u);
+    EXPECT_EQ(comparer.FailurePoints()[0].Position, 4100);
+    bytes.pop_back();
+    EXPECT_FALSE(comparer.AreEqual(Value(x), Value(Make<MemoryByteStream>(bytes))));
+
+    const std::vector<std::tuple<Ref<ByteStream>, Ref<ByteStream>, const char*>> refused{
+        {Make<MemoryByteStream>(bytes, false), y, "Stream is not readable (Parameter 'expected')"},
+        {x, Make<MemoryByteStream>(bytes, false), "Stream is not readable (Parameter 'actual')"},
+        {Make<MemoryByteStream>(bytes, true, false), y, "Stream is not seekable (Parameter 'expected')"},
+    };
+    for (const auto& [first, second, text] : refused) {
+        try {
+            comparer.AreEqual(Value(first), Value(second));
+            ADD_FAILURE() << text;
+        } catch (const ArgumentError& error) {
+            EXPECT_EQ(error.Message(), text);
+        }
+    }
+    EXPECT_EQ(x->Position(), 10);
 }
 
 TEST(EqualityTest, AsksTheTestsOwnComparersFirst) {
@@ -117,6 +236,20 @@ TEST(AssertTest, DescribesWhatFailedWithTheMessageFirst) {
         {[] { Assert::Fail(); }, "Test is failed"},
         {[] { Assert::Fail("Keeps {0} braces"); }, "Keeps {0} braces"},
         {[] { Assert::Contains(12, std::vector{1, 2, 3}); }, "Contains( expected=12, actual=[1, 2, 3] )"},
+        {[] { Assert::AreEqual(1, 2); }, "AreEqual( actual=2, expected=1, tolerance=Brask::Taf::Tolerance )"},
+        {[] { Assert::AreEqualDelta(1.0, 2.0, 0.5); },
+         "AreEqual( actual=2, expected=1, tolerance=Brask::Taf::Tolerance )"},
+        // The predicate shows by what it captured, not under a name of its own; an exception that never came as
+        // null.
+        {[] { Assert::Throws<ArgumentError>([] {}); },
+         "Throws( expectedExceptionType=Brask::ArgumentError, caughtException=null )"},
+        {[] { Assert::Catch<ArgumentError>([] { throw InvalidOperationError("no"); }); },
+         "Throws( expectedExceptionType=Brask::ArgumentError, caughtException=Brask::InvalidOperationError: no )"},
+        {[] {
+             Assert::Throws(
+                 "IsTimeout", {{"limit", 5}}, [](const std::exception* caught) { return caught != nullptr; }, [] {});
+         },
+         "Throws( limit=5, caughtException=null )"},
     };
     for (const auto& [act, text] : cases) {
         try {

@@ -99,5 +99,22 @@ TEST_F(HandlersTest, FindsDescendantsDepthFirst) {
     EXPECT_FALSE(HierarchyHelper::IsDanglingReference(Value(first)));
 }
 
+TEST_F(HandlersTest, TheListOfAllObjectsLeavesOutTheHiddenOnes) {
+    auto shown = SceneObject::Create("Shown");
+    auto locked = SceneObject::Create("Locked");
+    locked->SetHideFlags(HideFlags::NotEditable);
+    auto hiddenOnly = SceneObject::Create("HiddenOnly");
+    hiddenOnly->SetHideFlags(HideFlags::HideInHierarchy);
+    auto helper = HierarchyHelper::CreateHybridObject("Helper", HierarchyHelper::HideDontSaveFlags());
+    EXPECT_EQ(static_cast<uint32_t>(helper->GetHideFlags()), 61u);
+
+    std::vector<String> names;
+    for (const auto& object : HierarchyHelper::GetAllObjectsInScene()) names.push_back(object->Name());
+    EXPECT_THAT(names, testing::IsSupersetOf({String("Shown"), String("HiddenOnly")}));
+    EXPECT_THAT(names, testing::Not(testing::Contains(String("Locked"))));
+    EXPECT_THAT(names, testing::Not(testing::Contains(String("Helper"))));
+    HierarchyHelper::DestroyHybridObject(helper);
+}
+
 }  // namespace
 }  // namespace Brask::Taf

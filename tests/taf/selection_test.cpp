@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "engine/platform/device.h"
+#include "foundation/logging/log.h"
+#include "foundation/logging/log_group.h"
+#include "taf/taf_core.h"
 #include "taf/taf_game_controller.h"
 #include "taf/test_filter.h"
 #include "taf/test_info.h"
@@ -66,23 +69,46 @@ TEST(TestRecordsTest, DeriveTimeLimitsAndLogMonitoringFromTheMarker) {
     EXPECT_EQ(record(TestFlags::None, 0).TestTimeLimit().TotalSeconds(), 300);
     EXPECT_EQ(record(TestFlags::None, 1440).TestTimeLimit().TotalDays(), 1);
 
+    // What the monitor of each marker does with an error and a warning logged while the test runs: which of them it
+    // reports to the host, and whether the error stops the test.
     struct Case {
         TestFlags Flags;
         bool StoreErrors, StopOnError, StoreWarnings, Monitored;
+        std::vector<std::string> Reported;
+        bool Stops;
     };
     const std::vector<Case> cases{
-        {TestFlags::None, false, true, false, true},
-        {TestFlags::DisableLogMonitoring | TestFlags::PassiveErrorsMonitoring, false, false, false, false},
-        {TestFlags::PassiveWarningsMonitoring, false, true, true, true},
-        {TestFlags::PassiveErrorsMonitoring, true, false, false, true},
+        {TestFlags::None, false, true, false, true, {"An error"}, true},
+        {TestFlags::DisableLogMonitoring | TestFlags::PassiveErrorsMonitoring, false, false, false, false, {}, false},
+        {TestFlags::PassiveWarningsMonitoring, false, true, true, true, {"An error", "A warning"}, true},
+        {TestFlags::PassiveErrorsMonitoring, true, false, false, true, {"An error"}, false},
+        {TestFlags::PassiveErrorsMonitoring | TestFlags::PassiveWarningsMonitoring, true, false, true, true,
+         {"An error", "A warning"}, false},
     };
+    std::vector<std::string> lines;
+    TAFCore::LogListener listener = [&](LogLevel, const String& text) { lines.push_back(text.Str()); };
+    TAFCore::AddLogListener(listener);
     for (const Case& each : cases) {
         auto test = record(each.Flags, 0);
         EXPECT_EQ(test.NeedStoreLogErrors(), each.StoreErrors) << static_cast<int>(each.Flags);
         EXPECT_EQ(test.NeedStopOnLogError(), each.StopOnError) << static_cast<int>(each.Flags);
         EXPECT_EQ(test.NeedStoreLogWarnings(), each.StoreWarnings) << static_cast<int>(each.Flags);
-        EXPECT_EQ(TestRunner::CalcLogMonitorFunction(test) != nullptr, each.Monitored) << static_cast<int>(each.Flags);
+        const auto monitor = TestRunner::CalcLogMonitorFunction(test);
+        ASSERT_EQ(monitor != nullptr, each.Monitored) << static_cast<int>(each.Flags);
+        if (!monitor) continue;
+        lines.clear();
+        monitor(Brask::LogEvent(LogGroups::TAF, Brask::LogLevel::Error, String("An error")));
+        monitor(Brask::LogEvent(LogGroups::TAF, Brask::LogLevel::Warning, String("A warning")));
+        std::vector<std::string> reported;
+        bool stops = false;
+        for (const auto& line : lines) {
+            if (line.starts_with("[TAF>LogError\t")) reported.push_back(line.substr(14, line.find('\t', 14) - 14));
+            stops = stops || line.starts_with("Log error has passed all filters");
+        }
+        EXPECT_EQ(reported, each.Reported) << static_cast<int>(each.Flags);
+        EXPECT_EQ(stops, each.Stops) << static_cast<int>(each.Flags);
     }
+    TAFCore::RemoveLogListener(listener);
 }
 
 TEST(TestFilterTest, ReportsEachFaultWithItsText) {
@@ -133,6 +159,31 @@ TEST(TestFilterTest, SelectsByNameTagsAndSelfSufficiency) {
             << text;
     }
     EXPECT_TRUE(TestFilter(String()).Apply(untagged));
+}
+
+TEST(TolerancesTest, ChecksAnErrorLineOfAnyLengthInOnePass) {
+    // A server's whole refusal body can make one error line: hundreds of thousands of characters.
+    const std::string body(300'000, 'x');
+    const std::vector<std::pair<std::string, bool>> cases{
+        {body, false},
+        {"Binder was unable to bind. Binder: TextBinder. Key:" + body + " GameObject:Node. Panel:SkillNodeSelect.",
+         true},
+        {"Refused:\n" + body +
+             "\nSystem.NullReferenceException\n  at SpaceNode.SpaceNodeOccupationModel."
+             "CorrectRatiosIfDisabled ()\n" +
+             body,
+         true},
+        {body + "[OptimizeMe] rebuilt twice", false},  // anchored at the start
+        {"Player summaries request made with null or empty player id value", false},
+    };
+    for (const auto& [message, tolerated] : cases) {
+        EXPECT_EQ(TestRunner::IsLogErrorFiltered(String(message), String()), tolerated) << message.substr(0, 60);
+    }
+    // No item looks at the stack, so a stack changes nothing.
+    EXPECT_TRUE(
+        TestRunner::IsLogErrorFiltered("No panel provider is available when attempting to activate panel: "
+                                       "NetworkWarning",
+                                       String(body)));
 }
 
 TEST(FirstRunTest, KeepsTheSelfSufficientTestsOrElseTheFirst) {

@@ -47,6 +47,15 @@ class RunTest(unittest.TestCase):
         self.assertEqual(run.tests["A.S"].state, "Failure")
         self.assertEqual(run.tests["A.S"].files, [("Failure", "/tmp/1.png")])
 
+    def test_names_the_tests_that_the_first_run_left_for_the_next(self):
+        device = "[TAF>DeviceInfo" + "\tx" * 12 + "<TAF]"
+        run = self.reports(device, "[TAF>RunNextTime\t2\tB.S\tC.S<TAF]", "[TAF>RunTests\t1\tA.S<TAF]")
+        self.assertEqual(run.left_for_next, ["B.S", "C.S"])
+        self.assertEqual(host.left_for_next([run]), "taf-host: 2 tests left for the next run: B.S, C.S")
+        self.assertIsNone(host.left_for_next([self.reports(device, "[TAF>RunNextTime\t0<TAF]")]))
+        with self.assertRaises(host.ProtocolError):
+            self.reports(device, "[TAF>RunNextTime\t3\tB.S<TAF]")
+
     def test_refuses_lines_out_of_order_or_short_of_values(self):
         device = "[TAF>DeviceInfo" + "\tx" * 12 + "<TAF]"
         broken = [
@@ -95,6 +104,21 @@ class PerfTableTest(unittest.TestCase):
                          ["P.Basics", "SECTOR", "100", "16.7", "33.3", "40.0", "100.0", "412", "3.0/1.0"])
         again = host.Block.from_json(block.as_json())
         self.assertEqual(host.perf_table([again]), host.perf_table([block]))
+
+    def test_the_top_bucket_is_a_bound_that_no_figure_puts_above_the_worst_frame(self):
+        # Every frame at 70 a second or more, the slowest of them at 89: none took 14.3 ms.
+        run = reports(*self.START, self.fps_line("Menus", 89, {70: 50}))
+        block = run.blocks[("P.Basics", "Menus")]
+        self.assertAlmostEqual(block.worst_ms, 1000 / 89)
+        for figure in (block.median_ms, block.slow5_ms, block.slow1_ms):
+            self.assertLessEqual(figure, block.worst_ms)
+        row = host.perf_table([block]).splitlines()[1].split()
+        self.assertEqual(row[3:7], ["<=11.2", "<=11.2", "<=11.2", "11.2"])
+        self.assertEqual(host.perf_table([host.Block.from_json(block.as_json())]), host.perf_table([block]))
+        # Below the top bucket a figure is the bucket's own time.
+        mixed = reports(*self.START, self.fps_line("Base", 30, {70: 60, 30: 40})).blocks[("P.Basics", "Base")]
+        self.assertEqual(mixed.bounds, {"median"})
+        self.assertAlmostEqual(mixed.slow5_ms, 1000 / 30)
 
     def test_a_later_line_of_a_block_replaces_the_earlier_and_a_short_one_is_refused(self):
         run = reports(*self.START, self.fps_line("Flood", 5, {5: 3}), self.fps_line("Flood", 20, {20: 8}))

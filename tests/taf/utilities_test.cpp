@@ -103,11 +103,11 @@ TEST(EventDictionaryTest, OffersTheNewestHandlerFirstAndForgetsAnEmptyKey) {
     std::string calls;
     Delegate<bool(int)> a = [&](int) { return calls += "a", true; };
     Delegate<bool(int)> b = [&](int) { return calls += "b", false; };
-    handlers.Add("_X", a);
-    handlers.Add("_X", b);
+    handlers.Add("_X", a, "Older( Brask.Clicks )");
+    handlers.Add("_X", b, "Newer( Brask.Clicks )");
     EXPECT_TRUE(handlers.DynamicInvoke("_X", 1));
     EXPECT_EQ(calls, "ba");
-    EXPECT_EQ(handlers.FormatDebugInfo(), "   \"_X\" -> handler 1\n   \"_X\" -> handler 2\n");
+    EXPECT_EQ(handlers.FormatDebugInfo(), "   \"_X\" -> Newer( Brask.Clicks )\n   \"_X\" -> Older( Brask.Clicks )\n");
     handlers.Remove("_X", Delegate<bool(int)>([](int) { return true; }));
     EXPECT_EQ(handlers.Handlers("_X").size(), 2u);
     handlers.Remove("_X", a);
@@ -127,6 +127,42 @@ std::vector<int> Forward(const IntrusiveList<Number>& list) {
     return numbers;
 }
 
+std::vector<int> Backward(const IntrusiveList<Number>& list) {
+    std::vector<int> numbers;
+    for (Number* each : list.Reversed()) numbers.push_back(each->N);
+    return numbers;
+}
+
+TEST(IntrusiveListTest, SwapsWhenEitherOrBothAreEmpty) {
+    Number a(1), b(2), c(3);
+    IntrusiveList<Number> full, empty;
+    full.AddLast(&a);
+    full.AddLast(&b);
+    empty.Swap(full);  // the empty one first, then back the other way round
+    EXPECT_EQ(Forward(empty), (std::vector{1, 2}));
+    EXPECT_EQ(Backward(empty), (std::vector{2, 1}));
+    EXPECT_TRUE(full.IsEmpty());
+    EXPECT_TRUE(Backward(full).empty());
+    empty.Swap(full);
+    EXPECT_EQ(Backward(full), (std::vector{2, 1}));
+    EXPECT_TRUE(empty.IsEmpty());
+    EXPECT_EQ(empty.First(), nullptr);
+
+    IntrusiveList<Number> none, nothing;
+    none.Swap(nothing);
+    EXPECT_TRUE(none.IsEmpty() && nothing.IsEmpty());
+    EXPECT_EQ(none.Last(), nullptr);
+    full.Swap(full);
+    EXPECT_EQ(Forward(full), (std::vector{1, 2}));
+
+    // Both lists work on afterwards: each end links back to its own sentinel.
+    nothing.AddLast(&c);
+    full.AddFirst(nothing.RemoveFirstResult());
+    EXPECT_EQ(Forward(full), (std::vector{3, 1, 2}));
+    EXPECT_EQ(Backward(full), (std::vector{2, 1, 3}));
+    EXPECT_TRUE(nothing.IsEmpty());
+}
+
 TEST(IntrusiveListTest, LinksInPlaceAndLetsAWalkRemoveWhatItHandsOut) {
     Number a(1), b(2), c(3);
     IntrusiveList<Number> list;
@@ -144,6 +180,8 @@ TEST(IntrusiveListTest, LinksInPlaceAndLetsAWalkRemoveWhatItHandsOut) {
     list.Swap(other);
     EXPECT_TRUE(list.IsEmpty());
     EXPECT_EQ(Forward(other), (std::vector{2, 3, 1}));
+    EXPECT_EQ(Backward(other), (std::vector{1, 3, 2}));
+    EXPECT_TRUE(Backward(list).empty());
     int visited = 0;
     for (Number* each : other) {
         each->Remove();

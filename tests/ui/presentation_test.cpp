@@ -122,7 +122,9 @@ protected:
         RegisterTypes(ContentTypes());
         DataProviderFactories::Add<CountedProvider>();
         Map<String, String> files{{"bundles/test/scenes.yaml", TestScenes}};
-        for (const char* file : {"bundles/popups/popups.yaml", "texts/en-US/bootstrap_popups.yaml"}) {
+        // The popups' buttons click with the game's own sound.
+        for (const char* file : {"bundles/popups/popups.yaml", "texts/en-US/bootstrap_popups.yaml",
+                                 "bundles/audio/sounds.yaml", "bundles/audio/bundle.yaml"}) {
             files.Add(file, PackedContent::GameFile(file));
         }
         m_content = PackedContent::FromFiles(files);
@@ -140,7 +142,7 @@ protected:
     void RegisterServices() {
         ApplicationManager::InitializeOnLoadBeforeScene();
         const auto application = m_services->Register<IApplicationManager>(ApplicationManager::Instance());
-        for (const char* bundle : {"test", "popups"}) {
+        for (const char* bundle : {"test", "popups", "audio"}) {
             const Path file = m_content->BundleFile(bundle);
             std::filesystem::copy_file(file, DlcUtility::DlcFolder() / file.filename());
         }

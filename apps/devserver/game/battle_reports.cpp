@@ -5,6 +5,7 @@
 #include "components/definitions/galaxy.h"
 #include "components/definitions/loot.h"
 #include "components/definitions/space_nodes.h"
+#include "core/enum.h"
 #include "core/numbers.h"
 #include "definitions/definition_database.h"
 #include "devserver/game/commander_orders.h"
@@ -43,6 +44,51 @@ Json ItemList(const Units& items) {
     return list;
 }
 
+/// The strength of the units that the fleets lost, as the fleets' own stacks reckon it for their counts.
+Ref<FTUEFleetStrength> StrengthLost(const FTUEFleetList& fleets, const LiveWorld::FleetUnits& before) {
+    auto strength = FTUEFleetStrength::CreateNew();
+    for (const auto& fleet : fleets) {
+        const auto had = before.find(fleet->Id.Str());
+        if (had == before.end()) continue;
+        for (const auto& stack : fleet->Units) {
+            const auto count = had->second.find(stack->Type.Str());
+            const int64_t lost = count == had->second.end() ? 0 : count->second - stack->ActiveCount;
+            if (lost <= 0) continue;
+            auto gone = stack->Clone();
+            gone->ActiveCount = static_cast<int32_t>(lost);
+            gone->MaxHealth = static_cast<double>(WrappingMultiply(lost, stack->HullAmount));
+            gone->CalculateUnitStrength(strength.Get());
+        }
+    }
+    return strength;
+}
+
+Json StrengthJson(const FTUEFleetStrength& strength) {
+    Json keys = Json::array(), values = Json::array();
+    for (const auto& [type, value] : strength.DamageStrengths) {
+        keys.push_back(EnumName(type).Str());
+        values.push_back(value);
+    }
+    return {{"damage_strengths_keys", keys}, {"damage_strengths_values", values}};
+}
+
+/// The player of the fleets who brought the most strength, and that strength: a side's most valuable player.
+std::pair<std::string, Ref<FTUEFleetStrength>> StrongestPlayer(const FTUEFleetList& fleets,
+                                                               const std::set<std::string>& players) {
+    std::map<std::string, Ref<FTUEFleetStrength>> strengths;
+    for (const auto& fleet : fleets) {
+        if (!players.contains(fleet->OwnerId.Str()) || !fleet->Strength) continue;
+        auto& total = strengths[fleet->OwnerId.Str()];
+        if (!total) total = FTUEFleetStrength::CreateNew();
+        total->Add(*fleet->Strength);
+    }
+    std::pair<std::string, Ref<FTUEFleetStrength>> best{"", FTUEFleetStrength::CreateNew()};
+    for (const auto& [player, strength] : strengths) {
+        if (best.first.empty() || strength->Total() > best.second->Total()) best = {player, strength};
+    }
+    return best;
+}
+
 /// The loot table of the sector's first difficulty, which its computer fleets carry.
 Ref<PVEFleetLootTableData> LootOf(const IDefinitionDatabase& definitions, const FTUESpaceNodeContent& node) {
     const auto sector = node.Sector();
@@ -50,6 +96,21 @@ Ref<PVEFleetLootTableData> LootOf(const IDefinitionDatabase& definitions, const 
     const auto& weight = sector->SectorDef->SectorDifficulties.front();
     const auto difficulty = weight ? definitions.FindData<SectorDifficultyData>(weight->Difficulty) : nullptr;
     return difficulty ? definitions.FindData<PVEFleetLootTableData>(difficulty->PveFleetLootTable) : nullptr;
+}
+
+Json SpawnDetailsOf(const IDefinitionDatabase& definitions, const FTUESpaceNodeContent& node, const FTUEFleet& fleet) {
+    if (const auto& spawn = fleet.SpawnDetails) {
+        return {{"npc_faction_template", spawn->NPCFaction}, {"level", spawn->Level}, {"loot_table", spawn->LootTable}};
+    }
+    const auto sector = node.Sector();
+    Ref<SectorDifficultyData> difficulty;
+    if (sector && sector->SectorDef && !sector->SectorDef->SectorDifficulties.empty()) {
+        if (const auto& weight = sector->SectorDef->SectorDifficulties.front())
+            difficulty = definitions.FindData<SectorDifficultyData>(weight->Difficulty);
+    }
+    return {{"npc_faction_template", "factionconfig_" + fleet.Faction.Str()},
+            {"level", difficulty && IsSet(difficulty->Level) ? difficulty->Level : 1},
+            {"loot_table", difficulty ? difficulty->PveFleetLootTable : String()}};
 }
 
 }  // namespace
@@ -117,10 +178,20 @@ void BattleReports::Write(const FTUESpaceNodeContent& node, const FTUECombat& co
             }
             if (opponents.empty()) {
                 mail.Type = ComputerBattleMailType;
-                mail.Content["PVEBattleResultMail"] = {{"won", won},
-                                                       {"player_losses", ItemList(losses)},
-                                                       {"enemy_losses", ItemList(enemyLosses)},
-                                                       {"xp_gained", xp}};
+                mail.Content["PVEBattleResultMail"] = {
+                    {"won", won},
+                    {"player_losses", ItemList(losses)},
+                    {"enemy_losses", ItemList(enemyLosses)},
+                    {"player_strength_lost", StrengthJson(*StrengthLost(own, unitsBefore))},
+                    {"enemy_strength_lost", StrengthJson(*StrengthLost(enemies, unitsBefore))},
+                    {"conflict_points_earned", 0},
+                    {"contribution_earned", 0},
+                    {"xp_gained", xp}};
+                // What the enemy was: the computer fleet's own faction and level, or, for the fleets that hold a
+                // node for a player faction, that faction and the sector's level.
+                if (!enemies.empty())
+                    mail.Content["PVEBattleResultMail"]["pve_fleet_spawn_details"] =
+                        SpawnDetailsOf(*definitions, node, *enemies.front());
             } else {
                 Json units = Json::array();
                 for (const auto& fleet : own) {
@@ -134,15 +205,33 @@ void BattleReports::Write(const FTUESpaceNodeContent& node, const FTUECombat& co
                         units.push_back({{"item", stack->Type}, {"initial", before}, {"current", stack->ActiveCount}});
                     }
                 }
+                // Each side's most valuable player is the one who brought the most strength; the dev server keeps
+                // no count of what each fleet dealt, so strength stands for contribution too.
+                const auto [allyMvp, allyStrength] = StrongestPlayer(*fleets, allies);
+                const auto [enemyMvp, enemyStrength] = StrongestPlayer(enemies, opponents);
                 mail.Type = PlayerBattleMailType;
-                mail.Content["BattleResultMail"] = {{"won", won},
-                                                    {"retreated", false},
-                                                    {"xp_gained", xp},
-                                                    {"player_units", units},
-                                                    {"enemy_losses", ItemList(enemyLosses)},
-                                                    {"allied_losses", ItemList(alliedLosses)},
-                                                    {"num_enemy_players", opponents.size()},
-                                                    {"num_ally_players", allies.size()}};
+                mail.Content["BattleResultMail"] = {
+                    {"won", won},
+                    {"retreated", false},
+                    {"xp_gained", xp},
+                    {"player_units", units},
+                    {"enemy_losses", ItemList(enemyLosses)},
+                    {"allied_losses", ItemList(alliedLosses)},
+                    {"num_enemy_players", opponents.size()},
+                    {"num_ally_players", allies.size()},
+                    {"ally_contribution_mvp", allyMvp},
+                    {"ally_strength_mvp", allyMvp},
+                    {"enemy_contribution_mvp", enemyMvp},
+                    {"enemy_strength_mvp", enemyMvp},
+                    {"ally_contribution_mvp_amount", allyStrength->Total()},
+                    {"ally_strength_mvp_amount", StrengthJson(*allyStrength)},
+                    {"enemy_contribution_mvp_amount", enemyStrength->Total()},
+                    {"enemy_strength_mvp_amount", StrengthJson(*enemyStrength)},
+                    {"player_contribution_from_battle", 0.0},
+                    {"player_conflict_points_from_battle", 0.0},
+                    {"fleet_strength_lost", StrengthJson(*StrengthLost(own, unitsBefore))},
+                    {"enemy_strength_lost", StrengthJson(*StrengthLost(enemies, unitsBefore))},
+                    {"allied_strength_lost", StrengthJson(*StrengthLost(*fleets, unitsBefore))}};
             }
             if (rewarded) mail.Content["CommanderMail"] = CommanderReport(*rewarded);
             mail.Content["SpaceNodeMail"] = {{"space_node_template", node.Template}, {"id", node.Id}};

@@ -65,6 +65,8 @@ Ref<FleetOperationsResultData> FleetOrders::Launch(const std::string& destinatio
     fleet->CreateNew(*m_host, TemplatesOf(m_world.Services()), *m_player, *commander, params.Units, params.AutoReturn);
     m_world.Galaxy()->AddFleet(fleet);
     m_player->AddFleet(fleet);
+    // Its ships, which the fleet's size, hull and health are counted from; its strength comes with its summary.
+    fleet->SendUnitsMessage();
     commander->SetFleetId(fleet->Id);
     // The commander now leads the fleet: its screens follow the fleet from the commander's summary.
     m_player->SendCommanderSummaryMessage(*commander);
@@ -75,10 +77,33 @@ Ref<FleetOperationsResultData> FleetOrders::Launch(const std::string& destinatio
     return Success(*fleet);
 }
 
+namespace {
+
+/// A fleet under way flies on to the node it is bound for; a new order replaces what it was to do after that, and
+/// for a fleet that has not left yet, all it was to do, rather than queueing behind it: a fleet keeps its current
+/// orders and no more, however often it is sent. The nodes of the orders it drops no longer wait for it. A recalled
+/// fleet takes no orders: its way home stays.
+void KeepOnlyTheOrderUnderWay(const Ref<FTUEFleet>& fleet) {
+    if (fleet->IsRecalled) return;
+    const bool isUnderWay = fleet->Activity == FleetActivity::Moving;
+    if (!isUnderWay && fleet->Activity != FleetActivity::Idle) return;
+    const size_t kept = isUnderWay ? 1 : 0;
+    if (fleet->MoveOrders.size() <= kept) return;
+    const auto current = kept ? fleet->MoveOrders.front()->Destination() : nullptr;
+    for (size_t i = kept; i < fleet->MoveOrders.size(); ++i) {
+        if (const auto node = fleet->MoveOrders[i]->Destination(); node && node != current)
+            node->RemoveLaunchedFleet(fleet);
+    }
+    fleet->MoveOrders.resize(kept);
+}
+
+}  // namespace
+
 Ref<FleetOperationsResultData> FleetOrders::Send(const std::string& fleetId, const std::string& destinationNodeId) {
     const auto fleet = OwnFleet(fleetId);
     const auto destination = Node(destinationNodeId);
     if (fleet->Activity == FleetActivity::Combat) throw RefusedOrder("The fleet is in combat");
+    KeepOnlyTheOrderUnderWay(fleet);
     fleet->SendFleet(destination);
     return Success(*fleet);
 }
@@ -89,6 +114,7 @@ Ref<FleetOperationsResultData> FleetOrders::Redirect(const std::string& fleetId,
     // The client offers a redirect to a fleet stationed at a node as well as to one under way: either leaves for the
     // new destination, a miner once it stops mining.
     if (fleet->Activity == FleetActivity::Combat) throw RefusedOrder("The fleet is in combat");
+    KeepOnlyTheOrderUnderWay(fleet);
     fleet->StopActivityAndMove(destination, false);
     return Success(*fleet);
 }

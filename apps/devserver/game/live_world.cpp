@@ -56,6 +56,18 @@ const std::string RulePart = "world/rule/";
 const std::string EntryPart = "world/entry/";
 const std::string PlayerPart = "world/player/";
 
+/// A part of the world as the world wrote it, or `StoreSpoiled` naming the record.
+template <class T>
+T ReadPart(const Store& store, std::string_view name, const Json& content) {
+    try {
+        if (T part = FromJson<T>(content)) return part;
+    } catch (const std::exception&) {
+        // Refused below, in the server's words.
+    }
+    throw StoreSpoiled(fmt::format("The store {} holds a spoiled record \"{}\": it is not what the world wrote there",
+                                   store.File().string(), name));
+}
+
 int64_t RealTimeMillis() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -180,7 +192,14 @@ LiveWorld::LiveWorld(const Path& content, Store& store, const Path& legacyFile, 
         saved = m_store.All(SavePrefix);
     }
     if (!saved.empty()) {
-        Load(saved);
+        try {
+            Load(saved);
+        } catch (const StoreSpoiled&) {
+            throw;
+        } catch (const std::exception& error) {
+            throw StoreSpoiled(fmt::format("The store {} holds a world that cannot be read: {}",
+                                           m_store.File().string(), error.what()));
+        }
     } else {
         // Saved at once, since an order saves only the sectors that it changed.
         CreateGalaxy();
@@ -967,7 +986,7 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
         }
         galaxy["Fleets"] = std::move(fleets);
     }
-    m_galaxy = FromJson<Ref<FTUEGalaxyContent>>(galaxy);
+    m_galaxy = ReadPart<Ref<FTUEGalaxyContent>>(m_store, GalaxyPart + " (with its sectors, nodes and fleets)", galaxy);
     m_galaxy->SetupUnsavedReferences(*m_services, *this);
     if (const Json& held = state.at("held_nodes"); held.is_object()) {
         for (const auto& [node, entry] : held.items()) {
@@ -980,7 +999,7 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
         if (!name.starts_with(PlayerPart)) continue;
         const std::string id = name.substr(PlayerPart.size());
         const auto host = Make<PlayerHost>(*this);
-        host->Player = FromJson<Ref<FTUEPlayerContent>>(content);
+        host->Player = ReadPart<Ref<FTUEPlayerContent>>(m_store, name, content);
         m_players.emplace(id, host);
         host->Player->SetupUnsavedReferences(*m_services, *host);
     }

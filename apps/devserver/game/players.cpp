@@ -3,6 +3,8 @@
 #include "core/clock.h"
 #include "core/crypto.h"
 
+#include <filesystem>
+
 namespace Brask::DevServer {
 
 // With defaults, so that the files of older servers still load.
@@ -19,81 +21,112 @@ int64_t NowSeconds() {
     return static_cast<int64_t>((Clock::UtcNow() - DateTime::UnixEpoch()).TotalSeconds());
 }
 
-/// A session is kept as its player's id and the second it was opened. Servers before that kept only the id: such a
-/// session counts as expired, and its client signs in again.
-bool IsOpen(const Json& session, int64_t now) {
-    using namespace std::chrono;
-    return session.is_object() && now - session.value("opened", int64_t{0}) < seconds(Players::SessionLifetime).count();
-}
-
-Json NoPlayers() {
-    const Json none = Json::object();
-    return {{"players", none}, {"bySecret", none}, {"byPersona", none}, {"sessions", none}};
+int64_t LifetimeSeconds() {
+    return std::chrono::seconds(Players::SessionLifetime).count();
 }
 
 }  // namespace
 
-Players::Players(Store& store, const Path& file) : m_state(store, file, NoPlayers()) {}
-
-std::optional<Player> Players::Find(const std::string& id) const {
-    if (!m_state["players"].contains(id)) return std::nullopt;
-    return nlohmann::json(m_state["players"].at(id)).get<Player>();
+Players::Players(Store& store, const Path& file) : m_store(store) {
+    if (Count() == 0 && std::filesystem::exists(file)) {
+        const auto document = TryParseJson(ReadTextFile(file));
+        if (!document) throw StoreSpoiled(fmt::format("The older server's file {} is not JSON", file.string()));
+        Store::Transaction transaction(m_store);
+        m_store.CarryOverPlayers(*document, fmt::format("The older server's file {}", file.string()));
+        transaction.Commit();
+        Path imported = file;
+        imported += ".imported";
+        std::filesystem::rename(file, imported);
+    }
+    // An account that does not read stops the server now, not a player's sign-in later.
+    for (const auto& row : m_store.Select("SELECT id, content FROM players", {})) Read(row[0], row[1]);
 }
 
-std::optional<Player> Players::FindIn(const char* index, const std::string& key) const {
-    return Find(m_state[index].value(key, ""));
+Player Players::Read(const std::string& id, std::string_view content) const {
+    const auto json = TryParseJson(content);
+    try {
+        if (json && json->is_object()) return nlohmann::json(*json).get<Player>();
+    } catch (const Json::exception&) {
+        // Refused below, in the server's words.
+    }
+    throw StoreSpoiled(fmt::format("The store {} holds a spoiled player \"{}\": {}", m_store.File().string(), id,
+                                   json ? "it is not an account" : "it is not JSON"));
+}
+
+int Players::Count() const {
+    return std::stoi(m_store.Select("SELECT count(*) FROM players", {}).front().front());
+}
+
+std::optional<Player> Players::FindWhere(std::string_view sql, std::string_view key) const {
+    const auto rows = m_store.Select(sql, {key});
+    if (rows.empty()) return std::nullopt;
+    return Read(rows.front()[0], rows.front()[1]);
+}
+
+std::optional<Player> Players::Find(const std::string& id) const {
+    return FindWhere("SELECT id, content FROM players WHERE id = ?1", id);
 }
 
 std::optional<Player> Players::FindBySecret(std::string_view secret) const {
-    return FindIn("bySecret", DigestOf(secret));
+    return FindWhere("SELECT id, content FROM players WHERE secret = ?1", DigestOf(secret));
 }
 
 std::optional<Player> Players::FindByPersona(const std::string& personaId) const {
-    return FindIn("byPersona", personaId);
+    if (personaId.empty()) return std::nullopt;
+    return FindWhere("SELECT id, content FROM players WHERE persona = ?1 LIMIT 1", personaId);
 }
 
 std::optional<Player> Players::FindBySession(std::string_view sessionId) const {
-    const Json& sessions = m_state["sessions"];
-    const auto found = sessions.find(DigestOf(sessionId));
-    if (found == sessions.end() || !IsOpen(*found, NowSeconds())) return std::nullopt;
-    return Find(found->value("player", ""));
+    const auto rows = m_store.Select(
+        "SELECT players.id, players.content, sessions.opened FROM sessions JOIN players ON players.id = "
+        "sessions.player "
+        "WHERE sessions.digest = ?1",
+        {DigestOf(sessionId)});
+    if (rows.empty() || NowSeconds() - std::stoll(rows.front()[2]) >= LifetimeSeconds()) return std::nullopt;
+    return Read(rows.front()[0], rows.front()[1]);
 }
 
 bool Players::IsNameTaken(std::string_view name) const {
-    return std::ranges::any_of(m_state["players"],
-                               [&](const Json& player) { return EqualsIgnoreCase(player.value("Name", ""), name); });
+    return !m_store.Select("SELECT 1 FROM players WHERE name_key = ?1 LIMIT 1", {ToLower(name).Str()}).empty();
 }
 
 void Players::Add(Player& player, std::string_view secret) {
     player.Id = NewGuid().Str();
-    m_state["bySecret"][DigestOf(secret)] = player.Id;
+    Store::Transaction transaction(m_store);
+    m_store.Change("INSERT INTO players (id, name_key, secret, persona, content) VALUES (?1, '', ?2, '', '{}')",
+                   {player.Id, DigestOf(secret)});
     Update(player);
+    transaction.Commit();
 }
 
 void Players::Update(const Player& player) {
-    m_state["players"][player.Id] = nlohmann::json(player);
-    if (!player.PersonaId.empty()) m_state["byPersona"][player.PersonaId] = player.Id;
-    m_state.Save();
+    // The persona then signs in as this player and no other.
+    Store::Transaction transaction(m_store);
+    if (!player.PersonaId.empty()) {
+        m_store.Change("UPDATE players SET persona = '' WHERE persona = ?1 AND id != ?2",
+                       {player.PersonaId, player.Id});
+    }
+    m_store.Change(
+        "UPDATE players SET name_key = ?2, persona = CASE WHEN ?3 = '' THEN persona ELSE ?3 END, "
+        "content = ?4 WHERE id = ?1",
+        {player.Id, ToLower(player.Name).Str(), player.PersonaId, nlohmann::json(player).dump()});
+    transaction.Commit();
 }
 
 std::string Players::OpenSession(const Player& player) {
     const int64_t now = NowSeconds();
-    Json& sessions = m_state["sessions"];
-    std::vector<std::pair<int64_t, std::string>> ownOpen;  // opened, digest
-    for (auto each = sessions.begin(); each != sessions.end();) {
-        if (!IsOpen(*each, now)) {
-            each = sessions.erase(each);
-            continue;
-        }
-        if (each->value("player", "") == player.Id) ownOpen.emplace_back(each->value("opened", int64_t{0}), each.key());
-        ++each;
-    }
-    std::ranges::sort(ownOpen);
-    for (size_t i = 0; i + MaxSessionsPerPlayer <= ownOpen.size(); ++i) sessions.erase(ownOpen[i].second);
-
     const std::string sessionId = ToHex(RandomBytes(24)).Str();
-    sessions[DigestOf(sessionId)] = {{"player", player.Id}, {"opened", now}};
-    m_state.Save();
+    Store::Transaction transaction(m_store);
+    // Sessions that have expired go, by the index of their age: only those are read.
+    m_store.Change("DELETE FROM sessions WHERE opened <= ?1", {now - LifetimeSeconds()});
+    // The player's oldest close, to leave room for this one.
+    m_store.Change(
+        "DELETE FROM sessions WHERE digest IN (SELECT digest FROM sessions WHERE player = ?1 "
+        "ORDER BY opened DESC, rowid DESC LIMIT -1 OFFSET ?2)",
+        {player.Id, static_cast<int64_t>(MaxSessionsPerPlayer - 1)});
+    m_store.Change("INSERT INTO sessions (digest, player, opened) VALUES (?1, ?2, ?3)",
+                   {DigestOf(sessionId), player.Id, now});
+    transaction.Commit();
     return sessionId;
 }
 

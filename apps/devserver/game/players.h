@@ -1,6 +1,7 @@
 #pragma once
 
-#include "devserver/platform/call.h"
+#include "core/files.h"
+#include "devserver/store.h"
 
 namespace Brask::DevServer {
 
@@ -19,9 +20,13 @@ struct Player {
     std::vector<std::string> Purchases;
 };
 
-/// The game accounts and their sessions, kept across restarts. Of secrets and session ids it keeps only digests.
+/// The game accounts and their sessions, kept across restarts as rows of the store's tables `players` and `sessions`,
+/// so that a sign-in reads and writes only the rows of its player and its cost does not grow with the number of
+/// players. Of secrets and session ids it keeps only digests.
 class Players {
 public:
+    /// The JSON file `file` of an older server is imported once. Throws `StoreSpoiled`, naming the player, for an
+    /// account that does not read.
     Players(Store& store, const Path& file);
 
     std::optional<Player> Find(const std::string& id) const;
@@ -29,7 +34,7 @@ public:
     std::optional<Player> FindBySession(std::string_view sessionId) const;
     std::optional<Player> FindByPersona(const std::string& personaId) const;
     bool IsNameTaken(std::string_view name) const;
-    int Count() const { return CountOf(m_state["players"]); }
+    int Count() const;
 
     /// Gives the player an id.
     void Add(Player& player, std::string_view secret);
@@ -43,9 +48,10 @@ public:
     static constexpr std::chrono::hours SessionLifetime{7 * 24};
 
 private:
-    std::optional<Player> FindIn(const char* index, const std::string& key) const;
+    std::optional<Player> FindWhere(std::string_view sql, std::string_view key) const;
+    Player Read(const std::string& id, std::string_view content) const;
 
-    Platform::Document m_state;
+    Store& m_store;
 };
 
 }  // namespace Brask::DevServer

@@ -1,4 +1,7 @@
 #include "devserver/game/push_broker.h"
+
+#include <iostream>
+
 #include "devserver/game/views.h"
 #include "server_api/endpoints/chat_endpoint.h"
 #include "server_api/endpoints/client_logger_endpoint.h"
@@ -17,12 +20,16 @@ constexpr std::string_view Notices[] = {PlayerEndpoint::PingSession.Destination,
                                         ClientLoggerEndpoint::LogMessageSocket.Destination,
                                         ChatEndpoint::SawChatRoom.Destination};
 
-/// Takes the first line off `text`.
+/// Takes the first line off `text`, without the carriage return that may end it.
 std::string_view TakeLine(std::string_view& text) {
-    const std::string_view line = text.substr(0, text.find('\n'));
+    std::string_view line = text.substr(0, text.find('\n'));
     text.remove_prefix(std::min(line.size() + 1, text.size()));
+    if (line.ends_with('\r')) line.remove_suffix(1);
     return line;
 }
+
+/// The frames that a client sends and the broker reads; others are refused.
+constexpr std::string_view KnownCommands[] = {"CONNECT", "STOMP", "SUBSCRIBE", "UNSUBSCRIBE", "SEND", "DISCONNECT"};
 
 }  // namespace
 
@@ -53,6 +60,12 @@ SocketHandlers PushBroker::Handlers() {
             if (m_players.FindBySession(request.Header("Authorization"))) return std::nullopt;
             return Response::Text("The session is not valid.", 401);
         },
+        // However many sessions a player opens, the player's sockets share one cap.
+        .Owner =
+            [this](const Request& request) {
+                const auto player = m_players.FindBySession(request.Header("Authorization"));
+                return player ? player->Id : request.Header("Authorization");
+            },
         .OnOpen = [this](const Session& session) { m_subscriptionIds.try_emplace(session); },
         .OnMessage = [this](const Session& session, const std::string& data,
                             bool) { OnMessage(session, Frame::Parse(data)); },
@@ -65,7 +78,13 @@ void PushBroker::OnMessage(const Session& session, const Frame& frame) {
         if (!verdict.Refusal.empty()) SendError(session, verdict.Refusal);
         return;
     }
-    // A socket speaks for the session that opened it, and for no other.
+    // A frame that names no session, as one cut short in its headers, is answered; one that names another session
+    // than the socket's is not the socket's to send, and ends it.
+    const bool isKnown = std::ranges::find(KnownCommands, frame.Command) != std::end(KnownCommands);
+    if (!frame.Headers.contains("Authorization")) {
+        return SendError(session, isKnown ? "The " + frame.Command + " frame names no session."
+                                          : std::string("The frame cannot be read."));
+    }
     const std::string sessionId = frame.Header("Authorization");
     if (sessionId != session->UpgradeRequest().Header("Authorization")) {
         return session->Close(PolicyViolation, "The frame's session is not the socket's.");
@@ -80,6 +99,8 @@ void PushBroker::OnMessage(const Session& session, const Frame& frame) {
         m_subscriptionIds[session].erase(frame.Header("id"));
     } else if (frame.Command == "SEND") {
         OnSendFrame(session, *player, frame);
+    } else if (!isKnown) {
+        SendError(session, "The dev server reads no such frame.");
     }
 }
 
@@ -108,7 +129,15 @@ void PushBroker::OnSendFrame(const Session& session, const Player& player, const
         return;
     }
     if (!OnSend) return SendError(session, "The dev server does not implement " + destination);
-    if (const auto error = OnSend(player, frame)) SendError(session, *error);
+    std::optional<std::string> error;
+    try {
+        error = OnSend(player, frame);
+    } catch (const std::exception& failure) {
+        // Every order that is not carried out is answered, even one that fails in a way nobody foresaw.
+        std::cerr << "devserver: the order to " << destination << " failed: " << failure.what() << '\n';
+        error = "The order could not be carried out.";
+    }
+    if (error) SendError(session, *error);
 }
 
 void PushBroker::SendError(const Session& session, const std::string& details) {

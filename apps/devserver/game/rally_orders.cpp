@@ -1,5 +1,7 @@
 #include "devserver/game/rally_orders.h"
 
+#include <set>
+
 #include "components/definitions/items.h"
 #include "core/crypto.h"
 #include "core/numbers.h"
@@ -337,6 +339,44 @@ Ref<RallyCancelResultData> RallyOrders::Cancel(const std::string& rallyId) {
     return Outcome<RallyCancelResultData>(RallyOperationOutcome::Success);
 }
 
+Ref<RallyCancelResultData> RallyOrders::CancelAndTell(LiveWorld& world, Mailboxes& mailboxes,
+                                                      const std::string& leaderId, const std::string& rallyId) {
+    // Who takes part, and what the rally was, before it goes: those who brought a fleet hear that it was disbanded.
+    const auto rally = world.Galaxy()->GetRally(String(rallyId));
+    std::set<std::string> members;
+    Json record;
+    if (rally) {
+        for (const auto& fleet : rally->Fleets) {
+            if (fleet && fleet->OwnerId != rally->OwnerId) members.insert(fleet->OwnerId.Str());
+        }
+        const auto leader = world.FindPlayer(rally->OwnerId.Str());
+        const auto place = [&](const char* node, const char* sector, const Ref<FTUESpaceNodeContent>& at) {
+            const auto inSector = at ? at->Sector() : nullptr;
+            record[std::string(node) + "_template"] = at ? at->Template.Str() : "";
+            record[std::string(node) + "_id"] = at ? at->Id.Str() : "";
+            record[std::string(sector) + "_template"] = inSector ? inSector->Template.Str() : "";
+            record[std::string(sector) + "_id"] = inSector ? inSector->Id.Str() : "";
+        };
+        record["player_name"] = leader ? leader->DisplayName.Str() : "";
+        record["player_id"] = rally->OwnerId.Str();
+        place("gathering_node", "gathering_sector", rally->GatheringNode);
+        place("destination_space_node", "destination_sector", rally->TargetNode);
+    }
+    const auto result = RallyOrders(world, leaderId).Cancel(rallyId);
+    if (!rally || result->Outcome != RallyOperationOutcome::Success) return result;
+    const int64_t now = world.CurrentTime();
+    for (const auto& member : members) {
+        Mail mail;
+        mail.Type = RallyDisbandedMailType;
+        mail.CreatedAt = now;
+        mail.ExpiresAt = WrappingAdd(now, int64_t{14} * 24 * 3600 * 1000);
+        mail.Content["RallyMail"] = record;
+        mail.Content["RallyEndedMail"] = {{"end_time", now}};
+        mailboxes.Send(member, std::move(mail));
+    }
+    return result;
+}
+
 Ref<UnitStackListData> RallyOrders::FleetDetails(const GetFleetUnitStacksParamData& params) const {
     auto answer = Make<UnitStackListData>();
     for (const auto& ref : params.FleetIds) {
@@ -404,7 +444,7 @@ void GameBackend::MountRallies(Router& router) {
         return answer(RallyOrders(m_live, player.Id).Launch(request.Parameters.at("rallyId")));
     });
     AddOrder(router, RallyEndpoint::CancelRally, [this, answer](Player& player, const Request& request) {
-        return answer(RallyOrders(m_live, player.Id).Cancel(request.Parameters.at("rallyId")));
+        return answer(RallyOrders::CancelAndTell(m_live, m_mailboxes, player.Id, request.Parameters.at("rallyId")));
     });
     AddOrder(router, RallyEndpoint::GetRallyFleetDetails, [this, answer](Player& player, const Request& request) {
         const auto params = Serializer::Deserialize<Ref<GetFleetUnitStacksParamData>>(request.Body);

@@ -8,6 +8,7 @@
 #include "components/messages/unit_stacks.h"
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/live_world.h"
+#include "devserver/game/mailboxes.h"
 
 namespace Brask {
 class FTUEFleet;
@@ -29,6 +30,9 @@ namespace Brask::DevServer {
 /// does not exist or is another player's throws `RefusedOrder`.
 class RallyOrders {
 public:
+    /// The mail type of the news that a rally that the player brought a fleet to was disbanded by its leader.
+    static constexpr const char* RallyDisbandedMailType = "rallyDisbandedMail";
+
     RallyOrders(LiveWorld& world, std::string playerId);
 
     Ref<RallyCreateResultData> Create(const std::string& fleetId, const std::string& destinationNodeId, RallyType type);
@@ -40,6 +44,9 @@ public:
     Ref<RallyJoinResultData> JoinWithNewFleet(const std::string& rallyId, const FleetCreateParamsData& params);
     Ref<RallyLaunchResultData> Launch(const std::string& rallyId);
     Ref<RallyCancelResultData> Cancel(const std::string& rallyId);
+    /// The leader's cancel, after which everybody else who brought a fleet gets the mail that the rally was disbanded.
+    static Ref<RallyCancelResultData> CancelAndTell(LiveWorld& world, Mailboxes& mailboxes, const std::string& leaderId,
+                                                    const std::string& rallyId);
     /// The ships of the fleets asked about that the player may see: those of the rallies that the player takes part
     /// in, and the player's own.
     Ref<UnitStackListData> FleetDetails(const GetFleetUnitStacksParamData& params) const;

@@ -1,5 +1,7 @@
 #include "devserver/platform/accounts.h"
 
+#include <filesystem>
+
 #include "core/clock.h"
 
 namespace Brask::DevServer::Platform {
@@ -38,22 +40,67 @@ String NewCode() {
 }  // namespace
 
 Accounts::Accounts(Store& store, const Path& file, PlatformBackend::CodeSender sendCode)
-    : m_state(store, file,
-              {{"personaByEmail", Json::object()}, {"personaByToken", Json::object()}, {"names", Json::object()}}),
-      m_sendCode(std::move(sendCode)) {}
+    : m_store(store), m_sendCode(std::move(sendCode)) {
+    const std::string record = file.filename().string();
+    if (const auto older = m_store.Get(record)) {
+        Store::Transaction transaction(m_store);
+        CarryOver(*older, fmt::format("The store {} holds a spoiled record \"{}\"", m_store.File().string(), record));
+        m_store.Remove(record);
+        transaction.Commit();
+    } else if (std::filesystem::exists(file)) {
+        const auto content = TryParseJson(ReadTextFile(file));
+        if (!content) throw StoreSpoiled(fmt::format("The older server's file {} is not JSON", file.string()));
+        Store::Transaction transaction(m_store);
+        CarryOver(*content, fmt::format("The older server's file {} is spoiled", file.string()));
+        transaction.Commit();
+        Path imported = file;
+        imported += ".imported";
+        std::filesystem::rename(file, imported);
+    }
+}
+
+void Accounts::CarryOver(const Json& older, const std::string& source) {
+    const auto refuse = [&](const std::string& what) {
+        throw StoreSpoiled(fmt::format("{}: {}; nothing was changed", source, what));
+    };
+    if (!older.is_object()) refuse(fmt::format("it is {}, not an object", older.type_name()));
+    const std::pair<const char*, const char*> tables[] = {
+        {"personaByEmail", "INSERT OR REPLACE INTO platform_emails (email, persona) VALUES (?1, ?2)"},
+        {"personaByToken", "INSERT OR REPLACE INTO platform_tokens (digest, persona) VALUES (?1, ?2)"},
+        {"names", "INSERT OR REPLACE INTO platform_names (persona, name) VALUES (?1, ?2)"},
+    };
+    for (const auto& [member, insert] : tables) {
+        const auto found = older.find(member);
+        if (found == older.end()) continue;
+        if (!found->is_object()) refuse(fmt::format("its \"{}\" is {}, not an object", member, found->type_name()));
+        for (const auto& [key, value] : found->items()) {
+            if (!value.is_string()) refuse(fmt::format("its \"{}\" holds {} for text", member, value.type_name()));
+            m_store.Change(insert, {key, value.get<std::string>()});
+        }
+    }
+}
+
+size_t Accounts::Count() const {
+    const auto count = [&](const char* sql) { return std::stoull(m_store.Select(sql, {}).front().front()); };
+    return std::max(count("SELECT count(*) FROM platform_emails"), count("SELECT count(*) FROM platform_names"));
+}
 
 String Accounts::PersonaOf(std::string_view token) const {
     if (token.size() != TOKEN_LENGTH || !FromHex(token)) return {};
-    return m_state["personaByToken"].value(DigestOf(token), PersonaIdOfToken(token).Str());
+    const auto rows = m_store.Select("SELECT persona FROM platform_tokens WHERE digest = ?1", {DigestOf(token)});
+    return rows.empty() ? PersonaIdOfToken(token) : String(rows.front().front());
 }
 
 std::string Accounts::DisplayName(const std::string& personaId) const {
-    return m_state["names"].value(personaId, "");
+    const auto rows = m_store.Select("SELECT name FROM platform_names WHERE persona = ?1", {personaId});
+    return rows.empty() ? "" : rows.front().front();
 }
 
 void Accounts::SetDisplayName(const std::string& personaId, const std::string& name) {
-    m_state["names"][personaId] = name;
-    m_state.Save();
+    m_store.Change(
+        "INSERT INTO platform_names (persona, name) VALUES (?1, ?2) "
+        "ON CONFLICT (persona) DO UPDATE SET name = ?2",
+        {personaId, name});
 }
 
 Json Accounts::RequestCode(const Call& call) {
@@ -74,15 +121,18 @@ Json Accounts::SignIn(const Call& call) {
     RedeemCode(email, Trim(call.Text("code")));
 
     const String token = NewToken();
-    Json& personaByEmail = m_state["personaByEmail"];
-    if (!personaByEmail.contains(email)) {
+    Store::Transaction transaction(m_store);
+    std::string personaId;
+    if (const auto bound = m_store.Select("SELECT persona FROM platform_emails WHERE email = ?1", {email});
+        !bound.empty()) {
+        personaId = bound.front().front();
+    } else {
         // A persona belongs to one address; a second address on the same device starts afresh.
-        const std::string adopted = HasAccount(call.Caller) ? PersonaIdOfToken(token).Str() : call.Caller;
-        personaByEmail[email] = adopted;
+        personaId = HasAccount(call.Caller) ? PersonaIdOfToken(token).Str() : call.Caller;
+        m_store.Change("INSERT INTO platform_emails (email, persona) VALUES (?1, ?2)", {email, personaId});
     }
-    const Json& personaId = personaByEmail.at(email);
-    m_state["personaByToken"][DigestOf(token)] = personaId;
-    m_state.Save();
+    m_store.Change("INSERT INTO platform_tokens (digest, persona) VALUES (?1, ?2)", {DigestOf(token), personaId});
+    transaction.Commit();
     return {{"personaId", personaId}, {"token", token}};
 }
 
@@ -117,8 +167,7 @@ void Accounts::CheckNotLocked(const std::string& email) const {
 }
 
 bool Accounts::HasAccount(const std::string& personaId) const {
-    const Json& personaByEmail = m_state["personaByEmail"];
-    return std::find(personaByEmail.begin(), personaByEmail.end(), personaId) != personaByEmail.end();
+    return !m_store.Select("SELECT 1 FROM platform_emails WHERE persona = ?1 LIMIT 1", {personaId}).empty();
 }
 
 }  // namespace Brask::DevServer::Platform

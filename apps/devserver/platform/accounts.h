@@ -8,18 +8,23 @@
 
 namespace Brask::DevServer::Platform {
 
-/// Personas, their names and their e-mail accounts.
+/// Personas, their names and their e-mail accounts, kept as rows of the store's tables (`platform_emails`,
+/// `platform_tokens`, `platform_names`), so that a sign-in writes only its own.
 ///
 /// An address's first sign-in binds it to the caller's persona; a later one, from any device, gets a token for that
 /// persona. Only the digests of tokens are stored.
 class Accounts {
 public:
+    /// The record in which older servers kept the accounts, or their JSON file `file`, is carried into the tables
+    /// once. Throws `StoreSpoiled`, naming it, for one that is not what they wrote.
     Accounts(Store& store, const Path& file, PlatformBackend::CodeSender sendCode);
 
     String PersonaOf(std::string_view token) const;
     /// Empty until the game server has set one.
     std::string DisplayName(const std::string& personaId) const;
     void SetDisplayName(const std::string& personaId, const std::string& name);
+    /// How many personas have an e-mail account or a name.
+    size_t Count() const;
 
     Json RequestCode(const Call& call);
     Json SignIn(const Call& call);
@@ -42,8 +47,9 @@ private:
     /// Throws while the address must wait.
     void CheckNotLocked(const std::string& email) const;
     bool HasAccount(const std::string& personaId) const;
+    void CarryOver(const Json& older, const std::string& source);
 
-    Document m_state;
+    Store& m_store;
     PlatformBackend::CodeSender m_sendCode;
     std::map<std::string, IssuedCode> m_codes;
     std::map<std::string, Guesses> m_guesses;

@@ -38,13 +38,28 @@ public:
 };
 
 /// A JSON object that is kept in the store under the name of the file that older servers kept it in; such a file is
-/// imported on first use.
+/// imported on first use. What it holds has the members of `initial`, of their types: one that lacks a member gets
+/// the initial one, and one of another type stops the server with `StoreSpoiled`, which names the record.
 class Document {
 public:
     Document(Store& store, const Path& file, Json initial)
         : m_store(store),
           m_name(file.filename().string()),
-          m_content(store.GetOrImport(m_name, file).value_or(std::move(initial))) {}
+          m_content(store.GetOrImport(m_name, file).value_or(initial)) {
+        const auto refuse = [&](const std::string& what) {
+            throw StoreSpoiled(fmt::format("The store {} holds a spoiled record \"{}\": {}; nothing was changed",
+                                           store.File().string(), m_name, what));
+        };
+        if (!m_content.is_object()) refuse(fmt::format("it is {}, not an object", m_content.type_name()));
+        for (auto& [member, value] : initial.items()) {
+            const auto found = m_content.find(member);
+            if (found == m_content.end()) {
+                m_content[member] = std::move(value);
+            } else if (found->type() != value.type()) {
+                refuse(fmt::format("its \"{}\" is {}, not {}", member, found->type_name(), value.type_name()));
+            }
+        }
+    }
 
     Json& operator[](const char* name) { return m_content.at(name); }
     const Json& operator[](const char* name) const { return m_content.at(name); }

@@ -139,15 +139,16 @@ void AllianceTestHelper::OpenAllianceEntry(const String& name) {
     TAFBrask::WaitForPanelUnloaded("AllianceSearchMenu");
 }
 
-void AllianceTestHelper::JoinAndLeaveAlliance(const String& name) {
+bool AllianceTestHelper::JoinAndLeaveAlliance(const String& name) {
     TAFBrask::WaitUntilAllianceListReady();
-    if (!ReadAllianceId().IsNullOrEmpty() || !AllianceExists(name)) return;
+    if (!ReadAllianceId().IsNullOrEmpty() || !AllianceExists(name)) return false;
     OpenAllianceEntry(name);
     TAFBrask::ClickButton("AllianceHomeMenu/JoinButton_VISBOUND");
     WaitUntilInAlliance();
     TAFBrask::ClickButton("GoToAllianceList/btn_tertiary(Clone)");
     TAFBrask::WaitForPanelLoaded("AllianceSearchMenu");
     LeaveAlliance();
+    return true;
 }
 
 void AllianceTestHelper::OpenCreateOrJoinCloseAllianceMenu(const String& name) {
@@ -180,7 +181,9 @@ void AllianceTestHelper::TestAlliance() {
                                     "Dominion", TAFBrask::OtherUsernamePrefix);
     OpenAllianceMenu();
     LeaveAlliance();
-    JoinAndLeaveAlliance(name);
+    // The second player must find the alliance that the first has just founded: a list without it is the fault.
+    Taf::Assert::That(JoinAndLeaveAlliance(name),
+                      Taf::AssertMessage("The second player did not find the alliance " + name + " to join"));
     CloseAllianceMenu();
 
     BraskTestHelper::LogoutAndLogin(firstPlayer, false, true, "Dominion", TAFBrask::OtherUsernamePrefix);

@@ -40,8 +40,9 @@ public:
     static void LeaveAlliance();
     /// With the list open: the leader disbands the alliance from its own screen; nothing without one.
     static void DisbandAlliance();
-    /// With the list open: joins the listed alliance and leaves it again, when the player has none.
-    static void JoinAndLeaveAlliance(const String& name);
+    /// With the list open: joins the listed alliance and leaves it again, when the player has none. Whether it joined:
+    /// a player with an alliance, or a name that the list lacks, joins nothing.
+    static bool JoinAndLeaveAlliance(const String& name);
     /// Leaves the player's alliance, then joins `name` or founds it, and closes the screens.
     static void OpenCreateOrJoinCloseAllianceMenu(const String& name);
 

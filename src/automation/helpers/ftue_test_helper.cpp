@@ -22,6 +22,7 @@
 #include "processors/tasks/tasks_processor.h"
 #include "screens/tasks/dialogue_data_provider.h"
 #include "services/game/guidance/i_tutorial_service.h"
+#include "taf/outcomes.h"
 #include "taf/taf.h"
 #include "world_rules/content/ftue_player_content.h"
 
@@ -61,56 +62,25 @@ bool IsReady(const char* path) {
     return object && GameSideHandlers::IsSelectableReady(object);
 }
 
-/// What the helper does at a task, by the task's template name. A name that is not here has no step.
+/// What the helper does at a task of the script, by the task's template name. A task that is not here has no step;
+/// a name here that no task has is a fault of the table, which `CheckSteps` reports before anything is played.
 const Map<String, std::function<void()>>& Steps() {
     static const Map<String, std::function<void()>> steps = [] {
         Map<String, std::function<void()>> table;
-        const auto add = [&table](std::initializer_list<const char*> names, const std::function<void()>& step) {
-            for (const char* name : names) table.Set(name, step);
-        };
-        const auto sleep = [](float seconds) { return [seconds] { TAF::Sleep(seconds); }; };
-        // The intro's own wait for the sector is the one after its dialogue (`CompleteFTUE`).
-        add({"tsk_ftue_offline_00_04_triggerArrivalCinematic"}, sleep(12));
-        add({"tsk_ftue_offline_00_06_playVideo"}, [] { TAFBrask::SkipVideo(); });
-        add({"tsk_ftue_offline_00_08_warpaway"}, sleep(4));
-        add({"tsk_ftue_offline_00_03_enterActivityView", "tsk_ftue_offline_01_05_enterActivityView",
-             "tsk_ftue_offline_07_04_enterActivityView"},
-            &FTUETestHelper::WaitForActivityView);
-        add({"tsk_ftue_offline_01_06_sendFleet", "tsk_ftue_offline_07_05_sendFleet"}, &FTUETestHelper::SendFleetStep);
-        add({"tsk_ftue_offline_01_08_winBattle"},
-            [] { TAFBrask::WaitForPanelLoaded("FTUE_VictoryThenDialogue_AvatarOnLeft"); });
-        add({"tsk_ftue_offline_02_04_joinRally", "tsk_ftue_offline_03_04_joinRally"}, &FTUETestHelper::JoinRallyStep);
-        add({"tsk_ftue_offline_03_08_arriveAtRally", "tsk_ftue_offline_03_13_displayVictory",
-             "tsk_ftue_offline_12_01_miningComplete"},
-            sleep(3));
-        add({"tsk_ftue_offline_04_02_baseCommand"}, [] {
+        // The adviser greets the player before any map shows: the sector map is waited for once the greeting is
+        // read.
+        table.Set("tsk_ftue_offline_00_00_intro", [] {
             TAFBrask::WaitForNavStateEnter("SectorMap>SectorMapActive>DefaultSectorMap");
-            TAFBrask::WaitForPanelLoaded("FTUE_BaseButtonHighlight_WithHeader");
-            SectorTestHelper::WaitUntilSectorViewIsReady();
-            TAF::Sleep(7);
+            TAFBrask::WaitUntilSectorIsReady();
         });
-        add({"tsk_ftue_offline_04_05_gotoBase"}, [] {
+        table.Set("tsk_ftue_offline_01_05_enterActivityView", &FTUETestHelper::WaitForActivityView);
+        table.Set("tsk_ftue_offline_04_05_gotoBase", [] {
             BaseTestHelper::WaitForBaseView();
             BraskTestHelper::WaitUntilCameraAnimation();
         });
-        add({"tsk_ftue_offline_06_01_selectChromiumSlab", "tsk_ftue_offline_08_01_selectSlab",
-             "tsk_ftue_offline_09_01_selectSlab", "tsk_ftue_offline_10_01_selectSlab",
-             "tsk_ftue_offline_11_01_selectSlab"},
-            [] { TAFBrask::WaitForPanelLoaded("BuildingUpgradeMenu"); });
-        add({"tsk_ftue_offline_07_02_selectAsteroid"}, [] {
-            TAFBrask::WaitForNavStateEnter("SectorMapActive>PoiInspection>PoiInspectionView");
-            TAFBrask::WaitForPanelLoaded("POIInspectMenu");
-        });
-        add({"tsk_ftue_offline_12_06_5ships"},
-            [] { TAF::Call("five ships", [] { FTUETestHelper::SetUnitConstructionCount(5); }); });
-        add({"tsk_ftue_offline_15_05_joinRally"}, &FTUETestHelper::JoinRallyCreateFleetStep);
-        add({"tsk_ftue_offline_15_07_sendFleet"}, &FTUETestHelper::DeployFleet);
-        add({"tsk_ftue_offline_16_09_displayVictory"}, sleep(7));
-        add({"tsk_ftue_offline_17_02_displayConflictVictory"}, sleep(4));
-        // The first session's script opens the shipyard on the side's starfighter and leaves the count and the
-        // speed-up to the player.
-        add({"tsk_ftue_offline_12_08_trainCount"}, [] { FTUETestHelper::TrainUnitsStep(5); });
-        add({"tsk_ftue_offline_13_03_rushTraining"}, &FTUETestHelper::RushTrainingStep);
+        // The script opens the shipyard on the side's starfighter and leaves the count and the speed-up to the player.
+        table.Set("tsk_ftue_offline_12_06_5ships", [] { FTUETestHelper::TrainUnitsStep(5); });
+        table.Set("tsk_ftue_offline_13_03_rushTraining", &FTUETestHelper::RushTrainingStep);
         return table;
     }();
     return steps;
@@ -131,20 +101,15 @@ void FTUETestHelper::CompleteFTUE(const String& userFactionId) {
     auto tasks = TAF::Call<std::vector<String>>("the first session's tasks", &GetFTUETaskDefinitions);
     ReOrderEventList(tasks, "tsk_ftue_offline_13_02b_rushShips", "tsk_ftue_offline_13_02b_inventorySelect");
     ReOrderEventList(tasks, "tsk_ftue_offline_16_01b_rushFleet", "tsk_ftue_offline_16_01b_inventorySelect");
+    CheckSteps(tasks);
 
-    for (size_t index = 0; index < tasks.size(); ++index) {
-        const String& name = tasks[index];
+    for (const String& name : tasks) {
         const String tutorial =
             TAF::Call<String>("the tutorial of " + name, [name] { return GetTutorialDefinitionsHistoryEvent(name); });
         if (!tutorial.IsNullOrEmpty()) TAFAdvanceTutorial(tutorial);
         const String dialogue =
             TAF::Call<String>("the dialogue of " + name, [name] { return GetDialogueHistoryEvent(name); });
         if (!dialogue.IsNullOrEmpty()) TAFAdvanceDialogue(dialogue);
-        // The first task may greet the player before any map shows: the sector map is waited for once it is read.
-        if (index == 0) {
-            TAFBrask::WaitForNavStateEnter("SectorMap>SectorMapActive>DefaultSectorMap");
-            TAFBrask::WaitUntilSectorIsReady();
-        }
         if (const auto* step = Steps().Find(name)) (*step)();
     }
 
@@ -157,13 +122,31 @@ void FTUETestHelper::CompleteFTUE(const String& userFactionId) {
 }
 
 std::vector<String> FTUETestHelper::GetFTUETaskDefinitions() {
+    return FTUETaskNames(*Definitions());
+}
+
+std::vector<String> FTUETestHelper::FTUETaskNames(const IDefinitionDatabase& definitions) {
     TemplateList templates;
-    Definitions()->GetTemplatesWithData<TaskDefinitionData>(templates);
+    definitions.GetTemplatesWithData<TaskDefinitionData>(templates);
     std::vector<String> names;
     for (const auto& each : templates) {
         if (each && each->Name().Contains(TaskPrefix)) names.push_back(each->Name());
     }
     return names;
+}
+
+std::vector<String> FTUETestHelper::StepTaskNames() {
+    std::vector<String> names;
+    for (const auto& [name, step] : Steps()) names.push_back(name);
+    return names;
+}
+
+void FTUETestHelper::CheckSteps(const std::vector<String>& tasks) {
+    for (const String& name : StepTaskNames()) {
+        if (std::ranges::find(tasks, name) == tasks.end()) {
+            throw Taf::TestFailedException("The first session has no task " + name.Str() + " for the helper's step");
+        }
+    }
 }
 
 std::vector<String>& FTUETestHelper::ReOrderEventList(std::vector<String>& eventList, const String& event1,

@@ -3,9 +3,9 @@
 // Plays the offline first session from the intro to the avatar choice, so that a test can start from a freshly made
 // player. It walks the script's task templates in load order, reads each task's tutorial or dialogue to its end
 // through the screen's own action, and does the few things that the script leaves to the player (the shipyard's
-// count, a speed-up from the inventory, a fleet sent or joined to a rally), waiting where the script plays videos,
-// cinematics or loads screens. Test thread only; game state is read and changed inside `TAF::Call` and
-// `TAF::PollUntil`.
+// count and a speed-up from the inventory), waiting where the script enters a view. Test thread only; game state is
+// read and changed inside `TAF::Call` and `TAF::PollUntil`. The steps of fleets sent or joined to a rally are here
+// for a script that asks the player for them; this one sends its fleets itself.
 //
 //     BraskTestHelper::Login(true, false, "Dominion", TAFBrask::UsernamePrefix);   // calls CompleteFTUE
 //     FTUETestHelper::CompleteFTUE("Insurgency");                                // once the intro has begun
@@ -13,6 +13,10 @@
 #include <vector>
 
 #include "core/string.h"
+
+namespace Brask {
+class IDefinitionDatabase;
+}
 
 namespace Brask::Automation {
 
@@ -26,6 +30,13 @@ public:
 
     /// Game thread: the names of the first session's task templates, in the order in which they were loaded.
     static std::vector<String> GetFTUETaskDefinitions();
+    /// The same of a database.
+    static std::vector<String> FTUETaskNames(const IDefinitionDatabase& definitions);
+    /// The tasks at which the helper acts, each named as the script's task is.
+    static std::vector<String> StepTaskNames();
+    /// Fails the test when a task at which the helper acts is not among the script's tasks: renamed content would
+    /// otherwise leave that step undone without a word.
+    static void CheckSteps(const std::vector<String>& tasks);
     /// Moves `event1` to stand directly before `event2`; a list where it does already stays as it is. A name that the
     /// list lacks throws.
     static std::vector<String>& ReOrderEventList(std::vector<String>& eventList, const String& event1,

@@ -1,10 +1,25 @@
 #include "automation/helpers/menu_tester_helper.h"
 
+#include "automation/game_side_handlers.h"
 #include "automation/helpers/brask_test_helper.h"
 #include "automation/taf_brask.h"
+#include "engine/scene/scene_object.h"
 #include "taf/taf.h"
 
 namespace Brask::Automation {
+namespace {
+
+constexpr const char* ChatClosed = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND";
+
+/// Waits until the control at the path can be pressed: the chat is one panel whose open and closed forms take turns.
+void WaitUntilReady(const String& path) {
+    Taf::TAF::PollUntil("ready " + path, [path] {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && GameSideHandlers::IsSelectableReady(object);
+    });
+}
+
+}  // namespace
 
 void MenuTesterHelper::OpenProfile() {
     TAFBrask::ClickButton("btn_PlayerActions");
@@ -13,6 +28,7 @@ void MenuTesterHelper::OpenProfile() {
 
 void MenuTesterHelper::CloseProfile() {
     TAFBrask::ClickButton("PlayerProfileMenu/TitleBar/CloseButton");
+    TAFBrask::WaitForPanelUnloaded("PlayerProfileMenu");
 }
 
 void MenuTesterHelper::OpenMore() {
@@ -105,6 +121,7 @@ void MenuTesterHelper::TestAbout() {
     TAFBrask::WaitForPanelLoaded("AboutMenu");
     TAFBrask::WaitForPanelUnloaded("MoreMenu");
     TAFBrask::ClickButton("btn_close(Clone)");
+    TAFBrask::WaitForPanelUnloaded("AboutMenu");
 }
 
 void MenuTesterHelper::TestResources() {
@@ -126,17 +143,21 @@ void MenuTesterHelper::TestInventoryMenu() {
     TAFBrask::ClickButton("InventoryMenu");
     TAFBrask::WaitForNavStateEnter("Inventory");
     TAFBrask::ClickButton("InventoryMenu/Header/CloseButton");
+    TAFBrask::WaitForPanelUnloaded("InventoryMenu");
 }
 
 void MenuTesterHelper::TestGovernanceMenu() {
     TAFBrask::ClickButton("HudButton_Governance");
     TAFBrask::WaitForNavStateEnter("GovernanceHub");
     TAFBrask::ClickButton("GovernanceHubMenu/TitleBar/CloseButton");
+    TAFBrask::WaitForPanelUnloaded("GovernanceHubMenu");
 }
 
 void MenuTesterHelper::TestChat() {
-    TAFBrask::ClickButton("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
+    TAFBrask::ClickButton(ChatClosed);
     TAFBrask::ClickButton("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Title/CloseButton");
+    // Closed again once its bar can open it anew.
+    WaitUntilReady(ChatClosed);
 }
 
 }  // namespace Brask::Automation

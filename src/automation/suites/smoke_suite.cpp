@@ -47,6 +47,13 @@ const std::array<SmokeMarker, 13> Markers{{
     {"TAFCleanUp", {"Smoke", "CleanUp"}, Smoke::ORDER + 1000, TestFlags::PassiveErrorsMonitoring, 4},
 }};
 
+/// How many of the items the player holds in all.
+int64_t HeldAmount(const std::vector<ItemWithAmountData>& items) {
+    int64_t total = 0;
+    for (const auto& item : items) total += item.Amount;
+    return total;
+}
+
 }  // namespace
 
 Taf::TestAttribute Smoke::Marker(const String& testName) {
@@ -205,10 +212,18 @@ void Smoke::Retrofits() {
     Login(true);
     BaseTestHelper::FillBase();
     const String blueprint = BaseTestHelper::EnsureBlueprintOfType(UnitModificationType::Armament).front().Item;
+    // The craft is credited once more than what the player held before, not only anything held.
+    const int64_t held = HeldAmount(BraskTestHelper::GetModifications());
     BaseTestHelper::OpenCraftingMenu();
     BaseTestHelper::CraftBlueprint(blueprint);
-    const auto mods = BraskTestHelper::GetModifications();
-    Taf::Assert::That(!mods.empty(), "The player holds no modification after crafting " + blueprint);
+    // The server's push of the inventory may follow the craft's answer by a moment.
+    auto mods = BraskTestHelper::GetModifications();
+    for (int wait = 0; wait < 20 && HeldAmount(mods) <= held; ++wait) {
+        Taf::TAF::Sleep(0.5f);
+        mods = BraskTestHelper::GetModifications();
+    }
+    Taf::Assert::AreEqual(held + 1, HeldAmount(mods),
+                          "The modifications held after crafting " + blueprint + ", against one more than before");
     const String upgrade = mods.front().Item;
     BaseTestHelper::BuildBuildingIfNecessary("FlagShipPlatform");
     FleetTestHelper::EnableDevRushFleets(true);

@@ -1,11 +1,24 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/object.h"
 #include "core/string.h"
 
 namespace Brask::Engine {
+
+/// How an object is kept out of sight and out of saved files; tools that list objects pass over the hidden ones.
+/// A set of bits: `HideAndDontSave` is every one of them but 2.
+enum class HideFlags : uint32_t {
+    None = 0,
+    HideInHierarchy = 1,
+    DontSaveInEditor = 4,
+    NotEditable = 8,
+    DontSaveInBuild = 16,
+    DontUnloadUnusedAsset = 32,
+    HideAndDontSave = 61,
+};
 
 /// Base of what the engine can destroy: scene objects, components and assets. Once destroyed it tests false for ever
 /// and stays safe to hold. Main thread only.
@@ -27,6 +40,9 @@ public:
     bool IsDestroyed() const final { return m_destroyed; }
     /// The bytes that it holds besides its own object, such as pixels or vertices, as far as the engine keeps them.
     virtual int64_t MemorySize() const { return 0; }
+    /// None for a new object, and for a copy.
+    HideFlags GetHideFlags() const { return m_hideFlags; }
+    void SetHideFlags(HideFlags flags) { m_hideFlags = flags; }
 
 protected:
     EngineObject();
@@ -47,6 +63,7 @@ private:
 
     int m_instanceId;
     bool m_destroyed = false;
+    HideFlags m_hideFlags = HideFlags::None;
     // The list of live objects, which any thread may join. It names each object weakly, since one that is being freed
     // elsewhere leaves the list only at the end of its destructor.
     WeakRef<EngineObject> m_self;

@@ -9,6 +9,7 @@ int ConvertToInt(const Value& value) {
     switch (value.GetKind()) {
         case Value::Kind::Int:
         case Value::Kind::Long:
+        case Value::Kind::ULong:
         case Value::Kind::Float: return ToInt(value.ToInt64());
         case Value::Kind::Text: return TryParseInt(value.As<String>()).value_or(0);
         default: return 0;

@@ -13,8 +13,8 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
-#include "screens/shared/alliance/alliance_model.h"
 #include "screens/alliance/alliance_popups.h"
+#include "screens/shared/alliance/alliance_model.h"
 #include "screens/shared/profile/models/player_model.h"
 #include "server_api/requests/i_alliance_requests_service.h"
 #include "services/account/lumio_desk_service.h"
@@ -378,13 +378,18 @@ void AllianceMembersUIDataProvider::OnReportPopup(std::string_view, const Values
 
 void AllianceMembersUIDataProvider::OnReportAlliance(std::string_view, const Values&) {
     auto& services = Services();
+    // A player's tooltip files its reports through the same action; only the popup that this screen opened reports
+    // the alliance.
+    const auto popups = services.GetProvider<IUIPopupService>();
+    if (m_reportPopupId < 0 || !popups->IsPopupActive(m_reportPopupId)) return;
     const auto alliance = ShownAlliance();
     if (!alliance) return;
     const String description = alliance->Summary() ? alliance->Summary()->Description : String();
     auto petition = ILumioDeskService::AllianceDescriptionPetition(
         ReportContentUtil::GetCompaintTypeName(m_reportComplaintTypes->SelectedIndex()), alliance->AllianceIdAsString(),
         alliance->AllianceName(), description);
-    services.GetProvider<IUIPopupService>()->DeactivatePopup(UILayerId::GlobalPopupLayer, m_reportPopupId);
+    popups->DeactivatePopup(UILayerId::GlobalPopupLayer, m_reportPopupId);
+    m_reportPopupId = -1;
     services.GetProvider<ILumioDeskService>()->ReportAllianceDescription(std::move(petition));
 }
 

@@ -99,6 +99,9 @@ void CommanderSlotModel::BuildModels(const EntityId& commanderId) {
     m_templateType = Add<StringModel>("TemplateType", "Fleet");
     m_canAffordSendFleet = Add<BoolModel>("CanAffordSendFleet", false);
     m_canRedirectFleet = Add<BoolModel>("CanRedirectFleet", false);
+    // Whether the command points that a redirect costs are held (or redirects cost a consumable instead), so that the
+    // details offer why a redirect is refused in place of the refused button.
+    m_canAffordRedirectFleet = Add<BoolModel>("CanAffordRedirectFleet", false);
     m_canLaunchFleet = Add<BoolModel>("CanLaunchFleet", false);
     m_strength = Add<UnitClassStrengthModel>("FleetStrength");
     m_isSelected = Add<BoolModel>("IsSelected", false);
@@ -247,6 +250,7 @@ void CommanderSlotModel::UpdateCanRedirectFleet(const Ref<RuntimeEntity>& select
     const bool ok = CanRedirect(fleet, selected ? selected->UniqueId() : EntityId());
     SetActionContextValue("Redirect", ValidIf(ok));
     m_canRedirectFleet->SetValue(ok);
+    m_canAffordRedirectFleet->SetValue(DoRedirectsUseConsumables() || HasCommandPointsToRedirect());
 }
 
 bool CommanderSlotModel::CanRedirect(const Ref<RuntimeEntity>& fleet, const EntityId& destinationNode) const {

@@ -139,6 +139,7 @@ private:
     Ref<StringModel> m_templateType;
     Ref<BoolModel> m_canAffordSendFleet;
     Ref<BoolModel> m_canRedirectFleet;
+    Ref<BoolModel> m_canAffordRedirectFleet;
     Ref<BoolModel> m_canLaunchFleet;
     Ref<UnitClassStrengthModel> m_strength;
     Ref<BoolModel> m_isSelected;

@@ -113,7 +113,7 @@ void GovernanceListMenuDataProvider::Initialize(IServiceContext& services) {
         }
     }
     OnSortingModeChanged(m_sortingModes, m_sortingModes->SelectedIndex());
-    if (const auto application = services.TryGetServiceProvider<IApplicationManager>()) {
+    if (const auto application = IApplicationManager::Instance()) {
         m_subscriptions.Add(
             application->OnUpdate.Subscribe(Action(Bind(this, &GovernanceListMenuDataProvider::OnUpdate))));
     }

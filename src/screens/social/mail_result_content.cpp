@@ -118,8 +118,9 @@ void MailEntityModel::AddPVEBattleResultMailContent() {
     mail->AddModel(ItemList("Units", {}));
     mail->Add<BoolModel>("IsInRally", false);
     mail->Add<BoolModel>("IsPlayerOwned", false);
-    mail->Add<IntModel>("SoloContribution", battle->ContributionEarned);
-    mail->Add<IntModel>("SoloConflictPoints", battle->ConflictPointsEarned);
+    // A report that leaves them out earned nothing, rather than the marker of a number left out.
+    mail->Add<IntModel>("SoloContribution", IsSet(battle->ContributionEarned) ? battle->ContributionEarned : 0);
+    mail->Add<IntModel>("SoloConflictPoints", IsSet(battle->ConflictPointsEarned) ? battle->ConflictPointsEarned : 0);
     auto fleet = Make<PVEFleetModel>(services, "Fleet");
     fleet->UpdateData(battle->PveFleetSpawnDetails.Get());
     mail->AddModel(fleet);

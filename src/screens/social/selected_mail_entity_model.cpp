@@ -221,12 +221,21 @@ bool HasItemsToClaim(const RuntimeEntity& mail) {
     return items && !items->Items.empty();
 }
 /// Whether a widget of the layout stays out of this mail: the rewards while nothing is left to claim, the
-/// commander's part in a mail that names no commander, and a battle's outcome in a mail that reports none.
+/// commander's part in a mail that names no commander, and a result in a mail that reports none, so that one layout
+/// serves the kinds of mail whose results differ.
 bool IsLeftOut(const MailLayoutElementData& element, const RuntimeEntity& mail) {
     if (IsRewardsWidget(element)) return !HasItemsToClaim(mail);
     if (element.Type == "Commander") return !mail.ContainsData<CommanderMailData>();
     if (element.Type == "BattleResult")
         return !mail.ContainsData<BattleResultMailData>() && !mail.ContainsData<PVEBattleResultMailData>();
+    if (element.Type == "PlayerBattle") return !mail.ContainsData<BattleResultMailData>();
+    if (element.Type == "ComputerBattle") return !mail.ContainsData<PVEBattleResultMailData>();
+    if (element.Type == "Rally") return !mail.ContainsData<RallyMailData>();
+    if (element.Type == "FactionLeadershipEvent") return !mail.ContainsData<FactionLeadershipMailData>();
+    if (element.Type == "SectorLeadershipEvent") return !mail.ContainsData<SectorLeadershipMailData>();
+    if (element.Type == "SpecialProjectEnded") return !mail.ContainsData<SpecialProjectEndedMailData>();
+    if (element.Type == "SpecialProjectCompletion") return !mail.ContainsData<SpecialProjectCompletionMailData>();
+    if (element.Type == "ContributionRewards") return !mail.ContainsData<ContributionRewardsMailData>();
     return false;
 }
 

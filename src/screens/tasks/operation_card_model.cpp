@@ -89,6 +89,7 @@ void OperationEventBasicModel::UpdateInternalModels() {
     m_timerModel->SetByEndTimeAndDuration(OperationUtils::GetEndTime(*services, m_id),
                                           OperationUtils::GetOperationDuration(*services, m_id));
     SetActionContextValue("Complete", complete ? ActionContextValue::Valid : ActionContextValue::Invalid);
+    m_startRefusal = "";
     if (complete && m_category != Categories::Complete) {
         SetCategory(Categories::Complete);
         return;
@@ -111,6 +112,8 @@ void OperationEventBasicModel::UpdateInternalModelsNotStarted() {
         const int32_t* maximum =
             m_configData ? m_configData->MaxInProgress.Find(m_summaryData->OperationType) : nullptr;
         startable = maximum && m_operationsProcessor->GetInProgressByType(m_summaryData->OperationType) < *maximum;
+        if (!startable && !m_isCompleteModel->AsBool())
+            m_startRefusal = !maximum || *maximum <= 0 ? REASON_KIND_CLOSED : REASON_KIND_FULL;
     }
     SetActionContextValue("StartOperation", startable ? ActionContextValue::Valid : ActionContextValue::Invalid);
 }
@@ -150,6 +153,8 @@ OperationEventCardModel::OperationEventCardModel(String name, const Ref<RuntimeE
     m_rartiyModel = Add<StringModel>("Rarity", "", true);
     m_rewardsList = AddModel(Make<RewardListModel>("Rewards", services));
     m_rushCostModel = Add<LongModel>("RushCost", 0);
+    m_startReasonModel = Add<StringModel>("StartReason", "", true);
+    m_hasStartReasonModel = Add<BoolModel>("HasStartReason", false);
     SetActionContextValue("SelectOperation", ActionContextValue::Valid);
     m_isReadyForEntity = true;
     InitModel(operationEntity);
@@ -175,6 +180,8 @@ void OperationEventCardModel::UpdateInternalModels() {
     if (IsDisposed() || !services || m_id.IsNull()) return;
     const auto cost = OperationUtils::GetRushCost(*services, m_id);
     m_rushCostModel->SetValue(cost ? cost->Amount : 0);
+    m_startReasonModel->SetValue(m_startRefusal);
+    m_hasStartReasonModel->SetValue(*m_startRefusal != '\0');
 }
 
 void OperationEventCardModel::OnDispose() {
@@ -183,6 +190,8 @@ void OperationEventCardModel::OnDispose() {
     m_rartiyModel = nullptr;
     if (const auto rewards = std::exchange(m_rewardsList, nullptr)) rewards->Clear();
     m_rushCostModel = nullptr;
+    m_startReasonModel = nullptr;
+    m_hasStartReasonModel = nullptr;
     OperationEventBasicModel::OnDispose();
 }
 

@@ -39,6 +39,10 @@ public:
     /// When the entry's category changes.
     Event<const Ref<OperationEventBasicModel>&> OperationModified;
 
+    /// Why "StartOperation" is refused, as localization ids; none while it may start or has started.
+    static constexpr const char* REASON_KIND_CLOSED = "txt_operation_reason_kind_closed";
+    static constexpr const char* REASON_KIND_FULL = "txt_operation_reason_kind_full";
+
 protected:
     void UpdateInternalModels() override;
     void OnDispose() override;
@@ -53,6 +57,8 @@ protected:
     Ref<OperationsConfigDefinitionData> m_configData;
     Ref<OperationSummaryData> m_summaryData;
     EntityId m_id;
+    /// One of the reasons above, or empty.
+    const char* m_startRefusal = "";
 
 private:
     // The buttons of the operation. A pending request about the operation swallows them all.
@@ -84,6 +90,9 @@ private:
     Ref<StringModel> m_rartiyModel;
     Ref<RewardListModel> m_rewardsList;
     Ref<LongModel> m_rushCostModel;
+    /// Why a dim Start cannot start the operation, beside it on the card.
+    Ref<StringModel> m_startReasonModel;
+    Ref<BoolModel> m_hasStartReasonModel;
     String m_templateType;
     bool m_isReadyForEntity = false;
 };

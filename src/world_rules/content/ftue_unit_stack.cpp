@@ -137,7 +137,12 @@ Ref<FTUEUnitGroup> FTUEUnitGroup::CreateNew() {
 void FTUEUnitGroup::AddUnits(const std::vector<Ref<FTUEUnitStack>>& stacks) {
     for (const auto& stack : stacks) {
         if (auto* entry = Units.Find(stack->Type)) {
-            (*entry)->AddUnits(stack->ActiveCount);
+            // The stack's ships come with the hull they have: a damaged fleet does not fight at full health.
+            auto& sum = **entry;
+            sum.ActiveCount = WrappingAdd(sum.ActiveCount, stack->ActiveCount);
+            sum.OriginalCount = WrappingAdd(sum.OriginalCount, stack->ActiveCount);
+            sum.CurrentHealth += stack->CurrentHealth;
+            sum.MaxHealth += stack->MaxHealth;
         } else {
             Units.Add(stack->Type, stack->Clone());
         }

@@ -62,7 +62,8 @@ public:
     Ref<FTUEFleetStrength> Damage;
 };
 
-/// The stacks of several fleets summed by unit template. The group's stacks are its own.
+/// The stacks of several fleets summed by unit template, each with the health it has. The group's stacks are its
+/// own.
 class FTUEUnitGroup final : public Object {
 public:
     static void Describe(Fields<FTUEUnitGroup>& fields);

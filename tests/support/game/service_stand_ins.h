@@ -98,11 +98,14 @@ public:
         Open.Add(++m_lastId, std::move(options));
         return m_lastId;
     }
-    bool DeactivatePopup(UILayerId, int id) override { return Open.Remove(id); }
-    void DeactivateAllPopups() override { Open.Clear(); }
-    void Reset() override { Open.Clear(); }
-    bool IsPopupActive(int id) const override { return Open.Contains(id); }
-    bool IsPopupDisplayed(int id) const override { return Open.Contains(id); }
+    bool DeactivatePopup(UILayerId, int id) override { return Open.Remove(id) || OpenPopups.Remove(id); }
+    void DeactivateAllPopups() override { Reset(); }
+    void Reset() override {
+        Open.Clear();
+        OpenPopups.Clear();
+    }
+    bool IsPopupActive(int id) const override { return Open.Contains(id) || OpenPopups.Contains(id); }
+    bool IsPopupDisplayed(int id) const override { return IsPopupActive(id); }
     bool IsAnyPopupActive() const override { return !Open.IsEmpty(); }
 
     /// Opens it like a message box, and keeps the toggle.
@@ -118,15 +121,17 @@ public:
     int ActivateBannedPlayerPopup(UILayerId, Ref<PlayerTOSStateData>, Action, Action) override { return INVALID_ID; }
     int ActivatePopup(const String&, UILayerId, Ref<BraskPopupInitializationDetails> details, PopupPosition) override {
         Activated.push_back(std::move(details));
-        return ++m_lastId;
+        OpenPopups.Add(++m_lastId);
+        return m_lastId;
     }
     bool AreAnyPopupsInTransition() const override { return InTransition; }
     void RegisterPopupProvider(const Ref<IPopupProvider>&) override {}
 
     Map<int, MessageBoxOptions> Open;
     Map<int, RememberPrefOptions> Toggles;
-    /// The details of every popup that was asked for by its id.
+    /// The details of every popup that was asked for by its id, and the ids of those still open.
     std::vector<Ref<BraskPopupInitializationDetails>> Activated;
+    Set<int> OpenPopups;
     /// Why the question whether to quit was asked, each time.
     std::vector<String> QuitReasons;
     bool InTransition = false;

@@ -28,7 +28,7 @@ BoundedNumberModel::BoundedNumberModel(String name, const Value& min, const Valu
 
 BoundedNumberModel::Number BoundedNumberModel::AddNumber(String name, Kind kind, const Value& value) {
     if (kind == Kind::Int) return Add<IntModel>(name, ToInt(value.ToInt64()));
-    if (kind == Kind::Long) return Add<LongModel>(name, value.ToInt64());
+    if (kind == Kind::Long || kind == Kind::ULong) return Add<LongModel>(name, value.ToInt64());
     return Add<FloatModel>(name, static_cast<float>(value.ToDouble()));
 }
 

@@ -30,7 +30,8 @@ std::optional<T> NumberFrom(const Value& value) {
     switch (value.GetKind()) {
         case Kind::Bool:
         case Kind::Int: return static_cast<T>(value.ToInt64());
-        case Kind::Long: return isFloat ? std::nullopt : std::optional(static_cast<T>(value.ToInt64()));
+        case Kind::Long:
+        case Kind::ULong: return isFloat ? std::nullopt : std::optional(static_cast<T>(value.ToInt64()));
         case Kind::Float:
             if constexpr (isFloat) {
                 return value.As<float>();
@@ -73,7 +74,8 @@ bool PrimitiveNumericModelBase::TryDefaultActionHandling(std::string_view action
         {"Set",
          [](Self& model, const Values& params) {
              const Kind kind = params.empty() ? Kind::Null : params[0].GetKind();
-             if (kind != Kind::Int && kind != Kind::Long && kind != Kind::Float && kind != Kind::Text)
+             if (kind != Kind::Int && kind != Kind::Long && kind != Kind::ULong && kind != Kind::Float &&
+                 kind != Kind::Text)
                  return ActionResult::PassOn;
              model.Set(params[0]);
              model.SetActionHandled.Raise(&model);

@@ -56,7 +56,7 @@ void BuildingUpgradeDataProvider::Initialize(IServiceContext& services) {
     // The orders that this card sends, and the server's refusals of them, which come back as error frames.
     if (const auto errors = services.TryGetServiceProvider<IErrorHandlerService>())
         m_subscriptions.Add(errors->OrderRefused, Bind(this, &BuildingUpgradeDataProvider::OnOrderRefused));
-    if (const auto application = services.TryGetServiceProvider<IApplicationManager>())
+    if (const auto application = IApplicationManager::Instance())
         m_subscriptions.Add(application->OnUpdate, Brask::Bind(this, &BuildingUpgradeDataProvider::FollowConstruction));
     m_selectionService = services.GetProvider<IEntitySelectionService>();
     m_selectedEntity = m_selectionService->SelectedEntity();

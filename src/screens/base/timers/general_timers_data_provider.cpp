@@ -17,7 +17,7 @@ void GeneralTimersDataProvider::Initialize(IServiceContext& services) {
     SortTimersList();
     UpdateIdleQueueCount();
     m_timerListIsDirty = false;
-    if (const auto application = services.TryGetServiceProvider<IApplicationManager>())
+    if (const auto application = IApplicationManager::Instance())
         m_subscriptions.Add(application->OnLateUpdate, Brask::Bind(this, &GeneralTimersDataProvider::OnLateUpdate));
 }
 

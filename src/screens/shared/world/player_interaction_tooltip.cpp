@@ -218,13 +218,17 @@ void PlayerInteractionTooltipModel::ReportPlayer(std::string_view, const Values&
     const Ref self(this);
     const auto services = m_services.Lock();
     if (!services) return;
+    // The alliance screen files its own reports through the same action; one raised by a popup that this tooltip did
+    // not open, or no longer has open, is not a report on this player.
+    const auto popups = services->GetProvider<IUIPopupService>();
+    if (m_reportPopupId < 0 || !popups->IsPopupActive(m_reportPopupId)) return;
     // The complaint type selected in the chat screen's report list; the tooltip also opens from the map and the
     // fleets, where there may be no chat screen, and then the first type is filed.
     const auto chat = ChatScreen();
     auto petition = ILumioDeskService::PlayerPetition(
         ReportContentUtil::GetCompaintTypeName(chat ? chat->SelectedCategoryIndex() : 0), m_personaId,
         m_recentChatMessages);
-    services->GetProvider<IUIPopupService>()->DeactivatePopup(UILayerId::GlobalPopupLayer, m_reportPopupId);
+    popups->DeactivatePopup(UILayerId::GlobalPopupLayer, m_reportPopupId);
     m_reportPopupId = -1;
     UnRegisterReportContentHandler();
     // A report without the persona id of the player shown would name nobody, or another player.

@@ -36,6 +36,7 @@ ExpressionResult ExpressionParameter::Evaluate(const IExpressionContext& context
         case Value::Kind::Text: return Result::FromString(value.As<String>());
         case Value::Kind::Int:
         case Value::Kind::Long: return Result::FromNumber(static_cast<float>(value.ToInt64()));
+        case Value::Kind::ULong: return Result::FromNumber(static_cast<float>(value.ToDouble()));
         case Value::Kind::Float: return Result::FromNumber(value.As<float>());
         default: return Result::FromNumber(0);
     }

@@ -149,7 +149,7 @@ TEST_F(BuildingScreens, ARushThatCostsNothingGoesWithoutAQuestionAndTheStoreRush
     EXPECT_FALSE(screen->Model()->TryInstantRush()) << "the store's instant rush is only for a free one";
     EXPECT_TRUE(Requests->Sent.empty());
 
-    AdvanceTo(99'500);  // Less than a second is left, which costs nothing.
+    AdvanceTo(100'000);  // The time is up before the server has said so: nothing is left to pay for.
     screen->HandleDataAction(UIDataKey("BuildingUpgrade"), "Rush");
     EXPECT_TRUE(Popups->Open.IsEmpty());
     EXPECT_FALSE(screen->IsRushPromptOpen());

@@ -1,0 +1,194 @@
+// How the server shares its memory and its places among connections, so that no one local process can take them all:
+// bodies and messages against one budget, sockets against a share of the places and a cap per player, and peers that
+// answer no ping cut after the heartbeat.
+
+#include <gtest/gtest.h>
+
+#include "devserver/http_server.h"
+#include "engine/net/web_socket.h"
+#include "player_fixture.h"
+#include "raw_connection.h"
+#include "support/pump.h"
+
+namespace Brask::DevServer {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr size_t MiB = 1 << 20;
+
+std::string Post(size_t length, std::string_view body = {}) {
+    return fmt::format("POST /echo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: {}\r\n\r\n{}", length, body);
+}
+
+/// The upgrade of a raw peer that then reads nothing and answers no ping.
+std::string Upgrade(const std::string& session, std::string_view path = "/socket") {
+    return fmt::format(
+        "GET {} HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n"
+        "Authorization: {}\r\n\r\n",
+        path, session);
+}
+
+/// Whether the server closed the raw socket within `wait`, with a closing frame or by cutting it.
+bool IsClosed(RawConnection& connection, std::chrono::milliseconds wait) {
+    bool cut = false;
+    const std::string received = connection.Receive(wait, &cut, "\x88");
+    return cut || received.find('\x88') != std::string::npos;
+}
+
+/// Waits, within a bound that only a fault reaches, until the server's count says so.
+bool Reaches(const std::function<bool()>& condition) {
+    for (const auto until = std::chrono::steady_clock::now() + 10s; !condition();) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+class ConnectionBudgetTest : public testing::Test {
+protected:
+    ConnectionBudgetTest() : m_server(std::nullopt, {.MaxHeldBytes = 8 * MiB}) {
+        m_server.Routes().Add("*", "/echo", [](const Request& request) { return Response::Text(request.Body); });
+        m_server.Routes().AddSocket("/socket", {.OnMessage = [this](const auto&, const std::string& data, bool) {
+                                        m_received += data.size();
+                                    }});
+        m_server.Start();
+    }
+
+    HttpServer m_server;
+    std::atomic<size_t> m_received = 0;
+};
+
+TEST_F(ConnectionBudgetTest, ABodyThatWouldPassTheBudgetIsRefusedFromItsHeadAndWhatWasHeldComesBack) {
+    auto holding = std::make_unique<RawConnection>(m_server.Port());
+    holding->Send(Post(6 * MiB, std::string(MiB, 'a')));
+    ASSERT_TRUE(Reaches([&] { return m_server.HeldBytes() >= 6 * MiB; })) << "counted at its announced length";
+
+    RawConnection refused(m_server.Port());
+    refused.Send(Post(4 * MiB));
+    const std::string answer = refused.Receive(3s, nullptr, "\r\n\r\n");
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 503")) << answer;
+    EXPECT_NE(answer.find("Retry-After: 1"), std::string::npos);
+    EXPECT_EQ(RawConnection(m_server.Port()).StatusOf(Post(2, "ok")), 200) << "what fits is still served";
+
+    holding->Send(std::string(5 * MiB, 'a'));
+    EXPECT_EQ(holding->Exchange(""), 200);
+    holding.reset();
+    EXPECT_TRUE(Reaches([&] { return m_server.HeldBytes() == 0; })) << "all of it given back";
+    EXPECT_EQ(RawConnection(m_server.Port()).StatusOf(Post(4 * MiB, std::string(4 * MiB, 'b'))), 200);
+}
+
+TEST_F(ConnectionBudgetTest, ASocketMessageThatWouldPassTheBudgetClosesItsSocketAsBusy) {
+    const auto socket = Make<Engine::WebSocket>("ws://" + m_server.Address() + "/socket");
+    std::optional<uint16_t> closedWith;
+    socket->OnClosed.Add([&](uint16_t code, const String&) { closedWith = code; });
+    socket->Open();
+    ASSERT_TRUE(PumpUntil([&] { return socket->IsOpen(); }));
+    socket->Send(Bytes(MiB, 1));
+    ASSERT_TRUE(PumpUntil([&] { return m_received == MiB; }));
+
+    socket->Send(Bytes(10 * MiB, 2));
+    ASSERT_TRUE(PumpUntil([&] { return closedWith.has_value(); }));
+    EXPECT_EQ(*closedWith, 1013) << "try again later";
+    EXPECT_EQ(m_received, MiB) << "the message that did not fit is not handed on";
+    EXPECT_TRUE(Reaches([&] { return m_server.HeldBytes() == 0; }));
+}
+
+/// The dev server's routes answer a caller that they refuse from the head of its request, whatever its body.
+class AnswerFromHeadTest : public DevServerPlayerTest {};
+
+TEST_F(AnswerFromHeadTest, UnknownRoutesAndCallersWithoutASessionAreAnsweredBeforeTheBody) {
+    const struct {
+        std::string Head;
+        int Status;
+    } cases[] = {
+        {"POST /nowhere HTTP/1.1\r\n", 501},
+        {"POST /player/summariesV2 HTTP/1.1\r\n", 401},
+        {"POST /player/summariesV2 HTTP/1.1\r\nAuthorization: not-a-session\r\n", 401},
+    };
+    for (const auto& each : cases) {
+        RawConnection connection(m_server->Port());
+        connection.Send(each.Head + "Host: 127.0.0.1\r\nContent-Length: 15000000\r\n\r\n" + std::string(1000, 'x'));
+        bool closed = false;
+        const std::string answer = connection.Receive(10s, &closed);
+        EXPECT_TRUE(answer.starts_with(fmt::format("HTTP/1.1 {}", each.Status))) << each.Head << answer;
+        EXPECT_TRUE(closed) << "the unread body ends the connection";
+        EXPECT_LT(m_server->HeldBytes(), MiB) << "none of the body was kept";
+    }
+}
+
+// The flood that once locked every caller out: one local process opens socket after socket with one player's session,
+// reads nothing and answers no ping.
+TEST_F(AnswerFromHeadTest, OnePlayersSocketFloodLeavesTheOthersRoom) {
+    std::vector<std::unique_ptr<RawConnection>> flood;
+    for (int i = 0; i < 255; ++i) {
+        flood.push_back(std::make_unique<RawConnection>(m_server->Port()));
+        ASSERT_EQ(flood.back()->StatusOf(Upgrade(m_session->Id.Str(), "/websocket")), 101) << i;
+    }
+    EXPECT_EQ(m_server->SocketCount(), ServerLimits().MaxSocketsPerOwner);
+    EXPECT_TRUE(IsClosed(*flood.front(), 5s)) << "the oldest gave its place to the newest";
+    for (int i = 0; i < 15; ++i) {
+        EXPECT_EQ(RawConnection(m_server->Port()).StatusOf("GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"), 200);
+    }
+}
+
+class SocketPlacesTest : public testing::Test {
+protected:
+    SocketPlacesTest() : m_server(std::nullopt, {.MaxConnections = 8, .MaxSockets = 4, .MaxSocketsPerOwner = 2}) {
+        m_server.Routes().Add("GET", "/health", [](const Request&) { return Response::Text("ok"); });
+        m_server.Routes().AddSocket("/socket", {});
+        m_server.Start();
+    }
+
+    std::unique_ptr<RawConnection> Open(const std::string& owner, int status = 101) {
+        auto connection = std::make_unique<RawConnection>(m_server.Port());
+        EXPECT_EQ(connection->StatusOf(Upgrade(owner)), status) << owner;
+        return connection;
+    }
+    int Health() { return RawConnection(m_server.Port()).StatusOf("GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"); }
+
+    HttpServer m_server;
+};
+
+TEST_F(SocketPlacesTest, EachOwnerKeepsItsNewestAndSocketsLeaveTheRestOfThePlacesToRequests) {
+    std::vector<std::unique_ptr<RawConnection>> mine;
+    for (int i = 0; i < 6; ++i) mine.push_back(Open("a"));
+    EXPECT_EQ(m_server.SocketCount(), 2u);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(IsClosed(*mine[i], 5s)) << i;
+    EXPECT_FALSE(IsClosed(*mine[4], 200ms));
+
+    const auto b1 = Open("b"), b2 = Open("b");
+    EXPECT_EQ(m_server.SocketCount(), 4u);
+    auto refused = Open("c", 503);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(Health(), 200) << "requests keep their places";
+
+    mine[5].reset();
+    ASSERT_TRUE(Reaches([&] { return m_server.SocketCount() == 3; }));
+    const auto c = Open("c");
+    EXPECT_EQ(m_server.SocketCount(), 4u);
+}
+
+TEST(SocketHeartbeatTest, APeerThatAnswersNoPingIsCutAfterTheHeartbeatAndOneThatDoesStays) {
+    HttpServer server(std::nullopt, {.SocketHeartbeat = 2s});
+    server.Routes().AddSocket("/socket", {});
+    server.Start();
+
+    const auto answering = Make<Engine::WebSocket>("ws://" + server.Address() + "/socket");
+    answering->Open();
+    ASSERT_TRUE(PumpUntil([&] { return answering->IsOpen(); }));
+    RawConnection silent(server.Port());
+    ASSERT_EQ(silent.StatusOf(Upgrade("x")), 101);
+
+    bool cut = false;
+    const std::string received = silent.Receive(15s, &cut);
+    EXPECT_TRUE(cut);
+    EXPECT_NE(received.find('\x89'), std::string::npos) << "it was pinged first";
+    // The peer that answers has been silent as long, and is pinged as often.
+    (void)PumpUntil([] { return false; }, 2s);
+    EXPECT_TRUE(answering->IsOpen());
+    EXPECT_EQ(server.SocketCount(), 1u);
+}
+
+}  // namespace
+}  // namespace Brask::DevServer
