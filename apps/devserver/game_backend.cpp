@@ -36,6 +36,8 @@
 #include "server_api/endpoints/space_node_endpoint.h"
 #include "server_api/endpoints/universe_endpoint.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_player_content.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -170,11 +172,7 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
                                                     {"research_skill_node_level_index", levelIndex}};
         mail.Content["SimpleMail"] = {{"body", "txt_mail_research_complete_body"}, {"localize", true}};
         mail.CreatedAt = m_live.CurrentTime();
-        const auto settings = m_live.Services().GetProvider<ISharedConstantsService>()->MailSettings();
-        const double expiry = settings && IsSet(settings->DefaultMailExpiryTimeSeconds)
-                                  ? settings->DefaultMailExpiryTimeSeconds
-                                  : 14 * 24 * 3600.0;
-        mail.ExpiresAt = WrappingAdd(mail.CreatedAt, ToLong(expiry * 1000));
+        mail.ExpiresAt = WrappingAdd(mail.CreatedAt, ToLong(MailExpirySeconds() * 1000));
         m_mailboxes.Send(playerId, std::move(mail));
     };
     m_live.BattleEnded = [this](const auto& node, const auto& combat, const auto& unitsBefore) {
@@ -368,6 +366,12 @@ void GameBackend::MountSends() {
     });
 }
 
+double GameBackend::MailExpirySeconds() {
+    const auto settings = m_live.Services().GetProvider<ISharedConstantsService>()->MailSettings();
+    return settings && IsSet(settings->DefaultMailExpiryTimeSeconds) ? settings->DefaultMailExpiryTimeSeconds
+                                                                     : 14 * 24 * 3600.0;
+}
+
 void GameBackend::Step() {
     m_broker.CloseEndedSessions();  // those that expired
     const size_t before = m_mailboxes.Count();
@@ -375,7 +379,36 @@ void GameBackend::Step() {
     ConflictOrders(m_live).StepTriggered();
     ConflictPhaseMails(m_mailboxes, m_live).Step();
     SectorLeadershipEvents(m_live).StepSchedule();
+    // The trainings that run before the step; those that the step ends are reported by mail.
+    struct Training {
+        std::string Player;
+        String Building, Unit;
+        int64_t Count;
+    };
+    std::vector<Training> training;
+    for (const std::string& id : m_live.PlayerIds()) {
+        const auto player = m_live.FindPlayer(id);
+        if (!player) continue;
+        for (const auto& building : player->Buildings) {
+            const auto& trainer = building->UnitTrainer;
+            if (trainer && trainer->UnitBeingTrained) {
+                training.push_back({id, building->Id, trainer->UnitBeingTrained->Item, trainer->InitialCount});
+            }
+        }
+    }
     m_live.Step();
+    for (const Training& ended : training) {
+        const auto player = m_live.FindPlayer(ended.Player);
+        const auto building = player ? player->GetBuilding(ended.Building) : nullptr;
+        if (!building || !building->UnitTrainer || building->UnitTrainer->UnitBeingTrained) continue;
+        DevServer::Mail mail;
+        mail.Type = UnitsTrainedMailType;
+        mail.Content["BuildingUnitTrainingMail"] = {{"name", ended.Unit}, {"units", ended.Count}};
+        mail.Content["SimpleMail"] = {{"body", "txt_mail_units_trained_body"}, {"localize", true}};
+        mail.CreatedAt = m_live.CurrentTime();
+        mail.ExpiresAt = WrappingAdd(mail.CreatedAt, ToLong(MailExpirySeconds() * 1000));
+        m_mailboxes.Send(ended.Player, std::move(mail));
+    }
     TaskOrders::StepAll(m_live);
     ProjectOrders::StepAll(m_live);
     ResearchOrders::StepAll(m_live);

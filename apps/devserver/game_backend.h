@@ -24,6 +24,8 @@ class GameBackend {
 public:
     /// The type of the mail that reports a finished research level.
     static constexpr const char* ResearchCompleteMailType = "researchItemComplete";
+    /// The type of the mail that reports a building's training that ended, with the units it trained.
+    static constexpr const char* UnitsTrainedMailType = "buildingUnitTraining";
 
     /// Keeps its state in `folder`. `content` is the "server" folder of the packed content.
     GameBackend(const Path& folder, Path content, PlatformBackend& platform);
@@ -62,6 +64,8 @@ public:
     bool ServesDebugOperations = false;
 
 private:
+    /// How long a mail is kept, in seconds, as the mail settings have it.
+    double MailExpirySeconds();
     using PlayerHandler = std::function<Json(Player&, const Request&)>;
 
     /// The routes of the SEND frames, at the destinations of the client's endpoint tables.

@@ -128,6 +128,13 @@ TEST_F(BaseResearch, ThreeShipsOrderedAtTheShipyardJoinTheFleetWhenTheirTraining
     m_server.AdvanceClock(std::chrono::seconds(61));
     EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.UnitList[0].Count") == "15"; })) << Log();
     EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.BuildQueue[0].IsTraining") == "False"; })) << Log();
+    // The ended training is announced where the player is, by its report's toast, with the ships it gave.
+    ASSERT_TRUE(AwaitWidget("ToastMenu/Toast")) << Log();
+    const auto toastText = [](const char* part) {
+        return UiDriver::Find<Engine::CanvasText>(std::string("ToastMenu/Toast/") + part)->Text();
+    };
+    EXPECT_TRUE(Await([&] { return toastText("Title") == "Training complete"; })) << toastText("Title");
+    EXPECT_THAT(toastText("Message").Str(), testing::HasSubstr("3 ships"));
 }
 
 TEST_F(BaseResearch, ShipsScrappedAtTheHangarLeaveTheInventoryAndTheRepairBayShowsItsRepairs) {
