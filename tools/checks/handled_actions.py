@@ -29,9 +29,9 @@ sys.path.insert(0, str(ROOT / "tools" / "pack"))
 
 from source import ContentError, read_documents  # noqa: E402
 from templates import Templates  # noqa: E402
+# The sources as the navigation check reads them, and its report.
+from navigation_requests import report, sources, where  # noqa: E402
 
-# A "//" after ":" is a link's, not a comment's.
-COMMENT = re.compile(r"(?<!:)//[^\n]*|/\*.*?\*/", re.S)
 NAME = r"[A-Za-z_][A-Za-z0-9_]*"
 # A literal name or a constant, as the first argument of a call.
 ARGUMENT = r'\(\s*(?:String\(|std::string\(|std::string_view\()?\s*(?:"(' + NAME + r')"|((?:' + NAME + r'::)*' + \
@@ -719,22 +719,6 @@ UNWIRED = {
 }
 
 
-def sources(extra):
-    files = [path for path in sorted((ROOT / "src").rglob("*")) if path.suffix in {".h", ".cpp"}]
-    files += [Path(path).resolve() for path in extra]
-    for path in files:
-        text = COMMENT.sub(lambda comment: "\n" * comment.group(0).count("\n"), path.read_text(encoding="utf-8"))
-        try:
-            shown = path.relative_to(ROOT)
-        except ValueError:
-            shown = path
-        yield shown, text
-
-
-def where(path, text, offset):
-    return f"{path}:{text.count(chr(10), 0, offset) + 1}"
-
-
 def content_documents(extra):
     """Every document of the content with its templates applied, and the texts of the definitions as they stand."""
     templates = Templates()
@@ -893,12 +877,9 @@ def main():
     for entry in sorted(UNWIRED - found):
         faults.append(f"{Path(__file__).name}: {entry} is reached now; take it off the list of what is still unwired")
 
-    for line in faults:
-        print(line)
-    print(f"{len(faults)} actions, components or models cannot be reached" if faults
-          else f"Every handled action ({len(handled)}), registered component and published model ({len(published)}) "
-          f"is reached, but the {len(UNWIRED)} still to be wired.")
-    return 1 if faults else 0
+    return report(faults, "actions, components or models cannot be reached",
+                  f"Every handled action ({len(handled)}), registered component and published model "
+                  f"({len(published)}) is reached, but the {len(UNWIRED)} still to be wired.")
 
 
 if __name__ == "__main__":

@@ -98,6 +98,14 @@ def sources(extra):
         yield shown, text
 
 
+def report(faults, what_fails, all_reached):
+    """Prints the faults and a last line that counts them, or says that all is reached; the exit code."""
+    for line in faults:
+        print(line)
+    print(f"{len(faults)} {what_fails}" if faults else all_reached)
+    return 1 if faults else 0
+
+
 def owner_at(methods, offset):
     """The class whose method holds the offset, or None."""
     owners = [owner for start, owner in methods if start < offset]
@@ -347,12 +355,9 @@ def main():
     for name in sorted(UNWIRED - found):
         faults.append(f"{Path(__file__).name}: {name} is reached now; take it off the list of what is still unwired")
 
-    for line in faults:
-        print(line)
-    print(f"{len(faults)} screens or requests cannot be reached" if faults
-          else f"Every requested transition ({len(requested)}) has a graph and every registered screen a place, but "
-          f"the {len(UNWIRED)} still to be wired.")
-    return 1 if faults else 0
+    return report(faults, "screens or requests cannot be reached",
+                  f"Every requested transition ({len(requested)}) has a graph and every registered screen a place, "
+                  f"but the {len(UNWIRED)} still to be wired.")
 
 
 if __name__ == "__main__":
