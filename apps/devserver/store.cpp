@@ -676,6 +676,7 @@ void Store::Finish(bool commit) {
         // A failed commit may have rolled back already; a rollback fails only where nothing is left to undo.
         sqlite3_exec(m_database, "ROLLBACK", nullptr, nullptr, nullptr);
     }
+    ++m_rollbacks;
     // What the rolled-back writes held is not on disk: the next `Put` of those names writes again.
     for (const std::string& name : m_pending) m_known.erase(name);
     m_pending.clear();
