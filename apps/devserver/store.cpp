@@ -231,7 +231,9 @@ public:
         const int result = sqlite3_prepare_v3(database, sql.data(), static_cast<int>(sql.size()),
                                               SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr);
         if (result != SQLITE_OK) Fail(result, m_file, false, m_database);
-        m_isWrite = !sqlite3_stmt_readonly(m_statement);
+        // SQLite counts a transaction's BEGIN and COMMIT as reading nothing and writing nothing; here a transaction
+        // is begun to write, and its commit is where its writes reach the disk.
+        m_isWrite = !sqlite3_stmt_readonly(m_statement) || sql.starts_with("BEGIN") || sql.starts_with("COMMIT");
     }
     ~Statement() { sqlite3_finalize(m_statement); }
     Statement(const Statement&) = delete;
