@@ -46,9 +46,9 @@ std::optional<std::map<std::string, std::string>> MatchSegments(const std::vecto
     return parameters;
 }
 
-/// On a match, stores the pattern's parameters in the request.
-bool MatchRoute(const std::vector<std::string>& pattern, Request& request) {
-    auto parameters = MatchSegments(pattern, SplitPath(request.Path()));
+/// On a match, stores the pattern's parameters in the request; `path` is the request's path, split.
+bool MatchRoute(const std::vector<std::string>& pattern, const std::vector<std::string>& path, Request& request) {
+    auto parameters = MatchSegments(pattern, path);
     if (!parameters) return false;
     request.Parameters = std::move(*parameters);
     return true;
@@ -146,8 +146,9 @@ Response Router::AnswerScreened(Request request) const {
 }
 
 std::optional<SocketHandlers> Router::FindSocket(Request& request) const {
+    const std::vector<std::string> path = SplitPath(request.Path());
     for (const SocketRoute& route : m_sockets) {
-        if (MatchRoute(route.Pattern, request)) {
+        if (MatchRoute(route.Pattern, path, request)) {
             return route.Handlers;
         }
     }
@@ -160,8 +161,10 @@ std::optional<Response> Router::Refusal(const SocketHandlers& handlers, const Re
 }
 
 const Router::Route* Router::Find(Request& request) const {
+    // Split once: a request is held against every route in turn.
+    const std::vector<std::string> path = SplitPath(request.Path());
     for (const Route& route : m_routes) {
-        if ((route.Method == "*" || route.Method == request.Method) && MatchRoute(route.Pattern, request)) {
+        if ((route.Method == "*" || route.Method == request.Method) && MatchRoute(route.Pattern, path, request)) {
             return &route;
         }
     }

@@ -231,7 +231,9 @@ public:
         const int result = sqlite3_prepare_v3(database, sql.data(), static_cast<int>(sql.size()),
                                               SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr);
         if (result != SQLITE_OK) Fail(result, m_file, false, m_database);
-        m_isWrite = !sqlite3_stmt_readonly(m_statement);
+        // SQLite counts a transaction's BEGIN and COMMIT as reading nothing and writing nothing; here a transaction
+        // is begun to write, and its commit is where its writes reach the disk.
+        m_isWrite = !sqlite3_stmt_readonly(m_statement) || sql.starts_with("BEGIN") || sql.starts_with("COMMIT");
     }
     ~Statement() { sqlite3_finalize(m_statement); }
     Statement(const Statement&) = delete;
@@ -676,6 +678,7 @@ void Store::Finish(bool commit) {
         // A failed commit may have rolled back already; a rollback fails only where nothing is left to undo.
         sqlite3_exec(m_database, "ROLLBACK", nullptr, nullptr, nullptr);
     }
+    ++m_rollbacks;
     // What the rolled-back writes held is not on disk: the next `Put` of those names writes again.
     for (const std::string& name : m_pending) m_known.erase(name);
     m_pending.clear();

@@ -82,6 +82,9 @@ public:
     };
 
     const Path& File() const { return m_file; }
+    /// How many transactions were rolled back since the store was opened: what a reader holds of rows read before
+    /// may be older or newer than the store then.
+    uint64_t Rollbacks() const { return m_rollbacks; }
 
     // Records.
 
@@ -148,6 +151,7 @@ private:
     mutable std::recursive_mutex m_using;
     std::unique_ptr<Checkpointer> m_checkpointer;
     int m_depth = 0;
+    uint64_t m_rollbacks = 0;
     bool m_isSpoiled = false;
     int64_t m_writes = 0;
     /// What each record last held, read or written, so that an unchanged one is not written again. Compared as

@@ -325,6 +325,38 @@ TEST(PlayersSessionTest, SessionsExpireAndEachPlayerKeepsABoundedNumber) {
     Clock::UseSystem();
 }
 
+// Sessions and accounts are held in memory once read; what they hold is always what the store holds.
+TEST(PlayersSessionTest, WhatIsHeldOfSessionsAndAccountsFollowsTheStore) {
+    Clock::UseStepped(DateTime(2026, 6, 1));
+    TempFolder folder;
+    Store store(folder.Root() / "store.db");
+    Players players(store, folder.Root() / "players.json");
+    Player player{.Name = "Alpha"};
+    players.Add(player, "secret");
+    const std::string oldest = players.OpenSession(player);
+    ASSERT_EQ(players.FindBySession(oldest).value_or(Player()).Name, "Alpha");
+
+    for (size_t i = 0; i < Players::MaxSessionsPerPlayer; ++i) {
+        Clock::Step(1);
+        players.OpenSession(player);
+    }
+    EXPECT_FALSE(players.FindBySession(oldest)) << "a session held since it was read closed for a newer one";
+
+    const std::string session = players.OpenSession(player);
+    player.Name = "Beta";
+    players.Update(player);
+    EXPECT_EQ(players.FindBySession(session).value_or(Player()).Name, "Beta");
+    {
+        Store::Transaction unfinished(store);
+        player.Name = "Gamma";
+        players.Update(player);
+        EXPECT_EQ(players.FindBySession(session).value_or(Player()).Name, "Gamma");
+    }
+    EXPECT_EQ(players.FindBySession(session).value_or(Player()).Name, "Beta") << "the change was rolled back";
+    EXPECT_EQ(players.Find(player.Id).value_or(Player()).Name, "Beta");
+    Clock::UseSystem();
+}
+
 /// Any token is a caller, so what a caller can make the platform keep is bounded: its chats, its list links and the
 /// text a channel keeps. A refusal leaves the lists as they were.
 TEST(PlatformGrowthTest, OneCallerCannotGrowTheFilesWithoutBound) {

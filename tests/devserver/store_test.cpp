@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -271,6 +274,47 @@ TEST_F(StoreTest, AWriteThatFailsAtTheNthStepLosesNothingCommittedAndTheStoreSer
         EXPECT_EQ(store.Get("after"), Json(1));
     }
     EXPECT_GT(failed, 10);
+}
+
+/// Makes the folder and every file in it read-only, or writable again, by the immutable attribute, which also holds
+/// for an administrator. False where the file system keeps no such attribute or the process may not set it.
+bool SetReadOnly(const Path& folder, bool isReadOnly) {
+    std::vector<Path> paths{folder};
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) paths.push_back(entry.path());
+    for (const Path& path : paths) {
+        const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        if (descriptor < 0) return false;
+        int flags = 0;
+        bool isSet = ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = isReadOnly ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        isSet = isSet && ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+        close(descriptor);
+        if (!isSet) return false;
+    }
+    return true;
+}
+
+// The store's folder turns read-only while the server runs (a disk remounted read-only does the same): a write is
+// refused in the server's words, nothing committed is lost, and once the folder is writable again the store serves.
+TEST_F(StoreTest, AFolderTurnedReadOnlyRefusesWritesAndTheStoreServesAgainOnceItIsWritable) {
+    {
+        Store store(m_file);
+        store.Put("a", 1);
+        if (!SetReadOnly(m_folder.Root(), true)) GTEST_SKIP() << "the file system here cannot make a folder read-only";
+        try {
+            store.Put("b", 2);
+            ADD_FAILURE() << "a write into a read-only folder was taken";
+        } catch (const StoreUnavailable& error) {
+            EXPECT_THAT(error.Message(), testing::StartsWith("The server cannot save now"));
+        }
+        EXPECT_EQ(store.Get("a"), Json(1));
+        ASSERT_TRUE(SetReadOnly(m_folder.Root(), false));
+        store.Put("b", 2);
+    }
+    Store store(m_file);
+    EXPECT_EQ(store.Select("PRAGMA integrity_check", {}).at(0).at(0), "ok");
+    EXPECT_EQ(store.Get("a"), Json(1));
+    EXPECT_EQ(store.Get("b"), Json(2));
 }
 
 // A server killed at its Nth write, in the middle of a commit or between two: what it committed is there when the

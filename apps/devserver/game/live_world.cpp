@@ -742,12 +742,15 @@ void LiveWorld::SaveShared(bool all) const {
             continue;
         }
         if (m_wholeRules.erase(name)) m_store.Remove(RulePart + name);
+        // A player's entries are written with the player.
         std::set<std::string> keys;
-        for (const std::string& key : slot.Entries()) keys.insert(key);
-        for (const std::string& key : m_storedEntries[name]) keys.insert(key);
-        for (const std::string& key : keys) {
-            if (!m_players.contains(key)) SaveRuleEntry(name, slot, key);
+        for (std::string& key : slot.Entries()) {
+            if (!m_players.contains(key)) keys.insert(std::move(key));
         }
+        for (const std::string& key : m_storedEntries[name]) {
+            if (!m_players.contains(key)) keys.insert(key);
+        }
+        for (const std::string& key : keys) SaveRuleEntry(name, slot, key);
     }
 }
 

@@ -63,8 +63,22 @@ std::optional<Player> Players::FindWhere(std::string_view sql, std::string_view 
     return Read(rows.front()[0], rows.front()[1]);
 }
 
+void Players::Revalidate() const {
+    if (m_store.Rollbacks() == m_rollbacks) return;
+    m_rollbacks = m_store.Rollbacks();
+    m_sessions.clear();
+    m_accounts.clear();
+}
+
 std::optional<Player> Players::Find(const std::string& id) const {
-    return FindWhere("SELECT id, content FROM players WHERE id = ?1", id);
+    Revalidate();
+    if (const auto held = m_accounts.find(id); held != m_accounts.end()) return held->second;
+    std::optional<Player> player = FindWhere("SELECT id, content FROM players WHERE id = ?1", id);
+    if (player) {
+        if (m_accounts.size() >= MaxHeld) m_accounts.clear();
+        m_accounts.emplace(id, *player);
+    }
+    return player;
 }
 
 std::optional<Player> Players::FindBySecret(std::string_view secret) const {
@@ -77,13 +91,17 @@ std::optional<Player> Players::FindByPersona(const std::string& personaId) const
 }
 
 std::optional<Player> Players::FindBySession(std::string_view sessionId) const {
-    const auto rows = m_store.Select(
-        "SELECT players.id, players.content, sessions.opened FROM sessions JOIN players ON players.id = "
-        "sessions.player "
-        "WHERE sessions.digest = ?1",
-        {DigestOf(sessionId)});
-    if (rows.empty() || NowSeconds() - std::stoll(rows.front()[2]) >= LifetimeSeconds()) return std::nullopt;
-    return Read(rows.front()[0], rows.front()[1]);
+    Revalidate();
+    const std::string digest = DigestOf(sessionId);
+    auto held = m_sessions.find(digest);
+    if (held == m_sessions.end()) {
+        const auto rows = m_store.Select("SELECT player, opened FROM sessions WHERE digest = ?1", {digest});
+        if (rows.empty()) return std::nullopt;
+        if (m_sessions.size() >= MaxHeld) m_sessions.clear();
+        held = m_sessions.emplace(digest, Session{rows.front()[0], std::stoll(rows.front()[1])}).first;
+    }
+    if (NowSeconds() - held->second.Opened >= LifetimeSeconds()) return std::nullopt;
+    return Find(held->second.Player);
 }
 
 bool Players::IsNameTaken(std::string_view name) const {
@@ -100,7 +118,12 @@ void Players::Add(Player& player, std::string_view secret) {
 }
 
 void Players::Update(const Player& player) {
-    // The persona then signs in as this player and no other.
+    // The persona then signs in as this player and no other, which may change other players' rows too.
+    if (player.PersonaId.empty()) {
+        m_accounts.erase(player.Id);
+    } else {
+        m_accounts.clear();
+    }
     Store::Transaction transaction(m_store);
     if (!player.PersonaId.empty()) {
         m_store.Change("UPDATE players SET persona = '' WHERE persona = ?1 AND id != ?2",
@@ -116,6 +139,8 @@ void Players::Update(const Player& player) {
 std::string Players::OpenSession(const Player& player) {
     const int64_t now = NowSeconds();
     const std::string sessionId = ToHex(RandomBytes(24)).Str();
+    // Sessions close below.
+    m_sessions.clear();
     Store::Transaction transaction(m_store);
     // Sessions that have expired go, by the index of their age: only those are read.
     m_store.Change("DELETE FROM sessions WHERE opened <= ?1", {now - LifetimeSeconds()});

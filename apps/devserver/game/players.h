@@ -3,6 +3,8 @@
 #include "core/files.h"
 #include "devserver/store.h"
 
+#include <unordered_map>
+
 namespace Brask::DevServer {
 
 /// One game account.
@@ -22,7 +24,9 @@ struct Player {
 
 /// The game accounts and their sessions, kept across restarts as rows of the store's tables `players` and `sessions`,
 /// so that a sign-in reads and writes only the rows of its player and its cost does not grow with the number of
-/// players. Of secrets and session ids it keeps only digests.
+/// players. Of secrets and session ids it keeps only digests. Every request names its session, so the sessions and
+/// the accounts that requests read are also held in memory, as read from the store: a change of the rows drops what
+/// it may have changed, so that a change that is rolled back is read again as the store has it.
 class Players {
 public:
     /// The JSON file `file` of an older server is imported once. Throws `StoreSpoiled`, naming the player, for an
@@ -50,8 +54,22 @@ public:
 private:
     std::optional<Player> FindWhere(std::string_view sql, std::string_view key) const;
     Player Read(const std::string& id, std::string_view content) const;
+    /// Drops what is held once a transaction was rolled back since it was read.
+    void Revalidate() const;
+
+    struct Session {
+        std::string Player;
+        int64_t Opened = 0;
+    };
+    /// How many sessions and accounts are held before what is held is dropped and read again as it is asked for.
+    static constexpr size_t MaxHeld = 4096;
 
     Store& m_store;
+    /// By the session's digest.
+    mutable std::unordered_map<std::string, Session> m_sessions;
+    /// By the player's id.
+    mutable std::unordered_map<std::string, Player> m_accounts;
+    mutable uint64_t m_rollbacks = 0;
 };
 
 }  // namespace Brask::DevServer
