@@ -169,7 +169,6 @@ ALLOWED = {
     "type:AnimatedHidableUIElement": "nothing shows or hides by an animation graph: panels and popups fade by their "
                                      "canvas group",
     "type:FadingHidableUIElement": "no part of a screen fades on its own: panels and popups fade themselves",
-    "type:TooltipScrim": "no tooltip covers its layer with a button: a tooltip closes by its own close action",
     "type:CreateAccountDialog": "no screen creates an account by a name: a player signs in with a Kivo ID, and names "
                                 "the commander in the profile creation",
     "type:CustomMailMessagePopup": "no mail opens a popup of its own: every mail opens in the mail screen",
@@ -702,9 +701,7 @@ UNWIRED = {
     "key:XpMinusGained",
     "key:XpToCurrent",
     "key:XpToNext",
-    "type:FullScreenPanelComponentManager",
     "type:LinearGrowthNumberBinder",
-    "type:TelemetryMenuTracker",
 }
 
 
