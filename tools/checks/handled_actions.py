@@ -216,8 +216,9 @@ ALLOWED = {
     "type:GuideElement": "no task names a guide element (guide_elements of content/definitions/tasks.yaml)",
     "type:PanelPrefetchBehaviour": "panel prefetching is switched off (UISettings' PrefetchEnabled, which nothing turns "
                                    "on), and the behaviour starts no fetch",
-    "type:DynamicDataReloader": "no state brings the data up to date during a session: the data load at boot, and "
-                                "again after maintenance in \"Refresh Data\" (RefreshDataState)",
+    "type:DynamicDataReloader": "no state brings the data up to date during a session: they load in the front door's "
+                                "\"Definitions\" state (DefinitionDataLoadState), which \"Refresh Data\" leads back "
+                                "to after maintenance",
     **{f"type:{name}": "no state loads a bank or makes a sound as it is entered: the banks are the audio config's "
                        "InitialBanks, the music is the audio service's, and the activity view's states sound by their "
                        "scene rules (EnterSoundEvents, AkStates)"
