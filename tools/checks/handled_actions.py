@@ -119,7 +119,8 @@ ALLOWED = {
        for name in ("RichTextBinder", "RichTextCanvasBinder", "RichTextCanvasHyperlinkDelegate", "TimerRichTextBinder",
                     "TimeSpanRichTextBinder", "RichTextLocalizer", "RichTextCanvasLocalizer")},
     **{f"type:{name}": "no world text is bound to a model: the world's texts (a fleet group's strength, a building's "
-                       "level) are written by their views (OutboundFleetGroupGameObjectController, BuildingController)"
+                       "level and countdown) are written by their views (OutboundFleetGroupGameObjectController, "
+                       "BuildingController, BuildingUpgradeIndicatorController)"
        for name in ("WorldTextBinder", "TimerWorldTextBinder", "TimeSpanWorldTextBinder", "WorldTextLocalizer")},
     "type:FactionStringIdLabelLocalizer": "no label's text id follows the player's side: the ids that follow a flag "
                                           "are chosen by BoolStringIdLabelBinder, the others by the providers",
@@ -152,7 +153,8 @@ ALLOWED = {
                                            "RelativeBindingContainer",
     "type:EntityComponentRelativeBindingComponent": "no world object binds a view to its entity's models: the world's "
                                                     "views read their entity themselves (EntityListenerBehaviour)",
-    "type:CanvaslessButtonControl": "no world object carries a button: a tap on the world selects the object it hits",
+    "type:CanvaslessButtonControl": "no world object carries a button drawn without a canvas: the world's one button, "
+                                    "a building's free rush, is a button of a world-space canvas",
     "type:ScrollRectControl": "no list loads more as it is scrolled to its end: the lists that page have page buttons",
     # Widgets, styles and bases of the presentation that no screen is made of.
     **{f"type:{name}": "no widget of the screens takes its look from a named style: their looks are the constants "
