@@ -271,11 +271,12 @@ TEST_F(PageTelemetryTest, AScreenThatNamesNoPageIsThePageOfItsPanel) {
                                 BraskTallyEventUIInteraction::GenerateButtonTelemetryEvent(*button, "claim"));
     mail->UpdateSubMenu("rewards");
     mail->GetSceneObject()->SetActive(false);
-    EXPECT_THAT(TakeEvents(),
-                testing::ElementsAre(
-                    R"(ui_interaction {"action":"tap","object_type":"button","object_id":"claim","pgid":"MailListMenu"})",
-                    R"(page_view {"type":"menu","pgid":"MailListMenu","pgdur":1})",
-                    R"(page_view {"type":"menu","pgid":"MailListMenu_rewards","fromid":"MailListMenu"})"));
+    EXPECT_THAT(
+        TakeEvents(),
+        testing::ElementsAre(
+            R"(ui_interaction {"action":"tap","object_type":"button","object_id":"claim","pgid":"MailListMenu"})",
+            R"(page_view {"type":"menu","pgid":"MailListMenu","pgdur":1})",
+            R"(page_view {"type":"menu","pgid":"MailListMenu_rewards","fromid":"MailListMenu"})"));
 }
 
 TEST_F(PageTelemetryTest, AClockThatWentBackGivesAPageNoTimeSpent) {

@@ -4,8 +4,8 @@
 
 #include "components/messages/fleets.h"
 #include "components/messages/mail.h"
-#include "contracts/world/i_game_camera.h"
 #include "contracts/services/i_local_player_service.h"
+#include "contracts/world/i_game_camera.h"
 #include "devserver/game/battle_reports.h"
 #include "devserver/game/commander_orders.h"
 #include "devserver/game/conflict_orders.h"

@@ -176,10 +176,10 @@ ALLOWED = {
     "type:CustomMailMessagePopup": "no mail opens a popup of its own: every mail opens in the mail screen",
     "type:FlexibleHorizontalScrollList": "every virtual list of the screens scrolls vertically "
                                          "(FlexibleVerticalScrollList)",
-    "type:FlexibleScrollListItem": "the virtual lists' items are BoundFlexibleScrollListItem",
+    "type:FlexibleScrollListItem": "a base: the virtual lists' items are BoundFlexibleScrollListItem",
     **{f"type:{name}": "no list scrolls by itself or shows and hides parts by its scroll"
        for name in ("FlexibleScrollRectAutoScroller", "FlexibleScrollRectVisibilityToggler", "CenterScrollRectOnChild")},
-    "type:StoneleafScrollRect": "the screens' scroll views are the engine's ScrollView",
+    "type:StoneleafScrollRect": "a base: the screens' virtual lists are made of it, as FlexibleVerticalScrollList",
     **{f"type:{name}": "the screens' grids are GridLayoutGroup grids of fixed cells"
        for name in ("NonUniformGridLayoutGroup", "ProportionalGridLayoutGroup")},
     "type:BoundedCanvasScaler": "the canvases scale by the engine's CanvasScaler, matching the screen's width or height",
