@@ -261,6 +261,24 @@ TEST_F(PageTelemetryTest, APageViewNamesThePageItsTimeAndWhereThePlayerCameFrom)
                     R"(page_view {"type":"tab_menu","pgid":"store__crystals","fromid":"map"})"));
 }
 
+TEST_F(PageTelemetryTest, AScreenThatNamesNoPageIsThePageOfItsPanel) {
+    const auto mail = Page("MailListMenu", "menu");
+    mail->MenuID = "";
+    mail->GetSceneObject()->SetActive(true);
+    StepSeconds(1.5, 0.1);
+    const auto button = Engine::SceneObject::Create("Claim", mail->GetSceneObject());
+    TelemetryUtil::LogTelemetry("ui_interaction",
+                                BraskTallyEventUIInteraction::GenerateButtonTelemetryEvent(*button, "claim"));
+    mail->UpdateSubMenu("rewards");
+    mail->GetSceneObject()->SetActive(false);
+    EXPECT_THAT(
+        TakeEvents(),
+        testing::ElementsAre(
+            R"(ui_interaction {"action":"tap","object_type":"button","object_id":"claim","pgid":"MailListMenu"})",
+            R"(page_view {"type":"menu","pgid":"MailListMenu","pgdur":1})",
+            R"(page_view {"type":"menu","pgid":"MailListMenu_rewards","fromid":"MailListMenu"})"));
+}
+
 TEST_F(PageTelemetryTest, AClockThatWentBackGivesAPageNoTimeSpent) {
     const auto map = Page("map", "view");
     map->GetSceneObject()->SetActive(true);

@@ -13,6 +13,7 @@
 #include "cinematics/panorama_cinematics_manager.h"
 #include "components/definitions/constants.h"
 #include "components/definitions/items.h"
+#include "components/definitions/space_nodes.h"
 #include "components/messages/combat.h"
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
@@ -52,6 +53,8 @@ namespace {
 
 using Engine::PlayableDirector;
 using Engine::Scenes;
+using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 
 class ManualTime final : public ITimeProvider {
@@ -237,6 +240,39 @@ TEST_F(PanoramaTest, TheNodesStateSwapsTimelinesAndShipsWithoutAReload) {
     EXPECT_EQ(ShownShips("mining_vessel_dominion"), 0);
     EXPECT_EQ(Scenes::Find("Panorama_Main"), scene);
     EXPECT_EQ(m_cinematics->SceneCountForCinematic("Panorama_Main"), 1);
+}
+
+// The node's definition names the camera cards of its panorama: each stands at the place of its depth, and a depth
+// that names none stays empty.
+TEST_F(PanoramaTest, TheNodesCameraCardsStandAtThePlacesOfTheirDepths) {
+    auto nodeTemplate = Make<SpaceNodeTemplateData>();
+    nodeTemplate->CinematicNearCard = "cin_poi_asteroids";
+    nodeTemplate->CinematicFarCard = "cin_poi_planet";
+    const auto entity = Make<EntityTemplate>("node_with_cards");
+    entity->AddData(nodeTemplate);
+    m_definitions->AddDefinition("node_with_cards", entity);
+    auto definition = Make<SpaceNodeDefinitionData>();
+    definition->SpaceNodeTemplate = "node_with_cards";
+    m_node->AddData(definition);
+    OpenPanorama();
+
+    const auto shown = [](const char* place) {
+        const auto object = Engine::SceneObject::Find(std::string("PanoramaRig/") + place);
+        EXPECT_TRUE(object) << place;
+        std::vector<std::string> names;
+        for (const auto& child : object ? object->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            names.push_back(child->Name().Str());
+        }
+        return names;
+    };
+    EXPECT_THAT(shown("NearCard"), ElementsAre(HasSubstr("cin_poi_asteroids")));
+    EXPECT_THAT(shown("MidCard"), IsEmpty());
+    EXPECT_THAT(shown("FarCard"), ElementsAre(HasSubstr("cin_poi_planet")));
+
+    m_panorama->Dispose();
+    m_panorama = nullptr;
+    StepFrames(3);
+    EXPECT_FALSE(Engine::SceneObject::Find("PanoramaRig/FarCard"));
 }
 
 TEST_F(PanoramaTest, AMajorEventCutsToACombatCinematicAndBack) {

@@ -15,6 +15,7 @@
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/platform/input.h"
+#include "engine/platform/screen.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/service_context.h"
@@ -315,6 +316,16 @@ TEST_F(ChatScenario, APlayersNameInTheChatOpensTheirProfileAndTheirAlliance) {
     EXPECT_FALSE(CanSee("PlayerProfileMenu/Card/OwnButtons")) << "another player's profile";
     Step(20);
     SaveScreenshot("chat_players_profile");
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("global_menu_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
+
+    // A tap beside the open tooltip closes it, and reaches nothing beneath: the chat stays open.
+    ASSERT_NO_FATAL_FAILURE(openBobsTooltip());
+    ASSERT_TRUE(AwaitWidget(std::string(Tooltip) + "ViewProfileButton")) << Log();
+    Ui().TapAt(Engine::Screen::Size() * Vector2(0.97F, 0.03F));
+    EXPECT_TRUE(Await([&] { return !CanSee(std::string(Tooltip) + "ViewProfileButton"); }))
+        << "a tap beside the tooltip left it open";
+    EXPECT_TRUE(IsIn("global", "Chat Rooms")) << StateOf("global").Str();
     Services().GetProvider<INavigationService>()->HandleNavigationRequest("global_menu_close");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
 

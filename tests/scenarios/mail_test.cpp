@@ -5,6 +5,7 @@
 #include "components/messages/fleets.h"
 #include "components/messages/mail.h"
 #include "contracts/services/i_local_player_service.h"
+#include "contracts/world/i_game_camera.h"
 #include "devserver/game/battle_reports.h"
 #include "devserver/game/commander_orders.h"
 #include "devserver/game/conflict_orders.h"
@@ -15,6 +16,7 @@
 #include "devserver/game_backend.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
+#include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
@@ -207,6 +209,28 @@ TEST_F(MailScenario, AReportRaisesItsToastOpensIsClaimedOnceAndIsDeleted) {
     ASSERT_TRUE(Await([&] { return MailsOnServer() == 0; })) << Log();
     ASSERT_TRUE(Await([] { return Mail()->Mailbox()->MailList()->Count() == 0; })) << Log();
     Close();
+}
+
+// The mailbox covers the whole base: while it is open the base is not drawn and its camera stays where it was, and
+// both come back as it closes.
+TEST_F(MailScenario, TheBaseUnderTheMailboxIsNotDrawnUntilTheMailboxCloses) {
+    EnterTheGame();
+    ReadDialogues();
+    const auto rig = IGameCamera::Active();
+    ASSERT_TRUE(rig);
+    const auto camera = rig->Camera();
+    ASSERT_TRUE(camera->Enabled());
+
+    Tap("Hud/Menus/Mail/HudButton_Mail");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(Await([&] { return !camera->Enabled(); })) << "the base is drawn under the mailbox";
+    // The touch camera, which turns its camera on again whenever it finds it off, rests too.
+    Step(30);
+    EXPECT_FALSE(camera->Enabled()) << "the touch camera turned its camera on again under the mailbox";
+
+    Tap("MailListMenu/TopBar/BackButton");
+    ASSERT_TRUE(Await([&] { return camera->Enabled(); })) << StateOf("global").Str();
+    ASSERT_TRUE(Await([] { return CanSee("Hud/Menus/Mail/HudButton_Mail"); }));
 }
 
 // Opening the report that a toast announces ends the toast: it does not lie over the report that it told of.

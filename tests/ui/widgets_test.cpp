@@ -1,11 +1,13 @@
 #include <gmock/gmock.h>
 
 #include "app/register_types.h"
+#include "engine/canvas/event_system.h"
+#include "engine/platform/screen.h"
 #include "engine/render/particle_system.h"
 #include "engine/scene/scene_document.h"
+#include "foundation/binding/models/widget_kit_models.h"
 #include "support/engine_fixture.h"
 #include "ui/binding/binders/brask_binder_utils.h"
-#include "foundation/binding/models/widget_kit_models.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/anchors/cross_layer_anchor_manager.h"
 #include "ui/presentation/anchors/managed_anchors.h"
@@ -248,6 +250,26 @@ TEST_F(WidgetsTest, BoundedScalerKeepsTheFlexDimensionWithinItsBounds) {
     EXPECT_FLOAT_EQ(scaler->ScaleForScreen({2960, 1440}), 1440.0f / 1080);
     EXPECT_FLOAT_EQ(scaler->ScaleForScreen({1200, 1000}), 1200.0f / 1440);
     EXPECT_FLOAT_EQ(scaler->ScaleForScreen({3000, 1000}), 3000.0f / 2560);
+}
+
+TEST_F(WidgetsTest, DragThresholdGrowsWithTheScreensDensityAndStaysWithoutOne) {
+    const auto threshold = [&](float dpi) {
+        Screen::ReportDpi(dpi);
+        const auto object = SceneObject::Create("EventSystem");
+        const auto events = object->AddComponent<EventSystem>();
+        events->SetPixelDragThreshold(10);
+        object->AddComponent<HighDPIDragCorrector>();
+        StepFrames(1);
+        const int pixels = events->PixelDragThreshold();
+        DestroyNow(object);
+        return pixels;
+    };
+    EXPECT_EQ(threshold(420), 12);
+    EXPECT_EQ(threshold(210), 6);
+    EXPECT_EQ(threshold(500), 14);  // 6 × 500 / 210, cut
+    // A desktop display that reports no density, as the offscreen one does.
+    EXPECT_EQ(threshold(0), 10);
+    Screen::ReportDpi(0);
 }
 
 TEST_F(WidgetsTest, FrameletButtonTakesItsSettingsOnlyWhenTheyAreApplied) {

@@ -112,6 +112,165 @@ ALLOWED = {
                     "EditableSkillNode", "SkillNodeReqLineController")},
     "type:PerfMetricsInstantiator": "it removes itself where a scene holds it and creates nothing: the performance "
                                     "overlay comes from the development tools' key and launch parameter",
+    # Binders and controls of kinds that no screen is made of: each says what the screens use for that job.
+    **{f"type:{name}": "no screen's text is cut by its widget, rewritten before it is shown or followed as a link: the "
+                       "screens' texts are canvas texts that LabelBinder, TimerLabelBinder, TimeSpanLabelBinder and "
+                       "LabelLocalizer fill"
+       for name in ("RichTextBinder", "RichTextCanvasBinder", "RichTextCanvasHyperlinkDelegate", "TimerRichTextBinder",
+                    "TimeSpanRichTextBinder", "RichTextLocalizer", "RichTextCanvasLocalizer")},
+    **{f"type:{name}": "no world text is bound to a model: the world's texts (a fleet group's strength, a building's "
+                       "level and countdown) are written by their views (OutboundFleetGroupGameObjectController, "
+                       "BuildingController, BuildingUpgradeIndicatorController)"
+       for name in ("WorldTextBinder", "TimerWorldTextBinder", "TimeSpanWorldTextBinder", "WorldTextLocalizer")},
+    "type:FactionStringIdLabelLocalizer": "no label's text id follows the player's side: the ids that follow a flag "
+                                          "are chosen by BoolStringIdLabelBinder, the others by the providers",
+    "type:BooleanColorBinder": "no screen colours a part by a flag: a screen that shows a state by colour binds the "
+                               "colour itself (DirectColorBinder) or shows another part (VisibilityBinder)",
+    **{f"type:{name}": "no sprite of the world is coloured by a model: the galaxy map's sprites and shapes colour "
+                       "themselves by zoom and side (GalaxyMapSpriteElement, SectorShapeController)"
+       for name in ("BooleanColorBinderSprite", "DirectColorBinderSprite")},
+    "type:SpriteBinder": "no sprite of the world shows a picture by a model: the pictures that models choose are "
+                         "canvas images (ImageBinder)",
+    **{f"type:{name}": "no screen animates a part by a model: a screen shows a state by VisibilityBinder and a size "
+                       "by LayoutElementPropertyBinder"
+       for name in ("IntegerAnimationMapBinder", "LayoutElementAnimationBinder", "FactionAnimationOverrider")},
+    "type:FleetPathSizeBinder": "no path line is widened by a model: the fleet paths are drawn by FleetPathController",
+    "type:OverviewScaleBinder": "no object of the world grows with the camera's zoom range by a model",
+    "type:GenericBoolBinder": "it holds a flag for other components to read, and no component of the content reads one",
+    "type:InteractivityBinder": "a button's interactability follows its action's context, through its ButtonControl",
+    "type:LifecycleEventUIActionDispatcher": "no screen raises an action as a part shows or hides: the providers start "
+                                             "their work as their panel opens",
+    "type:LocalImageBinder": "no screen shows a picture from the device's files: every picture is an image of the "
+                             "content",
+    "type:PortraitBinder": "the portraits are images of the content, shown by ImageBinder from the avatar's image model",
+    **{f"type:{name}": "every object that a screen shows by a model is chosen by one key (AssetBinder)"
+       for name in ("MultiKeysAssetBinder", "MultiKeysAdvancedAssetBinder")},
+    "type:TimerSliderBinder": "the screens show a timer's progress as a filled image (ImageFillBinder)",
+    **{f"type:{name}": "the screens' lists are FlexibleListBinder and RelativeListBinder lists, and their tabs a "
+                       "BraskTabGroup"
+       for name in ("WidgetsBinder", "WidgetsList", "TabListBinder")},
+    "type:PooledRelativeBindingContainer": "the lists' items are pooled by their list binder and carry a "
+                                           "RelativeBindingContainer",
+    "type:EntityComponentRelativeBindingComponent": "no world object binds a view to its entity's models: the world's "
+                                                    "views read their entity themselves (EntityListenerBehaviour)",
+    "type:CanvaslessButtonControl": "no world object carries a button drawn without a canvas: the world's one button, "
+                                    "a building's free rush, is a button of a world-space canvas",
+    "type:ScrollRectControl": "no list loads more as it is scrolled to its end: the lists that page have page buttons",
+    # Widgets, styles and bases of the presentation that no screen is made of.
+    **{f"type:{name}": "no widget of the screens takes its look from a named style: their looks are the constants "
+                       "and templates of content/templates"
+       for name in ("AnimationTransitionStyleApplier", "ButtonStyleApplier", "ColorTransitionStyleApplier",
+                    "DropdownStyleApplier", "GradientStyleApplier", "ImageStyleApplier", "InputFieldStyleApplier",
+                    "LabelStyleApplier", "RichTextCanvasStyleApplier", "RichTextStyleApplier",
+                    "ScrollbarStyleApplier", "SliderStyleApplier", "SpriteStyleApplier",
+                    "SpriteSwapTransitionStyleApplier", "ToggleStyleApplier", "TransitionStyleApplier",
+                    "WorldTextStyleApplier", "ImageTransition")},
+    **{f"type:{name}": "a base: the content places the game's own kinds of it (BraskUILayer, BraskPanel, ImageScrim "
+                       "and the popups of the popup manifests)"
+       for name in ("HidableUIElement", "LayerContent", "UILayer", "BraskScrim", "BraskPopup", "DataBoundPanel")},
+    "type:AnimatedHidableUIElement": "nothing shows or hides by an animation graph: panels and popups fade by their "
+                                     "canvas group",
+    "type:FadingHidableUIElement": "no part of a screen fades on its own: panels and popups fade themselves",
+    "type:CreateAccountDialog": "no screen creates an account by a name: a player signs in with a Kivo ID, and names "
+                                "the commander in the profile creation",
+    "type:CustomMailMessagePopup": "no mail opens a popup of its own: every mail opens in the mail screen",
+    "type:FlexibleHorizontalScrollList": "every virtual list of the screens scrolls vertically "
+                                         "(FlexibleVerticalScrollList)",
+    "type:FlexibleScrollListItem": "a base: the virtual lists' items are BoundFlexibleScrollListItem",
+    **{f"type:{name}": "no list scrolls by itself or shows and hides parts by its scroll"
+       for name in ("FlexibleScrollRectAutoScroller", "FlexibleScrollRectVisibilityToggler", "CenterScrollRectOnChild")},
+    "type:StoneleafScrollRect": "a base: the screens' virtual lists are made of it, as FlexibleVerticalScrollList",
+    **{f"type:{name}": "the screens' grids are GridLayoutGroup grids of fixed cells"
+       for name in ("NonUniformGridLayoutGroup", "ProportionalGridLayoutGroup")},
+    "type:BoundedCanvasScaler": "the canvases scale by the engine's CanvasScaler, matching the screen's width or height",
+    "type:DragThresholdController": "the event system's drag threshold follows the screen's density by the "
+                                    "HighDPIDragCorrector beside it (resources/main_scene.yaml)",
+    "type:FormattedInputField": "no input field of the screens shows an abbreviated number",
+    **{f"type:{name}": "no part of a screen turns to follow another"
+       for name in ("LookAtObject2D", "LookAtParent2D")},
+    "type:Touchable": "the screens catch touches with their images (a canvas image that is a ray-cast target)",
+    "type:TypeOutAnimator": "the message boxes type their text out themselves (BootflowMessageBox, "
+                            "RememberPrefMessageBox)",
+    **{f"type:{name}": "nothing of the world is laid out as UI without a canvas: the world's labels are world texts "
+                       "that their views place, and its markers are the HUD's"
+       for name in ("BraskCanvaslessUIContainer", "CanvaslessUISpriteController", "CanvaslessUISpriteOrderController",
+                    "CanvaslessUITextController", "CanvaslessUITextOrderController")},
+    # Objects that scenes make, follow or hand services to.
+    **{f"type:{name}": "what a scene makes from a template it makes by AssetInstantiator, and the views make theirs "
+                       "through the streamed assets pool"
+       for name in ("ArchetypeInstantiator", "LazyArchetypeInstantiator", "PooledArchetypeInstantiator",
+                    "WorldSpaceInstantiator")},
+    "type:LazyPrefabInstantiator": "its one user, the skybox chooser, is placed by no scene",
+    **{f"type:{name}": "no object follows another's pose: what moves together hangs under one parent"
+       for name in ("CopyRotation", "MatchTransforms")},
+    "type:SceneObjectServiceContextComponent": "the scenes' components find the services in the registry, or through "
+                                               "their panel's provider",
+    # The states' behaviours that no state of the graphs carries.
+    "type:StateMachineReference": "each graph is authored once: no state machine reuses another",
+    "type:StateMachineRunner": "the graphs run under the navigation manager, none on its own",
+    "type:StatelyAutoTransition": "no state moves on as it is entered: each moves on when its own work ends",
+    "type:StatelyDelayedLoader": "no state takes a fixed time to load",
+    "type:StatelyNamePrinter": "a debugging aid that logs that a state was entered",
+    **{f"type:{name}": "no state has a tutorial or a transition counted in the player's history: the one tutorial of "
+                       "the content (tut_live_tasks) plays when its task starts (TasksProcessor)"
+       for name in ("StatelyTutorial", "StatelyFilteredTransition", "PlayerHistoryRequirement",
+                    "SectorIsInConflictRequirement", "TutorialRepositioner")},
+    "type:GuideElement": "no task names a guide element (guide_elements of content/definitions/tasks.yaml)",
+    "type:PanelPrefetchBehaviour": "panel prefetching is switched off (UISettings' PrefetchEnabled, which nothing turns "
+                                   "on), and the behaviour starts no fetch",
+    "type:DynamicDataReloader": "no state brings the data up to date during a session: they load in the front door's "
+                                "\"Definitions\" state (DefinitionDataLoadState), which \"Refresh Data\" leads back "
+                                "to after maintenance",
+    **{f"type:{name}": "no state loads a bank or makes a sound as it is entered: the banks are the audio config's "
+                       "InitialBanks, the music is the audio service's, and the activity view's states sound by their "
+                       "scene rules (EnterSoundEvents, AkStates)"
+       for name in ("BraskAudioStatelyBankLoader", "BraskAudioStatelyBankUnloader", "BraskAudioStatelyEvent",
+                    "BraskAudioStatelyState", "BraskAudioStatelySwitch")},
+    **{f"type:{name}": "no sound of the content differs by a switch: each is one event (the sounds.yaml of the "
+                       "bundles)"
+       for name in ("BraskAkSwitch", "SwitchTrigger")},
+    "type:CameraDistanceRenderer": "it has no data and does nothing at run time",
+    # The world's small components that no template or scene of the world carries.
+    **{f"type:{name}": "the base's ground is a mesh that tools/art/base_terrain.py writes, blended by "
+                       "TerrainBlendSetter: no scene shapes its geometry at run time or holds a spline"
+       for name in ("TerrianSystem", "PlayerBaseProp", "DeformableStaticMesh", "DynamicSelectableMesh",
+                    "DynamicSelectableObject", "CurveDeformer", "DistanceWeldDefromer", "MagnetDeformer",
+                    "TransformVertsDeformer", "BezierSpline", "BezierSplineMerger", "BezierSplineRotationOffset")},
+    **{f"type:{name}": "no model swaps its material: buildings show construction and upgrades by their state art "
+                       "(building_states.yaml)"
+       for name in ("AnimatableMaterialSwitcher", "FleetMaterialSwapController", "UIHoloMaterialSwapper")},
+    **{f"type:{name}": "no building template has effects driven by animation events, or an interior to wake again: "
+                       "a building's states are BuildingController's looks"
+       for name in ("BuildingVFXController", "ChildDependentActivator", "AnimationEventController")},
+    **{f"type:{name}": "no scene has decorative fly-bys"
+       for name in ("FlyByInstantiator", "MoveByVelocity", "DestroyInvisible")},
+    **{f"type:{name}": "no scene switches off another scene's cameras by name: each view switches its own"
+       for name in ("DisableCamerasNotListed", "DisableListedCameras")},
+    "type:RenderSettingsController": "each scene's light and fog are its scene document's own (Ambient, Fog)",
+    **{f"type:{name}": "no material of the content scrolls or steps through a sprite sheet"
+       for name in ("UVAnimationScroll", "UVAnimationTile")},
+    **{f"type:{name}": "no template or scene of the world turns an object toward the camera or another object"
+       for name in ("LookAt", "LookAtCamera", "LookAtObject", "AxisAlignedBillboard", "ScreenAlignedBillboard",
+                    "AtmosphereBillboard")},
+    **{f"type:{name}": "no template varies or resets its animations: each animator plays its graph as authored"
+       for name in ("AnimatorSpeedAdjuster", "RandomStartTime", "RandomStartTimeLegacy", "RandomMaterial",
+                    "ResetableAnimator", "ResetableAnimatorPool")},
+    "type:DestroySelfParticle": "no template is a particle effect that ends itself",
+    **{f"type:{name}": "a base of the ship slots that the node templates carry (PatrolStarFighterNode, "
+                       "PatrolCapitalShipNode, PatrolCapitalMiningShipNode)"
+       for name in ("NodeWithPrefab", "SpaceNodeWithPrefab")},
+    "type:PatrolMiningNode": "neither the patrol nor the combat controller has a slot for miners: their slots are the "
+                             "capital-mining, capital and fighter ones",
+    "type:Parallax": "a sector's backdrop is one still layer under its nodes; no layer of it moves with the camera",
+    "type:RandomLightningController": "no planet's material has lightning channels: the planets are drawn by the lit "
+                                      "shader, which has none",
+    "type:SectorVisualsController": "it holds a camera and does nothing",
+    **{f"type:{name}": "the galaxy map draws no text: what fades there by zoom is sprites (GalaxyMapSpriteElement) "
+                       "and paths (GalaxyMapPathElement)"
+       for name in ("GalaxyMapLetterformElement", "GalaxyMapTextElement")},
+    "type:GalaxyMapSector": "the galaxy space-node processor makes each planet's map object as the planet arrives "
+                            "(GalaxySpaceNodeProcessor)",
+    "type:RectangularDynamicCameraSettings": "every view's camera keeps one settings asset (TouchCamera's Settings)",
     "type:SkinnedMeshRenderer": "no model of the game is skinned: its ships, planets, buildings and props are rigid "
                                 "meshes that their transforms and animators move",
     "type:TaggedDLCDownloader": "no state needs content of a tag of its own: every bundle is initial content, which "
@@ -545,177 +704,7 @@ UNWIRED = {
     "key:XpMinusGained",
     "key:XpToCurrent",
     "key:XpToNext",
-    "type:AnimatableMaterialSwitcher",
-    "type:AnimatedHidableUIElement",
-    "type:AnimationEventController",
-    "type:AnimationTransitionStyleApplier",
-    "type:AnimatorSpeedAdjuster",
-    "type:ArchetypeInstantiator",
-    "type:AtmosphereBillboard",
-    "type:AxisAlignedBillboard",
-    "type:BezierSpline",
-    "type:BezierSplineMerger",
-    "type:BezierSplineRotationOffset",
-    "type:BooleanColorBinder",
-    "type:BooleanColorBinderSprite",
-    "type:BoundedCanvasScaler",
-    "type:BraskAkSwitch",
-    "type:BraskAudioStatelyBankLoader",
-    "type:BraskAudioStatelyBankUnloader",
-    "type:BraskAudioStatelyEvent",
-    "type:BraskAudioStatelyState",
-    "type:BraskAudioStatelySwitch",
-    "type:BraskCanvaslessUIContainer",
-    "type:BraskPopup",
-    "type:BraskScrim",
-    "type:BuildingVFXController",
-    "type:ButtonStyleApplier",
-    "type:CameraDistanceRenderer",
-    "type:CanvaslessButtonControl",
-    "type:CanvaslessUISpriteController",
-    "type:CanvaslessUISpriteOrderController",
-    "type:CanvaslessUITextController",
-    "type:CanvaslessUITextOrderController",
-    "type:CenterScrollRectOnChild",
-    "type:ChildDependentActivator",
-    "type:CinematicCameraCardController",
-    "type:CinematicExportController",
-    "type:CinematicShipTargetController",
-    "type:CinematicSquadronController",
-    "type:ColorTransitionStyleApplier",
-    "type:CopyRotation",
-    "type:CreateAccountDialog",
-    "type:CurveDeformer",
-    "type:CustomMailMessagePopup",
-    "type:DataBoundPanel",
-    "type:DeformableStaticMesh",
-    "type:DestroyInvisible",
-    "type:DestroySelfParticle",
-    "type:DirectColorBinderSprite",
-    "type:DisableCamerasNotListed",
-    "type:DisableListedCameras",
-    "type:DistanceWeldDefromer",
-    "type:DragThresholdController",
-    "type:DropdownStyleApplier",
-    "type:DynamicDataReloader",
-    "type:DynamicSelectableMesh",
-    "type:DynamicSelectableObject",
-    "type:EntityComponentRelativeBindingComponent",
-    "type:FactionAnimationOverrider",
-    "type:FactionStringIdLabelLocalizer",
-    "type:FadingHidableUIElement",
-    "type:FleetMaterialSwapController",
-    "type:FleetPathSizeBinder",
-    "type:FlexibleHorizontalScrollList",
-    "type:FlexibleScrollListItem",
-    "type:FlexibleScrollRectAutoScroller",
-    "type:FlexibleScrollRectVisibilityToggler",
-    "type:FlyByInstantiator",
-    "type:FormattedInputField",
-    "type:FullScreenPanelComponentManager",
-    "type:GalaxyMapLetterformElement",
-    "type:GalaxyMapSector",
-    "type:GalaxyMapTextElement",
-    "type:GenericBoolBinder",
-    "type:GradientStyleApplier",
-    "type:GuideElement",
-    "type:HidableUIElement",
-    "type:HighDPIDragCorrector",
-    "type:ImageStyleApplier",
-    "type:ImageTransition",
-    "type:InputFieldStyleApplier",
-    "type:IntegerAnimationMapBinder",
-    "type:InteractivityBinder",
-    "type:LabelStyleApplier",
-    "type:LayerContent",
-    "type:LayoutElementAnimationBinder",
-    "type:LazyArchetypeInstantiator",
-    "type:LazyPrefabInstantiator",
-    "type:LifecycleEventUIActionDispatcher",
     "type:LinearGrowthNumberBinder",
-    "type:LocalImageBinder",
-    "type:LookAt",
-    "type:LookAtCamera",
-    "type:LookAtObject",
-    "type:LookAtObject2D",
-    "type:LookAtParent2D",
-    "type:MagnetDeformer",
-    "type:MatchTransforms",
-    "type:MoveByVelocity",
-    "type:MultiKeysAdvancedAssetBinder",
-    "type:MultiKeysAssetBinder",
-    "type:NodeWithPrefab",
-    "type:NonUniformGridLayoutGroup",
-    "type:OverviewScaleBinder",
-    "type:PanelPrefetchBehaviour",
-    "type:Parallax",
-    "type:PatrolMiningNode",
-    "type:PlayerBaseProp",
-    "type:PlayerHistoryRequirement",
-    "type:PooledArchetypeInstantiator",
-    "type:PooledRelativeBindingContainer",
-    "type:PortraitBinder",
-    "type:ProportionalGridLayoutGroup",
-    "type:RandomLightningController",
-    "type:RandomMaterial",
-    "type:RandomStartTime",
-    "type:RandomStartTimeLegacy",
-    "type:RectangularDynamicCameraSettings",
-    "type:RenderSettingsController",
-    "type:ResetableAnimator",
-    "type:ResetableAnimatorPool",
-    "type:RichTextBinder",
-    "type:RichTextCanvasBinder",
-    "type:RichTextCanvasHyperlinkDelegate",
-    "type:RichTextCanvasLocalizer",
-    "type:RichTextCanvasStyleApplier",
-    "type:RichTextLocalizer",
-    "type:RichTextStyleApplier",
-    "type:SceneObjectServiceContextComponent",
-    "type:ScreenAlignedBillboard",
-    "type:ScrollRectControl",
-    "type:ScrollbarStyleApplier",
-    "type:SectorIsInConflictRequirement",
-    "type:SectorVisualsController",
-    "type:SliderStyleApplier",
-    "type:SpaceNodeWithPrefab",
-    "type:SpriteBinder",
-    "type:SpriteStyleApplier",
-    "type:SpriteSwapTransitionStyleApplier",
-    "type:StateMachineReference",
-    "type:StateMachineRunner",
-    "type:StatelyAutoTransition",
-    "type:StatelyDelayedLoader",
-    "type:StatelyFilteredTransition",
-    "type:StatelyNamePrinter",
-    "type:StatelyTutorial",
-    "type:StoneleafScrollRect",
-    "type:SwitchTrigger",
-    "type:TabListBinder",
-    "type:TelemetryMenuTracker",
-    "type:TerrianSystem",
-    "type:TimeSpanRichTextBinder",
-    "type:TimeSpanWorldTextBinder",
-    "type:TimerRichTextBinder",
-    "type:TimerSliderBinder",
-    "type:TimerWorldTextBinder",
-    "type:ToggleStyleApplier",
-    "type:TooltipScrim",
-    "type:Touchable",
-    "type:TransformVertsDeformer",
-    "type:TransitionStyleApplier",
-    "type:TutorialRepositioner",
-    "type:TypeOutAnimator",
-    "type:UIHoloMaterialSwapper",
-    "type:UILayer",
-    "type:UVAnimationScroll",
-    "type:UVAnimationTile",
-    "type:WidgetsBinder",
-    "type:WidgetsList",
-    "type:WorldSpaceInstantiator",
-    "type:WorldTextBinder",
-    "type:WorldTextLocalizer",
-    "type:WorldTextStyleApplier",
 }
 
 

@@ -38,7 +38,10 @@ std::vector<String> TelemetryMenuTracker::GetValidMenuTypes() {
 }
 
 String TelemetryMenuTracker::ProcessedMenuID() const {
-    return Replace(SubMenu.IsNullOrEmpty() ? MenuID : MenuID + "_" + SubMenu, "{0}", m_contextString);
+    // A page that names no id of its own is named as its object, the panel it tracks.
+    const auto object = MenuID.IsNullOrEmpty() ? GetSceneObject() : nullptr;
+    const String id = object ? object->Name() : MenuID;
+    return Replace(SubMenu.IsNullOrEmpty() ? id : id + "_" + SubMenu, "{0}", m_contextString);
 }
 
 void TelemetryMenuTracker::UpdateSubMenu(String subMenu) {

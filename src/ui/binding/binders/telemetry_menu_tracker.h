@@ -16,7 +16,8 @@ public:
     /// Ends the page view and starts that of the sub-menu.
     void UpdateSubMenu(String subMenu);
 
-    /// The page's id. "{0}" stands for the text of the bound model.
+    /// The page's id. "{0}" stands for the text of the bound model; without one, the page is named as the tracker's
+    /// object, which is the panel's own for a tracker on a panel.
     String MenuID;
     String SubMenu;
     /// One of `GetValidMenuTypes`. A "tab_menu" only counts while it has a sub-menu.

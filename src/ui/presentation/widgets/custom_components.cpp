@@ -87,8 +87,12 @@ void HighDPIDragCorrector::Describe(Fields<HighDPIDragCorrector>& fields) {
 }
 
 void HighDPIDragCorrector::OnStart() {
+    // A screen that reports no density keeps the event system's own threshold: scaled from 0 it would be 0, and every
+    // touch would start a drag before it could be a tap.
+    const int dpi = ToInt(Engine::Screen::Dpi());
+    if (dpi <= 0) return;
     if (const auto events = GetComponent<Engine::EventSystem>()) {
-        events->SetPixelDragThreshold(Divide(BaseThreshold * ToInt(Engine::Screen::Dpi()), BasePpi));
+        events->SetPixelDragThreshold(Divide(BaseThreshold * dpi, BasePpi));
     }
 }
 

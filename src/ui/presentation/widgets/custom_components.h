@@ -67,7 +67,8 @@ private:
     void OnWake() override;
 };
 
-/// Scales the drag threshold of the event system on its object with the screen's density.
+/// Scales the drag threshold of the event system on its object with the screen's density, once it starts; a screen
+/// that reports no density leaves the threshold as it is.
 class HighDPIDragCorrector final : public Engine::Component {
 public:
     static void Describe(Fields<HighDPIDragCorrector>& fields);
