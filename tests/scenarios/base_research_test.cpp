@@ -337,6 +337,19 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     })) << "the instant price shows no currency";
     Pass(1);
     SaveScreenshot("research_details");
+    // The node on a screen of its own says the same, and goes back to the tree.
+    Tap("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/DetailsButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "ResearchNodeDetailsView"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(AwaitWidget("ResearchNodeDetailsMenu/Card/Buttons/BackButton")) << Log();
+    const auto says = [](const char* path) { return UiDriver::Find<Engine::CanvasText>(path)->Text().Str(); };
+    EXPECT_TRUE(Await([&] { return says("ResearchNodeDetailsMenu/Card/NodeTitle") == "Hull plating"; }))
+        << says("ResearchNodeDetailsMenu/Card/NodeTitle") << Log();
+    EXPECT_TRUE(Await([&] { return says("ResearchNodeDetailsMenu/Card/Buffs") == says("DetailsBody/Buffs"); }))
+        << says("ResearchNodeDetailsMenu/Card/Buffs") << Log();
+    Pass(0.5);
+    SaveScreenshot("research_node_details");
+    Tap("ResearchNodeDetailsMenu/Card/Buttons/BackButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "ResearchNodeView"); })) << StateOf("base") << Log();
 
     // The player presses Research: it runs for half a minute of the server's clock, then the level arrives and the
     // rows are those of the next step.

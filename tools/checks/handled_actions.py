@@ -150,7 +150,6 @@ UNWIRED = {
     "action:RestoreGameMode",
     "action:ShowDetails",
     "action:ShowPlayerInteractionTooltip",
-    "action:ShowResearchNode",
     "action:SpecialProjectHideDialog",
     "action:SpecialProjectShowDialog",
     "action:ViewRallyDetails",
