@@ -79,6 +79,20 @@ class CheckIncludesTest(unittest.TestCase):
         self.assertIn("src/screens/gadgets: a folder without a rank; give it one in tools/check-includes",
                       self.run_check())
 
+    def test_the_services_folders_keep_their_own_order(self):
+        services = sorted(check.SERVICES_RANKS, key=check.SERVICES_RANKS.get)
+        for lower, higher in zip(services, services[1:]):
+            self.plant(f"src/services/{lower}/a.cpp", f'"services/{higher}/b.h"', f'"services/{lower}/c.h"')
+        # The circles that the services once had: a game service told the telemetry of the player, and the rating
+        # prompt of the account asked the promotion engine.
+        self.plant("src/services/game/player/p.cpp", '"services/account/telemetry/t.h"')
+        self.plant("src/services/account/r.cpp", '"services/commerce/pennant_service.h"', '"services/game/s.h"')
+        self.plant("src/services/register_types.cpp", '"services/commerce/register_types.h"')
+        found = self.run_check()
+        self.assertEqual(len(found), len(services) + 1)
+        self.assertIn("src/services/account/r.cpp:1: includes services/commerce/pennant_service.h "
+                      "(services/account rank 2 -> services/commerce rank 4)", found)
+
     def test_an_include_is_ranked_by_the_file_it_finds(self):
         # Beside the including file first, as the compiler looks: a relative path that climbs into a higher folder
         # is named, one that stays within its folder is not.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/application_manager.h"
 #include "components/definitions.h"
 #include "components/definitions/i_definition_database.h"
 #include "components/forward.h"
@@ -48,6 +49,9 @@ public:
 class ProcessorFixture : public EngineFixture {
 protected:
     ProcessorFixture() {
+        // The frame loop, which the providers and processors that work once a frame ask the registry for.
+        if (!ApplicationManager::Instance()) ApplicationManager::InitializeOnLoadBeforeScene();
+        Services->Register<IApplicationManager>(ApplicationManager::Instance());
         Services->Register<IEventDispatcherService>(Make<EventDispatcherService>());
         Services->Register<IEntityManagerService>(
             Make<EntityManagerService>(Make<EntityTemplateProvider>(Definitions)));

@@ -124,6 +124,21 @@ protected:
         ASSERT_TRUE(Await([&] { return View("bld_" + side + "_headquarters_0") != nullptr; })) << Log();
         ReadGuidance();
     }
+    /// The player spends every credit elsewhere, and the client hears of it.
+    void SpendEveryCredit() {
+        const std::string playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+        m_server.Invoke([&] {
+            auto& world = m_server.Game().Live();
+            const auto player = world.FindPlayer(playerId);
+            const auto credits = player->Inventory->GetItemStack("credits");
+            player->Inventory->AddItemForPlayer("credits", -credits->Count, *world.HostOf(playerId));
+            world.Flush();
+        });
+        const auto player = Services().GetProvider<ILocalPlayerService>();
+        ASSERT_TRUE(Await([&] {
+            return Services().GetProvider<IInventoryService>()->GetItemCount(player->InventoryId(), "credits") == 0;
+        })) << Log();
+    }
     /// Taps the widget once the guidance has let go of the screen.
     void TapThrough(std::string_view path) {
         ReadGuidance();
@@ -351,19 +366,7 @@ TEST_F(BaseBuildings, ABuildingFreeToFinishOffersItOverItself) {
 
 TEST_F(BaseBuildings, ADimBuildSaysWhy) {
     EnterBase();
-    // The player spends every credit elsewhere.
-    const std::string playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
-    m_server.Invoke([&] {
-        auto& world = m_server.Game().Live();
-        const auto player = world.FindPlayer(playerId);
-        const auto credits = player->Inventory->GetItemStack("credits");
-        player->Inventory->AddItemForPlayer("credits", -credits->Count, *world.HostOf(playerId));
-        world.Flush();
-    });
-    const auto player = Services().GetProvider<ILocalPlayerService>();
-    ASSERT_TRUE(Await([&] {
-        return Services().GetProvider<IInventoryService>()->GetItemCount(player->InventoryId(), "credits") == 0;
-    })) << Log();
+    SpendEveryCredit();
 
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_8"));
     ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingMenu"); })) << Log();
@@ -387,18 +390,7 @@ TEST_F(BaseBuildings, ADimBuildSaysWhy) {
 // requirement rows mark the credits as short.
 TEST_F(BaseBuildings, ADimUpgradeSaysWhy) {
     EnterBase();
-    const std::string playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
-    m_server.Invoke([&] {
-        auto& world = m_server.Game().Live();
-        const auto player = world.FindPlayer(playerId);
-        const auto credits = player->Inventory->GetItemStack("credits");
-        player->Inventory->AddItemForPlayer("credits", -credits->Count, *world.HostOf(playerId));
-        world.Flush();
-    });
-    const auto player = Services().GetProvider<ILocalPlayerService>();
-    ASSERT_TRUE(Await([&] {
-        return Services().GetProvider<IInventoryService>()->GetItemCount(player->InventoryId(), "credits") == 0;
-    })) << Log();
+    SpendEveryCredit();
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
     ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
     TapThrough("ViewButton/btn_Neutral_pfb");
@@ -813,6 +805,72 @@ TEST_F(BaseBuildings, TheUpgradeMenuNamesWhatTheNextLevelBrings) {
     EXPECT_GT(cost->AsLong(), 0);
     EXPECT_THAT(button->FindChild("Label")->GetComponent<Engine::CanvasText>()->Text().Str(),
                 testing::EndsWith(" " + cost->AsString().Str()));
+}
+
+// The credits plant's bar counts the credits held; its card shows the credits' icon, what the next level adds, and
+// a boost of its production that opens the inventory store on the production boosts of credits.
+TEST_F(BaseBuildings, AProducersCardShowsItsGainAndBoostsItsProduction) {
+    EnterBase();
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_credits_6"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    ReadGuidance();
+    const auto text = [](const std::string& path) {
+        const auto found = Engine::SceneObject::Find(path);
+        return found && found->ActiveInHierarchy() ? found->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string("(hidden)");
+    };
+    // The plant goes on producing, so the count that the bar read may since have grown.
+    const auto player = Services().GetProvider<ILocalPlayerService>();
+    const auto held = [&] {
+        return Services().GetProvider<IInventoryService>()->GetItemCount(player->InventoryId(), "credits");
+    };
+    const auto count = Model<PrimitiveModel>("SelectedBuilding.ResourceCount");
+    ASSERT_TRUE(count) << Log();
+    EXPECT_TRUE(Await([&] { return text("Bar/Header/Production/Held") == count->AsString().Str(); }))
+        << text("Bar/Header/Production/Held") << " credits shown, " << count->AsString() << " counted" << Log();
+    EXPECT_GT(count->AsLong(), 0);
+    EXPECT_LE(count->AsLong(), held());
+
+    TapThrough("ViewButton/btn_Neutral_pfb");
+    ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+    ReadGuidance();
+    ASSERT_TRUE(AwaitWidget("BuildingInfoPanel/Items")) << Log();
+    const auto gain = [] {
+        const auto items = Engine::SceneObject::Find("BuildingInfoPanel/Items");
+        for (const auto& row : items ? items->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            const auto found = row->ActiveInHierarchy() ? row->FindChild("Gain") : nullptr;
+            if (found) return found->GetComponent<Engine::CanvasText>()->Text().Str();
+        }
+        return std::string();
+    };
+    // The card's one row of production.
+    Ref<PrimitiveModel> current, next, increase;
+    const auto items = Model<ListModelCollection>("BuildingUpgrade.Items");
+    for (int i = 0; items && i < items->Count(); ++i) {
+        if (const auto found = items->Item(i)->TryGetModel<PrimitiveModel>("IncreasingProductionRate")) {
+            increase = found;
+            current = items->Item(i)->TryGetModel<PrimitiveModel>("CurrentProductionRate");
+            next = items->Item(i)->TryGetModel<PrimitiveModel>("NextProductionRate");
+        }
+    }
+    ASSERT_TRUE(current && next && increase) << Log();
+    EXPECT_GT(next->AsFloat(), current->AsFloat());
+    EXPECT_FLOAT_EQ(increase->AsFloat(), next->AsFloat() - current->AsFloat());
+    EXPECT_TRUE(Await([&] { return gain() == "+" + increase->AsString().Str(); })) << gain() << Log();
+    EXPECT_TRUE(Await([] {
+        const auto icon = Engine::SceneObject::Find("BuildingInfoPanel/HeaderBar/Icon");
+        const auto image = icon ? icon->GetComponent<Engine::CanvasImage>() : nullptr;
+        return image && image->Enabled() && image->ShownSprite();
+    })) << "the card shows no icon of what the building produces"
+        << Log();
+
+    TapThrough("ProductionBoost/VisibilityContainer/btn_Neutral_pfb");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    const auto store = Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
+    ASSERT_TRUE(store && store->StoreData) << Log();
+    EXPECT_EQ(store->StoreData->Category, "category_base_production");
+    EXPECT_EQ(store->StoreData->Providers, std::vector<String>{"credits_production"});
+    SaveScreenshot("base_production_boost_store");
 }
 
 TEST_F(BaseBuildings, ARushItemFromTheUpgradeTimerFinishesItAndTheStoreClosesItself) {

@@ -1,3 +1,7 @@
+#include <gmock/gmock.h>
+
+#include <cmath>
+
 #include "components/definitions/buildings.h"
 #include "components/messages/fleets.h"
 #include "components/messages/player_base.h"
@@ -12,7 +16,9 @@
 #include "devserver/game/store_orders.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/platform/input.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/model_base.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/proxy_model.h"
@@ -103,9 +109,23 @@ TEST_F(BaseResearch, ThreeShipsOrderedAtTheShipyardJoinTheFleetWhenTheirTraining
     // The first ship of the side is chosen as the screen opens.
     ASSERT_TRUE(AwaitWidget("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton")) << Log();
     EXPECT_EQ(ValueAt("UnitTraining.UnitList[0].Count"), "12");
+    const auto text = [](const std::string& path) {
+        const auto found = Engine::SceneObject::Find(path);
+        return found && found->ActiveInHierarchy() ? found->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string("(hidden)");
+    };
+    // The panel says how many can be ordered; a count is tapped up, or typed.
+    const int trainable = std::stoi(ValueAt("UnitTraining.BuildShips.NumTrainable").Str());
+    EXPECT_GE(trainable, 3);
+    EXPECT_EQ(text("UnitTrainingMenu/Header/Body/Order/OrderBody/Most/Value"), std::to_string(trainable));
     Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Count/PlusButton");
-    Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Count/PlusButton");
-    EXPECT_EQ(ValueAt("UnitTraining.BuildShips.NumToTrain.Current"), "3");
+    EXPECT_EQ(ValueAt("UnitTraining.BuildShips.NumToTrain.Current"), "2");
+    Type("UnitTrainingMenu/Header/Body/Order/OrderBody/Count/Value", "3");
+    Ui().Press(Engine::Key::Return);
+    EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.BuildShips.NumToTrain.Current") == "3"; })) << Log();
+    const std::string owned = text("UnitTrainingMenu/Header/CapacityUse/Used/Value");
+    EXPECT_EQ(owned, ValueAt("UnitTraining.Capacity.Used").Str());
+    EXPECT_EQ(text("UnitTrainingMenu/Header/CapacityUse/Training/Value"), "0");
     Pass(0.5);
     SaveScreenshot("train_units_order");
     Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton");
@@ -114,6 +134,13 @@ TEST_F(BaseResearch, ThreeShipsOrderedAtTheShipyardJoinTheFleetWhenTheirTraining
     EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.ShowBuildShip") == "False"; }));
     ASSERT_TRUE(Await([] { return ValueAt("UnitTraining.BuildQueue[0].IsTraining") == "True"; })) << Log();
     EXPECT_EQ(ValueAt("UnitTraining.BuildQueue[0].Count"), "3");
+    // The queue's row counts the ship in work of the three; the capacity counts the three in training.
+    constexpr const char* busy = "UnitTrainingMenu/Header/Queues/QueueRow(Clone)/Busy/";
+    EXPECT_TRUE(Await([&] { return text(std::string(busy) + "Progress") == "1"; })) << Log();
+    EXPECT_EQ(text(std::string(busy) + "Count"), "3");
+    EXPECT_NE(text(std::string(busy) + "ShipTimer"), text(std::string(busy) + "Timer")) << "the ship ends first";
+    EXPECT_TRUE(Await([&] { return text("UnitTrainingMenu/Header/CapacityUse/Training/Value") != "0"; })) << Log();
+    EXPECT_EQ(text("UnitTrainingMenu/Header/CapacityUse/Used/Value"), owned);
     Pass(0.5);
     SaveScreenshot("train_units_queue");
     // The ship in training stands on the shipyard's pad.
@@ -310,6 +337,19 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     })) << "the instant price shows no currency";
     Pass(1);
     SaveScreenshot("research_details");
+    // The node on a screen of its own says the same, and goes back to the tree.
+    Tap("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/DetailsButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "ResearchNodeDetailsView"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(AwaitWidget("ResearchNodeDetailsMenu/Card/Buttons/BackButton")) << Log();
+    const auto says = [](const char* path) { return UiDriver::Find<Engine::CanvasText>(path)->Text().Str(); };
+    EXPECT_TRUE(Await([&] { return says("ResearchNodeDetailsMenu/Card/NodeTitle") == "Hull plating"; }))
+        << says("ResearchNodeDetailsMenu/Card/NodeTitle") << Log();
+    EXPECT_TRUE(Await([&] { return says("ResearchNodeDetailsMenu/Card/Buffs") == says("DetailsBody/Buffs"); }))
+        << says("ResearchNodeDetailsMenu/Card/Buffs") << Log();
+    Pass(0.5);
+    SaveScreenshot("research_node_details");
+    Tap("ResearchNodeDetailsMenu/Card/Buttons/BackButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "ResearchNodeView"); })) << StateOf("base") << Log();
 
     // The player presses Research: it runs for half a minute of the server's clock, then the level arrives and the
     // rows are those of the next step.
@@ -544,6 +584,36 @@ TEST_F(BaseResearch, AutoFillPreviewAndCraftAtTheTechShopFollowTheServersRules) 
     Pass(0.5);
     SaveScreenshot("craft_table_filled");
 
+    // A slot's picker lists what fits it with what the slot holds chosen; placing it keeps the slot as it was.
+    const auto text = [](const std::string& path) {
+        const auto found = Engine::SceneObject::Find(path);
+        return found && found->ActiveInHierarchy() ? found->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string("(hidden)");
+    };
+    const std::string held = text("MaterialSlots/SlotRow(Clone)/Name");
+    Tap("MaterialSlots/SlotRow(Clone)/PickButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "CraftMaterialPicker"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("TechShopMaterialPicker/Card/Buttons/FillButton")) << Log();
+    EXPECT_TRUE(Await([&] { return text("TechShopMaterialPicker/Card/Pending/Value") == held; }))
+        << text("TechShopMaterialPicker/Card/Pending/Value") << " chosen, the slot holds " << held << Log();
+    const auto available = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<ListModelCollection>(
+        *UIDataKey::CreateDataKey("CraftTable.Selected.Available"));
+    ASSERT_TRUE(available);
+    EXPECT_GT(available->Count(), 1) << "the alloys of each rarity";
+    const auto rows = [] {
+        int shown = 0;
+        const auto list = Engine::SceneObject::Find("TechShopMaterialPicker/Card/Available");
+        for (const auto& row : list ? list->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            shown += row->ActiveInHierarchy() ? 1 : 0;
+        }
+        return shown;
+    };
+    EXPECT_TRUE(Await([&] { return rows() == available->Count(); })) << rows() << Log();
+    SaveScreenshot("craft_material_picker");
+    Tap("TechShopMaterialPicker/Card/Buttons/FillButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "CraftTableView"); })) << Log();
+    EXPECT_TRUE(Await([&] { return text("MaterialSlots/SlotRow(Clone)/Name") == held; })) << Log();
+
     Services().GetProvider<IUIActionRegistry>()->TriggerAction("Craft", {});
     ASSERT_TRUE(Await([] { return IsIn("base", "TechShopCraftSuccess"); })) << Log();
     const auto inventory = [] {
@@ -607,6 +677,29 @@ TEST_F(BaseResearch, ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndThe
     EXPECT_EQ(ValueAt("UnitRepairing.ShowRepairingUnits"), "True");
     const int starfighters = ValueAt("UnitRepairing.Units[0].AmountUnitRepairedTotal") == "10" ? 0 : 1;
     ASSERT_TRUE(AwaitWidget("UnitRepairMenu/Card/CloseButton")) << Log();
+    // The bay's bars show the share of its space that the repairs hold, and each row the hull of its ship in work.
+    const auto fill = [](const char* bar) {
+        const auto found = Engine::SceneObject::Find(fmt::format("UnitRepairMenu/Card/CapacityBars/{}/Fill", bar));
+        return found ? found->GetComponent<Engine::CanvasImage>()->FillAmount() : -1.0f;
+    };
+    const double total = std::stod(ValueAt("UnitRepairing.Capacity.Total").Str());
+    const double repairing = std::stod(ValueAt("UnitRepairing.Capacity.CurrentlyRepairing").Str());
+    ASSERT_GT(total, 0);
+    EXPECT_GT(repairing, 0) << "ten starfighters and two miners";
+    EXPECT_TRUE(Await([&] { return std::abs(fill("Repairing") - repairing / total) < 0.01; }))
+        << fill("Repairing") << " of the bar for " << repairing << " of " << total << Log();
+    const auto inWork = [&] {
+        const auto units = Engine::SceneObject::Find("UnitRepairMenu/Card/Units");
+        std::vector<Ref<Engine::SceneObject>> rows;
+        for (const auto& row : units ? units->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            if (row->ActiveSelf() && row->Name() == "RepairRow(Clone)") rows.push_back(row);
+        }
+        const auto hull = starfighters < int(rows.size()) ? rows[starfighters]->FindChild("InWork/Hull") : nullptr;
+        return hull ? hull->GetComponent<Engine::CanvasText>()->Text().Str() : std::string("(no row)");
+    };
+    const String hull = ValueAt(fmt::format("UnitRepairing.Units[{}].AmountHullRepairedCurrentUnit", starfighters));
+    EXPECT_THAT(hull.Str(), testing::HasSubstr(" / "));
+    EXPECT_TRUE(Await([&] { return inWork() == hull.Str(); })) << inWork() << " shown, " << hull << Log();
     Step(30);
     SaveScreenshot("repair_units_busy");
 

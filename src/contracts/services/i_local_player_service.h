@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/forward.h"
+#include "core/delegate.h"
 #include "foundation/entity/runtime_entity_ref.h"
 
 namespace Brask {
@@ -13,7 +14,10 @@ class RuntimeEntity;
 class ILocalPlayerService : public virtual Object {
 public:
     virtual EntityId LocalPlayerId() const = 0;
+    /// Raises `LocalPlayerIdSet`.
     virtual void SetLocalPlayerId(const EntityId& id) = 0;
+    /// Whoever must know who plays (telemetry, for its player id) hears it here.
+    Event<const EntityId&> LocalPlayerIdSet;
     virtual bool LocalPlayerIsSet() const = 0;
     virtual Ref<RuntimeEntity> LocalPlayerEntity() const = 0;
     virtual bool IsLocalPlayer(const EntityId& playerId) const = 0;

@@ -4,6 +4,7 @@
 #include "components/messages/player_base.h"
 #include "components/runtime/scene_data.h"
 #include "contracts/processors/building_event_types.h"
+#include "contracts/services/i_local_push_notification_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "contracts/world/i_building_slot_manager.h"
 #include "core/numbers.h"
@@ -13,7 +14,6 @@
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/event_dispatcher.h"
 #include "foundation/service_context.h"
-#include "services/account/i_local_push_notification_service.h"
 #include "services/account/local_push_notification_utils.h"
 
 namespace Brask {

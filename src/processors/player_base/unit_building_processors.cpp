@@ -5,13 +5,13 @@
 #include "components/definitions/ui_display_data_extension.h"
 #include "components/messages/player_base.h"
 #include "components/messages/unit_stacks.h"
+#include "contracts/services/i_local_push_notification_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "core/numbers.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
-#include "services/account/i_local_push_notification_service.h"
 #include "services/account/local_push_notification_utils.h"
 
 namespace Brask {

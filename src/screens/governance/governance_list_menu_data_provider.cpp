@@ -113,10 +113,8 @@ void GovernanceListMenuDataProvider::Initialize(IServiceContext& services) {
         }
     }
     OnSortingModeChanged(m_sortingModes, m_sortingModes->SelectedIndex());
-    if (const auto application = IApplicationManager::Instance()) {
-        m_subscriptions.Add(
-            application->OnUpdate.Subscribe(Action(Bind(this, &GovernanceListMenuDataProvider::OnUpdate))));
-    }
+    m_subscriptions.Add(services.GetProvider<IApplicationManager>()->OnUpdate.Subscribe(
+        Action(Bind(this, &GovernanceListMenuDataProvider::OnUpdate))));
 }
 
 void GovernanceListMenuDataProvider::OnDispose() {

@@ -50,10 +50,8 @@ void Navigate(IServiceContext& services, const char* transition) {
 }
 
 /// Runs `step` once a frame while `subscriptions` hold it.
-void EachFrame(Subscriptions& subscriptions, Action step) {
-    if (const auto application = IApplicationManager::Instance()) {
-        subscriptions.Add(application->OnUpdate.Subscribe(std::move(step)));
-    }
+void EachFrame(IServiceContext& services, Subscriptions& subscriptions, Action step) {
+    subscriptions.Add(services.GetProvider<IApplicationManager>()->OnUpdate.Subscribe(std::move(step)));
 }
 
 }  // namespace
@@ -210,7 +208,7 @@ void PendingOffersDataProvider::Initialize(IServiceContext& services) {
             m_cards->Add(Make<PendingOfferModel>("", offer, services));
         }
     }
-    EachFrame(m_subscriptions, Action(Bind(this, &PendingOffersDataProvider::OnUpdate)));
+    EachFrame(services, m_subscriptions, Action(Bind(this, &PendingOffersDataProvider::OnUpdate)));
 }
 
 void PendingOffersDataProvider::OnUpdate() {
@@ -233,7 +231,7 @@ void PendingOfferAcceptDataProvider::Initialize(IServiceContext& services) {
     m_pendingOfferData = services.GetProvider<IGovernanceMenuInfoService>()->SelectedPendingGovernorship;
     if (!m_pendingOfferData) throw Error("The governorship offer popup opened without a chosen offer");
     m_pendingOfferModel = AddModel(Make<PendingOfferModel>("AcceptGovernanceOffer", m_pendingOfferData, services));
-    EachFrame(m_subscriptions, Action(Bind(this, &PendingOfferAcceptDataProvider::OnUpdate)));
+    EachFrame(services, m_subscriptions, Action(Bind(this, &PendingOfferAcceptDataProvider::OnUpdate)));
 }
 
 void PendingOfferAcceptDataProvider::OnUpdate() {

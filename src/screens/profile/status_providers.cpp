@@ -179,7 +179,8 @@ void TipListDataProvider::Initialize(IServiceContext& services) {
     if (m_tips.empty() || tipList->TipRefreshRate <= 0) return;
     m_period = tipList->TipRefreshRate / 1000.0;
     m_nextTipAt = Clock::Monotonic() + m_period;
-    m_subscriptions.Add(IApplicationManager::Instance()->OnUpdate, Bind(this, &TipListDataProvider::OnTipTimeElapsed));
+    m_subscriptions.Add(services.GetProvider<IApplicationManager>()->OnUpdate,
+                        Bind(this, &TipListDataProvider::OnTipTimeElapsed));
 }
 
 void TipListDataProvider::OnTipTimeElapsed() {

@@ -37,9 +37,9 @@ Ref<TasksProcessor> GuideElement::TaskProcessor() {
 }
 
 void GuideElement::OnWake() {
-    if (!Shared().Processor.Lock()) {
-        const auto services = BraskBinderUtils::FetchServices(GetSceneObject());
-        if (services) Shared().Processor = services->EntityManager()->GetProcessor<TasksProcessor>();
+    const auto services = BraskBinderUtils::FetchServices(GetSceneObject());
+    if (!Shared().Processor.Lock() && services) {
+        Shared().Processor = services->EntityManager()->GetProcessor<TasksProcessor>();
     }
     const auto processor = Shared().Processor.Lock();
     if (!processor) return;
@@ -47,8 +47,10 @@ void GuideElement::OnWake() {
     processor->AddGuideElement(WeakRef<IGuideElement>(this));
     if (!processor->HasGuideElement(GuideName)) return;
     // In the late phase of this frame, once the widgets that it locks have woken too.
-    if (const auto application = IApplicationManager::Instance()) {
-        m_removeLateShow = application->OnLateUpdate.Subscribe(Bind(this, &GuideElement::ShowGuideLate));
+    // Outside a scene of the game's there is no frame loop to wait for.
+    if (services) {
+        m_removeLateShow = services->GetProvider<IApplicationManager>()->OnLateUpdate.Subscribe(
+            Bind(this, &GuideElement::ShowGuideLate));
     } else {
         ShowGuide();
     }

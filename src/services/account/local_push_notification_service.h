@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/account/i_local_push_notification_service.h"
+#include "contracts/services/i_local_push_notification_service.h"
 #include "services/account/local_pn_platform.h"
 
 namespace Brask {

@@ -1,9 +1,9 @@
 #include "services/account/local_push_notification_utils.h"
 
+#include "contracts/services/i_local_push_notification_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "core/containers.h"
 #include "core/format.h"
-#include "services/account/i_local_push_notification_service.h"
 
 namespace Brask {
 

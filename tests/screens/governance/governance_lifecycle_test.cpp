@@ -28,7 +28,6 @@ public:
 using OfferScreensLifecycle = GovernanceScreens;
 
 TEST_F(OfferScreensLifecycle, TheOfferAndAssignmentScreensLetGoOfWhatTheyHeldAndLateAnswersFindThemClosed) {
-    if (!ApplicationManager::Instance()) ApplicationManager::InitializeOnLoadBeforeScene();
     const auto requests = Make<LateGovernance>();
     m_services->Register<IGovernanceRequests, IGovernorshipRequestsService>(requests);
     const auto popups = Make<RecordingPopups>();

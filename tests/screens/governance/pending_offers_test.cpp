@@ -1,6 +1,5 @@
 #include "screens/governance/pending_offer_data_providers.h"
 
-#include "app/application_manager.h"
 #include "contracts/ui/i_ui_popup_service.h"
 #include "screens/governance/governance_fixture.h"
 #include "server_api/requests/i_governorship_requests_service.h"
@@ -42,7 +41,6 @@ public:
 class PendingOffers : public GovernanceScreens {
 protected:
     PendingOffers() {
-        if (!ApplicationManager::Instance()) ApplicationManager::InitializeOnLoadBeforeScene();
         m_services->Register<IGovernorshipRequestsService>(m_requests);
         m_services->Register<IUIPopupService>(m_popups);
         AddSector("sec_a", "sec_aurelon", "Dominion");

@@ -178,6 +178,7 @@ class FrontDoorProviders : public EngineFixture {
 protected:
     FrontDoorProviders() {
         if (!ApplicationManager::Instance()) ApplicationManager::InitializeOnLoadBeforeScene();
+        m_services->Register<IApplicationManager>(ApplicationManager::Instance());
         m_services->Register<IUIActionRegistry>(m_actions);
         m_services->Register<ITransitionCoordinatorService>(m_transitions);
         m_services->Register<IUIPopupService>(m_popups);

@@ -44,6 +44,7 @@ class StatusProviders : public EngineFixture {
 protected:
     StatusProviders() {
         ApplicationManager::InitializeOnLoadBeforeScene();
+        m_services->Register<IApplicationManager>(ApplicationManager::Instance());
         NetworkController::Instance() = m_network = Make<NetworkController>();
         TesselUtil::SetInstance(Make<EditorTesselWrapper>());
     }

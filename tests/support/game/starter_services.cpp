@@ -1,5 +1,6 @@
 #include "support/game/starter_services.h"
 
+#include "app/application_manager.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
 #include "definitions/faction_config_provider_service.h"
@@ -10,9 +11,12 @@
 
 namespace Brask {
 
-Ref<BraskLocalizationManager> RegisterStarterServices(ServiceContext& services, const Ref<DefinitionDatabase>& database) {
+Ref<BraskLocalizationManager> RegisterStarterServices(ServiceContext& services,
+                                                      const Ref<DefinitionDatabase>& database) {
     static const Bytes package = PackStarterDefinitions();
     LoadPackage(*database, package);
+    if (!ApplicationManager::Instance()) ApplicationManager::InitializeOnLoadBeforeScene();
+    services.Register<IApplicationManager>(ApplicationManager::Instance());
     services.Register<IDefinitionDatabase>(database);
     services.Register<IDefinitionDatabaseService>(Make<DefinitionDatabaseService>(database));
     services.Register<IEntityManagerService>(Make<EntityManagerService>(Make<EntityTemplateProvider>(database)));

@@ -8,6 +8,7 @@
 #include "contracts/first_session/i_ftue_service.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
 #include "contracts/navigation/i_navigation_service.h"
+#include "contracts/services/i_local_push_notification_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
 #include "core/engine_log.h"
@@ -23,7 +24,6 @@
 #include "screens/base/buildings/requirement_model.h"
 #include "screens/base/buildings/store_links.h"
 #include "server_api/requests/i_building_request_service.h"
-#include "services/account/i_local_push_notification_service.h"
 #include "services/game/preferences/i_user_preference_service.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/world/entity_selection_service.h"
@@ -56,8 +56,8 @@ void BuildingUpgradeDataProvider::Initialize(IServiceContext& services) {
     // The orders that this card sends, and the server's refusals of them, which come back as error frames.
     if (const auto errors = services.TryGetServiceProvider<IErrorHandlerService>())
         m_subscriptions.Add(errors->OrderRefused, Bind(this, &BuildingUpgradeDataProvider::OnOrderRefused));
-    if (const auto application = IApplicationManager::Instance())
-        m_subscriptions.Add(application->OnUpdate, Brask::Bind(this, &BuildingUpgradeDataProvider::FollowConstruction));
+    m_subscriptions.Add(services.GetProvider<IApplicationManager>()->OnUpdate,
+                        Brask::Bind(this, &BuildingUpgradeDataProvider::FollowConstruction));
     m_selectionService = services.GetProvider<IEntitySelectionService>();
     m_selectedEntity = m_selectionService->SelectedEntity();
     m_baseUtilityService = services.GetProvider<IPlayerBaseUtilityService>();

@@ -17,8 +17,8 @@ void GeneralTimersDataProvider::Initialize(IServiceContext& services) {
     SortTimersList();
     UpdateIdleQueueCount();
     m_timerListIsDirty = false;
-    if (const auto application = IApplicationManager::Instance())
-        m_subscriptions.Add(application->OnLateUpdate, Brask::Bind(this, &GeneralTimersDataProvider::OnLateUpdate));
+    m_subscriptions.Add(services.GetProvider<IApplicationManager>()->OnLateUpdate,
+                        Brask::Bind(this, &GeneralTimersDataProvider::OnLateUpdate));
 }
 
 void GeneralTimersDataProvider::CreateTimerSources() {

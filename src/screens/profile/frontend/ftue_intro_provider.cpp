@@ -43,8 +43,8 @@ void FTUEIntroDataProvider::Initialize(IServiceContext& services) {
     m_delay = 0;
     const auto settings = services.GetProvider<ISharedConstantsService>()->FTUESettings();
     m_steps = settings ? settings->IntroFlow : std::vector<Ref<FTUEIntroStepData>>{};
-    m_subscriptions.Add(
-        IApplicationManager::Instance()->OnUpdate.Subscribe(Action(Bind(this, &FTUEIntroDataProvider::OnUpdate))));
+    m_subscriptions.Add(services.GetProvider<IApplicationManager>()->OnUpdate.Subscribe(
+        Action(Bind(this, &FTUEIntroDataProvider::OnUpdate))));
     PlayNextStep();
 }
 

@@ -137,8 +137,7 @@ void ChatDataProvider::Initialize(IServiceContext& services) {
     }
     m_friendService = services.TryGetServiceProvider<IFriendService>();
     if (m_friendService) m_friendService->RegisterFriendServiceListener(this);
-    if (const auto application = IApplicationManager::Instance())
-        m_subscriptions.Add(application->OnQuit, Bind(this, &ChatDataProvider::CleanUp));
+    m_subscriptions.Add(services.GetProvider<IApplicationManager>()->OnQuit, Bind(this, &ChatDataProvider::CleanUp));
     if (const auto players = services.EntityManager()->GetProcessor<PlayerChangeProcessor>())
         m_subscriptions.Add(players->OnPlayerChanged, Bind(this, &ChatDataProvider::OnPlayerChanged));
 }

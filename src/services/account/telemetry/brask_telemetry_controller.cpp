@@ -1,5 +1,6 @@
 #include "services/account/telemetry/brask_telemetry_controller.h"
 
+#include "contracts/services/i_local_player_service.h"
 #include "contracts/services/telemetry_types.h"
 #include "core/engine_log.h"
 #include "core/global.h"
@@ -70,6 +71,14 @@ void BraskTelemetryController::Initialize() {
 
 void BraskTelemetryController::SetServices(IServiceContext& services) {
     if (m_norlandSender) m_norlandSender->HTTPRequestService = services.TryGetServiceProvider<IHTTPRequestService>();
+    m_localPlayer.Clear();
+    if (const auto player = services.TryGetServiceProvider<ILocalPlayerService>()) {
+        m_localPlayer.Add(player->LocalPlayerIdSet, Bind(this, &BraskTelemetryController::OnLocalPlayerIdSet));
+    }
+}
+
+void BraskTelemetryController::OnLocalPlayerIdSet(const EntityId& id) {
+    SetGamePlayerID(id.ToString());
 }
 
 void BraskTelemetryController::LogEvent(const String& eventName, const Ref<TallyEvent>& event) {

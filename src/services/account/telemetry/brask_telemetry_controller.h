@@ -4,6 +4,7 @@
 
 namespace Brask {
 
+class EntityId;
 class IServiceContext;
 class NorlandForwardingTelemetryService;
 class NorlandSessionSender;
@@ -19,6 +20,7 @@ public:
     ~BraskTelemetryController() override;
 
     void Initialize();
+    /// Also follows the local player, whose id every event carries.
     void SetServices(IServiceContext& services);
 
     /// Null before `Initialize`.
@@ -49,6 +51,7 @@ private:
     class BraskTesselTracker;
 
     void OnClientConfigUpdated();
+    void OnLocalPlayerIdSet(const EntityId& id);
     void OnSdkEvent(const Json& eventData);
 
     StringMap m_customParameterMap;
@@ -58,6 +61,7 @@ private:
     Ref<NorlandSessionSender> m_norlandSender;
     Ref<SessionLogger> m_norlandQueue;
     String m_globalContext;
+    Subscriptions m_localPlayer;
 };
 
 }  // namespace Brask

@@ -14,7 +14,6 @@
 #include "foundation/entity/runtime_entity_ref.h"
 #include "foundation/logging/game_state_logger.h"
 #include "foundation/service_context.h"
-#include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/game/settings/shared_constants_service.h"
 
 namespace Brask {
@@ -66,8 +65,8 @@ Ref<PlayerSummaryContentsData> LocalPlayerService::Summary() const {
 
 void LocalPlayerService::SetLocalPlayerId(const EntityId& id) {
     m_localPlayerId = id;
-    BraskTelemetryController::Instance().SetGamePlayerID(id.ToString());
     GameStateLogger::SetKeyValue("player_id", id.ToString());
+    LocalPlayerIdSet.Raise(id);
 }
 
 String LocalPlayerService::PlayerName() const {

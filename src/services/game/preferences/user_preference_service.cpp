@@ -1,10 +1,10 @@
 #include "services/game/preferences/user_preference_service.h"
 
 #include "components/messages/players.h"
+#include "contracts/services/i_local_push_notification_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "foundation/service_context.h"
 #include "server_api/endpoints/player_endpoint.h"
-#include "services/account/i_local_push_notification_service.h"
 
 namespace Brask {
 

@@ -3,11 +3,10 @@
 #include "core/clock.h"
 #include "core/date_time.h"
 #include "core/object.h"
-#include "server_api/endpoints/operation.h"
 
 namespace Brask {
 
-/// A notification that the device shows later by itself.
+/// A notification that the device shows by itself, later.
 struct LocalPushNotification {
     String Body;
     int64_t ScheduleInSeconds = 0;

@@ -1,4 +1,4 @@
-#include "services/account/app_rating_service.h"
+#include "services/commerce/app_rating_service.h"
 
 #include <nlohmann/json.hpp>
 
