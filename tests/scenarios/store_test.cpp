@@ -156,6 +156,8 @@ TEST_F(StoreScenario, ARowShowsItsOwnIconWithItsName) {
     OpenStore();
     SelectCategory("category_time");
     Step(30);
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("InventoryMenu/Header/CategoryName")->Text(), "Speed-ups")
+        << "the list is named by its tab";
     Tap("InventoryMenu/Header/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
     Step(30);
