@@ -126,8 +126,8 @@ ALLOWED = {
     "key:IsDebugEnabled": "always false; the account picker's tools open from their own toggle",
     "key:CapitalPlanetDisplayData": "no screen shows a faction's capital planet: the galaxy map shows the planets "
                                     "themselves",
-    "key:CoalitionAndPlayerNameOnly": "the screens name a player with the alliance's tag, or with the coalition's and "
-                                      "the alliance's; none with the coalition's alone",
+    "key:CoalitionAndPlayerNameOnly": "the profile names a player with the alliance's tag (\"AllianceAndPlayerName\"), "
+                                      "and the coalition on a line of its own (\"CoalitionDisplayName\")",
     "key:ExpiresAt": "an expiring stack shows the time left (\"ExpiresIn\"), not the hour it ends",
     "key:ExpiresAtAsNumber": "an expiring stack shows the time left as text (\"ExpiresIn\"); no row runs a countdown "
                              "of it",
@@ -137,8 +137,6 @@ ALLOWED = {
                           "show",
     "key:ExpirySeconds": "an offer's end shows as its running countdown (\"TimeLeft\"), of which these seconds are the "
                          "start",
-    "key:HasQuantity": "a reward row shows its quantity beside the name whatever it is; no row shows it only for packs",
-    "key:ShowMore": "the reward lists show every reward (\"List\"), so none offers more",
     "key:IsAtMaxAllianceApplications": "the alliance screens decide whether the player may apply (\"CanApply\"), which "
                                        "they show",
     "key:IsConsumable": "the store's rows show consumables and materials alike, by name, count and price",
