@@ -124,8 +124,6 @@ ALLOWED = {
                      "nothing",
     "key:AnonPlayAllowed": "always false; the splash screen offers play on the device by its own button",
     "key:IsDebugEnabled": "always false; the account picker's tools open from their own toggle",
-    "key:CapitalPlanetDisplayData": "no screen shows a faction's capital planet: the galaxy map shows the planets "
-                                    "themselves",
     "key:CoalitionAndPlayerNameOnly": "the profile names a player with the alliance's tag (\"AllianceAndPlayerName\"), "
                                       "and the coalition on a line of its own (\"CoalitionDisplayName\")",
     "key:ExpiresAt": "an expiring stack shows the time left (\"ExpiresIn\"), not the hour it ends",
@@ -151,7 +149,7 @@ ALLOWED = {
                               "own captions (\"ShowCommander\", \"ShowFleet\" and the others)",
     "key:SelectedOperation": "the name of the operation's card, which the store's header reaches as \"SelectedEntity\"",
     "key:StyleSet": "the screens take their look from their own templates, not from a definition's style set",
-    "key:ToastAvatars": "the toasts show the portrait of the player or commander that they are about",
+    "key:ToastAvatars": "the toasts show their title and message, and no adviser's portrait",
     "key:SoftMaxRatio": "no slider marks its soft limits on its track: the soft-bounded slider springs back to them",
     "key:SoftMinRatio": "no slider marks its soft limits on its track: the soft-bounded slider springs back to them",
     **{f"key:ChatTitle{kind}": "reached through a chat message's \"DisplayTitle\", which takes the title of its room's "
