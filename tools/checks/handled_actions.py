@@ -135,13 +135,14 @@ ALLOWED = {
                           "show",
     "key:ExpirySeconds": "an offer's end shows as its running countdown (\"TimeLeft\"), of which these seconds are the "
                          "start",
-    "key:IsAtMaxAllianceApplications": "the alliance screens decide whether the player may apply (\"CanApply\"), which "
-                                       "they show",
+    "key:IsAtMaxAllianceApplications": "whether the player may apply is the alliance's own flag (\"CanApply\"), which "
+                                       "takes this count into account",
     "key:IsConsumable": "the store's rows show consumables and materials alike, by name, count and price",
     "key:IsLocal": "a store category's tab looks the same whether its items come from the client or the server",
     "key:IsUnderage": "the flag is for the check of a leadership hand-over; no screen shows a player's age",
-    "key:LeaderAppointedWord": "the faction's titles show through the leaders' screens' own texts",
-    "key:SectorGovernorTitle": "a sector governor is shown by the governance screens' own titles",
+    "key:LeaderAppointedWord": "the leadership screens word an appointment in texts of their own",
+    "key:SectorGovernorTitle": "the governance screens show the sides' governor titles from their own provider "
+                               "(\"PlayerFactionSectorGovernorTitle\")",
     "key:NeutralFaction": "always the empty faction, which no screen shows",
     "key:ScoreEntries": "its entries are named by category and carry only a score; the profile shows the total "
                         "(\"TotalPower\"), and no screen lists the categories",
@@ -150,8 +151,10 @@ ALLOWED = {
     "key:SelectedOperation": "the name of the operation's card, which the store's header reaches as \"SelectedEntity\"",
     "key:StyleSet": "the screens take their look from their own templates, not from a definition's style set",
     "key:ToastAvatars": "the toasts show their title and message, and no adviser's portrait",
-    "key:SoftMaxRatio": "no slider marks its soft limits on its track: the soft-bounded slider springs back to them",
-    "key:SoftMinRatio": "no slider marks its soft limits on its track: the soft-bounded slider springs back to them",
+    "key:SoftMaxRatio": "no slider marks its soft limits on its track: the gift's soft-bounded slider springs back to "
+                        "them",
+    "key:SoftMinRatio": "no slider marks its soft limits on its track: the gift's soft-bounded slider springs back to "
+                        "them",
     **{f"key:ChatTitle{kind}": "reached through a chat message's \"DisplayTitle\", which takes the title of its room's "
                                 "kind" for kind in ("Alliance", "Coalition", "Custom", "Faction")},
 }
