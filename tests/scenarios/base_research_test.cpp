@@ -166,8 +166,15 @@ TEST_F(BaseResearch, ThreeShipsOrderedAtTheShipyardJoinTheFleetWhenTheirTraining
 
 TEST_F(BaseResearch, ShipsScrappedAtTheHangarLeaveTheInventoryAndTheRepairBayShowsItsRepairs) {
     EnterBase();
-    Navigate("enter_destroy_units");
-    ASSERT_TRUE(Await([] { return IsIn("base", "DestroyUnitsMenu"); })) << Log();
+    // The hangar's scrap button goes to the scrapyard's own scene, and its close button back to the base.
+    const auto hangars = Services().GetProvider<IPlayerBaseUtilityService>()->GetBuildingsByType(BuildingType::Hangar);
+    ASSERT_FALSE(hangars.empty());
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(hangars.front());
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    constexpr const char* Scrap = "BuildingSelectMenu/Bar/Buttons/DestroyButton/btn_SelectBuildingCircle_Secondary_pfb";
+    ASSERT_TRUE(AwaitWidget(Scrap)) << Log();
+    Tap(Scrap);
+    ASSERT_TRUE(Await([] { return IsIn("base", "DestroyUnitsMenu"); })) << StateOf("base").Str() << Log();
     ASSERT_TRUE(Await([] { return ValueAt("UnitDestroy.UnitList[0].Count") == "12"; })) << Log();
     TapAction("UnitDestroy.UnitList[0]", "Select");
     ASSERT_TRUE(
@@ -182,8 +189,8 @@ TEST_F(BaseResearch, ShipsScrappedAtTheHangarLeaveTheInventoryAndTheRepairBaySho
     EXPECT_TRUE(Await([] { return ValueAt("UnitDestroy.UnitList[0].Count") == "10"; })) << Log();
     EXPECT_TRUE(Await([] { return ValueAt("UnitDestroy.ShowUnitDestroying") == "False"; })) << Log();
 
-    Navigate("back");
-    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    Tap("UnitDestroyMenu/Header/btn_Close");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << Log();
     Navigate("enter_repair_units");
     ASSERT_TRUE(Await([] { return IsIn("base", "RepairUnits"); })) << Log();
     EXPECT_TRUE(Await([] { return ValueAt("UnitRepairing.ShowRepairingUnits") == "False"; })) << Log();

@@ -55,6 +55,11 @@ protected:
         EXPECT_TRUE(Await([&] { return player->PlayerName() == name; })) << player->PlayerName();
     }
     static String Text(std::string_view path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); }
+    /// Shown, whether or not it takes touches.
+    static bool Shown(std::string_view path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    }
 
     static constexpr const char* NameField = "PlayerNameSelectMenu/Card/Name/InputField";
     static constexpr const char* Confirm = "PlayerNameSelectMenu/Card/Steps/NextButtonContainer";
@@ -139,7 +144,9 @@ TEST_F(FrontDoor, TheAgeIsTypedAsWellAsStepped) {
     ASSERT_TRUE(AwaitWidget(Years)) << Log();
     EXPECT_TRUE(Await([&] { return UiDriver::Find<Engine::InputField>(Years)->Text() == "1"; }))
         << "it starts at one: " << UiDriver::Find<Engine::InputField>(Years)->Text();
+    EXPECT_TRUE(Shown("CoppaInput/Hint")) << "it says how to set the age until the age is touched";
     TypeAndEnter(Years, "250");
+    EXPECT_TRUE(Await([] { return !Shown("CoppaInput/Hint"); })) << "and no longer once it is";
     EXPECT_TRUE(Await([&] { return UiDriver::Find<Engine::InputField>(Years)->Text() == "99"; }))
         << "kept within its bounds: " << UiDriver::Find<Engine::InputField>(Years)->Text();
     TypeAndEnter(Years, "25");
@@ -247,7 +254,9 @@ TEST_F(FrontDoor, SignInByEmailRefusesAWrongCode) {
     ASSERT_TRUE(AwaitWidget(CodeField)) << Log();
     Step(60);
     EXPECT_FALSE(UiDriver::Find<Engine::Button>(Submit)->Interactable()) << "the privacy policy comes first";
+    EXPECT_TRUE(Shown("LoginKivoVerificationMenu/Card/CodeMissing")) << "it asks for the code until one is typed";
     TypeAndEnter(CodeField, "000000" + AwaitCodeSentTo("ada@example.com"));
+    EXPECT_TRUE(Await([] { return !Shown("LoginKivoVerificationMenu/Card/CodeMissing"); }));
     Tap("LoginKivoVerificationMenu/Card/Privacy");
     Tap(Submit);
     ASSERT_TRUE(AwaitWidget(BoxOk)) << Log();
@@ -448,6 +457,48 @@ TEST_F(FrontDoor, TheCodeGoesToAnotherAddressTypedOnTheCodeScreen) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The server's configuration speaks at the door: a side it closes is not offered, and its word to all players stands on
+// the splash screen with the address that tells more.
+TEST_F(FrontDoor, TheServersWordAndAClosedSideShowAtTheDoor) {
+    m_server.Invoke([&] {
+        auto& config = m_server.Game().ClientConfig;
+        config["MessageLogin"] = "The galaxy restarts at noon.";
+        config["UrlLoginMoreInfo"] = "https://example.com/news";
+        config["DisableDominion"] = true;
+    });
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    constexpr const char* Factions = "PlayerFactionSelectMenu/Card/Factions";
+    ASSERT_TRUE(AwaitWidget(std::string(Factions) + "/Insurgency/CommonwealthButton")) << Log();
+    EXPECT_TRUE(Await([&] { return !Shown(std::string(Factions) + "/Dominion/DominionButton"); }));
+    EXPECT_TRUE(Shown(std::string(Factions) + "/Dominion/DominionClosed"));
+    EXPECT_FALSE(Shown(std::string(Factions) + "/Insurgency/CommonwealthClosed"));
+    CreateProfile("CommonwealthButton", "Corvid");
+    ExpectInGameAs("Corvid");
+
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("quit_game");
+    ASSERT_TRUE(AwaitWidget("LoginSelectTypeMenu/Card/AnonymousButton")) << Log();
+    EXPECT_TRUE(Await([&] { return Text("LoginSelectTypeMenu/Card/LoginMessage") == "The galaxy restarts at noon."; }))
+        << Text("LoginSelectTypeMenu/Card/LoginMessage");
+    EXPECT_EQ(Text("LoginSelectTypeMenu/Card/LoginMessageLink"), "https://example.com/news");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The sign-in from the game's menus lets the player go on without an account.
+TEST_F(FrontDoor, TheGamesSignInGoesOnWithoutAnAccount) {
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    CreateProfile("DominionButton", "Kestrel");
+    ExpectInGameAs("Kestrel");
+    Tap("Hud/Menus/MoreButton");
+    Tap("MoreMenu/Buttons Container/Accounts/Account/SignInButton");
+    ASSERT_TRUE(AwaitWidget("LoginAuthenticationMenu/Card/Buttons/AnonymousButton")) << Log();
+    Tap("LoginAuthenticationMenu/Card/Buttons/AnonymousButton");
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    EXPECT_FALSE(Services().GetProvider<IAuthService>()->IsLoggedIntoHubline());
+    EXPECT_TRUE(IsIn("base", "DefaultBase"));
+}
+
 // Drawn with the real renderer, so that the splash screen and the account picker are seen to draw.
 TEST_F(FrontDoor, LogoutAndBack) {
     Start(Engine::DisplayMode::Offscreen);
@@ -478,6 +529,17 @@ TEST_F(FrontDoor, LogoutAndBack) {
         ASSERT_EQ(rows.size(), 1u) << "one account on this device";
         const String row = "LoginMenu/Card/Accounts/" + rows[0]->Name();
         EXPECT_EQ(Text(row + "/Name"), "Corvid");
+        if (session == 0) {
+            // The account as the device keeps it, without its key or tokens.
+            Tap(row + "/DetailsButton");
+            ASSERT_TRUE(AwaitWidget(PopupButton)) << Log();
+            const std::string details = Text("GenericMessageBox(Clone)/Message").Str();
+            EXPECT_THAT(details, testing::HasSubstr("\"Username\": \"Corvid\""));
+            EXPECT_THAT(details, testing::HasSubstr("\"Faction\": \"Insurgency\""));
+            EXPECT_THAT(details, testing::Not(testing::HasSubstr("Token")));
+            Tap(PopupButton);
+            EXPECT_TRUE(Await([] { return !Shown(PopupButton); }));
+        }
         Tap(row + "/PlayButton");
         ExpectInGameAs("Corvid");
         EXPECT_EQ(census(), first);

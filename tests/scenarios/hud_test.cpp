@@ -11,6 +11,7 @@
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/platform/screen.h"
+#include "network/http/user_agent_service.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/primitive_models.h"
@@ -46,6 +47,11 @@ protected:
         Type("Name/InputField", "Kestrel");
         Tap("NextButtonContainer");
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
+    }
+    /// Shown, whether or not it takes touches.
+    static bool Shown(std::string_view path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
     }
     static bool IsValid(std::string_view action) {
         return Services().GetProvider<IUIActionRegistry>()->GetActionContext(action)->Context() ==
@@ -223,6 +229,17 @@ TEST_F(HudScenario, AnotherPlayersProfileShowsThatPlayerAsTheServerKnowsThemAndN
         << shown("PlayerProfile.Name") << Log();
     EXPECT_EQ(shown("PlayerProfile.IsPlayer"), "False");
     EXPECT_EQ(shown("PlayerProfile.CanEditProfile"), "False");
+    // The other side's commander, with the headquarters that the server's summary of them gives.
+    const auto text = [](std::string_view path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); };
+    EXPECT_TRUE(Await([] {
+        return Shown("PlayerProfileMenu/Card/Titles/Insurgency") && !Shown("PlayerProfileMenu/Card/Titles/Dominion");
+    })) << "once the summary is in";
+    EXPECT_TRUE(Shown("PlayerProfileMenu/Card/Titles/OtherPlayer"));
+    EXPECT_TRUE(Await([] { return !Shown("PlayerProfileMenu/Card/Titles/OtherPlayer/AllianceMate"); }))
+        << "no alliance shared";
+    ASSERT_TRUE(Shown("PlayerProfileMenu/Card/Facts/Headquarters"));
+    EXPECT_TRUE(Await([&] { return text("PlayerProfileMenu/Card/Facts/Headquarters/Value") == "1"; }))
+        << "a starting base: " << text("PlayerProfileMenu/Card/Facts/Headquarters/Value");
     Step(30);
     SaveScreenshot("profile_remote");
     navigation->HandleNavigationRequest(String("global_menu_close"));
@@ -363,6 +380,18 @@ TEST_F(HudScenario, TheOwnProfileLeadsToTheNameAndPortraitChangesAndToFactionLea
                AwaitWidget("PlayerProfileMenu/Card/ChangeButtons/ChangeNameButton");
     };
     ASSERT_TRUE(openProfile()) << Log();
+    const auto text = [](std::string_view path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); };
+    // The player as the galaxy sees them: no alliance tag yet, and their side.
+    EXPECT_TRUE(Await([&] { return Shown("PlayerProfileMenu/Card/Titles/Dominion"); }));
+    EXPECT_FALSE(Shown("PlayerProfileMenu/Card/TaggedName")) << "no alliance, so no tag";
+    EXPECT_EQ(text("PlayerProfileMenu/Card/Titles/Dominion"), "The Dominion");
+    EXPECT_FALSE(Shown("PlayerProfileMenu/Card/Titles/Insurgency"));
+    EXPECT_FALSE(Shown("PlayerProfileMenu/Card/Titles/OtherPlayer")) << "the own profile is no one else's";
+    EXPECT_FALSE(Shown("PlayerProfileMenu/Card/Titles/FactionLeader"));
+    EXPECT_FALSE(Shown("PlayerProfileMenu/Card/Facts/Deployment")) << "not deployed away from home";
+    EXPECT_TRUE(Shown("PlayerProfileMenu/Card/ChangeButtons/ChangeNameButton")) << "the store offers the name change";
+    Step(30);
+    SaveScreenshot("own_profile");
     Tap("PlayerProfileMenu/Card/ChangeButtons/ChangeNameButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Name Change"); })) << StateOf("global").Str() << Log();
     ASSERT_TRUE(AwaitWidget("NameChangeMenu/Card/TitleBar/ConfirmButton"));
@@ -394,6 +423,28 @@ TEST_F(HudScenario, TheOwnProfileLeadsToTheNameAndPortraitChangesAndToFactionLea
     Tap("FactionLeadershipMenu/Card/TitleBar/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(HudScenario, TheAboutPageShowsTheDeviceAndTheConnectionAsTheServerHearsOfThem) {
+    EnterTheGame(Engine::DisplayMode::Offscreen);
+    OpenMoreMenu();
+    Tap("MoreMenu/Buttons Container/Links/AboutMenu");
+    ASSERT_TRUE(Await([] { return IsIn("global", "About"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(Await([] { return Shown("AboutMenu/Card/Columns/Device/Cores/Value"); })) << Log();
+    const auto text = [](std::string_view path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); };
+    const auto& agent = Services().GetProvider<IUserAgentService>()->UserAgent();
+    EXPECT_TRUE(Await([&] { return text("AboutMenu/Card/Columns/Device/Cores/Value") == std::to_string(agent.NumCores); }))
+        << text("AboutMenu/Card/Columns/Device/Cores/Value");
+    EXPECT_EQ(text("AboutMenu/Card/Columns/Device/ClientVersion/Value"), agent.ClientVersion);
+    EXPECT_EQ(text("AboutMenu/Card/Columns/Device/ScreenWidth/Value"), std::to_string(agent.ScreenWidth));
+    EXPECT_EQ(text("AboutMenu/Card/Columns/Device/Platform/Value"), agent.Platform);
+    EXPECT_FALSE(Shown("AboutMenu/Card/Columns/Device/AppleGames")) << "not a phone of either kind";
+    EXPECT_EQ(text("AboutMenu/Card/Columns/Status/Age/PlayerAge/Value"), std::to_string(TesselUtil::Instance().GetPlayerAge()));
+    EXPECT_TRUE(Await([] { return Shown("AboutMenu/Card/Columns/Status/Connection/Connected"); })) << "in the game, the push channel is up";
+    EXPECT_FALSE(Shown("AboutMenu/Card/Columns/Status/Connection/Disconnected"));
+    EXPECT_TRUE(Shown("AboutMenu/Card/Columns/Status/Connection/Online"));
+    Step(30);
+    SaveScreenshot("about");
 }
 
 TEST_F(HudScenario, TheHomePlanetShowsItsResidentsAndTheWayToMoveTheBase) {

@@ -142,6 +142,12 @@ TEST_F(SectorScreens, TheGalaxyMapsLegendNamesTheSides) {
     EXPECT_EQ(name("Commonwealth"), "The Insurgency");
     EXPECT_EQ(name("None"), "Unaligned");
     EXPECT_EQ(name("Conflict"), "Fought over");
+    // And where each side's newcomers start.
+    const auto capital = [](const char* row) {
+        return UiDriver::Find<Engine::CanvasText>(std::string("gal_FactionLegend/Legend/") + row + "/Planet")->Text();
+    };
+    EXPECT_EQ(capital("DominionCapital"), "Aurelon Prime");
+    EXPECT_EQ(capital("CommonwealthCapital"), "Tarnhollow");
     Step(30);
     SaveScreenshot("galaxy_legend");
     // It keeps a margin from the boxes of the HUD's left column, on a 16:9 screen and on a 21:9 one.

@@ -156,6 +156,8 @@ TEST_F(StoreScenario, ARowShowsItsOwnIconWithItsName) {
     OpenStore();
     SelectCategory("category_time");
     Step(30);
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("InventoryMenu/Header/CategoryName")->Text(), "Speed-ups")
+        << "the list is named by its tab";
     Tap("InventoryMenu/Header/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
     Step(30);
@@ -464,6 +466,8 @@ TEST_F(StoreScenario, TheOfferOfThePromotionEngineIsShownBoughtAndItsRewardsGran
     ASSERT_TRUE(AwaitWidget("Hud/Menus/Offers/HudButton_Offers")) << "the engine's offer" << Log();
     const auto text = [](const std::string& path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); };
     EXPECT_EQ(text("Hud/Menus/Offers/OfferCount/Dot/Count"), "1");
+    EXPECT_TRUE(Await([&] { return text("Hud/Menus/PromotedOffer") == "Quartermaster's Crate"; }))
+        << "the offer put forward: " << text("Hud/Menus/PromotedOffer");
     // The base's generators go on producing credits while the world runs: it stands still, so that only the purchase
     // changes them, once what was produced before has come.
     m_server.HoldClock();
@@ -482,6 +486,9 @@ TEST_F(StoreScenario, TheOfferOfThePromotionEngineIsShownBoughtAndItsRewardsGran
     EXPECT_TRUE(Await([&] { return text("OffersMenu/Card/Offer/Name") == "Quartermaster's Crate"; }))
         << text("OffersMenu/Card/Offer/Name");
     EXPECT_EQ(text("OffersMenu/Card/Offer/Price/Cost/Amount"), "1500");
+    EXPECT_EQ(text("OffersMenu/Card/Offer/OldPrice"), "Was 4500") << "what it cost before";
+    EXPECT_TRUE(Engine::SceneObject::Find("OffersMenu/Card/Offer/Price")) << "priced in the game's currency";
+    EXPECT_FALSE(Engine::SceneObject::Find("OffersMenu/Card/Offer/MoneyPrice")) << "not bought with money";
     EXPECT_EQ(UiDriver::Find("OffersMenu/Card/Offer/Items")->Children().size() >= 2, true) << "the crate's two rewards";
     Step(30);
     SaveScreenshot("offers");

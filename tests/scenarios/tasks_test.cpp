@@ -275,6 +275,28 @@ TEST_F(Tasks, TheLandingCountsDownAndAnOperationsDetailsShowItAlone) {
     EXPECT_FALSE(hub()->GetModel("TasksAndOps")->TryGetModel<PrimitiveModel>("IsAtLanding")->AsBool());
 }
 
+// A task's details show what it pays, reward by reward.
+TEST_F(Tasks, ATasksDetailsShowItsRewards) {
+    EnterBase();
+    Tap("TasksOperationsHUD/Background");
+    Tap("TasksOperationsMenu/SideTab/Tasks");
+    constexpr const char* Row = "TasksOperationsMenu/Body/List/Events/Rows/TaskRow(Clone)/Actions/DetailsButton";
+    ASSERT_TRUE(AwaitTappable(Row)) << Log();
+    Tap(Row);
+    constexpr const char* Rewards = "TasksOperationsMenu/Body/List/Events/Rows/TaskExpandedRow(Clone)/Rewards/";
+    const auto chip = std::string(Rewards) + "List/RewardChip(Clone)";
+    ASSERT_TRUE(Await([&] { return Engine::SceneObject::Find(chip) != nullptr; })) << Log();
+    const auto text = [](const std::string& path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); };
+    EXPECT_TRUE(Await([&] { return text(chip + "/Amount") == "1000"; })) << text(chip + "/Amount");
+    EXPECT_FALSE(Engine::SceneObject::Find(chip + "/Quantity")) << "credits are no pack";
+    const auto chips = UiDriver::Find(std::string(Rewards) + "List")->Children();
+    EXPECT_EQ(std::ranges::count_if(chips, [](const auto& each) { return each->ActiveSelf(); }), 2)
+        << "both of its rewards";
+    EXPECT_FALSE(Engine::SceneObject::Find(std::string(Rewards) + "MoreRewards")) << "two rewards, all shown";
+    Step(10);
+    SaveScreenshot("tasks_selected_task");
+}
+
 TEST_F(Tasks, EachTabOfTheTasksMenuFitsItsNameOnOneLine) {
     EnterBase();
     Tap("TasksOperationsHUD/Background");

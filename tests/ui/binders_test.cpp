@@ -3,6 +3,7 @@
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/input_field.h"
+#include "engine/canvas/scroll_view.h"
 #include "engine/canvas/slider.h"
 #include "engine/canvas/toggle.h"
 #include "engine/render/i_renderer.h"
@@ -373,10 +374,31 @@ protected:
     Ref<ListModelCollection> m_ships = m_yard->Add<ListModelCollection>("Ships");
     Ref<ListModelCollection> m_docks = m_yard->Add<ListModelCollection>("Docks");
     Ref<ConsumableModelCollection> m_toasts = m_yard->Add<ConsumableModelCollection>("Toasts", true);
+    Ref<BoolModel> m_shortRead = m_yard->Add<BoolModel>("ShortRead");
+    Ref<BoolModel> m_longRead = m_yard->Add<BoolModel>("LongRead");
     std::unique_ptr<PackedContent> m_content;
     Ref<FlexibleScrollRect> m_list;
     UiDriver m_ui{[this] { Step(); }};
 };
+
+// Terms that fit their view are read as soon as they show; longer ones once the view has been scrolled to their end,
+// and not before, however long they are shown.
+TEST_F(ShipyardTest, AScrollViewTellsItsTextWasReadOnceItsEndHasShown) {
+    Open();
+    EXPECT_FALSE(m_shortRead->AsBool());
+    UiDriver::Find("Shipyard")->FindChild("ShortTerms")->SetActive(true);
+    Step(3);
+    EXPECT_TRUE(m_shortRead->AsBool()) << "shown, with nothing to scroll";
+    Step(10);
+    EXPECT_FALSE(m_longRead->AsBool());
+    const auto view = UiDriver::Find<ScrollView>("LongTerms");
+    view->SetVerticalNormalizedPosition(0.5f);
+    Step(2);
+    EXPECT_FALSE(m_longRead->AsBool()) << "halfway";
+    view->SetVerticalNormalizedPosition(0);
+    Step(2);
+    EXPECT_TRUE(m_longRead->AsBool());
+}
 
 TEST_F(ShipyardTest, AClickReachesTheProviderAndTheButtonSpinsUntilTheAnswer) {
     int requests = 0;

@@ -281,11 +281,14 @@ void ScrollRectControl::OnWake() {
 }
 
 void ScrollRectControl::OnLateFrame() {
-    if (std::exchange(m_initialCheckDone, true)) return;
+    // A scrollbar that hides itself when there is nothing to scroll, in either manner, is hidden only once the view has
+    // laid out, which may be a frame or two after this control wakes: until it has told so once, it looks again.
+    if (m_initialCheckDone) return;
     const auto view = GetComponent<Engine::ScrollView>();
     const auto scrollbar = view->VerticalScrollbar();
-    if (scrollbar && view->VerticalScrollbarVisibility() == Engine::ScrollbarVisibility::AutoHide &&
-        !scrollbar->IsActive()) {
+    if (scrollbar && view->VerticalScrollbarVisibility() != Engine::ScrollbarVisibility::Permanent &&
+        !scrollbar->GetSceneObject()->ActiveSelf()) {
+        m_initialCheckDone = true;
         m_dispatcher->TriggerAction({true});
     }
 }

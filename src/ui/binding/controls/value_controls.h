@@ -146,7 +146,7 @@ protected:
     void OnSliderValueChanged(float value) override;
 };
 
-/// Sends "Set" with true when the bottom is reached, or when there is nothing to scroll.
+/// Sends "Set" with true when the bottom is reached, or when there is nothing to scroll and its scrollbar hides.
 class ScrollRectControl final : public BraskControlBase<PrimitiveModel> {
 protected:
     void OnWake() override;
@@ -156,6 +156,7 @@ private:
     void OnScrolled(Vector2 position);
 
     Ref<IActionDispatcher> m_dispatcher;
+    /// Whether it has told that there is nothing to scroll.
     bool m_initialCheckDone = false;
 };
 
