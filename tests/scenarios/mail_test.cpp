@@ -563,6 +563,45 @@ TEST_F(MailScenario, AReportOnAFightWithAnotherPlayerNamesTheEnemyAndThePlace) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The player's own name as their side's strongest: the mail shows the local player's model, and lets it go again.
+TEST_F(MailScenario, AReportOnADuelThatThePlayerLedNamesThePlayerAsTheirSidesStrongest) {
+    EnterTheGame();
+    ReadDialogues();
+    const std::string player = PlayerId();
+    m_server.Invoke([&] {
+        auto& world = m_server.Game().Live();
+        world.AddPlayer("corsair", "Insurgency", "Corsair", "");
+        const auto node = world.Galaxy()->GetSectorByTemplate(String("sec_velmora"))->SpaceNodes.front();
+        const std::pair<std::string, std::pair<const char*, int64_t>> sides[] = {
+            {player, {"ship_dominion_starfighter", 12}}, {"corsair", {"ship_insurgent_starfighter", 1}}};
+        for (const auto& [id, units] : sides) {
+            auto params = Make<FleetCreateParamsData>();
+            params->CommanderId = RuntimeEntityRef(EntityId(world.FindPlayer(id)->Commanders.front()->Id));
+            params->Units = {{units.first, units.second}};
+            DevServer::FleetOrders(world, id).Launch(node->Id.Str(), *params);
+        }
+    });
+    m_server.HoldClock();
+    for (int second = 0; second < 600 && MailsOnServer() == 0; ++second) {
+        m_server.AdvanceClock(std::chrono::seconds(1));
+        Step(2);
+    }
+    ASSERT_EQ(MailsOnServer(), 1u) << "the fight's report; " << Log();
+    ReadDialogues();
+    Tap("Hud/Menus/Mail/HudButton_Mail");
+    ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+    Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+
+    constexpr const char* Fight = "PlayerBattleWidget(Clone)/";
+    ASSERT_TRUE(Await([&] { return Shows(std::string(Fight) + "Enemy/Value"); })) << Log();
+    EXPECT_TRUE(Await([&] { return Text(std::string(Fight) + "AlliedStrengthMvp/Player") == "Kestrel"; }))
+        << Text(std::string(Fight) + "AlliedStrengthMvp/Player");
+    EXPECT_EQ(Text(std::string(Fight) + "EnemyStrengthMvp/Player"), "Corsair");
+    EXPECT_TRUE(Shows(std::string(Fight) + "Duel")) << "one against one";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 // A fight against a computer fleet names the fleet and its level, and the place.
 TEST_F(MailScenario, AReportOnAFightWithAComputerFleetNamesItAndThePlace) {
     EnterTheGame();
