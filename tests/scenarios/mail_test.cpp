@@ -679,6 +679,58 @@ TEST_F(MailScenario, ADisbandedRallysMailNamesItsLeaderAndItsPlaces) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// A rally that left before the player's fleet got to it: once the fleet reaches the gathering node, a mail says so.
+TEST_F(MailScenario, AFleetThatReachesARallyAfterItLeftBringsAMailThatItCameTooLate) {
+    EnterTheGame();
+    ReadDialogues();
+    const std::string player = PlayerId();
+    m_server.HoldClock();
+    m_server.Invoke([&] {
+        auto& world = m_server.Game().Live();
+        const auto leader = world.AddPlayer("wren", "Dominion", "Wren", "");
+        DevServer::DebugOrders(world, "wren").GrantItem("con_faction_rally", 1);
+        std::string target;
+        for (const auto& node : leader->HomeSpaceNode->Sector()->SpaceNodes) {
+            if (node != leader->HomeSpaceNode && node->IsPlanet && target.empty()) target = node->Id.Str();
+        }
+        const auto fleetOf = [&](const std::string& id) {
+            FleetCreateParamsData made;
+            made.CommanderId = RuntimeEntityRef(EntityId(world.FindPlayer(id)->Commanders.at(0)->Id));
+            made.Units.Set("ship_dominion_starfighter", 2);
+            return made;
+        };
+        const auto created =
+            DevServer::RallyOrders(world, "wren").CreateWithNewFleet(target, RallyType::Faction, fleetOf("wren"));
+        ASSERT_EQ(created->Outcome, RallyOperationOutcome::Success);
+        const std::string rally = created->RallyId.ToString().Str();
+        ASSERT_EQ(DevServer::RallyOrders(world, player).JoinWithNewFleet(rally, fleetOf(player))->Outcome,
+                  RallyOperationOutcome::Success);
+        // The leader sets out before the player's fleet has got there.
+        ASSERT_EQ(DevServer::RallyOrders(world, "wren").Launch(rally)->Outcome, RallyOperationOutcome::Success);
+    });
+    for (int second = 0; second < 900 && MailsOnServer() == 0; ++second) {
+        m_server.AdvanceClock(std::chrono::seconds(1));
+        Step(2);
+    }
+    ASSERT_EQ(MailsOnServer(), 1u) << "the late arrival's mail; " << Log();
+    ReadDialogues();
+    Tap("Hud/Menus/Mail/HudButton_Mail");
+    ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+    Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+    constexpr const char* Rally = "RallyWidget(Clone)/";
+    ASSERT_TRUE(Await([&] { return Shows(std::string(Rally) + "Leader/Value"); })) << Log();
+    EXPECT_TRUE(Await([&] { return Text(std::string(Rally) + "Leader/Value") == "Wren"; }));
+    EXPECT_FALSE(Shows(std::string(Rally) + "Ended")) << "the rally goes on without the fleet";
+    const String gathering = Text(std::string(Rally) + "GatheringNode/Value");
+    EXPECT_FALSE(gathering.IsNullOrEmpty() || gathering.StartsWith("txt_")) << gathering;
+    EXPECT_THAT(Text("SimpleWidget(Clone)/Body").Str(), testing::HasSubstr("too late for Wren's rally"));
+    EXPECT_THAT(Text("SimpleWidget(Clone)/Body").Str(), testing::HasSubstr(gathering.Str()));
+    Step(10);
+    SaveScreenshot("mail_rally_late_arrival");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(MailScenario, TheEndOfAConflictPhaseArrivesAsAMailWithItsSummary) {
     EnterTheGame();
     m_server.Invoke([&] {
