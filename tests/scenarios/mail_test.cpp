@@ -270,6 +270,43 @@ TEST_F(MailScenario, TheMailButtonsDotCountsUnreadMailAndGoesOnceItIsRead) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The mailbox counts what is marked, and its buttons say what they will do to the marked mail.
+TEST_F(MailScenario, TheMailboxCountsWhatIsMarkedAndItsButtonsSayWhatTheyWillDo) {
+    EnterTheGame();
+    ReadDialogues();
+    SendReport(10);
+    SendReport(20);
+    ASSERT_TRUE(AwaitItsToast()) << Log();
+    Tap("ToastMenu/Toast");
+    ASSERT_TRUE(Await([] { return !CanSee("ToastMenu/Toast"); }));
+    ReadDialogues();
+    Tap("Hud/Menus/Mail/HudButton_Mail");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str() << Log();
+    constexpr const char* Box = "MailListMenu/Body/Mailbox/";
+    const std::string actions = std::string(Box) + "Actions/";
+    ASSERT_TRUE(AwaitWidget(std::string(Box) + "Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+    EXPECT_EQ(Text(actions + "Marked"), "0 marked");
+    EXPECT_TRUE(Await([&] { return Text(actions + "SelectAllButton/Label") == "Select all"; }));
+    EXPECT_TRUE(Await([&] { return Text(std::string(Box) + "Counts/Saved/Value") == "0 of 50"; }))
+        << "saved against what may be kept: " << Text(std::string(Box) + "Counts/Saved/Value");
+    // Sent a moment ago.
+    EXPECT_TRUE(Await([&] { return Text(std::string(Box) + "Mails/Rows/MailRow(Clone)/Top/Sent") == "Just now"; }))
+        << Text(std::string(Box) + "Mails/Rows/MailRow(Clone)/Top/Sent");
+
+    Tap(actions + "SelectAllButton");
+    EXPECT_TRUE(Await([&] { return Text(actions + "Marked") == "2 marked"; })) << Text(actions + "Marked");
+    EXPECT_EQ(Text(actions + "SelectAllButton/Label"), "Clear marks");
+    EXPECT_EQ(Text(actions + "MarkReadButton/Label"), "Mark read") << "both are unread";
+    Tap(actions + "MarkReadButton");
+    EXPECT_TRUE(Await([&] { return Text(actions + "MarkReadButton/Label") == "Mark unread"; }))
+        << Text(actions + "MarkReadButton/Label");
+    Step(10);
+    SaveScreenshot("mail_list_marked");
+    Tap(actions + "SelectAllButton");
+    EXPECT_TRUE(Await([&] { return Text(actions + "Marked") == "0 marked"; })) << Text(actions + "Marked");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(MailScenario, ALostBattlesReportOffersNothingToClaim) {
     EnterTheGame();
     m_server.Invoke([&] {
@@ -483,6 +520,10 @@ TEST_F(MailScenario, ABattleReportShowsItsCommanderAndALevelUpWhenThePayGaveOne)
             << Text(commander + "/Facts/Name");
         EXPECT_EQ(Text(commander + "/Facts/Level"), String(fmt::format("Level {}", levelAfter + 1)));
         EXPECT_EQ(Text(commander + "/Facts/XpGained"), String(fmt::format("+{} XP", pay.xp)));
+        // Where the pay leaves the commander in the level; a pay that crossed into the next level counts only
+        // what it brought into the new one.
+        EXPECT_THAT(Text(commander + "/Facts/XpProgress").Str(),
+                    testing::HasSubstr(pay.levelsUp ? "the next level at" : "1 more from it"));
         EXPECT_TRUE(Await([&] { return shows(commander + "/LevelUp") == pay.levelsUp; })) << pay.xp;
         Step(20);
         // The second report reuses the first one's widget, which must not bring the level-up it showed along.
