@@ -772,6 +772,45 @@ TEST_F(MailScenario, AFleetThatReachesARallyAfterItLeftBringsAMailThatItCameTooL
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// A mail of a kind that has no layout of its own shows its text and then the news it carries, and none that it does
+// not: here resources on their way from another player, and the coalition that they come from.
+TEST_F(MailScenario, AMailWithoutALayoutOfItsOwnShowsTheNewsItCarries) {
+    EnterTheGame();
+    ReadDialogues();
+    const std::string player = PlayerId();
+    m_server.Invoke([&] {
+        auto& game = m_server.Game();
+        DevServer::Mail mail;
+        mail.Type = "resourceTransfer";
+        mail.CreatedAt = game.Live().CurrentTime();
+        mail.ExpiresAt = mail.CreatedAt + 3'600'000;
+        mail.Content["SimpleMail"] = {{"body", "Supplies for the front."}, {"localize", false}};
+        mail.Content["ResourceTransferMail"] = {
+            {"player_name", "Wren"}, {"player_id", "wren"}, {"eta", game.Live().CurrentTime() + 90 * 60 * 1000}};
+        mail.Content["AllianceMail"] = {{"name", "Reavers"}, {"leader", "Wren"}};
+        mail.Content["CoalitionMail"] = {{"name", "Outer Rim"}, {"coalition_leader_name", "Corsair"}};
+        game.Mail().Send(player, std::move(mail));
+    });
+    ASSERT_TRUE(Await([&] { return MailsOnServer() == 1; })) << Log();
+    ReadDialogues();
+    Tap("Hud/Menus/Mail/HudButton_Mail");
+    ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+    Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+    ASSERT_TRUE(Await([&] { return Shows("ResourceTransferWidget(Clone)/Sender/Value"); })) << Log();
+    EXPECT_TRUE(Await([&] { return Text("ResourceTransferWidget(Clone)/Sender/Value") == "Wren"; }));
+    EXPECT_THAT(Text("ResourceTransferWidget(Clone)/From/Value").Str(), testing::HasSubstr("Reavers"));
+    EXPECT_THAT(Text("ResourceTransferWidget(Clone)/Eta/Value").Str(), testing::MatchesRegex("01:(29|30):[0-9][0-9]"))
+        << "an hour and a half away, as hours, minutes and seconds";
+    EXPECT_EQ(Text("CoalitionWidget(Clone)/Leader/Value"), "Corsair");
+    EXPECT_EQ(Text("SimpleWidget(Clone)/Body"), "Supplies for the front.");
+    for (const char* absent : {"NewLeaderWidget(Clone)", "FleetWidget(Clone)", "GovernorshipOfferWidget(Clone)"})
+        EXPECT_FALSE(Shows(absent)) << absent << ": news that the mail does not carry";
+    Step(10);
+    SaveScreenshot("mail_default_layout_news");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(MailScenario, TheEndOfAConflictPhaseArrivesAsAMailWithItsSummary) {
     EnterTheGame();
     m_server.Invoke([&] {
