@@ -193,6 +193,7 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
         return (gathered == "Fleets gathered: 1 (players: 1)" && coming == "Fleets on the way: 1 (players: 1)") ||
                (gathered == "Fleets gathered: 2 (players: 2)" && coming == "Fleets on the way: 0 (players: 0)");
     })) << textOf("RallyRow(Clone)/Fleets/Gathered") << "; " << textOf("RallyRow(Clone)/Fleets/OnTheWay");
+    EXPECT_EQ(textOf("RallyListMenu/Body/Content/OwnFleetInRally"), "One of your fleets is in a rally");
     Step(30);
     SaveScreenshot("rally_list");
     // The buttons of a row act on its rally: its details open, where its leader launches it.
