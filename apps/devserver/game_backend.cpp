@@ -415,7 +415,7 @@ void GameBackend::Step() {
     BaseOrders::StepRepairs(m_live);
     FlagshipOrders::StepAll(m_live);
     CommanderOrders::StepAll(m_live);
-    RallyOrders::StepAll(m_live);
+    RallyOrders::StepAll(m_live, m_mailboxes);
     m_mailboxes.DropExpired(m_live.CurrentTime());
     // New battle reports are written at once: they hold rewards.
     if (m_mailboxes.Count() != before) m_mailboxes.Save();

@@ -181,6 +181,60 @@ TEST_F(RallyOrdersTest, ALaunchedRallyArrivesFreesItsFleetsAndIsDoneWhenNoneFigh
     EXPECT_FALSE(World().Galaxy()->GetRally(rally->Id));
 }
 
+// A rally leaves without the fleets that are still on their way to it. Such a fleet goes on, its owner's own again,
+// and once it reaches the gathering node its owner hears by mail that it came too late; a late fleet that its owner
+// sends elsewhere arrives nowhere late.
+TEST_F(RallyOrdersTest, ARallyLeavesTheFleetsOnTheirWayBehindAndTellsThemOnceTheyArrive) {
+    World().AddPlayer("straggler", "Dominion", "Straggler", "");
+    const auto created =
+        RallyOrders(World(), "leader").Create(Station("leader", m_nodes.at(0)), m_nodes.back(), RallyType::Alliance);
+    ASSERT_EQ(created->Outcome, RallyOperationOutcome::Success);
+    const auto rally = World().Galaxy()->GetRally(created->RallyId.ToString());
+    const auto joinWithNewFleet = [&](const char* playerId) {
+        FleetCreateParamsData params;
+        params.CommanderId = RuntimeEntityRef(EntityId(World().FindPlayer(playerId)->Commanders.at(0)->Id));
+        params.Units.Set("ship_dominion_starfighter", 2);
+        EXPECT_EQ(RallyOrders(World(), playerId).JoinWithNewFleet(rally->Id.Str(), params)->Outcome,
+                  RallyOperationOutcome::Success);
+        return rally->Fleets.back();
+    };
+    const auto late = joinWithNewFleet("joiner");
+    const auto redirected = joinWithNewFleet("straggler");
+    ASSERT_FALSE(late->MoveOrders.empty()) << "on its way to the gathering node";
+
+    ASSERT_EQ(RallyOrders(World(), "leader").Launch(rally->Id.Str())->Outcome, RallyOperationOutcome::Success);
+    EXPECT_EQ(rally->FleetIds.size(), 1u) << "only the leader's fleet was there";
+    EXPECT_FALSE(late->IsRallyFleet);
+    EXPECT_FALSE(Contains(rally->FleetIds, late->Id));
+    ASSERT_FALSE(late->MoveOrders.empty());
+    EXPECT_EQ(late->MoveOrders.back()->Destination()->Id.Str(), m_nodes.at(0)) << "it goes on to the gathering node";
+    ASSERT_EQ(FleetOrders(World(), "straggler").Redirect(redirected->Id.Str(), m_nodes.back())->Outcome,
+              FleetOperationsResultStatus::Success);
+
+    for (int i = 0; i < 900 && m_game->Mail().Of("joiner").empty(); ++i) {
+        World().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+    }
+    EXPECT_EQ(late->StationedLocation()->Id.Str(), m_nodes.at(0));
+    const auto mails = m_game->Mail().Of("joiner");
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails[0].Type, RallyOrders::RallyLateArrivalMailType);
+    const Json& news = mails[0].Content.at("RallyMail");
+    EXPECT_EQ(news.at("player_name"), "leader");
+    EXPECT_EQ(news.at("gathering_node_id"), m_nodes.at(0));
+    EXPECT_EQ(news.at("destination_space_node_id"), m_nodes.back());
+    EXPECT_FALSE(news.at("gathering_sector_template").get<std::string>().empty());
+    EXPECT_FALSE(mails[0].Content.contains("RallyEndedMail")) << "the rally goes on";
+
+    for (int i = 0; i < 900 && redirected->Activity != FleetActivity::Idle; ++i) {
+        World().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+    }
+    for (int i = 0; i < 5; ++i) m_game->Step();
+    EXPECT_TRUE(m_game->Mail().Of("straggler").empty()) << "sent elsewhere, it came to no rally late";
+    EXPECT_TRUE(m_game->Mail().Of("leader").empty());
+}
+
 TEST_F(RallyOrdersTest, ARallyNeedsAStationedFleetAndAnotherNode) {
     const auto fleet = Station("leader", m_nodes.at(0));
     EXPECT_EQ(RallyOrders(World(), "leader").Create(fleet, "no_such_node", RallyType::Alliance)->Outcome,

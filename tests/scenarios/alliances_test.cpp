@@ -303,6 +303,9 @@ TEST_F(AllianceScenario, AnApplicantSeesTheOwnApplicationWithoutApproveAndDeclin
     SaveScreenshot("alliance_applicant");
     EXPECT_FALSE(shown("ApproveButton")) << "only the alliance's leader decides on the application";
     EXPECT_FALSE(shown("DeclineButton"));
+    // The page says that the player has applied, and offers no second application.
+    EXPECT_TRUE(Await([&] { return shown("AppliedToAlliance"); }));
+    EXPECT_FALSE(shown("ApplyButton"));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
@@ -475,6 +478,22 @@ TEST_F(AllianceScenario, TheCoalitionScreenWalksItsTreeAndOpensItsSectorBoards) 
     Tap(tabs + "Tabs/CoalitionIndividualLeaderboardTab/Unselected");
     EXPECT_TRUE(Await([] { return Text("CoalitionLeaderboardTabs") == "CoalitionIndividualLeaderboardTab"; }));
     EXPECT_TRUE(AwaitWidget(tabs + "Pages/Individual/TopPerformers")) << Log();
+    // Both boards of the alliances' own list both alliances of the coalition.
+    for (const char* board : {"Solo", "Attributed"}) {
+        const std::string list = tabs + "Pages/Individual/Boards/" + board + "/Board/Rows";
+        const auto listed = [&] {
+            std::vector<std::string> shown;
+            const auto rowsOf = Engine::SceneObject::Find(list);
+            for (const auto& row : rowsOf ? rowsOf->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+                const auto name = row->ActiveInHierarchy() ? row->FindChild("Name") : nullptr;
+                if (name && name->ActiveInHierarchy()) shown.push_back(name->GetComponent<Engine::CanvasText>()->Text().Str());
+            }
+            std::ranges::sort(shown);
+            return shown;
+        };
+        EXPECT_TRUE(Await([&] { return listed() == std::vector<std::string>{"SCND", "WREN"}; }))
+            << board << ": " << fmt::format("{}", fmt::join(listed(), ", "));
+    }
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

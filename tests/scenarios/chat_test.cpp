@@ -6,6 +6,7 @@
 #include "components/messages/chat.h"
 #include "components/messages/session.h"
 #include "contracts/navigation/i_navigation_service.h"
+#include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
 #include "core/json.h"
@@ -24,6 +25,7 @@
 #include "screens/shared/social/report_behaviour_popup.h"
 #include "server_api/requests/player_requests.h"
 #include "services/social/i_chat_service.h"
+#include "services/social/i_friend_service.h"
 #include "tessel/platform_protocol.h"
 #include "world_rules/content/ftue_player_content.h"
 
@@ -601,6 +603,58 @@ TEST_F(ChatScenario, ALineInARoomNotOpenShowsACountedDotUntilTheRoomIsRead) {
     closeTheChat();
     Step(5);
     EXPECT_FALSE(shows(StripDot)) << Text(std::string(StripDot) + "/Count");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+    Close();
+}
+
+// Thirty-one friends fill more than a page of the room list: the list pages on to the last friend and back, and says
+// which page it shows of how many.
+TEST_F(ChatScenario, ARoomListOfMoreThanAPageOfFriendsPagesOnAndBack) {
+    constexpr const char* Open = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/";
+    const std::string paging = std::string(Open) + "Paging/";
+    const auto shows = [](const std::string& path) {
+        const auto widget = Engine::SceneObject::Find(path);
+        return widget && widget->ActiveInHierarchy();
+    };
+    const auto friendRows = [&] {
+        int rows = 0;
+        for (const auto& row : UiDriver::Find(std::string(Open) + "Rooms/Rows")->Children()) {
+            if (row->ActiveSelf() && row->Name().StartsWith("FriendRow")) ++rows;
+        }
+        return rows;
+    };
+    EnterTheGameAndCloseItsMenus();
+    const String kestrel = Services().GetProvider<IAuthService>()->GetActivePersonaId();
+    std::vector<Person> pilots;
+    for (int i = 0; i < 31; ++i) {
+        pilots.push_back(Join(fmt::format("Pilot{:02}", i).c_str()));
+        Act(pilots.back(), "friends/change", {{"action", "invite"}, {"other", kestrel.Str()}});
+    }
+    int accepted = 0;
+    for (const auto& pilot : pilots) {
+        Services().GetProvider<IFriendService>()->AcceptInvitation(
+            pilot.PersonaId, [&] { ++accepted; }, [](const auto&) {});
+    }
+    ASSERT_TRUE(Await([&] { return accepted == 31; })) << accepted << "; " << Log();
+
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+    Tap(std::string(Open) + "Top/RoomsButton");
+    ASSERT_TRUE(Await([&] { return shows(paging + "FirstPage"); })) << Log();
+    EXPECT_TRUE(Await([&] { return Text(paging + "FirstPage") == "Page 1 of 2"; })) << Text(paging + "FirstPage");
+    EXPECT_FALSE(shows(paging + "Back/PrevButton")) << "nothing before the first page";
+
+    Tap(paging + "On/NextButton");
+    ASSERT_TRUE(Await([&] { return shows(paging + "Back/Page"); }));
+    EXPECT_TRUE(Await([&] { return Text(paging + "Back/Page") == "Page 2 of 2"; })) << Text(paging + "Back/Page");
+    EXPECT_FALSE(shows(paging + "On/NextButton")) << "nothing after the last page";
+    EXPECT_TRUE(Await([&] { return friendRows() == 1; })) << "thirty friends on the first page, one on the second";
+    Step(10);
+    SaveScreenshot("chat_rooms_second_page");
+
+    Tap(paging + "Back/FirstButton");
+    EXPECT_TRUE(Await([&] { return Text(paging + "FirstPage") == "Page 1 of 2" && shows(paging + "FirstPage"); }));
+    EXPECT_TRUE(Await([&] { return friendRows() > 1; }));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
     Close();
 }

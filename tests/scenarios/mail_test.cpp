@@ -294,6 +294,43 @@ TEST_F(MailScenario, TheMailButtonsDotCountsUnreadMailAndGoesOnceItIsRead) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The mailbox counts what is marked, and its buttons say what they will do to the marked mail.
+TEST_F(MailScenario, TheMailboxCountsWhatIsMarkedAndItsButtonsSayWhatTheyWillDo) {
+    EnterTheGame();
+    ReadDialogues();
+    SendReport(10);
+    SendReport(20);
+    ASSERT_TRUE(AwaitItsToast()) << Log();
+    Tap("ToastMenu/Toast");
+    ASSERT_TRUE(Await([] { return !CanSee("ToastMenu/Toast"); }));
+    ReadDialogues();
+    Tap("Hud/Menus/Mail/HudButton_Mail");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str() << Log();
+    constexpr const char* Box = "MailListMenu/Body/Mailbox/";
+    const std::string actions = std::string(Box) + "Actions/";
+    ASSERT_TRUE(AwaitWidget(std::string(Box) + "Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+    EXPECT_EQ(Text(actions + "Marked"), "0 marked");
+    EXPECT_TRUE(Await([&] { return Text(actions + "SelectAllButton/Label") == "Select all"; }));
+    EXPECT_TRUE(Await([&] { return Text(std::string(Box) + "Counts/Saved/Value") == "0 of 50"; }))
+        << "saved against what may be kept: " << Text(std::string(Box) + "Counts/Saved/Value");
+    // Sent a moment ago.
+    EXPECT_TRUE(Await([&] { return Text(std::string(Box) + "Mails/Rows/MailRow(Clone)/Top/Sent") == "Just now"; }))
+        << Text(std::string(Box) + "Mails/Rows/MailRow(Clone)/Top/Sent");
+
+    Tap(actions + "SelectAllButton");
+    EXPECT_TRUE(Await([&] { return Text(actions + "Marked") == "2 marked"; })) << Text(actions + "Marked");
+    EXPECT_EQ(Text(actions + "SelectAllButton/Label"), "Clear marks");
+    EXPECT_EQ(Text(actions + "MarkReadButton/Label"), "Mark read") << "both are unread";
+    Tap(actions + "MarkReadButton");
+    EXPECT_TRUE(Await([&] { return Text(actions + "MarkReadButton/Label") == "Mark unread"; }))
+        << Text(actions + "MarkReadButton/Label");
+    Step(10);
+    SaveScreenshot("mail_list_marked");
+    Tap(actions + "SelectAllButton");
+    EXPECT_TRUE(Await([&] { return Text(actions + "Marked") == "0 marked"; })) << Text(actions + "Marked");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(MailScenario, ALostBattlesReportOffersNothingToClaim) {
     EnterTheGame();
     m_server.Invoke([&] {
@@ -507,6 +544,10 @@ TEST_F(MailScenario, ABattleReportShowsItsCommanderAndALevelUpWhenThePayGaveOne)
             << Text(commander + "/Facts/Name");
         EXPECT_EQ(Text(commander + "/Facts/Level"), String(fmt::format("Level {}", levelAfter + 1)));
         EXPECT_EQ(Text(commander + "/Facts/XpGained"), String(fmt::format("+{} XP", pay.xp)));
+        // Where the pay leaves the commander in the level; a pay that crossed into the next level counts only
+        // what it brought into the new one.
+        EXPECT_THAT(Text(commander + "/Facts/XpProgress").Str(),
+                    testing::HasSubstr(pay.levelsUp ? "the next level at" : "1 more from it"));
         EXPECT_TRUE(Await([&] { return shows(commander + "/LevelUp") == pay.levelsUp; })) << pay.xp;
         Step(20);
         // The second report reuses the first one's widget, which must not bring the level-up it showed along.
@@ -587,6 +628,45 @@ TEST_F(MailScenario, AReportOnAFightWithAnotherPlayerNamesTheEnemyAndThePlace) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The player's own name as their side's strongest: the mail shows the local player's model, and lets it go again.
+TEST_F(MailScenario, AReportOnADuelThatThePlayerLedNamesThePlayerAsTheirSidesStrongest) {
+    EnterTheGame();
+    ReadDialogues();
+    const std::string player = PlayerId();
+    m_server.Invoke([&] {
+        auto& world = m_server.Game().Live();
+        world.AddPlayer("corsair", "Insurgency", "Corsair", "");
+        const auto node = world.Galaxy()->GetSectorByTemplate(String("sec_velmora"))->SpaceNodes.front();
+        const std::pair<std::string, std::pair<const char*, int64_t>> sides[] = {
+            {player, {"ship_dominion_starfighter", 12}}, {"corsair", {"ship_insurgent_starfighter", 1}}};
+        for (const auto& [id, units] : sides) {
+            auto params = Make<FleetCreateParamsData>();
+            params->CommanderId = RuntimeEntityRef(EntityId(world.FindPlayer(id)->Commanders.front()->Id));
+            params->Units = {{units.first, units.second}};
+            DevServer::FleetOrders(world, id).Launch(node->Id.Str(), *params);
+        }
+    });
+    m_server.HoldClock();
+    for (int second = 0; second < 600 && MailsOnServer() == 0; ++second) {
+        m_server.AdvanceClock(std::chrono::seconds(1));
+        Step(2);
+    }
+    ASSERT_EQ(MailsOnServer(), 1u) << "the fight's report; " << Log();
+    ReadDialogues();
+    Tap("Hud/Menus/Mail/HudButton_Mail");
+    ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+    Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+
+    constexpr const char* Fight = "PlayerBattleWidget(Clone)/";
+    ASSERT_TRUE(Await([&] { return Shows(std::string(Fight) + "Enemy/Value"); })) << Log();
+    EXPECT_TRUE(Await([&] { return Text(std::string(Fight) + "AlliedStrengthMvp/Player") == "Kestrel"; }))
+        << Text(std::string(Fight) + "AlliedStrengthMvp/Player");
+    EXPECT_EQ(Text(std::string(Fight) + "EnemyStrengthMvp/Player"), "Corsair");
+    EXPECT_TRUE(Shows(std::string(Fight) + "Duel")) << "one against one";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 // A fight against a computer fleet names the fleet and its level, and the place.
 TEST_F(MailScenario, AReportOnAFightWithAComputerFleetNamesItAndThePlace) {
     EnterTheGame();
@@ -661,6 +741,97 @@ TEST_F(MailScenario, ADisbandedRallysMailNamesItsLeaderAndItsPlaces) {
     EXPECT_THAT(Text("SimpleWidget(Clone)/Body").Str(), testing::HasSubstr("Wren disbanded the rally"));
     Step(10);
     SaveScreenshot("mail_rally_disbanded");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A rally that left before the player's fleet got to it: once the fleet reaches the gathering node, a mail says so.
+TEST_F(MailScenario, AFleetThatReachesARallyAfterItLeftBringsAMailThatItCameTooLate) {
+    EnterTheGame();
+    ReadDialogues();
+    const std::string player = PlayerId();
+    m_server.HoldClock();
+    m_server.Invoke([&] {
+        auto& world = m_server.Game().Live();
+        const auto leader = world.AddPlayer("wren", "Dominion", "Wren", "");
+        DevServer::DebugOrders(world, "wren").GrantItem("con_faction_rally", 1);
+        std::string target;
+        for (const auto& node : leader->HomeSpaceNode->Sector()->SpaceNodes) {
+            if (node != leader->HomeSpaceNode && node->IsPlanet && target.empty()) target = node->Id.Str();
+        }
+        const auto fleetOf = [&](const std::string& id) {
+            FleetCreateParamsData made;
+            made.CommanderId = RuntimeEntityRef(EntityId(world.FindPlayer(id)->Commanders.at(0)->Id));
+            made.Units.Set("ship_dominion_starfighter", 2);
+            return made;
+        };
+        const auto created =
+            DevServer::RallyOrders(world, "wren").CreateWithNewFleet(target, RallyType::Faction, fleetOf("wren"));
+        ASSERT_EQ(created->Outcome, RallyOperationOutcome::Success);
+        const std::string rally = created->RallyId.ToString().Str();
+        ASSERT_EQ(DevServer::RallyOrders(world, player).JoinWithNewFleet(rally, fleetOf(player))->Outcome,
+                  RallyOperationOutcome::Success);
+        // The leader sets out before the player's fleet has got there.
+        ASSERT_EQ(DevServer::RallyOrders(world, "wren").Launch(rally)->Outcome, RallyOperationOutcome::Success);
+    });
+    for (int second = 0; second < 900 && MailsOnServer() == 0; ++second) {
+        m_server.AdvanceClock(std::chrono::seconds(1));
+        Step(2);
+    }
+    ASSERT_EQ(MailsOnServer(), 1u) << "the late arrival's mail; " << Log();
+    ReadDialogues();
+    Tap("Hud/Menus/Mail/HudButton_Mail");
+    ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+    Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+    constexpr const char* Rally = "RallyWidget(Clone)/";
+    ASSERT_TRUE(Await([&] { return Shows(std::string(Rally) + "Leader/Value"); })) << Log();
+    EXPECT_TRUE(Await([&] { return Text(std::string(Rally) + "Leader/Value") == "Wren"; }));
+    EXPECT_FALSE(Shows(std::string(Rally) + "Ended")) << "the rally goes on without the fleet";
+    const String gathering = Text(std::string(Rally) + "GatheringNode/Value");
+    EXPECT_FALSE(gathering.IsNullOrEmpty() || gathering.StartsWith("txt_")) << gathering;
+    EXPECT_THAT(Text("SimpleWidget(Clone)/Body").Str(), testing::HasSubstr("too late for Wren's rally"));
+    EXPECT_THAT(Text("SimpleWidget(Clone)/Body").Str(), testing::HasSubstr(gathering.Str()));
+    Step(10);
+    SaveScreenshot("mail_rally_late_arrival");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A mail of a kind that has no layout of its own shows its text and then the news it carries, and none that it does
+// not: here resources on their way from another player, and the coalition that they come from.
+TEST_F(MailScenario, AMailWithoutALayoutOfItsOwnShowsTheNewsItCarries) {
+    EnterTheGame();
+    ReadDialogues();
+    const std::string player = PlayerId();
+    m_server.Invoke([&] {
+        auto& game = m_server.Game();
+        DevServer::Mail mail;
+        mail.Type = "resourceTransfer";
+        mail.CreatedAt = game.Live().CurrentTime();
+        mail.ExpiresAt = mail.CreatedAt + 3'600'000;
+        mail.Content["SimpleMail"] = {{"body", "Supplies for the front."}, {"localize", false}};
+        mail.Content["ResourceTransferMail"] = {
+            {"player_name", "Wren"}, {"player_id", "wren"}, {"eta", game.Live().CurrentTime() + 90 * 60 * 1000}};
+        mail.Content["AllianceMail"] = {{"name", "Reavers"}, {"leader", "Wren"}};
+        mail.Content["CoalitionMail"] = {{"name", "Outer Rim"}, {"coalition_leader_name", "Corsair"}};
+        game.Mail().Send(player, std::move(mail));
+    });
+    ASSERT_TRUE(Await([&] { return MailsOnServer() == 1; })) << Log();
+    ReadDialogues();
+    Tap("Hud/Menus/Mail/HudButton_Mail");
+    ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+    Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+    ASSERT_TRUE(Await([&] { return Shows("ResourceTransferWidget(Clone)/Sender/Value"); })) << Log();
+    EXPECT_TRUE(Await([&] { return Text("ResourceTransferWidget(Clone)/Sender/Value") == "Wren"; }));
+    EXPECT_THAT(Text("ResourceTransferWidget(Clone)/From/Value").Str(), testing::HasSubstr("Reavers"));
+    EXPECT_THAT(Text("ResourceTransferWidget(Clone)/Eta/Value").Str(), testing::MatchesRegex("01:(29|30):[0-9][0-9]"))
+        << "an hour and a half away, as hours, minutes and seconds";
+    EXPECT_EQ(Text("CoalitionWidget(Clone)/Leader/Value"), "Corsair");
+    EXPECT_EQ(Text("SimpleWidget(Clone)/Body"), "Supplies for the front.");
+    for (const char* absent : {"NewLeaderWidget(Clone)", "FleetWidget(Clone)", "GovernorshipOfferWidget(Clone)"})
+        EXPECT_FALSE(Shows(absent)) << absent << ": news that the mail does not carry";
+    Step(10);
+    SaveScreenshot("mail_default_layout_news");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

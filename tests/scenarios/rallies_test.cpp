@@ -9,6 +9,7 @@
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/rally_orders.h"
 #include "devserver/game/store_orders.h"
+#include "engine/canvas/canvas_text.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
@@ -180,6 +181,19 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
     SaveScreenshot("rally_details");
     navigation->HandleNavigationRequest(String("open_rallies"));
     ASSERT_TRUE(Await([] { return IsIn("global", "Rallies"); })) << StateOf("global") << Log();
+    // The row counts the fleets that have gathered and those on their way: the leader's is there, the joiner's
+    // there or on its way.
+    const auto textOf = [](const char* path) {
+        const auto label = Engine::SceneObject::Find(path);
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str() : "";
+    };
+    EXPECT_TRUE(Await([&] {
+        const std::string gathered = textOf("RallyRow(Clone)/Fleets/Gathered");
+        const std::string coming = textOf("RallyRow(Clone)/Fleets/OnTheWay");
+        return (gathered == "Fleets gathered: 1 (players: 1)" && coming == "Fleets on the way: 1 (players: 1)") ||
+               (gathered == "Fleets gathered: 2 (players: 2)" && coming == "Fleets on the way: 0 (players: 0)");
+    })) << textOf("RallyRow(Clone)/Fleets/Gathered") << "; " << textOf("RallyRow(Clone)/Fleets/OnTheWay");
+    EXPECT_EQ(textOf("RallyListMenu/Body/Content/OwnFleetInRally"), "One of your fleets is in a rally");
     Step(30);
     SaveScreenshot("rally_list");
     // The buttons of a row act on its rally: its details open, where its leader launches it.

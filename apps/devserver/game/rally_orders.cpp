@@ -84,7 +84,44 @@ void Remove(LiveWorld& world, const Ref<FTUERally>& rally, const std::vector<Str
     }
 }
 
+/// The rally as its mail names it: its leader, and where it gathered and was to strike.
+Json RallyMailRecord(LiveWorld& world, const String& leaderId, const Ref<FTUESpaceNodeContent>& gathering,
+                     const Ref<FTUESpaceNodeContent>& destination) {
+    Json record;
+    const auto place = [&](const char* node, const char* sector, const Ref<FTUESpaceNodeContent>& at) {
+        const auto inSector = at ? at->Sector() : nullptr;
+        record[std::string(node) + "_template"] = at ? at->Template.Str() : "";
+        record[std::string(node) + "_id"] = at ? at->Id.Str() : "";
+        record[std::string(sector) + "_template"] = inSector ? inSector->Template.Str() : "";
+        record[std::string(sector) + "_id"] = inSector ? inSector->Id.Str() : "";
+    };
+    const auto leader = world.FindPlayer(leaderId.Str());
+    record["player_name"] = leader ? leader->DisplayName.Str() : "";
+    record["player_id"] = leaderId.Str();
+    place("gathering_node", "gathering_sector", gathering);
+    place("destination_space_node", "destination_sector", destination);
+    return record;
+}
+
+/// The fleets that rallies left behind, by fleet id.
+Map<String, Ref<LateRallyFleet>>& LateFleets(LiveWorld& world) {
+    return world.SavedExtension<Map<String, Ref<LateRallyFleet>>>("late_rally_fleets");
+}
+
+/// Whether the fleet is at the node and goes nowhere.
+bool SettledAt(const FTUEFleet& fleet, const Ref<FTUESpaceNodeContent>& node) {
+    return node && fleet.StationedLocation() == node && fleet.MoveOrders.empty() && !fleet.TravelInfo &&
+           fleet.Activity != FleetActivity::Moving;
+}
+
 }  // namespace
+
+void LateRallyFleet::Describe(Fields<LateRallyFleet>& fields) {
+    fields.Add("OwnerId", &LateRallyFleet::OwnerId)
+        .Add("LeaderId", &LateRallyFleet::LeaderId)
+        .Add("GatheringNodeId", &LateRallyFleet::GatheringNodeId)
+        .Add("DestinationNodeId", &LateRallyFleet::DestinationNodeId);
+}
 
 RallyOrders::RallyOrders(LiveWorld& world, std::string playerId)
     : m_world(world),
@@ -134,8 +171,9 @@ bool RallyOrders::TakesPart(const FTUERally& rally) const {
                                [&](const auto& fleet) { return fleet && fleet->OwnerId == m_player->Id; });
 }
 
-void RallyOrders::StepAll(LiveWorld& world) {
+void RallyOrders::StepAll(LiveWorld& world, Mailboxes& mailboxes) {
     if (!world.Galaxy()) return;
+    TellOfLateArrivals(world, mailboxes);
     const int64_t now = world.CurrentTime();
     for (const auto& rally : std::vector(world.Galaxy()->RallyList)) {
         if (!rally) continue;
@@ -150,6 +188,7 @@ void RallyOrders::StepAll(LiveWorld& world) {
             });
             if (!fighting) Remove(world, rally, Audience(world, *rally));
         } else if (rally->IsDue(now)) {
+            LeaveLateFleetsBehind(world, *rally);
             rally->LaunchRally();
             Publish(world, *rally);
         } else if (rally->UpdateDestinationArrivalTime()) {
@@ -157,6 +196,77 @@ void RallyOrders::StepAll(LiveWorld& world) {
             Publish(world, *rally);
         }
     }
+}
+
+void RallyOrders::LeaveLateFleetsBehind(LiveWorld& world, FTUERally& rally) {
+    const auto audience = Audience(world, rally);
+    auto& late = LateFleets(world);
+    std::vector<Ref<FTUEFleet>> kept;
+    for (const auto& fleet : rally.Fleets) {
+        // A fleet that fights on the way goes with the rally's own rules.
+        if (!fleet || SettledAt(*fleet, rally.GatheringNode) || fleet->Activity == FleetActivity::Combat ||
+            !world.Galaxy()->GetFleet(fleet->Id)) {
+            kept.push_back(fleet);
+            continue;
+        }
+        // It goes on to the gathering node, a fleet of its owner's own again.
+        fleet->IsRallyFleet = false;
+        fleet->RallyId = String("");
+        auto record = Make<LateRallyFleet>();
+        record->OwnerId = fleet->OwnerId;
+        record->LeaderId = rally.OwnerId;
+        record->GatheringNodeId = rally.GatheringNodeId;
+        record->DestinationNodeId = rally.TargetNodeId;
+        late.Set(fleet->Id, record);
+        world.Queue(fleet->OwnerId,
+                    BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleet(fbb, *fleet); }),
+                    MessageTypes::FleetSummary);
+    }
+    if (kept.size() == rally.Fleets.size()) return;
+    rally.Fleets = kept;
+    rally.FleetIds.clear();
+    for (const auto& fleet : kept) {
+        if (fleet) rally.FleetIds.push_back(fleet->Id);
+    }
+    // Those who took part only by a fleet left behind no longer see the rally.
+    const auto still = Audience(world, rally);
+    for (const auto& destination : audience) {
+        if (Contains(still, destination)) continue;
+        world.Queue(destination,
+                    BuildMessage(128, [&](auto& fbb) { return FBBuilderHelpers::BuildDeleteMessage(fbb, rally.Id); }),
+                    MessageTypes::DeleteMessage);
+    }
+}
+
+void RallyOrders::TellOfLateArrivals(LiveWorld& world, Mailboxes& mailboxes) {
+    auto& late = LateFleets(world);
+    if (late.Count() == 0) return;
+    const auto galaxy = world.Galaxy();
+    std::vector<String> done;
+    for (const auto& [fleetId, record] : late) {
+        const auto fleet = galaxy->GetFleet(fleetId);
+        const auto gathering = record ? galaxy->GetSpaceNode(record->GatheringNodeId) : nullptr;
+        if (!fleet || !gathering) {
+            done.push_back(fleetId);
+            continue;
+        }
+        const bool onItsWay = !fleet->MoveOrders.empty() && fleet->MoveOrders.back()->Destination() == gathering;
+        if (SettledAt(*fleet, gathering)) {
+            const int64_t now = world.CurrentTime();
+            Mail mail;
+            mail.Type = RallyLateArrivalMailType;
+            mail.CreatedAt = now;
+            mail.ExpiresAt = WrappingAdd(now, int64_t{14} * 24 * 3600 * 1000);
+            mail.Content["RallyMail"] = RallyMailRecord(world, record->LeaderId, gathering,
+                                                        galaxy->GetSpaceNode(record->DestinationNodeId));
+            mailboxes.Send(record->OwnerId.Str(), std::move(mail));
+            done.push_back(fleetId);
+        } else if (!onItsWay && fleet->Activity != FleetActivity::Combat) {
+            // Its owner sent it elsewhere, or it stopped short: it never arrives late.
+            done.push_back(fleetId);
+        }
+    }
+    for (const auto& fleetId : done) late.Remove(fleetId);
 }
 
 Bytes RallyOrders::Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination) {
@@ -316,6 +426,7 @@ Ref<RallyLaunchResultData> RallyOrders::Launch(const std::string& rallyId) {
     if (rally->OwnerId != m_player->Id) return Outcome<RallyLaunchResultData>(RallyOperationOutcome::NotRallyLeader);
     if (rally->CurrentPhase != RallyPhase::Gathering)
         return Outcome<RallyLaunchResultData>(RallyOperationOutcome::InvalidPhase);
+    LeaveLateFleetsBehind(m_world, *rally);
     rally->LaunchRally();
     Publish(m_world, *rally);
     return Outcome<RallyLaunchResultData>(RallyOperationOutcome::Success);
@@ -349,18 +460,7 @@ Ref<RallyCancelResultData> RallyOrders::CancelAndTell(LiveWorld& world, Mailboxe
         for (const auto& fleet : rally->Fleets) {
             if (fleet && fleet->OwnerId != rally->OwnerId) members.insert(fleet->OwnerId.Str());
         }
-        const auto leader = world.FindPlayer(rally->OwnerId.Str());
-        const auto place = [&](const char* node, const char* sector, const Ref<FTUESpaceNodeContent>& at) {
-            const auto inSector = at ? at->Sector() : nullptr;
-            record[std::string(node) + "_template"] = at ? at->Template.Str() : "";
-            record[std::string(node) + "_id"] = at ? at->Id.Str() : "";
-            record[std::string(sector) + "_template"] = inSector ? inSector->Template.Str() : "";
-            record[std::string(sector) + "_id"] = inSector ? inSector->Id.Str() : "";
-        };
-        record["player_name"] = leader ? leader->DisplayName.Str() : "";
-        record["player_id"] = rally->OwnerId.Str();
-        place("gathering_node", "gathering_sector", rally->GatheringNode);
-        place("destination_space_node", "destination_sector", rally->TargetNode);
+        record = RallyMailRecord(world, rally->OwnerId, rally->GatheringNode, rally->TargetNode);
     }
     const auto result = RallyOrders(world, leaderId).Cancel(rallyId);
     if (!rally || result->Outcome != RallyOperationOutcome::Success) return result;

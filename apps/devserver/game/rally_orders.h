@@ -6,6 +6,7 @@
 #include "components/enums.h"
 #include "components/messages/rallies.h"
 #include "components/messages/unit_stacks.h"
+#include "core/fields.h"
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/live_world.h"
 #include "devserver/game/mailboxes.h"
@@ -19,9 +20,23 @@ class FTUESpaceNodeContent;
 
 namespace Brask::DevServer {
 
+/// A fleet that was still on its way to a rally's gathering node when the rally left without it. Once it gets there,
+/// its owner hears by mail that it came too late; a fleet sent elsewhere in the meantime is forgotten.
+class LateRallyFleet final : public Object {
+public:
+    static void Describe(Fields<LateRallyFleet>& fields);
+
+    String OwnerId;
+    /// The rally's leader and places, as the mail names them.
+    String LeaderId;
+    String GatheringNodeId;
+    String DestinationNodeId;
+};
+
 /// A player's rally orders, carried out by the world's own rally rules: a rally gathers at the node where its
 /// leader's fleet is stationed, other players send their fleets to join it, and it leaves for its destination when
-/// its leader launches it or at its scheduled departure; its leader may cancel it. An alliance rally is open to the
+/// its leader launches it or at its scheduled departure, without the fleets that have not reached the gathering node
+/// yet; its leader may cancel it. An alliance rally is open to the
 /// members of its alliance and shows on the views of everybody who takes part and of its gathering sector. A faction
 /// rally costs its leader one faction rally item, is open to every player of the leader's faction, and shows on the
 /// views of that faction's players.
@@ -32,6 +47,8 @@ class RallyOrders {
 public:
     /// The mail type of the news that a rally that the player brought a fleet to was disbanded by its leader.
     static constexpr const char* RallyDisbandedMailType = "rallyDisbandedMail";
+    /// The mail type of the news that the player's fleet reached a rally's gathering node after the rally had left.
+    static constexpr const char* RallyLateArrivalMailType = "rallyLateArrivalMail";
 
     RallyOrders(LiveWorld& world, std::string playerId);
 
@@ -52,8 +69,9 @@ public:
     Ref<UnitStackListData> FleetDetails(const GetFleetUnitStacksParamData& params) const;
 
     /// Launches the rallies whose scheduled departure has come; a launched one arrives once all its fleets are at its
-    /// destination, which frees them, and is done once none of them fights there any more.
-    static void StepAll(LiveWorld& world);
+    /// destination, which frees them, and is done once none of them fights there any more. The owner of a fleet that
+    /// a rally left behind gets the mail of its late arrival once it reaches the gathering node.
+    static void StepAll(LiveWorld& world, Mailboxes& mailboxes);
     /// Tells everybody concerned what the rally looks like now.
     static void Publish(LiveWorld& world, const FTUERally& rally);
     /// What the player's own view holds of rallies when it is subscribed: those the player leads or takes part in,
@@ -65,6 +83,11 @@ public:
                                                 const std::string& destination);
 
 private:
+    /// Leaves out of the rally, which is about to leave, each fleet that has not reached its gathering node yet, and
+    /// keeps it among the late fleets. Their owners, if no longer concerned with the rally, see it go.
+    static void LeaveLateFleetsBehind(LiveWorld& world, FTUERally& rally);
+    /// Sends the mail of each late fleet that got to its gathering node.
+    static void TellOfLateArrivals(LiveWorld& world, Mailboxes& mailboxes);
     /// The records that show the rally and its fleets, one call of `add` each.
     static void Describe(const FTUERally& rally, const std::function<void(FinishedBuffer, MessageTypes)>& add);
     Ref<FTUEFleet> OwnFleet(const std::string& fleetId) const;

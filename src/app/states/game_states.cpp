@@ -289,6 +289,10 @@ void GameState::EndSession() {
 
     const auto entities = services.EntityManager();
     entities->CleanUp();
+    // The clean-up dispatches the last changes to the models still shown, which may ask the shared model service
+    // for models again after its reset. The empty models among those point at each other (a sector at its capital,
+    // the capital at its sector), so they would outlive the session unless they are disposed too.
+    services.GetProvider<ISharedModelService>()->Reset();
     entities->EntityTemplateProvider()->CleanUp();
     services.GetProvider<IDefinitionDatabase>()->Clear();
     for (const auto& processor : std::exchange(m_processors, {})) entities->RemoveProcessor(processor);

@@ -221,8 +221,8 @@ bool HasItemsToClaim(const RuntimeEntity& mail) {
     return items && !items->Items.empty();
 }
 /// Whether a widget of the layout stays out of this mail: the rewards while nothing is left to claim, the
-/// commander's part in a mail that names no commander, and a result in a mail that reports none, so that one layout
-/// serves the kinds of mail whose results differ.
+/// commander's part in a mail that names no commander, and a result or a piece of news in a mail that reports none,
+/// so that one layout serves the kinds of mail whose results differ.
 bool IsLeftOut(const MailLayoutElementData& element, const RuntimeEntity& mail) {
     if (IsRewardsWidget(element)) return !HasItemsToClaim(mail);
     if (element.Type == "Commander") return !mail.ContainsData<CommanderMailData>();
@@ -236,6 +236,20 @@ bool IsLeftOut(const MailLayoutElementData& element, const RuntimeEntity& mail) 
     if (element.Type == "SpecialProjectEnded") return !mail.ContainsData<SpecialProjectEndedMailData>();
     if (element.Type == "SpecialProjectCompletion") return !mail.ContainsData<SpecialProjectCompletionMailData>();
     if (element.Type == "ContributionRewards") return !mail.ContainsData<ContributionRewardsMailData>();
+    // The news that the default layout gathers, each shown by the mail that carries it.
+    if (element.Type == "NewLeader") {
+        return !mail.ContainsData<LostFactionLeadershipMailData>() &&
+               !mail.ContainsData<LostSectorGovernorshipMailData>() &&
+               !mail.ContainsData<LostPlanetGovernorshipMailData>();
+    }
+    if (element.Type == "AwardedBy") return !mail.ContainsData<ReceivingPlanetGovernorshipMailData>();
+    if (element.Type == "GovernorshipOffer") return !mail.ContainsData<GovernorshipOfferMailData>();
+    if (element.Type == "PreviousAlliance") return !mail.ContainsData<PreviousAllianceMailData>();
+    if (element.Type == "Coalition") return !mail.ContainsData<CoalitionMailData>();
+    if (element.Type == "SupportWithdrawn") return !mail.ContainsData<AllianceWithdrawingSupportMailData>();
+    if (element.Type == "ResourceTransfer") return !mail.ContainsData<ResourceTransferMailData>();
+    if (element.Type == "SpecialProject") return !mail.ContainsData<SpecialProjectMailData>();
+    if (element.Type == "Fleet") return !mail.ContainsData<FleetMailData>();
     return false;
 }
 
