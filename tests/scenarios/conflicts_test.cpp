@@ -4,8 +4,6 @@
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "devserver/game/conflict_orders.h"
-#include "engine/canvas/canvas_text.h"
-#include "engine/scene/scene_object.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
@@ -36,22 +34,6 @@ protected:
         const auto conflict = Conflict();
         const auto proxy = conflict ? conflict->TryGetModel<ProxyModel>("CurrentPhase") : nullptr;
         return proxy ? proxy->ReferencedModel().As<ConflictPhaseModel>() : nullptr;
-    }
-    static std::string TextOf(const std::string& path) {
-        return UiDriver::Find<Engine::CanvasText>(path)->Text().Str();
-    }
-    static bool Shows(const std::string& path) {
-        const auto shown = Engine::SceneObject::Find(path);
-        return shown && shown->ActiveInHierarchy();
-    }
-    /// How many rows a list shows.
-    static size_t Rows(const std::string& list) {
-        const auto shown = Engine::SceneObject::Find(list);
-        size_t rows = 0;
-        for (const auto& child : shown ? shown->Children() : std::vector<Ref<Engine::SceneObject>>()) {
-            rows += child->ActiveInHierarchy() ? 1 : 0;
-        }
-        return rows;
     }
     float AttackersScore() {
         return CurrentPhase()

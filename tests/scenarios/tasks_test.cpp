@@ -1,5 +1,6 @@
 #include "components/definitions/tasks.h"
 #include "components/messages/jobs.h"
+#include "components/runtime/player_data.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
@@ -347,6 +348,49 @@ TEST_F(Tasks, TheHudsTasksEntryStepsAsideForTheMenuAndItsSpecialProjectWhosePriz
     Tap("SpecialProjectPrizeTrackMenu/TitleBar/btn_close(Clone)");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
     EXPECT_TRUE(AwaitWidget(entry)) << "the tasks entry is back once the project is closed";
+}
+
+TEST_F(Tasks, ASpecialProjectTellsItsStoryUntilThePlayerIsDoneAndItsMissionsSayWhatTheyShare) {
+    EnterBase();
+    Tap("TasksOperationsHUD/Background");
+    ASSERT_TRUE(AwaitWidget("TasksOperationsMenu/SideTab/SpecialProjects")) << Log();
+    Tap("TasksOperationsMenu/SideTab/SpecialProjects");
+    Tap("TasksOperationsMenu/Body/List/Events/Rows/SpecialProjectsTemplate(Clone)/ActionButton");
+    constexpr const char* About = "EventsSpecialProjectsMenu/Body/Content/Title/AboutButton";
+    ASSERT_TRUE(AwaitWidget(About)) << Log();
+    const auto text = [](const std::string& path) {
+        const auto label = Engine::SceneObject::Find(path);
+        return label ? label->GetComponent<Engine::CanvasText>()->Text().Str() : std::string("(none)");
+    };
+    // A faction's project is fought wherever the faction is, for a week.
+    EXPECT_TRUE(Await([&] { return text("EventsSpecialProjectsMenu/Body/Content/Title/Domain") == "The Dominion"; }))
+        << text("EventsSpecialProjectsMenu/Body/Content/Title/Domain");
+    EXPECT_EQ(text("EventsSpecialProjectsMenu/Body/Content/Title/Length"), "01w");
+    // Each mission says what it shares with the faction and how often it was done: not yet.
+    constexpr const char* mission = "EventsSpecialProjectsMenu/Body/Content/Missions/Rows/MissionRow(Clone)/Top/";
+    ASSERT_TRUE(Await([&] { return text(std::string(mission) + "JobCount") == "0"; }))
+        << text(std::string(mission) + "JobCount") << "; " << Log();
+    const std::string shared = text(std::string(mission) + "ContributionReward");
+    EXPECT_TRUE(shared == "10" || shared == "25") << shared;
+
+    // The story opens over the screen, and closes when the player is done with it, which the server hears.
+    constexpr const char* Box = "EventsSpecialProjectsMenu/Dialog/Box";
+    const auto shown = [](const char* path) {
+        const auto found = Engine::SceneObject::Find(path);
+        return found && found->ActiveInHierarchy();
+    };
+    EXPECT_FALSE(shown(Box));
+    Tap(About);
+    ASSERT_TRUE(AwaitWidget(std::string(Box) + "/Story/Words/CloseButton")) << Log();
+    EXPECT_EQ(text(std::string(Box) + "/Story/Words/Name"), text("EventsSpecialProjectsMenu/Body/Content/Title/Name"));
+    SaveScreenshot("special_project_story");
+    Tap(std::string(Box) + "/Story/Words/CloseButton");
+    EXPECT_TRUE(Await([&] { return !shown(Box); })) << Log();
+    EXPECT_TRUE(Await([] {
+        const auto projects = Services().EntityManager()->GetEntitiesWithData<PlayerSpecialProjectRuntimeData>();
+        return !projects.empty() && projects.front()->Current<PlayerSpecialProjectRuntimeData>()->DialogViewed;
+    })) << "the server has it that the player saw the story; "
+        << Log();
 }
 
 }  // namespace

@@ -126,6 +126,8 @@ ALLOWED = {
                       "the server never sends"
        for name in ("DominionPhasesWon", "CommonwealthPhasesWon", "DominionWinning", "CommonwealthWinning",
                     "SuddenDeath", "SuddenDeathWinner", "SuddenDeathWinTime", "SuddenDeathNextCalculationAt")},
+    "key:NextPhase": "no screen shows the phase after the current one on its own: the conflict's screen lists every "
+                     "phase with its times, and on the last phase the model points this at the current one",
 }
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
