@@ -4,6 +4,7 @@
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "devserver/game/conflict_orders.h"
+#include "devserver/game/debug_orders.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
@@ -143,9 +144,18 @@ TEST_F(ConflictScenario, TheAttackersScoreGrowsFromTheirPlanetAndTheNextBeachhea
     Navigate("global_menu_close");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
 
-    // The faction leadership event lists the conflict with the player's points in it.
+    // The faction leadership event lists the conflict with the player's points in it, and the player's
+    // contributions: 40 points in this sector's conflict, which the screen also shows as the sector's, since the
+    // player looks at the sector's map.
+    Order([&](auto&) { DevServer::DebugOrders(m_server.Game().Live(), m_playerId).AddConflictContribution(Sector, 40); });
     Navigate("open_leadership_event");
     ASSERT_TRUE(Await([] { return IsIn("global", "Leadership Event"); })) << StateOf("global") << Log();
+    const std::string contributions = "FactionLeadershipEventMenu/Body/Content/Contributions/";
+    ASSERT_TRUE(Await([&] { return TextOf(contributions + "Entries/ContributionEntry(Clone)/Contribution") == "40"; }))
+        << TextOf(contributions + "Entries/ContributionEntry(Clone)/Contribution") << "; " << Log();
+    EXPECT_EQ(TextOf(contributions + "Entries/ContributionEntry(Clone)/Name"), "Aurelon conflict");
+    EXPECT_TRUE(Await([&] { return Shows(contributions + "SectorConflict"); })) << Log();
+    EXPECT_EQ(TextOf(contributions + "SectorConflict/Points"), "40");
     Step(30);
     SaveScreenshot("leadership_event_conflicts");
     Navigate("global_menu_close");

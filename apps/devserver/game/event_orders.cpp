@@ -16,6 +16,7 @@
 #include "devserver/game/governance_orders.h"
 #include "devserver/game_backend.h"
 #include "foundation/persistence/serializer.h"
+#include "schema/messages/leaderboards_generated.h"
 #include "server_api/endpoints/faction_leadership_endpoint.h"
 #include "server_api/endpoints/player_endpoint.h"
 #include "server_api/endpoints/sector_endpoint.h"
@@ -30,8 +31,11 @@
 #include "world_rules/content/ftue_sector_content.h"
 #include "world_rules/content/ftue_space_node_content.h"
 #include "world_rules/content/ftue_unit_stack.h"
+#include "world_rules/wire/fb_builder_helpers.h"
+#include "world_rules/wire/fb_writer.h"
 
 namespace Brask::DevServer {
+namespace Tables = Generated::FlatBufferData;
 namespace {
 
 /// The window of the ranking that a page starting at `start` shows: its first index and its inclusive last one.
@@ -338,7 +342,27 @@ void SectorLeadershipEvents::OnBattleEnded(const FTUECombat& combat, const LiveW
 void SectorLeadershipEvents::Contribute(const std::string& playerId, const std::string& sectorId, int64_t points) {
     const auto sector = m_world.Galaxy()->GetSector(String(sectorId));
     if (!sector || !sector->LeadershipEventInterval || points <= 0) return;
-    Of(sectorId).ByPlayer.GetOrAdd(String(playerId)) += points;
+    auto& total = Of(sectorId).ByPlayer.GetOrAdd(String(playerId));
+    total += points;
+    SendSoloContribution(m_world, playerId, EventContributionType::SLE, sectorId, static_cast<double>(total),
+                         static_cast<double>(points));
+}
+
+void SendSoloContribution(LiveWorld& world, const std::string& playerId, EventContributionType type,
+                          const std::string& entityId, double value, double delta) {
+    const auto host = world.HostOf(playerId);
+    if (!host) return;
+    host->AddPlayerMessage(BuildMessage(256,
+                                        [&](auto& fbb) {
+                                            const auto envelope =
+                                                FBBuilderHelpers::BuildMessageTemplate(fbb, String(playerId), "");
+                                            const auto entity = fbb.CreateString(entityId);
+                                            const auto entry = Tables::CreateEventSoloContribution(
+                                                fbb, static_cast<Tables::EventContributionTypeFB>(type), entity, value);
+                                            const auto updates = fbb.CreateVector(&entry, 1);
+                                            return Tables::CreateSoloContributionUpdate(fbb, envelope, delta, updates);
+                                        }),
+                           MessageTypes::SoloContributionUpdate);
 }
 
 int64_t SectorLeadershipEvents::ContributionOf(const std::string& playerId, const std::string& sectorId) const {

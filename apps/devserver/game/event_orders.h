@@ -115,6 +115,11 @@ private:
     Map<String, Ref<SectorEventContributions>>& m_contributions;
 };
 
+/// Tells the player its contribution to an event now: to a sector's leadership event or conflict (`entityId` the
+/// sector), or to the faction leadership event (`entityId` empty).
+void SendSoloContribution(LiveWorld& world, const std::string& playerId, EventContributionType type,
+                          const std::string& entityId, double value, double delta);
+
 /// The "start" parameter of a page request: a whole number from 0; anything else is refused.
 int32_t StartIndexOf(const Request& request);
 
