@@ -38,7 +38,8 @@ protected:
     static std::vector<std::string> TierLabels(const Mail& mail) {
         std::vector<std::string> labels;
         if (!mail.Content.contains("ContributionRewardsMail")) return labels;
-        for (const auto& tier : mail.Content.at("ContributionRewardsMail").at("rewards")) labels.push_back(tier.at("label"));
+        for (const auto& tier : mail.Content.at("ContributionRewardsMail").at("rewards"))
+            labels.push_back(tier.at("label"));
         return labels;
     }
     int64_t Credits(const std::string& playerId) {

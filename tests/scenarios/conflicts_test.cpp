@@ -110,8 +110,9 @@ TEST_F(ConflictScenario, TheAttackersScoreGrowsFromTheirPlanetAndTheNextBeachhea
     const std::string tabs = "SectorEventsMenu/Body/Content/TabGroup/";
     const std::string overview = tabs + "Pages/Overview/Conflict/";
     const std::string goal = fmt::format("{}", Conflict()->TryGetModel<IntModel>("ConflictBeachheadsGoal")->Get());
-    ASSERT_TRUE(Await([&] { return Shows(overview + "Beachheads/Goal") && TextOf(overview + "Beachheads/Goal") == goal; }))
-        << Log();
+    ASSERT_TRUE(Await([&] {
+        return Shows(overview + "Beachheads/Goal") && TextOf(overview + "Beachheads/Goal") == goal;
+    })) << Log();
     EXPECT_TRUE(Shows(overview + "Sides/Attacking"));
     EXPECT_FALSE(Shows(overview + "Sides/Defending"));
     EXPECT_EQ(TextOf(overview + "Sides/Attacker"), "The Insurgency");
@@ -128,15 +129,18 @@ TEST_F(ConflictScenario, TheAttackersScoreGrowsFromTheirPlanetAndTheNextBeachhea
               "At this rate the Insurgency takes the next beachhead before the phase ends.");
     EXPECT_EQ(TextOf(phaseTab + "Next/Threshold"), "100");
     EXPECT_NEAR(std::stof(TextOf(phaseTab + "Next/Attackers")), AttackersScore(), 2.0f);
-    EXPECT_EQ(Rows(phaseTab + "PhaseList"), CountOf(Conflict()->TryGetModel<ListModelCollection>("PhaseList")->GetIndexedModels()));
+    EXPECT_EQ(Rows(phaseTab + "PhaseList"),
+              CountOf(Conflict()->TryGetModel<ListModelCollection>("PhaseList")->GetIndexedModels()));
     Step(20);
     SaveScreenshot("conflict_phase");
 
     // The boards' tab: the player's prize track, no tier reached yet, and the two ways to score.
     Tap(tabs + "Tabs/EventLeaderboardTab/Unselected");
     const std::string track = tabs + "Pages/Boards/PrizeTrack/";
-    ASSERT_TRUE(Await([&] { return Shows(track + "Standing/Level") && TextOf(track + "Standing/Level") == "No prize yet"; }))
-        << TextOf(track + "Standing/Level") << "; " << Log();
+    ASSERT_TRUE(Await([&] {
+        return Shows(track + "Standing/Level") && TextOf(track + "Standing/Level") == "No prize yet";
+    })) << TextOf(track + "Standing/Level")
+        << "; " << Log();
     EXPECT_EQ(Rows(track + "HowTo"), 2);
     EXPECT_EQ(Rows(track + "Tiers"), 4);
     Step(20);
@@ -147,7 +151,8 @@ TEST_F(ConflictScenario, TheAttackersScoreGrowsFromTheirPlanetAndTheNextBeachhea
     // The faction leadership event lists the conflict with the player's points in it, and the player's
     // contributions: 40 points in this sector's conflict, which the screen also shows as the sector's, since the
     // player looks at the sector's map.
-    Order([&](auto&) { DevServer::DebugOrders(m_server.Game().Live(), m_playerId).AddConflictContribution(Sector, 40); });
+    Order(
+        [&](auto&) { DevServer::DebugOrders(m_server.Game().Live(), m_playerId).AddConflictContribution(Sector, 40); });
     Navigate("open_leadership_event");
     ASSERT_TRUE(Await([] { return IsIn("global", "Leadership Event"); })) << StateOf("global") << Log();
     const std::string contributions = "FactionLeadershipEventMenu/Body/Content/Contributions/";

@@ -394,7 +394,8 @@ TEST_F(GovernanceScenario, TheHomeSectorsLeadershipEventListsTheAlliancesPointsA
         << Log();
     // The screen shows the prize track: 250 points have passed the bronze tier of four.
     const std::string track = "SectorLeadershipEventMenu/Body/Content/PrizeTrack/";
-    EXPECT_TRUE(Await([&] { return TextOf(track + "Standing/Level") == "Bronze"; })) << TextOf(track + "Standing/Level");
+    EXPECT_TRUE(Await([&] { return TextOf(track + "Standing/Level") == "Bronze"; }))
+        << TextOf(track + "Standing/Level");
     EXPECT_EQ(TextOf(track + "Standing/Points"), "250");
     EXPECT_EQ(TextOf(track + "Standing/Next"), "300");
     EXPECT_EQ(Rows(track + "Tiers"), 4u);

@@ -703,8 +703,8 @@ TEST_F(MailScenario, TheEndOfAConflictPhaseArrivesAsAMailWithItsSummary) {
     EXPECT_TRUE(Shows("PhaseSummaryWidget(Clone)/PhaseBeachheads/BeachheadRow(Clone)/Held"));
     EXPECT_FALSE(Shows("PhaseSummaryWidget(Clone)/PhaseBeachheads/BeachheadRow(Clone)/Taken"));
     EXPECT_EQ(Text("PhaseSummaryWidget(Clone)/PhaseTop/Value"), "300") << "the last beachhead's points";
-    EXPECT_FLOAT_EQ(UiDriver::Find<Engine::CanvasImage>("PhaseSummaryWidget(Clone)/AttackerShare/Bar/Fill")->FillAmount(),
-                    0.5f)
+    EXPECT_FLOAT_EQ(
+        UiDriver::Find<Engine::CanvasImage>("PhaseSummaryWidget(Clone)/AttackerShare/Bar/Fill")->FillAmount(), 0.5f)
         << "the attackers needed half the sector";
     Step(10);
     SaveScreenshot("mail_conflict_phase");

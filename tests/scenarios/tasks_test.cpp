@@ -166,9 +166,8 @@ TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
         return nullptr;
     };
     ASSERT_TRUE(Await([&] { return waiting() != nullptr; })) << "another standard operation is on offer";
-    EXPECT_TRUE(Await([&] {
-        return waiting()->TryGetOwnActionContext("StartOperation")->Context() == ActionContextValue::Invalid;
-    }));
+    EXPECT_TRUE(Await(
+        [&] { return waiting()->TryGetOwnActionContext("StartOperation")->Context() == ActionContextValue::Invalid; }));
     const auto reasonsShown = [] {
         std::vector<std::string> shown;
         for (const auto& row : UiDriver::Find("TasksOperationsMenu/Body/List/Events/Rows")->Children()) {

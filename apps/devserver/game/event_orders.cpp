@@ -243,7 +243,9 @@ std::vector<EndedLeadershipEvent> SectorLeadershipEvents::StepSchedule() {
         const auto& interval = sector->LeadershipEventInterval;
         if (interval && now < interval->GalaxyTimeEndDate) continue;
         if (interval) {
-            EndedLeadershipEvent result{sector->Id.Str(), sector->Template, sector->Faction,
+            EndedLeadershipEvent result{sector->Id.Str(),
+                                        sector->Template,
+                                        sector->Faction,
                                         sector->LeadershipEventTemplate.IsNullOrEmpty()
                                             ? String(EventTemplate)
                                             : sector->LeadershipEventTemplate,
@@ -294,8 +296,8 @@ std::vector<EndedLeadershipEvent> SectorLeadershipEvents::StepSchedule() {
     return ended;
 }
 
-std::vector<Ref<ContributionPrizetrackDefinitionData>> SectorLeadershipEvents::ReachedTiers(
-    const String& eventTemplate, int64_t points) const {
+std::vector<Ref<ContributionPrizetrackDefinitionData>> SectorLeadershipEvents::ReachedTiers(const String& eventTemplate,
+                                                                                            int64_t points) const {
     std::vector<Ref<ContributionPrizetrackDefinitionData>> reached;
     const auto definition =
         TemplatesOf(m_world.Services()).FindData<SectorLeadershipEventDefinitionData>(eventTemplate);
@@ -303,9 +305,8 @@ std::vector<Ref<ContributionPrizetrackDefinitionData>> SectorLeadershipEvents::R
                                        : std::vector<Ref<ContributionPrizetrackDefinitionData>>()) {
         if (tier && IsSet(tier->MinContributionPoint) && points >= tier->MinContributionPoint) reached.push_back(tier);
     }
-    std::ranges::sort(reached, [](const auto& a, const auto& b) {
-        return a->MinContributionPoint > b->MinContributionPoint;
-    });
+    std::ranges::sort(reached,
+                      [](const auto& a, const auto& b) { return a->MinContributionPoint > b->MinContributionPoint; });
     return reached;
 }
 

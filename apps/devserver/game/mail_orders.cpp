@@ -182,12 +182,10 @@ Json StandingsFor(const std::vector<std::pair<std::string, int64_t>>& ranked, si
     for (size_t i = 0; i < ranked.size() && i < EventMails::TopEntries; ++i) {
         entries.push_back({{"id", ranked[i].first}, {"score", static_cast<double>(ranked[i].second)}});
     }
-    return {{"player_score", static_cast<double>(ranked.at(place).second)},
-            {"player_rank", static_cast<int32_t>(place)},
-            {"leaderboard_size", static_cast<int32_t>(ranked.size())},
-            {"start_index", 0},
-            {"end_index", static_cast<int32_t>(entries.size()) - 1},
-            {"entries", entries}};
+    return {
+        {"player_score", static_cast<double>(ranked.at(place).second)}, {"player_rank", static_cast<int32_t>(place)},
+        {"leaderboard_size", static_cast<int32_t>(ranked.size())},      {"start_index", 0},
+        {"end_index", static_cast<int32_t>(entries.size()) - 1},        {"entries", entries}};
 }
 
 /// The prize track tiers reached, as the mail lists them.
@@ -199,7 +197,8 @@ Json RewardsOf(const std::vector<Ref<ContributionPrizetrackDefinitionData>>& tie
                            {"label", tier->Label},
                            {"icon", tier->Icon}});
     }
-    return {{"rewards", rewards}, {"cached_dynamic_rules_keys", Json::array()},
+    return {{"rewards", rewards},
+            {"cached_dynamic_rules_keys", Json::array()},
             {"cached_dynamic_rules_values", Json::array()}};
 }
 

@@ -131,8 +131,8 @@ ProjectResult ResultOf(LiveWorld& world, ProjectOrders::State& state, const Proj
     result.Faction = project.Faction;
     result.Points = project.Points;
     result.AllottedMillis = AllottedMillisOf(world.Services(), project.Template);
-    result.TakenMillis = std::clamp<int64_t>(world.CurrentTime() - (project.EndsAt - result.AllottedMillis), 0,
-                                             result.AllottedMillis);
+    result.TakenMillis =
+        std::clamp<int64_t>(world.CurrentTime() - (project.EndsAt - result.AllottedMillis), 0, result.AllottedMillis);
     for (const auto& [player, parts] : state.Parts) {
         for (const auto& part : parts) {
             if (part.Project == project.Id && part.PointsEarned > 0)
@@ -484,9 +484,8 @@ std::vector<Ref<ContributionPrizetrackDefinitionData>> ProjectOrders::ReachedTie
          IsDominion(faction) ? goals->DominionContributionRewards : goals->NewCommonwealthContributionRewards) {
         if (tier && IsSet(tier->MinContributionPoint) && points >= tier->MinContributionPoint) reached.push_back(tier);
     }
-    std::ranges::sort(reached, [](const auto& a, const auto& b) {
-        return a->MinContributionPoint > b->MinContributionPoint;
-    });
+    std::ranges::sort(reached,
+                      [](const auto& a, const auto& b) { return a->MinContributionPoint > b->MinContributionPoint; });
     return reached;
 }
 

@@ -50,8 +50,8 @@ public:
     static ProjectNews StepAll(LiveWorld& world);
     /// The tiers of a project's prize track for the faction that `points` reach, the highest first.
     static std::vector<Ref<ContributionPrizetrackDefinitionData>> ReachedTiers(LiveWorld& world,
-                                                                        const String& projectTemplate,
-                                                                        const String& faction, int64_t points);
+                                                                               const String& projectTemplate,
+                                                                               const String& faction, int64_t points);
 
     /// The project records that a new subscription to `destination` starts with: the player's own part on the
     /// player's destination, the project on a project's destination when it is the player's faction's.

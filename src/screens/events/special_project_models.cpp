@@ -29,8 +29,8 @@
 #include "screens/shared/tasks/task_card_model.h"
 #include "server_api/requests/i_special_project_service.h"
 #include "services/game/requirements/dynamic_amount_service.h"
-#include "ui/binding/models/image_models.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "ui/binding/models/image_models.h"
 #include "ui/presentation/popups/notice_popups.h"
 
 namespace Brask {
