@@ -323,6 +323,16 @@ TEST_F(Tasks, TheHudsTasksEntryStepsAsideForTheMenuAndItsSpecialProjectWhosePriz
     EXPECT_FALSE(CanSee(entry)) << "nor does it come back for the project that the menu opened";
 
     Tap("EventsSpecialProjectsMenu/Body/Content/Actions/ViewButton");
+    // Above the tiers, where the player stands: no prize yet, the first at 100 points and the last at 1000.
+    constexpr const char* standing = "SpecialProjectPrizeTrackMenu/Body/Content/Standing/Standing/";
+    const auto label = [](const std::string& path) {
+        const auto found = Engine::SceneObject::Find(path);
+        return found ? found->GetComponent<Engine::CanvasText>()->Text().Str() : std::string("(none)");
+    };
+    EXPECT_TRUE(Await([&] { return label(std::string(standing) + "Level") == "No prize yet"; }))
+        << label(std::string(standing) + "Level");
+    EXPECT_EQ(label(std::string(standing) + "Next"), "100");
+    EXPECT_EQ(label(std::string(standing) + "Final"), "1000");
     constexpr const char* rows = "SpecialProjectPrizeTrackMenu/Body/Content/Tiers/Rows";
     ASSERT_TRUE(AwaitWidget(std::string(rows) + "/PrizeCategory(Clone)/TopList/ExpandButton/Expand")) << Log();
     const auto shown = [&](const char* name) {
