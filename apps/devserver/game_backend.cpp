@@ -378,7 +378,7 @@ void GameBackend::Step() {
     ConflictOrders(m_live).StepSchedule();
     ConflictOrders(m_live).StepTriggered();
     ConflictPhaseMails(m_mailboxes, m_live).Step();
-    SectorLeadershipEvents(m_live).StepSchedule();
+    EventMails(m_mailboxes, m_live).LeadershipEventsEnded(SectorLeadershipEvents(m_live).StepSchedule());
     // The trainings that run before the step; those that the step ends are reported by mail.
     struct Training {
         std::string Player;
@@ -410,7 +410,9 @@ void GameBackend::Step() {
         m_mailboxes.Send(ended.Player, std::move(mail));
     }
     TaskOrders::StepAll(m_live);
-    ProjectOrders::StepAll(m_live);
+    const ProjectNews projects = ProjectOrders::StepAll(m_live);
+    EventMails(m_mailboxes, m_live).ProjectsCompleted(projects.Completed);
+    EventMails(m_mailboxes, m_live).ProjectsEnded(projects.Ended);
     ResearchOrders::StepAll(m_live);
     BaseOrders::StepRepairs(m_live);
     FlagshipOrders::StepAll(m_live);

@@ -4,6 +4,7 @@
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "devserver/game/conflict_orders.h"
+#include "devserver/game/debug_orders.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
@@ -100,12 +101,66 @@ TEST_F(ConflictScenario, TheAttackersScoreGrowsFromTheirPlanetAndTheNextBeachhea
     EXPECT_EQ(cardConflict->TryGetModel<LongModel>("NextStateChangeTime")->Get(), phase->PhaseEndTime());
     Step(30);
     SaveScreenshot("conflict_events_hub");
+
+    // The card's details open the conflict's screen: the player's side attacks, and needs its beachheads.
+    constexpr const char* Details = "GovernanceHubMenu/Body/Content/Cards/Rows/CardConflict(Clone)/Times/DetailsButton";
+    ASSERT_TRUE(AwaitTappable(Details)) << Log();
+    Tap(Details);
+    ASSERT_TRUE(Await([] { return IsIn("global", "Sector Events"); })) << StateOf("global") << Log();
+    const std::string tabs = "SectorEventsMenu/Body/Content/TabGroup/";
+    const std::string overview = tabs + "Pages/Overview/Conflict/";
+    const std::string goal = fmt::format("{}", Conflict()->TryGetModel<IntModel>("ConflictBeachheadsGoal")->Get());
+    ASSERT_TRUE(Await([&] {
+        return Shows(overview + "Beachheads/Goal") && TextOf(overview + "Beachheads/Goal") == goal;
+    })) << Log();
+    EXPECT_TRUE(Shows(overview + "Sides/Attacking"));
+    EXPECT_FALSE(Shows(overview + "Sides/Defending"));
+    EXPECT_EQ(TextOf(overview + "Sides/Attacker"), "The Insurgency");
+    EXPECT_EQ(TextOf(overview + "Rate/Rate"), "60");
+    EXPECT_TRUE(Shows(overview + "Phases/PhaseRunning"));
+    Step(20);
+    SaveScreenshot("conflict_overview");
+
+    // The phase's tab: the attackers' score grows towards the next beachhead, which falls before the phase ends.
+    Tap(tabs + "Tabs/EventPhaseTab/Unselected");
+    const std::string phaseTab = tabs + "Pages/Phase/Phase/";
+    ASSERT_TRUE(Await([&] { return Shows(phaseTab + "Forecast"); })) << Log();
+    EXPECT_EQ(TextOf(phaseTab + "Forecast"),
+              "At this rate the Insurgency takes the next beachhead before the phase ends.");
+    EXPECT_EQ(TextOf(phaseTab + "Next/Threshold"), "100");
+    EXPECT_NEAR(std::stof(TextOf(phaseTab + "Next/Attackers")), AttackersScore(), 2.0f);
+    EXPECT_EQ(Rows(phaseTab + "PhaseList"),
+              CountOf(Conflict()->TryGetModel<ListModelCollection>("PhaseList")->GetIndexedModels()));
+    Step(20);
+    SaveScreenshot("conflict_phase");
+
+    // The boards' tab: the player's prize track, no tier reached yet, and the two ways to score.
+    Tap(tabs + "Tabs/EventLeaderboardTab/Unselected");
+    const std::string track = tabs + "Pages/Boards/PrizeTrack/";
+    ASSERT_TRUE(Await([&] {
+        return Shows(track + "Standing/Level") && TextOf(track + "Standing/Level") == "No prize yet";
+    })) << TextOf(track + "Standing/Level")
+        << "; " << Log();
+    EXPECT_EQ(Rows(track + "HowTo"), 2);
+    EXPECT_EQ(Rows(track + "Tiers"), 4);
+    Step(20);
+    SaveScreenshot("conflict_boards");
     Navigate("global_menu_close");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
 
-    // The faction leadership event lists the conflict with the player's points in it.
+    // The faction leadership event lists the conflict with the player's points in it, and the player's
+    // contributions: 40 points in this sector's conflict, which the screen also shows as the sector's, since the
+    // player looks at the sector's map.
+    Order(
+        [&](auto&) { DevServer::DebugOrders(m_server.Game().Live(), m_playerId).AddConflictContribution(Sector, 40); });
     Navigate("open_leadership_event");
     ASSERT_TRUE(Await([] { return IsIn("global", "Leadership Event"); })) << StateOf("global") << Log();
+    const std::string contributions = "FactionLeadershipEventMenu/Body/Content/Contributions/";
+    ASSERT_TRUE(Await([&] { return TextOf(contributions + "Entries/ContributionEntry(Clone)/Contribution") == "40"; }))
+        << TextOf(contributions + "Entries/ContributionEntry(Clone)/Contribution") << "; " << Log();
+    EXPECT_EQ(TextOf(contributions + "Entries/ContributionEntry(Clone)/Name"), "Aurelon conflict");
+    EXPECT_TRUE(Await([&] { return Shows(contributions + "SectorConflict"); })) << Log();
+    EXPECT_EQ(TextOf(contributions + "SectorConflict/Points"), "40");
     Step(30);
     SaveScreenshot("leadership_event_conflicts");
     Navigate("global_menu_close");

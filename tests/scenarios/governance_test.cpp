@@ -392,6 +392,21 @@ TEST_F(GovernanceScenario, TheHomeSectorsLeadershipEventListsTheAlliancesPointsA
         return points && points->Get() == 250;
     })) << "the prize track shows the player's points; "
         << Log();
+    // The screen shows the prize track: 250 points have passed the bronze tier of four.
+    const std::string track = "SectorLeadershipEventMenu/Body/Content/PrizeTrack/";
+    EXPECT_TRUE(Await([&] { return TextOf(track + "Standing/Level") == "Bronze"; }))
+        << TextOf(track + "Standing/Level");
+    EXPECT_EQ(TextOf(track + "Standing/Points"), "250");
+    EXPECT_EQ(TextOf(track + "Standing/Next"), "300");
+    EXPECT_EQ(Rows(track + "Tiers"), 4u);
+    // The alliance's row splits its points by the leadership event: all of them are its leader's.
+    const std::string row = "SectorLeadershipEventMenu/Body/Content/Board/Rows/RowList/AllianceRow(Clone)/";
+    ASSERT_TRUE(AwaitTappable(row + "Top/ExpandButton")) << Log();
+    Tap(row + "Top/ExpandButton");
+    EXPECT_TRUE(Await([&] { return TextOf(row + "Breakdown/Leader") == "250"; })) << TextOf(row + "Breakdown/Leader");
+    EXPECT_EQ(TextOf(row + "Breakdown/Members"), "0");
+    EXPECT_EQ(TextOf(row + "Breakdown/Vassals"), "0");
+    EXPECT_THAT(TextOf(row + "Breakdown/AllianceName"), testing::HasSubstr("WARD"));
     Step(30);
     SaveScreenshot("sector_leadership_event");
     Navigate("global_menu_close");

@@ -10,10 +10,13 @@
 #include "devserver/game/commander_orders.h"
 #include "devserver/game/conflict_orders.h"
 #include "devserver/game/debug_orders.h"
+#include "devserver/game/event_orders.h"
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/mailboxes.h"
+#include "devserver/game/project_orders.h"
 #include "devserver/game/rally_orders.h"
 #include "devserver/game_backend.h"
+#include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/render/camera.h"
@@ -26,6 +29,7 @@
 #include "services/game/inventory/i_inventory_service.h"
 #include "ui/binding/ui_action_registry.h"
 #include "world_rules/content/ftue_commander.h"
+#include "world_rules/content/ftue_conflict.h"
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_player_content.h"
 #include "world_rules/content/ftue_sector_content.h"
@@ -105,6 +109,27 @@ protected:
     static bool Shows(const std::string& path) {
         const auto shown = Engine::SceneObject::Find(path);
         return shown && shown->ActiveInHierarchy();
+    }
+    /// Opens the mailbox from the HUD and the mail at the top of its list, the newest.
+    void OpenNewestMail() {
+        ReadDialogues();
+        Tap("Hud/Menus/Mail/HudButton_Mail");
+        ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+        Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+    }
+    /// The text of a label once it is shown, or empty.
+    [[nodiscard]] bool AwaitText(const std::string& path, std::string_view text) {
+        return Await([&] { return Engine::SceneObject::Find(path) && Text(path) == text; });
+    }
+    /// How many rows a list of the open mail shows.
+    static int Rows(const std::string& list) {
+        const auto shown = Engine::SceneObject::Find(list);
+        int rows = 0;
+        for (const auto& child : shown ? shown->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            rows += child->ActiveInHierarchy() ? 1 : 0;
+        }
+        return rows;
     }
     /// Where a widget lies on the screen.
     static Engine::Rect Area(std::string_view path) {
@@ -865,9 +890,102 @@ TEST_F(MailScenario, TheEndOfAConflictPhaseArrivesAsAMailWithItsSummary) {
     EXPECT_FALSE(Engine::SceneObject::Find("PhaseSummaryWidget(Clone)/Lost"));
     EXPECT_EQ(Text("PhaseSummaryWidget(Clone)/Established/Value"), "0");
     EXPECT_EQ(Text("SelectedMailMenu/Body/Mail/Title"), "Conflict phase 3 of 3 is over");
+    // The reader's side defended the final phase and kept both of its beachheads, neither of which was taken.
+    EXPECT_TRUE(Shows("PhaseSummaryWidget(Clone)/Role/Defending"));
+    EXPECT_FALSE(Shows("PhaseSummaryWidget(Clone)/Role/Attacking"));
+    EXPECT_TRUE(Shows("PhaseSummaryWidget(Clone)/Role/Final"));
+    EXPECT_EQ(Rows("PhaseSummaryWidget(Clone)/PhaseBeachheads"), 2);
+    EXPECT_TRUE(Shows("PhaseSummaryWidget(Clone)/PhaseBeachheads/BeachheadRow(Clone)/Held"));
+    EXPECT_FALSE(Shows("PhaseSummaryWidget(Clone)/PhaseBeachheads/BeachheadRow(Clone)/Taken"));
+    EXPECT_EQ(Text("PhaseSummaryWidget(Clone)/PhaseTop/Value"), "300") << "the last beachhead's points";
+    EXPECT_FLOAT_EQ(
+        UiDriver::Find<Engine::CanvasImage>("PhaseSummaryWidget(Clone)/AttackerShare/Bar/Fill")->FillAmount(), 0.5f)
+        << "the attackers needed half the sector";
     Step(10);
     SaveScreenshot("mail_conflict_phase");
     Close();
+}
+
+TEST_F(MailScenario, TheEndOfTheHomeSectorsLeadershipEventTellsThePlayersPlaceAndTheRewardsEarned) {
+    EnterTheGame();
+    const std::string player = PlayerId();
+    m_server.Invoke([&] {
+        auto& game = m_server.Game();
+        auto& world = game.Live();
+        DevServer::SectorLeadershipEvents events(world);
+        events.StepSchedule();
+        // The event of the player's home sector is at its end, and the player's battles scored 350 points in it.
+        const auto home = world.FindPlayer(player)->HomeSpaceNode->Sector();
+        home->LeadershipEventInterval->GalaxyTimeEndDate = world.CurrentTime() - 1;
+        events.Contribute(player, home->Id.Str(), 350);
+        game.Step();
+    });
+    OpenNewestMail();
+    constexpr const char* Event = "SectorLeadershipEventWidget(Clone)/";
+    ASSERT_TRUE(AwaitText(std::string(Event) + "Contribution/Value", "350"))
+        << Mail()->SelectedMail()->Contents()->Count() << " sections; " << Log();
+    EXPECT_EQ(Text(std::string(Event) + "Rank/Value"), "1");
+    EXPECT_EQ(Text(std::string(Event) + "Size/Value"), "1");
+    EXPECT_TRUE(AwaitText(std::string(Event) + "Leader/Value", "Kestrel"));
+    // 350 points reach the bronze and the silver tier; the silver is the highest.
+    EXPECT_EQ(Text("ContributionRewardsWidget(Clone)/Highest/Value"), "Silver");
+    EXPECT_EQ(Rows("ContributionRewardsWidget(Clone)/Tiers"), 2);
+    EXPECT_EQ(Text("SelectedMailMenu/Body/Mail/Title"), "Leadership event over");
+    Step(10);
+    SaveScreenshot("mail_sector_leadership_event");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(MailScenario, ASpecialProjectMailsItsGoalReachedAndItsEndWithThePlayersShare) {
+    EnterTheGame();
+    const std::string player = PlayerId();
+    const auto credit = [&](int64_t points) {
+        m_server.Invoke([&] {
+            auto& game = m_server.Game();
+            game.Step();
+            // The faction's running project, whichever number it has.
+            for (int n = 0; n < 4; ++n) {
+                try {
+                    DevServer::ProjectOrders(game.Live(), player).Credit(fmt::format("special_project_{}", n), points);
+                    break;
+                } catch (const DevServer::RefusedOrder&) {
+                }
+            }
+            game.Step();
+        });
+    };
+    // The player alone takes the faction to its goal of 5000.
+    credit(5000);
+    ASSERT_TRUE(Await([&] { return MailsOnServer() == 1; })) << Log();
+    OpenNewestMail();
+    ASSERT_TRUE(AwaitText("SpecialProjectCompletionWidget(Clone)/Contribution/Value", "5000"))
+        << Mail()->SelectedMail()->Contents()->Count() << " sections; " << Log();
+    EXPECT_EQ(Text("SpecialProjectCompletionWidget(Clone)/Participants/Value"), "1");
+    EXPECT_EQ(Text("SelectedMailMenu/Body/Mail/Title"), "Special project");
+    Step(10);
+    SaveScreenshot("mail_special_project_completed");
+    Tap("SelectedMailMenu/Body/Mail/Actions/DeleteButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str();
+    Tap("MailListMenu/TitleBar/btn_Close");
+
+    // Its week is up: the mail ranks the player first and lists every tier of the track, the highest first.
+    m_server.Invoke([&] {
+        auto& game = m_server.Game();
+        game.Live().AdvanceClock(std::chrono::hours(7 * 24) + std::chrono::seconds(1));
+        game.Step();
+    });
+    ASSERT_TRUE(Await([&] { return MailsOnServer() == 1; })) << Log();
+    OpenNewestMail();
+    constexpr const char* Ended = "SpecialProjectEndedWidget(Clone)/";
+    ASSERT_TRUE(AwaitText(std::string(Ended) + "Contribution/Value", "5000"))
+        << Mail()->SelectedMail()->Contents()->Count() << " sections; " << Log();
+    EXPECT_EQ(Text(std::string(Ended) + "Rank/Value"), "1");
+    EXPECT_TRUE(AwaitText(std::string(Ended) + "Leader/Value", "Kestrel"));
+    EXPECT_EQ(Text("ContributionRewardsWidget(Clone)/Highest/Value"), "Prime");
+    EXPECT_EQ(Rows("ContributionRewardsWidget(Clone)/Tiers"), 4);
+    Step(10);
+    SaveScreenshot("mail_special_project_ended");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "components/definitions/tasks.h"
 #include "components/messages/jobs.h"
+#include "components/runtime/player_data.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
@@ -165,9 +166,8 @@ TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
         return nullptr;
     };
     ASSERT_TRUE(Await([&] { return waiting() != nullptr; })) << "another standard operation is on offer";
-    EXPECT_TRUE(Await([&] {
-        return waiting()->TryGetOwnActionContext("StartOperation")->Context() == ActionContextValue::Invalid;
-    }));
+    EXPECT_TRUE(Await(
+        [&] { return waiting()->TryGetOwnActionContext("StartOperation")->Context() == ActionContextValue::Invalid; }));
     const auto reasonsShown = [] {
         std::vector<std::string> shown;
         for (const auto& row : UiDriver::Find("TasksOperationsMenu/Body/List/Events/Rows")->Children()) {
@@ -345,6 +345,16 @@ TEST_F(Tasks, TheHudsTasksEntryStepsAsideForTheMenuAndItsSpecialProjectWhosePriz
     EXPECT_FALSE(CanSee(entry)) << "nor does it come back for the project that the menu opened";
 
     Tap("EventsSpecialProjectsMenu/Body/Content/Actions/ViewButton");
+    // Above the tiers, where the player stands: no prize yet, the first at 100 points and the last at 1000.
+    constexpr const char* standing = "SpecialProjectPrizeTrackMenu/Body/Content/Standing/Standing/";
+    const auto label = [](const std::string& path) {
+        const auto found = Engine::SceneObject::Find(path);
+        return found ? found->GetComponent<Engine::CanvasText>()->Text().Str() : std::string("(none)");
+    };
+    EXPECT_TRUE(Await([&] { return label(std::string(standing) + "Level") == "No prize yet"; }))
+        << label(std::string(standing) + "Level");
+    EXPECT_EQ(label(std::string(standing) + "Next"), "100");
+    EXPECT_EQ(label(std::string(standing) + "Final"), "1000");
     constexpr const char* rows = "SpecialProjectPrizeTrackMenu/Body/Content/Tiers/Rows";
     ASSERT_TRUE(AwaitWidget(std::string(rows) + "/PrizeCategory(Clone)/TopList/ExpandButton/Expand")) << Log();
     const auto shown = [&](const char* name) {
@@ -369,6 +379,49 @@ TEST_F(Tasks, TheHudsTasksEntryStepsAsideForTheMenuAndItsSpecialProjectWhosePriz
     Tap("SpecialProjectPrizeTrackMenu/TitleBar/btn_close(Clone)");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
     EXPECT_TRUE(AwaitWidget(entry)) << "the tasks entry is back once the project is closed";
+}
+
+TEST_F(Tasks, ASpecialProjectTellsItsStoryUntilThePlayerIsDoneAndItsMissionsSayWhatTheyShare) {
+    EnterBase();
+    Tap("TasksOperationsHUD/Background");
+    ASSERT_TRUE(AwaitWidget("TasksOperationsMenu/SideTab/SpecialProjects")) << Log();
+    Tap("TasksOperationsMenu/SideTab/SpecialProjects");
+    Tap("TasksOperationsMenu/Body/List/Events/Rows/SpecialProjectsTemplate(Clone)/ActionButton");
+    constexpr const char* About = "EventsSpecialProjectsMenu/Body/Content/Title/AboutButton";
+    ASSERT_TRUE(AwaitWidget(About)) << Log();
+    const auto text = [](const std::string& path) {
+        const auto label = Engine::SceneObject::Find(path);
+        return label ? label->GetComponent<Engine::CanvasText>()->Text().Str() : std::string("(none)");
+    };
+    // A faction's project is fought wherever the faction is, for a week.
+    EXPECT_TRUE(Await([&] { return text("EventsSpecialProjectsMenu/Body/Content/Title/Domain") == "The Dominion"; }))
+        << text("EventsSpecialProjectsMenu/Body/Content/Title/Domain");
+    EXPECT_EQ(text("EventsSpecialProjectsMenu/Body/Content/Title/Length"), "01w");
+    // Each mission says what it shares with the faction and how often it was done: not yet.
+    constexpr const char* mission = "EventsSpecialProjectsMenu/Body/Content/Missions/Rows/MissionRow(Clone)/Top/";
+    ASSERT_TRUE(Await([&] { return text(std::string(mission) + "JobCount") == "0"; }))
+        << text(std::string(mission) + "JobCount") << "; " << Log();
+    const std::string shared = text(std::string(mission) + "ContributionReward");
+    EXPECT_TRUE(shared == "10" || shared == "25") << shared;
+
+    // The story opens over the screen, and closes when the player is done with it, which the server hears.
+    constexpr const char* Box = "EventsSpecialProjectsMenu/Dialog/Box";
+    const auto shown = [](const char* path) {
+        const auto found = Engine::SceneObject::Find(path);
+        return found && found->ActiveInHierarchy();
+    };
+    EXPECT_FALSE(shown(Box));
+    Tap(About);
+    ASSERT_TRUE(AwaitWidget(std::string(Box) + "/Story/Words/CloseButton")) << Log();
+    EXPECT_EQ(text(std::string(Box) + "/Story/Words/Name"), text("EventsSpecialProjectsMenu/Body/Content/Title/Name"));
+    SaveScreenshot("special_project_story");
+    Tap(std::string(Box) + "/Story/Words/CloseButton");
+    EXPECT_TRUE(Await([&] { return !shown(Box); })) << Log();
+    EXPECT_TRUE(Await([] {
+        const auto projects = Services().EntityManager()->GetEntitiesWithData<PlayerSpecialProjectRuntimeData>();
+        return !projects.empty() && projects.front()->Current<PlayerSpecialProjectRuntimeData>()->DialogViewed;
+    })) << "the server has it that the player saw the story; "
+        << Log();
 }
 
 }  // namespace

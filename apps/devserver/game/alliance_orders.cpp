@@ -14,6 +14,7 @@
 #include "server_api/endpoints/coalition_endpoint.h"
 #include "server_api/endpoints/player_endpoint.h"
 #include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_inventory.h"
 #include "world_rules/content/ftue_player_content.h"
 #include "world_rules/content/ftue_sector_content.h"
@@ -424,11 +425,17 @@ Ref<AllianceDetailsData> AllianceOrders::Details(const std::string& allianceId) 
     details->Faction = alliance->Faction;
     details->AllianceMembershipStatus = alliance->MembershipStatus;
     details->CoalitionMembershipStatus = alliance->CoalitionStatus;
+    // A member's sector leadership contribution is what it gave to the events that run now, in every sector.
+    const SectorLeadershipEvents events(m_world);
     for (const auto& member : alliance->Members) {
         auto entry = Make<MemberEntryData>();
         entry->Id = RuntimeEntityRef(EntityId(member));
         entry->FleContribution = 0;
-        entry->SleContribution = 0;
+        int64_t leadership = 0;
+        for (const auto& sector : m_world.Galaxy()->Sectors) {
+            if (sector) leadership += events.ContributionOf(member, sector->Id.Str());
+        }
+        entry->SleContribution = static_cast<double>(leadership);
         details->Members.push_back(entry);
     }
     return details;

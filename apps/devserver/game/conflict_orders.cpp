@@ -351,11 +351,16 @@ Ref<PlayerContributionData> ConflictOrders::Contribution(const std::string& play
 }
 
 void GameBackend::MountConflicts(Router& router) {
-    AddOrder(router, SectorEndpoint::GetPlayerConflictContribution, [this](Player& player, const Request& request) {
-        const auto contribution = ConflictOrders(m_live).Contribution(player.Id, request.Parameters.at("sectorId"),
-                                                                      request.Parameters.at("faction"));
-        return ParseJson(Serializer::Serialize(contribution).Str());
-    });
+    // The server keeps one contribution a player and sector, so the current phase's prize track counts the whole
+    // conflict's.
+    for (const auto* operation :
+         {&SectorEndpoint::GetPlayerConflictContribution, &SectorEndpoint::GetPlayerConflictPhaseContribution}) {
+        AddOrder(router, *operation, [this](Player& player, const Request& request) {
+            const auto contribution = ConflictOrders(m_live).Contribution(player.Id, request.Parameters.at("sectorId"),
+                                                                          request.Parameters.at("faction"));
+            return ParseJson(Serializer::Serialize(contribution).Str());
+        });
+    }
 }
 
 }  // namespace Brask::DevServer

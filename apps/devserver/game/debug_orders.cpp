@@ -6,6 +6,7 @@
 #include "core/enum.h"
 #include "devserver/game/commander_orders.h"
 #include "devserver/game/conflict_orders.h"
+#include "devserver/game/event_orders.h"
 #include "devserver/game/relocation_orders.h"
 #include "devserver/game_backend.h"
 #include "engine/net/http.h"
@@ -231,6 +232,8 @@ void DebugOrders::AddConflictContribution(const std::string& sectorId, int32_t a
     }
     auto& mine = Contributions(m_world).GetOrAdd(String(m_playerId));
     mine.Set(sector->Id, WrappingAdd(mine.GetOrDefault(sector->Id, 0), int64_t{amount}));
+    SendSoloContribution(m_world, m_playerId, EventContributionType::SCETotal, sector->Id.Str(),
+                         static_cast<double>(mine.GetOrDefault(sector->Id, 0)), amount);
 }
 
 int64_t DebugOrders::ContributionOf(LiveWorld& world, const std::string& playerId, const std::string& sectorId) {

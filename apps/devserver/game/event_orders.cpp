@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "components/common.h"
 #include "components/definitions/events.h"
 #include "components/definitions/faction.h"
 #include "components/definitions/factions.h"
@@ -15,6 +16,7 @@
 #include "devserver/game/governance_orders.h"
 #include "devserver/game_backend.h"
 #include "foundation/persistence/serializer.h"
+#include "schema/messages/leaderboards_generated.h"
 #include "server_api/endpoints/faction_leadership_endpoint.h"
 #include "server_api/endpoints/player_endpoint.h"
 #include "server_api/endpoints/sector_endpoint.h"
@@ -24,12 +26,16 @@
 #include "world_rules/content/ftue_definitions.h"
 #include "world_rules/content/ftue_fleet.h"
 #include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_inventory.h"
 #include "world_rules/content/ftue_player_content.h"
 #include "world_rules/content/ftue_sector_content.h"
 #include "world_rules/content/ftue_space_node_content.h"
 #include "world_rules/content/ftue_unit_stack.h"
+#include "world_rules/wire/fb_builder_helpers.h"
+#include "world_rules/wire/fb_writer.h"
 
 namespace Brask::DevServer {
+namespace Tables = Generated::FlatBufferData;
 namespace {
 
 /// The window of the ranking that a page starting at `start` shows: its first index and its inclusive last one.
@@ -226,16 +232,44 @@ SectorEventContributions& SectorLeadershipEvents::Of(const std::string& sectorId
     return *slot;
 }
 
-void SectorLeadershipEvents::StepSchedule() {
+std::vector<EndedLeadershipEvent> SectorLeadershipEvents::StepSchedule() {
+    std::vector<EndedLeadershipEvent> ended;
     const auto definition =
         TemplatesOf(m_world.Services()).FindData<SectorLeadershipEventDefinitionData>(String(EventTemplate));
-    if (!definition || definition->DurationSeconds <= 0) return;
+    if (!definition || definition->DurationSeconds <= 0) return ended;
     const int64_t now = m_world.CurrentTime();
     for (const auto& sector : m_world.Galaxy()->Sectors) {
         if (!sector || !Runs(*sector)) continue;
         const auto& interval = sector->LeadershipEventInterval;
         if (interval && now < interval->GalaxyTimeEndDate) continue;
         if (interval) {
+            EndedLeadershipEvent result{sector->Id.Str(),
+                                        sector->Template,
+                                        sector->Faction,
+                                        sector->LeadershipEventTemplate.IsNullOrEmpty()
+                                            ? String(EventTemplate)
+                                            : sector->LeadershipEventTemplate,
+                                        {}};
+            for (const auto& [player, points] : Of(sector->Id.Str()).ByPlayer) {
+                if (points > 0) result.Contributions.emplace_back(player.Str(), points);
+            }
+            std::ranges::sort(result.Contributions, [](const auto& a, const auto& b) {
+                return a.second != b.second ? a.second > b.second : a.first < b.first;
+            });
+            // Each contributor has earned the tiers that its points reached.
+            for (const auto& [id, points] : result.Contributions) {
+                const auto player = m_world.FindPlayer(id);
+                if (!player) continue;
+                MessageBuffers bytes;
+                MessageTypeList types;
+                for (const auto& tier : ReachedTiers(result.EventTemplate, points)) {
+                    if (!tier->Reward.IsNullOrEmpty())
+                        player->Inventory->GrantReward(m_world.Services(), tier->Reward, bytes, types);
+                }
+                const auto host = m_world.HostOf(id);
+                for (size_t i = 0; i < bytes.size(); ++i) host->AddPlayerMessage(std::move(bytes[i]), types.at(i));
+            }
+            ended.push_back(std::move(result));
             // The alliance of the highest score takes the sector: its highest contributor governs it.
             const auto scores = AllianceScores(sector->Id.Str(), sector->Faction.Str());
             if (!scores.empty()) {
@@ -259,6 +293,21 @@ void SectorLeadershipEvents::StepSchedule() {
         Of(sector->Id.Str());
         sector->SendUpdate(m_world);
     }
+    return ended;
+}
+
+std::vector<Ref<ContributionPrizetrackDefinitionData>> SectorLeadershipEvents::ReachedTiers(const String& eventTemplate,
+                                                                                            int64_t points) const {
+    std::vector<Ref<ContributionPrizetrackDefinitionData>> reached;
+    const auto definition =
+        TemplatesOf(m_world.Services()).FindData<SectorLeadershipEventDefinitionData>(eventTemplate);
+    for (const auto& tier : definition ? definition->LeadershipIndividualContributionRewards
+                                       : std::vector<Ref<ContributionPrizetrackDefinitionData>>()) {
+        if (tier && IsSet(tier->MinContributionPoint) && points >= tier->MinContributionPoint) reached.push_back(tier);
+    }
+    std::ranges::sort(reached,
+                      [](const auto& a, const auto& b) { return a->MinContributionPoint > b->MinContributionPoint; });
+    return reached;
 }
 
 void SectorLeadershipEvents::OnBattleEnded(const FTUECombat& combat, const LiveWorld::FleetUnits& unitsBefore) {
@@ -294,7 +343,27 @@ void SectorLeadershipEvents::OnBattleEnded(const FTUECombat& combat, const LiveW
 void SectorLeadershipEvents::Contribute(const std::string& playerId, const std::string& sectorId, int64_t points) {
     const auto sector = m_world.Galaxy()->GetSector(String(sectorId));
     if (!sector || !sector->LeadershipEventInterval || points <= 0) return;
-    Of(sectorId).ByPlayer.GetOrAdd(String(playerId)) += points;
+    auto& total = Of(sectorId).ByPlayer.GetOrAdd(String(playerId));
+    total += points;
+    SendSoloContribution(m_world, playerId, EventContributionType::SLE, sectorId, static_cast<double>(total),
+                         static_cast<double>(points));
+}
+
+void SendSoloContribution(LiveWorld& world, const std::string& playerId, EventContributionType type,
+                          const std::string& entityId, double value, double delta) {
+    const auto host = world.HostOf(playerId);
+    if (!host) return;
+    host->AddPlayerMessage(BuildMessage(256,
+                                        [&](auto& fbb) {
+                                            const auto envelope =
+                                                FBBuilderHelpers::BuildMessageTemplate(fbb, String(playerId), "");
+                                            const auto entity = fbb.CreateString(entityId);
+                                            const auto entry = Tables::CreateEventSoloContribution(
+                                                fbb, static_cast<Tables::EventContributionTypeFB>(type), entity, value);
+                                            const auto updates = fbb.CreateVector(&entry, 1);
+                                            return Tables::CreateSoloContributionUpdate(fbb, envelope, delta, updates);
+                                        }),
+                           MessageTypes::SoloContributionUpdate);
 }
 
 int64_t SectorLeadershipEvents::ContributionOf(const std::string& playerId, const std::string& sectorId) const {

@@ -65,6 +65,17 @@ public:
     Map<String, int64_t> ByPlayer;
 };
 
+/// A sector leadership event that has ended, as it stood at its end.
+struct EndedLeadershipEvent {
+    std::string SectorId;
+    String SectorTemplate;
+    /// The faction that holds the sector, whose alliances competed.
+    String Faction;
+    String EventTemplate;
+    /// What each player contributed, by player id, the highest first; players who contributed nothing are left out.
+    std::vector<std::pair<std::string, int64_t>> Contributions;
+};
+
 /// The sector leadership events. Every sector that a faction holds runs one event after the other, each as long as its
 /// definition says. A player whose fleet wins a battle contributes to the event of the player's home sector a point for
 /// each enemy ship destroyed; an alliance's score is what its members contributed. When an event ends, the alliance of
@@ -76,8 +87,13 @@ public:
 
     explicit SectorLeadershipEvents(LiveWorld& world);
 
-    /// Ends the events whose time is up and starts the next ones; what changed is shown on the sectors' views.
-    void StepSchedule();
+    /// Ends the events whose time is up and starts the next ones; what changed is shown on the sectors' views. Each
+    /// contributor of an event that ends is granted the prize track tiers that its points reached. Returns the events
+    /// that ended.
+    std::vector<EndedLeadershipEvent> StepSchedule();
+    /// The tiers of the event's prize track that `points` reach, the highest first.
+    std::vector<Ref<ContributionPrizetrackDefinitionData>> ReachedTiers(const String& eventTemplate,
+                                                                        int64_t points) const;
     /// Credits the winners of a battle that ended, from each fleet's ships before it.
     void OnBattleEnded(const FTUECombat& combat, const LiveWorld::FleetUnits& unitsBefore);
     void Contribute(const std::string& playerId, const std::string& sectorId, int64_t points);
@@ -98,6 +114,11 @@ private:
     LiveWorld& m_world;
     Map<String, Ref<SectorEventContributions>>& m_contributions;
 };
+
+/// Tells the player its contribution to an event now: to a sector's leadership event or conflict (`entityId` the
+/// sector), or to the faction leadership event (`entityId` empty).
+void SendSoloContribution(LiveWorld& world, const std::string& playerId, EventContributionType type,
+                          const std::string& entityId, double value, double delta);
 
 /// The "start" parameter of a page request: a whole number from 0; anything else is refused.
 int32_t StartIndexOf(const Request& request);

@@ -2,6 +2,7 @@
 
 #include "devserver/game/conflict_orders.h"
 
+#include "components/common.h"
 #include "components/definitions/constants.h"
 #include "core/numbers.h"
 
@@ -170,6 +171,103 @@ void ConflictPhaseMails::MailPhaseOf(const FTUESectorContent& sector) {
                                                     {"is_final_round", index + 1 >= rounds}};
         mail.Content["SectorMail"] = {{"sector_template", sector.Template}, {"id", sector.Id}};
         m_mailboxes.Send(playerId, std::move(mail));
+    }
+}
+
+namespace {
+
+/// A standings view for the player at `place` among `ranked`, counted from 0, with the top of the standings.
+Json StandingsFor(const std::vector<std::pair<std::string, int64_t>>& ranked, size_t place) {
+    Json entries = Json::array();
+    for (size_t i = 0; i < ranked.size() && i < EventMails::TopEntries; ++i) {
+        entries.push_back({{"id", ranked[i].first}, {"score", static_cast<double>(ranked[i].second)}});
+    }
+    return {
+        {"player_score", static_cast<double>(ranked.at(place).second)}, {"player_rank", static_cast<int32_t>(place)},
+        {"leaderboard_size", static_cast<int32_t>(ranked.size())},      {"start_index", 0},
+        {"end_index", static_cast<int32_t>(entries.size()) - 1},        {"entries", entries}};
+}
+
+/// The prize track tiers reached, as the mail lists them.
+Json RewardsOf(const std::vector<Ref<ContributionPrizetrackDefinitionData>>& tiers) {
+    Json rewards = Json::array();
+    for (const auto& tier : tiers) {
+        rewards.push_back({{"reward", tier->Reward},
+                           {"min_contribution_point", tier->MinContributionPoint},
+                           {"label", tier->Label},
+                           {"icon", tier->Icon}});
+    }
+    return {{"rewards", rewards},
+            {"cached_dynamic_rules_keys", Json::array()},
+            {"cached_dynamic_rules_values", Json::array()}};
+}
+
+Json ProjectOf(const ProjectResult& project) {
+    return {{"id", project.ProjectId},
+            {"name", project.Template},
+            {"scope", "txt_specialprojects_scope_faction"},
+            {"special_project_points", project.Points}};
+}
+
+}  // namespace
+
+Mail EventMails::NewMail(const char* type) const {
+    const auto settings = m_world.Services().GetProvider<ISharedConstantsService>()->MailSettings();
+    const double expiry = settings && IsSet(settings->DefaultMailExpiryTimeSeconds)
+                              ? settings->DefaultMailExpiryTimeSeconds
+                              : 14 * 24 * 3600.0;
+    Mail mail;
+    mail.Type = type;
+    mail.CreatedAt = m_world.CurrentTime();
+    mail.ExpiresAt = WrappingAdd(mail.CreatedAt, ToLong(expiry * 1000));
+    return mail;
+}
+
+void EventMails::LeadershipEventsEnded(const std::vector<EndedLeadershipEvent>& ended) {
+    for (const auto& event : ended) {
+        for (size_t place = 0; place < event.Contributions.size(); ++place) {
+            const auto& [playerId, points] = event.Contributions[place];
+            if (!m_world.FindPlayer(playerId)) continue;
+            Mail mail = NewMail(LeadershipEventType);
+            mail.Content["SectorLeadershipMail"] = {{"top_entries", StandingsFor(event.Contributions, place)}};
+            mail.Content["SectorMail"] = {{"sector_template", event.SectorTemplate}, {"id", event.SectorId}};
+            const auto tiers = SectorLeadershipEvents(m_world).ReachedTiers(event.EventTemplate, points);
+            if (!tiers.empty()) mail.Content["ContributionRewardsMail"] = RewardsOf(tiers);
+            m_mailboxes.Send(playerId, std::move(mail));
+        }
+    }
+}
+
+void EventMails::ProjectsCompleted(const std::vector<ProjectResult>& completed) {
+    for (const auto& project : completed) {
+        for (const auto& [playerId, points] : project.Participants) {
+            if (!m_world.FindPlayer(playerId)) continue;
+            Mail mail = NewMail(ProjectCompletedType);
+            mail.Content["SpecialProjectMail"] = ProjectOf(project);
+            mail.Content["SpecialProjectCompletionMail"] = {
+                {"allotted_time", project.AllottedMillis},
+                {"completion_time", project.TakenMillis},
+                {"player_score", static_cast<double>(points)},
+                {"num_participants", static_cast<int32_t>(project.Participants.size())}};
+            mail.Content["FactionMail"] = {{"faction", project.Faction}};
+            m_mailboxes.Send(playerId, std::move(mail));
+        }
+    }
+}
+
+void EventMails::ProjectsEnded(const std::vector<ProjectResult>& ended) {
+    for (const auto& project : ended) {
+        for (size_t place = 0; place < project.Participants.size(); ++place) {
+            const auto& [playerId, points] = project.Participants[place];
+            if (!m_world.FindPlayer(playerId)) continue;
+            Mail mail = NewMail(ProjectEndedType);
+            mail.Content["SpecialProjectMail"] = ProjectOf(project);
+            mail.Content["SpecialProjectEndedMail"] = {{"top_entries", StandingsFor(project.Participants, place)}};
+            mail.Content["FactionMail"] = {{"faction", project.Faction}};
+            const auto tiers = ProjectOrders::ReachedTiers(m_world, project.Template, project.Faction, points);
+            if (!tiers.empty()) mail.Content["ContributionRewardsMail"] = RewardsOf(tiers);
+            m_mailboxes.Send(playerId, std::move(mail));
+        }
     }
 }
 

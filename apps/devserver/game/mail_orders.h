@@ -1,7 +1,9 @@
 #pragma once
 
+#include "devserver/game/event_orders.h"
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/mailboxes.h"
+#include "devserver/game/project_orders.h"
 
 namespace Brask {
 class FTUESectorContent;
@@ -48,6 +50,31 @@ public:
 
 private:
     void MailPhaseOf(const FTUESectorContent& sector);
+
+    Mailboxes& m_mailboxes;
+    LiveWorld& m_world;
+};
+
+/// The mail that the galaxy's events leave. When a sector's leadership event ends, each player who contributed to it
+/// hears the event's standings of players, its own place and points and the prize track tiers that its points
+/// earned. When a faction reaches a special project's goal, each player who took part hears how long it took and
+/// what the player gave of how many; when the project's time is up, each hears its standings and the tiers earned.
+class EventMails {
+public:
+    static constexpr const char* LeadershipEventType = "sleResolution";
+    static constexpr const char* ProjectCompletedType = "specialProjectCompletedFaction";
+    static constexpr const char* ProjectEndedType = "specialProjectEndedFaction";
+    /// The most players that a mail's standings list.
+    static constexpr size_t TopEntries = 10;
+
+    EventMails(Mailboxes& mailboxes, LiveWorld& world) : m_mailboxes(mailboxes), m_world(world) {}
+
+    void LeadershipEventsEnded(const std::vector<EndedLeadershipEvent>& ended);
+    void ProjectsCompleted(const std::vector<ProjectResult>& completed);
+    void ProjectsEnded(const std::vector<ProjectResult>& ended);
+
+private:
+    Mail NewMail(const char* type) const;
 
     Mailboxes& m_mailboxes;
     LiveWorld& m_world;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "components/definitions.h"
 #include "core/numbers.h"
@@ -115,6 +116,35 @@ bool IsDominion(const String& faction) {
     return faction == "Dominion";
 }
 
+int64_t AllottedMillisOf(IServiceContext& services, const String& projectTemplate) {
+    const auto goals = GoalsOf(services, projectTemplate);
+    return goals && IsSet(goals->FactionDuration) && goals->FactionDuration > 0
+               ? static_cast<int64_t>(goals->FactionDuration) * 1000
+               : ProjectOrders::DefaultDurationMillis;
+}
+
+/// The project as it stands now, with every player who earned points in it.
+ProjectResult ResultOf(LiveWorld& world, ProjectOrders::State& state, const ProjectOrders::Project& project) {
+    ProjectResult result;
+    result.ProjectId = project.Id.Str();
+    result.Template = project.Template;
+    result.Faction = project.Faction;
+    result.Points = project.Points;
+    result.AllottedMillis = AllottedMillisOf(world.Services(), project.Template);
+    result.TakenMillis =
+        std::clamp<int64_t>(world.CurrentTime() - (project.EndsAt - result.AllottedMillis), 0, result.AllottedMillis);
+    for (const auto& [player, parts] : state.Parts) {
+        for (const auto& part : parts) {
+            if (part.Project == project.Id && part.PointsEarned > 0)
+                result.Participants.emplace_back(player.Str(), part.PointsEarned);
+        }
+    }
+    std::ranges::sort(result.Participants, [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    return result;
+}
+
 FinishedBuffer BuildSummary(const ProjectOrders::Project& project) {
     return BuildMessage(256, [&](auto& fbb) {
         const auto envelope = FBBuilderHelpers::BuildMessageTemplate(fbb, project.Id, project.Template);
@@ -212,6 +242,7 @@ void RunSchedule(LiveWorld& world) {
     const int64_t now = world.CurrentTime();
     for (const auto& project : std::vector(state.Projects)) {
         if (project.EndsAt > now) continue;
+        world.Extension<ProjectNews>().Ended.push_back(ResultOf(world, state, project));
         std::erase_if(state.Projects, [&](const auto& each) { return each.Id == project.Id; });
         for (const std::string& id : world.PlayerIds()) {
             auto* parts = state.Parts.Find(String(id));
@@ -238,14 +269,11 @@ void RunSchedule(LiveWorld& world) {
         if (std::ranges::any_of(state.Projects, [&](const auto& each) { return each.Faction == faction; })) continue;
         const String projectTemplate = NextTemplate(world.Services(), state.NextId);
         if (projectTemplate.IsNullOrEmpty()) return;
-        const auto goals = GoalsOf(world.Services(), projectTemplate);
-        const bool hasDuration = goals && IsSet(goals->FactionDuration) && goals->FactionDuration > 0;
         ProjectOrders::Project project;
         project.Id = String(fmt::format("special_project_{}", state.NextId++));
         project.Template = projectTemplate;
         project.Faction = faction;
-        project.EndsAt = WrappingAdd(now, hasDuration ? static_cast<int64_t>(goals->FactionDuration) * 1000
-                                                      : ProjectOrders::DefaultDurationMillis);
+        project.EndsAt = WrappingAdd(now, AllottedMillisOf(world.Services(), projectTemplate));
         state.Projects.push_back(project);
         SendProject(world, project);
     }
@@ -358,13 +386,24 @@ void ProjectOrders::CountMissions() {
             SendMission(mission, part);
             changed = true;
         }
-        if (earned == 0) continue;
-        part.PointsEarned += earned;
-        project->Points += earned;
-        SendProject(m_world, *project);
-        ClaimTiers(part);
+        if (earned != 0) Credit(part, *project, earned);
     }
     if (changed) SendPart();
+}
+
+void ProjectOrders::Credit(const std::string& projectId, int64_t points) {
+    Part& part = OwnPart(projectId);
+    Project* project = FindProject(StateOf(m_world), part.Project);
+    if (!project) throw RefusedOrder(fmt::format("The special project \"{}\" has ended", projectId));
+    Credit(part, *project, points);
+    SendPart();
+}
+
+void ProjectOrders::Credit(Part& part, Project& project, int64_t points) {
+    part.PointsEarned += points;
+    project.Points += points;
+    SendProject(m_world, project);
+    ClaimTiers(part);
 }
 
 void ProjectOrders::ClaimTiers(Part& part) {
@@ -386,7 +425,10 @@ void ProjectOrders::ClaimTiers(Part& part) {
     }
     // The shared goal reached: every contributor of the faction gets the individual prize, once.
     const int64_t goal = IsSet(goals->FactionGoal) ? goals->FactionGoal : 0;
-    if (goal > 0 && project->Points >= goal) project->Completed = true;
+    if (goal > 0 && project->Points >= goal && !project->Completed) {
+        project->Completed = true;
+        m_world.Extension<ProjectNews>().Completed.push_back(ResultOf(m_world, state, *project));
+    }
     for (size_t i = 0; i < bytes.size(); ++i) m_host->AddPlayerMessage(std::move(bytes[i]), types.at(i));
     if (!project->Completed) return;
     const String prizeName =
@@ -420,7 +462,7 @@ void ProjectOrders::SendMission(const Mission& mission, const Part&) {
     m_host->AddPlayerMessage(BuildMission(mission), MessageTypes::JobUpdate);
 }
 
-void ProjectOrders::StepAll(LiveWorld& world) {
+ProjectNews ProjectOrders::StepAll(LiveWorld& world) {
     RunSchedule(world);
     for (const std::string& id : world.PlayerIds()) {
         ProjectOrders orders(world, id);
@@ -428,6 +470,23 @@ void ProjectOrders::StepAll(LiveWorld& world) {
         orders.CountMissions();
     }
     world.Flush();
+    return std::exchange(world.Extension<ProjectNews>(), ProjectNews());
+}
+
+std::vector<Ref<ContributionPrizetrackDefinitionData>> ProjectOrders::ReachedTiers(LiveWorld& world,
+                                                                                   const String& projectTemplate,
+                                                                                   const String& faction,
+                                                                                   int64_t points) {
+    std::vector<Ref<ContributionPrizetrackDefinitionData>> reached;
+    const auto goals = GoalsOf(world.Services(), projectTemplate);
+    if (!goals) return reached;
+    for (const auto& tier :
+         IsDominion(faction) ? goals->DominionContributionRewards : goals->NewCommonwealthContributionRewards) {
+        if (tier && IsSet(tier->MinContributionPoint) && points >= tier->MinContributionPoint) reached.push_back(tier);
+    }
+    std::ranges::sort(reached,
+                      [](const auto& a, const auto& b) { return a->MinContributionPoint > b->MinContributionPoint; });
+    return reached;
 }
 
 bool ProjectOrders::IsProjectDestination(const std::string& destination) {

@@ -6,6 +6,26 @@
 
 namespace Brask::DevServer {
 
+/// A special project as it stood when its faction reached its goal, or when its time was up.
+struct ProjectResult {
+    std::string ProjectId;
+    String Template;
+    String Faction;
+    /// The faction's points in the project.
+    int64_t Points = 0;
+    /// How long the project runs, and how long it had run.
+    int64_t AllottedMillis = 0;
+    int64_t TakenMillis = 0;
+    /// Each player who took part, with the points the player earned, the highest first.
+    std::vector<std::pair<std::string, int64_t>> Participants;
+};
+
+/// What became of the projects in one step.
+struct ProjectNews {
+    std::vector<ProjectResult> Completed;
+    std::vector<ProjectResult> Ended;
+};
+
 /// The special projects of each faction. A faction always has one running project, made from the special project
 /// definitions in turn; when it ends, the next one starts. Each player of the faction works on the project's missions,
 /// which are jobs of the player's own: a mission done adds its points to the player's and to the project's totals and
@@ -20,10 +40,18 @@ public:
 
     /// Records that the player has seen the project's dialog. Refuses a project that is not one of the player's.
     void MarkDialogViewed(const std::string& projectId);
+    /// Adds what the player earned to the player's and the project's points, and grants what the points reach. Refuses
+    /// a project that is not one of the player's, or one that has ended.
+    void Credit(const std::string& projectId, int64_t points);
 
     /// Keeps a project running for each faction that has players, ends the projects whose time is up, gives every
     /// player of a faction a part in its project, counts the missions' progress and grants what the points earned.
-    static void StepAll(LiveWorld& world);
+    /// Returns the projects that reached their goal and those that ended in this step.
+    static ProjectNews StepAll(LiveWorld& world);
+    /// The tiers of a project's prize track for the faction that `points` reach, the highest first.
+    static std::vector<Ref<ContributionPrizetrackDefinitionData>> ReachedTiers(LiveWorld& world,
+                                                                               const String& projectTemplate,
+                                                                               const String& faction, int64_t points);
 
     /// The project records that a new subscription to `destination` starts with: the player's own part on the
     /// player's destination, the project on a project's destination when it is the player's faction's.
@@ -42,6 +70,7 @@ private:
     void JoinProjects();
     /// Counts each mission's progress; a mission done is counted once and starts again.
     void CountMissions();
+    void Credit(Part& part, Project& project, int64_t points);
     /// Grants the prize track tiers that the player's points have passed, each once.
     void ClaimTiers(Part& part);
     /// How far the player has come on the objective of a job template, counted from the start of the game.

@@ -30,6 +30,7 @@
 #include "server_api/requests/i_special_project_service.h"
 #include "services/game/requirements/dynamic_amount_service.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "ui/binding/models/image_models.h"
 #include "ui/presentation/popups/notice_popups.h"
 
 namespace Brask {
@@ -85,8 +86,9 @@ SpecialProjectCardModel::SpecialProjectCardModel(String name, IServiceContext& s
     m_prizeTrackModel = AddModel(Make<PrizetrackModel>(services, "PrizeTrack", 4));
     m_rewardsModel = Add<ListModelCollection>("Rewards", true);
     m_rewardDescriptionModel = Add<StringModel>("RewardDescription");
-    m_backgroundModel = Add<StringModel>("SpecialProjectBackground");
-    m_characterModel = Add<StringModel>("SpecialProjectCharacter");
+    // Image names, which the screen shows as pictures.
+    m_backgroundModel = Add<SimpleImageModel>("SpecialProjectBackground");
+    m_characterModel = Add<SimpleImageModel>("SpecialProjectCharacter");
     m_soloContributionModel = Add<IntModel>("SoloContribution", 0);
     const auto domain = Add<NamedModelCollection>("Domain");
     m_domainDisplayDataModel = domain->AddModel(Make<UIDisplayDataModel>("DisplayData", DisplaySource(), services));

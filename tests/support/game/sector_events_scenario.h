@@ -3,6 +3,8 @@
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
+#include "engine/canvas/canvas_text.h"
+#include "engine/scene/scene_object.h"
 #include "foundation/binding/ui_data_key.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/property_block.h"
@@ -35,6 +37,26 @@ protected:
     static Ref<T> Shown(std::string_view key) {
         return Services().GetProvider<IUIDataProvidingService>()->TryGetModel<T>(
             *UIDataKey::CreateDataKey(String(key)));
+    }
+    /// The text of a label, or "(none)" while there is no such label.
+    static std::string TextOf(const std::string& path) {
+        const auto label = Engine::SceneObject::Find(path);
+        const auto text = label ? label->GetComponent<Engine::CanvasText>() : nullptr;
+        return text ? text->Text().Str() : "(none)";
+    }
+    /// Whether a widget is shown, whether or not a tap would reach it.
+    static bool Shows(const std::string& path) {
+        const auto shown = Engine::SceneObject::Find(path);
+        return shown && shown->ActiveInHierarchy();
+    }
+    /// How many rows a list shows.
+    static size_t Rows(const std::string& list) {
+        const auto shown = Engine::SceneObject::Find(list);
+        size_t rows = 0;
+        for (const auto& child : shown ? shown->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            rows += child->ActiveInHierarchy() ? 1 : 0;
+        }
+        return rows;
     }
     static bool Act(std::string_view key, std::string_view action) {
         return Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(
