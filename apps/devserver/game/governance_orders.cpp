@@ -173,6 +173,7 @@ void GovernanceOrders::AppointSectorGovernor(const std::string& sectorId, const 
     const auto sector = Sector(sectorId);
     if (!m_world.FindPlayer(playerId)) throw RefusedOrder(fmt::format("There is no player \"{}\"", playerId));
     m_state.SectorGovernors[sectorId] = playerId;
+    sector->Governor = String(playerId);
     // A new governor may remove the planets' governors for a while; the sector's view shows until when.
     const auto settings = m_world.Services().GetProvider<ISharedConstantsService>()->GovernanceSettingsData();
     const int64_t window = settings ? settings->EvictDurationInSeconds * 1000 : 0;
