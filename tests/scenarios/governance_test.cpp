@@ -18,9 +18,11 @@
 #include "devserver/game/relocation_orders.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
+#include "engine/scene/scene_object.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/tree_model_collection.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/entity/framework_data.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
@@ -32,8 +34,6 @@
 #include "screens/shared/world/sector_model.h"
 #include "services/game/ui/screen_selections.h"
 #include "services/game/world/entity_selection_service.h"
-#include "engine/scene/scene_object.h"
-#include "foundation/entity/framework_data.h"
 #include "support/game/sector_events_scenario.h"
 #include "support/raise_action.h"
 #include "world_rules/content/ftue_galaxy_content.h"
@@ -276,7 +276,7 @@ TEST_F(GovernanceScenario, TheGovernorIsNamedOnTheSectorsCardAndTheSectorsTabSay
     const auto text = [](const std::string& path) {
         const auto object = Engine::SceneObject::Find(path);
         return object && object->ActiveInHierarchy() ? UiDriver::Find<Engine::CanvasText>(path)->Text().Str()
-                                                      : std::string();
+                                                     : std::string();
     };
 
     Navigate("enter_galaxy_map");

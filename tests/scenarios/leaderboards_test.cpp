@@ -152,7 +152,9 @@ TEST_F(LeaderboardScenario, TheFactionLeadershipBoardPagesThroughTheSidesAllianc
         return std::to_string(count);
     };
     const auto side = [](const char* path) {
-        return UiDriver::Find<Engine::CanvasText>(std::string("FactionLeadershipMenu/Card/Sides/") + path)->Text().Str();
+        return UiDriver::Find<Engine::CanvasText>(std::string("FactionLeadershipMenu/Card/Sides/") + path)
+            ->Text()
+            .Str();
     };
     EXPECT_EQ(side("Dominion/Side"), "The Dominion");
     EXPECT_EQ(side("Commonwealth/Side"), "The Insurgency");
@@ -160,7 +162,8 @@ TEST_F(LeaderboardScenario, TheFactionLeadershipBoardPagesThroughTheSidesAllianc
     EXPECT_TRUE(Await([&] {
         return side("Dominion/Sectors") == "Sectors: " + held("Dominion") &&
                side("Commonwealth/Sectors") == "Sectors: " + held("Insurgency");
-    })) << side("Dominion/Sectors") << " and " << side("Commonwealth/Sectors");
+    })) << side("Dominion/Sectors")
+        << " and " << side("Commonwealth/Sectors");
     Step(20);
     SaveScreenshot("faction_leadership_first_page");
     for (const auto& expected : {From(11, 20), From(21, 24)}) {

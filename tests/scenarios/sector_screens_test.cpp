@@ -179,9 +179,10 @@ TEST_F(SectorScreens, TheHomePlanetsCardSaysWhoseItIsAndAnotherPlanetTakesTheBas
     Tap("POIInspectMenu/Panel/ResidentsButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "POI Residents"); })) << StateOf("global").Str() << Log();
     ASSERT_TRUE(AwaitWidget("ResidentsMenu/RelocateButton")) << Log();
-    EXPECT_TRUE(Await([] { return Showing("ResidentsMenu") == Names{"Rim", "Title", "PlanetName", "RelocateButton", "Buttons",
-                                                                   "BackButton"}; }))
-        << testing::PrintToString(Showing("ResidentsMenu"));
+    EXPECT_TRUE(Await([] {
+        return Showing("ResidentsMenu") ==
+               Names{"Rim", "Title", "PlanetName", "RelocateButton", "Buttons", "BackButton"};
+    })) << testing::PrintToString(Showing("ResidentsMenu"));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

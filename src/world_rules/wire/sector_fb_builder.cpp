@@ -92,8 +92,8 @@ FBBuilderHelpers::Offset<Tables::SectorSummary> SectorFBBuilder::BuildSectorSumm
         leadershipEvent = Tables::CreateSectorLeadershipEventSummary(
             fbb, schedule, fbb.CreateString(sector.LeadershipEventTemplate.Str()));
     }
-    const auto governor = sector.Governor.IsNullOrEmpty() ? Offset<flatbuffers::String>()
-                                                          : fbb.CreateString(sector.Governor.Str());
+    const auto governor =
+        sector.Governor.IsNullOrEmpty() ? Offset<flatbuffers::String>() : fbb.CreateString(sector.Governor.Str());
     Tables::SectorSummaryBuilder table(fbb);
     table.add_message_template(envelope);
     if (!governor.IsNull()) {
