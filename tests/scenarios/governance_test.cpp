@@ -424,6 +424,17 @@ TEST_F(GovernanceScenario, ALeaderAcceptsThePlanetOfferedToTheAllianceAndTheBadg
         return cards && cards->Count() == 1;
     })) << Log();
     EXPECT_TRUE(Shown<BoolModel>("PendingOffersCards[0].IsPlanet")->AsBool());
+    // The offer's card says that it is a planet that is offered.
+    constexpr const char* Offer = "PendingOffersMenu/Body/Content/Cards/Rows/Offer(Clone)/Top/";
+    const auto shows = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    EXPECT_TRUE(Await([&] {
+        return shows(std::string(Offer) + "Planet") && !shows(std::string(Offer) + "Sector") &&
+               !shows(std::string(Offer) + "Faction");
+    })) << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(Offer) + "Planet")->Text(), "Planet");
     Step(30);
     SaveScreenshot("pending_offers");
 
