@@ -457,6 +457,15 @@ TEST_F(GovernanceScenario, ALeaderAcceptsThePlanetOfferedToTheAllianceAndTheBadg
     ASSERT_TRUE(Await([] { return IsIn("global", "GovernanceHub"); })) << StateOf("global") << Log();
     EXPECT_TRUE(Await([] { return HubCard("CardMyGov") >= 0 && HubCard("CardPendingOffers") < 0; })) << Log();
     Navigate("global_menu_close");
+    // In the sector, the planet's summary names its new governor, so that its card on the map does.
+    Navigate("global_menu_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    OpenSector(m_sectorId);
+    EXPECT_TRUE(Await([&] {
+        const auto planet = Services().EntityManager()->GetEntity(EntityId(m_planetId));
+        const auto summary = planet ? planet->Current<SpaceNodeSummaryData>() : nullptr;
+        return summary && summary->Governor.EntityId().Id() == m_playerId;
+    })) << StateOf("base") << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

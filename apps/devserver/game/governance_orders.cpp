@@ -227,6 +227,10 @@ Ref<KickPlanetaryGovernorResultData> GovernanceOrders::KickPlanetaryGovernor(con
         result->KickOutcome = Outcome::EvictTimerExpired;
     } else {
         m_state.PlanetGovernors.erase(planetId);
+        if (node) {
+            node->Governor = String();
+            node->SendSpaceNodeSummaryToSector();
+        }
         result->KickOutcome = Outcome::Success;
     }
     return result;
@@ -248,7 +252,14 @@ Ref<GovernorshipReplyResultData> GovernanceOrders::Reply(const std::string& play
     } else if (accept && governsSector) {
         result->GovernorshipReplyStatus = Status::AlreadyHasBetterGovernorship;
     } else {
-        if (accept) m_state.PlanetGovernors[planetId] = playerId;
+        if (accept) {
+            m_state.PlanetGovernors[planetId] = playerId;
+            // The planet's summary names its governor to everyone in the sector.
+            if (const auto node = m_world.Galaxy()->GetSpaceNode(String(planetId))) {
+                node->Governor = String(playerId);
+                node->SendSpaceNodeSummaryToSector();
+            }
+        }
         result->GovernorshipReplyStatus = Status::Success;
     }
     // An answered or lapsed offer is closed either way; a refused acceptance leaves it open to be declined.
