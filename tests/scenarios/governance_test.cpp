@@ -18,9 +18,11 @@
 #include "devserver/game/relocation_orders.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
+#include "engine/scene/scene_object.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/tree_model_collection.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/entity/framework_data.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
@@ -31,6 +33,7 @@
 #include "screens/shared/profile/models/player_model.h"
 #include "screens/shared/world/sector_model.h"
 #include "services/game/ui/screen_selections.h"
+#include "services/game/world/entity_selection_service.h"
 #include "support/game/sector_events_scenario.h"
 #include "support/raise_action.h"
 #include "world_rules/content/ftue_galaxy_content.h"
@@ -263,6 +266,86 @@ TEST_F(GovernanceScenario, ARemoteDeploymentIsWithdrawnFromTheOwnProfile) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The governor of a sector is named on its card on the galaxy map, and the name opens what can be done to them. The
+// hub counts the sector's planets that still want a governor, and the sector's governance tab tells its governor so.
+TEST_F(GovernanceScenario, TheGovernorIsNamedOnTheSectorsCardAndTheSectorsTabSaysTheyGovernIt) {
+    EnterGame();
+    FoundAlliance("WARD");
+    ASSERT_TRUE(Await([] { return Badge() > 0; })) << Log();
+    ASSERT_TRUE(CloseGlobalMenus()) << StateOf("global") << Log();
+    const auto text = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy() ? UiDriver::Find<Engine::CanvasText>(path)->Text().Str()
+                                                     : std::string();
+    };
+
+    Navigate("enter_galaxy_map");
+    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << StateOf("base") << Log();
+    const auto sector = Services().EntityManager()->GetEntity(EntityId(m_sectorId));
+    ASSERT_TRUE(sector);
+    // The map takes a selection once its sectors are laid out.
+    ASSERT_TRUE(Await([&] {
+        const auto object = sector->Current<SceneObjectData>();
+        return object && object->SceneObject;
+    })) << Log();
+    Step(5);
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(sector);
+    ASSERT_TRUE(Await([] { return IsIn("base", "SectorSelected"); })) << StateOf("base") << Log();
+    constexpr const char* Card = "gal_SectorSelected/Panel/";
+    const auto card = [&](const char* part) { return text(std::string(Card) + part); };
+    ASSERT_TRUE(Await([&] { return card("Governor/GovernorButton/Title") == "Regent Warden"; }))
+        << card("Governor/GovernorButton/Title") << Log();
+    EXPECT_EQ(card("Governor/You"), "You govern this sector");
+    EXPECT_EQ(card("Type/Value"), "Capital Sector");
+    EXPECT_EQ(card("Tier/Value"), "Tier I");
+    EXPECT_EQ(card("Capital/Value"), "Aurelon Prime");
+    EXPECT_EQ(card("Rallies/Value"), "0");
+    EXPECT_FALSE(card("Leadership/Value").empty()) << "the sector's leadership event runs";
+    EXPECT_EQ(card("Conflict"), "") << "no conflict is on";
+    Step(20);
+    SaveScreenshot("sector_card_governor");
+    // The governor's name opens the player's tooltip.
+    Tap(std::string(Card) + "Governor/GovernorButton");
+    constexpr const char* Tooltip = "PlayerInteractionTooltip(Clone)/Anchor/Body/";
+    ASSERT_TRUE(AwaitTappable(std::string(Tooltip) + "ViewProfileButton")) << Log();
+    EXPECT_TRUE(Await([&] { return text(std::string(Tooltip) + "PlayerName") == "Warden"; })) << Log();
+    Step(20);
+    SaveScreenshot("sector_governor_tooltip");
+
+    // The hub counts the planets of the sector that want a governor.
+    Navigate("open_governance_hub");
+    ASSERT_TRUE(Await([] { return IsIn("global", "GovernanceHub"); })) << StateOf("global") << Log();
+    const auto unassigned = Shown<IntModel>("GovernanceHud.TotalUnassignedPlanets");
+    ASSERT_TRUE(unassigned && unassigned->Get() > 0);
+    EXPECT_TRUE(Await([&] {
+        return text("GovernanceHubMenu/Body/Content/Waiting/Unassigned") == std::to_string(unassigned->Get());
+    })) << text("GovernanceHubMenu/Body/Content/Waiting/Unassigned");
+    Tap("GovernanceHubMenu/TitleBar/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+
+    // In the sector, its governance tab lets its governor assign planets, and its second tab names the governor.
+    OpenSector(m_sectorId);
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorOverview") || IsIn("base", "DefaultSectorMap"); }))
+        << StateOf("base") << Log();
+    Navigate("open_governance_hub");
+    ASSERT_TRUE(AwaitTappable("GovernanceHubMenu/Body/Content/Header/RootButton")) << StateOf("global") << Log();
+    Tap("GovernanceHubMenu/Body/Content/Header/RootButton");
+    ASSERT_TRUE(AwaitTappable("GovernanceRootMenu/Body/Content/Actions/SectorButton")) << StateOf("global") << Log();
+    Tap("GovernanceRootMenu/Body/Content/Actions/SectorButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Sector Governance"); })) << StateOf("global") << Log();
+    constexpr const char* Tabs = "SectorGovernanceMenu/Body/Content/TabGroup/";
+    EXPECT_TRUE(Await([&] { return !text(std::string(Tabs) + "Pages/PlanetsPage/CanAssign").empty(); })) << Log();
+    Tap(std::string(Tabs) + "Tabs/SectorGovernanceSectorTab/Unselected");
+    ASSERT_TRUE(Await([&] { return text(std::string(Tabs) + "Pages/SectorPage/Governor") == "Regent Warden"; }))
+        << text(std::string(Tabs) + "Pages/SectorPage/Governor") << Log();
+    EXPECT_EQ(text(std::string(Tabs) + "Pages/SectorPage/You"), "You govern this sector.");
+    EXPECT_EQ(text(std::string(Tabs) + "Pages/SectorPage/NoGovernor"), "");
+    EXPECT_EQ(text(std::string(Tabs) + "Pages/PlanetsPage/CanAssign"), "") << "the planets' page is hidden";
+    Step(20);
+    SaveScreenshot("sector_governance_tab");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(GovernanceScenario, TheSectorsGovernorOffersAPlanetFromTheHubsCardAndSeesTheOfferConfirmed) {
     EnterGame();
     FoundAlliance("WARD");
@@ -341,6 +424,17 @@ TEST_F(GovernanceScenario, ALeaderAcceptsThePlanetOfferedToTheAllianceAndTheBadg
         return cards && cards->Count() == 1;
     })) << Log();
     EXPECT_TRUE(Shown<BoolModel>("PendingOffersCards[0].IsPlanet")->AsBool());
+    // The offer's card says that it is a planet that is offered.
+    constexpr const char* Offer = "PendingOffersMenu/Body/Content/Cards/Rows/Offer(Clone)/Top/";
+    const auto shows = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    EXPECT_TRUE(Await([&] {
+        return shows(std::string(Offer) + "Planet") && !shows(std::string(Offer) + "Sector") &&
+               !shows(std::string(Offer) + "Faction");
+    })) << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(Offer) + "Planet")->Text(), "Planet");
     Step(30);
     SaveScreenshot("pending_offers");
 
@@ -363,6 +457,15 @@ TEST_F(GovernanceScenario, ALeaderAcceptsThePlanetOfferedToTheAllianceAndTheBadg
     ASSERT_TRUE(Await([] { return IsIn("global", "GovernanceHub"); })) << StateOf("global") << Log();
     EXPECT_TRUE(Await([] { return HubCard("CardMyGov") >= 0 && HubCard("CardPendingOffers") < 0; })) << Log();
     Navigate("global_menu_close");
+    // In the sector, the planet's summary names its new governor, so that its card on the map does.
+    Navigate("global_menu_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    OpenSector(m_sectorId);
+    EXPECT_TRUE(Await([&] {
+        const auto planet = Services().EntityManager()->GetEntity(EntityId(m_planetId));
+        const auto summary = planet ? planet->Current<SpaceNodeSummaryData>() : nullptr;
+        return summary && summary->Governor.EntityId().Id() == m_playerId;
+    })) << StateOf("base") << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

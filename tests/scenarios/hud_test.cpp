@@ -549,6 +549,9 @@ TEST_F(HudScenario, AGalaxyTransferFromTheInventoryListsTheServersGalaxiesWithTh
         return Engine::SceneObject::Find("GalaxySwitchMenu/Card/Galaxies/GalaxyRow(Clone)/Current") &&
                !Engine::SceneObject::Find("GalaxySwitchMenu/Card/Galaxies/GalaxyRow(Clone)/SelectSlot/SelectButton");
     })) << "the player's own galaxy is marked, and offers no move";
+    // The server names no friends in a galaxy, so each row counts none.
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("GalaxySwitchMenu/Card/Galaxies/GalaxyRow(Clone)/FriendCount")->Text(),
+              "0");
     Step(30);
     SaveScreenshot("galaxy_switch");
     Tap("GalaxySwitchMenu/Card/Buttons/CloseButton");

@@ -142,6 +142,28 @@ TEST_F(LeaderboardScenario, TheFactionLeadershipBoardPagesThroughTheSidesAllianc
     ASSERT_TRUE(Await([&] { return ranks() == From(1, 10); })) << Log();
     ASSERT_TRUE(AwaitTappable(std::string(Board) + "Paging/Next/NextButton")) << Log();
     EXPECT_FALSE(CanSee(std::string(Board) + "Paging/Prev/PrevButton")) << "the first page";
+    // Each side by its name counts the sectors it holds.
+    const auto held = [](const char* faction) {
+        int count = 0;
+        for (const auto& sector : Services().EntityManager()->GetEntitiesWithData<SectorSummaryData>()) {
+            const auto owner = sector->Current<FactionData>();
+            count += owner && owner->Faction == faction ? 1 : 0;
+        }
+        return std::to_string(count);
+    };
+    const auto side = [](const char* path) {
+        return UiDriver::Find<Engine::CanvasText>(std::string("FactionLeadershipMenu/Card/Sides/") + path)
+            ->Text()
+            .Str();
+    };
+    EXPECT_EQ(side("Dominion/Side"), "The Dominion");
+    EXPECT_EQ(side("Commonwealth/Side"), "The Insurgency");
+    EXPECT_NE(held("Dominion"), "0");
+    EXPECT_TRUE(Await([&] {
+        return side("Dominion/Sectors") == "Sectors: " + held("Dominion") &&
+               side("Commonwealth/Sectors") == "Sectors: " + held("Insurgency");
+    })) << side("Dominion/Sectors")
+        << " and " << side("Commonwealth/Sectors");
     Step(20);
     SaveScreenshot("faction_leadership_first_page");
     for (const auto& expected : {From(11, 20), From(21, 24)}) {

@@ -51,6 +51,23 @@ protected:
     static bool InOverview() { return Services().GetProvider<IOverviewService>()->OverviewActive(); }
     static Vector2 Middle() { return Engine::Screen::Size() / 2.0f; }
 
+    /// The names of the children of that widget that show, in their order.
+    static std::vector<std::string> Showing(std::string_view path) {
+        std::vector<std::string> names;
+        if (!Shows(path)) return names;
+        for (const auto& child : UiDriver::Find(path)->Children()) {
+            if (child->ActiveInHierarchy()) names.push_back(child->Name().Str());
+        }
+        return names;
+    }
+    static String TextOf(std::string_view path) {
+        return Shows(path) ? UiDriver::Find<Engine::CanvasText>(path)->Text() : String();
+    }
+    static bool Shows(std::string_view path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    }
+
     /// The home sector's planet that is not the player's home.
     static Ref<RuntimeEntity> OtherPlanet() {
         auto& services = Services();
@@ -124,6 +141,48 @@ TEST_F(SectorScreens, APlanetsResidentsCloseWhenThePlanetGoes) {
 
     Services().EntityManager()->QueueDestroy(planet->UniqueId());
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str() << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The selected planet's card says what holds of it: the player's home is held by the player's side and takes bases,
+// and the player's own fleets stand there. The residents of another planet of the side's sector let the base move.
+TEST_F(SectorScreens, TheHomePlanetsCardSaysWhoseItIsAndAnotherPlanetTakesTheBase) {
+    EnterTheHomeSector(Engine::DisplayMode::Offscreen);
+    Tap("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base").Str() << Log();
+    const auto home = Services().GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity();
+    ASSERT_TRUE(home);
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(home);
+    ASSERT_TRUE(Await([] { return TextOf("POIInspectMenu/Panel/Name") == "Castellan"; })) << Log();
+    using Names = std::vector<std::string>;
+    EXPECT_TRUE(Await([] { return Showing("POIInspectMenu/Panel/Notes") == Names{"Held", "BaseAllowed"}; }))
+        << testing::PrintToString(Showing("POIInspectMenu/Panel/Notes"));
+    EXPECT_EQ(Showing("POIInspectMenu/Panel/Notes/Held"), Names{"Ours"});
+    EXPECT_EQ(TextOf("POIInspectMenu/Panel/Notes/Held/Ours"), "Held by your side");
+    // Nobody governs it, no battle is on, and no ships stand there yet: the player's fleets wait in the base.
+    for (const char* part : {"Governor", "ConflictRate", "PointsPerRound", "PointsTotal", "Mining"})
+        EXPECT_FALSE(Shows(std::string("POIInspectMenu/Panel/") + part)) << part;
+    EXPECT_EQ(Showing("POIInspectMenu/Panel/Forces"), Names{});
+    EXPECT_EQ(Showing("POIInspectMenu/Panel/PlayerFleets"), Names{});
+    Step(10);
+    SaveScreenshot("home_planet_card");
+
+    // The other planet is the sector's capital.
+    Ref<RuntimeEntity> other;
+    ASSERT_TRUE(Await([&] { return (other = OtherPlanet()) != nullptr; })) << Log();
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(other);
+    EXPECT_TRUE(Await([] { return Showing("POIInspectMenu/Panel/Notes") == Names{"Capital", "Held", "BaseAllowed"}; }))
+        << testing::PrintToString(Showing("POIInspectMenu/Panel/Notes"));
+    EXPECT_EQ(TextOf("POIInspectMenu/Panel/Notes/Capital"), "The sector's capital");
+
+    // Its residents let the base move there, since the side holds the sector and nobody fights over it.
+    Tap("POIInspectMenu/Panel/ResidentsButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "POI Residents"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(AwaitWidget("ResidentsMenu/RelocateButton")) << Log();
+    EXPECT_TRUE(Await([] {
+        return Showing("ResidentsMenu") ==
+               Names{"Rim", "Title", "PlanetName", "RelocateButton", "Buttons", "BackButton"};
+    })) << testing::PrintToString(Showing("ResidentsMenu"));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -173,6 +173,7 @@ void GovernanceOrders::AppointSectorGovernor(const std::string& sectorId, const 
     const auto sector = Sector(sectorId);
     if (!m_world.FindPlayer(playerId)) throw RefusedOrder(fmt::format("There is no player \"{}\"", playerId));
     m_state.SectorGovernors[sectorId] = playerId;
+    sector->Governor = String(playerId);
     // A new governor may remove the planets' governors for a while; the sector's view shows until when.
     const auto settings = m_world.Services().GetProvider<ISharedConstantsService>()->GovernanceSettingsData();
     const int64_t window = settings ? settings->EvictDurationInSeconds * 1000 : 0;
@@ -226,6 +227,10 @@ Ref<KickPlanetaryGovernorResultData> GovernanceOrders::KickPlanetaryGovernor(con
         result->KickOutcome = Outcome::EvictTimerExpired;
     } else {
         m_state.PlanetGovernors.erase(planetId);
+        if (node) {
+            node->Governor = String();
+            node->SendSpaceNodeSummaryToSector();
+        }
         result->KickOutcome = Outcome::Success;
     }
     return result;
@@ -247,7 +252,14 @@ Ref<GovernorshipReplyResultData> GovernanceOrders::Reply(const std::string& play
     } else if (accept && governsSector) {
         result->GovernorshipReplyStatus = Status::AlreadyHasBetterGovernorship;
     } else {
-        if (accept) m_state.PlanetGovernors[planetId] = playerId;
+        if (accept) {
+            m_state.PlanetGovernors[planetId] = playerId;
+            // The planet's summary names its governor to everyone in the sector.
+            if (const auto node = m_world.Galaxy()->GetSpaceNode(String(planetId))) {
+                node->Governor = String(playerId);
+                node->SendSpaceNodeSummaryToSector();
+            }
+        }
         result->GovernorshipReplyStatus = Status::Success;
     }
     // An answered or lapsed offer is closed either way; a refused acceptance leaves it open to be declined.

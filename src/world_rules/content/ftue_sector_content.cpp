@@ -77,7 +77,8 @@ void FTUESectorContent::Describe(Fields<FTUESectorContent>& fields) {
         .Add("Conflict", &FTUESectorContent::Conflict)
         .Add("LeadershipEventTemplate", &FTUESectorContent::LeadershipEventTemplate)
         .Add("LeadershipEventInterval", &FTUESectorContent::LeadershipEventInterval)
-        .Add("GovernorEvictEndsAt", &FTUESectorContent::GovernorEvictEndsAt);
+        .Add("GovernorEvictEndsAt", &FTUESectorContent::GovernorEvictEndsAt)
+        .Add("Governor", &FTUESectorContent::Governor);
 }
 
 void FTUESectorContent::CreateNew(IServiceContext& services, IFTUEWorldHost& ftueService, const String& id,

@@ -76,6 +76,8 @@ public:
     Ref<FTUEScheduledInterval> LeadershipEventInterval;
     /// Until when the sector's governor may remove planetary governors; 0 for no such window.
     int64_t GovernorEvictEndsAt = 0;
+    /// The player who governs the sector, whom its summary names; empty while nobody does.
+    String Governor;
 };
 
 }  // namespace Brask

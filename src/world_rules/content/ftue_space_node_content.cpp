@@ -59,7 +59,8 @@ void FTUESpaceNodeContent::Describe(Fields<FTUESpaceNodeContent>& fields) {
         .Add("MiningActivity", &FTUESpaceNodeContent::MiningActivity)
         .Add("FleetsByFaction", &FTUESpaceNodeContent::FleetsByFaction)
         .Add("HyperspaceRadius", &FTUESpaceNodeContent::HyperspaceRadius)
-        .Add("ConflictScoreRate", &FTUESpaceNodeContent::ConflictScoreRate);
+        .Add("ConflictScoreRate", &FTUESpaceNodeContent::ConflictScoreRate)
+        .Add("Governor", &FTUESpaceNodeContent::Governor);
 }
 
 void FTUESpaceNodeContent::CreateNew(IServiceContext& services, IFTUEWorldHost& ftueService, const String& id,

@@ -87,6 +87,8 @@ public:
     std::vector<Ref<FTUEFactionFleets>> FleetsByFaction;
     float HyperspaceRadius = 0;
     int32_t ConflictScoreRate = 0;
+    /// The player who governs the planet, whom its summary names; empty while nobody does.
+    String Governor;
 
 private:
     WeakRef<IFTUEWorldHost> m_ftueService;

@@ -92,8 +92,14 @@ FBBuilderHelpers::Offset<Tables::SectorSummary> SectorFBBuilder::BuildSectorSumm
         leadershipEvent = Tables::CreateSectorLeadershipEventSummary(
             fbb, schedule, fbb.CreateString(sector.LeadershipEventTemplate.Str()));
     }
+    const auto governor =
+        sector.Governor.IsNullOrEmpty() ? Offset<flatbuffers::String>() : fbb.CreateString(sector.Governor.Str());
     Tables::SectorSummaryBuilder table(fbb);
     table.add_message_template(envelope);
+    if (!governor.IsNull()) {
+        table.add_governor(governor);
+        table.add_governor_contribution(0);
+    }
     table.add_faction(faction);
     table.add_position(position);
     table.add_planet_count(sector.PlanetCount);

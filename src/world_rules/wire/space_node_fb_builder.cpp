@@ -30,8 +30,14 @@ FBBuilderHelpers::Offset<Tables::SpaceNodeSummary> SpaceNodeFBBuilder::BuildSpac
     const auto faction = CreateRequiredString(fbb, node.Faction);
     const auto sectorId = CreateRequiredString(fbb, FBBuilderHelpers::Required(sector, node.Id, "sector").Id);
     const auto position = BuildVec2(fbb, node.PosX, node.PosY);
+    const auto governor =
+        node.Governor.IsNullOrEmpty() ? Offset<flatbuffers::String>() : fbb.CreateString(node.Governor.Str());
     Tables::SpaceNodeSummaryBuilder table(fbb);
     table.add_message_template(envelope);
+    if (!governor.IsNull()) {
+        table.add_governor(governor);
+        table.add_governor_contribution(0);
+    }
     table.add_faction(faction);
     table.add_sector(sectorId);
     table.add_position(position);
