@@ -515,9 +515,7 @@ TEST_F(Fleets, AStationedFleetIsRedirectedToTheNodeChosen) {
 
 // The commander's details offer an order's explanation in place of a refused order: for a fleet too near its goal,
 // why it cannot be rushed, and without the command points that a send or a redirect costs, when they will be there.
-// Off for now: the fleet's model no longer says that the fleet is too close to rush before it lands, so the first
-// wait below never passes.
-TEST_F(Fleets, DISABLED_TheDetailsSayWhyASendARedirectOrARushIsRefused) {
+TEST_F(Fleets, TheDetailsSayWhyASendARedirectOrARushIsRefused) {
     EnterGame();
     OpenSector();
     // The strip's whole list opens above it, with how many fleets fight, and closes again.
