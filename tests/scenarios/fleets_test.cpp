@@ -619,6 +619,47 @@ TEST_F(Fleets, TheDetailsSayWhyASendARedirectOrARushIsRefused) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The commander's details tell the commander's experience and the fleet's state: how far it is through its level,
+// what it has spent and leads, where the fleet is bound, what a redirect costs and how much a rush cuts.
+TEST_F(Fleets, TheDetailsShowTheCommandersExperienceAndWhereItsFleetIsBound) {
+    EnterGame();
+    OpenSector();
+    const std::string node = OtherNode();
+    ASSERT_TRUE(Await([&] { return Entity(node) != nullptr; })) << Log();
+    LaunchStarfighters(node, false);
+    ASSERT_TRUE(Await([] { return !Slot(0)->FleetRef().IsEmpty(); })) << Log();
+    const auto fleet = Slot(0)->GetFleetModel();
+    ASSERT_TRUE(fleet && Await([&] { return fleet->IsTravelling(); })) << Log();
+    m_server.HoldClock();
+    if (!IsIn("global", "MainHud Commander Details")) OpenDetails();
+
+    const auto label = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        const auto text = object && object->ActiveInHierarchy() ? UiDriver::Find<Engine::CanvasText>(path) : nullptr;
+        return text ? text->Text() : String("(no " + path + ")");
+    };
+    constexpr const char* Details = "MainHudCommanderDetails/";
+    EXPECT_TRUE(Await([&] { return label(std::string(Details) + "Level/Experience") == "0 XP, this level 0 to 400"; }))
+        << label(std::string(Details) + "Level/Experience");
+    EXPECT_EQ(label(std::string(Details) + "SkillPoints/Spent"), "0 spent");
+    EXPECT_EQ(label(std::string(Details) + "Leading/Capacity"), "Leads 40 ships, 60 at the next level");
+    // The two trees it has put most into, neither of them yet.
+    const std::string expertise = std::string(Details) + "Leading/TopExpertise/ExpertiseRow(Clone)/";
+    EXPECT_TRUE(Await([&] { return label(expertise + "Caption") == "Assault" && label(expertise + "Value") == "0"; }))
+        << label(expertise + "Caption") << " " << label(expertise + "Value");
+    const std::string content =
+        Deployed("").substr(0, Deployed("").size() - std::string("ActionButtonContainer/").size());
+    EXPECT_TRUE(Await([&] { return label(content + "Location/Value") == "Aurelon Prime"; }))
+        << "the node it is bound for: " << label(content + "Location/Value");
+    EXPECT_EQ(label(content + "RedirectCost"), "Command points a redirect costs: 1");
+    EXPECT_EQ(label(content + "RushShare"), "Rushed, the fleet takes 50% of the time left.");
+    EXPECT_FALSE(CanSee(content + "InCombat")) << "a fleet on its way fights no one";
+    EXPECT_FALSE(CanSee(content + "Rally")) << "nor is it in a rally";
+    Step(10);
+    SaveScreenshot("commander_details_travelling");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     EnterGame();
     OpenDetails();
