@@ -534,6 +534,19 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     EXPECT_EQ(Text("SpaceNodePlayerList.AlliedPlayerList[0].Rank"), String("1"));
     Step(5);
     SaveScreenshot("activity_view_players");
+    // Refresh asks the server for the first page again, and lists it anew.
+    const auto boards = [&] {
+        int count = 0;
+        for (const auto& path : m_server.RequestPaths())
+            count += path.find("/fleetPowerLeaderboard/0") != std::string::npos;
+        return count;
+    };
+    const int asked = boards();
+    ASSERT_TRUE(AwaitTappable("SpaceNodePlayerList/Card/Buttons/RefreshButton")) << Log();
+    Tap("SpaceNodePlayerList/Card/Buttons/RefreshButton");
+    EXPECT_TRUE(Await([&] { return boards() == asked + 1; })) << "the first page, once more";
+    ASSERT_TRUE(Await([] { return Text("SpaceNodePlayerList.IsLoading") == String("False"); })) << Log();
+    EXPECT_EQ(Text("SpaceNodePlayerList.AlliedPlayerList.Count"), String("1"));
     Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("back"));
     ASSERT_TRUE(Await([] { return IsIn("base", "Default"); })) << StateOf("base") << Log();
 

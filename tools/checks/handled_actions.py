@@ -137,7 +137,6 @@ UNWIRED = {
     "action:FillSlot",
     "action:Info",
     "action:NumberEntered",
-    "action:PlayerListRefresh",
     "action:ProductionBoostConsumable",
     "action:RestoreGameMode",
     "action:ShowDetails",
