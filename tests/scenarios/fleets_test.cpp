@@ -33,6 +33,7 @@
 #include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/fleet/commander_screen_providers.h"
 #include "screens/fleet/commander_slot_model.h"
+#include "screens/fleet/create_fleet_units_data_provider.h"
 #include "screens/shared/fleet/commander_flagship_model.h"
 #include "screens/shared/fleet/commander_model.h"
 #include "screens/shared/fleet/fleet_model.h"
@@ -664,6 +665,44 @@ TEST_F(Fleets, TheDetailsShowTheCommandersExperienceAndWhereItsFleetIsBound) {
     EXPECT_FALSE(CanSee(content + "Rally")) << "nor is it in a rally";
     Step(10);
     SaveScreenshot("commander_details_travelling");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A commander at home makes up a new fleet from the commanders' whole list, and it sets out from the player's base to
+// the node of the base itself rather than to whatever is selected.
+TEST_F(Fleets, TheCommandersListMakesUpANewFleetThatSetsOutFromTheBase) {
+    EnterGame();
+    OpenSector();
+    Select(Entity(OtherNode()));
+    constexpr const char* Toggle = "CommandersStrip/Strip/Top/ListToggle";
+    ASSERT_TRUE(AwaitTappable(Toggle)) << Log();
+    Tap(Toggle);
+    const std::string create = "CommandersStrip/Expanded/List/Content/ListedCommander(Clone)/NewFleetButton";
+    ASSERT_TRUE(AwaitTappable(create)) << "a commander at home offers a new fleet; " << Log();
+    Tap(create);
+    ASSERT_TRUE(Await([] { return IsIn("global", "GlobalCreateFleet"); })) << StateOf("global") << Log();
+    const auto provider =
+        Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<CreateFleetUnitsDataProvider>();
+    ASSERT_TRUE(provider);
+    EXPECT_TRUE(provider->IsCreatingFromCommandersMenu);
+    const std::string plus =
+        "CreateFleetMenu/CenterElement/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb";
+    ASSERT_TRUE(AwaitTappable(plus)) << Log();
+    Tap(plus);
+    ASSERT_TRUE(AwaitTappable("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Deploy")) << Log();
+    Tap("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Deploy");
+    ASSERT_TRUE(Await([] { return !Slot(0)->FleetRef().IsEmpty(); })) << Log();
+    std::string heading, home;
+    OnServer([&](DevServer::LiveWorld& world) {
+        const auto player = world.FindPlayer(m_playerId);
+        home = player->HomeSpaceNodeId.Str();
+        for (const auto& own : player->ActiveFleets) {
+            if (!own->MoveOrders.empty()) heading = own->MoveOrders.back()->DestinationId.Str();
+        }
+    });
+    EXPECT_EQ(heading, home) << "the base's own node, not the node selected";
+    EXPECT_TRUE(Await([] { return IsIn("global", "MainHud Commander Details") && Slot(0)->IsSelected(); }))
+        << "its commander is selected as the fleet sets out: " << StateOf("global");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -130,7 +130,6 @@ UNWIRED = {
     "action:ChatRoomListPrevPage",
     "action:ContinueAsAnonymous",
     "action:CopyId",
-    "action:CreateFleetFromCommandersMenu",
     "action:DebugLogout",
     "action:Deselect",
     "action:EnterDestroyUnits",
