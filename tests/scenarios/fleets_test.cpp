@@ -783,6 +783,35 @@ TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     EXPECT_EQ(
         UiDriver::Find<Engine::CanvasText>("CommanderDetailsMenu/Content/CommanderProfile/SkillPoints/Value")->Text(),
         "0");
+    // Two buffs of the commander's on one stat, here flagship mods' on damage, are summed in one row. They only name
+    // their stat and change no stat of the fleet's, so the profile names nothing that they modify.
+    std::string commanderId, commanderTemplate;
+    OnServer([&](DevServer::LiveWorld& world) {
+        const auto& first = world.FindPlayer(m_playerId)->Commanders.front();
+        commanderId = first->Id.Str();
+        commanderTemplate = first->Template.Str();
+    });
+    const Json buff = {{"buff", "buff_mod_damage_5"}, {"is_active", true}};
+    m_server.Push(m_playerId, {{"CommanderBuffs",
+                                {{"message_template", {{"identifier", commanderId}, {"template", commanderTemplate}}},
+                                 {"buffs", Json::array({buff, buff})}}}});
+    const auto visible = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    const auto rows = [&] {
+        std::vector<std::string> shown;
+        for (const auto& row : UiDriver::Find("CommanderDetailsMenu/Content/Buffs")->Children()) {
+            if (row->ActiveInHierarchy())
+                shown.push_back(row->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str() + " " +
+                                row->FindChild("Value")->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        return shown;
+    };
+    EXPECT_TRUE(Await([&] { return rows() == std::vector<std::string>{"Damage 10%"}; }))
+        << "two buffs of one stat in one row: " << fmt::format("{}", fmt::join(rows(), " | "));
+    EXPECT_TRUE(visible("CommanderDetailsMenu/Content/Buffs/BuffRow(Clone)/Active")) << "in force";
+    EXPECT_FALSE(visible("CommanderDetailsMenu/Content/Modifiers/FleetPower"));
     Step(10);
     SaveScreenshot("commander_details_menu");
     Tap("CommanderDetailsMenu/Content/TitleContainer/Title/Close");
