@@ -369,6 +369,7 @@ UNWIRED = {
     "key:MiningDropRate",
     "key:MiningExists",
     "key:MiningShips",
+    "key:MiningSpeed",
     "key:ModBuffs",
     "key:ModCanBeEquipped",
     "key:ModCount",
