@@ -814,8 +814,13 @@ TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     EXPECT_FALSE(visible("CommanderDetailsMenu/Content/Modifiers/FleetPower"));
     Step(10);
     SaveScreenshot("commander_details_menu");
-    Tap("CommanderDetailsMenu/Content/TitleContainer/Title/Close");
-    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    // Boost opens the store on what gives the commander experience or buffs.
+    Tap("CommanderDetailsMenu/Content/CommanderProfile/BoostButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(Await([] {
+        const auto type = ModelAt<PrimitiveModel>("InventoryStore.SelectedEntityType");
+        return type && type->AsString() == "Commander";
+    })) << "the store is opened on the commander";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -123,7 +123,6 @@ ALLOWED = {
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
 UNWIRED = {
-    "action:BoostCommanderXP",
     "action:ChatRoomListFirstPage",
     "action:ChatRoomListLastPage",
     "action:ChatRoomListNextPage",
