@@ -159,6 +159,8 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
              [this](const std::string& channelId, const std::string& name, const std::vector<std::string>& personas) {
                  m_platform.SetChannel(channelId, name, std::vector<String>(personas.begin(), personas.end()));
              }) {
+    // Every frame tells the client the world's time, as the ping does.
+    m_broker.Clock = [this] { return m_live.CurrentTime(); };
     m_live.DamagedUnitsLanded = [this](const std::string& playerId, const String& unit, int64_t count, int64_t hull) {
         return BaseOrders(m_live, playerId).AdmitForRepair(unit, count, hull);
     };
@@ -521,16 +523,19 @@ void GameBackend::MountBoot(Router& router) {
     const auto accept = [](const Request&) { return Answer(Json::object()); };
     // These two stay up in maintenance, or the client would take it for a lost connection.
     router.Add("GET", "/health", accept);
-    router.Add(HttpMethodName(PingEndpoint::PingV2.Verb).Str(), PingEndpoint::PingV2.Path, [](const Request& request) {
-        const std::optional<Json> body = TryParseJson(request.Body);
-        if (!body || !body->is_object() || !body->contains("ClientUTCTime")) {
-            return Response::Text("The ping needs a JSON object with \"ClientUTCTime\".", 400);
-        }
-        return Answer({{"Available", true},
-                       {"ClientUTCTime", body->at("ClientUTCTime")},
-                       {"ServerUTCTime", NowMillis()},
-                       {"TimeOffsetOK", true}});
-    });
+    // The time it tells is the world's, which a held or advanced clock moves apart from the wall clock: the client
+    // counts every timer and arrival from it.
+    router.Add(HttpMethodName(PingEndpoint::PingV2.Verb).Str(), PingEndpoint::PingV2.Path,
+               [this](const Request& request) {
+                   const std::optional<Json> body = TryParseJson(request.Body);
+                   if (!body || !body->is_object() || !body->contains("ClientUTCTime")) {
+                       return Response::Text("The ping needs a JSON object with \"ClientUTCTime\".", 400);
+                   }
+                   return Answer({{"Available", true},
+                                  {"ClientUTCTime", body->at("ClientUTCTime")},
+                                  {"ServerUTCTime", m_live.CurrentTime()},
+                                  {"TimeOffsetOK", true}});
+               });
     Add(router, "GET", "/config/client", [this](const Request& request) {
         Json config = ClientConfig;
         const std::string server = "http://" + request.Header("Host");

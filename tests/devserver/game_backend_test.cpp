@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "components/messages.h"
 #include "core/crypto.h"
 #include "devserver/http_server.h"
@@ -143,8 +145,12 @@ TEST_F(GameBackendTest, ViewsOpenWithSnapshotsThatTheClientCanRead) {
     std::vector<String> confirmed;
     const auto socket = Make<Engine::WebSocket>("ws://" + m_server->Address() + "/websocket");
     socket->UpgradeHeaders.AddHeader("Authorization", session->Id);
+    m_game->Live().HoldClock();
+    m_game->Live().AdvanceClock(std::chrono::hours(1));
+    std::set<std::string> announced;
     socket->OnBinary.Add([&](const Bytes& bytes) {
         const Frame frame = Frame::Parse(AsText(bytes));
+        announced.insert(frame.Header("universeTime"));
         MessageTypes type{};
         updates.GetOrAdd(frame.Header("subscription")) = MessageParser::ParseMessage(AsBytes(frame.Body), type);
         if (frame.Header("subscription") == "confirmation")
@@ -164,6 +170,8 @@ TEST_F(GameBackendTest, ViewsOpenWithSnapshotsThatTheClientCanRead) {
     ASSERT_TRUE(PumpUntil([&] { return updates.Contains("errors"); }));
 
     EXPECT_EQ(Join(" ", confirmed), "confirmation me galaxy faction");
+    EXPECT_EQ(announced, std::set<std::string>{std::to_string(m_game->Live().CurrentTime())})
+        << "every frame tells the world's time";
     EXPECT_EQ(updates.At("galaxy")->EntityUpdates.Count(), 6) << "five sectors and the factions' leadership";
     EXPECT_TRUE(updates.At("faction")->EntityUpdates.IsEmpty());
     EXPECT_TRUE(updates.At("errors")->IsError());
@@ -174,6 +182,15 @@ TEST_F(GameBackendTest, ViewsOpenWithSnapshotsThatTheClientCanRead) {
     for (const auto& [id, update] : entities) templates.push_back(update->Template);
     EXPECT_TRUE(Contains(templates, String("bld_insurgent_headquarters")))
         << "the player's base starts with the faction's headquarters";
+}
+
+// The client counts every arrival and timer from the time that the ping and the frames tell it, so they tell the
+// world's clock, which a test holds and advances, and not the wall clock.
+TEST_F(GameBackendTest, ThePingTellsTheWorldsClock) {
+    m_game->Live().HoldClock();
+    m_game->Live().AdvanceClock(std::chrono::hours(1));
+    const Json answer = ParseJson(Ask("POST", "/ping/sessionV2", {}, R"({"ClientUTCTime": 5})").Body);
+    EXPECT_EQ(answer.at("ServerUTCTime").get<int64_t>(), m_game->Live().CurrentTime());
 }
 
 TEST_F(GameBackendTest, APingThatCannotBeReadIsABadRequest) {

@@ -15,6 +15,7 @@
 #include "devserver/game/alliance_orders.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_group.h"
+#include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/graphic.h"
 #include "engine/canvas/rect_transform.h"
@@ -464,6 +465,21 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     const auto count = Model<LongModel>("ActivityView.Left.Units[0].Count");
     ASSERT_TRUE(count) << "the player's ships are listed";
     EXPECT_GT(count->Get(), 0);
+    // Over the round: how the player's side stands, and the time to the next round.
+    const auto ratio = Model<FloatModel>("ActivityView.Left.WinningRatio");
+    ASSERT_TRUE(ratio);
+    EXPECT_TRUE(Await([&] {
+        return std::abs(UiDriver::Find<Engine::CanvasImage>("ActivityViewShipsMenu/Combat/Standing/Winning/Fill")
+                            ->FillAmount() -
+                        ratio->Get()) < 1e-4f;
+    })) << ratio->Get();
+    EXPECT_EQ(Model<LongModel>("ActivityView.Combat.NextRoundTime")->Get(),
+              Entity(m_node)->Current<CombatRoundSummaryData>()->EndTime);
+    EXPECT_TRUE(Await([] {
+        return !UiDriver::Find<Engine::CanvasText>("ActivityViewShipsMenu/Combat/Heading/NextRound")
+                    ->Text()
+                    .IsNullOrEmpty();
+    })) << "the time to the round's end";
     // The round is told: its first major event cuts to a combat cinematic, and the view follows the cut.
     // The round is told from its start on the universe clock, which has run on with the server's here.
     const int64_t untilStart = Entity(m_node)->Current<CombatRoundSummaryData>()->StartTime -
@@ -518,6 +534,19 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     EXPECT_EQ(Text("SpaceNodePlayerList.AlliedPlayerList[0].Rank"), String("1"));
     Step(5);
     SaveScreenshot("activity_view_players");
+    // Refresh asks the server for the first page again, and lists it anew.
+    const auto boards = [&] {
+        int count = 0;
+        for (const auto& path : m_server.RequestPaths())
+            count += path.find("/fleetPowerLeaderboard/0") != std::string::npos;
+        return count;
+    };
+    const int asked = boards();
+    ASSERT_TRUE(AwaitTappable("SpaceNodePlayerList/Card/Buttons/RefreshButton")) << Log();
+    Tap("SpaceNodePlayerList/Card/Buttons/RefreshButton");
+    EXPECT_TRUE(Await([&] { return boards() == asked + 1; })) << "the first page, once more";
+    ASSERT_TRUE(Await([] { return Text("SpaceNodePlayerList.IsLoading") == String("False"); })) << Log();
+    EXPECT_EQ(Text("SpaceNodePlayerList.AlliedPlayerList.Count"), String("1"));
     Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("back"));
     ASSERT_TRUE(Await([] { return IsIn("base", "Default"); })) << StateOf("base") << Log();
 

@@ -33,6 +33,7 @@
 #include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/fleet/commander_screen_providers.h"
 #include "screens/fleet/commander_slot_model.h"
+#include "screens/fleet/create_fleet_units_data_provider.h"
 #include "screens/shared/fleet/commander_flagship_model.h"
 #include "screens/shared/fleet/commander_model.h"
 #include "screens/shared/fleet/fleet_model.h"
@@ -296,6 +297,13 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
     EXPECT_EQ(send->Context(), ActionContextValue::Valid);
     EXPECT_EQ(ModelAt<PrimitiveModel>("Fleet.Size")->AsInt(), 3) << "three fighters; the flagship takes no room";
     EXPECT_TRUE(Await([&] { return !shown(NoShips); })) << "and no longer once it has ships";
+    const auto text = [](const char* path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); };
+    EXPECT_TRUE(Await([&] { return text("CreateFleetMenu/CenterElement/FleetStats/Size/Value") == "3 / 40"; }))
+        << "of as many as the commander leads: " << text("CreateFleetMenu/CenterElement/FleetStats/Size/Value");
+    EXPECT_EQ(text("CreateFleetMenu/CenterElement/FleetStats/Strength/Flagship"), "474 of it the flagship's");
+    // The fighters mine too: 1,300 of cargo at 1,800 an hour fill in 43 min 20 s.
+    EXPECT_EQ(text("CreateFleetMenu/CenterElement/FleetStats/Mining/Caption"), "Mines 1800 an hour, hold full in");
+    EXPECT_EQ(text("CreateFleetMenu/CenterElement/FleetStats/Mining/Value"), "43m20s");
     SaveScreenshot("create_fleet");
     // The rows' counts and buttons stand in columns, whatever the names' lengths.
     std::vector<float> columns;
@@ -515,9 +523,7 @@ TEST_F(Fleets, AStationedFleetIsRedirectedToTheNodeChosen) {
 
 // The commander's details offer an order's explanation in place of a refused order: for a fleet too near its goal,
 // why it cannot be rushed, and without the command points that a send or a redirect costs, when they will be there.
-// Off for now: the fleet's model no longer says that the fleet is too close to rush before it lands, so the first
-// wait below never passes.
-TEST_F(Fleets, DISABLED_TheDetailsSayWhyASendARedirectOrARushIsRefused) {
+TEST_F(Fleets, TheDetailsSayWhyASendARedirectOrARushIsRefused) {
     EnterGame();
     OpenSector();
     // The strip's whole list opens above it, with how many fleets fight, and closes again.
@@ -621,6 +627,85 @@ TEST_F(Fleets, DISABLED_TheDetailsSayWhyASendARedirectOrARushIsRefused) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The commander's details tell the commander's experience and the fleet's state: how far it is through its level,
+// what it has spent and leads, where the fleet is bound, what a redirect costs and how much a rush cuts.
+TEST_F(Fleets, TheDetailsShowTheCommandersExperienceAndWhereItsFleetIsBound) {
+    EnterGame();
+    OpenSector();
+    const std::string node = OtherNode();
+    ASSERT_TRUE(Await([&] { return Entity(node) != nullptr; })) << Log();
+    LaunchStarfighters(node, false);
+    ASSERT_TRUE(Await([] { return !Slot(0)->FleetRef().IsEmpty(); })) << Log();
+    const auto fleet = Slot(0)->GetFleetModel();
+    ASSERT_TRUE(fleet && Await([&] { return fleet->IsTravelling(); })) << Log();
+    m_server.HoldClock();
+    if (!IsIn("global", "MainHud Commander Details")) OpenDetails();
+
+    const auto label = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        const auto text = object && object->ActiveInHierarchy() ? UiDriver::Find<Engine::CanvasText>(path) : nullptr;
+        return text ? text->Text() : String("(no " + path + ")");
+    };
+    constexpr const char* Details = "MainHudCommanderDetails/";
+    EXPECT_TRUE(Await([&] { return label(std::string(Details) + "Level/Experience") == "0 XP, this level 0 to 400"; }))
+        << label(std::string(Details) + "Level/Experience");
+    EXPECT_EQ(label(std::string(Details) + "SkillPoints/Spent"), "0 spent");
+    EXPECT_EQ(label(std::string(Details) + "Leading/Capacity"), "Leads 40 ships, 60 at the next level");
+    // The two trees it has put most into, neither of them yet.
+    const std::string expertise = std::string(Details) + "Leading/TopExpertise/ExpertiseRow(Clone)/";
+    EXPECT_TRUE(Await([&] { return label(expertise + "Caption") == "Assault" && label(expertise + "Value") == "0"; }))
+        << label(expertise + "Caption") << " " << label(expertise + "Value");
+    const std::string content =
+        Deployed("").substr(0, Deployed("").size() - std::string("ActionButtonContainer/").size());
+    EXPECT_TRUE(Await([&] { return label(content + "Location/Value") == "Aurelon Prime"; }))
+        << "the node it is bound for: " << label(content + "Location/Value");
+    EXPECT_EQ(label(content + "RedirectCost"), "Command points a redirect costs: 1");
+    EXPECT_EQ(label(content + "RushShare"), "Rushed, the fleet takes 50% of the time left.");
+    EXPECT_FALSE(CanSee(content + "InCombat")) << "a fleet on its way fights no one";
+    EXPECT_FALSE(CanSee(content + "Rally")) << "nor is it in a rally";
+    Step(10);
+    SaveScreenshot("commander_details_travelling");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A commander at home makes up a new fleet from the commanders' whole list, and it sets out from the player's base to
+// the node of the base itself rather than to whatever is selected.
+TEST_F(Fleets, TheCommandersListMakesUpANewFleetThatSetsOutFromTheBase) {
+    EnterGame();
+    OpenSector();
+    Select(Entity(OtherNode()));
+    constexpr const char* Toggle = "CommandersStrip/Strip/Top/ListToggle";
+    ASSERT_TRUE(AwaitTappable(Toggle)) << Log();
+    Tap(Toggle);
+    const std::string create = "CommandersStrip/Expanded/List/Content/ListedCommander(Clone)/NewFleetButton";
+    ASSERT_TRUE(AwaitTappable(create)) << "a commander at home offers a new fleet; " << Log();
+    Tap(create);
+    ASSERT_TRUE(Await([] { return IsIn("global", "GlobalCreateFleet"); })) << StateOf("global") << Log();
+    const auto provider =
+        Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<CreateFleetUnitsDataProvider>();
+    ASSERT_TRUE(provider);
+    EXPECT_TRUE(provider->IsCreatingFromCommandersMenu);
+    const std::string plus =
+        "CreateFleetMenu/CenterElement/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb";
+    ASSERT_TRUE(AwaitTappable(plus)) << Log();
+    Tap(plus);
+    ASSERT_TRUE(AwaitTappable("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Deploy")) << Log();
+    Tap("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Deploy");
+    ASSERT_TRUE(Await([] { return !Slot(0)->FleetRef().IsEmpty(); })) << Log();
+    std::string heading, home;
+    OnServer([&](DevServer::LiveWorld& world) {
+        const auto player = world.FindPlayer(m_playerId);
+        home = player->HomeSpaceNodeId.Str();
+        for (const auto& own : player->ActiveFleets) {
+            if (!own->MoveOrders.empty()) heading = own->MoveOrders.back()->DestinationId.Str();
+        }
+    });
+    EXPECT_EQ(heading, home) << "the base's own node, not the node selected";
+    EXPECT_TRUE(Await([] { return IsIn("global", "MainHud Commander Details") && Slot(0)->IsSelected(); }))
+        << "its commander is selected as the fleet sets out: " << StateOf("global");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     EnterGame();
     OpenDetails();
@@ -698,10 +783,44 @@ TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     EXPECT_EQ(
         UiDriver::Find<Engine::CanvasText>("CommanderDetailsMenu/Content/CommanderProfile/SkillPoints/Value")->Text(),
         "0");
+    // Two buffs of the commander's on one stat, here flagship mods' on damage, are summed in one row. They only name
+    // their stat and change no stat of the fleet's, so the profile names nothing that they modify.
+    std::string commanderId, commanderTemplate;
+    OnServer([&](DevServer::LiveWorld& world) {
+        const auto& first = world.FindPlayer(m_playerId)->Commanders.front();
+        commanderId = first->Id.Str();
+        commanderTemplate = first->Template.Str();
+    });
+    const Json buff = {{"buff", "buff_mod_damage_5"}, {"is_active", true}};
+    m_server.Push(m_playerId, {{"CommanderBuffs",
+                                {{"message_template", {{"identifier", commanderId}, {"template", commanderTemplate}}},
+                                 {"buffs", Json::array({buff, buff})}}}});
+    const auto visible = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    const auto rows = [&] {
+        std::vector<std::string> shown;
+        for (const auto& row : UiDriver::Find("CommanderDetailsMenu/Content/Buffs")->Children()) {
+            if (row->ActiveInHierarchy())
+                shown.push_back(row->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str() + " " +
+                                row->FindChild("Value")->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        return shown;
+    };
+    EXPECT_TRUE(Await([&] { return rows() == std::vector<std::string>{"Damage 10%"}; }))
+        << "two buffs of one stat in one row: " << fmt::format("{}", fmt::join(rows(), " | "));
+    EXPECT_TRUE(visible("CommanderDetailsMenu/Content/Buffs/BuffRow(Clone)/Active")) << "in force";
+    EXPECT_FALSE(visible("CommanderDetailsMenu/Content/Modifiers/FleetPower"));
     Step(10);
     SaveScreenshot("commander_details_menu");
-    Tap("CommanderDetailsMenu/Content/TitleContainer/Title/Close");
-    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    // Boost opens the store on what gives the commander experience or buffs.
+    Tap("CommanderDetailsMenu/Content/CommanderProfile/BoostButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(Await([] {
+        const auto type = ModelAt<PrimitiveModel>("InventoryStore.SelectedEntityType");
+        return type && type->AsString() == "Commander";
+    })) << "the store is opened on the commander";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

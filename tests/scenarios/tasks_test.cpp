@@ -297,6 +297,55 @@ TEST_F(Tasks, ATasksDetailsShowItsRewards) {
     SaveScreenshot("tasks_selected_task");
 }
 
+// The landing's tiles say how many tasks and operations are under way and done; a list offers its filters where it
+// has several, and "All lists" leads from one operation's details straight back to the landing.
+TEST_F(Tasks, TheLandingSumsUpTheTasksAndOperationsAndAllListsLeadsBackToIt) {
+    EnterBase();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("open_tasks_and_ops");
+    constexpr const char* Landing = "TasksOperationsMenu/Body/Landing/";
+    const auto text = [](const std::string& path) {
+        const auto shown = Engine::SceneObject::Find(path);
+        return shown && shown->ActiveInHierarchy() ? UiDriver::Find<Engine::CanvasText>(path)->Text()
+                                                   : String("(no " + path + ")");
+    };
+    ASSERT_TRUE(AwaitWidget(std::string(Landing) + "OperationsTile")) << Log();
+    EXPECT_TRUE(Await([&] { return text(std::string(Landing) + "TasksTile/Summary") == "1 under way, 0 to collect"; }))
+        << text(std::string(Landing) + "TasksTile/Summary");
+    EXPECT_TRUE(Await([&] { return text(std::string(Landing) + "OperationsTile/Summary") == "0 running, 0 done"; }))
+        << text(std::string(Landing) + "OperationsTile/Summary");
+    Step(10);
+    SaveScreenshot("tasks_landing_summaries");
+
+    const auto hub = [] {
+        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<TasksAndOperationsUIDataProvider>();
+    };
+    const auto events = [&] { return hub()->GetModel("TasksAndOps")->TryGetModel<TreeModelCollection>("Events"); };
+    const auto atLanding = [&] {
+        return hub()->GetModel("TasksAndOps")->TryGetModel<PrimitiveModel>("IsAtLanding")->AsBool();
+    };
+    constexpr const char* Bar = "TasksOperationsMenu/Body/List/ListBar/";
+    const auto shows = [](const std::string& path) {
+        const auto shown = Engine::SceneObject::Find(path);
+        return shown && shown->ActiveInHierarchy();
+    };
+    Tap(std::string(Landing) + "TasksTile");
+    ASSERT_TRUE(Await([&] { return !atLanding() && events()->Count() >= 1; })) << Log();
+    EXPECT_FALSE(shows(std::string(Bar) + "SortMode")) << "the tasks list has one way to be listed";
+    Tap(std::string(Bar) + "LandingButton");
+    ASSERT_TRUE(Await(atLanding)) << Log();
+
+    Tap(std::string(Landing) + "OperationsTile");
+    ASSERT_TRUE(Await([&] { return events()->Count() >= 4; })) << Log();
+    const std::string first = "TasksOperationsMenu/Body/List/Events/Rows/OperationRow(Clone)/Top/";
+    ASSERT_TRUE(AwaitTappable(first + "DetailsButton")) << Log();
+    Tap(first + "DetailsButton");
+    ASSERT_TRUE(Await([&] { return events()->Count() == 1; })) << events()->Count();
+    Tap(std::string(Bar) + "LandingButton");
+    EXPECT_TRUE(Await(atLanding)) << "from one operation, straight to the landing";
+    EXPECT_TRUE(Await([&] { return shows(std::string(Landing) + "TasksTile"); }));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(Tasks, EachTabOfTheTasksMenuFitsItsNameOnOneLine) {
     EnterBase();
     Tap("TasksOperationsHUD/Background");

@@ -185,7 +185,7 @@ void PushBroker::SendRaw(const std::string& bytes) {
 
 void PushBroker::Send(const Session& session, const std::string& subscriptionId, const std::string& body,
                       HeaderList headers) const {
-    const std::string now = std::to_string(NowMillis());
+    const std::string now = std::to_string(Clock ? Clock() : NowMillis());
     headers.insert(headers.end(), {{"subscription", subscriptionId},
                                    {"content-type", "application/octet-stream"},
                                    {"content-length", std::to_string(body.size())},

@@ -59,6 +59,9 @@ public:
         /// the order had been refused; nothing when empty.
         std::string Refusal;
     };
+    /// The server time that each frame announces, in milliseconds since 1970: the world's clock, which a test may
+    /// hold or advance, and from which the client counts every arrival and timer. Real time when unset.
+    std::function<int64_t()> Clock;
     /// Sees each frame first.
     std::function<FrameVerdict(const Frame&)> OnFrame;
     SnapshotSource Snapshots;
