@@ -7,6 +7,7 @@
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "devserver/game/live_world.h"
+#include "devserver/game/power_scores.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
@@ -101,6 +102,42 @@ TEST_F(HudScenario, TheHudKeepsItsButtonsInStepWithTheBase) {
     SaveScreenshot("profile");
     Tap("PlayerProfileMenu/Card/OwnButtons/MoreButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "More Hub"); }));
+}
+
+TEST_F(HudScenario, ThePowerShowsWhatThePlayerOwnsAndGrowsWithTheShipsTheyGet) {
+    EnterTheGame(Engine::DisplayMode::Offscreen);
+    const std::string me = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    const auto serverPower = [&] {
+        int64_t power = 0;
+        m_server.Invoke([&] { power = DevServer::PowerScores(m_server.Game().Live()).Of(me).Total(); });
+        return power;
+    };
+    const auto shownText = [] { return UiDriver::Find<Engine::CanvasText>("Hud/TopBar/Power")->Text().Str(); };
+    // The figure as drawn, whatever separates its thousands.
+    const auto shown = [&] {
+        std::string digits;
+        for (const char c : shownText()) {
+            if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+        }
+        return digits.empty() ? int64_t{-1} : std::stoll(digits);
+    };
+    const int64_t before = serverPower();
+    ASSERT_GT(before, 0) << "a new player owns a base and ships";
+    EXPECT_TRUE(Await([&] { return shown() == before; }))
+        << "shows " << shownText() << ", the server scores " << before << Log();
+
+    // Ships that arrive raise it by their strength, without the HUD opening again.
+    m_server.Invoke([&] {
+        auto& world = m_server.Game().Live();
+        world.FindPlayer(me)->Inventory->AddItemForPlayer("ship_dominion_starfighter", 10, *world.HostOf(me));
+        m_server.Game().Step();
+    });
+    const int64_t after = serverPower();
+    ASSERT_GT(after, before);
+    EXPECT_TRUE(Await([&] { return shown() == after; }))
+        << "shows " << shownText() << ", the server scores " << after << Log();
+    Step(30);
+    SaveScreenshot("hud_power");
 }
 
 TEST_F(HudScenario, EachResourcesPlusStandsClearOfItsNameAndAmountOnA16By9Screen) {
