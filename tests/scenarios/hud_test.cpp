@@ -9,6 +9,8 @@
 #include "devserver/game/live_world.h"
 #include "devserver/game/power_scores.h"
 #include "engine/canvas/button.h"
+#include "engine/canvas/canvas_image.h"
+#include "engine/render/sprite.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/platform/screen.h"
@@ -400,6 +402,21 @@ TEST_F(HudScenario, TheOwnProfileLeadsToTheNameAndPortraitChangesAndToFactionLea
                AwaitWidget("PlayerProfileMenu/Card/ChangeButtons/ChangeNameButton");
     };
     ASSERT_TRUE(openProfile()) << Log();
+    // The profile shows the player's portrait, the one the player chose.
+    const auto portrait = [] {
+        const auto object = Engine::SceneObject::Find("PlayerProfileMenu/Card/Portrait");
+        const auto image = object ? object->GetComponent<Engine::CanvasImage>() : nullptr;
+        return image && object->ActiveInHierarchy() && image->Enabled() && image->ShownSprite()
+                   ? image->ShownSprite()->Name()
+                   : String("(none)");
+    };
+    const std::string me = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    std::string avatar;
+    m_server.Invoke([&] { avatar = m_server.Game().Accounts().Find(me)->Avatar; });
+    EXPECT_FALSE(avatar.empty());
+    EXPECT_TRUE(Await([&] { return portrait() == String(avatar); })) << portrait().Str() << " for " << avatar;
+    Step(10);
+    SaveScreenshot("profile_portrait");
     Tap("PlayerProfileMenu/Card/ChangeButtons/ChangeNameButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Name Change"); })) << StateOf("global").Str() << Log();
     ASSERT_TRUE(AwaitWidget("NameChangeMenu/Card/TitleBar/ConfirmButton"));
