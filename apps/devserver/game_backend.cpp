@@ -14,6 +14,7 @@
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/governance_orders.h"
 #include "devserver/game/mail_orders.h"
+#include "devserver/game/power_scores.h"
 #include "devserver/game/project_orders.h"
 #include "devserver/game/rally_orders.h"
 #include "devserver/game/relocation_orders.h"
@@ -420,6 +421,8 @@ void GameBackend::Step() {
     FlagshipOrders::StepAll(m_live);
     CommanderOrders::StepAll(m_live);
     RallyOrders::StepAll(m_live, m_mailboxes);
+    PowerScores(m_live).PushChanges();
+    m_live.Flush();
     m_mailboxes.DropExpired(m_live.CurrentTime());
     // New battle reports are written at once: they hold rewards.
     if (m_mailboxes.Count() != before) m_mailboxes.Save();
@@ -636,6 +639,7 @@ void GameBackend::AddOrder(Router& router, std::string method, std::string_view 
 }
 
 void GameBackend::SaveOrders() {
+    PowerScores(m_live).PushChanges({m_unsaved.begin(), m_unsaved.end()});
     m_live.Flush();
     if (m_unsaved.empty()) return;
     const std::set<std::string> players = std::exchange(m_unsaved, {});

@@ -6,6 +6,7 @@
 #include "devserver/game_backend.h"
 #include "devserver/platform_backend.h"
 #include "devserver/player_fixture.h"
+#include "network/messages/message_parser.h"
 #include "schema/messages/rallies_generated.h"
 #include "support/game/definition_packages.h"
 #include "support/temp_folder.h"
@@ -285,6 +286,20 @@ TEST_F(RallyOrdersTest, AFactionRallyCostsOneBeaconAndTakesAnyPlayerOfTheFaction
     EXPECT_TRUE(listed("joiner", "Dominion"));
     EXPECT_FALSE(listed("insurgent", "Dominion"));
     EXPECT_FALSE(listed("insurgent", "Insurgency"));
+    // A player of the faction who is not in it sees the ships of its fleets too, so that its ship count follows the
+    // strength that its totals give.
+    World().AddPlayer("onlooker", "Dominion", "Onlooker", "");
+    const auto onlookers = RallyOrders::FactionSnapshot(World(), "onlooker", "/brask/faction/Dominion");
+    ASSERT_TRUE(onlookers);
+    MessageTypes type{};
+    const auto message = MessageParser::ParseMessage(*onlookers, type);
+    for (const auto& fleet : rally->FleetIds) {
+        const auto found = message->EntityUpdates.Find(std::string_view(fleet.Str()));
+        ASSERT_TRUE(found) << fleet.Str();
+        EXPECT_TRUE(std::ranges::any_of((*found)->UpdatedData, [](const auto& data) {
+            return data.template As<FleetUnitStacksData>() != nullptr;
+        })) << fleet.Str();
+    }
 
     // What the client reads of it: its type, its departure and who brought what.
     flatbuffers::FlatBufferBuilder fbb;

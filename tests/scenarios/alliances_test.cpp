@@ -252,6 +252,23 @@ TEST_F(AllianceScenario, TheProfilesAllianceButtonOpensThePlayersAllianceAndShow
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+TEST_F(AllianceScenario, AListWithNoAllianceToOfferSaysSo) {
+    EnterGame();
+    Tap("HudButton_Alliances");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Landing"); })) << StateOf("global") << Log();
+    Navigate("open_alliance_list");
+    ASSERT_TRUE(Await([] { return Flag("RecommendedAlliances.RecommendedAlliancesListReady"); })) << Log();
+    constexpr const char* Empty = "AllianceSearchMenu/Body/Content/AllianceScrollView/Empty";
+    EXPECT_EQ(Count("RecommendedAlliances.List"), 0);
+    ASSERT_TRUE(Await([&] {
+        const auto note = Engine::SceneObject::Find(Empty);
+        return note && note->ActiveInHierarchy();
+    })) << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(Empty)->Text(), Translated("txt_alliances_list_empty"));
+    Step(10);
+    SaveScreenshot("alliance_list_empty");
+}
+
 TEST_F(AllianceScenario, AnApplicantSeesTheOwnApplicationWithoutApproveAndDecline) {
     EnterGame();
     const auto created = AsSecond([](auto& orders) {

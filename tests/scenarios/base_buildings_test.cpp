@@ -262,6 +262,35 @@ TEST_F(BaseBuildings, TheBuildMenuFitsTheScreen) {
     }
 }
 
+// A notch of the mouse wheel over the build list moves it by a whole row at least, not by a sliver of one.
+TEST_F(BaseBuildings, AWheelNotchMovesTheBuildListByAWholeRow) {
+    EnterBase("Kestrel");
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_8"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingMenu"); })) << Log();
+    ReadGuidance();
+    ASSERT_TRUE(AwaitWidget("PurchaseBuildingMenu/Card/CloseButton")) << Log();
+    AwaitRest("PurchaseBuildingMenu/Card/CloseButton");
+    const auto rows = Engine::SceneObject::Find("PurchaseBuildingMenu/Card/List/Buildings");
+    ASSERT_TRUE(rows && rows->ChildCount() > 3) << "a list longer than its view";
+    const auto content = Engine::RectTransform::Of(rows);
+    ASSERT_TRUE(content);
+    Ref<Engine::RectTransform> first;
+    for (int i = 0; i < rows->ChildCount() && !first; ++i) {
+        if (rows->GetChild(i)->ActiveSelf()) first = Engine::RectTransform::Of(rows->GetChild(i));
+    }
+    ASSERT_TRUE(first) << "a row is shown";
+    const float row = first->GetRect().Height;
+    ASSERT_TRUE(Engine::SceneObject::Find("PurchaseBuildingMenu/Card/List"));
+    const float before = content->AnchoredPosition().y;
+    Ui().Wheel("PurchaseBuildingMenu/Card/List", -1);
+    Step(3);
+    // As far as the list goes: a notch near its end stops at the end.
+    const float view = Engine::RectTransform::Of(Engine::SceneObject::Find("PurchaseBuildingMenu/Card/List"))->GetRect().Height;
+    const float room = content->GetRect().Height - view - before;
+    EXPECT_GT(room, 100) << "the list scrolls further than a sliver";
+    EXPECT_GE(content->AnchoredPosition().y - before + 0.5f, std::min(row, room)) << "a row is " << row << " high";
+}
+
 // The shipyard's card shrinks once its order is placed, and the inventory opens on its speed-ups over it: each keeps
 // its "Close" inside its own card, at 16:9 and at 21:9 alike, not over what lies beside it.
 TEST_F(BaseBuildings, TheShipyardAndTheInventoryKeepTheirCloseOnTheirCards) {

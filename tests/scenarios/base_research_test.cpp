@@ -20,6 +20,7 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/model_base.h"
+#include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/binding/models/timer_models.h"
@@ -150,6 +151,21 @@ TEST_F(BaseResearch, ThreeShipsOrderedAtTheShipyardJoinTheFleetWhenTheirTraining
                                                                        : String("(empty)");
     };
     EXPECT_TRUE(Await([&] { return pad() == "trn_dominion_starfighter"; })) << pad().Str() << Log();
+    // The HUD's queues tell the ships in training from a building's work.
+    Navigate("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+    const auto training = [] {
+        const auto items = Model<ListModelCollection>("GeneralTimers.Items");
+        for (int i = 0; items && i < items->Count(); ++i) {
+            const auto type = items->Item(i)->TryGetModel<PrimitiveModel>("TemplateType");
+            const auto text = items->Item(i)->TryGetModel<PrimitiveModel>("Description");
+            if (type && type->AsString() == "ShipConstruction" && text) return text->AsString();
+        }
+        return String("(none)");
+    };
+    EXPECT_TRUE(Await([&] { return training().StartsWith("Training "); })) << training().Str() << Log();
+    Navigate("enter_train_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
 
     // Three starfighters take a minute of the shipyard's work; the server's clock runs on while the client's waits.
     m_server.AdvanceClock(std::chrono::seconds(61));

@@ -188,6 +188,7 @@ protected:
     }
     static bool IsScreenStep(const String& task) {
         return task == "tsk_ftue_offline_17_01b_rallyList" || task == "tsk_ftue_offline_18_01b_conflictHub" ||
+               task == "tsk_ftue_offline_16_01b_inventorySelect" ||
                task == "tsk_ftue_offline_12_06_5ships" || task == "tsk_ftue_offline_13_03_rushTraining";
     }
     /// The steps that open a screen over the base: the screen shows the local world's rally, conflict or items.
@@ -200,6 +201,36 @@ protected:
             ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Conflict Events Hub"); })) << StateOf("global") << Log();
             EXPECT_TRUE(Await([] { return ConflictCards() == 1; }))
                 << "the local conflict has its card: " << ConflictCards();
+            // The card counts down to the phase's end, which comes before the adviser says that it is over; the
+            // defenders' time and the attackers' points both end it.
+            const auto ftue = Services().GetProvider<IFTUEService>().As<FTUEService>();
+            const auto velmora = ftue->Galaxy()->GetSectorByTemplate("sec_velmora");
+            const auto hub = Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<ConflictEventsHubDataProvider>();
+            ASSERT_TRUE(hub && hub->Cards()->Count() == 1);
+            const auto ends = hub->Cards()->Item(0)->TryGetModel<ModelBase>("Conflict");
+            const auto endsAt = ends ? ends->TryGetModel<LongModel>("NextStateChangeTime") : nullptr;
+            ASSERT_TRUE(endsAt);
+            if (LocalPlayer()->Faction == "Dominion") {
+                EXPECT_LE(endsAt->Get() - ftue->CurrentTime(), 20'000) << "the card's time left";
+            }
+            EXPECT_FALSE(velmora->IsConflictFinished(*ftue)) << "the hub opens on a running conflict";
+            EXPECT_TRUE(AwaitLong([&] { return CurrentTask() != task; })) << Log();
+            EXPECT_TRUE(velmora->IsConflictFinished(*ftue)) << "the step ends with the phase";
+        } else if (task == "tsk_ftue_offline_16_01b_inventorySelect") {
+            // Asked to rush the strike fleet, the player finds it still on its way, with its Rush on its card; the
+            // tap brings it there, and the step ends with the target destroyed.
+            constexpr const char* Rush = "SelectedFleetHud/Panel/Buttons/RushButton";
+            ASSERT_TRUE(AwaitLong([] { return CanSee(Rush); })) << Log();
+            const auto travelling = [&] {
+                const auto player = LocalPlayer();
+                return player && !player->GetTravellingFleets().empty();
+            };
+            EXPECT_TRUE(travelling()) << "the step waits for the player's rush";
+            Step(30);
+            SaveScreenshot(Format("{0}_strike_fleet_to_rush", LocalPlayer()->Faction));
+            Tap(Rush);
+            EXPECT_TRUE(Await([&] { return !travelling(); })) << "rushed there";
+            EXPECT_TRUE(AwaitLong([&] { return CurrentTask() != task; })) << Log();
         } else if (task == "tsk_ftue_offline_12_06_5ships") {
             // The shipyard opened on the side's starfighter; the player asks for five.
             ASSERT_TRUE(AwaitLong([] { return IsIn("base", "TrainUnitsMenu"); })) << StateOf("base") << Log();

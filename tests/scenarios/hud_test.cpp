@@ -7,7 +7,10 @@
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "devserver/game/live_world.h"
+#include "devserver/game/power_scores.h"
 #include "engine/canvas/button.h"
+#include "engine/canvas/canvas_image.h"
+#include "engine/render/sprite.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/platform/screen.h"
@@ -107,6 +110,42 @@ TEST_F(HudScenario, TheHudKeepsItsButtonsInStepWithTheBase) {
     SaveScreenshot("profile");
     Tap("PlayerProfileMenu/Card/OwnButtons/MoreButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "More Hub"); }));
+}
+
+TEST_F(HudScenario, ThePowerShowsWhatThePlayerOwnsAndGrowsWithTheShipsTheyGet) {
+    EnterTheGame(Engine::DisplayMode::Offscreen);
+    const std::string me = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    const auto serverPower = [&] {
+        int64_t power = 0;
+        m_server.Invoke([&] { power = DevServer::PowerScores(m_server.Game().Live()).Of(me).Total(); });
+        return power;
+    };
+    const auto shownText = [] { return UiDriver::Find<Engine::CanvasText>("Hud/TopBar/Power")->Text().Str(); };
+    // The figure as drawn, whatever separates its thousands.
+    const auto shown = [&] {
+        std::string digits;
+        for (const char c : shownText()) {
+            if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+        }
+        return digits.empty() ? int64_t{-1} : std::stoll(digits);
+    };
+    const int64_t before = serverPower();
+    ASSERT_GT(before, 0) << "a new player owns a base and ships";
+    EXPECT_TRUE(Await([&] { return shown() == before; }))
+        << "shows " << shownText() << ", the server scores " << before << Log();
+
+    // Ships that arrive raise it by their strength, without the HUD opening again.
+    m_server.Invoke([&] {
+        auto& world = m_server.Game().Live();
+        world.FindPlayer(me)->Inventory->AddItemForPlayer("ship_dominion_starfighter", 10, *world.HostOf(me));
+        m_server.Game().Step();
+    });
+    const int64_t after = serverPower();
+    ASSERT_GT(after, before);
+    EXPECT_TRUE(Await([&] { return shown() == after; }))
+        << "shows " << shownText() << ", the server scores " << after << Log();
+    Step(30);
+    SaveScreenshot("hud_power");
 }
 
 TEST_F(HudScenario, EachResourcesPlusStandsClearOfItsNameAndAmountOnA16By9Screen) {
@@ -392,6 +431,21 @@ TEST_F(HudScenario, TheOwnProfileLeadsToTheNameAndPortraitChangesAndToFactionLea
     EXPECT_TRUE(Shown("PlayerProfileMenu/Card/ChangeButtons/ChangeNameButton")) << "the store offers the name change";
     Step(30);
     SaveScreenshot("own_profile");
+    // The profile shows the player's portrait, the one the player chose.
+    const auto portrait = [] {
+        const auto object = Engine::SceneObject::Find("PlayerProfileMenu/Card/Portrait");
+        const auto image = object ? object->GetComponent<Engine::CanvasImage>() : nullptr;
+        return image && object->ActiveInHierarchy() && image->Enabled() && image->ShownSprite()
+                   ? image->ShownSprite()->Name()
+                   : String("(none)");
+    };
+    const std::string me = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    std::string avatar;
+    m_server.Invoke([&] { avatar = m_server.Game().Accounts().Find(me)->Avatar; });
+    EXPECT_FALSE(avatar.empty());
+    EXPECT_TRUE(Await([&] { return portrait() == String(avatar); })) << portrait().Str() << " for " << avatar;
+    Step(10);
+    SaveScreenshot("profile_portrait");
     Tap("PlayerProfileMenu/Card/ChangeButtons/ChangeNameButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Name Change"); })) << StateOf("global").Str() << Log();
     ASSERT_TRUE(AwaitWidget("NameChangeMenu/Card/TitleBar/ConfirmButton"));

@@ -288,6 +288,20 @@ TEST_F(MailScenario, TheMailButtonsDotCountsUnreadMailAndGoesOnceItIsRead) {
     };
     ASSERT_TRUE(AwaitWidget("Hud/Menus/Mail/HudButton_Mail")) << Log();
     EXPECT_FALSE(dotShows()) << "a dot over an empty mailbox";
+    // The empty mailbox says that it is.
+    constexpr const char* Empty = "MailListMenu/Body/Mailbox/Mails/Empty";
+    const auto saysEmpty = [] {
+        const auto note = Engine::SceneObject::Find(Empty);
+        return note && note->ActiveInHierarchy();
+    };
+    Tap("Hud/Menus/Mail/HudButton_Mail");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(Await(saysEmpty)) << Log();
+    EXPECT_EQ(Text(Empty), "No mail here yet.");
+    Step(10);
+    SaveScreenshot("mailbox_empty");
+    Tap("MailListMenu/TitleBar/btn_Close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
 
     SendReport(10);
     SendReport(20);
@@ -308,6 +322,11 @@ TEST_F(MailScenario, TheMailButtonsDotCountsUnreadMailAndGoesOnceItIsRead) {
         ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
         Tap("SelectedMailMenu/Body/Mail/Actions/DeleteButton");
         ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str();
+        if (read == 0) {
+            EXPECT_FALSE(saysEmpty()) << "one report is left";
+        } else {
+            EXPECT_TRUE(Await(saysEmpty)) << "both are deleted";
+        }
         Tap("MailListMenu/TitleBar/btn_Close");
         ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
         if (read == 0) {

@@ -557,6 +557,21 @@ TEST_F(ShipyardTest, APagedListBindsItsRowsAndFollowsChanges) {
     EXPECT_NEAR(DepthOf(101), 2 * RowStep, 0.01);
 }
 
+TEST_F(ShipyardTest, AnEmptyListSaysSoUntilItsFirstRowAndAgainOnceItIsEmptied) {
+    Open();
+    const auto note = UiDriver::Find("Ships")->FindChild("NoShips");
+    ASSERT_TRUE(note);
+    const auto said = [&] { return note->ActiveInHierarchy(); };
+    EXPECT_TRUE(said()) << "nothing to show";
+    SetShips(3);
+    Step(2);
+    EXPECT_FALSE(said());
+    ExpectRowsShowTheirOwnData();
+    m_ships->Clear();
+    Step(2);
+    EXPECT_TRUE(said());
+}
+
 TEST_F(ShipyardTest, AChatFollowsNewRowsOnlyFromItsEnd) {
     SetShips(30);
     Open([&] {

@@ -299,18 +299,29 @@ std::optional<Bytes> RallyOrders::FactionSnapshot(LiveWorld& world, const std::s
     for (const auto& rally : world.Galaxy()->RallyList) {
         if (rally && rally->Type == RallyType::Faction && FactionOf(world, *rally) == faction) rallies.push_back(rally);
     }
-    return FBWriter::ToBytes(
-        BuildMessage(1024,
-                     [&](auto& fbb) {
-                         const auto list = FBBuilderHelpers::BuildVector<Generated::FlatBufferData::RallySummary>(
-                             fbb, rallies, [](auto& b, const Ref<FTUERally>& rally) {
-                                 return AllianceFBBuilder::BuildRally(b, *rally);
-                             });
-                         Generated::FlatBufferData::FactionOnSubscribeBuilder table(fbb);
-                         table.add_faction_rallies(list);
-                         return table.Finish();
-                     }),
-        MessageTypes::FactionOnSubscribe);
+    MessageBuffers bytes;
+    MessageTypeList types;
+    bytes.push_back(BuildMessage(1024, [&](auto& fbb) {
+        const auto list = FBBuilderHelpers::BuildVector<Generated::FlatBufferData::RallySummary>(
+            fbb, rallies, [](auto& b, const Ref<FTUERally>& rally) { return AllianceFBBuilder::BuildRally(b, *rally); });
+        Generated::FlatBufferData::FactionOnSubscribeBuilder table(fbb);
+        table.add_faction_rallies(list);
+        return table.Finish();
+    }));
+    types.push_back(MessageTypes::FactionOnSubscribe);
+    // Whoever sees a rally sees what each of its fleets brings, as `Publish` tells them of it later: a player of the
+    // faction whose client holds none of its fleets would otherwise count no ships beside its strength.
+    for (const auto& rally : rallies) {
+        for (const auto& fleet : rally->Fleets) {
+            if (!fleet) continue;
+            bytes.push_back(BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleet(fbb, *fleet); }));
+            types.push_back(MessageTypes::FleetSummary);
+            bytes.push_back(
+                BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleetUnit(fbb, *fleet); }));
+            types.push_back(MessageTypes::FleetUnitStacks);
+        }
+    }
+    return FBWriter::ToBytes(bytes, types);
 }
 
 void RallyOrders::Publish(LiveWorld& world, const FTUERally& rally) {

@@ -129,6 +129,17 @@ PlayerResearch& ResearchOrders::State() const {
     return *research;
 }
 
+int64_t ResearchOrders::LevelsResearched(LiveWorld& world, const std::string& playerId) {
+    const auto research = AllResearch(world).GetOrDefault(String(playerId));
+    int64_t levels = 0;
+    if (!research) return levels;
+    for (const auto& [name, tree] : research->Tables) {
+        if (!tree) continue;
+        for (const auto& [node, level] : tree->Nodes) levels += std::max(level, 0);
+    }
+    return levels;
+}
+
 int32_t ResearchOrders::LevelOf(const String& table, const String& node) const {
     const auto tree = State().Tables.GetOrDefault(table);
     return tree ? std::max(tree->Nodes.GetOrDefault(node), 0) : 0;

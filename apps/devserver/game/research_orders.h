@@ -60,6 +60,8 @@ public:
     void LabPlaced(const String& buildingId);
     /// The level that a node of a research table has reached.
     int32_t LevelOf(const String& table, const String& node) const;
+    /// How many levels the player researched, over every node of every table.
+    static int64_t LevelsResearched(LiveWorld& world, const std::string& playerId);
 
     /// Scraps that many of the player's ships of a kind, which frees their room. A count that the player does not
     /// own, or one below 1, is refused in the answer and changes nothing.

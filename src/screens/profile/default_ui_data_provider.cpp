@@ -1,7 +1,10 @@
 #include "screens/profile/default_ui_data_provider.h"
 
+#include "components/messages/profiles.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
+#include "screens/shared/profile/models/player_model.h"
+#include "services/account/remote_player_info_service.h"
 #include "screens/shared/profile/models/player_buff_model.h"
 
 namespace Brask {
@@ -21,6 +24,20 @@ void DefaultUIDataProvider::Initialize(IServiceContext& services) {
     m_playerBuffModel = sharedModels->GetEntityModelProxy<PlayerBuffModel>("PlayerBuffs", playerId);
     if (const auto buffs = m_playerBuffModel->ReferencedModel().As<PlayerBuffModel>()) buffs->SetPlayerId(playerId);
     AddModel(m_playerBuffModel);
+    FetchPower(services, playerId);
+}
+
+void DefaultUIDataProvider::FetchPower(IServiceContext& services, const EntityId& playerId) {
+    const auto remote = services.TryGetServiceProvider<IRemotePlayerInfoService>();
+    if (!remote) return;
+    // The pushed increases count from the whole figure, which only the metrics summary gives.
+    remote->RequestMetricsSummary(playerId.Id(), [self = Ref(this)](const String&,
+                                                                   const Ref<PlayerMetricsSummaryData>& metrics) {
+        if (self->IsDisposed() || !metrics) return;
+        if (const auto player = self->m_playerModel->ReferencedModel().As<PlayerModel>()) {
+            player->UpdatePowerScoreDetails(metrics->PowerScore);
+        }
+    });
 }
 
 }  // namespace Brask

@@ -5,6 +5,7 @@
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "screens/shared/world/space_node_occupation_model.h"
+#include "ui/binding/models/image_models.h"
 #include "screens/world/world_fixture.h"
 #include "services/game/transitions/i_camera_wipe_service.h"
 #include "services/game/world/active_sector_service.h"
@@ -214,6 +215,33 @@ TEST_F(WorldMapProviders, TheActiveSectorListsItsOccupiableNodesInOrder) {
     provider->Dispose();
     EXPECT_EQ(Entities()->Processors().size(), before);
     EXPECT_FALSE(Entities()->IsWatched(EntityId("castellan")));
+}
+
+TEST_F(WorldMapProviders, ThePlanetsOfTheActiveSectorTakeTheirSidesColoursOfTheGalaxysLegend) {
+    // The legend's swatches: the Dominion's gold, the Commonwealth's teal, grey for nobody; its red stands for a sector
+    // fought over, which no side's planet may take.
+    const struct {
+        const char* Faction;
+        Engine::Color Colour;
+    } cases[] = {{"Dominion", {0xd9 / 255.0f, 0xa4 / 255.0f, 0x41 / 255.0f, 1}},
+                 {"Insurgency", {0x43 / 255.0f, 0xc1 / 255.0f, 0xb5 / 255.0f, 1}},
+                 {"None", {0x8c / 255.0f, 0x96 / 255.0f, 0xab / 255.0f, 1}}};
+    auto owner = Make<FactionData>();
+    owner->Faction = "None";
+    const auto node = AddEntity("prime", "pln_aurelon_prime", {NodeIn("sec_aurelon"), owner});
+    const auto provider = Open<ActiveSectorDataProvider>();
+    const auto statuses = Child(*provider->TryGetModel<ModelBase>("Sector"), "OccupationStatus/Statuses");
+    ASSERT_TRUE(statuses);
+    const auto row = statuses.CastTo<ListModelCollection>()->Item(0).CastTo<SpaceNodeFactionModel>();
+    for (const auto& each : cases) {
+        node->Modify<FactionData>()->Faction = each.Faction;
+        Entities()->Update();
+        const auto colour = row->TryGetModel<ColorModel>("Color")->ColorValue();
+        EXPECT_NEAR(colour.R, each.Colour.R, 1e-3) << each.Faction;
+        EXPECT_NEAR(colour.G, each.Colour.G, 1e-3) << each.Faction;
+        EXPECT_NEAR(colour.B, each.Colour.B, 1e-3) << each.Faction;
+    }
+    provider->Dispose();
 }
 
 TEST_F(WorldMapProviders, ASectorEventsScreenOfAnUnknownSectorShowsNothing) {

@@ -142,20 +142,27 @@ std::vector<std::string> GameScenario::ButtonsReading(std::string_view text) {
     return found;
 }
 
+namespace {
+/// What a player taps to get past a tutorial page, a hint or a dialogue line of the live game.
+constexpr std::string_view Guidance[] = {"TutorialPanel/Card/AdvanceTutorialButton",
+                                         "TutorialHintPanel/Hint/AdvanceTutorialButton",
+                                         "DialogueMenu/Box/Buttons/NextButton"};
+}  // namespace
+
+void GameScenario::ReadGuidanceInTheWay() {
+    for (const std::string_view guide : Guidance) {
+        if (!CanSee(guide)) continue;
+        AwaitRest(guide);
+        if (CanSee(guide)) Ui().Tap(guide);
+    }
+}
+
 bool GameScenario::AwaitWidget(std::string_view path) {
-    static constexpr std::string_view Guidance[] = {"TutorialPanel/Card/AdvanceTutorialButton",
-                                                    "DialogueMenu/Box/Buttons/NextButton"};
     const bool reads = m_readsGuidance && !m_playsFirstSession &&
                        std::ranges::none_of(Guidance, [&](std::string_view guide) { return path.starts_with(guide); });
     return Await([&] {
         if (CanSee(path)) return true;
-        if (reads) {
-            for (const std::string_view guide : Guidance) {
-                if (!CanSee(guide)) continue;
-                AwaitRest(guide);
-                if (CanSee(guide)) Ui().Tap(guide);
-            }
-        }
+        if (reads) ReadGuidanceInTheWay();
         return false;
     });
 }
@@ -187,6 +194,7 @@ void GameScenario::TapAction(std::string_view key, std::string_view action) {
     int still = 0;
     const bool atRest = Await([&] {
         const auto found = findButton();
+        if (!found && m_readsGuidance && !m_playsFirstSession) ReadGuidanceInTheWay();
         const auto point = found ? std::optional(UiDriver::PointOn(*found->GetSceneObject())) : std::nullopt;
         still = found && found == button && point == last ? still + 1 : 0;
         button = found;

@@ -77,6 +77,8 @@ protected:
     /// Waits for the widget. In the live game a tutorial page or a dialogue line that stands in its way is read
     /// through, as a player would, unless the scenario reads them itself (`ReadGuidanceMyself`).
     [[nodiscard]] bool AwaitWidget(std::string_view path);
+    /// Taps through the tutorial page, hint or dialogue line that shows, once.
+    void ReadGuidanceInTheWay();
     /// Leaves the tutorial pages and dialogue lines of the live game to the scenario.
     void ReadGuidanceMyself() { m_readsGuidance = false; }
     /// Reads through the tutorial pages, hints and dialogue lines that show, as a player would, until none has come

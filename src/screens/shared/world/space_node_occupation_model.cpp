@@ -209,10 +209,12 @@ struct FactionLook {
     const char* Background;
 };
 
+// The colours of the galaxy map's legend, where red means a sector that is fought over: a planet that a side holds
+// takes its side's colour, as its sectors do.
 constexpr FactionLook FactionLooks[] = {
-    {Faction::Commonwealth, {0, 0, 1, 1}, "sym_FactionContainer_cmw"},
-    {Faction::Dominion, {1, 0, 0, 1}, "sym_FactionContainer_dom"},
-    {Faction::None, {0.5f, 0.5f, 0.5f, 1}, "sym_FactionContainer"},
+    {Faction::Commonwealth, {0x43 / 255.0f, 0xc1 / 255.0f, 0xb5 / 255.0f, 1}, "sym_FactionContainer_cmw"},
+    {Faction::Dominion, {0xd9 / 255.0f, 0xa4 / 255.0f, 0x41 / 255.0f, 1}, "sym_FactionContainer_dom"},
+    {Faction::None, {0x8c / 255.0f, 0x96 / 255.0f, 0xab / 255.0f, 1}, "sym_FactionContainer"},
 };
 
 const FactionLook& LookOf(std::string_view faction) {

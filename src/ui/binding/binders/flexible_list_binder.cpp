@@ -28,7 +28,8 @@ void FlexibleListBinder::Describe(Fields<FlexibleListBinder>& fields) {
         .Add("SendRangeActions", &Self::SendRangeActions)
         .Add("DontDelayPanel", &Self::DontDelayPanel)
         .Add("BeginningEntries", &Self::BeginningEntries)
-        .Add("AdditionalEntries", &Self::AdditionalEntries);
+        .Add("AdditionalEntries", &Self::AdditionalEntries)
+        .Add("EmptyObject", &Self::EmptyObject);
 }
 
 bool FlexibleListBinder::IsPreparingForDisplay() const {
@@ -38,12 +39,14 @@ bool FlexibleListBinder::IsPreparingForDisplay() const {
 bool FlexibleListBinder::Bind() {
     const bool result = BraskBinderBase<IIndexedModelCollection>::Bind();
     Populate();
+    ShowWhetherEmpty();
     return result;
 }
 
 void FlexibleListBinder::Unbind() {
     Clear();
     SmartBinderBase::Unbind();
+    ShowWhetherEmpty();
 }
 
 int FlexibleListBinder::TotalCount() const {
@@ -100,6 +103,7 @@ Ref<Engine::RectTransform> FlexibleListBinder::GetItemSize(int index) {
 
 void FlexibleListBinder::PropertyChanged(std::string_view /*propertyName*/) {
     m_reportedRange.reset();
+    ShowWhetherEmpty();
     if (TotalCount() == 0) return m_scrollRect->DisableDynamicScrolling();
     if (!m_scrollRect->IsDynamicScrollingEnabled()) return Populate();
 
@@ -117,6 +121,7 @@ void FlexibleListBinder::OnWake() {
     m_itemPooler = CreatePooler(PooledItemContainer, TemplateItem, TemplateMap, InitialPoolSize, PoolGrowthIncrement);
     m_scrollRect = GetComponent<FlexibleScrollRect>();
     m_scrollRect->OnItemPlaced.Add(Brask::Bind(this, &FlexibleListBinder::OnItemPlaced));
+    ShowWhetherEmpty();
 }
 
 void FlexibleListBinder::OnDestroy() {
@@ -149,6 +154,10 @@ void FlexibleListBinder::Clear() {
     if (SendRangeActions && IsBound()) SendRangeAction("ClearRange");
     m_shouldScrollToLastItem = false;
     if (m_scrollRect) m_scrollRect->DisableDynamicScrolling();
+}
+
+void FlexibleListBinder::ShowWhetherEmpty() {
+    if (EmptyObject) EmptyObject->SetActive(IsBound() && DataContext() && TotalCount() == 0);
 }
 
 void FlexibleListBinder::RefreshActiveItems() {

@@ -58,6 +58,9 @@ public:
     /// The template keys of the fixed entries.
     std::vector<String> BeginningEntries;
     std::vector<String> AdditionalEntries;
+    /// Shown while the bound collection and the fixed entries leave the list with nothing to show, so that an empty
+    /// list says so; hidden otherwise, and while unbound.
+    Ref<Engine::SceneObject> EmptyObject;
 
 protected:
     void PropertyChanged(std::string_view propertyName) override;
@@ -69,6 +72,7 @@ private:
     void Populate();
     void Clear();
     void RefreshActiveItems();
+    void ShowWhetherEmpty();
     /// The position in the collection, which for a fixed entry lies outside it.
     int PositionOf(int index) const;
     bool IsInRange(int index) const;
