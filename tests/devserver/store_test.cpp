@@ -280,7 +280,11 @@ TEST_F(StoreTest, AWriteThatFailsAtTheNthStepLosesNothingCommittedAndTheStoreSer
 /// for an administrator. False where the file system keeps no such attribute or the process may not set it.
 bool SetReadOnly(const Path& folder, bool isReadOnly) {
     std::vector<Path> paths{folder};
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) paths.push_back(entry.path());
+    // The shared-memory index is mapped into the process, and a mapped page of a file made immutable faults on its
+    // next write, which no disk does to a mapping already open: it is left writable.
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (!entry.path().string().ends_with("-shm")) paths.push_back(entry.path());
+    }
     for (const Path& path : paths) {
         const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK);
         if (descriptor < 0) return false;
@@ -300,6 +304,11 @@ TEST_F(StoreTest, AFolderTurnedReadOnlyRefusesWritesAndTheStoreServesAgainOnceIt
     {
         Store store(m_file);
         store.Put("a", 1);
+        // However the test ends, the folder is left writable, so that it can be removed.
+        struct Writable {
+            Path Folder;
+            ~Writable() { SetReadOnly(Folder, false); }
+        } const writable{m_folder.Root()};
         if (!SetReadOnly(m_folder.Root(), true)) GTEST_SKIP() << "the file system here cannot make a folder read-only";
         try {
             store.Put("b", 2);

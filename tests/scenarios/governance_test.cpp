@@ -18,6 +18,7 @@
 #include "devserver/game/relocation_orders.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
+#include "engine/platform/screen.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/tree_model_collection.h"
@@ -311,6 +312,10 @@ TEST_F(GovernanceScenario, TheGovernorIsNamedOnTheSectorsCardAndTheSectorsTabSay
     EXPECT_TRUE(Await([&] { return text(std::string(Tooltip) + "PlayerName") == "Warden"; })) << Log();
     Step(20);
     SaveScreenshot("sector_governor_tooltip");
+    // A tap beside the tooltip closes it.
+    Ui().TapAt(Engine::Screen::Size() * Vector2(0.03F, 0.97F));
+    ASSERT_TRUE(Await([&] { return !CanSee(std::string(Tooltip) + "ViewProfileButton"); }))
+        << "a tap beside the tooltip left it open";
 
     // The hub counts the planets of the sector that want a governor.
     Navigate("open_governance_hub");
