@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "components/messages/alliance_requests.h"
 #include "components/messages/conflicts.h"
 #include "components/messages/sectors.h"
@@ -22,6 +24,7 @@
 #include "screens/tasks/tasks_and_operations_data_provider.h"
 #include "support/game/game_scenario.h"
 #include "support/raise_action.h"
+#include "ui/binding/models/image_models.h"
 #include "world_rules/content/ftue_player_content.h"
 
 namespace Brask {
@@ -35,7 +38,7 @@ protected:
         m_server.Invoke([&] {
             for (int i = 0; i < 24; ++i) {
                 m_server.Game().Live().AddPlayer(fmt::format("pilot_{:02}", i), "Insurgency",
-                                                 fmt::format("Pilot {:02}", i), "");
+                                                 fmt::format("Pilot {:02}", i), Avatar(i));
             }
         });
         Start(Engine::DisplayMode::Offscreen);
@@ -44,6 +47,8 @@ protected:
         CreatePlayerInCode("Wren", "Insurgency");
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
     }
+    /// The portrait that the pilot chose, one of the side's four.
+    static std::string Avatar(int pilot) { return fmt::format("avatar_insurgent_{}", pilot % 4 + 1); }
     static Ref<UnalignedPlayersLeaderboardDataProvider> Board() {
         return Services()
             .GetProvider<IUIDataProvidingService>()
@@ -79,6 +84,27 @@ TEST_F(LeaderboardScenario, TheUnalignedPlayersBoardPagesForwardAndBackWithTheFu
     ASSERT_TRUE(Await([] { return IsIn("global", "Unaligned Leaderboard") && Loaded(); })) << Log();
     EXPECT_EQ(Ranks(), From(1, 10));
     ASSERT_TRUE(AwaitWidget("UnalignedPlayersLeaderboardMenu/Body/Board/Paging/Next/NextButton")) << Log();
+    // Each row shows the portrait that its player chose.
+    const auto portraits = [] {
+        std::vector<std::string> shown;
+        for (const auto& row : UiDriver::Find("UnalignedPlayersLeaderboardMenu/Body/Board/Rows/RowList")->Children()) {
+            if (row->ActiveSelf()) shown.push_back(ShownImage(row->Path().Str() + "/Top/Portrait").Str());
+        }
+        return shown;
+    };
+    const auto named = [] {
+        std::vector<std::string> images;
+        const auto board = Board()->TryGetModel<NamedModelCollection>("UnalignedPlayersLeaderboard");
+        for (const auto& row : board->TryGetModel<ListModelCollection>("LeaderboardEntries")->GetIndexedModels()) {
+            const auto avatar = row->TryGetModel<ModelBase>("Player")->TryGetModel<ModelBase>("Avatar");
+            images.push_back(avatar->TryGetModel<UIDisplayDataImageModel>("Image")->GetImageName(UIImageType::Default).Str());
+        }
+        return images;
+    };
+    EXPECT_TRUE(Await([&] { return portraits() == named(); })) << testing::PrintToString(portraits()) << " against " << testing::PrintToString(named());
+    const auto shown = portraits();
+    EXPECT_EQ(shown.size(), 10u);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "(none)"), 0) << testing::PrintToString(shown);
     Step(20);
     SaveScreenshot("unaligned_leaderboard_first_page");
 

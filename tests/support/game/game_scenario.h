@@ -72,6 +72,8 @@ protected:
     void Type(std::string_view path, String text);
     /// Whether the widget is active and a touch would land on it.
     static bool CanSee(std::string_view path) { return UiDriver::CanReach(path); }
+    /// The name of the sprite that the image at the path shows, while it is shown; "(none)" when it shows none.
+    static String ShownImage(std::string_view path);
     /// The paths of the buttons shown anywhere whose label reads the text, to tell two of one caption on screen.
     static std::vector<std::string> ButtonsReading(std::string_view text);
     /// Waits for the widget. In the live game a tutorial page or a dialogue line that stands in its way is read
