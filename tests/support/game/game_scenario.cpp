@@ -297,8 +297,9 @@ String GameScenario::StateOf(std::string_view graph) {
     return state ? state->Name() : String("");
 }
 
-String GameScenario::ShownImage(std::string_view path) {
-    const auto object = Engine::SceneObject::Find(std::string(path));
+String GameScenario::ShownImage(std::string_view path) { return ShownImage(Engine::SceneObject::Find(path)); }
+
+String GameScenario::ShownImage(const Ref<Engine::SceneObject>& object) {
     const auto image = object ? object->GetComponent<Engine::CanvasImage>() : nullptr;
     return image && object->ActiveInHierarchy() && image->Enabled() && image->ShownSprite()
                ? image->ShownSprite()->Name()
