@@ -882,7 +882,8 @@ TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
     ASSERT_TRUE(Await([] { return IsIn("base", "CommanderList"); })) << StateOf("base") << Log();
     ASSERT_TRUE(AwaitWidget("CommanderListMenu/Card/Slots/TAFCommanderListSlot_0")) << Log();
     // The commander's place shows the commander's portrait; a free place shows none.
-    const String avatar = ModelAt<UIDisplayDataImageModel>("CommanderList[0].Commander.Avatar.Image")->GetImageName(UIImageType::Default);
+    const String avatar = ModelAt<UIDisplayDataImageModel>("CommanderList[0].Commander.Avatar.Image")
+                              ->GetImageName(UIImageType::Default);
     EXPECT_FALSE(avatar.IsNullOrEmpty());
     const auto portrait = [](int place) {
         return ShownImage("CommanderListMenu/Card/Slots/TAFCommanderListSlot_" + std::to_string(place) + "/Portrait");

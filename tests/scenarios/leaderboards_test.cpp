@@ -98,7 +98,8 @@ TEST_F(LeaderboardScenario, TheUnalignedPlayersBoardPagesForwardAndBackWithTheFu
         const auto board = Board()->TryGetModel<NamedModelCollection>("UnalignedPlayersLeaderboard");
         for (const auto& row : board->TryGetModel<ListModelCollection>("LeaderboardEntries")->GetIndexedModels()) {
             const auto avatar = row->TryGetModel<ModelBase>("Player")->TryGetModel<ModelBase>("Avatar");
-            images.push_back(avatar->TryGetModel<UIDisplayDataImageModel>("Image")->GetImageName(UIImageType::Default).Str());
+            const auto image = avatar->TryGetModel<UIDisplayDataImageModel>("Image");
+            images.push_back(image->GetImageName(UIImageType::Default).Str());
         }
         return images;
     };
