@@ -48,8 +48,10 @@ protected:
         CreatePlayerInCode("Wren", "Insurgency");
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
     }
-    /// The portrait that the pilot chose, one of the side's four.
-    static std::string Avatar(int pilot) { return fmt::format("avatar_insurgent_{}", pilot % 4 + 1); }
+    /// The portrait that the pilot chose, one of the side's four; the first chose none.
+    static std::string Avatar(int pilot) {
+        return pilot == 0 ? std::string() : fmt::format("avatar_insurgent_{}", pilot % 4 + 1);
+    }
     static Ref<UnalignedPlayersLeaderboardDataProvider> Board() {
         return Services()
             .GetProvider<IUIDataProvidingService>()
@@ -114,6 +116,7 @@ TEST_F(LeaderboardScenario, TheUnalignedPlayersBoardPagesForwardAndBackWithTheFu
     const auto shown = portraits();
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "(none)"), 0) << testing::PrintToString(shown);
     EXPECT_GT(std::set<std::string>(shown.begin(), shown.end()).size(), 1u) << "each player's own";
+    EXPECT_EQ(shown.front(), "icon_faction_none") << "the stand-in for a player who chose no portrait";
     Step(20);
     SaveScreenshot("unaligned_leaderboard_first_page");
 
