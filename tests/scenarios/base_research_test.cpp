@@ -332,6 +332,9 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     constexpr const char* HullPlating = "ResearchTreeTwoColumns(Clone)/NodeCell(Clone)";
     ASSERT_TRUE(AwaitWidget(HullPlating)) << Log();
     EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(HullPlating) + "/Label")->Text(), "Hull plating");
+    // Beside its name the node shows the icon that its definition gives it.
+    EXPECT_TRUE(Await([&] { return ShownImage(std::string(HullPlating) + "/Icon") == "icon_buff_hull"; }))
+        << ShownImage(std::string(HullPlating) + "/Icon").Str();
     Pass(1);
     SaveScreenshot("research_tree");
     // Until a node is chosen, the details panel shows nothing of one, no level, time or price, but how to choose one.

@@ -44,6 +44,7 @@
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/game_scenario.h"
 #include "support/game/server_battles.h"
+#include "ui/binding/models/image_models.h"
 #include "world/fleets/space_node_activity.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_commander.h"
@@ -548,6 +549,13 @@ TEST_F(Fleets, TheDetailsSayWhyASendARedirectOrARushIsRefused) {
                                     "CommandersStrip/Strip/List/Content/Commanders/TAFSortedCommandersSlot_0/"
                                     "CommanderHud_pfb/Text/Name");
     })) << "the commander is listed";
+    // The whole list shows each commander's portrait, as the strip does.
+    const std::string portrait = std::string(Expanded) + "List/Content/ListedCommander(Clone)/Portrait";
+    const std::string inStrip =
+        "CommandersStrip/Strip/List/Content/Commanders/TAFSortedCommandersSlot_0/CommanderHud_pfb/Portrait/Image";
+    EXPECT_NE(ShownImage(inStrip), "(none)");
+    EXPECT_TRUE(Await([&] { return ShownImage(portrait) == ShownImage(inStrip); }))
+        << ShownImage(portrait).Str() << " against " << ShownImage(inStrip).Str();
     Step(5);
     SaveScreenshot("commanders_list_open");
     Tap(Toggle);
@@ -873,6 +881,15 @@ TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
     Navigate("enter_commander_list");
     ASSERT_TRUE(Await([] { return IsIn("base", "CommanderList"); })) << StateOf("base") << Log();
     ASSERT_TRUE(AwaitWidget("CommanderListMenu/Card/Slots/TAFCommanderListSlot_0")) << Log();
+    // The commander's place shows the commander's portrait; a free place shows none.
+    const String avatar = ModelAt<UIDisplayDataImageModel>("CommanderList[0].Commander.Avatar.Image")
+                              ->GetImageName(UIImageType::Default);
+    EXPECT_FALSE(avatar.IsNullOrEmpty());
+    const auto portrait = [](int place) {
+        return ShownImage("CommanderListMenu/Card/Slots/TAFCommanderListSlot_" + std::to_string(place) + "/Portrait");
+    };
+    EXPECT_TRUE(Await([&] { return portrait(0) == avatar; })) << portrait(0).Str() << " for " << avatar.Str();
+    EXPECT_EQ(portrait(1), "(none)") << "a free place";
     Step(5);
     SaveScreenshot("commander_list");
 

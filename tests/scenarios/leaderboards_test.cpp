@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <set>
+
 #include "components/messages/alliance_requests.h"
 #include "components/messages/conflicts.h"
 #include "components/messages/sectors.h"
@@ -22,6 +25,7 @@
 #include "screens/tasks/tasks_and_operations_data_provider.h"
 #include "support/game/game_scenario.h"
 #include "support/raise_action.h"
+#include "ui/binding/models/image_models.h"
 #include "world_rules/content/ftue_player_content.h"
 
 namespace Brask {
@@ -35,7 +39,7 @@ protected:
         m_server.Invoke([&] {
             for (int i = 0; i < 24; ++i) {
                 m_server.Game().Live().AddPlayer(fmt::format("pilot_{:02}", i), "Insurgency",
-                                                 fmt::format("Pilot {:02}", i), "");
+                                                 fmt::format("Pilot {:02}", i), Avatar(i));
             }
         });
         Start(Engine::DisplayMode::Offscreen);
@@ -43,6 +47,10 @@ protected:
         AnswerFirstRunQuestions();
         CreatePlayerInCode("Wren", "Insurgency");
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    }
+    /// The portrait that the pilot chose, one of the side's four; the first chose none.
+    static std::string Avatar(int pilot) {
+        return pilot == 0 ? std::string() : fmt::format("avatar_insurgent_{}", pilot % 4 + 1);
     }
     static Ref<UnalignedPlayersLeaderboardDataProvider> Board() {
         return Services()
@@ -79,6 +87,36 @@ TEST_F(LeaderboardScenario, TheUnalignedPlayersBoardPagesForwardAndBackWithTheFu
     ASSERT_TRUE(Await([] { return IsIn("global", "Unaligned Leaderboard") && Loaded(); })) << Log();
     EXPECT_EQ(Ranks(), From(1, 10));
     ASSERT_TRUE(AwaitWidget("UnalignedPlayersLeaderboardMenu/Body/Board/Paging/Next/NextButton")) << Log();
+    // Each row shows the portrait that its player chose.
+    const auto portraits = [] {
+        std::vector<std::string> shown;
+        for (const auto& row : UiDriver::Find("UnalignedPlayersLeaderboardMenu/Body/Board/Rows/RowList")->Children()) {
+            if (row->ActiveSelf()) shown.push_back(ShownImage(row->FindChild("Top/Portrait")).Str());
+        }
+        return shown;
+    };
+    const auto named = [] {
+        std::vector<std::string> images;
+        const auto board = Board()->TryGetModel<NamedModelCollection>("UnalignedPlayersLeaderboard");
+        for (const auto& row : board->TryGetModel<ListModelCollection>("LeaderboardEntries")->GetIndexedModels()) {
+            const auto avatar = row->TryGetModel<ModelBase>("Player")->TryGetModel<ModelBase>("Avatar");
+            const auto image = avatar->TryGetModel<UIDisplayDataImageModel>("Image");
+            images.push_back(image->GetImageName(UIImageType::Default).Str());
+        }
+        return images;
+    };
+    // The list draws the rows that are in view or near it, in the order of the board.
+    const auto drawn = [&] {
+        const auto shown = portraits();
+        auto images = named();
+        images.resize(std::min(images.size(), shown.size()));
+        return shown.size() >= 5 && shown == images;
+    };
+    EXPECT_TRUE(Await(drawn)) << testing::PrintToString(portraits()) << " against " << testing::PrintToString(named());
+    const auto shown = portraits();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "(none)"), 0) << testing::PrintToString(shown);
+    EXPECT_GT(std::set<std::string>(shown.begin(), shown.end()).size(), 1u) << "each player's own";
+    EXPECT_EQ(shown.front(), "icon_faction_none") << "the stand-in for a player who chose no portrait";
     Step(20);
     SaveScreenshot("unaligned_leaderboard_first_page");
 

@@ -490,6 +490,14 @@ TEST_F(StoreScenario, TheOfferOfThePromotionEngineIsShownBoughtAndItsRewardsGran
     EXPECT_TRUE(Engine::SceneObject::Find("OffersMenu/Card/Offer/Price")) << "priced in the game's currency";
     EXPECT_FALSE(Engine::SceneObject::Find("OffersMenu/Card/Offer/MoneyPrice")) << "not bought with money";
     EXPECT_EQ(UiDriver::Find("OffersMenu/Card/Offer/Items")->Children().size() >= 2, true) << "the crate's two rewards";
+    // The offer shows its art, and each of its rewards its icon, as the offer's definition names them.
+    const std::vector<std::pair<std::string, String>> pictures = {
+        {"OffersMenu/Card/Offer/Art", "icon_store_supply_crate"},
+        {"OffersMenu/Card/Offer/Items/ItemRow(Clone)/Icon", "icon_con_rush_1h"},
+    };
+    for (const auto& [path, image] : pictures) {
+        EXPECT_TRUE(Await([&] { return ShownImage(path) == image; })) << path << ": " << ShownImage(path).Str();
+    }
     Step(30);
     SaveScreenshot("offers");
 

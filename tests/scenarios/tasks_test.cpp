@@ -260,6 +260,12 @@ TEST_F(Tasks, TheLandingCountsDownAndAnOperationsDetailsShowItAlone) {
     ASSERT_TRUE(AwaitTappable(first + "DetailsButton")) << Log();
     const String name = text(first + "Title");
     ASSERT_FALSE(name.IsNullOrEmpty());
+    // Each operation shows the icon of its kind beside its name.
+    const std::map<std::string, String> icons = {
+        {"Border Patrol", "icon_op_patrol"}, {"Deep Salvage", "icon_op_salvage"}, {"Convoy Escort", "icon_op_escort"}};
+    ASSERT_TRUE(icons.contains(name.Str())) << name.Str();
+    EXPECT_TRUE(Await([&] { return ShownImage(first + "Icon") == icons.at(name.Str()); }))
+        << name.Str() << ": " << ShownImage(first + "Icon").Str();
     Tap(first + "DetailsButton");
     ASSERT_TRUE(Await([&] { return events()->Count() == 1; })) << events()->Count();
     const auto alone = events()->Item(0).CastTo<OperationEventCardModel>();

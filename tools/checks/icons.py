@@ -3,9 +3,9 @@
 no asset provides, and on an image that nothing uses.
 
 The kinds below are the ones the resource bar, the store, rewards, mail, the build menu, training, research, crafting,
-the fleet and commander screens show with a picture; each needs a Default image in its display block (an avatar's
+the fleet and commander screens, the offers and the operations show with a picture; each needs a Default image in its display block (an avatar's
 image set stands on its own). Image names are the values of every image set in the definitions and the "icon" of
-skill and research nodes and prize tiers. An image is a loose .svg, .png or .jpg file of content, or an `image:`
+skill and research nodes and prize tiers, and the "image" of what an offer gives. An image is a loose .svg, .png or .jpg file of content, or an `image:`
 document; one is used when its name stands in some content or source file besides its own, or in its own file
 beyond the document that provides it.
 """
@@ -20,7 +20,8 @@ CONTENT = ROOT / "content"
 NEEDS_ICON = {
     "ItemDefinition", "BuildingDefinition", "BuffDefinition", "SkillTreeDefinition", "UnitClassDefinition",
     "StoreItemDefinition", "MaterialSubClassDefinition", "UnitModificationSubClassDefinition",
-    "PlayerAvatarDefinition", "AvatarDefinition", "FactionConfiguration",
+    "PlayerAvatarDefinition", "AvatarDefinition", "FactionConfiguration", "OfferDefinition",
+    "OperationDefinition",
 }
 IMAGE_FILES = {".svg", ".png", ".jpg"}
 NAME = re.compile(r"[A-Za-z0-9_]+")
@@ -44,6 +45,8 @@ def image_names(value, where, found):
                 found += [(name, f"{where}.{key}") for name in (item.get("images") or {}).values()]
             elif key == "icon" and isinstance(item, str):
                 found.append((item, f"{where}.icon"))
+            elif key == "offer_reward_display" and isinstance(item, dict):
+                found.append((item.get("image") or "", f"{where}.{key}.image"))
             else:
                 image_names(item, f"{where}.{key}", found)
     elif isinstance(value, list):

@@ -12,10 +12,12 @@
 #include "devserver/game_backend.h"
 #include "engine/assets/resources.h"
 #include "engine/canvas/button.h"
+#include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/selectable.h"
 #include "engine/net/http.h"
 #include "engine/platform/main_thread_queue.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/scene.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/service_context.h"
@@ -293,6 +295,15 @@ String GameScenario::StateOf(std::string_view graph) {
     const auto navigation = services ? services->TryGetServiceProvider<INavigationService>() : nullptr;
     const auto state = navigation ? navigation->GetCurrentState(graph) : nullptr;
     return state ? state->Name() : String("");
+}
+
+String GameScenario::ShownImage(std::string_view path) { return ShownImage(Engine::SceneObject::Find(path)); }
+
+String GameScenario::ShownImage(const Ref<Engine::SceneObject>& object) {
+    const auto image = object ? object->GetComponent<Engine::CanvasImage>() : nullptr;
+    return image && object->ActiveInHierarchy() && image->Enabled() && image->ShownSprite()
+               ? image->ShownSprite()->Name()
+               : String("(none)");
 }
 
 bool GameScenario::HasDefinitions() {

@@ -19,6 +19,9 @@
 namespace Brask {
 
 class IServiceContext;
+namespace Engine {
+class SceneObject;
+}  // namespace Engine
 
 /// The whole application, with the game's own content, against the dev server on loopback, on a stepped clock. Tests
 /// play it as a player would, tapping widgets by name, and watch or upset the server meanwhile.
@@ -72,6 +75,10 @@ protected:
     void Type(std::string_view path, String text);
     /// Whether the widget is active and a touch would land on it.
     static bool CanSee(std::string_view path) { return UiDriver::CanReach(path); }
+    /// The name of the sprite that the image at the path shows, while it is shown; "(none)" when it shows none.
+    static String ShownImage(std::string_view path);
+    /// The same for an image found otherwise, such as below one of a list's rows, which share their names.
+    static String ShownImage(const Ref<Engine::SceneObject>& object);
     /// The paths of the buttons shown anywhere whose label reads the text, to tell two of one caption on screen.
     static std::vector<std::string> ButtonsReading(std::string_view text);
     /// Waits for the widget. In the live game a tutorial page or a dialogue line that stands in its way is read
