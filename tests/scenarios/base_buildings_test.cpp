@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 #include "components/messages/player_base.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
@@ -358,6 +360,13 @@ TEST_F(BaseBuildings, TheInventoryNamesTheQueueThatItsSpeedUpsWouldFinish) {
     ReadGuidance();
     Step(10);
     SaveScreenshot("base_inventory_names_the_queue");
+    // The list's window holds whole rows, so that no row shows cut in half at its edge.
+    const float window = ScreenBox("InventoryMenu/Header/Items").Height, row = ScreenBox(firstRow()).Height;
+    constexpr float spacing = 8;
+    ASSERT_GT(row, 0);
+    const float rows = (window + spacing) / (row + spacing);
+    EXPECT_NEAR(rows, std::round(rows), 0.05f) << window << " px for rows of " << row << " px";
+    EXPECT_GE(std::round(rows), 3) << "at least three rows";
 }
 
 // A construction that is free to finish offers it over the building itself.

@@ -1,5 +1,9 @@
 #include "contracts/navigation/i_navigation_service.h"
+#include "contracts/world/i_game_camera.h"
 #include "engine/animation/animator.h"
+#include "engine/math/rect.h"
+#include "engine/render/camera.h"
+#include "engine/render/drawable.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "foundation/entity/runtime_entity.h"
@@ -53,6 +57,24 @@ protected:
         ReadGuidance();
         Tap(path);
     }
+    /// Where a flat part of a building that faces the camera (its badge, its countdown) lies on the screen: the
+    /// box's corners on the side of its top, and on the other side those of its bottom, are the corners of what it
+    /// draws.
+    static Engine::Rect ScreenBoxOf(const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        const auto drawn = object ? object->GetComponent<Engine::Drawable>() : nullptr;
+        if (!drawn) return {};
+        const auto camera = IGameCamera::Active()->Camera();
+        const Engine::Bounds box = drawn->WorldBounds();
+        const bool topLeansBack = object->GetTransform()->Up().z > 0;
+        const Vector3 bottom(box.Min().x, box.Min().y, topLeansBack ? box.Min().z : box.Max().z);
+        const Vector3 top(box.Max().x, box.Max().y, topLeansBack ? box.Max().z : box.Min().z);
+        const Vector3 first = camera->WorldToScreenPoint(bottom), second = camera->WorldToScreenPoint(top);
+        return Engine::Rect::FromMinMax(glm::min(Vector2(first), Vector2(second)), glm::max(Vector2(first), Vector2(second)));
+    }
+    static std::string Describe(const Engine::Rect& box) {
+        return fmt::format("({:.0f}, {:.0f}) {:.0f}x{:.0f}", box.X, box.Y, box.Width, box.Height);
+    }
     static Ref<PlayerBaseUtilityService> Base() { return Services().GetProvider<IPlayerBaseUtilityService>(); }
     static Ref<IBuildingRequestService> Buildings() { return Services().GetProvider<IBuildingRequestService>(); }
 };
@@ -87,6 +109,11 @@ TEST_F(BuildingStates, ABuildingStandsInScaffoldingWhileItIsBuiltOrUpgradedAndSh
     EXPECT_FLOAT_EQ(ModelHeight(Headquarters), 1.0f);
     Step(40);
     SaveScreenshot("base_building_upgrading");
+    // Its countdown stands clear of its level badge.
+    const auto countdown = ScreenBoxOf(std::string(Headquarters) + "/UpgradeIndicator/Countdown");
+    const auto badge = ScreenBoxOf(std::string(Headquarters) + "/Badge");
+    EXPECT_GT(countdown.Width, 0) << "the countdown shows";
+    EXPECT_FALSE(countdown.Overlaps(badge)) << Describe(countdown) << " over " << Describe(badge);
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

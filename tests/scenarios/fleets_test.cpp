@@ -743,11 +743,22 @@ TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     EXPECT_EQ(registry->GetActionContext("Upgrade")->Context(), ActionContextValue::Valid);
     Step(20);
     SaveScreenshot("skill_node");
+    // The gain says when it comes: at the next level, as the node is not learnt yet.
+    const auto fact = [](const std::string& row) {
+        const auto object = Engine::SceneObject::Find("SkillNodeSelect/BodyContainer/" + row);
+        if (!object || !object->ActiveInHierarchy()) return std::string();
+        return UiDriver::Find<Engine::CanvasText>("SkillNodeSelect/BodyContainer/" + row + "/Caption")->Text().Str() +
+               " " + UiDriver::Find<Engine::CanvasText>("SkillNodeSelect/BodyContainer/" + row + "/Value")->Text().Str();
+    };
+    EXPECT_EQ(fact("Next"), "At the next level +5% Damage");
+    EXPECT_EQ(fact("Now"), "") << "nothing yet at level 0";
     registry->TriggerAction("Upgrade");
     EXPECT_EQ(registry->GetActionContext("Upgrade")->Context(), ActionContextValue::Spinning);
 
     const auto node = commander->GetSkillTree("skilltree_assault")->NodeModel("skill_firepower");
     ASSERT_TRUE(Await([&] { return node->Level() == 1; })) << Log();
+    EXPECT_TRUE(Await([&] { return fact("Now") == "Now +5% Damage" && fact("Next") == "At the next level +10% Damage"; }))
+        << fact("Now") << "; " << fact("Next");
     EXPECT_EQ(commander->AvailableSkillPoints(), 0);
     EXPECT_EQ(commander->SpentSkillPoints(), 1);
     EXPECT_EQ(registry->GetActionContext("Upgrade")->Context(), ActionContextValue::Invalid) << "no point left";

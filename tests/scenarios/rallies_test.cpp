@@ -179,6 +179,11 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
     ASSERT_TRUE(Await([] { return IsIn("global", "Rally Details"); })) << StateOf("global") << Log();
     Step(30);
     SaveScreenshot("rally_details");
+    // The details name the rally's target.
+    EXPECT_TRUE(Await([] {
+        const auto target = Engine::SceneObject::Find("Route/Target");
+        return target && target->ActiveInHierarchy() && !target->GetComponent<Engine::CanvasText>()->Text().IsNullOrEmpty();
+    })) << "the target is blank";
     navigation->HandleNavigationRequest(String("open_rallies"));
     ASSERT_TRUE(Await([] { return IsIn("global", "Rallies"); })) << StateOf("global") << Log();
     // The row counts the fleets that have gathered and those on their way: the leader's is there, the joiner's

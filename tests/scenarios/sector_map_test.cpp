@@ -19,6 +19,7 @@
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/event_system.h"
 #include "engine/canvas/graphic.h"
+#include "engine/canvas/world_text.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -398,6 +399,21 @@ TEST_F(SectorMap, GalaxyMapShowsTheSectorsAndATapSelectsOne) {
     EXPECT_TRUE(ObjectOf(Sector)->FindChild("Collider"));
     Step(5);
     SaveScreenshot("galaxy_map");
+    // Each sector's sphere carries its name, shown.
+    const auto labels = [] {
+        std::vector<std::string> shown;
+        for (const auto& sector : Engine::SceneObject::Find("Rotate")->Children()) {
+            const auto label = sector->FindChild("Label");
+            if (!label) continue;
+            const auto text = label->GetComponent<Engine::WorldText>();
+            const auto drawn = label->GetComponent<Engine::MeshRenderer>();
+            if (text && drawn && drawn->Enabled() && label->ActiveInHierarchy()) shown.push_back(text->Text().Str());
+        }
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    EXPECT_TRUE(Await([&] { return labels().size() == 5 && !labels().front().empty(); })) << testing::PrintToString(labels());
+    EXPECT_THAT(labels(), testing::Contains("Aurelon"));
 
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(
         Services().EntityManager()->GetEntity(EntityId(Sector)));
