@@ -892,6 +892,14 @@ TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
     EXPECT_FALSE(freePlace->Commander());
     EXPECT_FALSE(freePlace->IsLocked());
     EXPECT_EQ(freePlace->FutureExpertise()->Count(), 2);
+    const auto futureExpertise = [] {
+        std::vector<std::string> shown;
+        for (const auto& tree : UiDriver::Find("CommanderListMenu/Card/Slots/TAFCommanderListSlot_1/FutureExpertise")->Children()) {
+            if (tree->ActiveInHierarchy()) shown.push_back(tree->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        return fmt::format("{}", fmt::join(shown, ", "));
+    };
+    EXPECT_TRUE(Await([&] { return futureExpertise() == "Assault, Logistics"; })) << "a recruit brings " << futureExpertise();
     // The commander's row offers the commander's skills; the free place recruits, at once.
     const auto rowButtons = [](int row) {
         std::vector<std::string> shown;

@@ -367,7 +367,6 @@ UNWIRED = {
     "key:Absent",
     "key:AdditionalPlayersCount",
     "key:CanSendFleetToRally",
-    "key:FutureExpertise",
     "key:IsInCinematics",
     "key:IsNearDeath",
     "key:IsRecruiting",
