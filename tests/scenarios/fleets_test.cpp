@@ -1227,5 +1227,32 @@ TEST_F(Fleets, AModIsFittedAtTheFlagshipDockAndItsSlotShowsItsRarityLevelAndBuff
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+TEST_F(Fleets, AFlagshipDamagedInBattleCountsDownItsRepairAtTheDock) {
+    EnterGame();
+    ASSERT_FALSE(WinABattleOnTheServer(m_server, m_playerId).empty()) << Log();
+    const auto commander = Slot(0)->GetCommanderModel();
+    ASSERT_TRUE(Await([&] { return commander->FlagshipModel()->IsRepairing(); })) << "the flagship came home damaged";
+    Navigate("enter_base");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    ReadGuidance();
+    Navigate("enter_flagship_dock");
+    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipDockList"); })) << StateOf("base") << Log();
+    const std::string row = "FlagShipListMenu/Flagships/TAFCommander_" + commander->CommanderName().Str();
+    Tap(row + "/ViewFlagShipButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipDetails"); })) << StateOf("base") << Log();
+    const auto timer = [] {
+        const auto object = Engine::SceneObject::Find("FlagShipInspectMenu/Repair/Timer");
+        const auto label = object && object->ActiveInHierarchy() ? object->GetComponent<Engine::CanvasText>() : nullptr;
+        return label ? label->Text().Str() : std::string();
+    };
+    // The countdown of the short repair reads in seconds, and runs down with the clock.
+    ASSERT_TRUE(Await([&] { return timer().ends_with("s"); })) << "\"" << timer() << "\"" << Log();
+    const std::string before = timer();
+    Step(90);
+    EXPECT_TRUE(Await([&] { return timer() != before; })) << before;
+    Step(5);
+    SaveScreenshot("flagship_dock_repairing");
+}
+
 }  // namespace
 }  // namespace Brask

@@ -370,7 +370,6 @@ UNWIRED = {
     "key:IsInCinematics",
     "key:IsNearDeath",
     "key:IsRecruiting",
-    "key:RepairTimer",
     "key:Shortfall",
     "key:Stat",
     "key:ToastMessages",
