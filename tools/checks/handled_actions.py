@@ -356,8 +356,8 @@ ALLOWED = {
                     "node, which is never culled",
     "key:ResourceName": "the item template name of the resource that a node yields: the node's card names the "
                         "resource by its display data (\"Mining.DisplayData\")",
-    "key:ModTypeNumber": "a mod's slot type as its number, beside the type's translated name (\"ModType\"), which the "
-                         "flagship dock and the tech shop show: no widget of theirs picks a look by a number",
+    "key:ModTypeNumber": "a mod's slot type as its number, beside the type's translated name (\"ModType\"), by which "
+                         "the flagship dock names a slot's type: no widget picks a look by a number",
 }
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
