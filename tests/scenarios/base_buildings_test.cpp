@@ -1050,5 +1050,36 @@ TEST_F(WideBaseBuildings, EveryBuildingScreenFitsAWideScreen) {
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 }
 
+TEST_F(BaseBuildings, TheShipyardSaysWhatAShipBeatsAndLosesToOrWhatAMinerBringsIn) {
+    EnterBase();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("enter_train_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
+    ReadGuidance();
+    const std::string role = "UnitTrainingMenu/Header/Body/Order/OrderBody/Role/";
+    const auto text = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        const auto label = object ? object->GetComponent<Engine::CanvasText>() : nullptr;
+        return label ? label->Text().Str() : std::string("<missing>");
+    };
+    const auto visible = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    // The starfighter, offered first, beats bombers and loses to capital ships.
+    ASSERT_TRUE(Await([&] { return text(role + "Strong/Value") == "Bomber"; })) << text(role + "Strong/Value");
+    EXPECT_EQ(text(role + "Weak/Value"), "Capital Ship");
+    EXPECT_TRUE(visible(role + "Combat"));
+    EXPECT_FALSE(visible(role + "Mining"));
+    Step(10);
+    SaveScreenshot("train_units_role");
+    // A miner beats nothing: the card says what it mines in an hour, two a second.
+    Tap("UnitTrainingMenu/Header/Body/Units/TAFInventoryItem_txt_ship_dominion_miner_name/UnitButton");
+    ASSERT_TRUE(Await([&] { return visible(role + "Mining"); })) << Log();
+    EXPECT_EQ(text(role + "Mining/Value"), "7200");
+    EXPECT_FALSE(visible(role + "Strong"));
+    EXPECT_FALSE(visible(role + "Weak"));
+    EXPECT_FALSE(visible(role + "Combat"));
+}
+
 }  // namespace
 }  // namespace Brask

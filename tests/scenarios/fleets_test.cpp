@@ -920,6 +920,14 @@ TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
     EXPECT_FALSE(freePlace->Commander());
     EXPECT_FALSE(freePlace->IsLocked());
     EXPECT_EQ(freePlace->FutureExpertise()->Count(), 2);
+    const auto futureExpertise = [] {
+        std::vector<std::string> shown;
+        for (const auto& tree : UiDriver::Find("CommanderListMenu/Card/Slots/TAFCommanderListSlot_1/FutureExpertise")->Children()) {
+            if (tree->ActiveInHierarchy()) shown.push_back(tree->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        return fmt::format("{}", fmt::join(shown, ", "));
+    };
+    EXPECT_TRUE(Await([&] { return futureExpertise() == "Assault, Logistics"; })) << "a recruit brings " << futureExpertise();
     // The commander's row offers the commander's skills; the free place recruits, at once.
     const auto rowButtons = [](int row) {
         std::vector<std::string> shown;
@@ -1186,6 +1194,92 @@ TEST_F(Fleets, AFleetThatTurnsForHomeOnArrivalLeavesNoShipsAtTheNode) {
     Step(30);
     EXPECT_FALSE(ShipsShownAt(node)) << "no fleet is stationed at the node";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(Fleets, AModIsFittedAtTheFlagshipDockAndItsSlotShowsItsRarityLevelAndBuff) {
+    EnterGame();
+    std::string name;
+    OnServer([&](DevServer::LiveWorld& world) {
+        const auto player = world.FindPlayer(m_playerId);
+        name = player->Commanders.front()->Name.Str();
+        player->Inventory->AddItemForPlayer("mod_cannon_rare", 1, *world.HostOf(m_playerId));
+        world.Flush();
+    });
+    const auto text = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        const auto label = object ? object->GetComponent<Engine::CanvasText>() : nullptr;
+        return label ? label->Text().Str() : std::string("<missing>");
+    };
+    const auto visible = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+
+    Navigate("enter_flagship_dock");
+    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipDockList"); })) << StateOf("base") << Log();
+    const std::string row = "FlagShipListMenu/Flagships/TAFCommander_" + name;
+    ASSERT_TRUE(AwaitWidget(row + "/ViewFlagShipButton")) << Log();
+    Tap(row + "/ViewFlagShipButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipDetails"); })) << StateOf("base") << Log();
+    const std::string header = "FlagShipInspectMenu/Header/";
+    const std::string armament = "FlagShipInspectMenu/Armament/ArmamentSlots/";
+    ASSERT_TRUE(Await([&] { return visible(header + "Used"); })) << Log();
+    EXPECT_TRUE(Await([&] { return text(header + "Used") == "0"; })) << text(header + "Used");
+    // The player holds a cannon, so the first empty armament slot leads to the mods that fit it.
+    ASSERT_TRUE(Await([&] { return visible(armament + "TAFSlot_/Buttons/Empty/Slot_TC_HasItem_VISBOUND"); })) << Log();
+    Tap(armament + "TAFSlot_/Buttons/Empty/Slot_TC_HasItem_VISBOUND");
+    ASSERT_TRUE(Await([] { return IsIn("base", "FlagShipEquipUpgradesListMenu"); })) << StateOf("base") << Log();
+    const std::string mod = "TechShopSelectUpgradeMenu/Card/Mods/TAFMod_txt_mod_cannon/";
+    ASSERT_TRUE(AwaitWidget(mod + "EquipOptions/Equip_Button")) << Log();
+    EXPECT_EQ(text(mod + "Rarity"), "Rare");
+    EXPECT_EQ(text(mod + "Level"), "1");
+    EXPECT_FALSE(visible(mod + "EquipOptions/TooLow")) << "a level-1 commander may fit a level-1 mod";
+    Step(5);
+    SaveScreenshot("flagship_dock_equip");
+    Tap(mod + "EquipOptions/Equip_Button");
+
+    // Back on the flagship, the slot names the fitted cannon's kind, rarity, level and buff.
+    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipDetails"); })) << StateOf("base") << Log();
+    const std::string slot = armament + "TAFSlot_mod_cannon_rare/Details/";
+    ASSERT_TRUE(Await([&] { return visible(slot + "Kind/Rarity"); })) << Log();
+    EXPECT_TRUE(Await([&] { return text(slot + "Kind/Rarity") == "Rare"; })) << text(slot + "Kind/Rarity");
+    EXPECT_EQ(text(slot + "Kind/Subclass"), "Cannon");
+    EXPECT_EQ(text(slot + "Kind/Rarity"), "Rare");
+    EXPECT_EQ(text(slot + "Kind/Level"), "1");
+    EXPECT_EQ(text(slot + "Buff/Name"), "Damage");
+    EXPECT_EQ(text(slot + "Buff/More"), "") << "one buff, so no more to count";
+    EXPECT_TRUE(Await([&] { return text(header + "Used") == "1"; })) << text(header + "Used");
+    EXPECT_EQ(text("FlagShipInspectMenu/ArmamentFitted/FittedMod(Clone)/Name"), "Tuned rail cannon");
+    Step(5);
+    SaveScreenshot("flagship_dock_fitted");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+TEST_F(Fleets, AFlagshipDamagedInBattleCountsDownItsRepairAtTheDock) {
+    EnterGame();
+    ASSERT_FALSE(WinABattleOnTheServer(m_server, m_playerId).empty()) << Log();
+    const auto commander = Slot(0)->GetCommanderModel();
+    ASSERT_TRUE(Await([&] { return commander->FlagshipModel()->IsRepairing(); })) << "the flagship came home damaged";
+    Navigate("enter_base");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    ReadGuidance();
+    Navigate("enter_flagship_dock");
+    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipDockList"); })) << StateOf("base") << Log();
+    const std::string row = "FlagShipListMenu/Flagships/TAFCommander_" + commander->CommanderName().Str();
+    Tap(row + "/ViewFlagShipButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipDetails"); })) << StateOf("base") << Log();
+    const auto timer = [] {
+        const auto object = Engine::SceneObject::Find("FlagShipInspectMenu/Repair/Timer");
+        const auto label = object && object->ActiveInHierarchy() ? object->GetComponent<Engine::CanvasText>() : nullptr;
+        return label ? label->Text().Str() : std::string();
+    };
+    // The countdown of the short repair reads in seconds, and runs down with the clock.
+    ASSERT_TRUE(Await([&] { return timer().ends_with("s"); })) << "\"" << timer() << "\"" << Log();
+    const std::string before = timer();
+    Step(90);
+    EXPECT_TRUE(Await([&] { return timer() != before; })) << before;
+    Step(5);
+    SaveScreenshot("flagship_dock_repairing");
 }
 
 }  // namespace

@@ -356,6 +356,8 @@ ALLOWED = {
                     "node, which is never culled",
     "key:ResourceName": "the item template name of the resource that a node yields: the node's card names the "
                         "resource by its display data (\"Mining.DisplayData\")",
+    "key:ModTypeNumber": "a mod's slot type as its number, beside the type's translated name (\"ModType\"), by which "
+                         "the flagship dock names a slot's type: no widget picks a look by a number",
 }
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
@@ -364,32 +366,13 @@ UNWIRED = {
     "action:Info",
     "key:Absent",
     "key:AdditionalPlayersCount",
-    "key:BuffMore",
-    "key:BuffTop",
     "key:CanSendFleetToRally",
-    "key:CombatUnit",
-    "key:EquippedFlagshipMods",
-    "key:FutureExpertise",
-    "key:HasClassStrength",
-    "key:HasClassWeakness",
     "key:IsInCinematics",
     "key:IsNearDeath",
     "key:IsRecruiting",
-    "key:MiningSpeed",
-    "key:ModBuffs",
-    "key:ModCanBeEquipped",
-    "key:ModLevel",
-    "key:ModName",
-    "key:ModRarity",
-    "key:ModSlotsUsed",
-    "key:ModSubclass",
-    "key:ModTypeNumber",
-    "key:RepairTimer",
     "key:Shortfall",
     "key:Stat",
     "key:ToastMessages",
-    "key:UnitClassStrongVs",
-    "key:UnitClassWeakVs",
     "key:Upgrades",
 }
 
