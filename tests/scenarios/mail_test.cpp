@@ -1,3 +1,4 @@
+#include <array>
 #include <set>
 
 #include <gmock/gmock.h>
@@ -84,6 +85,42 @@ protected:
         const std::string player = PlayerId();
         m_server.Invoke([&] { count = m_server.Game().Mail().Of(player).size(); });
         return count;
+    }
+    /// One side's fleet in a fight between players: its owner (the local player by `PlayerId()`), and its ships.
+    struct FightingFleet {
+        std::string Owner;
+        const char* Ship;
+        int64_t Count;
+    };
+    /// The fleets meet at Velmora's first node, `others` being made players first (id, faction, name); the fight is
+    /// fought on the server's clock until its report comes, and the player opens it. Returns the node's template.
+    std::string FightAtVelmoraAndOpenTheReport(const std::vector<std::array<const char*, 3>>& others,
+                                               const std::vector<FightingFleet>& fleets) {
+        std::string nodeTemplate;
+        m_server.Invoke([&] {
+            auto& world = m_server.Game().Live();
+            for (const auto& [id, faction, name] : others) world.AddPlayer(id, faction, name, "");
+            const auto node = world.Galaxy()->GetSectorByTemplate(String("sec_velmora"))->SpaceNodes.front();
+            nodeTemplate = node->Template.Str();
+            for (const FightingFleet& fleet : fleets) {
+                auto params = Make<FleetCreateParamsData>();
+                params->CommanderId = RuntimeEntityRef(EntityId(world.FindPlayer(fleet.Owner)->Commanders.front()->Id));
+                params->Units = {{fleet.Ship, fleet.Count}};
+                DevServer::FleetOrders(world, fleet.Owner).Launch(node->Id.Str(), *params);
+            }
+        });
+        m_server.HoldClock();
+        for (int second = 0; second < 600 && MailsOnServer() == 0; ++second) {
+            m_server.AdvanceClock(std::chrono::seconds(1));
+            Step(2);
+        }
+        EXPECT_EQ(MailsOnServer(), 1u) << "the fight's report; " << Log();
+        ReadDialogues();
+        Tap("Hud/Menus/Mail/HudButton_Mail");
+        EXPECT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+        Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+        EXPECT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+        return nodeTemplate;
     }
     size_t GiftsOnServer(const std::string& id) {
         size_t gifts = 0;
@@ -615,36 +652,13 @@ TEST_F(MailScenario, AReportOnAFightWithAnotherPlayerNamesTheEnemyAndThePlace) {
     EnterTheGame();
     ReadDialogues();
     const std::string player = PlayerId();
-    std::string nodeTemplate;
-    m_server.Invoke([&] {
-        auto& world = m_server.Game().Live();
-        world.AddPlayer("wren", "Dominion", "Wren", "");
-        world.AddPlayer("corsair", "Insurgency", "Corsair", "");
-        const auto node = world.Galaxy()->GetSectorByTemplate(String("sec_velmora"))->SpaceNodes.front();
-        nodeTemplate = node->Template.Str();
-        // The ally brings the most, so that the player's side's strongest is the ally.
-        const std::pair<std::string, std::pair<const char*, int64_t>> sides[] = {
-            {player, {"ship_dominion_starfighter", 6}},
-            {"wren", {"ship_dominion_starfighter", 12}},
-            {"corsair", {"ship_insurgent_starfighter", 1}}};
-        for (const auto& [id, units] : sides) {
-            auto params = Make<FleetCreateParamsData>();
-            params->CommanderId = RuntimeEntityRef(EntityId(world.FindPlayer(id)->Commanders.front()->Id));
-            params->Units = {{units.first, units.second}};
-            DevServer::FleetOrders(world, id).Launch(node->Id.Str(), *params);
-        }
-    });
-    m_server.HoldClock();
-    for (int second = 0; second < 600 && MailsOnServer() == 0; ++second) {
-        m_server.AdvanceClock(std::chrono::seconds(1));
-        Step(2);
-    }
-    ASSERT_EQ(MailsOnServer(), 1u) << "the fight's report; " << Log();
-    ReadDialogues();
-    Tap("Hud/Menus/Mail/HudButton_Mail");
-    ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
-    Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+    // The ally brings the most, so that the player's side's strongest is the ally.
+    const std::string nodeTemplate =
+        FightAtVelmoraAndOpenTheReport({{"wren", "Dominion", "Wren"}, {"corsair", "Insurgency", "Corsair"}},
+                                       {{player, "ship_dominion_starfighter", 6},
+                                        {"wren", "ship_dominion_starfighter", 12},
+                                        {"corsair", "ship_insurgent_starfighter", 1}});
+    ASSERT_TRUE(IsIn("global", "Selected Mail"));
 
     constexpr const char* Fight = "PlayerBattleWidget(Clone)/";
     ASSERT_TRUE(Await([&] { return Shows(std::string(Fight) + "Enemy/Value"); })) << Log();
@@ -676,31 +690,10 @@ TEST_F(MailScenario, AReportOnAFightWithAnotherPlayerNamesTheEnemyAndThePlace) {
 TEST_F(MailScenario, AReportOnADuelThatThePlayerLedNamesThePlayerAsTheirSidesStrongest) {
     EnterTheGame();
     ReadDialogues();
-    const std::string player = PlayerId();
-    m_server.Invoke([&] {
-        auto& world = m_server.Game().Live();
-        world.AddPlayer("corsair", "Insurgency", "Corsair", "");
-        const auto node = world.Galaxy()->GetSectorByTemplate(String("sec_velmora"))->SpaceNodes.front();
-        const std::pair<std::string, std::pair<const char*, int64_t>> sides[] = {
-            {player, {"ship_dominion_starfighter", 12}}, {"corsair", {"ship_insurgent_starfighter", 1}}};
-        for (const auto& [id, units] : sides) {
-            auto params = Make<FleetCreateParamsData>();
-            params->CommanderId = RuntimeEntityRef(EntityId(world.FindPlayer(id)->Commanders.front()->Id));
-            params->Units = {{units.first, units.second}};
-            DevServer::FleetOrders(world, id).Launch(node->Id.Str(), *params);
-        }
-    });
-    m_server.HoldClock();
-    for (int second = 0; second < 600 && MailsOnServer() == 0; ++second) {
-        m_server.AdvanceClock(std::chrono::seconds(1));
-        Step(2);
-    }
-    ASSERT_EQ(MailsOnServer(), 1u) << "the fight's report; " << Log();
-    ReadDialogues();
-    Tap("Hud/Menus/Mail/HudButton_Mail");
-    ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
-    Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+    FightAtVelmoraAndOpenTheReport(
+        {{"corsair", "Insurgency", "Corsair"}},
+        {{PlayerId(), "ship_dominion_starfighter", 12}, {"corsair", "ship_insurgent_starfighter", 1}});
+    ASSERT_TRUE(IsIn("global", "Selected Mail"));
 
     constexpr const char* Fight = "PlayerBattleWidget(Clone)/";
     ASSERT_TRUE(Await([&] { return Shows(std::string(Fight) + "Enemy/Value"); })) << Log();

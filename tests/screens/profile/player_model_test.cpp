@@ -172,8 +172,8 @@ TEST_F(PlayerModels, ALeaderFollowsTheEntityAndLosesRankAndTitleOnLeaving) {
     EXPECT_EQ(Text(player, "Rank"), "");
     EXPECT_EQ(player.TryGetModel<PlayerTitleModel>("Title")->DisplayName(), "");
     EXPECT_EQ(Text(player, "AllianceAndPlayerName"), "Ada");
-    // An avatar that is not defined shows none.
-    EXPECT_EQ(player.TryGetModel<UIDisplayDataModel>("Avatar")->DisplayName(), "");
+    // An avatar that is not defined shows the stand-in portrait.
+    EXPECT_EQ(player.TryGetModel<UIDisplayDataModel>("Avatar")->DisplayName(), "txt_avatar_none_name");
 }
 
 TEST_F(PlayerModels, AMemberOfTheLocalLeadersAllianceCanBeKickedButHasNoGovernorships) {
