@@ -5,6 +5,7 @@
 #include "devserver/game/project_orders.h"
 #include "devserver/game_backend.h"
 #include "devserver/platform_backend.h"
+#include "devserver/player_fixture.h"
 #include "support/game/definition_packages.h"
 #include "support/temp_folder.h"
 #include "world_rules/content/ftue_conflict.h"
@@ -20,9 +21,7 @@ namespace {
 class EventMailsTest : public testing::Test {
 protected:
     void SetUp() override {
-        static const Bytes package = PackStarterDefinitions();
-        WriteDefinitionsForServer(m_folder / "content", package);
-        m_game.emplace(m_folder / "game", m_folder / "content", m_platform);
+        OpenStarterGame(m_game, m_folder, m_platform);
         for (const char* id : {"kestrel", "vey", "idle"}) m_game->Live().AddPlayer(id, "Insurgency", id, "");
         m_game->Live().AddPlayer("warden", "Dominion", "Warden", "");
         m_game->Step();

@@ -18,6 +18,14 @@
 
 namespace Brask::DevServer {
 
+/// Writes the starter definitions, packed once, into `folder`'s "content" and opens a game backend on them over the
+/// store in its "game".
+inline void OpenStarterGame(std::optional<GameBackend>& game, const TempFolder& folder, PlatformBackend& platform) {
+    static const Bytes package = PackStarterDefinitions();
+    WriteDefinitionsForServer(folder / "content", package);
+    game.emplace(folder / "game", folder / "content", platform);
+}
+
 /// A dev server on the starter definitions, and one Dominion player of it, "Kestrel", who starts with the faction's
 /// new player content: 250 crystals, two supply crates, 12 starfighters and 4 miners.
 class DevServerPlayerTest : public testing::Test {
@@ -25,9 +33,7 @@ protected:
     static inline const std::string Token = std::string(64, 'b');
 
     void SetUp() override {
-        static const Bytes package = PackStarterDefinitions();
-        WriteDefinitionsForServer(m_folder / "content", package);
-        m_game.emplace(m_folder / "game", m_folder / "content", m_platform);
+        OpenStarterGame(m_game, m_folder, m_platform);
         m_server.emplace();
         m_game->Mount(m_server->Routes());
         m_server->Start();

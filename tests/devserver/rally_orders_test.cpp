@@ -27,9 +27,7 @@ namespace {
 class RallyOrdersTest : public testing::Test {
 protected:
     void SetUp() override {
-        static const Bytes package = PackStarterDefinitions();
-        WriteDefinitionsForServer(m_folder / "content", package);
-        m_game.emplace(m_folder / "game", m_folder / "content", m_platform);
+        OpenStarterGame(m_game, m_folder, m_platform);
         for (const char* id : {"leader", "joiner", "outsider"}) m_game->Live().AddPlayer(id, "Dominion", id, "");
         m_game->Live().AddPlayer("insurgent", "Insurgency", "insurgent", "");
         const auto home = World().FindPlayer("leader")->HomeSpaceNode;

@@ -122,6 +122,28 @@ protected:
         EXPECT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
         return nodeTemplate;
     }
+    /// On the server's thread: Wren, of the player's side, calls a faction rally on another planet of her home sector
+    /// with two starfighters, and the player joins it with two of their own. Returns the rally's id, or none.
+    static std::string WrensRallyThePlayerJoins(DevServer::LiveWorld& world, const std::string& player) {
+        const auto leader = world.AddPlayer("wren", "Dominion", "Wren", "");
+        DevServer::DebugOrders(world, "wren").GrantItem("con_faction_rally", 1);
+        std::string target;
+        for (const auto& node : leader->HomeSpaceNode->Sector()->SpaceNodes) {
+            if (node != leader->HomeSpaceNode && node->IsPlanet && target.empty()) target = node->Id.Str();
+        }
+        const auto fleetOf = [&](const std::string& id) {
+            FleetCreateParamsData made;
+            made.CommanderId = RuntimeEntityRef(EntityId(world.FindPlayer(id)->Commanders.at(0)->Id));
+            made.Units.Set("ship_dominion_starfighter", 2);
+            return made;
+        };
+        const auto created =
+            DevServer::RallyOrders(world, "wren").CreateWithNewFleet(target, RallyType::Faction, fleetOf("wren"));
+        if (created->Outcome != RallyOperationOutcome::Success) return {};
+        const std::string rally = created->RallyId.ToString().Str();
+        const auto joined = DevServer::RallyOrders(world, player).JoinWithNewFleet(rally, fleetOf(player));
+        return joined->Outcome == RallyOperationOutcome::Success ? rally : std::string();
+    }
     size_t GiftsOnServer(const std::string& id) {
         size_t gifts = 0;
         const std::string player = PlayerId();
@@ -739,24 +761,8 @@ TEST_F(MailScenario, ADisbandedRallysMailNamesItsLeaderAndItsPlaces) {
     m_server.Invoke([&] {
         auto& game = m_server.Game();
         auto& world = game.Live();
-        const auto leader = world.AddPlayer("wren", "Dominion", "Wren", "");
-        DevServer::DebugOrders(world, "wren").GrantItem("con_faction_rally", 1);
-        std::string target;
-        for (const auto& node : leader->HomeSpaceNode->Sector()->SpaceNodes) {
-            if (node != leader->HomeSpaceNode && node->IsPlanet && target.empty()) target = node->Id.Str();
-        }
-        const auto fleetOf = [&](const std::string& id) {
-            FleetCreateParamsData made;
-            made.CommanderId = RuntimeEntityRef(EntityId(world.FindPlayer(id)->Commanders.at(0)->Id));
-            made.Units.Set("ship_dominion_starfighter", 2);
-            return made;
-        };
-        const auto created =
-            DevServer::RallyOrders(world, "wren").CreateWithNewFleet(target, RallyType::Faction, fleetOf("wren"));
-        ASSERT_EQ(created->Outcome, RallyOperationOutcome::Success);
-        const std::string rally = created->RallyId.ToString().Str();
-        ASSERT_EQ(DevServer::RallyOrders(world, player).JoinWithNewFleet(rally, fleetOf(player))->Outcome,
-                  RallyOperationOutcome::Success);
+        const std::string rally = WrensRallyThePlayerJoins(world, player);
+        ASSERT_FALSE(rally.empty()) << "Wren's rally, with the player's fleet";
         ASSERT_EQ(DevServer::RallyOrders::CancelAndTell(world, game.Mail(), "wren", rally)->Outcome,
                   RallyOperationOutcome::Success);
     });
@@ -789,24 +795,8 @@ TEST_F(MailScenario, AFleetThatReachesARallyAfterItLeftBringsAMailThatItCameTooL
     m_server.HoldClock();
     m_server.Invoke([&] {
         auto& world = m_server.Game().Live();
-        const auto leader = world.AddPlayer("wren", "Dominion", "Wren", "");
-        DevServer::DebugOrders(world, "wren").GrantItem("con_faction_rally", 1);
-        std::string target;
-        for (const auto& node : leader->HomeSpaceNode->Sector()->SpaceNodes) {
-            if (node != leader->HomeSpaceNode && node->IsPlanet && target.empty()) target = node->Id.Str();
-        }
-        const auto fleetOf = [&](const std::string& id) {
-            FleetCreateParamsData made;
-            made.CommanderId = RuntimeEntityRef(EntityId(world.FindPlayer(id)->Commanders.at(0)->Id));
-            made.Units.Set("ship_dominion_starfighter", 2);
-            return made;
-        };
-        const auto created =
-            DevServer::RallyOrders(world, "wren").CreateWithNewFleet(target, RallyType::Faction, fleetOf("wren"));
-        ASSERT_EQ(created->Outcome, RallyOperationOutcome::Success);
-        const std::string rally = created->RallyId.ToString().Str();
-        ASSERT_EQ(DevServer::RallyOrders(world, player).JoinWithNewFleet(rally, fleetOf(player))->Outcome,
-                  RallyOperationOutcome::Success);
+        const std::string rally = WrensRallyThePlayerJoins(world, player);
+        ASSERT_FALSE(rally.empty()) << "Wren's rally, with the player's fleet";
         // The leader sets out before the player's fleet has got there.
         ASSERT_EQ(DevServer::RallyOrders(world, "wren").Launch(rally)->Outcome, RallyOperationOutcome::Success);
     });
