@@ -461,9 +461,12 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     // The player's fleet arrives and fights the node's computer fleet.
     FightAtTheNode();
     EXPECT_EQ(Text("ActivityView.Combat.Round"), String("Round 1"));
-    EXPECT_EQ(Text("ActivityView.Left.PlayerCount"), String("1"));
+    // The sides come with the fight's next push, which may follow the round's by a frame.
+    EXPECT_TRUE(Await([&] { return Text("ActivityView.Left.PlayerCount") == String("1"); }))
+        << Text("ActivityView.Left.PlayerCount");
+    ASSERT_TRUE(Await([&] { return Model<LongModel>("ActivityView.Left.Units[0].Count") != nullptr; }))
+        << "the player's ships are listed";
     const auto count = Model<LongModel>("ActivityView.Left.Units[0].Count");
-    ASSERT_TRUE(count) << "the player's ships are listed";
     EXPECT_GT(count->Get(), 0);
     // Over the round: how the player's side stands, and the time to the next round.
     const auto ratio = Model<FloatModel>("ActivityView.Left.WinningRatio");
