@@ -370,7 +370,6 @@ UNWIRED = {
     "action:Info",
     "key:CanSendFleetToRally",
     "key:IsRecruiting",
-    "key:Stat",
     "key:ToastMessages",
     "key:Upgrades",
 }
