@@ -927,17 +927,17 @@ TEST_F(ActivityView, ASideShortOfTheOthersStrengthSaysByHowMuchAndOneBelowAThird
     // Both sides as the server describes them: ten starfighters each, of a strength and with health left of 1000.
     const auto describe = [&](double leftStrength, double leftHealth, double rightStrength, double rightHealth) {
         const auto side = [](const char* faction, const char* ship, double strength, double health) {
-            return Json{{"faction", faction},
-                        {"player_count", 1},
-                        {"fleet_strength",
-                         {{"damage_strengths_keys", {"Blaster"}}, {"damage_strengths_values", {strength}}}},
-                        {"unit_status",
-                         {{{"unit", ship},
-                           {"faction", faction},
-                           {"total_active_count", 10},
-                           {"total_original_count", 10},
-                           {"total_current_health", health},
-                           {"total_max_health", 1000.0}}}}};
+            return Json{
+                {"faction", faction},
+                {"player_count", 1},
+                {"fleet_strength", {{"damage_strengths_keys", {"Blaster"}}, {"damage_strengths_values", {strength}}}},
+                {"unit_status",
+                 {{{"unit", ship},
+                   {"faction", faction},
+                   {"total_active_count", 10},
+                   {"total_original_count", 10},
+                   {"total_current_health", health},
+                   {"total_max_health", 1000.0}}}}};
         };
         m_server.Push(m_node, {{"FleetActivityDetail",
                                 {{"message_template", {{"identifier", m_node}}},
@@ -956,11 +956,14 @@ TEST_F(ActivityView, ASideShortOfTheOthersStrengthSaysByHowMuchAndOneBelowAThird
 
     // The player's side has 30 against 50, and 300 of its 1000 health: 20 short, and near death.
     describe(30, 300, 50, 1000);
-    ASSERT_TRUE(Await([&] { return shows("LeftSide/Strength/Value") == "30" && shows("RightSide/Strength/Value") == "50"; }))
-        << shows("LeftSide/Strength/Value") << " against " << shows("RightSide/Strength/Value") << Log();
+    ASSERT_TRUE(Await([&] {
+        return shows("LeftSide/Strength/Value") == "30" && shows("RightSide/Strength/Value") == "50";
+    })) << shows("LeftSide/Strength/Value")
+        << " against " << shows("RightSide/Strength/Value") << Log();
     EXPECT_TRUE(Await([&] { return Shown("ActivityViewShipsMenu/LeftSide/Strength/Shortfall"); }));
     EXPECT_EQ(shows("LeftSide/Strength/Shortfall"), "−20");
-    EXPECT_FALSE(Shown("ActivityViewShipsMenu/RightSide/Strength/Shortfall")) << "the stronger side falls short of nothing";
+    EXPECT_FALSE(Shown("ActivityViewShipsMenu/RightSide/Strength/Shortfall"))
+        << "the stronger side falls short of nothing";
     EXPECT_EQ(shows("LeftSide/Health/Value"), "30%");
     EXPECT_EQ(health("LeftSide"), danger) << "below a third of its health";
     EXPECT_EQ(health("RightSide"), plain);
