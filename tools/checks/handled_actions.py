@@ -369,10 +369,8 @@ UNWIRED = {
     "key:CanSendFleetToRally",
     "key:IsInCinematics",
     "key:IsNearDeath",
-    "key:IsRecruiting",
     "key:Shortfall",
     "key:Stat",
-    "key:ToastMessages",
     "key:Upgrades",
 }
 
