@@ -366,7 +366,6 @@ UNWIRED = {
     "action:Info",
     "key:Absent",
     "key:AdditionalPlayersCount",
-    "key:CanSendFleetToRally",
     "key:IsInCinematics",
     "key:IsNearDeath",
     "key:Shortfall",
