@@ -714,6 +714,48 @@ TEST_F(Fleets, TheDetailsShowTheCommandersExperienceAndWhereItsFleetIsBound) {
 
 // A commander at home makes up a new fleet from the commanders' whole list, and it sets out from the player's base to
 // the node of the base itself rather than to whatever is selected.
+// However the commander's details are left, the commander leaves the strip's selection with them: the back key, or
+// the commander's own screen that opens from them, and the strip's Details opens them again.
+TEST_F(Fleets, TheStripsCommanderIsDeselectedHoweverItsDetailsAreLeft) {
+    EnterGame();
+    constexpr const char* Cell = "CommandersStrip/Strip/List/Content/Commanders/TAFSortedCommandersSlot_0/";
+    const auto offered = [&] {
+        std::vector<std::string> shown;
+        for (const char* part : {"Selected", "CommanderHud_pfb/CommanderOpenDetailButton_VISBOUND",
+                                 "CommanderHud_pfb/CommanderCloseDetailButton_VISBOUND"}) {
+            const auto found = Engine::SceneObject::Find(std::string(Cell) + part);
+            if (found && found->ActiveInHierarchy()) shown.emplace_back(part);
+        }
+        return fmt::format("{}", fmt::join(shown, ", "));
+    };
+    const auto selected = [] { return ModelAt<PrimitiveModel>("PlayerCommanders.HasSelection")->AsBool(); };
+    constexpr const char* Marked = "Selected, CommanderHud_pfb/CommanderCloseDetailButton_VISBOUND";
+    constexpr const char* Unmarked = "CommanderHud_pfb/CommanderOpenDetailButton_VISBOUND";
+
+    OpenDetails();
+    EXPECT_TRUE(Await([&] { return offered() == Marked; })) << offered();
+    // The key is taken once the details have come in.
+    Step(40);
+    Ui().Press(Engine::Key::Escape);
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(Await([&] { return !selected() && !Slot(0)->IsSelected(); })) << "the back key kept the selection";
+    EXPECT_TRUE(Await([&] { return offered() == Unmarked; })) << offered();
+
+    // Again, and on to the commander's own screen: its close leaves no commander selected either.
+    OpenDetails();
+    EXPECT_TRUE(selected());
+    Tap("MainHudCommanderDetails/SkillsButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Buff List"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(Await([&] { return !selected(); })) << "the details are gone, and the commander with them";
+    ASSERT_TRUE(AwaitWidget("CommanderDetailsMenu/Content/TitleContainer/Title/Close")) << Log();
+    Tap("CommanderDetailsMenu/Content/TitleContainer/Title/Close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(Await([&] { return offered() == Unmarked; })) << offered();
+    OpenDetails();
+    EXPECT_TRUE(Slot(0)->IsSelected());
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(Fleets, TheCommandersListMakesUpANewFleetThatSetsOutFromTheBase) {
     EnterGame();
     OpenSector();
