@@ -1070,7 +1070,8 @@ TEST_F(Fleets, TheCommanderListTellsOfARecruitOnItsWayUntilTheServerSendsTheComm
     ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << StateOf("base") << Log();
     Navigate("enter_commander_list");
     ASSERT_TRUE(Await([] { return IsIn("base", "CommanderList"); })) << StateOf("base") << Log();
-    constexpr const char* FreeRecruit = "CommanderListMenu/Card/Slots/TAFCommanderListSlot_1/ButtonContainer/RecruitButton";
+    constexpr const char* FreeRecruit =
+        "CommanderListMenu/Card/Slots/TAFCommanderListSlot_1/ButtonContainer/RecruitButton";
     constexpr const char* Recruiting = "CommanderListMenu/Card/Recruiting";
     ASSERT_TRUE(AwaitWidget(FreeRecruit)) << Log();
     const auto shown = [] {
@@ -1091,7 +1092,8 @@ TEST_F(Fleets, TheCommanderListTellsOfARecruitOnItsWayUntilTheServerSendsTheComm
     EXPECT_TRUE(Await([&] { return shown() == "Recruiting Maren Tolliver…"; })) << shown();
     EXPECT_TRUE(Await([&] {
         return std::ranges::any_of(m_server.Frames(), [](const DevServer::Frame& frame) {
-            return frame.Command == "SEND" && frame.Header("destination").starts_with("/brask/player/commander/recruit");
+            return frame.Command == "SEND" &&
+                   frame.Header("destination").starts_with("/brask/player/commander/recruit");
         });
     })) << "the order went out";
     const auto freePlace = ModelAt<ListModelCollection>("CommanderList")->Item(1).CastTo<CommanderListSlotModel>();
