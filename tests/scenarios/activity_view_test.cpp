@@ -13,6 +13,7 @@
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
 #include "devserver/game/alliance_orders.h"
+#include "devserver/game/fleet_orders.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_image.h"
@@ -44,6 +45,7 @@
 #include "world_rules/content/ftue_fleet.h"
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_rally.h"
 #include "world_rules/content/ftue_sector_content.h"
 #include "world_rules/content/ftue_space_node_content.h"
 
@@ -724,6 +726,77 @@ TEST_F(ActivityView, TheRallyButtonsLookAsUsableAsTheyAre) {
         << "the usable rally button stands out from the greyed-out one";
     Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("back"));
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A new rally against the node in view is opened with a fleet that may set out now: the screen offers none on its way
+// there, and then the same fleet once it stands at a node; the rally it opens gathers where the fleet stands.
+TEST_F(ActivityView, ANewRallyIsOpenedWithAFleetThatMaySetOutAndNotWithOneOnItsWay) {
+    EnterGame();
+    FoundOwnAlliance();
+    if (HasFatalFailure()) return;
+    FindHeldNode();
+    const std::string gathering = OtherNode();
+    const std::string fleetId = OnServer([&](DevServer::GameBackend& game) {
+        auto& world = game.Live();
+        FleetCreateParamsData params;
+        params.CommanderId = RuntimeEntityRef(EntityId(world.FindPlayer(PlayerId())->Commanders.at(0)->Id));
+        params.Units.Set("ship_dominion_starfighter", 4);
+        const auto id = DevServer::FleetOrders(world, PlayerId()).Launch(gathering, params)->FleetId.ToString().Str();
+        world.Flush();
+        return id;
+    });
+    OpenActivityView();
+    Tap("ActivityViewShipsMenu/Buttons/RallyButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Send Rally"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(Await([] {
+        const auto row = Engine::SceneObject::Find("FleetRow(Clone)/Line");
+        return row && row->ActiveInHierarchy();
+    })) << "the commander's row; "
+        << Log();
+    const auto offered = [] {
+        std::vector<std::string> buttons;
+        for (const char* button : {"StartButton", "NewFleetButton"}) {
+            const auto found = Engine::SceneObject::Find(std::string("FleetRow(Clone)/Line/") + button);
+            if (found && found->ActiveInHierarchy()) buttons.emplace_back(button);
+        }
+        return fmt::format("{}", fmt::join(buttons, ", "));
+    };
+    const auto status = [] { return UiDriver::Find<Engine::CanvasText>("FleetRow(Clone)/Line/Status")->Text(); };
+    EXPECT_TRUE(Await([&] { return status() == "Travelling"; })) << status();
+    Step(10);
+    EXPECT_EQ(offered(), "") << "a fleet on its way opens no rally, and its commander makes up no new fleet";
+    SaveScreenshot("create_rally_fleet_on_its_way");
+
+    // Once it stands at its node, the same fleet is offered.
+    const auto stationed = [&] {
+        return OnServer([&](DevServer::GameBackend& game) {
+            const auto fleet = game.Live().Galaxy()->GetFleet(String(fleetId));
+            const auto at = fleet ? fleet->StationedLocation() : nullptr;
+            return fleet && fleet->Activity == FleetActivity::Idle && at && at->Id.Str() == gathering;
+        });
+    };
+    OnServer([&](DevServer::GameBackend& game) {
+        DevServer::FleetOrders(game.Live(), PlayerId()).Rush(fleetId);
+        return true;
+    });
+    ASSERT_TRUE(RunWorldUntil(stationed, 120)) << Log();
+    EXPECT_TRUE(Await([&] { return offered() == "StartButton"; })) << offered();
+    Step(10);
+    SaveScreenshot("create_rally_fleet_stationed");
+    Tap("FleetRow(Clone)/Line/StartButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Rally Details"); })) << StateOf("global") << Log();
+    // The server's rallies, each as its leader, its target and its fleets.
+    const auto rallies = OnServer([&](DevServer::GameBackend& game) {
+        std::vector<std::string> each;
+        for (const auto& rally : game.Live().Galaxy()->RallyList) {
+            each.push_back(fmt::format("{} against {} with {}", rally->OwnerId.Str(), rally->TargetNodeId.Str(),
+                                       fmt::join(rally->FleetIds, ", ")));
+        }
+        return each;
+    });
+    EXPECT_THAT(rallies, testing::ElementsAre(fmt::format("{} against {} with {}", PlayerId(), m_node, fleetId)))
+        << "the player's rally against the node in view, with the fleet that opened it";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -391,6 +391,42 @@ TEST_F(Fleets, AFleetShowsTheStrengthThatTheCombatViewRatesItsShipsAt) {
         << "the fleet screen";
 }
 
+// A fleet that meets the enemy says so on its commander's cell of the HUD's strip, for a few seconds.
+TEST_F(Fleets, ACommandersCellTellsOfTheFightItsFleetMeets) {
+    EnterGame();
+    OpenSector();
+    std::string held;
+    OnServer([&](DevServer::LiveWorld& world) {
+        for (const auto& [id, entry] : world.HeldNodes()) {
+            if (entry.Faction != "Dominion" && held.empty()) held = id;
+        }
+    });
+    ASSERT_FALSE(held.empty()) << "computer fleets hold a node";
+    constexpr const char* Toasts = "CommandersStrip/Strip/List/Content/Commanders/TAFSortedCommandersSlot_0/Toasts";
+    const auto toast = [] {
+        const auto toasts = Engine::SceneObject::Find(Toasts);
+        if (!toasts) return std::string("(no cell)");
+        for (const auto& shown : toasts->Children()) {
+            if (shown->ActiveInHierarchy()) return shown->GetComponentInChildren<Engine::CanvasText>()->Text().Str();
+        }
+        return std::string();
+    };
+    ASSERT_TRUE(AwaitWidget("CommandersStrip/Strip/List/Content/Commanders/TAFSortedCommandersSlot_0")) << Log();
+    EXPECT_EQ(toast(), "") << "nothing has befallen the fleet";
+
+    const std::string fleetId = LaunchStarfighters(held, false);
+    ASSERT_TRUE(Await([] { return Slot(0)->GetFleetModel() && Slot(0)->GetFleetModel()->IsTravelling(); })) << Log();
+    OnServer([&](DevServer::LiveWorld& world) { DevServer::FleetOrders(world, m_playerId).Rush(fleetId); });
+    ASSERT_TRUE(PassOnBoth([] { return Slot(0)->GetFleetModel()->IsInCombat(); }, 60)) << Log();
+    EXPECT_TRUE(Await([&] { return toast() == "Enemy engaged"; })) << "met on its way: " << toast();
+    Step(5);
+    SaveScreenshot("commander_toast");
+    Pass(6);
+    Step(5);
+    EXPECT_TRUE(Await([&] { return toast().empty(); })) << "the word goes after a while: " << toast();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(Fleets, TheCommandersPanelOffersRecruitAsSoonAsTheCantinaHasRoom) {
     EnterGame();
     const auto canRecruit = [] { return ModelAt<PrimitiveModel>("PlayerCommanders.CanRecruit")->AsBool(); };
@@ -678,6 +714,48 @@ TEST_F(Fleets, TheDetailsShowTheCommandersExperienceAndWhereItsFleetIsBound) {
 
 // A commander at home makes up a new fleet from the commanders' whole list, and it sets out from the player's base to
 // the node of the base itself rather than to whatever is selected.
+// However the commander's details are left, the commander leaves the strip's selection with them: the back key, or
+// the commander's own screen that opens from them, and the strip's Details opens them again.
+TEST_F(Fleets, TheStripsCommanderIsDeselectedHoweverItsDetailsAreLeft) {
+    EnterGame();
+    constexpr const char* Cell = "CommandersStrip/Strip/List/Content/Commanders/TAFSortedCommandersSlot_0/";
+    const auto offered = [&] {
+        std::vector<std::string> shown;
+        for (const char* part : {"Selected", "CommanderHud_pfb/CommanderOpenDetailButton_VISBOUND",
+                                 "CommanderHud_pfb/CommanderCloseDetailButton_VISBOUND"}) {
+            const auto found = Engine::SceneObject::Find(std::string(Cell) + part);
+            if (found && found->ActiveInHierarchy()) shown.emplace_back(part);
+        }
+        return fmt::format("{}", fmt::join(shown, ", "));
+    };
+    const auto selected = [] { return ModelAt<PrimitiveModel>("PlayerCommanders.HasSelection")->AsBool(); };
+    constexpr const char* Marked = "Selected, CommanderHud_pfb/CommanderCloseDetailButton_VISBOUND";
+    constexpr const char* Unmarked = "CommanderHud_pfb/CommanderOpenDetailButton_VISBOUND";
+
+    OpenDetails();
+    EXPECT_TRUE(Await([&] { return offered() == Marked; })) << offered();
+    // The key is taken once the details have come in.
+    Step(40);
+    Ui().Press(Engine::Key::Escape);
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(Await([&] { return !selected() && !Slot(0)->IsSelected(); })) << "the back key kept the selection";
+    EXPECT_TRUE(Await([&] { return offered() == Unmarked; })) << offered();
+
+    // Again, and on to the commander's own screen: its close leaves no commander selected either.
+    OpenDetails();
+    EXPECT_TRUE(selected());
+    Tap("MainHudCommanderDetails/SkillsButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Buff List"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(Await([&] { return !selected(); })) << "the details are gone, and the commander with them";
+    ASSERT_TRUE(AwaitWidget("CommanderDetailsMenu/Content/TitleContainer/Title/Close")) << Log();
+    Tap("CommanderDetailsMenu/Content/TitleContainer/Title/Close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(Await([&] { return offered() == Unmarked; })) << offered();
+    OpenDetails();
+    EXPECT_TRUE(Slot(0)->IsSelected());
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(Fleets, TheCommandersListMakesUpANewFleetThatSetsOutFromTheBase) {
     EnterGame();
     OpenSector();
@@ -980,6 +1058,55 @@ TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
         << "the commanders' strip reaches " << flat("CommandersStrip/Strip").Max().y << ", the queues "
         << flat("GeneralTimersHud/Timers").Min().y;
     SaveScreenshot("base_two_commanders");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// While the server has not yet made the recruit, the cantina's list says who is on the way, and the free place waits;
+// the commander that the server then sends takes the place, and the word goes.
+TEST_F(Fleets, TheCommanderListTellsOfARecruitOnItsWayUntilTheServerSendsTheCommander) {
+    EnterGame();
+    const std::string cantinaId = RaiseTheCantinaToLevel2();
+    Select(Entity(cantinaId));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << StateOf("base") << Log();
+    Navigate("enter_commander_list");
+    ASSERT_TRUE(Await([] { return IsIn("base", "CommanderList"); })) << StateOf("base") << Log();
+    constexpr const char* FreeRecruit =
+        "CommanderListMenu/Card/Slots/TAFCommanderListSlot_1/ButtonContainer/RecruitButton";
+    constexpr const char* Recruiting = "CommanderListMenu/Card/Recruiting";
+    ASSERT_TRUE(AwaitWidget(FreeRecruit)) << Log();
+    const auto shown = [] {
+        const auto label = Engine::SceneObject::Find(Recruiting);
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string("(hidden)");
+    };
+    EXPECT_EQ(shown(), "(hidden)") << "nobody is on the way yet";
+
+    // The server takes its time with the order.
+    m_server.IgnoreFrames("SEND", "/brask/player/commander/recruit");
+    Tap(FreeRecruit);
+    ASSERT_TRUE(Await([] { return IsIn("base", "RecruitCommander"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(AwaitWidget("RecruitCommanderMenu/TitleBar/RecruitButton")) << Log();
+    Type("RecruitCommanderMenu/Card/NameField", "Maren Tolliver");
+    Tap("RecruitCommanderMenu/TitleBar/RecruitButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "CommanderList"); })) << StateOf("base") << Log();
+    EXPECT_TRUE(Await([&] { return shown() == "Recruiting Maren Tolliver…"; })) << shown();
+    EXPECT_TRUE(Await([&] {
+        return std::ranges::any_of(m_server.Frames(), [](const DevServer::Frame& frame) {
+            return frame.Command == "SEND" &&
+                   frame.Header("destination").starts_with("/brask/player/commander/recruit");
+        });
+    })) << "the order went out";
+    const auto freePlace = ModelAt<ListModelCollection>("CommanderList")->Item(1).CastTo<CommanderListSlotModel>();
+    EXPECT_FALSE(freePlace->Commander()) << "the place waits for the server";
+    Step(5);
+    SaveScreenshot("commander_list_recruiting");
+
+    // The server's commander comes at last.
+    m_server.ClearFaults();
+    RecruitOnServer({"Maren Tolliver"});
+    ASSERT_TRUE(Await([&] { return freePlace->Commander() != nullptr; })) << Log();
+    EXPECT_TRUE(Await([&] { return shown() == "(hidden)"; })) << shown();
+    EXPECT_EQ(ModelAt<CommanderModel>("CommanderList[1].Commander")->CommanderName(), "Maren Tolliver");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

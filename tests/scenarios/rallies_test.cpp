@@ -344,5 +344,93 @@ TEST_F(RallyScenario, ABeaconOpensAFactionRallyThatAPlayerOfTheFactionInNoAllian
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The player joins with a fleet of their own the rally that another member of their alliance leads, from the rally's
+// row: the joining list offers no fleet on its way, and then the same fleet once it stands at a node.
+TEST_F(RallyScenario, AMembersFleetJoinsTheAlliancesRallyOnceItMaySetOut) {
+    EnterGame();
+    const auto [gathering, home, target] = Nodes();
+    ASSERT_FALSE(target.empty()) << "computer fleets hold a node";
+    m_server.Invoke([&] {
+        auto& game = m_server.Game();
+        game.Live().AddPlayer("second", "Dominion", "Meridian", "");
+        CreateAllianceRequestData request;
+        request.DisplayName = "SCND";
+        request.Description = "The second player's";
+        game.AlliancesOf("second").Create(request);
+        const String alliance = game.Live().FindPlayer("second")->Alliance;
+        EXPECT_EQ(game.AlliancesOf(m_playerId).Join(alliance.Str())->AllianceJoinOutcome,
+                  AllianceJoinResultData::AllianceJoinOutcomeEnum::Success);
+    });
+    ASSERT_TRUE(Await([] { return Services().GetProvider<ILocalPlayerService>()->IsInAlliance(); })) << Log();
+    const std::string leaderFleet = StationFleet("second", home);
+    String rallyId;
+    m_server.Invoke([&] {
+        auto& world = m_server.Game().Live();
+        const auto created = DevServer::RallyOrders(world, "second").Create(leaderFleet, target, RallyType::Alliance);
+        EXPECT_EQ(created->Outcome, RallyOperationOutcome::Success);
+        rallyId = created->RallyId.ToString();
+        world.Flush();
+    });
+    // The player's fleet is on its way to a planet.
+    std::string fleetId;
+    m_server.Invoke([&] {
+        auto& world = m_server.Game().Live();
+        FleetCreateParamsData params;
+        params.CommanderId = RuntimeEntityRef(EntityId(world.FindPlayer(m_playerId)->Commanders.at(0)->Id));
+        params.Units.Set("ship_dominion_starfighter", 2);
+        fleetId = DevServer::FleetOrders(world, m_playerId).Launch(gathering, params)->FleetId.ToString().Str();
+        world.Flush();
+    });
+
+    const auto navigation = Services().GetProvider<INavigationService>();
+    if (IsIn("global", "Dialogue")) navigation->HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    navigation->HandleNavigationRequest(String("open_rallies"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Rallies"); })) << StateOf("global") << Log();
+    Tap("RallyRow(Clone)/Actions/JoinButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join Fleets"); })) << StateOf("global") << Log();
+    const auto offered = [] {
+        std::vector<std::string> buttons;
+        for (const char* button : {"SendButton", "NewFleetButton"}) {
+            const auto found = Engine::SceneObject::Find(std::string("CommanderRow(Clone)/Line/") + button);
+            if (found && found->ActiveInHierarchy()) buttons.emplace_back(button);
+        }
+        return fmt::format("{}", fmt::join(buttons, ", "));
+    };
+    const auto status = [] {
+        const auto label = Engine::SceneObject::Find("CommanderRow(Clone)/Line/Status");
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text() : String();
+    };
+    ASSERT_TRUE(Await([&] { return status() == "Travelling"; })) << status().Str() << Log();
+    Step(10);
+    EXPECT_EQ(offered(), "") << "a fleet on its way joins no rally, and its commander makes up no new fleet";
+    SaveScreenshot("rally_join_fleet_on_its_way");
+
+    m_server.Invoke([&] { DevServer::FleetOrders(m_server.Game().Live(), m_playerId).Rush(fleetId); });
+    const auto stationed = [&] {
+        bool at = false;
+        m_server.Invoke([&] {
+            const auto fleet = m_server.Game().Live().Galaxy()->GetFleet(String(fleetId));
+            const auto node = fleet ? fleet->StationedLocation() : nullptr;
+            at = fleet && fleet->Activity == FleetActivity::Idle && node && node->Id.Str() == gathering;
+        });
+        return at;
+    };
+    for (int i = 0; i < 120 && !stationed(); ++i) {
+        m_server.AdvanceClock(std::chrono::seconds(1));
+        Step();
+    }
+    ASSERT_TRUE(stationed()) << Log();
+    EXPECT_TRUE(Await([&] { return offered() == "SendButton"; })) << offered();
+    Step(10);
+    SaveScreenshot("rally_join_fleet_stationed");
+    Tap("CommanderRow(Clone)/Line/SendButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Rally Details"); })) << StateOf("global") << Log();
+    std::vector<String> fleets;
+    m_server.Invoke([&] { fleets = m_server.Game().Live().Galaxy()->GetRally(rallyId)->FleetIds; });
+    EXPECT_THAT(fleets, testing::ElementsAre(String(leaderFleet), String(fleetId))) << "the player's fleet joined";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 }  // namespace
 }  // namespace Brask

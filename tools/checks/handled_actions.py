@@ -138,8 +138,6 @@ ALLOWED = {
     "type:OverviewScaleBinder": "no object of the world grows with the camera's zoom range by a model",
     "type:GenericBoolBinder": "it holds a flag for other components to read, and no component of the content reads one",
     "type:InteractivityBinder": "a button's interactability follows its action's context, through its ButtonControl",
-    "type:LifecycleEventUIActionDispatcher": "no screen raises an action as a part shows or hides: the providers start "
-                                             "their work as their panel opens",
     "type:LocalImageBinder": "no screen shows a picture from the device's files: every picture is an image of the "
                              "content",
     "type:PortraitBinder": "the portraits are images of the content, shown by ImageBinder from the avatar's image model",
@@ -366,11 +364,7 @@ ALLOWED = {
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
 UNWIRED = {
-    "action:Deselect",
     "action:Info",
-    "key:CanSendFleetToRally",
-    "key:IsRecruiting",
-    "key:ToastMessages",
     "key:Upgrades",
 }
 
