@@ -223,10 +223,10 @@ TEST_F(BaseResearch, TheResearchAndTechShopScreensOpenOverTheBaseAndCloseAgain) 
     Navigate("enter_research");
     ASSERT_TRUE(Await([] { return IsIn("base", "ResearchTreeView"); })) << Log();
     EXPECT_TRUE(Await([] { return ValueAt("InProgress") == "False"; })) << Log();
-    ASSERT_TRUE(AwaitWidget("ResearchMenu/Card/CloseButton")) << Log();
+    ASSERT_TRUE(AwaitWidget("ResearchMenu/Card/Footer/CloseButton")) << Log();
     Pass(0.5);
     SaveScreenshot("research_empty");
-    Tap("ResearchMenu/Card/CloseButton");
+    Tap("ResearchMenu/Card/Footer/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 
     Navigate("enter_tech_shop");
@@ -275,7 +275,7 @@ TEST_F(BaseResearch, TheBuildingScreensKeepToTheirBuildingAndLetItGoAsTheyClose)
     selection->SetSelectedEntity(headquarters);
     Navigate("enter_research");
     ASSERT_TRUE(Await([] { return IsIn("base", "ResearchTreeView"); })) << Log();
-    Tap("ResearchMenu/Card/CloseButton");
+    Tap("ResearchMenu/Card/Footer/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 
     // The tech shop and the repair bay let go of the building they were opened on as they close.
@@ -411,6 +411,45 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     EXPECT_THAT(toastText("Message").Str(), testing::HasSubstr("level 1"));
 }
 
+TEST_F(BaseResearch, TheLabsInfoShowsTheLabAndWhatEachOfItsLevelsGivesOverItsTrees) {
+    EnterBase();
+    m_server.HoldClock();
+    const auto lab = BuildOnSlot("bld_dominion_researchlab", 11);
+    ASSERT_TRUE(lab);
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(lab);
+    Navigate("enter_research");
+    ASSERT_TRUE(AwaitWidget("ResearchMenu/Card/Footer/InfoButton")) << Log();
+    Tap("ResearchMenu/Card/Footer/InfoButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "ResearchInfoView"); })) << StateOf("base") << Log();
+
+    // The panel stands in front of the trees: its close button takes the touch, not the lab's.
+    constexpr const char* Close = "BuildingInfoMenu/Card/CloseButton";
+    ASSERT_TRUE(AwaitTappable(Close)) << UiDriver::WhatIsHit(Close) << Log();
+    const auto says = [](std::string_view path) { return UiDriver::Find<Engine::CanvasText>(path)->Text().Str(); };
+    EXPECT_EQ(says("BuildingInfoMenu/Card/Header/Name"), "Research lab");
+    EXPECT_EQ(says("BuildingInfoMenu/Card/Header/Level"), "1");
+    EXPECT_EQ(says("BuildingInfoMenu/Card/Description"), "Studies the doctrines that make the fleet tougher and faster.");
+    // One row for each of the lab's five levels, the first marked as the lab's own, and each names its queues.
+    std::vector<std::string> levels;
+    std::vector<std::string> current;
+    for (const auto& row : UiDriver::Find("BuildingInfoMenu/Card/Levels")->Children()) {
+        if (!row->ActiveInHierarchy()) continue;
+        const std::string level = row->FindChild("Level")->GetComponent<Engine::CanvasText>()->Text().Str();
+        levels.push_back(level + ":" + row->FindChild("Rate")->GetComponent<Engine::CanvasText>()->Text().Str());
+        if (row->FindChild("Current")->ActiveInHierarchy()) current.push_back(level);
+    }
+    EXPECT_THAT(levels, testing::ElementsAre("1:1", "2:1", "3:1", "4:1", "5:1"));
+    EXPECT_THAT(current, testing::ElementsAre("1"));
+    Pass(0.5);
+    SaveScreenshot("research_info");
+
+    // Closing it goes back to the trees, which show again.
+    Tap(Close);
+    ASSERT_TRUE(Await([] { return IsIn("base", "ResearchTreeView"); })) << StateOf("base") << Log();
+    EXPECT_TRUE(AwaitTappable("ResearchMenu/Card/Footer/CloseButton")) << Log();
+    EXPECT_FALSE(CanSee(Close));
+}
+
 TEST_F(BaseResearch, TheResearchDetailsShowTheChosenNodesOwnRowsAndNothingOfAnEarlierVisit) {
     EnterBase();
     m_server.HoldClock();
@@ -459,7 +498,7 @@ TEST_F(BaseResearch, TheResearchDetailsShowTheChosenNodesOwnRowsAndNothingOfAnEa
     SaveScreenshot("research_node_requirement");
 
     // Opened again from the HUD's free lab, the screen shows no node until one is chosen.
-    Tap("ResearchMenu/Card/CloseButton");
+    Tap("ResearchMenu/Card/Footer/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
     Services().GetProvider<INavigationFlowService>()->Goto(BraskGotoLinkUtils::GetGotoResearchLink());
     ASSERT_TRUE(Await([] { return IsIn("base", "ResearchTreeView"); })) << StateOf("base") << Log();

@@ -363,7 +363,6 @@ ALLOWED = {
 # it, and then taken off.
 UNWIRED = {
     "action:Deselect",
-    "action:Info",
     "key:Absent",
     "key:AdditionalPlayersCount",
     "key:CanSendFleetToRally",
