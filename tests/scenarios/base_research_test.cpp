@@ -705,6 +705,66 @@ TEST_F(BaseResearch, AutoFillPreviewAndCraftAtTheTechShopFollowTheServersRules) 
     SaveScreenshot("craft_result");
 }
 
+TEST_F(BaseResearch, TheTechShopListsTheModsThePlayerCraftedBesideTheBlueprintsOfTheirKind) {
+    ASSERT_NO_FATAL_FAILURE(OpenCannonAtTheCraftTable());
+    Tap("TechShopCraftUpgradeMenu/Card/Craft/CraftButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopCraftSuccess"); })) << Log();
+    const auto says = [](std::string_view path) {
+        const auto found = Engine::SceneObject::Find(path);
+        return found && found->ActiveInHierarchy() ? found->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string();
+    };
+    ASSERT_TRUE(Await([&] { return !says("TechShopCraftingSuccessMenu/Result/Name").empty(); })) << Log();
+    const std::string crafted = says("TechShopCraftingSuccessMenu/Result/Name");
+    Tap("TechShopCraftingSuccessMenu/ButtonGroup/CloseButtontwo");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopMenu"); })) << Log();
+
+    // The shop opens on the blueprints of armament; the hull's tab shows the plating blueprint instead.
+    const auto rows = [](const char* list) {
+        std::vector<std::string> names;
+        for (const auto& row : UiDriver::Find(std::string("TechShopMenu/ListTabs/Pages/") + list)->Children()) {
+            if (row->ActiveInHierarchy())
+                names.push_back(row->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        return names;
+    };
+    ASSERT_TRUE(AwaitTappable("TechShopMenu/ListTabs/Tabs/UpgradesTab/Unselected")) << Log();
+    EXPECT_THAT(rows("BlueprintsPage/Blueprints"), testing::ElementsAre("Rail cannon blueprint"));
+    Pass(0.5);
+    SaveScreenshot("tech_shop_blueprints");
+    Tap("TechShopMenu/TypeTabs/Tabs/Hull/Unselected");
+    EXPECT_TRUE(Await([&] { return rows("BlueprintsPage/Blueprints") == std::vector<std::string>{"Layered plating blueprint"}; }))
+        << testing::PrintToString(rows("BlueprintsPage/Blueprints"));
+    // It takes a plating mod, which the player lacks: only the blueprints ready to craft leave it out.
+    Tap("TechShopMenu/Craftable/CraftableToggle");
+    EXPECT_TRUE(Await([&] { return rows("BlueprintsPage/Blueprints").empty(); }))
+        << testing::PrintToString(rows("BlueprintsPage/Blueprints"));
+    EXPECT_EQ(ValueAt("TechShop.Filters.Count"), "1") << "the cannon is ready to craft again";
+    Tap("TechShopMenu/Craftable/CraftableToggle");
+    EXPECT_TRUE(Await([&] { return rows("BlueprintsPage/Blueprints").size() == 1; }));
+
+    // The mods' tab: no hull mod yet, and under armament the cannon just made, with its quality and what it gives.
+    Tap("TechShopMenu/ListTabs/Tabs/UpgradesTab/Unselected");
+    const auto shown = [](std::string_view path) {
+        const auto found = Engine::SceneObject::Find(std::string("TechShopMenu/ListTabs/Pages/") + std::string(path));
+        return found && found->ActiveInHierarchy();
+    };
+    EXPECT_TRUE(Await([&] { return shown("UpgradesPage/NoUpgrades"); })) << Log();
+    EXPECT_FALSE(shown("BlueprintsPage"));
+    Pass(0.5);
+    SaveScreenshot("tech_shop_no_mods");
+    Tap("TechShopMenu/TypeTabs/Tabs/Armament/Unselected");
+    ASSERT_TRUE(Await([&] { return rows("UpgradesPage/Upgrades") == std::vector<std::string>{crafted}; }))
+        << testing::PrintToString(rows("UpgradesPage/Upgrades")) << " for " << crafted << Log();
+    EXPECT_FALSE(shown("UpgradesPage/NoUpgrades"));
+    constexpr const char* Row = "TechShopMenu/ListTabs/Pages/UpgradesPage/Upgrades/UpgradeRow(Clone)/";
+    EXPECT_THAT(says(std::string(Row) + "Rarity"), testing::AnyOf("Common", "Rare", "Prime"));
+    EXPECT_EQ(says(std::string(Row) + "Level/Value"), "1") << "one above the definition's level 0";
+    EXPECT_THAT(says(std::string(Row) + "Buff"), testing::HasSubstr("amage"));
+    Pass(0.5);
+    SaveScreenshot("tech_shop_mods");
+}
+
 TEST_F(BaseResearch, ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndTheStoreClosesWhenItIsDone) {
     EnterBase();
     const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();

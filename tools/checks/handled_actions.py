@@ -372,7 +372,6 @@ UNWIRED = {
     "key:Shortfall",
     "key:Stat",
     "key:ToastMessages",
-    "key:Upgrades",
 }
 
 
