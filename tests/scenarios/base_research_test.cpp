@@ -20,7 +20,6 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/model_base.h"
-#include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/binding/models/timer_models.h"
@@ -428,7 +427,8 @@ TEST_F(BaseResearch, TheLabsInfoShowsTheLabAndWhatEachOfItsLevelsGivesOverItsTre
     const auto says = [](std::string_view path) { return UiDriver::Find<Engine::CanvasText>(path)->Text().Str(); };
     EXPECT_EQ(says("BuildingInfoMenu/Card/Header/Name"), "Research lab");
     EXPECT_EQ(says("BuildingInfoMenu/Card/Header/Level"), "1");
-    EXPECT_EQ(says("BuildingInfoMenu/Card/Description"), "Studies the doctrines that make the fleet tougher and faster.");
+    EXPECT_EQ(says("BuildingInfoMenu/Card/Description"),
+              "Studies the doctrines that make the fleet tougher and faster.");
     // One row for each of the lab's five levels, the first marked as the lab's own, and each names its queues.
     std::vector<std::string> levels;
     std::vector<std::string> current;
@@ -733,8 +733,9 @@ TEST_F(BaseResearch, TheTechShopListsTheModsThePlayerCraftedBesideTheBlueprintsO
     Pass(0.5);
     SaveScreenshot("tech_shop_blueprints");
     Tap("TechShopMenu/TypeTabs/Tabs/Hull/Unselected");
-    EXPECT_TRUE(Await([&] { return rows("BlueprintsPage/Blueprints") == std::vector<std::string>{"Layered plating blueprint"}; }))
-        << testing::PrintToString(rows("BlueprintsPage/Blueprints"));
+    EXPECT_TRUE(Await([&] {
+        return rows("BlueprintsPage/Blueprints") == std::vector<std::string>{"Layered plating blueprint"};
+    })) << testing::PrintToString(rows("BlueprintsPage/Blueprints"));
     // It takes a plating mod, which the player lacks: only the blueprints ready to craft leave it out.
     Tap("TechShopMenu/Craftable/CraftableToggle");
     EXPECT_TRUE(Await([&] { return rows("BlueprintsPage/Blueprints").empty(); }))
