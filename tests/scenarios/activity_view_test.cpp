@@ -87,6 +87,12 @@ protected:
         return model ? model->AsString() : String("<none>");
     }
 
+    /// Whether the object is there and shown, a label too, which a touch passes through.
+    static bool Shown(const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    }
+
     static bool NoLoadingScreen() {
         return !Services().GetProvider<ITransitionCoordinatorService>()->IsLoadingScreenActive();
     }
@@ -907,6 +913,130 @@ TEST_F(ActivityView, LeavingWhileThePlaceholderLoadsLeavesNothingBehind) {
     EXPECT_FALSE(Scenes::Find("Pano_Setup_Lightweight"));
     EXPECT_EQ(Services().GetProvider<ICinematicService>()->SceneCountForCinematic("Panorama_Pano_Setup_Lightweight"),
               0);
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// Each side says how far it falls short of the other's strength, and a side below a third of its health shows its
+// health in red, near death; as the fight turns, both follow it.
+TEST_F(ActivityView, ASideShortOfTheOthersStrengthSaysByHowMuchAndOneBelowAThirdOfItsHealthIsNearDeath) {
+    EnterGame();
+    FindHeldNode();
+    OpenActivityView();
+    ASSERT_TRUE(Await([] { return Scenes::Find("Panorama_Main") && !Scenes::Find("Panorama_Pano_Setup_Lightweight"); }))
+        << Log();
+    // Both sides as the server describes them: ten starfighters each, of a strength and with health left of 1000.
+    const auto describe = [&](double leftStrength, double leftHealth, double rightStrength, double rightHealth) {
+        const auto side = [](const char* faction, const char* ship, double strength, double health) {
+            return Json{
+                {"faction", faction},
+                {"player_count", 1},
+                {"fleet_strength", {{"damage_strengths_keys", {"Blaster"}}, {"damage_strengths_values", {strength}}}},
+                {"unit_status",
+                 {{{"unit", ship},
+                   {"faction", faction},
+                   {"total_active_count", 10},
+                   {"total_original_count", 10},
+                   {"total_current_health", health},
+                   {"total_max_health", 1000.0}}}}};
+        };
+        m_server.Push(m_node, {{"FleetActivityDetail",
+                                {{"message_template", {{"identifier", m_node}}},
+                                 {"faction_unit_status",
+                                  {side("Dominion", "ship_dominion_starfighter", leftStrength, leftHealth),
+                                   side("Insurgency", "ship_insurgent_starfighter", rightStrength, rightHealth)}}}}});
+    };
+    const auto shows = [](const std::string& path) {
+        return UiDriver::Find<Engine::CanvasText>("ActivityViewShipsMenu/" + path)->Text().Str();
+    };
+    const auto health = [](const std::string& side) {
+        return UiDriver::Find<Engine::CanvasText>("ActivityViewShipsMenu/" + side + "/Health/Value")->GetColor();
+    };
+    const auto danger = *Engine::Color::Parse("#d04a4a");
+    const auto plain = *Engine::Color::Parse("#eef3ff");
+
+    // The player's side has 30 against 50, and 300 of its 1000 health: 20 short, and near death.
+    describe(30, 300, 50, 1000);
+    ASSERT_TRUE(Await([&] {
+        return shows("LeftSide/Strength/Value") == "30" && shows("RightSide/Strength/Value") == "50";
+    })) << shows("LeftSide/Strength/Value")
+        << " against " << shows("RightSide/Strength/Value") << Log();
+    EXPECT_TRUE(Await([&] { return Shown("ActivityViewShipsMenu/LeftSide/Strength/Shortfall"); }));
+    EXPECT_EQ(shows("LeftSide/Strength/Shortfall"), "−20");
+    EXPECT_FALSE(Shown("ActivityViewShipsMenu/RightSide/Strength/Shortfall"))
+        << "the stronger side falls short of nothing";
+    EXPECT_EQ(shows("LeftSide/Health/Value"), "30%");
+    EXPECT_EQ(health("LeftSide"), danger) << "below a third of its health";
+    EXPECT_EQ(health("RightSide"), plain);
+    Step(5);
+    SaveScreenshot("activity_view_near_death");
+    EXPECT_THAT(Overlaps(), testing::IsEmpty());
+
+    // Reinforced, it has 60 against the other's 50 and 800 health: now the other side is 10 short, and neither is
+    // near death; at exactly a third a side is damaged, not near death.
+    describe(60, 800, 50, 333);
+    ASSERT_TRUE(Await([&] { return shows("LeftSide/Strength/Value") == "60"; })) << shows("LeftSide/Strength/Value");
+    EXPECT_TRUE(Await([&] { return !Shown("ActivityViewShipsMenu/LeftSide/Strength/Shortfall"); }));
+    ASSERT_TRUE(Await([&] { return Shown("ActivityViewShipsMenu/RightSide/Strength/Shortfall"); }));
+    EXPECT_EQ(shows("RightSide/Strength/Shortfall"), "−10");
+    EXPECT_TRUE(Await([&] { return health("LeftSide") == plain; }));
+    EXPECT_EQ(shows("RightSide/Health/Value"), "33%");
+    EXPECT_EQ(health("RightSide"), plain);
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The commanders' box lists the player's commanders whose fleets are at the node, then those elsewhere: a commander
+// whose fleet arrives moves from the second list to the first.
+TEST_F(ActivityView, TheCommandersElsewhereAreListedBelowThoseHereUntilTheirFleetArrives) {
+    EnterGame();
+    std::tie(m_node, m_sector) = OnServer([&](DevServer::GameBackend& game) {
+        const auto home = game.Live().FindPlayer(PlayerId())->HomeSpaceNode;
+        // The asteroids come after the planets.
+        return std::pair{home->Sector()->SpaceNodes.back()->Id.Str(), home->Sector()->Id.Str()};
+    });
+    EnterSector();
+    WatchNode();
+    const auto first = OnServer([&](DevServer::GameBackend& game) {
+        const auto& all = game.Live().FindPlayer(PlayerId())->Commanders;
+        return std::tuple{all.at(0)->Id.Str(), all.at(0)->Name.Str(), all.size()};
+    });
+    const std::string commander = std::get<0>(first), name = std::get<1>(first);
+    const size_t commanders = std::get<2>(first);
+    constexpr const char* Lists = "ActivityViewShipsMenu/Commanders/PresentList/Lists/";
+    const auto names = [&](const char* list) {
+        std::vector<std::string> shown;
+        const auto parent = Engine::SceneObject::Find(std::string(Lists) + list);
+        for (const auto& row : parent ? parent->Children() : std::vector<Ref<Engine::SceneObject>>{}) {
+            if (!row->ActiveInHierarchy()) continue;
+            if (const auto label = row->FindChild("Text/Name")) {
+                shown.push_back(label->GetComponent<Engine::CanvasText>()->Text().Str());
+            }
+        }
+        return shown;
+    };
+    // None of the player's fleets is here: every commander is elsewhere, under its caption.
+    ASSERT_TRUE(Await([&] { return names("Absent").size() == commanders && !names("Absent").front().empty(); }))
+        << names("Absent").size() << " of " << commanders << Log();
+    EXPECT_TRUE(names("Present").empty());
+    EXPECT_TRUE(Shown(std::string(Lists) + "Elsewhere"));
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(Lists) + "Elsewhere")->Text(), String("Elsewhere"));
+    EXPECT_THAT(names("Absent"), testing::Contains(name));
+    Step(5);
+    SaveScreenshot("activity_view_commanders_elsewhere");
+
+    // The first commander's fleet sets out for the asteroid and stands there.
+    Ref<FleetOperationsResultData> launched;
+    Services().GetProvider<IFleetRequestsService>()->CreateFleet(
+        Services(), EntityId(String(m_node)), EntityId(String(commander)), {{"ship_dominion_starfighter", 4}}, false,
+        [&](const Ref<FleetOperationsResultData>& result) { launched = result; });
+    ASSERT_TRUE(Await([&] { return launched != nullptr; })) << Log();
+    ASSERT_EQ(launched->Outcome, FleetOperationsResultStatus::Success);
+    // On its way, it is still elsewhere.
+    EXPECT_TRUE(names("Present").empty());
+    ASSERT_TRUE(RunWorldUntil([&] { return names("Present") == std::vector<std::string>{name}; }, 600))
+        << "the fleet arrives; " << Log();
+    EXPECT_EQ(names("Absent").size(), commanders - 1);
+    EXPECT_THAT(names("Absent"), testing::Not(testing::Contains(name)));
+    EXPECT_EQ(Shown(std::string(Lists) + "Elsewhere"), commanders > 1) << "the caption stands over a list";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -451,25 +451,28 @@ TEST_F(SectorMap, GalaxyMapShowsTheSectorsAndATapSelectsOne) {
 }
 
 // Another side's fleets that fly in together show as one group: selecting it opens the group's own panel, with whose
-// they are, how many and how strong, and its close button lets go of the group.
+// they are (the first player and how many others), how many and how strong, and its close button lets go of the group.
 TEST_F(SectorMap, AnotherSidesFleetGroupOpensItsPanelAndItsCloseButtonLetsGo) {
     EnterGame(Engine::DisplayMode::Offscreen);
     m_server.Invoke([&] { m_server.Game().Live().AddPlayer("second", "Insurgency", "Meridian", ""); });
     OpenSector();
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
-    m_server.Push(Sector,
-                  {{"FleetGroupSummary",
-                    {{"message_template", {{"identifier", "group-1"}}},
-                     {"main_players", {"second"}},
-                     {"faction", "Insurgency"},
-                     {"destination", Position(100, 0)},
-                     {"unique_players", 2},
-                     {"fleet_count", 3},
-                     {"unit_to_show", "ship_insurgent_starfighter"},
-                     {"strength", {{"damage_strengths_keys", {"Blaster"}}, {"damage_strengths_values", {45.0}}}},
-                     {"arrival_time", Now() + 60000},
-                     {"direction", {1, 0}},
-                     {"speed", 3.0}}}});
+    const auto pushGroup = [&](int players) {
+        m_server.Push(Sector,
+                      {{"FleetGroupSummary",
+                        {{"message_template", {{"identifier", "group-1"}}},
+                         {"main_players", {"second"}},
+                         {"faction", "Insurgency"},
+                         {"destination", Position(100, 0)},
+                         {"unique_players", players},
+                         {"fleet_count", 3},
+                         {"unit_to_show", "ship_insurgent_starfighter"},
+                         {"strength", {{"damage_strengths_keys", {"Blaster"}}, {"damage_strengths_values", {45.0}}}},
+                         {"arrival_time", Now() + 60000},
+                         {"direction", {1, 0}},
+                         {"speed", 3.0}}}});
+    };
+    pushGroup(2);
     const auto group = [] { return Services().EntityManager()->GetEntity(EntityId("group-1")); };
     ASSERT_TRUE(Await([&] { return group() && group()->ContainsData<FleetGroupDisplayedSummaryData>(); })) << Log();
     ASSERT_TRUE(Await([] { return ObjectOf("group-1") != nullptr; })) << "the group's marker" << Log();
@@ -485,8 +488,19 @@ TEST_F(SectorMap, AnotherSidesFleetGroupOpensItsPanelAndItsCloseButtonLetsGo) {
     })) << shows("Fleets/Value")
         << " " << shows("Players/Value") << " " << shows("Strength/Value");
     EXPECT_TRUE(Await([&] { return shows("Name") == "Meridian"; })) << shows("Name").Str();
+    // Meridian leads the group, and one other player flies with them.
+    const auto more = [] {
+        const auto label = Engine::SceneObject::Find("SelectedFleetGroupHud/Panel/MorePlayers");
+        return label && label->ActiveInHierarchy();
+    };
+    EXPECT_TRUE(more());
+    EXPECT_EQ(shows("MorePlayers"), "and 1 more");
     Step(30);
     SaveScreenshot("fleet_group");
+    // The other player turns back: Meridian flies on alone, and the panel no longer speaks of others.
+    pushGroup(1);
+    EXPECT_TRUE(Await([&] { return shows("Players/Value") == "1"; })) << shows("Players/Value");
+    EXPECT_FALSE(more());
 
     Tap("SelectedFleetGroupHud/Panel/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();

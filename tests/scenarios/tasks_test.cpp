@@ -92,7 +92,7 @@ TEST_F(Tasks, APinnedTaskLeadsToItsObjectiveIsCollectedOnceAndItsChildrenBringAD
     ASSERT_TRUE(AwaitWidget("RewardsListBox(Clone)/Close")) << Log();
     ASSERT_TRUE(Await([&] { return Engine::SceneObject::Find(Reward) != nullptr; })) << Log();
     EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("RewardsListBox(Clone)/Title")->Text(), "Task complete");
-    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(Reward) + "/Amount")->Text(), "1000");
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(Reward) + "/Value/Amount")->Text(), "1000");
     Pass(0.5);
     SaveScreenshot("tasks_collected_rewards");
     Tap("RewardsListBox(Clone)/Close");
@@ -477,6 +477,55 @@ TEST_F(Tasks, ASpecialProjectTellsItsStoryUntilThePlayerIsDoneAndItsMissionsSayW
         return !projects.empty() && projects.front()->Current<PlayerSpecialProjectRuntimeData>()->DialogViewed;
     })) << "the server has it that the player saw the story; "
         << Log();
+}
+
+// A special project's rewards box lists what the faction wins: the crystals of each player's own prize and the shared
+// buff, named with the stat it raises and by how much.
+TEST_F(Tasks, ASpecialProjectsRewardsListTheSharedBuffWithTheStatItRaises) {
+    EnterBase();
+    Tap("TasksOperationsHUD/Background");
+    ASSERT_TRUE(AwaitWidget("TasksOperationsMenu/SideTab/SpecialProjects")) << Log();
+    Tap("TasksOperationsMenu/SideTab/SpecialProjects");
+    Tap("TasksOperationsMenu/Body/List/Events/Rows/SpecialProjectsTemplate(Clone)/ActionButton");
+    constexpr const char* Rewards = "EventsSpecialProjectsMenu/Body/Content/Actions/RewardsButton";
+    ASSERT_TRUE(AwaitWidget(Rewards)) << Log();
+    const auto text = [](const std::string& path) {
+        const auto label = Engine::SceneObject::Find(path);
+        return label ? label->GetComponent<Engine::CanvasText>()->Text().Str() : std::string("(none)");
+    };
+    EXPECT_TRUE(Await([&] { return text("EventsSpecialProjectsMenu/Body/Content/Actions/RewardText") == "2 rewards"; }))
+        << text("EventsSpecialProjectsMenu/Body/Content/Actions/RewardText");
+
+    Tap(Rewards);
+    ASSERT_TRUE(AwaitWidget("RewardsListBox(Clone)/Close")) << Log();
+    const auto rows = [] {
+        const auto list = Engine::SceneObject::Find("RewardsListBox(Clone)/Rows");
+        std::vector<Ref<Engine::SceneObject>> shown;
+        for (const auto& row : list ? list->Children() : std::vector<Ref<Engine::SceneObject>>{}) {
+            if (row->ActiveInHierarchy()) shown.push_back(row);
+        }
+        return shown;
+    };
+    ASSERT_TRUE(Await([&] { return rows().size() == 2; })) << rows().size() << Log();
+    // The rows share their names: each is read through its own object.
+    const auto shows = [&](size_t row, const char* label) {
+        const auto found = rows()[row]->FindChild(label);
+        return found ? found->GetComponent<Engine::CanvasText>()->Text().Str() : std::string("(none)");
+    };
+    // The shared buff comes first: its name, the stat it raises and by how much; it has no count.
+    EXPECT_EQ(shows(0, "Text/Name"), "Ready Fleets");
+    EXPECT_EQ(shows(0, "Text/Stat"), "Travel speed");
+    EXPECT_EQ(shows(0, "Value/Stat"), "10%");
+    EXPECT_EQ(shows(0, "Value/Amount"), "");
+    // Then each player's own prize, counted, with no stat.
+    EXPECT_EQ(shows(1, "Text/Name"), "Crystals");
+    EXPECT_EQ(shows(1, "Value/Amount"), "100");
+    EXPECT_EQ(shows(1, "Value/Stat"), "");
+    Pass(0.5);
+    SaveScreenshot("special_project_rewards");
+    Tap("RewardsListBox(Clone)/Close");
+    EXPECT_TRUE(Await([] { return !CanSee("RewardsListBox(Clone)/Close"); })) << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 }  // namespace

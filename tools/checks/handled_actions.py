@@ -358,19 +358,17 @@ ALLOWED = {
                         "resource by its display data (\"Mining.DisplayData\")",
     "key:ModTypeNumber": "a mod's slot type as its number, beside the type's translated name (\"ModType\"), by which "
                          "the flagship dock names a slot's type: no widget picks a look by a number",
+    "key:IsInCinematics": "the activity view's flag of a cinematic playing, which the view service sets to the "
+                          "cinematic service's at each start and end of one: the view's panorama is itself a cinematic "
+                          "that loops on a track of its own from the moment the view shows until it is left, so the "
+                          "flag stays true all the while and a part shown or hidden by it would never change",
 }
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
 UNWIRED = {
     "action:Deselect",
-    "key:Absent",
-    "key:AdditionalPlayersCount",
     "key:CanSendFleetToRally",
-    "key:IsInCinematics",
-    "key:IsNearDeath",
     "key:IsRecruiting",
-    "key:Shortfall",
-    "key:Stat",
     "key:ToastMessages",
 }
 
