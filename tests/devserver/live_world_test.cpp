@@ -527,29 +527,39 @@ TEST_F(LiveWorldTest, ThePlayersOwnSummaryCarriesTheHeadquartersLevelAndFollowsI
         }
         return found;
     };
-    PushClient pushes(*m_server, session->Id);
-    pushes.Subscribe("me", "/brask/player/" + session->PlayerId.Str());
-    EXPECT_THAT(levels(pushes.Received["me"]), testing::ElementsAre(headquarters->Level));
-    ASSERT_EQ(headquarters->Level, 1);
+    {
+        PushClient pushes(*m_server, session->Id);
+        pushes.Subscribe("me", "/brask/player/" + session->PlayerId.Str());
+        EXPECT_THAT(levels(pushes.Received["me"]), testing::ElementsAre(headquarters->Level));
+        ASSERT_EQ(headquarters->Level, 1);
 
-    const auto upgrade = fmt::format(R"({{"BuildingId": "{}", "Instant": true}})", headquarters->Id);
-    ASSERT_EQ(m_game->OnSend(Player{.Id = session->PlayerId.Str(), .Faction = "Dominion"},
-                             {"SEND", {{"destination", "/brask/player/building/upgrade"}}, upgrade}),
-              std::nullopt);
-    EXPECT_TRUE(PumpUntil([&] { return levels(pushes.Received["me"]) == std::vector<int32_t>{1, 2}; }))
-        << testing::PrintToString(levels(pushes.Received["me"]));
+        const auto upgrade = fmt::format(R"({{"BuildingId": "{}", "Instant": true}})", headquarters->Id);
+        ASSERT_EQ(m_game->OnSend(Player{.Id = session->PlayerId.Str(), .Faction = "Dominion"},
+                                 {"SEND", {{"destination", "/brask/player/building/upgrade"}}, upgrade}),
+                  std::nullopt);
+        EXPECT_TRUE(PumpUntil([&] { return levels(pushes.Received["me"]) == std::vector<int32_t>{1, 2}; }))
+            << testing::PrintToString(levels(pushes.Received["me"]));
 
-    // Another building's upgrade leaves the summary be.
-    const auto other = *std::ranges::find_if(
-        player->Buildings, [](const auto& building) { return !building->IsHeadquarters && !building->PointProgress; });
-    const size_t frames = pushes.Received["me"].size();
-    ASSERT_EQ(m_game->OnSend(Player{.Id = session->PlayerId.Str(), .Faction = "Dominion"},
-                             {"SEND",
-                              {{"destination", "/brask/player/building/upgrade"}},
-                              fmt::format(R"({{"BuildingId": "{}", "Instant": true}})", other->Id)}),
-              std::nullopt);
-    EXPECT_TRUE(PumpUntil([&] { return pushes.Received["me"].size() > frames; }));
-    EXPECT_THAT(levels(pushes.Received["me"]), testing::ElementsAre(1, 2));
+        // Another building's upgrade leaves the summary be.
+        const auto other = *std::ranges::find_if(player->Buildings, [](const auto& building) {
+            return !building->IsHeadquarters && !building->PointProgress;
+        });
+        const size_t frames = pushes.Received["me"].size();
+        ASSERT_EQ(m_game->OnSend(Player{.Id = session->PlayerId.Str(), .Faction = "Dominion"},
+                                 {"SEND",
+                                  {{"destination", "/brask/player/building/upgrade"}},
+                                  fmt::format(R"({{"BuildingId": "{}", "Instant": true}})", other->Id)}),
+                  std::nullopt);
+        EXPECT_TRUE(PumpUntil([&] { return pushes.Received["me"].size() > frames; }));
+        EXPECT_THAT(levels(pushes.Received["me"]), testing::ElementsAre(1, 2));
+    }
+
+    // A restarted server tells its headquarters from the other buildings again.
+    Restart();
+    const auto answer =
+        Order(session, "POST", "/player/summariesV2", fmt::format(R"({{"PlayerIds": ["{}"]}})", session->PlayerId));
+    ASSERT_EQ(answer.Status, 200) << answer.Body;
+    EXPECT_EQ(Serializer::Deserialize<Ref<PlayerSummaryListData>>(answer.Body)->PlayerSummaries.at(0)->HqLevel, 2);
 }
 
 TEST_F(LiveWorldTest, SummariesOfPlayersAndSectorsFollowTheLiveWorld) {
