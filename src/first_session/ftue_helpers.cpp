@@ -279,7 +279,7 @@ void FTUEBuildingHelpers::RushUpgradeBuilding(const String& buildingId) {
         }
         MessageBuffers bytes;
         MessageTypeList types;
-        building->FinishUpgrade(bytes, types);
+        building->FinishUpgrade(ftue, bytes, types);
         DeliverTo(ftue, bytes, types);
         ftue.SetCheckRequirements();
     });

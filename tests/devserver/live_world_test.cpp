@@ -197,9 +197,9 @@ TEST_F(LiveWorldTest, AFleetIsLaunchedTravelsAndArrivesAndOnlyItsOwnerOrdersIt) 
                 if (!units) continue;
                 std::map<std::string, int64_t> counts;
                 for (const auto& stack : units->Stacks) counts[stack->Type.Str()] += stack->ActiveCount;
-                return counts == std::map<std::string, int64_t>{
-                                     {"ship_dominion_starfighter", 2},
-                                     {player->Commanders.at(0)->Flagship->UnitTemplate.Str(), 1}};
+                return counts ==
+                       std::map<std::string, int64_t>{{"ship_dominion_starfighter", 2},
+                                                      {player->Commanders.at(0)->Flagship->UnitTemplate.Str(), 1}};
             }
         }
         return false;
@@ -508,6 +508,58 @@ TEST_F(LiveWorldTest, ABattleLeavesAReportInEachFightersMailboxWhoseLootIsClaime
     m_game->Live().AdvanceClock(std::chrono::milliseconds(lost.ExpiresAt - m_game->Live().CurrentTime() + 1000));
     m_game->Step();
     EXPECT_TRUE(m_game->Mail().Of(loser->PlayerId.Str()).empty()) << "unsaved mail expires";
+}
+
+// The own profile reads the player's pushed summary, so it carries the headquarters' level as others' summaries do,
+// and comes again when the headquarters rise.
+TEST_F(LiveWorldTest, ThePlayersOwnSummaryCarriesTheHeadquartersLevelAndFollowsItsUpgrade) {
+    const auto session = Create("Kestrel", "one", "Dominion");
+    const auto player = PlayerOf(session);
+    const auto headquarters = *std::ranges::find_if(
+        player->Buildings, [](const auto& building) { return building->Template == "bld_dominion_headquarters"; });
+    const auto levels = [&](const std::vector<Ref<UpdateMessage>>& frames) {
+        std::vector<int32_t> found;
+        for (const auto& frame : frames) {
+            if (!frame->EntityUpdates.Contains(session->PlayerId)) continue;
+            for (const auto& data : frame->EntityUpdates.At(session->PlayerId)->UpdatedData) {
+                if (const auto summary = data.As<PlayerSummaryData>()) found.push_back(summary->Contents->HqLevel);
+            }
+        }
+        return found;
+    };
+    {
+        PushClient pushes(*m_server, session->Id);
+        pushes.Subscribe("me", "/brask/player/" + session->PlayerId.Str());
+        EXPECT_THAT(levels(pushes.Received["me"]), testing::ElementsAre(headquarters->Level));
+        ASSERT_EQ(headquarters->Level, 1);
+
+        const auto upgrade = fmt::format(R"({{"BuildingId": "{}", "Instant": true}})", headquarters->Id);
+        ASSERT_EQ(m_game->OnSend(Player{.Id = session->PlayerId.Str(), .Faction = "Dominion"},
+                                 {"SEND", {{"destination", "/brask/player/building/upgrade"}}, upgrade}),
+                  std::nullopt);
+        EXPECT_TRUE(PumpUntil([&] { return levels(pushes.Received["me"]) == std::vector<int32_t>{1, 2}; }))
+            << testing::PrintToString(levels(pushes.Received["me"]));
+
+        // Another building's upgrade leaves the summary be.
+        const auto other = *std::ranges::find_if(player->Buildings, [](const auto& building) {
+            return !building->IsHeadquarters && !building->PointProgress;
+        });
+        const size_t frames = pushes.Received["me"].size();
+        ASSERT_EQ(m_game->OnSend(Player{.Id = session->PlayerId.Str(), .Faction = "Dominion"},
+                                 {"SEND",
+                                  {{"destination", "/brask/player/building/upgrade"}},
+                                  fmt::format(R"({{"BuildingId": "{}", "Instant": true}})", other->Id)}),
+                  std::nullopt);
+        EXPECT_TRUE(PumpUntil([&] { return pushes.Received["me"].size() > frames; }));
+        EXPECT_THAT(levels(pushes.Received["me"]), testing::ElementsAre(1, 2));
+    }
+
+    // A restarted server tells its headquarters from the other buildings again.
+    Restart();
+    const auto answer =
+        Order(session, "POST", "/player/summariesV2", fmt::format(R"({{"PlayerIds": ["{}"]}})", session->PlayerId));
+    ASSERT_EQ(answer.Status, 200) << answer.Body;
+    EXPECT_EQ(Serializer::Deserialize<Ref<PlayerSummaryListData>>(answer.Body)->PlayerSummaries.at(0)->HqLevel, 2);
 }
 
 TEST_F(LiveWorldTest, SummariesOfPlayersAndSectorsFollowTheLiveWorld) {

@@ -70,6 +70,7 @@ TEST_F(BackKey, ClosesTheOpenScreenStepByStepAndAsksToLeaveOnlyAtTheBase) {
     ReadGuidance();
     Navigate("info");
     ASSERT_TRUE(Await([] { return IsIn("base", "ResearchInfoView"); })) << Log();
+    ASSERT_TRUE(AwaitTappable("BuildingInfoMenu/Card/CloseButton")) << "the key waits for the page to open";
     EXPECT_FALSE(Back());
     EXPECT_TRUE(Await([] { return IsIn("base", "ResearchTreeView"); })) << StateOf("base");
     EXPECT_FALSE(Back());

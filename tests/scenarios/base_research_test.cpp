@@ -20,7 +20,6 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/model_base.h"
-#include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/binding/models/timer_models.h"
@@ -223,10 +222,10 @@ TEST_F(BaseResearch, TheResearchAndTechShopScreensOpenOverTheBaseAndCloseAgain) 
     Navigate("enter_research");
     ASSERT_TRUE(Await([] { return IsIn("base", "ResearchTreeView"); })) << Log();
     EXPECT_TRUE(Await([] { return ValueAt("InProgress") == "False"; })) << Log();
-    ASSERT_TRUE(AwaitWidget("ResearchMenu/Card/CloseButton")) << Log();
+    ASSERT_TRUE(AwaitWidget("ResearchMenu/Card/Footer/CloseButton")) << Log();
     Pass(0.5);
     SaveScreenshot("research_empty");
-    Tap("ResearchMenu/Card/CloseButton");
+    Tap("ResearchMenu/Card/Footer/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 
     Navigate("enter_tech_shop");
@@ -275,7 +274,7 @@ TEST_F(BaseResearch, TheBuildingScreensKeepToTheirBuildingAndLetItGoAsTheyClose)
     selection->SetSelectedEntity(headquarters);
     Navigate("enter_research");
     ASSERT_TRUE(Await([] { return IsIn("base", "ResearchTreeView"); })) << Log();
-    Tap("ResearchMenu/Card/CloseButton");
+    Tap("ResearchMenu/Card/Footer/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 
     // The tech shop and the repair bay let go of the building they were opened on as they close.
@@ -411,6 +410,46 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     EXPECT_THAT(toastText("Message").Str(), testing::HasSubstr("level 1"));
 }
 
+TEST_F(BaseResearch, TheLabsInfoShowsTheLabAndWhatEachOfItsLevelsGivesOverItsTrees) {
+    EnterBase();
+    m_server.HoldClock();
+    const auto lab = BuildOnSlot("bld_dominion_researchlab", 11);
+    ASSERT_TRUE(lab);
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(lab);
+    Navigate("enter_research");
+    ASSERT_TRUE(AwaitWidget("ResearchMenu/Card/Footer/InfoButton")) << Log();
+    Tap("ResearchMenu/Card/Footer/InfoButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "ResearchInfoView"); })) << StateOf("base") << Log();
+
+    // The panel stands in front of the trees: its close button takes the touch, not the lab's.
+    constexpr const char* Close = "BuildingInfoMenu/Card/CloseButton";
+    ASSERT_TRUE(AwaitTappable(Close)) << UiDriver::WhatIsHit(Close) << Log();
+    const auto says = [](std::string_view path) { return UiDriver::Find<Engine::CanvasText>(path)->Text().Str(); };
+    EXPECT_EQ(says("BuildingInfoMenu/Card/Header/Name"), "Research lab");
+    EXPECT_EQ(says("BuildingInfoMenu/Card/Header/Level"), "1");
+    EXPECT_EQ(says("BuildingInfoMenu/Card/Description"),
+              "Studies the doctrines that make the fleet tougher and faster.");
+    // One row for each of the lab's five levels, the first marked as the lab's own, and each names its queues.
+    std::vector<std::string> levels;
+    std::vector<std::string> current;
+    for (const auto& row : UiDriver::Find("BuildingInfoMenu/Card/Levels")->Children()) {
+        if (!row->ActiveInHierarchy()) continue;
+        const std::string level = row->FindChild("Level")->GetComponent<Engine::CanvasText>()->Text().Str();
+        levels.push_back(level + ":" + row->FindChild("Rate")->GetComponent<Engine::CanvasText>()->Text().Str());
+        if (row->FindChild("Current")->ActiveInHierarchy()) current.push_back(level);
+    }
+    EXPECT_THAT(levels, testing::ElementsAre("1:1", "2:1", "3:1", "4:1", "5:1"));
+    EXPECT_THAT(current, testing::ElementsAre("1"));
+    Pass(0.5);
+    SaveScreenshot("research_info");
+
+    // Closing it goes back to the trees, which show again.
+    Tap(Close);
+    ASSERT_TRUE(Await([] { return IsIn("base", "ResearchTreeView"); })) << StateOf("base") << Log();
+    EXPECT_TRUE(AwaitTappable("ResearchMenu/Card/Footer/CloseButton")) << Log();
+    EXPECT_FALSE(CanSee(Close));
+}
+
 TEST_F(BaseResearch, TheResearchDetailsShowTheChosenNodesOwnRowsAndNothingOfAnEarlierVisit) {
     EnterBase();
     m_server.HoldClock();
@@ -459,7 +498,7 @@ TEST_F(BaseResearch, TheResearchDetailsShowTheChosenNodesOwnRowsAndNothingOfAnEa
     SaveScreenshot("research_node_requirement");
 
     // Opened again from the HUD's free lab, the screen shows no node until one is chosen.
-    Tap("ResearchMenu/Card/CloseButton");
+    Tap("ResearchMenu/Card/Footer/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
     Services().GetProvider<INavigationFlowService>()->Goto(BraskGotoLinkUtils::GetGotoResearchLink());
     ASSERT_TRUE(Await([] { return IsIn("base", "ResearchTreeView"); })) << StateOf("base") << Log();
@@ -664,6 +703,67 @@ TEST_F(BaseResearch, AutoFillPreviewAndCraftAtTheTechShopFollowTheServersRules) 
     EXPECT_TRUE(crafted->ReferencedModel());
     Pass(0.5);
     SaveScreenshot("craft_result");
+}
+
+TEST_F(BaseResearch, TheTechShopListsTheModsThePlayerCraftedBesideTheBlueprintsOfTheirKind) {
+    ASSERT_NO_FATAL_FAILURE(OpenCannonAtTheCraftTable());
+    Tap("TechShopCraftUpgradeMenu/Card/Craft/CraftButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopCraftSuccess"); })) << Log();
+    const auto says = [](std::string_view path) {
+        const auto found = Engine::SceneObject::Find(path);
+        return found && found->ActiveInHierarchy() ? found->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string();
+    };
+    ASSERT_TRUE(Await([&] { return !says("TechShopCraftingSuccessMenu/Result/Name").empty(); })) << Log();
+    const std::string crafted = says("TechShopCraftingSuccessMenu/Result/Name");
+    Tap("TechShopCraftingSuccessMenu/ButtonGroup/CloseButtontwo");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopMenu"); })) << Log();
+
+    // The shop opens on the blueprints of armament; the hull's tab shows the plating blueprint instead.
+    const auto rows = [](const char* list) {
+        std::vector<std::string> names;
+        for (const auto& row : UiDriver::Find(std::string("TechShopMenu/ListTabs/Pages/") + list)->Children()) {
+            if (row->ActiveInHierarchy())
+                names.push_back(row->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        return names;
+    };
+    ASSERT_TRUE(AwaitTappable("TechShopMenu/ListTabs/Tabs/UpgradesTab/Unselected")) << Log();
+    EXPECT_THAT(rows("BlueprintsPage/Blueprints"), testing::ElementsAre("Rail cannon blueprint"));
+    Pass(0.5);
+    SaveScreenshot("tech_shop_blueprints");
+    Tap("TechShopMenu/TypeTabs/Tabs/Hull/Unselected");
+    EXPECT_TRUE(Await([&] {
+        return rows("BlueprintsPage/Blueprints") == std::vector<std::string>{"Layered plating blueprint"};
+    })) << testing::PrintToString(rows("BlueprintsPage/Blueprints"));
+    // It takes a plating mod, which the player lacks: only the blueprints ready to craft leave it out.
+    Tap("TechShopMenu/Craftable/CraftableToggle");
+    EXPECT_TRUE(Await([&] { return rows("BlueprintsPage/Blueprints").empty(); }))
+        << testing::PrintToString(rows("BlueprintsPage/Blueprints"));
+    EXPECT_EQ(ValueAt("TechShop.Filters.Count"), "1") << "the cannon is ready to craft again";
+    Tap("TechShopMenu/Craftable/CraftableToggle");
+    EXPECT_TRUE(Await([&] { return rows("BlueprintsPage/Blueprints").size() == 1; }));
+
+    // The mods' tab: no hull mod yet, and under armament the cannon just made, with its quality and what it gives.
+    Tap("TechShopMenu/ListTabs/Tabs/UpgradesTab/Unselected");
+    const auto shown = [](std::string_view path) {
+        const auto found = Engine::SceneObject::Find(std::string("TechShopMenu/ListTabs/Pages/") + std::string(path));
+        return found && found->ActiveInHierarchy();
+    };
+    EXPECT_TRUE(Await([&] { return shown("UpgradesPage/NoUpgrades"); })) << Log();
+    EXPECT_FALSE(shown("BlueprintsPage"));
+    Pass(0.5);
+    SaveScreenshot("tech_shop_no_mods");
+    Tap("TechShopMenu/TypeTabs/Tabs/Armament/Unselected");
+    ASSERT_TRUE(Await([&] { return rows("UpgradesPage/Upgrades") == std::vector<std::string>{crafted}; }))
+        << testing::PrintToString(rows("UpgradesPage/Upgrades")) << " for " << crafted << Log();
+    EXPECT_FALSE(shown("UpgradesPage/NoUpgrades"));
+    constexpr const char* Row = "TechShopMenu/ListTabs/Pages/UpgradesPage/Upgrades/UpgradeRow(Clone)/";
+    EXPECT_THAT(says(std::string(Row) + "Rarity"), testing::AnyOf("Common", "Rare", "Prime"));
+    EXPECT_EQ(says(std::string(Row) + "Level/Value"), "1") << "one above the definition's level 0";
+    EXPECT_THAT(says(std::string(Row) + "Buff"), testing::HasSubstr("amage"));
+    Pass(0.5);
+    SaveScreenshot("tech_shop_mods");
 }
 
 TEST_F(BaseResearch, ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndTheStoreClosesWhenItIsDone) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "components/definitions/buildings.h"
 #include "components/messages/sectors.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
@@ -10,11 +11,10 @@
 #include "devserver/game/power_scores.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_image.h"
-#include "engine/render/sprite.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/platform/screen.h"
-#include "network/http/user_agent_service.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/primitive_models.h"
@@ -22,12 +22,15 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "network/http/user_agent_service.h"
 #include "screens/store/inventory_store_data_provider.h"
+#include "server_api/requests/i_building_request_service.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/telemetry_gateway.h"
 #include "services/game/audio/i_audio_service.h"
 #include "services/game/entity_util.h"
+#include "services/game/player/player_base_utility_service.h"
 #include "services/game/preferences/i_user_preference_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/game_scenario.h"
@@ -479,6 +482,26 @@ TEST_F(HudScenario, TheOwnProfileLeadsToTheNameAndPortraitChangesAndToFactionLea
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+TEST_F(HudScenario, TheOwnProfileShowsTheLevelOfTheHeadquartersAndFollowsItsUpgrade) {
+    EnterTheGame(Engine::DisplayMode::Offscreen);
+    Tap("Hud/TopBar/btn_PlayerActions");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << Log();
+    constexpr const char* Level = "PlayerProfileMenu/Card/Facts/Headquarters/Value";
+    const auto text = [](std::string_view path) { return UiDriver::Find<Engine::CanvasText>(path)->Text().Str(); };
+    ASSERT_TRUE(Await([&] { return Shown(Level) && text(Level) == "1"; }))
+        << "a starting base: " << (Shown(Level) ? text(Level) : "(hidden)") << Log();
+
+    // The headquarters rise at once, as the upgrade card's instant button orders it; the open profile follows.
+    const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
+    const auto headquarters = base->GetBuildingsByType(BuildingType::Headquarters);
+    ASSERT_EQ(headquarters.size(), 1u);
+    Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(headquarters.front()->UniqueId(), true);
+    EXPECT_TRUE(Await([&] { return base->GetHeadquartersLevel() == 2; })) << Log();
+    EXPECT_TRUE(Await([&] { return text(Level) == "2"; })) << text(Level) << Log();
+    Step(10);
+    SaveScreenshot("own_profile_headquarters");
+}
+
 TEST_F(HudScenario, TheAboutPageShowsTheDeviceAndTheConnectionAsTheServerHearsOfThem) {
     EnterTheGame(Engine::DisplayMode::Offscreen);
     OpenMoreMenu();
@@ -487,14 +510,17 @@ TEST_F(HudScenario, TheAboutPageShowsTheDeviceAndTheConnectionAsTheServerHearsOf
     ASSERT_TRUE(Await([] { return Shown("AboutMenu/Card/Columns/Device/Cores/Value"); })) << Log();
     const auto text = [](std::string_view path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); };
     const auto& agent = Services().GetProvider<IUserAgentService>()->UserAgent();
-    EXPECT_TRUE(Await([&] { return text("AboutMenu/Card/Columns/Device/Cores/Value") == std::to_string(agent.NumCores); }))
-        << text("AboutMenu/Card/Columns/Device/Cores/Value");
+    EXPECT_TRUE(Await([&] {
+        return text("AboutMenu/Card/Columns/Device/Cores/Value") == std::to_string(agent.NumCores);
+    })) << text("AboutMenu/Card/Columns/Device/Cores/Value");
     EXPECT_EQ(text("AboutMenu/Card/Columns/Device/ClientVersion/Value"), agent.ClientVersion);
     EXPECT_EQ(text("AboutMenu/Card/Columns/Device/ScreenWidth/Value"), std::to_string(agent.ScreenWidth));
     EXPECT_EQ(text("AboutMenu/Card/Columns/Device/Platform/Value"), agent.Platform);
     EXPECT_FALSE(Shown("AboutMenu/Card/Columns/Device/AppleGames")) << "not a phone of either kind";
-    EXPECT_EQ(text("AboutMenu/Card/Columns/Status/Age/PlayerAge/Value"), std::to_string(TesselUtil::Instance().GetPlayerAge()));
-    EXPECT_TRUE(Await([] { return Shown("AboutMenu/Card/Columns/Status/Connection/Connected"); })) << "in the game, the push channel is up";
+    EXPECT_EQ(text("AboutMenu/Card/Columns/Status/Age/PlayerAge/Value"),
+              std::to_string(TesselUtil::Instance().GetPlayerAge()));
+    EXPECT_TRUE(Await([] { return Shown("AboutMenu/Card/Columns/Status/Connection/Connected"); }))
+        << "in the game, the push channel is up";
     EXPECT_FALSE(Shown("AboutMenu/Card/Columns/Status/Connection/Disconnected"));
     EXPECT_TRUE(Shown("AboutMenu/Card/Columns/Status/Connection/Online"));
     Step(30);

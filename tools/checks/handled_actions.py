@@ -363,10 +363,7 @@ ALLOWED = {
 }
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
-UNWIRED = {
-    "action:Info",
-    "key:Upgrades",
-}
+UNWIRED = set()
 
 
 def content_documents(extra):

@@ -1,12 +1,9 @@
 #include "devserver/game/summaries.h"
 
-#include "components/definitions/buildings.h"
 #include "components/definitions/faction.h"
-#include "definitions/definition_database.h"
 #include "devserver/game/fleet_orders.h"
 #include "foundation/persistence/serializer.h"
 #include "schema/messages/subscriptions_generated.h"
-#include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_faction_fleets.h"
 #include "world_rules/content/ftue_fleet.h"
 #include "world_rules/content/ftue_galaxy_content.h"
@@ -25,13 +22,7 @@ namespace Tables = Generated::FlatBufferData;
 
 int32_t Summaries::HeadquartersLevel(const std::string& playerId) const {
     const auto player = m_world.FindPlayer(playerId);
-    if (!player) return 0;
-    const auto definitions = m_world.Services().GetProvider<IDefinitionDatabase>();
-    for (const auto& building : player->Buildings) {
-        const auto definition = definitions->FindData<BuildingDefinitionData>(building->Template);
-        if (definition && definition->BuildingType == BuildingType::Headquarters) return building->Level;
-    }
-    return 0;
+    return player ? player->HeadquartersLevel() : 0;
 }
 
 Ref<PlayerSummaryContentsData> Summaries::SummaryOf(const std::string& playerId) const {

@@ -179,11 +179,17 @@ Ref<FTUEBuilding> FTUEBuilding::CreateNew(IServiceContext& services, IFTUEWorldH
     building->OwnerId = owner;
     building->Level = level;
     building->SlotId = slotId;
+    building->IsHeadquarters = definition->BuildingType == BuildingType::Headquarters;
     if (!definition->UnitTrainer.IsNullOrEmpty()) building->UnitTrainer = Make<FTUEBuildingUnitTrainer>();
     if (!definition->ResourceGenerator.IsNullOrEmpty()) {
         building->ResGen = FTUEResourceGenerator::CreateNew(definition->ResourceGenerator, ftueService);
     }
     return building;
+}
+
+void FTUEBuilding::SetupUnsavedReferences(IServiceContext& services) {
+    const auto definition = TemplatesOf(services).FindData<BuildingDefinitionData>(Template);
+    IsHeadquarters = definition && definition->BuildingType == BuildingType::Headquarters;
 }
 
 void FTUEBuilding::StartUpgrade(IServiceContext& services, IFTUEWorldHost& ftueService) {
@@ -196,17 +202,21 @@ void FTUEBuilding::StartUpgrade(IServiceContext& services, IFTUEWorldHost& ftueS
     PointProgress = FTUEPointProgressState::CreateNew(now, end, points, 1);
 }
 
-void FTUEBuilding::FinishUpgrade(MessageBuffers& messageBytes, MessageTypeList& messageTypes) {
+void FTUEBuilding::FinishUpgrade(IFTUEWorldHost& ftueService, MessageBuffers& messageBytes,
+                                 MessageTypeList& messageTypes) {
     PointProgress = nullptr;
     Level += 1;
     AppendBuildingUpdate(*this, messageBytes, messageTypes);
+    if (!IsHeadquarters) return;
+    if (const auto owner = ftueService.FtuePlayer(); owner && owner->Id == OwnerId)
+        owner->BuildPlayerSummary(messageBytes, messageTypes);
 }
 
 void FTUEBuilding::Update(IServiceContext& services, IFTUEWorldHost& ftueService, MessageBuffers& messageBytes,
                           MessageTypeList& messageTypes) {
     if (PointProgress && !PointProgress->Timeline.empty() &&
         ftueService.CurrentTime() >= PointProgress->Timeline.back()->UniverseTime) {
-        FinishUpgrade(messageBytes, messageTypes);
+        FinishUpgrade(ftueService, messageBytes, messageTypes);
         ftueService.SetCheckRequirements();
     }
     if (UnitTrainer && UnitTrainer->PointProgress)

@@ -111,9 +111,13 @@ public:
     static Ref<FTUEBuilding> CreateNew(IServiceContext& services, IFTUEWorldHost& ftueService, const String& type,
                                        const String& owner, int32_t level, int32_t slotId);
 
+    /// Rebuilds what is not saved, from the building's definition.
+    void SetupUnsavedReferences(IServiceContext& services);
     /// Starts the upgrade from `Level` to the next level.
     void StartUpgrade(IServiceContext& services, IFTUEWorldHost& ftueService);
-    void FinishUpgrade(MessageBuffers& messageBytes, MessageTypeList& messageTypes);
+    /// Raises the level. The owner's summary carries the level of the headquarters, so a headquarters sends that
+    /// again with its own record.
+    void FinishUpgrade(IFTUEWorldHost& ftueService, MessageBuffers& messageBytes, MessageTypeList& messageTypes);
     /// The per-frame step: upgrade, training, then resources.
     void Update(IServiceContext& services, IFTUEWorldHost& ftueService, MessageBuffers& messageBytes,
                 MessageTypeList& messageTypes);
@@ -126,6 +130,8 @@ public:
     int32_t SlotId = 0;
     int32_t Level = 0;
     bool IsGeneratingResources = false;
+    /// Not saved: the definition says so.
+    bool IsHeadquarters = false;
     /// The upgrade in progress.
     Ref<FTUEPointProgressState> PointProgress;
     Ref<FTUEBuildingUnitTrainer> UnitTrainer;

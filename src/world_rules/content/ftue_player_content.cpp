@@ -274,6 +274,7 @@ void FTUEPlayerContent::SetupUnsavedReferences(IServiceContext& services, IFTUEW
     for (const auto& rate : services.GetProvider<ISharedConstantsService>()->ProgressPoints()) {
         ProgressPointRates.push_back(FTUEProgressPointRate::CreateNew(rate->PointsPerSecond, rate->ProgressType));
     }
+    for (const auto& building : Buildings) building->SetupUnsavedReferences(services);
     ResourceGenerators.clear();
     ActiveFleets.clear();
     for (const String& fleetId : ActiveFleetIds) {
@@ -399,6 +400,11 @@ Ref<FTUEBuilding> FTUEPlayerContent::GetBuilding(const String& buildingId) const
         if (building->Id == buildingId) return building;
     }
     return nullptr;
+}
+
+int32_t FTUEPlayerContent::HeadquartersLevel() const {
+    const auto found = std::ranges::find_if(Buildings, [](const auto& building) { return building->IsHeadquarters; });
+    return found == Buildings.end() ? 0 : (*found)->Level;
 }
 
 bool FTUEPlayerContent::BuildingIsUpgrading() const {

@@ -131,6 +131,8 @@ public:
     bool IsSlotInUse(int32_t slotId) const;
     bool IsSlotFree(int32_t slotId) const { return IsSlotUnlocked(slotId) && !IsSlotInUse(slotId); }
     Ref<FTUEBuilding> GetBuilding(const String& buildingId) const;
+    /// The level of the player's headquarters; 0 without one.
+    int32_t HeadquartersLevel() const;
     bool BuildingIsUpgrading() const;
     /// The buildings that have a unit trainer, in building order; a new list on every call.
     std::vector<Ref<FTUEBuilding>> UnitTrainers() const;

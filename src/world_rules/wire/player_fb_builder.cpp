@@ -184,6 +184,7 @@ FBBuilderHelpers::Offset<Tables::PlayerSummaryContents> PlayerFBBuilder::BuildPl
     table.add_home_space_node_template(nodeTemplate);
     table.add_home_sector_template(sectorTemplate);
     table.add_avatar(avatar);
+    table.add_hq_level(player.HeadquartersLevel());
     return table.Finish();
 }
 

@@ -27,6 +27,7 @@
 #include "ui/binding/controls/button_controls.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/i_ftue_world_host.h"
 
 namespace Brask {
 
@@ -297,7 +298,9 @@ String GameScenario::StateOf(std::string_view graph) {
     return state ? state->Name() : String("");
 }
 
-String GameScenario::ShownImage(std::string_view path) { return ShownImage(Engine::SceneObject::Find(path)); }
+String GameScenario::ShownImage(std::string_view path) {
+    return ShownImage(Engine::SceneObject::Find(path));
+}
 
 String GameScenario::ShownImage(const Ref<Engine::SceneObject>& object) {
     const auto image = object ? object->GetComponent<Engine::CanvasImage>() : nullptr;
@@ -384,13 +387,22 @@ void GameScenario::RaiseHeadquartersOnServer(int level) {
     std::string headquarters, kind;
     int32_t slot = 0;
     m_server.Invoke([&] {
-        for (const auto& building : m_server.Game().Live().FindPlayer(player)->Buildings) {
-            if (!building->Template.EndsWith("_headquarters")) continue;
+        auto& live = m_server.Game().Live();
+        const auto content = live.FindPlayer(player);
+        for (const auto& building : content->Buildings) {
+            if (!building->IsHeadquarters) continue;
             building->Level = level;
             headquarters = building->Id.Str();
             kind = building->Template.Str();
             slot = building->SlotId;
         }
+        // The player's summary names the level too.
+        MessageBuffers bytes;
+        MessageTypeList types;
+        content->BuildPlayerSummary(bytes, types);
+        const auto host = live.HostOf(player);
+        for (size_t i = 0; i < bytes.size(); ++i) host->AddPlayerMessage(std::move(bytes[i]), types[i]);
+        live.Flush();
     });
     ASSERT_FALSE(headquarters.empty()) << "the player has headquarters";
     m_server.Push(player, {{"BuildingUpdate",
