@@ -526,7 +526,7 @@ def main():
 
     return report(faults, "actions, components or models cannot be reached",
                   f"Every handled action ({len(handled)}), registered component and published model "
-                  f"({len(published)}) is reached, but the {len(UNWIRED)} still to be wired.")
+                  f"({len(published)}) is reached" + (f", but the {len(UNWIRED)} still to be wired." if UNWIRED else "."))
 
 
 if __name__ == "__main__":

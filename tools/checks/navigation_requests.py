@@ -356,8 +356,8 @@ def main():
         faults.append(f"{Path(__file__).name}: {name} is reached now; take it off the list of what is still unwired")
 
     return report(faults, "screens or requests cannot be reached",
-                  f"Every requested transition ({len(requested)}) has a graph and every registered screen a place, "
-                  f"but the {len(UNWIRED)} still to be wired.")
+                  f"Every requested transition ({len(requested)}) has a graph and every registered screen a place"
+                  + (f", but the {len(UNWIRED)} still to be wired." if UNWIRED else "."))
 
 
 if __name__ == "__main__":
