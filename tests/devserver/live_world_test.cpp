@@ -8,6 +8,8 @@
 #include <ranges>
 #include <thread>
 
+#include "components/definitions/faction.h"
+#include "components/definitions/galaxy.h"
 #include "components/messages.h"
 #include "devserver/game/base_orders.h"
 #include "devserver/game/battle_reports.h"
@@ -340,8 +342,9 @@ void WithoutRepairDock(FTUEPlayerContent& player) {
 
 /// The node that a computer fleet of the faction opposing `faction` holds.
 Ref<FTUESpaceNodeContent> HostileNode(LiveWorld& world, const std::string& faction) {
+    const String foe = Faction::GetOpposingFaction(faction);
     for (const auto& [id, held] : world.HeldNodes()) {
-        if (held.Faction != faction) return world.Galaxy()->GetSpaceNode(String(id));
+        if (held.Faction == foe.Str()) return world.Galaxy()->GetSpaceNode(String(id));
     }
     return nullptr;
 }
@@ -772,6 +775,48 @@ TEST_F(LiveWorldTest, DamagedShipsThatLandAtHomeGoToTheRepairDockAndTheHealthyOn
     EXPECT_EQ(repair.Stack->hullToRepair, 90);
     EXPECT_TRUE(StepUntil([&] { return fighters() == before; }, 5)) << "repaired at 100 hull a second";
     EXPECT_TRUE(dock->UnitRepairStacks->empty());
+}
+
+// The capital and the new players' planet hold bases; the sector's corsairs hold the third planet as a priority
+// target. A fleet that beats them pays in hull, brings the damage home to the repair dock, and the corsairs come back
+// after the sector's delay.
+TEST_F(LiveWorldTest, CorsairsHoldTheThirdPlanetOfTheHomeSectorAndTheFleetThatBeatsThemComesHomeForRepair) {
+    const auto session = Create("Kestrel", "one", "Dominion");
+    const auto player = PlayerOf(session);
+    const auto sector = player->HomeSpaceNode->Sector();
+    Ref<FTUESpaceNodeContent> node;
+    for (const auto& [id, held] : m_game->Live().HeldNodes()) {
+        const auto each = m_game->Live().Galaxy()->GetSpaceNode(String(id));
+        if (held.Faction == Faction::None && each && each->Sector() == sector) node = each;
+    }
+    ASSERT_TRUE(node) << "the home sector has a node that the corsairs hold";
+    EXPECT_TRUE(node->IsPlanet);
+    EXPECT_NE(node, player->HomeSpaceNode);
+    EXPECT_NE(node->Template, sector->SectorDef->CapitalSpaceNode);
+    ASSERT_TRUE(StepUntil([&] { return node->HasPriorityTargetFleet(); }, 5)) << "their fleet settles there";
+    const auto dock = std::ranges::find_if(
+        player->Buildings, [](const Ref<FTUEBuilding>& each) { return each->Template == "bld_dominion_repair"; });
+    ASSERT_NE(dock, player->Buildings.end()) << "a new base has a repair dock";
+    const auto fighters = [&] { return player->Inventory->GetItemStack("ship_dominion_starfighter")->Count; };
+    const int64_t before = fighters();
+
+    const Response launched = Order(
+        session, "PUT", "/fleet/v2/launch/" + node->Id.Str(),
+        fmt::format(R"({{"CommanderId": "{}", "AutoReturn": true, "Units": {{"ship_dominion_starfighter": 4}}}})",
+                    player->Commanders.at(0)->Id));
+    ASSERT_EQ(launched.Status, 200) << launched.Body;
+    ASSERT_TRUE(StepUntil([&] { return !node->HasPriorityTargetFleet(); })) << "the corsairs fall as the fleet arrives";
+    EXPECT_FALSE(player->ActiveFleets.empty()) << "and the fleet survives them";
+    ASSERT_TRUE(StepUntil([&] { return player->ActiveFleets.empty(); })) << "it comes home by itself";
+    ASSERT_TRUE((*dock)->UnitRepairStacks && !(*dock)->UnitRepairStacks->empty()) << "with ships to repair";
+    const auto& repair = *(*dock)->UnitRepairStacks->front();
+    EXPECT_EQ(repair.Stack->Template, "ship_dominion_starfighter");
+    EXPECT_GE(repair.Stack->Count, 1);
+    EXPECT_GT(repair.Stack->hullToRepair, 0);
+    EXPECT_EQ(fighters(), before - repair.Stack->Count) << "the damaged ones are in the dock, not in the hangar";
+
+    EXPECT_FALSE(StepUntil([&] { return node->HasPriorityTargetFleet(); }, 300)) << "not before the sector's delay";
+    EXPECT_TRUE(StepUntil([&] { return node->HasPriorityTargetFleet(); }, 400)) << "but after it";
 }
 
 }  // namespace

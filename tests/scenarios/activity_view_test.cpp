@@ -197,7 +197,7 @@ protected:
     void FindHeldNode() {
         std::tie(m_node, m_sector) = OnServer([](DevServer::GameBackend& game) {
             for (const auto& [id, entry] : game.Live().HeldNodes()) {
-                if (entry.Faction == "Dominion") continue;
+                if (entry.Faction != "Insurgency") continue;
                 for (const auto& sector : game.Live().Galaxy()->Sectors) {
                     if (sector->GetSpaceNode(String(id))) return std::pair{id, sector->Id.Str()};
                 }

@@ -81,7 +81,7 @@ protected:
             }
             std::string held;
             for (const auto& [id, entry] : world.HeldNodes()) {
-                if (entry.Faction != "Dominion") held = id;
+                if (entry.Faction == "Insurgency") held = id;
             }
             nodes = {others.at(0), home->Id.Str(), held};
         });

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <set>
 
 #include "components/messages/sectors.h"
 #include "contracts/services/i_local_player_service.h"
@@ -68,13 +69,13 @@ protected:
         return object && object->ActiveInHierarchy();
     }
 
-    /// The home sector's planet that is not the player's home.
+    /// The home sector's capital, a planet that is not the player's home.
     static Ref<RuntimeEntity> OtherPlanet() {
         auto& services = Services();
         const auto home = services.GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity();
         if (!home) return nullptr;
         for (const auto& node : services.EntityManager()->GetEntitiesWithData<SpaceNodeSummaryData>()) {
-            if (node->UniqueId() != home->UniqueId() && EntityUtil::IsPlanetSpaceNode(node, services) &&
+            if (node->UniqueId() != home->UniqueId() && node->TemplateName() == "pln_aurelon_prime" &&
                 EntityUtil::AreSpaceNodesInSameSector(node, home)) {
                 return node;
             }
@@ -90,17 +91,17 @@ TEST_F(SectorScreens, APinchOutOfTheMapOpensTheOverviewAndATapOnItGoesBack) {
     ASSERT_TRUE(AwaitWidget("SectorHud/Occupation/Statuses/StatusRow(Clone)/Swatch"))
         << "the sector's planets" << Log();
     const auto& rows = UiDriver::Find("SectorHud/Occupation/Statuses")->Children();
-    EXPECT_EQ(std::ranges::count_if(rows, [](const auto& row) { return row->ActiveInHierarchy(); }), 2)
-        << "its two planets";
+    EXPECT_EQ(std::ranges::count_if(rows, [](const auto& row) { return row->ActiveInHierarchy(); }), 3)
+        << "its three planets";
     // Each row names its planet, so that two held by one side are told apart.
     std::vector<std::string> planets;
     for (const auto& row : rows) {
         if (!row->ActiveInHierarchy()) continue;
         planets.push_back(row->FindChild("Planet")->GetComponent<Engine::CanvasText>()->Text().Str());
     }
-    ASSERT_EQ(planets.size(), 2u);
+    ASSERT_EQ(planets.size(), 3u);
+    EXPECT_EQ(std::set<std::string>(planets.begin(), planets.end()).size(), 3u) << testing::PrintToString(planets);
     EXPECT_FALSE(planets[0].empty());
-    EXPECT_NE(planets[0], planets[1]);
     Step(30);
     SaveScreenshot("sector_overview");
 

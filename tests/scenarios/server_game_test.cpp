@@ -124,7 +124,7 @@ TEST_F(ServerGame, AFleetSentToAHostileNodeFightsAndTheBattleReportReachesTheMai
     const auto [node, commander] = OnServer(m_server, [&](DevServer::GameBackend& game) {
         std::string held;
         for (const auto& [id, entry] : game.Live().HeldNodes()) {
-            if (entry.Faction != "Dominion") held = id;
+            if (entry.Faction == "Insurgency") held = id;
         }
         return std::pair{held, game.Live().FindPlayer(player)->Commanders.at(0)->Id.Str()};
     });

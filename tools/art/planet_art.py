@@ -43,6 +43,10 @@ PLANETS = {
                            (1.0, "#8a7a66")], "#ff8a4a90", 9),
     "vesk": ("rocky", [(0.0, "#28322e"), (0.35, "#4e5c54"), (0.6, "#7c8a7c"), (0.85, "#a8b0a0"),
                        (1.0, "#d4d8c8")], "#b0e8d860", 10),
+    "drossmere": ("rocky", [(0.0, "#1e1416"), (0.35, "#4a2a26"), (0.6, "#7a4432"), (0.85, "#a86a4a"),
+                            (1.0, "#d8a07a")], "#ff6a5a60", 12),
+    "kethra": ("molten", [(0.0, "#ffe07a"), (0.1, "#ff8a2a"), (0.2, "#6a2a10"), (0.45, "#2e1e1a"),
+                          (1.0, "#3e2e2a")], "#ffa04a90", 13),
 }
 # sector: empty space, the two colours of its clouds, its stars (its region's density), seed. Each sector's scene
 # (content/bundles/sector_map/scene.yaml) names its own.

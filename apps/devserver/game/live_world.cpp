@@ -102,6 +102,22 @@ Bytes Stream(MessageTypes type, Build&& build) {
     return FBWriter::ToBytes(BuildMessage(4096, std::forward<Build>(build)), type);
 }
 
+/// The share of their hull that winners lose to losers of the given strengths: half the ratio of the losers' to
+/// theirs, so at most half of it.
+double WinnerHullLoss(double winner, double loser) {
+    return winner > 0 ? std::clamp(0.5 * loser / winner, 0.0, 0.5) : 0.0;
+}
+
+double StationedPower(const FTUESpaceNodeContent& node, const String& faction) {
+    double total = 0;
+    if (const auto entry = node.GetFactionFleets(faction)) {
+        for (const auto& fleet : entry->StationedFleets) {
+            if (fleet->Strength) total += fleet->Strength->Total();
+        }
+    }
+    return total;
+}
+
 }  // namespace
 
 /// The host of one player's content and fleets: the world, seen by that player.
@@ -256,9 +272,17 @@ void LiveWorld::ChooseHeldNodes() {
     }
     if (capitals.size() != 2) return;
     for (const auto& sector : m_galaxy->Sectors) {
-        if (!sector->SectorDef || sector->Faction != Brask::Faction::None || sector->SectorDef->Pois.size() < 2)
+        if (!sector->SectorDef) continue;
+        const auto& pois = sector->SectorDef->Pois;
+        if (sector->Faction != Brask::Faction::None) {
+            // A faction's own sector: its capital and the new players' planet hold bases, and the sector's corsairs
+            // lie in wait at the third.
+            const auto node = pois.size() > 2 ? sector->GetSpaceNodeByTemplate(pois[2]->Template) : nullptr;
+            if (node) m_heldNodes[node->Id.Str()] = {Brask::Faction::None, CurrentTime()};
             continue;
-        const auto node = sector->GetSpaceNodeByTemplate(sector->SectorDef->Pois[1]->Template);
+        }
+        if (pois.size() < 2) continue;
+        const auto node = sector->GetSpaceNodeByTemplate(pois[1]->Template);
         if (!node) continue;
         const auto distance = [&](const String& capital) {
             for (const auto& entry : sector->SectorDef->HyperspaceTimes) {
@@ -280,10 +304,12 @@ void LiveWorld::SpawnComputerFleets() {
         if (!entry || node->Combat) continue;
         // A new computer fleet takes a moment to settle at its node.
         const auto isComputer = [](const auto& fleet) { return !fleet->IsPlayerFleet; };
-        const bool present = std::ranges::any_of(entry->StationedFleets, isComputer) ||
-                             std::ranges::any_of(entry->LaunchedFleets, isComputer) ||
-                             std::ranges::any_of(entry->EnrouteFleets, isComputer);
-        if (present) {
+        const auto present = [&] {
+            return std::ranges::any_of(entry->StationedFleets, isComputer) ||
+                   std::ranges::any_of(entry->LaunchedFleets, isComputer) ||
+                   std::ranges::any_of(entry->EnrouteFleets, isComputer);
+        };
+        if (present()) {
             held.ReturnsAt = 0;
             continue;
         }
@@ -295,6 +321,12 @@ void LiveWorld::SpawnComputerFleets() {
                 WrappingAdd(now, WrappingMultiply(IsSet(delay) ? std::max<int64_t>(delay, 0) : 0, int64_t{1000}));
         }
         if (now < held.ReturnsAt || !entry->StationedFleets.empty()) continue;
+        if (held.Faction == Brask::Faction::None) {
+            // It comes only to a node where nothing is stationed; until then it is tried again.
+            node->CreatePriorityTargetFleet(TemplatesOf(*m_services), ComputerFleetSize);
+            if (present()) held.ReturnsAt = 0;
+            continue;
+        }
         const auto configuration =
             m_definitions->FindData<FactionConfigurationData>(String("factionconfig_" + held.Faction));
         if (!configuration || !configuration->TrainableUnits || configuration->TrainableUnits->Units.empty()) continue;
@@ -306,24 +338,23 @@ void LiveWorld::SpawnComputerFleets() {
 
 std::optional<FTUEBattleOutcome> LiveWorld::DecideBattle(const FTUESpaceNodeContent& node,
                                                          const std::vector<Ref<FTUEFleet>>& arriving) const {
-    const auto power = [&](const String& faction) {
-        double total = 0;
-        if (const auto entry = node.GetFactionFleets(faction)) {
-            for (const auto& fleet : entry->StationedFleets) {
-                if (fleet->Strength) total += fleet->Strength->Total();
-            }
-        }
-        return total;
-    };
     const String attacker = arriving.empty() ? String(Brask::Faction::Dominion) : arriving.front()->Faction;
     const String defender = Brask::Faction::GetOpposingFaction(attacker);
     int64_t round = m_services->GetProvider<ISharedConstantsService>()->FTUEBattleTickMS();
     if (!IsSet(round) || round <= 0) round = DefaultRoundMillis;
-    const double attack = power(attacker), defence = power(defender);
+    const double attack = StationedPower(node, attacker), defence = StationedPower(node, defender);
     const bool attackerWins = attack > defence;
     const double winner = attackerWins ? attack : defence, loser = attackerWins ? defence : attack;
-    const double loss = winner > 0 ? std::clamp(0.5 * loser / winner, 0.0, 0.5) : 0.0;
-    return FTUEBattleOutcome{attackerWins ? attacker : defender, round, loss};
+    return FTUEBattleOutcome{attackerWins ? attacker : defender, round, WinnerHullLoss(winner, loser)};
+}
+
+double LiveWorld::PriorityTargetHullLoss(const FTUESpaceNodeContent& node,
+                                         const std::vector<Ref<FTUEFleet>>& arriving) const {
+    double attack = 0;
+    for (const auto& fleet : arriving) {
+        if (fleet->Strength) attack += fleet->Strength->Total();
+    }
+    return WinnerHullLoss(attack, StationedPower(node, Brask::Faction::None));
 }
 
 double LiveWorld::UnitStrength(const FTUEUnitStack& stack, FTUEFleetStrength* strength) const {

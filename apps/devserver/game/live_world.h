@@ -64,6 +64,10 @@ public:
     /// the losers' strength to theirs, so at most half of it.
     std::optional<FTUEBattleOutcome> DecideBattle(const FTUESpaceNodeContent& node,
                                                   const std::vector<Ref<FTUEFleet>>& arriving) const override;
+    /// The fleets that beat a priority target lose hull as the winners of a battle do, by the target's strength
+    /// against theirs.
+    double PriorityTargetHullLoss(const FTUESpaceNodeContent& node,
+                                  const std::vector<Ref<FTUEFleet>>& arriving) const override;
     bool MiningMeansFleetsMining() const override { return true; }
     /// As the combat view rates them: by the unit's definition and the combat settings' strength scalar.
     double UnitStrength(const FTUEUnitStack& stack, FTUEFleetStrength* strength) const override;
@@ -153,8 +157,8 @@ public:
 
     // Computer fleets.
 
-    /// How many of its faction's first trainable ship a computer fleet holds its node with: a new player needs most
-    /// of the starting fleet to beat one.
+    /// How many of its faction's first trainable ship a computer fleet holds its node with, and of their first ship
+    /// the corsairs' fleet: a new player needs most of the starting fleet to beat one.
     static constexpr int64_t ComputerFleetSize = 32;
     /// A node that a computer fleet holds, and when a new one comes after the last was destroyed (0 while one is
     /// there).
@@ -163,7 +167,8 @@ public:
         int64_t ReturnsAt = 0;
     };
     /// The nodes that computer fleets hold, by node id: in each frontier sector, its second planet, held by the faction
-    /// whose capital is the farther.
+    /// whose capital is the farther; in each faction's sector, its third planet, held by the sector's corsairs (the
+    /// faction "None") as a priority target.
     const std::map<std::string, HeldNode>& HeldNodes() const { return m_heldNodes; }
 
     /// Queues a record for a player's or an alliance's destination.

@@ -178,10 +178,7 @@ bool FTUECombat::CheckForEnd(int64_t currentTime) {
     const double share = HullLossShare(WinnerHullLoss);
     if (share > 0) {
         const FTUEFleetList winners = WinningFaction == Brask::Faction::Dominion ? DominionFleets : CommonwealthFleets;
-        for (const auto& fleet : winners) {
-            for (const auto& stack : fleet->Units) stack->CurrentHealth -= stack->CurrentHealth * share;
-            fleet->SendUnitsMessage();
-        }
+        for (const auto& fleet : winners) fleet->LoseHull(share);
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "world_rules/content/ftue_faction_fleets.h"
 
+#include <algorithm>
+
 #include "components/definitions/faction.h"
 #include "components/definitions/factions.h"
 #include "components/definitions/galaxy.h"
@@ -296,7 +298,13 @@ void FTUEFactionFleets::UpdateFleetActivities(const FTUEFleetList& fleets) {
     // A priority target's own arrival neither defeats it nor, since the faction opposing "None" is "None" again,
     // starts a battle with itself.
     const bool isNone = Faction == Brask::Faction::None;
-    if (!isNone && node->HasPriorityTargetFleet()) node->DefeatPriorityTargets();
+    if (!isNone && node->HasPriorityTargetFleet()) {
+        if (const auto service = m_ftueService.Lock()) {
+            const double loss = service->PriorityTargetHullLoss(*node, fleets);
+            for (const auto& fleet : fleets) fleet->LoseHull(loss);
+        }
+        node->DefeatPriorityTargets();
+    }
     if (!isNone && node->HasOpposingFaction(Faction)) {
         node->StartBattle(fleets);
         return;
@@ -331,7 +339,7 @@ Ref<FTUEFleet> FTUEFactionFleets::CreateNPCFleet(const IEntityTemplateProvider& 
     return fleet;
 }
 
-Ref<FTUEFleet> FTUEFactionFleets::CreatePriorityTargetFleet(const IEntityTemplateProvider& templates) {
+Ref<FTUEFleet> FTUEFactionFleets::CreatePriorityTargetFleet(const IEntityTemplateProvider& templates, int64_t ships) {
     const auto node = SpaceNode();
     const auto sector = node ? node->Sector() : nullptr;
     if (!sector || !sector->SectorDef) return nullptr;
@@ -353,7 +361,7 @@ Ref<FTUEFleet> FTUEFactionFleets::CreatePriorityTargetFleet(const IEntityTemplat
         throw KeyNotFoundError(fmt::format("The faction \"{}\" has no ships", npcFaction));
     }
     Map<String, int64_t> units;
-    units.Add(factionDef->AvailableShips.front(), 1);
+    units.Add(factionDef->AvailableShips.front(), std::max<int64_t>(ships, 1));
     return CreateNPCFleet(templates, units, SpawnDetails);
 }
 

@@ -56,7 +56,7 @@ public:
     void UpdateFleetActivities(const FTUEFleetList& fleets);
     Ref<FTUEFleet> CreateNPCFleet(const IEntityTemplateProvider& templates, const Map<String, int64_t>& units,
                                   const Ref<FTUEPveFleetSpawnDetails>& spawnDetails);
-    Ref<FTUEFleet> CreatePriorityTargetFleet(const IEntityTemplateProvider& templates);
+    Ref<FTUEFleet> CreatePriorityTargetFleet(const IEntityTemplateProvider& templates, int64_t ships = 1);
     void DefeatAllFleets();
 
     void SendFleetGroupSummary();

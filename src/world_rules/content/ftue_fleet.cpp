@@ -1,5 +1,7 @@
 #include "world_rules/content/ftue_fleet.h"
 
+#include <algorithm>
+
 #include "components/definitions/items.h"
 #include "components/definitions/space_nodes.h"
 #include "core/crypto.h"
@@ -350,6 +352,13 @@ void FTUEFleet::OnActivitiesComplete() {
 void FTUEFleet::OnCombatStart() {
     Activity = FleetActivity::Combat;
     SendActivitySummaryMessage();
+}
+
+void FTUEFleet::LoseHull(double share) {
+    if (!(share > 0)) return;
+    share = std::min(share, 1.0);
+    for (const auto& stack : Units) stack->CurrentHealth -= stack->CurrentHealth * share;
+    SendUnitsMessage();
 }
 
 void FTUEFleet::OnCombatEnd() {

@@ -88,6 +88,8 @@ public:
     void OnActivitiesComplete();
     void OnCombatStart();
     void OnCombatEnd();
+    /// Takes `share` (0 to 1) of what is left of each stack's hull, as a won fight costs it, and reports the stacks.
+    void LoseHull(double share);
 
     // Mining and cargo.
     bool CanMine() const;

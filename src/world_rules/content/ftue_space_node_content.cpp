@@ -207,11 +207,11 @@ Ref<FTUEFleet> FTUESpaceNodeContent::CreateNPCFleet(const String& faction, const
     return nullptr;
 }
 
-void FTUESpaceNodeContent::CreatePriorityTargetFleet(const IEntityTemplateProvider& templates) {
+void FTUESpaceNodeContent::CreatePriorityTargetFleet(const IEntityTemplateProvider& templates, int64_t ships) {
     if (HasStationedFleets()) return;
     const auto entries = FleetsByFaction;
     for (const auto& entry : entries) {
-        if (entry->Faction == Brask::Faction::None) entry->CreatePriorityTargetFleet(templates);
+        if (entry->Faction == Brask::Faction::None) entry->CreatePriorityTargetFleet(templates, ships);
     }
 }
 

@@ -45,7 +45,9 @@ public:
     /// A computer fleet of `faction` that approaches the node; none while a fleet of that faction is stationed here.
     Ref<FTUEFleet> CreateNPCFleet(const String& faction, const IEntityTemplateProvider& templates,
                                   const Map<String, int64_t>& units);
-    void CreatePriorityTargetFleet(const IEntityTemplateProvider& templates);
+    /// The node's priority target: `ships` of the sector's neutral faction's first ship, as the first session spawns
+    /// one ship; none while anything is stationed here.
+    void CreatePriorityTargetFleet(const IEntityTemplateProvider& templates, int64_t ships = 1);
     void DefeatPriorityTargets();
 
     // Combat.

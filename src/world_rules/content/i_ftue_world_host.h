@@ -67,6 +67,12 @@ public:
     /// battles are won by the local player's side in the player's battle length; there is none without a player.
     virtual std::optional<FTUEBattleOutcome> DecideBattle(const FTUESpaceNodeContent& node,
                                                           const std::vector<Ref<FTUEFleet>>& arriving) const;
+    /// The share of their hull (0 to 1) that the `arriving` fleets lose in beating the priority target at `node`,
+    /// which falls as they arrive. The first session's priority targets cost nothing.
+    virtual double PriorityTargetHullLoss(const FTUESpaceNodeContent& /*node*/,
+                                          const std::vector<Ref<FTUEFleet>>& /*arriving*/) const {
+        return 0;
+    }
     /// True when a node's summary says "mining" only while fleets mine there; the first session's nodes say it
     /// whenever they have resources.
     virtual bool MiningMeansFleetsMining() const { return false; }

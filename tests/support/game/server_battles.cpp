@@ -21,8 +21,9 @@ std::string WinABattleOnTheServer(DevServer::Server& server, const std::string& 
         const auto player = world.FindPlayer(playerId);
         if (!player || player->Commanders.empty()) return;
         Ref<FTUESpaceNodeContent> node;
+        const String foe = Faction::GetOpposingFaction(player->Faction.View());
         for (const auto& [id, held] : world.HeldNodes()) {
-            if (held.Faction != player->Faction.Str() && !node) node = world.Galaxy()->GetSpaceNode(String(id));
+            if (held.Faction == foe.Str() && !node) node = world.Galaxy()->GetSpaceNode(String(id));
         }
         if (!node) return;
         const auto stepUntil = [&](const std::function<bool()>& condition, int seconds) {
