@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "automation/helpers/ftue_test_helper.h"
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/tasks.h"
 #include "components/messages/sectors.h"
@@ -446,8 +447,9 @@ TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
         EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_17_00_conflict")));
         EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_18_01b_rallyList")));
         EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_17_01_conflictHub")));
-        EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_16_09_displayVictory")));
-        EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_17_02_displayConflictVictory")));
+        // Each task at which the test helper acts comes in play as well.
+        for (const String& step : Automation::FTUETestHelper::StepTaskNames())
+            EXPECT_THAT(tasks, testing::Contains(step));
         EXPECT_EQ(tasks.back(), "tsk_ftue_offline_21_00_end") << Join(", ", tasks).Str();
         EXPECT_FALSE(InFirstSession()) << "the hand-over ends the first session";
         // The local world answered everything: the server heard only the session's heartbeat, and the name screen of
