@@ -694,13 +694,17 @@ TEST_F(FirstSession, TheFirstBattleIsToldInTheActivityViewOfItsPlanet) {
     // Watched at every frame, whoever steps it: the battle's end brings the victory's dialogue in the frames of the
     // cut, and the cinematic may come and go while a tap on that dialogue waits for its panel to rest.
     bool inView = false, cutToCinematic = false;
+    String cutAt;
     struct Watching {
         std::function<void()>& EachFrame;
         ~Watching() { EachFrame = nullptr; }
     } watching{m_eachFrame};
     m_eachFrame = [&] {
         inView = inView || (IsRunning() && Services().TryGetServiceProvider<IActivityViewService>() != nullptr);
-        cutToCinematic = cutToCinematic || Engine::Scenes::Find("Combat_Strafe") != nullptr;
+        if (!cutToCinematic && Engine::Scenes::Find("Combat_Strafe")) {
+            cutToCinematic = true;
+            cutAt = CurrentTask();
+        }
     };
     bool sent = false;
     for (int round = 0; round < 40 && !cutToCinematic; ++round) {
@@ -714,6 +718,9 @@ TEST_F(FirstSession, TheFirstBattleIsToldInTheActivityViewOfItsPlanet) {
     EXPECT_TRUE(inView) << "the battle's planet is watched in its activity view";
     ASSERT_TRUE(cutToCinematic) << "the narrator's major event cuts to a combat cinematic; at " << CurrentTask().Str()
                                 << "; " << Log();
+    // The scouts' fight over the capital, which opens on the squadron's arrival.
+    EXPECT_THAT(cutAt, testing::AnyOf(String("tsk_ftue_offline_00_04_triggerArrivalCinematic"),
+                                      String("tsk_ftue_offline_00_05_defend")));
     Step(20);
     SaveScreenshot("first_battle");
     // One way to send a fleet here: the first session's own, beside the faction rally, not the live game's as well.
