@@ -16,6 +16,7 @@
 #include "engine/audio/sound_engine.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
+#include "engine/math/rect.h"
 #include "engine/canvas/world_text.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
@@ -542,6 +543,13 @@ TEST_F(Fleets, TheDetailsSayWhyASendARedirectOrARushIsRefused) {
         return text ? text->Text() : String("(no " + path + ")");
     };
     EXPECT_EQ(label(std::string(Expanded) + "InCombat/Value"), "0");
+    // It stands over the HUD's tasks and queues, and hides them: nothing of theirs shows through.
+    const auto box = [](std::string_view path) {
+        const auto corners = UiDriver::Find<Engine::RectTransform>(path)->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    EXPECT_TRUE(box("CommandersStrip/Expanded").Overlaps(box("TasksOperationsHUD/Background")));
+    EXPECT_EQ(UiDriver::Opacity("CommandersStrip/Expanded"), 1.0f) << "what lies under the list shows through it";
     const std::string listed = std::string(Expanded) + "List/Content/ListedCommander(Clone)/Name";
     EXPECT_TRUE(Await([&] {
         return Engine::SceneObject::Find(listed) &&
