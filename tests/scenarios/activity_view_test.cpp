@@ -425,10 +425,10 @@ protected:
                                          [](const auto& slot) { return slot->IsShowingShip(); }) >= 4;
         })) << "the ships come to the panorama; "
             << Log();
-        SaveScreenshot(shot);
         int seen = 0;
         EXPECT_THAT(ShipsOutOfSight(16, seen), testing::IsEmpty());
         EXPECT_GE(seen, 4) << "ships of both sides show";
+        SaveScreenshot(shot);
     }
 
     /// The live game's ways to send a fleet: the ship panel's, in place of the first session's, and the main action
