@@ -527,8 +527,9 @@ protected:
         }
         const auto sky = picture->GetPixel(0, 0);
         int drawn = 0;
-        for (int y = 0; y < picture->Height(); y += 4) {
-            for (int x = 0; x < picture->Width(); x += 4) drawn += picture->GetPixel(x, y) != sky;
+        // Every pixel: the panorama films its fleets from afar, small between the view's boxes.
+        for (int y = 0; y < picture->Height(); ++y) {
+            for (int x = 0; x < picture->Width(); ++x) drawn += picture->GetPixel(x, y) != sky;
         }
         return drawn;
     }

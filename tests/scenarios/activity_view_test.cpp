@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <set>
+
 #include "cinematics/art/cinematic_slots.h"
 #include "cinematics/cinematic_service.h"
 #include "cinematics/combat/combat_round_narrator_service.h"
@@ -18,6 +21,7 @@
 #include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/canvas/event_system.h"
 #include "engine/canvas/graphic.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/math/rotation.h"
@@ -376,6 +380,65 @@ protected:
         return found;
     }
 
+    /// The ships of the node's panorama that the player does not see, each once with the first time in seconds that
+    /// it was not seen, as "OtherFighter0 at 2.5 s under ActivityViewShipsMenu/LeftSide": the middle of what a ship
+    /// draws lies off the screen or under a box, a button or the HUD. Watched for `seconds`, a sample every half
+    /// second, while the panorama films; `seen` counts the ships that showed in the clear.
+    std::vector<std::string> ShipsOutOfSight(double seconds, int& seen) {
+        std::vector<std::string> found;
+        std::set<std::string> named, clear;
+        for (int sample = 0; sample * 0.5 < seconds; ++sample) {
+            Step(50);
+            Ref<Engine::Camera> camera;
+            for (const auto& each : Engine::Camera::All()) {
+                if (each->GetSceneObject()->Name() == "PanoramaCamera" && each->Enabled()) camera = each;
+            }
+            if (!camera) continue;
+            const Vector2 screen = Engine::Screen::Size();
+            for (const auto& slot : Scenes::FindComponents<CinematicShipController>()) {
+                if (!slot->IsShowingShip() || slot->GetSceneObject()->GetScene() != camera->GetSceneObject()->GetScene())
+                    continue;
+                const auto drawn = slot->PooledShip()->GetComponentsInChildren<Engine::MeshRenderer>();
+                if (drawn.empty()) continue;
+                Engine::Bounds box = drawn.front()->WorldBounds();
+                for (const auto& part : drawn) box.Encapsulate(part->WorldBounds());
+                const Vector3 at = camera->WorldToScreenPoint(box.Center);
+                const std::string name = slot->GetSceneObject()->Name().Str();
+                std::string where;
+                if (at.z <= 0 || at.x < 0 || at.y < 0 || at.x > screen.x || at.y > screen.y) {
+                    where = "off the screen";
+                } else if (const Ref<Engine::Graphic> hit = Engine::EventSystem::Raycast(Vector2(at))) {
+                    where = "under " + hit->GetSceneObject()->Path();
+                }
+                if (where.empty()) {
+                    clear.insert(name);
+                } else if (named.insert(name).second) {
+                    found.push_back(fmt::format("{} at {:.1f} s {}", name, sample * 0.5, where));
+                }
+            }
+        }
+        seen = static_cast<int>(clear.size());
+        return found;
+    }
+
+    /// Both sides' ships stand at the node, and the panorama films them for a whole loop of its patrol: each of them
+    /// shows between the two sides' boxes, clear of the view's buttons and of the HUD, all along.
+    void ExpectTheShipsBetweenTheSides(const std::string& shot) {
+        EnterGame();
+        FindHeldNode();
+        OpenActivityView();
+        ShowThreeKindsASide();
+        ASSERT_TRUE(Await([] {
+            return std::ranges::count_if(Scenes::FindComponents<CinematicShipController>(),
+                                         [](const auto& slot) { return slot->IsShowingShip(); }) >= 4;
+        })) << "the ships come to the panorama; "
+            << Log();
+        int seen = 0;
+        EXPECT_THAT(ShipsOutOfSight(16, seen), testing::IsEmpty());
+        EXPECT_GE(seen, 4) << "ships of both sides show";
+        SaveScreenshot(shot);
+    }
+
     /// The live game's ways to send a fleet: the ship panel's, in place of the first session's, and the main action
     /// along the view's foot; no other.
     static void ExpectTheLiveGamesSendFleet() {
@@ -659,6 +722,15 @@ TEST_F(WideActivityView, NothingLiesOverAnotherOnAWideScreen) {
     Step(5);
     SaveScreenshot("activity_view_wide_ships");
     EXPECT_THAT(Overlaps(), testing::IsEmpty()) << "with the ship list";
+}
+
+// The ships at the node show between the two sides' boxes, not under them, at 16:9 and at 21:9.
+TEST_F(ActivityView, TheShipsAtTheNodeShowBetweenTheSides) {
+    ExpectTheShipsBetweenTheSides("activity_view_ships_between_the_sides");
+}
+
+TEST_F(WideActivityView, TheShipsAtTheNodeShowBetweenTheSides) {
+    ExpectTheShipsBetweenTheSides("activity_view_wide_ships_between_the_sides");
 }
 
 // Each side lists three kinds of ships: the box shows all three rows whole, below its name, filter and facts, and

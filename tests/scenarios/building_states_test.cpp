@@ -1,6 +1,8 @@
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/world/i_game_camera.h"
 #include "engine/animation/animator.h"
+#include "engine/canvas/event_system.h"
+#include "engine/canvas/graphic.h"
 #include "engine/math/rect.h"
 #include "engine/render/camera.h"
 #include "engine/render/drawable.h"
@@ -21,8 +23,13 @@ namespace {
 /// a beacon while it works, and in move mode the lift of the moved building and the rings round the others.
 class BuildingStates : public GameScenario {
 protected:
-    void EnterBase() {
-        ASSERT_NO_FATAL_FAILURE(EnterGameAs("Kestrel", "Dominion"));
+    /// The window's size in pixels for the clients started from now on; the default one while unset.
+    std::optional<std::pair<int, int>> m_size;
+    void Configure(ApplicationOptions& options) override {
+        if (m_size) std::tie(options.Runtime.Width, options.Runtime.Height) = *m_size;
+    }
+    void EnterBase(const String& name = "Kestrel") {
+        ASSERT_NO_FATAL_FAILURE(EnterGameAs(name, "Dominion"));
         ASSERT_TRUE(Await([] { return View(Headquarters) != nullptr; })) << Log();
         ReadGuidance();
     }
@@ -115,6 +122,37 @@ TEST_F(BuildingStates, ABuildingStandsInScaffoldingWhileItIsBuiltOrUpgradedAndSh
     EXPECT_GT(countdown.Width, 0) << "the countdown shows";
     EXPECT_FALSE(countdown.Overlaps(badge)) << Describe(countdown) << " over " << Describe(badge);
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The player builds on a free slot at the edge of the base, under the HUD's queues: as the building is placed the
+// base turns to it, and the countdown that starts with it stands in the clear, under no panel of the HUD and clear of
+// its level badge, at 16:9 and at 21:9 alike.
+TEST_F(BuildingStates, ANewBuildingsCountdownShowsInTheClear) {
+    for (const auto& [device, name, size] :
+         {std::tuple{"client", "Kestrel", std::pair{1280, 720}}, std::tuple{"wide", "Corvid", std::pair{1680, 720}}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
+        UseDevice(device);
+        m_size = size;
+        EnterBase(name);
+        ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_8"));
+        ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingMenu"); })) << Log();
+        TapThrough("TAFBuild_txt_bld_credits_name/BuildingCost/ActionButton/btn_Primary_pfb");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase") && View(Exchange) != nullptr; })) << Log();
+        const std::string countdown = std::string(Exchange) + "/UpgradeIndicator/Countdown";
+        ASSERT_TRUE(Await([&] { return ScreenBoxOf(countdown).Width > 0; })) << "the countdown shows; " << Log();
+        Step(150);  // The camera comes to rest.
+        SaveScreenshot(fmt::format("base_new_building_countdown_{}x{}", size.first, size.second));
+        const auto box = ScreenBoxOf(countdown);
+        for (const Vector2& at : {box.Center(), box.Min(), box.Max(), Vector2(box.X, box.YMax()), Vector2(box.XMax(), box.Y)}) {
+            const Ref<Engine::Graphic> hit = Engine::EventSystem::Raycast(at);
+            EXPECT_FALSE(hit) << "the countdown " << Describe(box) << " lies under " << hit->GetSceneObject()->Path();
+        }
+        EXPECT_GT(box.X, 0) << Describe(box);
+        EXPECT_LT(box.XMax(), float(size.first)) << Describe(box);
+        const auto badge = ScreenBoxOf(std::string(Exchange) + "/Badge");
+        EXPECT_FALSE(box.Overlaps(badge)) << Describe(box) << " over " << Describe(badge);
+        EXPECT_EQ(m_log.Errors(), std::vector<String>());
+    }
 }
 
 // An idle building, a generator that stands still, blinks its amber lamp slowly: lit 1.2 s of every 2. The lamp only

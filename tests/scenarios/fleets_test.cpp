@@ -15,10 +15,15 @@
 #include "devserver/game/fleet_orders.h"
 #include "engine/audio/sound_engine.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/canvas/event_system.h"
+#include "engine/canvas/graphic.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/canvas/world_text.h"
+#include "engine/math/rect.h"
 #include "engine/platform/input.h"
+#include "engine/platform/screen.h"
 #include "engine/render/camera.h"
+#include "engine/render/drawable.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/automation/taf_brask.h"
@@ -578,6 +583,13 @@ TEST_F(Fleets, TheDetailsSayWhyASendARedirectOrARushIsRefused) {
         return text ? text->Text() : String("(no " + path + ")");
     };
     EXPECT_EQ(label(std::string(Expanded) + "InCombat/Value"), "0");
+    // It stands over the HUD's tasks and queues, and hides them: nothing of theirs shows through.
+    const auto box = [](std::string_view path) {
+        const auto corners = UiDriver::Find<Engine::RectTransform>(path)->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    EXPECT_TRUE(box("CommandersStrip/Expanded").Overlaps(box("TasksOperationsHUD/Background")));
+    EXPECT_EQ(UiDriver::Opacity("CommandersStrip/Expanded"), 1.0f) << "what lies under the list shows through it";
     const std::string listed = std::string(Expanded) + "List/Content/ListedCommander(Clone)/Name";
     EXPECT_TRUE(Await([&] {
         return Engine::SceneObject::Find(listed) &&
@@ -1291,6 +1303,29 @@ TEST_F(Fleets, AStationedFleetsShipsLeadToTheNodeAndLeaveWithTheFleet) {
     Engine::Input::Post(Engine::TouchEvent{1, Engine::TouchPhase::Ended, Vector2(point.x, point.y)});
     ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectionView"); })) << StateOf("base") << Log();
     EXPECT_EQ(Services().GetProvider<IEntitySelectionService>()->SelectedEntity(), Entity(node));
+    // The camera closes in on the node, and its card leaves the ships beside it in view, and to be tapped.
+    ASSERT_TRUE(AwaitWidget("POIInspectMenu/Panel")) << Log();
+    Step(150);
+    SaveScreenshot("stationed_fleet_inspected");
+    // Where the ships are drawn: the screen box round what they draw.
+    const auto camera = IGameCamera::Active()->Camera();
+    const auto drawn = shownShips()->GetComponentsInChildren<Engine::Drawable>();
+    ASSERT_FALSE(drawn.empty());
+    Engine::Bounds world = drawn.front()->WorldBounds();
+    for (const auto& part : drawn) world.Encapsulate(part->WorldBounds());
+    Vector2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 at = world.Center + world.Extents * Vector3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
+        const Vector3 shown = camera->WorldToScreenPoint(at);
+        low = glm::min(low, Vector2(shown));
+        high = glm::max(high, Vector2(shown));
+    }
+    EXPECT_TRUE(low.x > 0 && low.y > 0 && high.x < Engine::Screen::Size().x && high.y < Engine::Screen::Size().y)
+        << "the ships from " << low.x << ", " << low.y << " to " << high.x << ", " << high.y << " leave the screen";
+    for (const Vector2& at : {(low + high) * 0.5f, low, high, Vector2(low.x, high.y), Vector2(high.x, low.y)}) {
+        const Ref<Engine::Graphic> over = Engine::EventSystem::Raycast(at);
+        EXPECT_FALSE(over) << "the ships at " << at.x << ", " << at.y << " lie under " << over->GetSceneObject()->Path();
+    }
 
     Select(nullptr);
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();

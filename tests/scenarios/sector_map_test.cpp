@@ -19,6 +19,7 @@
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/event_system.h"
 #include "engine/canvas/graphic.h"
+#include "engine/platform/screen.h"
 #include "engine/canvas/world_text.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -35,6 +36,7 @@
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/i_overview_service.h"
 #include "support/game/game_scenario.h"
+#include "world/cameras/galaxy_map_camera.h"
 #include "world/cameras/target_camera_modes.h"
 
 namespace Brask {
@@ -537,6 +539,63 @@ TEST_F(WideSectorMap, TheGalaxyMapShowsEverySectorOnAWideScreen) {
 
 TEST_F(WideSectorMap, TheSelectedFleetsPanelLeavesTheFollowedFleetInView) {
     SelectedFleetStaysInView("wide_selected_fleet_panel");
+}
+
+
+// A tap does what the player sees under the finger. On the galaxy map a tap selects the sector there, and the camera
+// moves it aside; the sector's card comes up beside it, not at once under the finger that tapped, so a second tap
+// there a moment later lands on the map, which lets the sector go, not on the card's "Enter sector". Once the card
+// shows, the selected sector stands clear of it, and nothing shows through the card.
+TEST_F(SectorMap, OnTheGalaxyMapATapDoesWhatThePlayerSeesUnderTheFinger) {
+    EnterGame(Engine::DisplayMode::Offscreen);
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("enter_galaxy_map"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << StateOf("base") << Log();
+    const char* sectors[] = {"sec_aurelon", "sec_velmora", "sec_quillan", "sec_tarnhollow", "sec_karsek"};
+    ASSERT_TRUE(Await([&] {
+        return std::ranges::all_of(sectors, [](const char* id) { return ObjectOf(id) != nullptr; });
+    })) << Log();
+    const auto camera = Engine::SceneObject::Find("GalaxyCamera")->GetComponent<Engine::Camera>();
+    const auto onScreen = [&](const char* id) {
+        return Vector2(camera->WorldToScreenPoint(ObjectOf(id)->GetTransform()->Position()));
+    };
+    const auto underTheCard = [](const Vector2& at) {
+        const Ref<Engine::Graphic> hit = Engine::EventSystem::Raycast(at);
+        return hit && hit->GetSceneObject()->Path().Contains("gal_SectorSelected");
+    };
+    auto ui = Ui();
+    // Back to the opening view, with the whole galaxy in sight, as a tap on open space does.
+    const auto openingView = [&] {
+        const auto galaxy = GalaxyMapCamera::Active();
+        if (galaxy->CurrentZoomLevel != GalaxyMapCamera::ZoomLevel::Far) galaxy->TAFDeselect();
+        ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << StateOf("base") << Log();
+        Step(150);  // The map comes to rest.
+    };
+    // The two sectors that lie, in the opening view, where the card comes up.
+    for (const char* sector : {"sec_karsek", "sec_tarnhollow"}) {
+        SCOPED_TRACE(sector);
+        ASSERT_NO_FATAL_FAILURE(openingView());
+        const Vector2 tapped = onScreen(sector);
+        ASSERT_FALSE(Engine::EventSystem::Raycast(tapped)) << "the sector is under the HUD";
+        ui.TapAt(tapped);
+        ASSERT_TRUE(Await([] { return IsIn("base", "SectorSelected"); })) << StateOf("base") << Log();
+        // A player's second tap comes a fifth of a second later: the map is still there, under the finger.
+        Step(20);
+        EXPECT_FALSE(underTheCard(tapped)) << "the card came up under the finger";
+        ui.TapAt(tapped);
+        Step(10);
+        EXPECT_TRUE(IsIn("base", "GalaxyDefault")) << "the second tap went elsewhere than the map: " << StateOf("base");
+
+        // Tapped again and left alone, the sector's card comes up beside it, and hides what it stands over.
+        ASSERT_NO_FATAL_FAILURE(openingView());
+        ui.TapAt(onScreen(sector));
+        ASSERT_TRUE(AwaitWidget("gal_SectorSelected/Panel/btn_Primary_pfb")) << Log();
+        Step(5);
+        SaveScreenshot(std::string("galaxy_card_beside_") + sector);
+        EXPECT_FALSE(underTheCard(onScreen(sector))) << "the selected sector is under its card";
+        EXPECT_EQ(UiDriver::Opacity("gal_SectorSelected/Panel"), 1.0f) << "the map shows through the card";
+        GalaxyMapCamera::Active()->TAFDeselect();
+    }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 }  // namespace

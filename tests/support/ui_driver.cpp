@@ -1,6 +1,7 @@
 #include "support/ui_driver.h"
 
 #include "engine/canvas/canvas.h"
+#include "engine/canvas/canvas_group.h"
 #include "engine/canvas/event_system.h"
 #include "engine/canvas/graphic.h"
 #include "engine/render/camera.h"
@@ -40,6 +41,15 @@ std::string UiDriver::WhatIsHit(std::string_view path, const Vector2& fraction) 
     if (!SceneObject::Find(path)) return fmt::format("there is no active object {}", path);
     const Ref<Graphic> hit = EventSystem::Raycast(PointOn(path, fraction));
     return fmt::format("a touch on {} hits {}", path, hit ? hit->GetSceneObject()->Path() : "nothing");
+}
+
+float UiDriver::Opacity(std::string_view path) {
+    const auto graphic = Find<Graphic>(path);
+    float alpha = graphic->GetColor().A * graphic->Tint().A;
+    for (auto object = graphic->GetSceneObject(); object; object = object->Parent()) {
+        if (const auto group = object->GetComponent<CanvasGroup>()) alpha *= group->Alpha();
+    }
+    return alpha;
 }
 
 Vector2 UiDriver::Aim(std::string_view path, const Vector2& fraction) {

@@ -31,6 +31,9 @@ public:
     static bool CanReach(std::string_view path, const Vector2& fraction = Vector2(0.5f));
     /// What a touch on the widget would hit instead, for failure messages.
     static std::string WhatIsHit(std::string_view path, const Vector2& fraction = Vector2(0.5f));
+    /// How opaquely the widget's own picture is drawn, from 0 to 1: its colour's and tint's alpha and those of the
+    /// canvas groups above it. What lies under a widget of less than 1 shows through it.
+    static float Opacity(std::string_view path);
 
     void Tap(std::string_view path, const Vector2& fraction = Vector2(0.5f));
     // The same for a widget already found, such as one row's button of a list, whose names repeat from row to row.

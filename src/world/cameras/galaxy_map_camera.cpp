@@ -295,6 +295,12 @@ void GalaxyMapRotator::SetForwardComp(float offset) {
 void GalaxyMapRotator::OnStart() {
     m_settings = GalaxyCamera && GalaxyCamera->Settings ? GalaxyCamera->Settings : Make<GalaxyMapSettings>();
     m_rotation = m_settings->MapRotationStart;
+    // The map opens at the tilt that its scene gives the pivot, and comes back to it when a sector is let go; a tilt of
+    // 0 would turn the map edge-on, its sectors in a row across the screen and some of them under the HUD.
+    if (const auto pivot = TiltPivot()) {
+        const float tilt = Engine::ToEuler(pivot->LocalRotation()).x;
+        m_tilt = tilt > 180 ? tilt - 360 : tilt;
+    }
     if (const auto starBurst = Engine::SceneObject::Find("StarBurst")) {
         starBurst->SetParent(GetSceneObject());
         starBurst->GetTransform()->SetLocalPosition(Vector3(0));

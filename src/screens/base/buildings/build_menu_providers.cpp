@@ -7,8 +7,13 @@
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
+#include "contracts/world/i_building_slot_manager.h"
+#include "contracts/world/i_game_camera.h"
 #include "core/format.h"
 #include "definitions/building_definition.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/binding/action_context.h"
 #include "foundation/entity/entity_manager.h"
@@ -171,7 +176,19 @@ void PurchaseBuildingsMenuDataProvider::Purchase(const Ref<ModelBase>& model) {
     services.GetProvider<IUIActionRegistry>()->SetActionContext(PURCHASE_ACTION, ActionContextValue::Invalid);
     services.GetProvider<IBuildingRequestService>()->CreateBuilding(
         model.As<PurchasableBuildingModel>()->BuildingTemplate(), SlotID);
+    TurnTheBaseToTheSlot();
     services.GetProvider<INavigationService>()->HandleNavigationRequest("back");
+}
+
+void PurchaseBuildingsMenuDataProvider::TurnTheBaseToTheSlot() const {
+    const auto slots = Engine::Scenes::FindComponent<IBuildingSlotManager>();
+    const auto camera = IGameCamera::Active();
+    if (!slots || !camera || SlotID < 0 || SlotID >= slots->SlotObjectCount()) return;
+    const auto slot = slots->SlotObject(SlotID);
+    if (!slot) return;
+    // The base's own camera takes over from here as the menu closes, and keeps the look that the pan heads for.
+    const Vector3 at = slot->GetTransform()->Position();
+    camera->GetTouchCamera()->PanTo(at.x, at.z);
 }
 
 void PurchaseBuildingsMenuDataProvider::OpenRequirements(const Ref<ModelBase>& model) {

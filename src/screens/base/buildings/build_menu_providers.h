@@ -78,6 +78,9 @@ private:
     void OnDispose() override;
     // On an entry of the menu.
     void Purchase(const Ref<ModelBase>& model);
+    /// Pans the base to the slot, so that the building placed there and the countdown that starts with it show in
+    /// the middle of the screen, clear of the HUD, rather than wherever the slot lay.
+    void TurnTheBaseToTheSlot() const;
     void OpenRequirements(const Ref<ModelBase>& model);
     void ToggleInfo(const Ref<ModelBase>& model);
     void RefreshEntries();

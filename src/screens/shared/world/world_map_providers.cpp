@@ -6,6 +6,7 @@
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "foundation/binding/models/list_model_collection.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
@@ -18,6 +19,7 @@
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "ui/binding/ui_action_registry.h"
+#include "world/cameras/galaxy_map_camera.h"
 
 namespace Brask {
 namespace {
@@ -89,8 +91,27 @@ EntityId SectorIdOf(const Ref<RuntimeEntity>& entity) {
 
 void SelectedSectorDataProvider::Initialize(IServiceContext& services) {
     SelectedEntityDataProvider::Initialize(services);
+    AddModel(m_cardShown);
+    m_selection = services.GetProvider<IEntitySelectionService>();
     m_subscriptions.Add(services.GetProvider<IUIActionRegistry>()->Subscribe(
         "ViewDetails", UIActionDelegate(Bind(this, &SelectedSectorDataProvider::ViewSectorEventsMenu))));
+    m_subscriptions.Add(services.GetProvider<IApplicationManager>()->OnUpdate.Subscribe(
+        Action(Bind(this, &SelectedSectorDataProvider::UpdateCardShown))));
+    UpdateCardShown();
+}
+
+void SelectedSectorDataProvider::UpdateCardShown() {
+    const auto selected = m_selection ? m_selection->SelectedEntity() : nullptr;
+    const Ref<RuntimeEntity> entity = selected && selected->ContainsData<SectorSummaryData>() ? selected : nullptr;
+    if (entity != m_cardShownFor.Lock()) {
+        m_cardShownFor = entity;
+        m_cardShown->SetValue(false);
+    }
+    if (!entity || m_cardShown->AsBool()) return;
+    // Once shown, the card stays while its sector is selected: every tap restarts the map's clock, a tap on the card
+    // too. Without a galaxy camera (a sector selected from code, away from the map) nothing moves.
+    const auto camera = GalaxyMapCamera::Active();
+    if (!camera || !camera->IsAnimating()) m_cardShown->SetValue(true);
 }
 
 Ref<ProxyModel> SelectedSectorDataProvider::CreateEntityModel(const EntityId&, const Ref<RuntimeEntity>& entity) {
@@ -123,6 +144,7 @@ void SelectedSectorDataProvider::ViewSectorEventsMenu(std::string_view, const Va
 
 void SelectedSectorDataProvider::OnDispose() {
     SelectedEntityDataProvider::OnDispose();
+    m_selection = nullptr;
 }
 
 void ActiveSectorDataProvider::Initialize(IServiceContext& services) {

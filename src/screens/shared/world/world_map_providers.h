@@ -46,6 +46,11 @@ protected:
 
 /// "SelectedSector": the sector selected on the galaxy map. It keeps the context of "GoToSelectedSector" and opens the
 /// sector's events menu on "ViewDetails".
+///
+/// "SelectedSectorCardShown" is true while a sector is selected and the galaxy camera has brought it to rest beside
+/// its card. A tap selects the sector under the finger, where the card would otherwise come up at once, its button
+/// under that finger; the card waits until the map has moved the sector aside, so that until then a tap lands on the
+/// map that the player sees there.
 class SelectedSectorDataProvider final : public SelectedEntityDataProvider {
 public:
     void Initialize(IServiceContext& services) override;
@@ -59,6 +64,12 @@ protected:
 private:
     void UpdateActionContexts(const Ref<RuntimeEntity>& entity);
     void ViewSectorEventsMenu(std::string_view actionName, const Values& actionParams);
+    void UpdateCardShown();
+
+    Ref<BoolModel> m_cardShown = Make<BoolModel>("SelectedSectorCardShown");
+    Ref<IEntitySelectionService> m_selection;
+    /// The sector that the card waits for, or shows.
+    WeakRef<RuntimeEntity> m_cardShownFor;
 };
 
 /// "Sector" with the occupation of the nodes of the sector that the player is in when the screen opens.
