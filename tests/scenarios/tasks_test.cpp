@@ -119,6 +119,14 @@ TEST_F(Tasks, APinnedTaskLeadsToItsObjectiveIsCollectedOnceAndItsChildrenBringAD
     ASSERT_TRUE(Await([] { return !CanSee("RewardsListBox(Clone)/Close"); })) << Log();
     Tap("TutorialHintPanel/Hint/AdvanceTutorialButton");
     EXPECT_TRUE(Await([] { return !CanSee("TutorialHintPanel/Hint/AdvanceTutorialButton"); }));
+
+    // The third task leads to the operations list as the others led to their buildings.
+    ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/Running/GotoButton"))
+        << UiDriver::WhatIsHit("PinnedTaskHud/PinnedTask/Card/Running/GotoButton") << "; " << Log();
+    Tap("PinnedTaskHud/PinnedTask/Card/Running/GotoButton");
+    EXPECT_TRUE(
+        AwaitWidget("TasksOperationsMenu/Body/List/Events/Rows/OperationRow(Clone)/Actions/StartButton"))
+        << StateOf("global").Str() << "; " << Log();
 }
 
 TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
