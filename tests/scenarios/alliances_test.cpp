@@ -11,6 +11,8 @@
 #include "devserver/game/alliance_orders.h"
 #include "devserver/game/event_orders.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/canvas/rect_transform.h"
+#include "engine/platform/screen.h"
 #include "engine/platform/input.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/ui_data_provider.h"
@@ -246,6 +248,13 @@ TEST_F(AllianceScenario, TheProfilesAllianceButtonOpensThePlayersAllianceAndShow
     Tap("Hud/TopBar/btn_PlayerActions");
     ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << Log();
     ASSERT_TRUE(AwaitWidget("PlayerProfileMenu/Card/AllianceButtons/ViewAllianceButton")) << Log();
+    // With the alliance's row of buttons and its tag beside the name, the card still fits a screen 720 high.
+    Pass(1);
+    for (const char* part : {"PlayerProfileMenu/Card", "PlayerProfileMenu/Card/ChangeButtons"}) {
+        const auto corners = Engine::SceneObject::Find(part)->GetComponent<Engine::RectTransform>()->WorldCorners();
+        EXPECT_GE(corners[0].y, 0) << part;
+        EXPECT_LE(corners[2].y, Engine::Screen::Size().y) << part;
+    }
     Tap("PlayerProfileMenu/Card/AllianceButtons/ViewAllianceButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Home"); })) << StateOf("global") << Log();
     EXPECT_TRUE(Await([] { return Flag("Alliance.IsLocalPlayerAlliance"); })) << Log();

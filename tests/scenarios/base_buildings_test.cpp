@@ -319,6 +319,30 @@ TEST_F(BaseBuildings, TheShipyardAndTheInventoryKeepTheirCloseOnTheirCards) {
     }
 }
 
+// A ship's order open beside a queue that trains: the shipyard's card still fits a screen 720 high, title and Close and
+// all, at 16:9 and at 21:9 alike.
+TEST_F(BaseBuildings, TheShipyardFitsTheScreenWithAnOrderOpenAndAQueueTraining) {
+    for (const auto& [device, name, size] :
+         {std::tuple{"client", "Kestrel", std::pair{1280, 720}}, std::tuple{"wide", "Corvid", std::pair{1680, 720}}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
+        UseDevice(device);
+        m_size = size;
+        EnterBase(name);
+        ASSERT_NO_FATAL_FAILURE(OrderShipsAtTheShipyard());
+        TapThrough("UnitTrainingMenu/Header/Body/Units/TAFInventoryItem_txt_ship_dominion_starfighter_name/UnitButton");
+        ASSERT_TRUE(AwaitWidget("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton")) << Log();
+        AwaitRest("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton");
+        ASSERT_EQ(Engine::Screen::Size(), Vector2(size.first, size.second));
+        const auto card = ScreenBox("UnitTrainingMenu/Header");
+        EXPECT_GE(card.Y, 0) << "bottom edge";
+        EXPECT_LE(card.YMax(), float(size.second)) << "top edge";
+        EXPECT_LE(ScreenBox("UnitTrainingMenu/Header/Title").YMax(), float(size.second)) << "the title";
+        EXPECT_TRUE(CanSee("UnitTrainingMenu/Header/btn_Close"));
+        EXPECT_GE(ScreenBox(ShipyardSpeedUp).Y, 0) << "the queue";
+        SaveScreenshot(fmt::format("base_shipyard_order_{}x{}", size.first, size.second));
+    }
+}
+
 // Opened from a busy queue of the shipyard, the inventory says what its speed-ups would finish: the ship in training,
 // its icon and how many, beside the time left; its name and count from the first frame that the store is shown.
 TEST_F(BaseBuildings, TheInventoryNamesTheQueueThatItsSpeedUpsWouldFinish) {

@@ -414,6 +414,27 @@ TEST_F(HudScenario, OptingOutOfUsageSharingStopsTelemetryAtOnce) {
 namespace Brask {
 namespace {
 
+// The own profile, with every row of buttons that it gives a new player, fits a screen 720 high: its title and its
+// last buttons are on the screen.
+TEST_F(HudScenario, TheOwnProfileFitsTheScreen) {
+    EnterTheGame(Engine::DisplayMode::Offscreen);
+    Tap("Hud/TopBar/btn_PlayerActions");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("PlayerProfileMenu/Card/ChangeButtons/ChangeNameButton")) << Log();
+    Pass(1);
+    const auto box = [](std::string_view path) {
+        const auto corners = Engine::SceneObject::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    const float height = Engine::Screen::Size().y;
+    for (const char* part : {"PlayerProfileMenu/Card", "PlayerProfileMenu/Card/Title",
+                             "PlayerProfileMenu/Card/OwnButtons", "PlayerProfileMenu/Card/ChangeButtons"}) {
+        EXPECT_GE(box(part).Y, 0) << part;
+        EXPECT_LE(box(part).YMax(), height) << part;
+    }
+    SaveScreenshot("own_profile_fits");
+}
+
 TEST_F(HudScenario, TheOwnProfileLeadsToTheNameAndPortraitChangesAndToFactionLeadership) {
     EnterTheGame(Engine::DisplayMode::Offscreen);
     const auto openProfile = [this] {

@@ -12,6 +12,7 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
+#include "screens/shared/world/space_node_model.h"
 #include "services/game/entity_util.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/i_overview_service.h"
@@ -187,6 +188,40 @@ TEST_F(SectorScreens, TheHomePlanetsCardSaysWhoseItIsAndAnotherPlanetTakesTheBas
                Names{"Rim", "Title", "PlanetName", "RelocateButton", "Buttons", "BackButton"};
     })) << testing::PrintToString(Showing("ResidentsMenu"));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// An asteroid of the home sector is no planet: its card says nothing of capitals, holders, governors or conflicts,
+// which an asteroid has none of, only what it holds to be mined. Seen after a planet, it keeps none of the planet's
+// notes either.
+TEST_F(SectorScreens, AnAsteroidsCardSaysOnlyWhatHoldsOfAnAsteroid) {
+    EnterTheHomeSector(Engine::DisplayMode::Offscreen);
+    Tap("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base").Str() << Log();
+    auto& services = Services();
+    const auto home = services.GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity();
+    ASSERT_TRUE(home);
+    Ref<RuntimeEntity> asteroid;
+    ASSERT_TRUE(Await([&] {
+        for (const auto& node : services.EntityManager()->GetEntitiesWithData<SpaceNodeSummaryData>())
+            if (SpaceNodeModelClass(services, node) == TypeName<AsteroidSpaceNodeModel>() &&
+                EntityUtil::AreSpaceNodesInSameSector(node, home))
+                asteroid = node;
+        return asteroid != nullptr;
+    })) << Log();
+    using Names = std::vector<std::string>;
+    for (const auto& [first, label] : {std::pair{asteroid, "first"}, std::pair{home, "after the home planet"}}) {
+        SCOPED_TRACE(label);
+        services.GetProvider<IEntitySelectionService>()->SetSelectedEntity(first);
+        Step(5);
+        services.GetProvider<IEntitySelectionService>()->SetSelectedEntity(asteroid);
+        ASSERT_TRUE(Await([] { return Shows("POIInspectMenu/Panel/Mining/Remaining"); })) << Log();
+        Step(5);
+        EXPECT_EQ(Showing("POIInspectMenu/Panel/Notes"), Names{});
+        for (const char* part : {"Governor", "ConflictRate", "PointsPerRound", "PointsTotal"})
+            EXPECT_FALSE(Shows(std::string("POIInspectMenu/Panel/") + part)) << part;
+    }
+    Step(10);
+    SaveScreenshot("asteroid_card");
 }
 
 // The galaxy map's legend says what the sectors' colours stand for, in the sides' own names.

@@ -261,6 +261,27 @@ TEST_F(StoreScenario, UsingAllOfAnItemGrantsItsRewardsAndLeavesTheMultiUseMenu) 
 
 // An item granted since the player last looked at it carries the new dot on its row. Once the row has been on screen
 // for a moment, the server hears that it was seen, and the dot is gone the next time the store opens.
+// A new player's speed-ups last for ever: no row says it has expired, nor when it will.
+TEST_F(StoreScenario, ASpeedUpThatNeverExpiresIsNotMarkedExpired) {
+    EnterTheGame();
+    OpenStore();
+    SelectCategory("category_time");
+    ASSERT_TRUE(Await([] { return !RowsShown().empty(); })) << Log();
+    Step(10);
+    std::vector<std::string> marked;
+    for (const auto& row : UiDriver::Find("InventoryMenu/Header/Items/Rows")->Children()) {
+        if (!row->ActiveInHierarchy()) continue;
+        const std::string name = row->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str();
+        for (const auto& child : row->Children())
+            if (child->ActiveInHierarchy() && (child->Name() == "Expired" || child->Name() == "Expiry"))
+                for (const auto& text : child->GetComponentsInChildren<Engine::CanvasText>())
+                    if (text->Enabled() && !text->Text().IsNullOrEmpty())
+                        marked.push_back(name + ": " + text->Text().Str());
+    }
+    EXPECT_THAT(marked, testing::IsEmpty());
+    SaveScreenshot("store_speed_ups_unexpired");
+}
+
 TEST_F(StoreScenario, AGrantedItemIsMarkedNewUntilItsRowHasBeenSeen) {
     EnterTheGame();
     const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();

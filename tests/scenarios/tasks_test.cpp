@@ -124,6 +124,14 @@ TEST_F(Tasks, ThePinnedTaskComesWithTheTutorialAboutTasksLeadsToItsObjectiveIsCo
     ASSERT_TRUE(Await([] { return !CanSee("RewardsListBox(Clone)/Close"); })) << Log();
     Step(30);
     EXPECT_FALSE(CanSee("TutorialPanel/Card/AdvanceTutorialButton")) << "the tutorial was read once";
+
+    // The third task leads to the operations list as the others led to their buildings.
+    ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/Running/GotoButton"))
+        << UiDriver::WhatIsHit("PinnedTaskHud/PinnedTask/Card/Running/GotoButton") << "; " << Log();
+    Tap("PinnedTaskHud/PinnedTask/Card/Running/GotoButton");
+    EXPECT_TRUE(
+        AwaitWidget("TasksOperationsMenu/Body/List/Events/Rows/OperationRow(Clone)/Actions/StartButton"))
+        << StateOf("global").Str() << "; " << Log();
 }
 
 TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {

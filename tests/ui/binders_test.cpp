@@ -208,6 +208,26 @@ TEST_F(BindersTest, RetriesOfAPartlyBoundBinderCountItsModelsOnce) {
     EXPECT_EQ(docked->BinderCount(), 0);
 }
 
+// A key without its model hides the target whatever the others say: at the start, and once a model it had goes.
+TEST_F(BindersTest, AMultiKeyVisibilityWithAKeyUnboundHidesItsTarget) {
+    m_provider->Add<BoolModel>("Docked", true);
+    const auto object = SceneObject::Create("Binder");
+    object->SetActive(false);
+    const auto binder = object->AddComponent<MultiKeysVisibilityBinder>();
+    binder->DataKeyList = {KeyOf("Docked"), KeyOf("Damaged")};
+    binder->InvertKeys = {false, true};
+    binder->Target = SceneObject::Create("Target");
+    object->SetActive(true);
+    Step();
+    EXPECT_FALSE(binder->Target->ActiveSelf()) << "no model for Damaged yet";
+
+    const auto damaged = m_provider->Add<BoolModel>("Damaged", false);
+    ASSERT_TRUE(binder->Bind());
+    EXPECT_TRUE(binder->Target->ActiveSelf());
+    binder->Unbind();
+    EXPECT_FALSE(binder->Target->ActiveSelf()) << "unbound";
+}
+
 TEST_F(BindersTest, ChainedConditionsShowOnlyTheFirstThatHolds) {
     const auto hull = m_provider->Add<IntModel>("Hull", 100);
     m_provider->Add<BoolModel>("Docked", true);

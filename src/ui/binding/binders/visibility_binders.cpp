@@ -60,6 +60,17 @@ void MultiKeysVisibilityBinder::Refresh() {
     if (Target) SetActiveFast(Target, DoKeysPass());
 }
 
+bool MultiKeysVisibilityBinder::Bind() {
+    const bool bound = MultiKeysConditionBinder::Bind();
+    if (!bound) Refresh();
+    return bound;
+}
+
+void MultiKeysVisibilityBinder::Unbind() {
+    MultiKeysConditionBinder::Unbind();
+    Refresh();
+}
+
 void BooleanExpressionVisibilityBinder::Describe(Fields<BooleanExpressionVisibilityBinder>& fields) {
     fields.Base<ExpressionBinder>()
         .Add("Inverse", &BooleanExpressionVisibilityBinder::Inverse)

@@ -48,6 +48,10 @@ public:
 
     Ref<Engine::SceneObject> Target;
 
+    /// A key that finds no model, or loses the one it had, hides the target.
+    bool Bind() override;
+    void Unbind() override;
+
 protected:
     void Refresh() override;
 };
