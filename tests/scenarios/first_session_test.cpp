@@ -772,6 +772,18 @@ TEST_F(FirstSession, TheHudComesBackAfterAJumpWhoseCameraGoesBeforeItSettles) {
     EXPECT_TRUE(jump->IsDestroyed()) << "and the effect has removed itself";
 }
 
+TEST_F(FirstSession, AJumpWhoseCameraIsGoneBeforeItsCutStillEndsAndSaysNothingIsWrong) {
+    const Ref<HyperspaceEffectController> jump = PlayToTheJump();
+    ASSERT_TRUE(jump) << "at " << CurrentTask().Str() << "; " << Log();
+    ASSERT_GT(jump->AdjustCameraDelay, 0) << "the cut is still to come";
+    // On a loaded device the effect's asset can arrive while no world camera is active, as while a film plays.
+    Engine::DestroyNow(IGameCamera::Active()->GetTouchCamera().As<Engine::Component>()->GetSceneObject());
+    const auto hud = [] { return Engine::SceneObject::Find("UIRoot/HudLayer")->GetComponent<Engine::CanvasGroup>(); };
+    EXPECT_TRUE(Await([&] { return !hud(); })) << "the HUD comes back once the jump's time is up";
+    EXPECT_TRUE(jump->IsDestroyed()) << "and the effect has removed itself";
+    for (const auto& error : m_log.Errors()) EXPECT_EQ(error.Str().find("hyperspace"), std::string::npos) << error;
+}
+
 TEST_F(FirstSession, AClientKilledAfterEachSaveResumesThereAndStillReachesTheEnd) {
     Start();
     FirstRun();

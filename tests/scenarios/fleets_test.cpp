@@ -403,7 +403,7 @@ TEST_F(Fleets, ACommandersCellTellsOfTheFightItsFleetMeets) {
     std::string held;
     OnServer([&](DevServer::LiveWorld& world) {
         for (const auto& [id, entry] : world.HeldNodes()) {
-            if (entry.Faction != "Dominion" && held.empty()) held = id;
+            if (entry.Faction == "Insurgency" && held.empty()) held = id;
         }
     });
     ASSERT_FALSE(held.empty()) << "computer fleets hold a node";

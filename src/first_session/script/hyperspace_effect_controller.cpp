@@ -17,11 +17,10 @@
 namespace Brask {
 namespace {
 
+/// The world camera, or none while no game camera is active (a film or a scene load stands in front of the world).
 Ref<ITouchCamera> WorldCamera() {
     const auto active = IGameCamera::Active();
-    const auto camera = active ? active->GetTouchCamera() : nullptr;
-    if (!camera) throw InvalidOperationError("The hyperspace effect needs the world camera");
-    return camera;
+    return active ? active->GetTouchCamera() : nullptr;
 }
 
 /// Where the camera is now, with its yaw as the target's operations count it.
@@ -74,18 +73,19 @@ void HyperspaceEffectController::OnDestroy() {
 
 void HyperspaceEffectController::OnFrame() {
     // The cut comes first, so that a frame late enough to end both delays still cuts before it eases back.
+    // Without a world camera at that moment there is nothing to cut; the way back still runs and ends the effect.
     if (RunsOut(AdjustCameraDelay)) {
-        const auto camera = WorldCamera();
-        auto target = FromCurrent(*camera);
-        target.Fov = static_cast<float>(InitialFov);
-        target.Position = CamPos;
-        camera->CutTo(target, CameraModes::AnimateTo);
+        if (const auto camera = WorldCamera()) {
+            auto target = FromCurrent(*camera);
+            target.Fov = static_cast<float>(InitialFov);
+            target.Position = CamPos;
+            camera->CutTo(target, CameraModes::AnimateTo);
+        }
     }
     if (RunsOut(ZoomStartDelay)) {
         m_wayBackLeft = ZoomInTime + SettleGrace;
         m_isGoingBack = true;
-        const auto active = IGameCamera::Active();
-        if (const auto camera = active ? active->GetTouchCamera() : nullptr) {
+        if (const auto camera = WorldCamera()) {
             auto target = FromCurrent(*camera);
             target.Fov = camera->Settings()->Fov;
             const WeakRef<HyperspaceEffectController> self(this);
