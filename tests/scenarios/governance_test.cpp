@@ -183,6 +183,8 @@ TEST_F(GovernanceScenario, AGovernorOffersAPlanetWhichTheOtherLeaderAcceptsAndTh
     int row = 0;
     while (row < tree->Count() && tree->Item(row) != PlanetRow()) ++row;
     ASSERT_LT(row, tree->Count()) << "the planet shows under its sector";
+    ScrollToAction("GovernanceSectorsMenu/Body/Content/Main/Sectors", fmt::format("GovernanceSectors[{}]", row),
+                   "Select");
     TapAction(fmt::format("GovernanceSectors[{}]", row), "Select");
     ASSERT_EQ(Services().GetProvider<IGovernanceMenuInfoService>()->SelectedPlanet.Id(), String(m_planetId));
     Navigate("open_planet_governor_assignment");

@@ -596,7 +596,9 @@ TEST_F(HudScenario, TheBaseMovesToAnotherPlanetOfItsSectorAndTheServerKeepsItThe
     Ref<RuntimeEntity> target;
     ASSERT_TRUE(Await([&] {
         for (const auto& node : services.EntityManager()->GetEntitiesWithData<SpaceNodeSummaryData>()) {
-            if (node->UniqueId() != from && EntityUtil::IsPlanetSpaceNode(node, services) &&
+            const bool capital =
+                node->TemplateName() == "pln_aurelon_prime" || node->TemplateName() == "pln_tarnhollow";
+            if (node->UniqueId() != from && capital && EntityUtil::IsPlanetSpaceNode(node, services) &&
                 EntityUtil::AreSpaceNodesInSameSector(node, home())) {
                 target = node;
             }

@@ -175,6 +175,22 @@ void GameScenario::Tap(std::string_view path) {
     Ui().Tap(path);
 }
 
+void GameScenario::ScrollToAction(std::string_view list, std::string_view key, std::string_view action) {
+    constexpr int MostNotches = 12;
+    const auto model = FindModel(key);
+    ASSERT_TRUE(model) << "there is no model at " << key;
+    const auto reachable = [&] {
+        return std::ranges::any_of(Engine::Scenes::FindComponents<ButtonControl>(), [&](const auto& each) {
+            return each->ActionName == action && each->DataContext() == model &&
+                   UiDriver::CanReach(*each->GetSceneObject());
+        });
+    };
+    for (int notch = 0; notch < MostNotches && !reachable(); ++notch) {
+        Ui().Wheel(list, -1);
+        Step(5);
+    }
+}
+
 void GameScenario::TapAction(std::string_view key, std::string_view action) {
     constexpr int StillFrames = 3;
     // The model that the key names now: a list that sorts itself may move it to another place while the button

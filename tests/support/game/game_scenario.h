@@ -71,6 +71,9 @@ protected:
     /// Waits until a button that raises the action on the model at the key, such as "Rush" on "GeneralTimers.Items[2]",
     /// can be tapped and has come to rest, and taps it: a list's rows are told apart by their models, not their names.
     void TapAction(std::string_view key, std::string_view action);
+    /// Scrolls the list by the wheel, a notch at a time, until a button that raises the action on the model at the
+    /// key can be tapped, as a player scrolls to a row below the list's end; at most a dozen notches.
+    void ScrollToAction(std::string_view list, std::string_view key, std::string_view action);
     /// The same, then types over the field's text.
     void Type(std::string_view path, String text);
     /// Whether the widget is active and a touch would land on it.
