@@ -115,6 +115,13 @@ if(TARGET brask AND TARGET brask-devserver)
                      --filter "+n=WaitUntilLoadingCompletedTest"
                      --junit ${PROJECT_BINARY_DIR}/taf-Performance-WaitUntilLoadingCompletedTest.xml)
     set_tests_properties(taf_Performance_WaitUntilLoadingCompletedTest PROPERTIES LABELS automation TIMEOUT 900)
+    # A fleet comes home damaged from the corsairs of the home sector and goes to the repair dock; editor-only, as
+    # inside the editor.
+    add_test(NAME taf_Performance_RepairFleet
+             COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
+                     --filter "+n=RepairFleet" --param TAF_EDITOR 1
+                     --junit ${PROJECT_BINARY_DIR}/taf-Performance-RepairFleet.xml)
+    set_tests_properties(taf_Performance_RepairFleet PROPERTIES LABELS automation TIMEOUT 900)
     # The framework's commands against the running game, which the self-sufficient run above leaves out.
     add_test(NAME taf_CommandsReachTheGame
              COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>

@@ -206,7 +206,8 @@ TEST_F(BaseOrdersTest, ACancelledTrainingKeepsTheUnitsDoneAndGivesBackTheCostOfT
     EXPECT_EQ(m_player->Inventory->GetItemStack("credits")->Count, credits - 180);
 }
 
-/// The player with the repair dock of a new base, at level 1, where units are repaired at 100 hull points a second.
+/// The player with the repair dock of a new base, at level 1, where a point of a ship's hull takes 100 repair points
+/// and 100 of them are done a second: one second a point of hull.
 class RepairDockTest : public BaseOrdersTest {
 protected:
     void SetUp() override {
@@ -237,21 +238,28 @@ protected:
 TEST_F(RepairDockTest, UnitsAreRepairedOneByOneAtTheRateAndComeBackAlsoAcrossARestart) {
     const int64_t ships = Ships();
     BaseOrders orders(m_game->Live(), m_playerId);
-    // 10 ships lacking 400 hull: 4 seconds, one ship every 0.4 seconds.
+    // 10 ships lacking 400 hull: 400 seconds, one ship every 40 seconds.
     ASSERT_TRUE(orders.AdmitForRepair("ship_dominion_starfighter", 10, 400));
     ASSERT_TRUE(orders.AdmitForRepair("ship_dominion_miner", 2, 100));
     ASSERT_TRUE(Slot("1") && Slot("2")) << "each stack takes a slot of its own";
     EXPECT_FALSE(orders.AdmitForRepair("ship_dominion_miner", 0, 100));
 
-    Advance(std::chrono::milliseconds(1000));
+    Advance(std::chrono::seconds(99));
+    EXPECT_EQ(Ships(), ships + 2);
+    EXPECT_TRUE(Slot("2")) << "the miners take 100 seconds";
+    Advance(std::chrono::seconds(1));
     EXPECT_EQ(Ships(), ships + 2);
     EXPECT_EQ(Slot("1")->Stack->Count, 8);
     EXPECT_EQ(Slot("1")->Stack->hullToRepair, 320);
-    EXPECT_FALSE(Slot("2")) << "the miners' second was done at one second";
+    EXPECT_FALSE(Slot("2")) << "the miners' second was done at 100 seconds";
 
     Restart();
     m_game->Live().HoldClock();
-    Advance(std::chrono::milliseconds(3000));
+    // The clock runs on while the server loads: a few seconds at most, within a ship's 40.
+    Advance(std::chrono::seconds(250));
+    ASSERT_TRUE(Slot("1")) << "the repair goes on after the restart";
+    EXPECT_EQ(Slot("1")->Stack->Count, 2) << "two ships left at 350 seconds";
+    Advance(std::chrono::seconds(50));
     EXPECT_FALSE(Slot("1")) << "finished at its time after the restart";
     EXPECT_EQ(Count("ship_dominion_starfighter"), ships + 10);
 }
@@ -259,9 +267,9 @@ TEST_F(RepairDockTest, UnitsAreRepairedOneByOneAtTheRateAndComeBackAlsoAcrossARe
 TEST_F(RepairDockTest, RushItemsFinishTheNamedSlotAndAreRefusedWhereNothingIsRepaired) {
     const int64_t ships = Ships();
     BaseOrders orders(m_game->Live(), m_playerId);
-    // 3 ships lacking 18,000 hull: three minutes.
-    ASSERT_TRUE(orders.AdmitForRepair("ship_dominion_starfighter", 3, 18'000));
-    ASSERT_TRUE(orders.AdmitForRepair("ship_dominion_miner", 1, 100'000));
+    // 3 ships lacking 180 hull: three minutes.
+    ASSERT_TRUE(orders.AdmitForRepair("ship_dominion_starfighter", 3, 180));
+    ASSERT_TRUE(orders.AdmitForRepair("ship_dominion_miner", 1, 1'000));
     auto rush = Make<RushConsumableData>();
     rush->TimeReduction = 60;
     rush->TimeMultiplier = UnsetFloat;

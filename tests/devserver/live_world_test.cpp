@@ -773,7 +773,9 @@ TEST_F(LiveWorldTest, DamagedShipsThatLandAtHomeGoToTheRepairDockAndTheHealthyOn
     EXPECT_EQ(repair.Stack->Template, "ship_dominion_starfighter");
     EXPECT_EQ(repair.Stack->Count, 3);
     EXPECT_EQ(repair.Stack->hullToRepair, 90);
-    EXPECT_TRUE(StepUntil([&] { return fighters() == before; }, 5)) << "repaired at 100 hull a second";
+    // A point of hull takes a second at the dock: 90 seconds for the three.
+    EXPECT_FALSE(StepUntil([&] { return fighters() == before; }, 89)) << "still at the dock before its time";
+    EXPECT_TRUE(StepUntil([&] { return fighters() == before; }, 1)) << "and repaired at its time";
     EXPECT_TRUE(dock->UnitRepairStacks->empty());
 }
 

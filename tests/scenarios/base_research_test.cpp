@@ -771,14 +771,15 @@ TEST_F(BaseResearch, ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndThe
     const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
     // The base's repair dock with two repairs: ten starfighters lacking a minute of hull, and two miners lacking much
     // more. Three rush items of a minute each.
-    int64_t ends[2] = {};
+    int64_t ends[2] = {}, start = 0;
     m_server.Invoke([&] {
         auto& live = m_server.Game().Live();
         live.HoldClock();
         // The base starts with its repair dock in slot 5.
         DevServer::BaseOrders orders(live, player);
-        orders.AdmitForRepair("ship_dominion_starfighter", 10, 6000);
-        orders.AdmitForRepair("ship_dominion_miner", 2, 500'000);
+        start = live.CurrentTime();
+        orders.AdmitForRepair("ship_dominion_starfighter", 10, 60);
+        orders.AdmitForRepair("ship_dominion_miner", 2, 5'000);
         for (const auto& building : live.FindPlayer(player)->Buildings) {
             if (!building->UnitRepairStacks) continue;
             for (size_t i = 0; i < 2 && i < building->UnitRepairStacks->size(); ++i) {
@@ -789,6 +790,7 @@ TEST_F(BaseResearch, ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndThe
         live.Flush();
     });
     ASSERT_GT(ends[0], 0);
+    EXPECT_EQ(ends[0] - start, 60'000) << "a point of a ship's hull takes a second at the dock";
     ASSERT_NE(ends[0], ends[1]);
     const auto fighters = [] {
         const auto& services = Services();

@@ -59,6 +59,17 @@ int64_t RepairedBy(const FTUEBuildingRepairStack& stack, int64_t now) {
     return std::min(done, stack.InitialCount);
 }
 
+/// Repair points that a point of a ship's lost hull takes at the dock; one a point where the content names none.
+int64_t RepairPointsPerHull(const IEntityTemplateProvider& templates) {
+    for (const auto& entry : templates.GetTemplatesWithData<ConstantsData>()) {
+        const auto constants = entry->Current<ConstantsData>();
+        if (constants && IsSet(constants->ShipRepairPointsPerHull) && constants->ShipRepairPointsPerHull > 0) {
+            return constants->ShipRepairPointsPerHull;
+        }
+    }
+    return 1;
+}
+
 }  // namespace
 
 Ref<ItemWithAmountData> BaseOrders::TimeRushCost(float seconds, RushType kind) const {
@@ -390,7 +401,8 @@ bool BaseOrders::AdmitForRepair(const String& unit, int64_t count, int64_t hullT
         ++slot;
     const float bonus = level && IsSet(level->RepairTimeBonus) ? std::clamp(level->RepairTimeBonus, 0.0F, 1.0F) : 0.0F;
     const int64_t now = m_world.CurrentTime();
-    const int64_t millis = Divide(WrappingMultiply(hullToRepair, int64_t{1000}), rate->Rate);
+    const int64_t points = WrappingMultiply(hullToRepair, RepairPointsPerHull(templates));
+    const int64_t millis = Divide(WrappingMultiply(points, int64_t{1000}), rate->Rate);
     const int64_t end = WrappingAdd(now, static_cast<int64_t>(static_cast<double>(millis) * (1.0 - bonus)));
     auto entry = Make<FTUEBuildingRepairStack>();
     entry->Stack = Make<FTUERepairableItem>();
@@ -400,7 +412,7 @@ bool BaseOrders::AdmitForRepair(const String& unit, int64_t count, int64_t hullT
     entry->InitialCount = count;
     entry->StartTime = now;
     entry->SlotId = String(std::to_string(slot));
-    entry->PointProgress = FTUEPointProgressState::CreateNew(now, end, hullToRepair, count);
+    entry->PointProgress = FTUEPointProgressState::CreateNew(now, end, points, count);
     stacks.push_back(entry);
     SendRepairs(*dock);
     return true;
@@ -418,10 +430,10 @@ bool BaseOrders::DeliverRepairs(FTUEBuilding& building) {
         const int64_t left = stack->InitialCount - RepairedBy(*stack, now);
         if (left >= stack->Stack->Count) continue;
         m_player->Inventory->AddItem(stack->Stack->Template, stack->Stack->Count - left, bytes, types);
-        const int64_t hull =
-            stack->PointProgress->Timeline.empty() ? 0 : stack->PointProgress->Timeline.back()->CompletedValue;
+        // The hull still to repair is the share of the units still at the dock (the progress counts points, not hull).
+        stack->Stack->hullToRepair = Divide(WrappingMultiply(stack->Stack->hullToRepair, left),
+                                            std::max<int64_t>(stack->Stack->Count, 1));
         stack->Stack->Count = left;
-        stack->Stack->hullToRepair = Divide(WrappingMultiply(hull, left), std::max<int64_t>(stack->InitialCount, 1));
         changed = true;
     }
     std::erase_if(stacks, [](const auto& stack) { return !stack->Stack || stack->Stack->Count <= 0; });

@@ -915,7 +915,8 @@ void LiveWorld::SaveStep() {
     Commit([&] {
         SaveShared(true);
         SaveChangedFleets();
-        SaveOwners({});
+        // The players whose content the tick reported changed, such as ships back from the repair dock.
+        SaveOwners(std::set<std::string>(m_reportedPlayers));
         const size_t count = std::max(PlayersPerStep, m_players.size() / 40 + 1);
         for (size_t i = 0; i < count && !m_players.empty(); ++i) {
             m_nextPlayerToSave %= m_players.size();
