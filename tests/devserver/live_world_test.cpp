@@ -1193,6 +1193,39 @@ TEST_F(LiveWorldTest, AKilledServerFindsTheWorldAsItWasAfterAnyOrderOrTick) {
     }
 }
 
+// Ships that the repair dock hands back come home in a tick of their own, with no fleet that changed and no order:
+// each tick's save writes them, also for a player who is not among those written in turn.
+TEST_F(LiveWorldTest, AKilledServerFindsTheShipsThatARepairHandedBackInTheLastTick) {
+    std::vector<Ref<SessionData>> sessions;
+    for (int i = 0; i < 9; ++i)
+        sessions.push_back(Create(fmt::format("Kestrel{}", i).c_str(), fmt::format("s{}", i).c_str(), "Dominion"));
+    ASSERT_GT(sessions.size(), 2 * LiveWorld::PlayersPerStep) << "no player is written in turn by two ticks running";
+    m_game->Live().HoldClock();
+    m_game->SaveStep();
+    const Store store(m_folder / "game" / "store.db");
+    const auto player = PlayerOf(sessions[0]);
+    // 10 ships lacking 4 hull, a second of the dock a point of hull: one ship back every 0.4 seconds, over four ticks
+    // of a second.
+    ASSERT_TRUE(BaseOrders(m_game->Live(), player->Id.Str()).AdmitForRepair("ship_dominion_starfighter", 10, 4));
+    const int64_t before = player->Inventory->GetItemStack("ship_dominion_starfighter")->Count;
+    for (int tick = 1; tick <= 4; ++tick) {
+        m_game->Live().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+        m_game->SaveStep();
+        ASSERT_GT(player->Inventory->GetItemStack("ship_dominion_starfighter")->Count, before) << "tick " << tick;
+        EXPECT_EQ(Json::diff(TheStoredWorld(store), TheWholeWorld(m_game->Live())), Json::array())
+            << "after tick " << tick;
+    }
+
+    // Once they are all back, a tick offers the store no more players than those in turn.
+    size_t offered = 0;
+    m_game->Storage().Offered = [&](std::string_view name, bool) { offered += name.starts_with("world/player/"); };
+    m_game->Live().AdvanceClock(std::chrono::seconds(1));
+    m_game->Step();
+    m_game->SaveStep();
+    EXPECT_EQ(offered, LiveWorld::PlayersPerStep) << "a quiet tick";
+}
+
 // Orders that come in together over the network are written together, and each is answered only once it is: a
 // server killed right after any answer finds the fleet that it launched.
 TEST_F(LiveWorldTest, OrdersWrittenTogetherAreEachAnsweredOnlyOnceWritten) {
