@@ -54,6 +54,19 @@ protected:
         for (const auto& frame : m_server.Frames()) count += frame.Header("destination") == destination;
         return count;
     }
+    /// From the base, the faction's special project, by the HUD's tasks entry and the hub's tab.
+    void OpenTheSpecialProject() {
+        EnterBase();
+        Tap("TasksOperationsHUD/Background");
+        ASSERT_TRUE(AwaitWidget("TasksOperationsMenu/SideTab/SpecialProjects")) << Log();
+        Tap("TasksOperationsMenu/SideTab/SpecialProjects");
+        Tap("TasksOperationsMenu/Body/List/Events/Rows/SpecialProjectsTemplate(Clone)/ActionButton");
+    }
+    /// The words of the label at the path; "(none)" while there is none.
+    static std::string TextOf(const std::string& path) {
+        const auto label = Engine::SceneObject::Find(path);
+        return label ? label->GetComponent<Engine::CanvasText>()->Text().Str() : std::string("(none)");
+    }
     /// Waits for the dialogue and reads it to its end.
     void ReadDialogue(int lines) {
         ASSERT_TRUE(Await([] { return IsIn("global", "Dialogue"); })) << Log();
@@ -445,26 +458,18 @@ TEST_F(Tasks, TheHudsTasksEntryStepsAsideForTheMenuAndItsSpecialProjectWhosePriz
 }
 
 TEST_F(Tasks, ASpecialProjectTellsItsStoryUntilThePlayerIsDoneAndItsMissionsSayWhatTheyShare) {
-    EnterBase();
-    Tap("TasksOperationsHUD/Background");
-    ASSERT_TRUE(AwaitWidget("TasksOperationsMenu/SideTab/SpecialProjects")) << Log();
-    Tap("TasksOperationsMenu/SideTab/SpecialProjects");
-    Tap("TasksOperationsMenu/Body/List/Events/Rows/SpecialProjectsTemplate(Clone)/ActionButton");
+    ASSERT_NO_FATAL_FAILURE(OpenTheSpecialProject());
     constexpr const char* About = "EventsSpecialProjectsMenu/Body/Content/Title/AboutButton";
     ASSERT_TRUE(AwaitWidget(About)) << Log();
-    const auto text = [](const std::string& path) {
-        const auto label = Engine::SceneObject::Find(path);
-        return label ? label->GetComponent<Engine::CanvasText>()->Text().Str() : std::string("(none)");
-    };
     // A faction's project is fought wherever the faction is, for a week.
-    EXPECT_TRUE(Await([&] { return text("EventsSpecialProjectsMenu/Body/Content/Title/Domain") == "The Dominion"; }))
-        << text("EventsSpecialProjectsMenu/Body/Content/Title/Domain");
-    EXPECT_EQ(text("EventsSpecialProjectsMenu/Body/Content/Title/Length"), "01w");
+    EXPECT_TRUE(Await([&] { return TextOf("EventsSpecialProjectsMenu/Body/Content/Title/Domain") == "The Dominion"; }))
+        << TextOf("EventsSpecialProjectsMenu/Body/Content/Title/Domain");
+    EXPECT_EQ(TextOf("EventsSpecialProjectsMenu/Body/Content/Title/Length"), "01w");
     // Each mission says what it shares with the faction and how often it was done: not yet.
     constexpr const char* mission = "EventsSpecialProjectsMenu/Body/Content/Missions/Rows/MissionRow(Clone)/Top/";
-    ASSERT_TRUE(Await([&] { return text(std::string(mission) + "JobCount") == "0"; }))
-        << text(std::string(mission) + "JobCount") << "; " << Log();
-    const std::string shared = text(std::string(mission) + "ContributionReward");
+    ASSERT_TRUE(Await([&] { return TextOf(std::string(mission) + "JobCount") == "0"; }))
+        << TextOf(std::string(mission) + "JobCount") << "; " << Log();
+    const std::string shared = TextOf(std::string(mission) + "ContributionReward");
     EXPECT_TRUE(shared == "10" || shared == "25") << shared;
 
     // The story opens over the screen, and closes when the player is done with it, which the server hears.
@@ -476,7 +481,7 @@ TEST_F(Tasks, ASpecialProjectTellsItsStoryUntilThePlayerIsDoneAndItsMissionsSayW
     EXPECT_FALSE(shown(Box));
     Tap(About);
     ASSERT_TRUE(AwaitWidget(std::string(Box) + "/Story/Words/CloseButton")) << Log();
-    EXPECT_EQ(text(std::string(Box) + "/Story/Words/Name"), text("EventsSpecialProjectsMenu/Body/Content/Title/Name"));
+    EXPECT_EQ(TextOf(std::string(Box) + "/Story/Words/Name"), TextOf("EventsSpecialProjectsMenu/Body/Content/Title/Name"));
     SaveScreenshot("special_project_story");
     Tap(std::string(Box) + "/Story/Words/CloseButton");
     EXPECT_TRUE(Await([&] { return !shown(Box); })) << Log();
@@ -490,19 +495,11 @@ TEST_F(Tasks, ASpecialProjectTellsItsStoryUntilThePlayerIsDoneAndItsMissionsSayW
 // A special project's rewards box lists what the faction wins: the crystals of each player's own prize and the shared
 // buff, named with the stat it raises and by how much.
 TEST_F(Tasks, ASpecialProjectsRewardsListTheSharedBuffWithTheStatItRaises) {
-    EnterBase();
-    Tap("TasksOperationsHUD/Background");
-    ASSERT_TRUE(AwaitWidget("TasksOperationsMenu/SideTab/SpecialProjects")) << Log();
-    Tap("TasksOperationsMenu/SideTab/SpecialProjects");
-    Tap("TasksOperationsMenu/Body/List/Events/Rows/SpecialProjectsTemplate(Clone)/ActionButton");
+    ASSERT_NO_FATAL_FAILURE(OpenTheSpecialProject());
     constexpr const char* Rewards = "EventsSpecialProjectsMenu/Body/Content/Actions/RewardsButton";
     ASSERT_TRUE(AwaitWidget(Rewards)) << Log();
-    const auto text = [](const std::string& path) {
-        const auto label = Engine::SceneObject::Find(path);
-        return label ? label->GetComponent<Engine::CanvasText>()->Text().Str() : std::string("(none)");
-    };
-    EXPECT_TRUE(Await([&] { return text("EventsSpecialProjectsMenu/Body/Content/Actions/RewardText") == "2 rewards"; }))
-        << text("EventsSpecialProjectsMenu/Body/Content/Actions/RewardText");
+    EXPECT_TRUE(Await([&] { return TextOf("EventsSpecialProjectsMenu/Body/Content/Actions/RewardText") == "2 rewards"; }))
+        << TextOf("EventsSpecialProjectsMenu/Body/Content/Actions/RewardText");
 
     Tap(Rewards);
     ASSERT_TRUE(AwaitWidget("RewardsListBox(Clone)/Close")) << Log();
