@@ -1,5 +1,9 @@
-// A promotion engine that answers every player alike, from "promotions.json".
+// A promotion engine that answers every player alike, from "promotions.json". An action may cap how often a player
+// takes it up ("maxConversions"): one bought that often is no longer served on this device, also after a restart.
 
+#include <map>
+
+#include "core/files.h"
 #include "core/json.h"
 #include "tessel/entry_table.h"
 #include "tessel/settings.h"
@@ -20,6 +24,7 @@ struct Promotion final : Object {
     String Type;
     String SubType;
     String RawData;
+    int64_t MaxConversions = 0;  ///< 0 for no cap.
 };
 
 /// The answer for one trigger.
@@ -42,6 +47,7 @@ Failure ReadActions(Trigger& trigger) {
             json.at("actionid").get_to(action->Id);
             json.at("type").get_to(action->Type);
             json.at("subtype").get_to(action->SubType);
+            action->MaxConversions = json.value("maxConversions", int64_t{0});
             action->RawData = PrintJson(json);
             trigger.Actions.push_back(action);
         }
@@ -50,6 +56,8 @@ Failure ReadActions(Trigger& trigger) {
         return Fail(SdkError::NotAvailable, fmt::format("The promotions cannot be read: {}", error.what()));
     }
 }
+
+void Track(Tracking& tracking, std::string_view status, Handle handle);
 
 /// Hands actions to the game's providers, and their answers back to whoever asked.
 class Promotions {
@@ -60,7 +68,14 @@ public:
         std::shared_ptr<HeldData> Data;
     };
 
-    explicit Promotions(Runtime& runtime) : m_runtime(runtime) {}
+    explicit Promotions(Runtime& runtime)
+        : m_runtime(runtime), m_conversionsFile(runtime.Folder() / "conversions.json") {
+        try {
+            if (FileExists(m_conversionsFile)) ParseJson(ReadTextFile(m_conversionsFile)).get_to(m_conversions);
+        } catch (const std::exception&) {
+            m_conversions.clear();  // A count that cannot be read caps nothing.
+        }
+    }
 
     void Register(const String& type, const String& subType, Provider provider) {
         m_providers.Set(KeyOf(type, subType), std::move(provider));
@@ -68,10 +83,12 @@ public:
 
     void Request(const std::vector<String>& triggerIds, const TriggerReply& reply) {
         for (const String& id : triggerIds) {
-            m_runtime.Post([id, reply] {
+            m_runtime.Post([this, id, reply] {
                 const auto trigger = Make<Trigger>();
                 trigger->Id = id;
                 const Failure failure = ReadActions(*trigger);
+                std::erase_if(trigger->Actions,
+                              [&](const Ref<Object>& action) { return IsUsedUp(action.As<Promotion>()); });
                 reply(Publish(trigger), Publish(failure));
             });
         }
@@ -82,6 +99,15 @@ public:
     }
 
     void Run(Handle action, const RunReply& reply) { Ask(&Provider::Run, action, reply); }
+
+    /// The player took the action up: counted, and told to tracking.
+    void Convert(Handle handle) {
+        const auto action = Resolve(handle).As<Promotion>();
+        if (!action) return;
+        Track(m_runtime.Get<Tracking>(), "conversion", handle);
+        ++m_conversions[KeyOf(action->TriggerId, action->Id).Str()];
+        WriteFile(m_conversionsFile, PrintJson(Json(m_conversions)));
+    }
 
     void Answer(void* continuation, int32_t event, const Failure& failure) {
         if (const Question* question = m_questions.Find(continuation)) {
@@ -102,6 +128,12 @@ private:
 
     static String KeyOf(const String& type, const String& subType) { return type + '/' + subType; }
 
+    bool IsUsedUp(const Ref<Promotion>& action) const {
+        if (!action || action->MaxConversions <= 0) return false;
+        const auto found = m_conversions.find(KeyOf(action->TriggerId, action->Id).Str());
+        return found != m_conversions.end() && found->second >= action->MaxConversions;
+    }
+
     void Ask(ProviderFunction Provider::* function, Handle handle, AnswerHandler onAnswer) {
         const auto action = Resolve(handle).As<Promotion>();
         void* continuation = NewToken();
@@ -118,6 +150,8 @@ private:
     Runtime& m_runtime;
     Map<String, Provider> m_providers;
     Map<void*, Question> m_questions;  ///< By continuation, until the provider's last answer.
+    Path m_conversionsFile;
+    std::map<std::string, int64_t> m_conversions;  ///< By trigger and action, how often each was taken up.
 };
 
 void Track(Tracking& tracking, std::string_view status, Handle handle) {
@@ -145,8 +179,8 @@ void AddProviderEntries(EntryTable& table) {
                            [](Tracking& tracking, Handle action) { Track(tracking, "run", action); });
     table.AddFor<Tracking>(TesselBridge_PennantActionProvider_TrackInteraction,
                            [](Tracking& tracking, Handle action) { Track(tracking, "interaction", action); });
-    table.AddFor<Tracking>(TesselBridge_PennantActionProvider_TrackConversion,
-                           [](Tracking& tracking, Handle action) { Track(tracking, "conversion", action); });
+    table.AddFor<Promotions>(TesselBridge_PennantActionProvider_TrackConversion,
+                             [](Promotions& promotions, Handle action) { promotions.Convert(action); });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "devserver/dev_server.h"
+#include "devserver/game/alliance_orders.h"
 #include "devserver/game/live_world.h"
 #include "devserver/game/store_orders.h"
 #include "engine/canvas/button.h"
@@ -764,6 +765,27 @@ TEST_F(BaseBuildings, ATapAnywhereOnAFreeQueueOfTheHudGoesToIt) {
     Step(30);
     Ui().Tap(*shipyardRow(), Vector2(0.2f, 0.5f));
     EXPECT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << StateOf("base") << Log();
+}
+
+// A member of an alliance has a free queue for the alliance's operations beside the player's own, and the HUD says
+// which is which rather than "Operations free" twice.
+TEST_F(BaseBuildings, TheHudsFreeOperationQueuesSayWhoseOperationsTheyTake) {
+    EnterBase();
+    const auto count = [](const std::string& text) { return std::ranges::count(FreeQueues(), text); };
+    ASSERT_TRUE(Await([&] { return count("Operations free") == 1; })) << Describe(FreeQueues());
+    EXPECT_EQ(count("Alliance operations free"), 0) << "a player in no alliance has no queue for its operations";
+
+    m_server.Invoke([&] {
+        CreateAllianceRequestData request;
+        request.DisplayName = "WREN";
+        request.Description = "The player's own";
+        m_server.Game()
+            .AlliancesOf(Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str())
+            .Create(request);
+    });
+    ASSERT_TRUE(Await([] { return Services().GetProvider<ILocalPlayerService>()->IsInAlliance(); })) << Log();
+    EXPECT_TRUE(Await([&] { return count("Alliance operations free") == 1; })) << Describe(FreeQueues());
+    EXPECT_EQ(count("Operations free"), 1) << Describe(FreeQueues());
 }
 
 TEST_F(BaseBuildings, AnUnmetRequirementOffersAWayToMeetIt) {

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "components/definitions/items.h"
 #include "components/instances/fleet_strength.h"
 #include "components/messages/commanders.h"
@@ -721,6 +723,63 @@ TEST_F(Fleets, TheDetailsShowTheCommandersExperienceAndWhereItsFleetIsBound) {
     EXPECT_FALSE(CanSee(content + "Rally")) << "nor is it in a rally";
     Step(10);
     SaveScreenshot("commander_details_travelling");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A fleet's rush that is not free opens the store on what shortens a fleet's way: the header names the fleet by its
+// commander with the time to its arrival, the fleets' tab is chosen and lists only what a fleet can use, and the
+// store's own countdown and instant rush, which a fleet has no timer for, stay hidden.
+TEST_F(Fleets, AFleetsRushOpensTheStoreOnTheFleetsSpeedUps) {
+    EnterGame();
+    OpenSector();
+    const std::string node = OtherNode();
+    ASSERT_TRUE(Await([&] { return Entity(node) != nullptr; })) << Log();
+    LaunchStarfighters(node, false);
+    ASSERT_TRUE(Await([] { return !Slot(0)->FleetRef().IsEmpty(); })) << Log();
+    const auto fleet = Slot(0)->GetFleetModel();
+    ASSERT_TRUE(fleet && Await([&] { return fleet->IsTravelling(); })) << Log();
+    m_server.HoldClock();
+    if (!IsIn("global", "MainHud Commander Details")) OpenDetails();
+    const std::string rush = Deployed("BoostButtonContainer/Boost_VISBOUND");
+    ASSERT_TRUE(AwaitTappable(rush)) << Log();
+    Tap(rush);
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global") << Log();
+
+    const auto label = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        const auto text = object && object->ActiveInHierarchy() ? UiDriver::Find<Engine::CanvasText>(path) : nullptr;
+        return text ? text->Text().Str() : "(no " + path + ")";
+    };
+    const auto rows = [] {
+        std::set<std::string> names;
+        const auto list = Engine::SceneObject::Find("InventoryMenu/Header/Items/Rows");
+        for (const auto& row :
+             list && list->ActiveInHierarchy() ? list->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            const auto name = row->ActiveInHierarchy() ? row->FindChild("Name") : nullptr;
+            if (name) names.insert(name->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        names.erase("");
+        std::string listed;
+        for (const auto& name : names) listed += name + "; ";
+        return std::pair(names, listed);
+    };
+    constexpr const char* Header = "InventoryMenu/Header/Context/HeaderRow/";
+    const std::string commander =
+        label("CommandersStrip/Strip/List/Content/Commanders/TAFSortedCommandersSlot_0/CommanderHud_pfb/Text/Name");
+    EXPECT_TRUE(Await([&] { return label(std::string(Header) + "Subject/FleetWay/Name") == commander; }))
+        << label(std::string(Header) + "Subject/FleetWay/Name") << " against " << commander;
+    EXPECT_EQ(label(std::string(Header) + "Kind/Fleet"), "Fleet:");
+    const std::string arrival = label(std::string(Header) + "Subject/FleetWay/Arrival");
+    EXPECT_NE(arrival, "00s") << "the fleet is still on its way";
+    EXPECT_FALSE(arrival.empty() || arrival.starts_with("(no"));
+    EXPECT_FALSE(CanSee(std::string(Header) + "Countdown")) << "a fleet's way is no timer of the store's";
+    EXPECT_TRUE(Await([&] { return rows().first.contains("Rush: 1 Minute"); })) << rows().second;
+    for (const char* speedUp : {"Rush: 1 Minute", "Rush: 1 Hour"})
+        EXPECT_TRUE(rows().first.contains(speedUp)) << rows().second;
+    for (const char* other : {"Supply Crate", "Relocation Charter"})
+        EXPECT_FALSE(rows().first.contains(other)) << rows().second;
+    Step(10);
+    SaveScreenshot("fleet_rush_store");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -533,6 +533,10 @@ TEST_F(StoreScenario, TheOfferOfThePromotionEngineIsShownBoughtAndItsRewardsGran
     TapThrough("OfferPurchasedMenu/Card/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
     EXPECT_TRUE(Await([] { return !CanSee("Hud/Menus/Offers/HudButton_Offers"); })) << "a bought offer is gone";
+    // The offers are asked for again a while after a purchase; the engine serves this one no more.
+    Pass(15);
+    Step(30);
+    EXPECT_FALSE(CanSee("Hud/Menus/Offers/HudButton_Offers")) << "a bought offer stays gone";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -256,6 +256,42 @@ TEST_F(StandInTest, PromotionsGoThroughTheirProviderUntilFinished) {
     EXPECT_THAT(events, ElementsAre(RUNNING, FINISHED));
 }
 
+// An action that caps how often it is taken up is no longer served once it has been, also after a restart; one
+// without a cap goes on being served.
+TEST_F(StandInTest, APromotionTakenUpAsOftenAsItAllowsIsNoLongerServed) {
+    using ActionRef = Ref<TesselBridge_PennantAction>;
+    struct Provider final : TesselBridge_PennantActionProvider {
+        void Load(const ActionRef&, const LoadCallback& done) override { done(nullptr); }
+        void Run(const ActionRef&, const RunCallback&) override {}
+    };
+    WriteFile(m_files / "promotions.json", R"({"triggers": {"t": [
+        {"actionid": "once", "maxConversions": 1, "type": "m", "subtype": "F"},
+        {"actionid": "always", "type": "m", "subtype": "F"}]}})");
+    const auto provider = Make<Provider>();
+    TesselBridge_PennantService::RegisterProvider("m", "F", provider);
+    const auto served = [&] {
+        const auto [trigger, error] = Await<Ref<TesselBridge_PennantTrigger>, ErrorRef>(
+            [](auto done) { TesselBridge_PennantService::RequestTrigger("t", {}, {1, 1}, done); });
+        std::vector<ActionRef> actions;
+        for (const auto& action : trigger->getActions()) actions.push_back(action);
+        return actions;
+    };
+    const auto ids = [](const std::vector<ActionRef>& actions) {
+        std::vector<String> names;
+        for (const auto& action : actions) names.push_back(action->GetActionId());
+        return names;
+    };
+    const auto first = served();
+    ASSERT_THAT(ids(first), ElementsAre("once", "always"));
+    provider->trackConversion(first[1]);
+    EXPECT_THAT(ids(served()), ElementsAre("once", "always")) << "the other action has no cap";
+    provider->trackConversion(first[0]);
+    EXPECT_THAT(ids(served()), ElementsAre("always"));
+    RestartEngine();
+    TesselBridge_PennantService::RegisterProvider("m", "F", provider);
+    EXPECT_THAT(ids(served()), ElementsAre("always")) << "the count outlives the session";
+}
+
 TEST_F(StandInTest, TrackingStaysBounded) {
     const String event = PrintJson({{"filler", std::string(100'000, 'x')}});
     for (int i = 0; i < 12; ++i) EXPECT_EQ(CodeOf(TesselBridge_TrackingService::LogEvent(event)), 0);

@@ -169,8 +169,9 @@ OperationIdleQueueModel::OperationIdleQueueModel(IServiceContext& services, Stri
     HandleAction("Goto", Bind(this, &OperationIdleQueueModel::GoTo));
     Add<StringModel>("Description", GetDescriptionByOperationType(operationType), true);
     Add<StringModel>("TemplateType", UI_TEMPLATE_NAME);
-    // What the queue says while it is free: which kind of work it takes.
-    Add<StringModel>("IdleLabel", "txt_timer_idle_operations", true);
+    // What the queue says while it is free: which kind of work it takes, and for operations which kind, since a
+    // member of an alliance has a free queue of its own for the alliance's.
+    Add<StringModel>("IdleLabel", GetIdleLabelByOperationType(operationType), true);
     Add<BoolModel>("FreeRush", false);
     Add<BoolModel>("InProgress", false);
     m_timerModel = Add<BoundedTimerModel>("Timer");
@@ -189,6 +190,14 @@ String OperationIdleQueueModel::GetDescriptionByOperationType(OperationType oper
         case OperationType::Alliance: return DESCRIPTION_STRING_ID_ALLIANCE;
         case OperationType::Vip: return DESCRIPTION_STRING_ID_FACTION;
         default: return DESCRIPTION_STRING_ID_STANDARD;
+    }
+}
+
+String OperationIdleQueueModel::GetIdleLabelByOperationType(OperationType operationType) {
+    switch (operationType) {
+        case OperationType::Alliance: return "txt_timer_idle_alliance_operations";
+        case OperationType::Vip: return "txt_timer_idle_faction_operations";
+        default: return "txt_timer_idle_operations";
     }
 }
 

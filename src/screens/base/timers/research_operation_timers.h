@@ -103,6 +103,8 @@ public:
     OperationIdleQueueModel(IServiceContext& services, String name, OperationType operationType);
 
     static GeneralTimerCategory GetTimerCategoryByOperationType(OperationType operationType);
+    /// The text id of what the HUD's row says while the queue is free.
+    static String GetIdleLabelByOperationType(OperationType operationType);
     static String GetDescriptionByOperationType(OperationType operationType);
 
     bool IsIdle() const override { return true; }
