@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <algorithm>
 
 #include "components/definitions/tasks.h"
@@ -249,6 +251,15 @@ TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
     Tap("RewardsListBox(Clone)/Close");
     ASSERT_TRUE(Await([] { return !CanSee("RewardsListBox(Clone)/Close"); })) << Log();
     EXPECT_TRUE(Await([&] { return events()->Count() >= 4; })) << "the operation is offered again";
+    // Its 100 points in the special project's mission also reach the prize track's first tier, whose 1000 credits
+    // come beside the operation's reward: a toast says so.
+    ASSERT_TRUE(AwaitWidget("ToastMenu/Toast")) << Log();
+    const auto toastText = [](const char* part) {
+        return UiDriver::Find<Engine::CanvasText>(std::string("ToastMenu/Toast/") + part)->Text();
+    };
+    EXPECT_TRUE(Await([&] { return toastText("Title") == "Prize track: Bronze"; })) << toastText("Title");
+    EXPECT_THAT(toastText("Message").Str(), testing::HasSubstr("Credits: 1000"));
+    SaveScreenshot("tasks_prize_tier_toast");
 
     // The operation was a round of the faction's special project's operations mission: the player's points and the
     // project's total follow on the project's card.
