@@ -178,6 +178,19 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         mail.ExpiresAt = WrappingAdd(mail.CreatedAt, ToLong(MailExpirySeconds() * 1000));
         m_mailboxes.Send(playerId, std::move(mail));
     };
+    // A prize-track tier's reward is granted as the points reach it; its mail's toast says what came.
+    m_live.PrizeTierReached = [this](const std::string& playerId, const String& label, const String& reward,
+                                     int64_t points) {
+        DevServer::Mail mail;
+        mail.Type = PrizeTierMailType;
+        mail.Content["PrizetrackMail"] = {{"prize_level", label},
+                                          {"reward_granted", reward},
+                                          {"points_earned", static_cast<double>(points)}};
+        mail.Content["SimpleMail"] = {{"body", "txt_mail_prize_tier_body"}, {"localize", true}};
+        mail.CreatedAt = m_live.CurrentTime();
+        mail.ExpiresAt = WrappingAdd(mail.CreatedAt, ToLong(MailExpirySeconds() * 1000));
+        m_mailboxes.Send(playerId, std::move(mail));
+    };
     m_live.BattleEnded = [this](const auto& node, const auto& combat, const auto& unitsBefore) {
         m_reports.Write(node, combat, unitsBefore);
         SectorLeadershipEvents(m_live).OnBattleEnded(combat, unitsBefore);

@@ -26,6 +26,8 @@ public:
     static constexpr const char* ResearchCompleteMailType = "researchItemComplete";
     /// The type of the mail that reports a building's training that ended, with the units it trained.
     static constexpr const char* UnitsTrainedMailType = "buildingUnitTraining";
+    /// The type of the mail that reports a prize-track tier reached, with the reward it granted.
+    static constexpr const char* PrizeTierMailType = "prizetrackReward";
 
     /// Keeps its state in `folder`. `content` is the "server" folder of the packed content.
     GameBackend(const Path& folder, Path content, PlatformBackend& platform);

@@ -1,8 +1,12 @@
+#include <cctype>
+#include <ostream>
+
 #include "contracts/navigation/i_navigation_service.h"
 #include "engine/platform/input.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/service_context.h"
 #include "navigation/player_base/player_base_nav_states.h"
+#include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/game_scenario.h"
 
@@ -101,6 +105,64 @@ TEST_F(BackKey, ClosesTheChatAndLeavesASectorForTheGalaxyMap) {
     EXPECT_FALSE(Back()) << "asked to leave in a sector";
     EXPECT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << StateOf("base") << Log();
 }
+
+}  // namespace
+}  // namespace Brask
+
+namespace Brask {
+namespace {
+
+/// A menu over the game, as a transition opens it, and the state of the menus that it shows.
+struct Menu {
+    const char* Transition;
+    const char* Shown;
+};
+
+void PrintTo(const Menu& menu, std::ostream* out) { *out << menu.Transition; }
+
+/// Each menu over the game goes when the back key is pressed in it, without asking to leave, whatever panel it shows.
+class BackKeyMenus : public BackKey, public testing::WithParamInterface<Menu> {};
+
+TEST_P(BackKeyMenus, CloseWithoutAskingToLeave) {
+    const Menu menu = GetParam();
+    EnterBase();
+    Navigate(menu.Transition);
+    ASSERT_TRUE(Await([&] { return IsIn("global", menu.Shown); })) << StateOf("global") << Log();
+    Step(40);
+    ReadGuidance();
+    EXPECT_FALSE(Back()) << "asked to leave in " << menu.Shown;
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
+}
+
+// A tutorial's page over the base turns by the key, as by its button, to the hint that follows it.
+TEST_F(BackKey, TurnsATutorialsPage) {
+    EnterBase();
+    Services().GetProvider<ITutorialService>()->PlayTutorial("tut_live_tasks", true);
+    ASSERT_TRUE(AwaitTappable("TutorialPanel/Card/AdvanceTutorialButton")) << Log();
+    EXPECT_FALSE(Back()) << "asked to leave on a tutorial's page";
+    EXPECT_TRUE(AwaitWidget("TutorialHintPanel/Hint/AdvanceTutorialButton")) << Log();
+    EXPECT_FALSE(CanSee("TutorialPanel/Card/AdvanceTutorialButton"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, BackKeyMenus,
+                         testing::Values(Menu{"open_how_to_play", "How To Play"},
+                                         Menu{"open_more_hub", "More Hub"},
+                                         Menu{"open_inventory", "Inventory Store"},
+                                         Menu{"open_offers", "Offers Menu"},
+                                         Menu{"open_tasks_and_ops", "Tasks And Ops Lists"},
+                                         Menu{"open_conflict_hub", "Conflict Events Hub"},
+                                         Menu{"open_leadership_event_hub", "Leadership Events Hub"},
+                                         Menu{"open_governance_hub", "GovernanceHub"},
+                                         Menu{"open_player_profile", "Player Profile"},
+                                         Menu{"open_premium_store", "Premium Store"},
+                                         Menu{"open_rallies", "Rallies"}),
+                         [](const testing::TestParamInfo<Menu>& info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.Shown)) {
+                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                             }
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace Brask

@@ -80,10 +80,15 @@ protected:
         });
         return id;
     }
+    /// The player's mails on the server, besides those of the prize-track tiers that a project's points reach.
     size_t MailsOnServer() {
         size_t count = 0;
         const std::string player = PlayerId();
-        m_server.Invoke([&] { count = m_server.Game().Mail().Of(player).size(); });
+        m_server.Invoke([&] {
+            for (const auto& mail : m_server.Game().Mail().Of(player)) {
+                count += mail.Type != DevServer::GameBackend::PrizeTierMailType;
+            }
+        });
         return count;
     }
     /// One side's fleet in a fight between players: its owner (the local player by `PlayerId()`), and its ships.
@@ -959,6 +964,18 @@ TEST_F(MailScenario, ASpecialProjectMailsItsGoalReachedAndItsEndWithThePlayersSh
     // The player alone takes the faction to its goal of 5000.
     credit(5000);
     ASSERT_TRUE(Await([&] { return MailsOnServer() == 1; })) << Log();
+    // The points also reach the four tiers of the player's prize track, each reported once by a mail of its own,
+    // which leave the mailbox here so that the project's own mail is the newest.
+    std::vector<std::string> tiers;
+    m_server.Invoke([&] {
+        for (const auto& mail : m_server.Game().Mail().Of(player)) {
+            if (mail.Type == DevServer::GameBackend::PrizeTierMailType) tiers.push_back(mail.Id);
+        }
+    });
+    EXPECT_EQ(tiers.size(), 4u);
+    m_server.Invoke([&] {
+        for (const auto& id : tiers) m_server.Game().Mail().Delete(player, id);
+    });
     OpenNewestMail();
     ASSERT_TRUE(AwaitText("SpecialProjectCompletionWidget(Clone)/Contribution/Value", "5000"))
         << Mail()->SelectedMail()->Contents()->Count() << " sections; " << Log();

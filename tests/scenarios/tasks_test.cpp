@@ -1,3 +1,7 @@
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
 #include "components/definitions/tasks.h"
 #include "components/messages/jobs.h"
 #include "components/runtime/player_data.h"
@@ -137,8 +141,7 @@ TEST_F(Tasks, APinnedTaskLeadsToItsObjectiveIsCollectedOnceAndItsChildrenBringAD
     ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/Running/GotoButton"))
         << UiDriver::WhatIsHit("PinnedTaskHud/PinnedTask/Card/Running/GotoButton") << "; " << Log();
     Tap("PinnedTaskHud/PinnedTask/Card/Running/GotoButton");
-    EXPECT_TRUE(
-        AwaitWidget("TasksOperationsMenu/Body/List/Events/Rows/OperationRow(Clone)/Actions/StartButton"))
+    EXPECT_TRUE(AwaitWidget("TasksOperationsMenu/Body/List/Events/Rows/OperationRow(Clone)/Actions/StartButton"))
         << StateOf("global").Str() << "; " << Log();
 }
 
@@ -219,10 +222,44 @@ TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
     ASSERT_TRUE(Await([&] { return card->CanBeCompleted(); })) << Log();
     EXPECT_LT(Count("crystals"), crystals);
 
+    // What the operation gives, by its content: each kind pays in its own item.
+    struct Pay {
+        const char* Operation;
+        const char* Item;
+        int64_t Amount;
+    };
+    constexpr Pay Pays[] = {{"op_patrol_dominion", "credits", 800},
+                            {"op_salvage_dominion", "ferralloy", 600},
+                            {"op_escort_dominion", "crystals", 20}};
+    const String kind = Services().EntityManager()->GetEntity(operation)->TemplateName();
+    const auto pay = std::ranges::find_if(Pays, [&](const Pay& each) { return kind == each.Operation; });
+    ASSERT_NE(pay, std::end(Pays)) << kind;
+    const int64_t before = Count(pay->Item);
     TapAction(rowOf(), "Complete");
     EXPECT_TRUE(Await([&] { return !Services().EntityManager()->GetEntity(operation); })) << Log();
     EXPECT_EQ(SentTo("/brask/player/operations/complete"), 1);
+    // The rewards box says what came, and the inventory holds it.
+    constexpr const char* Reward = "RewardsListBox(Clone)/Rows/RewardRow(Clone)";
+    ASSERT_TRUE(AwaitWidget("RewardsListBox(Clone)/Close")) << Log();
+    ASSERT_TRUE(Await([&] { return Engine::SceneObject::Find(Reward) != nullptr; })) << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("RewardsListBox(Clone)/Title")->Text(), "Operation complete");
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(Reward) + "/Value/Amount")->Text(),
+              fmt::format("{}", pay->Amount));
+    EXPECT_GE(Count(pay->Item), before + pay->Amount);
+    Pass(0.5);
+    SaveScreenshot("tasks_operation_rewards");
+    Tap("RewardsListBox(Clone)/Close");
+    ASSERT_TRUE(Await([] { return !CanSee("RewardsListBox(Clone)/Close"); })) << Log();
     EXPECT_TRUE(Await([&] { return events()->Count() >= 4; })) << "the operation is offered again";
+    // Its 100 points in the special project's mission also reach the prize track's first tier, whose 1000 credits
+    // come beside the operation's reward: a toast says so.
+    ASSERT_TRUE(AwaitWidget("ToastMenu/Toast")) << Log();
+    const auto toastText = [](const char* part) {
+        return UiDriver::Find<Engine::CanvasText>(std::string("ToastMenu/Toast/") + part)->Text();
+    };
+    EXPECT_TRUE(Await([&] { return toastText("Title") == "Prize track: Bronze"; })) << toastText("Title");
+    EXPECT_THAT(toastText("Message").Str(), testing::HasSubstr("Credits: 1000"));
+    SaveScreenshot("tasks_prize_tier_toast");
 
     // The operation was a round of the faction's special project's operations mission: the player's points and the
     // project's total follow on the project's card.
@@ -481,7 +518,8 @@ TEST_F(Tasks, ASpecialProjectTellsItsStoryUntilThePlayerIsDoneAndItsMissionsSayW
     EXPECT_FALSE(shown(Box));
     Tap(About);
     ASSERT_TRUE(AwaitWidget(std::string(Box) + "/Story/Words/CloseButton")) << Log();
-    EXPECT_EQ(TextOf(std::string(Box) + "/Story/Words/Name"), TextOf("EventsSpecialProjectsMenu/Body/Content/Title/Name"));
+    EXPECT_EQ(TextOf(std::string(Box) + "/Story/Words/Name"),
+              TextOf("EventsSpecialProjectsMenu/Body/Content/Title/Name"));
     SaveScreenshot("special_project_story");
     Tap(std::string(Box) + "/Story/Words/CloseButton");
     EXPECT_TRUE(Await([&] { return !shown(Box); })) << Log();
@@ -498,8 +536,9 @@ TEST_F(Tasks, ASpecialProjectsRewardsListTheSharedBuffWithTheStatItRaises) {
     ASSERT_NO_FATAL_FAILURE(OpenTheSpecialProject());
     constexpr const char* Rewards = "EventsSpecialProjectsMenu/Body/Content/Actions/RewardsButton";
     ASSERT_TRUE(AwaitWidget(Rewards)) << Log();
-    EXPECT_TRUE(Await([&] { return TextOf("EventsSpecialProjectsMenu/Body/Content/Actions/RewardText") == "2 rewards"; }))
-        << TextOf("EventsSpecialProjectsMenu/Body/Content/Actions/RewardText");
+    EXPECT_TRUE(Await([&] {
+        return TextOf("EventsSpecialProjectsMenu/Body/Content/Actions/RewardText") == "2 rewards";
+    })) << TextOf("EventsSpecialProjectsMenu/Body/Content/Actions/RewardText");
 
     Tap(Rewards);
     ASSERT_TRUE(AwaitWidget("RewardsListBox(Clone)/Close")) << Log();

@@ -154,6 +154,10 @@ public:
     /// lays the research out, the node and the level reached, counted from 0.
     std::function<void(const std::string& playerId, const String& skillTree, const String& node, int32_t levelIndex)>
         ResearchFinished;
+    /// Told of a tier of a special project's prize track that a player's points reached, and whose reward was granted:
+    /// the tier's label, the reward and the player's points then.
+    std::function<void(const std::string& playerId, const String& label, const String& reward, int64_t points)>
+        PrizeTierReached;
 
     // Computer fleets.
 

@@ -420,8 +420,9 @@ void ProjectOrders::ClaimTiers(Part& part) {
         const auto index = static_cast<int32_t>(i);
         if (!tier || part.PointsEarned < tier->MinContributionPoint || Contains(part.ClaimedTiers, index)) continue;
         part.ClaimedTiers.push_back(index);
-        if (!tier->Reward.IsNullOrEmpty())
-            m_player->Inventory->GrantReward(m_world.Services(), tier->Reward, bytes, types);
+        if (tier->Reward.IsNullOrEmpty()) continue;
+        m_player->Inventory->GrantReward(m_world.Services(), tier->Reward, bytes, types);
+        if (m_world.PrizeTierReached) m_world.PrizeTierReached(m_playerId, tier->Label, tier->Reward, part.PointsEarned);
     }
     // The shared goal reached: every contributor of the faction gets the individual prize, once.
     const int64_t goal = IsSet(goals->FactionGoal) ? goals->FactionGoal : 0;

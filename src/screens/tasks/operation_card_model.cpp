@@ -174,6 +174,16 @@ void OperationEventCardModel::InitModel(const Ref<RuntimeEntity>& entity) {
     }
 }
 
+Ref<RewardDefinitionData> OperationEventCardModel::RewardDefinition() const {
+    const auto services = Services.Lock();
+    const auto entity = services && !m_id.IsEmpty() ? services->EntityManager()->GetEntity(m_id) : nullptr;
+    return entity ? OperationUtils::GetRewardDefinitionData(*services, entity->TemplateName()) : nullptr;
+}
+
+CachedDynamicRules OperationEventCardModel::CachedRules() const {
+    return m_summaryData ? m_summaryData->CachedDynamicRules : CachedDynamicRules();
+}
+
 void OperationEventCardModel::UpdateInternalModels() {
     OperationEventBasicModel::UpdateInternalModels();
     const auto services = Services.Lock();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/forward.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/proxy_model.h"
@@ -7,6 +8,7 @@
 #include "screens/shared/store/inventory_store_data.h"
 #include "screens/shared/tasks/event_summaries_fetcher.h"
 #include "screens/shared/world/entity_model.h"
+#include "services/game/requirements/dynamic_amount_service.h"
 
 namespace Brask {
 
@@ -79,6 +81,9 @@ public:
                             IServiceContext& services);
 
     void InitModel(const Ref<RuntimeEntity>& entity) override;
+    /// What completing the operation gives, and the rule values the server fixed for it.
+    Ref<RewardDefinitionData> RewardDefinition() const;
+    CachedDynamicRules CachedRules() const;
 
 protected:
     void UpdateInternalModels() override;

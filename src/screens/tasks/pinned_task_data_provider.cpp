@@ -12,9 +12,9 @@
 #include "foundation/entity/entity_manager.h"
 #include "navigation/navigation_util.h"
 #include "processors/tasks/tasks_processor.h"
-#include "screens/tasks/dialogue_data_provider.h"
 #include "screens/shared/tasks/task_card_model.h"
-#include "screens/tasks/task_reward_show.h"
+#include "screens/tasks/dialogue_data_provider.h"
+#include "screens/tasks/reward_show.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/settings/shared_constants_service.h"
@@ -32,7 +32,7 @@ void PinnedTaskDataProvider::Initialize(IServiceContext& services) {
 
     const auto root = AddModel(NamedModelCollection::Create("PinnedTask"));
     m_taskModel = root->AddModel(Make<TaskCardModel>("Task", "Task", services));
-    m_rewardShow = Make<TaskRewardShow>(services, *root, String("PinnedTask"));
+    m_rewardShow = Make<RewardShow>(services, *root, String("PinnedTask"));
     m_hasTask = root->AddModel(BoolModel::Create("HasPinnedTask"));
     m_showPinnedTask = root->AddModel(BoolModel::Create("ShowPinnedTask"));
     CheckShowPinnedTask();

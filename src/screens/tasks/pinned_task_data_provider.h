@@ -10,9 +10,9 @@ class IFTUEService;
 class INavigationService;
 class ITutorialService;
 class IUIActionRegistry;
+class RewardShow;
 class StatelyState;
 class TaskCardModel;
-class TaskRewardShow;
 class TasksProcessor;
 
 /// The task on the HUD: the best one for the screen that shows, with its progress and a collect button. It also
@@ -42,7 +42,7 @@ private:
     Ref<ITutorialService> m_tutorialService;
     Ref<IFTUEService> m_ftueService;
     Ref<TaskCardModel> m_taskModel;
-    Ref<TaskRewardShow> m_rewardShow;
+    Ref<RewardShow> m_rewardShow;
     Ref<BoolModel> m_hasTask;
     Ref<BoolModel> m_showPinnedTask;
 };

@@ -6,10 +6,10 @@
 #include "foundation/property_block.h"
 #include "screens/events/event_list_fetchers.h"
 #include "screens/events/special_project_models.h"
-#include "screens/tasks/operation_card_model.h"
 #include "screens/shared/tasks/task_card_model.h"
+#include "screens/tasks/operation_card_model.h"
+#include "screens/tasks/reward_show.h"
 #include "screens/tasks/task_fetchers.h"
-#include "screens/tasks/task_reward_show.h"
 #include "server_api/requests/i_player_request_service.h"
 
 namespace Brask {
@@ -62,7 +62,7 @@ void TasksAndOperationsUIDataProvider::Initialize(IServiceContext& services) {
     HandleAction("SelectTask", Bind(this, &TasksAndOperationsUIDataProvider::SelectTask));
     HandleAction("GoToLanding", Bind(this, &TasksAndOperationsUIDataProvider::GoToLanding));
     const auto root = AddModel(NamedModelCollection::Create("TasksAndOps"));
-    m_rewardShow = Make<TaskRewardShow>(services, *root, String("TasksAndOps"));
+    m_rewardShow = Make<RewardShow>(services, *root, String("TasksAndOps"));
     m_isAtLandingPageModel = root->AddModel(BoolModel::Create("IsAtLanding", true));
     m_isSortAndFilteringSupported = root->AddModel(BoolModel::Create("IsSortAndFilterSupported", false));
     m_filteringModes = root->AddModel(Make<SelectionListModel>("SortingModes"));
@@ -256,6 +256,7 @@ void TasksAndOperationsUIDataProvider::Complete(const Ref<ModelBase>& model) {
     const EntityId id = card ? card->Id() : EntityId();
     if (!id.IsNull() && !id.IsEmpty()) {
         if (card && !card->CanBeCompleted()) return;
+        if (card) m_rewardShow->Completing(*card);
         Services().GetProvider<IPlayerRequestService>()->CompleteOperation(id);
         model->SetActionContextValue("Complete", ActionContextValue::Spinning);
     }

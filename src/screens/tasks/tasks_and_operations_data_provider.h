@@ -12,7 +12,7 @@ class IUIActionRegistry;
 class OperationsEventSummariesFetcher;
 class SelectedOperationEventFetcher;
 class SelectedTasksEventFetcher;
-class TaskRewardShow;
+class RewardShow;
 class TasksEventFetcher;
 
 /// The tasks-and-operations screen: a landing page with a counter and a countdown for each kind of event, or the list
@@ -89,7 +89,7 @@ private:
     Sources m_sources;
     Ref<IEventSummariesFetcher> m_activeFetcher;
     Ref<IUIActionRegistry> m_actionRegistry;
-    Ref<TaskRewardShow> m_rewardShow;
+    Ref<RewardShow> m_rewardShow;
 };
 
 }  // namespace Brask
