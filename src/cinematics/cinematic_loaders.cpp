@@ -96,6 +96,8 @@ void CinematicPoiLoader::Setup(const Ref<Engine::Scene>& scene, const Ref<ICinem
 }
 
 void CinematicPoiLoader::Teardown() {
+    // A load given up lets go of whoever waits on it, who holds this loader in turn.
+    m_loadCallback = nullptr;
     if (m_assetLoadingFlow) {
         m_assetLoadingFlow->Cancel();
         m_assetLoadingFlow->Release(m_spaceNodePrefabAssetHandle);
@@ -153,6 +155,7 @@ void CinematicCameraCardLoader::Setup(const Ref<Engine::Scene>& scene, const Ref
 }
 
 void CinematicCameraCardLoader::Teardown() {
+    m_loadCallback = nullptr;
     for (const auto& place : std::exchange(m_cardControllers, {})) {
         if (const auto live = place.Lock()) live->DestroyCard();
     }
@@ -258,6 +261,7 @@ void CinematicSkyboxLoader::AttachSkyboxCamera(const Ref<Engine::Scene>& scene) 
 }
 
 void CinematicSkyboxLoader::Teardown() {
+    m_loadCallback = nullptr;
     if (const auto flow = std::exchange(m_assetLoadingFlow, nullptr)) {
         flow->Cancel();
         flow->Release(m_cameraRigAssetHandle);
@@ -299,6 +303,7 @@ void CinematicShipLoader::Setup(const Ref<Engine::Scene>& scene, const Ref<ICine
 }
 
 void CinematicShipLoader::Teardown() {
+    m_loadedCallback = nullptr;
     for (const auto& side : m_factionControllers) {
         if (const auto live = side.Lock()) live->TeardownShips(this);
     }

@@ -144,8 +144,10 @@ void CinematicsSceneAssetLoader::Teardown() {
         if (object && object->ActiveSelf()) object->SetActive(false);
     }
     // Several teardowns may follow one load (a skip, then the owner's own); only the first counts the scene down.
+    // A load given up lets go of whoever waits on it: the cinematic's params, which hold this loader in turn.
+    m_loadingCompleteCallback = nullptr;
     if (!std::exchange(m_isTracked, false)) return;
-    if (m_loadingOperation) m_loadingOperation->Cancel();
+    if (const auto loading = std::exchange(m_loadingOperation, nullptr)) loading->Cancel();
     const auto service = m_cinematicService.Lock();
     if (service) service->UnTrackSceneForCinematic(m_cinematicName);
     if ((!service || service->SceneCountForCinematic(m_cinematicName) == 0) && m_scene && m_scene->IsLoaded()) {
@@ -194,6 +196,9 @@ void CinematicParams::Setup() {
 }
 
 void CinematicParams::Teardown() {
+    // A cinematic torn down while it loads is never reported loaded: whoever waited on it, such as its player, which
+    // holds these params, is let go.
+    m_loadCallback = nullptr;
     for (auto loader = m_cinematicLoaders.rbegin(); loader != m_cinematicLoaders.rend(); ++loader)
         (*loader)->Teardown();
 }

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "components/definitions/buildings.h"
 #include "components/messages/fleets.h"
@@ -764,6 +766,62 @@ TEST_F(BaseResearch, TheTechShopListsTheModsThePlayerCraftedBesideTheBlueprintsO
     EXPECT_THAT(says(std::string(Row) + "Buff"), testing::HasSubstr("amage"));
     Pass(0.5);
     SaveScreenshot("tech_shop_mods");
+}
+
+// The server's word that the cannon's blueprint was seen comes in one frame with another item's grant, and the store
+// tells the game of the inventory's latest change alone: the blueprint opened stays unmarked all the same, also once
+// the craft has rebuilt the shop's rows.
+TEST_F(BaseResearch, ABlueprintOpenedInTheTechShopIsNoLongerNewAfterItsCraft) {
+    EnterBase();
+    Navigate("enter_tech_shop");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopMenu"); })) << Log();
+    ASSERT_TRUE(Await([] { return ValueAt("TechShop.Filters.Count") == "1"; })) << Log();
+    const auto markedNew = [](const char* blueprint) {
+        const auto list = UiDriver::Find("TechShopMenu/ListTabs/Pages/BlueprintsPage/Blueprints");
+        for (const auto& row : list->Children()) {
+            const auto name = row->FindChild("Name");
+            if (!row->ActiveInHierarchy() || !name || name->GetComponent<Engine::CanvasText>()->Text() != blueprint)
+                continue;
+            const auto mark = row->FindChild("New");
+            return mark && mark->ActiveInHierarchy();
+        }
+        return false;
+    };
+    ASSERT_TRUE(Await([&] { return markedNew("Rail cannon blueprint"); })) << "a blueprint of the kit, never opened";
+
+    const std::string playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+    const auto seenOnServer = [&] {
+        bool seen = false;
+        m_server.Invoke(
+            [&] { seen = m_server.Game().Live().FindPlayer(playerId)->Inventory->MetaOf("bp_cannon").SeenAt > 0; });
+        return seen;
+    };
+    TapAction("TechShop.Blueprints[0]", "SelectRecipe");
+    // The game runs no frame until both frames have come: the seen mark's and a grant's after it.
+    const auto asked = std::chrono::steady_clock::now();
+    while (!seenOnServer() && std::chrono::steady_clock::now() - asked < std::chrono::seconds(20))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(seenOnServer()) << Log();
+    m_server.Invoke([&] {
+        auto& world = m_server.Game().Live();
+        world.FindPlayer(playerId)->Inventory->AddItemForPlayer("credits", 5, *world.HostOf(playerId));
+        world.Flush();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(Await([] { return IsIn("base", "CraftTableView"); })) << Log();
+    ASSERT_TRUE(Await([] { return ValueAt("CraftTable.MaterialSlots[0].IsEmpty") == "False"; })) << Log();
+
+    Tap("TechShopCraftUpgradeMenu/Card/Craft/CraftButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopCraftSuccess"); })) << Log();
+    ASSERT_TRUE(AwaitTappable("TechShopCraftingSuccessMenu/ButtonGroup/CloseButtontwo")) << Log();
+    Tap("TechShopCraftingSuccessMenu/ButtonGroup/CloseButtontwo");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopMenu"); })) << Log();
+    Pass(0.5);
+    EXPECT_FALSE(markedNew("Rail cannon blueprint"));
+    SaveScreenshot("tech_shop_after_craft");
+    // The plating's blueprint, never opened, is still new.
+    Tap("TechShopMenu/TypeTabs/Tabs/Hull/Unselected");
+    EXPECT_TRUE(Await([&] { return markedNew("Layered plating blueprint"); }));
 }
 
 TEST_F(BaseResearch, ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndTheStoreClosesWhenItIsDone) {

@@ -113,6 +113,22 @@ protected:
         return widget.GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width;
     }
     static String Text(std::string_view path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); }
+    /// The collapsed strip's lines on show, as who said what.
+    static std::vector<std::string> StripLines() {
+        std::vector<std::string> lines;
+        const auto strip =
+            Engine::SceneObject::Find("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND/Lines");
+        for (int i = 0; strip && i < strip->ChildCount(); ++i) {
+            const auto line = strip->GetChild(i);
+            if (!line->ActiveInHierarchy()) continue;
+            const auto name = line->FindChild("Name");
+            const auto words = line->FindChild("Contents");
+            if (!name || !words) continue;
+            lines.push_back(name->GetComponent<Engine::CanvasText>()->Text().Str() + ": " +
+                            words->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        return lines;
+    }
     static std::string Listed() {
         std::string text;
         for (const auto& row : Rows()) text += row + " | ";
@@ -498,6 +514,39 @@ TEST_F(ChatScenario, TheCollapsedChatShowsALongNameWholeBesideALongLine) {
     const auto words = name->GetSceneObject()->Parent()->FindChild("Contents")->GetComponent<Engine::CanvasText>();
     EXPECT_GT(WidthOf(*words), 40.0f) << "no room is left for the words";
     SaveScreenshot("chat_strip_long_name");
+    Close();
+}
+
+// The strip shows each line once, whichever way it reached it: live, from the history, or from the history read again
+// once the chat is back after its connection went.
+TEST_F(ChatScenario, TheCollapsedChatShowsEachLineOnceAlsoAfterTheChatCameBack) {
+    EnterTheGameAndCloseItsMenus();
+    const Person bob = Join("Bob");
+    Say(bob, "Anyone near the capital?");
+    const auto once = [](const std::string& line) { return std::ranges::count(StripLines(), line) == 1; };
+    ASSERT_TRUE(Await([&] { return once("Bob: Anyone near the capital?"); })) << Log();
+    // Its few seconds as a new line pass, and it stays on the strip as the room's latest.
+    for (int second = 0; second < 8; ++second) Pass(1);
+    EXPECT_THAT(StripLines(), testing::ElementsAre("Bob: Anyone near the capital?"));
+
+    const auto chat = Services().GetProvider<IChatService>();
+    chat->Disconnect();
+    ASSERT_TRUE(Await([&] { return !chat->IsConnected(); }));
+    ASSERT_TRUE(Await([] { return Chat()->FactionRoom()->ChannelId().IsNullOrEmpty(); }));
+    Chat()->HandleDataAction(UIDataKey(String("Chat")), "Connect", {});
+    ASSERT_TRUE(Await([] { return !Chat()->FactionRoom()->ChannelId().IsNullOrEmpty(); })) << Log();
+    ASSERT_TRUE(Await([] { return Chat()->FactionRoom()->Entries().size() >= 2; })) << Log();
+    Step(30);
+    for (int second = 0; second < 8; ++second) Pass(1);
+    EXPECT_THAT(StripLines(), testing::ElementsAre("Bob: Anyone near the capital?"));
+
+    // A line said meanwhile comes as a new line, and the earlier one stays beside it once.
+    Say(bob, "Hello?");
+    ASSERT_TRUE(Await([&] { return once("Bob: Hello?"); })) << testing::PrintToString(StripLines());
+    for (int second = 0; second < 8; ++second) Pass(1);
+    EXPECT_THAT(StripLines(), testing::UnorderedElementsAre("Bob: Anyone near the capital?", "Bob: Hello?"));
+    SaveScreenshot("chat_strip_after_reconnect");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
     Close();
 }
 

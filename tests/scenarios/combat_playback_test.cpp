@@ -1,7 +1,9 @@
 #include "app/application_state.h"
+#include "cinematics/cinematic_player.h"
 #include "cinematics/cinematic_rules.h"
 #include "cinematics/cinematic_service.h"
 #include "cinematics/combat/combat_round_narrator_service.h"
+#include "cinematics/combat_cinematics.h"
 #include "cinematics/panorama_cinematics_manager.h"
 #include "components/definitions/constants.h"
 #include "components/messages/combat.h"
@@ -159,6 +161,51 @@ TEST_F(CombatPlayback, ARoundIsToldAlikeEachTimeAndCutsToACombatCinematicAndBack
     }
     EXPECT_FALSE(cinematics->IsCinematicPlaying());
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The view closed while a combat cinematic still loads, as when the game stops in the middle of a fight: the load
+// given up lets go of the player that waited on it, which would otherwise hold it, and through it the whole game, for
+// ever.
+TEST_F(CombatPlayback, ACombatCinematicLeftWhileItLoadsIsLetGo) {
+    EnterTheGame();
+    const std::string nodeId = WatchANode();
+    ASSERT_TRUE(Await([&] { return Node(nodeId) != nullptr; })) << Log();
+    PushRound(nodeId, 1);
+    ASSERT_TRUE(Await([&] { return Node(nodeId) && Node(nodeId)->Current<CombatRoundSummaryData>(); })) << Log();
+    const auto node = Node(nodeId);
+    auto& services = Services();
+    const auto narrator = Make<CombatRoundNarratorService>(IServiceContext::Instance());
+    services.RegisterServiceProvider<ICombatRoundNarratorService>(narrator);
+    const auto constants = services.GetProvider<ISharedConstantsService>()->CinematicsSettings();
+    ASSERT_TRUE(constants && constants->BattleNarratorSettings);
+    narrator->SetupNarrativeForRound(node->Current<CombatRoundSummaryData>(), *constants->BattleNarratorSettings);
+    ASSERT_FALSE(narrator->Narrative->MajorEvents.empty());
+    const auto bundles = services.GetProvider<IAssetBundleManager>();
+    const auto rulesHandle = bundles->RequestAsset<Engine::SceneObject>("ActivityViewCinematics");
+    const auto configHandle = bundles->RequestAsset<CombatCinematicsConfig>(constants->CombatCinematicsConfig);
+    ASSERT_TRUE(Await([&] {
+        return rulesHandle->Status() == AssetStatus::Loaded && configHandle->Status() == AssetStatus::Loaded;
+    })) << Log();
+    const auto rules = Engine::Instantiate(rulesHandle->Asset().As<Engine::SceneObject>());
+    const auto rule = rules->GetComponent<ActivityViewSceneRules>()->ChooseRule(nullptr, &services);
+    const auto panorama = Make<PanoramaCinematicsManager>(IServiceContext::Instance(), rule, "", node);
+    panorama->CombatCinematicsConfig = configHandle->Asset().As<CombatCinematicsConfig>();
+    bool started = false;
+    panorama->LoadPanorama([&] { started = true; });
+    ASSERT_TRUE(Await([&] { return started; })) << Log();
+
+    panorama->CombatCinematics()->PlayCinematicForEvent(*narrator->Narrative->MajorEvents.front());
+    const WeakRef<CinematicPlayer> loading = panorama->CombatCinematics()->CurrentPlayer();
+    ASSERT_TRUE(loading.Lock());
+    ASSERT_TRUE(Await([] { return Scenes::Find("Combat_Strafe") != nullptr; })) << Log();
+    panorama->Dispose();
+    services.UnregisterServiceProvider<ICombatRoundNarratorService>(narrator);
+    Engine::DestroyNow(rules);
+    bundles->ReleaseAssetHandle(rulesHandle);
+    bundles->ReleaseAssetHandle(configHandle);
+    Step(5);
+    EXPECT_FALSE(loading.Lock()) << "the cinematic left is still held";
+    EXPECT_FALSE(Scenes::Find("Combat_Strafe"));
 }
 
 }  // namespace

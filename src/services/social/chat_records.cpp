@@ -21,7 +21,8 @@ ChatMessage::ChatMessage(const TesselBridge_ChatMessage& message)
       PersonaId(message.GetAuthorUserId()),
       PlayerId(""),
       UserDisplayName(""),
-      TimeStamp(SecondsToMilliseconds(message.GetTimestamp())) {
+      TimeStamp(SecondsToMilliseconds(message.GetTimestamp())),
+      MessageId(message.GetMessageId()) {
     if (Contents.IsNullOrEmpty() && !OriginalContents.IsNullOrEmpty()) Contents = OriginalContents;
 }
 

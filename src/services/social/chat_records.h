@@ -30,6 +30,14 @@ public:
     String PlayerId;          ///< The author's game player id; "" until known.
     String UserDisplayName;   ///< The author's name in the game; "" until known.
     int64_t TimeStamp = 0;    ///< When it was written, in milliseconds since 1970.
+    String MessageId;         ///< The platform's id of the line; null for a line that the game made itself.
+
+    /// Whether both are one line of the chat. A history read again brings the lines it held before as new objects,
+    /// which the platform's id tells apart; a line without one is only itself.
+    bool IsSameLine(const ChatMessage& other) const {
+        return this == &other ||
+               (!MessageId.IsNullOrEmpty() && MessageId == other.MessageId && PersonaId == other.PersonaId);
+    }
 };
 
 /// The messages of one channel, oldest first. The chat service hands out this very list and keeps adding live

@@ -84,7 +84,24 @@ public:
         line->UserDisplayName = player;
         line->Contents = text;
         line->TimeStamp = time;
+        line->MessageId = Format("{0}", ++LinesSaid);
         GetMessageList({channel, channel})->Messages.push_back(line);
+        Tell(channel);
+    }
+    /// The channel's history read again: the same lines, as new objects.
+    void ReadHistoryAgain(const String& channel) {
+        const auto read = Make<ChatMessageList>();
+        for (const auto& line : GetMessageList({channel, channel})->Messages) {
+            auto copy = Make<ChatMessage>();
+            copy->Contents = line->Contents;
+            copy->PersonaId = line->PersonaId;
+            copy->PlayerId = line->PlayerId;
+            copy->UserDisplayName = line->UserDisplayName;
+            copy->TimeStamp = line->TimeStamp;
+            copy->MessageId = line->MessageId;
+            read->Messages.push_back(copy);
+        }
+        Lines.Set(channel, read);
         Tell(channel);
     }
     void Tell(const String& channel) {
@@ -93,6 +110,7 @@ public:
     }
 
     bool Connected = true;
+    int LinesSaid = 0;
     std::vector<String> Log;
     Map<String, Ref<ChatMessageList>> Lines;
     // Listeners are held weakly, as the real service holds them.
@@ -318,6 +336,17 @@ TEST_F(Chat, ThePreviewListsEachLineOnceHoweverOftenTheChatIsOpenedAndClosed) {
     preview->SetPreviewEnabled(false);
     preview->SetPreviewEnabled(true);
     EXPECT_THAT(contents(), ElementsAre("hello", "hi"));
+
+    // The room leaves its channel and joins it again, as after a lost connection: the history read afresh brings the
+    // same lines as new objects, and they take no second place, whether buried or on show.
+    const auto onShow = lines->ResurrectLatestModelFromGraveyard();
+    room->SetChannelId(String());
+    room->SetChannelId("f1");
+    m_chat->ReadHistoryAgain("f1");
+    EXPECT_THAT(contents(), ElementsAre("hi", "hello"));
+    m_chat->Say("f1", "cat", "hey", Noon(1, 2));
+    m_chat->ReadHistoryAgain("f1");
+    EXPECT_THAT(contents(), ElementsAre("hey", "hi", "hello"));
     preview->Dispose();
 }
 

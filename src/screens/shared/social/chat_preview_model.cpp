@@ -70,11 +70,19 @@ void ChatPreviewModel::SetPreviewEnabled(bool isEnabled) {
         Return(m_messages->ExtractQueuedModels());
 }
 
+bool ChatPreviewModel::Holds(const ChatMessage& message) const {
+    return std::ranges::any_of(m_messages->AllModels(), [&](const Ref<ModelBase>& model) {
+        const auto line = model.As<ChatMessageModel>();
+        return line && line->Message() && line->Message()->IsSameLine(message);
+    });
+}
+
 void ChatPreviewModel::OnNewMessagesReceived(const ChatChannelModel::Messages& messages) {
-    if (messages.empty()) return;
     ModelList models;
-    for (const auto& message : messages) models.push_back(Take(message));
-    m_messages->AddRange(models, MESSAGE_TIMEOUT);
+    for (const auto& message : messages) {
+        if (message && !Holds(*message)) models.push_back(Take(message));
+    }
+    if (!models.empty()) m_messages->AddRange(models, MESSAGE_TIMEOUT);
 }
 
 void ChatPreviewModel::OnMessageHistoryReceived(const ChatChannelModel::Messages& messages) {
@@ -92,14 +100,10 @@ void ChatPreviewModel::UpdateGraveyardMessages() {
 }
 
 void ChatPreviewModel::Bury(const ChatChannelModel::Messages& messages) {
-    // A line that the strip already holds, queued, on show or as history, is not listed a second time.
-    const auto held = m_messages->AllModels();
+    // A line that the strip already holds, queued, on show or as history, is not listed a second time: also not when
+    // the room's history was read again, which brings the same lines as new objects.
     for (const auto& message : messages) {
-        const bool shown = std::ranges::any_of(held, [&](const Ref<ModelBase>& model) {
-            const auto line = model.As<ChatMessageModel>();
-            return line && line->Message() == message;
-        });
-        if (!shown) m_messages->AddToGraveyard(Take(message));
+        if (message && !Holds(*message)) m_messages->AddToGraveyard(Take(message));
     }
 }
 

@@ -32,6 +32,8 @@ private:
     void OnModelReleased(const Ref<ModelBase>& model);
     void UpdateGraveyardMessages();
     void Bury(const ChatChannelModel::Messages& messages);
+    /// Whether the strip holds the line, queued, on show or as history.
+    bool Holds(const ChatMessage& message) const;
     Ref<ChatMessageModel> Take(const Ref<ChatMessage>& message);
     void Return(const ModelList& models);
     void Listen(bool listen);

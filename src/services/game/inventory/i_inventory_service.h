@@ -66,7 +66,7 @@ public:
     virtual void UnsubscribeToMetaInfoChanges(const OnMetaInfoChanged& onChange) = 0;
     virtual bool HasInventoryItemBeenViewed(const EntityId& inventoryId,
                                             const Ref<RuntimeEntity>& itemEntity) const = 0;
-    /// Tells the server, whose next push brings the change back.
+    /// Tells the server, whose next push brings the change back; until then the item counts as seen all the same.
     virtual void SetInventoryItemAsViewed(const Ref<RuntimeEntity>& itemEntity) = 0;
 
     // For the processors.

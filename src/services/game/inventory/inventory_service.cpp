@@ -310,6 +310,30 @@ void InventoryService::SetInventoryItemAsViewed(const Ref<RuntimeEntity>& itemEn
     auto summary = Make<ItemMetaInfoSummaryData>();
     summary->MetaInfo.Add(record->ItemId, record);
     m_services->GetProvider<IPlayerRequestService>()->UpdateInventoryMetaInfo(summary);
+    NoteSeen(itemEntity, seen);
+}
+
+// The server's echo of a seen mark is one change of the inventory's meta information, and the store tells each entity
+// once a frame: a change of another item in the same frame takes its place, and the echo is never heard. So what the
+// player has looked at counts as seen from the moment it is sent, as it does on the server.
+void InventoryService::NoteSeen(const Ref<RuntimeEntity>& itemEntity, const Ref<ItemMetaInfoPropertyData>& seen) {
+    const auto stack = itemEntity->Current<ItemStackData>();
+    const auto stored = stack ? m_metaInfoSummaries.GetOrDefault(stack->InventoryId.EntityId()) : nullptr;
+    if (!stored) return;
+    if (!stored->Summary) stored->Summary = Make<ItemMetaInfoSummaryData>();
+    const String item = itemEntity->TemplateName();
+    // The record held may be one that a pushed component shares, so it is replaced rather than changed.
+    auto record = Make<ItemMetaInfoData>();
+    if (const auto held = stored->Summary->MetaInfo.GetOrDefault(item)) {
+        record->ItemTemplateType = held->ItemTemplateType;
+        record->Properties = held->Properties;
+    } else {
+        record->ItemTemplateType = "ItemStack";
+    }
+    record->ItemId = item;
+    record->Properties.Set(seen->PropertyType, seen);
+    stored->Summary->MetaInfo.Set(item, record);
+    m_metaInfoSubscribers.Raise(item, record);
 }
 
 }  // namespace Brask

@@ -75,6 +75,8 @@ private:
     EntityList Stacks(const EntityId& inventoryId, const Filter& filter) const;
     /// Recounts, and tells the stack's subscribers of `reported`.
     void OnStackChanged(const EntityId& inventoryId, const RuntimeEntity& stack, const Ref<RuntimeEntity>& reported);
+    /// Records the seen mark that was sent for the stack's item in its inventory's stored summary, and tells.
+    void NoteSeen(const Ref<RuntimeEntity>& itemEntity, const Ref<ItemMetaInfoPropertyData>& seen);
 
     WeakRef<IServiceContext> m_services;
     Map<EntityId, Ref<InventoryEntry>> m_inventoryItems;
