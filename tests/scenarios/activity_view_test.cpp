@@ -1126,6 +1126,20 @@ TEST_F(ActivityView, ASideShortOfTheOthersStrengthSaysByHowMuchAndOneBelowAThird
     EXPECT_TRUE(Await([&] { return health("LeftSide") == plain; }));
     EXPECT_EQ(shows("RightSide/Health/Value"), "33%");
     EXPECT_EQ(health("RightSide"), plain);
+
+    // Strengths of hundreds and a shortfall of hundreds, as a live fight has them: the caption, the strength and the
+    // shortfall each keep to one line of their row.
+    describe(1063, 1000, 416, 500);
+    ASSERT_TRUE(Await([&] { return shows("RightSide/Strength/Shortfall") == "−647"; }))
+        << shows("RightSide/Strength/Shortfall") << Log();
+    Step(5);
+    for (const char* part : {"Caption", "Value", "Shortfall"}) {
+        const auto label =
+            UiDriver::Find<Engine::CanvasText>(std::string("ActivityViewShipsMenu/RightSide/Strength/") + part);
+        const float room = label->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width;
+        EXPECT_LE(label->PreferredWidth(), room + 0.5f)
+            << "\"" << label->Text() << "\" needs " << label->PreferredWidth() << " of " << room;
+    }
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

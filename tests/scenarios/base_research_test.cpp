@@ -403,13 +403,13 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     EXPECT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "600"; })) << Log();
     EXPECT_TRUE(Await([] { return ValueAt("InProgress") == "False"; })) << Log();
     EXPECT_EQ(ValueAt("ResearchItemDetails.SelectedItem.Level"), "1");
-    // The finished level is announced where the player is, by its report's toast.
+    // The finished level is announced where the player is, by its report's toast, which names the research.
     ASSERT_TRUE(AwaitWidget("ToastMenu/Toast")) << Log();
     const auto toastText = [](const char* part) {
         return UiDriver::Find<Engine::CanvasText>(std::string("ToastMenu/Toast/") + part)->Text();
     };
     EXPECT_TRUE(Await([&] { return toastText("Title") == "Research complete"; })) << toastText("Title");
-    EXPECT_THAT(toastText("Message").Str(), testing::HasSubstr("level 1"));
+    EXPECT_THAT(toastText("Message").Str(), testing::HasSubstr("Hull plating reached level 1"));
 }
 
 TEST_F(BaseResearch, TheLabsInfoShowsTheLabAndWhatEachOfItsLevelsGivesOverItsTrees) {
