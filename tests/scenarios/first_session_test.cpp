@@ -378,6 +378,19 @@ TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
         constexpr const char* Chat = "ChatMenu/ChatAnchor";
         EXPECT_FALSE(shows(Power)) << "a power of 0 whatever the player owns";
         EXPECT_FALSE(shows(Chat)) << "a chat that is never connected";
+        // Each free queue says which work it takes: the alliance's operations slot does not read as the player's own.
+        std::vector<String> idle;
+        EXPECT_TRUE(Await([&] {
+            idle.clear();
+            const auto rows = Engine::SceneObject::Find("GeneralTimersHud/Timers/Items");
+            for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>{}) {
+                const auto label = row->ActiveInHierarchy() ? row->FindChild("Idle") : nullptr;
+                if (label && label->ActiveInHierarchy()) idle.push_back(label->GetComponent<Engine::CanvasText>()->Text());
+            }
+            return std::ranges::find(idle, String("Alliance operations free")) != idle.end();
+        })) << "the alliance's operations slot: " << Join(", ", idle).Str();
+        std::ranges::sort(idle);
+        EXPECT_EQ(std::ranges::adjacent_find(idle), idle.end()) << "two queues alike: " << Join(", ", idle).Str();
         m_server.ForgetReceived();
         std::vector<String> tasks;
         // Each step is drawn, for whoever looks at the screenshots.

@@ -169,8 +169,9 @@ OperationIdleQueueModel::OperationIdleQueueModel(IServiceContext& services, Stri
     HandleAction("Goto", Bind(this, &OperationIdleQueueModel::GoTo));
     Add<StringModel>("Description", GetDescriptionByOperationType(operationType), true);
     Add<StringModel>("TemplateType", UI_TEMPLATE_NAME);
-    // What the queue says while it is free: which kind of work it takes.
-    Add<StringModel>("IdleLabel", "txt_timer_idle_operations", true);
+    // What the queue says while it is free: which kind of work it takes, so that a member's standard and alliance
+    // slots do not read alike.
+    Add<StringModel>("IdleLabel", IdleLabelOf(operationType), true);
     Add<BoolModel>("FreeRush", false);
     Add<BoolModel>("InProgress", false);
     m_timerModel = Add<BoundedTimerModel>("Timer");
@@ -181,6 +182,14 @@ GeneralTimerCategory OperationIdleQueueModel::GetTimerCategoryByOperationType(Op
         case OperationType::Alliance: return GeneralTimerCategory::AllianceOperations;
         case OperationType::Vip: return GeneralTimerCategory::FactionOperations;
         default: return GeneralTimerCategory::StandardOperations;
+    }
+}
+
+String OperationIdleQueueModel::IdleLabelOf(OperationType operationType) {
+    switch (operationType) {
+        case OperationType::Alliance: return "txt_timer_idle_alliance_operations";
+        case OperationType::Vip: return "txt_timer_idle_faction_operations";
+        default: return "txt_timer_idle_operations";
     }
 }
 

@@ -104,6 +104,8 @@ public:
 
     static GeneralTimerCategory GetTimerCategoryByOperationType(OperationType operationType);
     static String GetDescriptionByOperationType(OperationType operationType);
+    /// What the free slot says on the queues: which kind of operation it takes.
+    static String IdleLabelOf(OperationType operationType);
 
     bool IsIdle() const override { return true; }
     bool IsFreeRushAvailable() const override { return false; }
