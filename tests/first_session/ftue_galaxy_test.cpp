@@ -132,18 +132,30 @@ TEST_F(FTUEGalaxyTest, AConflictRunsItsLastPhaseAndGrowsTheAttackersScore) {
     EXPECT_FALSE(conflict.CurrentConflictPhaseSummary->CurrentlyActive);
 }
 
-TEST_F(FTUEGalaxyTest, AnInsurgentCannotMoveTheEndOfTheDominionsConflict) {
-    CreateWorld("Insurgency");
-    const auto sector = Host->World->GetSectorByTemplate("sector_frontier");
-    sector->SectorDef->Conflict = "conflict_home";
-    sector->StartConflict(*Services, *Host);
-    Host->Deliver();
-    const size_t sent = Host->Sent.size();
-    const int64_t end = sector->Conflict->ConflictSchedule->PhaseSchedules[2]->ScheduledInterval->GalaxyTimeEndDate;
-    sector->SetConflictEndTime(*Host, 10);
-    Host->Deliver();
-    EXPECT_EQ(sector->Conflict->ConflictSchedule->PhaseSchedules[2]->ScheduledInterval->GalaxyTimeEndDate, end);
-    EXPECT_EQ(Host->Sent.size(), sent);
+// The script's end holds for either side: the attacker's hub counts down to the same moment as the defender's.
+TEST_F(FTUEGalaxyTest, TheScriptMovesTheEndOfTheConflictForTheAttackerToo) {
+    for (const char* faction : {"Dominion", "Insurgency"}) {
+        SCOPED_TRACE(faction);
+        CreateWorld(faction);
+        const auto sector = Host->World->GetSectorByTemplate("sector_frontier");
+        sector->SectorDef->Conflict = "conflict_home";
+        sector->StartConflict(*Services, *Host);
+        Host->Deliver();
+        EXPECT_EQ(sector->Conflict->Defender, "Dominion");
+        sector->SetConflictEndTime(*Host, 10);
+        Host->Deliver();
+        const auto& phase = *sector->Conflict->ConflictSchedule->PhaseSchedules[2]->ScheduledInterval;
+        EXPECT_EQ(phase.GalaxyTimeEndDate, Host->Now + 10'000);
+        // What the hub counts down to: the phase's end as the sector's summary carries it.
+        const auto summary = Current<SectorSummaryData>(sector->Id);
+        ASSERT_TRUE(summary && summary->ConflictSummary && summary->ConflictSummary->ConflictSchedule);
+        const auto& sent = summary->ConflictSummary->ConflictSchedule->PhaseSchedules.at(2)->ScheduledInterval;
+        ASSERT_TRUE(sent && sent->UniverseTimeEndDate);
+        EXPECT_EQ(sent->UniverseTimeEndDate->MilliTime, phase.GalaxyTimeEndDate);
+        EXPECT_FALSE(sector->IsConflictFinished(*Host));
+        Host->Now += 10'000;
+        EXPECT_TRUE(sector->IsConflictFinished(*Host));
+    }
 }
 
 TEST_F(FTUEGalaxyTest, ARallyReportsEveryJoinAndIsGoneFromTheSnapshotOnceDisbanded) {

@@ -210,9 +210,7 @@ protected:
             const auto ends = hub->Cards()->Item(0)->TryGetModel<ModelBase>("Conflict");
             const auto endsAt = ends ? ends->TryGetModel<LongModel>("NextStateChangeTime") : nullptr;
             ASSERT_TRUE(endsAt);
-            if (LocalPlayer()->Faction == "Dominion") {
-                EXPECT_LE(endsAt->Get() - ftue->CurrentTime(), 20'000) << "the card's time left";
-            }
+            EXPECT_LE(endsAt->Get() - ftue->CurrentTime(), 20'000) << "the card's time left";
             EXPECT_FALSE(velmora->IsConflictFinished(*ftue)) << "the hub opens on a running conflict";
             EXPECT_TRUE(AwaitLong([&] { return CurrentTask() != task; })) << Log();
             EXPECT_TRUE(velmora->IsConflictFinished(*ftue)) << "the step ends with the phase";
@@ -226,24 +224,47 @@ protected:
                 return player && !player->GetTravellingFleets().empty();
             };
             EXPECT_TRUE(travelling()) << "the step waits for the player's rush";
+            // The card's lines each say something: the player, who has no name yet, leaves no empty line above the
+            // commander.
+            int lines = 0;
+            for (const char* line : {"SelectedFleetHud/Panel/Name", "SelectedFleetHud/Panel/Commander"}) {
+                const auto object = Engine::SceneObject::Find(line);
+                if (!object || !object->ActiveInHierarchy()) continue;
+                ++lines;
+                EXPECT_NE(object->GetComponent<Engine::CanvasText>()->Text(), "") << line;
+            }
+            EXPECT_GE(lines, 1) << "the commander's line";
             Step(30);
             SaveScreenshot(Format("{0}_strike_fleet_to_rush", LocalPlayer()->Faction));
             Tap(Rush);
             EXPECT_TRUE(Await([&] { return !travelling(); })) << "rushed there";
             EXPECT_TRUE(AwaitLong([&] { return CurrentTask() != task; })) << Log();
         } else if (task == "tsk_ftue_offline_12_06_5ships") {
-            // The shipyard opened on the side's starfighter; the player asks for five.
+            // The shipyard opened on the side's starfighter; the player reads the adviser, asks for five and orders
+            // them at once: no page comes between the count and the Order to take that tap.
             ASSERT_TRUE(AwaitLong([] { return IsIn("base", "TrainUnitsMenu"); })) << StateOf("base") << Log();
+            ASSERT_TRUE(AwaitLong([] { return CanSee(DialogueNext); })) << "the adviser's pages first; " << Log();
+            while (CanSee(DialogueNext)) {
+                Tap(DialogueNext);
+                Step(30);
+            }
             ASSERT_TRUE(AwaitWidget(TrainMore)) << Log();
             for (int taps = 0; taps < 8 && ValueAt("UnitTraining.BuildShips.NumToTrain.Current") != "5"; ++taps)
                 Tap(TrainMore);
             EXPECT_EQ(ValueAt("UnitTraining.BuildShips.NumToTrain.Current"), "5");
+            Step(2);
+            EXPECT_FALSE(CanSee(DialogueNext)) << "a page over the shipyard's Order";
+            Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton");
+            EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.BuildQueue[0].IsTraining") == "True"; }))
+                << "the five ordered at the first tap; " << Log();
         } else if (task == "tsk_ftue_offline_13_03_rushTraining") {
             // Ordered, then finished with a speed-up that the training queue finds in the inventory.
             const char* fighter =
                 LocalPlayer()->Faction == "Dominion" ? "ship_dominion_starfighter" : "ship_insurgent_starfighter";
             const int64_t fighters = Held(fighter);
-            Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton");
+            if (ValueAt("UnitTraining.BuildQueue[0].IsTraining") != "True") {
+                Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton");
+            }
             ASSERT_TRUE(Await([] { return ValueAt("UnitTraining.BuildQueue[0].IsTraining") == "True"; })) << Log();
             Tap("UnitTrainingMenu/Header/Queues/QueueRow(Clone)/Busy/SpeedUpButton");
             UseSpeedUp("speed_ups_training");
@@ -352,6 +373,24 @@ TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
         constexpr const char* PlayerBox = "Hud/TopBar/btn_PlayerActions";
         ASSERT_TRUE(AwaitLong([&] { return shows("Hud/TopBar/CurrencyBar"); })) << Log();
         EXPECT_FALSE(shows(PlayerBox)) << "an empty player box";
+        // Nor a power, which only the game server reckons, nor a chat, which has no server to reach yet.
+        constexpr const char* Power = "Hud/TopBar/Power";
+        constexpr const char* Chat = "ChatMenu/ChatAnchor";
+        EXPECT_FALSE(shows(Power)) << "a power of 0 whatever the player owns";
+        EXPECT_FALSE(shows(Chat)) << "a chat that is never connected";
+        // Each free queue says which work it takes: the alliance's operations slot does not read as the player's own.
+        std::vector<String> idle;
+        EXPECT_TRUE(Await([&] {
+            idle.clear();
+            const auto rows = Engine::SceneObject::Find("GeneralTimersHud/Timers/Items");
+            for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>{}) {
+                const auto label = row->ActiveInHierarchy() ? row->FindChild("Idle") : nullptr;
+                if (label && label->ActiveInHierarchy()) idle.push_back(label->GetComponent<Engine::CanvasText>()->Text());
+            }
+            return std::ranges::find(idle, String("Alliance operations free")) != idle.end();
+        })) << "the alliance's operations slot: " << Join(", ", idle).Str();
+        std::ranges::sort(idle);
+        EXPECT_EQ(std::ranges::adjacent_find(idle), idle.end()) << "two queues alike: " << Join(", ", idle).Str();
         m_server.ForgetReceived();
         std::vector<String> tasks;
         // Each step is drawn, for whoever looks at the screenshots.
@@ -390,6 +429,7 @@ TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
         EXPECT_EQ(player->PlayerFaction(), each.Faction);
         EXPECT_TRUE(HudElementControl::IsPostFTUE()) << "taps reach the world of the live game";
         EXPECT_TRUE(AwaitLong([&] { return shows(PlayerBox); })) << "the live game's player box";
+        EXPECT_TRUE(shows(Power) && shows(Chat)) << "the live game's power and chat";
         EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(PlayerBox) + "/Label")->Text(), each.Name);
     }
     EXPECT_EQ(m_log.Errors(), std::vector<String>());

@@ -8,8 +8,10 @@
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/input_field.h"
+#include "engine/canvas/rect_transform.h"
 #include "engine/canvas/world_text.h"
 #include "engine/platform/input.h"
+#include "engine/platform/screen.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
@@ -59,6 +61,19 @@ protected:
     static bool Shown(std::string_view path) {
         const auto object = Engine::SceneObject::Find(path);
         return object && object->ActiveInHierarchy();
+    }
+
+    /// The window's size in pixels for the clients started from now on; the default one while unset.
+    std::optional<std::pair<int, int>> m_size;
+    void Configure(ApplicationOptions& options) override {
+        if (m_size) std::tie(options.Runtime.Width, options.Runtime.Height) = *m_size;
+    }
+    /// Where the widget lies on the screen, in pixels, y upward.
+    static Engine::Rect ScreenBox(std::string_view path) {
+        const auto object = Engine::SceneObject::Find(path);
+        if (!object) return {};
+        const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
     }
 
     static constexpr const char* NameField = "PlayerNameSelectMenu/Card/Name/InputField";
@@ -288,6 +303,33 @@ TEST_F(FrontDoor, SignInByEmailWhenTheServerAsksForAnAccount) {
 
 // The loading screen's own account buttons: signing in sends the boot's next step through the e-mail sign-in, and
 // signing out, while the boot waits on the terms, leaves the game to the device's account.
+// The boot's questions come between the logo and the status line, clear of both, at 16:9 and at 21:9 alike.
+TEST_F(FrontDoor, TheAgeAndTheTermsKeepClearOfTheLogo) {
+    for (const auto& [device, size] : {std::pair{"client", std::pair{1280, 720}}, std::pair{"wide", std::pair{1680, 720}}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
+        UseDevice(device);
+        m_size = size;
+        Start(Engine::DisplayMode::Offscreen);
+        Tap(MessageBoxButton);
+        const auto clear = [&](const char* dialog) {
+            Step(10);
+            ASSERT_EQ(Engine::Screen::Size(), Vector2(size.first, size.second));
+            // A gap of a line's spacing at least, so that the frame does not touch the underline either.
+            constexpr float gap = 12;
+            const auto box = ScreenBox(dialog);
+            EXPECT_LE(box.YMax() + gap, ScreenBox("LoginDownloadingMenu/Logo/Underline").Y) << dialog << " on the logo";
+            EXPECT_GE(box.Y - gap, ScreenBox("LoginDownloadingMenu/Status").YMax()) << dialog << " on the status";
+            SaveScreenshot(fmt::format("boot_{}_{}x{}", dialog, size.first, size.second));
+        };
+        ASSERT_TRUE(AwaitWidget("CoppaInput/SubmitAge")) << Log();
+        clear("CoppaInput");
+        Tap("CoppaInput/Age/Older");
+        Tap("CoppaInput/SubmitAge");
+        ASSERT_TRUE(AwaitWidget("LoginLegalMenu/Accept")) << Log();
+        clear("LoginLegalMenu");
+    }
+}
+
 TEST_F(FrontDoor, TheLoadingScreenSignsInOnTheWayAndOutAgain) {
     constexpr const char* SignIn = "LoginDownloadingMenu/Account/SignInButton";
     constexpr const char* SignOut = "LoginDownloadingMenu/Account/SignOutButton";

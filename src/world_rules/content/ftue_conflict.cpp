@@ -267,9 +267,11 @@ void FTUESectorContent::EndConflict(IServiceContext& /*services*/, IFTUEWorldHos
     SendUpdate(ftueService);
 }
 
+// The phase ends then whichever side the player is on: the conflicts' hub counts down to the phase's end, and the
+// script ends the conflict at that moment for the attacker too, so an end left where it was would show the
+// attacker minutes that the conflict does not have.
 void FTUESectorContent::SetConflictEndTime(IFTUEWorldHost& ftueService, int64_t secondsTillEnd) {
-    const auto player = ftueService.FtuePlayer();
-    if (!Conflict || !Conflict->ConflictSchedule || !player || player->Faction != Conflict->Defender) return;
+    if (!Conflict || !Conflict->ConflictSchedule) return;
     Conflict->ConflictSchedule->SetEndTime(ftueService, Conflict->CurrentPhaseIndex, secondsTillEnd);
     SendUpdate(ftueService);
 }
