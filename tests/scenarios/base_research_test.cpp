@@ -18,6 +18,7 @@
 #include "devserver/game/store_orders.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/canvas/rect_transform.h"
 #include "engine/platform/input.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/models/list_model_collection.h"
@@ -383,6 +384,15 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     Tap("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/UpgradeButton");
     ASSERT_TRUE(Await([] { return ValueAt("InProgress") == "True"; })) << Log();
     EXPECT_EQ(ValueAt("ResearchItemDetails.Rush"), "True");
+    // With the rush's price beside them, each button's word keeps to one line of its button.
+    Step(5);
+    for (const char* button : {"UpgradeButton", "DetailsButton"}) {
+        const auto label = UiDriver::Find<Engine::CanvasText>(
+            std::string("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/") + button + "/Label");
+        const float room = label->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width;
+        EXPECT_LE(label->PreferredWidth(), room + 0.5f)
+            << "\"" << label->Text() << "\" needs " << label->PreferredWidth() << " of " << room;
+    }
     // The rows that the running research rebuilt name each price once, under their heading, as before.
     const auto rowNames = [] {
         std::vector<std::string> names;
