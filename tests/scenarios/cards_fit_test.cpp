@@ -80,6 +80,36 @@ protected:
         }
         return found;
     }
+    /// The shown buttons of the open menu that lie over one another, so that a tap meant for one may land on the
+    /// other, as "path over path"; a button inside another, such as a row's own button, is not over it.
+    static std::vector<std::string> ButtonsOverOneAnother(std::string_view menu) {
+        std::vector<std::pair<Ref<Engine::SceneObject>, Engine::Rect>> shown;
+        const auto root = Engine::SceneObject::Find(menu);
+        for (const auto& button : root ? root->GetComponentsInChildren<Engine::Button>() : std::vector<Ref<Engine::Button>>()) {
+            const auto object = button->GetSceneObject();
+            const auto box = Shown(object) ? VisiblePart(object) : std::nullopt;
+            if (box) shown.emplace_back(object, *box);
+        }
+        const auto inside = [](const Ref<Engine::SceneObject>& inner, const Ref<Engine::SceneObject>& outer) {
+            for (auto at = inner->Parent(); at; at = at->Parent()) {
+                if (at == outer) return true;
+            }
+            return false;
+        };
+        std::vector<std::string> found;
+        constexpr float slack = 1;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                const auto& [a, boxA] = shown[i];
+                const auto& [b, boxB] = shown[j];
+                if (inside(a, b) || inside(b, a)) continue;
+                if (boxA.X + slack < boxB.XMax() && boxB.X + slack < boxA.XMax() && boxA.Y + slack < boxB.YMax() &&
+                    boxB.Y + slack < boxA.YMax())
+                    found.push_back(a->Path().Str() + " over " + b->Path().Str());
+            }
+        }
+        return found;
+    }
     static void Navigate(const char* transition) {
         Services().GetProvider<INavigationService>()->HandleNavigationRequest(String(transition));
     }
@@ -108,7 +138,7 @@ struct Card {
 };
 
 // Every card and popup that the HUD and the base open shows its title, its text and its buttons, Close among them,
-// whole on a screen 720 high, at 16:9 and at 21:9 alike.
+// whole on a screen 720 high, with no button over another, at 16:9 and at 21:9 alike.
 TEST_F(CardsFit, EveryCardOpenedFromTheHudAndTheBaseFitsTheScreen) {
     // The store's panel, not the HUD's button of the same name.
     constexpr const char* Inventory = "GloballyAcessibleMenus/InventoryMenu";
@@ -189,6 +219,7 @@ TEST_F(CardsFit, EveryCardOpenedFromTheHudAndTheBaseFitsTheScreen) {
             ReadGuidance();
             Step(60);
             EXPECT_THAT(OffTheScreen(card.Menu), testing::IsEmpty());
+            EXPECT_THAT(ButtonsOverOneAnother(card.Menu), testing::IsEmpty());
             std::string shot = card.Name;
             std::replace(shot.begin(), shot.end(), ' ', '_');
             SaveScreenshot(fmt::format("fit_{}_{}", shot, size.first));
