@@ -16,6 +16,7 @@
 #include "devserver/game/debug_orders.h"
 #include "devserver/game/fleet_orders.h"
 #include "engine/audio/sound_engine.h"
+#include "engine/canvas/button.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/event_system.h"
 #include "engine/canvas/graphic.h"
@@ -1394,6 +1395,78 @@ TEST_F(Fleets, AStationedFleetsShipsLeadToTheNodeAndLeaveWithTheFleet) {
     Step(10);
     EXPECT_FALSE(shownShips()) << "and did not come back";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// While the camera centres on an inspected planet, the planet's card leaves the places beside the nodes around it,
+// where their fleets' ships stand, in view and to be tapped; and neither its card nor the longer one of an asteroid
+// field covers any of the HUD's buttons. (The fields of a belt stand so close that at the camera's zoom the
+// neighbours of one flank it on both sides and above, so no place for a card clears them all.)
+TEST_F(Fleets, TheNodesCardLeavesTheShipsOfTheNodesAroundItInView) {
+    EnterGame();
+    OpenSector();
+    std::vector<std::string> nodes;
+    OnServer([&](DevServer::LiveWorld& world) {
+        for (const auto& candidate : world.Galaxy()->GetSectorByTemplate(String(Sector))->SpaceNodes)
+            nodes.push_back(candidate->Id.Str());
+    });
+    const auto shown = [](const std::string& id) {
+        const auto entity = Entity(id);
+        const auto data = entity ? entity->Current<SceneObjectData>() : nullptr;
+        return data && data->SceneObject ? data->SceneObject : nullptr;
+    };
+    const auto box = [](const Ref<Engine::SceneObject>& object) {
+        const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    ASSERT_TRUE(Await([&] { return std::all_of(nodes.begin(), nodes.end(), [&](const auto& id) { return shown(id); }); }))
+        << Log();
+    const std::string asteroid = std::string(Sector) + "_asteroid_0-1";
+    ASSERT_NE(std::find(nodes.begin(), nodes.end(), asteroid), nodes.end());
+    for (const auto& [node, clearsTheNeighbours] : {std::pair{OtherNode(), true}, std::pair{asteroid, false}}) {
+        SCOPED_TRACE(node);
+        Select(Entity(node));
+        ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectionView"); })) << StateOf("base") << Log();
+        ASSERT_TRUE(AwaitWidget("POIInspectMenu/Panel")) << Log();
+        Step(150);  // The camera comes to rest on the node.
+        SaveScreenshot("node_card_and_its_neighbours_" + node);
+        ASSERT_TRUE(IGameCamera::Active() && IGameCamera::Active()->Camera() && shown(node)) << Log();
+        const auto camera = IGameCamera::Active()->Camera();
+        const Vector2 screen = Engine::Screen::Size();
+        const Vector3 centre = camera->WorldToScreenPoint(shown(node)->GetTransform()->Position());
+        EXPECT_NEAR(centre.x, screen.x / 2, 2) << "the camera centres on the node";
+        int standing = 0;
+        std::vector<std::string> covered;
+        for (const auto& id : nodes) {
+            // A node far from the camera is culled.
+            const auto object = shown(id);
+            if (id == node || !object || !clearsTheNeighbours) continue;
+            for (const auto& slot : object->GetComponentsInChildren<SpaceNodeWithPrefab>()) {
+                const Vector3 at = camera->WorldToScreenPoint(slot->GetSceneObject()->GetTransform()->Position());
+                if (at.z <= 0 || at.x < 0 || at.y < 0 || at.x > screen.x || at.y > screen.y) continue;
+                ++standing;
+                const Ref<Engine::Graphic> over = Engine::EventSystem::Raycast(Vector2(at.x, at.y));
+                if (over && over->GetSceneObject()->Path().Str().find("/POIInspectMenu/") != std::string::npos)
+                    covered.push_back(fmt::format("{} of {} at {:.0f}, {:.0f}", slot->GetSceneObject()->Name().Str(),
+                                                  id, at.x, at.y));
+            }
+        }
+        if (clearsTheNeighbours) EXPECT_GT(standing, 0) << "a neighbour's ships would stand on the screen";
+        // The HUD's buttons beside the card: the pinned task, the tasks and operations, the commanders.
+        const auto card = box(UiDriver::Find("POIInspectMenu/Panel"));
+        for (const char* hud : {"PinnedTaskHud", "TasksOperationsHUD", "CommandersStrip"}) {
+            const auto root = Engine::SceneObject::Find(hud);
+            for (const auto& button :
+                 root ? root->GetComponentsInChildren<Engine::Button>() : std::vector<Ref<Engine::Button>>()) {
+                if (!button->GetSceneObject()->ActiveInHierarchy()) continue;
+                const auto under = box(button->GetSceneObject());
+                if (under.X < card.XMax() && card.X < under.XMax() && under.Y < card.YMax() && card.Y < under.YMax())
+                    covered.push_back(button->GetSceneObject()->Path().Str());
+            }
+        }
+        EXPECT_THAT(covered, testing::IsEmpty());
+        Select(nullptr);
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    }
 }
 
 // A fleet sent with a return trip to a node where it has nothing to do turns for home as it arrives: the ships that

@@ -1,0 +1,233 @@
+#include <gmock/gmock.h>
+
+#include "contracts/navigation/i_navigation_service.h"
+#include "engine/canvas/button.h"
+#include "engine/canvas/canvas_group.h"
+#include "engine/canvas/canvas_image.h"
+#include "engine/canvas/canvas_text.h"
+#include "engine/canvas/rect_transform.h"
+#include "engine/platform/input.h"
+#include "engine/platform/screen.h"
+#include "engine/scene/scene_object.h"
+#include "foundation/service_context.h"
+#include "support/game/game_scenario.h"
+
+namespace Brask {
+namespace {
+
+/// The cards and popups that a player opens from the HUD and from the base, on screens of one height and two widths.
+class CardsFit : public GameScenario {
+protected:
+    /// The window's size in pixels for the clients started from now on.
+    std::pair<int, int> m_size{1280, 720};
+    void Configure(ApplicationOptions& options) override {
+        std::tie(options.Runtime.Width, options.Runtime.Height) = m_size;
+    }
+
+    static Engine::Rect ScreenBox(const Ref<Engine::SceneObject>& object) {
+        const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    }
+    /// Whether the object is drawn at all: active, and no canvas group above it fades it out.
+    static bool Shown(const Ref<Engine::SceneObject>& object) {
+        if (!object->ActiveInHierarchy()) return false;
+        for (auto at = object; at; at = at->Parent()) {
+            const auto group = at->GetComponent<Engine::CanvasGroup>();
+            if (group && group->Enabled() && group->Alpha() <= 0) return false;
+        }
+        return true;
+    }
+    /// The part of the object that its clipping windows let through: a row scrolled out of its list is hidden by
+    /// the list, not cut by the screen's edge. Empty when nothing of it shows.
+    static std::optional<Engine::Rect> VisiblePart(const Ref<Engine::SceneObject>& object) {
+        Engine::Rect box = ScreenBox(object);
+        for (auto at = object->Parent(); at; at = at->Parent()) {
+            const auto clip = at->GetComponent<Engine::ClipRect>();
+            if (!clip || !clip->Enabled()) continue;
+            const Engine::Rect window = ScreenBox(at);
+            const float x = std::max(box.X, window.X), y = std::max(box.Y, window.Y);
+            const float xMax = std::min(box.XMax(), window.XMax()), yMax = std::min(box.YMax(), window.YMax());
+            if (xMax <= x || yMax <= y) return std::nullopt;
+            box = Engine::Rect::FromMinMax(Vector2(x, y), Vector2(xMax, yMax));
+        }
+        return box;
+    }
+    /// What of the open menu a player must read or tap and the screen does not wholly show: each shown button and
+    /// each shown line of text that runs over an edge, as "path (x, y)-(x, y)".
+    static std::vector<std::string> OffTheScreen(std::string_view menu) {
+        std::vector<std::string> found;
+        const auto root = Engine::SceneObject::Find(menu);
+        if (!root) return {fmt::format("{} is not open", menu)};
+        const Vector2 screen = Engine::Screen::Size();
+        const auto check = [&](const Ref<Engine::SceneObject>& object) {
+            if (!Shown(object)) return;
+            const auto box = VisiblePart(object);
+            if (!box) return;
+            constexpr float slack = 0.5f;
+            if (box->X < -slack || box->Y < -slack || box->XMax() > screen.x + slack ||
+                box->YMax() > screen.y + slack)
+                found.push_back(fmt::format("{} ({:.0f}, {:.0f})-({:.0f}, {:.0f})", object->Path().Str(), box->X,
+                                            box->Y, box->XMax(), box->YMax()));
+        };
+        for (const auto& button : root->GetComponentsInChildren<Engine::Button>()) check(button->GetSceneObject());
+        // A card's frame, and any picture on it; a backdrop that fills the screen is meant to run over its edges.
+        for (const auto& image : root->GetComponentsInChildren<Engine::CanvasImage>()) {
+            const auto box = ScreenBox(image->GetSceneObject());
+            if (image->Enabled() && (box.Width < screen.x || box.Height < screen.y)) check(image->GetSceneObject());
+        }
+        for (const auto& text : root->GetComponentsInChildren<Engine::CanvasText>()) {
+            if (text->Enabled() && !text->Text().IsNullOrEmpty()) check(text->GetSceneObject());
+        }
+        return found;
+    }
+    /// The shown buttons of the open menu that lie over one another, so that a tap meant for one may land on the
+    /// other, as "path over path"; a button inside another, such as a row's own button, is not over it.
+    static std::vector<std::string> ButtonsOverOneAnother(std::string_view menu) {
+        std::vector<std::pair<Ref<Engine::SceneObject>, Engine::Rect>> shown;
+        const auto root = Engine::SceneObject::Find(menu);
+        for (const auto& button : root ? root->GetComponentsInChildren<Engine::Button>() : std::vector<Ref<Engine::Button>>()) {
+            const auto object = button->GetSceneObject();
+            const auto box = Shown(object) ? VisiblePart(object) : std::nullopt;
+            if (box) shown.emplace_back(object, *box);
+        }
+        const auto inside = [](const Ref<Engine::SceneObject>& inner, const Ref<Engine::SceneObject>& outer) {
+            for (auto at = inner->Parent(); at; at = at->Parent()) {
+                if (at == outer) return true;
+            }
+            return false;
+        };
+        std::vector<std::string> found;
+        constexpr float slack = 1;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                const auto& [a, boxA] = shown[i];
+                const auto& [b, boxB] = shown[j];
+                if (inside(a, b) || inside(b, a)) continue;
+                if (boxA.X + slack < boxB.XMax() && boxB.X + slack < boxA.XMax() && boxA.Y + slack < boxB.YMax() &&
+                    boxB.Y + slack < boxA.YMax())
+                    found.push_back(a->Path().Str() + " over " + b->Path().Str());
+            }
+        }
+        return found;
+    }
+    static void Navigate(const char* transition) {
+        Services().GetProvider<INavigationService>()->HandleNavigationRequest(String(transition));
+    }
+    /// Presses the back key until no menu is open and the base shows, as a player leaves a card.
+    void BackToTheBase() {
+        for (int press = 0; press < 6 && !(IsIn("global", "Closed") && IsIn("base", "DefaultBase")); ++press) {
+            Ui().Press(Engine::Key::Escape);
+            Step(40);
+        }
+        ASSERT_TRUE(IsIn("global", "Closed") && IsIn("base", "DefaultBase"))
+            << StateOf("global") << ", " << StateOf("base") << Log();
+    }
+};
+
+/// A card, how a player opens it from the base with the HUD over it, and the menu that it is.
+struct Card {
+    const char* Name;
+    /// The navigation that opens it, or that opens the card on which it is a button; null when a tap alone does.
+    const char* Transition;
+    /// The button tapped then, if any.
+    const char* Tap;
+    /// The panel that shows it, whose every button and text must lie on the screen.
+    const char* Menu;
+    /// What the player does on it then, such as choosing a row, which makes it taller.
+    std::function<void()> Then = {};
+};
+
+// Every card and popup that the HUD and the base open shows its title, its text and its buttons, Close among them,
+// whole on a screen 720 high, with no button over another, at 16:9 and at 21:9 alike.
+TEST_F(CardsFit, EveryCardOpenedFromTheHudAndTheBaseFitsTheScreen) {
+    // The store's panel, not the HUD's button of the same name.
+    constexpr const char* Inventory = "GloballyAcessibleMenus/InventoryMenu";
+    std::vector<Card> cards = {
+        {"profile", nullptr, "Hud/TopBar/btn_PlayerActions", "PlayerProfileMenu"},
+        {"name change", "open_player_profile", "PlayerProfileMenu/Card/ChangeButtons/ChangeNameButton", "NameChangeMenu"},
+        {"portrait change", "open_player_profile", "PlayerProfileMenu/Card/ChangeButtons/ChangeAvatarButton",
+         "AvatarChangeMenu"},
+        {"faction leadership", "open_player_profile", "PlayerProfileMenu/Card/ChangeButtons/FactionLeadershipButton",
+         "FactionLeadershipMenu"},
+        {"active buffs", "open_player_profile", "PlayerProfileMenu/Card/OwnButtons/BuffsButton", "ActiveBuffsMenu"},
+        {"more", nullptr, "Hud/Menus/MoreButton", "MoreMenu"},
+        {"credits", "open_more_hub", "MoreMenu/Buttons Container/Links/CreditsButton", "CreditsMenu"},
+        {"about", "open_more_hub", "MoreMenu/Buttons Container/Links/AboutMenu", "AboutMenu"},
+        {"inventory", nullptr, "Hud/Menus/InventoryMenu", Inventory},
+        {"offers", nullptr, "Hud/Menus/Offers/HudButton_Offers", "OffersMenu"},
+        {"mail", nullptr, "Hud/Menus/Mail/HudButton_Mail", "MailListMenu"},
+        {"alliances", nullptr, "Hud/Menus/HudButton_Alliances", "AllianceLandingPageMenu"},
+        {"governance", nullptr, "Hud/Menus/Governance/HudButton_Governance", "GovernanceHubMenu"},
+        {"tasks", "open_tasks_and_ops", nullptr, "TasksOperationsMenu"},
+        {"premium store", "open_premium_store", nullptr, "MtxStoreMenu"},
+        {"shipyard", "enter_train_units", nullptr, "UnitTrainingMenu"},
+        {"tech shop", "enter_tech_shop", nullptr, "TechShopMenu"},
+        {"flagship dock", "enter_flagship_dock", nullptr, "FlagShipListMenu"},
+    };
+    // Choosing an item adds its description and buttons below the list.
+    const auto chooseTheFirstItem = [this] {
+        const auto firstRow = [] {
+            const auto rows = Engine::SceneObject::Find("InventoryMenu/Header/Items/Rows");
+            for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+                if (row->ActiveInHierarchy()) return row->Path().Str();
+            }
+            return std::string();
+        };
+        ASSERT_TRUE(Await([&] { return !firstRow().empty(); })) << Log();
+        Tap(firstRow());
+        ASSERT_TRUE(Await([] { return CanSee("InventoryMenu/Header/Selected/SelectedButtons/PurchaseButton"); }))
+            << Log();
+    };
+    // A ship ordered at the shipyard, whose queue's speed-up opens the store with the queue in its header.
+    const auto speedUpAQueue = [this, chooseTheFirstItem] {
+        constexpr const char* order = "UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton";
+        constexpr const char* speedUp = "UnitTrainingMenu/Header/Queues/QueueRow(Clone)/Busy/SpeedUpButton";
+        ASSERT_TRUE(AwaitWidget(order)) << Log();
+        Tap(order);
+        ASSERT_TRUE(AwaitWidget(speedUp)) << Log();
+        ReadGuidance();
+        Tap(speedUp);
+        ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global") << Log();
+        chooseTheFirstItem();
+    };
+    cards.push_back({"inventory with an item chosen", nullptr, "Hud/Menus/InventoryMenu", Inventory, chooseTheFirstItem});
+    cards.push_back({"inventory for a queue", "enter_train_units", nullptr, Inventory, speedUpAQueue});
+    for (const auto& [device, name, size] :
+         {std::tuple{"client", "Kestrel", std::pair{1280, 720}}, std::tuple{"wide", "Corvid", std::pair{1680, 720}}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
+        m_size = size;
+        UseDevice(device);
+        EnterGameAs(name, "Dominion");
+        ASSERT_EQ(Engine::Screen::Size(), Vector2(size.first, size.second));
+        ReadGuidance();
+        // The offers come with the second level of the headquarters.
+        ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
+        ASSERT_TRUE(AwaitWidget("Hud/Menus/Offers/HudButton_Offers")) << Log();
+        for (const auto& card : cards) {
+            SCOPED_TRACE(card.Name);
+            if (card.Transition) Navigate(card.Transition);
+            if (card.Tap) {
+                ASSERT_TRUE(AwaitWidget(card.Tap)) << Log();
+                Tap(card.Tap);
+            }
+            ReadGuidance();
+            if (card.Then) ASSERT_NO_FATAL_FAILURE(card.Then());
+            EXPECT_TRUE(Await([&] {
+                const auto menu = Engine::SceneObject::Find(card.Menu);
+                return menu && menu->ActiveInHierarchy();
+            })) << card.Menu << " " << StateOf("global") << ", " << StateOf("base") << Log();
+            ReadGuidance();
+            Step(60);
+            EXPECT_THAT(OffTheScreen(card.Menu), testing::IsEmpty());
+            EXPECT_THAT(ButtonsOverOneAnother(card.Menu), testing::IsEmpty());
+            std::string shot = card.Name;
+            std::replace(shot.begin(), shot.end(), ' ', '_');
+            SaveScreenshot(fmt::format("fit_{}_{}", shot, size.first));
+            ASSERT_NO_FATAL_FAILURE(BackToTheBase());
+        }
+        Close();
+    }
+}
+
+}  // namespace
+}  // namespace Brask
