@@ -277,7 +277,8 @@ TEST_F(LiveWorldTest, ABaseSavedWithFewerPlotsGainsTheNewOnesLockedUntilItsHeadq
     for (int32_t id : {16, 17, 18}) EXPECT_FALSE(player->IsSlotUnlocked(id)) << id;
     EXPECT_TRUE(player->IsSlotUnlocked(15));
 
-    const auto headquarters = std::ranges::find_if(player->Buildings, [](const auto& each) { return each->IsHeadquarters; });
+    const auto headquarters =
+        std::ranges::find_if(player->Buildings, [](const auto& each) { return each->IsHeadquarters; });
     ASSERT_NE(headquarters, player->Buildings.end());
     (*headquarters)->Level = 2;
     m_game->Live().SetCheckRequirements();

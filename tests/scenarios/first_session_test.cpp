@@ -829,4 +829,3 @@ TEST_F(FirstSession, ADamagedOrMissingVideoEndsAtOnceWithALogLineAndTheIntroGoes
 
 }  // namespace
 }  // namespace Brask
-

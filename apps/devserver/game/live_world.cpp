@@ -437,7 +437,8 @@ Ref<FTUEPlayerContent> LiveWorld::AddPlayer(const std::string& playerId, const s
 
     if (const auto home = StartingHome(faction)) player->HomeSpaceNodeId = home->Id;
 
-    player->AddMissingBuildingSlots(*m_services);
+    player->AddMissingBuildingSlots(
+        *RequireDefinition<BuildingSlotConfigurationData>(*m_services, "BuildingSlotConfig"));
     m_players.emplace(playerId, host);
     player->SetupUnsavedReferences(*m_services, *host);
     if (const auto& start = configuration->NewPlayerState) {

@@ -215,7 +215,8 @@ void FTUEBuilding::FinishUpgrade(IServiceContext& services, IFTUEWorldHost& ftue
     if (!step->RewardsForAchievingLevel.empty() && !owner->Inventory)
         throw InvalidOperationError("There is no inventory for the level's rewards");
     for (const auto& reward : step->RewardsForAchievingLevel) {
-        if (reward && reward->Amount > 0) owner->Inventory->AddItem(reward->Item, reward->Amount, messageBytes, messageTypes);
+        if (reward && reward->Amount > 0)
+            owner->Inventory->AddItem(reward->Item, reward->Amount, messageBytes, messageTypes);
     }
     if (IsHeadquarters) owner->BuildPlayerSummary(messageBytes, messageTypes);
 }

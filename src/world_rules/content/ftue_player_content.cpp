@@ -222,7 +222,7 @@ Ref<FTUEPlayerContent> FTUEPlayerContent::CreateNew(IServiceContext& services, c
     player->ShowPinnedTask = false;
     player->Inventory->CreateNew(playerId + "_inventory", playerId);
 
-    player->AddMissingBuildingSlots(services);
+    player->AddMissingBuildingSlots(*RequireDefinition<BuildingSlotConfigurationData>(services, "BuildingSlotConfig"));
 
     const String configuration = faction == "Insurgency" ? "factionconfig_Insurgency" : "factionconfig_Dominion";
     const auto start = RequireDefinition<FactionConfigurationData>(services, configuration)->FtuePlayerState;
@@ -266,7 +266,8 @@ void FTUEPlayerContent::SetupUnsavedReferences(IServiceContext& services, IFTUEW
     for (const auto& rate : services.GetProvider<ISharedConstantsService>()->ProgressPoints()) {
         ProgressPointRates.push_back(FTUEProgressPointRate::CreateNew(rate->PointsPerSecond, rate->ProgressType));
     }
-    AddMissingBuildingSlots(services);
+    if (const auto slots = TemplatesOf(services).FindData<BuildingSlotConfigurationData>(String("BuildingSlotConfig")))
+        AddMissingBuildingSlots(*slots);
     for (const auto& building : Buildings) building->SetupUnsavedReferences(services);
     ResourceGenerators.clear();
     ActiveFleets.clear();
@@ -282,10 +283,9 @@ void FTUEPlayerContent::SetupUnsavedReferences(IServiceContext& services, IFTUEW
     }
 }
 
-void FTUEPlayerContent::AddMissingBuildingSlots(IServiceContext& services) {
-    const auto slots = RequireDefinition<BuildingSlotConfigurationData>(services, "BuildingSlotConfig");
-    if (!slots->BuildingSlots) return;
-    for (const auto& slot : slots->BuildingSlots->BuildingSlots) {
+void FTUEPlayerContent::AddMissingBuildingSlots(const BuildingSlotConfigurationData& configuration) {
+    if (!configuration.BuildingSlots) return;
+    for (const auto& slot : configuration.BuildingSlots->BuildingSlots) {
         if (!slot || std::ranges::any_of(BuildingSlots, [&](const auto& each) { return each->SlotId == slot->Id; }))
             continue;
         const auto state = slot->Disabled               ? BuildingSlotLockState::Disabled
