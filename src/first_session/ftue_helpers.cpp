@@ -270,7 +270,7 @@ void FTUEBuildingHelpers::CreateBuilding(const String& building, int32_t slotId)
 }
 
 void FTUEBuildingHelpers::RushUpgradeBuilding(const String& buildingId) {
-    Queue([buildingId](FTUEService& ftue, IServiceContext&) {
+    Queue([buildingId](FTUEService& ftue, IServiceContext& services) {
         auto& player = RequirePlayer(ftue);
         const auto building = RequireBuilding(player, buildingId, "Cannot rush upgrade of building.");
         if (!building->PointProgress) {
@@ -279,7 +279,7 @@ void FTUEBuildingHelpers::RushUpgradeBuilding(const String& buildingId) {
         }
         MessageBuffers bytes;
         MessageTypeList types;
-        building->FinishUpgrade(ftue, bytes, types);
+        building->FinishUpgrade(services, ftue, bytes, types);
         DeliverTo(ftue, bytes, types);
         ftue.SetCheckRequirements();
     });

@@ -129,7 +129,8 @@ TEST_F(BaseOrdersTest, AKindIsBuiltOnlyWhileTheBaseHasRoomForAnotherOfIt) {
     // Once it stands, either of the two may go, as a lone building could not.
     MessageBuffers bytes;
     MessageTypeList types;
-    m_player->Buildings.back()->FinishUpgrade(*m_game->Live().HostOf(m_playerId), bytes, types);
+    m_player->Buildings.back()->FinishUpgrade(m_game->Live().Services(), *m_game->Live().HostOf(m_playerId), bytes,
+                                              types);
     const auto first = *std::ranges::find_if(m_player->Buildings, [](const auto& each) { return each->SlotId == 6; });
     EXPECT_EQ(Refusal([&](auto& orders) { orders.Delete(*For<DeleteBuildingRequestData>(first->Id)); }), "");
     EXPECT_EQ(m_player->Buildings.size(), count);

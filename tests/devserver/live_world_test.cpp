@@ -263,6 +263,29 @@ TEST_F(LiveWorldTest, AnUpgradeStartedBeforeARestartFinishesAtItsTimeAndOnlyTheO
     EXPECT_FALSE(restored->PointProgress);
 }
 
+// A base saved before the headquarters' levels opened plots of their own gains those plots at the next start, in the
+// configuration's order and locked as a new base has them, and the headquarters' level then opens them.
+TEST_F(LiveWorldTest, ABaseSavedWithFewerPlotsGainsTheNewOnesLockedUntilItsHeadquartersOpensThem) {
+    const auto session = Create("Kestrel", "one", "Dominion");
+    auto& slots = PlayerOf(session)->BuildingSlots;
+    ASSERT_EQ(slots.size(), 19u);
+    slots.resize(16);
+    Restart();
+    const auto player = PlayerOf(session);
+    ASSERT_EQ(player->BuildingSlots.size(), 19u);
+    for (int32_t id = 0; id < 19; ++id) EXPECT_EQ(player->BuildingSlots[id]->SlotId, id);
+    for (int32_t id : {16, 17, 18}) EXPECT_FALSE(player->IsSlotUnlocked(id)) << id;
+    EXPECT_TRUE(player->IsSlotUnlocked(15));
+
+    const auto headquarters =
+        std::ranges::find_if(player->Buildings, [](const auto& each) { return each->IsHeadquarters; });
+    ASSERT_NE(headquarters, player->Buildings.end());
+    (*headquarters)->Level = 2;
+    m_game->Live().SetCheckRequirements();
+    EXPECT_TRUE(StepUntil([&] { return player->IsSlotUnlocked(16); }, 5)) << "the second level's plot";
+    EXPECT_FALSE(player->IsSlotUnlocked(17));
+}
+
 TEST_F(LiveWorldTest, TrainingFillsTheInventoryAtItsTimeAndRefusesWhatCannotBeTrained) {
     const auto session = Create("Kestrel", "one", "Dominion");
     const auto player = PlayerOf(session);

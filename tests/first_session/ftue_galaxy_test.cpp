@@ -167,7 +167,8 @@ TEST_F(FTUEGalaxyTest, ARallyReportsEveryJoinAndIsGoneFromTheSnapshotOnceDisband
     Host->World->AddRally(rally);
     EXPECT_EQ(Host->PendingAlliance(), 0u);
     for (int i = 0; i < 3; ++i) rally->AddFleet(CreatePlayerFleet({{"unit_fighter", 1}}));
-    EXPECT_EQ(Host->PendingAlliance(), 6u);
+    // Each join: the rally and the alliance's subscriptions, and the summary and ships of each fleet it holds by then.
+    EXPECT_EQ(Host->PendingAlliance(), 2u * 3 + 2u * (1 + 2 + 3));
     Host->Deliver();
     EXPECT_EQ(Current<RallySummaryData>(rally->Id)->DestinationNodeTemplate, "node_far");
     EXPECT_EQ(rally->GetDepartureTime(), Host->Now + 3'600'000);

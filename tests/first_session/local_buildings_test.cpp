@@ -99,7 +99,7 @@ TEST_F(LocalBuildingsTest, AnUpgradeFinishesOnTheFrameThatReachesItsEnd) {
     // A rush finishes the next upgrade at once.
     yard->StartUpgrade(*Services, *Host);
     EXPECT_EQ(yard->PointProgress->Timeline.back()->UniverseTime, Host->Now + 4000);
-    yard->FinishUpgrade(*Host, Bytes, Types);
+    yard->FinishUpgrade(*Services, *Host, Bytes, Types);
     Deliver(StreamOf(Bytes, Types));
     EXPECT_EQ(Data<BuildingInstanceData>(yard->Id.View())->Level, 2);
     EXPECT_FALSE(Data<BuildingUpgradeInProgressData>(yard->Id.View())->ProgressState);

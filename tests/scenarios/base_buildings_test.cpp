@@ -512,6 +512,92 @@ TEST_F(BaseBuildings, EachSideBuildsATechWorkshopWhoseCraftButtonOpensTheTechSho
     }
 }
 
+// Each next level's gain is what that level brings: the headquarters opens a plot at every level, and each level of
+// the tech workshop earns a blueprint, which comes to the inventory as the level is reached.
+TEST_F(BaseBuildings, EachNextLevelsGainIsWhatThatLevelBrings) {
+    EnterBase();
+    const auto says = [](const std::string& path) {
+        const auto label = Engine::SceneObject::Find(path);
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string("(none)");
+    };
+    const auto held = [](const char* item) {
+        return Services().GetProvider<IInventoryService>()->GetItemCount(
+            Services().GetProvider<ILocalPlayerService>()->InventoryId(), String(item));
+    };
+    // The workshop stands once its construction, the step to its first level, is done.
+    const int64_t cannons = held("bp_cannon");
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_13"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+    ReadGuidance();
+    TapThrough("Build/VisibilityContainer/btn_Primary_pfb");
+    ASSERT_TRUE(Await([] { return Base()->GetBuildingInSlot(13) != nullptr; })) << Log();
+    m_server.AdvanceClock(std::chrono::seconds(11));
+    ASSERT_TRUE(Await([] { return Base()->GetBuildingLevel(Base()->GetBuildingInSlot(13)) == 1; })) << Log();
+    EXPECT_TRUE(Await([&] { return held("bp_cannon") == cannons + 1; })) << "the first level's blueprint";
+    if (IsIn("base", "UpgradeBuilding")) Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base");
+
+    const struct {
+        const char* Building;
+        const char* Action;
+        const char* Now;
+        const char* Next;
+    } cases[] = {{"bld_dominion_headquarters_0", "Building slots", "15", "16"},
+                 {"bld_dominion_materials_13", "Blueprints earned", "1", "2"}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Building);
+        ASSERT_TRUE(Await([&] { return View(each.Building) != nullptr; })) << Log();
+        ASSERT_TRUE(Root()->TAFClickOnBuldingSlot(String(each.Building)));
+        ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+        ReadGuidance();
+        TapThrough("ViewButton/btn_Neutral_pfb");
+        ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+        const std::string row = "BuildingInfoPanel/Items/LevelRow(Clone)/";
+        ASSERT_TRUE(Await([&] { return says(row + "Action") == each.Action; })) << says(row + "Action") << Log();
+        EXPECT_EQ(says(row + "Current"), each.Now);
+        EXPECT_EQ(says(row + "Next"), each.Next);
+        EXPECT_EQ(says(row + "Gain"), "+1");
+        Step(20);
+        SaveScreenshot(fmt::format("next_level_gain_{}", each.Building));
+        Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base");
+    }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The shipyard's space taken is what its rows add up to: each kind's ships by the space that one of them takes.
+TEST_F(BaseBuildings, TheShipyardsSpaceTakenIsWhatItsRowsAddUpTo) {
+    EnterBase();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("enter_train_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
+    ReadGuidance();
+    const auto says = [](const Ref<Engine::SceneObject>& object, const char* child) {
+        const auto label = object ? object->FindChild(child) : nullptr;
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string();
+    };
+    const auto used = Engine::SceneObject::Find("UnitTrainingMenu/Header/CapacityUse/Used");
+    ASSERT_TRUE(used);
+    ASSERT_TRUE(Await([&] { return says(used, "Value") != "0" && !says(used, "Value").empty(); })) << Log();
+    EXPECT_EQ(says(used, "Caption"), "Taken by your ships");
+    const auto units = Engine::SceneObject::Find("UnitTrainingMenu/Header/Body/Units");
+    ASSERT_TRUE(units);
+    int64_t total = 0;
+    std::vector<std::string> rows;
+    for (const auto& row : units->Children()) {
+        if (!row->ActiveInHierarchy()) continue;
+        const std::string count = says(row, "Count");
+        const std::string space = says(row, "Space");
+        rows.push_back(count + " x " + space);
+        ASSERT_FALSE(count.empty() || space.empty()) << row->Name().Str() << ": " << count << " x " << space;
+        total += std::stoll(count) * std::stoll(space.substr(space.find_first_of("0123456789")));
+    }
+    EXPECT_EQ(says(used, "Value"), std::to_string(total)) << testing::PrintToString(rows);
+    Step(20);
+    SaveScreenshot("shipyard_space_taken");
+}
+
 // "Build" on a free slot's card: the card stays, moves on to the new building and shows its construction running, with
 // the time it has left, and the base shows the building under construction behind it.
 TEST_F(BaseBuildings, BuildOnAFreeSlotsCardShowsTheConstructionRunning) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "components/definitions/i_definition_database.h"
+#include "components/definitions/items.h"
 #include "components/definitions/tasks.h"
 #include "components/messages/sectors.h"
 #include "contracts/cinematics/i_activity_view_service.h"
@@ -46,6 +47,7 @@
 #include "world_rules/content/ftue_rally.h"
 #include "world_rules/content/ftue_sector_content.h"
 #include "world_rules/content/ftue_space_node_content.h"
+#include "world_rules/content/ftue_unit_stack.h"
 
 namespace Brask {
 namespace {
@@ -318,6 +320,13 @@ protected:
     /// list of rallies, without playing up to them, once the greeting is put away; then the rally's join and a new
     /// fleet for it.
     void OpenTheRallysNewFleet() {
+        ASSERT_NO_FATAL_FAILURE(OpenTheRallyList());
+        Tap("Actions/JoinButton");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join Fleets"); })) << StateOf("global") << Log();
+        Tap("Line/NewFleetButton");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join New Fleet"); })) << StateOf("global") << Log();
+    }
+    void OpenTheRallyList() {
         FirstRun();
         PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
         ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
@@ -333,10 +342,6 @@ protected:
         }
         ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Rallies") && ListedRallies() == 1; }))
             << StateOf("global") << Log();
-        Tap("Actions/JoinButton");
-        ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join Fleets"); })) << StateOf("global") << Log();
-        Tap("Line/NewFleetButton");
-        ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join New Fleet"); })) << StateOf("global") << Log();
     }
 
     String m_checkedStep;
@@ -544,6 +549,33 @@ TEST_F(FirstSession, TheAllysRallyTakesANewFleetAndItsDetailsFollow) {
     const auto max = Ink(Max);
     EXPECT_LT(max.Left - used.Right, 0.4f * 20 * used.Scale) << used.Text.Str() << " " << max.Text.Str();
     EXPECT_GT(max.Left - used.Right, 0.f);
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The ally's rally counts the ships that its strength comes from, and says nothing of a fleet capacity that it cannot
+// know: the ally's commander is none of the player's.
+TEST_F(FirstSession, TheAllysRallyCountsTheShipsItsStrengthComesFrom) {
+    Start(std::getenv("BRASK_TEST_SCREENSHOTS") ? Engine::DisplayMode::Offscreen : Engine::DisplayMode::None);
+    ASSERT_NO_FATAL_FAILURE(OpenTheRallyList());
+    const auto ftue = Services().GetProvider<IFTUEService>().As<FTUEService>();
+    const auto& rallies = ftue->Galaxy()->RallyList;
+    ASSERT_EQ(rallies.size(), 1u);
+    int64_t ships = 0;
+    const auto definitions = Services().GetProvider<IDefinitionDatabase>();
+    for (const auto& fleet : rallies.front()->Fleets) {
+        for (const auto& stack : fleet->Units) {
+            const auto item = definitions->FindData<ItemDefinitionData>(stack->Type);
+            ASSERT_TRUE(item && item->SizeInfo) << stack->Type.Str();
+            ships += stack->ActiveCount * item->SizeInfo->ItemSize;
+        }
+    }
+    ASSERT_GT(ships, 0) << "the ally brings ships";
+    EXPECT_TRUE(Await([&] { return Ink("Slots/Ships").Text == String(std::to_string(ships)); }))
+        << Ink("Slots/Ships").Text.Str() << " ships shown of " << ships;
+    EXPECT_NE(Ink("Slots/Strength").Text, "0");
+    EXPECT_TRUE(Ink("Fleets/Capacity").Text.IsNullOrEmpty()) << Ink("Fleets/Capacity").Text.Str();
+    Step(10);
+    SaveScreenshot("rally_list_ally");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -217,6 +217,10 @@ TEST_F(SectorScreens, AnAsteroidsCardSaysOnlyWhatHoldsOfAnAsteroid) {
         EXPECT_EQ(Showing("POIInspectMenu/Panel/Notes"), Names{});
         for (const char* part : {"Governor", "ConflictRate", "PointsPerRound", "PointsTotal"})
             EXPECT_FALSE(Shows(std::string("POIInspectMenu/Panel/") + part)) << part;
+        // The home sector's fields have no drop table: no find is promised, neither "every 0" nor "at most 0".
+        for (const char* part : {"DropRate", "Drops"})
+            EXPECT_FALSE(Shows(std::string("POIInspectMenu/Panel/Mining/") + part)) << part;
+        EXPECT_TRUE(Shows("POIInspectMenu/Panel/Mining/Resource"));
     }
     Step(10);
     SaveScreenshot("asteroid_card");

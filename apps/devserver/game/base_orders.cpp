@@ -136,7 +136,7 @@ void BaseOrders::Upgrade(const UpgradeBuildingRequestData& request) {
         Pay({step->InstantCost});
         MessageBuffers bytes;
         MessageTypeList types;
-        building->FinishUpgrade(*m_host, bytes, types);
+        building->FinishUpgrade(m_world.Services(), *m_host, bytes, types);
         return Send(bytes, types);
     }
     Pay(step->Cost);
@@ -154,7 +154,7 @@ void BaseOrders::Rush(const RushUpgradeBuildingRequestData& request) {
     if (cost->Amount > 0) Pay({cost});
     MessageBuffers bytes;
     MessageTypeList types;
-    building->FinishUpgrade(*m_host, bytes, types);
+    building->FinishUpgrade(m_world.Services(), *m_host, bytes, types);
     Send(bytes, types);
 }
 
@@ -287,7 +287,7 @@ int32_t BaseOrders::RushWithItems(const RuntimeEntityRef& buildingId, const Rush
             MessageBuffers bytes;
             MessageTypeList types;
             if (EndOf(*building->PointProgress) <= now) {
-                building->FinishUpgrade(*m_host, bytes, types);
+                building->FinishUpgrade(m_world.Services(), *m_host, bytes, types);
                 Send(bytes, types);
             } else {
                 SendBuilding(*building);

@@ -437,15 +437,8 @@ Ref<FTUEPlayerContent> LiveWorld::AddPlayer(const std::string& playerId, const s
 
     if (const auto home = StartingHome(faction)) player->HomeSpaceNodeId = home->Id;
 
-    const auto slots = RequireDefinition<BuildingSlotConfigurationData>(*m_services, "BuildingSlotConfig");
-    if (slots->BuildingSlots) {
-        for (const auto& slot : slots->BuildingSlots->BuildingSlots) {
-            const auto state = slot->Disabled               ? BuildingSlotLockState::Disabled
-                               : slot->Requirements.empty() ? BuildingSlotLockState::Unlocked
-                                                            : BuildingSlotLockState::Locked;
-            player->BuildingSlots.push_back(FTUEBuildingSlot::CreateNew(slot->Id, state, slot->Requirements));
-        }
-    }
+    player->AddMissingBuildingSlots(
+        *RequireDefinition<BuildingSlotConfigurationData>(*m_services, "BuildingSlotConfig"));
     m_players.emplace(playerId, host);
     player->SetupUnsavedReferences(*m_services, *host);
     if (const auto& start = configuration->NewPlayerState) {

@@ -202,21 +202,30 @@ void FTUEBuilding::StartUpgrade(IServiceContext& services, IFTUEWorldHost& ftueS
     PointProgress = FTUEPointProgressState::CreateNew(now, end, points, 1);
 }
 
-void FTUEBuilding::FinishUpgrade(IFTUEWorldHost& ftueService, MessageBuffers& messageBytes,
+void FTUEBuilding::FinishUpgrade(IServiceContext& services, IFTUEWorldHost& ftueService, MessageBuffers& messageBytes,
                                  MessageTypeList& messageTypes) {
+    const auto definition = RequireDefinition<BuildingDefinitionData>(services, Template);
+    const auto table = RequireDefinition<BuildingLevelTableData>(services, definition->LevelTable);
+    const auto step = LevelEntry(table->Levels, Level, definition->LevelTable);
     PointProgress = nullptr;
     Level += 1;
     AppendBuildingUpdate(*this, messageBytes, messageTypes);
-    if (!IsHeadquarters) return;
-    if (const auto owner = ftueService.FtuePlayer(); owner && owner->Id == OwnerId)
-        owner->BuildPlayerSummary(messageBytes, messageTypes);
+    const auto owner = ftueService.FtuePlayer();
+    if (!owner || owner->Id != OwnerId) return;
+    if (!step->RewardsForAchievingLevel.empty() && !owner->Inventory)
+        throw InvalidOperationError("There is no inventory for the level's rewards");
+    for (const auto& reward : step->RewardsForAchievingLevel) {
+        if (reward && reward->Amount > 0)
+            owner->Inventory->AddItem(reward->Item, reward->Amount, messageBytes, messageTypes);
+    }
+    if (IsHeadquarters) owner->BuildPlayerSummary(messageBytes, messageTypes);
 }
 
 void FTUEBuilding::Update(IServiceContext& services, IFTUEWorldHost& ftueService, MessageBuffers& messageBytes,
                           MessageTypeList& messageTypes) {
     if (PointProgress && !PointProgress->Timeline.empty() &&
         ftueService.CurrentTime() >= PointProgress->Timeline.back()->UniverseTime) {
-        FinishUpgrade(ftueService, messageBytes, messageTypes);
+        FinishUpgrade(services, ftueService, messageBytes, messageTypes);
         ftueService.SetCheckRequirements();
     }
     if (UnitTrainer && UnitTrainer->PointProgress)

@@ -115,9 +115,10 @@ public:
     void SetupUnsavedReferences(IServiceContext& services);
     /// Starts the upgrade from `Level` to the next level.
     void StartUpgrade(IServiceContext& services, IFTUEWorldHost& ftueService);
-    /// Raises the level. The owner's summary carries the level of the headquarters, so a headquarters sends that
-    /// again with its own record.
-    void FinishUpgrade(IFTUEWorldHost& ftueService, MessageBuffers& messageBytes, MessageTypeList& messageTypes);
+    /// Raises the level and grants the owner what its level table gives for reaching it. The owner's summary carries
+    /// the level of the headquarters, so a headquarters sends that again with its own record.
+    void FinishUpgrade(IServiceContext& services, IFTUEWorldHost& ftueService, MessageBuffers& messageBytes,
+                       MessageTypeList& messageTypes);
     /// The per-frame step: upgrade, training, then resources.
     void Update(IServiceContext& services, IFTUEWorldHost& ftueService, MessageBuffers& messageBytes,
                 MessageTypeList& messageTypes);

@@ -222,15 +222,7 @@ Ref<FTUEPlayerContent> FTUEPlayerContent::CreateNew(IServiceContext& services, c
     player->ShowPinnedTask = false;
     player->Inventory->CreateNew(playerId + "_inventory", playerId);
 
-    const auto slots = RequireDefinition<BuildingSlotConfigurationData>(services, "BuildingSlotConfig");
-    if (slots->BuildingSlots) {
-        for (const auto& slot : slots->BuildingSlots->BuildingSlots) {
-            const auto state = slot->Disabled               ? BuildingSlotLockState::Disabled
-                               : slot->Requirements.empty() ? BuildingSlotLockState::Unlocked
-                                                            : BuildingSlotLockState::Locked;
-            player->BuildingSlots.push_back(FTUEBuildingSlot::CreateNew(slot->Id, state, slot->Requirements));
-        }
-    }
+    player->AddMissingBuildingSlots(*RequireDefinition<BuildingSlotConfigurationData>(services, "BuildingSlotConfig"));
 
     const String configuration = faction == "Insurgency" ? "factionconfig_Insurgency" : "factionconfig_Dominion";
     const auto start = RequireDefinition<FactionConfigurationData>(services, configuration)->FtuePlayerState;
@@ -274,6 +266,8 @@ void FTUEPlayerContent::SetupUnsavedReferences(IServiceContext& services, IFTUEW
     for (const auto& rate : services.GetProvider<ISharedConstantsService>()->ProgressPoints()) {
         ProgressPointRates.push_back(FTUEProgressPointRate::CreateNew(rate->PointsPerSecond, rate->ProgressType));
     }
+    if (const auto slots = TemplatesOf(services).FindData<BuildingSlotConfigurationData>(String("BuildingSlotConfig")))
+        AddMissingBuildingSlots(*slots);
     for (const auto& building : Buildings) building->SetupUnsavedReferences(services);
     ResourceGenerators.clear();
     ActiveFleets.clear();
@@ -286,6 +280,18 @@ void FTUEPlayerContent::SetupUnsavedReferences(IServiceContext& services, IFTUEW
         if (commander && commander->Flagship && commander->Flagship->RepairProgress) {
             FlagshipRepairs.push_back(commander);
         }
+    }
+}
+
+void FTUEPlayerContent::AddMissingBuildingSlots(const BuildingSlotConfigurationData& configuration) {
+    if (!configuration.BuildingSlots) return;
+    for (const auto& slot : configuration.BuildingSlots->BuildingSlots) {
+        if (!slot || std::ranges::any_of(BuildingSlots, [&](const auto& each) { return each->SlotId == slot->Id; }))
+            continue;
+        const auto state = slot->Disabled               ? BuildingSlotLockState::Disabled
+                           : slot->Requirements.empty() ? BuildingSlotLockState::Unlocked
+                                                        : BuildingSlotLockState::Locked;
+        BuildingSlots.push_back(FTUEBuildingSlot::CreateNew(slot->Id, state, slot->Requirements));
     }
 }
 

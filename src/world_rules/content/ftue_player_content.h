@@ -4,6 +4,7 @@
 
 #include "components/definitions/objectives.h"
 #include "components/enums.h"
+#include "components/forward.h"
 #include "components/messages/jobs.h"
 #include "core/containers.h"
 #include "core/fields.h"
@@ -112,6 +113,10 @@ public:
                                                    const String& displayName, const String& avatar);
     /// Rebuilds what is not saved. The galaxy must be set up first.
     void SetupUnsavedReferences(IServiceContext& services, IFTUEWorldHost& ftueService);
+    /// Adds each plot of the slot configuration that the base does not list yet, as a new base has it: disabled,
+    /// locked until its requirements are met, or open. A base saved before the configuration grew so gains the new
+    /// plots; the list stays in the configuration's order, which the client reads by slot id.
+    void AddMissingBuildingSlots(const BuildingSlotConfigurationData& configuration);
 
     // Tasks and jobs.
     void StartTask(IServiceContext& services, IFTUEWorldHost& ftueService, const String& task, int64_t startTime);

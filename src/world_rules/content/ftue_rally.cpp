@@ -132,6 +132,13 @@ void FTUERally::SendSummaryMessage() {
     if (!service) return;
     service->AddAllianceMessage(BuildMessage(512, [&](auto& fbb) { return AllianceFBBuilder::BuildRally(fbb, *this); }),
                                 MessageTypes::RallySummary);
+    // Whoever sees the rally sees what each of its fleets brings: an ally's fleet that the client holds only by its
+    // summary would count its strength and none of its ships.
+    for (const auto& fleet : Fleets) {
+        if (!fleet) continue;
+        fleet->SendSummaryMessage();
+        fleet->SendUnitsMessage();
+    }
     SendAllianceSummary();
 }
 
