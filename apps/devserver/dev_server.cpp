@@ -138,6 +138,10 @@ void Server::HoldClock() {
     });
 }
 
+void Server::FollowProcessClock() {
+    Invoke([&] { m_game.Live().FollowProcessClock(); });
+}
+
 std::vector<Server::ReceivedRequest> Server::Requests() {
     std::vector<ReceivedRequest> requests;
     Invoke([&] { requests = m_requests; });

@@ -90,6 +90,8 @@ public:
     void AdvanceClock(std::chrono::milliseconds by);
     /// Stops the world's clock where it is, and runs a step at that time; from then on only `AdvanceClock` moves it.
     void HoldClock();
+    /// Runs the world on the process's `Clock` from now on (`LiveWorld::FollowProcessClock`).
+    void FollowProcessClock();
 
     /// Sends the records, built from JSON through the schema, to every client subscribed under this id.
     void Push(const std::string& subscriptionId, const std::vector<Record>& records);

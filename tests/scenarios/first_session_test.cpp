@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
@@ -18,6 +19,7 @@
 #include "contracts/world/camera_data.h"
 #include "contracts/world/camera_modes.h"
 #include "contracts/world/i_game_camera.h"
+#include "core/clock.h"
 #include "core/format.h"
 #include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_text.h"
@@ -33,6 +35,7 @@
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
+#include "foundation/time/server_time_util.h"
 #include "network/settings/brask_client_config.h"
 #include "network/view/i_view_service.h"
 #include "screens/alliance/rally_providers.h"
@@ -706,6 +709,40 @@ TEST_F(FirstSession, TheFirstBattleIsToldInTheActivityViewOfItsPlanet) {
                 testing::ElementsAre(
                     testing::EndsWith("ActivityViewShipsMenu/ActionButtons/ProgressiveButton/btn_Tertiary_pfb")));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// On a busy machine the client's frames come slower than its clock says. The first session's world keeps the time of
+// the server's answers to the heartbeat, so an answer that put that time seconds ahead would end every wait of the
+// script at once: the view left for the raiders' planet in the middle of the jump to it.
+TEST_F(FirstSession, TheHeartbeatOfASlowClientKeepsTheSessionsClockOnTheClientsTime) {
+    Start();
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    const auto ahead = [] {
+        return ServerTimeUtil::Instance().ServerTimeMillis() - std::llround(Clock::Monotonic() * 1000);
+    };
+    const auto pings = [&] {
+        return std::ranges::count_if(m_server.Requests(),
+                                     [](const auto& request) { return request.Path() == "/ping/sessionV2"; });
+    };
+    int64_t last = ahead();
+    int64_t largestLeap = 0;
+    struct Watching {
+        std::function<void()>& EachFrame;
+        ~Watching() { EachFrame = nullptr; }
+    } watching{m_eachFrame};
+    m_eachFrame = [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));  // each frame takes twice its time
+        const int64_t now = ahead();
+        largestLeap = std::max(largestLeap, std::abs(now - last));
+        last = now;
+    };
+    const auto before = pings();
+    ASSERT_TRUE(AwaitLong([&] { return pings() > before; }, 16)) << "the heartbeat goes on; " << Log();
+    Step(10);
+    EXPECT_LT(largestLeap, 1000) << "the answer to the heartbeat moved the session's clock by " << largestLeap << " ms";
+    EXPECT_TRUE(InFirstSession());
 }
 
 TEST_F(FirstSession, TheViewJumpsToTheRaidersPlanetBeforeItIsWatched) {

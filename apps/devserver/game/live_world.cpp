@@ -6,6 +6,7 @@
 #include "components/definitions/factions.h"
 #include "components/definitions/galaxy.h"
 #include "components/instances/fleet_strength.h"
+#include "core/clock.h"
 #include "core/json.h"
 #include "core/numbers.h"
 #include "definitions/definition_database.h"
@@ -234,17 +235,21 @@ LiveWorld::~LiveWorld() {
     m_services->ClearServiceProviders();
 }
 
+int64_t LiveWorld::RealNow() const {
+    return m_followsProcessClock ? Clock::UtcNow().ToUnixMilliseconds() : RealTimeMillis();
+}
+
 int64_t LiveWorld::CurrentTime() const {
-    return m_heldAt.value_or(RealTimeMillis()) + m_clockOffset;
+    return m_heldAt.value_or(RealNow()) + m_clockOffset;
 }
 
 void LiveWorld::HoldClock() {
-    if (!m_heldAt) m_heldAt = RealTimeMillis();
+    if (!m_heldAt) m_heldAt = RealNow();
 }
 
 // A held clock is saved as the offset that gives its time now, so that a restart goes on from where it stood.
 int64_t LiveWorld::SavedClockOffset() const {
-    return m_heldAt ? *m_heldAt + m_clockOffset - RealTimeMillis() : m_clockOffset;
+    return m_heldAt ? *m_heldAt + m_clockOffset - RealNow() : m_clockOffset;
 }
 
 void LiveWorld::CreateGalaxy() {

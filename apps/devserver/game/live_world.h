@@ -103,6 +103,9 @@ public:
     void AdvanceClock(std::chrono::milliseconds by) { m_clockOffset += by.count(); }
     /// Stops the clock where it is, for tests on a busy machine: from then on only `AdvanceClock` moves it.
     void HoldClock();
+    /// Reads the time of the process's `Clock` from now on instead of the system's, for a test whose client runs on
+    /// a stepped clock in the same process: both then keep one time, however slowly the machine runs the frames.
+    void FollowProcessClock() { m_followsProcessClock = true; }
 
     /// Writes the whole world to the store, in one transaction, so that a crash leaves the previous save whole. Only
     /// the parts that changed are written.
@@ -295,6 +298,9 @@ private:
     // The first frame checks every player's slots, which a saved world may have left behind its requirements.
     bool m_checkRequirements = true;
     int64_t m_clockOffset = 0;
+    bool m_followsProcessClock = false;
+    /// The time that the clock runs on, before it is held or moved on.
+    int64_t RealNow() const;
     /// The real time at which the clock was held, if it was.
     std::optional<int64_t> m_heldAt;
     std::map<std::type_index, std::shared_ptr<void>> m_extensions;

@@ -141,7 +141,13 @@ protected:
     static constexpr const char* PopupButton = "GenericMessageBox(Clone)/Options/Option0";
 
     /// New players play the offline first session from now on; without this they start as if they had finished it.
-    void PlayFirstSession() { m_playsFirstSession = true; }
+    /// The first session's world keeps the time of the server's answers to the client's heartbeat, so the server then
+    /// runs on the client's stepped clock: on the system's clock it would answer a client whose frames a busy machine
+    /// slows down with a time seconds ahead, and the script's waits would end at once, cutting into what it plays.
+    void PlayFirstSession() {
+        m_playsFirstSession = true;
+        m_server.FollowProcessClock();
+    }
     /// Lets a scenario change how the client starts, just before it does.
     virtual void Configure(ApplicationOptions&) {}
 
