@@ -106,8 +106,6 @@ TEST_F(SectorScreens, APinchOutOfTheMapOpensTheOverviewAndATapOnItGoesBack) {
     Step(30);
     SaveScreenshot("sector_overview");
 
-    // The tutorial about tasks, which the first task brings, is read to its end before the map is tapped.
-    ReadGuidance();
     Ui().TapAt(Middle());
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap") && NoLoadingScreen(); }))
         << StateOf("base").Str() << Log();

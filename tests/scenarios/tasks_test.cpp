@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "components/definitions/tasks.h"
 #include "components/messages/jobs.h"
 #include "components/runtime/player_data.h"
@@ -89,6 +91,15 @@ TEST_F(Tasks, ThePinnedTaskComesWithTheTutorialAboutTasksLeadsToItsObjectiveIsCo
     ASSERT_TRUE(AwaitWidget("TutorialHintPanel/Hint/AdvanceTutorialButton")) << Log();
     ASSERT_TRUE(AwaitWidget(Goto)) << "the hint leaves the pinned task in view, with its Go";
     EXPECT_EQ(Pinned()->Task()->TemplateName(), "tsk_live_01_shipyard");
+    // The hint stands right of the Go, its arrow level with it.
+    AwaitRest("TutorialHintPanel/Hint/AdvanceTutorialButton");
+    const Vector2 arrow = UiDriver::PointOn("TutorialHintPanel/Hint/Arrow");
+    const Vector2 goTop = UiDriver::PointOn(Goto, Vector2(1, 0));
+    const Vector2 goBottom = UiDriver::PointOn(Goto, Vector2(1, 1));
+    EXPECT_GT(arrow.x, goTop.x) << "the hint is right of the Go";
+    EXPECT_LT(arrow.x - goTop.x, 120) << "and close beside it";
+    EXPECT_GE(arrow.y, std::min(goTop.y, goBottom.y));
+    EXPECT_LE(arrow.y, std::max(goTop.y, goBottom.y)) << "the arrow is level with the Go";
     SaveScreenshot("tasks_pinned");
     Tap("TutorialHintPanel/Hint/AdvanceTutorialButton");
     EXPECT_TRUE(Await([] { return !CanSee("TutorialHintPanel/Hint/AdvanceTutorialButton"); }));
