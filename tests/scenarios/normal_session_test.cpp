@@ -84,10 +84,11 @@ TEST_F(NormalSession, TelemetryIsUploadedOneFileASendInterval) {
         return count;
     };
     m_server.ForgetReceived();
-    // A minute and a half of play at sixty frames a second, between the base and the galaxy map.
+    // A minute and a half of play between the base and the galaxy map, a frame every 10 ms: a second is a hundred
+    // frames, and no more time than that passes.
     for (int second = 0; second < 95; ++second) {
         if (second % 5 == 0) Navigate(second % 10 == 0 ? "enter_galaxy_map" : "enter_base");
-        for (int frame = 0; frame < 60; ++frame) Pass(1.0 / 60);
+        Step(100);
     }
     // One file every 30 s, however many events the play made: three or four in 95 s, by where the interval stood.
     EXPECT_GE(uploads(), 3) << Log();

@@ -79,13 +79,33 @@ protected:
     }
 };
 
-TEST_F(Tasks, APinnedTaskLeadsToItsObjectiveIsCollectedOnceAndItsChildrenBringADialogueThenATutorial) {
+TEST_F(Tasks, ThePinnedTaskComesWithTheTutorialAboutTasksLeadsToItsObjectiveIsCollectedOnceAndItsChildBringsADialogue) {
+    ReadGuidanceMyself();
     EnterBase();
-    ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/Running/GotoButton"))
-        << UiDriver::WhatIsHit("PinnedTaskHud/PinnedTask/Card/Running/GotoButton") << "; " << Log();
+    // The first task pinned brings the tutorial about tasks: a page that hides the pinned task, then a hint beside
+    // it while it still shows its Go.
+    constexpr const char* Goto = "PinnedTaskHud/PinnedTask/Card/Running/GotoButton";
+    ASSERT_TRUE(AwaitWidget("TutorialPanel/Card/AdvanceTutorialButton")) << Log();
+    EXPECT_FALSE(CanSee("PinnedTaskHud/PinnedTask/Card"));
+    Pass(0.5);
+    SaveScreenshot("tasks_tutorial");
+    Tap("TutorialPanel/Card/AdvanceTutorialButton");
+    ASSERT_TRUE(AwaitWidget("TutorialHintPanel/Hint/AdvanceTutorialButton")) << Log();
+    ASSERT_TRUE(AwaitWidget(Goto)) << "the hint leaves the pinned task in view, with its Go";
     EXPECT_EQ(Pinned()->Task()->TemplateName(), "tsk_live_01_shipyard");
+    // The hint stands right of the Go, its arrow level with it.
+    AwaitRest("TutorialHintPanel/Hint/AdvanceTutorialButton");
+    const Vector2 arrow = UiDriver::PointOn("TutorialHintPanel/Hint/Arrow");
+    const Vector2 goTop = UiDriver::PointOn(Goto, Vector2(1, 0));
+    const Vector2 goBottom = UiDriver::PointOn(Goto, Vector2(1, 1));
+    EXPECT_GT(arrow.x, goTop.x) << "the hint is right of the Go";
+    EXPECT_LT(arrow.x - goTop.x, 120) << "and close beside it";
+    EXPECT_GE(arrow.y, std::min(goTop.y, goBottom.y));
+    EXPECT_LE(arrow.y, std::max(goTop.y, goBottom.y)) << "the arrow is level with the Go";
     SaveScreenshot("tasks_pinned");
-    Tap("PinnedTaskHud/PinnedTask/Card/Running/GotoButton");
+    Tap("TutorialHintPanel/Hint/AdvanceTutorialButton");
+    EXPECT_TRUE(Await([] { return !CanSee("TutorialHintPanel/Hint/AdvanceTutorialButton"); }));
+    Tap(Goto);
     ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
     SaveScreenshot("tasks_goto_upgrade");
 
@@ -118,24 +138,18 @@ TEST_F(Tasks, APinnedTaskLeadsToItsObjectiveIsCollectedOnceAndItsChildrenBringAD
     ASSERT_TRUE(Await([] { return Pinned()->Task()->TemplateName() == "tsk_live_02_hangar"; })) << Log();
     UpgradeAtOnce(BuildingType::Hangar);
 
-    // Done, it starts the third task, which brings the tutorial about tasks: a page that hides the pinned task, then
-    // a hint beside it.
-    ASSERT_TRUE(AwaitWidget("TutorialPanel/Card/AdvanceTutorialButton")) << Log();
-    EXPECT_FALSE(CanSee("PinnedTaskHud/PinnedTask/Card"));
-    Pass(0.5);
-    SaveScreenshot("tasks_tutorial");
-    Tap("TutorialPanel/Card/AdvanceTutorialButton");
-    ASSERT_TRUE(AwaitWidget("TutorialHintPanel/Hint/AdvanceTutorialButton")) << Log();
-    ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/CollectButton"))
-        << "the hint leaves the pinned task in view";
+    // Done, it starts the third task with no tutorial of its own: the one about tasks came with the first.
+    ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/CollectButton")) << Log();
+    EXPECT_FALSE(CanSee("TutorialPanel/Card/AdvanceTutorialButton"));
+    EXPECT_FALSE(CanSee("TutorialHintPanel/Hint/AdvanceTutorialButton"));
     Tap("PinnedTaskHud/PinnedTask/Card/CollectButton");
     ASSERT_TRUE(Await([] { return Pinned()->Task()->TemplateName() == "tsk_live_03_operation"; })) << Log();
     EXPECT_EQ(SentTo("/brask/player/tasks/complete"), 2);
     ASSERT_TRUE(AwaitWidget("RewardsListBox(Clone)/Close")) << Log();
     Tap("RewardsListBox(Clone)/Close");
     ASSERT_TRUE(Await([] { return !CanSee("RewardsListBox(Clone)/Close"); })) << Log();
-    Tap("TutorialHintPanel/Hint/AdvanceTutorialButton");
-    EXPECT_TRUE(Await([] { return !CanSee("TutorialHintPanel/Hint/AdvanceTutorialButton"); }));
+    Step(30);
+    EXPECT_FALSE(CanSee("TutorialPanel/Card/AdvanceTutorialButton")) << "the tutorial was read once";
 
     // The third task leads to the operations list as the others led to their buildings.
     ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/Running/GotoButton"))

@@ -20,9 +20,12 @@
 #include "engine/render/sprite.h"
 #include "engine/scene/scene.h"
 #include "foundation/binding/ui_data_provider.h"
+#include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
+#include "processors/tasks/tasks_processor.h"
 #include "services/account/auth/auth_service.h"
 #include "services/account/auth/brask_account.h"
+#include "services/game/guidance/i_tutorial_service.h"
 #include "states/stately/stately_state.h"
 #include "ui/binding/controls/button_controls.h"
 #include "world_rules/content/ftue_building.h"
@@ -71,6 +74,7 @@ void GameScenario::Start(Engine::DisplayMode display) {
     Configure(options);
     m_application.emplace(options);
     m_frame = 0;
+    m_baseTutorialRead = false;
     m_lastScreen.clear();
     m_screens.push_back(fmt::format("the client started on device {}", m_device));
 }
@@ -85,6 +89,7 @@ void GameScenario::Step() {
     ++m_frame;
     RecordScreens();
     if (m_eachFrame) m_eachFrame();
+    ReadTheTutorialAsTheBaseLoads();
 }
 
 void GameScenario::RecordScreens() {
@@ -157,6 +162,41 @@ void GameScenario::ReadGuidanceInTheWay() {
         if (!CanSee(guide)) continue;
         AwaitRest(guide);
         if (CanSee(guide)) Ui().Tap(guide);
+    }
+}
+
+void GameScenario::ReadTheTutorialAsTheBaseLoads() {
+    if (m_baseTutorialRead || m_inGesture || !m_readsGuidance || m_playsFirstSession || !IsIn("base", "DefaultBase"))
+        return;
+    // Set first, so that the frames run below do not come back here.
+    m_baseTutorialRead = true;
+    const auto tutorials = Services().TryGetServiceProvider<ITutorialService>();
+    const auto entities = Services().EntityManager();
+    const auto tasks = entities ? entities->GetProcessor<TasksProcessor>() : nullptr;
+    if (!tutorials) return;
+    // A task starts its tutorial in the frame after it arrives, and the tasks come with the player's state, mostly
+    // before the base shows. A player whose tasks have not come waits a moment for them. A page that never comes
+    // within reach (under a menu that a scenario opened) is left to the scenario.
+    constexpr int QuietFrames = 20, FramesWithoutTasks = 200, MostFramesUnreached = 300, MostTaps = 10;
+    for (int quiet = 0, frame = 0, unreached = 0, taps = 0;
+         quiet < QuietFrames && unreached < MostFramesUnreached && taps < MostTaps; ++frame) {
+        if (tutorials->IsShowingTutorial()) {
+            quiet = 0;
+            const auto shown = std::ranges::find_if(Guidance, [](std::string_view guide) { return CanSee(guide); });
+            if (shown != std::end(Guidance)) {
+                AwaitRest(*shown);
+                if (CanSee(*shown)) Ui().Tap(*shown);
+                ++taps;
+                unreached = 0;
+                continue;
+            }
+            ++unreached;
+        } else {
+            const bool tasksCame = tasks && tasks->NumInProgress() + tasks->NumCompleted() > 0;
+            quiet = (tasksCame || frame >= FramesWithoutTasks) && !AnyPanelMoves() ? quiet + 1 : 0;
+        }
+        Step();
+        Engine::MainThreadQueue::Instance()->WaitForPost(std::chrono::milliseconds(1));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "app/application.h"
 #include "devserver/dev_server.h"
@@ -89,7 +90,8 @@ protected:
     [[nodiscard]] bool AwaitWidget(std::string_view path);
     /// Taps through the tutorial page, hint or dialogue line that shows, once.
     void ReadGuidanceInTheWay();
-    /// Leaves the tutorial pages and dialogue lines of the live game to the scenario.
+    /// Leaves the tutorial pages and dialogue lines of the live game to the scenario, also the tutorial that the
+    /// player's first task brings as the base loads.
     void ReadGuidanceMyself() { m_readsGuidance = false; }
     /// Reads through the tutorial pages, hints and dialogue lines that show, as a player would, until none has come
     /// for that long.
@@ -102,7 +104,12 @@ protected:
         return found ? found->Cast<T>() : nullptr;
     }
     UiDriver Ui() {
-        return UiDriver([this] { Step(); });
+        return UiDriver([this] {
+            // A gesture's frames are its own: nothing else touches the screen between its touches.
+            const bool outer = std::exchange(m_inGesture, true);
+            Step();
+            m_inGesture = outer;
+        });
     }
 
     /// The running application's services; throws when there are none.
@@ -174,10 +181,17 @@ private:
     static bool AnyPanelMoves();
     /// Notes the states that the base and global graphs have entered since the last frame.
     void RecordScreens();
+    /// The first time after a start that the base shows, reads the tutorial that the player's tasks bring with it to
+    /// its end, as a player does before touching the base, so that no scenario of the live game finds its page or hint
+    /// over the world. Only while the fixture reads the guidance.
+    void ReadTheTutorialAsTheBaseLoads();
 
     std::string m_device = "client";
     bool m_playsFirstSession = false;
     bool m_readsGuidance = true;
+    /// The base has shown since the client started, and its tutorial was read (or is being read).
+    bool m_baseTutorialRead = false;
+    bool m_inGesture = false;
     /// How long the last `Await` ran, for failure messages.
     struct {
         int Frames = 0;
