@@ -20,14 +20,14 @@ protected:
     /// The question whether to leave the game, in the message box of the player's side.
     static constexpr const char* Stay = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
 
-    void EnterBase() {
+    void EnterBase(bool readGuidance = true) {
         Start(Engine::DisplayMode::Offscreen);
         Tap(MessageBoxButton);
         AnswerFirstRunQuestions();
         CreatePlayerInCode("Kestrel", "Dominion");
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
         ASSERT_TRUE(Await([] { return Engine::SceneObject::Find("bld_dominion_headquarters_0") != nullptr; })) << Log();
-        ReadGuidance();
+        if (readGuidance) ReadGuidance();
     }
     static void Navigate(const char* transition) {
         Services().GetProvider<INavigationService>()->HandleNavigationRequest(String(transition));
@@ -134,10 +134,11 @@ TEST_P(BackKeyMenus, CloseWithoutAskingToLeave) {
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
 }
 
-// A tutorial's page over the base turns by the key, as by its button, to the hint that follows it.
+// A tutorial's page over the base turns by the key, as by its button, to the hint that follows it; the first pinned
+// task brings the tutorial about tasks as the base shows.
 TEST_F(BackKey, TurnsATutorialsPage) {
-    EnterBase();
-    Services().GetProvider<ITutorialService>()->PlayTutorial("tut_live_tasks", true);
+    ReadGuidanceMyself();
+    EnterBase(false);
     ASSERT_TRUE(AwaitTappable("TutorialPanel/Card/AdvanceTutorialButton")) << Log();
     EXPECT_FALSE(Back()) << "asked to leave on a tutorial's page";
     EXPECT_TRUE(AwaitWidget("TutorialHintPanel/Hint/AdvanceTutorialButton")) << Log();

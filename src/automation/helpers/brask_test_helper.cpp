@@ -21,6 +21,7 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/service_context.h"
 #include "network/settings/brask_server_settings.h"
+#include "processors/tasks/tasks_processor.h"
 #include "screens/tasks/dialogue_data_provider.h"
 #include "server_api/requests/i_debug_requests.h"
 #include "services/game/guidance/i_tutorial_service.h"
@@ -112,6 +113,19 @@ void BraskTestHelper::Login(bool clearUserCache, bool skipFTUE, const String& us
     // A returning account's game comes back where its last session ended; the tests start from the base. The first
     // session always hands over in the base.
     if (skipFTUE) GoToBaseFromLanding();
+    ReadGuidanceAsTheTasksCome();
+}
+
+void BraskTestHelper::ReadGuidanceAsTheTasksCome() {
+    // The first pinned task brings the tutorial about tasks in the frame after the tasks arrive, which is mostly
+    // before the base shows and at times a moment after; a player reads it before touching the base.
+    const auto tasksCame = [] {
+        const auto tasks = ServiceContext()->EntityManager()->GetProcessor<TasksProcessor>();
+        return tasks && tasks->NumInProgress() + tasks->NumCompleted() > 0;
+    };
+    for (int wait = 0; wait < 40 && !TAF::Call<bool>("the tasks have come", tasksCame); ++wait) TAF::Sleep(0.25f);
+    TAF::Sleep(0.5f);
+    ReadGuidance();
 }
 
 void BraskTestHelper::AnswerFirstRunQuestions() {

@@ -55,6 +55,8 @@ public:
     /// Reads the tutorial and the dialogue on screen to their ends, as the game shows them to a returning player, so
     /// that the menus behind them open.
     static void ReadGuidance();
+    /// Waits for the player's tasks, whose first brings its tutorial, and reads what then shows.
+    static void ReadGuidanceAsTheTasksCome();
     /// Faction ("Dominion" picks the first, anything else the second), portrait and name of a new account.
     static void CreateNewAccount(const String& userName, const String& userFactionId);
     static void EnterUserName(const String& userName);

@@ -178,6 +178,11 @@ void GameScenario::ReadTheTutorialAsTheBaseLoads() {
     // before the base shows. A player whose tasks have not come waits a moment for them. A page that never comes
     // within reach (under a menu that a scenario opened) is left to the scenario.
     constexpr int QuietFrames = 20, FramesWithoutTasks = 200, MostFramesUnreached = 300, MostTaps = 10;
+    // A busy machine runs many frames before the server's answers come: the tasks are waited for by the clock too.
+    const auto start = std::chrono::steady_clock::now();
+    const auto waitedForTasks = [&](int frame) {
+        return frame >= FramesWithoutTasks && std::chrono::steady_clock::now() - start > std::chrono::seconds(10);
+    };
     for (int quiet = 0, frame = 0, unreached = 0, taps = 0;
          quiet < QuietFrames && unreached < MostFramesUnreached && taps < MostTaps; ++frame) {
         if (tutorials->IsShowingTutorial()) {
@@ -193,7 +198,7 @@ void GameScenario::ReadTheTutorialAsTheBaseLoads() {
             ++unreached;
         } else {
             const bool tasksCame = tasks && tasks->NumInProgress() + tasks->NumCompleted() > 0;
-            quiet = (tasksCame || frame >= FramesWithoutTasks) && !AnyPanelMoves() ? quiet + 1 : 0;
+            quiet = (tasksCame || waitedForTasks(frame)) && !AnyPanelMoves() ? quiet + 1 : 0;
         }
         Step();
         Engine::MainThreadQueue::Instance()->WaitForPost(std::chrono::milliseconds(1));
