@@ -199,6 +199,21 @@ protected:
                button;
     }
 
+    /// Sends the first commander's fleet to another node of the home sector, holds the clock while it is on its way,
+    /// and opens the commander's details.
+    void OpenTheDetailsOfAFleetOnItsWay() {
+        EnterGame();
+        OpenSector();
+        const std::string node = OtherNode();
+        ASSERT_TRUE(Await([&] { return Entity(node) != nullptr; })) << Log();
+        LaunchStarfighters(node, false);
+        ASSERT_TRUE(Await([] { return !Slot(0)->FleetRef().IsEmpty(); })) << Log();
+        const auto fleet = Slot(0)->GetFleetModel();
+        ASSERT_TRUE(fleet && Await([&] { return fleet->IsTravelling(); })) << Log();
+        m_server.HoldClock();
+        if (!IsIn("global", "MainHud Commander Details")) OpenDetails();
+    }
+
     /// Launches a fleet of three starfighters from the server's side, as the creation screen would.
     std::string LaunchStarfighters(const std::string& node, bool returnTrip) {
         std::string fleetId;
@@ -689,16 +704,7 @@ TEST_F(Fleets, TheDetailsSayWhyASendARedirectOrARushIsRefused) {
 // The commander's details tell the commander's experience and the fleet's state: how far it is through its level,
 // what it has spent and leads, where the fleet is bound, what a redirect costs and how much a rush cuts.
 TEST_F(Fleets, TheDetailsShowTheCommandersExperienceAndWhereItsFleetIsBound) {
-    EnterGame();
-    OpenSector();
-    const std::string node = OtherNode();
-    ASSERT_TRUE(Await([&] { return Entity(node) != nullptr; })) << Log();
-    LaunchStarfighters(node, false);
-    ASSERT_TRUE(Await([] { return !Slot(0)->FleetRef().IsEmpty(); })) << Log();
-    const auto fleet = Slot(0)->GetFleetModel();
-    ASSERT_TRUE(fleet && Await([&] { return fleet->IsTravelling(); })) << Log();
-    m_server.HoldClock();
-    if (!IsIn("global", "MainHud Commander Details")) OpenDetails();
+    ASSERT_NO_FATAL_FAILURE(OpenTheDetailsOfAFleetOnItsWay());
 
     const auto label = [](const std::string& path) {
         const auto object = Engine::SceneObject::Find(path);
@@ -731,16 +737,7 @@ TEST_F(Fleets, TheDetailsShowTheCommandersExperienceAndWhereItsFleetIsBound) {
 // commander with the time to its arrival, the fleets' tab is chosen and lists only what a fleet can use, and the
 // store's own countdown and instant rush, which a fleet has no timer for, stay hidden.
 TEST_F(Fleets, AFleetsRushOpensTheStoreOnTheFleetsSpeedUps) {
-    EnterGame();
-    OpenSector();
-    const std::string node = OtherNode();
-    ASSERT_TRUE(Await([&] { return Entity(node) != nullptr; })) << Log();
-    LaunchStarfighters(node, false);
-    ASSERT_TRUE(Await([] { return !Slot(0)->FleetRef().IsEmpty(); })) << Log();
-    const auto fleet = Slot(0)->GetFleetModel();
-    ASSERT_TRUE(fleet && Await([&] { return fleet->IsTravelling(); })) << Log();
-    m_server.HoldClock();
-    if (!IsIn("global", "MainHud Commander Details")) OpenDetails();
+    ASSERT_NO_FATAL_FAILURE(OpenTheDetailsOfAFleetOnItsWay());
     const std::string rush = Deployed("BoostButtonContainer/Boost_VISBOUND");
     ASSERT_TRUE(AwaitTappable(rush)) << Log();
     Tap(rush);
