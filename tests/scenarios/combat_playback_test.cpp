@@ -97,6 +97,39 @@ protected:
         for (const auto& event : narrative.MinorEvents) told.push_back(fmt::format("{}", event->Time));
         return told;
     }
+
+    /// The panorama of the node, as the activity view opens it, with the game's own scene rules and combat
+    /// cinematics, once it has started.
+    void OpenThePanorama(const Ref<RuntimeEntity>& node) {
+        auto& services = Services();
+        const auto constants = services.GetProvider<ISharedConstantsService>()->CinematicsSettings();
+        ASSERT_TRUE(constants);
+        const auto bundles = services.GetProvider<IAssetBundleManager>();
+        m_rulesHandle = bundles->RequestAsset<Engine::SceneObject>("ActivityViewCinematics");
+        m_configHandle = bundles->RequestAsset<CombatCinematicsConfig>(constants->CombatCinematicsConfig);
+        ASSERT_TRUE(Await([&] {
+            return m_rulesHandle->Status() == AssetStatus::Loaded && m_configHandle->Status() == AssetStatus::Loaded;
+        })) << Log();
+        m_rules = Engine::Instantiate(m_rulesHandle->Asset().As<Engine::SceneObject>());
+        const auto rule = m_rules->GetComponent<ActivityViewSceneRules>()->ChooseRule(nullptr, &services);
+        m_panorama = Make<PanoramaCinematicsManager>(IServiceContext::Instance(), rule, "", node);
+        m_panorama->CombatCinematicsConfig = m_configHandle->Asset().As<CombatCinematicsConfig>();
+        bool started = false;
+        m_panorama->LoadPanorama([&] { started = true; });
+        ASSERT_TRUE(Await([&] { return started; })) << Log();
+    }
+    /// Leaves the panorama as the activity view does when it closes.
+    void CloseThePanorama() {
+        const auto bundles = Services().GetProvider<IAssetBundleManager>();
+        m_panorama->Dispose();
+        Engine::DestroyNow(m_rules);
+        bundles->ReleaseAssetHandle(m_rulesHandle);
+        bundles->ReleaseAssetHandle(m_configHandle);
+    }
+
+    Ref<IAssetHandle> m_rulesHandle, m_configHandle;
+    Ref<Engine::SceneObject> m_rules;
+    Ref<PanoramaCinematicsManager> m_panorama;
 };
 
 TEST_F(CombatPlayback, ARoundIsToldAlikeEachTimeAndCutsToACombatCinematicAndBack) {
@@ -123,19 +156,8 @@ TEST_F(CombatPlayback, ARoundIsToldAlikeEachTimeAndCutsToACombatCinematicAndBack
     EXPECT_EQ(Told(*narrator->Narrative), first) << "one round, one narrative";
 
     // The panorama of the node, with the game's own scene rules and combat cinematics.
-    const auto bundles = services.GetProvider<IAssetBundleManager>();
-    const auto rulesHandle = bundles->RequestAsset<Engine::SceneObject>("ActivityViewCinematics");
-    const auto configHandle = bundles->RequestAsset<CombatCinematicsConfig>(constants->CombatCinematicsConfig);
-    ASSERT_TRUE(Await([&] {
-        return rulesHandle->Status() == AssetStatus::Loaded && configHandle->Status() == AssetStatus::Loaded;
-    })) << Log();
-    const auto rules = Engine::Instantiate(rulesHandle->Asset().As<Engine::SceneObject>());
-    const auto rule = rules->GetComponent<ActivityViewSceneRules>()->ChooseRule(nullptr, &services);
-    const auto panorama = Make<PanoramaCinematicsManager>(IServiceContext::Instance(), rule, "", node);
-    panorama->CombatCinematicsConfig = configHandle->Asset().As<CombatCinematicsConfig>();
-    bool started = false;
-    panorama->LoadPanorama([&] { started = true; });
-    ASSERT_TRUE(Await([&] { return started; })) << Log();
+    ASSERT_NO_FATAL_FAILURE(OpenThePanorama(node));
+    const auto& panorama = m_panorama;
     EXPECT_EQ(panorama->PanoramaState(), PanoramaStates::Combat);
     narrator->MajorEventTriggered.Add(Bind(panorama, &PanoramaCinematicsManager::NarratorServiceOnEventTriggered));
 
@@ -148,11 +170,8 @@ TEST_F(CombatPlayback, ARoundIsToldAlikeEachTimeAndCutsToACombatCinematicAndBack
     // Leaving during the next cinematic leaves no scene, count or player behind.
     panorama->CombatCinematics()->PlayCinematicForEvent(*narrator->Narrative->MajorEvents.back());
     Step(3);
-    panorama->Dispose();
+    CloseThePanorama();
     services.UnregisterServiceProvider<ICombatRoundNarratorService>(narrator);
-    Engine::DestroyNow(rules);
-    bundles->ReleaseAssetHandle(rulesHandle);
-    bundles->ReleaseAssetHandle(configHandle);
     Step(5);
     const auto cinematics = services.GetProvider<ICinematicService>();
     for (const char* name : {"Panorama_Main", "Combat_Strafe", "Pano_Setup_Main", "Combat_Setup_Strafe"}) {
@@ -180,29 +199,15 @@ TEST_F(CombatPlayback, ACombatCinematicLeftWhileItLoadsIsLetGo) {
     ASSERT_TRUE(constants && constants->BattleNarratorSettings);
     narrator->SetupNarrativeForRound(node->Current<CombatRoundSummaryData>(), *constants->BattleNarratorSettings);
     ASSERT_FALSE(narrator->Narrative->MajorEvents.empty());
-    const auto bundles = services.GetProvider<IAssetBundleManager>();
-    const auto rulesHandle = bundles->RequestAsset<Engine::SceneObject>("ActivityViewCinematics");
-    const auto configHandle = bundles->RequestAsset<CombatCinematicsConfig>(constants->CombatCinematicsConfig);
-    ASSERT_TRUE(Await([&] {
-        return rulesHandle->Status() == AssetStatus::Loaded && configHandle->Status() == AssetStatus::Loaded;
-    })) << Log();
-    const auto rules = Engine::Instantiate(rulesHandle->Asset().As<Engine::SceneObject>());
-    const auto rule = rules->GetComponent<ActivityViewSceneRules>()->ChooseRule(nullptr, &services);
-    const auto panorama = Make<PanoramaCinematicsManager>(IServiceContext::Instance(), rule, "", node);
-    panorama->CombatCinematicsConfig = configHandle->Asset().As<CombatCinematicsConfig>();
-    bool started = false;
-    panorama->LoadPanorama([&] { started = true; });
-    ASSERT_TRUE(Await([&] { return started; })) << Log();
+    ASSERT_NO_FATAL_FAILURE(OpenThePanorama(node));
+    const auto& panorama = m_panorama;
 
     panorama->CombatCinematics()->PlayCinematicForEvent(*narrator->Narrative->MajorEvents.front());
     const WeakRef<CinematicPlayer> loading = panorama->CombatCinematics()->CurrentPlayer();
     ASSERT_TRUE(loading.Lock());
     ASSERT_TRUE(Await([] { return Scenes::Find("Combat_Strafe") != nullptr; })) << Log();
-    panorama->Dispose();
+    CloseThePanorama();
     services.UnregisterServiceProvider<ICombatRoundNarratorService>(narrator);
-    Engine::DestroyNow(rules);
-    bundles->ReleaseAssetHandle(rulesHandle);
-    bundles->ReleaseAssetHandle(configHandle);
     Step(5);
     EXPECT_FALSE(loading.Lock()) << "the cinematic left is still held";
     EXPECT_FALSE(Scenes::Find("Combat_Strafe"));
