@@ -22,9 +22,12 @@ add_link_options(-fuse-ld=mold -pthread -pie)
 set(CMAKE_CXX_ARCHIVE_CREATE "<CMAKE_AR> qcT <TARGET> <OBJECTS>")
 set(CMAKE_CXX_ARCHIVE_APPEND "<CMAKE_AR> qT <TARGET> <OBJECTS>")
 
-# Paths are hashed relative to the checkout, so every worktree shares one cache.
+# Paths are hashed relative to the checkout, so every worktree shares one cache. The cache keys an object by the
+# headers it read as they stand once it is compiled; a header changed while it compiled would store the old object
+# under the new header, so the cache keeps no object whose headers are newer than its compile (no sloppiness on
+# include file times).
 set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
-    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ccache)
+    CCACHE_SLOPPINESS=pch_defines,time_macros ccache)
 
 # CMake's own precompiled header holds the checkout's path, which defeats that sharing. Ours is built once, outside
 # the checkout, in a folder named after everything that goes into it. Sets `out` to the options that use it.

@@ -186,18 +186,17 @@ TEST_F(BootflowTest, APlayerComesBackAsThemselvesAndNoSecretIsLeftInTheClear) {
     Tap(BoxButton);
     AnswerFirstRunQuestions();
     ExpectToReachTheGame();
+    // The boot's own login check goes on as the player is made, and takes the game into the base.
+    ASSERT_NO_FATAL_FAILURE(CreatePlayerInCode("Kestrel", "Dominion"));
     const auto services = IServiceContext::Instance();
     const auto auth = services->GetProvider<IAuthService>();
-    const auto login = services->GetProvider<ILoginService>();
-    const auto account = auth->CreateBraskAccountLocally("Kestrel", "Dominion");
-    login->CreateGameSession(account, nullptr);
-    ASSERT_TRUE(Await([&] { return login->IsLoggedIntoGame(); })) << Log();
+    const auto account = auth->GetAccountWithUsername("Kestrel");
+    ASSERT_TRUE(account);
     const String playerId = auth->CurrentSession()->PlayerId;
     std::vector<String> secrets = {account->BraskSecret.Key, auth->CurrentSession()->Id};
 
     // Going to the background closes the socket; coming back opens it with the same views.
     const auto navigation = services->GetProvider<INavigationService>();
-    navigation->HandleNavigationRequest("enter_gamestate_loading");
     ASSERT_TRUE(Await([&] { return navigation->GetCurrentState("base")->Name() == "DefaultBase"; })) << Log();
     const auto socket = services->GetProvider<IWebsocketService>();
     ASSERT_TRUE(Await([&] { return socket->HasWebsocketConnection(); }));

@@ -85,6 +85,26 @@ protected:
         return Services().EntityManager()->GetEntity(EntityId(String(id)));
     }
 
+    /// A watched node once the server has pushed it the first round of a fight; null if the round never came.
+    Ref<RuntimeEntity> WatchANodeInItsFirstRound() {
+        const std::string nodeId = WatchANode();
+        EXPECT_TRUE(Await([&] { return Node(nodeId) != nullptr; })) << Log();
+        PushRound(nodeId, 1);
+        EXPECT_TRUE(Await([&] { return Node(nodeId) && Node(nodeId)->Current<CombatRoundSummaryData>(); })) << Log();
+        return Node(nodeId);
+    }
+
+    /// The narrator, as the activity view registers it, and the settings it tells a round by.
+    Ref<CombatRoundNarratorService> RegisterTheNarrator() {
+        const auto constants = Services().GetProvider<ISharedConstantsService>()->CinematicsSettings();
+        EXPECT_TRUE(constants && constants->BattleNarratorSettings);
+        if (!constants || !constants->BattleNarratorSettings) return nullptr;
+        m_narratorSettings = constants->BattleNarratorSettings;
+        const auto narrator = Make<CombatRoundNarratorService>(IServiceContext::Instance());
+        Services().RegisterServiceProvider<ICombatRoundNarratorService>(narrator);
+        return narrator;
+    }
+
     /// Each major event's time and what it tells.
     static std::vector<String> Told(const CombatRoundNarrative& narrative) {
         std::vector<String> told;
@@ -130,24 +150,20 @@ protected:
     Ref<IAssetHandle> m_rulesHandle, m_configHandle;
     Ref<Engine::SceneObject> m_rules;
     Ref<PanoramaCinematicsManager> m_panorama;
+    Ref<BattleNarratorSettingsData> m_narratorSettings;
 };
 
 TEST_F(CombatPlayback, ARoundIsToldAlikeEachTimeAndCutsToACombatCinematicAndBack) {
     EnterTheGame();
     // The node's round, as the server pushes it to a client that watches the node.
-    const std::string nodeId = WatchANode();
-    ASSERT_TRUE(Await([&] { return Node(nodeId) != nullptr; })) << Log();
-    PushRound(nodeId, 1);
-    ASSERT_TRUE(Await([&] { return Node(nodeId) && Node(nodeId)->Current<CombatRoundSummaryData>(); })) << Log();
-    const auto node = Node(nodeId);
+    const auto node = WatchANodeInItsFirstRound();
+    ASSERT_TRUE(node && node->Current<CombatRoundSummaryData>());
 
     // The narrator, as the activity view sets it up.
     auto& services = Services();
-    const auto narrator = Make<CombatRoundNarratorService>(IServiceContext::Instance());
-    services.RegisterServiceProvider<ICombatRoundNarratorService>(narrator);
-    const auto constants = services.GetProvider<ISharedConstantsService>()->CinematicsSettings();
-    ASSERT_TRUE(constants && constants->BattleNarratorSettings);
-    const auto& settings = *constants->BattleNarratorSettings;
+    const auto narrator = RegisterTheNarrator();
+    ASSERT_TRUE(narrator);
+    const auto& settings = *m_narratorSettings;
     narrator->SetupNarrativeForRound(node->Current<CombatRoundSummaryData>(), settings);
     const auto first = Told(*narrator->Narrative);
     ASSERT_FALSE(first.empty());
@@ -187,17 +203,12 @@ TEST_F(CombatPlayback, ARoundIsToldAlikeEachTimeAndCutsToACombatCinematicAndBack
 // ever.
 TEST_F(CombatPlayback, ACombatCinematicLeftWhileItLoadsIsLetGo) {
     EnterTheGame();
-    const std::string nodeId = WatchANode();
-    ASSERT_TRUE(Await([&] { return Node(nodeId) != nullptr; })) << Log();
-    PushRound(nodeId, 1);
-    ASSERT_TRUE(Await([&] { return Node(nodeId) && Node(nodeId)->Current<CombatRoundSummaryData>(); })) << Log();
-    const auto node = Node(nodeId);
+    const auto node = WatchANodeInItsFirstRound();
+    ASSERT_TRUE(node && node->Current<CombatRoundSummaryData>());
     auto& services = Services();
-    const auto narrator = Make<CombatRoundNarratorService>(IServiceContext::Instance());
-    services.RegisterServiceProvider<ICombatRoundNarratorService>(narrator);
-    const auto constants = services.GetProvider<ISharedConstantsService>()->CinematicsSettings();
-    ASSERT_TRUE(constants && constants->BattleNarratorSettings);
-    narrator->SetupNarrativeForRound(node->Current<CombatRoundSummaryData>(), *constants->BattleNarratorSettings);
+    const auto narrator = RegisterTheNarrator();
+    ASSERT_TRUE(narrator);
+    narrator->SetupNarrativeForRound(node->Current<CombatRoundSummaryData>(), *m_narratorSettings);
     ASSERT_FALSE(narrator->Narrative->MajorEvents.empty());
     ASSERT_NO_FATAL_FAILURE(OpenThePanorama(node));
     const auto& panorama = m_panorama;
