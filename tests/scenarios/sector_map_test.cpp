@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -19,11 +20,15 @@
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/event_system.h"
 #include "engine/canvas/graphic.h"
-#include "engine/platform/screen.h"
 #include "engine/canvas/world_text.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/platform/input.h"
+#include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_layers.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_manager.h"
@@ -130,6 +135,113 @@ protected:
     void Configure(ApplicationOptions& options) override {
         options.Runtime.Width = 2520;
         options.Runtime.Height = 1080;
+    }
+};
+
+/// A phone's screen in pixels.
+struct ScreenSize {
+    int Width;
+    int Height;
+
+    std::string Name() const { return std::to_string(Width) + "x" + std::to_string(Height); }
+    friend void PrintTo(const ScreenSize& size, std::ostream* out) { *out << size.Name(); }
+};
+
+/// What a player sees of the galaxy map at a screen size: where each sector's sphere and name are drawn.
+class GalaxyMapAtSize : public SectorMap, public testing::WithParamInterface<ScreenSize> {
+protected:
+    void Configure(ApplicationOptions& options) override {
+        options.Runtime.Width = GetParam().Width;
+        options.Runtime.Height = GetParam().Height;
+    }
+
+    static constexpr const char* Sectors[] = {"sec_aurelon", "sec_velmora", "sec_quillan", "sec_tarnhollow",
+                                              "sec_karsek"};
+
+    /// Opens the galaxy map with every sector on it, and lets the camera come to rest.
+    void OpenGalaxyMap() {
+        EnterGame(Engine::DisplayMode::Offscreen);
+        Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("enter_galaxy_map"));
+        ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << StateOf("base") << Log();
+        ASSERT_TRUE(Await([] {
+            return std::ranges::all_of(Sectors, [](const char* id) { return ObjectOf(id) != nullptr; });
+        })) << Log();
+        ASSERT_TRUE(Await([] { return !GalaxyMapCamera::Active()->IsAnimating(); }));
+        Step(30);
+    }
+
+    static Ref<Engine::Camera> Camera() {
+        return Engine::SceneObject::Find("GalaxyCamera")->GetComponent<Engine::Camera>();
+    }
+
+    /// The sphere that the sector shows now, in its owner's colour.
+    static Ref<Engine::MeshRenderer> SphereOf(const char* id) {
+        for (const auto& look : ObjectOf(id)->FindChild("Shape")->Children()) {
+            if (look->ActiveInHierarchy()) return look->GetComponent<Engine::MeshRenderer>();
+        }
+        return nullptr;
+    }
+
+    /// The sphere's centre and the four points of its outline left, right, below and above it, on the screen.
+    static std::vector<Vector2> SpherePoints(const char* id) {
+        const auto camera = Camera();
+        const Engine::Bounds bounds = SphereOf(id)->WorldBounds();
+        const float radius = bounds.Extents.x;
+        const auto view = camera->GetTransform();
+        std::vector<Vector2> points;
+        for (const Vector3& offset : {Vector3(0), -view->Right(), view->Right(), -view->Up(), view->Up()}) {
+            points.emplace_back(camera->WorldToScreenPoint(bounds.Center + offset * radius));
+        }
+        return points;
+    }
+
+    /// The corners of the sector's name as drawn, and its middle.
+    static std::vector<Vector2> LabelPoints(const char* id) {
+        const auto camera = Camera();
+        const auto text = ObjectOf(id)->FindChild("Label")->GetComponent<Engine::WorldText>();
+        const Engine::Bounds bounds = text->GetRenderer()->WorldBounds();
+        Vector2 low(1e9f), high(-1e9f);
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 point =
+                bounds.Center + bounds.Extents * Vector3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
+            const Vector2 on = Vector2(camera->WorldToScreenPoint(point));
+            low = glm::min(low, on);
+            high = glm::max(high, on);
+        }
+        return {low, high, Vector2(low.x, high.y), Vector2(high.x, low.y), (low + high) * 0.5f};
+    }
+
+    /// Whether the sector's name is drawn at all.
+    static bool LabelShown(const char* id) {
+        const auto label = ObjectOf(id)->FindChild("Label");
+        const auto text = label->GetComponent<Engine::WorldText>();
+        return label->ActiveInHierarchy() && text->GetRenderer()->Enabled() && text->TextColor().A >= 1.0f / 256;
+    }
+
+    /// Whether the sector's name is drawn on the screen, in front of the camera.
+    static bool LabelInSight(const char* id) {
+        const Vector3 at = Camera()->WorldToScreenPoint(ObjectOf(id)->FindChild("Label")->GetTransform()->Position());
+        return LabelShown(id) && at.z > 0 && at.x >= 0 && at.y >= 0 && at.x <= GetParam().Width &&
+               at.y <= GetParam().Height;
+    }
+
+    /// Whether the sector's name reads left to right and upright, as opposed to mirrored or upside down.
+    static bool LabelReads(const char* id) {
+        const auto camera = Camera();
+        const auto label = ObjectOf(id)->FindChild("Label")->GetTransform();
+        const Vector2 at(camera->WorldToScreenPoint(label->Position()));
+        const Vector2 right = Vector2(camera->WorldToScreenPoint(label->Position() + label->Right())) - at;
+        const Vector2 up = Vector2(camera->WorldToScreenPoint(label->Position() + label->Up())) - at;
+        return right.x > 0 && up.y > 0 && right.x * up.y - right.y * up.x > 0;
+    }
+
+    /// What of the HUD a tap at the point lands on, or "" where it reaches the map; "(off the screen)" outside it.
+    static std::string HudAt(const Vector2& point) {
+        if (point.x < 0 || point.y < 0 || point.x > GetParam().Width || point.y > GetParam().Height) {
+            return "(off the screen)";
+        }
+        const Ref<Engine::Graphic> hit = Engine::EventSystem::Raycast(point);
+        return hit ? hit->GetSceneObject()->Path().Str() : "";
     }
 };
 
@@ -346,8 +458,8 @@ TEST_F(SectorMap, ARestartIntoASectorNotYetSentWaitsForIt) {
 }
 
 // On a busy device each frame has room for one load, and the highest priority goes first, so the sector's scene lands
-// before the resource icons of its asteroid fields: every field still gets its icon, and the field's object stands where
-// its icon does, towards each corner of the sector.
+// before the resource icons of its asteroid fields: every field still gets its icon, and the field's object stands
+// where its icon does, towards each corner of the sector.
 TEST_F(SectorMap, EveryAsteroidFieldHasItsIconWhenTheSceneLandsBeforeTheIcons) {
     EnterGame();
     // A load just above the icons' that spends the rest of each frame's room, until a few frames after the scene.
@@ -414,7 +526,8 @@ TEST_F(SectorMap, GalaxyMapShowsTheSectorsAndATapSelectsOne) {
         std::sort(shown.begin(), shown.end());
         return shown;
     };
-    EXPECT_TRUE(Await([&] { return labels().size() == 5 && !labels().front().empty(); })) << testing::PrintToString(labels());
+    EXPECT_TRUE(Await([&] { return labels().size() == 5 && !labels().front().empty(); }))
+        << testing::PrintToString(labels());
     EXPECT_THAT(labels(), testing::Contains("Aurelon"));
 
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(
@@ -541,6 +654,83 @@ TEST_F(WideSectorMap, TheSelectedFleetsPanelLeavesTheFollowedFleetInView) {
     SelectedFleetStaysInView("wide_selected_fleet_panel");
 }
 
+// The galaxy map opens with every sector's sphere and name in view and clear of the HUD, so that a tap on either
+// reaches the map, and a tap on the sphere's middle picks that sector.
+TEST_P(GalaxyMapAtSize, EverySectorsSphereAndNameLieClearOfTheHud) {
+    ASSERT_NO_FATAL_FAILURE(OpenGalaxyMap());
+    SaveScreenshot("galaxy_map_" + GetParam().Name());
+    const auto camera = Camera();
+    const int galaxyLayer = Engine::RenderLayers::NameToLayer(GalaxyMapConstants::GALAXY_MAP_LAYER);
+    for (const char* id : Sectors) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(LabelShown(id));
+        for (const Vector2& point : SpherePoints(id)) {
+            EXPECT_EQ(HudAt(point), "") << "the sphere at " << point.x << ", " << point.y;
+        }
+        for (const Vector2& point : LabelPoints(id)) {
+            EXPECT_EQ(HudAt(point), "") << "the name at " << point.x << ", " << point.y;
+        }
+        const auto hit = Engine::Physics::Raycast(camera->ScreenPointToRay(SpherePoints(id).front()),
+                                                  camera->FarClipPlane, 1 << galaxyLayer);
+        ASSERT_TRUE(hit && hit->Collider) << "a tap on the sphere picks nothing";
+        EXPECT_EQ(hit->Collider->GetSceneObject()->Parent(), ObjectOf(id)) << "a tap on the sphere picks another";
+    }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A tapped sector's close-up shows no sector's name mirrored, also on a slow device whose frames come a fifth of a
+// second apart: a name faces the camera while the map turns, and is gone once the camera holds the sector.
+TEST_P(GalaxyMapAtSize, NoNameShowsMirroredAsTheCameraGoesToASector) {
+    ASSERT_NO_FATAL_FAILURE(OpenGalaxyMap());
+    auto ui = Ui();
+    ui.TapAt(SpherePoints("sec_velmora").front());
+    ASSERT_TRUE(Await([] { return IsIn("base", "SectorSelected"); })) << StateOf("base");
+    for (int frame = 0; frame < 10; ++frame) {
+        Pass(0.2);
+        for (const char* id : Sectors) {
+            EXPECT_TRUE(!LabelInSight(id) || LabelReads(id)) << id << " mirrored in frame " << frame;
+        }
+    }
+    ASSERT_FALSE(GalaxyMapCamera::Active()->IsAnimating());
+    Step(5);
+    SaveScreenshot("galaxy_close_up_" + GetParam().Name());
+    for (const char* id : Sectors) EXPECT_FALSE(LabelShown(id)) << id << " still shows in the close-up";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The back key on a sector's card lets the sector go and brings back the whole galaxy as it was before the tap.
+TEST_P(GalaxyMapAtSize, TheBackKeyOnASectorsCardBringsBackTheWholeGalaxy) {
+    ASSERT_NO_FATAL_FAILURE(OpenGalaxyMap());
+    std::map<std::string, Vector2> opening;
+    for (const char* id : Sectors) opening[id] = SpherePoints(id).front();
+    auto ui = Ui();
+    ui.TapAt(opening["sec_velmora"]);
+    ASSERT_TRUE(AwaitWidget("gal_SectorSelected/Panel/btn_Primary_pfb")) << Log();
+
+    ui.Press(Engine::Key::Escape);
+    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await([] { return !GalaxyMapCamera::Active()->IsAnimating(); }));
+    Step(30);
+    SaveScreenshot("galaxy_after_back_" + GetParam().Name());
+    EXPECT_FALSE(CanSee("gal_SectorSelected/Panel"));
+    EXPECT_EQ(GalaxyMapCamera::Active()->CurrentZoomLevel, GalaxyMapCamera::ZoomLevel::Far);
+    for (const char* id : Sectors) {
+        const Vector2 now = SpherePoints(id).front();
+        EXPECT_LT(glm::distance(now, opening[id]), 2.0f)
+            << id << " at " << now.x << ", " << now.y << ", first at " << opening[id].x << ", " << opening[id].y;
+        EXPECT_TRUE(LabelShown(id)) << id;
+    }
+    // The map takes taps again as it did: the next one picks the sector under the finger.
+    ui.TapAt(opening["sec_karsek"]);
+    ASSERT_TRUE(Await([] { return IsIn("base", "SectorSelected"); })) << StateOf("base");
+    EXPECT_EQ(Services().GetProvider<IEntitySelectionService>()->SelectedEntity(),
+              Services().EntityManager()->GetEntity(EntityId("sec_karsek")));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// 16:9 and 21:9.
+INSTANTIATE_TEST_SUITE_P(PhoneScreens, GalaxyMapAtSize, testing::Values(ScreenSize{1280, 720}, ScreenSize{1680, 720}),
+                         [](const testing::TestParamInfo<ScreenSize>& size) { return size.param.Name(); });
 
 // A tap does what the player sees under the finger. On the galaxy map a tap selects the sector there, and the camera
 // moves it aside; the sector's card comes up beside it, not at once under the finger that tapped, so a second tap

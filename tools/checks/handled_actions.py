@@ -248,8 +248,7 @@ ALLOWED = {
     **{f"type:{name}": "no material of the content scrolls or steps through a sprite sheet"
        for name in ("UVAnimationScroll", "UVAnimationTile")},
     **{f"type:{name}": "no template or scene of the world turns an object toward the camera or another object"
-       for name in ("LookAt", "LookAtCamera", "LookAtObject", "AxisAlignedBillboard", "ScreenAlignedBillboard",
-                    "AtmosphereBillboard")},
+       for name in ("LookAt", "LookAtCamera", "LookAtObject", "AxisAlignedBillboard", "AtmosphereBillboard")},
     **{f"type:{name}": "no template varies or resets its animations: each animator plays its graph as authored"
        for name in ("AnimatorSpeedAdjuster", "RandomStartTime", "RandomStartTimeLegacy", "RandomMaterial",
                     "ResetableAnimator", "ResetableAnimatorPool")},
@@ -263,9 +262,8 @@ ALLOWED = {
     "type:RandomLightningController": "no planet's material has lightning channels: the planets are drawn by the lit "
                                       "shader, which has none",
     "type:SectorVisualsController": "it holds a camera and does nothing",
-    **{f"type:{name}": "the galaxy map draws no text: what fades there by zoom is sprites (GalaxyMapSpriteElement) "
-                       "and paths (GalaxyMapPathElement)"
-       for name in ("GalaxyMapLetterformElement", "GalaxyMapTextElement")},
+    "type:GalaxyMapLetterformElement": "the galaxy map's sector names are plain 3D text (GalaxyMapTextElement); it "
+                                       "draws no rich text",
     "type:GalaxyMapSector": "the galaxy space-node processor makes each planet's map object as the planet arrives "
                             "(GalaxySpaceNodeProcessor)",
     "type:RectangularDynamicCameraSettings": "every view's camera keeps one settings asset (TouchCamera's Settings)",

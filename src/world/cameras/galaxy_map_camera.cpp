@@ -14,6 +14,8 @@
 #include "engine/scene/time.h"
 #include "engine/scene/transform.h"
 #include "foundation/input/input_manager.h"
+#include "foundation/service_context.h"
+#include "services/game/world/entity_selection_service.h"
 #include "world/selection/touch_selection.h"
 
 namespace Brask {
@@ -95,14 +97,20 @@ void GalaxyMapCamera::OnStart() {
     m_distance = m_defaultLocalPosition.z;
     CurrentZoomLevel = ZoomLevel::Far;
     Zoom = 1;
+    m_distanceBeforeSelection = m_distance;
 }
 
 void GalaxyMapCamera::OnEnable() {
     Current() = this;
     CameraBlackout::Hide();
+    const auto& services = IServiceContext::Instance();
+    if (const auto selection = services ? services->TryGetServiceProvider<IEntitySelectionService>() : nullptr) {
+        m_subscriptions.Add(selection->EntitySelectionChanged, Bind(this, &GalaxyMapCamera::OnSelectionChanged));
+    }
 }
 
 void GalaxyMapCamera::OnDisable() {
+    m_subscriptions.Clear();
     if (Current().Lock().Get() != this) return;
     // Only when this was the live camera: one switched off beside another leaves the screen covered.
     Current() = nullptr;
@@ -139,6 +147,7 @@ void GalaxyMapCamera::UpdateSinglePointer(const PointerData& pointer) {
             Reset();
             break;
         case ZoomLevel::Near:
+            KeepFramingBeforeSelection();
             if (UpdateFocusObject()) {
                 CurrentZoomLevel = ZoomLevel::Selected;
             } else {
@@ -148,6 +157,7 @@ void GalaxyMapCamera::UpdateSinglePointer(const PointerData& pointer) {
             break;
         case ZoomLevel::Middle:
         case ZoomLevel::Far:
+            KeepFramingBeforeSelection();
             if (UpdateFocusObject()) {
                 CurrentZoomLevel = ZoomLevel::Selected;
             } else {
@@ -186,6 +196,22 @@ void GalaxyMapCamera::SelectOrDeselectSector(const Ref<Engine::SceneObject>& sec
     } else {
         selection->Deselect();
     }
+}
+
+void GalaxyMapCamera::KeepFramingBeforeSelection() {
+    if (CurrentZoomLevel == ZoomLevel::Selected) return;
+    m_levelBeforeSelection = CurrentZoomLevel;
+    m_distanceBeforeSelection = m_distance;
+}
+
+void GalaxyMapCamera::OnSelectionChanged(const Ref<RuntimeEntity>& /*previous*/, const Ref<RuntimeEntity>& current) {
+    // The camera's own deselections leave the level `Selected` before they let go; this one came from elsewhere, and
+    // the map would otherwise stay on a sector that nothing holds any more.
+    if (current || CurrentZoomLevel != ZoomLevel::Selected || !m_mapTime) return;
+    m_mapTime->ResetTime();
+    LastColliderSelected = nullptr;
+    CurrentZoomLevel = m_levelBeforeSelection;
+    m_distance = m_distanceBeforeSelection;
 }
 
 void GalaxyMapCamera::ResetPrevious(const PointerData& first, const PointerData& second) {
@@ -253,6 +279,7 @@ void GalaxyMapCamera::UpdateFocusVector() {
 
 void GalaxyMapCamera::SelectSectorByObject(const Ref<Engine::SceneObject>& object) {
     if (!object || !m_mapTime) return;
+    KeepFramingBeforeSelection();
     m_mapTime->ResetTime();
     const auto collider = object->FindChild("Collider");
     LastColliderSelected = collider ? collider->GetComponent<Engine::Collider>() : nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/delegate.h"
 #include "engine/math/geometry.h"
 #include "engine/scene/component.h"
 #include "engine/scene/engine_object.h"
@@ -13,6 +14,7 @@ class SceneObject;
 }  // namespace Engine
 class IGalaxyMapNavigationState;
 class PointerData;
+class RuntimeEntity;
 
 /// How the galaxy map's camera zooms, turns, shifts and tilts. Zoom values are the camera's local z.
 class GalaxyMapSettings final : public Engine::Asset {
@@ -67,7 +69,9 @@ private:
     float m_currentLerpTime = 0;
 };
 
-/// The camera of the galaxy map: it zooms between three levels, and glides to a tapped sector.
+/// The camera of the galaxy map: it zooms between three levels, and glides to a tapped sector. When the game lets go
+/// of that sector otherwise than by a tap on the map (the back key on the sector's card), the camera goes back to the
+/// level and distance it had when the sector was selected.
 class GalaxyMapCamera final : public Engine::Component {
 public:
     BRASK_NESTED_ENUM(ZoomLevel, Selected, Near, Middle, Far);
@@ -117,6 +121,9 @@ private:
     void ApplyCameraMovement();
     void UpdateFocusVector();
     void SelectOrDeselectSector(const Ref<Engine::SceneObject>& sector);
+    /// Notes the framing to come back to once the sector about to be selected is let go.
+    void KeepFramingBeforeSelection();
+    void OnSelectionChanged(const Ref<RuntimeEntity>& previous, const Ref<RuntimeEntity>& current);
 
     float m_distance = 0;
     float m_previousDistance = 0;
@@ -127,6 +134,9 @@ private:
     int m_galaxyMapLayer = 0;
     Ref<GalaxyMapTime> m_mapTime;
     Ref<Engine::Transform> m_cachedTransform;
+    ZoomLevel m_levelBeforeSelection = ZoomLevel::Far;
+    float m_distanceBeforeSelection = 0;
+    Subscriptions m_subscriptions;
 };
 
 /// On the yaw pivot of the galaxy map rig: horizontal drags turn the map, vertical ones shift it, two fingers moving

@@ -1,5 +1,7 @@
 #include "world/galaxy/galaxy_map_elements.h"
 
+#include <utility>
+
 #include "boot/content/asset_instantiator.h"
 #include "components/definitions/faction.h"
 #include "components/messages/conflicts.h"
@@ -196,7 +198,15 @@ void GalaxyMapElementController::OnFrame() {
         UpdateVisibility();
         m_lastZoomLevel = camera->CurrentZoomLevel;
     }
-    if (camera->MapTime() && camera->MapTime()->TotalTime() < 1) LerpAlphaOnElements();
+    if (camera->MapTime() && camera->MapTime()->TotalTime() < 1) {
+        LerpAlphaOnElements();
+        m_settled = false;
+    } else if (!std::exchange(m_settled, true)) {
+        // A fade moves by a share of what is left each frame, so it ends part way where few frames come before the
+        // clock runs out, as on a slow device: a name that the zoom level hides would stay faintly drawn. Once the
+        // clock has run out every element takes its target.
+        ForEachElement([](GalaxyMapElement& element) { element.ForceAlpha(); });
+    }
 }
 
 void SectorShapeController::Describe(Fields<SectorShapeController>& fields) {

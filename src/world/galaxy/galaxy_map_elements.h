@@ -140,6 +140,8 @@ private:
 
     Set<Ref<GalaxyMapElement>> m_elementsInExistence;
     GalaxyZoomLevel m_lastZoomLevel = GalaxyZoomLevel::Far;
+    /// Every element stands at its target opacity since the map clock last ran out.
+    bool m_settled = false;
 };
 
 /// A sector's shape on the galaxy map: its animation graph follows the owner and the conflict, swapped behind a short
