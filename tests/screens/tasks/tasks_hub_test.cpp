@@ -182,6 +182,10 @@ TEST_F(TaskScreens, TheHubOpensOnTheListItIsSentToAndGroupsTasksByState) {
     EXPECT_TRUE(Flag(root, "IsAtLanding"));
     EXPECT_THAT(Rows(events), IsEmpty());
     EXPECT_TRUE(left);
+    EXPECT_THAT(m_navigation->Requests, testing::Not(testing::Contains("global_menu_close"))) << "a list goes back to the landing";
+    // The landing is the menu's first step: back from it leaves the menu.
+    m_actions->TriggerAction("Back");
+    EXPECT_THAT(m_navigation->Requests, testing::Contains("global_menu_close"));
     Close(hub);
 }
 
