@@ -158,6 +158,13 @@ TEST_F(BackKey, TurnsATutorialsPageAndDismissesItsHint) {
     EXPECT_FALSE(Back());
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << "the key leaves the galaxy map; " << StateOf("base");
     ASSERT_TRUE(AwaitWidget(Hint)) << "the hint is back with the pinned task";
+    // A menu over the hint closes first.
+    Navigate("open_tasks_and_ops");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Tasks And Ops Lists"); })) << StateOf("global") << Log();
+    Step(40);
+    EXPECT_FALSE(Back());
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
+    ASSERT_TRUE(AwaitWidget(Hint)) << "the menu over the hint took the key";
 
     const auto tutorials = Services().GetProvider<ITutorialService>();
     EXPECT_FALSE(Back()) << "asked to leave over a tutorial's hint";

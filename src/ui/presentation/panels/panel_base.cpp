@@ -20,6 +20,8 @@ bool PanelBase::CanHandleLayerEvent() const {
     return LayerContent::CanHandleLayerEvent();
 }
 
+bool PanelBase::CoversContentBelow() const { return FullScreen && LayerContent::CanHandleLayerEvent(); }
+
 void PanelBase::PreAnimateIn() {
     LayerContent::PreAnimateIn();
     if (CanvasGroup) CanvasGroup->SetInteractable(true);
