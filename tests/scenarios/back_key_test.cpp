@@ -122,7 +122,9 @@ struct Menu {
     const char* Shown;
 };
 
-void PrintTo(const Menu& menu, std::ostream* out) { *out << menu.Transition; }
+void PrintTo(const Menu& menu, std::ostream* out) {
+    *out << menu.Transition;
+}
 
 /// Each menu over the game goes when the back key is pressed in it, without asking to leave, whatever panel it shows.
 class BackKeyMenus : public BackKey, public testing::WithParamInterface<Menu> {};
@@ -156,7 +158,8 @@ TEST_F(BackKey, TurnsATutorialsPageAndDismissesItsHint) {
     EXPECT_FALSE(CanSee(Hint)) << "the hint about the pinned task on the galaxy map";
     EXPECT_FALSE(CanSee("PinnedTaskHud/PinnedTask/Card/Running/GotoButton"));
     EXPECT_FALSE(Back());
-    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << "the key leaves the galaxy map; " << StateOf("base");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); }))
+        << "the key leaves the galaxy map; " << StateOf("base");
     ASSERT_TRUE(AwaitWidget(Hint)) << "the hint is back with the pinned task";
     // A menu over the hint closes first.
     Navigate("open_tasks_and_ops");
@@ -218,17 +221,14 @@ TEST_F(BackKey, GoesBackOneStepAtATimeInTheTasksMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Menus, BackKeyMenus,
-                         testing::Values(Menu{"open_how_to_play", "How To Play"},
-                                         Menu{"open_more_hub", "More Hub"},
-                                         Menu{"open_inventory", "Inventory Store"},
-                                         Menu{"open_offers", "Offers Menu"},
+                         testing::Values(Menu{"open_how_to_play", "How To Play"}, Menu{"open_more_hub", "More Hub"},
+                                         Menu{"open_inventory", "Inventory Store"}, Menu{"open_offers", "Offers Menu"},
                                          Menu{"open_tasks_and_ops", "Tasks And Ops Lists"},
                                          Menu{"open_conflict_hub", "Conflict Events Hub"},
                                          Menu{"open_leadership_event_hub", "Leadership Events Hub"},
                                          Menu{"open_governance_hub", "GovernanceHub"},
                                          Menu{"open_player_profile", "Player Profile"},
-                                         Menu{"open_premium_store", "Premium Store"},
-                                         Menu{"open_rallies", "Rallies"}),
+                                         Menu{"open_premium_store", "Premium Store"}, Menu{"open_rallies", "Rallies"}),
                          [](const testing::TestParamInfo<Menu>& info) {
                              std::string name;
                              for (const char c : std::string(info.param.Shown)) {

@@ -20,7 +20,9 @@ bool PanelBase::CanHandleLayerEvent() const {
     return LayerContent::CanHandleLayerEvent();
 }
 
-bool PanelBase::CoversContentBelow() const { return FullScreen && LayerContent::CanHandleLayerEvent(); }
+bool PanelBase::CoversContentBelow() const {
+    return FullScreen && LayerContent::CanHandleLayerEvent();
+}
 
 void PanelBase::PreAnimateIn() {
     LayerContent::PreAnimateIn();
