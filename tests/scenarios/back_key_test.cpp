@@ -4,8 +4,12 @@
 #include "contracts/navigation/i_navigation_service.h"
 #include "engine/platform/input.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/binding/models/primitive_models.h"
+#include "foundation/binding/models/tree_model_collection.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/service_context.h"
 #include "navigation/player_base/player_base_nav_states.h"
+#include "screens/tasks/tasks_and_operations_data_provider.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/game_scenario.h"
@@ -118,7 +122,9 @@ struct Menu {
     const char* Shown;
 };
 
-void PrintTo(const Menu& menu, std::ostream* out) { *out << menu.Transition; }
+void PrintTo(const Menu& menu, std::ostream* out) {
+    *out << menu.Transition;
+}
 
 /// Each menu over the game goes when the back key is pressed in it, without asking to leave, whatever panel it shows.
 class BackKeyMenus : public BackKey, public testing::WithParamInterface<Menu> {};
@@ -134,29 +140,95 @@ TEST_P(BackKeyMenus, CloseWithoutAskingToLeave) {
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
 }
 
-// A tutorial's page over the base turns by the key, as by its button, to the hint that follows it; the first pinned
-// task brings the tutorial about tasks as the base shows.
-TEST_F(BackKey, TurnsATutorialsPage) {
+// A tutorial's page over the base turns by the key, as by its button, to the hint that follows it, and the hint goes
+// by the key as by its own button; the first pinned task brings the tutorial about tasks as the base shows. The hint
+// points at the pinned task, so it stays off the galaxy map, which has none, and lets the key go back from there.
+TEST_F(BackKey, TurnsATutorialsPageAndDismissesItsHint) {
+    constexpr const char* Hint = "TutorialHintPanel/Hint/AdvanceTutorialButton";
     ReadGuidanceMyself();
     EnterBase(false);
     ASSERT_TRUE(AwaitTappable("TutorialPanel/Card/AdvanceTutorialButton")) << Log();
     EXPECT_FALSE(Back()) << "asked to leave on a tutorial's page";
-    EXPECT_TRUE(AwaitWidget("TutorialHintPanel/Hint/AdvanceTutorialButton")) << Log();
+    ASSERT_TRUE(AwaitWidget(Hint)) << Log();
     EXPECT_FALSE(CanSee("TutorialPanel/Card/AdvanceTutorialButton"));
+
+    Navigate("enter_galaxy_map");
+    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << StateOf("base") << Log();
+    Step(40);
+    EXPECT_FALSE(CanSee(Hint)) << "the hint about the pinned task on the galaxy map";
+    EXPECT_FALSE(CanSee("PinnedTaskHud/PinnedTask/Card/Running/GotoButton"));
+    EXPECT_FALSE(Back());
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); }))
+        << "the key leaves the galaxy map; " << StateOf("base");
+    ASSERT_TRUE(AwaitWidget(Hint)) << "the hint is back with the pinned task";
+    // A menu over the hint closes first.
+    Navigate("open_tasks_and_ops");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Tasks And Ops Lists"); })) << StateOf("global") << Log();
+    Step(40);
+    EXPECT_FALSE(Back());
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
+    ASSERT_TRUE(AwaitWidget(Hint)) << "the menu over the hint took the key";
+
+    const auto tutorials = Services().GetProvider<ITutorialService>();
+    EXPECT_FALSE(Back()) << "asked to leave over a tutorial's hint";
+    EXPECT_TRUE(Await([] { return !CanSee(Hint); })) << "the hint stays";
+    EXPECT_FALSE(tutorials->IsShowingTutorial(String())) << "the tutorial ends with its hint";
+    EXPECT_TRUE(Back()) << "the base asks to leave once the hint has gone";
+}
+
+// In the tasks menu the key goes back one step at a time, as the list's own Back does: from a task's or an
+// operation's details to its list, from the list to the page of all lists, and only from there out of the menu.
+TEST_F(BackKey, GoesBackOneStepAtATimeInTheTasksMenu) {
+    struct Details {
+        const char* Tab;
+        const char* Open;
+    };
+    EnterBase();
+    const auto hub = [] {
+        const auto provider =
+            Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<TasksAndOperationsUIDataProvider>();
+        return provider ? provider->GetModel("TasksAndOps") : nullptr;
+    };
+    // The rows listed, and whether the page of all lists shows; none of either once the menu has closed.
+    const auto rows = [&] { return hub() ? hub()->TryGetModel<TreeModelCollection>("Events")->Count() : -1; };
+    const auto atLanding = [&] { return hub() && hub()->TryGetModel<PrimitiveModel>("IsAtLanding")->AsBool(); };
+    for (const Details details : {Details{"Tasks", "TaskRow(Clone)/Actions/DetailsButton"},
+                                  Details{"Operations", "OperationRow(Clone)/Top/DetailsButton"}}) {
+        SCOPED_TRACE(details.Tab);
+        Navigate("open_tasks_and_ops");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Tasks And Ops Lists"); })) << StateOf("global") << Log();
+        Tap(std::string("TasksOperationsMenu/SideTab/") + details.Tab);
+        const std::string open = std::string("TasksOperationsMenu/Body/List/Events/Rows/") + details.Open;
+        ASSERT_TRUE(AwaitTappable(open)) << Log();
+        const int listed = rows();
+
+        Tap(open);
+        ASSERT_TRUE(Await([&] { return rows() == 1; })) << "the details show alone";
+        Step(40);
+
+        EXPECT_FALSE(Back()) << "asked to leave in the details";
+        EXPECT_TRUE(Await([&] { return rows() == listed; })) << "back to the list: " << rows();
+        EXPECT_FALSE(atLanding());
+        EXPECT_TRUE(IsIn("global", "Tasks And Ops Lists")) << StateOf("global");
+
+        EXPECT_FALSE(Back());
+        EXPECT_TRUE(Await(atLanding)) << "the list goes back to the page of all lists";
+        EXPECT_TRUE(IsIn("global", "Tasks And Ops Lists")) << StateOf("global");
+
+        EXPECT_FALSE(Back());
+        EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Menus, BackKeyMenus,
-                         testing::Values(Menu{"open_how_to_play", "How To Play"},
-                                         Menu{"open_more_hub", "More Hub"},
-                                         Menu{"open_inventory", "Inventory Store"},
-                                         Menu{"open_offers", "Offers Menu"},
+                         testing::Values(Menu{"open_how_to_play", "How To Play"}, Menu{"open_more_hub", "More Hub"},
+                                         Menu{"open_inventory", "Inventory Store"}, Menu{"open_offers", "Offers Menu"},
                                          Menu{"open_tasks_and_ops", "Tasks And Ops Lists"},
                                          Menu{"open_conflict_hub", "Conflict Events Hub"},
                                          Menu{"open_leadership_event_hub", "Leadership Events Hub"},
                                          Menu{"open_governance_hub", "GovernanceHub"},
                                          Menu{"open_player_profile", "Player Profile"},
-                                         Menu{"open_premium_store", "Premium Store"},
-                                         Menu{"open_rallies", "Rallies"}),
+                                         Menu{"open_premium_store", "Premium Store"}, Menu{"open_rallies", "Rallies"}),
                          [](const testing::TestParamInfo<Menu>& info) {
                              std::string name;
                              for (const char c : std::string(info.param.Shown)) {

@@ -66,6 +66,7 @@ objects:
     name: Canvas
     children:
       - {use: ui_fill, name: Sky, CanvasImage: {Color: "#4a6a90"}}
+      - {use: ui_layer, name: HudLayer}
       - {use: ui_layer, name: MainLayer}
       - {use: ui_layer, name: GlobalPopupLayer}
       - use: ui_scrim_provider
@@ -103,6 +104,13 @@ svg: <svg xmlns="http://www.w3.org/2000/svg" width="32" height="32"><circle cx="
 scene: Stuck
 objects:
   - {name: Stuck, Animator: {}, BraskPanel: {TransitionAnimator: "@.", FullScreen: true}}
+---
+# A hint over the HUD, which takes the back key, through the group of its body.
+scene: Hint
+objects:
+  - name: Hint
+    BraskPanel: {Layer: HudLayer, CanvasGroup: "@Body", AndroidBackButtonResponse: Block}
+    children: [{name: Body, RectTransform: {SizeDelta: [300, 80]}, CanvasImage: {}, CanvasGroup: {}}]
 ---
 scene: GeneralLoading
 objects:
@@ -283,6 +291,25 @@ TEST_F(Presentation, AnOutroThatNeverEndsIsForcedOnceAndLeavesTheFullScreenCount
     EXPECT_THAT(deactivated, ElementsAre("Stuck"));
     EXPECT_FALSE(IsWorldOn());
     unsubscribe();
+}
+
+// The back key reaches a panel only while the player can see it: not while its body is hidden, nor under a full
+// screen, whose own state takes the key instead.
+TEST_F(Presentation, TheBackKeyLeavesAPanelThatIsHiddenOrCovered) {
+    m_panels->ActivatePanel({"Hint"});
+    Settle();
+    EXPECT_TRUE(PressBack()) << "the hint in view takes the key";
+    const auto body = UiDriver::Find("Hint/Body");
+    body->SetActive(false);
+    EXPECT_FALSE(PressBack()) << "the hint's body is hidden";
+    body->SetActive(true);
+
+    m_panels->ActivatePanel({"Fleet"});
+    Settle();
+    EXPECT_FALSE(PressBack()) << "a full screen covers the hint";
+    m_panels->DeactivatePanel("Fleet");
+    Settle();
+    EXPECT_TRUE(PressBack()) << "the full screen has gone";
 }
 
 TEST_F(Presentation, ALateScrimProviderServesOnlyTheRequestsThatAreStillOpen) {

@@ -247,8 +247,11 @@ void TasksAndOperationsUIDataProvider::BackDelegate() {
     if (m_activeFetcher && m_activeFetcher == Ref<IEventSummariesFetcher>(m_sources.SelectedTask)) {
         return OnFetcherSelected(m_sources.Tasks);
     }
+    // The page of all lists is the menu's first step, so going back from it leaves the menu, as its close button does.
+    const bool leavesMenu = !m_activeFetcher;
     GoToLanding();
     m_actionRegistry->TriggerAction("LeaveOperationsPage");
+    if (leavesMenu) Services().GetProvider<INavigationService>()->HandleNavigationRequest("global_menu_close");
 }
 
 void TasksAndOperationsUIDataProvider::Complete(const Ref<ModelBase>& model) {

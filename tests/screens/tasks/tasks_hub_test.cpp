@@ -3,10 +3,10 @@
 #include "navigation/sector_map/sector_map_states.h"
 #include "processors/shared_processor_service.h"
 #include "processors/tasks/operations_processor.h"
+#include "screens/shared/tasks/task_card_model.h"
 #include "screens/tasks/dialogue_data_provider.h"
 #include "screens/tasks/operation_card_model.h"
 #include "screens/tasks/pinned_task_data_provider.h"
-#include "screens/shared/tasks/task_card_model.h"
 #include "screens/tasks/task_fetchers.h"
 #include "screens/tasks/tasks_and_operations_data_provider.h"
 #include "server_api/requests/active_requests.h"
@@ -182,6 +182,11 @@ TEST_F(TaskScreens, TheHubOpensOnTheListItIsSentToAndGroupsTasksByState) {
     EXPECT_TRUE(Flag(root, "IsAtLanding"));
     EXPECT_THAT(Rows(events), IsEmpty());
     EXPECT_TRUE(left);
+    EXPECT_THAT(m_navigation->Requests, testing::Not(testing::Contains("global_menu_close")))
+        << "a list goes back to the landing";
+    // The landing is the menu's first step: back from it leaves the menu.
+    m_actions->TriggerAction("Back");
+    EXPECT_THAT(m_navigation->Requests, testing::Contains("global_menu_close"));
     Close(hub);
 }
 

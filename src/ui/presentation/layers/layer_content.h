@@ -18,6 +18,9 @@ public:
 
     virtual bool CanHandleLayerEvent() const;
     virtual bool HandleLayerEvent(int /*eventId*/, const Values& /*eventParameters*/) { return false; }
+    /// Whether it hides everything beneath it, so that a layer event that it leaves is meant for the screen it shows
+    /// rather than for content under it.
+    virtual bool CoversContentBelow() const { return false; }
 
     void OnHideComplete() override;
 

@@ -38,13 +38,19 @@ void UILayer::SetScrimProvider(const Ref<ScrimProviderBase>& provider) {
     }
 }
 
-bool UILayer::HandleLayerEvent(int eventId, const Values& parameters) {
+bool UILayer::HandleLayerEvent(int eventId, const Values& parameters, bool* covered) {
     const auto children = GetSceneObject()->Children();
-    return std::any_of(children.rbegin(), children.rend(), [&](const Ref<Engine::SceneObject>& child) {
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
         // Content that was never shown, such as a panel parked here, may well be interactable.
-        const auto content = child && child->ActiveSelf() ? child->GetComponent<LayerContent>() : nullptr;
-        return content && content->CanHandleLayerEvent() && content->HandleLayerEvent(eventId, parameters);
-    });
+        const auto content = *child && (*child)->ActiveSelf() ? (*child)->GetComponent<LayerContent>() : nullptr;
+        if (!content) continue;
+        if (content->CanHandleLayerEvent() && content->HandleLayerEvent(eventId, parameters)) return true;
+        if (content->CoversContentBelow()) {
+            if (covered) *covered = true;
+            return false;
+        }
+    }
+    return false;
 }
 
 void UILayer::AssignScrimToTracker(ScrimUsageTracker& tracker, int requestedScrimType) {

@@ -25,8 +25,9 @@ public:
     /// Also serves the requests that have no scrim yet.
     void SetScrimProvider(const Ref<ScrimProviderBase>& provider);
 
-    /// Offers the event to the content, topmost first.
-    bool HandleLayerEvent(int eventId, const Values& parameters);
+    /// Offers the event to the content, topmost first, down to content that covers what lies beneath it, which the
+    /// player cannot see and so cannot mean. `covered`, when given, tells whether the walk stopped at such content.
+    bool HandleLayerEvent(int eventId, const Values& parameters, bool* covered = nullptr);
 
     int ActiveContentCount = 0;
 

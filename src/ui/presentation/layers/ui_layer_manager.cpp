@@ -82,9 +82,13 @@ bool UILayerManager::SetContentToDefaultLayer(const Ref<LayerContent>& content) 
 
 bool UILayerManager::DispatchLayerEvent(int eventId, const Values& eventParameters) {
     const auto layers = m_sortedLayers;
-    return std::any_of(layers.rbegin(), layers.rend(), [&](const LayerInfo& info) {
-        return info.Layer && info.Layer->HandleLayerEvent(eventId, eventParameters);
-    });
+    for (auto info = layers.rbegin(); info != layers.rend(); ++info) {
+        bool covered = false;
+        if (info->Layer && info->Layer->HandleLayerEvent(eventId, eventParameters, &covered)) return true;
+        // A full screen hides the layers beneath it: what the player sees is that screen, whose state takes the event.
+        if (covered) return false;
+    }
+    return false;
 }
 
 Ref<UILayer> UILayerManager::FindLayer(std::string_view layerId) const {

@@ -15,7 +15,13 @@ void PanelBase::Describe(Fields<PanelBase>& fields) {
 }
 
 bool PanelBase::CanHandleLayerEvent() const {
-    return CanvasGroup ? CanvasGroup->Interactable() : LayerContent::CanHandleLayerEvent();
+    // A group on a part of the panel that is hidden, such as a hint whose target is not on screen, takes nothing.
+    if (CanvasGroup) return CanvasGroup->Interactable() && CanvasGroup->GetSceneObject()->ActiveInHierarchy();
+    return LayerContent::CanHandleLayerEvent();
+}
+
+bool PanelBase::CoversContentBelow() const {
+    return FullScreen && LayerContent::CanHandleLayerEvent();
 }
 
 void PanelBase::PreAnimateIn() {

@@ -27,6 +27,8 @@ public:
     virtual void PrepareForDisplay() = 0;
 
     bool CanHandleLayerEvent() const override;
+    /// A full-screen panel, while it is up.
+    bool CoversContentBelow() const override;
     void OnShowComplete() override;
     void OnHideComplete() override;
 
