@@ -201,6 +201,40 @@ TEST_F(BaseResearch, ThreeShipsOrderedAtTheShipyardJoinTheFleetWhenTheirTraining
     EXPECT_THAT(toastText("Message").Str(), testing::HasSubstr("3 ships"));
 }
 
+TEST_F(BaseResearch, ShipsBoughtAtOnceAtTheShipyardComeWithoutANamelessQueueRow) {
+    EnterBase();
+    Navigate("enter_train_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton")) << Log();
+    const std::string owned = ValueAt("UnitTraining.UnitList[0].Count").Str();
+    // As many as can be ordered.
+    Type("UnitTrainingMenu/Header/Body/Order/OrderBody/Count/Value", "9999");
+    Ui().Press(Engine::Key::Return);
+    const int count = std::stoi(ValueAt("UnitTraining.BuildShips.NumTrainable").Str());
+    EXPECT_TRUE(Await([&] { return ValueAt("UnitTraining.BuildShips.NumToTrain.Current") == std::to_string(count); }));
+    Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/InstantButton/btn_Premium_pfb");
+    const char* yes = "RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb";
+    ASSERT_TRUE(AwaitTappable(yes)) << Log();
+    Tap(yes);
+    // Frame by frame until the ship is there: the queue's row is idle, or names the ship it trains.
+    constexpr const char* busy = "UnitTrainingMenu/Header/Queues/QueueRow(Clone)/Busy";
+    std::vector<std::string> nameless;
+    const auto shown = [](const std::string& path) {
+        const auto found = Engine::SceneObject::Find(path);
+        return found && found->ActiveInHierarchy();
+    };
+    ASSERT_TRUE(Await([&] {
+        if (shown(busy) && UiDriver::Find<Engine::CanvasText>(std::string(busy) + "/Name")->Text().IsNullOrEmpty()) {
+            nameless.push_back(UiDriver::Find<Engine::CanvasText>(std::string(busy) + "/Progress")->Text().Str() + " / " +
+                               UiDriver::Find<Engine::CanvasText>(std::string(busy) + "/Count")->Text().Str());
+        }
+        return ValueAt("UnitTraining.UnitList[0].Count") == std::to_string(std::stoi(owned) + count);
+    })) << Log();
+    Step(10);
+    EXPECT_TRUE(nameless.empty()) << nameless.size() << " frames, first " << nameless.front();
+    EXPECT_FALSE(shown(busy)) << "the queue is idle again";
+}
+
 TEST_F(BaseResearch, ShipsScrappedAtTheHangarLeaveTheInventoryAndTheRepairBayShowsItsRepairs) {
     EnterBase();
     // The hangar's scrap button goes to the scrapyard's own scene, and its close button back to the base.
