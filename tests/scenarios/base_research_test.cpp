@@ -137,8 +137,9 @@ TEST_F(BaseResearch, ThreeShipsOrderedAtTheShipyardJoinTheFleetWhenTheirTraining
     EXPECT_NE(ValueAt("UnitTraining.BuildShips.Time"), timeOfTwo);
     // A count beyond what can be ordered counts as the most while it is typed, and the field shows the most after.
     Type(field, "9999");
-    EXPECT_TRUE(Await([&] { return ValueAt("UnitTraining.BuildShips.NumToTrain.Current") == std::to_string(trainable); }))
-        << Log();
+    EXPECT_TRUE(Await([&] {
+        return ValueAt("UnitTraining.BuildShips.NumToTrain.Current") == std::to_string(trainable);
+    })) << Log();
     Ui().Press(Engine::Key::Return);
     const auto typed = [&] { return UiDriver::Find<Engine::InputField>(field)->Text().Str(); };
     EXPECT_TRUE(Await([&] { return typed() == std::to_string(trainable); })) << typed();
@@ -225,8 +226,8 @@ TEST_F(BaseResearch, ShipsBoughtAtOnceAtTheShipyardComeWithoutANamelessQueueRow)
     };
     ASSERT_TRUE(Await([&] {
         if (shown(busy) && UiDriver::Find<Engine::CanvasText>(std::string(busy) + "/Name")->Text().IsNullOrEmpty()) {
-            nameless.push_back(UiDriver::Find<Engine::CanvasText>(std::string(busy) + "/Progress")->Text().Str() + " / " +
-                               UiDriver::Find<Engine::CanvasText>(std::string(busy) + "/Count")->Text().Str());
+            nameless.push_back(UiDriver::Find<Engine::CanvasText>(std::string(busy) + "/Progress")->Text().Str() +
+                               " / " + UiDriver::Find<Engine::CanvasText>(std::string(busy) + "/Count")->Text().Str());
         }
         return ValueAt("UnitTraining.UnitList[0].Count") == std::to_string(std::stoi(owned) + count);
     })) << Log();
