@@ -195,6 +195,9 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         m_reports.Write(node, combat, unitsBefore);
         SectorLeadershipEvents(m_live).OnBattleEnded(combat, unitsBefore);
     };
+    m_live.GuardDefeated = [this](const auto& node, const auto& victors, const auto& guards, const auto& unitsBefore) {
+        m_reports.WriteGuardDefeat(node, victors, guards, unitsBefore);
+    };
     m_broker.Snapshots = [this](const Player& player, const std::string& destination) -> std::optional<std::string> {
         // A player made before the server hosted a world gets its content on its first look.
         if (!m_live.FindPlayer(player.Id)) m_live.AddPlayer(player.Id, player.Faction, player.Name, player.Avatar);

@@ -832,6 +832,22 @@ TEST_F(LiveWorldTest, CorsairsHoldTheThirdPlanetOfTheHomeSectorAndTheFleetThatBe
     ASSERT_EQ(launched.Status, 200) << launched.Body;
     ASSERT_TRUE(StepUntil([&] { return !node->HasPriorityTargetFleet(); })) << "the corsairs fall as the fleet arrives";
     EXPECT_FALSE(player->ActiveFleets.empty()) << "and the fleet survives them";
+    // The fight is reported as a won battle against them, with their loot, and pays the commander.
+    const auto reports = m_game->Mail().Of(session->PlayerId.Str());
+    ASSERT_EQ(reports.size(), 1u) << "a report of the fight";
+    const Mail& report = reports.front();
+    EXPECT_EQ(report.Type, BattleReports::ComputerBattleMailType);
+    const Json& result = report.Content.at("PVEBattleResultMail");
+    EXPECT_TRUE(result.at("won").get<bool>());
+    ASSERT_EQ(result.at("enemy_losses").size(), 1u);
+    EXPECT_EQ(result.at("enemy_losses").at(0).at("amount"), LiveWorld::ComputerFleetSize) << "every corsair";
+    EXPECT_FALSE(result.at("pve_fleet_spawn_details").at("npc_faction_template").get<std::string>().empty());
+    EXPECT_GT(result.at("xp_gained").get<int>(), 0);
+    ASSERT_TRUE(report.Content.contains("CommanderMail")) << "the commander whom it paid";
+    EXPECT_EQ(report.Content.at("CommanderMail").at("commander_properties").at("xp"), player->Commanders.at(0)->Xp);
+    EXPECT_GT(player->Commanders.at(0)->Xp, 0);
+    EXPECT_FALSE(report.Gifts.empty()) << "their loot, to be claimed";
+    EXPECT_EQ(report.Content.at("SpaceNodeMail").at("id"), node->Id.Str());
     ASSERT_TRUE(StepUntil([&] { return player->ActiveFleets.empty(); })) << "it comes home by itself";
     ASSERT_TRUE((*dock)->UnitRepairStacks && !(*dock)->UnitRepairStacks->empty()) << "with ships to repair";
     const auto& repair = *(*dock)->UnitRepairStacks->front();

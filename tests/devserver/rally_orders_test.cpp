@@ -298,6 +298,16 @@ TEST_F(RallyOrdersTest, AFactionRallyCostsOneBeaconAndTakesAnyPlayerOfTheFaction
             return data.template As<FleetUnitStacksData>() != nullptr;
         })) << fleet.Str();
     }
+    // And each fleet's commander, whose level gives the fleet capacity that the rally counts.
+    for (const auto& fleet : rally->Fleets) {
+        const auto found = message->EntityUpdates.Find(std::string_view(fleet->CommanderId.Str()));
+        ASSERT_TRUE(found) << fleet->CommanderId.Str();
+        const auto summary = std::ranges::find_if((*found)->UpdatedData, [](const auto& data) {
+            return data.template As<CommanderSummaryData>() != nullptr;
+        });
+        ASSERT_NE(summary, (*found)->UpdatedData.end());
+        EXPECT_EQ(summary->template As<CommanderSummaryData>()->Owner.EntityId(), EntityId(fleet->OwnerId));
+    }
 
     // What the client reads of it: its type, its departure and who brought what.
     flatbuffers::FlatBufferBuilder fbb;

@@ -18,6 +18,7 @@
 #include "devserver/game/store_orders.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/canvas/input_field.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/platform/input.h"
 #include "engine/scene/scene_object.h"
@@ -123,7 +124,26 @@ TEST_F(BaseResearch, ThreeShipsOrderedAtTheShipyardJoinTheFleetWhenTheirTraining
     EXPECT_EQ(text("UnitTrainingMenu/Header/Body/Order/OrderBody/Most/Value"), std::to_string(trainable));
     Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Count/PlusButton");
     EXPECT_EQ(ValueAt("UnitTraining.BuildShips.NumToTrain.Current"), "2");
-    Type("UnitTrainingMenu/Header/Body/Order/OrderBody/Count/Value", "3");
+    const auto amount = [](const char* key) { return std::stoll(ValueAt(key).Str()); };
+    const int64_t costOfTwo = amount("UnitTraining.BuildShips.Cost[0].Amount");
+    const int64_t rushOfTwo = amount("UnitTraining.BuildShips.RushCost");
+    const String timeOfTwo = ValueAt("UnitTraining.BuildShips.Time");
+    // The costs, the instant price and the time follow the count as it is typed, before the edit ends.
+    constexpr const char* field = "UnitTrainingMenu/Header/Body/Order/OrderBody/Count/Value";
+    Type(field, "3");
+    EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.BuildShips.NumToTrain.Current") == "3"; })) << Log();
+    EXPECT_EQ(amount("UnitTraining.BuildShips.Cost[0].Amount"), costOfTwo / 2 * 3);
+    EXPECT_EQ(amount("UnitTraining.BuildShips.RushCost"), rushOfTwo / 2 * 3);
+    EXPECT_NE(ValueAt("UnitTraining.BuildShips.Time"), timeOfTwo);
+    // A count beyond what can be ordered counts as the most while it is typed, and the field shows the most after.
+    Type(field, "9999");
+    EXPECT_TRUE(Await([&] {
+        return ValueAt("UnitTraining.BuildShips.NumToTrain.Current") == std::to_string(trainable);
+    })) << Log();
+    Ui().Press(Engine::Key::Return);
+    const auto typed = [&] { return UiDriver::Find<Engine::InputField>(field)->Text().Str(); };
+    EXPECT_TRUE(Await([&] { return typed() == std::to_string(trainable); })) << typed();
+    Type(field, "3");
     Ui().Press(Engine::Key::Return);
     EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.BuildShips.NumToTrain.Current") == "3"; })) << Log();
     const std::string owned = text("UnitTrainingMenu/Header/CapacityUse/Used/Value");
@@ -180,6 +200,40 @@ TEST_F(BaseResearch, ThreeShipsOrderedAtTheShipyardJoinTheFleetWhenTheirTraining
     };
     EXPECT_TRUE(Await([&] { return toastText("Title") == "Training complete"; })) << toastText("Title");
     EXPECT_THAT(toastText("Message").Str(), testing::HasSubstr("3 ships"));
+}
+
+TEST_F(BaseResearch, ShipsBoughtAtOnceAtTheShipyardComeWithoutANamelessQueueRow) {
+    EnterBase();
+    Navigate("enter_train_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton")) << Log();
+    const std::string owned = ValueAt("UnitTraining.UnitList[0].Count").Str();
+    // As many as can be ordered.
+    Type("UnitTrainingMenu/Header/Body/Order/OrderBody/Count/Value", "9999");
+    Ui().Press(Engine::Key::Return);
+    const int count = std::stoi(ValueAt("UnitTraining.BuildShips.NumTrainable").Str());
+    EXPECT_TRUE(Await([&] { return ValueAt("UnitTraining.BuildShips.NumToTrain.Current") == std::to_string(count); }));
+    Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/InstantButton/btn_Premium_pfb");
+    const char* yes = "RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb";
+    ASSERT_TRUE(AwaitTappable(yes)) << Log();
+    Tap(yes);
+    // Frame by frame until the ship is there: the queue's row is idle, or names the ship it trains.
+    constexpr const char* busy = "UnitTrainingMenu/Header/Queues/QueueRow(Clone)/Busy";
+    std::vector<std::string> nameless;
+    const auto shown = [](const std::string& path) {
+        const auto found = Engine::SceneObject::Find(path);
+        return found && found->ActiveInHierarchy();
+    };
+    ASSERT_TRUE(Await([&] {
+        if (shown(busy) && UiDriver::Find<Engine::CanvasText>(std::string(busy) + "/Name")->Text().IsNullOrEmpty()) {
+            nameless.push_back(UiDriver::Find<Engine::CanvasText>(std::string(busy) + "/Progress")->Text().Str() +
+                               " / " + UiDriver::Find<Engine::CanvasText>(std::string(busy) + "/Count")->Text().Str());
+        }
+        return ValueAt("UnitTraining.UnitList[0].Count") == std::to_string(std::stoi(owned) + count);
+    })) << Log();
+    Step(10);
+    EXPECT_TRUE(nameless.empty()) << nameless.size() << " frames, first " << nameless.front();
+    EXPECT_FALSE(shown(busy)) << "the queue is idle again";
 }
 
 TEST_F(BaseResearch, ShipsScrappedAtTheHangarLeaveTheInventoryAndTheRepairBayShowsItsRepairs) {

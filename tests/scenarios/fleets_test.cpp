@@ -1571,6 +1571,11 @@ TEST_F(Fleets, AFlagshipDamagedInBattleCountsDownItsRepairAtTheDock) {
     EXPECT_TRUE(Await([&] { return timer() != before; })) << before;
     Step(5);
     SaveScreenshot("flagship_dock_repairing");
+    // Until it is whole its commander sets out with no new fleet; repaired, it leads one again.
+    EXPECT_FALSE(Slot(0)->CanLaunchFleet());
+    m_server.AdvanceClock(std::chrono::minutes(2));
+    EXPECT_TRUE(Await([&] { return !commander->FlagshipModel()->IsRepairing(); })) << Log();
+    EXPECT_TRUE(Slot(0)->CanLaunchFleet());
 }
 
 }  // namespace

@@ -144,6 +144,10 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
     const auto entries = details->TryGetModel<ListModelCollection>("RallyEntries");
     EXPECT_EQ(entries->Count(), 2);
 
+    const auto capacity = [&] { return rally->TryGetModel<LongModel>("FleetCapacityCurrentLevel")->Get(); };
+    ASSERT_TRUE(Await([&] { return capacity() > 0; })) << "the leader's commander's fleet capacity";
+    const int64_t leaderCapacity = capacity();
+
     // A second player of the server joins with a fleet of their own.
     std::string joinerFleet;
     m_server.Invoke([&] { m_server.Game().Live().AddPlayer("second", "Dominion", "Meridian", ""); });
@@ -168,6 +172,8 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
         << Log();
     EXPECT_TRUE(Await([&] { return rally->TryGetModel<PrimitiveModel>("Size")->AsInt() > 2; }))
         << "the rally sums both fleets";
+    // And both commanders' fleet capacities: a new player's first commander has the leader's.
+    EXPECT_TRUE(Await([&] { return capacity() == 2 * leaderCapacity; })) << capacity() << Log();
 
     // The screens: the details with both fleets, then the list.
     const auto navigation = Services().GetProvider<INavigationService>();

@@ -129,6 +129,21 @@ void BattleReports::Write(const FTUESpaceNodeContent& node, const FTUECombat& co
                           const LiveWorld::FleetUnits& unitsBefore) {
     const std::pair<String, const FTUEFleetList*> sides[] = {
         {Brask::Faction::Dominion, &combat.DominionFleets}, {Brask::Faction::Commonwealth, &combat.CommonwealthFleets}};
+    WriteSides(node, sides, combat.WinningFaction, unitsBefore);
+}
+
+void BattleReports::WriteGuardDefeat(const FTUESpaceNodeContent& node, const FTUEFleetList& victors,
+                                     const FTUEFleetList& guards, const LiveWorld::FleetUnits& unitsBefore) {
+    if (victors.empty()) return;
+    const String faction = victors.front()->Faction;
+    const std::pair<String, const FTUEFleetList*> sides[] = {{faction, &victors},
+                                                             {String(Brask::Faction::None), &guards}};
+    WriteSides(node, sides, faction, unitsBefore);
+}
+
+void BattleReports::WriteSides(const FTUESpaceNodeContent& node,
+                               const std::pair<String, const FTUEFleetList*> (&sides)[2], const String& winner,
+                               const LiveWorld::FleetUnits& unitsBefore) {
     const auto playersOf = [&](const FTUEFleetList& fleets) {
         std::set<std::string> players;
         for (const auto& fleet : fleets) {
@@ -148,7 +163,7 @@ void BattleReports::Write(const FTUESpaceNodeContent& node, const FTUECombat& co
         const auto& [faction, fleets] = sides[side];
         const auto& enemies = *sides[1 - side].second;
         const std::set<std::string> allies = playersOf(*fleets), opponents = playersOf(enemies);
-        const bool won = faction == combat.WinningFaction;
+        const bool won = faction == winner;
         const Units enemyLosses = LossesOf(enemies, unitsBefore), alliedLosses = LossesOf(*fleets, unitsBefore);
         const auto loot = won && opponents.empty() ? LootOf(*definitions, node) : nullptr;
 

@@ -2,6 +2,7 @@
 
 #include "devserver/game/live_world.h"
 #include "devserver/game/mailboxes.h"
+#include "world_rules/content/ftue_faction_fleets.h"
 
 namespace Brask {
 class FTUECommander;
@@ -20,12 +21,20 @@ public:
     BattleReports(LiveWorld& world, Mailboxes& mailboxes) : m_world(world), m_mailboxes(mailboxes) {}
 
     void Write(const FTUESpaceNodeContent& node, const FTUECombat& combat, const LiveWorld::FleetUnits& unitsBefore);
+    /// The report of a priority target that the `victors` beat as they arrived: a battle against computer fleets
+    /// that the victors won, with the guards' loot and experience.
+    void WriteGuardDefeat(const FTUESpaceNodeContent& node, const FTUEFleetList& victors, const FTUEFleetList& guards,
+                          const LiveWorld::FleetUnits& unitsBefore);
 
     /// A report's part on a commander whom the battle paid, as the commander stands after the pay: with the pay that
     /// the report names, the client sees from it whether the pay took the commander up a level.
     static Json CommanderReport(const FTUECommander& commander);
 
 private:
+    /// One report for each player of the two sides; `winner` is the faction of the side that won.
+    void WriteSides(const FTUESpaceNodeContent& node, const std::pair<String, const FTUEFleetList*> (&sides)[2],
+                    const String& winner, const LiveWorld::FleetUnits& unitsBefore);
+
     LiveWorld& m_world;
     Mailboxes& m_mailboxes;
 };

@@ -68,6 +68,11 @@ public:
     /// against theirs.
     double PriorityTargetHullLoss(const FTUESpaceNodeContent& node,
                                   const std::vector<Ref<FTUEFleet>>& arriving) const override;
+    /// Told to `GuardDefeated`.
+    void PriorityTargetDefeated(const FTUESpaceNodeContent& node, const std::vector<Ref<FTUEFleet>>& victors,
+                                const std::vector<Ref<FTUEFleet>>& guards, const FTUEFleetUnits& unitsBefore) override {
+        if (GuardDefeated) GuardDefeated(node, victors, guards, unitsBefore);
+    }
     bool MiningMeansFleetsMining() const override { return true; }
     /// As the combat view rates them: by the unit's definition and the combat settings' strength scalar.
     double UnitStrength(const FTUEUnitStack& stack, FTUEFleetStrength* strength) const override;
@@ -141,11 +146,16 @@ public:
     /// A round's length when the combat settings give none.
     static constexpr int64_t DefaultRoundMillis = 8000;
     /// Each fleet's units by unit template, by fleet id.
-    using FleetUnits = std::map<std::string, std::map<std::string, int64_t>>;
+    using FleetUnits = FTUEFleetUnits;
     /// Hears of a battle that ended in the last step, after its losers were destroyed; `unitsBefore` holds what each of
     /// its fleets had before.
     std::function<void(const FTUESpaceNodeContent& node, const FTUECombat& combat, const FleetUnits& unitsBefore)>
         BattleEnded;
+    /// Hears of a priority target that arriving fleets beat, after its guards were destroyed and the victors paid
+    /// their hull; `unitsBefore` holds what each of those fleets had before.
+    std::function<void(const FTUESpaceNodeContent& node, const std::vector<Ref<FTUEFleet>>& victors,
+                       const std::vector<Ref<FTUEFleet>>& guards, const FleetUnits& unitsBefore)>
+        GuardDefeated;
     /// Offered the damaged units of a fleet that lands at home, with the hull they lack; true when it took them (to
     /// be repaired), false when they go back to the inventory as they are.
     std::function<bool(const std::string& playerId, const String& unit, int64_t count, int64_t hullToRepair)>

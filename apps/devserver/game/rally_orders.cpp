@@ -12,6 +12,7 @@
 #include "server_api/endpoints/faction_endpoint.h"
 #include "server_api/endpoints/player_endpoint.h"
 #include "server_api/endpoints/rally_endpoint.h"
+#include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_definitions.h"
 #include "world_rules/content/ftue_fleet.h"
 #include "world_rules/content/ftue_galaxy_content.h"
@@ -22,6 +23,7 @@
 #include "world_rules/content/ftue_space_node_content.h"
 #include "world_rules/content/ftue_unit_stack.h"
 #include "world_rules/wire/alliance_fb_builder.h"
+#include "world_rules/wire/commander_fb_builder.h"
 #include "world_rules/wire/fb_builder_helpers.h"
 #include "world_rules/wire/fb_writer.h"
 #include "world_rules/wire/fleet_fb_builder.h"
@@ -280,7 +282,7 @@ Bytes RallyOrders::Snapshot(LiveWorld& world, const std::string& playerId, const
             rally->OwnerId == player->Id || (rally->Type == RallyType::Alliance && InAllianceOf(*player, *rally)) ||
             std::ranges::any_of(rally->Fleets, [&](const auto& f) { return f && f->OwnerId == player->Id; });
         if (!concerns) continue;
-        Describe(*rally, [&](FinishedBuffer message, MessageTypes type) {
+        Describe(world, *rally, [&](FinishedBuffer message, MessageTypes type) {
             bytes.push_back(std::move(message));
             types.push_back(type);
         });
@@ -314,11 +316,10 @@ std::optional<Bytes> RallyOrders::FactionSnapshot(LiveWorld& world, const std::s
     for (const auto& rally : rallies) {
         for (const auto& fleet : rally->Fleets) {
             if (!fleet) continue;
-            bytes.push_back(BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleet(fbb, *fleet); }));
-            types.push_back(MessageTypes::FleetSummary);
-            bytes.push_back(
-                BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleetUnit(fbb, *fleet); }));
-            types.push_back(MessageTypes::FleetUnitStacks);
+            DescribeFleet(world, *fleet, [&](FinishedBuffer message, MessageTypes type) {
+                bytes.push_back(std::move(message));
+                types.push_back(type);
+            });
         }
     }
     return FBWriter::ToBytes(bytes, types);
@@ -326,22 +327,32 @@ std::optional<Bytes> RallyOrders::FactionSnapshot(LiveWorld& world, const std::s
 
 void RallyOrders::Publish(LiveWorld& world, const FTUERally& rally) {
     for (const auto& destination : Audience(world, rally)) {
-        Describe(rally, [&](FinishedBuffer message, MessageTypes type) {
+        Describe(world, rally, [&](FinishedBuffer message, MessageTypes type) {
             world.Queue(destination, std::move(message), type);
         });
     }
 }
 
-void RallyOrders::Describe(const FTUERally& rally, const std::function<void(FinishedBuffer, MessageTypes)>& add) {
+void RallyOrders::Describe(LiveWorld& world, const FTUERally& rally,
+                           const std::function<void(FinishedBuffer, MessageTypes)>& add) {
     add(BuildMessage(512, [&](auto& fbb) { return AllianceFBBuilder::BuildRally(fbb, rally); }),
         MessageTypes::RallySummary);
     // Whoever sees the rally sees what each of its fleets brings.
     for (const auto& fleet : rally.Fleets) {
-        if (!fleet) continue;
-        add(BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleet(fbb, *fleet); }),
-            MessageTypes::FleetSummary);
-        add(BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleetUnit(fbb, *fleet); }),
-            MessageTypes::FleetUnitStacks);
+        if (fleet) DescribeFleet(world, *fleet, add);
+    }
+}
+
+void RallyOrders::DescribeFleet(LiveWorld& world, const FTUEFleet& fleet,
+                                const std::function<void(FinishedBuffer, MessageTypes)>& add) {
+    add(BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleet(fbb, fleet); }),
+        MessageTypes::FleetSummary);
+    add(BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleetUnit(fbb, fleet); }),
+        MessageTypes::FleetUnitStacks);
+    const auto owner = world.FindPlayer(fleet.OwnerId.Str());
+    if (const auto commander = owner ? owner->GetCommanderWithId(fleet.CommanderId) : nullptr) {
+        add(BuildMessage(1024, [&](auto& fbb) { return CommanderFBBuilder::BuildCommander(fbb, *commander); }),
+            MessageTypes::CommanderSummary);
     }
 }
 

@@ -89,7 +89,12 @@ private:
     /// Sends the mail of each late fleet that got to its gathering node.
     static void TellOfLateArrivals(LiveWorld& world, Mailboxes& mailboxes);
     /// The records that show the rally and its fleets, one call of `add` each.
-    static void Describe(const FTUERally& rally, const std::function<void(FinishedBuffer, MessageTypes)>& add);
+    static void Describe(LiveWorld& world, const FTUERally& rally,
+                         const std::function<void(FinishedBuffer, MessageTypes)>& add);
+    /// What a rally shows of one of its fleets: the fleet, its units and its commander, whose level gives the fleet
+    /// capacity that the rally counts. A player's client knows no other player's commanders but these.
+    static void DescribeFleet(LiveWorld& world, const FTUEFleet& fleet,
+                              const std::function<void(FinishedBuffer, MessageTypes)>& add);
     Ref<FTUEFleet> OwnFleet(const std::string& fleetId) const;
     Ref<RallyCreateResultData> Open(const Ref<FTUEFleet>& fleet, const FTUESpaceNodeContent& gathering,
                                     const FTUESpaceNodeContent& destination, RallyType type,

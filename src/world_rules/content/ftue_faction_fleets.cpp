@@ -299,11 +299,22 @@ void FTUEFactionFleets::UpdateFleetActivities(const FTUEFleetList& fleets) {
     // starts a battle with itself.
     const bool isNone = Faction == Brask::Faction::None;
     if (!isNone && node->HasPriorityTargetFleet()) {
-        if (const auto service = m_ftueService.Lock()) {
+        const auto service = m_ftueService.Lock();
+        const auto guardEntry = node->GetFactionFleets(Brask::Faction::None);
+        const FTUEFleetList guards = guardEntry ? guardEntry->StationedFleets : FTUEFleetList();
+        FTUEFleetUnits unitsBefore;
+        for (const auto* side : {&fleets, &guards}) {
+            for (const auto& fleet : *side) {
+                auto& units = unitsBefore[fleet->Id.Str()];
+                for (const auto& stack : fleet->Units) units[stack->Type.Str()] += stack->ActiveCount;
+            }
+        }
+        if (service) {
             const double loss = service->PriorityTargetHullLoss(*node, fleets);
             for (const auto& fleet : fleets) fleet->LoseHull(loss);
         }
         node->DefeatPriorityTargets();
+        if (service) service->PriorityTargetDefeated(*node, fleets, guards, unitsBefore);
     }
     if (!isNone && node->HasOpposingFaction(Faction)) {
         node->StartBattle(fleets);

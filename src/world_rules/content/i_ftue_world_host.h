@@ -1,6 +1,8 @@
 #pragma once
 
+#include <map>
 #include <optional>
+#include <string>
 
 #include "contracts/first_session/i_ftue_script.h"
 #include "core/delegate.h"
@@ -24,6 +26,9 @@ struct FTUEBattleOutcome {
     int64_t RoundLength = 0;
     double WinnerHullLoss = 0;
 };
+
+/// Each fleet's units by unit template, by fleet id.
+using FTUEFleetUnits = std::map<std::string, std::map<std::string, int64_t>>;
 
 /// What the local world needs of whoever runs it: the first session's service in the client, or the dev server.
 /// The world reports every change at once through it, and asks it for the clock and for the other half of the
@@ -73,6 +78,13 @@ public:
                                           const std::vector<Ref<FTUEFleet>>& /*arriving*/) const {
         return 0;
     }
+    /// Told of the priority target at `node` that the `victors` beat as they arrived, once its `guards` were destroyed
+    /// and the victors paid their hull: `unitsBefore` holds what each of those fleets had before. The first session
+    /// keeps no record of it; a server reports it as a battle.
+    virtual void PriorityTargetDefeated(const FTUESpaceNodeContent& /*node*/,
+                                        const std::vector<Ref<FTUEFleet>>& /*victors*/,
+                                        const std::vector<Ref<FTUEFleet>>& /*guards*/,
+                                        const FTUEFleetUnits& /*unitsBefore*/) {}
     /// True when a node's summary says "mining" only while fleets mine there; the first session's nodes say it
     /// whenever they have resources.
     virtual bool MiningMeansFleetsMining() const { return false; }

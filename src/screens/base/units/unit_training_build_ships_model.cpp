@@ -147,6 +147,12 @@ void UnitTrainingBuildShipsModel::SetInputsContext(ActionContextValue buttons, A
     for (const char* action : {"Instant", "Plus", "Minus", "NumberEntered"}) SetActionContextValue(action, buttons);
     m_numToTrainModel->SetActionContextValue("Set", count);
     m_numToTrainModel->Current->SetActionContextValue("NumberEntered", count);
+    m_numToTrainModel->Current->SetActionContextValue("Modify", count);
+}
+
+void UnitTrainingBuildShipsModel::NumberToTrainEntered(int num) {
+    UpdateCount(num);
+    m_numToTrainModel->Current->OnPropertyChanged();
 }
 
 void UnitTrainingBuildShipsModel::UpdateButtons() {

@@ -40,7 +40,11 @@ public:
 
     void PlusButton() { UpdateCount(CurrentCount() + 1); }
     void MinusButton() { UpdateCount(CurrentCount() - 1); }
-    void NumberToTrainEntered(int num) { UpdateCount(num); }
+    /// The count typed into the field, at each change of its text: the costs and time follow it as it is typed.
+    void NumberToTrainTyped(int num) { UpdateCount(num); }
+    /// The count of the field once its edit ends. The count took it as it was typed, so the field is told again of
+    /// the count it came to, which it shows in place of a count beyond the bounds.
+    void NumberToTrainEntered(int num);
     void TrainingSliderUpdated(int num) { UpdateCount(num); }
     void OrderButton() { TrainUnits(false); }
     void InstantButton();

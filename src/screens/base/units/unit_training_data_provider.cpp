@@ -233,7 +233,10 @@ void UnitTrainingModel::MinusButton() {
     m_buildShipsModel->MinusButton();
 }
 void UnitTrainingModel::NumberToTrainEntered(int num) {
-    m_buildShipsModel->UpdateCount(num);
+    m_buildShipsModel->NumberToTrainEntered(num);
+}
+void UnitTrainingModel::NumberToTrainTyped(int num) {
+    m_buildShipsModel->NumberToTrainTyped(num);
 }
 void UnitTrainingModel::TrainingSliderUpdated(int num) {
     m_buildShipsModel->UpdateCount(num);
@@ -288,6 +291,7 @@ void UnitTrainingDataProvider::Initialize(IServiceContext& services) {
     HandleAction("Plus", Bind(m_unitTrainingModel, &UnitTrainingModel::PlusButton));
     HandleAction("Minus", Bind(m_unitTrainingModel, &UnitTrainingModel::MinusButton));
     HandleAction("NumberEntered", Bind(this, &UnitTrainingDataProvider::NumberEntered));
+    HandleAction("Modify", Bind(this, &UnitTrainingDataProvider::NumberTyped));
     HandleAction("Set", Bind(this, &UnitTrainingDataProvider::SliderSet));
 }
 
@@ -309,6 +313,10 @@ void UnitTrainingDataProvider::Cancel(const Ref<ModelBase>& model) {
 void UnitTrainingDataProvider::NumberEntered(const Values& params) {
     // Text that is no whole number leaves the count as it is.
     if (const auto count = ParseEnteredCount(params)) m_unitTrainingModel->NumberToTrainEntered(*count);
+}
+
+void UnitTrainingDataProvider::NumberTyped(const Values& params) {
+    if (const auto count = ParseEnteredCount(params)) m_unitTrainingModel->NumberToTrainTyped(*count);
 }
 
 void UnitTrainingDataProvider::SliderSet(const Values& params) {

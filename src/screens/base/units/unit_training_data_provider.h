@@ -88,6 +88,7 @@ public:
     void PlusButton();
     void MinusButton();
     void NumberToTrainEntered(int num);
+    void NumberToTrainTyped(int num);
     void TrainingSliderUpdated(int num);
 
 protected:
@@ -130,6 +131,8 @@ private:
     /// On the order form, which it closes, or on the queue.
     void Cancel(const Ref<ModelBase>& model);
     void NumberEntered(const Values& params);
+    /// "Modify" of the count field, with its text as it is typed.
+    void NumberTyped(const Values& params);
     void SliderSet(const Values& params);
 
     Ref<UnitTrainingModel> m_unitTrainingModel;
