@@ -429,101 +429,109 @@ protected:
     String m_checkedStep;
 };
 
-TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
-    const struct {
-        const char* Device;
-        const char* Button;
-        const char* Faction;
-        const char* Name;
-    } cases[] = {{"client", "FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion", "Dominion", "Halvard"},
-                 {"second", "FTUE_IntroDialogue/FactionChoice/Insurgency/SelectCommonwealth", "Insurgency", "Brisk"}};
-    for (const auto& each : cases) {
-        SCOPED_TRACE(each.Faction);
-        UseDevice(each.Device);
-        // Drawing every step is slow: only when someone asks for the screenshots.
-        Start(std::getenv("BRASK_TEST_SCREENSHOTS") ? Engine::DisplayMode::Offscreen : Engine::DisplayMode::None);
-        FirstRun();
-        ASSERT_TRUE(AwaitLong([] { return IsIn("base", "Pre Select Video"); })) << Log();
-        Step(120);
-        SaveScreenshot(Format("{0}_00_video", each.Faction));
-        // No side is chosen yet, so the intro shows neither side's world.
-        const auto video = UiDriver::Find<Engine::VideoPlayer>("FTUE_VideoCanvas(Clone)/Picture");
-        ASSERT_TRUE(video);
-        EXPECT_TRUE(video->Url.EndsWith("ftue_intro.mp4")) << video->Url;
-        PlayIntro(each.Button);
-        ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
-        // The HUD of the first session leaves out the player's box, which has no name to show before the hand-over.
-        const auto shows = [](const char* path) {
-            const auto object = Engine::SceneObject::Find(path);
-            return object && object->ActiveInHierarchy();
-        };
-        constexpr const char* PlayerBox = "Hud/TopBar/btn_PlayerActions";
-        ASSERT_TRUE(AwaitLong([&] { return shows("Hud/TopBar/CurrencyBar"); })) << Log();
-        EXPECT_FALSE(shows(PlayerBox)) << "an empty player box";
-        // Nor a power, which only the game server reckons, nor a chat, which has no server to reach yet.
-        constexpr const char* Power = "Hud/TopBar/Power";
-        constexpr const char* Chat = "ChatMenu/ChatAnchor";
-        EXPECT_FALSE(shows(Power)) << "a power of 0 whatever the player owns";
-        EXPECT_FALSE(shows(Chat)) << "a chat that is never connected";
-        // Each free queue says which work it takes: the alliance's operations slot does not read as the player's own.
-        std::vector<String> idle;
-        EXPECT_TRUE(Await([&] {
-            idle.clear();
-            const auto rows = Engine::SceneObject::Find("GeneralTimersHud/Timers/Items");
-            for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>{}) {
-                const auto label = row->ActiveInHierarchy() ? row->FindChild("Idle") : nullptr;
-                if (label && label->ActiveInHierarchy()) idle.push_back(label->GetComponent<Engine::CanvasText>()->Text());
-            }
-            return std::ranges::find(idle, String("Alliance operations free")) != idle.end();
-        })) << "the alliance's operations slot: " << Join(", ", idle).Str();
-        std::ranges::sort(idle);
-        EXPECT_EQ(std::ranges::adjacent_find(idle), idle.end()) << "two queues alike: " << Join(", ", idle).Str();
-        m_server.ForgetReceived();
-        std::vector<String> tasks;
-        // Each step is drawn, for whoever looks at the screenshots.
-        PlayScript(tasks, [&](const String& task) {
-            static String last;
-            if (task == last) return;
-            last = task;
-            Step(30);
-            SaveScreenshot(Format("{0}_{1}", each.Faction, task));
-        });
-        EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_13_02b_rushShips")));
-        EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_16_01b_rushFleet")));
-        EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_18_01_rally")));
-        EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_17_00_conflict")));
-        EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_18_01b_rallyList")));
-        EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_17_01_conflictHub")));
-        // Each task at which the test helper acts comes in play as well.
-        for (const String& step : Automation::FTUETestHelper::StepTaskNames())
-            EXPECT_THAT(tasks, testing::Contains(step));
-        EXPECT_EQ(tasks.back(), "tsk_ftue_offline_21_00_end") << Join(", ", tasks).Str();
-        EXPECT_FALSE(InFirstSession()) << "the hand-over ends the first session";
-        // The local world answered everything: the server heard only the session's heartbeat, and the name screen of
-        // the hand-over asking for suggestions.
-        std::vector<std::string> asked;
-        for (const auto& path : m_server.RequestPaths()) {
-            if (!path.starts_with("/ping/") && !path.starts_with("/player/suggestedNames/")) asked.push_back(path);
-        }
-        EXPECT_EQ(asked, std::vector<std::string>()) << "no game endpoint before the hand-over";
-        EXPECT_TRUE(m_server.Frames().empty()) << "no push channel before the hand-over";
+/// A side that a newcomer picks, and the name the player takes at the hand-over.
+struct ColdStart {
+    const char* Button;
+    const char* Faction;
+    const char* Name;
+};
+void PrintTo(const ColdStart& side, std::ostream* out) { *out << side.Faction; }
 
-        Tap("PlayerAvatarSelectMenu/Card/Steps/NextButton");
-        Type(NameField, each.Name);
-        Tap(Confirm);
-        ASSERT_TRUE(AwaitLong([] { return IsIn("base", "DefaultBase"); })) << Log();
-        Step(60);
-        SaveScreenshot(Format("{0}_99_live", each.Faction));
-        const auto player = Services().GetProvider<ILocalPlayerService>();
-        EXPECT_TRUE(AwaitLong([&] { return player->PlayerName() == each.Name; })) << player->PlayerName();
-        EXPECT_EQ(player->PlayerFaction(), each.Faction);
-        EXPECT_TRUE(HudElementControl::IsPostFTUE()) << "taps reach the world of the live game";
-        EXPECT_TRUE(AwaitLong([&] { return shows(PlayerBox); })) << "the live game's player box";
-        EXPECT_TRUE(shows(Power) && shows(Chat)) << "the live game's power and chat";
-        EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(PlayerBox) + "/Label")->Text(), each.Name);
+/// The whole first session of one side, from a cold start: each side is a case of its own, so that the two play side
+/// by side.
+class FirstSessionColdStart : public FirstSession, public testing::WithParamInterface<ColdStart> {};
+
+TEST_P(FirstSessionColdStart, PlaysFromAColdStartToTheLiveBase) {
+    const ColdStart& each = GetParam();
+    // Drawing every step is slow: only when someone asks for the screenshots.
+    Start(std::getenv("BRASK_TEST_SCREENSHOTS") ? Engine::DisplayMode::Offscreen : Engine::DisplayMode::None);
+    FirstRun();
+    ASSERT_TRUE(AwaitLong([] { return IsIn("base", "Pre Select Video"); })) << Log();
+    Step(120);
+    SaveScreenshot(Format("{0}_00_video", each.Faction));
+    // No side is chosen yet, so the intro shows neither side's world.
+    const auto video = UiDriver::Find<Engine::VideoPlayer>("FTUE_VideoCanvas(Clone)/Picture");
+    ASSERT_TRUE(video);
+    EXPECT_TRUE(video->Url.EndsWith("ftue_intro.mp4")) << video->Url;
+    PlayIntro(each.Button);
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    // The HUD of the first session leaves out the player's box, which has no name to show before the hand-over.
+    const auto shows = [](const char* path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    constexpr const char* PlayerBox = "Hud/TopBar/btn_PlayerActions";
+    ASSERT_TRUE(AwaitLong([&] { return shows("Hud/TopBar/CurrencyBar"); })) << Log();
+    EXPECT_FALSE(shows(PlayerBox)) << "an empty player box";
+    // Nor a power, which only the game server reckons, nor a chat, which has no server to reach yet.
+    constexpr const char* Power = "Hud/TopBar/Power";
+    constexpr const char* Chat = "ChatMenu/ChatAnchor";
+    EXPECT_FALSE(shows(Power)) << "a power of 0 whatever the player owns";
+    EXPECT_FALSE(shows(Chat)) << "a chat that is never connected";
+    // Each free queue says which work it takes: the alliance's operations slot does not read as the player's own.
+    std::vector<String> idle;
+    EXPECT_TRUE(Await([&] {
+        idle.clear();
+        const auto rows = Engine::SceneObject::Find("GeneralTimersHud/Timers/Items");
+        for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>{}) {
+            const auto label = row->ActiveInHierarchy() ? row->FindChild("Idle") : nullptr;
+            if (label && label->ActiveInHierarchy()) idle.push_back(label->GetComponent<Engine::CanvasText>()->Text());
+        }
+        return std::ranges::find(idle, String("Alliance operations free")) != idle.end();
+    })) << "the alliance's operations slot: "
+        << Join(", ", idle).Str();
+    std::ranges::sort(idle);
+    EXPECT_EQ(std::ranges::adjacent_find(idle), idle.end()) << "two queues alike: " << Join(", ", idle).Str();
+    m_server.ForgetReceived();
+    std::vector<String> tasks;
+    // Each step is drawn, for whoever looks at the screenshots.
+    PlayScript(tasks, [&](const String& task) {
+        static String last;
+        if (task == last) return;
+        last = task;
+        Step(30);
+        SaveScreenshot(Format("{0}_{1}", each.Faction, task));
+    });
+    EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_13_02b_rushShips")));
+    EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_16_01b_rushFleet")));
+    EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_18_01_rally")));
+    EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_17_00_conflict")));
+    EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_18_01b_rallyList")));
+    EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_17_01_conflictHub")));
+    // Each task at which the test helper acts comes in play as well.
+    for (const String& step : Automation::FTUETestHelper::StepTaskNames()) EXPECT_THAT(tasks, testing::Contains(step));
+    EXPECT_EQ(tasks.back(), "tsk_ftue_offline_21_00_end") << Join(", ", tasks).Str();
+    EXPECT_FALSE(InFirstSession()) << "the hand-over ends the first session";
+    // The local world answered everything: the server heard only the session's heartbeat, and the name screen of
+    // the hand-over asking for suggestions.
+    std::vector<std::string> asked;
+    for (const auto& path : m_server.RequestPaths()) {
+        if (!path.starts_with("/ping/") && !path.starts_with("/player/suggestedNames/")) asked.push_back(path);
     }
+    EXPECT_EQ(asked, std::vector<std::string>()) << "no game endpoint before the hand-over";
+    EXPECT_TRUE(m_server.Frames().empty()) << "no push channel before the hand-over";
+
+    Tap("PlayerAvatarSelectMenu/Card/Steps/NextButton");
+    Type(NameField, each.Name);
+    Tap(Confirm);
+    ASSERT_TRUE(AwaitLong([] { return IsIn("base", "DefaultBase"); })) << Log();
+    Step(60);
+    SaveScreenshot(Format("{0}_99_live", each.Faction));
+    const auto player = Services().GetProvider<ILocalPlayerService>();
+    EXPECT_TRUE(AwaitLong([&] { return player->PlayerName() == each.Name; })) << player->PlayerName();
+    EXPECT_EQ(player->PlayerFaction(), each.Faction);
+    EXPECT_TRUE(HudElementControl::IsPostFTUE()) << "taps reach the world of the live game";
+    EXPECT_TRUE(AwaitLong([&] { return shows(PlayerBox); })) << "the live game's player box";
+    EXPECT_TRUE(shows(Power) && shows(Chat)) << "the live game's power and chat";
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(PlayerBox) + "/Label")->Text(), each.Name);
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EachFaction, FirstSessionColdStart,
+    testing::Values(ColdStart{"FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion", "Dominion", "Halvard"},
+                    ColdStart{"FTUE_IntroDialogue/FactionChoice/Insurgency/SelectCommonwealth", "Insurgency", "Brisk"}),
+    [](const testing::TestParamInfo<ColdStart>& info) { return std::string(info.param.Faction); });
 
 // The hand-over asks for a portrait of the side the first session played, and keeps each pick on the first session's
 // account at once; the name screen then makes the live profile with it.
