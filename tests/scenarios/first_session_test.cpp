@@ -219,7 +219,7 @@ protected:
                task == "tsk_ftue_offline_04_02_baseCommand" || task == "tsk_ftue_offline_07_02_selectAsteroid" ||
                task == "tsk_ftue_offline_07_05_sendFleet" || task == "tsk_ftue_offline_07_07_mining" ||
                task == "tsk_ftue_offline_12_01_miningComplete" || task == "tsk_ftue_offline_18_01b_rallyList" ||
-               task == "tsk_ftue_offline_17_01_conflictHub" || task == "tsk_ftue_offline_16_01b_inventorySelect" ||
+               task == "tsk_ftue_offline_17_01_conflictHub" || task == "tsk_ftue_offline_16_01b_rushFleet" ||
                task == "tsk_ftue_offline_12_06_5ships" || task == "tsk_ftue_offline_13_03_rushTraining";
     }
     /// The steps that open a screen over the base: the screen shows the local world's rally, conflict or items.
@@ -297,16 +297,16 @@ protected:
             EXPECT_FALSE(velmora->IsConflictFinished(*ftue)) << "the hub opens on a running conflict";
             EXPECT_TRUE(AwaitLong([&] { return CurrentTask() != task; })) << Log();
             EXPECT_TRUE(velmora->IsConflictFinished(*ftue)) << "the step ends with the phase";
-        } else if (task == "tsk_ftue_offline_16_01b_inventorySelect") {
-            // Asked to rush the strike fleet, the player finds it still on its way, with its Rush on its card; the
-            // tap brings it there, and the step ends with the target destroyed.
-            constexpr const char* Rush = "SelectedFleetHud/Panel/Buttons/RushButton";
-            ASSERT_TRUE(AwaitLong([] { return CanSee(Rush); })) << Log();
+        } else if (task == "tsk_ftue_offline_16_01b_rushFleet") {
+            // Asked to rush the strike fleet, the player finds it still on its way, with its card beside the adviser's
+            // page. The step waits for the page's Rush, which brings the fleet there; the next ends with the target
+            // destroyed.
+            constexpr const char* Rush = "FTUE_RushFleetDialogue_AvatarOnLeft/Dialogue/Buttons/RushButton";
+            ASSERT_TRUE(AwaitLong([] { return CanSee(Rush); })) << "the adviser's page has a Rush; " << Log();
             const auto travelling = [&] {
                 const auto player = LocalPlayer();
                 return player && !player->GetTravellingFleets().empty();
             };
-            EXPECT_TRUE(travelling()) << "the step waits for the player's rush";
             // The card's lines each say something: the player, who has no name yet, leaves no empty line above the
             // commander.
             int lines = 0;
@@ -317,11 +317,19 @@ protected:
                 EXPECT_NE(object->GetComponent<Engine::CanvasText>()->Text(), "") << line;
             }
             EXPECT_GE(lines, 1) << "the commander's line";
-            Step(30);
+            // A second of reading: nothing done yet, so the page and its step stay, and the fleet flies on.
+            Step(100);
+            EXPECT_EQ(CurrentTask(), task) << "the step waits for the player's rush";
+            EXPECT_TRUE(CanSee(Rush));
+            EXPECT_TRUE(travelling()) << "the strike fleet is still on its way";
             SaveScreenshot(Format("{0}_strike_fleet_to_rush", LocalPlayer()->Faction));
             Tap(Rush);
-            EXPECT_TRUE(Await([&] { return !travelling(); })) << "rushed there";
-            EXPECT_TRUE(AwaitLong([&] { return CurrentTask() != task; })) << Log();
+            EXPECT_TRUE(AwaitLong([&] { return !travelling(); })) << "rushed there";
+            EXPECT_TRUE(AwaitLong([&] {
+                const String now = CurrentTask();
+                return now != task && now != "tsk_ftue_offline_16_01b_inventorySelect";
+            })) << "the target destroyed; at "
+                << CurrentTask().Str() << "; " << Log();
         } else if (task == "tsk_ftue_offline_12_06_5ships") {
             // The shipyard opened on the side's starfighter; the player reads the adviser, asks for five and orders
             // them at once: no page comes between the count and the Order to take that tap.
