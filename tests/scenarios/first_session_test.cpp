@@ -6,6 +6,7 @@
 #include <fstream>
 #include <thread>
 
+#include "automation/helpers/ftue_test_helper.h"
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/definitions/tasks.h"
@@ -57,6 +58,8 @@ namespace {
 
 constexpr const char* DialogueNext = "DialogueMenu/Box/Buttons/NextButton";
 constexpr const char* IntroNext = "FTUE_IntroDialogue/Dialogue/Buttons/NextButton";
+constexpr const char* VictoryNext = "FTUE_VictoryThenDialogue_AvatarOnLeft/Dialogue/Buttons/AdvanceTutorialButton";
+constexpr const char* GoToBase = "FTUE_BaseButtonHighlight_WithHeader/Hint/AdvanceTutorialButton";
 constexpr const char* NameField = "PlayerNameSelectMenu/Card/Name/InputField";
 constexpr const char* Confirm = "PlayerNameSelectMenu/Card/Steps/NextButtonContainer";
 constexpr const char* TrainMore = "UnitTrainingMenu/Header/Body/Order/OrderBody/Count/PlusButton";
@@ -191,18 +194,92 @@ protected:
     static int ConflictCards() {
         return RowsOf<ConflictEventsHubDataProvider>([](ConflictEventsHubDataProvider& hub) { return hub.Cards(); });
     }
+    /// Told where the raiders are, the player sends the squadron from the planet's view: its Send fleet, then Send
+    /// beside the commander, as the adviser says.
+    void SendTheFleetFromTheView(const char* dialogue) {
+        constexpr const char* SendFleet = "ActivityViewShipsMenu/ActionButtons/ProgressiveButton/btn_Tertiary_pfb";
+        // The adviser's line comes first, a frame or two after the task.
+        const auto read = [&, dialogue] {
+            return LocalPlayer()->HasEventHistory(PlayerHistoryEvent::Tutorial, dialogue) && IsIn("global", "Closed");
+        };
+        ASSERT_TRUE(AwaitLong([&] {
+            if (CanSee(DialogueNext)) Ui().Tap(DialogueNext);
+            return read() && CanSee(SendFleet);
+        })) << Log();
+        Tap(SendFleet);
+        ASSERT_TRUE(Await([] { return IsIn("base", "SendFleet"); })) << StateOf("base") << Log();
+        Step(20);
+        SaveScreenshot(Format("{0}_{1}", LocalPlayer()->Faction, dialogue));
+        Tap("SendButtonContainer/btn_Send");
+        EXPECT_TRUE(Await([&] { return !LocalPlayer()->GetTravellingFleets().empty(); })) << "the squadron sets out";
+        EXPECT_TRUE(AwaitLong([] { return IsIn("base", "Default"); })) << "back to the view: " << StateOf("base");
+    }
     static bool IsScreenStep(const String& task) {
-        return task == "tsk_ftue_offline_17_01b_rallyList" || task == "tsk_ftue_offline_18_01b_conflictHub" ||
-               task == "tsk_ftue_offline_16_01b_inventorySelect" ||
+        return task == "tsk_ftue_offline_00_06_playVideo" || task == "tsk_ftue_offline_01_06_sendFleet" ||
+               task == "tsk_ftue_offline_04_02_baseCommand" || task == "tsk_ftue_offline_07_02_selectAsteroid" ||
+               task == "tsk_ftue_offline_07_05_sendFleet" || task == "tsk_ftue_offline_07_07_mining" ||
+               task == "tsk_ftue_offline_12_01_miningComplete" || task == "tsk_ftue_offline_18_01b_rallyList" ||
+               task == "tsk_ftue_offline_17_01_conflictHub" || task == "tsk_ftue_offline_16_01b_rushFleet" ||
                task == "tsk_ftue_offline_12_06_5ships" || task == "tsk_ftue_offline_13_03_rushTraining";
     }
     /// The steps that open a screen over the base: the screen shows the local world's rally, conflict or items.
     void CheckScreenOfStep(const String& task) {
-        if (task == "tsk_ftue_offline_17_01b_rallyList") {
+        if (task == "tsk_ftue_offline_00_06_playVideo") {
+            // Back on the sector map after the scouts' fight, the side's own film plays once.
+            ASSERT_TRUE(AwaitLong([] { return IsIn("base", "FTUE Sector Video"); })) << StateOf("base") << Log();
+            constexpr const char* Picture = "FTUE_VideoCanvas(Clone)/Picture";
+            ASSERT_TRUE(Await([] { return Engine::SceneObject::Find(Picture) != nullptr; })) << Log();
+            const auto video = UiDriver::Find<Engine::VideoPlayer>(Picture);
+            const char* film =
+                LocalPlayer()->Faction == "Insurgency" ? "ftue_intro_insurgency.mp4" : "ftue_intro_dominion.mp4";
+            EXPECT_TRUE(video->Url.EndsWith(film)) << video->Url;
+            EXPECT_TRUE(AwaitLong([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+        } else if (task == "tsk_ftue_offline_01_06_sendFleet") {
+            SendTheFleetFromTheView("ftue_send_fleet_done");
+        } else if (task == "tsk_ftue_offline_07_02_selectAsteroid") {
+            // From the base, the view goes to the home sector's asteroid, selected, with its card.
+            ASSERT_TRUE(AwaitLong([] { return IsIn("base", "PoiInspectionView"); })) << StateOf("base") << Log();
+            EXPECT_TRUE(Await([] { return Engine::SceneObject::Find("POIInspectMenu") != nullptr; })) << "its card";
+            const auto selected = Services().GetProvider<IEntitySelectionService>()->SelectedEntity();
+            ASSERT_TRUE(selected);
+            const auto ftue = Services().GetProvider<IFTUEService>().As<FTUEService>();
+            const bool insurgent = LocalPlayer()->Faction == "Insurgency";
+            const auto asteroid =
+                ftue->Galaxy()
+                    ->GetSectorByTemplate(insurgent ? "sec_tarnhollow" : "sec_aurelon")
+                    ->GetSpaceNodeByTemplate(insurgent ? "poi_asteroid_polymerite" : "poi_asteroid_ferralloy");
+            EXPECT_EQ(selected->UniqueId().Id(), asteroid->Id);
+        } else if (task == "tsk_ftue_offline_07_05_sendFleet") {
+            SendTheFleetFromTheView("ftue_mine_send_done");
+        } else if (task == "tsk_ftue_offline_07_07_mining") {
+            EXPECT_TRUE(Await([&] { return !LocalPlayer()->GetMiningFleets().empty(); })) << "the squadron mines";
+        } else if (task == "tsk_ftue_offline_12_01_miningComplete") {
+            // Its holds filled at once, the squadron lands its load at home.
+            const char* resource = LocalPlayer()->Faction == "Insurgency" ? "polymerite" : "ferralloy";
+            const int64_t before = Held(resource);
+            ASSERT_TRUE(AwaitLong([&] {
+                if (CanSee(DialogueNext)) Ui().Tap(DialogueNext);
+                return CurrentTask() == "tsk_ftue_offline_12_03_toBase" ||
+                       CurrentTask() == "tsk_ftue_offline_12_06_shipyard";
+            })) << "at "
+                << CurrentTask().Str() << "; " << Log();
+            EXPECT_GT(Held(resource), before) << "the mined " << resource << " is in the stores";
+        } else if (task == "tsk_ftue_offline_04_02_baseCommand") {
+            // Back on the sector map, a ring round the HUD's Base button shows the way home.
+            ASSERT_TRUE(AwaitLong([] { return CanSee(GoToBase); })) << Log();
+            EXPECT_TRUE(AwaitLong([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base");
+            const Vector2 ring = UiDriver::PointOn("FTUE_BaseButtonHighlight_WithHeader/Highlight");
+            const Vector2 base = UiDriver::PointOn("MainHudBottom/Modes/NavButton_Base");
+            EXPECT_LT(glm::length(ring - base), 8.0f) << "the ring is round the Base button";
+            Step(20);
+            SaveScreenshot(Format("{0}_base_command", LocalPlayer()->Faction));
+            Tap(GoToBase);
+            EXPECT_TRUE(AwaitLong([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+        } else if (task == "tsk_ftue_offline_18_01b_rallyList") {
             ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Rallies"); })) << StateOf("global") << Log();
             EXPECT_TRUE(Await([] { return ListedRallies() == 1; }))
                 << "the ally's rally is listed: " << ListedRallies();
-        } else if (task == "tsk_ftue_offline_18_01b_conflictHub") {
+        } else if (task == "tsk_ftue_offline_17_01_conflictHub") {
             ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Conflict Events Hub"); })) << StateOf("global") << Log();
             EXPECT_TRUE(Await([] { return ConflictCards() == 1; }))
                 << "the local conflict has its card: " << ConflictCards();
@@ -210,7 +287,8 @@ protected:
             // defenders' time and the attackers' points both end it.
             const auto ftue = Services().GetProvider<IFTUEService>().As<FTUEService>();
             const auto velmora = ftue->Galaxy()->GetSectorByTemplate("sec_velmora");
-            const auto hub = Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<ConflictEventsHubDataProvider>();
+            const auto hub =
+                Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<ConflictEventsHubDataProvider>();
             ASSERT_TRUE(hub && hub->Cards()->Count() == 1);
             const auto ends = hub->Cards()->Item(0)->TryGetModel<ModelBase>("Conflict");
             const auto endsAt = ends ? ends->TryGetModel<LongModel>("NextStateChangeTime") : nullptr;
@@ -219,16 +297,16 @@ protected:
             EXPECT_FALSE(velmora->IsConflictFinished(*ftue)) << "the hub opens on a running conflict";
             EXPECT_TRUE(AwaitLong([&] { return CurrentTask() != task; })) << Log();
             EXPECT_TRUE(velmora->IsConflictFinished(*ftue)) << "the step ends with the phase";
-        } else if (task == "tsk_ftue_offline_16_01b_inventorySelect") {
-            // Asked to rush the strike fleet, the player finds it still on its way, with its Rush on its card; the
-            // tap brings it there, and the step ends with the target destroyed.
-            constexpr const char* Rush = "SelectedFleetHud/Panel/Buttons/RushButton";
-            ASSERT_TRUE(AwaitLong([] { return CanSee(Rush); })) << Log();
+        } else if (task == "tsk_ftue_offline_16_01b_rushFleet") {
+            // Asked to rush the strike fleet, the player finds it still on its way, with its card beside the adviser's
+            // page. The step waits for the page's Rush, which brings the fleet there; the next ends with the target
+            // destroyed.
+            constexpr const char* Rush = "FTUE_RushFleetDialogue_AvatarOnLeft/Dialogue/Buttons/RushButton";
+            ASSERT_TRUE(AwaitLong([] { return CanSee(Rush); })) << "the adviser's page has a Rush; " << Log();
             const auto travelling = [&] {
                 const auto player = LocalPlayer();
                 return player && !player->GetTravellingFleets().empty();
             };
-            EXPECT_TRUE(travelling()) << "the step waits for the player's rush";
             // The card's lines each say something: the player, who has no name yet, leaves no empty line above the
             // commander.
             int lines = 0;
@@ -239,11 +317,19 @@ protected:
                 EXPECT_NE(object->GetComponent<Engine::CanvasText>()->Text(), "") << line;
             }
             EXPECT_GE(lines, 1) << "the commander's line";
-            Step(30);
+            // A second of reading: nothing done yet, so the page and its step stay, and the fleet flies on.
+            Step(100);
+            EXPECT_EQ(CurrentTask(), task) << "the step waits for the player's rush";
+            EXPECT_TRUE(CanSee(Rush));
+            EXPECT_TRUE(travelling()) << "the strike fleet is still on its way";
             SaveScreenshot(Format("{0}_strike_fleet_to_rush", LocalPlayer()->Faction));
             Tap(Rush);
-            EXPECT_TRUE(Await([&] { return !travelling(); })) << "rushed there";
-            EXPECT_TRUE(AwaitLong([&] { return CurrentTask() != task; })) << Log();
+            EXPECT_TRUE(AwaitLong([&] { return !travelling(); })) << "rushed there";
+            EXPECT_TRUE(AwaitLong([&] {
+                const String now = CurrentTask();
+                return now != task && now != "tsk_ftue_offline_16_01b_inventorySelect";
+            })) << "the target destroyed; at "
+                << CurrentTask().Str() << "; " << Log();
         } else if (task == "tsk_ftue_offline_12_06_5ships") {
             // The shipyard opened on the side's starfighter; the player reads the adviser, asks for five and orders
             // them at once: no page comes between the count and the Order to take that tap.
@@ -310,12 +396,13 @@ protected:
             }
             const bool moved = AwaitLong([&] {
                 const String task = CurrentTask();
-                return CanSee(DialogueNext) || IsIn("base", "FTUE Avatar Select") ||
+                return CanSee(DialogueNext) || CanSee(VictoryNext) || IsIn("base", "FTUE Avatar Select") ||
                        (IsScreenStep(task) && task != m_checkedStep) || (!until.empty() && task == until);
             });
             ASSERT_TRUE(moved) << "stuck at " << CurrentTask().Str() << "; " << Log();
             if (const String task = CurrentTask(); !task.IsNullOrEmpty()) atHand = task;
             if (CanSee(DialogueNext)) Tap(DialogueNext);
+            if (CanSee(VictoryNext)) Tap(VictoryNext);
         }
     }
 
@@ -338,7 +425,7 @@ protected:
         services.GetProvider<INavigationService>()->HandleNavigationRequest(String("global_menu_close"));
         ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
         const auto ftue = services.GetProvider<IFTUEService>().As<FTUEService>();
-        for (const char* task : {"tsk_ftue_offline_17_01_rally", "tsk_ftue_offline_17_01b_rallyList"}) {
+        for (const char* task : {"tsk_ftue_offline_18_01_rally", "tsk_ftue_offline_18_01b_rallyList"}) {
             const auto definition = services.GetProvider<IDefinitionDatabase>()->FindData<TaskDefinitionData>(task);
             ASSERT_TRUE(definition) << task;
             FTUETriggerHelpers::ResolveTriggers(services, *ftue, definition->FtueTriggers);
@@ -350,98 +437,109 @@ protected:
     String m_checkedStep;
 };
 
-TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
-    const struct {
-        const char* Device;
-        const char* Button;
-        const char* Faction;
-        const char* Name;
-    } cases[] = {{"client", "FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion", "Dominion", "Halvard"},
-                 {"second", "FTUE_IntroDialogue/FactionChoice/Insurgency/SelectCommonwealth", "Insurgency", "Brisk"}};
-    for (const auto& each : cases) {
-        SCOPED_TRACE(each.Faction);
-        UseDevice(each.Device);
-        // Drawing every step is slow: only when someone asks for the screenshots.
-        Start(std::getenv("BRASK_TEST_SCREENSHOTS") ? Engine::DisplayMode::Offscreen : Engine::DisplayMode::None);
-        FirstRun();
-        ASSERT_TRUE(AwaitLong([] { return IsIn("base", "Pre Select Video"); })) << Log();
-        Step(120);
-        SaveScreenshot(Format("{0}_00_video", each.Faction));
-        // No side is chosen yet, so the intro shows neither side's world.
-        const auto video = UiDriver::Find<Engine::VideoPlayer>("FTUE_VideoCanvas(Clone)/Picture");
-        ASSERT_TRUE(video);
-        EXPECT_TRUE(video->Url.EndsWith("ftue_intro.mp4")) << video->Url;
-        PlayIntro(each.Button);
-        ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
-        // The HUD of the first session leaves out the player's box, which has no name to show before the hand-over.
-        const auto shows = [](const char* path) {
-            const auto object = Engine::SceneObject::Find(path);
-            return object && object->ActiveInHierarchy();
-        };
-        constexpr const char* PlayerBox = "Hud/TopBar/btn_PlayerActions";
-        ASSERT_TRUE(AwaitLong([&] { return shows("Hud/TopBar/CurrencyBar"); })) << Log();
-        EXPECT_FALSE(shows(PlayerBox)) << "an empty player box";
-        // Nor a power, which only the game server reckons, nor a chat, which has no server to reach yet.
-        constexpr const char* Power = "Hud/TopBar/Power";
-        constexpr const char* Chat = "ChatMenu/ChatAnchor";
-        EXPECT_FALSE(shows(Power)) << "a power of 0 whatever the player owns";
-        EXPECT_FALSE(shows(Chat)) << "a chat that is never connected";
-        // Each free queue says which work it takes: the alliance's operations slot does not read as the player's own.
-        std::vector<String> idle;
-        EXPECT_TRUE(Await([&] {
-            idle.clear();
-            const auto rows = Engine::SceneObject::Find("GeneralTimersHud/Timers/Items");
-            for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>{}) {
-                const auto label = row->ActiveInHierarchy() ? row->FindChild("Idle") : nullptr;
-                if (label && label->ActiveInHierarchy()) idle.push_back(label->GetComponent<Engine::CanvasText>()->Text());
-            }
-            return std::ranges::find(idle, String("Alliance operations free")) != idle.end();
-        })) << "the alliance's operations slot: " << Join(", ", idle).Str();
-        std::ranges::sort(idle);
-        EXPECT_EQ(std::ranges::adjacent_find(idle), idle.end()) << "two queues alike: " << Join(", ", idle).Str();
-        m_server.ForgetReceived();
-        std::vector<String> tasks;
-        // Each step is drawn, for whoever looks at the screenshots.
-        PlayScript(tasks, [&](const String& task) {
-            static String last;
-            if (task == last) return;
-            last = task;
-            Step(30);
-            SaveScreenshot(Format("{0}_{1}", each.Faction, task));
-        });
-        EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_13_02b_rushShips")));
-        EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_16_01b_rushFleet")));
-        EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_17_01_rally")));
-        EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_18_01_conflict")));
-        EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_17_01b_rallyList")));
-        EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_18_01b_conflictHub")));
-        EXPECT_EQ(tasks.back(), "tsk_ftue_offline_21_00_end") << Join(", ", tasks).Str();
-        EXPECT_FALSE(InFirstSession()) << "the hand-over ends the first session";
-        // The local world answered everything: the server heard only the session's heartbeat, and the name screen of
-        // the hand-over asking for suggestions.
-        std::vector<std::string> asked;
-        for (const auto& path : m_server.RequestPaths()) {
-            if (!path.starts_with("/ping/") && !path.starts_with("/player/suggestedNames/")) asked.push_back(path);
-        }
-        EXPECT_EQ(asked, std::vector<std::string>()) << "no game endpoint before the hand-over";
-        EXPECT_TRUE(m_server.Frames().empty()) << "no push channel before the hand-over";
+/// A side that a newcomer picks, and the name the player takes at the hand-over.
+struct ColdStart {
+    const char* Button;
+    const char* Faction;
+    const char* Name;
+};
+void PrintTo(const ColdStart& side, std::ostream* out) { *out << side.Faction; }
 
-        Tap("PlayerAvatarSelectMenu/Card/Steps/NextButton");
-        Type(NameField, each.Name);
-        Tap(Confirm);
-        ASSERT_TRUE(AwaitLong([] { return IsIn("base", "DefaultBase"); })) << Log();
-        Step(60);
-        SaveScreenshot(Format("{0}_99_live", each.Faction));
-        const auto player = Services().GetProvider<ILocalPlayerService>();
-        EXPECT_TRUE(AwaitLong([&] { return player->PlayerName() == each.Name; })) << player->PlayerName();
-        EXPECT_EQ(player->PlayerFaction(), each.Faction);
-        EXPECT_TRUE(HudElementControl::IsPostFTUE()) << "taps reach the world of the live game";
-        EXPECT_TRUE(AwaitLong([&] { return shows(PlayerBox); })) << "the live game's player box";
-        EXPECT_TRUE(shows(Power) && shows(Chat)) << "the live game's power and chat";
-        EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(PlayerBox) + "/Label")->Text(), each.Name);
+/// The whole first session of one side, from a cold start: each side is a case of its own, so that the two play side
+/// by side.
+class FirstSessionColdStart : public FirstSession, public testing::WithParamInterface<ColdStart> {};
+
+TEST_P(FirstSessionColdStart, PlaysFromAColdStartToTheLiveBase) {
+    const ColdStart& each = GetParam();
+    // Drawing every step is slow: only when someone asks for the screenshots.
+    Start(std::getenv("BRASK_TEST_SCREENSHOTS") ? Engine::DisplayMode::Offscreen : Engine::DisplayMode::None);
+    FirstRun();
+    ASSERT_TRUE(AwaitLong([] { return IsIn("base", "Pre Select Video"); })) << Log();
+    Step(120);
+    SaveScreenshot(Format("{0}_00_video", each.Faction));
+    // No side is chosen yet, so the intro shows neither side's world.
+    const auto video = UiDriver::Find<Engine::VideoPlayer>("FTUE_VideoCanvas(Clone)/Picture");
+    ASSERT_TRUE(video);
+    EXPECT_TRUE(video->Url.EndsWith("ftue_intro.mp4")) << video->Url;
+    PlayIntro(each.Button);
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    // The HUD of the first session leaves out the player's box, which has no name to show before the hand-over.
+    const auto shows = [](const char* path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    constexpr const char* PlayerBox = "Hud/TopBar/btn_PlayerActions";
+    ASSERT_TRUE(AwaitLong([&] { return shows("Hud/TopBar/CurrencyBar"); })) << Log();
+    EXPECT_FALSE(shows(PlayerBox)) << "an empty player box";
+    // Nor a power, which only the game server reckons, nor a chat, which has no server to reach yet.
+    constexpr const char* Power = "Hud/TopBar/Power";
+    constexpr const char* Chat = "ChatMenu/ChatAnchor";
+    EXPECT_FALSE(shows(Power)) << "a power of 0 whatever the player owns";
+    EXPECT_FALSE(shows(Chat)) << "a chat that is never connected";
+    // Each free queue says which work it takes: the alliance's operations slot does not read as the player's own.
+    std::vector<String> idle;
+    EXPECT_TRUE(Await([&] {
+        idle.clear();
+        const auto rows = Engine::SceneObject::Find("GeneralTimersHud/Timers/Items");
+        for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>{}) {
+            const auto label = row->ActiveInHierarchy() ? row->FindChild("Idle") : nullptr;
+            if (label && label->ActiveInHierarchy()) idle.push_back(label->GetComponent<Engine::CanvasText>()->Text());
+        }
+        return std::ranges::find(idle, String("Alliance operations free")) != idle.end();
+    })) << "the alliance's operations slot: "
+        << Join(", ", idle).Str();
+    std::ranges::sort(idle);
+    EXPECT_EQ(std::ranges::adjacent_find(idle), idle.end()) << "two queues alike: " << Join(", ", idle).Str();
+    m_server.ForgetReceived();
+    std::vector<String> tasks;
+    // Each step is drawn, for whoever looks at the screenshots.
+    PlayScript(tasks, [&](const String& task) {
+        static String last;
+        if (task == last) return;
+        last = task;
+        Step(30);
+        SaveScreenshot(Format("{0}_{1}", each.Faction, task));
+    });
+    EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_13_02b_rushShips")));
+    EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_16_01b_rushFleet")));
+    EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_18_01_rally")));
+    EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_17_00_conflict")));
+    EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_18_01b_rallyList")));
+    EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_17_01_conflictHub")));
+    // Each task at which the test helper acts comes in play as well.
+    for (const String& step : Automation::FTUETestHelper::StepTaskNames()) EXPECT_THAT(tasks, testing::Contains(step));
+    EXPECT_EQ(tasks.back(), "tsk_ftue_offline_21_00_end") << Join(", ", tasks).Str();
+    EXPECT_FALSE(InFirstSession()) << "the hand-over ends the first session";
+    // The local world answered everything: the server heard only the session's heartbeat, and the name screen of
+    // the hand-over asking for suggestions.
+    std::vector<std::string> asked;
+    for (const auto& path : m_server.RequestPaths()) {
+        if (!path.starts_with("/ping/") && !path.starts_with("/player/suggestedNames/")) asked.push_back(path);
     }
+    EXPECT_EQ(asked, std::vector<std::string>()) << "no game endpoint before the hand-over";
+    EXPECT_TRUE(m_server.Frames().empty()) << "no push channel before the hand-over";
+
+    Tap("PlayerAvatarSelectMenu/Card/Steps/NextButton");
+    Type(NameField, each.Name);
+    Tap(Confirm);
+    ASSERT_TRUE(AwaitLong([] { return IsIn("base", "DefaultBase"); })) << Log();
+    Step(60);
+    SaveScreenshot(Format("{0}_99_live", each.Faction));
+    const auto player = Services().GetProvider<ILocalPlayerService>();
+    EXPECT_TRUE(AwaitLong([&] { return player->PlayerName() == each.Name; })) << player->PlayerName();
+    EXPECT_EQ(player->PlayerFaction(), each.Faction);
+    EXPECT_TRUE(HudElementControl::IsPostFTUE()) << "taps reach the world of the live game";
+    EXPECT_TRUE(AwaitLong([&] { return shows(PlayerBox); })) << "the live game's player box";
+    EXPECT_TRUE(shows(Power) && shows(Chat)) << "the live game's power and chat";
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(PlayerBox) + "/Label")->Text(), each.Name);
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EachFaction, FirstSessionColdStart,
+    testing::Values(ColdStart{"FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion", "Dominion", "Halvard"},
+                    ColdStart{"FTUE_IntroDialogue/FactionChoice/Insurgency/SelectCommonwealth", "Insurgency", "Brisk"}),
+    [](const testing::TestParamInfo<ColdStart>& info) { return std::string(info.param.Faction); });
 
 // The hand-over asks for a portrait of the side the first session played, and keeps each pick on the first session's
 // account at once; the name screen then makes the live profile with it.
@@ -687,21 +785,33 @@ TEST_F(FirstSession, TheFirstBattleIsToldInTheActivityViewOfItsPlanet) {
     // Watched at every frame, whoever steps it: the battle's end brings the victory's dialogue in the frames of the
     // cut, and the cinematic may come and go while a tap on that dialogue waits for its panel to rest.
     bool inView = false, cutToCinematic = false;
+    String cutAt;
     struct Watching {
         std::function<void()>& EachFrame;
         ~Watching() { EachFrame = nullptr; }
     } watching{m_eachFrame};
     m_eachFrame = [&] {
         inView = inView || (IsRunning() && Services().TryGetServiceProvider<IActivityViewService>() != nullptr);
-        cutToCinematic = cutToCinematic || Engine::Scenes::Find("Combat_Strafe") != nullptr;
+        if (!cutToCinematic && Engine::Scenes::Find("Combat_Strafe")) {
+            cutToCinematic = true;
+            cutAt = CurrentTask();
+        }
     };
+    bool sent = false;
     for (int round = 0; round < 40 && !cutToCinematic; ++round) {
         (void)Await([&] { return cutToCinematic || CanSee(DialogueNext); });
+        if (!sent && CurrentTask() == "tsk_ftue_offline_01_06_sendFleet") {
+            ASSERT_NO_FATAL_FAILURE(SendTheFleetFromTheView("ftue_send_fleet_done"));
+            sent = true;
+        }
         if (!cutToCinematic && CanSee(DialogueNext)) Tap(DialogueNext);
     }
     EXPECT_TRUE(inView) << "the battle's planet is watched in its activity view";
     ASSERT_TRUE(cutToCinematic) << "the narrator's major event cuts to a combat cinematic; at " << CurrentTask().Str()
                                 << "; " << Log();
+    // The scouts' fight over the capital, which opens on the squadron's arrival.
+    EXPECT_THAT(cutAt, testing::AnyOf(String("tsk_ftue_offline_00_04_triggerArrivalCinematic"),
+                                      String("tsk_ftue_offline_00_05_defend")));
     Step(20);
     SaveScreenshot("first_battle");
     // One way to send a fleet here: the first session's own, beside the faction rally, not the live game's as well.
@@ -805,7 +915,7 @@ TEST_F(FirstSession, AClientKilledAfterEachSaveResumesThereAndStillReachesTheEnd
     PlayIntro("FTUE_IntroDialogue/FactionChoice/Insurgency/SelectCommonwealth");
     ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
     // The tasks whose start saves the world.
-    std::vector<String> saving = {"tsk_ftue_offline_01_08_victory", "tsk_ftue_offline_04_05_gotoBase",
+    std::vector<String> saving = {"tsk_ftue_offline_01_08_winBattle", "tsk_ftue_offline_04_05_gotoBase",
                                   "tsk_ftue_offline_20_01_saved"};
     std::vector<String> resumedAt;
     std::vector<String> tasks;
@@ -820,7 +930,7 @@ TEST_F(FirstSession, AClientKilledAfterEachSaveResumesThereAndStillReachesTheEnd
         const String now = CurrentTask();
         EXPECT_EQ(now, task) << "the session resumes at the task that saved";
     });
-    EXPECT_EQ(resumedAt, std::vector<String>({"tsk_ftue_offline_01_08_victory", "tsk_ftue_offline_04_05_gotoBase"}))
+    EXPECT_EQ(resumedAt, std::vector<String>({"tsk_ftue_offline_01_08_winBattle", "tsk_ftue_offline_04_05_gotoBase"}))
         << "the last save may pass before it is seen";
     EXPECT_EQ(tasks.back(), "tsk_ftue_offline_21_00_end");
     Tap("PlayerAvatarSelectMenu/Card/Steps/NextButton");
@@ -856,10 +966,8 @@ TEST_F(FirstSession, ADamagedSaveStartsAfreshWithALogLine) {
     PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
     ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
     std::vector<String> tasks;
-    ASSERT_TRUE(AwaitLong([&] {
-        if (CanSee(DialogueNext)) Tap(DialogueNext);
-        return CurrentTask() == "tsk_ftue_offline_01_08_victory";
-    })) << Log();
+    PlayScript(tasks, nullptr, "tsk_ftue_offline_01_08_winBattle");
+    if (HasFatalFailure()) return;
     Close();
 
     int damaged = 0;

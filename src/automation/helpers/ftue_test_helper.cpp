@@ -12,6 +12,7 @@
 #include "components/definitions/tasks.h"
 #include "contracts/first_session/i_ftue_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
+#include "contracts/ui/i_ui_panel_service.h"
 #include "core/engine_log.h"
 #include "engine/scene/scene_object.h"
 #include "first_session/ftue_service.h"
@@ -73,14 +74,38 @@ const Map<String, std::function<void()>>& Steps() {
             TAFBrask::WaitForNavStateEnter("SectorMap>SectorMapActive>DefaultSectorMap");
             TAFBrask::WaitUntilSectorIsReady();
         });
+        table.Set("tsk_ftue_offline_00_03_enterActivityView", &FTUETestHelper::WaitForActivityView);
+        // The squadron's arrival is told as a cinematic, the side's film plays over the sector, and the view jumps.
+        table.Set("tsk_ftue_offline_00_04_triggerArrivalCinematic", [] { TAF::Sleep(12); });
+        table.Set("tsk_ftue_offline_00_06_playVideo", &TAFBrask::SkipVideo);
+        table.Set("tsk_ftue_offline_00_08_warpaway", [] { TAF::Sleep(4); });
         table.Set("tsk_ftue_offline_01_05_enterActivityView", &FTUETestHelper::WaitForActivityView);
+        table.Set("tsk_ftue_offline_01_06_sendFleet", &FTUETestHelper::SendFleetStep);
+        table.Set("tsk_ftue_offline_01_08_winBattle",
+                  [] { TAFBrask::WaitForPanelLoaded("FTUE_VictoryThenDialogue_AvatarOnLeft"); });
+        table.Set("tsk_ftue_offline_04_02_baseCommand", [] {
+            TAFBrask::WaitForNavStateEnter("SectorMap>SectorMapActive>DefaultSectorMap");
+            TAFBrask::WaitForPanelLoaded("FTUE_BaseButtonHighlight_WithHeader");
+            SectorTestHelper::WaitUntilSectorViewIsReady();
+            TAF::Sleep(7);
+        });
         table.Set("tsk_ftue_offline_04_05_gotoBase", [] {
             BaseTestHelper::WaitForBaseView();
             BraskTestHelper::WaitUntilCameraAnimation();
         });
+        table.Set("tsk_ftue_offline_07_02_selectAsteroid", [] {
+            TAFBrask::WaitForNavStateEnter("SectorMapActive>PoiInspection>PoiInspectionView");
+            TAFBrask::WaitForPanelLoaded("POIInspectMenu");
+        });
+        table.Set("tsk_ftue_offline_07_04_enterActivityView", &FTUETestHelper::WaitForActivityView);
+        table.Set("tsk_ftue_offline_07_05_sendFleet", &FTUETestHelper::SendFleetStep);
+        table.Set("tsk_ftue_offline_12_01_miningComplete", [] { TAF::Sleep(3); });
         // The script opens the shipyard on the side's starfighter and leaves the count and the speed-up to the player.
         table.Set("tsk_ftue_offline_12_06_5ships", [] { FTUETestHelper::TrainUnitsStep(5); });
         table.Set("tsk_ftue_offline_13_03_rushTraining", &FTUETestHelper::RushTrainingStep);
+        // The adviser's word on the destroyed target, and on the conflict's phase, read while the view settles.
+        table.Set("tsk_ftue_offline_16_09_displayVictory", [] { TAF::Sleep(7); });
+        table.Set("tsk_ftue_offline_17_02_displayConflictVictory", [] { TAF::Sleep(4); });
         return table;
     }();
     return steps;
@@ -181,8 +206,30 @@ void FTUETestHelper::TAFAdvanceTutorial(const String& tutorialEvent) {
     const auto isShowing = [tutorialEvent] {
         return Services().GetProvider<ITutorialService>()->IsShowingTutorial(tutorialEvent);
     };
+    // A page's panels load after the page begins; an advance before they show would pass over a page that nobody saw.
+    const auto panels = TAF::Call<std::vector<String>>("the panels of " + tutorialEvent, [tutorialEvent] {
+        TemplateList templates;
+        Definitions()->GetTemplatesWithData<TutorialDefinitionData>(templates);
+        std::vector<String> names;
+        for (const auto& each : templates) {
+            const auto tutorial = each ? each->Current<TutorialDefinitionData>() : nullptr;
+            if (!tutorial || tutorial->HistoryEvent != tutorialEvent) continue;
+            for (const auto* pages : {&tutorial->DominionPages, &tutorial->CommonwealthPages}) {
+                for (const auto& page : *pages) {
+                    if (page) names.insert(names.end(), page->Panels.begin(), page->Panels.end());
+                }
+            }
+        }
+        return names;
+    });
+    const auto pageShows = [panels] {
+        const auto shown = Services().TryGetServiceProvider<IUIPanelService>();
+        return panels.empty() || !shown ||
+               std::ranges::any_of(panels, [&](const String& panel) { return shown->IsPanelDisplayed(panel.View()); });
+    };
     TAF::PollUntil("showing " + tutorialEvent, isShowing);
     while (TAF::Call<bool>("still showing " + tutorialEvent, isShowing)) {
+        TAF::PollUntil("a page of " + tutorialEvent, [pageShows, isShowing] { return pageShows() || !isShowing(); });
         TAF::Call("advance " + tutorialEvent, [tutorialEvent] {
             EngineLog::Info("Advancing " + tutorialEvent);
             Services().GetProvider<IUIActionRegistry>()->TriggerAction("AdvanceTutorial");

@@ -2,10 +2,11 @@
 
 // Plays the offline first session from the intro to the avatar choice, so that a test can start from a freshly made
 // player. It walks the script's task templates in load order, reads each task's tutorial or dialogue to its end
-// through the screen's own action, and does the few things that the script leaves to the player (the shipyard's
-// count and a speed-up from the inventory), waiting where the script enters a view. Test thread only; game state is
-// read and changed inside `TAF::Call` and `TAF::PollUntil`. The steps of fleets sent or joined to a rally are here
-// for a script that asks the player for them; this one sends its fleets itself.
+// through the screen's own action, and does the things that the script leaves to the player (sending the squadron
+// from a node's view, the shipyard's count and a speed-up from the inventory), waiting where the script enters a
+// view, plays a cinematic or the film. Test thread only; game state is read and changed inside `TAF::Call` and
+// `TAF::PollUntil`. The steps that join a rally are here for a script that asks the player to; this one's ally calls
+// its rally off before anyone joins.
 //
 //     BraskTestHelper::Login(true, false, "Dominion", TAFBrask::UsernamePrefix);   // calls CompleteFTUE
 //     FTUETestHelper::CompleteFTUE("Insurgency");                                // once the intro has begun
