@@ -69,10 +69,17 @@ void CinematicsSceneAssetLoader::LoadSetup(size_t index) {
     if (index == m_timelineSetups.size()) return OnSetupScenesLoaded(true);
     const auto bundles = m_services ? m_services->TryGetServiceProvider<IAssetBundleManager>() : nullptr;
     if (!bundles) return OnSetupScenesLoaded(false);
-    const String& name = m_timelineSetups[index].SetupName;
+    const String name = m_timelineSetups[index].SetupName;
+    const int run = m_loadRun;
+    m_loadingSetup = index;
     m_loadingOperation = bundles->LoadScene(name, {Engine::LoadSceneMode::Additive, true});
-    m_loadingOperation->OnSuccess([self = Ref(this), index](const auto&) { self->LoadSetup(index + 1); });
-    m_loadingOperation->OnFailure([self = Ref(this), name](const auto&, const Ref<OperationException>& exception) {
+    m_loadingOperation->OnSuccess([self = Ref(this), index, run, name](const auto&) {
+        if (run != self->m_loadRun) return self->UnloadSetupScene(name);
+        self->LoadSetup(index + 1);
+    });
+    m_loadingOperation->OnFailure([self = Ref(this), name, run](const auto&, const Ref<OperationException>& exception) {
+        // A load given up has no one left to tell.
+        if (run != self->m_loadRun) return;
         if (const auto handler = self->m_services->TryGetServiceProvider<IErrorHandlerService>()) {
             RaiseDlcError(handler, exception, String("Failed to load scene ") + name);
         }
@@ -101,6 +108,11 @@ void CinematicsSceneAssetLoader::OnSetupScenesLoaded(bool success) {
         }
     }
     if (auto done = std::exchange(m_loadingCompleteCallback, nullptr)) done(Ref(this));
+}
+
+void CinematicsSceneAssetLoader::UnloadSetupScene(const String& name) {
+    const auto bundles = m_services ? m_services->TryGetServiceProvider<IAssetBundleManager>() : nullptr;
+    if (bundles && !name.IsNullOrEmpty() && Engine::Scenes::Find(name)) bundles->UnloadScene(name);
 }
 
 void CinematicsSceneAssetLoader::Setup(const Ref<Engine::Scene>&, const Ref<ICinematicParams>&) {
@@ -147,7 +159,12 @@ void CinematicsSceneAssetLoader::Teardown() {
     // A load given up lets go of whoever waits on it: the cinematic's params, which hold this loader in turn.
     m_loadingCompleteCallback = nullptr;
     if (!std::exchange(m_isTracked, false)) return;
-    if (const auto loading = std::exchange(m_loadingOperation, nullptr)) loading->Cancel();
+    if (std::exchange(m_loadingOperation, nullptr)) {
+        // The engine finishes a scene load that has begun whatever its operation is told, so the load runs on to its
+        // end: the setup scenes that it brought already go now, and the one on its way goes as it arrives.
+        ++m_loadRun;
+        for (size_t i = 0; i < m_loadingSetup; ++i) UnloadSetupScene(m_timelineSetups[i].SetupName);
+    }
     const auto service = m_cinematicService.Lock();
     if (service) service->UnTrackSceneForCinematic(m_cinematicName);
     if ((!service || service->SceneCountForCinematic(m_cinematicName) == 0) && m_scene && m_scene->IsLoaded()) {

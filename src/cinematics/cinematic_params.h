@@ -40,6 +40,8 @@ public:
 private:
     void LoadSetup(size_t index);
     void OnSetupScenesLoaded(bool success);
+    /// Unloads a setup scene that is loaded, through the content bundles.
+    void UnloadSetupScene(const String& name);
     void ResolveDirectors();
     void ClearDirectors();
 
@@ -56,6 +58,10 @@ private:
     /// Set from load to teardown, so that one load is counted down and unloaded once.
     bool m_isTracked = false;
     Ref<LoadSceneOperation> m_loadingOperation;
+    /// The setup whose scene is on its way, and which load it belongs to: a load that a teardown gave up still ends in
+    /// the engine, and what it brings then is unloaded rather than taken.
+    size_t m_loadingSetup = 0;
+    int m_loadRun = 0;
 };
 
 /// A cinematic: its scene and the loaders that bring content into it, loaded together and set up in order.

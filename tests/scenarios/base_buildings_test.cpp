@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "components/messages/player_base.h"
+#include "boot/content/asset_manifest_instance.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_localization_service.h"
@@ -1180,6 +1182,35 @@ TEST_F(WideBaseBuildings, EveryBuildingScreenFitsAWideScreen) {
     show("wide_upgrade_menu");
     TapThrough("BuildingInfoPanel/HeaderBar/CloseButton/btn_Close");
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+}
+
+// The icons of every list stay at hand: the sweep of unused assets that a long play brings keeps the bundle of icons
+// loaded, so that a list opened after it, such as the shipyard's ships, shows its icons as soon as their pictures are
+// read, without first loading the whole bundle again.
+TEST_F(BaseBuildings, TheIconsOutlastTheSweepOfUnusedAssetsAndTheShipyardShowsEachShipsIcon) {
+    EnterBase("Corvid", "Insurgency");
+    const auto bundles = Services().GetProvider<IAssetBundleManager>();
+    const auto* icons = bundles->AssetManifestInstance()->AssetBundles.Find("icons");
+    ASSERT_TRUE(icons && (*icons)->Status() == AssetStatus::Loaded);
+    bundles->InitiateUnloadUnusedAssets();
+    Step(30);
+    EXPECT_EQ((*icons)->Status(), AssetStatus::Loaded) << "the sweep unloaded the icons";
+
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("enter_train_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
+    const auto icon = [](const Ref<Engine::SceneObject>& row) { return ShownImage(row->FindChild("Icon")).Str(); };
+    const auto rows = [] {
+        std::vector<Ref<Engine::SceneObject>> shown;
+        const auto units = Engine::SceneObject::Find("UnitTrainingMenu/Header/Body/Units");
+        for (const auto& row : units ? units->Children() : shown) {
+            if (row->ActiveInHierarchy()) shown.push_back(row);
+        }
+        return shown;
+    };
+    ASSERT_TRUE(Await([&] { return rows().size() == 5; })) << "the side's five ships";
+    EXPECT_TRUE(Await([&] {
+        return std::ranges::all_of(rows(), [&](const auto& row) { return icon(row).starts_with("icon_ship_insurgent_"); });
+    }));
 }
 
 TEST_F(BaseBuildings, TheShipyardSaysWhatAShipBeatsAndLosesToOrWhatAMinerBringsIn) {

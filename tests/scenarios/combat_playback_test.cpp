@@ -200,7 +200,7 @@ TEST_F(CombatPlayback, ARoundIsToldAlikeEachTimeAndCutsToACombatCinematicAndBack
 
 // The view closed while a combat cinematic still loads, as when the game stops in the middle of a fight: the load
 // given up lets go of the player that waited on it, which would otherwise hold it, and through it the whole game, for
-// ever.
+// ever, and leaves none of its scenes loaded.
 TEST_F(CombatPlayback, ACombatCinematicLeftWhileItLoadsIsLetGo) {
     EnterTheGame();
     const auto node = WatchANodeInItsFirstRound();
@@ -222,6 +222,13 @@ TEST_F(CombatPlayback, ACombatCinematicLeftWhileItLoadsIsLetGo) {
     Step(5);
     EXPECT_FALSE(loading.Lock()) << "the cinematic left is still held";
     EXPECT_FALSE(Scenes::Find("Combat_Strafe"));
+    // The setup scene that was on its way when the load was given up still arrives, and goes again.
+    bool arrived = false;
+    for (int frame = 0; frame < 120; ++frame) {
+        Step();
+        arrived |= Scenes::Find("Combat_Setup_Strafe") != nullptr;
+    }
+    EXPECT_FALSE(Scenes::Find("Combat_Setup_Strafe")) << (arrived ? "it arrived and stayed" : "it was there");
 }
 
 }  // namespace

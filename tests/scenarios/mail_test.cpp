@@ -535,6 +535,22 @@ TEST_F(MailScenario, ABattleReportSaysWhetherItWasWonAndWhatEachSideLost) {
         EXPECT_EQ(Text(std::string(Result) + "/AlliedLosses/ItemRow(Clone)/Count"), "3");
         EXPECT_EQ(Text(std::string(Result) + "/EnemyLosses/ItemRow(Clone)/Name"), "Cinder");
         EXPECT_EQ(Text(std::string(Result) + "/EnemyLosses/ItemRow(Clone)/Count"), "2");
+        // Each side's ships with their icons, under the headings of the rows' columns.
+        for (const char* side : {"Allied", "Enemy"}) {
+            const std::string losses = std::string(Result) + "/" + side + "Losses/ItemRow(Clone)/";
+            const std::string headings = std::string(Result) + "/" + side + "Caption/";
+            EXPECT_EQ(Text(headings + "Ship/Tier"), "Tier") << side;
+            EXPECT_EQ(Text(headings + "Ship/Hull"), "Hull") << side;
+            EXPECT_EQ(Text(headings + "Count"), "Lost") << side;
+            EXPECT_EQ(Text(losses + "Ship/Tier"), "1") << side;
+            EXPECT_FALSE(Text(losses + "Ship/Hull").IsNullOrEmpty()) << side;
+        }
+        EXPECT_TRUE(Await([&] {
+            return ShownImage(std::string(Result) + "/AlliedLosses/ItemRow(Clone)/Icon") ==
+                       "icon_ship_dominion_starfighter" &&
+                   ShownImage(std::string(Result) + "/EnemyLosses/ItemRow(Clone)/Icon") == "icon_ship_insurgent_bomber";
+        })) << ShownImage(std::string(Result) + "/AlliedLosses/ItemRow(Clone)/Icon") << " / "
+            << ShownImage(std::string(Result) + "/EnemyLosses/ItemRow(Clone)/Icon");
         Step(10);
         SaveScreenshot(report.won ? "mail_battle_won" : "mail_battle_lost");
 
@@ -547,8 +563,9 @@ TEST_F(MailScenario, ABattleReportSaysWhetherItWasWonAndWhatEachSideLost) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
-// Reports of a won and a lost battle tell themselves apart in the list before either is opened, and a won fight that
-// cost nothing says so under its heading rather than leaving the heading over an empty list.
+// Reports of a won and a lost battle tell themselves apart in the list before either is opened, each naming whom the
+// fleet fought, and a won fight that cost nothing says so under its heading rather than leaving the heading over an
+// empty list.
 TEST_F(MailScenario, WonAndLostReportsDifferInTheListAndAFightThatCostNothingSaysSo) {
     EnterTheGame();
     ReadDialogues();
@@ -561,9 +578,11 @@ TEST_F(MailScenario, WonAndLostReportsDifferInTheListAndAFightThatCostNothingSay
             mail.Type = DevServer::BattleReports::ComputerBattleMailType;
             mail.CreatedAt = game.Live().CurrentTime() + (won ? 1 : 0);
             mail.ExpiresAt = mail.CreatedAt + 3'600'000;
-            mail.Content["PVEBattleResultMail"] = {{"won", won},
-                                                   {"enemy_losses", won ? shrikes : Json::array()},
-                                                   {"player_losses", won ? Json::array() : shrikes}};
+            mail.Content["PVEBattleResultMail"] = {
+                {"won", won},
+                {"enemy_losses", won ? shrikes : Json::array()},
+                {"player_losses", won ? Json::array() : shrikes},
+                {"pve_fleet_spawn_details", {{"npc_faction_template", "factionconfig_Insurgency"}, {"level", 1}}}};
             game.Mail().Send(player, std::move(mail));
         }
     });
@@ -580,7 +599,9 @@ TEST_F(MailScenario, WonAndLostReportsDifferInTheListAndAFightThatCostNothingSay
         }
         return texts;
     };
-    const std::multiset<String> expected{"Victory: your fleet fought a battle", "Defeat: your fleet fought a battle"};
+    // Each names the side that the fleet fought.
+    const std::multiset<String> expected{"Victory: your fleet against The Insurgency",
+                                         "Defeat: your fleet against The Insurgency"};
     EXPECT_TRUE(Await([&] { return subjects() == expected; })) << fmt::format("{}", fmt::join(subjects(), " / "));
     Step(10);
     SaveScreenshot("mail_won_and_lost_in_the_list");
@@ -708,8 +729,24 @@ TEST_F(MailScenario, AReportOnAFightWithAnotherPlayerNamesTheEnemyAndThePlace) {
     ASSERT_TRUE(Await([&] { return UiDriver::Find(std::string(Fight) + "TotalResult/Classes")->ChildCount() > 0; }));
     EXPECT_NE(Text(std::string(Fight) + "TotalResult/Strengths/Enemy"), "0");
     EXPECT_EQ(Text(std::string(Fight) + "PlayerResult/Strengths/Enemy"), "0");
+    // The columns say whose losses they hold, and the strengths' row what it counts.
+    for (const char* result : {"PlayerResult", "TotalResult"}) {
+        const std::string headings = std::string(Fight) + result + "/Headings/";
+        EXPECT_EQ(Text(headings + "AllyShips"), "Your losses") << result;
+        EXPECT_EQ(Text(headings + "AllyCount"), "Ships") << result;
+        EXPECT_EQ(Text(headings + "EnemyShips"), "The enemy's losses") << result;
+        EXPECT_EQ(Text(std::string(Fight) + result + "/Strengths/Caption"), "Strength lost") << result;
+    }
+    // The subject names the side fought, whose player the body names.
+    EXPECT_EQ(Text("SelectedMailMenu/Body/Mail/Subject"), "Victory: your fleet against The Insurgency");
     Step(10);
     SaveScreenshot("mail_player_battle_report");
+    Ui().Wheel("SelectedMailMenu/Body/Mail/Scroll", -3);
+    Step(20);
+    SaveScreenshot("mail_player_battle_report_scrolled");
+    Ui().Wheel("SelectedMailMenu/Body/Mail/Scroll", -30);
+    Step(20);
+    SaveScreenshot("mail_player_battle_report_scrolled_end");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
