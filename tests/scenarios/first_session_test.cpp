@@ -390,7 +390,7 @@ TEST_F(FirstSession, EachFactionPlaysFromAColdStartToTheLiveBase) {
         std::vector<String> idle;
         EXPECT_TRUE(Await([&] {
             idle.clear();
-            const auto rows = Engine::SceneObject::Find("GeneralTimersHud/Timers/Items");
+            const auto rows = Engine::SceneObject::Find("GeneralTimersHud/Room/Timers/List/Items");
             for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>{}) {
                 const auto label = row->ActiveInHierarchy() ? row->FindChild("Idle") : nullptr;
                 if (label && label->ActiveInHierarchy()) idle.push_back(label->GetComponent<Engine::CanvasText>()->Text());
