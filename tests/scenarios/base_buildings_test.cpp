@@ -174,7 +174,7 @@ protected:
     /// What the HUD's free queues say, one to a row.
     static std::vector<std::string> FreeQueues() {
         std::vector<std::string> free;
-        const auto items = Engine::SceneObject::Find("GeneralTimersHud/Timers/Items");
+        const auto items = Engine::SceneObject::Find("GeneralTimersHud/Room/Timers/List/Items");
         for (const auto& row : items ? items->Children() : std::vector<Ref<Engine::SceneObject>>()) {
             const auto idle = row->FindChild("Idle");
             if (row->ActiveInHierarchy() && idle && idle->ActiveInHierarchy())
@@ -840,7 +840,7 @@ TEST_F(BaseBuildings, ATapAnywhereOnAFreeQueueOfTheHudGoesToIt) {
     EnterBase();
     // A player taps the words "Shipyard free", not the arrow at the row's end.
     const auto shipyardRow = []() -> Ref<Engine::SceneObject> {
-        const auto items = Engine::SceneObject::Find("GeneralTimersHud/Timers/Items");
+        const auto items = Engine::SceneObject::Find("GeneralTimersHud/Room/Timers/List/Items");
         for (const auto& row : items ? items->Children() : std::vector<Ref<Engine::SceneObject>>()) {
             const auto idle = row->ActiveInHierarchy() ? row->FindChild("Idle") : nullptr;
             if (idle && idle->ActiveInHierarchy() &&
@@ -1229,8 +1229,9 @@ TEST_F(BaseBuildings, TheShipyardSaysWhatAShipBeatsAndLosesToOrWhatAMinerBringsI
         return object && object->ActiveInHierarchy();
     };
     // The starfighter, offered first, beats bombers and loses to capital ships.
-    ASSERT_TRUE(Await([&] { return text(role + "Strong/Value") == "Bomber"; })) << text(role + "Strong/Value");
-    EXPECT_EQ(text(role + "Weak/Value"), "Capital Ship");
+    ASSERT_TRUE(Await([&] { return text(role + "Matchups/Strong/Value") == "Bomber"; }))
+        << text(role + "Matchups/Strong/Value");
+    EXPECT_EQ(text(role + "Matchups/Weak/Value"), "Capital Ship");
     EXPECT_TRUE(visible(role + "Combat"));
     EXPECT_FALSE(visible(role + "Mining"));
     Step(10);
@@ -1239,8 +1240,8 @@ TEST_F(BaseBuildings, TheShipyardSaysWhatAShipBeatsAndLosesToOrWhatAMinerBringsI
     Tap("UnitTrainingMenu/Header/Body/Units/TAFInventoryItem_txt_ship_dominion_miner_name/UnitButton");
     ASSERT_TRUE(Await([&] { return visible(role + "Mining"); })) << Log();
     EXPECT_EQ(text(role + "Mining/Value"), "7200");
-    EXPECT_FALSE(visible(role + "Strong"));
-    EXPECT_FALSE(visible(role + "Weak"));
+    EXPECT_FALSE(visible(role + "Matchups/Strong"));
+    EXPECT_FALSE(visible(role + "Matchups/Weak"));
     EXPECT_FALSE(visible(role + "Combat"));
 }
 

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "contracts/navigation/i_navigation_service.h"
+#include "contracts/services/i_local_player_service.h"
+#include "devserver/game/live_world.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_image.h"
@@ -10,7 +12,11 @@
 #include "engine/platform/screen.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/service_context.h"
+#include "services/game/world/entity_selection_service.h"
 #include "support/game/game_scenario.h"
+#include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
 
 namespace Brask {
 namespace {
@@ -64,8 +70,7 @@ protected:
             const auto box = VisiblePart(object);
             if (!box) return;
             constexpr float slack = 0.5f;
-            if (box->X < -slack || box->Y < -slack || box->XMax() > screen.x + slack ||
-                box->YMax() > screen.y + slack)
+            if (box->X < -slack || box->Y < -slack || box->XMax() > screen.x + slack || box->YMax() > screen.y + slack)
                 found.push_back(fmt::format("{} ({:.0f}, {:.0f})-({:.0f}, {:.0f})", object->Path().Str(), box->X,
                                             box->Y, box->XMax(), box->YMax()));
         };
@@ -80,12 +85,74 @@ protected:
         }
         return found;
     }
+    /// Where a text's glyphs are drawn on the screen: its rectangle as far as its lines reach, placed by its alignment.
+    static Engine::Rect DrawnBox(const Ref<Engine::CanvasText>& text) {
+        const auto object = text->GetSceneObject();
+        const Engine::Rect box = ScreenBox(object);
+        const float own = object->GetComponent<Engine::RectTransform>()->GetRect().Width;
+        const float scale = own > 0 ? box.Width / own : 1;
+        const float width = std::min(text->PreferredWidth() * scale, box.Width);
+        const float height = text->PreferredHeight() * scale;
+        const Engine::Alignment align = text->GetAlignment();
+        const float x = box.X + (box.Width - width) * Engine::AlignmentFraction(align, 0);
+        const float y = box.YMax() - height - (box.Height - height) * Engine::AlignmentFraction(align, 1);
+        return Engine::Rect{x, y, width, height};
+    }
+    static std::vector<Ref<Engine::CanvasText>> ShownTexts(std::string_view menu) {
+        std::vector<Ref<Engine::CanvasText>> shown;
+        const auto root = Engine::SceneObject::Find(menu);
+        for (const auto& text :
+             root ? root->GetComponentsInChildren<Engine::CanvasText>() : std::vector<Ref<Engine::CanvasText>>()) {
+            if (text->Enabled() && !text->Text().IsNullOrEmpty() && Shown(text->GetSceneObject()) &&
+                VisiblePart(text->GetSceneObject()))
+                shown.push_back(text);
+        }
+        return shown;
+    }
+    /// The shown lines of text of the open menu whose glyphs run into one another's, as "path over path".
+    static std::vector<std::string> TextsOverOneAnother(std::string_view menu) {
+        const auto texts = ShownTexts(menu);
+        std::vector<std::string> found;
+        constexpr float slack = 1;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                const Engine::Rect a = DrawnBox(texts[i]), b = DrawnBox(texts[j]);
+                if (a.X + slack < b.XMax() && b.X + slack < a.XMax() && a.Y + slack < b.YMax() &&
+                    b.Y + slack < a.YMax())
+                    found.push_back(fmt::format("\"{}\" over \"{}\" ({})", texts[i]->Text().Str(),
+                                                texts[j]->Text().Str(), texts[i]->GetSceneObject()->Path().Str()));
+            }
+        }
+        return found;
+    }
+    /// The facts of the open menu, a caption and its value side by side, of which either breaks over more than one
+    /// line, as "caption: value".
+    static std::vector<std::string> FactsOnMoreThanOneLine(std::string_view menu) {
+        std::vector<std::string> found;
+        for (const auto& text : ShownTexts(menu)) {
+            const auto caption = text->GetSceneObject();
+            const auto row = caption->Parent();
+            const auto value = row && caption->Name() == "Caption" ? row->FindChild("Value") : nullptr;
+            const auto valueText = value ? value->GetComponent<Engine::CanvasText>() : nullptr;
+            if (!valueText || !value->ActiveInHierarchy() || valueText->Text().IsNullOrEmpty()) continue;
+            for (const auto& line : {text, valueText}) {
+                const float room = line->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width;
+                if (line->PreferredWidth() > room + 0.5f) {
+                    found.push_back(fmt::format("{}: {} ({} needs {:.0f} of {:.0f})", text->Text().Str(),
+                                                valueText->Text().Str(), line->Text().Str(), line->PreferredWidth(),
+                                                room));
+                }
+            }
+        }
+        return found;
+    }
     /// The shown buttons of the open menu that lie over one another, so that a tap meant for one may land on the
     /// other, as "path over path"; a button inside another, such as a row's own button, is not over it.
     static std::vector<std::string> ButtonsOverOneAnother(std::string_view menu) {
         std::vector<std::pair<Ref<Engine::SceneObject>, Engine::Rect>> shown;
         const auto root = Engine::SceneObject::Find(menu);
-        for (const auto& button : root ? root->GetComponentsInChildren<Engine::Button>() : std::vector<Ref<Engine::Button>>()) {
+        for (const auto& button :
+             root ? root->GetComponentsInChildren<Engine::Button>() : std::vector<Ref<Engine::Button>>()) {
             const auto object = button->GetSceneObject();
             const auto box = Shown(object) ? VisiblePart(object) : std::nullopt;
             if (box) shown.emplace_back(object, *box);
@@ -115,7 +182,7 @@ protected:
     }
     /// Presses the back key until no menu is open and the base shows, as a player leaves a card.
     void BackToTheBase() {
-        for (int press = 0; press < 6 && !(IsIn("global", "Closed") && IsIn("base", "DefaultBase")); ++press) {
+        for (int press = 0; press < 8 && !(IsIn("global", "Closed") && IsIn("base", "DefaultBase")); ++press) {
             Ui().Press(Engine::Key::Escape);
             Step(40);
         }
@@ -138,13 +205,15 @@ struct Card {
 };
 
 // Every card and popup that the HUD and the base open shows its title, its text and its buttons, Close among them,
-// whole on a screen 720 high, with no button over another, at 16:9 and at 21:9 alike.
+// whole on a screen 720 high, with no button over another and no line of text over another, and each fact's caption
+// and value on one line, at 16:9 and at 21:9 alike.
 TEST_F(CardsFit, EveryCardOpenedFromTheHudAndTheBaseFitsTheScreen) {
     // The store's panel, not the HUD's button of the same name.
     constexpr const char* Inventory = "GloballyAcessibleMenus/InventoryMenu";
     std::vector<Card> cards = {
         {"profile", nullptr, "Hud/TopBar/btn_PlayerActions", "PlayerProfileMenu"},
-        {"name change", "open_player_profile", "PlayerProfileMenu/Card/ChangeButtons/ChangeNameButton", "NameChangeMenu"},
+        {"name change", "open_player_profile", "PlayerProfileMenu/Card/ChangeButtons/ChangeNameButton",
+         "NameChangeMenu"},
         {"portrait change", "open_player_profile", "PlayerProfileMenu/Card/ChangeButtons/ChangeAvatarButton",
          "AvatarChangeMenu"},
         {"faction leadership", "open_player_profile", "PlayerProfileMenu/Card/ChangeButtons/FactionLeadershipButton",
@@ -190,7 +259,47 @@ TEST_F(CardsFit, EveryCardOpenedFromTheHudAndTheBaseFitsTheScreen) {
         ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global") << Log();
         chooseTheFirstItem();
     };
-    cards.push_back({"inventory with an item chosen", nullptr, "Hud/Menus/InventoryMenu", Inventory, chooseTheFirstItem});
+    // A planet's card on the map of the home sector, with the ships that stand there and the titles they hold.
+    const auto selectTheHomePlanet = [this] {
+        constexpr const char* zoom = "SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)";
+        ASSERT_TRUE(AwaitWidget(zoom)) << StateOf("base") << Log();
+        Tap(zoom);
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+        const auto home = [] { return Services().GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity(); };
+        ASSERT_TRUE(Await([&] { return home() != nullptr; })) << Log();
+        // The server says that a commander of the player's side stands there with warships, and holds a title.
+        const std::string me = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+        std::string node, sector;
+        m_server.Invoke([&] {
+            const auto planet = m_server.Game().Live().FindPlayer(me)->HomeSpaceNode;
+            node = planet->Id.Str();
+            sector = planet->Sector()->Id.Str();
+        });
+        ASSERT_EQ(node, home()->UniqueId().Id().Str());
+        Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(home());
+        ASSERT_TRUE(AwaitWidget("POIInspectMenu/Panel/ResidentsButton")) << Log();
+        // Said again until the client, which subscribes to the sector as its map opens, has heard it.
+        int calls = 0;
+        ASSERT_TRUE(Await([&] {
+            if (calls++ % 30 == 0) {
+                m_server.Push(sector, {{"StationedFleetsAggregate",
+                                        {{"message_template", {{"identifier", node}}},
+                                         {"stationed_fleets_faction_aggregates_keys", {"Dominion"}},
+                                         {"stationed_fleets_faction_aggregates_values",
+                                          {{{"faction", "Dominion"},
+                                            {"player_count", 1},
+                                            {"units", {{{"unit", "ship_dominion_starfighter"}, {"strength", 120}}}},
+                                            {"title_holders_counts_keys", {"SpaceNode"}},
+                                            {"title_holders_counts_values", {1}}}}}}}});
+            }
+            const auto titles = Engine::SceneObject::Find("POIInspectMenu/Panel/Forces/Allied/Titles");
+            return titles && titles->ActiveInHierarchy();
+        })) << Log();
+    };
+    cards.push_back(
+        {"planet card", nullptr, "MainHudBottom/Modes/NavButton_Sector", "POIInspectMenu", selectTheHomePlanet});
+    cards.push_back(
+        {"inventory with an item chosen", nullptr, "Hud/Menus/InventoryMenu", Inventory, chooseTheFirstItem});
     cards.push_back({"inventory for a queue", "enter_train_units", nullptr, Inventory, speedUpAQueue});
     for (const auto& [device, name, size] :
          {std::tuple{"client", "Kestrel", std::pair{1280, 720}}, std::tuple{"wide", "Corvid", std::pair{1680, 720}}}) {
@@ -215,11 +324,14 @@ TEST_F(CardsFit, EveryCardOpenedFromTheHudAndTheBaseFitsTheScreen) {
             EXPECT_TRUE(Await([&] {
                 const auto menu = Engine::SceneObject::Find(card.Menu);
                 return menu && menu->ActiveInHierarchy();
-            })) << card.Menu << " " << StateOf("global") << ", " << StateOf("base") << Log();
+            })) << card.Menu
+                << " " << StateOf("global") << ", " << StateOf("base") << Log();
             ReadGuidance();
             Step(60);
             EXPECT_THAT(OffTheScreen(card.Menu), testing::IsEmpty());
             EXPECT_THAT(ButtonsOverOneAnother(card.Menu), testing::IsEmpty());
+            EXPECT_THAT(TextsOverOneAnother(card.Menu), testing::IsEmpty());
+            EXPECT_THAT(FactsOnMoreThanOneLine(card.Menu), testing::IsEmpty());
             std::string shot = card.Name;
             std::replace(shot.begin(), shot.end(), ' ', '_');
             SaveScreenshot(fmt::format("fit_{}_{}", shot, size.first));

@@ -480,7 +480,7 @@ TEST_P(FirstSessionColdStart, PlaysFromAColdStartToTheLiveBase) {
     std::vector<String> idle;
     EXPECT_TRUE(Await([&] {
         idle.clear();
-        const auto rows = Engine::SceneObject::Find("GeneralTimersHud/Timers/Items");
+        const auto rows = Engine::SceneObject::Find("GeneralTimersHud/Room/Timers/List/Items");
         for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>{}) {
             const auto label = row->ActiveInHierarchy() ? row->FindChild("Idle") : nullptr;
             if (label && label->ActiveInHierarchy()) idle.push_back(label->GetComponent<Engine::CanvasText>()->Text());

@@ -1117,15 +1117,15 @@ TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
     Navigate("enter_base");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
     ASSERT_TRUE(AwaitWidget("CommandersStrip/Strip/List/Content/Commanders/TAFSortedCommandersSlot_1")) << Log();
-    ASSERT_TRUE(AwaitWidget("GeneralTimersHud/Timers")) << Log();
+    ASSERT_TRUE(AwaitWidget("GeneralTimersHud/Room/Timers")) << Log();
     Step(5);
     const auto flat = [](const char* path) {
         const auto corners = UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
         return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
     };
-    EXPECT_FALSE(flat("CommandersStrip/Strip").Overlaps(flat("GeneralTimersHud/Timers")))
+    EXPECT_FALSE(flat("CommandersStrip/Strip").Overlaps(flat("GeneralTimersHud/Room/Timers")))
         << "the commanders' strip reaches " << flat("CommandersStrip/Strip").Max().y << ", the queues "
-        << flat("GeneralTimersHud/Timers").Min().y;
+        << flat("GeneralTimersHud/Room/Timers").Min().y;
     SaveScreenshot("base_two_commanders");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
@@ -1190,7 +1190,7 @@ TEST_F(Fleets, TheHudsCommandersScrollBesideTheQueuesToTheLastOneAndRecruit) {
         "CommanderOpenDetailButton_VISBOUND";
     constexpr const char* Recruit = "CommandersStrip/Strip/List/Content/RecruitButton";
     ASSERT_TRUE(Await([&] { return Engine::SceneObject::Find(Last) != nullptr; })) << Log();
-    ASSERT_TRUE(AwaitWidget("GeneralTimersHud/Timers")) << Log();
+    ASSERT_TRUE(AwaitWidget("GeneralTimersHud/Room/Timers")) << Log();
     Step(5);
     SaveScreenshot("base_three_commanders");
     const auto flat = [](const char* path) {
@@ -1199,7 +1199,7 @@ TEST_F(Fleets, TheHudsCommandersScrollBesideTheQueuesToTheLastOneAndRecruit) {
     };
     // Five queues end 182 above the bottom edge: the strip stays below them however many commanders there are.
     EXPECT_LT(flat("CommandersStrip/Strip").Max().y, 182.0f);
-    EXPECT_FALSE(flat("CommandersStrip/Strip").Overlaps(flat("GeneralTimersHud/Timers")));
+    EXPECT_FALSE(flat("CommandersStrip/Strip").Overlaps(flat("GeneralTimersHud/Room/Timers")));
     EXPECT_FALSE(CanSee(Recruit)) << "three commanders fill the strip; " << UiDriver::WhatIsHit(Recruit);
 
     Ui().Drag(List, Vector2(0, 400));

@@ -7,6 +7,7 @@
 #include "components/messages/sectors.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
+#include "devserver/game/base_orders.h"
 #include "devserver/game/live_world.h"
 #include "devserver/game/power_scores.h"
 #include "engine/canvas/button.h"
@@ -220,6 +221,108 @@ TEST_P(HudOnScreen, TheMoreMenusLinksHoldTheirNamesInsideTheirButtons) {
             << button << ": \"" << label->Text() << "\" needs " << label->PreferredWidth() << " of " << room.Width;
         EXPECT_LE(label->PreferredHeight(), room.Height) << button << " spills over its button";
     }
+}
+
+// However many queues there are, their panel ends above the commanders' strip: once they fill the room between the
+// tasks and the strip, the rest scroll into view, down to the last.
+TEST_P(HudOnScreen, TheQueuesStandClearOfTheCommandersHoweverManyThereAre) {
+    EnterTheGame(Engine::DisplayMode::Offscreen);
+    constexpr const char* Panel = "GeneralTimersHud/Room/Timers";
+    constexpr const char* Rows = "GeneralTimersHud/Room/Timers/List/Items";
+    const auto rows = [] {
+        std::vector<Ref<Engine::SceneObject>> shown;
+        const auto items = Engine::SceneObject::Find(Rows);
+        for (const auto& row : items ? items->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            if (row->ActiveSelf()) shown.push_back(row);
+        }
+        return shown;
+    };
+    ASSERT_TRUE(Await([&] { return rows().size() >= 3; })) << "the shipyard, the builders, the operations" << Log();
+    const size_t before = rows().size();
+    // Four kinds of damaged ship at the repair dock: a queue each.
+    const std::string me = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    m_server.Invoke([&] {
+        auto& live = m_server.Game().Live();
+        DevServer::BaseOrders orders(live, me);
+        for (const char* ship :
+             {"ship_dominion_starfighter", "ship_dominion_miner", "ship_dominion_bomber", "ship_dominion_cargo"})
+            EXPECT_TRUE(orders.AdmitForRepair(ship, 2, 600)) << ship;
+        live.Flush();
+    });
+    ASSERT_TRUE(Await([&] { return rows().size() == before + 4; })) << rows().size() << Log();
+    ASSERT_TRUE(AwaitWidget("CommandersStrip/Strip")) << Log();
+    Step(10);
+    SaveScreenshot(fmt::format("hud_many_queues_{}x{}", GetParam().first, GetParam().second));
+    const auto flat = [](const Ref<Engine::SceneObject>& object) {
+        const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    const auto panel = flat(UiDriver::Find(Panel));
+    const auto strip = flat(UiDriver::Find("CommandersStrip/Strip"));
+    EXPECT_GT(panel.Min().y, strip.Max().y)
+        << "the queues end at " << panel.Min().y << ", the commanders reach " << strip.Max().y;
+    EXPECT_LT(panel.Max().y, flat(UiDriver::Find("TasksOperationsHUD/Background")).Min().y)
+        << "and they start below the tasks' entry";
+    // Five rows show whole, as many as the room has; the last is beyond it until the list is scrolled.
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_TRUE(UiDriver::CanReach(*rows()[i], {0.5f, 0.05f}) && UiDriver::CanReach(*rows()[i], {0.5f, 0.95f}))
+            << "row " << i << " is cut by the panel or covered";
+    }
+    const auto last = rows().back();
+    EXPECT_FALSE(UiDriver::CanReach(*last)) << "below the panel's edge";
+    Ui().Drag("GeneralTimersHud/Room/Timers/List", Vector2(0, 300));
+    Step(30);
+    EXPECT_TRUE(UiDriver::CanReach(*last)) << "scrolled into view";
+    EXPECT_GT(flat(last).Min().y, strip.Max().y) << "and still above the commanders";
+}
+
+// The HUD's texts stand on a backing of their own, so that whatever the base or the map shows behind them they read;
+// the name of the offer put forward under the offers' button among them.
+TEST_P(HudOnScreen, EveryTextOfTheHudStandsOnABacking) {
+    EnterTheGame(Engine::DisplayMode::Offscreen);
+    ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
+    ASSERT_TRUE(Await([] {
+        const auto name = Engine::SceneObject::Find("Hud/Menus/PromotedOffer/Name");
+        return name && name->ActiveInHierarchy() && !name->GetComponent<Engine::CanvasText>()->Text().IsNullOrEmpty();
+    })) << "an offer is put forward"
+        << Log();
+    Step(10);
+    SaveScreenshot(fmt::format("hud_backings_{}x{}", GetParam().first, GetParam().second));
+    const auto flat = [](const Ref<Engine::SceneObject>& object) {
+        const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    // How opaquely the most solid of the pictures around the text that cover its lines is drawn.
+    const auto backing = [&](const Ref<Engine::CanvasText>& text) {
+        const auto rect = flat(text->GetSceneObject());
+        const float own = text->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width;
+        const float height = std::max(rect.Height, text->PreferredHeight() * (own > 0 ? rect.Width / own : 1));
+        const float top = rect.YMax() - (rect.Height - height) * Engine::AlignmentFraction(text->GetAlignment(), 1);
+        const Engine::Rect box{rect.X, top - height, rect.Width, height};
+        float alpha = 0;
+        for (auto at = text->GetSceneObject()->Parent(); at; at = at->Parent()) {
+            const auto image = at->GetComponent<Engine::CanvasImage>();
+            if (!image || !image->Enabled()) continue;
+            const auto behind = flat(at);
+            if (behind.X <= box.X + 0.5f && behind.Y <= box.Y + 0.5f && behind.XMax() >= box.XMax() - 0.5f &&
+                behind.YMax() >= box.YMax() - 0.5f)
+                alpha = std::max(alpha, image->GetColor().A * image->Tint().A);
+        }
+        return alpha;
+    };
+    std::vector<std::string> bare;
+    for (const char* panel : {"Hud", "MainHudBottom", "GeneralTimersHud", "CommandersStrip"}) {
+        const auto root = Engine::SceneObject::Find(panel);
+        ASSERT_TRUE(root) << panel;
+        for (const auto& text : root->GetComponentsInChildren<Engine::CanvasText>()) {
+            if (!text->GetSceneObject()->ActiveInHierarchy() || !text->Enabled() || text->Text().IsNullOrEmpty())
+                continue;
+            if (backing(text) < 0.8f)
+                bare.push_back(fmt::format("{} \"{}\" ({:.2f})", text->GetSceneObject()->Path().Str(),
+                                           text->Text().Str(), backing(text)));
+        }
+    }
+    EXPECT_THAT(bare, testing::IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HudOnScreen, testing::Values(std::pair(1280, 720), std::pair(1680, 720)),
@@ -453,6 +556,10 @@ TEST_F(HudScenario, TheOwnProfileLeadsToTheNameAndPortraitChangesAndToFactionLea
     EXPECT_FALSE(Shown("PlayerProfileMenu/Card/Titles/FactionLeader"));
     EXPECT_FALSE(Shown("PlayerProfileMenu/Card/Facts/Deployment")) << "not deployed away from home";
     EXPECT_TRUE(Shown("PlayerProfileMenu/Card/ChangeButtons/ChangeNameButton")) << "the store offers the name change";
+    // A new player has no buffs, and the box says so rather than stand empty under its heading.
+    EXPECT_TRUE(Await([] { return Shown("PlayerProfileMenu/Card/Buffs/Empty"); }));
+    EXPECT_EQ(text("PlayerProfileMenu/Card/Buffs/Empty"), "No buffs are active now.");
+    EXPECT_FALSE(Shown("PlayerProfileMenu/Card/Buffs/Summary")) << "no summary of nothing";
     Step(30);
     SaveScreenshot("own_profile");
     // The profile shows the player's portrait, the one the player chose.

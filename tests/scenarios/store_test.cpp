@@ -487,8 +487,8 @@ TEST_F(StoreScenario, TheOfferOfThePromotionEngineIsShownBoughtAndItsRewardsGran
     ASSERT_TRUE(AwaitWidget("Hud/Menus/Offers/HudButton_Offers")) << "the engine's offer" << Log();
     const auto text = [](const std::string& path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); };
     EXPECT_EQ(text("Hud/Menus/Offers/OfferCount/Dot/Count"), "1");
-    EXPECT_TRUE(Await([&] { return text("Hud/Menus/PromotedOffer") == "Quartermaster's Crate"; }))
-        << "the offer put forward: " << text("Hud/Menus/PromotedOffer");
+    EXPECT_TRUE(Await([&] { return text("Hud/Menus/PromotedOffer/Name") == "Quartermaster's Crate"; }))
+        << "the offer put forward: " << text("Hud/Menus/PromotedOffer/Name");
     // The base's generators go on producing credits while the world runs: it stands still, so that only the purchase
     // changes them, once what was produced before has come.
     m_server.HoldClock();

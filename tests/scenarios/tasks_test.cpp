@@ -306,18 +306,19 @@ TEST_F(Tasks, TheLandingCountsDownAndAnOperationsDetailsShowItAlone) {
         return shown && shown->ActiveInHierarchy();
     };
     ASSERT_TRUE(AwaitWidget(std::string(Landing) + "OperationsTile")) << Log();
-    ASSERT_TRUE(Await([&] { return shows(std::string(Landing) + "OperationsTile/CountdownSlot/Countdown/Title"); }))
+    ASSERT_TRUE(
+        Await([&] { return shows(std::string(Landing) + "OperationsTile/Words/CountdownSlot/Countdown/Title"); }))
         << Log();
     const auto text = [](const std::string& path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); };
     EXPECT_TRUE(Await([&] {
-        return text(std::string(Landing) + "OperationsTile/CountdownSlot/Countdown/Title") == "Refreshes in";
-    })) << text(std::string(Landing) + "OperationsTile/CountdownSlot/Countdown/Title");
+        return text(std::string(Landing) + "OperationsTile/Words/CountdownSlot/Countdown/Title") == "Refreshes in";
+    })) << text(std::string(Landing) + "OperationsTile/Words/CountdownSlot/Countdown/Title");
     EXPECT_TRUE(Await([&] {
-        return !text(std::string(Landing) + "OperationsTile/CountdownSlot/Countdown/Time").IsNullOrEmpty();
+        return !text(std::string(Landing) + "OperationsTile/Words/CountdownSlot/Countdown/Time").IsNullOrEmpty();
     })) << "the time to the refresh";
     // A list without an end shows no countdown: the special projects give none.
-    EXPECT_TRUE(shows(std::string(Landing) + "SpecialProjectsTile/CountdownSlot"));
-    EXPECT_FALSE(shows(std::string(Landing) + "SpecialProjectsTile/CountdownSlot/Countdown"));
+    EXPECT_TRUE(shows(std::string(Landing) + "SpecialProjectsTile/Words/CountdownSlot"));
+    EXPECT_FALSE(shows(std::string(Landing) + "SpecialProjectsTile/Words/CountdownSlot/Countdown"));
     Step(10);
     SaveScreenshot("tasks_landing_countdowns");
 

@@ -31,6 +31,7 @@ void ScrollView::Describe(Fields<ScrollView>& fields) {
         .Add("ScrollSensitivity", &ScrollView::m_scrollSensitivity)
         .Add("Viewport", &ScrollView::m_viewport)
         .Add("FlexibleWidth", &ScrollView::m_flexibleWidth)
+        .Add("SizeToContent", &ScrollView::m_sizeToContent)
         .Property("HorizontalScrollbar", &ScrollView::HorizontalScrollbar, &ScrollView::SetHorizontalScrollbar)
         .Property("VerticalScrollbar", &ScrollView::VerticalScrollbar, &ScrollView::SetVerticalScrollbar)
         .Property("HorizontalScrollbarVisibility", &ScrollView::HorizontalScrollbarVisibility,
@@ -167,6 +168,15 @@ Vector2 ScrollView::CalculateOffset(const Vector2& delta) const {
         offset[axis] = isPastMin && (axis == 0 || !isPastMax) ? toMin : isPastMax ? toMax : 0;
     }
     return offset;
+}
+
+float ScrollView::PreferredHeight() const {
+    const Ref<RectTransform> content = m_sizeToContent ? Content() : nullptr;
+    return content && content->GetSceneObject()->ActiveInHierarchy() ? Layout::PreferredHeight(content) : -1;
+}
+
+void ScrollView::SetSizeToContent(bool fits) {
+    if (Assign(m_sizeToContent, fits)) SetDirty();
 }
 
 bool ScrollView::IsScrollingNeeded(int axis) const {

@@ -85,7 +85,13 @@ public:
     bool IsActive() const override;
     float FlexibleWidth() const override { return m_flexibleWidth; }
     void SetFlexibleWidth(float share) { m_flexibleWidth = share; }
-    int LayoutPriority() const override { return -1; }
+    /// With `SizeToContent`, as high as its content wants to be: a group that has room for all of it shows it whole,
+    /// and one that has less gives the view what room there is, in which the content scrolls.
+    float PreferredHeight() const override;
+    bool SizeToContent() const { return m_sizeToContent; }
+    void SetSizeToContent(bool fits);
+    /// Below a picture's on the same object, unless it sizes itself to its content.
+    int LayoutPriority() const override { return m_sizeToContent ? 1 : -1; }
     void SetLayoutHorizontal() override;
     void SetLayoutVertical() override;
     void Rebuild(RebuildStage stage) override;
@@ -160,6 +166,7 @@ private:
     float m_decelerationRate = 0.135f;
     float m_scrollSensitivity = 1;
     float m_flexibleWidth = -1;
+    bool m_sizeToContent = false;
     Bar m_horizontalBar;
     Bar m_verticalBar;
 

@@ -1,6 +1,8 @@
 #include "canvas_fixture.h"
+#include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/layout_groups.h"
+#include "engine/canvas/scroll_view.h"
 
 namespace Brask::Engine {
 namespace {
@@ -78,6 +80,40 @@ TEST_F(LayoutTest, HeightFollowsWrappedTextInOneFrameAndOnlyWhenItChanges) {
     Attach<LayoutElement>(text)->SetPreferredHeight(10);
     Layout::RebuildNow(m_canvas->GetRectTransform());
     EXPECT_EQ(column->GetRectTransform()->Size().y, 10) << "the higher priority wins, though it is smaller";
+}
+
+// A panel that hangs in a room of 200 and holds a list that fits its content: as high as its rows while they fit,
+// and no higher than the room once they do not, the rest of them scrolled to.
+TEST_F(LayoutTest, AListSizedToItsContentGrowsWithItsRowsUpToTheRoomItsGroupHas) {
+    const auto room = Add<VerticalLayoutGroup>("Room", {300, 200});
+    room->SetExpandChildWidth(true);
+    const auto panel = Add<VerticalLayoutGroup>("Panel", {}, room);
+    panel->SetPadding({.Top = 10, .Bottom = 10});
+    panel->SetExpandChildWidth(true);
+    // Drawn on a picture of its own, whose size must not outweigh the content's.
+    const auto list = Attach<ScrollView>(Add<CanvasImage>("List", {}, panel));
+    list->SetHorizontal(false);
+    list->SetSizeToContent(true);
+    Attach<LayoutElement>(list)->SetMinHeight(40);
+    const auto content = Add<VerticalLayoutGroup>("Content", {}, list);
+    content->GetRectTransform()->SetPivot({0.5f, 1});
+    content->SetExpandChildWidth(true);
+    Attach<ContentSizeFitter>(content)->SetVerticalFit(FitMode::PreferredSize);
+    list->SetContent(content->GetRectTransform());
+    const auto addRow = [&] { Add<LayoutElement>("Row", {}, content)->SetMinHeight(40); };
+
+    for (const auto& [rows, panelHeight] : {std::pair{1, 60.f}, {4, 180.f}, {5, 200.f}, {9, 200.f}}) {
+        while (content->GetSceneObject()->ChildCount() < rows) addRow();
+        StepFrames();
+        EXPECT_EQ(panel->GetRectTransform()->Size().y, panelHeight) << rows << " rows";
+        EXPECT_EQ(list->GetRectTransform()->Size().y, panelHeight - 20) << rows << " rows";
+        EXPECT_EQ(content->GetRectTransform()->Size().y, 40.f * rows) << "the content keeps its height";
+        list->VerticalNormalizedPosition();
+        EXPECT_EQ(list->IsScrollingNeeded(1), rows > 4) << rows << " rows";
+    }
+    list->SetSizeToContent(false);
+    StepFrames();
+    EXPECT_EQ(list->GetRectTransform()->Size().y, 40) << "otherwise only as high as its least";
 }
 
 TEST_F(LayoutTest, GridFillsFromItsCornerAlongItsAxis) {
