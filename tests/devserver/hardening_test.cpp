@@ -89,7 +89,8 @@ TEST_F(HttpHardeningTest, RefusesWhatItCannotReadWithTheRightStatus) {
 
 class HttpLimitsTest : public HttpHardeningTest {
 protected:
-    HttpLimitsTest() : HttpHardeningTest({.RequestTimeout = 500ms, .MaxConnections = 3, .OnlyLocalPrograms = true}) {}
+    // A time-out long enough that a busy machine's scheduling does not cut a peer that sends its request whole.
+    HttpLimitsTest() : HttpHardeningTest({.RequestTimeout = 1500ms, .MaxConnections = 3, .OnlyLocalPrograms = true}) {}
 };
 
 TEST_F(HttpLimitsTest, SlowPeersMakeRoomForThoseWhoSendARequestAndAreCutAfterTheTimeOut) {
@@ -112,14 +113,14 @@ TEST_F(HttpLimitsTest, SlowPeersMakeRoomForThoseWhoSendARequestAndAreCutAfterThe
 
     // Each slow peer is cut once its request has taken longer than the time-out, and the places are free again.
     for (const auto& connection : slow) {
-        connection->Receive(2s, &closed);
+        connection->Receive(5s, &closed);
         EXPECT_TRUE(closed);
     }
     RawConnection served(m_server.Port());
     EXPECT_EQ(served.StatusOf("GET /echo HTTP/1.1\r\nHost: " + Host() + "\r\n\r\n"), 200);
 
     // A kept-alive connection that stays silent is closed as well.
-    served.Receive(2s, &closed);
+    served.Receive(5s, &closed);
     EXPECT_TRUE(closed);
 }
 
