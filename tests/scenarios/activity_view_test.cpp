@@ -468,6 +468,34 @@ protected:
         EXPECT_GE(close.XMax(), alliance.XMax() - 0.5f) << "right edge";
         EXPECT_LE(close.Y, alliance.Y + 0.5f) << "bottom edge";
         EXPECT_GE(close.YMax(), alliance.YMax() - 0.5f) << "top edge";
+
+        // Greyed out, as while the view holds the player, the Close's face lets through what lies under it: something
+        // of the view's own that covers the whole of the alliance button is still drawn opaque.
+        const auto button = UiDriver::Find<Engine::Button>(Close);
+        ASSERT_TRUE(button);
+        button->SetInteractable(false);
+        Step(20);
+        const auto opaqueCover = [&] {
+            for (const auto& image :
+                 Engine::SceneObject::Find("ActivityViewTopHUDMenu")->GetComponentsInChildren<Engine::CanvasImage>()) {
+                const auto object = image->GetSceneObject();
+                if (!image->Enabled() || !object->ActiveInHierarchy()) continue;
+                float alpha = image->GetColor().A * image->Tint().A;
+                for (auto at = object; at; at = at->Parent()) {
+                    const auto group = at->GetComponent<Engine::CanvasGroup>();
+                    if (group && group->Enabled()) alpha *= group->Alpha();
+                }
+                const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+                const auto box = Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+                if (alpha >= 0.99f && box.X <= alliance.X + 0.5f && box.XMax() >= alliance.XMax() - 0.5f &&
+                    box.Y <= alliance.Y + 0.5f && box.YMax() >= alliance.YMax() - 0.5f)
+                    return object->Path().Str();
+            }
+            return std::string();
+        };
+        EXPECT_NE(opaqueCover(), "") << "the alliance button's label shows through the greyed-out Close";
+        SaveScreenshot("activity_view_close_greyed_out");
+        button->SetInteractable(true);
     }
 
     std::string m_node;
