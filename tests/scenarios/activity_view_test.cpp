@@ -468,6 +468,34 @@ protected:
         EXPECT_GE(close.XMax(), alliance.XMax() - 0.5f) << "right edge";
         EXPECT_LE(close.Y, alliance.Y + 0.5f) << "bottom edge";
         EXPECT_GE(close.YMax(), alliance.YMax() - 0.5f) << "top edge";
+
+        // Greyed out, as while the view holds the player, the Close's face lets through what lies under it: something
+        // of the view's own that covers the whole of the alliance button is still drawn opaque.
+        const auto button = UiDriver::Find<Engine::Button>(Close);
+        ASSERT_TRUE(button);
+        button->SetInteractable(false);
+        Step(20);
+        const auto opaqueCover = [&] {
+            for (const auto& image :
+                 Engine::SceneObject::Find("ActivityViewTopHUDMenu")->GetComponentsInChildren<Engine::CanvasImage>()) {
+                const auto object = image->GetSceneObject();
+                if (!image->Enabled() || !object->ActiveInHierarchy()) continue;
+                float alpha = image->GetColor().A * image->Tint().A;
+                for (auto at = object; at; at = at->Parent()) {
+                    const auto group = at->GetComponent<Engine::CanvasGroup>();
+                    if (group && group->Enabled()) alpha *= group->Alpha();
+                }
+                const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+                const auto box = Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+                if (alpha >= 0.99f && box.X <= alliance.X + 0.5f && box.XMax() >= alliance.XMax() - 0.5f &&
+                    box.Y <= alliance.Y + 0.5f && box.YMax() >= alliance.YMax() - 0.5f)
+                    return object->Path().Str();
+            }
+            return std::string();
+        };
+        EXPECT_NE(opaqueCover(), "") << "the alliance button's label shows through the greyed-out Close";
+        SaveScreenshot("activity_view_close_greyed_out");
+        button->SetInteractable(true);
     }
 
     std::string m_node;
@@ -1069,26 +1097,29 @@ TEST_F(ActivityView, ASideShortOfTheOthersStrengthSaysByHowMuchAndOneBelowAThird
     OpenActivityView();
     ASSERT_TRUE(Await([] { return Scenes::Find("Panorama_Main") && !Scenes::Find("Panorama_Pano_Setup_Lightweight"); }))
         << Log();
-    // Both sides as the server describes them: ten starfighters each, of a strength and with health left of 1000.
-    const auto describe = [&](double leftStrength, double leftHealth, double rightStrength, double rightHealth) {
-        const auto side = [](const char* faction, const char* ship, double strength, double health) {
-            return Json{
-                {"faction", faction},
-                {"player_count", 1},
-                {"fleet_strength", {{"damage_strengths_keys", {"Blaster"}}, {"damage_strengths_values", {strength}}}},
-                {"unit_status",
-                 {{{"unit", ship},
-                   {"faction", faction},
-                   {"total_active_count", 10},
-                   {"total_original_count", 10},
-                   {"total_current_health", health},
-                   {"total_max_health", 1000.0}}}}};
-        };
+    // One side as the server describes it: of its ten starfighters, those still active, with their strength and
+    // with health left of 1000.
+    const auto side = [](const char* faction, const char* ship, double strength, double health, int active = 10) {
+        return Json{
+            {"faction", faction},
+            {"player_count", active > 0 ? 1 : 0},
+            {"fleet_strength", {{"damage_strengths_keys", {"Blaster"}}, {"damage_strengths_values", {strength}}}},
+            {"unit_status",
+             {{{"unit", ship},
+               {"faction", faction},
+               {"total_active_count", active},
+               {"total_original_count", 10},
+               {"total_current_health", health},
+               {"total_max_health", 1000.0}}}}};
+    };
+    const auto push = [&](Json sides) {
         m_server.Push(m_node, {{"FleetActivityDetail",
-                                {{"message_template", {{"identifier", m_node}}},
-                                 {"faction_unit_status",
-                                  {side("Dominion", "ship_dominion_starfighter", leftStrength, leftHealth),
-                                   side("Insurgency", "ship_insurgent_starfighter", rightStrength, rightHealth)}}}}});
+                                {{"message_template", {{"identifier", m_node}}}, {"faction_unit_status", sides}}}});
+    };
+    // Both sides, ten starfighters each.
+    const auto describe = [&](double leftStrength, double leftHealth, double rightStrength, double rightHealth) {
+        push({side("Dominion", "ship_dominion_starfighter", leftStrength, leftHealth),
+              side("Insurgency", "ship_insurgent_starfighter", rightStrength, rightHealth)});
     };
     const auto shows = [](const std::string& path) {
         return UiDriver::Find<Engine::CanvasText>("ActivityViewShipsMenu/" + path)->Text().Str();
@@ -1140,6 +1171,41 @@ TEST_F(ActivityView, ASideShortOfTheOthersStrengthSaysByHowMuchAndOneBelowAThird
         EXPECT_LE(label->PreferredWidth(), room + 0.5f)
             << "\"" << label->Text() << "\" needs " << label->PreferredWidth() << " of " << room;
     }
+
+    // A side with nothing at the node falls short of nobody, and has no health to show; one whose ships were all
+    // destroyed has none left. The other side, alone there, falls short of nothing either.
+    const Json insurgents = side("Insurgency", "ship_insurgent_starfighter", 50, 1000);
+    const struct {
+        const char* Case;
+        Json Sides;
+        const char* Health;
+    } empty[] = {
+        {"no word of the player's side", Json::array({insurgents}), "—"},
+        {"the player's side without players or ships",
+         Json::array({Json{{"faction", "Dominion"}, {"player_count", 0}}, insurgents}), "—"},
+        {"the player's ships all destroyed",
+         Json::array({side("Dominion", "ship_dominion_starfighter", 0, 0, 0), insurgents}), "0%"},
+    };
+    const auto shortfall = [&](const std::string& side) {
+        const std::string path = side + "/Strength/Shortfall";
+        return Shown("ActivityViewShipsMenu/" + path) ? shows(path) : std::string("none");
+    };
+    for (const auto& [name, sides, shownHealth] : empty) {
+        SCOPED_TRACE(name);
+        describe(30, 300, 50, 1000);
+        ASSERT_TRUE(Await([&] { return shortfall("LeftSide") == "−20"; })) << shortfall("LeftSide") << Log();
+        push(sides);
+        EXPECT_TRUE(Await([&] { return shows("LeftSide/Strength/Value") == "0"; }))
+            << shows("LeftSide/Strength/Value");
+        Step(5);
+        EXPECT_EQ(shortfall("LeftSide"), "none");
+        EXPECT_EQ(shortfall("RightSide"), "none");
+        EXPECT_EQ(shows("LeftSide/Health/Value"), shownHealth);
+        EXPECT_EQ(health("LeftSide"), plain) << "nothing there is near death";
+        EXPECT_EQ(shows("RightSide/Health/Value"), "100%");
+    }
+    Step(5);
+    SaveScreenshot("activity_view_side_destroyed");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

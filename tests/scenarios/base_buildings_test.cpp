@@ -1219,6 +1219,7 @@ TEST_F(BaseBuildings, TheShipyardSaysWhatAShipBeatsAndLosesToOrWhatAMinerBringsI
     ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
     ReadGuidance();
     const std::string role = "UnitTrainingMenu/Header/Body/Order/OrderBody/Role/";
+    const std::string heading = "UnitTrainingMenu/Header/Body/Order/OrderBody/Heading/";
     const auto text = [](const std::string& path) {
         const auto object = Engine::SceneObject::Find(path);
         const auto label = object ? object->GetComponent<Engine::CanvasText>() : nullptr;
@@ -1229,10 +1230,9 @@ TEST_F(BaseBuildings, TheShipyardSaysWhatAShipBeatsAndLosesToOrWhatAMinerBringsI
         return object && object->ActiveInHierarchy();
     };
     // The starfighter, offered first, beats bombers and loses to capital ships.
-    ASSERT_TRUE(Await([&] { return text(role + "Matchups/Strong/Value") == "Bomber"; }))
-        << text(role + "Matchups/Strong/Value");
-    EXPECT_EQ(text(role + "Matchups/Weak/Value"), "Capital Ship");
-    EXPECT_TRUE(visible(role + "Combat"));
+    ASSERT_TRUE(Await([&] { return text(role + "Strong/Value") == "Bomber"; })) << text(role + "Strong/Value");
+    EXPECT_EQ(text(role + "Weak/Value"), "Capital Ship");
+    EXPECT_TRUE(visible(heading + "Combat"));
     EXPECT_FALSE(visible(role + "Mining"));
     Step(10);
     SaveScreenshot("train_units_role");
@@ -1240,9 +1240,50 @@ TEST_F(BaseBuildings, TheShipyardSaysWhatAShipBeatsAndLosesToOrWhatAMinerBringsI
     Tap("UnitTrainingMenu/Header/Body/Units/TAFInventoryItem_txt_ship_dominion_miner_name/UnitButton");
     ASSERT_TRUE(Await([&] { return visible(role + "Mining"); })) << Log();
     EXPECT_EQ(text(role + "Mining/Value"), "7200");
-    EXPECT_FALSE(visible(role + "Matchups/Strong"));
-    EXPECT_FALSE(visible(role + "Matchups/Weak"));
-    EXPECT_FALSE(visible(role + "Combat"));
+    EXPECT_FALSE(visible(role + "Strong"));
+    EXPECT_FALSE(visible(role + "Weak"));
+    EXPECT_FALSE(visible(heading + "Combat"));
+}
+
+// Every ship's order, of either side and at 16:9 and at 21:9: its name and role read on one line each, with no word
+// broken over two ("Strong against Bomb / er").
+TEST_F(BaseBuildings, TheShipyardSaysEachShipsNameAndRoleOnOneLine) {
+    for (const auto& [device, name, faction, size] :
+         {std::tuple{"client", "Kestrel", "Dominion", std::pair{1280, 720}},
+          std::tuple{"wide", "Corvid", "Insurgency", std::pair{1680, 720}}}) {
+        SCOPED_TRACE(fmt::format("{} at {}x{}", faction, size.first, size.second));
+        UseDevice(device);
+        m_size = size;
+        EnterBase(name, faction);
+        Services().GetProvider<INavigationService>()->HandleNavigationRequest("enter_train_units");
+        ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
+        ReadGuidance();
+        const auto units = Engine::SceneObject::Find("UnitTrainingMenu/Header/Body/Units");
+        ASSERT_TRUE(units);
+        std::vector<std::string> ships;
+        for (const auto& row : units->Children()) {
+            if (row->ActiveInHierarchy()) ships.push_back(row->Path().Str());
+        }
+        EXPECT_GE(ships.size(), 3u);
+        for (const auto& ship : ships) {
+            TapThrough(ship + "/UnitButton");
+            Step(10);
+            if (ship == ships.front()) SaveScreenshot(fmt::format("train_units_role_{}x{}", size.first, size.second));
+            const std::string shown = UiDriver::Find<Engine::CanvasText>(
+                "UnitTrainingMenu/Header/Body/Order/OrderBody/Heading/ShipName")->Text().Str();
+            for (const char* part : {"Heading", "Role"}) {
+                const auto line = Engine::SceneObject::Find(std::string("UnitTrainingMenu/Header/Body/Order/OrderBody/") + part);
+                ASSERT_TRUE(line);
+                for (const auto& label : line->GetComponentsInChildren<Engine::CanvasText>()) {
+                    if (!label->GetSceneObject()->ActiveInHierarchy() || label->Text().IsNullOrEmpty()) continue;
+                    const float room = Engine::RectTransform::Of(label->GetSceneObject())->GetRect().Width;
+                    EXPECT_LE(label->PreferredWidth(), room + 0.5f)
+                        << shown << ": \"" << label->Text() << "\" needs " << label->PreferredWidth() << " of " << room;
+                }
+            }
+        }
+        Close();
+    }
 }
 
 }  // namespace

@@ -211,7 +211,20 @@ void ActivityViewFactionInfoModel::PostConstruct() {
 
 void ActivityViewFactionInfoModel::SetOpposingFactionInfoModel(const Ref<ActivityViewFactionInfoModel>& opposing) {
     m_opposing = opposing;
-    if (opposing) opposing->m_fleetStrength->SetReferenceStrengthValue(m_fleetStrength->GetTotalStrength());
+    if (opposing) opposing->SetReferenceStrength(m_fleetStrength->GetTotalStrength());
+}
+
+bool ActivityViewFactionInfoModel::HasShips() const {
+    if (m_fleetStrength->GetTotalStrength() > 0) return true;
+    for (const auto& model : m_units->GetIndexedModels()) {
+        const auto unit = model.As<ActivityViewUnitModel>();
+        if (unit && unit->UnitCount() > 0) return true;
+    }
+    return false;
+}
+
+void ActivityViewFactionInfoModel::SetReferenceStrength(int opposingTotal) {
+    m_fleetStrength->SetReferenceStrengthValue(HasShips() ? opposingTotal : 0);
 }
 
 void ActivityViewFactionInfoModel::SetFilter(const Ref<ActivityViewFleetFilter>& filter) {
@@ -262,6 +275,9 @@ void ActivityViewFactionInfoModel::FromNode() {
         m_fleetStrength->ClearValue();
         m_winningRatio->SetValue(0);
         m_units->SetEmptyUnits();
+        // Nor is there a health to show: the last one was of ships that are gone.
+        m_health->SetHealthStateCounts(std::nullopt);
+        m_health->SetNoFleet();
         if (const auto opposing = m_opposing.Lock()) opposing->m_fleetStrength->SetReferenceStrengthValue(0);
         return;
     }
@@ -297,10 +313,17 @@ void ActivityViewFactionInfoModel::FromCombatState() {
 void ActivityViewFactionInfoModel::Publish() {
     m_fleetStrength->SetValue(m_healthAndStrength->FleetStrength.DamageStrengths);
     m_health->SetHealthStateCounts(m_healthAndStrength->FleetHealth);
-    m_health->SetHealthValues(m_healthAndStrength->CurrentHealth, m_healthAndStrength->MaxHealth);
-    if (const auto opposing = m_opposing.Lock()) {
-        opposing->m_fleetStrength->SetReferenceStrengthValue(m_fleetStrength->GetTotalStrength());
+    // A side that had no ship here has no health to speak of; one whose ships were all destroyed has none left.
+    if (m_healthAndStrength->MaxHealth > 0) {
+        m_health->SetHealthValues(m_healthAndStrength->CurrentHealth, m_healthAndStrength->MaxHealth);
+    } else {
+        m_health->SetNoFleet();
     }
+    const auto opposing = m_opposing.Lock();
+    if (!opposing) return;
+    // Both ways, since whether this side has ships decides whether it falls short of the other.
+    opposing->SetReferenceStrength(m_fleetStrength->GetTotalStrength());
+    SetReferenceStrength(opposing->m_fleetStrength->GetTotalStrength());
 }
 
 void ActivityViewFactionInfoModel::OnDispose() {

@@ -101,6 +101,10 @@ private:
     void FromSingleFleet();
     void FromCombatState();
     void Publish();
+    /// Whether any ship of this side is at the node, or in the round: a side with none falls short of nobody.
+    bool HasShips() const;
+    /// The other side's strength, as this side measures itself against it; none while this side has no ships.
+    void SetReferenceStrength(int opposingTotal);
 
     WeakRef<IServiceContext> m_services;
     String m_faction;

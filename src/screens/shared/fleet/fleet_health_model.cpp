@@ -41,6 +41,14 @@ void FleetHealthModel::SetHealthValues(double currentHealth, double originalHeal
     m_statusModel->SetValue(localization->Translate(labels.at(static_cast<size_t>(m_fleetHealthState))));
 }
 
+void FleetHealthModel::SetNoFleet() {
+    const auto localization = m_services->GetProvider<ILocalizationService>();
+    m_percentModel->SetValue(localization->Translate("txt_not_applicable"));
+    m_statusModel->SetValue(localization->Translate("txt_not_applicable"));
+    m_fleetHealthState = HealthState::Destroyed;
+    m_isNearDeath->SetValue(false);
+}
+
 HealthState FleetHealthModel::GetHealthStateBasedOnHealthPercent(int healthPercent) {
     if (healthPercent >= 66) return HealthState::Healthy;
     if (healthPercent >= 33) return HealthState::Damaged;

@@ -17,6 +17,8 @@ public:
     /// Absent counts show 0 for every state.
     void SetHealthStateCounts(std::optional<Map<HealthState, int64_t>> healthStateCounts);
     void SetHealthValues(double currentHealth, double originalHealth);
+    /// For a side or a slot without any ship: neither a percentage nor a state, only a dash, and not near death.
+    void SetNoFleet();
     static HealthState GetHealthStateBasedOnHealthPercent(int healthPercent);
 
     HealthState FleetHealthState() const { return m_fleetHealthState; }
