@@ -206,9 +206,11 @@ TEST_F(CardsFit, EveryCardOpenedFromTheHudAndTheBaseFitsTheScreen) {
         "CommandersStrip/Strip/List/Content/Commanders/TAFSortedCommandersSlot_0/CommanderHud_pfb/"
         "CommanderOpenDetailButton_VISBOUND";
     const auto addShips = [this] {
-        constexpr const char* create = "MainHudCommanderDetails/FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create";
+        constexpr const char* create =
+            "MainHudCommanderDetails/FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create";
         constexpr const char* plus =
-            "CreateFleetMenu/CenterElement/Units/Rows/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb";
+            "CreateFleetMenu/CenterElement/Units/Rows/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/"
+            "btn_Plus_pfb";
         Tap(create);
         ASSERT_TRUE(AwaitWidget(plus)) << Log();
         AwaitRest(plus);
@@ -239,7 +241,8 @@ TEST_F(CardsFit, EveryCardOpenedFromTheHudAndTheBaseFitsTheScreen) {
             << Log();
     };
     cards.push_back({"new fleet with ships", nullptr, Details, "CreateFleetMenu", addShips});
-    cards.push_back({"commander details of a fleet on its way", nullptr, Details, "MainHudCommanderDetails", launchAFleet});
+    cards.push_back(
+        {"commander details of a fleet on its way", nullptr, Details, "MainHudCommanderDetails", launchAFleet});
     for (const auto& [device, name, size] :
          {std::tuple{"client", "Kestrel", std::pair{1280, 720}}, std::tuple{"wide", "Corvid", std::pair{1680, 720}}}) {
         SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));

@@ -293,7 +293,8 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
     Tap("MainHudCommanderDetails/FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create");
     ASSERT_TRUE(Await([] { return IsIn("global", "GlobalCreateFleet"); })) << StateOf("global") << Log();
     ASSERT_TRUE(AwaitWidget(
-        "CreateFleetMenu/CenterElement/Units/Rows/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb"))
+        "CreateFleetMenu/CenterElement/Units/Rows/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/"
+        "btn_Plus_pfb"))
         << Log();
     SaveScreenshot("create_fleet_empty");
     const auto send = ModelAt<ModelBase>("AssignedUnits")->TryGetOwnActionContext("SendFleet");
@@ -841,7 +842,8 @@ TEST_F(Fleets, TheCommandersListMakesUpANewFleetThatSetsOutFromTheBase) {
     ASSERT_TRUE(provider);
     EXPECT_TRUE(provider->IsCreatingFromCommandersMenu);
     const std::string plus =
-        "CreateFleetMenu/CenterElement/Units/Rows/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb";
+        "CreateFleetMenu/CenterElement/Units/Rows/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/"
+        "btn_Plus_pfb";
     ASSERT_TRUE(AwaitTappable(plus)) << Log();
     Tap(plus);
     ASSERT_TRUE(AwaitTappable("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Deploy")) << Log();
@@ -1233,9 +1235,11 @@ TEST_F(Fleets, ASelectedFleetThatIsDestroyedGivesWayToTheNextOneSelected) {
     OpenDetails();
     Tap("MainHudCommanderDetails/FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create");
     ASSERT_TRUE(AwaitWidget(
-        "CreateFleetMenu/CenterElement/Units/Rows/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb"))
+        "CreateFleetMenu/CenterElement/Units/Rows/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/"
+        "btn_Plus_pfb"))
         << Log();
-    Tap("CreateFleetMenu/CenterElement/Units/Rows/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb");
+    Tap("CreateFleetMenu/CenterElement/Units/Rows/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/"
+        "btn_Plus_pfb");
     Tap("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Deploy");
     ASSERT_TRUE(Await([] { return !Slot(0)->FleetRef().IsEmpty(); })) << Log();
     const std::string first = Slot(0)->FleetRef().EntityId().ToString().Str();
