@@ -984,7 +984,8 @@ TEST_F(ActivityView, ANodeHeldByAComputerFleetTakesAFleetSentOnItsOwn) {
     ASSERT_TRUE(isRally) << "the send panel says whether a rally is involved";
     EXPECT_FALSE(isRally->AsBool());
     const std::string plus =
-        "CreateFleetMenu/CenterElement/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb";
+        "CreateFleetMenu/CenterElement/Units/Rows/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/"
+        "btn_Plus_pfb";
     for (int i = 0; i < 3; ++i) Tap(plus);
     Tap("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Deploy");
     ASSERT_TRUE(Await([&] {

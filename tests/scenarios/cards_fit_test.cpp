@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 
+#include "components/messages/fleets.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
+#include "devserver/dev_server.h"
+#include "devserver/game/fleet_orders.h"
 #include "devserver/game/live_world.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_group.h"
@@ -14,6 +17,8 @@
 #include "foundation/service_context.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/game_scenario.h"
+#include "world_rules/content/ftue_commander.h"
+#include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_player_content.h"
 #include "world_rules/content/ftue_sector_content.h"
 #include "world_rules/content/ftue_space_node_content.h"
@@ -301,6 +306,48 @@ TEST_F(CardsFit, EveryCardOpenedFromTheHudAndTheBaseFitsTheScreen) {
     cards.push_back(
         {"inventory with an item chosen", nullptr, "Hud/Menus/InventoryMenu", Inventory, chooseTheFirstItem});
     cards.push_back({"inventory for a queue", "enter_train_units", nullptr, Inventory, speedUpAQueue});
+    // The new fleet's "+" stays under the finger as ships are added, however the hints below the list change.
+    constexpr const char* Details =
+        "CommandersStrip/Strip/List/Content/Commanders/TAFSortedCommandersSlot_0/CommanderHud_pfb/"
+        "CommanderOpenDetailButton_VISBOUND";
+    const auto addShips = [this] {
+        constexpr const char* create =
+            "MainHudCommanderDetails/FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create";
+        constexpr const char* plus =
+            "CreateFleetMenu/CenterElement/Units/Rows/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/"
+            "btn_Plus_pfb";
+        Tap(create);
+        ASSERT_TRUE(AwaitWidget(plus)) << Log();
+        AwaitRest(plus);
+        const Vector2 before = UiDriver::PointOn(plus);
+        for (int ship = 0; ship < 3; ++ship) {
+            Tap(plus);
+            Step(20);
+            EXPECT_EQ(UiDriver::PointOn(plus), before) << "after ship " << ship + 1;
+        }
+    };
+    // A fleet on its way, whose details list its orders and what they cost.
+    const auto launchAFleet = [this] {
+        const std::string playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+        m_server.Invoke([&] {
+            auto& world = m_server.Game().Live();
+            const auto player = world.FindPlayer(playerId);
+            const auto home = world.Galaxy()->GetSpaceNode(player->HomeSpaceNodeId);
+            std::string node;
+            for (const auto& candidate : home->Sector()->SpaceNodes) {
+                if (candidate->Id != player->HomeSpaceNodeId && node.empty()) node = candidate->Id.Str();
+            }
+            auto params = Make<FleetCreateParamsData>();
+            params->CommanderId = RuntimeEntityRef(EntityId(player->Commanders.front()->Id));
+            params->Units = {{"ship_dominion_starfighter", 3}};
+            DevServer::FleetOrders(world, playerId).Launch(node, *params);
+        });
+        ASSERT_TRUE(Await([] { return CanSee("MainHudCommanderDetails/Selected_Deployed_VISBOUND/Contents"); }))
+            << Log();
+    };
+    cards.push_back({"new fleet with ships", nullptr, Details, "CreateFleetMenu", addShips});
+    cards.push_back(
+        {"commander details of a fleet on its way", nullptr, Details, "MainHudCommanderDetails", launchAFleet});
     for (const auto& [device, name, size] :
          {std::tuple{"client", "Kestrel", std::pair{1280, 720}}, std::tuple{"wide", "Corvid", std::pair{1680, 720}}}) {
         SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));

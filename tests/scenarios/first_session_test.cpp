@@ -632,7 +632,8 @@ TEST_F(FirstSession, TheAllysRallyTakesANewFleetAndItsDetailsFollow) {
     ASSERT_NO_FATAL_FAILURE(OpenTheRallysNewFleet());
     const auto ftue = Services().GetProvider<IFTUEService>().As<FTUEService>();
     const char* fighter =
-        "CreateFleetMenu/CenterElement/Units/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/btn_Plus_pfb";
+        "CreateFleetMenu/CenterElement/Units/Rows/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/"
+        "btn_Plus_pfb";
     for (int i = 0; i < 3; ++i) Tap(fighter);
     const auto& rallies = ftue->Galaxy()->RallyList;
     ASSERT_EQ(rallies.size(), 1u);
