@@ -1,6 +1,9 @@
 #include "components/messages/governance.h"
+#include "devserver/game/event_orders.h"
 #include "devserver/player_fixture.h"
 #include "network/messages/message_parser.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_sector_content.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -116,6 +119,35 @@ TEST_F(AllianceOrdersTest, PledgesKeepTheCoalitionATreeWithinItsTiers) {
     EXPECT_EQ(m_game->Alliances().All().size(), 4u);
     EXPECT_EQ(m_game->Alliances().Find(c)->Patron, b);
     EXPECT_TRUE(m_game->Alliances().Find(b)->Patron.empty());
+}
+
+TEST_F(AllianceOrdersTest, ACoalitionsContributionToALeadershipEventIsItsLeadersAndItsVassalsAtAnyDepth) {
+    // "KEST" leads; "BBBB" is pledged to it, and "CCCC" to "BBBB".
+    const std::string k = Found(Me(), "KEST");
+    const std::string b = Found("b", "BBBB");
+    const std::string c = Found("c", "CCCC");
+    using enum AllianceOperationStatus;
+    ASSERT_EQ(m_game->AlliancesOf("b").Pledge(k)->Status, Success);
+    ASSERT_EQ(m_game->AlliancesOf("c").Pledge(b)->Status, Success);
+    auto& world = m_game->Live();
+    SectorLeadershipEvents events(world);
+    events.StepSchedule();
+    const std::string sector = world.Galaxy()->GetSectorByTemplate("sec_aurelon")->Id.Str();
+    for (const auto& [player, points] : std::vector<std::pair<std::string, int64_t>>{{Me(), 40}, {"b", 7}, {"c", 5}}) {
+        events.Contribute(player, sector, points);
+    }
+
+    const struct {
+        std::string Alliance;
+        int64_t Leader, Vassals;
+    } cases[] = {{k, 40, 12}, {b, 7, 5}, {c, 5, 0}, {"no_such_alliance", 0, 0}};
+    for (const auto& each : cases) {
+        const auto answer = Call("GET", "/coalition/slecontribution/" + each.Alliance + "/" + sector);
+        ASSERT_EQ(answer.Status, 200) << each.Alliance << ": " << answer.Body;
+        const Json body = ParseJson(answer.Body);
+        EXPECT_EQ(body.at("LeaderContribution"), each.Leader) << each.Alliance;
+        EXPECT_EQ(body.at("VassalContribution"), each.Vassals) << each.Alliance;
+    }
 }
 
 }  // namespace

@@ -670,6 +670,28 @@ Ref<CoalitionLeaderBoardViewData> AllianceOrders::SectorLeaderboard(const std::s
     return board;
 }
 
+Ref<CoalitionSLEContributionResponseData> AllianceOrders::SectorLeadershipContribution(
+    const std::string& allianceId, const std::string& sectorId) const {
+    auto contribution = Make<CoalitionSLEContributionResponseData>();
+    contribution->LeaderContribution = 0;
+    contribution->VassalContribution = 0;
+    const auto alliance = m_book.Find(allianceId);
+    if (!alliance) return contribution;
+    const SectorLeadershipEvents events(m_world);
+    const auto contributionOf = [&](const AllianceRecord& member) {
+        int64_t points = 0;
+        for (const auto& player : member.Members) points += events.ContributionOf(player, sectorId);
+        return points;
+    };
+    contribution->LeaderContribution = contributionOf(*alliance);
+    std::vector<const AllianceRecord*> below = VassalsOf(alliance->Id);
+    for (size_t next = 0; next < below.size(); ++next) {
+        contribution->VassalContribution += contributionOf(*below[next]);
+        for (const auto* vassal : VassalsOf(below[next]->Id)) below.push_back(vassal);
+    }
+    return contribution;
+}
+
 // Pushes
 
 namespace {
@@ -864,6 +886,9 @@ void GameBackend::MountAlliances(Router& router) {
     });
     AddOrder(router, CoalitionEndpoint::GetAllianceCoalitionDetails, [=](Player& player, const Request& request) {
         return answer(orders(player).Coalition(at(request, "allianceId"), true));
+    });
+    AddOrder(router, CoalitionEndpoint::GetSLEContribution, [=](Player& player, const Request& request) {
+        return answer(orders(player).SectorLeadershipContribution(at(request, "allianceId"), at(request, "sectorId")));
     });
     AddOrder(router, CoalitionEndpoint::GetAlliancesCoalitionSectorLeaderBoard,
              [=](Player& player, const Request& request) {

@@ -95,6 +95,10 @@ public:
     /// they have none.
     Ref<CoalitionLeaderBoardViewData> SectorLeaderboard(const std::string& allianceId, const std::string& sectorId,
                                                         const std::string& eventType) const;
+    /// What the alliance's coalition brought to the sector's leadership event: the alliance's own members, and the
+    /// members of the alliances pledged below it, at any depth.
+    Ref<CoalitionSLEContributionResponseData> SectorLeadershipContribution(const std::string& allianceId,
+                                                                           const std::string& sectorId) const;
 
     /// What a player's new subscription starts with: an alliance's view for its members, and the player's
     /// applications on the player's own view, after the rest of the player; nothing for any other destination.
