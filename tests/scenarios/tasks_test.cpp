@@ -8,6 +8,7 @@
 #include "contracts/navigation/i_navigation_flow_service.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
 #include "core/format.h"
 #include "devserver/dev_server.h"
@@ -52,6 +53,28 @@ protected:
         const auto building = Services().GetProvider<IPlayerBaseUtilityService>()->GetBuildingByType(type);
         ASSERT_TRUE(building);
         Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(building->UniqueId(), true);
+    }
+    /// The rows of the tasks menu's open list.
+    static Ref<TreeModelCollection> Events() {
+        const auto hub =
+            Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<TasksAndOperationsUIDataProvider>();
+        return hub ? hub->GetModel("TasksAndOps")->TryGetModel<TreeModelCollection>("Events") : nullptr;
+    }
+    /// The data key of the operation's row, wherever the list has put it.
+    static std::string RowOf(const EntityId& operation) {
+        for (int i = 0; i < Events()->Count(); ++i) {
+            const auto row = Events()->Item(i).As<OperationEventCardModel>();
+            if (row && row->Id() == operation) return fmt::format("TasksAndOps.Events[{}]", i);
+        }
+        return std::string();
+    }
+    /// Opens the operations list from the menu's landing, as its tile does, and gives the first operation on offer.
+    Ref<OperationEventCardModel> OpenTheOperations() {
+        Tap("TasksOperationsMenu/Body/Landing/OperationsTile");
+        EXPECT_TRUE(Await([&] { return Events() && Events()->Count() >= 4; })) << Log();
+        EXPECT_TRUE(AwaitWidget("TasksOperationsMenu/Body/List/Events/Rows/OperationRow(Clone)/Actions/StartButton"))
+            << Log();
+        return Events() && Events()->Count() > 1 ? Events()->Item(1).As<OperationEventCardModel>() : nullptr;
     }
     int SentTo(const std::string& destination) {
         int count = 0;
@@ -171,28 +194,15 @@ TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
     EXPECT_TRUE(Await([&] { return shows("TasksOperationsMenu/Body/Landing/OperationsTile/NewBadge/Dot"); })) << Log();
     EXPECT_TRUE(shows("TasksOperationsMenu/SideTab/Operations/NewBadge/Dot"));
     SaveScreenshot("tasks_landing");
-    Tap("TasksOperationsMenu/Body/Landing/OperationsTile");
+    const auto card = OpenTheOperations();
+    ASSERT_TRUE(card) << Log();
     EXPECT_TRUE(Await([&] { return !shows("TasksOperationsMenu/SideTab/Operations/NewBadge/Dot"); }))
         << "looked at, they are new no more";
-    const auto hub = [] {
-        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<TasksAndOperationsUIDataProvider>();
-    };
-    const auto events = [&] { return hub()->GetModel("TasksAndOps")->TryGetModel<TreeModelCollection>("Events"); };
-    ASSERT_TRUE(Await([&] { return events()->Count() >= 4; })) << Log();
-    const auto card = events()->Item(1).CastTo<OperationEventCardModel>();
     const EntityId operation = card->Id();
-    ASSERT_TRUE(AwaitWidget("TasksOperationsMenu/Body/List/Events/Rows/OperationRow(Clone)/Actions/StartButton"))
-        << Log();
+    const auto events = [] { return Events(); };
+    const auto rowOf = [&] { return RowOf(operation); };
     SaveScreenshot("tasks_operations");
 
-    // The operation's row, wherever the list has put it.
-    const auto rowOf = [&] {
-        for (int i = 0; i < events()->Count(); ++i) {
-            const auto row = events()->Item(i).As<OperationEventCardModel>();
-            if (row && row->Id() == operation) return fmt::format("TasksAndOps.Events[{}]", i);
-        }
-        return std::string();
-    };
     TapAction(rowOf(), "StartOperation");
     ASSERT_TRUE(Await([&] { return card->IsInProgress(); })) << Log();
     // One standard operation runs at a time: another one's greyed-out Start says so.
@@ -297,6 +307,36 @@ TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
 
 // The landing page counts down to the next refresh of the operations and to the ends of the events, and an
 // operation's details show it on its own, from where the back button returns to the list.
+// An operation's speed-ups from the inventory open the store on the operation, whose header names it beside its time.
+TEST_F(Tasks, AnOperationsSpeedUpsOpenTheStoreOnItByName) {
+    EnterBase();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("open_tasks_and_ops");
+    ASSERT_TRUE(AwaitWidget("TasksOperationsMenu/Body/Landing/OperationsTile")) << Log();
+    const auto card = OpenTheOperations();
+    ASSERT_TRUE(card) << Log();
+    TapAction(RowOf(card->Id()), "StartOperation");
+    ASSERT_TRUE(Await([&] { return card->IsInProgress(); })) << Log();
+    const auto display = card->TryGetModel<ModelBase>("DisplayData");
+    const auto nameId = display ? display->TryGetModel<StringModel>("Name") : nullptr;
+    ASSERT_TRUE(nameId && !nameId->AsString().IsNullOrEmpty());
+    const std::string name = Services().GetProvider<ILocalizationService>()->Translate(nameId->AsString()).Str();
+
+    TapAction(RowOf(card->Id()), "RushConsumable");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global") << Log();
+    const auto label = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        const auto text = object && object->ActiveInHierarchy() ? UiDriver::Find<Engine::CanvasText>(path) : nullptr;
+        return text ? text->Text().Str() : "(no " + path + ")";
+    };
+    constexpr const char* Header = "InventoryMenu/Header/Context/HeaderRow/";
+    EXPECT_TRUE(Await([&] { return label(std::string(Header) + "Subject/Operation/Name") == name; }))
+        << label(std::string(Header) + "Subject/Operation/Name") << " against " << name;
+    EXPECT_EQ(label(std::string(Header) + "Kind/Operation"), "Operation:");
+    Step(10);
+    SaveScreenshot("operation_rush_store");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(Tasks, TheLandingCountsDownAndAnOperationsDetailsShowItAlone) {
     EnterBase();
     Services().GetProvider<INavigationService>()->HandleNavigationRequest("open_tasks_and_ops");
@@ -306,9 +346,9 @@ TEST_F(Tasks, TheLandingCountsDownAndAnOperationsDetailsShowItAlone) {
         return shown && shown->ActiveInHierarchy();
     };
     ASSERT_TRUE(AwaitWidget(std::string(Landing) + "OperationsTile")) << Log();
-    ASSERT_TRUE(
-        Await([&] { return shows(std::string(Landing) + "OperationsTile/Words/CountdownSlot/Countdown/Title"); }))
-        << Log();
+    ASSERT_TRUE(Await([&] {
+        return shows(std::string(Landing) + "OperationsTile/Words/CountdownSlot/Countdown/Title");
+    })) << Log();
     const auto text = [](const std::string& path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); };
     EXPECT_TRUE(Await([&] {
         return text(std::string(Landing) + "OperationsTile/Words/CountdownSlot/Countdown/Title") == "Refreshes in";
