@@ -938,7 +938,7 @@ TEST_F(MailScenario, TheEndOfAConflictPhaseArrivesAsAMailWithItsSummary) {
     EXPECT_TRUE(Shows("PhaseSummaryWidget(Clone)/Role/Defending"));
     EXPECT_FALSE(Shows("PhaseSummaryWidget(Clone)/Role/Attacking"));
     EXPECT_TRUE(Shows("PhaseSummaryWidget(Clone)/Role/Final"));
-    EXPECT_EQ(Rows("PhaseSummaryWidget(Clone)/PhaseBeachheads"), 2);
+    EXPECT_TRUE(Await([] { return Rows("PhaseSummaryWidget(Clone)/PhaseBeachheads") == 2; })) << Rows("PhaseSummaryWidget(Clone)/PhaseBeachheads");
     EXPECT_TRUE(Shows("PhaseSummaryWidget(Clone)/PhaseBeachheads/BeachheadRow(Clone)/Held"));
     EXPECT_FALSE(Shows("PhaseSummaryWidget(Clone)/PhaseBeachheads/BeachheadRow(Clone)/Taken"));
     EXPECT_EQ(Text("PhaseSummaryWidget(Clone)/PhaseTop/Value"), "300") << "the last beachhead's points";
@@ -973,7 +973,7 @@ TEST_F(MailScenario, TheEndOfTheHomeSectorsLeadershipEventTellsThePlayersPlaceAn
     EXPECT_TRUE(AwaitText(std::string(Event) + "Leader/Value", "Kestrel"));
     // 350 points reach the bronze and the silver tier; the silver is the highest.
     EXPECT_EQ(Text("ContributionRewardsWidget(Clone)/Highest/Value"), "Silver");
-    EXPECT_EQ(Rows("ContributionRewardsWidget(Clone)/Tiers"), 2);
+    EXPECT_TRUE(Await([] { return Rows("ContributionRewardsWidget(Clone)/Tiers") == 2; })) << Rows("ContributionRewardsWidget(Clone)/Tiers");
     EXPECT_EQ(Text("SelectedMailMenu/Body/Mail/Title"), "Leadership event over");
     Step(10);
     SaveScreenshot("mail_sector_leadership_event");
@@ -1038,7 +1038,9 @@ TEST_F(MailScenario, ASpecialProjectMailsItsGoalReachedAndItsEndWithThePlayersSh
     EXPECT_EQ(Text(std::string(Ended) + "Rank/Value"), "1");
     EXPECT_TRUE(AwaitText(std::string(Ended) + "Leader/Value", "Kestrel"));
     EXPECT_EQ(Text("ContributionRewardsWidget(Clone)/Highest/Value"), "Prime");
-    EXPECT_EQ(Rows("ContributionRewardsWidget(Clone)/Tiers"), 4);
+    // The tiers' rows come as their list is bound, which may be a few frames after the widget's texts.
+    EXPECT_TRUE(Await([] { return Rows("ContributionRewardsWidget(Clone)/Tiers") == 4; }))
+        << Rows("ContributionRewardsWidget(Clone)/Tiers") << " tiers";
     Step(10);
     SaveScreenshot("mail_special_project_ended");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
