@@ -291,7 +291,8 @@ float ScrollView::RowPitch(int axis) const {
     const Ref<RectTransform> content = Content();
     if (!content) return 0;
     const Ref<SceneObject> object = content->GetSceneObject();
-    if (const auto grid = object->GetComponent<GridLayoutGroup>()) return grid->CellSize()[axis] + grid->Spacing()[axis];
+    if (const auto grid = object->GetComponent<GridLayoutGroup>())
+        return grid->CellSize()[axis] + grid->Spacing()[axis];
     const auto group = object->GetComponent<LinearLayoutGroup>();
     for (const auto& child : object->Children()) {
         if (!child->ActiveInHierarchy()) continue;
