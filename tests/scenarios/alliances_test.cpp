@@ -276,6 +276,13 @@ TEST_F(AllianceScenario, AListWithNoAllianceToOfferSaysSo) {
     EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(Empty)->Text(), Translated("txt_alliances_list_empty"));
     Step(10);
     SaveScreenshot("alliance_list_empty");
+
+    // The text sends the player to found one, and the list's own button does so.
+    constexpr const char* Found =
+        "AllianceSearchMenu/Body/Content/Header/CreateAllianceButton_VISBOUND/btn_tertiary(Clone)";
+    ASSERT_TRUE(AwaitTappable(Found)) << "the list's Found an alliance can be tapped" << Log();
+    Tap(Found);
+    EXPECT_TRUE(AwaitWidget("AllianceNameInputFieldCreate_VISBOUND")) << StateOf("global") << Log();
 }
 
 TEST_F(AllianceScenario, AnApplicantSeesTheOwnApplicationWithoutApproveAndDecline) {

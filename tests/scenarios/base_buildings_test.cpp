@@ -17,6 +17,7 @@
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
+#include "engine/canvas/scroll_view.h"
 #include "engine/platform/screen.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/action_context.h"
@@ -440,7 +441,7 @@ TEST_F(BaseBuildings, ADimBuildSaysWhy) {
     const auto entry = Model<PurchasableBuildingModel>("PurchasableBuildings.Building[0]");
     ASSERT_TRUE(entry) << Log();
     EXPECT_EQ(entry->TryGetOwnActionContext("Purchase")->Context(), ActionContextValue::Invalid);
-    const std::string reasonPath = fmt::format("PurchaseBuildingMenu/Card/List/Buildings/TAFBuild_{}/Reason",
+    const std::string reasonPath = fmt::format("PurchaseBuildingMenu/Card/List/Buildings/TAFBuild_{}/Header/Reason",
                                                entry->TryGetModel<PrimitiveModel>("Name")->AsString().Str());
     const auto says = [&] {
         const auto reason = Engine::SceneObject::Find(reasonPath);
@@ -449,6 +450,20 @@ TEST_F(BaseBuildings, ADimBuildSaysWhy) {
     EXPECT_TRUE(Await([&] { return says() == "You do not have enough resources to build it."; }))
         << "the dim button says why: \"" << says() << "\"" << Log();
     SaveScreenshot("base_build_menu_too_poor");
+
+    // The list shows whole rows, and a notch of the wheel brings the next one up whole.
+    const auto rows =
+        Engine::RectTransform::Of(Engine::SceneObject::Find("PurchaseBuildingMenu/Card/List/Buildings"));
+    const auto list = Engine::RectTransform::Of(Engine::SceneObject::Find("PurchaseBuildingMenu/Card/List"));
+    const auto view = list->GetSceneObject()->GetComponent<Engine::ScrollView>();
+    const float pitch = view->RowPitch(1);
+    ASSERT_GT(pitch, 100) << Log();
+    EXPECT_NEAR(std::fmod(list->Size().y + 8, pitch), 0, 0.5f)
+        << "a view of " << list->Size().y << " over rows of " << pitch;
+    const float top = rows->AnchoredPosition().y;
+    Ui().Wheel("PurchaseBuildingMenu/Card/List", -1);
+    Step(3);
+    EXPECT_NEAR(rows->AnchoredPosition().y - top, pitch, 0.5f) << "a notch moves one row";
 }
 
 // The headquarters' next level costs credits that the player no longer has: its card greys out Upgrade, and its
