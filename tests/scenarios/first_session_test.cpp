@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "automation/helpers/ftue_test_helper.h"
-#include "components/definitions/i_definition_database.h"
 #include "components/definitions/buildings.h"
+#include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/definitions/tasks.h"
 #include "components/messages/sectors.h"
@@ -260,16 +260,20 @@ protected:
     void BuildOnTheSlab(const String& task, const Slab& slab) {
         constexpr const char* Page = "FTUE_SlabHighlight_WithHeader";
         constexpr const char* Select = "FTUE_SlabHighlight_WithHeader/Marker/Hint/AdvanceTutorialButton";
-        constexpr const char* Build = "ConstructionAvailableGroup/LayoutGroupRight/Build/VisibilityContainer/btn_Primary_pfb";
-        constexpr const char* Rush = "ConstructionAvailableGroup/LayoutGroupRight/Rush/VisibilityContainer/btn_Boost_pfb";
+        constexpr const char* Build =
+            "ConstructionAvailableGroup/LayoutGroupRight/Build/VisibilityContainer/btn_Primary_pfb";
+        constexpr const char* Rush =
+            "ConstructionAvailableGroup/LayoutGroupRight/Rush/VisibilityContainer/btn_Boost_pfb";
         const String faction = LocalPlayer()->Faction;
-        const String building = Format("bld_{0}_{1}", faction == "Insurgency" ? "insurgent" : "dominion", slab.Building);
+        const String building =
+            Format("bld_{0}_{1}", faction == "Insurgency" ? "insurgent" : "dominion", slab.Building);
         ASSERT_TRUE(AwaitLong([] { return CanSee(Select); })) << "the adviser's page; " << Log();
         EXPECT_FALSE(StandingOn(slab.SlotId)) << "the slab is free";
         Step(30);
         const auto object = Engine::SceneObject::Find(Format("bld_taf_slot_{0}", slab.SlotId).View());
         ASSERT_TRUE(object);
-        const Vector3 onScreen = IGameCamera::Active()->Camera()->WorldToScreenPoint(object->GetTransform()->Position());
+        const Vector3 onScreen =
+            IGameCamera::Active()->Camera()->WorldToScreenPoint(object->GetTransform()->Position());
         EXPECT_LT(glm::length(UiDriver::PointOn(std::string(Page) + "/Marker/Highlight") - Vector2(onScreen)), 8.0f)
             << "the ring is round the slab";
         SaveScreenshot(Format("{0}_{1}_slab", faction, slab.Building));
@@ -300,7 +304,8 @@ protected:
         EXPECT_TRUE(Await([&] {
             const auto shown = base->GetBuildingInSlot(slab.SlotId);
             return shown && shown->TemplateName() == building && base->GetBuildingLevel(shown) == 1;
-        })) << "the base's " << building.Str();
+        })) << "the base's "
+            << building.Str();
         EXPECT_TRUE(AwaitLong([&] { return CurrentTask() != task && !CurrentTask().Contains("_02_build"); }))
             << "at " << CurrentTask().Str();
     }
@@ -539,7 +544,9 @@ struct ColdStart {
     const char* Faction;
     const char* Name;
 };
-void PrintTo(const ColdStart& side, std::ostream* out) { *out << side.Faction; }
+void PrintTo(const ColdStart& side, std::ostream* out) {
+    *out << side.Faction;
+}
 
 /// The whole first session of one side, from a cold start: each side is a case of its own, so that the two play side
 /// by side.
@@ -672,12 +679,15 @@ TEST_F(FirstSession, EachSlabOfTheScriptOpensItsOwnConstructionCard) {
 // shows the building with no Upgrade to tap and wait on for good.
 TEST_F(FirstSession, ABuildingsCardOffersNoUpgradeInTheFirstSession) {
     ASSERT_NO_FATAL_FAILURE(EnterTheBase());
-    ASSERT_TRUE(Services().GetProvider<INavigationService>()->GetActiveNavigationState<PlayerBaseNavState>()->
-                TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
+    ASSERT_TRUE(Services()
+                    .GetProvider<INavigationService>()
+                    ->GetActiveNavigationState<PlayerBaseNavState>()
+                    ->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
     ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << StateOf("base") << Log();
     Tap("ViewButton/btn_Neutral_pfb");
     ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << StateOf("base") << Log();
-    ASSERT_TRUE(Await([] { return ValueAt("BuildingUpgrade.Level") == "1"; })) << ValueAt("BuildingUpgrade.Level").Str();
+    ASSERT_TRUE(Await([] { return ValueAt("BuildingUpgrade.Level") == "1"; }))
+        << ValueAt("BuildingUpgrade.Level").Str();
     Step(10);
     EXPECT_EQ(ValueAt("BuildingUpgrade.Upgrade"), "False");
     EXPECT_FALSE(CanSee("Build/VisibilityContainer/btn_Primary_pfb")) << "an Upgrade that nothing answers";

@@ -5,8 +5,8 @@
 // through the screen's own action, and does the things that the script leaves to the player (sending the squadron
 // from a node's view, building on the slabs it points at, the shipyard's count and a speed-up from the inventory),
 // waiting where the script enters a view, plays a cinematic or the film. Test thread only; game state is read and
-// changed inside `TAF::Call` and `TAF::PollUntil`. The steps that join a rally are here for a script that asks the player to; this one's ally calls
-// its rally off before anyone joins.
+// changed inside `TAF::Call` and `TAF::PollUntil`. The steps that join a rally are here for a script that asks the
+// player to; this one's ally calls its rally off before anyone joins.
 //
 //     BraskTestHelper::Login(true, false, "Dominion", TAFBrask::UsernamePrefix);   // calls CompleteFTUE
 //     FTUETestHelper::CompleteFTUE("Insurgency");                                // once the intro has begun
