@@ -3,10 +3,10 @@
 // Plays the offline first session from the intro to the avatar choice, so that a test can start from a freshly made
 // player. It walks the script's task templates in load order, reads each task's tutorial or dialogue to its end
 // through the screen's own action, and does the things that the script leaves to the player (sending the squadron
-// from a node's view, the shipyard's count and a speed-up from the inventory), waiting where the script enters a
-// view, plays a cinematic or the film. Test thread only; game state is read and changed inside `TAF::Call` and
-// `TAF::PollUntil`. The steps that join a rally are here for a script that asks the player to; this one's ally calls
-// its rally off before anyone joins.
+// from a node's view, building on the slabs it points at, the shipyard's count and a speed-up from the inventory),
+// waiting where the script enters a view, plays a cinematic or the film. Test thread only; game state is read and
+// changed inside `TAF::Call` and `TAF::PollUntil`. The steps that join a rally are here for a script that asks the
+// player to; this one's ally calls its rally off before anyone joins.
 //
 //     BraskTestHelper::Login(true, false, "Dominion", TAFBrask::UsernamePrefix);   // calls CompleteFTUE
 //     FTUETestHelper::CompleteFTUE("Insurgency");                                // once the intro has begun
@@ -59,6 +59,9 @@ public:
     static void JoinRallyStep();
     static void JoinRallyCreateFleetStep();
     static void DeployFleet();
+    /// The card of a slab that the slab's task opened: builds there and rushes the construction, waiting until the
+    /// task after the slab's, the construction's, has ended.
+    static void BuildOnSlabStep(const String& slabTask);
     /// The shipyard that the script opened: once its order screen shows, asks for this many ships.
     static void TrainUnitsStep(int numUnits);
     /// Orders the ships asked for and finishes their training with the first speed-up of the inventory.
