@@ -23,6 +23,7 @@
 #include "engine/canvas/rect_transform.h"
 #include "engine/platform/input.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/binding/action_context.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/model_base.h"
 #include "foundation/binding/models/primitive_models.h"
@@ -34,6 +35,7 @@
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "navigation/player_base/player_base_nav_states.h"
+#include "screens/base/crafting/craft_slots.h"
 #include "screens/shared/store/inventory_store_data.h"
 #include "screens/store/inventory_store_data_provider.h"
 #include "server_api/requests/i_building_request_service.h"
@@ -920,6 +922,29 @@ TEST_F(BaseResearch, AutoFillPreviewAndCraftAtTheTechShopFollowTheServersRules) 
     EXPECT_TRUE(crafted->ReferencedModel());
     Pass(0.5);
     SaveScreenshot("craft_result");
+
+    // "Craft another" goes back to the table, which now holds only what the inventory still has: the spent alloy is
+    // no longer on it, and Craft is offered only for a table that the inventory covers.
+    Tap("TechShopCraftingSuccessMenu/ButtonGroup/CraftAgainButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "CraftTableView"); })) << Log();
+    Step(5);
+    const auto slots = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<ListModelCollection>(
+        *UIDataKey::CreateDataKey("CraftTable.MaterialSlots"));
+    ASSERT_TRUE(slots);
+    bool whole = true;
+    for (int i = 0; i < slots->Count(); ++i) {
+        const auto slot = slots->Item(i).As<CraftSlotBase>();
+        ASSERT_TRUE(slot);
+        const auto [items, id] = inventory();
+        if (!slot->IsEmpty()) {
+            EXPECT_LE(slot->CurrentAmount(), items->GetItemCount(id, slot->CurrentItemName()))
+                << "the table shows spent " << slot->CurrentItemName();
+        }
+        whole = whole && slot->HoldsRequiredAmount();
+    }
+    EXPECT_EQ(Services().GetProvider<IUIActionRegistry>()->GetActionContext("Craft")->Context(),
+              whole ? ActionContextValue::Valid : ActionContextValue::Invalid);
+    SaveScreenshot("craft_again");
 }
 
 TEST_F(BaseResearch, TheTechShopListsTheModsThePlayerCraftedBesideTheBlueprintsOfTheirKind) {
