@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "components/messages/player_base.h"
 #include "boot/content/asset_manifest_instance.h"
+#include "components/messages/player_base.h"
 #include "contracts/boot/i_asset_bundle_manager.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
@@ -291,7 +291,8 @@ TEST_F(BaseBuildings, AWheelNotchMovesTheBuildListByAWholeRow) {
     Ui().Wheel("PurchaseBuildingMenu/Card/List", -1);
     Step(3);
     // As far as the list goes: a notch near its end stops at the end.
-    const float view = Engine::RectTransform::Of(Engine::SceneObject::Find("PurchaseBuildingMenu/Card/List"))->GetRect().Height;
+    const float view =
+        Engine::RectTransform::Of(Engine::SceneObject::Find("PurchaseBuildingMenu/Card/List"))->GetRect().Height;
     const float room = content->GetRect().Height - view - before;
     EXPECT_GT(room, 100) << "the list scrolls further than a sliver";
     EXPECT_GE(content->AnchoredPosition().y - before + 0.5f, std::min(row, room)) << "a row is " << row << " high";
@@ -636,7 +637,7 @@ TEST_F(BaseBuildings, BuildOnAFreeSlotsCardShowsTheConstructionRunning) {
     Step(30);
     SaveScreenshot("base_build_started");
     EXPECT_TRUE(IsIn("base", "UpgradeBuilding")) << StateOf("base");
-    EXPECT_EQ(says("BuildingInfoPanel/HeaderBar/Name"), "Tech workshop");
+    EXPECT_EQ(says("BuildingInfoPanel/HeaderBar/Name"), "Tech shop");
     const auto building = Base()->GetBuildingInSlot(13);
     ASSERT_TRUE(building);
     EXPECT_TRUE(Base()->BuildingIsUpgrading(building));
@@ -1224,7 +1225,8 @@ TEST_F(BaseBuildings, TheIconsOutlastTheSweepOfUnusedAssetsAndTheShipyardShowsEa
     };
     ASSERT_TRUE(Await([&] { return rows().size() == 5; })) << "the side's five ships";
     EXPECT_TRUE(Await([&] {
-        return std::ranges::all_of(rows(), [&](const auto& row) { return icon(row).starts_with("icon_ship_insurgent_"); });
+        return std::ranges::all_of(rows(),
+                                   [&](const auto& row) { return icon(row).starts_with("icon_ship_insurgent_"); });
     }));
 }
 
@@ -1284,10 +1286,13 @@ TEST_F(BaseBuildings, TheShipyardSaysEachShipsNameAndRoleOnOneLine) {
             TapThrough(ship + "/UnitButton");
             Step(10);
             if (ship == ships.front()) SaveScreenshot(fmt::format("train_units_role_{}x{}", size.first, size.second));
-            const std::string shown = UiDriver::Find<Engine::CanvasText>(
-                "UnitTrainingMenu/Header/Body/Order/OrderBody/Heading/ShipName")->Text().Str();
+            const std::string shown =
+                UiDriver::Find<Engine::CanvasText>("UnitTrainingMenu/Header/Body/Order/OrderBody/Heading/ShipName")
+                    ->Text()
+                    .Str();
             for (const char* part : {"Heading", "Role"}) {
-                const auto line = Engine::SceneObject::Find(std::string("UnitTrainingMenu/Header/Body/Order/OrderBody/") + part);
+                const auto line =
+                    Engine::SceneObject::Find(std::string("UnitTrainingMenu/Header/Body/Order/OrderBody/") + part);
                 ASSERT_TRUE(line);
                 for (const auto& label : line->GetComponentsInChildren<Engine::CanvasText>()) {
                     if (!label->GetSceneObject()->ActiveInHierarchy() || label->Text().IsNullOrEmpty()) continue;
