@@ -700,7 +700,7 @@ TEST_F(BaseResearch, ARushTakesThePriceThatItsButtonShowsAtTheTap) {
 
 // A rush box asks for what its yes takes at the moment of the tap: its price falls with the time left while it is
 // open, it says so when the rush turns free, and the end of the work closes it with nothing to say. A rush or an
-// instant research that costs nothing asks nothing.
+// instant research that costs nothing says that it is free.
 TEST_F(BaseResearch, ARushBoxAsksWhatItsYesTakesWhileItIsOpenAndGoesWhenItsWorkEnds) {
     EnterBase();
     m_server.HoldClock();
@@ -750,13 +750,14 @@ TEST_F(BaseResearch, ARushBoxAsksWhatItsYesTakesWhileItIsOpenAndGoesWhenItsWorkE
     Tap(HullPlating);
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "200"; })) << Log();
 
-    // Hull plating's first level takes thirty seconds, which its rush would finish free once it ran: at once it
-    // asks nothing and takes nothing.
+    // Hull plating's first level takes thirty seconds, which its rush would finish free once it ran: at once its
+    // box says that it is free, and its yes takes nothing.
     Step(3);
     int64_t before = crystals();
     Tap(instant);
-    ASSERT_TRUE(Await([&] { return level() == "1" || CanSee(box); })) << Log();
-    EXPECT_FALSE(CanSee(box)) << "a free research asks " << asked();
+    ASSERT_TRUE(AwaitTappable(yes)) << Log();
+    EXPECT_THAT(asked(), testing::HasSubstr("free"));
+    Tap(yes);
     ASSERT_TRUE(Await([&] { return level() == "1"; })) << Log();
     Step(3);
     EXPECT_EQ(crystals(), before) << "the free research took crystals";

@@ -128,8 +128,8 @@ int ShowRushPopupWithConfirm(IServiceContext& services, RushPrice price, Action 
     const auto now = price ? price() : nullptr;
     if (!now) return IPopupManager::INVALID_ID;
     const auto preferences = services.GetProvider<IUserPreferenceService>();
-    // Nothing is spent on a free rush, so there is nothing to ask.
-    if (now->Amount <= 0 || preferences->DisablePromptOnPremiumCurrencySpend()) {
+    // A free rush asks too, and says that it is free.
+    if (preferences->DisablePromptOnPremiumCurrencySpend()) {
         yesAction();
         return IPopupManager::INVALID_ID;
     }
