@@ -210,6 +210,14 @@ TEST_F(SectorScreens, AnAsteroidsCardSaysOnlyWhatHoldsOfAnAsteroid) {
     for (const auto& [first, label] : {std::pair{asteroid, "first"}, std::pair{home, "after the home planet"}}) {
         SCOPED_TRACE(label);
         services.GetProvider<IEntitySelectionService>()->SetSelectedEntity(first);
+        // The planet's card is looked at before the asteroid's: on a busy machine the asteroid's card from before
+        // stayed up a few frames after the selection had moved on, and passed for the new one.
+        if (first == home) {
+            ASSERT_TRUE(Await([] {
+                return Showing("POIInspectMenu/Panel/Notes") == Names{"Held", "BaseAllowed"} &&
+                       !Shows("POIInspectMenu/Panel/Mining");
+            })) << testing::PrintToString(Showing("POIInspectMenu/Panel/Notes"));
+        }
         Step(5);
         services.GetProvider<IEntitySelectionService>()->SetSelectedEntity(asteroid);
         ASSERT_TRUE(Await([] { return Shows("POIInspectMenu/Panel/Mining/Remaining"); })) << Log();
@@ -220,7 +228,8 @@ TEST_F(SectorScreens, AnAsteroidsCardSaysOnlyWhatHoldsOfAnAsteroid) {
         // The home sector's fields have no drop table: no find is promised, neither "every 0" nor "at most 0".
         for (const char* part : {"DropRate", "Drops"})
             EXPECT_FALSE(Shows(std::string("POIInspectMenu/Panel/Mining/") + part)) << part;
-        EXPECT_TRUE(Shows("POIInspectMenu/Panel/Mining/Resource"));
+        EXPECT_TRUE(Shows("POIInspectMenu/Panel/Mining/Resource"))
+            << testing::PrintToString(Showing("POIInspectMenu/Panel/Mining"));
     }
     Step(10);
     SaveScreenshot("asteroid_card");
