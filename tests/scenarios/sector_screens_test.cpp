@@ -210,8 +210,7 @@ TEST_F(SectorScreens, AnAsteroidsCardSaysOnlyWhatHoldsOfAnAsteroid) {
     for (const auto& [first, label] : {std::pair{asteroid, "first"}, std::pair{home, "after the home planet"}}) {
         SCOPED_TRACE(label);
         services.GetProvider<IEntitySelectionService>()->SetSelectedEntity(first);
-        // The planet's card is looked at before the asteroid's: on a busy machine the asteroid's card from before
-        // stayed up a few frames after the selection had moved on, and passed for the new one.
+        // The planet's card has shown, on a busy machine too, before the asteroid is selected.
         if (first == home) {
             ASSERT_TRUE(Await([] {
                 return Showing("POIInspectMenu/Panel/Notes") == Names{"Held", "BaseAllowed"} &&
@@ -220,8 +219,13 @@ TEST_F(SectorScreens, AnAsteroidsCardSaysOnlyWhatHoldsOfAnAsteroid) {
         }
         Step(5);
         services.GetProvider<IEntitySelectionService>()->SetSelectedEntity(asteroid);
-        ASSERT_TRUE(Await([] { return Shows("POIInspectMenu/Panel/Mining/Remaining"); })) << Log();
-        Step(5);
+        // The card goes through the node's models as its records come in, and may hide its mining facts for a few
+        // frames after showing them, later on a busy machine: it is read once it has shown them a while.
+        int shownFor = 0;
+        ASSERT_TRUE(Await([&] {
+            shownFor = Shows("POIInspectMenu/Panel/Mining/Remaining") ? shownFor + 1 : 0;
+            return shownFor >= 10;
+        })) << Log();
         EXPECT_EQ(Showing("POIInspectMenu/Panel/Notes"), Names{});
         for (const char* part : {"Governor", "ConflictRate", "PointsPerRound", "PointsTotal"})
             EXPECT_FALSE(Shows(std::string("POIInspectMenu/Panel/") + part)) << part;
