@@ -850,12 +850,18 @@ TEST_F(Fleets, TheCommandersListMakesUpANewFleetThatSetsOutFromTheBase) {
     ASSERT_TRUE(AwaitTappable("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Deploy")) << Log();
     Tap("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Deploy");
     ASSERT_TRUE(Await([] { return !Slot(0)->FleetRef().IsEmpty(); })) << Log();
+    // The way from the base to its own node takes no time: the world's next step may have brought the fleet there,
+    // its order done, before the client heard of it. So where it stands counts as where it went.
     std::string heading, home;
     OnServer([&](DevServer::LiveWorld& world) {
         const auto player = world.FindPlayer(m_playerId);
         home = player->HomeSpaceNodeId.Str();
         for (const auto& own : player->ActiveFleets) {
-            if (!own->MoveOrders.empty()) heading = own->MoveOrders.back()->DestinationId.Str();
+            if (!own->MoveOrders.empty()) {
+                heading = own->MoveOrders.back()->DestinationId.Str();
+            } else if (const auto at = own->StationedLocation()) {
+                heading = at->Id.Str();
+            }
         }
     });
     EXPECT_EQ(heading, home) << "the base's own node, not the node selected";
@@ -1556,6 +1562,9 @@ TEST_F(Fleets, AFlagshipDamagedInBattleCountsDownItsRepairAtTheDock) {
     ASSERT_FALSE(WinABattleOnTheServer(m_server, m_playerId).empty()) << Log();
     const auto commander = Slot(0)->GetCommanderModel();
     ASSERT_TRUE(Await([&] { return commander->FlagshipModel()->IsRepairing(); })) << "the flagship came home damaged";
+    // The repair is short: on a busy machine it was over before the screens below had opened. The world stands still
+    // until the repair is let run to its end.
+    m_server.HoldClock();
     Navigate("enter_base");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
     ReadGuidance();

@@ -210,17 +210,30 @@ TEST_F(SectorScreens, AnAsteroidsCardSaysOnlyWhatHoldsOfAnAsteroid) {
     for (const auto& [first, label] : {std::pair{asteroid, "first"}, std::pair{home, "after the home planet"}}) {
         SCOPED_TRACE(label);
         services.GetProvider<IEntitySelectionService>()->SetSelectedEntity(first);
+        // The planet's card has shown, on a busy machine too, before the asteroid is selected.
+        if (first == home) {
+            ASSERT_TRUE(Await([] {
+                return Showing("POIInspectMenu/Panel/Notes") == Names{"Held", "BaseAllowed"} &&
+                       !Shows("POIInspectMenu/Panel/Mining");
+            })) << testing::PrintToString(Showing("POIInspectMenu/Panel/Notes"));
+        }
         Step(5);
         services.GetProvider<IEntitySelectionService>()->SetSelectedEntity(asteroid);
-        ASSERT_TRUE(Await([] { return Shows("POIInspectMenu/Panel/Mining/Remaining"); })) << Log();
-        Step(5);
+        // The card goes through the node's models as its records come in, and may hide its mining facts for a few
+        // frames after showing them, later on a busy machine: it is read once it has shown them a while.
+        int shownFor = 0;
+        ASSERT_TRUE(Await([&] {
+            shownFor = Shows("POIInspectMenu/Panel/Mining/Remaining") ? shownFor + 1 : 0;
+            return shownFor >= 10;
+        })) << Log();
         EXPECT_EQ(Showing("POIInspectMenu/Panel/Notes"), Names{});
         for (const char* part : {"Governor", "ConflictRate", "PointsPerRound", "PointsTotal"})
             EXPECT_FALSE(Shows(std::string("POIInspectMenu/Panel/") + part)) << part;
         // The home sector's fields have no drop table: no find is promised, neither "every 0" nor "at most 0".
         for (const char* part : {"DropRate", "Drops"})
             EXPECT_FALSE(Shows(std::string("POIInspectMenu/Panel/Mining/") + part)) << part;
-        EXPECT_TRUE(Shows("POIInspectMenu/Panel/Mining/Resource"));
+        EXPECT_TRUE(Shows("POIInspectMenu/Panel/Mining/Resource"))
+            << testing::PrintToString(Showing("POIInspectMenu/Panel/Mining"));
     }
     Step(10);
     SaveScreenshot("asteroid_card");
