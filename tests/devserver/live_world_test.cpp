@@ -1490,6 +1490,55 @@ TEST_F(LiveWorldTest, AFleetSentOnAgainAndAgainKeepsOnlyItsCurrentOrders) {
     EXPECT_TRUE(StepUntil([&] { return fleet->StationedLocation() == last; })) << "where it was last sent";
 }
 
+// Each faction's capital sector is closed to the other faction's fleets: a launch, a send and a redirect into it are
+// refused with the reason and change nothing, while the sectors between them and the faction's own capital are open.
+TEST_F(LiveWorldTest, AFactionsCapitalSectorTakesNoFleetOfTheOtherFaction) {
+    const auto dominion = Create("Kestrel", "one", "Dominion");
+    const auto insurgent = Create("Corsair", "two", "Insurgency");
+    const auto galaxy = m_game->Live().Galaxy();
+    const auto nodeIn = [&](const char* sector) { return galaxy->GetSectorByTemplate(sector)->SpaceNodes.front(); };
+    const auto flagshipOnly = [](const FTUEPlayerContent& player) {
+        return fmt::format(R"({{"CommanderId": "{}", "AutoReturn": false, "Units": {{}}}})", player.Commanders.at(0)->Id);
+    };
+    const auto launch = [&](const Ref<SessionData>& session, const Ref<FTUESpaceNodeContent>& node) {
+        return Order(session, "PUT", "/fleet/v2/launch/" + node->Id.Str(), flagshipOnly(*PlayerOf(session)));
+    };
+    const struct {
+        Ref<SessionData> Session;
+        const char* Closed;
+        const char* Open;
+    } cases[] = {{insurgent, "sec_aurelon", "sec_velmora"}, {dominion, "sec_tarnhollow", "sec_karsek"}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Closed);
+        const auto player = PlayerOf(each.Session);
+        const Response refused = launch(each.Session, nodeIn(each.Closed));
+        EXPECT_EQ(refused.Status, 400);
+        EXPECT_THAT(refused.Body, testing::HasSubstr("cannot enter"));
+        EXPECT_TRUE(player->ActiveFleets.empty()) << "a refused launch makes no fleet";
+
+        const Response launched = launch(each.Session, nodeIn(each.Open));
+        ASSERT_EQ(launched.Status, 200) << launched.Body;
+        const String fleetId =
+            Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString();
+        const auto fleet = galaxy->GetFleet(fleetId);
+        const auto bound = fleet->MoveOrders.front()->Destination();
+        for (const char* order : {"send", "redirect"}) {
+            const Response moved =
+                Order(each.Session, "POST", fmt::format("/fleet/v2/{}/{}/{}", order, fleetId, nodeIn(each.Closed)->Id));
+            EXPECT_EQ(moved.Status, 400) << order;
+            EXPECT_THAT(moved.Body, testing::HasSubstr("cannot enter")) << order;
+        }
+        EXPECT_EQ(fleet->MoveOrders.size(), 1u);
+        EXPECT_EQ(fleet->MoveOrders.front()->Destination(), bound) << "the fleet keeps its way";
+    }
+    // A faction's own capital is open to it.
+    EXPECT_EQ(Order(dominion, "POST",
+                    fmt::format("/fleet/v2/send/{}/{}", PlayerOf(dominion)->ActiveFleets.front()->Id,
+                                nodeIn("sec_aurelon")->Id))
+                  .Status,
+              200);
+}
+
 // A full disk: a sign-in, a new player and an order are each refused with the reason, in the server's words; nothing
 // that was answered before is lost, and once there is room the same server takes them, and a restart finds them.
 TEST_F(LiveWorldTest, AFullDiskRefusesWritesClearlyAndServesAgainOnceThereIsRoom) {

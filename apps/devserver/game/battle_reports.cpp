@@ -9,6 +9,7 @@
 #include "core/numbers.h"
 #include "definitions/definition_database.h"
 #include "devserver/game/commander_orders.h"
+#include "devserver/game/task_orders.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "world_rules/content/ftue_combat.h"
 #include "world_rules/content/ftue_commander.h"
@@ -178,6 +179,7 @@ void BattleReports::WriteSides(const FTUESpaceNodeContent& node,
             Mail mail;
             Ref<FTUECommander> rewarded;  // the first commander whom the battle paid, whom the report shows
             if (loot) {
+                TaskOrders::ComputerFleetsBeaten(m_world, playerId);
                 xp = IsSet(loot->CommanderXPEarned) ? std::max(loot->CommanderXPEarned, 0) : 0;
                 for (const auto& reward : loot->DamageRewards) {
                     if (reward && IsSet(reward->Amount) && reward->Amount > 0) {

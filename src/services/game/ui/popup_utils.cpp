@@ -3,6 +3,7 @@
 #include "components/common.h"
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
+#include "components/definitions/shared.h"
 #include "components/enums.h"
 #include "contracts/navigation/brask_goto_link_utils.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
@@ -13,7 +14,9 @@
 #include "contracts/ui/popup_types.h"
 #include "contracts/ui/ui_layer_types.h"
 #include "core/routine.h"
+#include "foundation/entity/entity_manager.h"
 #include "foundation/frame/i_application_manager.h"
+#include "services/game/entity_util.h"
 #include "services/game/preferences/i_user_preference_service.h"
 
 namespace Brask {
@@ -83,6 +86,21 @@ Routine FollowRushPrice(Ref<RushPrompt> prompt) {
     while (prompt->Follow()) co_await NextFrame();
 }
 
+/// A sector that the player's faction may not enter (the other faction's capital sector) is not gone to: the box says
+/// why, in place of the question.
+bool RefusedAsClosed(IServiceContext& services, const String& sectorId) {
+    const auto sector = services.EntityManager()->GetEntity(EntityId(sectorId));
+    if (!sector || EntityUtil::CanVisitSector(sector, services)) return false;
+    const auto display = sector->Current<UIDisplayData>();
+    const auto fields = display ? display->UIDisplayFields : nullptr;
+    const auto localization = services.GetProvider<ILocalizationService>();
+    const String name = localization->Translate(fields ? fields->DisplayName : String());
+    Show(services, {.Title = Translated(services, "txt_galaxy_sector_closed_title", {name}),
+                    .Message = Translated(services, "txt_galaxy_sector_closed", {}),
+                    .Options = {{"txt_btn_ok", DoNothing}}});
+    return true;
+}
+
 void CloseMenuAndFollow(IServiceContext& services, const String& link) {
     services.GetProvider<INavigationService>()->HandleNavigationRequest("global_menu_close");
     services.GetProvider<INavigationFlowService>()->Goto(link);
@@ -102,12 +120,14 @@ void GoToSpaceNode(IServiceContext& services, const String& sectorId, const Stri
 
 void GoToSectorWithConfirmation(IServiceContext& services, const String& sectorId, const String& title,
                                 const String& body) {
+    if (RefusedAsClosed(services, sectorId)) return;
     ShowGoToConfirmation(services, title, body,
                          [weak = WeakRef(&services), sectorId] { GoToSector(*weak.Lock(), sectorId); });
 }
 
 void GoToSpaceNodeWithConfirmation(IServiceContext& services, const String& sectorId, const String& spaceNodeId,
                                    const String& title, const String& body) {
+    if (RefusedAsClosed(services, sectorId)) return;
     ShowGoToConfirmation(services, title, body, [weak = WeakRef(&services), sectorId, spaceNodeId] {
         GoToSpaceNode(*weak.Lock(), sectorId, spaceNodeId);
     });
