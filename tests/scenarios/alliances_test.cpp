@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "components/messages/alliance_requests.h"
 #include "components/messages/alliances.h"
 #include "components/messages/players.h"
@@ -231,6 +235,51 @@ TEST_F(AllianceScenario, AMemberIsApprovedPromotedAndKickedThenTheLeaderLeavesAn
     ASSERT_TRUE(Await([] { return AllianceId().IsNullOrEmpty(); })) << Log();
     m_server.Invoke([&] { EXPECT_EQ(m_server.Game().Alliances().All().size(), 1u) << "only the second's is left"; });
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The form sends one create, however the player goes on typing and tapping while the server has not answered, and
+// the founded alliance opens without a word of failure.
+TEST_F(AllianceScenario, AFormThatIsSentOnceFoundsTheAllianceWithoutAFailureShown) {
+    EnterGame();
+    Tap("HudButton_Alliances");
+    ASSERT_TRUE(AwaitWidget("CreateAllianceButton_VISBOUND")) << Log();
+    Tap("CreateAllianceButton_VISBOUND");
+    constexpr const char* Description = "AllianceDescriptionInputFieldCreate_VISBOUND";
+    constexpr const char* Create = "CreateGuild_Button/btn_primary(Clone)";
+    ASSERT_TRUE(AwaitWidget("AllianceNameInputFieldCreate_VISBOUND")) << Log();
+    Type("AllianceNameInputFieldCreate_VISBOUND", String("PLAY"));
+    // Return ends the one-line description; it sends nothing.
+    Type(Description, "Hold the line");
+    Ui().Press(Engine::Key::Return);
+    Step(10);
+    const auto creates = [&] {
+        return std::ranges::count(m_server.RequestPaths(), std::string("/alliance/v2/create"));
+    };
+    EXPECT_EQ(creates(), 0);
+    EXPECT_EQ(Text("CreateEditAlliance.Description"), "Hold the line");
+
+    // The server is busy: the create waits for it while the player edits the description again and taps Create.
+    std::atomic<bool> holds = true;
+    std::thread busy([&] {
+        m_server.Invoke([&] {
+            while (holds) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+    });
+    Tap(Create);
+    Step(5);
+    Type(Description, "Hold the line, always");
+    Ui().Press(Engine::Key::Return);
+    Step(5);
+    Tap(Create);
+    Step(5);
+    holds = false;
+    busy.join();
+
+    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Home") && !AllianceId().IsNullOrEmpty(); }))
+        << StateOf("global") << Log();
+    Pass(1);
+    EXPECT_EQ(creates(), 1);
+    EXPECT_FALSE(CanSee("GenericMessageBox_Styled(Clone)/Message")) << "a failure shown for a founded alliance";
 }
 
 TEST_F(AllianceScenario, TheProfilesAllianceButtonOpensThePlayersAllianceAndShowsOnlyForAMember) {
