@@ -25,6 +25,7 @@
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
+#include "processors/player/player_processors.h"
 #include "screens/shared/alliance/alliance_membership_models.h"
 #include "screens/shared/alliance/alliance_model.h"
 #include "services/game/world/entity_selection_service.h"
@@ -140,6 +141,15 @@ protected:
             "entity {} data {} model {} summary {} local {}", bool(entity), bool(data), bool(model),
             model && model->Summary(),
             Model("Alliance.IsLocalPlayerAlliance") ? Text("Alliance.IsLocalPlayerAlliance").Str() : "-");
+    }
+    /// What the profile's coalition row shows.
+    static String ProfilesCoalition() {
+        for (const char* value : {"Value", "NoCoalition"}) {
+            const auto shown =
+                Engine::SceneObject::Find(fmt::format("PlayerProfileMenu/Card/Facts/CoalitionName/{}", value));
+            if (shown && shown->ActiveInHierarchy()) return shown->GetComponent<Engine::CanvasText>()->Text();
+        }
+        return String("(nothing)");
     }
     /// Whether a box with this message shows.
     bool AwaitPopup(std::string_view textId) {
@@ -294,16 +304,36 @@ TEST_F(AllianceScenario, TheProfilesAllianceButtonOpensThePlayersAllianceAndShow
     Found("WREN");
     Navigate("global_menu_close");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    // A contribution to the home sector's leadership event adds its row.
+    m_server.Invoke([&] {
+        auto& live = m_server.Game().Live();
+        const std::string local = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+        DevServer::SectorLeadershipEvents(live).Contribute(local, live.FindPlayer(local)->HomeSpaceNode->Sector()->Id.Str(),
+                                                           32);
+    });
+    ASSERT_TRUE(Await([] {
+        const auto contributions = Services().EntityManager()->GetProcessor<PlayerSoloContributionProcessor>();
+        return contributions && !contributions->ContributionData().empty();
+    })) << Log();
     Tap("Hud/TopBar/btn_PlayerActions");
     ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << Log();
     ASSERT_TRUE(AwaitWidget("PlayerProfileMenu/Card/AllianceButtons/ViewAllianceButton")) << Log();
-    // With the alliance's row of buttons and its tag beside the name, the card still fits a screen 720 high.
+    ASSERT_TRUE(Await([] {
+        const auto rows = Engine::SceneObject::Find("PlayerProfileMenu/Card/Contributions");
+        return rows && std::ranges::any_of(rows->Children(), [](const auto& row) { return row->ActiveInHierarchy(); });
+    })) << Log();
+    // With the alliance's row of buttons and its tag beside the name, the card still fits a screen 720 high, with a
+    // margin above and below.
     Pass(1);
     for (const char* part : {"PlayerProfileMenu/Card", "PlayerProfileMenu/Card/ChangeButtons"}) {
         const auto corners = Engine::SceneObject::Find(part)->GetComponent<Engine::RectTransform>()->WorldCorners();
-        EXPECT_GE(corners[0].y, 0) << part;
-        EXPECT_LE(corners[2].y, Engine::Screen::Size().y) << part;
+        EXPECT_GE(corners[0].y, 16) << part;
+        EXPECT_LE(corners[2].y, Engine::Screen::Size().y - 16) << part;
     }
+    // An alliance of its own pledged to no other is in no coalition, and the row says so.
+    EXPECT_TRUE(Await([] { return ProfilesCoalition() == "None"; })) << ProfilesCoalition();
+    Step(10);
+    SaveScreenshot("profile_in_an_alliance");
     Tap("PlayerProfileMenu/Card/AllianceButtons/ViewAllianceButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Home"); })) << StateOf("global") << Log();
     EXPECT_TRUE(Await([] { return Flag("Alliance.IsLocalPlayerAlliance"); })) << Log();
@@ -484,6 +514,12 @@ TEST_F(AllianceScenario, APledgeFromTheAllianceListShowsTheCoalitionTreeAtItsNew
     EXPECT_EQ(Text("HighlightedAlliance.Tier"), "2");
     Step(20);
     SaveScreenshot("coalition");
+    // The profile names the coalition by its top alliance.
+    Navigate("global_menu_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    Tap("Hud/TopBar/btn_PlayerActions");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << Log();
+    EXPECT_TRUE(Await([] { return ProfilesCoalition() == "<SCND>"; })) << ProfilesCoalition();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
