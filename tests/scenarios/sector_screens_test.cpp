@@ -142,7 +142,6 @@ TEST_F(SectorScreens, TheOverviewReachedFromTheGalaxyListsTheHomeSectorsPlanetsA
     ASSERT_TRUE(other) << Log();
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(other);
     Step(30);
-    std::cerr << "ACTIVE " << Services().GetProvider<IActiveSectorService>()->SectorId().ToString() << "\n";
     Tap("MainHudBottom/Modes/NavButton_Sector");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorOverview") && NoLoadingScreen(); }))
         << StateOf("base") << Log();
