@@ -684,6 +684,8 @@ TEST_F(LiveWorldTest, PlayersOfOpposingFactionsWhoMeetFightAndEachGetsAReport) {
         EXPECT_EQ(launched.Status, 200) << launched.Body;
         return Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString();
     };
+    const auto xpOf = [&](const Ref<SessionData>& session) { return PlayerOf(session)->Commanders.at(0)->Xp; };
+    const int64_t winnersXp = xpOf(dominion), losersXp = xpOf(insurgent);
     const String strong = launch(dominion, "ship_dominion_starfighter", 12);
     const String weak = launch(insurgent, "ship_insurgent_starfighter", 1);
     ASSERT_TRUE(StepUntil([&] { return node->Combat != nullptr; })) << "the second to arrive starts a battle";
@@ -720,6 +722,18 @@ TEST_F(LiveWorldTest, PlayersOfOpposingFactionsWhoMeetFightAndEachGetsAReport) {
             << "the loser lost strength";
         EXPECT_EQ(total(report.at(won ? "fleet_strength_lost" : "enemy_strength_lost")), 0) << "the winner lost none";
         EXPECT_EQ(mails[0].Content.at("SpaceNodeMail").at("id"), node->Id.Str()) << "where it was fought";
+        // The winner's commander earns the experience of a won battle in that sector, as against its computer
+        // fleets, and the report says how much; the loser's earns none.
+        const int64_t gained = report.at("xp_gained").get<int64_t>();
+        if (won) {
+            EXPECT_GT(gained, 0);
+            EXPECT_EQ(xpOf(session), winnersXp + gained);
+            EXPECT_EQ(mails[0].Content.at("CommanderMail").at("commander_properties").at("xp"), xpOf(session))
+                << "the report shows the commander";
+        } else {
+            EXPECT_EQ(gained, 0);
+            EXPECT_EQ(xpOf(session), losersXp);
+        }
     }
 }
 

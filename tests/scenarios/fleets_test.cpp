@@ -966,6 +966,13 @@ TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
         commanderId = first->Id.Str();
         commanderTemplate = first->Template.Str();
     });
+    // With no buff yet, the heading stands over a word that says so, not over nothing.
+    constexpr const char* NoBuffs = "CommanderDetailsMenu/Content/NoBuffs";
+    EXPECT_TRUE(Await([] {
+        const auto note = Engine::SceneObject::Find(NoBuffs);
+        return note && note->ActiveInHierarchy() &&
+               note->GetComponent<Engine::CanvasText>()->Text() == "This commander brings no buffs to its fleet yet.";
+    })) << Log();
     const Json buff = {{"buff", "buff_mod_damage_5"}, {"is_active", true}};
     m_server.Push(m_playerId, {{"CommanderBuffs",
                                 {{"message_template", {{"identifier", commanderId}, {"template", commanderTemplate}}},
@@ -986,6 +993,7 @@ TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     EXPECT_TRUE(Await([&] { return rows() == std::vector<std::string>{"Damage 10%"}; }))
         << "two buffs of one stat in one row: " << fmt::format("{}", fmt::join(rows(), " | "));
     EXPECT_TRUE(visible("CommanderDetailsMenu/Content/Buffs/BuffRow(Clone)/Active")) << "in force";
+    EXPECT_FALSE(visible(NoBuffs));
     EXPECT_FALSE(visible("CommanderDetailsMenu/Content/Modifiers/FleetPower"));
     Step(10);
     SaveScreenshot("commander_details_menu");

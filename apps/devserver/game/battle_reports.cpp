@@ -166,7 +166,9 @@ void BattleReports::WriteSides(const FTUESpaceNodeContent& node,
         const std::set<std::string> allies = playersOf(*fleets), opponents = playersOf(enemies);
         const bool won = faction == winner;
         const Units enemyLosses = LossesOf(enemies, unitsBefore), alliedLosses = LossesOf(*fleets, unitsBefore);
-        const auto loot = won && opponents.empty() ? LootOf(*definitions, node) : nullptr;
+        // The winners' commanders earn the experience of the sector's loot table, against players as against the
+        // computer's fleets; only a computer fleet leaves loot to claim.
+        const auto loot = won ? LootOf(*definitions, node) : nullptr;
 
         for (const auto& playerId : allies) {
             const auto player = m_world.FindPlayer(playerId);
@@ -181,7 +183,7 @@ void BattleReports::WriteSides(const FTUESpaceNodeContent& node,
             if (loot) {
                 TaskOrders::ComputerFleetsBeaten(m_world, playerId);
                 xp = IsSet(loot->CommanderXPEarned) ? std::max(loot->CommanderXPEarned, 0) : 0;
-                for (const auto& reward : loot->DamageRewards) {
+                for (const auto& reward : opponents.empty() ? loot->DamageRewards : decltype(loot->DamageRewards)()) {
                     if (reward && IsSet(reward->Amount) && reward->Amount > 0) {
                         mail.Gifts[reward->Item.Str()] += reward->Amount;
                     }
