@@ -452,19 +452,21 @@ TEST_F(BaseBuildings, ADimBuildSaysWhy) {
         << "the dim button says why: \"" << says() << "\"" << Log();
     SaveScreenshot("base_build_menu_too_poor");
 
-    // The list shows whole rows, and a notch of the wheel brings the next one up whole.
+    // A notch of the wheel brings the second row's top to the list's top, however high the first row is.
     const auto rows =
         Engine::RectTransform::Of(Engine::SceneObject::Find("PurchaseBuildingMenu/Card/List/Buildings"));
     const auto list = Engine::RectTransform::Of(Engine::SceneObject::Find("PurchaseBuildingMenu/Card/List"));
-    const auto view = list->GetSceneObject()->GetComponent<Engine::ScrollView>();
-    const float pitch = view->RowPitch(1);
-    ASSERT_GT(pitch, 100) << Log();
-    EXPECT_NEAR(std::fmod(list->Size().y + 8, pitch), 0, 0.5f)
-        << "a view of " << list->Size().y << " over rows of " << pitch;
-    const float top = rows->AnchoredPosition().y;
+    const auto topOf = [](const Ref<Engine::SceneObject>& object) {
+        return Engine::RectTransform::Of(object)->WorldCorners()[1].y;
+    };
+    std::vector<Ref<Engine::SceneObject>> shown;
+    for (const auto& row : rows->GetSceneObject()->Children()) {
+        if (row->ActiveInHierarchy()) shown.push_back(row);
+    }
+    ASSERT_GE(shown.size(), 3u) << Log();
     Ui().Wheel("PurchaseBuildingMenu/Card/List", -1);
     Step(3);
-    EXPECT_NEAR(rows->AnchoredPosition().y - top, pitch, 0.5f) << "a notch moves one row";
+    EXPECT_NEAR(topOf(shown[1]), topOf(list->GetSceneObject()), 1) << "a notch brings the next row up whole";
 }
 
 // The headquarters' next level costs credits that the player no longer has: its card greys out Upgrade, and its
