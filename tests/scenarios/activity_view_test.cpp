@@ -926,7 +926,8 @@ TEST_F(ActivityView, ANodeHeldByAComputerFleetShowsItAndStartsARallyAgainstIt) {
     Tap("PriorityTargetMenu/Prioritytarget/RallyButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Send Rally"); })) << StateOf("global") << Log();
     // A new fleet made up from here opens the rally rather than setting out on its own.
-    Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("open_create_fleet"));
+    ASSERT_TRUE(AwaitTappable("FleetRow(Clone)/Line/NewFleetButton")) << "the commander's New fleet" << Log();
+    Tap("FleetRow(Clone)/Line/NewFleetButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "GlobalCreateFleet"); })) << StateOf("global") << Log();
     EXPECT_TRUE(Await([] { return CanSee("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Rally"); }))
         << "the new fleet's button opens the rally" << Log();
