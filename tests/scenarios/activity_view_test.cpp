@@ -931,7 +931,8 @@ TEST_F(ActivityView, ANodeHeldByAComputerFleetShowsItAndStartsARallyAgainstIt) {
     ASSERT_TRUE(Await([] { return IsIn("global", "GlobalCreateFleet"); })) << StateOf("global") << Log();
     EXPECT_TRUE(Await([] { return CanSee("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Rally"); }))
         << "the new fleet's button opens the rally" << Log();
-    EXPECT_FALSE(CanSee("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Deploy"));
+    EXPECT_TRUE(Await([] { return !CanSee("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Deploy"); }))
+        << "and no button sends it alone";
     Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("global_menu_close"));
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
     // The panel's own close leaves the node for the sector's map.

@@ -466,7 +466,13 @@ TEST_F(BaseBuildings, ADimBuildSaysWhy) {
     ASSERT_GE(shown.size(), 3u) << Log();
     Ui().Wheel("PurchaseBuildingMenu/Card/List", -1);
     Step(3);
-    EXPECT_NEAR(topOf(shown[1]), topOf(list->GetSceneObject()), 1) << "a notch brings the next row up whole";
+    // Unless the list's end comes first: then its last row stands whole at the bottom.
+    const float bottomOfLast = Engine::RectTransform::Of(shown.back())->WorldCorners()[0].y;
+    const float bottomOfList = list->WorldCorners()[0].y;
+    EXPECT_TRUE(std::abs(topOf(shown[1]) - topOf(list->GetSceneObject())) < 1 ||
+                std::abs(bottomOfLast - bottomOfList) < 1)
+        << "a notch brings the next row up whole: its top at " << topOf(shown[1]) << " under the list's "
+        << topOf(list->GetSceneObject()) << ", the last row's bottom at " << bottomOfLast << " over " << bottomOfList;
 }
 
 // The headquarters' next level costs credits that the player no longer has: its card greys out Upgrade, and its
