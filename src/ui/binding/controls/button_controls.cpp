@@ -138,14 +138,15 @@ Ref<BraskSound> ButtonControl::TryGetButtonSound() const {
 
 bool ButtonControl::CanProcessButton() const {
     if (AlwaysAllowButtonProcessing) return true;
-    // A button of a panel is held back while its own panel comes or goes. Another panel that is loading or fading
-    // elsewhere, such as a dialogue on its way or a card closing over the HUD, does not swallow a tap that the player
-    // made on a button standing still in front of them: under load such a panel takes seconds. A button outside any
-    // panel waits for every panel, as it cannot tell which one covers it.
-    if (const auto panel = GetSceneObject()->GetComponentInParent<PanelBase>()) {
-        if (panel->IsInTransition()) return false;
-    } else if (const auto panels = FetchService<IUIPanelService>(); panels && panels->AreAnyPanelsInTransition()) {
-        return false;
+    // A button is held back while the panels come or go, but a button of a panel only while its own panel is one of
+    // them: another panel that is loading or fading elsewhere, such as a dialogue on its way or a card closing over
+    // the HUD, does not swallow a tap that the player made on a button standing still in front of them (under load
+    // such a panel takes seconds). A button outside any panel waits for every panel, as it cannot tell which one
+    // covers it.
+    const auto panels = FetchService<IUIPanelService>();
+    if (panels && panels->AreAnyPanelsInTransition()) {
+        const auto panel = GetSceneObject()->GetComponentInParent<PanelBase>();
+        if (!panel || panel->IsInTransition()) return false;
     }
     return ButtonControlBase::CanProcessButton();
 }
