@@ -191,6 +191,15 @@ TEST_F(HttpRequestServiceTest, APingAnsweredLateShowsASlowServerNotOneThatCannot
     EXPECT_TRUE(Await([&] { return m_network->IsGameServerRequestPermitted(); }));
 }
 
+TEST_F(HttpRequestServiceTest, APingThatTheHttpClientGivesUpOnWaitingShowsASlowServerToo) {
+    AwaitIdle();
+    Engine::HttpSettings::Instance().RequestTimeout = TimeSpan::FromMilliseconds(300);
+    Route("/ping/sessionV2", [](const auto&) { return Response{.InjectedFault = DevServer::Fault::Stall}; });
+    StepFrames(1, 30);
+    ASSERT_TRUE(Await([&] { return !m_network->IsGameServerRequestPermitted(); }));
+    EXPECT_EQ(m_network->CurrentNetworkInfo().NetworkConnectionError(), NetworkInfo::ServerSlowErrorStr);
+}
+
 TEST_F(HttpRequestServiceTest, TheHeartbeatTakesANewLongestGapEvenWhenNothingElseChanged) {
     AwaitIdle();
     const auto heartbeat = Make<NetworkHeartbeat>(*m_services);
