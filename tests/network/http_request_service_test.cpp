@@ -1,4 +1,5 @@
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "network/http/game_server_request.h"
@@ -175,10 +176,11 @@ TEST_F(HttpRequestServiceTest, TheHeartbeatLosesAndFindsTheServer) {
 
 TEST_F(HttpRequestServiceTest, APingAnsweredLateShowsASlowServerNotOneThatCannotBeReached) {
     AwaitIdle();
-    std::atomic<bool> answer = false;
-    Route("/ping/sessionV2", [&answer](const auto&) {
+    // Shared with the server's thread, which may still be answering a ping as the test ends.
+    const auto answer = std::make_shared<std::atomic<bool>>(false);
+    Route("/ping/sessionV2", [answer](const auto&) {
         // Real time bounds the wait, so that a failing test still ends.
-        for (int i = 0; i < 2000 && !answer; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 2000 && !*answer; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return Response::Json(
             fmt::format(R"({{"Available": true, "ServerUTCTime": {}}})", Clock::UtcNow().ToUnixMilliseconds()));
     });
@@ -187,7 +189,7 @@ TEST_F(HttpRequestServiceTest, APingAnsweredLateShowsASlowServerNotOneThatCannot
     ASSERT_TRUE(Await([&] { return !m_network->IsGameServerRequestPermitted(); }));
     EXPECT_EQ(m_network->CurrentNetworkInfo().NetworkConnectionError(), NetworkInfo::ServerSlowErrorStr);
 
-    answer = true;
+    *answer = true;
     EXPECT_TRUE(Await([&] { return m_network->IsGameServerRequestPermitted(); }));
 }
 
