@@ -93,7 +93,8 @@ void NetworkHeartbeat::SendHeartbeat() {
     const auto onError = [self = Ref(this), ping](const auto&...) { self->OnRequestFailed(ping); };
     const auto onFailed = [self = Ref(this), ping](const Ref<Engine::HttpRequest>& request) {
         using enum Engine::HttpRequestState;
-        self->OnRequestFailed(ping, request && (request->State() == TimedOut || request->State() == ConnectionTimedOut));
+        self->OnRequestFailed(ping,
+                              request && (request->State() == TimedOut || request->State() == ConnectionTimedOut));
     };
     const auto request = HTTPRequestService::CreateRequestAdvanced(
         *m_services.Lock(), PING_ENDPOINT, Engine::HttpMethod::Post, {}, {}, onAnswer, onError, onFailed);
