@@ -1385,12 +1385,14 @@ TEST_F(BaseBuildings, ALockedShipSaysWhatItNeedsAndCannotBeOrdered) {
     };
     ASSERT_TRUE(AwaitWidget(body + "Buttons/OrderButton")) << Log();
     EXPECT_FALSE(shown("Locked")) << "the starfighter, offered first, is open to all";
+    EXPECT_TRUE(shown("Most"));
     Tap("UnitTrainingMenu/Header/Body/Units/TAFInventoryItem_txt_ship_dominion_capitalship_name/UnitButton");
     ASSERT_TRUE(Await([&] { return shown("Locked"); })) << Log();
     EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(body + "Locked")->Text(), "Locked: needs Headquarters level 3");
     EXPECT_FALSE(shown("Buttons/OrderButton"));
     EXPECT_FALSE(shown("Buttons/InstantButton"));
     EXPECT_FALSE(shown("Count"));
+    EXPECT_FALSE(shown("Most")) << "no count to order of a ship that may not be ordered";
     Step(10);
     // The card with the lock's line keeps its margins on a screen 720 high, as it does without it.
     ASSERT_EQ(Engine::Screen::Size(), Vector2(1280, 720));
