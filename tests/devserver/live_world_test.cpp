@@ -802,6 +802,11 @@ TEST_F(LiveWorldTest, ABattlesReportCountsTheShipsAndStrengthThatTheFleetsLostIn
     EXPECT_NEAR(total(won.at("fleet_strength_lost")), damagedStrength->Total(), 1e-6);
     EXPECT_NEAR(total(lost.at("enemy_strength_lost")), damagedStrength->Total(), 1e-6);
     EXPECT_LT(total(won.at("fleet_strength_lost")), winner->Strength->Total());
+    // The node shows the winners with the hull that they have left, as the fight's last moment showed them.
+    double left = 0, shown = 0;
+    for (const auto& stack : winner->Units) left += stack->CurrentHealth;
+    for (const auto& stack : node->GetFactionFleets("Dominion")->Units->GetStackList()) shown += stack->CurrentHealth;
+    EXPECT_DOUBLE_EQ(shown, left);
     // Each unit row says what was brought and what is left fit to fight; the difference is the loss, never below 0.
     for (const auto& [report, expected] : {std::pair{&won, &damaged}, std::pair{&lost, &loserShips}}) {
         std::map<std::string, int64_t> fromRows;

@@ -327,6 +327,8 @@ void FTUEFactionFleets::UpdateFleetActivities(const FTUEFleetList& fleets) {
 }
 
 void FTUEFactionFleets::OnCombatEnd() {
+    // The winners come out of the round with the hull that it cost them, which the node shows from now on.
+    CalculatePower();
     const FTUEFleetList fleets = StationedFleets;
     for (const auto& fleet : fleets) fleet->OnCombatEnd();
 }
