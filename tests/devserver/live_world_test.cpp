@@ -707,7 +707,6 @@ TEST_F(LiveWorldTest, PlayersOfOpposingFactionsWhoMeetFightAndEachGetsAReport) {
         EXPECT_TRUE(std::ranges::any_of(losses, [](const Json& loss) {
             return loss.at("item") == "ship_insurgent_starfighter" && loss.at("amount") == 1;
         })) << losses;
-        EXPECT_TRUE(report.at(won ? "allied_losses" : "enemy_losses").empty()) << "the winners lose nothing";
         // Each side's most valuable player is its one player, so that the report names whom the player fought.
         const auto other = won ? insurgent : dominion;
         EXPECT_EQ(report.at("enemy_strength_mvp"), other->PlayerId.Str());
@@ -720,7 +719,6 @@ TEST_F(LiveWorldTest, PlayersOfOpposingFactionsWhoMeetFightAndEachGetsAReport) {
         };
         EXPECT_GT(total(report.at(won ? "enemy_strength_lost" : "fleet_strength_lost")), 0)
             << "the loser lost strength";
-        EXPECT_EQ(total(report.at(won ? "fleet_strength_lost" : "enemy_strength_lost")), 0) << "the winner lost none";
         EXPECT_EQ(mails[0].Content.at("SpaceNodeMail").at("id"), node->Id.Str()) << "where it was fought";
         // The winner's commander earns the experience of a won battle in that sector, as against its computer
         // fleets, and the report says how much; the loser's earns none.
@@ -735,6 +733,107 @@ TEST_F(LiveWorldTest, PlayersOfOpposingFactionsWhoMeetFightAndEachGetsAReport) {
             EXPECT_EQ(xpOf(session), losersXp);
         }
     }
+}
+
+// A report's numbers are what became of the fleets: the loser's whole fleet and the strength it was shown with, the
+// winner's ships that the hull it lost sends to repair, which are the ones that the repair dock then takes.
+TEST_F(LiveWorldTest, ABattlesReportCountsTheShipsAndStrengthThatTheFleetsLostInIt) {
+    const auto dominion = Create("Kestrel", "one", "Dominion");
+    const auto insurgent = Create("Corsair", "two", "Insurgency");
+    const auto node = m_game->Live().Galaxy()->GetSectorByTemplate("sec_velmora")->SpaceNodes.front();
+    const auto launch = [&](const Ref<SessionData>& session, const char* unit, int64_t count) {
+        const auto player = PlayerOf(session);
+        const std::string body = fmt::format(R"({{"CommanderId": "{}", "AutoReturn": false, "Units": {{"{}": {}}}}})",
+                                             player->Commanders.at(0)->Id, unit, count);
+        const Response launched = Order(session, "PUT", "/fleet/v2/launch/" + node->Id.Str(), body);
+        EXPECT_EQ(launched.Status, 200) << launched.Body;
+        return m_game->Live().Galaxy()->GetFleet(
+            Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString());
+    };
+    const auto winner = launch(dominion, "ship_dominion_starfighter", 12);
+    const auto loser = launch(insurgent, "ship_insurgent_starfighter", 5);
+    ASSERT_TRUE(winner && loser);
+    ASSERT_TRUE(StepUntil([&] { return node->Combat != nullptr; }));
+    ASSERT_GT(node->Combat->WinnerHullLoss, 0.1) << "a fight that costs the winner ships";
+    std::map<std::string, int64_t> loserShips;
+    for (const auto& stack : loser->Units) loserShips[stack->Type.Str()] = stack->ActiveCount;
+    const double loserStrength = loser->Strength->Total();
+    ASSERT_TRUE(StepUntil([&] { return node->Combat == nullptr; }, 60));
+
+    const auto reportOf = [&](const Ref<SessionData>& session) {
+        const auto mails = m_game->Mail().Of(session->PlayerId.Str());
+        EXPECT_EQ(mails.size(), 1u);
+        return mails.empty() ? Json::object() : mails[0].Content.at("BattleResultMail");
+    };
+    const auto items = [](const Json& list) {
+        std::map<std::string, int64_t> amounts;
+        for (const Json& entry : list)
+            amounts[entry.at("item").get<std::string>()] += entry.at("amount").get<int64_t>();
+        return amounts;
+    };
+    const auto total = [](const Json& strength) {
+        double sum = 0;
+        for (const Json& value : strength.at("damage_strengths_values")) sum += value.get<double>();
+        return sum;
+    };
+    const Json won = reportOf(dominion), lost = reportOf(insurgent);
+    ASSERT_FALSE(won.empty() || lost.empty());
+
+    // The loser lost every ship that it brought and all the strength that it was shown with.
+    EXPECT_EQ(items(lost.at("allied_losses")), loserShips);
+    EXPECT_EQ(items(won.at("enemy_losses")), loserShips);
+    EXPECT_NEAR(total(lost.at("fleet_strength_lost")), loserStrength, 1e-6);
+    EXPECT_NEAR(total(won.at("enemy_strength_lost")), loserStrength, 1e-6);
+
+    // The winner lost the ships that lack hull, and their strength; the fleet itself still holds them, damaged.
+    std::map<std::string, int64_t> damaged;
+    auto damagedStrength = FTUEFleetStrength::CreateNew();
+    for (const auto& stack : winner->Units) {
+        if (const int64_t count = stack->ShipsLackingHull(); count > 0) {
+            damaged[stack->Type.Str()] = count;
+            const auto gone = stack->Clone();
+            gone->ActiveCount = static_cast<int32_t>(count);
+            m_game->Live().UnitStrength(*gone, damagedStrength.Get());
+        }
+    }
+    ASSERT_GT(damaged["ship_dominion_starfighter"], 0) << "the hull lost costs whole ships";
+    EXPECT_EQ(items(won.at("allied_losses")), damaged);
+    EXPECT_EQ(items(lost.at("enemy_losses")), damaged);
+    EXPECT_NEAR(total(won.at("fleet_strength_lost")), damagedStrength->Total(), 1e-6);
+    EXPECT_NEAR(total(lost.at("enemy_strength_lost")), damagedStrength->Total(), 1e-6);
+    EXPECT_LT(total(won.at("fleet_strength_lost")), winner->Strength->Total());
+    // The node shows the winners with the hull that they have left, as the fight's last moment showed them.
+    double left = 0, shown = 0;
+    for (const auto& stack : winner->Units) left += stack->CurrentHealth;
+    for (const auto& stack : node->GetFactionFleets("Dominion")->Units->GetStackList()) shown += stack->CurrentHealth;
+    EXPECT_DOUBLE_EQ(shown, left);
+    // Each unit row says what was brought and what is left fit to fight; the difference is the loss, never below 0.
+    for (const auto& [report, expected] : {std::pair{&won, &damaged}, std::pair{&lost, &loserShips}}) {
+        std::map<std::string, int64_t> fromRows;
+        for (const Json& row : report->at("player_units")) {
+            const int64_t initial = row.at("initial").get<int64_t>(), current = row.at("current").get<int64_t>();
+            EXPECT_GE(current, 0) << row;
+            EXPECT_LE(current, initial) << row;
+            if (initial > current) fromRows[row.at("item").get<std::string>()] = initial - current;
+        }
+        EXPECT_EQ(fromRows, *expected);
+    }
+
+    // Home again, the repair dock takes the ships that the report called lost, and the rest go back to the inventory.
+    const auto player = PlayerOf(dominion);
+    const auto fighters = [&] { return player->Inventory->GetItemStack("ship_dominion_starfighter")->Count; };
+    const int64_t before = fighters();
+    EXPECT_EQ(Order(dominion, "PUT", "/fleet/recall/" + winner->Id.Str()).Status, 200);
+    ASSERT_TRUE(StepUntil([&] { return player->ActiveFleets.empty(); }));
+    EXPECT_EQ(fighters(), before + 12 - damaged["ship_dominion_starfighter"]);
+    int64_t repairing = 0;
+    for (const auto& building : player->Buildings) {
+        if (!building->UnitRepairStacks) continue;
+        for (const auto& entry : *building->UnitRepairStacks) {
+            if (entry->Stack->Template == "ship_dominion_starfighter") repairing += entry->Stack->Count;
+        }
+    }
+    EXPECT_EQ(repairing, damaged["ship_dominion_starfighter"]);
 }
 
 TEST_F(LiveWorldTest, TheWorldIsSavedAndReadBackAtStart) {

@@ -686,6 +686,47 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// A round is told to its end on this device's clock a moment before the server ends it and pushes what became of the
+// fleets: until then the sides show the told end, not the node's fleets as they were before the fight.
+TEST_F(ActivityView, ARoundToldToItsEndShowsItsEndUntilTheServerHasEndedIt) {
+    EnterGame();
+    FindHeldNode();
+    OpenActivityView();
+    ASSERT_TRUE(Await([] { return Scenes::Find("Panorama_Main") && !Scenes::Find("Panorama_Pano_Setup_Lightweight"); }))
+        << Log();
+    FightAtTheNode();
+    const auto narrator = Services().GetProvider<ICombatRoundNarratorService>();
+    const auto round = Entity(m_node)->Current<CombatRoundSummaryData>();
+    ASSERT_TRUE(round);
+    const auto health = [](const char* side) {
+        return UiDriver::Find<Engine::CanvasText>(std::string("ActivityViewShipsMenu/") + side + "/Health/Value")
+            ->Text();
+    };
+    // The whole round on the client's clock, a quarter of a second at a time, while the server's clock stands.
+    bool narrated = false;
+    const int64_t untilEnd = round->EndTime - Services().GetProvider<ITimeProvider>()->NowMillis();
+    for (int64_t passed = 0; passed < untilEnd + 1000; passed += 250) {
+        Pass(0.25);
+        Step(2);
+        narrated = narrated || narrator->IsNarrationActive();
+    }
+    ASSERT_TRUE(narrated) << Log();
+    ASSERT_FALSE(narrator->IsNarrationActive()) << "told to its end";
+    ASSERT_TRUE(Entity(m_node)->ContainsData<CombatRoundSummaryData>()) << "the server has not ended the round yet";
+    Step(10);
+    const std::pair told{health("LeftSide"), health("RightSide")};
+    EXPECT_EQ(told.second, "0%") << "the losers as the round ended, not as they were before the fight";
+    EXPECT_NE(told.first, "100%") << "the winners with the hull that the round cost them";
+    Pass(2);
+    Step(10);
+    EXPECT_EQ(std::pair(health("LeftSide"), health("RightSide")), told) << "the told end stays";
+
+    // The server ends the round: the sides show the node's fleets as the fight left them.
+    ASSERT_TRUE(RunWorldUntil([&] { return !Entity(m_node)->ContainsData<CombatRoundSummaryData>(); }, 30)) << Log();
+    EXPECT_TRUE(Await([&] { return health("LeftSide") != "100%"; })) << health("LeftSide");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(ActivityView, AMinedAsteroidShowsTheMinersBeamsAndTheOreDrawnIntoThem) {
     EnterGame();
     MineAnAsteroid();

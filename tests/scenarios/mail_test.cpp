@@ -769,6 +769,52 @@ TEST_F(MailScenario, AReportOnADuelThatThePlayerLedNamesThePlayerAsTheirSidesStr
         << Text(std::string(Fight) + "AlliedStrengthMvp/Player");
     EXPECT_EQ(Text(std::string(Fight) + "EnemyStrengthMvp/Player"), "Corsair");
     EXPECT_TRUE(Shows(std::string(Fight) + "Duel")) << "one against one";
+
+    // The fight's cost as the report counts it: the enemy's whole fleet, and the player's ships that the hull lost
+    // sends to repair; each class shown as the number of ships lost, under the headings that say they are losses.
+    std::map<std::string, int64_t> lost;  // ships, by "Ally" or "Enemy"
+    std::map<std::string, double> strengthLost;
+    const std::string player = PlayerId();
+    m_server.Invoke([&] {
+        const auto mails = m_server.Game().Mail().Of(player);
+        if (mails.empty()) return;
+        const Json& report = mails.front().Content.at("BattleResultMail");
+        for (const auto& [side, key] : {std::pair{"Ally", "allied_losses"}, std::pair{"Enemy", "enemy_losses"}}) {
+            for (const Json& entry : report.at(key)) {
+                // A flagship is of no class that the matchup shows.
+                if (!entry.at("item").get<std::string>().ends_with("_flagship"))
+                    lost[side] += entry.at("amount").get<int64_t>();
+            }
+        }
+        for (const auto& [side, key] :
+             {std::pair{"Ally", "fleet_strength_lost"}, std::pair{"Enemy", "enemy_strength_lost"}}) {
+            for (const Json& value : report.at(key).at("damage_strengths_values")) {
+                strengthLost[side] += value.get<double>();
+            }
+        }
+    });
+    EXPECT_GT(lost["Ally"], 0) << "the winner's damaged ships are lost to the fight";
+    EXPECT_EQ(lost["Enemy"], 1) << "the enemy's fighter";
+    for (const char* result : {"PlayerResult", "TotalResult"}) {
+        const std::string matchup = std::string(Fight) + result + "/";
+        ASSERT_TRUE(Await([&] { return UiDriver::Find(matchup + "Classes")->ChildCount() > 0; })) << result;
+        std::map<std::string, int64_t> shown;
+        for (const auto& row : UiDriver::Find(matchup + "Classes")->Children()) {
+            if (!row->ActiveSelf()) continue;
+            for (const char* side : {"Ally", "Enemy"}) {
+                const String count =
+                    row->FindChild(std::string(side) + "Count")->GetComponent<Engine::CanvasText>()->Text();
+                EXPECT_FALSE(count.StartsWith("-")) << result << " " << side << ": " << count;
+                shown[side] += std::stoll(count.IsNullOrEmpty() ? "0" : count.Str());
+            }
+        }
+        EXPECT_EQ(shown, lost) << result;
+        for (const char* side : {"Ally", "Enemy"}) {
+            EXPECT_EQ(Text(matchup + "Strengths/" + side),
+                      fmt::format("{}", static_cast<int64_t>(std::nearbyint(strengthLost[side]))))
+                << result << " " << side;
+        }
+    }
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -24,14 +24,16 @@ namespace {
 
 using Units = std::map<std::string, int64_t>;
 
-/// What the fleets lost: their units before, less those left.
+/// What a battle took from the fleets: the ships fit to fight that they brought to it, less those still fit after it.
+/// A destroyed ship is lost, and so is one that the hull lost in the battle sends to repair, so that the report says
+/// what the owner finds missing from the fleet that comes home.
 Units LossesOf(const FTUEFleetList& fleets, const LiveWorld::FleetUnits& before) {
     Units losses;
     for (const auto& fleet : fleets) {
         const auto had = before.find(fleet->Id.Str());
         if (had == before.end()) continue;
         Units left;
-        for (const auto& stack : fleet->Units) left[stack->Type.Str()] += stack->ActiveCount;
+        for (const auto& stack : fleet->Units) left[stack->Type.Str()] += stack->FitShips();
         for (const auto& [unit, count] : had->second) {
             if (const int64_t lost = count - left[unit]; lost > 0) losses[unit] += lost;
         }
@@ -45,21 +47,16 @@ Json ItemList(const Units& items) {
     return list;
 }
 
-/// The strength of the units that the fleets lost, as the fleets' own stacks reckon it for their counts.
-Ref<FTUEFleetStrength> StrengthLost(const FTUEFleetList& fleets, const LiveWorld::FleetUnits& before) {
+/// The strength of the ships that the fleets lost, rated as the world rates every fleet's strength, so that a fleet
+/// lost whole lost the strength that it was shown with.
+Ref<FTUEFleetStrength> StrengthLost(const LiveWorld& world, const FTUEFleetList& fleets,
+                                    const LiveWorld::FleetUnits& before) {
     auto strength = FTUEFleetStrength::CreateNew();
-    for (const auto& fleet : fleets) {
-        const auto had = before.find(fleet->Id.Str());
-        if (had == before.end()) continue;
-        for (const auto& stack : fleet->Units) {
-            const auto count = had->second.find(stack->Type.Str());
-            const int64_t lost = count == had->second.end() ? 0 : count->second - stack->ActiveCount;
-            if (lost <= 0) continue;
-            auto gone = stack->Clone();
-            gone->ActiveCount = static_cast<int32_t>(lost);
-            gone->MaxHealth = static_cast<double>(WrappingMultiply(lost, stack->HullAmount));
-            gone->CalculateUnitStrength(strength.Get());
-        }
+    for (const auto& [unit, lost] : LossesOf(fleets, before)) {
+        const auto gone = Make<FTUEUnitStack>();
+        gone->Type = String(unit);
+        gone->ActiveCount = ToInt(lost);
+        world.UnitStrength(*gone, strength.Get());
     }
     return strength;
 }
@@ -201,8 +198,8 @@ void BattleReports::WriteSides(const FTUESpaceNodeContent& node,
                     {"won", won},
                     {"player_losses", ItemList(losses)},
                     {"enemy_losses", ItemList(enemyLosses)},
-                    {"player_strength_lost", StrengthJson(*StrengthLost(own, unitsBefore))},
-                    {"enemy_strength_lost", StrengthJson(*StrengthLost(enemies, unitsBefore))},
+                    {"player_strength_lost", StrengthJson(*StrengthLost(m_world, own, unitsBefore))},
+                    {"enemy_strength_lost", StrengthJson(*StrengthLost(m_world, enemies, unitsBefore))},
                     {"conflict_points_earned", 0},
                     {"contribution_earned", 0},
                     {"xp_gained", xp}};
@@ -212,16 +209,17 @@ void BattleReports::WriteSides(const FTUESpaceNodeContent& node,
                     mail.Content["PVEBattleResultMail"]["pve_fleet_spawn_details"] =
                         SpawnDetailsOf(*definitions, node, *enemies.front());
             } else {
+                // The ships fit to fight that the player brought and has left, so that the difference is the loss.
                 Json units = Json::array();
                 for (const auto& fleet : own) {
                     const auto had = unitsBefore.find(fleet->Id.Str());
                     for (const auto& stack : fleet->Units) {
-                        int64_t before = stack->ActiveCount;
+                        int64_t before = stack->FitShips();
                         if (had != unitsBefore.end()) {
                             const auto count = had->second.find(stack->Type.Str());
                             if (count != had->second.end()) before = count->second;
                         }
-                        units.push_back({{"item", stack->Type}, {"initial", before}, {"current", stack->ActiveCount}});
+                        units.push_back({{"item", stack->Type}, {"initial", before}, {"current", stack->FitShips()}});
                     }
                 }
                 // Each side's most valuable player is the one who brought the most strength; the dev server keeps
@@ -248,9 +246,9 @@ void BattleReports::WriteSides(const FTUESpaceNodeContent& node,
                     {"enemy_strength_mvp_amount", StrengthJson(*enemyStrength)},
                     {"player_contribution_from_battle", 0.0},
                     {"player_conflict_points_from_battle", 0.0},
-                    {"fleet_strength_lost", StrengthJson(*StrengthLost(own, unitsBefore))},
-                    {"enemy_strength_lost", StrengthJson(*StrengthLost(enemies, unitsBefore))},
-                    {"allied_strength_lost", StrengthJson(*StrengthLost(*fleets, unitsBefore))}};
+                    {"fleet_strength_lost", StrengthJson(*StrengthLost(m_world, own, unitsBefore))},
+                    {"enemy_strength_lost", StrengthJson(*StrengthLost(m_world, enemies, unitsBefore))},
+                    {"allied_strength_lost", StrengthJson(*StrengthLost(m_world, *fleets, unitsBefore))}};
             }
             if (rewarded) mail.Content["CommanderMail"] = CommanderReport(*rewarded);
             mail.Content["SpaceNodeMail"] = {{"space_node_template", node.Template}, {"id", node.Id}};

@@ -558,14 +558,12 @@ void LiveWorld::ReturnUnitsOfLeavingFleets(const std::vector<std::pair<Ref<Playe
             }
             if (stack->ActiveCount <= 0) continue;
             int64_t healthy = stack->ActiveCount;
-            // The ships that lack hull go to repair, where the base has a repair dock.
-            const double missing =
-                static_cast<double>(WrappingMultiply(int64_t{stack->ActiveCount}, stack->HullAmount)) -
-                stack->CurrentHealth;
-            if (DamagedUnitsLanded && stack->HullAmount > 0 && missing >= 1) {
-                const int64_t damaged = std::min<int64_t>(
-                    stack->ActiveCount,
-                    static_cast<int64_t>(std::ceil(missing / static_cast<double>(stack->HullAmount))));
+            // The ships that lack hull go to repair, where the base has a repair dock: the ships that the report of
+            // the battle that cost the hull counted as lost.
+            if (const int64_t damaged = stack->ShipsLackingHull(); DamagedUnitsLanded && damaged > 0) {
+                const double missing =
+                    static_cast<double>(WrappingMultiply(int64_t{stack->ActiveCount}, stack->HullAmount)) -
+                    std::max(stack->CurrentHealth, 0.0);
                 if (DamagedUnitsLanded(player.Id.Str(), stack->Type, damaged, static_cast<int64_t>(missing))) {
                     healthy -= damaged;
                 }
@@ -588,14 +586,11 @@ void LiveWorld::Step() {
             if (node->Combat) battles.emplace_back(node, node->Combat);
         }
     }
+    // A round's ships change only as it ends, so what they are before this step is what they brought to the battle.
     FleetUnits unitsBefore;
     for (const auto& [node, combat] : battles) {
-        for (const auto* side : {&combat->DominionFleets, &combat->CommonwealthFleets}) {
-            for (const auto& fleet : *side) {
-                auto& units = unitsBefore[fleet->Id.Str()];
-                for (const auto& stack : fleet->Units) units[stack->Type.Str()] += stack->ActiveCount;
-            }
-        }
+        AddFitUnits(combat->DominionFleets, unitsBefore);
+        AddFitUnits(combat->CommonwealthFleets, unitsBefore);
     }
     SpawnComputerFleets();
     StepFactionLeadershipEvent();

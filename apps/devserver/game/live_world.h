@@ -145,7 +145,7 @@ public:
 
     /// A round's length when the combat settings give none.
     static constexpr int64_t DefaultRoundMillis = 8000;
-    /// Each fleet's units by unit template, by fleet id.
+    /// Each fleet's ships that still have their hull, by unit template, by fleet id.
     using FleetUnits = FTUEFleetUnits;
     /// Hears of a battle that ended in the last step, after its losers were destroyed; `unitsBefore` holds what each of
     /// its fleets had before.

@@ -312,10 +312,17 @@ void ActivityViewActiveNavState::OnUpdate(float /*deltaTime*/) {
         loader->Update();
     }
     if (m_panoManager && m_isPanoramaReady) m_panoManager->Update();
-    if (m_bNarrationActive && m_narratorService && !m_narratorService->IsNarrationActive()) {
+    // A round is told to its end on this device's clock a moment before the server ends it and pushes what became of
+    // the fleets; until then the node still holds the round and its fleets as they came to it, so the told end stays.
+    if (m_bNarrationActive && m_narratorService && !m_narratorService->IsNarrationActive() && !NodeHoldsARound()) {
         m_bNarrationActive = false;
         if (m_activityViewService) m_activityViewService->SetNarrationActive(false);
     }
+}
+
+bool ActivityViewActiveNavState::NodeHoldsARound() {
+    const auto node = Services().EntityManager()->GetEntity(m_spaceNodeId);
+    return node && node->ContainsData<CombatRoundSummaryData>();
 }
 
 void ActivityViewActiveNavState::OnLeave() {

@@ -110,6 +110,8 @@ private:
     void OnMinorEvent(const Ref<CombatRoundEvent>& roundEvent);
     void OnMajorEvent(const Ref<CombatRoundEvent>& roundEvent);
     void DisposeBackgroundLoader();
+    /// Whether the watched node still holds a combat round, which the server clears once it has ended the round.
+    bool NodeHoldsARound();
 
     EntityId m_spaceNodeId;
     bool m_bNarrationActive = false;

@@ -303,12 +303,8 @@ void FTUEFactionFleets::UpdateFleetActivities(const FTUEFleetList& fleets) {
         const auto guardEntry = node->GetFactionFleets(Brask::Faction::None);
         const FTUEFleetList guards = guardEntry ? guardEntry->StationedFleets : FTUEFleetList();
         FTUEFleetUnits unitsBefore;
-        for (const auto* side : {&fleets, &guards}) {
-            for (const auto& fleet : *side) {
-                auto& units = unitsBefore[fleet->Id.Str()];
-                for (const auto& stack : fleet->Units) units[stack->Type.Str()] += stack->ActiveCount;
-            }
-        }
+        AddFitUnits(fleets, unitsBefore);
+        AddFitUnits(guards, unitsBefore);
         if (service) {
             const double loss = service->PriorityTargetHullLoss(*node, fleets);
             for (const auto& fleet : fleets) fleet->LoseHull(loss);
@@ -331,6 +327,8 @@ void FTUEFactionFleets::UpdateFleetActivities(const FTUEFleetList& fleets) {
 }
 
 void FTUEFactionFleets::OnCombatEnd() {
+    // The winners come out of the round with the hull that it cost them, which the node shows from now on.
+    CalculatePower();
     const FTUEFleetList fleets = StationedFleets;
     for (const auto& fleet : fleets) fleet->OnCombatEnd();
 }

@@ -111,6 +111,15 @@ double FTUEUnitStack::GetMiningRate() const {
     return UnitMiningRate * ActiveCount;
 }
 
+int64_t FTUEUnitStack::ShipsLackingHull() const {
+    if (ActiveCount <= 0 || HullAmount <= 0) return 0;
+    const double missing =
+        static_cast<double>(WrappingMultiply(int64_t{ActiveCount}, HullAmount)) - std::max(CurrentHealth, 0.0);
+    // Less than a point of hull is rounding, not damage.
+    if (!(missing >= 1)) return 0;
+    return std::min<int64_t>(ActiveCount, static_cast<int64_t>(std::ceil(missing / static_cast<double>(HullAmount))));
+}
+
 Ref<FTUEUnitStack> FTUEUnitStack::Clone() const {
     auto copy = Make<FTUEUnitStack>();
     copy->Type = Type;

@@ -46,6 +46,11 @@ public:
     int64_t GetTotalCargoCapacity() const;
     /// Resources per second.
     double GetMiningRate() const;
+    /// The ships that the hull the stack lacks takes out of the fight: its missing hull in whole ships, at most all of
+    /// them. These go to repair when the fleet lands at home, and a battle's report counts them among its losses.
+    int64_t ShipsLackingHull() const;
+    /// The ships of the stack that still have their hull.
+    int64_t FitShips() const { return ActiveCount > 0 ? ActiveCount - ShipsLackingHull() : 0; }
     /// A copy whose values are its own.
     Ref<FTUEUnitStack> Clone() const;
 

@@ -27,8 +27,12 @@ struct FTUEBattleOutcome {
     double WinnerHullLoss = 0;
 };
 
-/// Each fleet's units by unit template, by fleet id.
+/// Each fleet's ships that still have their hull (`FTUEUnitStack::FitShips`), by unit template, by fleet id: what a
+/// battle is measured from, so that its report counts as lost both the ships destroyed and those that the hull lost
+/// in it sends to repair.
 using FTUEFleetUnits = std::map<std::string, std::map<std::string, int64_t>>;
+/// Adds the fit ships of `fleets` to `units`.
+void AddFitUnits(const std::vector<Ref<FTUEFleet>>& fleets, FTUEFleetUnits& units);
 
 /// What the local world needs of whoever runs it: the first session's service in the client, or the dev server.
 /// The world reports every change at once through it, and asks it for the clock and for the other half of the

@@ -69,7 +69,8 @@ void TextBinderBase::Describe(Fields<TextBinderBase>& fields) {
         .Add("BaseStringId", &TextBinderBase::BaseStringId)
         .Add("NumberTruncateType", &TextBinderBase::NumberTruncateType)
         .Add("TruncateType", &TextBinderBase::TruncateType)
-        .Add("TruncatePrefix", &TextBinderBase::TruncatePrefix);
+        .Add("TruncatePrefix", &TextBinderBase::TruncatePrefix)
+        .Add("ShowsMagnitude", &TextBinderBase::ShowsMagnitude);
 }
 
 void TextBinderBase::SetStringId(const String& stringId) {
@@ -113,6 +114,7 @@ void TextBinderBase::Refresh() {
     if (!m_label) return;
     auto text = NumberTruncateType == TruncateNumberType::None ? std::nullopt : AbbreviateNumber();
     if (!text) text = BuildText();
+    if (text && ShowsMagnitude && text->StartsWith("-") && TryParseDouble(*text)) text = text->Substring(1);
     if (text) SetText(*text);
     if (TruncateType != TruncateTypeEnum::None) TruncateText();
 }

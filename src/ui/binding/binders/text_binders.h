@@ -51,6 +51,8 @@ public:
     TruncateTypeEnum TruncateType = TruncateTypeEnum::None;
     /// Appended to a text that was cut.
     String TruncatePrefix = "...";
+    /// Shows a negative number without its sign, for a column whose heading already says that it counts what was lost.
+    bool ShowsMagnitude = false;
 
 protected:
     virtual void SetText(const String& text);
