@@ -1180,14 +1180,15 @@ Json TheWholeWorld(const LiveWorld& world) {
 
 /// The same, as a server killed now would read it from the store: `store` is a connection of its own to the file.
 Json TheStoredWorld(const Store& store) {
-    const auto parts = store.All("world/");
+    // Each part is moved into the picture, not copied: the tests compare the whole world after every order and tick.
+    auto parts = store.All("world/");
     Json nodes = Json::object(), fleets = Json::object(), ships = Json::object();
-    for (const auto& [name, part] : parts) {
-        if (name.starts_with("world/node/")) nodes[name.substr(11)] = part;
+    for (auto& [name, part] : parts) {
+        if (name.starts_with("world/node/")) nodes[name.substr(11)] = std::move(part);
         if (name.starts_with("world/player/")) ships[name.substr(13)] = ShipsOf(part.at("Inventory"));
     }
     for (const Json& id : parts.at("world/fleets")) {
-        fleets[id.get<std::string>()] = parts.at("world/fleet/" + id.get<std::string>());
+        fleets[id.get<std::string>()] = std::move(parts.at("world/fleet/" + id.get<std::string>()));
     }
     return {{"nodes", nodes}, {"fleets", fleets}, {"ships", ships}};
 }
