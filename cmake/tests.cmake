@@ -220,6 +220,11 @@ if(TARGET brask AND TARGET brask-devserver)
         --filter "+n=TestInternetAvailability +n=TestKivoInternetAvailability +n=QuaternionPow"
         --junit ${PROJECT_BINARY_DIR}/taf-game-self-tests.xml)
     set_tests_properties(taf_GameSelfTests PROPERTIES LABELS automation TIMEOUT 600)
+    # Each of these runs a client and a dev server, both busy: it takes two of the processors that a parallel run
+    # deals out, so that the run does not load the machine beyond its cores by itself.
+    get_property(entries DIRECTORY PROPERTY TESTS)
+    list(FILTER entries INCLUDE REGEX "^taf_")
+    set_tests_properties(${entries} PROPERTIES PROCESSORS 2)
 endif()
 add_test(NAME taf_host_protocol COMMAND python3 ${PROJECT_SOURCE_DIR}/tests/taf/taf_host_test.py)
 set_tests_properties(taf_host_protocol PROPERTIES LABELS taf)

@@ -254,6 +254,8 @@ TEST_F(LiveWorldTest, AnUpgradeStartedBeforeARestartFinishesAtItsTimeAndOnlyTheO
     const int64_t end = building->PointProgress->Timeline.back()->UniverseTime;
 
     Restart();
+    // Held, so that no time of a loaded machine passes between reading the clock and the step two seconds short.
+    m_game->Live().HoldClock();
     const auto restored = PlayerOf(owner)->GetBuilding(id);
     ASSERT_TRUE(restored && restored->PointProgress);
     m_game->Live().AdvanceClock(std::chrono::milliseconds(end - m_game->Live().CurrentTime() - 2000));
@@ -777,6 +779,8 @@ namespace {
 
 TEST_F(LiveWorldTest, DamagedShipsThatLandAtHomeGoToTheRepairDockAndTheHealthyOnesToTheInventory) {
     const auto owner = Create("Kestrel", "one", "Dominion");
+    // Only the test's steps move the clock: the seconds that a loaded machine takes over them would repair early.
+    m_game->Live().HoldClock();
     auto player = PlayerOf(owner);
     WithoutRepairDock(*player);
     const auto fighters = [&] { return player->Inventory->GetItemStack("ship_dominion_starfighter")->Count; };
@@ -821,6 +825,8 @@ TEST_F(LiveWorldTest, DamagedShipsThatLandAtHomeGoToTheRepairDockAndTheHealthyOn
 // after the sector's delay.
 TEST_F(LiveWorldTest, CorsairsHoldTheThirdPlanetOfTheHomeSectorAndTheFleetThatBeatsThemComesHomeForRepair) {
     const auto session = Create("Kestrel", "one", "Dominion");
+    // Only the test's steps move the clock, which times the corsairs' return.
+    m_game->Live().HoldClock();
     const auto player = PlayerOf(session);
     const auto sector = player->HomeSpaceNode->Sector();
     Ref<FTUESpaceNodeContent> node;

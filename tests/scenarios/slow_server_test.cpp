@@ -47,6 +47,14 @@ protected:
         return Services().GetProvider<IInventoryService>()->GetItemCount(player->InventoryId(), item);
     }
     static bool Loading() { return Services().GetProvider<ITransitionCoordinatorService>()->IsLoadingScreenActive(); }
+    /// What the server received since it last forgot, one to a line: the frames' commands and destinations, then the
+    /// requests' paths, to tell an order that never arrived from one that it refused.
+    std::string Received() {
+        std::string lines = "the server received:";
+        for (const auto& frame : m_server.Frames()) lines += "\n  " + frame.Command + " " + frame.Header("destination");
+        for (const auto& path : m_server.RequestPaths()) lines += "\n  " + path;
+        return lines + "\n";
+    }
 };
 
 TEST_F(SlowServer, ATaskCollectedWhileThePingStallsAndTheServerRefusesAMomentEndsInTheBase) {
@@ -57,6 +65,7 @@ TEST_F(SlowServer, ATaskCollectedWhileThePingStallsAndTheServerRefusesAMomentEnd
     m_server.InjectFault("POST", "/ping", {.InjectedFault = DevServer::Fault::Stall}, 1);
     m_server.InjectFault("*", "/", DevServer::Response::Text("Busy", 503), 3);
     m_server.DropConnections();
+    m_server.ForgetReceived();
     Tap("PinnedTaskHud/PinnedTask/Card/CollectButton");
     for (int second = 0; second < 90; ++second) {
         Pass(1);
@@ -68,7 +77,7 @@ TEST_F(SlowServer, ATaskCollectedWhileThePingStallsAndTheServerRefusesAMomentEnd
     }
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase") && !Loading(); }))
         << StateOf("base") << " loading " << Loading() << Log();
-    EXPECT_TRUE(Await([&] { return Count("credits") >= credits + 1000; })) << Log();
+    EXPECT_TRUE(Await([&] { return Count("credits") >= credits + 1000; })) << Received() << Log();
 }
 
 /// Content fetched in the background for later fails to arrive while the player collects a task: the player stays in
