@@ -12,6 +12,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "network/stomp/i_websocket_service.h"
 #include "processors/tasks/tasks_processor.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "services/game/inventory/i_inventory_service.h"
@@ -66,6 +67,10 @@ TEST_F(SlowServer, ATaskCollectedWhileThePingStallsAndTheServerRefusesAMomentEnd
     m_server.InjectFault("*", "/", DevServer::Response::Text("Busy", 503), 3);
     m_server.DropConnections();
     m_server.ForgetReceived();
+    // The player taps once the game has heard that its socket went: a frame written into a socket that the server
+    // has just cut is lost, and an order carries no receipt by which the game could tell.
+    const auto socket = Services().GetProvider<IWebsocketService>();
+    ASSERT_TRUE(Await([&] { return !socket->HasWebsocketConnection(); })) << "the game sees the drop";
     Tap("PinnedTaskHud/PinnedTask/Card/CollectButton");
     for (int second = 0; second < 90; ++second) {
         Pass(1);
