@@ -17,6 +17,14 @@ target_link_libraries(brask_game_test_support PUBLIC brask_test_support brask_ga
 # program of its own, which would inherit the shard.
 set(sharded_folders boot devserver ui screens engine)
 set(shards 4)
+# Tests of those programs that alone take as long as the rest of a shard: each is an entry of its own, which the shards
+# leave out, so that no shard holds two of them and a loaded machine slows each entry by its own work alone.
+# The scenarios that take minutes alone.
+set(long_scenarios FirstSession.AClientKilledAfterEachSaveResumesThereAndStillReachesTheEnd
+                   FirstSession.AnAsteroidFieldSeenUpCloseHoldsNoSweepUp
+                   FirstSession.TheViewShowsThePriorityTargetAndThenFollowsTheStrikeFleet)
+set(devserver_alone LiveWorldTest.AKilledServerFindsTheWorldAsItWasAfterAnyOrderOrTick
+                    DevServerKeptTest.WhatIsNotKeptGivesItsMemoryBack)
 
 file(GLOB folders CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/tests/*)
 list(REMOVE_ITEM folders support fuzz checks)
@@ -36,13 +44,29 @@ foreach(folder ${folders})
     if(folder STREQUAL "scenarios")
         # The whole game against the dev server is one entry a case, so that the cases run side by side: each has a
         # dev server on a free port and folders of its own.
-        gtest_discover_tests(scenarios_tests TEST_PREFIX scenarios. EXTRA_ARGS --gtest_brief=1
+        # The cases that play most of the first session cost minutes of processor time each, which a loaded machine
+        # deals out as a share of a core: their guard against a hang is twice the others'.
+        list(JOIN long_scenarios ":" long)
+        gtest_discover_tests(scenarios_tests TEST_PREFIX scenarios. EXTRA_ARGS --gtest_brief=1 TEST_FILTER "-${long}"
                              DISCOVERY_MODE PRE_TEST PROPERTIES LABELS scenarios)
+        gtest_discover_tests(scenarios_tests TEST_PREFIX scenarios. EXTRA_ARGS --gtest_brief=1 TEST_FILTER "${long}"
+                             DISCOVERY_MODE PRE_TEST PROPERTIES LABELS scenarios TIMEOUT 1800)
     elseif(folder IN_LIST sharded_folders)
         # The longest of the other programs are dealt out to shards that run side by side.
+        foreach(test IN LISTS ${folder}_alone)
+            add_test(NAME ${folder}.${test} COMMAND ${folder}_tests --gtest_brief=1 --gtest_filter=${test})
+            # A name that no longer matches runs nothing, which is no pass.
+            set_tests_properties(${folder}.${test} PROPERTIES LABELS ${folder}
+                                 FAIL_REGULAR_EXPRESSION "\\] 0 tests from")
+        endforeach()
+        list(JOIN ${folder}_alone ":" alone)
         foreach(shard RANGE 1 ${shards})
             math(EXPR index "${shard} - 1")
-            add_test(NAME ${folder}.${shard} COMMAND ${folder}_tests --gtest_brief=1)
+            if(alone)
+                add_test(NAME ${folder}.${shard} COMMAND ${folder}_tests --gtest_brief=1 --gtest_filter=-${alone})
+            else()
+                add_test(NAME ${folder}.${shard} COMMAND ${folder}_tests --gtest_brief=1)
+            endif()
             set_tests_properties(${folder}.${shard} PROPERTIES LABELS ${folder}
                                  ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
         endforeach()
@@ -128,12 +152,12 @@ if(TARGET brask AND TARGET brask-devserver)
                      --filter "+n=CommandsReachTheGame" --require-perf
                      --junit ${PROJECT_BINARY_DIR}/taf-CommandsReachTheGame.xml)
     set_tests_properties(taf_CommandsReachTheGame PROPERTIES LABELS taf TIMEOUT 600)
-    # The fleet floods of fixed size: the batched one ended a few seconds into its second batch, the quick one after
-    # its minute of measuring, the capital's in full, since it reports no measurement to end it by.
+    # The fleet floods of fixed size, each in full: the batched one reports its eight blocks only as it ends, so the
+    # host has no measurement to end it early by, the quick one ends after its minute of measuring, and the capital's
+    # reports none.
     add_test(NAME taf_FleetFloodDetailed COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host
                                                  --bin $<TARGET_FILE_DIR:brask> --filter "+n=FleetFloodDetailed"
-                                                 --end-after FleetFloodDetailed 5 --require-perf
-                                                 --junit ${PROJECT_BINARY_DIR}/taf-FleetFloodDetailed.xml)
+                                                 --require-perf --junit ${PROJECT_BINARY_DIR}/taf-FleetFloodDetailed.xml)
     set_tests_properties(taf_FleetFloodDetailed PROPERTIES LABELS automation TIMEOUT 900)
     foreach(test FleetFloodQuick FleetFloodAtCapitalNode)
         add_test(NAME taf_${test} COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
@@ -196,6 +220,11 @@ if(TARGET brask AND TARGET brask-devserver)
         --filter "+n=TestInternetAvailability +n=TestKivoInternetAvailability +n=QuaternionPow"
         --junit ${PROJECT_BINARY_DIR}/taf-game-self-tests.xml)
     set_tests_properties(taf_GameSelfTests PROPERTIES LABELS automation TIMEOUT 600)
+    # Each of these runs a client and a dev server, both busy: it takes two of the processors that a parallel run
+    # deals out, so that the run does not load the machine beyond its cores by itself.
+    get_property(entries DIRECTORY PROPERTY TESTS)
+    list(FILTER entries INCLUDE REGEX "^taf_")
+    set_tests_properties(${entries} PROPERTIES PROCESSORS 2)
 endif()
 add_test(NAME taf_host_protocol COMMAND python3 ${PROJECT_SOURCE_DIR}/tests/taf/taf_host_test.py)
 set_tests_properties(taf_host_protocol PROPERTIES LABELS taf)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -37,8 +38,11 @@ struct TestTask {
 struct RunnerState {
     std::mutex Mutex;
     TestRunner::LogMonitor Monitor = nullptr;
-    /// Seconds on the monotonic clock; the running test is asked to stop then.
+    /// Seconds on the monotonic clock; the running test is asked to stop then, less the seconds that the game thread
+    /// waited for a processor since it began.
     std::atomic<double> Deadline = 0;
+    /// The game thread's waits for a processor when the running test began.
+    double WaitedAtStart = 0;
 };
 
 /// Outlives the globals, so that a thread that was let go can still count itself out.
@@ -49,6 +53,24 @@ std::atomic<int>& ThreadCount() {
 
 RunnerState& State() {
     return Global<RunnerState, TestRunner>::Get();
+}
+
+/// The seconds that the calling thread has waited, ready to run, for a processor, as the kernel counts them: the time
+/// that the other programs of a loaded machine took from it. 0 where the kernel keeps no such count, and on a stepped
+/// clock, whose time is the stepper's.
+double ProcessorWaitSeconds() {
+    if (Clock::IsStepped()) return 0;
+    std::ifstream stat("/proc/thread-self/schedstat");
+    uint64_t running = 0;
+    uint64_t waiting = 0;
+    return stat >> running >> waiting ? static_cast<double>(waiting) * 1e-9 : 0;
+}
+
+/// Whether the running test has used its time limit. A limit is the game's time: what the game thread waited for a
+/// processor, which a device of its own would not have taken, does not count against it. On the game thread.
+bool IsPastDeadline(double now, double grace = 0) {
+    const double deadline = State().Deadline + grace;
+    return now >= deadline && now - (ProcessorWaitSeconds() - State().WaitedAtStart) >= deadline;
 }
 
 void Subscribe(TestRunner::LogMonitor monitor) {
@@ -216,6 +238,7 @@ Routine Run(std::vector<TestInfo> tests, TestRunner::ResultListener onResult) {
             TAFCore::LogInfo("Starting Test Thread " + test.DisplayName().Str());
             auto task = std::make_shared<TestTask>(test);
             State().Deadline = Clock::Monotonic() + test.TestTimeLimit().TotalSeconds();
+            State().WaitedAtStart = ProcessorWaitSeconds();
             ThreadCount() += 1;
             task->Thread = std::thread([task] {
                 RunTestsThread(task);
@@ -226,13 +249,13 @@ Routine Run(std::vector<TestInfo> tests, TestRunner::ResultListener onResult) {
             bool abandoned = false;
             while (!task->IsStopped.load(std::memory_order_acquire)) {
                 double now = Clock::Monotonic();
-                if (!askedToStop && now >= State().Deadline) {
+                if (!askedToStop && IsPastDeadline(now)) {
                     askedToStop = true;
                     TAFCore::LogWarning(
                         Format("The test {0} has run past its time limit and is asked to stop", test.DisplayName()));
                     TAFCore::TerminateTest();
                 }
-                if (askedToStop && now >= State().Deadline + TestRunner::StopGraceSeconds) {
+                if (askedToStop && IsPastDeadline(now, TestRunner::StopGraceSeconds)) {
                     abandoned = true;
                     break;
                 }

@@ -8,7 +8,8 @@
 //     while (!run.IsDone()) run.Resume();          // once a frame
 //
 // A test that passes its time limit is asked to stop: its next command throws `TestTerminatedException`. One that
-// does not stop within a grace period is let go, and the run goes on.
+// does not stop within a grace period is let go, and the run goes on. The limit counts the game's time: what the game
+// thread waited for a processor, which the other programs of a loaded machine took, does not count against it.
 
 #include <functional>
 #include <vector>

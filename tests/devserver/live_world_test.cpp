@@ -254,6 +254,8 @@ TEST_F(LiveWorldTest, AnUpgradeStartedBeforeARestartFinishesAtItsTimeAndOnlyTheO
     const int64_t end = building->PointProgress->Timeline.back()->UniverseTime;
 
     Restart();
+    // Held, so that no time of a loaded machine passes between reading the clock and the step two seconds short.
+    m_game->Live().HoldClock();
     const auto restored = PlayerOf(owner)->GetBuilding(id);
     ASSERT_TRUE(restored && restored->PointProgress);
     m_game->Live().AdvanceClock(std::chrono::milliseconds(end - m_game->Live().CurrentTime() - 2000));
@@ -876,6 +878,8 @@ namespace {
 
 TEST_F(LiveWorldTest, DamagedShipsThatLandAtHomeGoToTheRepairDockAndTheHealthyOnesToTheInventory) {
     const auto owner = Create("Kestrel", "one", "Dominion");
+    // Only the test's steps move the clock: the seconds that a loaded machine takes over them would repair early.
+    m_game->Live().HoldClock();
     auto player = PlayerOf(owner);
     WithoutRepairDock(*player);
     const auto fighters = [&] { return player->Inventory->GetItemStack("ship_dominion_starfighter")->Count; };
@@ -920,6 +924,8 @@ TEST_F(LiveWorldTest, DamagedShipsThatLandAtHomeGoToTheRepairDockAndTheHealthyOn
 // after the sector's delay.
 TEST_F(LiveWorldTest, CorsairsHoldTheThirdPlanetOfTheHomeSectorAndTheFleetThatBeatsThemComesHomeForRepair) {
     const auto session = Create("Kestrel", "one", "Dominion");
+    // Only the test's steps move the clock, which times the corsairs' return.
+    m_game->Live().HoldClock();
     const auto player = PlayerOf(session);
     const auto sector = player->HomeSpaceNode->Sector();
     Ref<FTUESpaceNodeContent> node;
@@ -1279,14 +1285,15 @@ Json TheWholeWorld(const LiveWorld& world) {
 
 /// The same, as a server killed now would read it from the store: `store` is a connection of its own to the file.
 Json TheStoredWorld(const Store& store) {
-    const auto parts = store.All("world/");
+    // Each part is moved into the picture, not copied: the tests compare the whole world after every order and tick.
+    auto parts = store.All("world/");
     Json nodes = Json::object(), fleets = Json::object(), ships = Json::object();
-    for (const auto& [name, part] : parts) {
-        if (name.starts_with("world/node/")) nodes[name.substr(11)] = part;
+    for (auto& [name, part] : parts) {
+        if (name.starts_with("world/node/")) nodes[name.substr(11)] = std::move(part);
         if (name.starts_with("world/player/")) ships[name.substr(13)] = ShipsOf(part.at("Inventory"));
     }
     for (const Json& id : parts.at("world/fleets")) {
-        fleets[id.get<std::string>()] = parts.at("world/fleet/" + id.get<std::string>());
+        fleets[id.get<std::string>()] = std::move(parts.at("world/fleet/" + id.get<std::string>()));
     }
     return {{"nodes", nodes}, {"fleets", fleets}, {"ships", ships}};
 }

@@ -717,7 +717,13 @@ TEST_F(ChatScenario, ARoomListOfMoreThanAPageOfFriendsPagesOnAndBack) {
         Services().GetProvider<IFriendService>()->AcceptInvitation(
             pilot.PersonaId, [&] { ++accepted; }, [](const auto&) {});
     }
-    ASSERT_TRUE(Await([&] { return accepted == 31; })) << accepted << "; " << Log();
+    // The answers come one after another, however slowly a loaded server gives them: the wait goes on while each
+    // next one comes within a wait's time.
+    for (int before = -1; accepted < 31 && accepted > before;) {
+        before = accepted;
+        (void)Await([&] { return accepted > before; });
+    }
+    ASSERT_EQ(accepted, 31) << Log();
 
     Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
     ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();

@@ -84,11 +84,12 @@ TEST_F(NormalSession, TelemetryIsUploadedOneFileASendInterval) {
         return count;
     };
     m_server.ForgetReceived();
-    // A minute and a half of play between the base and the galaxy map, a frame every 10 ms: a second is a hundred
-    // frames, and no more time than that passes.
+    // A minute and a half of play between the base and the galaxy map, a frame every 50 ms: a second is twenty frames,
+    // and no more time than that passes. The send interval is the clock's, not the frames', so the frames are as few as
+    // the play needs: a loaded machine runs each of them slowly.
     for (int second = 0; second < 95; ++second) {
         if (second % 5 == 0) Navigate(second % 10 == 0 ? "enter_galaxy_map" : "enter_base");
-        Step(100);
+        for (int frame = 0; frame < 20; ++frame) Pass(0.04);
     }
     // One file every 30 s, however many events the play made: three or four in 95 s, by where the interval stood.
     EXPECT_GE(uploads(), 3) << Log();

@@ -12,6 +12,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "network/stomp/i_websocket_service.h"
 #include "processors/tasks/tasks_processor.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "services/game/inventory/i_inventory_service.h"
@@ -47,6 +48,14 @@ protected:
         return Services().GetProvider<IInventoryService>()->GetItemCount(player->InventoryId(), item);
     }
     static bool Loading() { return Services().GetProvider<ITransitionCoordinatorService>()->IsLoadingScreenActive(); }
+    /// What the server received since it last forgot, one to a line: the frames' commands and destinations, then the
+    /// requests' paths, to tell an order that never arrived from one that it refused.
+    std::string Received() {
+        std::string lines = "the server received:";
+        for (const auto& frame : m_server.Frames()) lines += "\n  " + frame.Command + " " + frame.Header("destination");
+        for (const auto& path : m_server.RequestPaths()) lines += "\n  " + path;
+        return lines + "\n";
+    }
 };
 
 TEST_F(SlowServer, ATaskCollectedWhileThePingStallsAndTheServerRefusesAMomentEndsInTheBase) {
@@ -57,6 +66,11 @@ TEST_F(SlowServer, ATaskCollectedWhileThePingStallsAndTheServerRefusesAMomentEnd
     m_server.InjectFault("POST", "/ping", {.InjectedFault = DevServer::Fault::Stall}, 1);
     m_server.InjectFault("*", "/", DevServer::Response::Text("Busy", 503), 3);
     m_server.DropConnections();
+    m_server.ForgetReceived();
+    // The player taps once the game has heard that its socket went: a frame written into a socket that the server
+    // has just cut is lost, and an order carries no receipt by which the game could tell.
+    const auto socket = Services().GetProvider<IWebsocketService>();
+    ASSERT_TRUE(Await([&] { return !socket->HasWebsocketConnection(); })) << "the game sees the drop";
     Tap("PinnedTaskHud/PinnedTask/Card/CollectButton");
     for (int second = 0; second < 90; ++second) {
         Pass(1);
@@ -68,7 +82,7 @@ TEST_F(SlowServer, ATaskCollectedWhileThePingStallsAndTheServerRefusesAMomentEnd
     }
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase") && !Loading(); }))
         << StateOf("base") << " loading " << Loading() << Log();
-    EXPECT_TRUE(Await([&] { return Count("credits") >= credits + 1000; })) << Log();
+    EXPECT_TRUE(Await([&] { return Count("credits") >= credits + 1000; })) << Received() << Log();
 }
 
 /// Content fetched in the background for later fails to arrive while the player collects a task: the player stays in

@@ -153,6 +153,24 @@ class PerfTableTest(unittest.TestCase):
         self.assertEqual(phase.longest_ms, 44.3)
         self.assertEqual(host.phase_table(run.phases).splitlines()[1].split()[6], "44.3")
 
+    def test_a_limit_counts_the_games_time_and_not_its_waits_for_a_processor(self):
+        waited = [0.0]
+        run = host.Run(waited=lambda: waited[0])
+        for now, line in enumerate(self.START):
+            run.on_report(*host.parse_report(line), float(now))
+        started = run.current.started
+        limit = run.current.limit
+        # Three quarters of a loaded machine's time went to other programs.
+        waited[0] = 3 * limit
+        self.assertFalse(run.overran(started + 4 * limit, grace=30))
+        self.assertEqual(run.current.waited, 3 * limit)
+        self.assertTrue(run.overran(started + 4 * limit + 31, grace=30), "past the limit in the game's own time")
+        # A test that waits on something that never comes waits in the game's time.
+        idle = reports(*self.START)
+        self.assertTrue(idle.overran(idle.current.started + limit + 31, grace=30))
+        self.assertFalse(idle.overran(idle.current.started + limit + 29, grace=30))
+        self.assertIn("waiting for a processor", host.took(run.current))
+
     def test_end_after_names_a_test_in_full_or_by_its_method(self):
         # The client names a test "Method.Suite.Namespace..."; --end-after takes either form.
         full = "FleetFloodSectorStressTest.FleetsStressTest.Automation.Brask"
