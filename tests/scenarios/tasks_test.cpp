@@ -596,6 +596,9 @@ TEST_F(Tasks, ASpecialProjectTellsItsStoryUntilThePlayerIsDoneAndItsMissionsSayW
     EXPECT_TRUE(Await([&] { return TextOf("EventsSpecialProjectsMenu/Body/Content/Title/Domain") == "The Dominion"; }))
         << TextOf("EventsSpecialProjectsMenu/Body/Content/Title/Domain");
     EXPECT_EQ(TextOf("EventsSpecialProjectsMenu/Body/Content/Title/Length"), "01w");
+    // The faction's progress reads as its points of the goal.
+    EXPECT_THAT(TextOf("EventsSpecialProjectsMenu/Body/Content/Standing/Progress"),
+                testing::MatchesRegex("[0-9]+/5000"));
     // Each mission says how far the player is with it, what it brings and what it shares with the faction, and no
     // count of times done while it was not done yet.
     const std::string mission = "EventsSpecialProjectsMenu/Body/Content/Missions/Rows/MissionRow(Clone)/Top";
