@@ -373,6 +373,22 @@ TEST_F(BaseResearch, ABuildLinkSelectsAFreeSlotForItsBuildingAndOpensItsScreen) 
     EXPECT_EQ(ValueAt(fmt::format("BuildingUpgrade.Items[{}].NextProductionRate", row)), "1");
     Step(30);
     SaveScreenshot("build_link");
+
+    // Built, the lab holds one research at its next level as at this one: the card lists no gain of that level.
+    m_server.HoldClock();
+    ASSERT_TRUE(BuildOnSlot("bld_dominion_researchlab", slot->Current<BuildingSlotDefinitionData>()->SlotData->Id));
+    ASSERT_TRUE(Await([] { return ValueAt("BuildingUpgrade.Level") == "1"; })) << Log();
+    const auto types = [] {
+        std::vector<std::string> read;
+        for (int i = 0; i < 20 && ValueAt(fmt::format("BuildingUpgrade.Items[{}].TemplateType", i)) != "(none)"; ++i)
+            read.push_back(ValueAt(fmt::format("BuildingUpgrade.Items[{}].TemplateType", i)).Str());
+        return read;
+    };
+    EXPECT_TRUE(Await([&] { return !types().empty() && types().front() == "RequirementHeader"; }))
+        << testing::PrintToString(types());
+    Step(5);
+    EXPECT_FALSE(CanSee("BuildingInfoPanel/Items/LevelRow(Clone)"));
+    SaveScreenshot("lab_upgrade");
     Tap(Close);
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 }
@@ -881,9 +897,9 @@ TEST_F(BaseResearch, AutoFillPreviewAndCraftAtTheTechShopFollowTheServersRules) 
         return read;
     };
     using testing::MatchesRegex;
-    const auto odds = testing::ElementsAre(MatchesRegex("Common [0-9]+%"), MatchesRegex(".*Damage.*"),
-                                           MatchesRegex("Rare [0-9]+%"), MatchesRegex(".*Damage.*"),
-                                           MatchesRegex("Prime [0-9]+%"), MatchesRegex(".*Damage.*"));
+    const auto odds =
+        testing::ElementsAre(MatchesRegex("Common [0-9]+%"), MatchesRegex(".*Damage.*"), MatchesRegex("Rare [0-9]+%"),
+                             MatchesRegex(".*Damage.*"), MatchesRegex("Prime [0-9]+%"), MatchesRegex(".*Damage.*"));
     EXPECT_TRUE(Await([&] { return testing::Value(chances(), odds); })) << testing::PrintToString(chances());
     // Each slot says how much it holds of how much the blueprint needs.
     const auto amount = Engine::SceneObject::Find("MaterialSlots/SlotRow(Clone)/Amount");
