@@ -2,6 +2,7 @@
 
 #include <unicode/coll.h>
 #include <unicode/dcfmtsym.h>
+#include <unicode/plurrule.h>
 #include <unicode/smpdtfmt.h>
 
 #include <algorithm>
@@ -197,7 +198,38 @@ std::string FormatByPicture(const Decimal& number, std::string_view pattern, con
     return (&section == &sections[0] ? rounded.Sign() : "") + section.Write(rounded, culture);
 }
 
+icu::Locale LocaleOf(std::string_view name) {
+    return icu::Locale(Replace(name, "-", "_").CStr());
+}
+
+/// A number's plural form, by a pattern such as "one:point|other:points": the form of the category that the culture's
+/// plural rules give it ("zero", "one", "two", "few", "many" or "other"), else the "other" form, which every such
+/// pattern has. The invariant culture counts as English does.
+std::string PluralForm(double number, std::string_view pattern, const Culture& culture) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::PluralRules> rules(
+        icu::PluralRules::forLocale(LocaleOf(culture.Name.IsNullOrEmpty() ? "en" : culture.Name.Str()), status));
+    std::string category = "other";
+    if (U_SUCCESS(status)) {
+        category.clear();
+        rules->select(number).toUTF8String(category);
+    }
+    std::optional<std::string_view> chosen, other;
+    for (size_t start = 0; start <= pattern.size();) {
+        const size_t end = std::min(pattern.find('|', start), pattern.size());
+        const auto form = pattern.substr(start, end - start);
+        const size_t colon = form.find(':');
+        if (colon == form.npos || colon == 0) ThrowBadPattern(pattern);
+        if (form.substr(0, colon) == category) chosen = form.substr(colon + 1);
+        if (form.substr(0, colon) == "other") other = form.substr(colon + 1);
+        start = end + 1;
+    }
+    if (!other) ThrowBadPattern(pattern);
+    return std::string(chosen.value_or(*other));
+}
+
 std::string FormatNumber(const Value& value, std::string_view pattern, const Culture& culture) {
+    if (pattern.find('|') != pattern.npos) return PluralForm(value.ToDouble(), pattern, culture);
     const auto unsignedWhole = value.TryAs<uint64_t>();
     const bool isWhole = value.GetKind() <= Value::Kind::Long || value.GetKind() == Value::Kind::Char || unsignedWhole;
     const bool isSingle = value.GetKind() == Value::Kind::Float;
@@ -264,10 +296,6 @@ void AppendHole(std::string& text, std::string_view hole, std::span<const Value>
     text.append(*width > 0 ? padding : 0, ' ').append(filling).append(*width < 0 ? padding : 0, ' ');
 }
 
-icu::Locale LocaleOf(std::string_view name) {
-    return icu::Locale(Replace(name, "-", "_").CStr());
-}
-
 String ToUtf8(const icu::UnicodeString& text) {
     std::string bytes;
     return text.toUTF8String(bytes);
@@ -319,7 +347,14 @@ String FormatValue(const Value& value, std::string_view pattern, const Culture& 
     switch (value.GetKind()) {
         case Value::Kind::Null: return "";
         case Value::Kind::Bool: return value.As<bool>() ? "True" : "False";
-        case Value::Kind::Text: return value.As<String>();
+        case Value::Kind::Text: {
+            // A number that reaches a text already written, as a label's bound value does, still has its plural form.
+            if (pattern.find('|') == pattern.npos) return value.As<String>();
+            String plain = value.As<String>();
+            if (!culture.GroupSeparator.IsNullOrEmpty()) plain = Replace(plain, culture.GroupSeparator, "");
+            if (!culture.DecimalSeparator.IsNullOrEmpty()) plain = Replace(plain, culture.DecimalSeparator, ".");
+            return PluralForm(TryParseDouble(plain.Str()).value_or(0.5), pattern, culture);
+        }
         case Value::Kind::Char:
             // The character itself, or its code under a number's pattern ("{0:X4}").
             if (pattern.empty()) return FromUtf32(std::u32string(1, value.As<char32_t>()));

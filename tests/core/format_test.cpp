@@ -58,6 +58,33 @@ TEST(Format, WritesValuesByPattern) {
     EXPECT_EQ(Format(Culture::FromName("de-DE"), "{0:n1} {1:d}", 1234.5, date), "1.234,5 29.02.2024");
 }
 
+TEST(Format, ChoosesAPluralFormByTheCulturesRules) {
+    constexpr const char* points = "{0} {0:one:point|other:points}";
+    const std::tuple<const char*, Value, const char*> cases[] = {
+        {"", 1, "1 point"},
+        {"", 0, "0 points"},
+        {"", 2, "2 points"},
+        {"", int64_t(-1), "-1 point"},
+        {"", 1.5, "1.5 points"},
+        // Polish has a form for a few and one for many; a pattern without them falls back on "other".
+        {"pl-PL", 3, "3 punkty"},
+        {"pl-PL", 5, "5 punktów"},
+        {"pl-PL", 22, "22 punkty"},
+    };
+    for (const auto& [culture, value, expected] : cases) {
+        const std::string_view pattern = *culture ? "{0} {0:one:punkt|few:punkty|many:punktów|other:punktu}" : points;
+        EXPECT_EQ(Format(Culture::FromName(culture), pattern, value), expected) << culture << " " << value.ToDouble();
+    }
+    EXPECT_EQ(Format("{0} {0:one:point|other:points}", 1), "1 point") << "the invariant culture counts as English";
+    // A number already written as text, as a label hands its bound value on, keeps its plural; other text counts as
+    // many.
+    EXPECT_EQ(Format("{0} {0:one:point|other:points}", String("1")), "1 point");
+    EXPECT_EQ(Format("{0} {0:one:point|other:points}", String("1,001")), "1,001 points");
+    EXPECT_EQ(Format(Culture::FromName("de-DE"), "{0:one:Punkt|other:Punkte}", String("1.000")), "Punkte");
+    EXPECT_EQ(Format("{0:one:point|other:points}", String("—")), "points");
+    EXPECT_EQ(Format(Culture::FromName("pl-PL"), "{0:one:punkt|other:punktu}", 5), "punktu");
+}
+
 TEST(Value, KeepsCharactersAndUnsignedNumbersApart) {
     const Value letter = 'A';
     EXPECT_EQ(letter.GetKind(), Value::Kind::Char);
@@ -87,8 +114,8 @@ TEST(Value, KeepsCharactersAndUnsignedNumbersApart) {
 }
 
 TEST(Format, RefusesBadPatterns) {
-    for (const char* pattern :
-         {"{", "}", "{0", "{}", "{1}", "{-1}", "{a}", "{0,x}", "{0:q}", "{0:d}", "{0:n9999999999}"}) {
+    for (const char* pattern : {"{", "}", "{0", "{}", "{1}", "{-1}", "{a}", "{0,x}", "{0:q}", "{0:d}",
+                                "{0:n9999999999}", "{0:one:a|few:b}", "{0:one|other:b}", "{0::a|other:b}"}) {
         EXPECT_THROW(Format(pattern, 1.5), FormatError) << pattern;
     }
 }

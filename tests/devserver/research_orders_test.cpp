@@ -48,6 +48,8 @@ protected:
     static constexpr const char* Table = "rtb_fleet_doctrine";
 
     void SetUp() override {
+        // What a refusal names, it names in the player's words.
+        WriteEnglishTextsForServer(m_folder / "content", {{"txt_research_hull_plating", "Hull plating"}});
         DevServerPlayerTest::SetUp();
         m_playerId = m_session->PlayerId.Str();
         BaseOrders base(m_game->Live(), m_playerId);
@@ -149,7 +151,7 @@ TEST_F(ResearchLabTest, RushAndInstantPayTheLevelsPriceKeyedUnderTheLevelBefore)
     const String lab = Lab();
     const int64_t crystals = Count("crystals");
     EXPECT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_drive_tuning")); }),
-              "The research needs \"hull_plating\" at level 1");
+              "The research needs Hull plating at level 1");
     // Level 0 is priced 30 under -1, but its 30 seconds are under the free minute, which its rush would finish for
     // free a moment after it starts: bought at once it is free too.
     ASSERT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_hull_plating", true)); }), "");

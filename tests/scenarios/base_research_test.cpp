@@ -373,6 +373,22 @@ TEST_F(BaseResearch, ABuildLinkSelectsAFreeSlotForItsBuildingAndOpensItsScreen) 
     EXPECT_EQ(ValueAt(fmt::format("BuildingUpgrade.Items[{}].NextProductionRate", row)), "1");
     Step(30);
     SaveScreenshot("build_link");
+
+    // Built, the lab holds one research at its next level as at this one: the card lists no gain of that level.
+    m_server.HoldClock();
+    ASSERT_TRUE(BuildOnSlot("bld_dominion_researchlab", slot->Current<BuildingSlotDefinitionData>()->SlotData->Id));
+    ASSERT_TRUE(Await([] { return ValueAt("BuildingUpgrade.Level") == "1"; })) << Log();
+    const auto types = [] {
+        std::vector<std::string> read;
+        for (int i = 0; i < 20 && ValueAt(fmt::format("BuildingUpgrade.Items[{}].TemplateType", i)) != "(none)"; ++i)
+            read.push_back(ValueAt(fmt::format("BuildingUpgrade.Items[{}].TemplateType", i)).Str());
+        return read;
+    };
+    EXPECT_TRUE(Await([&] { return !types().empty() && types().front() == "RequirementHeader"; }))
+        << testing::PrintToString(types());
+    Step(5);
+    EXPECT_FALSE(CanSee("BuildingInfoPanel/Items/LevelRow(Clone)"));
+    SaveScreenshot("lab_upgrade");
     Tap(Close);
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 }
@@ -564,6 +580,13 @@ TEST_F(BaseResearch, TheResearchDetailsShowTheChosenNodesOwnRowsAndNothingOfAnEa
     // The rows that took the places of hull plating's show drive tuning's: its prerequisite, then its prices.
     EXPECT_THAT(rows(),
                 testing::ElementsAre("", "Requirements", "Hull plating Level 1 ✗", "Credits 400", "Xenthar Gas 50"));
+    // Until hull plating has its level, drive tuning is neither started nor bought at once: both buttons are dim, and
+    // the row above says why.
+    const auto context = [](const char* action) {
+        return Services().GetProvider<IUIActionRegistry>()->GetActionContext(action)->Context();
+    };
+    EXPECT_TRUE(Await([&] { return context("Instant") == ActionContextValue::Invalid; })) << "a live price at once";
+    EXPECT_EQ(context("Upgrade"), ActionContextValue::Invalid);
     Pass(0.5);
     SaveScreenshot("research_node_requirement");
 
@@ -858,6 +881,26 @@ TEST_F(BaseResearch, AutoFillPreviewAndCraftAtTheTechShopFollowTheServersRules) 
         EXPECT_TRUE(Await([&] { return ValueAt(fmt::format("TechShop.Qualities[{}].HasChance", header)) == "True"; }))
             << header << Log();
     }
+    // The odds read as the blueprint's results: each rarity with its chance, over what its mod gives, and no row
+    // without its value.
+    const auto chances = [] {
+        std::vector<std::string> read;
+        for (const auto& row : UiDriver::Find("TechShopCraftUpgradeMenu/Card/Chances")->Children()) {
+            if (!row->ActiveInHierarchy()) continue;
+            std::string line;
+            for (const auto& part : row->Children()) {
+                const auto label = part->ActiveInHierarchy() ? part->GetComponent<Engine::CanvasText>() : nullptr;
+                if (label && !label->Text().IsNullOrEmpty()) line += (line.empty() ? "" : " ") + label->Text().Str();
+            }
+            read.push_back(line);
+        }
+        return read;
+    };
+    using testing::MatchesRegex;
+    const auto odds =
+        testing::ElementsAre(MatchesRegex("Common [0-9]+%"), MatchesRegex(".*Damage.*"), MatchesRegex("Rare [0-9]+%"),
+                             MatchesRegex(".*Damage.*"), MatchesRegex("Prime [0-9]+%"), MatchesRegex(".*Damage.*"));
+    EXPECT_TRUE(Await([&] { return testing::Value(chances(), odds); })) << testing::PrintToString(chances());
     // Each slot says how much it holds of how much the blueprint needs.
     const auto amount = Engine::SceneObject::Find("MaterialSlots/SlotRow(Clone)/Amount");
     ASSERT_TRUE(amount);

@@ -472,7 +472,8 @@ TEST_F(GovernanceScenario, ALeaderAcceptsThePlanetOfferedToTheAllianceAndTheBadg
         const auto planet = Services().EntityManager()->GetEntity(EntityId(m_planetId));
         const auto summary = planet ? planet->Current<SpaceNodeSummaryData>() : nullptr;
         return summary && summary->Governor.EntityId().Id() == m_playerId;
-    })) << StateOf("base") << Log();
+    })) << StateOf("base")
+        << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
@@ -509,6 +510,10 @@ TEST_F(GovernanceScenario, TheHomeSectorsLeadershipEventListsTheAlliancesPointsA
     EXPECT_EQ(TextOf(track + "Standing/Points"), "250");
     EXPECT_EQ(TextOf(track + "Standing/Next"), "300");
     EXPECT_EQ(Rows(track + "Tiers"), 4u);
+    // Each way to score says what it is worth in words that agree with the number: "1 point", "5 points".
+    EXPECT_TRUE(Await([&] { return !TextOf(track + "HowTo/HowToRow(Clone)/Points").empty(); })) << Log();
+    EXPECT_THAT(TextOf(track + "HowTo/HowToRow(Clone)/Points"),
+                testing::MatchesRegex("1 point|(0|[02-9]|[0-9]{2,}) points"));
     // The alliance's row splits its points by the leadership event: all of them are its leader's.
     const std::string row = "SectorLeadershipEventMenu/Body/Content/Board/Rows/RowList/AllianceRow(Clone)/";
     ASSERT_TRUE(AwaitTappable(row + "Top/ExpandButton")) << Log();

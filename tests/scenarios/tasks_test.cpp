@@ -596,12 +596,21 @@ TEST_F(Tasks, ASpecialProjectTellsItsStoryUntilThePlayerIsDoneAndItsMissionsSayW
     EXPECT_TRUE(Await([&] { return TextOf("EventsSpecialProjectsMenu/Body/Content/Title/Domain") == "The Dominion"; }))
         << TextOf("EventsSpecialProjectsMenu/Body/Content/Title/Domain");
     EXPECT_EQ(TextOf("EventsSpecialProjectsMenu/Body/Content/Title/Length"), "01w");
-    // Each mission says what it shares with the faction and how often it was done: not yet.
-    constexpr const char* mission = "EventsSpecialProjectsMenu/Body/Content/Missions/Rows/MissionRow(Clone)/Top/";
-    ASSERT_TRUE(Await([&] { return TextOf(std::string(mission) + "JobCount") == "0"; }))
-        << TextOf(std::string(mission) + "JobCount") << "; " << Log();
-    const std::string shared = TextOf(std::string(mission) + "ContributionReward");
+    // The faction's progress reads as its points of the goal.
+    EXPECT_THAT(TextOf("EventsSpecialProjectsMenu/Body/Content/Standing/Progress"),
+                testing::MatchesRegex("[0-9]+/5000"));
+    // Each mission says how far the player is with it, what it brings and what it shares with the faction, and no
+    // count of times done while it was not done yet.
+    const std::string mission = "EventsSpecialProjectsMenu/Body/Content/Missions/Rows/MissionRow(Clone)/Top";
+    ASSERT_TRUE(Await([&] { return TextOf(mission + "/Progress") == "0/1"; }))
+        << TextOf(mission + "/Progress") << "; " << Log();
+    const std::string shared = TextOf(mission + "/ContributionReward");
     EXPECT_TRUE(shared == "10" || shared == "25") << shared;
+    const auto top = Engine::SceneObject::Find(mission);
+    const auto done = top ? top->FindChild("JobCount") : nullptr;
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(done->ActiveInHierarchy()) << done->GetComponent<Engine::CanvasText>()->Text();
+    SaveScreenshot("special_project_missions");
 
     // The story opens over the screen, and closes when the player is done with it, which the server hears.
     constexpr const char* Box = "EventsSpecialProjectsMenu/Dialog/Box";

@@ -9,6 +9,7 @@
 #include "core/clock.h"
 #include "core/json.h"
 #include "core/numbers.h"
+#include "core/zip.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
 #include "devserver/game/views.h"
@@ -23,6 +24,7 @@
 #include "services/game/progress/rush.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/space_node_data_service.h"
+#include "ui/presentation/localization/binary_loc_file_serializer.h"
 #include "world_rules/content/ftue_combat.h"
 #include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_definitions.h"
@@ -183,8 +185,36 @@ private:
     LiveWorld* m_world;
 };
 
+namespace {
+
+/// The English texts of the content: the language bundle that the asset manifest of the content's platform folder
+/// lists. None where the content has no such bundle.
+Map<String, String> EnglishTexts(const Path& content) {
+    constexpr const char* Bundle = "texts_en-US";
+    const Path listing = content / "asset_manifest.json";
+    if (!std::filesystem::exists(listing)) return {};
+    const std::string manifest = ParseJson(ReadTextFile(listing)).value("AssetManifest", "");
+    for (const auto& folder : std::filesystem::directory_iterator(content)) {
+        if (manifest.empty() || !std::filesystem::exists(folder.path() / manifest)) continue;
+        for (const Json& bundle : ParseJson(ReadTextFile(folder.path() / manifest)).value("AssetBundles", Json())) {
+            if (bundle.value("Name", "") != Bundle || bundle.value("Variants", Json()).empty()) continue;
+            const ZipArchive archive(ReadFile(folder.path() / bundle["Variants"][0].value("Name", "")));
+            for (const String& name : archive.Names()) {
+                if (name.EndsWith("_Texts.bytes"))
+                    return BinaryLocFileSerializer::DeserializeDictionary(archive.Read(name));
+            }
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
 LiveWorld::LiveWorld(const Path& content, Store& store, const Path& legacyFile, Deliver deliver)
-    : m_store(store), m_deliver(std::move(deliver)), m_definitions(Make<DefinitionDatabase>()) {
+    : m_store(store),
+      m_deliver(std::move(deliver)),
+      m_definitions(Make<DefinitionDatabase>()),
+      m_texts(EnglishTexts(content)) {
     const Json location = ParseJson(ReadTextFile(content / "client_data_location.json"));
     const Path folder = content / location.at("DataLocation").get<std::string>();
     for (const Json& package : location.at("Packages")) {
@@ -225,6 +255,11 @@ LiveWorld::LiveWorld(const Path& content, Store& store, const Path& legacyFile, 
             SaveNodes(true);
         });
     }
+}
+
+String LiveWorld::Text(const String& id) const {
+    const String text = m_texts.GetOrDefault(id);
+    return text.IsNullOrEmpty() ? id : text;
 }
 
 LiveWorld::~LiveWorld() {

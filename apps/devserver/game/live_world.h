@@ -140,6 +140,9 @@ public:
     static constexpr size_t NodesPerStep = 2;
 
     IServiceContext& Services() { return *m_services; }
+    /// The English text of a text id of the content, for the words of a refusal; the id itself where the content
+    /// has no such text.
+    String Text(const String& id) const;
 
     // Battles.
 
@@ -299,6 +302,7 @@ private:
     Deliver m_deliver;
     Ref<ServiceContext> m_services = Make<ServiceContext>();
     Ref<DefinitionDatabase> m_definitions;
+    Map<String, String> m_texts;
     Ref<FTUEGalaxyContent> m_galaxy;
     std::map<std::string, Ref<PlayerHost>> m_players;
     std::vector<Action> m_actions;

@@ -189,8 +189,11 @@ void ResearchOrders::Start(const ResearchRequestData& request) {
     }
     for (const auto& requirement : node->Requirements) {
         if (requirement && LevelOf(request.ResearchItemTableName, requirement->NodeName) < requirement->Level) {
-            throw RefusedOrder(
-                fmt::format("The research needs \"{}\" at level {}", requirement->NodeName, requirement->Level));
+            // Said to the player, so by the research's name.
+            const auto needed = tree->Nodes.GetOrDefault(requirement->NodeName);
+            throw RefusedOrder(fmt::format("The research needs {} at level {}",
+                                           m_world.Text(needed ? needed->Title : requirement->NodeName).Str(),
+                                           requirement->Level));
         }
     }
     const auto points = item->ProgressToCompletePerLevel[static_cast<size_t>(level)];

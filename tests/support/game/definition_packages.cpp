@@ -3,6 +3,7 @@
 #include "boot/content/definition_data_loader.h"
 #include "core/zip.h"
 #include "support/temp_folder.h"
+#include "ui/presentation/localization/binary_loc_file_serializer.h"
 
 namespace Brask {
 namespace {
@@ -45,6 +46,15 @@ void WriteDefinitionsForServer(const Path& folder, ByteSpan package) {
     WriteFile(folder / "Data/definitions.zip", package);
     WriteFile(folder / "client_data_location.json",
               R"({"DataLocation": "Data/", "Packages": [{"FileName": "definitions.zip"}]})");
+}
+
+void WriteEnglishTextsForServer(const Path& folder, const Map<String, String>& texts) {
+    Map<String, Bytes> entries;
+    entries.Set("assets/en-US_Texts.bytes", BinaryLocFileSerializer::SerializeDictionary(texts));
+    WriteFile(folder / "Android/texts_en-US.bundle", ZipArchive::Create(entries));
+    WriteFile(folder / "Android/manifest.json",
+              R"({"AssetBundles": [{"Name": "texts_en-US", "Variants": [{"Name": "texts_en-US.bundle"}]}]})");
+    WriteFile(folder / "asset_manifest.json", R"({"AssetManifest": "manifest.json"})");
 }
 
 void LoadPackage(IDefinitionDatabase& database, Bytes package) {

@@ -17,6 +17,9 @@ Bytes PackDefinitions(std::string_view yaml);
 Bytes PackStarterDefinitions();
 /// Lays a package out in `folder` as the packer does for the content server.
 void WriteDefinitionsForServer(const Path& folder, ByteSpan package);
+/// Lays English texts out in `folder` as the packer does for the content server: a language bundle that the asset
+/// manifest of the platform's folder lists.
+void WriteEnglishTextsForServer(const Path& folder, const Map<String, String>& texts);
 
 /// Loads a package into the database; throws when it does not load.
 void LoadPackage(IDefinitionDatabase& database, Bytes package);

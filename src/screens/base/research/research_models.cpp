@@ -419,8 +419,15 @@ bool ResearchItemModel::RequirementsMetAndCanAfford() const {
         services.GetProvider<ILocalPlayerService>()->InventoryId(), entry->Cost);
 }
 
+bool ResearchItemModel::PrerequisitesMet() const {
+    const auto node = SelectedNode();
+    return node && !node->Blocked();
+}
+
 bool ResearchItemModel::InstantRequirementMet() const {
-    return m_instantModel->RequirementMet() && RequirementsAreMet() && CanUpgrade();
+    // A node that waits for another's level is not bought at once, as the screen does not start it either: the server
+    // refuses both.
+    return m_instantModel->RequirementMet() && RequirementsAreMet() && PrerequisitesMet() && CanUpgrade();
 }
 
 bool ResearchItemModel::RequirementsMet() const {

@@ -97,7 +97,10 @@ public:
 
     bool RequirementsAreMet() const;
     bool RequirementsMetAndCanAfford() const;
-    /// The instant price is affordable, the level's requirements hold and the node can go up a level.
+    /// The node's prerequisite nodes are at their levels: it is not blocked.
+    bool PrerequisitesMet() const;
+    /// The instant price is affordable, the level's requirements and prerequisites hold and the node can go up a
+    /// level.
     bool InstantRequirementMet() const;
     /// Normal research may start.
     bool RequirementsMet() const;

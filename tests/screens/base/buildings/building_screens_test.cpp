@@ -86,6 +86,28 @@ TEST_F(BuildingScreens, ARunningUpgradeShowsItsTimerAndRushCostAndAnotherUpgrade
     model->Dispose();
 }
 
+TEST_F(BuildingScreens, TheUpgradeCardListsTheNextLevelsRateOnlyWhereTheLevelChangesIt) {
+    // A cantina holds one commander at its first two levels and two at its third.
+    DefineBuilding("cantina", BuildingType::Cantina,
+                   {Levels(3), With<BuildingItemCapacityTableData>([](auto& d) {
+                        for (const int64_t amount : {1, 1, 2}) {
+                            d.Levels.push_back(With<BuildingItemCapacityEntryData>([&](auto& e) {
+                                e.Capacities = {With<CapacityData>([&](auto& c) {
+                                    c.ItemCategory = "commanders";
+                                    c.Amount = amount;
+                                })};
+                            }));
+                        }
+                    })});
+    const auto model = Make<BuildingModel>(*Services, "BuildingUpgrade");
+    const auto rows = [&] { return TemplateTypes(Sub<ModelBase>(model, "Items")); };
+    model->SetEntity(Building("c", "cantina", 0));
+    EXPECT_THAT(rows(), ElementsAre("RequirementHeader")) << "one commander before, one after";
+    model->SetEntity(Building("d", "cantina", 1, 2));
+    EXPECT_THAT(rows(), ElementsAre("DetailsHeader", "Cantina", "RequirementHeader"));
+    model->Dispose();
+}
+
 TEST_F(BuildingScreens, TheUpgradeScreenBuildsOnASlotAndFollowsTheNewBuilding) {
     const auto slot = Slot("s3", 3, {"vault"});
     Selection->SetSelectedEntity(slot);

@@ -281,8 +281,16 @@ TEST_F(Research, TheScreenStartsResearchAndRebuildsTheRowsWhenTheLevelArrives) {
     const auto shields = tree->NodeModels().GetOrDefault("shields");
     EXPECT_TRUE(shields->Blocked()) << "shields waits for lasers at level 1";
 
-    // Details of lasers: the tab is chosen, then the node.
+    // Shields, which waits for lasers, is neither started nor bought at once, though its price is held: the server
+    // would refuse both.
     provider->TryGetModel<TabGroupModel>("SelectedTab")->SetValue("tree_weapons");
+    Actions->TriggerAction("ViewDetails", {Value("ResearchTrees"), Value::From(Ref<ModelBase>(shields))});
+    EXPECT_TRUE(provider->Details()->TryGetModel<RequirementModel>("Instant")->RequirementMet());
+    EXPECT_EQ(Actions->GetActionContext("Upgrade")->Context(), ActionContextValue::Invalid);
+    EXPECT_EQ(Actions->GetActionContext("Instant")->Context(), ActionContextValue::Invalid);
+    EXPECT_FALSE(provider->Details()->TryGetModel<BoolModel>("HasInstantCost")->AsBool());
+
+    // Details of lasers: the tab is chosen, then the node.
     const auto lasers = tree->NodeModels().GetOrDefault("lasers");
     Actions->TriggerAction("ViewDetails", {Value("ResearchTrees"), Value::From(Ref<ModelBase>(lasers))});
     EXPECT_EQ(Navigation->Requests.back(), "advance");
