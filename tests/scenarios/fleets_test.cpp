@@ -923,6 +923,16 @@ TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     EXPECT_EQ(registry->GetActionContext("Upgrade")->Context(), ActionContextValue::Valid);
     Step(20);
     SaveScreenshot("skill_node");
+    // Its Back stands on the card, as the trees' does.
+    const auto box = [](std::string_view path) {
+        const auto corners = UiDriver::Find<Engine::RectTransform>(path)->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    const auto card = box("SkillNodeSelect/BodyContainer");
+    const auto back = box("SkillNodeSelect/btn_Close");
+    EXPECT_TRUE(card.X <= back.X && back.XMax() <= card.XMax() && card.Y <= back.Y && back.YMax() <= card.YMax())
+        << "Back " << back.X << ".." << back.XMax() << " x " << back.Y << ".." << back.YMax() << " on the card "
+        << card.X << ".." << card.XMax() << " x " << card.Y << ".." << card.YMax();
     // The gain says when it comes: at the next level, as the node is not learnt yet.
     const auto fact = [](const std::string& row) {
         const auto object = Engine::SceneObject::Find("SkillNodeSelect/BodyContainer/" + row);
