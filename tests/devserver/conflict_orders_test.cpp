@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
+#include "components/definitions/galaxy.h"
 #include "components/messages.h"
 #include "components/messages/conflicts.h"
 #include "components/messages/sectors.h"
@@ -93,6 +97,29 @@ TEST_F(ConflictOrdersTest, FrontierSectorsShowTheirConflictAtPeaceUntilOneOpens)
     EXPECT_TRUE(Shown("sec_velmora")->Active);
     orders.StepSchedule();
     EXPECT_TRUE(Shown("sec_velmora")->Active) << "the peace is set once, not over an open conflict";
+}
+
+// The server's own conflicts open where both sides can fight them: in each sector open to both factions, the conflict
+// that its definition names, and never in a capital, which the other faction may not enter.
+TEST_F(ConflictOrdersTest, TheScheduledConflictsOpenInTheSectorsThatBothSidesMayEnter) {
+    ConflictOrders orders(m_game->Live());
+    std::map<std::string, std::string> scheduled;
+    for (const auto& [sector, conflict] : orders.Schedule()) scheduled[sector] = conflict;
+    EXPECT_EQ(scheduled, (std::map<std::string, std::string>{{"sec_karsek", "conflict_karsek"},
+                                                             {"sec_quillan", "conflict_quillan"},
+                                                             {"sec_velmora", "conflict_velmora"}}));
+
+    orders.StepSchedule();
+    int64_t opens = 0;
+    for (const auto& [sector, conflict] : scheduled) opens = std::max(opens, orders.NextScheduledStart(sector));
+    ASSERT_GT(opens, m_game->Live().CurrentTime());
+    m_game->Live().AdvanceClock(std::chrono::milliseconds(opens - m_game->Live().CurrentTime()));
+    orders.StepSchedule();
+    for (const auto& sector : m_game->Live().Galaxy()->Sectors) {
+        const bool open = sector->SectorDef->RestrictedFaction.IsNullOrEmpty();
+        const auto shown = Shown(sector->Id.Str());
+        EXPECT_EQ(shown && shown->Active, open) << sector->Template.Str();
+    }
 }
 
 TEST_F(ConflictOrdersTest, OrdersThatCannotBeCarriedOutChangeNothing) {

@@ -193,30 +193,32 @@ TEST_F(GovernanceOrdersTest, CandidatePagesCountFromZeroAndEndInclusively) {
 
 TEST_F(GovernanceOrdersTest, TheScheduledConflictOpensAfterItsPeaceAndClosesWhenItsPhaseIsOver) {
     ConflictOrders conflicts(m_game->Live());
-    const std::string sector = ConflictOrders::Schedule().at(0).SectorTemplate;
+    ASSERT_FALSE(conflicts.Schedule().empty());
+    const std::string sector = conflicts.Schedule().at(0).SectorTemplate;
+    const auto content = m_game->Live().Galaxy()->GetSectorByTemplate(String(sector));
     conflicts.StepSchedule();
-    EXPECT_FALSE(m_sector->Conflict);
+    EXPECT_FALSE(content->Conflict && content->Conflict->Active);
     const int64_t opens = conflicts.NextScheduledStart(sector);
     EXPECT_GT(opens, m_game->Live().CurrentTime());
 
     m_game->Live().AdvanceClock(std::chrono::milliseconds(opens - m_game->Live().CurrentTime()));
     conflicts.StepSchedule();
-    ASSERT_TRUE(m_sector->Conflict);
-    EXPECT_TRUE(m_sector->Conflict->Active);
+    ASSERT_TRUE(content->Conflict);
+    EXPECT_TRUE(content->Conflict->Active);
     EXPECT_EQ(conflicts.NextScheduledStart(sector), 0);
 
     // A beachhead that falls does not end it: only the end of its phase does.
-    conflicts.Occupy("foe", sector, "pln_castellan", 6000);
+    const auto phase = content->Conflict->ConflictSchedule->PhaseSchedules.at(content->Conflict->CurrentPhaseIndex);
+    ASSERT_FALSE(phase->BeachheadPlanetUnlockOrder.empty());
+    const int64_t phaseEnd = phase->ScheduledInterval->GalaxyTimeEndDate;
+    conflicts.Occupy("foe", sector, phase->BeachheadPlanetUnlockOrder.front().Str(), 6000);
     m_game->Live().AdvanceClock(std::chrono::minutes(1));
     conflicts.StepSchedule();
-    EXPECT_TRUE(m_sector->Conflict->Active);
+    EXPECT_TRUE(content->Conflict->Active);
 
-    const auto& schedule = *m_sector->Conflict->ConflictSchedule;
-    const int64_t phaseEnd =
-        schedule.PhaseSchedules.at(m_sector->Conflict->CurrentPhaseIndex)->ScheduledInterval->GalaxyTimeEndDate;
     m_game->Live().AdvanceClock(std::chrono::milliseconds(phaseEnd - m_game->Live().CurrentTime() + 1));
     conflicts.StepSchedule();
-    EXPECT_FALSE(m_sector->Conflict->Active);
+    EXPECT_FALSE(content->Conflict->Active);
     EXPECT_GT(conflicts.NextScheduledStart(sector), m_game->Live().CurrentTime());
 }
 

@@ -112,7 +112,7 @@ protected:
                 {"player_count", 0},
                 {"fleet_strength", blaster},
                 {"unit_status",
-                 {{{"unit", "ship_insurgent_starfighter"},
+                 {{{"unit", "ship_corsair_raider"},
                    {"faction", "None"},
                    {"total_active_count", 20},
                    {"total_original_count", 20},

@@ -220,6 +220,43 @@ TEST_F(BackKey, GoesBackOneStepAtATimeInTheTasksMenu) {
     }
 }
 
+// The menu's conflicts and leadership events lists open over it: the key, and the list's own back arrow, go back to
+// the menu, and only the next press leaves it.
+TEST_F(BackKey, GoesBackFromTheTasksMenusEventListsToTheMenu) {
+    struct List {
+        const char* Tab;
+        const char* State;
+    };
+    EnterBase();
+    for (const List list : {List{"ConflictEvents", "Tasks Conflict Events"},
+                            List{"LeadershipEvents", "Tasks Leadership Events"}}) {
+        SCOPED_TRACE(list.Tab);
+        Navigate("open_tasks_and_ops");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Tasks And Ops Lists"); })) << StateOf("global") << Log();
+        const std::string tab = std::string("TasksOperationsMenu/SideTab/") + list.Tab;
+        const auto open = [&] {
+            Tap(tab);
+            ASSERT_TRUE(Await([&] { return IsIn("global", list.State); })) << StateOf("global") << Log();
+            ASSERT_TRUE(AwaitWidget("GovernanceHubMenu/TopBar/BackButton")) << Log();
+            Step(40);
+        };
+        const auto backInTheMenu = [&] {
+            return IsIn("global", "Tasks And Ops Lists") && CanSee(tab) && !CanSee("GovernanceHubMenu");
+        };
+
+        ASSERT_NO_FATAL_FAILURE(open());
+        EXPECT_FALSE(Back()) << "asked to leave in the list";
+        EXPECT_TRUE(Await(backInTheMenu)) << "the key closed more than the list: " << StateOf("global");
+
+        ASSERT_NO_FATAL_FAILURE(open());
+        Tap("GovernanceHubMenu/TopBar/BackButton");
+        EXPECT_TRUE(Await(backInTheMenu)) << "the arrow closed more than the list: " << StateOf("global");
+
+        EXPECT_FALSE(Back());
+        EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Menus, BackKeyMenus,
                          testing::Values(Menu{"open_how_to_play", "How To Play"}, Menu{"open_more_hub", "More Hub"},
                                          Menu{"open_inventory", "Inventory Store"}, Menu{"open_offers", "Offers Menu"},

@@ -204,17 +204,20 @@ TEST_F(GovernanceScenario, TheSectorsConflictOpensOnItsScheduleAndClosesWhenItsP
     EnterGame();
     int64_t opens = 0;
     int64_t now = 0;
+    std::string sectorId;
     m_server.Invoke([&] {
         DevServer::ConflictOrders orders(m_server.Game().Live());
         orders.StepSchedule();
-        opens = orders.NextScheduledStart(SectorTemplate);
+        const std::string scheduled = orders.Schedule().at(0).SectorTemplate;
+        sectorId = m_server.Game().Live().Galaxy()->GetSectorByTemplate(String(scheduled))->Id.Str();
+        opens = orders.NextScheduledStart(scheduled);
         now = m_server.Game().Live().CurrentTime();
     });
     ASSERT_GT(opens, now) << "a new server keeps the peace first";
     m_server.AdvanceClock(std::chrono::milliseconds(opens - now));
     m_server.Invoke([&] { m_server.Game().Step(); });
-    const auto conflict = [&] { return Conflict(m_sectorId); };
-    OpenSector(m_sectorId);
+    const auto conflict = [&] { return Conflict(sectorId); };
+    OpenSector(sectorId);
     ASSERT_TRUE(Await([&] { return conflict() && conflict()->Active(); })) << "the conflict opened; " << Log();
     EXPECT_GT(conflict()->TryGetModel<LongModel>("NextStateChangeTime")->Get(), 0);
 
@@ -229,10 +232,13 @@ TEST_F(GovernanceScenario, ARemoteDeploymentIsWithdrawnFromTheOwnProfile) {
     EnterGame();
     int64_t opens = 0;
     int64_t now = 0;
+    std::string sectorId;
     m_server.Invoke([&] {
         DevServer::ConflictOrders orders(m_server.Game().Live());
         orders.StepSchedule();
-        opens = orders.NextScheduledStart(SectorTemplate);
+        const std::string scheduled = orders.Schedule().at(0).SectorTemplate;
+        sectorId = m_server.Game().Live().Galaxy()->GetSectorByTemplate(String(scheduled))->Id.Str();
+        opens = orders.NextScheduledStart(scheduled);
         now = m_server.Game().Live().CurrentTime();
     });
     m_server.AdvanceClock(std::chrono::milliseconds(opens - now));
@@ -242,7 +248,7 @@ TEST_F(GovernanceScenario, ARemoteDeploymentIsWithdrawnFromTheOwnProfile) {
         // A planet of the sector other than the player's home.
         auto& world = m_server.Game().Live();
         std::string planet;
-        for (const auto& node : world.Galaxy()->GetSector(String(m_sectorId))->SpaceNodes) {
+        for (const auto& node : world.Galaxy()->GetSector(String(sectorId))->SpaceNodes) {
             if (node->IsPlanet && node->Id != world.FindPlayer(m_playerId)->HomeSpaceNodeId) planet = node->Id.Str();
         }
         refused = DevServer::RelocationOrders(world, m_playerId).DeployRemotely(planet);

@@ -30,6 +30,8 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_layers.h"
+#include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_manager.h"
@@ -194,6 +196,42 @@ protected:
             points.emplace_back(camera->WorldToScreenPoint(bounds.Center + offset * radius));
         }
         return points;
+    }
+
+    /// Points on the outer edge of the sector's ring, the halo that lies round its sphere in the map's plane.
+    static std::vector<Vector2> RingPoints(const char* id) {
+        const auto camera = Camera();
+        const auto halo = ObjectOf(id)->FindChild("Halo")->GetComponent<Engine::SpriteRenderer>();
+        const Engine::Bounds local = halo->GetSprite()->GetBounds();
+        // The ring's edge stands 30.5 of the sprite's 64 pixels from its middle.
+        const float radius = local.Extents.x * 30.5f / 32;
+        std::vector<Vector2> points;
+        for (int i = 0; i < 24; ++i) {
+            const float angle = 2 * glm::pi<float>() * static_cast<float>(i) / 24;
+            const Vector3 at = halo->GetTransform()->TransformPoint(
+                local.Center + Vector3(std::cos(angle), std::sin(angle), 0) * radius);
+            points.emplace_back(camera->WorldToScreenPoint(at));
+        }
+        return points;
+    }
+
+    /// What of the HUD a player meets over a sector's sphere, ring or name, a line each; empty when it covers none.
+    static std::string Covered() {
+        std::string covered;
+        for (const char* id : Sectors) {
+            const auto check = [&](const char* what, const std::vector<Vector2>& points) {
+                for (const Vector2& point : points) {
+                    if (const std::string hud = HudAt(point); !hud.empty()) {
+                        covered += fmt::format("{}'s {} at {:.0f}, {:.0f} under {}\n", id, what, point.x, point.y, hud);
+                        return;
+                    }
+                }
+            };
+            check("sphere", SpherePoints(id));
+            check("ring", RingPoints(id));
+            if (LabelShown(id)) check("name", LabelPoints(id));
+        }
+        return covered;
     }
 
     /// The corners of the sector's name as drawn, and its middle.
@@ -657,20 +695,15 @@ TEST_F(WideSectorMap, TheSelectedFleetsPanelLeavesTheFollowedFleetInView) {
 
 // The galaxy map opens with every sector's sphere and name in view and clear of the HUD, so that a tap on either
 // reaches the map, and a tap on the sphere's middle picks that sector.
-TEST_P(GalaxyMapAtSize, EverySectorsSphereAndNameLieClearOfTheHud) {
+TEST_P(GalaxyMapAtSize, EverySectorsSphereRingAndNameLieClearOfTheHud) {
     ASSERT_NO_FATAL_FAILURE(OpenGalaxyMap());
     SaveScreenshot("galaxy_map_" + GetParam().Name());
     const auto camera = Camera();
     const int galaxyLayer = Engine::RenderLayers::NameToLayer(GalaxyMapConstants::GALAXY_MAP_LAYER);
+    EXPECT_EQ(Covered(), "");
     for (const char* id : Sectors) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(LabelShown(id));
-        for (const Vector2& point : SpherePoints(id)) {
-            EXPECT_EQ(HudAt(point), "") << "the sphere at " << point.x << ", " << point.y;
-        }
-        for (const Vector2& point : LabelPoints(id)) {
-            EXPECT_EQ(HudAt(point), "") << "the name at " << point.x << ", " << point.y;
-        }
         const auto hit = Engine::Physics::Raycast(camera->ScreenPointToRay(SpherePoints(id).front()),
                                                   camera->FarClipPlane, 1 << galaxyLayer);
         ASSERT_TRUE(hit && hit->Collider) << "a tap on the sphere picks nothing";
@@ -765,6 +798,53 @@ TEST_P(GalaxyMapAtSize, ACardLetGoTakesNoTapWhileTheMapZoomsOut) {
             GalaxyMapCamera::Active()->TAFDeselect();
         ASSERT_TRUE(Await([] { return !GalaxyMapCamera::Active()->IsAnimating(); }));
         Step(30);
+    }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// Whatever the taps, the map comes to rest at the framing of the level they leave it at: the camera straight back on
+// the rig's axis at that level's distance, the rig as it was before any sector was picked, and every sector's sphere,
+// ring and name clear of the HUD. A tap on a sphere while another sector is held lets that one go, to the middle
+// level; a tap on open space from there goes to the farthest.
+TEST_P(GalaxyMapAtSize, EveryRunOfTapsLeavesTheFramingOfItsLevelClearOfTheHud) {
+    using Level = GalaxyMapCamera::ZoomLevel;
+    struct Run {
+        const char* Name;
+        std::vector<std::pair<const char*, double>> Taps;  // where, and the seconds to wait after it
+        Level Ends;
+    };
+    ASSERT_NO_FATAL_FAILURE(OpenGalaxyMap());
+    std::map<std::string, Vector2> opening;
+    for (const char* id : Sectors) opening[id] = SpherePoints(id).front();
+    const auto camera = GalaxyMapCamera::Active();
+    const auto& settings = *camera->Settings;
+    const Vector3 rest = camera->CachedTransform()->LocalPosition();
+    const auto rig = Engine::SceneObject::Find("TiltPivot")->GetTransform();
+    const Quaternion tilt = rig->LocalRotation();
+    const Vector3 shift = rig->LocalPosition();
+    auto ui = Ui();
+    for (const Run& run : {Run{"two spheres a second apart", {{"sec_velmora", 1.0}, {"sec_karsek", 0}}, Level::Middle},
+                           Run{"a sphere, then open space once its card shows", {{"sec_velmora", 2.0}, {"", 0}},
+                               Level::Middle},
+                           Run{"then open space again", {{"", 0}}, Level::Far}}) {
+        SCOPED_TRACE(run.Name);
+        for (const auto& [where, wait] : run.Taps) {
+            // Open space: a point of the map clear of the HUD and of every sphere, near the top of the screen.
+            ui.TapAt(*where ? opening[where] : Vector2(GetParam().Width * 0.5f, GetParam().Height * 0.8f));
+            Pass(wait);
+        }
+        ASSERT_TRUE(Await([] { return !GalaxyMapCamera::Active()->IsAnimating(); }));
+        Step(30);
+        SaveScreenshot(fmt::format("galaxy_after_taps_{}_{}", run.Ends == Level::Far ? "far" : "middle",
+                                   GetParam().Name()));
+        EXPECT_EQ(camera->CurrentZoomLevel, run.Ends);
+        EXPECT_TRUE(IsIn("base", "GalaxyDefault")) << StateOf("base");
+        const float distance = run.Ends == Level::Far ? settings.ZoomMinBounds : settings.ZoomMidBounds;
+        const Vector3 at = camera->CachedTransform()->LocalPosition();
+        EXPECT_LT(glm::distance(at, Vector3(0, rest.y, distance)), 0.5f) << at.x << ", " << at.y << ", " << at.z;
+        EXPECT_LT(glm::distance(rig->LocalPosition(), shift), 0.5f);
+        EXPECT_GT(std::abs(glm::dot(rig->LocalRotation(), tilt)), 0.9999f) << "the map's tilt came back";
+        EXPECT_EQ(Covered(), "");
     }
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }

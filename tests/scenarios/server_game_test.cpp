@@ -1,19 +1,29 @@
+#include <gmock/gmock.h>
+
 #include "cinematics/combat/combat_round_narrator_service.h"
 #include "components/definitions/constants.h"
+#include "components/definitions/i_definition_database.h"
+#include "components/definitions/items.h"
 #include "components/messages/combat.h"
 #include "components/messages/event_mail.h"
 #include "components/messages/fleets.h"
 #include "components/messages/mail.h"
 #include "components/messages/player_base.h"
+#include "components/messages/stationed_fleets.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
+#include "engine/assets/model.h"
 #include "engine/assets/resources.h"
 #include "engine/net/http.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/entity/framework_data.h"
+#include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "network/view/i_view_service.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "server_api/requests/i_fleet_requests_service.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "services/game/world/entity_selection_service.h"
 #include "support/game/game_scenario.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_commander.h"
@@ -30,8 +40,8 @@ namespace {
 /// The game as a new player plays it on the dev server, whose world runs the game's own rules.
 class ServerGame : public GameScenario {
 protected:
-    void EnterGame(const char* name) {
-        Start();
+    void EnterGame(const char* name, Engine::DisplayMode display = Engine::DisplayMode::None) {
+        Start(display);
         Tap(MessageBoxButton);
         AnswerFirstRunQuestions();
         CreatePlayerInCode(name, "Dominion");
@@ -175,6 +185,54 @@ TEST_F(ServerGame, AFleetSentToAHostileNodeFightsAndTheBattleReportReachesTheMai
     EXPECT_TRUE(Entity(mail)->Current<PVEBattleResultMailData>()->Won);
     EXPECT_EQ(Entity(mail)->Current<MailData>()->MailType, "pveBattleResult");
     EXPECT_TRUE(Entity(mail)->ContainsData<ItemListMailData>()) << "the loot to claim";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The corsairs who lie in wait in the player's home sector are nobody's side: their ships around their node are their
+// own raiders, in their own colours, not a faction's.
+TEST_F(ServerGame, TheCorsairsOfTheHomeSectorFlyRaidersOfTheirOwn) {
+    EnterGame("Kestrel", Engine::DisplayMode::Offscreen);
+    const std::string player = PlayerId();
+    const auto [sector, node] = OnServer(m_server, [&](DevServer::GameBackend& game) {
+        const auto home = game.Live().FindPlayer(player)->HomeSpaceNode->Sector();
+        std::string held;
+        for (const auto& [id, entry] : game.Live().HeldNodes()) {
+            const auto at = game.Live().Galaxy()->GetSpaceNode(String(id));
+            if (entry.Faction == "None" && at && at->Sector() == home) held = id;
+        }
+        return std::pair{home->Id.Str(), held};
+    });
+    ASSERT_FALSE(node.empty()) << "no corsairs in the home sector";
+    const auto navigation = Services().GetProvider<INavigationService>();
+    navigation->PropertyBlock()->SetProperty("Sector", String(sector));
+    navigation->HandleNavigationRequest(String("enter_sector"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+
+    // The ship models drawn around the node.
+    const auto ships = [&] {
+        std::vector<std::string> models;
+        const auto entity = Entity(node);
+        const auto object = entity ? entity->Current<SceneObjectData>() : nullptr;
+        if (!object || !object->SceneObject) return models;
+        for (const auto& model : object->SceneObject->GetComponentsInChildren<Engine::ModelInstance>()) {
+            const std::string name = model->GetModel() ? model->GetModel()->Name().Str() : std::string();
+            if (name.starts_with("ship_")) models.push_back(name);
+        }
+        return models;
+    };
+    ASSERT_TRUE(RunWorldUntil(m_server, [&] { return !ships().empty(); }, 60)) << "no ships at the node; " << Log();
+    EXPECT_THAT(ships(), testing::Each(testing::StartsWith("ship_corsair_")));
+    const auto stationed = Entity(node)->Current<StationedFleetsAggregateData>();
+    const auto corsairs = stationed ? stationed->StationedFleetsFactionAggregates.GetOrDefault("None") : nullptr;
+    ASSERT_TRUE(corsairs && !corsairs->Units.empty());
+    const auto unit = Services().GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase()->TryGetDefinition(
+        corsairs->Units.front()->Unit);
+    ASSERT_TRUE(unit && unit->Current<UnitDefinitionData>() && unit->Current<UnitDefinitionData>()->Unit);
+    EXPECT_EQ(unit->Current<UnitDefinitionData>()->Unit->Faction, "None") << "a ship of no player's faction";
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(node));
+    ASSERT_TRUE(Await([] { return IsIn("base", "PVEFleetInspectionDefault"); })) << StateOf("base") << Log();
+    Step(60);  // The camera comes to rest on the node.
+    SaveScreenshot("corsairs_at_their_node");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -352,6 +352,10 @@ SHIPS = {
                     "Q10 70 42 54 Q42 22 64 4 Z",
     },
 }
+# The computer's corsairs fly a raider of their own: a blunt hull with two prongs ahead and wings swept forward.
+CORSAIR_SHIPS = {
+    "raider": "M50 8 L56 46 L72 46 L78 8 L86 50 L112 26 L104 70 L84 90 L76 108 L52 108 L44 90 L24 70 L16 26 L42 50 Z",
+}
 SHIP_TRIM = {
     "starfighter": '<path d="M64 30 L70 64 L64 80 L58 64 Z" fill="{glass}"/>',
     "bomber": '<circle cx="40" cy="80" r="6" fill="{glass}"/><circle cx="88" cy="80" r="6" fill="{glass}"/>'
@@ -363,19 +367,22 @@ SHIP_TRIM = {
     "cargo": '<rect x="46" y="34" width="36" height="18" fill="{dark}"/><rect x="46" y="58" width="36" height="18" '
              'fill="{dark}"/><rect x="46" y="82" width="36" height="18" fill="{dark}"/>',
     "flagship": '<path d="M64 20 L72 56 L64 96 L56 56 Z" fill="{glass}"/><circle cx="64" cy="56" r="6" fill="{dark}"/>',
+    "raider": '<path d="M64 52 L72 66 L64 84 L56 66 Z" fill="{glass}"/>',
 }
 SHIP_ENGINES = {"starfighter": (64,), "bomber": (56, 72), "capitalship": (56, 72), "miner": (56, 72),
-                "cargo": (52, 64, 76), "flagship": (54, 64, 74)}
+                "cargo": (52, 64, 76), "flagship": (54, 64, 74), "raider": (58, 72)}
 SIDE_COLOURS = {
     "dominion": {"hull": "#d8d2c4", "trim": "#d9a441", "glass": "#ffd27a", "dark": "#3a2d14", "glow": "#ffb347"},
     "insurgent": {"hull": "#e2f2f0", "trim": "#43c1b5", "glass": "#9ff5ea", "dark": "#123836", "glow": "#5ff0ff"},
+    "corsair": {"hull": "#6b5a52", "trim": "#b33d1f", "glass": "#ff9a60", "dark": "#1c1918", "glow": "#ff6a2e"},
 }
 
 
 def fighter(side, kind="starfighter"):
     def draw(fill, accent, scale=1.0):
         colours = SIDE_COLOURS[side]
-        body = (f'<path d="{SHIPS[side][kind]}" fill="{colours["hull"]}" stroke="{colours["trim"]}" stroke-width="4" '
+        outline = CORSAIR_SHIPS[kind] if side == "corsair" else SHIPS[side][kind]
+        body = (f'<path d="{outline}" fill="{colours["hull"]}" stroke="{colours["trim"]}" stroke-width="4" '
                 f'stroke-linejoin="round"/>' + SHIP_TRIM[kind].format(**colours))
         bottom = 118 if kind in ("capitalship", "flagship") else 112
         glow = "".join(f'<ellipse cx="{x}" cy="{bottom}" rx="5" ry="8" fill="{colours["glow"]}" opacity="0.9"/>'
@@ -551,6 +558,7 @@ ICONS |= {f"icon_unitclass_{kind}": ("neutral", fighter("dominion", kind), None)
 for side in ("dominion", "insurgent"):
     ICONS |= {f"icon_ship_{side}_{kind}": (side, fighter(side, kind), None) for kind in SHIP_CLASSES}
     ICONS |= {f"icon_bld_{side}_{kind}": (side, building(side, kind), None) for kind in BUILDING_KINDS}
+ICONS |= {f"icon_ship_corsair_{kind}": ("neutral", fighter("corsair", kind), None) for kind in CORSAIR_SHIPS}
 
 
 def plate(family, rarity):

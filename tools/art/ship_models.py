@@ -7,6 +7,9 @@ keeps the length of the hull it replaces, so formations and muzzles stay where t
 Each model is two parts, so that a ship costs two draws: its hull, whose colours are those of its vertices, and the
 glow of its engines and lights, which is unlit.
 
+The corsairs, the computer's own raiders who side with neither, fly a ship of their own in rust and soot, so that they
+read as nobody's fleet.
+
 The sector map shows a fleet a few pixels tall, a thousand of them at once, so each ship also has a far model, the same
 hull folded onto a coarse grid: its outline and colours stay, and it has a fraction of the triangles. The far models
 belong to the sector map; the base, the hangar and the battles show the detailed ones.
@@ -239,6 +242,30 @@ SHIPS = {"starfighter": starfighter, "bomber": bomber, "capitalship": capitalshi
          "flagship": flagship}
 
 
+def raider(model, m, side):
+    """Length 1.8, as the starfighter's: a blunt hull patched from salvage, two prongs ahead of it, wings swept forward
+    and two engines of different sizes."""
+    body = [(-0.6, polygon(0.26, 0.15, 5, turn=math.pi / 2)), (0.1, polygon(0.3, 0.17, 5, turn=math.pi / 2)),
+            (0.5, polygon(0.18, 0.12, 5, turn=math.pi / 2))]
+    loft(model, m["hull"], body)
+    for s in (1, -1):
+        loft(model, m["dark"], [(0.3, ellipse(0.06, 0.06, 6)), (1.2, [(0.0, 0.0)])], offset=(s * 0.15, -0.02, 0))
+        wing(model, m["trim"], s, ((0.2, 0.0), (0.2, -0.5)), ((0.9, 0.35), (0.9, 0.15)), 0.0, 0.05)
+    fin(model, m["trim"], 0.0, -0.55, -0.1, 0.12, 0.3)
+    loft(model, m["glass"], [(0.0, ellipse(0.1, 0.06, 6, lift=0.13)), (0.4, [(0.0, 0.1)])])
+    for x, radius in ((0.14, 0.11), (-0.16, 0.08)):
+        nacelle(model, m["dark"], x, 0.0, -0.8, -0.35, radius, sides=6)
+        flame(model, m["glow"], x, 0.0, -0.8, radius * 0.8, 0.4)
+
+
+# The corsairs' palette, and the ships they fly, as `ship_corsair_<kind>`.
+CORSAIRS = {
+    "hull": (0.27, 0.23, 0.21), "trim": (0.70, 0.24, 0.12), "dark": (0.11, 0.10, 0.10),
+    "glow": (1.0, 0.38, 0.18), "glass": (1.0, 0.60, 0.38),
+}
+CORSAIR_SHIPS = {"raider": raider}
+
+
 def write_two_parts(model, path):
     """Writes the lit meshes as one primitive coloured by its vertices, and the glowing ones as one unlit primitive."""
     lit = {"positions": [], "normals": [], "colors": [], "indices": []}
@@ -324,6 +351,11 @@ def main(folder, far_folder):
             build(model, parts(model, PALETTES[side]), side)
             write_two_parts(model, folder / f"ship_{side}_{kind}_mdl.glb")
             write_two_parts(far_model(model), far_folder / f"ship_{side}_{kind}_far_mdl.glb")
+    for kind, build in CORSAIR_SHIPS.items():
+        model = Model()
+        build(model, parts(model, CORSAIRS), "corsair")
+        write_two_parts(model, folder / f"ship_corsair_{kind}_mdl.glb")
+        write_two_parts(far_model(model), far_folder / f"ship_corsair_{kind}_far_mdl.glb")
 
 
 if __name__ == "__main__":

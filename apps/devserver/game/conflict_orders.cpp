@@ -133,8 +133,18 @@ bool PhaseIsOver(const FTUEConflict& conflict, int64_t now) {
 
 }  // namespace
 
-const std::vector<ConflictOrders::ScheduledConflict>& ConflictOrders::Schedule() {
-    static const std::vector<ScheduledConflict> schedule{{"sec_aurelon", "conflict_aurelon"}};
+std::vector<ConflictOrders::ScheduledConflict> ConflictOrders::Schedule() const {
+    std::vector<ScheduledConflict> schedule;
+    const auto& templates = TemplatesOf(m_world.Services());
+    for (const auto& sector : m_world.Galaxy()->Sectors) {
+        if (!sector || !sector->SectorDef) continue;
+        const auto& definition = *sector->SectorDef;
+        if (!definition.RestrictedFaction.IsNullOrEmpty()) continue;
+        if (definition.Conflict.IsNullOrEmpty() || !templates.FindData<ConflictDefinitionData>(definition.Conflict)) {
+            continue;
+        }
+        schedule.push_back({sector->Template.Str(), definition.Conflict.Str()});
+    }
     return schedule;
 }
 
@@ -182,8 +192,8 @@ void ConflictOrders::StepSchedule() {
         auto [next, first] = starts.try_emplace(sectorTemplate, 0);
         if (running) {
             // It ends when its current phase is over, whatever beachheads fell in it; one that a test hook opened
-            // ends the same way.
-            if (PhaseIsOver(*sector->Conflict, now)) {
+            // ends the same way. One that the debug operation triggered runs all its phases (`StepTriggered`).
+            if (!TriggeredShareToWin(sector->Id.Str()) && PhaseIsOver(*sector->Conflict, now)) {
                 sector->EndConflict(m_world.Services(), m_world);
                 next->second = now + PeaceMillis(conflictTemplate);
             } else {

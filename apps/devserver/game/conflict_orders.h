@@ -65,8 +65,10 @@ public:
         std::string SectorTemplate;
         std::string ConflictTemplate;
     };
-    /// The conflicts that the dev server runs by itself.
-    static const std::vector<ScheduledConflict>& Schedule();
+    /// The conflicts that the dev server runs by itself: each sector that both factions may enter, and whose
+    /// definition names a conflict, runs that conflict. A faction's capital, closed to the other faction, runs none,
+    /// since its attackers could not reach it.
+    std::vector<ScheduledConflict> Schedule() const;
     /// Gives each frontier sector its conflict at peace, opens the scheduled conflicts whose time has come, and ends
     /// those whose current phase is over.
     void StepSchedule();
