@@ -163,12 +163,30 @@ if(TARGET brask AND TARGET brask-devserver)
                                           --junit ${PROJECT_BINARY_DIR}/taf-${test}.xml)
         set_tests_properties(taf_${test} PROPERTIES LABELS automation TIMEOUT 900)
     endforeach()
-    # The smoke suite as a device runs it: every test one after another in one client against one dev server, the
-    # editor-only ones included, each test logging in where the one before left the game. The longest entry, so it
-    # starts first.
-    add_test(NAME taf_Smoke COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
-                                    --filter "+t=Smoke" --param TAF_EDITOR 1 --junit ${PROJECT_BINARY_DIR}/taf-Smoke.xml)
-    set_tests_properties(taf_Smoke PROPERTIES LABELS automation TIMEOUT 1200 COST 1000)
+    # The smoke suite as a device runs it, the editor-only ones included: its tests one after another in one client
+    # against one dev server, each logging in where the one before left the game. Each test logs in a player of its
+    # own, so the suite is dealt out to parts that run side by side, each test in some part: the last takes what the
+    # others leave, the first session's long test among it. The longest entries, so they start first.
+    set(smoke_parts "Base NavigationDominion NavigationCommonwealth Combat"
+                    "Mining BaseRelocation NavigateSectors CommandPoints"
+                    "Retrofits Alliance Conflicts TAFCleanUp")
+    string(REPLACE " " ";" dealt "${smoke_parts}")
+    list(TRANSFORM dealt PREPEND "-n=")
+    list(JOIN dealt " " rest)
+    list(APPEND smoke_parts "${rest} +t=Smoke")
+    list(LENGTH smoke_parts count)
+    foreach(part RANGE 1 ${count})
+        math(EXPR index "${part} - 1")
+        list(GET smoke_parts ${index} tests)
+        if(part LESS count)
+            string(REPLACE " " " +n=" tests "${tests}")
+            set(tests "-!t=Smoke +n=${tests}")
+        endif()
+        add_test(NAME taf_Smoke.${part}
+                 COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask> --filter "${tests}"
+                         --param TAF_EDITOR 1 --junit ${PROJECT_BINARY_DIR}/taf-Smoke-${part}.xml)
+        set_tests_properties(taf_Smoke.${part} PROPERTIES LABELS automation TIMEOUT 900 COST 500)
+    endforeach()
     # The essential suite likewise, twice against one server: the second run finds the accounts that the first left.
     add_test(NAME taf_Essential COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/taf-host --bin $<TARGET_FILE_DIR:brask>
                                         --filter "+t=Essential" --runs 2 --junit ${PROJECT_BINARY_DIR}/taf-Essential.xml)

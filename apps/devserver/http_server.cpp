@@ -330,19 +330,25 @@ public:
           m_settler(settler),
           m_limits(limits),
           m_share(budget),
-          m_places(places) {}
+          m_places(places),
+          m_waitingSince(std::chrono::steady_clock::now()) {}
 
     awaitable<void> Serve(asio::ssl::context* tls);
 
     void Cancel() override {
+        m_isCut = true;
         m_delay.cancel();
         m_deadline.cancel();
         Stream().Abort();
     }
 
-    /// Since when it has waited for a request that has not arrived whole, or for its peer to take its leave; nothing
-    /// while it serves one, or a socket.
+    /// Since when it has waited for a request that has not arrived whole (from its accept on, its handshake
+    /// included), or for its peer to take its leave; nothing while it serves one, or a socket. One whose peer has
+    /// gone waits only for its work to end.
     std::optional<std::chrono::steady_clock::time_point> WaitingSince() const { return m_waitingSince; }
+    /// Whether the server has cut it, on its time-out or to make room. Its place is free from then on, though the
+    /// work that it had begun takes a moment more to end.
+    bool IsCut() const { return m_isCut; }
 
     void Send(std::string data, bool isText) {
         if (m_closeReason) return;
@@ -408,6 +414,7 @@ private:
     std::deque<Outgoing> m_outbox;
     std::optional<websocket::close_reason> m_closeReason;
     bool m_isWriting = false;
+    bool m_isCut = false;
     std::optional<std::chrono::steady_clock::time_point> m_waitingSince;
 };
 
@@ -514,7 +521,7 @@ awaitable<void> Connection::Serve(asio::ssl::context* tls) {
 void Connection::StartDeadline(std::chrono::milliseconds timeout) {
     m_deadline.expires_after(timeout);
     m_deadline.async_wait([weak = weak_from_this()](beast::error_code error) {
-        if (const auto self = weak.lock(); self && !error) self->Stream().Abort();
+        if (const auto self = weak.lock(); self && !error) self->Cancel();
     });
 }
 
@@ -522,9 +529,9 @@ awaitable<bool> Connection::ReadHead(beast::flat_buffer& buffer, http::request_p
     m_waitingSince = std::chrono::steady_clock::now();
     beast::error_code error;
     co_await http::async_read_header(Stream(), buffer, parser, asio::redirect_error(use_awaitable, error));
-    m_waitingSince.reset();
     std::optional<Response> refusal;
     if (!error) {
+        m_waitingSince.reset();
         refusal = RefusedTransferCoding(parser);
         m_readBytes = buffer.capacity();
         if (!refusal && !Account()) refusal = Busy("The dev server holds all the requests it may for now.");
@@ -834,13 +841,19 @@ private:
                 // Out of descriptors, say: the connection stays queued, so retrying at once would spin.
                 backOff.expires_after(AcceptBackOff);
                 co_await backOff.async_wait(asio::redirect_error(use_awaitable, error));
-            } else if (m_acceptor.is_open() && m_connectionCount >= m_limits.MaxConnections && !MakeRoom()) {
+            } else if (m_acceptor.is_open() && PlacesTaken() >= m_limits.MaxConnections && !MakeRoom()) {
                 socket.close(error);
             } else if (m_acceptor.is_open()) {
                 Serve(
                     std::make_shared<Connection>(std::move(socket), m_routes, m_settler, m_limits, m_budget, m_places));
             }
         }
+    }
+
+    /// The places that connections hold: each its own from its accept until its work ends or the server cuts it.
+    size_t PlacesTaken() {
+        std::erase_if(m_connections, [](const auto& connection) { return connection->IsCut(); });
+        return m_connections.size();
     }
 
     /// Cuts the connection that has waited longest for a request still unfinished, so that a caller who sends a whole
@@ -852,7 +865,6 @@ private:
             if (since && (!slowest || *since < *slowest->WaitingSince())) slowest = connection;
         }
         if (!slowest) return false;
-        // Its place frees once its work has ended; the new connection takes it at once.
         m_connections.erase(slowest);
         slowest->Cancel();
         return true;
@@ -861,13 +873,11 @@ private:
     void Serve(const std::shared_ptr<Connection>& connection) {
         m_activities.insert(connection);
         m_connections.insert(connection);
-        ++m_connectionCount;
         asio::co_spawn(m_io, connection->Serve(m_tls ? &*m_tls : nullptr),
                        [this, connection](const std::exception_ptr& failure) {
                            connection->Cancel();
                            m_activities.erase(connection);
                            m_connections.erase(connection);
-                           --m_connectionCount;
                            ReportFailure(failure);
                        });
     }
@@ -881,9 +891,8 @@ private:
     SocketPlaces m_places{m_limits};
     tcp::acceptor m_acceptor{m_io};
     std::set<std::shared_ptr<Activity>> m_activities;
-    /// The connections that may be cut to make room.
+    /// The connections that hold a place, and may be cut to make room.
     std::set<std::shared_ptr<Connection>> m_connections;
-    size_t m_connectionCount = 0;
     std::atomic<bool> m_isRunning = false;
     std::thread m_thread;
 };

@@ -269,6 +269,17 @@ void OnUnitTrained(IFTUEWorldHost& ftueService, const String& unit, int64_t amou
     }
 }
 
+void OnResourceMined(IFTUEWorldHost& ftueService, const String& resource, int64_t amount) {
+    const auto player = ftueService.FtuePlayer();
+    if (!player || amount <= 0) return;
+    for (const auto& job : player->Jobs) {
+        const auto& tracked = job->TrackedObjective;
+        if (tracked && tracked->Type == ObjectiveType::MineResources &&
+            (tracked->TrackedItem.IsNullOrEmpty() || tracked->TrackedItem == resource))
+            tracked->Amount = WrappingAdd(tracked->Amount, amount);
+    }
+}
+
 String CreateGotoLink(IServiceContext& services, const OfflineFtueCustomObjectiveData& customObjective) {
     const String& type = customObjective.Type;
     if (type == "destroyFleet" || type == "sendFleet" || type == "fleetStationed" || type == "destroyPriorityTarget") {

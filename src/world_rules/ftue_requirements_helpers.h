@@ -36,6 +36,9 @@ bool EvaluateBuildingLevelRule(IServiceContext& services, IFTUEWorldHost& ftueSe
 
 /// Counts `amount` finished units of `unit` toward every train-units job of the player that tracks it.
 void OnUnitTrained(IFTUEWorldHost& ftueService, const String& unit, int64_t amount);
+/// Counts `amount` of `resource` that a fleet brought home from mining toward every mine-resources job of the player
+/// that tracks it (or any resource, for a job that names none).
+void OnResourceMined(IFTUEWorldHost& ftueService, const String& resource, int64_t amount);
 
 /// A go-to link for a first-session objective that has none of its own; empty when there is none.
 String CreateGotoLink(IServiceContext& services, const OfflineFtueCustomObjectiveData& customObjective);

@@ -105,9 +105,12 @@ TEST_P(BootScreens, EveryScreenOfAFirstStartFitsAndSitsOnDarkSpace) {
     Show("GenericMessageBox/Options/Option0", "GenericMessageBox", "notice");
     Tap("GenericMessageBox/Options/Option0");
     Show("CoppaInput/SubmitAge", "CoppaInput", "age");
+    const Vector2 submit = UiDriver::PointOn("CoppaInput/SubmitAge", {0.5f, 0.5f});
     Tap("CoppaInput/Age/Older");
     Tap("CoppaInput/Age/Older");
     Show("CoppaInput/SubmitAge", "CoppaInput", "age_changed");
+    EXPECT_EQ(UiDriver::PointOn("CoppaInput/SubmitAge", {0.5f, 0.5f}), submit)
+        << "the age's Continue stays under the finger as the hint goes";
     Tap("CoppaInput/SubmitAge");
     Show("LoginLegalMenu/Accept", "LoginLegalMenu", "terms");
     Tap("LoginLegalMenu/Accept");

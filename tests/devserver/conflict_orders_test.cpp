@@ -61,6 +61,9 @@ TEST_F(ConflictOrdersTest, AConflictOpensAndTheAttackersPointsGrowFromThePlanets
     EXPECT_EQ(phase->BeachheadPlanetUnlockOrder, (std::vector<String>{"pln_castellan", "pln_aurelon_prime"}));
     EXPECT_GT(conflict->ConflictSchedule->ScheduledInterval->UniverseTimeEndDate->MilliTime,
               conflict->MessageTimestamp);
+    // The server ends the conflict with this phase: its schedule says so, so the lists count down to that end.
+    EXPECT_EQ(conflict->ConflictSchedule->ScheduledInterval->UniverseTimeEndDate->MilliTime,
+              phase->ScheduledInterval->UniverseTimeEndDate->MilliTime);
 
     orders.Occupy(m_attacker, "sec_aurelon", "pln_castellan", 60);
     const auto occupied = Shown("sec_aurelon");

@@ -19,6 +19,7 @@
 #include "devserver/http_server.h"
 #include "devserver/platform_backend.h"
 #include "engine/assets/resources.h"
+#include "engine/net/test_identity.h"
 #include "network/messages/message_parser.h"
 #include "player_fixture.h"
 #include "raw_connection.h"
@@ -122,6 +123,21 @@ TEST_F(HttpLimitsTest, SlowPeersMakeRoomForThoseWhoSendARequestAndAreCutAfterThe
     // A kept-alive connection that stays silent is closed as well.
     served.Receive(5s, &closed);
     EXPECT_TRUE(closed);
+}
+
+// A connection waits for its request from the moment it is accepted, and may be cut to make room meanwhile: before it
+// has begun to read (a busy server accepts several at once) and through a TLS peer's handshake. One that never began
+// its handshake held its place for good.
+TEST(HttpPlacesTest, APeerThatNeverBeginsItsHandshakeMakesRoom) {
+    HttpServer server(MakeTestIdentity("IP:127.0.0.1"), {.MaxConnections = 1});
+    server.Start();
+    RawConnection silent(server.Port());
+    RawConnection next(server.Port());
+    bool closed = false;
+    silent.Receive(5s, &closed);
+    EXPECT_TRUE(closed) << "the silent peer made room";
+    next.Receive(200ms, &closed);
+    EXPECT_FALSE(closed) << "the next peer was turned away";
 }
 
 TEST(DevServerKeptTest, KeepsBodiesOnlyWhenAskedAndBoundsWhatItKeeps) {

@@ -684,6 +684,8 @@ TEST_F(LiveWorldTest, PlayersOfOpposingFactionsWhoMeetFightAndEachGetsAReport) {
         EXPECT_EQ(launched.Status, 200) << launched.Body;
         return Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString();
     };
+    const auto xpOf = [&](const Ref<SessionData>& session) { return PlayerOf(session)->Commanders.at(0)->Xp; };
+    const int64_t winnersXp = xpOf(dominion), losersXp = xpOf(insurgent);
     const String strong = launch(dominion, "ship_dominion_starfighter", 12);
     const String weak = launch(insurgent, "ship_insurgent_starfighter", 1);
     ASSERT_TRUE(StepUntil([&] { return node->Combat != nullptr; })) << "the second to arrive starts a battle";
@@ -720,6 +722,18 @@ TEST_F(LiveWorldTest, PlayersOfOpposingFactionsWhoMeetFightAndEachGetsAReport) {
             << "the loser lost strength";
         EXPECT_EQ(total(report.at(won ? "fleet_strength_lost" : "enemy_strength_lost")), 0) << "the winner lost none";
         EXPECT_EQ(mails[0].Content.at("SpaceNodeMail").at("id"), node->Id.Str()) << "where it was fought";
+        // The winner's commander earns the experience of a won battle in that sector, as against its computer
+        // fleets, and the report says how much; the loser's earns none.
+        const int64_t gained = report.at("xp_gained").get<int64_t>();
+        if (won) {
+            EXPECT_GT(gained, 0);
+            EXPECT_EQ(xpOf(session), winnersXp + gained);
+            EXPECT_EQ(mails[0].Content.at("CommanderMail").at("commander_properties").at("xp"), xpOf(session))
+                << "the report shows the commander";
+        } else {
+            EXPECT_EQ(gained, 0);
+            EXPECT_EQ(xpOf(session), losersXp);
+        }
     }
 }
 
@@ -1488,6 +1502,55 @@ TEST_F(LiveWorldTest, AFleetSentOnAgainAndAgainKeepsOnlyItsCurrentOrders) {
     EXPECT_EQ(fleet->MoveOrders.size(), 2u);
     EXPECT_LE(recordSize(), *firstSize + 8) << "the same size after 190 more orders";
     EXPECT_TRUE(StepUntil([&] { return fleet->StationedLocation() == last; })) << "where it was last sent";
+}
+
+// Each faction's capital sector is closed to the other faction's fleets: a launch, a send and a redirect into it are
+// refused with the reason and change nothing, while the sectors between them and the faction's own capital are open.
+TEST_F(LiveWorldTest, AFactionsCapitalSectorTakesNoFleetOfTheOtherFaction) {
+    const auto dominion = Create("Kestrel", "one", "Dominion");
+    const auto insurgent = Create("Corsair", "two", "Insurgency");
+    const auto galaxy = m_game->Live().Galaxy();
+    const auto nodeIn = [&](const char* sector) { return galaxy->GetSectorByTemplate(sector)->SpaceNodes.front(); };
+    const auto flagshipOnly = [](const FTUEPlayerContent& player) {
+        return fmt::format(R"({{"CommanderId": "{}", "AutoReturn": false, "Units": {{}}}})", player.Commanders.at(0)->Id);
+    };
+    const auto launch = [&](const Ref<SessionData>& session, const Ref<FTUESpaceNodeContent>& node) {
+        return Order(session, "PUT", "/fleet/v2/launch/" + node->Id.Str(), flagshipOnly(*PlayerOf(session)));
+    };
+    const struct {
+        Ref<SessionData> Session;
+        const char* Closed;
+        const char* Open;
+    } cases[] = {{insurgent, "sec_aurelon", "sec_velmora"}, {dominion, "sec_tarnhollow", "sec_karsek"}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Closed);
+        const auto player = PlayerOf(each.Session);
+        const Response refused = launch(each.Session, nodeIn(each.Closed));
+        EXPECT_EQ(refused.Status, 400);
+        EXPECT_THAT(refused.Body, testing::HasSubstr("cannot enter"));
+        EXPECT_TRUE(player->ActiveFleets.empty()) << "a refused launch makes no fleet";
+
+        const Response launched = launch(each.Session, nodeIn(each.Open));
+        ASSERT_EQ(launched.Status, 200) << launched.Body;
+        const String fleetId =
+            Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString();
+        const auto fleet = galaxy->GetFleet(fleetId);
+        const auto bound = fleet->MoveOrders.front()->Destination();
+        for (const char* order : {"send", "redirect"}) {
+            const Response moved =
+                Order(each.Session, "POST", fmt::format("/fleet/v2/{}/{}/{}", order, fleetId, nodeIn(each.Closed)->Id));
+            EXPECT_EQ(moved.Status, 400) << order;
+            EXPECT_THAT(moved.Body, testing::HasSubstr("cannot enter")) << order;
+        }
+        EXPECT_EQ(fleet->MoveOrders.size(), 1u);
+        EXPECT_EQ(fleet->MoveOrders.front()->Destination(), bound) << "the fleet keeps its way";
+    }
+    // A faction's own capital is open to it.
+    EXPECT_EQ(Order(dominion, "POST",
+                    fmt::format("/fleet/v2/send/{}/{}", PlayerOf(dominion)->ActiveFleets.front()->Id,
+                                nodeIn("sec_aurelon")->Id))
+                  .Status,
+              200);
 }
 
 // A full disk: a sign-in, a new player and an order are each refused with the reason, in the server's words; nothing

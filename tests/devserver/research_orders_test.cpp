@@ -150,10 +150,11 @@ TEST_F(ResearchLabTest, RushAndInstantPayTheLevelsPriceKeyedUnderTheLevelBefore)
     const int64_t crystals = Count("crystals");
     EXPECT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_drive_tuning")); }),
               "The research needs \"hull_plating\" at level 1");
-    // Level 0 is priced under -1: 30 crystals.
+    // Level 0 is priced 30 under -1, but its 30 seconds are under the free minute, which its rush would finish for
+    // free a moment after it starts: bought at once it is free too.
     ASSERT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_hull_plating", true)); }), "");
     EXPECT_EQ(Level("hull_plating"), 1);
-    EXPECT_EQ(Count("crystals"), crystals - 30);
+    EXPECT_EQ(Count("crystals"), crystals);
 
     // Level 1 takes 90 seconds and is priced 90 crystals under 0: with a third of the time gone, a rush costs 60.
     // Under a minute left it is free, as the lab's card shows it.
@@ -165,8 +166,16 @@ TEST_F(ResearchLabTest, RushAndInstantPayTheLevelsPriceKeyedUnderTheLevelBefore)
     EXPECT_EQ(Orders().RushCost(RuntimeEntityRef(EntityId(lab)))->Amount, 0);
     ASSERT_EQ(Refusal([&](auto& orders) { orders.Rush(*Rush(lab)); }), "");
     EXPECT_EQ(Level("hull_plating"), 2);
-    EXPECT_EQ(Count("crystals"), crystals - 30);
+    EXPECT_EQ(Count("crystals"), crystals);
     EXPECT_EQ(Refusal([&](auto& orders) { orders.Rush(*Rush(lab)); }), "The lab is not researching");
+
+    // Level 2's 270 seconds bought at once cost its whole price, 270 under 1.
+    m_game->Live()
+        .FindPlayer(m_playerId)
+        ->Inventory->AddItemForPlayer("crystals", 300, *m_game->Live().HostOf(m_playerId));
+    ASSERT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_hull_plating", true)); }), "");
+    EXPECT_EQ(Level("hull_plating"), 3);
+    EXPECT_EQ(Count("crystals"), crystals + 300 - 270);
 }
 
 TEST_F(ResearchLabTest, EachFinishedLevelIsReportedByAMailAtItsTimeByARushOrAtOnce) {

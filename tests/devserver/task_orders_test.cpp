@@ -14,8 +14,10 @@
 #include "support/pump.h"
 #include "support/temp_folder.h"
 #include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_inventory.h"
 #include "world_rules/content/ftue_player_content.h"
+#include "world_rules/ftue_requirements_helpers.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -151,6 +153,73 @@ TEST_F(TaskOrdersTest, ATaskCompletesWhenItsObjectiveHoldsAndIsCollectedOnce) {
     EXPECT_EQ(Errors, 2) << "a second collection is refused";
     EXPECT_EQ(Count("credits"), credits + 1000);
     EXPECT_TRUE(Player()->HasEventHistory(PlayerHistoryEvent::TasksCompleted, "tsk_live_01_shipyard"));
+}
+
+// A newcomer's guidance goes on through the first hour: each task of the live chain stays under way until the player
+// does what its objective counts, as the server counts it, and then its child is pinned, to the last one.
+TEST_F(TaskOrdersTest, TheLiveChainLeadsANewcomerFromTaskToTaskToItsLastOne) {
+    Join("Insurgency");
+    const std::string me = m_session->PlayerId.Str();
+    auto& world = m_game->Live();
+    const auto host = world.HostOf(me);
+    const auto raise = [&](const char* kind, int32_t level) {
+        for (const auto& building : Player()->Buildings) {
+            if (building->Template.Contains(kind)) building->Level = std::max(building->Level, level);
+        }
+    };
+    const auto build = [&](const char* buildingTemplate, int32_t slot) {
+        Player()->Buildings.push_back(FTUEBuilding::CreateNew(world.Services(), *host, buildingTemplate, me, 1, slot));
+    };
+    const auto completeAnOperation = [&] {
+        const std::string id = Operations().begin()->first;
+        const auto body = fmt::format(R"({{"OperationId": "{}"}})", id);
+        Order("/brask/player/operations/start", body);
+        Order("/brask/player/operations/rush", body);
+        ASSERT_TRUE(PumpUntil([&] { return Last<OperationUpdateData>(id)->UpdateData->IsComplete; }));
+        Order("/brask/player/operations/complete", body);
+        ASSERT_TRUE(PumpUntil([&] { return !Operations().contains(id); }));
+    };
+    const std::pair<const char*, std::function<void()>> chain[] = {
+        {"tsk_live_01_shipyard", [&] { raise("shipyard", 2); }},
+        {"tsk_live_02_hangar", [&] { raise("shiphanger", 2); }},
+        {"tsk_live_03_operation", completeAnOperation},
+        {"tsk_live_04_research_lab", [&] { build("bld_insurgent_researchlab", 8); }},
+        {"tsk_live_05_train",
+         [&] {
+             // Ships of the other faction's kind count for nothing.
+             FTUERequirementsHelpers::OnUnitTrained(*host, "ship_dominion_starfighter", 10);
+             FTUERequirementsHelpers::OnUnitTrained(*host, "ship_insurgent_starfighter", 9);
+             m_game->Step();
+             FTUERequirementsHelpers::OnUnitTrained(*host, "ship_insurgent_starfighter", 1);
+         }},
+        {"tsk_live_06_mine", [&] { FTUERequirementsHelpers::OnResourceMined(*host, "chromium", 200); }},
+        {"tsk_live_07_corsairs", [&] { TaskOrders::ComputerFleetsBeaten(world, me); }},
+        {"tsk_live_08_cantina", [&] { raise("cantina", 2); }},
+        {"tsk_live_09_commander", [&] { Player()->Commanders.push_back(Make<FTUECommander>()); }},
+        {"tsk_live_10_workshop", [&] { build("bld_insurgent_materials", 10); }},
+        {"tsk_live_11_alliance", [&] { Player()->Alliance = "alliance_1"; }},
+        {"tsk_live_12_headquarters", [&] { raise("headquarters", 3); }},
+    };
+    const auto underWay = [&] {
+        const auto tasks = Last<PlayerTasksUpdateData>(me);
+        return tasks && tasks->InProgress.size() == 1 ? tasks->InProgress.front()->Task.Str() : std::string();
+    };
+    for (const auto& [task, play] : chain) {
+        SCOPED_TRACE(task);
+        ASSERT_TRUE(PumpUntil([&] { return underWay() == task; })) << "under way: " << underWay();
+        m_game->Step();
+        (void)PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+        EXPECT_EQ(underWay(), task) << "it waits for the player";
+        play();
+        m_game->Step();
+        ASSERT_TRUE(PumpUntil([&] {
+            const auto tasks = Last<PlayerTasksUpdateData>(me);
+            return tasks && std::ranges::find(tasks->WaitingCollection, String(task)) != tasks->WaitingCollection.end();
+        }));
+        Order("/brask/player/tasks/complete", fmt::format(R"({{"TaskTemplate": "{}"}})", task));
+    }
+    EXPECT_TRUE(PumpUntil([&] { return Last<PlayerTasksUpdateData>(me)->InProgress.empty(); })) << "the chain's end";
+    EXPECT_EQ(Errors, 0);
 }
 
 TEST_F(TaskOrdersTest, WhatThePlayerHasSeenIsRecordedInTheirHistory) {

@@ -925,6 +925,12 @@ TEST_F(ActivityView, ANodeHeldByAComputerFleetShowsItAndStartsARallyAgainstIt) {
 
     Tap("PriorityTargetMenu/Prioritytarget/RallyButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Send Rally"); })) << StateOf("global") << Log();
+    // A new fleet made up from here opens the rally rather than setting out on its own.
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("open_create_fleet"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "GlobalCreateFleet"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(Await([] { return CanSee("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Rally"); }))
+        << "the new fleet's button opens the rally" << Log();
+    EXPECT_FALSE(CanSee("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Deploy"));
     Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("global_menu_close"));
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
     // The panel's own close leaves the node for the sector's map.
@@ -1006,6 +1012,39 @@ static testing::AssertionResult LabelFits(const std::string& button) {
 
 // A fleet that stands at another node is turned to the asteroid that the player watches from that asteroid's own send
 // list: its commander's row offers the redirect there, and the fleet sets off for the asteroid.
+// Watch goes from the sector to the activity view behind the game's own loading screen: it says that something loads
+// (and gives a tip), and is not the cold start's splash with the game's name and "Contacting the fleet".
+TEST_F(ActivityView, WatchLoadsBehindTheGamesLoadingScreenNotTheColdStartsSplash) {
+    EnterGame();
+    std::tie(m_node, m_sector) = OnServer([&](DevServer::GameBackend& game) {
+        const auto home = game.Live().FindPlayer(PlayerId())->HomeSpaceNode;
+        return std::pair{home->Sector()->SpaceNodes.back()->Id.Str(), home->Sector()->Id.Str()};
+    });
+    EnterSector();
+    const auto shows = [](const std::string& path) {
+        const auto shown = Engine::SceneObject::Find(path);
+        return shown && shown->ActiveInHierarchy();
+    };
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(m_node));
+    ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectionView"); })) << StateOf("base") << Log();
+    Tap("POIInspectMenu/InteractButtons/InspectPOI/btn_overlay(Clone)");
+    bool loadingShown = false, splashShown = false;
+    std::set<std::string> statuses;
+    ASSERT_TRUE(Await([&] {
+        if (shows("GeneralLoading")) {
+            loadingShown = true;
+            statuses.insert(UiDriver::Find<Engine::CanvasText>("GeneralLoading/Status")->Text().Str());
+            splashShown |= shows("GeneralLoading/Logo") || shows("GeneralLoading/Backdrop");
+        }
+        splashShown |= shows("LoginDownloadingMenu");
+        return IsIn("base", "Default") && Model<BoolModel>("ActivityView.IsInCinematics");
+    })) << StateOf("base") << Log();
+    EXPECT_TRUE(loadingShown) << "the loading of a screen change";
+    EXPECT_FALSE(splashShown) << "the cold start's splash";
+    EXPECT_EQ(statuses, std::set<std::string>{"Loading…"});
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(ActivityView, TheSendListRedirectsAFleetStandingElsewhereToTheWatchedAsteroid) {
     EnterGame();
     std::tie(m_node, m_sector) = OnServer([&](DevServer::GameBackend& game) {

@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "components/messages/alliance_requests.h"
 #include "components/messages/alliances.h"
 #include "components/messages/players.h"
@@ -21,6 +25,7 @@
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
+#include "processors/player/player_processors.h"
 #include "screens/shared/alliance/alliance_membership_models.h"
 #include "screens/shared/alliance/alliance_model.h"
 #include "services/game/world/entity_selection_service.h"
@@ -137,6 +142,15 @@ protected:
             model && model->Summary(),
             Model("Alliance.IsLocalPlayerAlliance") ? Text("Alliance.IsLocalPlayerAlliance").Str() : "-");
     }
+    /// What the profile's coalition row shows.
+    static String ProfilesCoalition() {
+        for (const char* value : {"Value", "NoCoalition"}) {
+            const auto shown =
+                Engine::SceneObject::Find(fmt::format("PlayerProfileMenu/Card/Facts/CoalitionName/{}", value));
+            if (shown && shown->ActiveInHierarchy()) return shown->GetComponent<Engine::CanvasText>()->Text();
+        }
+        return String("(nothing)");
+    }
     /// Whether a box with this message shows.
     bool AwaitPopup(std::string_view textId) {
         const String expected = Translated(textId);
@@ -233,6 +247,51 @@ TEST_F(AllianceScenario, AMemberIsApprovedPromotedAndKickedThenTheLeaderLeavesAn
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The form sends one create, however the player goes on typing and tapping while the server has not answered, and
+// the founded alliance opens without a word of failure.
+TEST_F(AllianceScenario, AFormThatIsSentOnceFoundsTheAllianceWithoutAFailureShown) {
+    EnterGame();
+    Tap("HudButton_Alliances");
+    ASSERT_TRUE(AwaitWidget("CreateAllianceButton_VISBOUND")) << Log();
+    Tap("CreateAllianceButton_VISBOUND");
+    constexpr const char* Description = "AllianceDescriptionInputFieldCreate_VISBOUND";
+    constexpr const char* Create = "CreateGuild_Button/btn_primary(Clone)";
+    ASSERT_TRUE(AwaitWidget("AllianceNameInputFieldCreate_VISBOUND")) << Log();
+    Type("AllianceNameInputFieldCreate_VISBOUND", String("PLAY"));
+    // Return ends the one-line description; it sends nothing.
+    Type(Description, "Hold the line");
+    Ui().Press(Engine::Key::Return);
+    Step(10);
+    const auto creates = [&] {
+        return std::ranges::count(m_server.RequestPaths(), std::string("/alliance/v2/create"));
+    };
+    EXPECT_EQ(creates(), 0);
+    EXPECT_EQ(Text("CreateEditAlliance.Description"), "Hold the line");
+
+    // The server is busy: the create waits for it while the player edits the description again and taps Create.
+    std::atomic<bool> holds = true;
+    std::thread busy([&] {
+        m_server.Invoke([&] {
+            while (holds) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+    });
+    Tap(Create);
+    Step(5);
+    Type(Description, "Hold the line, always");
+    Ui().Press(Engine::Key::Return);
+    Step(5);
+    Tap(Create);
+    Step(5);
+    holds = false;
+    busy.join();
+
+    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Home") && !AllianceId().IsNullOrEmpty(); }))
+        << StateOf("global") << Log();
+    Pass(1);
+    EXPECT_EQ(creates(), 1);
+    EXPECT_FALSE(CanSee("GenericMessageBox_Styled(Clone)/Message")) << "a failure shown for a founded alliance";
+}
+
 TEST_F(AllianceScenario, TheProfilesAllianceButtonOpensThePlayersAllianceAndShowsOnlyForAMember) {
     EnterGame();
     Tap("Hud/TopBar/btn_PlayerActions");
@@ -245,16 +304,36 @@ TEST_F(AllianceScenario, TheProfilesAllianceButtonOpensThePlayersAllianceAndShow
     Found("WREN");
     Navigate("global_menu_close");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    // A contribution to the home sector's leadership event adds its row.
+    m_server.Invoke([&] {
+        auto& live = m_server.Game().Live();
+        const std::string local = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+        DevServer::SectorLeadershipEvents(live).Contribute(local, live.FindPlayer(local)->HomeSpaceNode->Sector()->Id.Str(),
+                                                           32);
+    });
+    ASSERT_TRUE(Await([] {
+        const auto contributions = Services().EntityManager()->GetProcessor<PlayerSoloContributionProcessor>();
+        return contributions && !contributions->ContributionData().empty();
+    })) << Log();
     Tap("Hud/TopBar/btn_PlayerActions");
     ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << Log();
     ASSERT_TRUE(AwaitWidget("PlayerProfileMenu/Card/AllianceButtons/ViewAllianceButton")) << Log();
-    // With the alliance's row of buttons and its tag beside the name, the card still fits a screen 720 high.
+    ASSERT_TRUE(Await([] {
+        const auto rows = Engine::SceneObject::Find("PlayerProfileMenu/Card/Contributions");
+        return rows && std::ranges::any_of(rows->Children(), [](const auto& row) { return row->ActiveInHierarchy(); });
+    })) << Log();
+    // With the alliance's row of buttons and its tag beside the name, the card still fits a screen 720 high, with a
+    // margin above and below.
     Pass(1);
     for (const char* part : {"PlayerProfileMenu/Card", "PlayerProfileMenu/Card/ChangeButtons"}) {
         const auto corners = Engine::SceneObject::Find(part)->GetComponent<Engine::RectTransform>()->WorldCorners();
-        EXPECT_GE(corners[0].y, 0) << part;
-        EXPECT_LE(corners[2].y, Engine::Screen::Size().y) << part;
+        EXPECT_GE(corners[0].y, 16) << part;
+        EXPECT_LE(corners[2].y, Engine::Screen::Size().y - 16) << part;
     }
+    // An alliance of its own pledged to no other is in no coalition, and the row says so.
+    EXPECT_TRUE(Await([] { return ProfilesCoalition() == "None"; })) << ProfilesCoalition();
+    Step(10);
+    SaveScreenshot("profile_in_an_alliance");
     Tap("PlayerProfileMenu/Card/AllianceButtons/ViewAllianceButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Home"); })) << StateOf("global") << Log();
     EXPECT_TRUE(Await([] { return Flag("Alliance.IsLocalPlayerAlliance"); })) << Log();
@@ -276,6 +355,13 @@ TEST_F(AllianceScenario, AListWithNoAllianceToOfferSaysSo) {
     EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(Empty)->Text(), Translated("txt_alliances_list_empty"));
     Step(10);
     SaveScreenshot("alliance_list_empty");
+
+    // The text sends the player to found one, and the list's own button does so.
+    constexpr const char* Found =
+        "AllianceSearchMenu/Body/Content/Header/CreateAllianceButton_VISBOUND/btn_tertiary(Clone)";
+    ASSERT_TRUE(AwaitTappable(Found)) << "the list's Found an alliance can be tapped" << Log();
+    Tap(Found);
+    EXPECT_TRUE(AwaitWidget("AllianceNameInputFieldCreate_VISBOUND")) << StateOf("global") << Log();
 }
 
 TEST_F(AllianceScenario, AnApplicantSeesTheOwnApplicationWithoutApproveAndDecline) {
@@ -435,6 +521,12 @@ TEST_F(AllianceScenario, APledgeFromTheAllianceListShowsTheCoalitionTreeAtItsNew
     EXPECT_EQ(Text("HighlightedAlliance.Tier"), "2");
     Step(20);
     SaveScreenshot("coalition");
+    // The profile names the coalition by its top alliance.
+    Navigate("global_menu_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    Tap("Hud/TopBar/btn_PlayerActions");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << Log();
+    EXPECT_TRUE(Await([] { return ProfilesCoalition() == "<SCND>"; })) << ProfilesCoalition();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

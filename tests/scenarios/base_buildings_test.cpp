@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "components/messages/player_base.h"
 #include "boot/content/asset_manifest_instance.h"
+#include "components/messages/player_base.h"
 #include "contracts/boot/i_asset_bundle_manager.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
@@ -17,6 +17,7 @@
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
+#include "engine/canvas/scroll_view.h"
 #include "engine/platform/screen.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/action_context.h"
@@ -290,7 +291,8 @@ TEST_F(BaseBuildings, AWheelNotchMovesTheBuildListByAWholeRow) {
     Ui().Wheel("PurchaseBuildingMenu/Card/List", -1);
     Step(3);
     // As far as the list goes: a notch near its end stops at the end.
-    const float view = Engine::RectTransform::Of(Engine::SceneObject::Find("PurchaseBuildingMenu/Card/List"))->GetRect().Height;
+    const float view =
+        Engine::RectTransform::Of(Engine::SceneObject::Find("PurchaseBuildingMenu/Card/List"))->GetRect().Height;
     const float room = content->GetRect().Height - view - before;
     EXPECT_GT(room, 100) << "the list scrolls further than a sliver";
     EXPECT_GE(content->AnchoredPosition().y - before + 0.5f, std::min(row, room)) << "a row is " << row << " high";
@@ -440,7 +442,7 @@ TEST_F(BaseBuildings, ADimBuildSaysWhy) {
     const auto entry = Model<PurchasableBuildingModel>("PurchasableBuildings.Building[0]");
     ASSERT_TRUE(entry) << Log();
     EXPECT_EQ(entry->TryGetOwnActionContext("Purchase")->Context(), ActionContextValue::Invalid);
-    const std::string reasonPath = fmt::format("PurchaseBuildingMenu/Card/List/Buildings/TAFBuild_{}/Reason",
+    const std::string reasonPath = fmt::format("PurchaseBuildingMenu/Card/List/Buildings/TAFBuild_{}/Header/Reason",
                                                entry->TryGetModel<PrimitiveModel>("Name")->AsString().Str());
     const auto says = [&] {
         const auto reason = Engine::SceneObject::Find(reasonPath);
@@ -449,6 +451,20 @@ TEST_F(BaseBuildings, ADimBuildSaysWhy) {
     EXPECT_TRUE(Await([&] { return says() == "You do not have enough resources to build it."; }))
         << "the dim button says why: \"" << says() << "\"" << Log();
     SaveScreenshot("base_build_menu_too_poor");
+
+    // The list shows whole rows, and a notch of the wheel brings the next one up whole.
+    const auto rows =
+        Engine::RectTransform::Of(Engine::SceneObject::Find("PurchaseBuildingMenu/Card/List/Buildings"));
+    const auto list = Engine::RectTransform::Of(Engine::SceneObject::Find("PurchaseBuildingMenu/Card/List"));
+    const auto view = list->GetSceneObject()->GetComponent<Engine::ScrollView>();
+    const float pitch = view->RowPitch(1);
+    ASSERT_GT(pitch, 100) << Log();
+    EXPECT_NEAR(std::fmod(list->Size().y + 8, pitch), 0, 0.5f)
+        << "a view of " << list->Size().y << " over rows of " << pitch;
+    const float top = rows->AnchoredPosition().y;
+    Ui().Wheel("PurchaseBuildingMenu/Card/List", -1);
+    Step(3);
+    EXPECT_NEAR(rows->AnchoredPosition().y - top, pitch, 0.5f) << "a notch moves one row";
 }
 
 // The headquarters' next level costs credits that the player no longer has: its card greys out Upgrade, and its
@@ -621,7 +637,7 @@ TEST_F(BaseBuildings, BuildOnAFreeSlotsCardShowsTheConstructionRunning) {
     Step(30);
     SaveScreenshot("base_build_started");
     EXPECT_TRUE(IsIn("base", "UpgradeBuilding")) << StateOf("base");
-    EXPECT_EQ(says("BuildingInfoPanel/HeaderBar/Name"), "Tech workshop");
+    EXPECT_EQ(says("BuildingInfoPanel/HeaderBar/Name"), "Tech shop");
     const auto building = Base()->GetBuildingInSlot(13);
     ASSERT_TRUE(building);
     EXPECT_TRUE(Base()->BuildingIsUpgrading(building));
@@ -1209,7 +1225,8 @@ TEST_F(BaseBuildings, TheIconsOutlastTheSweepOfUnusedAssetsAndTheShipyardShowsEa
     };
     ASSERT_TRUE(Await([&] { return rows().size() == 5; })) << "the side's five ships";
     EXPECT_TRUE(Await([&] {
-        return std::ranges::all_of(rows(), [&](const auto& row) { return icon(row).starts_with("icon_ship_insurgent_"); });
+        return std::ranges::all_of(rows(),
+                                   [&](const auto& row) { return icon(row).starts_with("icon_ship_insurgent_"); });
     }));
 }
 
@@ -1269,10 +1286,13 @@ TEST_F(BaseBuildings, TheShipyardSaysEachShipsNameAndRoleOnOneLine) {
             TapThrough(ship + "/UnitButton");
             Step(10);
             if (ship == ships.front()) SaveScreenshot(fmt::format("train_units_role_{}x{}", size.first, size.second));
-            const std::string shown = UiDriver::Find<Engine::CanvasText>(
-                "UnitTrainingMenu/Header/Body/Order/OrderBody/Heading/ShipName")->Text().Str();
+            const std::string shown =
+                UiDriver::Find<Engine::CanvasText>("UnitTrainingMenu/Header/Body/Order/OrderBody/Heading/ShipName")
+                    ->Text()
+                    .Str();
             for (const char* part : {"Heading", "Role"}) {
-                const auto line = Engine::SceneObject::Find(std::string("UnitTrainingMenu/Header/Body/Order/OrderBody/") + part);
+                const auto line =
+                    Engine::SceneObject::Find(std::string("UnitTrainingMenu/Header/Body/Order/OrderBody/") + part);
                 ASSERT_TRUE(line);
                 for (const auto& label : line->GetComponentsInChildren<Engine::CanvasText>()) {
                     if (!label->GetSceneObject()->ActiveInHierarchy() || label->Text().IsNullOrEmpty()) continue;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <regex>
 #include <thread>
 
 #include "components/definitions/buildings.h"
@@ -22,6 +23,7 @@
 #include "engine/canvas/rect_transform.h"
 #include "engine/platform/input.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/binding/action_context.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/model_base.h"
 #include "foundation/binding/models/primitive_models.h"
@@ -33,6 +35,7 @@
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "navigation/player_base/player_base_nav_states.h"
+#include "screens/base/crafting/craft_slots.h"
 #include "screens/shared/store/inventory_store_data.h"
 #include "screens/store/inventory_store_data_provider.h"
 #include "server_api/requests/i_building_request_service.h"
@@ -407,9 +410,10 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     EXPECT_TRUE(IsIn("base", "ResearchNodeView")) << StateOf("base");
     EXPECT_TRUE(shown("DetailsBody/Buttons/InstantButton"));
     EXPECT_FALSE(shown("ChooseNode"));
-    // Its details say what the step gives and what finishing it at once costs, as the server charges it.
-    EXPECT_THAT(ValueAt("ResearchItemDetails.BuffSet").Str(), testing::MatchesRegex(" --> .*[Hh]ull.*"));
-    EXPECT_EQ(ValueAt("ResearchItemDetails.Instant.Cost"), "30");
+    // Its details say what the step gives and what finishing it at once costs, as the server charges it: its
+    // thirty seconds are under the free minute, so at once it is as free as its rush a moment after it starts.
+    EXPECT_THAT(ValueAt("ResearchItemDetails.BuffSet").Str(), testing::MatchesRegex("[^→]*[Hh]ull.*"));
+    EXPECT_EQ(ValueAt("ResearchItemDetails.Instant.Cost"), "0");
     // The price shows the currency it is paid in.
     const auto instantIcon = Engine::SceneObject::Find("DetailsBody/Buttons/InstantButton/Icon");
     ASSERT_TRUE(instantIcon);
@@ -694,6 +698,156 @@ TEST_F(BaseResearch, ARushTakesThePriceThatItsButtonShowsAtTheTap) {
     SaveScreenshot("research_rush_part_way");
 }
 
+// A rush box asks for what its yes takes at the moment of the tap: its price falls with the time left while it is
+// open, it says so when the rush turns free, and the end of the work closes it with nothing to say. A rush or an
+// instant research that costs nothing says that it is free.
+TEST_F(BaseResearch, ARushBoxAsksWhatItsYesTakesWhileItIsOpenAndGoesWhenItsWorkEnds) {
+    EnterBase();
+    m_server.HoldClock();
+    const std::string playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+    m_server.Invoke([&] {
+        auto& world = m_server.Game().Live();
+        const auto player = world.FindPlayer(playerId);
+        for (const char* item : {"credits", "ferralloy", "crystals"}) {
+            player->Inventory->AddItemForPlayer(item, 3000, *world.HostOf(playerId));
+        }
+        world.Flush();
+    });
+    const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
+    const auto crystals = [] {
+        const auto& services = Services();
+        return services.GetProvider<IInventoryService>()->GetItemCount(
+            services.GetProvider<ILocalPlayerService>()->InventoryId(), "crystals");
+    };
+    ASSERT_TRUE(Await([&] { return crystals() >= 3000; })) << Log();
+    constexpr const char* box = "RememberPrefMessageBox(Clone)";
+    const char* yes = "RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb";
+    const auto asked = [&] {
+        const auto label = Engine::SceneObject::Find(std::string(box) + "/Message");
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string();
+    };
+    // The crystals that the box asks for: its number, or none when it says the rush is free.
+    const auto price = [&](const std::string& text) -> int64_t {
+        std::smatch number;
+        return std::regex_search(text, number, std::regex("[0-9]+")) ? std::stoll(number.str()) : 0;
+    };
+    const auto errorShown = [] { return CanSee("GenericMessageBox(Clone)") || CanSee("GenericMessageBox"); };
+    constexpr const char* instant = "ResearchMenu/Card/Body/Details/DetailsBody/Buttons/InstantButton";
+    constexpr const char* research = "ResearchMenu/Card/Body/Details/DetailsBody/Buttons/UpgradeButton";
+    const auto level = [] { return ValueAt("ResearchItemDetails.SelectedItem.Level"); };
+
+    // The lab, built for the research below.
+    Services().GetProvider<IBuildingRequestService>()->CreateBuilding("bld_dominion_researchlab", 11);
+    ASSERT_TRUE(Await([&] { return base->GetBuildingInSlot(11) != nullptr; })) << Log();
+    const auto lab = base->GetBuildingInSlot(11);
+    m_server.AdvanceClock(std::chrono::seconds(11));
+    ASSERT_TRUE(Await([&] { return base->GetBuildingLevel(lab) == 1; })) << Log();
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(lab);
+    Navigate("enter_research");
+    constexpr const char* HullPlating = "ResearchTreeTwoColumns(Clone)/NodeCell(Clone)";
+    ASSERT_TRUE(AwaitWidget(HullPlating)) << Log();
+    Tap(HullPlating);
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "200"; })) << Log();
+
+    // Hull plating's first level takes thirty seconds, which its rush would finish free once it ran: at once its
+    // box says that it is free, and its yes takes nothing.
+    Step(3);
+    int64_t before = crystals();
+    Tap(instant);
+    ASSERT_TRUE(AwaitTappable(yes)) << Log();
+    EXPECT_THAT(asked(), testing::HasSubstr("free"));
+    Tap(yes);
+    ASSERT_TRUE(Await([&] { return level() == "1"; })) << Log();
+    Step(3);
+    EXPECT_EQ(crystals(), before) << "the free research took crystals";
+
+    // The second level's ninety seconds are priced 90 in full, a crystal a second; twenty seconds into it the box
+    // that was opened at the start asks for the share still to run, as the button does. (The world's clock stands
+    // still here while the client's runs on between the server's frames, so this price is checked against the
+    // button's, and the charge against the box below, on a price that holds for longer.)
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[3].Cost") == "300"; })) << Log();
+    Tap(research);
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.IsUpgrading") == "True"; })) << Log();
+    Step(3);
+    Tap(instant);
+    ASSERT_TRUE(Await([&] { return !asked().empty(); })) << Log();
+    EXPECT_GE(price(asked()), 80) << asked();
+    m_server.AdvanceClock(std::chrono::seconds(20));
+    ASSERT_TRUE(Await([&] { return price(asked()) <= 70; })) << "the box kept its first price: " << asked();
+    EXPECT_TRUE(Await([&] { return std::to_string(price(asked())) == ValueAt("ResearchItemDetails.RushCost").Str(); }))
+        << "the box says " << asked() << ", the button " << ValueAt("ResearchItemDetails.RushCost");
+    Tap(yes);
+    ASSERT_TRUE(Await([&] { return level() == "2"; })) << Log();
+
+    // The third level runs 270 seconds: a box left open as it ends goes by itself, and nothing goes wrong.
+    Tap(research);
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.IsUpgrading") == "True"; })) << Log();
+    Step(3);
+    Tap(instant);
+    ASSERT_TRUE(Await([&] { return !asked().empty(); })) << Log();
+    before = crystals();
+    m_server.AdvanceClock(std::chrono::seconds(271));
+    ASSERT_TRUE(Await([&] { return level() == "3"; })) << Log();
+    EXPECT_TRUE(Await([&] { return !CanSee(box); })) << "the box of a finished research stays: " << asked();
+    Pass(0.5);
+    EXPECT_FALSE(errorShown()) << "an error came with the end of the research";
+    EXPECT_EQ(crystals(), before);
+
+    // Nine starfighters train for three minutes, at a fiftieth of a crystal a second: 4. A minute and ten seconds on,
+    // the box that was opened at the start asks 3, and its yes takes 3.
+    Navigate("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base");
+    Navigate("enter_train_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton")) << Log();
+    Type("UnitTrainingMenu/Header/Body/Order/OrderBody/Count/Value", "9");
+    Ui().Press(Engine::Key::Return);
+    ASSERT_TRUE(Await([] { return ValueAt("UnitTraining.BuildShips.NumToTrain.Current") == "9"; })) << Log();
+    Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton");
+    ASSERT_TRUE(Await([] { return ValueAt("UnitTraining.BuildQueue[0].IsTraining") == "True"; })) << Log();
+    Step(3);
+    TapAction("UnitTraining.BuildQueue[0]", "Rush");
+    ASSERT_TRUE(Await([&] { return !asked().empty(); })) << Log();
+    EXPECT_EQ(price(asked()), 4) << asked();
+    m_server.AdvanceClock(std::chrono::seconds(70));
+    ASSERT_TRUE(Await([&] { return price(asked()) == 3; })) << "the box kept its first price: " << asked();
+    Step(3);
+    std::string shown = asked();
+    before = crystals();
+    Tap(yes);
+    ASSERT_TRUE(Await([] { return ValueAt("UnitTraining.BuildQueue[0].IsTraining") == "False"; })) << Log();
+    Step(3);
+    EXPECT_EQ(before - crystals(), price(shown)) << "the box said \"" << shown << "\"";
+
+    // The headquarters' upgrade of ninety seconds costs two crystals; under the free minute its open box says that
+    // it is free, and its yes takes nothing.
+    Navigate("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base");
+    const auto headquarters = base->GetBuildingInSlot(0);
+    Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(headquarters->UniqueId(), false);
+    ASSERT_TRUE(Await([&] { return base->BuildingIsUpgrading(headquarters); })) << Log();
+    const int hqLevel = base->GetBuildingLevel(headquarters);
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(headquarters);
+    Navigate("enter_upgrade_building");
+    ASSERT_TRUE(Await([] { return ValueAt("BuildingUpgrade.IsUpgrading") == "True"; })) << Log();
+    Step(3);
+    Tap("Rush/VisibilityContainer/btn_Boost_pfb");
+    ASSERT_TRUE(Await([&] { return !asked().empty(); })) << Log();
+    EXPECT_EQ(price(asked()), 2) << asked();
+    m_server.AdvanceClock(std::chrono::seconds(35));
+    ASSERT_TRUE(Await([&] { return price(asked()) == 0; })) << "the box kept its price: " << asked();
+    EXPECT_THAT(asked(), testing::HasSubstr("free"));
+    Pass(0.5);
+    SaveScreenshot("rush_box_free");
+    before = crystals();
+    Tap(yes);
+    ASSERT_TRUE(Await([&] { return base->GetBuildingLevel(headquarters) > hqLevel; })) << Log();
+    Step(3);
+    EXPECT_EQ(crystals(), before) << "the free rush took crystals";
+    EXPECT_FALSE(errorShown());
+}
+
 TEST_F(BaseResearch, AutoFillPreviewAndCraftAtTheTechShopFollowTheServersRules) {
     // The slots fill themselves with the rarest that suffices: the rare alloy and a circuit board. The server's
     // preview weighs the rarer results up, so every rarity has a chance.
@@ -769,6 +923,29 @@ TEST_F(BaseResearch, AutoFillPreviewAndCraftAtTheTechShopFollowTheServersRules) 
     EXPECT_TRUE(crafted->ReferencedModel());
     Pass(0.5);
     SaveScreenshot("craft_result");
+
+    // "Craft another" goes back to the table, which now holds only what the inventory still has: the spent alloy is
+    // no longer on it, and Craft is offered only for a table that the inventory covers.
+    Tap("TechShopCraftingSuccessMenu/ButtonGroup/CraftAgainButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "CraftTableView"); })) << Log();
+    Step(5);
+    const auto slots = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<ListModelCollection>(
+        *UIDataKey::CreateDataKey("CraftTable.MaterialSlots"));
+    ASSERT_TRUE(slots);
+    bool whole = true;
+    for (int i = 0; i < slots->Count(); ++i) {
+        const auto slot = slots->Item(i).As<CraftSlotBase>();
+        ASSERT_TRUE(slot);
+        const auto [items, id] = inventory();
+        if (!slot->IsEmpty()) {
+            EXPECT_LE(slot->CurrentAmount(), items->GetItemCount(id, slot->CurrentItemName()))
+                << "the table shows spent " << slot->CurrentItemName();
+        }
+        whole = whole && slot->HoldsRequiredAmount();
+    }
+    EXPECT_EQ(Services().GetProvider<IUIActionRegistry>()->GetActionContext("Craft")->Context(),
+              whole ? ActionContextValue::Valid : ActionContextValue::Invalid);
+    SaveScreenshot("craft_again");
 }
 
 TEST_F(BaseResearch, TheTechShopListsTheModsThePlayerCraftedBesideTheBlueprintsOfTheirKind) {

@@ -182,6 +182,32 @@ protected:
         }
         return found;
     }
+    /// What of the card's frame lies nearer the screen's edges than a margin, and the buttons of the menu that stand
+    /// outside the frame, as "path (x, y)-(x, y)".
+    static std::vector<std::string> OutsideTheFrame(std::string_view menu, std::string_view frame, bool buttonsToo) {
+        const auto card = Engine::SceneObject::Find(frame);
+        if (!card) return {fmt::format("{} is not open", frame)};
+        const auto describe = [](const Ref<Engine::SceneObject>& object, const Engine::Rect& box) {
+            return fmt::format("{} ({:.0f}, {:.0f})-({:.0f}, {:.0f})", object->Path().Str(), box.X, box.Y, box.XMax(),
+                               box.YMax());
+        };
+        std::vector<std::string> found;
+        constexpr float margin = 8, slack = 0.5f;
+        const Vector2 screen = Engine::Screen::Size();
+        const Engine::Rect outer = ScreenBox(card);
+        if (outer.X < margin || outer.Y < margin || outer.XMax() > screen.x - margin ||
+            outer.YMax() > screen.y - margin)
+            found.push_back(describe(card, outer));
+        for (const auto& button : Engine::SceneObject::Find(menu)->GetComponentsInChildren<Engine::Button>()) {
+            if (!buttonsToo) break;
+            const auto object = button->GetSceneObject();
+            const auto box = Shown(object) ? VisiblePart(object) : std::nullopt;
+            if (box && (box->X < outer.X - slack || box->Y < outer.Y - slack || box->XMax() > outer.XMax() + slack ||
+                        box->YMax() > outer.YMax() + slack))
+                found.push_back(describe(object, *box));
+        }
+        return found;
+    }
     static void Navigate(const char* transition) {
         Services().GetProvider<INavigationService>()->HandleNavigationRequest(String(transition));
     }
@@ -207,6 +233,10 @@ struct Card {
     const char* Menu;
     /// What the player does on it then, such as choosing a row, which makes it taller.
     std::function<void()> Then = {};
+    /// The card's frame, where the row checks it: it keeps a margin from the screen's edges and, unless the menu has
+    /// a Close of the screen's own, holds every button.
+    const char* Frame = nullptr;
+    bool FrameHoldsTheButtons = true;
 };
 
 // Every card and popup that the HUD and the base open shows its title, its text and its buttons, Close among them,
@@ -216,7 +246,8 @@ TEST_F(CardsFit, EveryCardOpenedFromTheHudAndTheBaseFitsTheScreen) {
     // The store's panel, not the HUD's button of the same name.
     constexpr const char* Inventory = "GloballyAcessibleMenus/InventoryMenu";
     std::vector<Card> cards = {
-        {"profile", nullptr, "Hud/TopBar/btn_PlayerActions", "PlayerProfileMenu"},
+        {"profile", nullptr, "Hud/TopBar/btn_PlayerActions", "PlayerProfileMenu", {}, "PlayerProfileMenu/Card",
+         false},
         {"name change", "open_player_profile", "PlayerProfileMenu/Card/ChangeButtons/ChangeNameButton",
          "NameChangeMenu"},
         {"portrait change", "open_player_profile", "PlayerProfileMenu/Card/ChangeButtons/ChangeAvatarButton",
@@ -346,6 +377,23 @@ TEST_F(CardsFit, EveryCardOpenedFromTheHudAndTheBaseFitsTheScreen) {
             << Log();
     };
     cards.push_back({"new fleet with ships", nullptr, Details, "CreateFleetMenu", addShips});
+    // The commander's profile, which the details' Skills open, and its skill trees, whose Back and Close stand on the
+    // card.
+    const auto openTheProfile = [this] {
+        ASSERT_TRUE(AwaitWidget("MainHudCommanderDetails/SkillsButton")) << Log();
+        Tap("MainHudCommanderDetails/SkillsButton");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Buff List"); })) << StateOf("global") << Log();
+    };
+    const auto openTheTrees = [this, openTheProfile] {
+        ASSERT_NO_FATAL_FAILURE(openTheProfile());
+        constexpr const char* expertise = "CommanderDetailsMenu/Content/CommanderProfile/btn_Neutral_pfb";
+        ASSERT_TRUE(AwaitWidget(expertise)) << Log();
+        Tap(expertise);
+        ASSERT_TRUE(Await([] { return IsIn("global", "SkillTrees"); })) << StateOf("global") << Log();
+    };
+    cards.push_back({"commander profile", nullptr, Details, "CommanderDetailsMenu", openTheProfile,
+                     "CommanderDetailsMenu/Content"});
+    cards.push_back({"skill trees", nullptr, Details, "SkillsMenu", openTheTrees, "SkillsMenu/Card"});
     cards.push_back(
         {"commander details of a fleet on its way", nullptr, Details, "MainHudCommanderDetails", launchAFleet});
     for (const auto& [device, name, size] :
@@ -379,6 +427,7 @@ TEST_F(CardsFit, EveryCardOpenedFromTheHudAndTheBaseFitsTheScreen) {
             EXPECT_THAT(ButtonsOverOneAnother(card.Menu), testing::IsEmpty());
             EXPECT_THAT(TextsOverOneAnother(card.Menu), testing::IsEmpty());
             EXPECT_THAT(FactsOnMoreThanOneLine(card.Menu), testing::IsEmpty());
+            if (card.Frame) EXPECT_THAT(OutsideTheFrame(card.Menu, card.Frame, card.FrameHoldsTheButtons), testing::IsEmpty());
             std::string shot = card.Name;
             std::replace(shot.begin(), shot.end(), ' ', '_');
             SaveScreenshot(fmt::format("fit_{}_{}", shot, size.first));

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <functional>
 
 #include "components/messages/alliance_requests.h"
 #include "components/messages/chat.h"
@@ -292,6 +293,38 @@ TEST_F(ChatScenario, APlayerBlockedFromTheirLineIsListedUnderTheRoomsAndLetBackF
 }
 
 // The name on a line leads from the chat to the player's profile and to the player's alliance.
+// The open chat stands over the player's stamp, which shows over the world beside the HUD: neither its name nor its id
+// is drawn over the chat's header and tabs.
+TEST_F(ChatScenario, TheOpenChatCoversThePlayersStamp) {
+    EnterTheGameAndCloseItsMenus();
+    constexpr const char* Stamp = "WatermarkOverlay/Watermark/Name";
+    ASSERT_TRUE(Await([] {
+        const auto stamp = Engine::SceneObject::Find(Stamp);
+        return stamp && stamp->ActiveInHierarchy() && Text(Stamp) == "KESTREL";
+    })) << Log();
+    // The canvas draws its objects in the order of its tree, so what comes later in it lies over what comes before.
+    const auto drawnAt = [](std::string_view path) {
+        int order = 0, found = -1;
+        const std::function<void(const Ref<Engine::SceneObject>&)> walk = [&](const Ref<Engine::SceneObject>& at) {
+            if (at == Engine::SceneObject::Find(path)) found = order;
+            ++order;
+            for (const auto& child : at->Children()) walk(child);
+        };
+        walk(UiDriver::Find("/UIRoot"));
+        return found;
+    };
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+    constexpr const char* Header = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Title";
+    ASSERT_TRUE(AwaitWidget(Header)) << Log();
+    EXPECT_TRUE(UiDriver::Find(Stamp)->ActiveInHierarchy()) << "the stamp is still there, beneath";
+    EXPECT_LT(drawnAt(Stamp), drawnAt(Header));
+    EXPECT_LT(drawnAt("WatermarkOverlay/Watermark/Persona"),
+              drawnAt("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Backdrop"));
+    Step(10);
+    SaveScreenshot("chat_over_the_stamp");
+}
+
 TEST_F(ChatScenario, APlayersNameInTheChatOpensTheirProfileAndTheirAlliance) {
     constexpr const char* Chat = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/";
     constexpr const char* Tooltip = "PlayerInteractionTooltip(Clone)/Anchor/Body/";

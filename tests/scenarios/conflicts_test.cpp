@@ -5,7 +5,9 @@
 #include "contracts/services/i_shared_model_service.h"
 #include "devserver/game/conflict_orders.h"
 #include "devserver/game/debug_orders.h"
+#include "engine/scene/scene_object.h"
 #include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/named_model_collection.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
@@ -167,6 +169,90 @@ TEST_F(ConflictScenario, TheAttackersScoreGrowsFromTheirPlanetAndTheNextBeachhea
 
     Order([&](auto& orders) { orders.End(Sector); });
     EXPECT_TRUE(Await([&] { return !Conflict()->Active(); })) << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// One conflict has one end wherever it is listed: the tasks menu counts down to it as its end, the conflicts screen as
+// the end of the phase that runs (with which the server ends it), and the list of all events shows the fleets' travel
+// time as such, with the leadership events under their own names and ends, not as an empty gap.
+TEST_F(ConflictScenario, OneConflictShowsOneEndWhereverItIsListed) {
+    EnterGame();
+    Order([&](auto& orders) { orders.Start(Sector, "conflict_aurelon"); });
+    OpenSector(Sector);
+    ASSERT_TRUE(Await([&] { return Conflict() && Conflict()->Active() && Conflict()->NextStateChangeTime() > 0; }))
+        << Log();
+    const int64_t end = Conflict()->NextStateChangeTime();
+    ASSERT_TRUE(CloseGlobalMenus()) << StateOf("global") << Log();
+
+    Navigate("open_tasks_and_ops");
+    const std::string tile = "TasksOperationsMenu/Body/Landing/ConflictEventsTile/Words/CountdownSlot/Countdown/";
+    ASSERT_TRUE(Await([&] { return Shows(tile + "Title") && TextOf(tile + "Title") == "Ends in"; }))
+        << TextOf(tile + "Title") << Log();
+    const auto hubEnd = [] {
+        const auto timer = Shown<NamedModelCollection>("TasksAndOps.ConflictEventsTimer");
+        const auto count = timer ? timer->TryGetModel<LongModel>("Count") : nullptr;
+        return count ? count->Get() : 0;
+    };
+    EXPECT_EQ(hubEnd(), end) << "the menu's end is the phase's, where the conflict ends";
+
+    Tap("TasksOperationsMenu/Body/Landing/AllEventsTile");
+    const std::string rows = "TasksOperationsMenu/Body/List/Events/Rows/";
+    ASSERT_TRUE(Await([&] {
+        return Shows(rows + "SectorConflictRow(Clone)") && Shows(rows + "LeadershipEventRow(Clone)") &&
+               Shows(rows + "SectorLeadershipEventRow(Clone)");
+    })) << Log();
+    Step(10);
+    SaveScreenshot("all_events");
+    EXPECT_EQ(TextOf(rows + "SectorConflictRow(Clone)/Top/TravelCaption"), "Travel time");
+    EXPECT_EQ(TextOf(rows + "LeadershipEventRow(Clone)/Top/EndsCaption"), "Ends in");
+    EXPECT_NE(TextOf(rows + "LeadershipEventRow(Clone)/Top/Ends"), "");
+    EXPECT_EQ(TextOf(rows + "SectorLeadershipEventRow(Clone)/Top/Sector"), "Tarnhollow") << "the player's home sector";
+    EXPECT_NE(TextOf(rows + "SectorLeadershipEventRow(Clone)/Top/Ends"), "");
+    // Every heading names its list: none stands over nothing.
+    for (const auto& row : Engine::SceneObject::Find(rows.substr(0, rows.size() - 1))->Children()) {
+        if (row->ActiveInHierarchy() && row->Name().StartsWith("HeaderRow")) {
+            EXPECT_NE(TextOf(rows + row->Name().Str() + "/Name"), "") << "a heading without a name";
+        }
+    }
+
+    // The conflicts screen says what its clock counts: the running phase's end, the same end.
+    Tap("TasksOperationsMenu/SideTab/ConflictEvents");
+    const std::string card = "GovernanceHubMenu/Body/Content/Cards/Rows/CardConflict(Clone)/Times/";
+    ASSERT_TRUE(Await([&] { return Shows(card + "Phase"); })) << Log();
+    Step(10);
+    SaveScreenshot("conflict_card_phase");
+    EXPECT_TRUE(Shows(card + "PhaseEndsCaption"));
+    EXPECT_FALSE(Shows(card + "PhaseStartsCaption"));
+    EXPECT_EQ(TextOf(card + "PhaseEndsCaption"), "Phase ends in");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The Dominion's capital sector is closed to the Insurgency: its conflict's "Go there" says so, and does not go.
+TEST_F(ConflictScenario, TheOtherSidesCapitalIsNotGoneToFromItsConflictsCard) {
+    EnterGame();
+    Order([&](auto& orders) { orders.Start(Sector, "conflict_aurelon"); });
+    Navigate("open_conflict_hub");
+    const std::string card = "GovernanceHubMenu/Body/Content/Cards/Rows/CardConflict(Clone)/Times/";
+    ASSERT_TRUE(AwaitTappable(card + "GotoButton")) << Log();
+    Tap(card + "GotoButton");
+    // The box that says why, in either of the message boxes' looks.
+    const auto shownBox = [] {
+        for (const char* box : {"GenericMessageBox_Styled(Clone)", "GenericMessageBox"}) {
+            if (Shows(std::string(box) + "/Message")) return std::string(box) + "/";
+        }
+        return std::string();
+    };
+    ASSERT_TRUE(Await([&] { return !shownBox().empty(); })) << Log();
+    const std::string box = shownBox();
+    EXPECT_EQ(TextOf(box + "Message"), "The other side's home sector: your faction may not enter it.");
+    EXPECT_EQ(TextOf(box + "Title"), "Aurelon is closed to you");
+    Step(10);
+    SaveScreenshot("conflict_goto_closed");
+    Tap(box.starts_with("GenericMessageBox_Styled") ? box + "ButtonLayoutGroup/GoodButton/btn_neutral"
+                                                    : std::string(MessageBoxButton));
+    Step(30);
+    EXPECT_TRUE(IsIn("global", "Conflict Events Hub")) << StateOf("global");
+    EXPECT_FALSE(IsIn("base", "DefaultSectorMap")) << "the map did not go to the sector";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

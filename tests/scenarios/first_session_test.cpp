@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "automation/helpers/ftue_test_helper.h"
+#include "components/definitions/buildings.h"
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/definitions/tasks.h"
@@ -27,6 +28,7 @@
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/input_field.h"
 #include "engine/canvas/rect_transform.h"
+#include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/video/video_player.h"
@@ -38,6 +40,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "foundation/time/server_time_util.h"
+#include "navigation/player_base/player_base_nav_states.h"
 #include "network/settings/brask_client_config.h"
 #include "network/view/i_view_service.h"
 #include "screens/alliance/rally_providers.h"
@@ -45,8 +48,10 @@
 #include "screens/shared/alliance/rally_model.h"
 #include "services/account/auth/brask_account.h"
 #include "services/game/guidance/i_tutorial_service.h"
+#include "services/game/player/player_base_utility_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/game_scenario.h"
+#include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_fleet.h"
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_inventory.h"
@@ -72,6 +77,25 @@ constexpr const char* SendToRally = "FleetTemplate_VISBOUND/Buttons/btn_SelectFl
 constexpr const char* NewFleetForRally = "FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create";
 constexpr const char* DeployToRally = "FleetStats/Buttons/btn_Deploy_Rally/btn_primary_and_icon(Clone)";
 constexpr const char* TutorialNext = "FTUE_Dialogue_AvatarOnLeft/Dialogue/Buttons/AdvanceTutorialButton";
+
+/// The slabs that the adviser points at, each of which takes one kind alone: the step, the slab, and the building that
+/// stands on it afterwards, after the side's prefix.
+struct Slab {
+    const char* Task;
+    int32_t SlotId;
+    const char* Building;
+};
+constexpr Slab Slabs[] = {
+    {"tsk_ftue_offline_06_01_selectChromiumSlab", 9, "chromium"},
+    {"tsk_ftue_offline_08_01_selectSlab", 7, "ferralloy"},
+    {"tsk_ftue_offline_09_01_selectSlab", 5, "repair"},
+    {"tsk_ftue_offline_10_01_selectSlab", 12, "flagshipplatform"},
+    {"tsk_ftue_offline_11_01_selectSlab", 13, "materials"},
+};
+const Slab* SlabOf(const String& task) {
+    const auto found = std::ranges::find_if(Slabs, [&](const Slab& slab) { return task == slab.Task; });
+    return found == std::end(Slabs) ? nullptr : &*found;
+}
 
 /// A newcomer plays the offline first session from a cold start to the live game.
 class FirstSession : public GameScenario {
@@ -282,11 +306,76 @@ protected:
                task == "tsk_ftue_offline_03_04_joinRally" || task == "tsk_ftue_offline_03_13_displayVictory" ||
                task == "tsk_ftue_offline_15_05_joinRally" || task == "tsk_ftue_offline_15_07_sendFleet" ||
                task == "tsk_ftue_offline_17_01_conflictHub" || task == "tsk_ftue_offline_16_01b_rushFleet" ||
-               task == "tsk_ftue_offline_12_06_5ships" || task == "tsk_ftue_offline_13_03_rushTraining";
+               task == "tsk_ftue_offline_12_06_5ships" || task == "tsk_ftue_offline_13_03_rushTraining" ||
+               SlabOf(task) != nullptr;
+    }
+    /// The building that stands on a slot of the local world's base, or null.
+    Ref<FTUEBuilding> StandingOn(int32_t slotId) const {
+        const auto player = LocalPlayer();
+        if (!player) return nullptr;
+        const auto found =
+            std::ranges::find_if(player->Buildings, [&](const auto& building) { return building->SlotId == slotId; });
+        return found == player->Buildings.end() ? nullptr : *found;
+    }
+    /// The adviser rings the slab that takes the step's kind alone. Its Select opens that kind's construction card,
+    /// not the build menu, and the card's Build and free Rush leave the building standing on the slab at level 1.
+    void BuildOnTheSlab(const String& task, const Slab& slab) {
+        constexpr const char* Page = "FTUE_SlabHighlight_WithHeader";
+        constexpr const char* Select = "FTUE_SlabHighlight_WithHeader/Marker/Hint/AdvanceTutorialButton";
+        constexpr const char* Build =
+            "ConstructionAvailableGroup/LayoutGroupRight/Build/VisibilityContainer/btn_Primary_pfb";
+        constexpr const char* Rush =
+            "ConstructionAvailableGroup/LayoutGroupRight/Rush/VisibilityContainer/btn_Boost_pfb";
+        const String faction = LocalPlayer()->Faction;
+        const String building =
+            Format("bld_{0}_{1}", faction == "Insurgency" ? "insurgent" : "dominion", slab.Building);
+        ASSERT_TRUE(AwaitLong([] { return CanSee(Select); })) << "the adviser's page; " << Log();
+        EXPECT_FALSE(StandingOn(slab.SlotId)) << "the slab is free";
+        Step(30);
+        const auto object = Engine::SceneObject::Find(Format("bld_taf_slot_{0}", slab.SlotId).View());
+        ASSERT_TRUE(object);
+        const Vector3 onScreen =
+            IGameCamera::Active()->Camera()->WorldToScreenPoint(object->GetTransform()->Position());
+        EXPECT_LT(glm::length(UiDriver::PointOn(std::string(Page) + "/Marker/Highlight") - Vector2(onScreen)), 8.0f)
+            << "the ring is round the slab";
+        SaveScreenshot(Format("{0}_{1}_slab", faction, slab.Building));
+        Tap(Select);
+        ASSERT_TRUE(AwaitLong([] { return IsIn("base", "UpgradeBuilding"); })) << StateOf("base") << Log();
+        const auto selected = Services().GetProvider<IEntitySelectionService>()->SelectedEntity();
+        const auto slot = selected ? selected->Current<BuildingSlotDefinitionData>() : nullptr;
+        ASSERT_TRUE(slot && slot->SlotData) << "the card of a slab";
+        EXPECT_EQ(slot->SlotData->Id, slab.SlotId);
+        ASSERT_TRUE(AwaitWidget(Build)) << Log();
+        Step(10);
+        SaveScreenshot(Format("{0}_{1}_card", faction, slab.Building));
+        Tap(Build);
+        ASSERT_TRUE(Await([] { return CanSee(Rush); })) << "a construction to rush; " << Log();
+        Step(10);
+        SaveScreenshot(Format("{0}_{1}_construction", faction, slab.Building));
+        Tap(Rush);
+        EXPECT_TRUE(Await([&] {
+            const auto standing = StandingOn(slab.SlotId);
+            return standing && standing->Level == 1 && !standing->PointProgress;
+        })) << "built and rushed; "
+            << Log();
+        const auto standing = StandingOn(slab.SlotId);
+        ASSERT_TRUE(standing);
+        EXPECT_EQ(standing->Template, building);
+        // The base shows it so: the client's building stands on the slab at level 1.
+        const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
+        EXPECT_TRUE(Await([&] {
+            const auto shown = base->GetBuildingInSlot(slab.SlotId);
+            return shown && shown->TemplateName() == building && base->GetBuildingLevel(shown) == 1;
+        })) << "the base's "
+            << building.Str();
+        EXPECT_TRUE(AwaitLong([&] { return CurrentTask() != task && !CurrentTask().Contains("_02_build"); }))
+            << "at " << CurrentTask().Str();
     }
     /// The steps that open a screen over the base: the screen shows the local world's rally, conflict or items.
     void CheckScreenOfStep(const String& task) {
-        if (task == "tsk_ftue_offline_00_06_playVideo") {
+        if (const Slab* slab = SlabOf(task)) {
+            BuildOnTheSlab(task, *slab);
+        } else if (task == "tsk_ftue_offline_00_06_playVideo") {
             // Back on the sector map after the scouts' fight, the side's own film plays once.
             ASSERT_TRUE(AwaitLong([] { return IsIn("base", "FTUE Sector Video"); })) << StateOf("base") << Log();
             constexpr const char* Picture = "FTUE_VideoCanvas(Clone)/Picture";
@@ -524,6 +613,8 @@ protected:
             });
             ASSERT_TRUE(moved) << "stuck at " << CurrentTask().Str() << "; " << Log();
             if (const String task = CurrentTask(); !task.IsNullOrEmpty()) atHand = task;
+            // A step whose screen is still to be checked comes first: its own page may already show.
+            if (IsScreenStep(atHand) && atHand != m_checkedStep) continue;
             if (CanSee(DialogueNext)) Tap(DialogueNext);
             if (CanSee(VictoryNext)) Tap(VictoryNext);
         }
@@ -538,6 +629,16 @@ protected:
         ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join Fleets"); })) << StateOf("global") << Log();
         Tap(NewFleetForRally);
         ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join New Fleet"); })) << StateOf("global") << Log();
+    }
+    /// A Dominion newcomer's first session, in its base once the greeting is put away, without playing on.
+    void EnterTheBase() {
+        Start();
+        FirstRun();
+        PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+        ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+        ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Dialogue"); })) << StateOf("global") << Log();
+        Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("global_menu_close"));
+        ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
     }
     void OpenTheRallyList() {
         FirstRun();
@@ -676,6 +777,57 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ColdStart{"FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion", "Dominion", "Halvard"},
                     ColdStart{"FTUE_IntroDialogue/FactionChoice/Insurgency/SelectCommonwealth", "Insurgency", "Brisk"}),
     [](const testing::TestParamInfo<ColdStart>& info) { return std::string(info.param.Faction); });
+
+// Each slab task of the script points the adviser's ring at the one open slab that takes its kind alone, and its build
+// task opens that slab's own construction card, whatever order the base's slabs arrived in and however long the
+// camera took to get there: no open slab of several kinds competes.
+TEST_F(FirstSession, EachSlabOfTheScriptOpensItsOwnConstructionCard) {
+    ASSERT_NO_FATAL_FAILURE(EnterTheBase());
+    auto& services = Services();
+    const auto ftue = services.GetProvider<IFTUEService>().As<FTUEService>();
+    const auto definitions = services.GetProvider<IDefinitionDatabase>();
+    const auto base = services.GetProvider<IPlayerBaseUtilityService>();
+    for (const Slab& slab : Slabs) {
+        SCOPED_TRACE(slab.Task);
+        ASSERT_TRUE(AwaitLong([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+        const auto select = definitions->FindData<TaskDefinitionData>(slab.Task);
+        ASSERT_TRUE(select && !select->Children.empty());
+        const auto build = definitions->FindData<TaskDefinitionData>(select->Children.front());
+        ASSERT_TRUE(build);
+        FTUETriggerHelpers::ResolveTriggers(services, *ftue, select->FtueTriggers);
+        Step(200);
+        EXPECT_EQ(ftue->TutorialTargetSlotId(), std::optional<int32_t>(slab.SlotId)) << "the ring's slab";
+        FTUETriggerHelpers::ResolveTriggers(services, *ftue, build->FtueTriggers);
+        ASSERT_TRUE(AwaitLong([] { return IsIn("base", "UpgradeBuilding"); })) << StateOf("base") << Log();
+        const auto selected = services.GetProvider<IEntitySelectionService>()->SelectedEntity();
+        const auto slot = selected ? selected->Current<BuildingSlotDefinitionData>() : nullptr;
+        ASSERT_TRUE(slot && slot->SlotData) << "a slab's card";
+        EXPECT_EQ(slot->SlotData->Id, slab.SlotId);
+        EXPECT_FALSE(base->DoesSlotSupportMultipleBuildingTypes(slot->SlotData->Id));
+        services.GetProvider<INavigationService>()->HandleNavigationRequest(String("back"));
+    }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The first session declines upgrades without an answer, so a building's card offers none: its headquarters' card
+// shows the building with no Upgrade to tap and wait on for good.
+TEST_F(FirstSession, ABuildingsCardOffersNoUpgradeInTheFirstSession) {
+    ASSERT_NO_FATAL_FAILURE(EnterTheBase());
+    ASSERT_TRUE(Services()
+                    .GetProvider<INavigationService>()
+                    ->GetActiveNavigationState<PlayerBaseNavState>()
+                    ->TAFClickOnBuldingSlot("bld_dominion_headquarters_0"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << StateOf("base") << Log();
+    Tap("ViewButton/btn_Neutral_pfb");
+    ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await([] { return ValueAt("BuildingUpgrade.Level") == "1"; }))
+        << ValueAt("BuildingUpgrade.Level").Str();
+    Step(10);
+    EXPECT_EQ(ValueAt("BuildingUpgrade.Upgrade"), "False");
+    EXPECT_FALSE(CanSee("Build/VisibilityContainer/btn_Primary_pfb")) << "an Upgrade that nothing answers";
+    EXPECT_FALSE(CanSee("Instant/VisibilityContainer/btn_Boost_pfb"));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
 
 // The hand-over asks for a portrait of the side the first session played, and keeps each pick on the first session's
 // account at once; the name screen then makes the live profile with it.

@@ -47,6 +47,7 @@
 #include "screens/shared/fleet/fleet_model.h"
 #include "screens/shared/fleet/skill_tree_model.h"
 #include "screens/shared/fleet/unit_class_strength_model.h"
+#include "screens/store/inventory_store_data_provider.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/entity_selection_service.h"
@@ -849,12 +850,18 @@ TEST_F(Fleets, TheCommandersListMakesUpANewFleetThatSetsOutFromTheBase) {
     ASSERT_TRUE(AwaitTappable("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Deploy")) << Log();
     Tap("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Deploy");
     ASSERT_TRUE(Await([] { return !Slot(0)->FleetRef().IsEmpty(); })) << Log();
+    // The way from the base to its own node takes no time: the world's next step may have brought the fleet there,
+    // its order done, before the client heard of it. So where it stands counts as where it went.
     std::string heading, home;
     OnServer([&](DevServer::LiveWorld& world) {
         const auto player = world.FindPlayer(m_playerId);
         home = player->HomeSpaceNodeId.Str();
         for (const auto& own : player->ActiveFleets) {
-            if (!own->MoveOrders.empty()) heading = own->MoveOrders.back()->DestinationId.Str();
+            if (!own->MoveOrders.empty()) {
+                heading = own->MoveOrders.back()->DestinationId.Str();
+            } else if (const auto at = own->StationedLocation()) {
+                heading = at->Id.Str();
+            }
         }
     });
     EXPECT_EQ(heading, home) << "the base's own node, not the node selected";
@@ -959,6 +966,13 @@ TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
         commanderId = first->Id.Str();
         commanderTemplate = first->Template.Str();
     });
+    // With no buff yet, the heading stands over a word that says so, not over nothing.
+    constexpr const char* NoBuffs = "CommanderDetailsMenu/Content/NoBuffs";
+    EXPECT_TRUE(Await([] {
+        const auto note = Engine::SceneObject::Find(NoBuffs);
+        return note && note->ActiveInHierarchy() &&
+               note->GetComponent<Engine::CanvasText>()->Text() == "This commander brings no buffs to its fleet yet.";
+    })) << Log();
     const Json buff = {{"buff", "buff_mod_damage_5"}, {"is_active", true}};
     m_server.Push(m_playerId, {{"CommanderBuffs",
                                 {{"message_template", {{"identifier", commanderId}, {"template", commanderTemplate}}},
@@ -979,6 +993,7 @@ TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     EXPECT_TRUE(Await([&] { return rows() == std::vector<std::string>{"Damage 10%"}; }))
         << "two buffs of one stat in one row: " << fmt::format("{}", fmt::join(rows(), " | "));
     EXPECT_TRUE(visible("CommanderDetailsMenu/Content/Buffs/BuffRow(Clone)/Active")) << "in force";
+    EXPECT_FALSE(visible(NoBuffs));
     EXPECT_FALSE(visible("CommanderDetailsMenu/Content/Modifiers/FleetPower"));
     Step(10);
     SaveScreenshot("commander_details_menu");
@@ -1555,6 +1570,9 @@ TEST_F(Fleets, AFlagshipDamagedInBattleCountsDownItsRepairAtTheDock) {
     ASSERT_FALSE(WinABattleOnTheServer(m_server, m_playerId).empty()) << Log();
     const auto commander = Slot(0)->GetCommanderModel();
     ASSERT_TRUE(Await([&] { return commander->FlagshipModel()->IsRepairing(); })) << "the flagship came home damaged";
+    // The repair is short: on a busy machine it was over before the screens below had opened. The world stands still
+    // until the repair is let run to its end.
+    m_server.HoldClock();
     Navigate("enter_base");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
     ReadGuidance();
@@ -1582,5 +1600,74 @@ TEST_F(Fleets, AFlagshipDamagedInBattleCountsDownItsRepairAtTheDock) {
     EXPECT_TRUE(Slot(0)->CanLaunchFleet());
 }
 
+// In the store opened on a fleet's speed-ups, a rush bought there is not used by buying it: the crystals taken are the
+// row's price, and a box says that it is in the inventory and offers to use one now. Its use says what it took, and
+// once the fleet is there nothing is left to speed up, so the store goes.
+TEST_F(Fleets, ARushBoughtForAFleetIsOfferedForUseAndItsUseSaysWhatItTookAndTheStoreGoesOnceTheFleetIsThere) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheDetailsOfAFleetOnItsWay());
+    const auto fleet = Slot(0)->GetFleetModel();
+    const std::string rush = Deployed("BoostButtonContainer/Boost_VISBOUND");
+    ASSERT_TRUE(AwaitTappable(rush)) << Log();
+    Tap(rush);
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global") << Log();
+    const auto store = [] {
+        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
+    };
+    const auto held = [](const char* item) {
+        const auto& services = Services();
+        return services.GetProvider<IInventoryService>()->GetItemCount(
+            services.GetProvider<ILocalPlayerService>()->InventoryId(), item);
+    };
+    const auto toast = [](const char* part) {
+        const auto label = Engine::SceneObject::Find(std::string("ToastMenu/Toast/") + part);
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string();
+    };
+    ASSERT_TRUE(Await([&] { return store() && store()->GetItemByName("con_rush_1h"); })) << Log();
+    ASSERT_EQ(held("con_rush_1h"), 0);
+    Services().GetProvider<IUIActionRegistry>()->TriggerAction(
+        "Select", {Value(String("*")), Value(store()->GetItemByName("con_rush_1h"))});
+    constexpr const char* Buttons = "InventoryMenu/Header/Selected/SelectedButtons/";
+    ASSERT_TRUE(AwaitWidget(std::string(Buttons) + "PurchaseButton")) << Log();
+    const int64_t crystals = held("crystals");
+    Tap(std::string(Buttons) + "PurchaseButton");
+    // With crystals for more than one, the menu of how many asks first; then the spend is confirmed.
+    const char* spend = "RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb";
+    ASSERT_TRUE(Await([&] { return IsIn("global", "Purchase Multiple Items Menu") || CanSee(spend); }))
+        << StateOf("global");
+    if (!CanSee(spend)) Tap("PurchaseMultipleItemsMenu/Card/Buttons/BuyButton");
+    ASSERT_TRUE(AwaitWidget(spend)) << Log();
+    Tap(spend);
+    ASSERT_TRUE(Await([&] { return held("con_rush_1h") == 1; })) << Log();
+    EXPECT_TRUE(Await([&] { return held("crystals") == crystals - 60; })) << "the row's price is 60";
+    EXPECT_TRUE(fleet->IsTravelling()) << "buying the rush used it";
+    const auto says = [](const std::string& part) {
+        const auto label = Engine::SceneObject::Find("GenericMessageBox_Styled(Clone)/" + part);
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string();
+    };
+    constexpr const char* yes = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    ASSERT_TRUE(AwaitWidget(yes)) << Log();
+    EXPECT_EQ(says("Title"), "Rush: 1 Hour bought");
+    EXPECT_THAT(says("Message"), testing::HasSubstr("1 now in your inventory"));
+    Step(10);
+    SaveScreenshot("fleet_rush_bought");
+
+    // "Yes": the rush halves the time left and the toast says what was used; once the fleet is there, the store goes.
+    // The model's "TimeLeft" is the time of the arrival.
+    const int64_t arrival = fleet->TimeLeft();
+    Tap(yes);
+    ASSERT_TRUE(Await([&] { return held("con_rush_1h") == 0; })) << Log();
+    EXPECT_TRUE(Await([&] { return toast("Title") == "Rush: 1 Hour used"; })) << toast("Title") << Log();
+    EXPECT_THAT(toast("Message"), testing::HasSubstr("taken from your inventory"));
+    EXPECT_TRUE(Await([&] { return fleet->TimeLeft() < arrival; })) << "the fleet arrives no sooner";
+    EXPECT_TRUE(IsIn("global", "Inventory Store")) << "the store went while the fleet is still on its way";
+    m_server.AdvanceClock(std::chrono::minutes(10));
+    EXPECT_TRUE(Await([&] { return !fleet->IsTravelling(); })) << Log();
+    EXPECT_TRUE(Await([] { return !IsIn("global", "Inventory Store"); })) << "the store stays on a fleet that is there";
+    Step(10);
+    SaveScreenshot("fleet_rush_used");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
 }  // namespace
 }  // namespace Brask

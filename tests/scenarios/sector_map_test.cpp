@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "components/definitions/galaxy.h"
@@ -725,6 +726,46 @@ TEST_P(GalaxyMapAtSize, TheBackKeyOnASectorsCardBringsBackTheWholeGalaxy) {
     ASSERT_TRUE(Await([] { return IsIn("base", "SectorSelected"); })) << StateOf("base");
     EXPECT_EQ(Services().GetProvider<IEntitySelectionService>()->SelectedEntity(),
               Services().EntityManager()->GetEntity(EntityId("sec_karsek")));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A tap on open space lets a sector's card go: from that frame on the card takes no tap, so the next tap, on a sphere
+// that the zooming map brings to where the card stood, picks that sphere and never enters the sector let go.
+TEST_P(GalaxyMapAtSize, ACardLetGoTakesNoTapWhileTheMapZoomsOut) {
+    ASSERT_NO_FATAL_FAILURE(OpenGalaxyMap());
+    std::map<std::string, Vector2> opening;
+    for (const char* id : Sectors) opening[id] = SpherePoints(id).front();
+    auto ui = Ui();
+    const std::string enter = "gal_SectorSelected/Panel/btn_Primary_pfb";
+    for (const char* id : {"sec_velmora", "sec_aurelon"}) {
+        SCOPED_TRACE(id);
+        ui.TapAt(opening[id]);
+        ASSERT_TRUE(AwaitWidget(enter)) << Log();
+        ASSERT_TRUE(Await([] { return !GalaxyMapCamera::Active()->IsAnimating(); }));
+        const Vector2 button = UiDriver::PointOn(enter, Vector2(0.5f));
+        // Open space: a point of the map, clear of the HUD and of every sphere, near the top of the screen.
+        const Vector2 open(GetParam().Width * 0.5f, GetParam().Height * 0.8f);
+        ASSERT_EQ(HudAt(open), "");
+        ui.TapAt(open);
+        // A second tap at once, where the button stood: it reaches the map, which lets go, and enters nothing.
+        ui.TapAt(button);
+        for (int frame = 0; frame < 40; ++frame) {
+            Step();
+            const std::string hit = HudAt(button);
+            EXPECT_EQ(hit.find("gal_SectorSelected"), std::string::npos)
+                << "frame " << frame << " after the sector was let go, a tap lands on " << hit;
+            EXPECT_FALSE(IsIn("base", "DefaultSectorMap") || IsIn("base", "SectorLoading")) << StateOf("base");
+        }
+        ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault") || IsIn("base", "SectorSelected"); }))
+            << StateOf("base");
+        if (IsIn("base", "SectorSelected")) GalaxyMapCamera::Active()->TAFDeselect();
+        ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << StateOf("base");
+        ASSERT_TRUE(Await([] { return !GalaxyMapCamera::Active()->IsAnimating(); }));
+        if (GalaxyMapCamera::Active()->CurrentZoomLevel != GalaxyMapCamera::ZoomLevel::Far)
+            GalaxyMapCamera::Active()->TAFDeselect();
+        ASSERT_TRUE(Await([] { return !GalaxyMapCamera::Active()->IsAnimating(); }));
+        Step(30);
+    }
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

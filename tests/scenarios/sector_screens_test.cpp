@@ -14,6 +14,7 @@
 #include "foundation/service_context.h"
 #include "screens/shared/world/space_node_model.h"
 #include "services/game/entity_util.h"
+#include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/i_overview_service.h"
 #include "support/game/game_scenario.h"
@@ -27,6 +28,14 @@ class SectorScreens : public GameScenario {
 protected:
     /// A new player of the server, who goes from the base to the home sector's map.
     void EnterTheHomeSector(Engine::DisplayMode display = Engine::DisplayMode::None) {
+        ASSERT_NO_FATAL_FAILURE(EnterTheBase(display));
+        Tap("MainHudBottom/Modes/NavButton_Sector");
+        // The home sector opens on its overview.
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorOverview") && NoLoadingScreen(); }))
+            << StateOf("base").Str() << Log();
+    }
+    /// A new player of the server, on the base, once the way into the home sector is open.
+    void EnterTheBase(Engine::DisplayMode display = Engine::DisplayMode::None) {
         Start(display);
         Tap(MessageBoxButton);
         AnswerFirstRunQuestions();
@@ -37,10 +46,6 @@ protected:
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
         // The way into the sector opens once the player's home is known.
         ASSERT_TRUE(Await([] { return IsValid("EnterHomeSector"); })) << Log();
-        Tap("MainHudBottom/Modes/NavButton_Sector");
-        // The home sector opens on its overview.
-        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorOverview") && NoLoadingScreen(); }))
-            << StateOf("base").Str() << Log();
     }
 
     static bool IsValid(std::string_view action) {
@@ -121,6 +126,32 @@ TEST_F(SectorScreens, APinchOutOfTheMapOpensTheOverviewAndATapOnItGoesBack) {
         << StateOf("base").Str() << Log();
     EXPECT_TRUE(InOverview());
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The overview lists the planets of the sector the player comes to, also when the player comes from the galaxy map,
+// where the sector in focus follows the map's selection.
+TEST_F(SectorScreens, TheOverviewReachedFromTheGalaxyListsTheHomeSectorsPlanetsAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(EnterTheBase(Engine::DisplayMode::Offscreen));
+    Tap("MainHudBottom/Modes/NavButton_Galaxy");
+    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault") && NoLoadingScreen(); })) << StateOf("base") << Log();
+    // A look at another sector first, whose card the way home leaves.
+    Ref<RuntimeEntity> other;
+    for (const auto& sector : Services().EntityManager()->GetEntitiesWithData<SectorSummaryData>()) {
+        if (sector->TemplateName() == "sec_velmora") other = sector;
+    }
+    ASSERT_TRUE(other) << Log();
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(other);
+    Step(30);
+    Tap("MainHudBottom/Modes/NavButton_Sector");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorOverview") && NoLoadingScreen(); }))
+        << StateOf("base") << Log();
+    const auto home = Services().GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity();
+    ASSERT_TRUE(home);
+    const auto summary = home->Current<SpaceNodeSummaryData>();
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(Services().GetProvider<IActiveSectorService>()->SectorId(), summary->Sector.EntityId());
+    EXPECT_TRUE(Await([] { return Showing("SectorHud/Occupation/Statuses").size() == 3; }))
+        << testing::PrintToString(Showing("SectorHud/Occupation/Statuses")) << Log();
 }
 
 // The residents of a planet are watched while they show: when the planet leaves the player's view, the screen goes
@@ -210,17 +241,30 @@ TEST_F(SectorScreens, AnAsteroidsCardSaysOnlyWhatHoldsOfAnAsteroid) {
     for (const auto& [first, label] : {std::pair{asteroid, "first"}, std::pair{home, "after the home planet"}}) {
         SCOPED_TRACE(label);
         services.GetProvider<IEntitySelectionService>()->SetSelectedEntity(first);
+        // The planet's card has shown, on a busy machine too, before the asteroid is selected.
+        if (first == home) {
+            ASSERT_TRUE(Await([] {
+                return Showing("POIInspectMenu/Panel/Notes") == Names{"Held", "BaseAllowed"} &&
+                       !Shows("POIInspectMenu/Panel/Mining");
+            })) << testing::PrintToString(Showing("POIInspectMenu/Panel/Notes"));
+        }
         Step(5);
         services.GetProvider<IEntitySelectionService>()->SetSelectedEntity(asteroid);
-        ASSERT_TRUE(Await([] { return Shows("POIInspectMenu/Panel/Mining/Remaining"); })) << Log();
-        Step(5);
+        // The card goes through the node's models as its records come in, and may hide its mining facts for a few
+        // frames after showing them, later on a busy machine: it is read once it has shown them a while.
+        int shownFor = 0;
+        ASSERT_TRUE(Await([&] {
+            shownFor = Shows("POIInspectMenu/Panel/Mining/Remaining") ? shownFor + 1 : 0;
+            return shownFor >= 10;
+        })) << Log();
         EXPECT_EQ(Showing("POIInspectMenu/Panel/Notes"), Names{});
         for (const char* part : {"Governor", "ConflictRate", "PointsPerRound", "PointsTotal"})
             EXPECT_FALSE(Shows(std::string("POIInspectMenu/Panel/") + part)) << part;
         // The home sector's fields have no drop table: no find is promised, neither "every 0" nor "at most 0".
         for (const char* part : {"DropRate", "Drops"})
             EXPECT_FALSE(Shows(std::string("POIInspectMenu/Panel/Mining/") + part)) << part;
-        EXPECT_TRUE(Shows("POIInspectMenu/Panel/Mining/Resource"));
+        EXPECT_TRUE(Shows("POIInspectMenu/Panel/Mining/Resource"))
+            << testing::PrintToString(Showing("POIInspectMenu/Panel/Mining"));
     }
     Step(10);
     SaveScreenshot("asteroid_card");

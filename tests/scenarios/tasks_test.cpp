@@ -351,7 +351,7 @@ TEST_F(Tasks, TheLandingCountsDownAndAnOperationsDetailsShowItAlone) {
     })) << Log();
     const auto text = [](const std::string& path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); };
     EXPECT_TRUE(Await([&] {
-        return text(std::string(Landing) + "OperationsTile/Words/CountdownSlot/Countdown/Title") == "Refreshes in";
+        return text(std::string(Landing) + "OperationsTile/Words/CountdownSlot/Countdown/Title") == "Ends in";
     })) << text(std::string(Landing) + "OperationsTile/Words/CountdownSlot/Countdown/Title");
     EXPECT_TRUE(Await([&] {
         return !text(std::string(Landing) + "OperationsTile/Words/CountdownSlot/Countdown/Time").IsNullOrEmpty();

@@ -212,7 +212,7 @@ ALLOWED = {
     **{f"type:{name}": "no state has a tutorial or a transition counted in the player's history: the one tutorial of "
                        "the content (tut_live_tasks) plays when its task starts (TasksProcessor)"
        for name in ("StatelyTutorial", "StatelyFilteredTransition", "PlayerHistoryRequirement",
-                    "SectorIsInConflictRequirement", "TutorialRepositioner")},
+                    "SectorIsInConflictRequirement")},
     "type:GuideElement": "no task names a guide element (guide_elements of content/definitions/tasks.yaml)",
     "type:PanelPrefetchBehaviour": "panel prefetching is switched off (UISettings' PrefetchEnabled, which nothing turns "
                                    "on), and the behaviour starts no fetch",

@@ -9,6 +9,7 @@
 #include "core/numbers.h"
 #include "definitions/definition_database.h"
 #include "devserver/game/commander_orders.h"
+#include "devserver/game/task_orders.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "world_rules/content/ftue_combat.h"
 #include "world_rules/content/ftue_commander.h"
@@ -165,7 +166,9 @@ void BattleReports::WriteSides(const FTUESpaceNodeContent& node,
         const std::set<std::string> allies = playersOf(*fleets), opponents = playersOf(enemies);
         const bool won = faction == winner;
         const Units enemyLosses = LossesOf(enemies, unitsBefore), alliedLosses = LossesOf(*fleets, unitsBefore);
-        const auto loot = won && opponents.empty() ? LootOf(*definitions, node) : nullptr;
+        // The winners' commanders earn the experience of the sector's loot table, against players as against the
+        // computer's fleets; only a computer fleet leaves loot to claim.
+        const auto loot = won ? LootOf(*definitions, node) : nullptr;
 
         for (const auto& playerId : allies) {
             const auto player = m_world.FindPlayer(playerId);
@@ -178,8 +181,9 @@ void BattleReports::WriteSides(const FTUESpaceNodeContent& node,
             Mail mail;
             Ref<FTUECommander> rewarded;  // the first commander whom the battle paid, whom the report shows
             if (loot) {
+                TaskOrders::ComputerFleetsBeaten(m_world, playerId);
                 xp = IsSet(loot->CommanderXPEarned) ? std::max(loot->CommanderXPEarned, 0) : 0;
-                for (const auto& reward : loot->DamageRewards) {
+                for (const auto& reward : opponents.empty() ? loot->DamageRewards : decltype(loot->DamageRewards)()) {
                     if (reward && IsSet(reward->Amount) && reward->Amount > 0) {
                         mail.Gifts[reward->Item.Str()] += reward->Amount;
                     }

@@ -59,6 +59,17 @@ void ConflictOrders::Start(const std::string& sectorId, const std::string& confl
     // The phases read the conflict's schedule while it is built, so the conflict is the sector's first.
     sector->Conflict = Make<FTUEConflict>();
     sector->Conflict->CreateNew(m_world.Services(), m_world, *sector, String(conflictTemplate));
+    // The server ends a conflict with its current phase (`StepSchedule`), so its schedule ends there too: the time
+    // left that the lists of events count down is then the end that the players meet, and the phase's end.
+    if (const auto& schedule = sector->Conflict->ConflictSchedule; schedule && schedule->ScheduledInterval) {
+        const auto& phases = schedule->PhaseSchedules;
+        const auto index = static_cast<size_t>(sector->Conflict->CurrentPhaseIndex);
+        if (index < phases.size() && phases[index] && phases[index]->ScheduledInterval) {
+            const auto& phase = *phases[index]->ScheduledInterval;
+            schedule->ScheduledInterval->RealTimeEndDate = phase.RealTimeEndDate;
+            schedule->ScheduledInterval->GalaxyTimeEndDate = phase.GalaxyTimeEndDate;
+        }
+    }
     sector->SendUpdate(m_world);
 }
 

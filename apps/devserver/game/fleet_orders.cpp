@@ -1,11 +1,13 @@
 #include "devserver/game/fleet_orders.h"
 
+#include "components/definitions/galaxy.h"
 #include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_definitions.h"
 #include "world_rules/content/ftue_fleet.h"
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_inventory.h"
 #include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
 #include "world_rules/content/ftue_space_node_content.h"
 
 namespace Brask::DevServer {
@@ -28,6 +30,19 @@ Ref<FTUESpaceNodeContent> FleetOrders::Node(const std::string& nodeId) const {
     return node;
 }
 
+bool FleetOrders::IsClosedTo(const FTUESpaceNodeContent& node, const String& faction) {
+    const auto sector = node.Sector();
+    const auto definition = sector ? sector->SectorDef : nullptr;
+    return definition && !definition->RestrictedFaction.IsNullOrEmpty() && definition->RestrictedFaction == faction;
+}
+
+Ref<FTUESpaceNodeContent> FleetOrders::Destination(const std::string& nodeId) const {
+    auto node = Node(nodeId);
+    if (IsClosedTo(*node, m_player->Faction))
+        throw RefusedOrder("Fleets of the other faction cannot enter a faction's capital sector.");
+    return node;
+}
+
 Ref<FleetOperationsResultData> FleetOrders::Success(const FTUEFleet& fleet) const {
     auto result = Make<FleetOperationsResultData>();
     result->Outcome = FleetOperationsResultStatus::Success;
@@ -37,7 +52,7 @@ Ref<FleetOperationsResultData> FleetOrders::Success(const FTUEFleet& fleet) cons
 
 Ref<FleetOperationsResultData> FleetOrders::Launch(const std::string& destinationNodeId,
                                                    const FleetCreateParamsData& params) {
-    const auto destination = Node(destinationNodeId);
+    const auto destination = Destination(destinationNodeId);
     if (!m_player->HomeSpaceNode) throw RefusedOrder("The player has no home to launch from");
     const auto commander = m_player->GetCommanderWithId(params.CommanderId.ToString());
     if (!commander) throw RefusedOrder(fmt::format("You have no commander \"{}\"", params.CommanderId.ToString()));
@@ -101,7 +116,7 @@ void KeepOnlyTheOrderUnderWay(const Ref<FTUEFleet>& fleet) {
 
 Ref<FleetOperationsResultData> FleetOrders::Send(const std::string& fleetId, const std::string& destinationNodeId) {
     const auto fleet = OwnFleet(fleetId);
-    const auto destination = Node(destinationNodeId);
+    const auto destination = Destination(destinationNodeId);
     if (fleet->Activity == FleetActivity::Combat) throw RefusedOrder("The fleet is in combat");
     KeepOnlyTheOrderUnderWay(fleet);
     fleet->SendFleet(destination);
@@ -110,7 +125,7 @@ Ref<FleetOperationsResultData> FleetOrders::Send(const std::string& fleetId, con
 
 Ref<FleetOperationsResultData> FleetOrders::Redirect(const std::string& fleetId, const std::string& destinationNodeId) {
     const auto fleet = OwnFleet(fleetId);
-    const auto destination = Node(destinationNodeId);
+    const auto destination = Destination(destinationNodeId);
     // The client offers a redirect to a fleet stationed at a node as well as to one under way: either leaves for the
     // new destination, a miner once it stops mining.
     if (fleet->Activity == FleetActivity::Combat) throw RefusedOrder("The fleet is in combat");

@@ -33,9 +33,15 @@ public:
     /// No order reaches it; tests use it where the galaxy does not fight.
     void Destroy(const std::string& fleetId);
 
+    /// Whether the node lies in a sector that the faction's fleets may not enter: the other faction's capital sector,
+    /// whose definition names the faction as restricted.
+    static bool IsClosedTo(const FTUESpaceNodeContent& node, const String& faction);
+
 private:
     Ref<FTUEFleet> OwnFleet(const std::string& fleetId) const;
     Ref<FTUESpaceNodeContent> Node(const std::string& nodeId) const;
+    /// The node as a destination of the player's fleets: refused in a sector closed to the player's faction.
+    Ref<FTUESpaceNodeContent> Destination(const std::string& nodeId) const;
     Ref<FleetOperationsResultData> Success(const FTUEFleet& fleet) const;
 
     LiveWorld& m_world;

@@ -360,7 +360,8 @@ Ref<RallyCreateResultData> RallyOrders::Create(const std::string& fleetId, const
                                                RallyType type) {
     const auto fleet = OwnFleet(fleetId);
     const auto destination = m_world.Galaxy()->GetSpaceNode(String(destinationNodeId));
-    if (!destination) return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidDestination);
+    if (!destination || FleetOrders::IsClosedTo(*destination, m_player->Faction))
+        return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidDestination);
     const auto gathering = fleet->StationedLocation();
     if (!gathering || fleet->Activity != FleetActivity::Idle || fleet->IsRallyFleet) {
         return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidFleet);
@@ -377,7 +378,7 @@ Ref<RallyCreateResultData> RallyOrders::CreateWithNewFleet(const std::string& de
     // The new fleet forms at home, where the rally gathers.
     const auto home = m_player->HomeSpaceNode;
     const auto destination = m_world.Galaxy()->GetSpaceNode(String(destinationNodeId));
-    if (!destination || !home || home == destination)
+    if (!destination || !home || home == destination || FleetOrders::IsClosedTo(*destination, m_player->Faction))
         return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidDestination);
     const auto item = type == RallyType::Faction ? FactionRallyItem() : nullptr;
     if (type == RallyType::Faction && !item)

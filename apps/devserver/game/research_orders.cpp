@@ -195,9 +195,16 @@ void ResearchOrders::Start(const ResearchRequestData& request) {
     }
     const auto points = item->ProgressToCompletePerLevel[static_cast<size_t>(level)];
     if (request.Instant) {
-        const auto price = InstantPriceOf(*item, level);
-        if (!price) throw RefusedOrder("This level cannot be completed at once");
-        Charge(*m_player, *m_host, {price});
+        // Priced as the lab's card prices it: the level's instant price, or the price a second of the step's whole
+        // time without one, and nothing for a step under the free threshold, which its rush would finish for free.
+        const auto rate = m_player->GetProgressPointRate(ProgressType::Research);
+        const int64_t millis = rate && rate->Rate > 0 && points
+                                   ? Divide(WrappingMultiply(points->RequiredPoints, int64_t{1000}), rate->Rate)
+                                   : 0;
+        const auto price =
+            RushUtils::GetRushItemWithAmountData(services, static_cast<float>(millis) / 1000.0f,
+                                                 RushType::ResearchProject, InstantPriceOf(*item, level), 1.0f);
+        if (price->Amount > 0) Charge(*m_player, *m_host, {price});
         auto done = Make<RunningResearch>();
         done->BuildingId = lab->Id;
         done->Table = request.ResearchItemTableName;

@@ -51,11 +51,14 @@ struct TaskOrders::Board {
         fields.Add("Offered", &Board::Offered)
             .Add("CompletedAt", &Board::CompletedAt)
             .Add("RefreshTime", &Board::RefreshTime)
-            .Add("NextId", &Board::NextId);
+            .Add("NextId", &Board::NextId)
+            .Add("ComputerFleetsBeatenAt", &Board::ComputerFleetsBeatenAt);
     }
 
     std::vector<Operation> Offered;
     std::vector<int64_t> CompletedAt;
+    /// When the player won each battle against computer fleets, such as the corsairs that hold a planet.
+    std::vector<int64_t> ComputerFleetsBeatenAt;
     int64_t RefreshTime = 0;
     int64_t NextId = 0;
 };
@@ -265,6 +268,25 @@ bool TaskOrders::ObjectiveHolds(const FTUEJob& job) const {
                 std::ranges::count_if(PlayerBoard().CompletedAt, [&](int64_t time) { return time >= job.StartTime; });
             return record && since >= std::max<int64_t>(record->Amount, 1);
         }
+        // Counted since the job started, as the world's rules hear of them.
+        case Type::TrainUnits:
+            return objective->TrainUnitsObjective && job.TrackedObjective &&
+                   job.TrackedObjective->Amount >= std::max<int64_t>(objective->TrainUnitsObjective->Amount, 1);
+        case Type::MineResources:
+            return objective->MineResourcesObjective && job.TrackedObjective &&
+                   job.TrackedObjective->Amount >= std::max<int64_t>(objective->MineResourcesObjective->Amount, 1);
+        case Type::DefeatPriorityTarget: {
+            const auto& record = objective->DefeatPriorityTargetObjective;
+            const auto since = std::ranges::count_if(PlayerBoard().ComputerFleetsBeatenAt,
+                                                     [&](int64_t time) { return time >= job.StartTime; });
+            return record && since >= std::max<int64_t>(record->Amount, 1);
+        }
+        // What the player has.
+        case Type::RecruitCommanders:
+            return objective->RecruitCommandersObjective &&
+                   static_cast<int64_t>(m_player->Commanders.size()) >=
+                       std::max<int64_t>(objective->RecruitCommandersObjective->Amount, 1);
+        case Type::JoinAlliance: return !m_player->Alliance.IsNullOrEmpty();
         default: return false;
     }
 }
@@ -351,6 +373,10 @@ Bytes TaskOrders::Snapshot(LiveWorld& world, const std::string& playerId, const 
     bytes.push_back(BuildOperationsSummary(String(playerId), *found));
     types.push_back(MessageTypes::OperationsSummary);
     return FBWriter::ToBytes(bytes, types);
+}
+
+void TaskOrders::ComputerFleetsBeaten(LiveWorld& world, const std::string& playerId) {
+    AllBoards<Board>(world).GetOrAdd(String(playerId)).ComputerFleetsBeatenAt.push_back(world.CurrentTime());
 }
 
 int64_t TaskOrders::CompletedOperations(LiveWorld& world, const std::string& playerId) {

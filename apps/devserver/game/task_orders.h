@@ -40,6 +40,8 @@ public:
     static Bytes Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination);
     /// `Step` for every player of the world, then sends what changed.
     static void StepAll(LiveWorld& world);
+    /// Records that the player won a battle against computer fleets, which defeat-priority-target jobs count.
+    static void ComputerFleetsBeaten(LiveWorld& world, const std::string& playerId);
     /// How many operations the player has completed so far.
     static int64_t CompletedOperations(LiveWorld& world, const std::string& playerId);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "automation/game_side_handlers.h"
 #include "automation/helpers/base_test_helper.h"
@@ -99,6 +100,13 @@ const Map<String, std::function<void()>>& Steps() {
             BaseTestHelper::WaitForBaseView();
             BraskTestHelper::WaitUntilCameraAnimation();
         });
+        // Each slab that the adviser points at takes one kind alone, so its Select opens the kind's construction
+        // card, where the player builds it.
+        for (const char* slab : {"tsk_ftue_offline_06_01_selectChromiumSlab", "tsk_ftue_offline_08_01_selectSlab",
+                                 "tsk_ftue_offline_09_01_selectSlab", "tsk_ftue_offline_10_01_selectSlab",
+                                 "tsk_ftue_offline_11_01_selectSlab"}) {
+            table.Set(slab, [task = String(slab)] { FTUETestHelper::BuildOnSlabStep(task); });
+        }
         table.Set("tsk_ftue_offline_07_02_selectAsteroid", [] {
             TAFBrask::WaitForNavStateEnter("SectorMapActive>PoiInspection>PoiInspectionView");
             TAFBrask::WaitForPanelLoaded("POIInspectMenu");
@@ -319,6 +327,24 @@ void FTUETestHelper::DeployFleet() {
     TAFBrask::WaitForPanelLoaded("SendFleetMenu");
     TAFBrask::WaitForPanelUnloaded("CreateFleetMenu");
     TAF::Sleep(2);
+}
+
+void FTUETestHelper::BuildOnSlabStep(const String& slabTask) {
+    TAFBrask::WaitForPanelLoaded("BuildingUpgradeMenu");
+    // The slab's task ends with its page; the construction is the task after it.
+    const auto children = TAF::Call<std::vector<String>>("the task after " + slabTask,
+                                                         [slabTask] { return TaskData(slabTask)->Children; });
+    if (children.empty()) throw Taf::TestFailedException("The first session's " + slabTask.Str() + " leads nowhere");
+    const String build = children.front();
+    TAFBrask::ClickButton("ConstructionAvailableGroup/LayoutGroupRight/Build/VisibilityContainer/btn_Primary_pfb");
+    // A construction this short is rushed for free, once: a second rush would find nothing upgrading.
+    constexpr const char* Rush = "ConstructionAvailableGroup/LayoutGroupRight/Rush/VisibilityContainer/btn_Boost_pfb";
+    auto rushed = std::make_shared<bool>(false);
+    TAF::PollUntil("the construction of " + build, [slabTask, build, rushed] {
+        if (!*rushed && IsReady(Rush)) *rushed = GameSideHandlers::HandleClickButton(Rush);
+        const String task = CurrentTask();
+        return task != slabTask && task != build;
+    });
 }
 
 void FTUETestHelper::TrainUnitsStep(int numUnits) {

@@ -22,6 +22,25 @@ struct PopupText {
     bool Localize = true;
 };
 
+/// A message that changes while its box is shown, such as a price that falls with the time left: the box shows its
+/// latest text and follows each change.
+class LivePopupText : public Object {
+public:
+    explicit LivePopupText(PopupText text = {}) : m_text(std::move(text)) {}
+
+    const PopupText& Text() const { return m_text; }
+    void SetText(PopupText text) {
+        if (text.Text == m_text.Text && text.Localize == m_text.Localize) return;
+        m_text = std::move(text);
+        Changed.Raise();
+    }
+
+    Event<> Changed;
+
+private:
+    PopupText m_text;
+};
+
 /// One button of a message box.
 struct GenericMessageBoxOption {
     static constexpr const char* DefaultButtonLabel = "txt_btn_ok";
@@ -45,6 +64,8 @@ struct MessageBoxOptions {
     UILayerId Layer = UILayerId::GlobalPopupLayer;
     PopupText Title = {};
     PopupText Message = {};
+    /// Shown in place of `Message` when set.
+    Ref<LivePopupText> LiveMessage = nullptr;
     PopupText Subtext = {};
     Ref<Engine::Sprite> ImageSprite = nullptr;
     bool ShowCloseButton = false;

@@ -10,7 +10,7 @@ namespace Brask::Engine {
 namespace {
 
 /// Canvas units for one notch of the wheel. Turning it to the right shows what lies to the right.
-constexpr Vector2 UnitsPerNotch{-50, 50};
+constexpr Vector2 UnitsPerNotch{-WheelUnitsPerNotch, WheelUnitsPerNotch};
 
 template <class Handler>
 Ref<Handler> EnabledHandler(const Ref<SceneObject>& object) {

@@ -8,6 +8,9 @@
 // the first object that has a handler for it, from the graphic that was hit upwards.
 namespace Brask::Engine {
 
+/// Canvas units for one notch of the wheel.
+inline constexpr float WheelUnitsPerNotch = 50;
+
 class Camera;
 
 BRASK_ENUM(PointerButton, Left, Right, Middle);

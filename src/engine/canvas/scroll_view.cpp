@@ -2,6 +2,7 @@
 
 #include "core/fields.h"
 #include "engine/canvas/canvas.h"
+#include "engine/canvas/layout_groups.h"
 #include "engine/canvas/slider.h"
 #include "engine/scene/time.h"
 
@@ -29,6 +30,7 @@ void ScrollView::Describe(Fields<ScrollView>& fields) {
         .Add("Inertia", &ScrollView::m_inertia)
         .Add("DecelerationRate", &ScrollView::m_decelerationRate)
         .Add("ScrollSensitivity", &ScrollView::m_scrollSensitivity)
+        .Add("WheelStepsByRow", &ScrollView::m_wheelStepsByRow)
         .Add("Viewport", &ScrollView::m_viewport)
         .Add("FlexibleWidth", &ScrollView::m_flexibleWidth)
         .Add("SizeToContent", &ScrollView::m_sizeToContent)
@@ -270,10 +272,34 @@ void ScrollView::OnWheel(const PointerEvent& event) {
         if (std::abs(delta[across]) > std::abs(delta[along])) delta[along] = delta[across];
         delta[across] = 0;
     }
-    delta *= m_scrollSensitivity;
+    const int along = m_vertical ? 1 : 0;
+    if (const float pitch = m_wheelStepsByRow ? RowPitch(along) : 0; pitch > 0) {
+        m_wheelNotches += delta[along] / WheelUnitsPerNotch;
+        const float rows = std::round(m_wheelNotches);
+        m_wheelNotches -= rows;
+        delta = Vector2(0);
+        delta[along] = rows * pitch;
+    } else {
+        delta *= m_scrollSensitivity;
+    }
     if (m_movementType == MovementType::Clamped) delta += CalculateOffset(delta);
     SetContentAnchoredPosition(m_content->AnchoredPosition() + delta);
     UpdateBounds();
+}
+
+float ScrollView::RowPitch(int axis) const {
+    const Ref<RectTransform> content = Content();
+    if (!content) return 0;
+    const Ref<SceneObject> object = content->GetSceneObject();
+    if (const auto grid = object->GetComponent<GridLayoutGroup>())
+        return grid->CellSize()[axis] + grid->Spacing()[axis];
+    const auto group = object->GetComponent<LinearLayoutGroup>();
+    for (const auto& child : object->Children()) {
+        if (!child->ActiveInHierarchy()) continue;
+        if (const Ref<RectTransform> row = RectTransform::Of(child); row && row->Size()[axis] > 0)
+            return row->Size()[axis] + (group ? group->Spacing() : 0);
+    }
+    return 0;
 }
 
 void ScrollView::OnLateFrame() {

@@ -52,6 +52,12 @@ public:
     /// Multiplies the wheel's delta.
     float ScrollSensitivity() const { return m_scrollSensitivity; }
     void SetScrollSensitivity(float sensitivity) { m_scrollSensitivity = sensitivity; }
+    /// A notch of the wheel moves the content by one of its rows (the first shown child and the layout's spacing)
+    /// in place of a fixed distance, and a part of a notch is kept until it makes a whole row. Off by default.
+    bool WheelStepsByRow() const { return m_wheelStepsByRow; }
+    void SetWheelStepsByRow(bool byRow) { m_wheelStepsByRow = byRow; }
+    /// The distance from one row's start to the next along `axis`; 0 without rows.
+    float RowPitch(int axis) const;
 
     Ref<Scrollbar> HorizontalScrollbar() const { return m_horizontalBar.Widget.Lock(); }
     void SetHorizontalScrollbar(const Ref<Scrollbar>& scrollbar) { SetScrollbar(0, scrollbar); }
@@ -165,6 +171,9 @@ private:
     bool m_inertia = true;
     float m_decelerationRate = 0.135f;
     float m_scrollSensitivity = 1;
+    bool m_wheelStepsByRow = false;
+    /// Notches turned that have not yet made a whole row.
+    float m_wheelNotches = 0;
     float m_flexibleWidth = -1;
     bool m_sizeToContent = false;
     Bar m_horizontalBar;

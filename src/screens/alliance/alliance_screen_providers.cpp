@@ -480,6 +480,7 @@ bool AllianceCreateEditDataProvider::AreFieldsValid() const {
 }
 
 void AllianceCreateEditDataProvider::UpdateCreateEditActionContext() {
+    if (m_isSending) return;
     m_modelCollection->SetActionContextValue(CREATE_EDIT, ActionContext::ConvertToValid(AreFieldsValid()));
 }
 
@@ -513,6 +514,8 @@ String FirstParameterText(const Values& params) {
 }  // namespace
 
 void AllianceCreateEditDataProvider::OnCreateEdit() {
+    // A second create would be refused as coming from a member, and its refusal shown over the founded alliance.
+    if (m_isSending) return;
     if (m_updatingAlliance->AsBool()) {
         OnUpdateButtonPressed();
     } else {
@@ -544,6 +547,7 @@ ActionResult AllianceCreateEditDataProvider::OnStatusSet(const DataAction& actio
 }
 
 void AllianceCreateEditDataProvider::OnCreateButtonPressed() {
+    m_isSending = true;
     m_modelCollection->SetActionContextValue(CREATE_EDIT, ActionContextValue::Spinning);
     auto request = Make<CreateAllianceRequestData>();
     request->DisplayName = m_allianceName->AsString();
@@ -575,6 +579,7 @@ void AllianceCreateEditDataProvider::OnCreateButtonPressed() {
 }
 
 void AllianceCreateEditDataProvider::OnUpdateButtonPressed() {
+    m_isSending = true;
     m_modelCollection->SetActionContextValue(CREATE_EDIT, ActionContextValue::Spinning);
     auto request = Make<UpdateAllianceRequestData>();
     request->Description = m_allianceDescription->AsString();
@@ -607,6 +612,7 @@ void AllianceCreateEditDataProvider::OnUpdateButtonPressed() {
 }
 
 void AllianceCreateEditDataProvider::OnSucceeded() {
+    m_isSending = false;
     m_allianceName->SetValue("");
     m_allianceDescription->SetValue("");
     UpdateCreateEditActionContext();
@@ -615,6 +621,7 @@ void AllianceCreateEditDataProvider::OnSucceeded() {
 }
 
 void AllianceCreateEditDataProvider::OnCreateEditAllianceFailed(const char* messageId, const Values& parameters) {
+    m_isSending = false;
     if (const auto services = m_services.Lock()) {
         // Names are the player's own text, so the message is shown as it is translated, not as markup.
         const String message = TranslateIn(*services, messageId, parameters);

@@ -103,6 +103,9 @@ private:
     Ref<SelectionListModel> m_coalitionMembershipStatusOptions;
     Ref<StringModel> m_coalitionOpenClosedMessage;
     Ref<BoolModel> m_updatingAlliance;
+    /// A create or update sent and not yet answered: the form sends once, and what is typed meanwhile leaves its
+    /// button busy.
+    bool m_isSending = false;
 };
 
 /// Whether the player is in an alliance, and the global "Join" of the alliance that a screen shows.

@@ -303,6 +303,9 @@ int ConflictEventSummariesFetcher::ClosestConflictEventComparer(const Ref<ModelB
 SectorLeadershipEventSummaryModel::SectorLeadershipEventSummaryModel(const Ref<RuntimeEntity>& sector)
     : NamedModelCollection("SectorLeadershipEvent"), SectorId(sector->UniqueId()) {
     m_endTime = Add<LongModel>("EndTime", 0);
+    // The row that shows the card in a list of events: the sector's name and when its event ends.
+    Add<StringModel>("TemplateType", "SectorLeadershipEvent");
+    AddModel(Make<UIDisplayDataModel>("DisplayData", sector->Current<UIDisplayData>()));
     Update(sector);
 }
 

@@ -31,16 +31,17 @@
 #include "screens/shared/profile/models/ui_custom_data_model.h"
 #include "screens/shared/profile/models/ui_display_data_model.h"
 #include "screens/shared/store/item_model.h"
-#include "screens/store/selected_inventory_item_model.h"
 #include "screens/shared/store/store_constants.h"
-#include "screens/tasks/operation_card_model.h"
 #include "screens/shared/world/entity_model.h"
 #include "screens/shared/world/space_node_model.h"
+#include "screens/store/selected_inventory_item_model.h"
+#include "screens/tasks/operation_card_model.h"
 #include "server_api/requests/i_consumable_requests_service.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "services/commerce/offer_service.h"
 #include "services/commerce/store_service.h"
 #include "services/game/requirements/i_requirements_service.h"
+#include "services/game/ui/i_toast_service.h"
 #include "states/stately/stately_state.h"
 #include "ui/binding/ui_action_registry.h"
 
@@ -266,12 +267,19 @@ void InventoryStoreDataProvider::ApplySelectedEntity(const InventoryStoreData& c
             m_showCommander->SetValue(true);
             break;
         }
-        case Fleet:
+        case Fleet: {
             m_showContextualHeader->SetValue(true);
             m_sharedModelService->GetEntityModelProxy<FleetModel>(entity->UniqueId(), m_selectedEntity);
             m_parameters.Set(StoreConstants::RushType, "FleetMovement");
             m_showFleet->SetValue(true);
+            // A fleet rushed there from here has nothing left to speed up: the store goes, as for a finished timer.
+            const auto fleet = m_selectedEntity->TryCastReferencedModel<FleetModel>();
+            if (fleet && fleet->IsTravelling()) {
+                m_contextSubscriptions.Add(fleet->OnEntityModelUpdatedEvent,
+                                           Bind(this, &InventoryStoreDataProvider::OnFleetUpdated));
+            }
             break;
+        }
         case Building:
             m_showContextualHeader->SetValue(true);
             ApplyBuildingContext(context);
@@ -421,6 +429,17 @@ void InventoryStoreDataProvider::OnUnitRepairComplete() {
 void InventoryStoreDataProvider::OnFlagshipRepairComplete() {
     // Not the store's to dispose: it is only let go.
     m_showFlagshipRepairQueue->SetValue(false);
+    m_contextSubscriptions.Clear();
+    m_selectedEntity->ChangeReferencedModel(nullptr);
+    m_parameters.Remove(StoreConstants::RushType);
+    CloseMenu();
+}
+
+void InventoryStoreDataProvider::OnFleetUpdated(const Ref<EntityModel>&) {
+    const auto fleet = m_selectedEntity->TryCastReferencedModel<FleetModel>();
+    if (!fleet || fleet->IsTravelling()) return;
+    // The fleet model is shared: it is only let go.
+    m_showFleet->SetValue(false);
     m_contextSubscriptions.Clear();
     m_selectedEntity->ChangeReferencedModel(nullptr);
     m_parameters.Remove(StoreConstants::RushType);
@@ -823,8 +842,12 @@ String InventoryStoreDataProvider::GetTargetEntity(ConsumableTargetEntityType ty
 }
 
 void InventoryStoreDataProvider::HandleUseItem(std::string_view, const Values& params) {
-    const auto entry = UIActionUtils::GetModelFromActionWithKeyParams<InventoryStoreItemModel>(params);
-    if (!entry) return;
+    if (const auto entry = UIActionUtils::GetModelFromActionWithKeyParams<InventoryStoreItemModel>(params)) {
+        TryUse(entry);
+    }
+}
+
+void InventoryStoreDataProvider::TryUse(const Ref<InventoryStoreItemModel>& entry) {
     const auto type = GetTargetEntityTypeForConsumable(entry->ConsumableDefinition);
     const String target = GetTargetEntity(type);
     const auto requests = Services().TryGetServiceProvider<IConsumableRequestsService>();
@@ -906,6 +929,7 @@ void InventoryStoreDataProvider::StartTransaction(const Ref<TransactionData>& tr
         transaction->itemModel->InventoryItemTemplate, transaction->targetType, transaction->targetEntity,
         transaction->parameters, transaction->quantity,
         [self, transaction] {
+            if (!self->IsDisposed()) self->TellUsed(*transaction);
             const auto& consumable = transaction->itemModel->ConsumableDefinition;
             if (!self->IsDisposed() && consumable && consumable->PostConsumeTransition &&
                 !consumable->PostConsumeTransition->Action.IsNullOrEmpty()) {
@@ -940,8 +964,39 @@ void InventoryStoreDataProvider::HandlePurchaseItemWithQuantity(std::string_view
     m_navigationService->HandleNavigationRequest("inventory_back");
 }
 
+void InventoryStoreDataProvider::TellUsed(const TransactionData& transaction) {
+    const auto toasts = Services().TryGetServiceProvider<IToastService>();
+    if (!toasts) return;
+    const String name = m_localizationService->Translate(transaction.itemModel->GetDisplayName());
+    toasts->QueueToast(m_localizationService->Translate(ItemUsedTitle, {name}),
+                       m_localizationService->Translate(ItemUsedBody, {int64_t{transaction.quantity}}), "", 0, false);
+}
+
+void InventoryStoreDataProvider::StorePurchaseSuccess() {
+    SetActionRegistryValidForAction("PurchaseItem");
+    const auto bought = std::exchange(m_purchase, {});
+    // Bought to speed up the work that the store was opened for: buying does not use it, so the player is told where
+    // it went and asked whether to use one now, as "Use" would.
+    if (!bought.Item || !m_parameters.Contains(StoreConstants::RushType)) return;
+    const auto popups = Services().TryGetServiceProvider<IUIPopupService>();
+    if (!popups) return;
+    const String name = m_localizationService->Translate(bought.Item->GetDisplayName());
+    // The list may have made a new row for the item once the inventory held it.
+    const auto use = [self = Ref(this), item = bought.Item] {
+        if (self->IsDisposed()) return;
+        const auto row = self->GetItemByName(item->InventoryItemTemplate);
+        self->TryUse(row ? row : item);
+    };
+    popups->ActivateGenericMessageBox(
+        {.Title = PopupText::Plain(m_localizationService->Translate(ItemBoughtTitle, {name})),
+         .Message = PopupText::Plain(m_localizationService->Translate(ItemBoughtBody, {int64_t{bought.Quantity}})),
+         .Options = {{"txt_btn_yes", use}, {"txt_btn_no", [] {}, true}},
+         .Position = PopupPosition::NextInLine});
+}
+
 void InventoryStoreDataProvider::PurchaseItem(const Ref<InventoryStoreItemModel>& storeItem, int quantity) {
     if (!storeItem->StoreItem) return;
+    m_purchase = {storeItem, quantity};
     m_actionRegistry->SetActionContext("PurchaseItem", ActionContextValue::Spinning);
     m_storeService->PurchaseStoreItem(storeItem->StoreItem, nullptr, quantity);
 }

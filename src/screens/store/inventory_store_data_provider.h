@@ -9,6 +9,8 @@
 
 namespace Brask {
 
+class EntityModel;
+
 class BuildingModel;
 class IDefinitionDatabaseService;
 class OperationEventBasicModel;
@@ -65,6 +67,11 @@ class InventoryStoreDataProvider final : public BraskUIDataProviderBase {
 public:
     static constexpr const char* CONFIG_TEMPLATE_NAME = "inventory_store_config_default";
     static constexpr const char* USE_MULTIPLE_ITEMS_STATE = "Use Multiple Items Menu";
+    // What the toasts after a use and after a purchase for the served work say.
+    static constexpr const char* ItemUsedTitle = "txt_store_item_used_title";
+    static constexpr const char* ItemUsedBody = "txt_store_item_used_body";
+    static constexpr const char* ItemBoughtTitle = "txt_store_item_bought_title";
+    static constexpr const char* ItemBoughtBody = "txt_store_item_bought_body";
 
     static void Describe(Fields<InventoryStoreDataProvider>& fields);
     void Initialize(IServiceContext& services) override;
@@ -94,6 +101,11 @@ private:
     void ConfigureCountdown();
     /// The served work is over: its header goes, its model is let go and the parameters named are dropped.
     void EndServedWork(BoolModel& shown, std::initializer_list<const char*> parameters);
+    void OnFleetUpdated(const Ref<EntityModel>& fleet);
+    /// "UseItem" on the entry: checked, then used once or through the menu of how many.
+    void TryUse(const Ref<InventoryStoreItemModel>& entry);
+    /// Says in a toast what a use took from the inventory.
+    void TellUsed(const TransactionData& transaction);
     void OnBuildingLevelChanged();
     void OnUnitTrainingUpdated();
     void OnResearchProgressUpdated();
@@ -139,7 +151,7 @@ private:
     void PurchaseItem(const Ref<InventoryStoreItemModel>& storeItem, int quantity);
     void ShowErrorPopup(const String& title, const String& message, bool localizeMessage);
     void SetActionRegistryValidForAction(std::string_view action);
-    void StorePurchaseSuccess() { SetActionRegistryValidForAction("PurchaseItem"); }
+    void StorePurchaseSuccess();
     void StorePurchaseFailure() { SetActionRegistryValidForAction("PurchaseItem"); }
     void StorePurchaseCancel() { SetActionRegistryValidForAction("PurchaseItem"); }
 
@@ -170,6 +182,11 @@ private:
     Ref<ProxyModel> m_blueprintModel;
     Ref<BoolModel> m_showCommander;
     Ref<BoolModel> m_showFleet;
+    /// What is being bought, until the store service says how the purchase went.
+    struct Purchase {
+        Ref<InventoryStoreItemModel> Item;
+        int Quantity = 0;
+    } m_purchase;
     Ref<BoolModel> m_showBuildingUpgrade;
     Ref<BoolModel> m_showShipConstructionQueue;
     Ref<BoolModel> m_showUnitRepairQueue;

@@ -98,9 +98,14 @@ Ref<FTUEJob> FTUEJob::CreateNew(IServiceContext& services, const String& jobTemp
 
 void FTUEJob::RecordStartingState(IServiceContext& services) {
     const auto objective = RequireDefinition<JobObjectiveDefinitionData>(services, Template);
-    if (objective->ObjectiveType != FTUETrackedObjective::JobObjectiveType::TrainUnits) return;
-    const String unit = objective->TrainUnitsObjective ? objective->TrainUnitsObjective->Unit : String();
-    TrackedObjective = FTUETrackedObjective::CreateNew(objective->ObjectiveType, unit);
+    using Type = FTUETrackedObjective::JobObjectiveType;
+    if (objective->ObjectiveType == Type::TrainUnits) {
+        const String unit = objective->TrainUnitsObjective ? objective->TrainUnitsObjective->Unit : String();
+        TrackedObjective = FTUETrackedObjective::CreateNew(objective->ObjectiveType, unit);
+    } else if (objective->ObjectiveType == Type::MineResources) {
+        const String resource = objective->MineResourcesObjective ? objective->MineResourcesObjective->Resource : String();
+        TrackedObjective = FTUETrackedObjective::CreateNew(objective->ObjectiveType, resource);
+    }
 }
 
 bool FTUEJob::CheckProgress(IServiceContext& services, IFTUEWorldHost& ftueService) {
@@ -486,7 +491,11 @@ void FTUEPlayerContent::FleetLandedInBase(const Ref<FTUEFleet>& fleet) {
     const Ref<FTUEFleet> landing = fleet;  // The lists may hold the last reference.
     FleetDestroyed(landing);
     const auto ftueService = FtueService();
-    if (ftueService && landing->Cargo) Inventory->AddItems(landing->Cargo->Contents, *ftueService);
+    if (!ftueService || !landing->Cargo) return;
+    Inventory->AddItems(landing->Cargo->Contents, *ftueService);
+    for (const auto& stack : landing->Cargo->Contents) {
+        if (stack) FTUERequirementsHelpers::OnResourceMined(*ftueService, stack->Template, stack->Count);
+    }
 }
 
 void FTUEPlayerContent::FleetDestroyed(const Ref<FTUEFleet>& fleet) {

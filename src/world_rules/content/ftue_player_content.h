@@ -41,7 +41,7 @@ public:
     String JobId;
 };
 
-/// What a train-units job has counted since it started.
+/// What a train-units or mine-resources job has counted since it started.
 class FTUETrackedObjective final : public Object {
 public:
     using JobObjectiveType = JobObjectiveDefinitionData::ObjectiveTypeEnum;
@@ -51,7 +51,7 @@ public:
 
     int64_t Amount = 0;
     JobObjectiveType Type{};
-    /// The unit template to count.
+    /// The unit template or the resource to count (none: any resource).
     String TrackedItem;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/input_field.h"
+#include "engine/canvas/layout_groups.h"
 #include "engine/canvas/scroll_view.h"
 #include "engine/canvas/slider.h"
 #include "engine/render/sprite.h"
@@ -224,6 +225,33 @@ TEST_F(WidgetsTest, ScrollViewReportsItsNormalizedPosition) {
     wheel.WheelDelta = {3, 1};
     view->OnWheel(wheel);
     EXPECT_EQ(view->Content()->AnchoredPosition(), Vector2(0, 753));
+}
+
+TEST_F(WidgetsTest, AWheelThatStepsByRowMovesAWholeRowANotchWhateverTheRowsHeight) {
+    const auto view = AddList();
+    view->SetMovementType(MovementType::Clamped);
+    view->SetWheelStepsByRow(true);
+    const auto rows = Attach<VerticalLayoutGroup>(view->Content());
+    rows->SetSpacing(8);
+    rows->SetControlChildHeight(true);
+    for (int i = 0; i < 12; ++i)
+        Attach<LayoutElement>(Add<RectTransform>("Row", {500, 156}, view->Content()))->SetPreferredHeight(156);
+    StepFrames(2);
+    ASSERT_EQ(view->RowPitch(1), 164);
+
+    auto turn = [&](float notches) {
+        PointerEvent wheel;
+        wheel.WheelDelta = {0, -notches * WheelUnitsPerNotch};
+        view->OnWheel(wheel);
+        return view->Content()->AnchoredPosition().y;
+    };
+    EXPECT_EQ(turn(1), 164) << "a notch towards the end shows the next row whole";
+    EXPECT_EQ(turn(2), 3 * 164);
+    EXPECT_EQ(turn(-1), 2 * 164);
+    EXPECT_EQ(turn(0.3f), 2 * 164) << "a part of a notch waits";
+    EXPECT_EQ(turn(0.3f), 3 * 164) << "until the parts make a row";
+    EXPECT_EQ(turn(40), 1500) << "the end stops it";
+    EXPECT_EQ(turn(-40), 0);
 }
 
 }  // namespace

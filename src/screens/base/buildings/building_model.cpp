@@ -6,6 +6,7 @@
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/shared.h"
 #include "components/messages/players.h"
+#include "contracts/first_session/i_ftue_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "foundation/binding/action_context.h"
 #include "foundation/binding/models/proxy_model.h"
@@ -89,6 +90,12 @@ bool BuildingModel::IsUpgrading() const {
 
 bool BuildingModel::CanUpgrade() const {
     return m_buildingEntity && m_baseUtilityService->HasUpgradeAvailable(m_buildingEntity);
+}
+
+bool BuildingModel::OffersUpgrade() const {
+    // The first session builds new buildings and declines every upgrade without an answer, so it offers none.
+    const auto services = Services.Lock();
+    return CanUpgrade() && !(services && services->TryGetServiceProvider<IFTUEService>());
 }
 
 Ref<BuildingLevelEntryData> BuildingModel::LevelEntry() const {
@@ -294,7 +301,7 @@ void BuildingModel::UpdateIdle() {
     m_isUpgradingModel->SetValue(false);
     m_durationModel->SetValue(UpgradeDurationMillis());
     m_rushModel->SetValue(false);
-    if (CanUpgrade()) {
+    if (OffersUpgrade()) {
         const bool busy = m_baseUtilityService->IsAnyBuildingUpgrading();
         SetActionContextValue(
             INSTANT_ACTION, busy || !InstantRequirementMet() ? ActionContextValue::Invalid : ActionContextValue::Valid);

@@ -48,6 +48,8 @@ public:
     int NextLevel() const { return CanUpgrade() ? CurrentLevel() + 1 : CurrentLevel(); }
     bool IsUpgrading() const;
     bool CanUpgrade() const;
+    /// The building can be upgraded and the game takes upgrades: the first session takes none.
+    bool OffersUpgrade() const;
     bool RequirementsMet() const;
     bool InstantRequirementMet() const;
     bool CanInstantUpgrade() const;

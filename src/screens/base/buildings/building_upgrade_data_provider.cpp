@@ -26,6 +26,7 @@
 #include "server_api/requests/i_building_request_service.h"
 #include "services/game/preferences/i_user_preference_service.h"
 #include "services/game/requirements/i_requirements_service.h"
+#include "services/game/ui/popup_utils.h"
 #include "services/game/world/entity_selection_service.h"
 
 namespace Brask {
@@ -129,8 +130,9 @@ void BuildingUpgradeDataProvider::Instant() {
         services->GetProvider<IBuildingRequestService>()->UpgradeBuilding(self->ShownId(), true);
         services->GetProvider<INavigationService>()->HandleNavigationRequest("back");
     };
-    if (services->GetProvider<IUserPreferenceService>()->DisablePromptOnPremiumCurrencySpend()) return instant();
-    ShowSpendPrompt(INSTANT_UPGRADE_TITLE, INSTANT_UPGRADE_MESSAGE, instant, [] {});
+    const auto cost = m_buildingModel->InstantCost();
+    if (!cost) return;
+    PopupUtils::ShowRushPopupWithConfirm(*services, cost, instant, INSTANT_UPGRADE_MESSAGE, INSTANT_UPGRADE_TITLE);
 }
 
 // The one handler of "Rush" on the building: a free rush goes at once, a paid one once the player says yes.
@@ -158,31 +160,20 @@ void BuildingUpgradeDataProvider::Rush() {
     };
     auto decline = [self = Ref(this)] { self->m_rushPopupId = NO_POPUP; };
     if (services->GetProvider<IUserPreferenceService>()->DisablePromptOnPremiumCurrencySpend()) return rush();
-    m_rushPopupId = ShowSpendPrompt(RUSH_UPGRADE_TITLE, RUSH_UPGRADE_MESSAGE, rush, decline);
+    // The question shows the price of the time left as it falls, and goes once the upgrade is over.
+    PopupUtils::RushPrice price = [self = WeakRef(this)]() -> Ref<ItemWithAmountData> {
+        const auto provider = self.Lock();
+        if (!provider || provider->IsDisposed() || !provider->IsRushStillToPay()) return nullptr;
+        return provider->m_buildingModel->InstantCost();
+    };
+    m_rushPopupId = PopupUtils::ShowRushPopupWithConfirm(*services, std::move(price), rush, RUSH_UPGRADE_MESSAGE,
+                                                         RUSH_UPGRADE_TITLE, decline);
 }
 
-int BuildingUpgradeDataProvider::ShowSpendPrompt(const String& title, const String& message, Action yes, Action no) {
-    auto& services = Services();
-    const auto cost = m_buildingModel->InstantCost();
-    const int64_t amount = cost ? cost->Amount : 0;
-    const auto localization = services.GetProvider<ILocalizationService>();
-    const auto preferences = services.GetProvider<IUserPreferenceService>();
-    const auto ticked = std::make_shared<bool>(false);
-    auto confirm = [ticked, preferences, yes] {
-        preferences->SetDisablePromptOnPremiumCurrencySpend(*ticked);
-        yes();
-    };
-    return services.GetProvider<IUIPopupService>()->ActivateRememberPrefMessageBox(
-        {.Layer = UILayerId::GlobalPopupLayer,
-         .Title = title,
-         .Message = PopupText::Plain(localization->Translate(message.View(), {amount})),
-         .ShowCloseButton = false,
-         .Options = {{localization->Translate(BUTTON_YES), confirm, false},
-                     {localization->Translate(BUTTON_NO), std::move(no), false}},
-         .Position = PopupPosition::NextInLine},
-        {.Message = "txt_rememberpref_donotask", .DefaultState = false, .StateChangedCallback = [ticked](bool state) {
-             *ticked = state;
-         }});
+bool BuildingUpgradeDataProvider::IsRushStillToPay() const {
+    const auto& processor = m_upgradeProcess.Processor();
+    if (!m_buildingModel || !m_buildingModel->IsUpgrading() || !processor) return false;
+    return static_cast<int>(std::ceil(processor->UpgradeRemainingTime() / 1000.0)) > 0;
 }
 
 void BuildingUpgradeDataProvider::Goto(const Ref<ModelBase>& model) {
@@ -223,10 +214,8 @@ void BuildingUpgradeDataProvider::StartProgress(const Ref<RuntimeEntity>& entity
 }
 
 void BuildingUpgradeDataProvider::OnProgress() {
-    const auto& processor = m_upgradeProcess.Processor();
-    if (m_rushPopupId == NO_POPUP || !m_buildingModel || !m_buildingModel->IsUpgrading() || !processor) return;
-    const int seconds = static_cast<int>(std::ceil(processor->UpgradeRemainingTime() / 1000.0));
-    if (seconds > 0) return;
+    // An upgrade whose time ran out, or that the server finished, leaves nothing to rush.
+    if (m_rushPopupId == NO_POPUP || IsRushStillToPay()) return;
     Services().GetProvider<IUIPopupService>()->DeactivatePopup(UILayerId::GlobalPopupLayer, m_rushPopupId);
     m_rushPopupId = NO_POPUP;
 }

@@ -40,8 +40,8 @@ private:
     void Instant();
     void Rush();
     void Goto(const Ref<ModelBase>& model);
-    /// Opens the spend question; gives the popup's id.
-    int ShowSpendPrompt(const String& title, const String& message, Action yes, Action no);
+    /// The upgrade runs and has time left to pay for.
+    bool IsRushStillToPay() const;
     void FollowConstruction();
     void StartProgress(const Ref<RuntimeEntity>& entity);
     void OnProgress();

@@ -120,6 +120,13 @@ void CraftSlotBase::FillSlot(const Ref<ItemModel>& itemModel, int64_t amount) {
     m_isEmptyModel->SetValue(false);
 }
 
+void CraftSlotBase::Empty() {
+    m_itemModel->ChangeReferencedModel(nullptr);
+    if (const auto filled = std::exchange(m_filledItem, nullptr)) filled->Dispose();
+    m_amountModel->SetValue(0);
+    m_isEmptyModel->SetValue(true);
+}
+
 void CraftSlotBase::OnDispose() {
     NamedModelCollection::OnDispose();
     if (const auto filled = std::exchange(m_filledItem, nullptr)) filled->Dispose();

@@ -56,6 +56,8 @@ public:
     void UpdatebuttonContext();
     void SetHeldItemAsSelectedItem();
     void FillSlot(const Ref<ItemModel>& itemModel, int64_t amount);
+    /// Holds nothing again.
+    void Empty();
 
     virtual std::vector<Ref<IEntityTemplate>> GetAvailableItems() = 0;
     virtual Ref<ItemModel> CreateItemModel(const String& itemName, String modelName) = 0;

@@ -117,6 +117,24 @@ void CraftTableDataProvider::FillSlot(CraftSlotBase& slot, const Ref<ItemModel>&
     CheckAvailableModifications();
 }
 
+void CraftTableDataProvider::RefillSpentSlots() {
+    const EntityId inventory = Services().GetProvider<ILocalPlayerService>()->InventoryId();
+    bool isSpent = false;
+    for (const auto& [item, used] : ItemsBeingUsed) {
+        isSpent = isSpent || (used > 0 && m_inventoryService->GetItemCount(inventory, item) < used);
+    }
+    if (!isSpent) return;
+    for (const auto& list : {m_materialSlotList, m_modSlotList}) {
+        for (int i = 0; i < list->Count(); ++i) {
+            if (const auto slot = list->Item(i).As<CraftSlotBase>()) slot->Empty();
+        }
+    }
+    ItemsBeingUsed.Clear();
+    CheckAvailableMaterials();
+    CheckAvailableModifications();
+    AutoFill();
+}
+
 void CraftTableDataProvider::CheckAvailableMaterials() {
     for (int i = 0; i < m_materialSlotList->Count(); ++i) {
         if (const auto slot = m_materialSlotList->Item(i).As<CraftSlotBase>())
@@ -207,6 +225,8 @@ void CraftTableDataProvider::OnCraftAnswer(const Ref<CraftBlueprintResultData>& 
         return;
     }
     if (const auto shop = m_dataProvidingService->GetDataProvider<TechShopDataProvider>()) shop->RefreshOnCrafted();
+    // The inventory may already have told of the spent ingredients; else its change refills the table.
+    RefillSpentSlots();
     const EntityId inventory = services.GetProvider<ILocalPlayerService>()->InventoryId();
     const auto previous = std::exchange(m_craftedItemModel, Make<ModItemModel>(result->ResultModification, inventory,
                                                                                services, result->ResultModification));

@@ -47,8 +47,17 @@ private:
     void Craft(std::string_view actionName, const Values& actionParams);
     void FillSlotAndReturn(std::string_view actionName, const Values& actionParams);
     void EnterInventory(std::string_view actionName, const Values& actionParams);
-    void UpdateAvailableMaterials(const Ref<RuntimeEntity>&) { CheckAvailableMaterials(); }
-    void UpdateAvailableModifications(const Ref<RuntimeEntity>&) { CheckAvailableModifications(); }
+    void UpdateAvailableMaterials(const Ref<RuntimeEntity>&) {
+        CheckAvailableMaterials();
+        RefillSpentSlots();
+    }
+    void UpdateAvailableModifications(const Ref<RuntimeEntity>&) {
+        CheckAvailableModifications();
+        RefillSpentSlots();
+    }
+    /// Once the inventory holds less of an item than the slots hold of it, as after a craft used them, lays the
+    /// table again from what is left, as on opening, so that it never offers a craft of what is gone.
+    void RefillSpentSlots();
     void OnCraftAnswer(const Ref<CraftBlueprintResultData>& result);
     void OnPreviewAnswer(int previewNumber, const Ref<PreviewCraftBlueprintResponseData>& answer);
     Ref<BlueprintModel> BlueprintOf() const;

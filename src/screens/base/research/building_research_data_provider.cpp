@@ -240,11 +240,22 @@ void BuildingResearchDataProvider::HandleInfoAction(std::string_view, const Valu
 }
 
 void BuildingResearchDataProvider::HandleInstantAction(std::string_view, const Values&) {
-    const auto cost = m_selectedResearchItemDetailsModel->InstantCost();
-    if (!cost) return;
-    auto confirm = [self = Ref(this)] {
+    if (!m_selectedResearchItemDetailsModel->InstantCost()) return;
+    // What the player is asked about: the rush of the research that runs, or the next level bought at once. Should
+    // that research end while the question is open, the question goes, and a yes never buys the next level.
+    const bool isRush = m_researchIsInProgress->AsBool();
+    PopupUtils::RushPrice price = [self = WeakRef(this), isRush]() -> Ref<ItemWithAmountData> {
+        const auto provider = self.Lock();
+        if (!provider || provider->IsDisposed()) return nullptr;
+        const auto& details = provider->m_selectedResearchItemDetailsModel;
+        const bool isStillAsked =
+            isRush ? details->IsUpgradingThisItem() && provider->m_researchInProgressModel->TimeRemainingMS() > 0
+                   : !details->IsUpgrading() && details->CanUpgrade();
+        return isStillAsked ? details->InstantCost() : nullptr;
+    };
+    auto confirm = [self = Ref(this), isRush] {
         if (self->IsDisposed()) return;
-        if (self->m_researchIsInProgress->AsBool()) {
+        if (isRush) {
             self->Services().GetProvider<IPlayerRequestService>()->InstantRushResearch(
                 self->m_selectedBuilding->UniqueId());
         } else if (!self->StartResearch(true)) {
@@ -253,7 +264,7 @@ void BuildingResearchDataProvider::HandleInstantAction(std::string_view, const V
         self->m_actionRegistry->SetActionContext("Instant", ActionContextValue::Spinning);
         self->UpdateModels();
     };
-    PopupUtils::ShowRushPopupWithConfirm(Services(), cost, confirm, "txt_confirm_premium_currency_spend",
+    PopupUtils::ShowRushPopupWithConfirm(Services(), std::move(price), confirm, "txt_confirm_premium_currency_spend",
                                          "txt_confirm_premium_currency_spend_title");
 }
 

@@ -235,9 +235,8 @@ Ref<ItemWithAmountData> ResearchItemModel::InstantCost() const {
     auto& services = *m_services.Lock();
     const auto entry = GetItemEntryForCurrentLevel(m_researchItemData->InstantCostsPerLevel);
     if (!IsUpgradingThisItem()) {
-        // The level's instant price is paid in full, as the server charges it; the free rush of a short job applies
-        // only to one that runs.
-        if (entry) return entry;
+        // The level's instant price in full, or the price a second of its whole time without one; a research short
+        // enough to be rushed free once it runs is free at once too.
         return RushUtils::GetRushItemWithAmountData(services, UpgradeTime(), RushType::ResearchProject, entry, 1.0f);
     }
     // While the node is researched, the price is the share of the level's instant price that is still to run: the
@@ -276,7 +275,11 @@ void ResearchItemModel::UpdateNextLevel() {
             set->RequestLazyInitialization();
             return set->Summary();
         };
-        m_infoModel->SetValue(summary(node->CurrentBuffSet()) + " --> " + summary(node->NextBuffSet()));
+        // What the level gives now, then what the next gives, with the arrow that the other screens' next-level
+        // rows use; a node not yet researched gives nothing now, so only the next shows.
+        const String now = summary(node->CurrentBuffSet());
+        const String next = summary(node->NextBuffSet());
+        m_infoModel->SetValue(now.IsNullOrEmpty() ? next : now + " → " + next);
     }
 }
 

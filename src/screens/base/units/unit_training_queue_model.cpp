@@ -109,25 +109,41 @@ void UnitTrainingQueueBasicModel::OnCrystalRushPressed() {
     const auto state = TrainingState();
     if (!state || !state->Stack || state->Stack->Unit.IsNullOrEmpty()) return;
     auto& services = *Services.Lock();
-    auto cost = Make<ItemWithAmountData>();
-    cost->Item = services.GetProvider<ISharedConstantsService>()->RushItemType();
-    cost->Amount = GetRushCost(state);
     const auto player = services.GetProvider<ILocalPlayerService>();
+    const auto cost = RushPrice();
     if (!services.GetProvider<IInventoryService>()->HasItems(player->InventoryId(), {cost})) {
         services.GetProvider<IGetMoreService>()->ShowGetMore(cost->Amount);
         return;
     }
     const auto building = EntityRef().EntityId();
-    auto confirm = [self = Ref(this), state, building] {
-        if (!state->Stack || state->Stack->Unit.IsNullOrEmpty() || self->IsDisposed()) return;
+    // The price falls with the time left while the question is open, which goes once the training is over.
+    PopupUtils::RushPrice price = [self = WeakRef(this)]() -> Ref<ItemWithAmountData> {
+        const auto model = self.Lock();
+        return model && !model->IsDisposed() ? model->RushPrice() : nullptr;
+    };
+    auto confirm = [self = Ref(this), startTime = state->StartTime, building] {
         const auto services = self->Services.Lock();
-        if (!services) return;
+        if (!services || self->IsDisposed() || !self->RushPrice()) return;
         self->SetActionContextValue("Rush", ActionContextValue::Spinning);
         services->GetProvider<IBuildingRequestService>()->RushTraining(building);
-        self->CancelPushNote(building.ToString(), state->StartTime);
+        self->CancelPushNote(building.ToString(), startTime);
     };
-    PopupUtils::ShowRushPopupWithConfirm(services, cost, confirm, "txt_rush_train_units_confirmation_message",
+    PopupUtils::ShowRushPopupWithConfirm(services, std::move(price), confirm,
+                                         "txt_rush_train_units_confirmation_message",
                                          "txt_rush_train_units_confirmation_title");
+}
+
+Ref<ItemWithAmountData> UnitTrainingQueueBasicModel::RushPrice() const {
+    const auto state = TrainingState();
+    const auto services = Services.Lock();
+    if (!services || !state || !state->Stack || state->Stack->Unit.IsNullOrEmpty()) return nullptr;
+    const int64_t end =
+        services->GetProvider<IProgressPointsService>()->GetEstimatedCompletionTime(state->ProgressState);
+    if (end <= services->GetProvider<ITimeProvider>()->NowMillis()) return nullptr;
+    auto cost = Make<ItemWithAmountData>();
+    cost->Item = services->GetProvider<ISharedConstantsService>()->RushItemType();
+    cost->Amount = GetRushCost(state);
+    return cost;
 }
 
 void UnitTrainingQueueBasicModel::OnCancelPressed() {

@@ -24,6 +24,8 @@ public:
     bool IsTrainingUnit() const { return m_isTrainingModel->AsBool(); }
     /// What finishing the batch at once costs now, in premium currency; 0 without a state.
     int64_t GetRushCost(const Ref<BuildingUnitTrainingStateData>& state) const;
+    /// The price of rushing the batch that trains now; null once none is left to train.
+    Ref<ItemWithAmountData> RushPrice() const;
     /// Cancels the building's batch; nothing without one.
     void OnCancelPressed();
     void OnCrystalRushPressed();

@@ -92,6 +92,10 @@ void PVEInspectionDataProvider::Initialize(IServiceContext& services) {
 }
 
 void PVEInspectionDataProvider::OnCreateRally(std::string_view, const Values&) {
+    // The fleet screens that follow read here that they make up an alliance's rally, not a fleet of its own: without
+    // it, the fleet that the player makes up for the rally set out alone.
+    if (const auto isRally = TryGetNamedModel("IsRally").As<BoolModel>()) isRally->SetValue(true);
+    if (const auto isFaction = TryGetNamedModel("IsFactionRally").As<BoolModel>()) isFaction->SetValue(false);
     const auto navigation = Services().GetProvider<INavigationService>();
     navigation->PropertyBlock()->SetProperty("SelectedRally", String(""));
     navigation->HandleNavigationRequest(String("send_rally"));

@@ -124,6 +124,9 @@ void SelectedSectorDataProvider::UpdateEntityModel(const Ref<ProxyModel>& proxy,
                                                    const Ref<RuntimeEntity>& entity) {
     m_selectedEntityModel = m_sharedModelService->GetEntityModelProxy<SectorModel>(SectorIdOf(entity), proxy);
     UpdateActionContexts(entity);
+    // A sector let go takes its card down at once, not at the next frame's update: the map zooms out under it, and a
+    // tap on what comes into sight there must not land on the card's "Enter sector".
+    UpdateCardShown();
 }
 
 void SelectedSectorDataProvider::UpdateActionContexts(const Ref<RuntimeEntity>& entity) {

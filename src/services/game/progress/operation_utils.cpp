@@ -102,8 +102,14 @@ void ShowRushOperationPopup(IServiceContext& services, const EntityId& operation
         if (IsInProgress(*weak.Lock(), operationId))
             weak->GetProvider<IPlayerRequestService>()->RushOperation(operationId);
     };
-    PopupUtils::ShowRushPopupWithConfirm(services, GetRushCost(services, operationId), rush,
-                                         "txt_rush_operation_confirmation_message",
+    // The price of the time left as it falls, until the operation is over.
+    PopupUtils::RushPrice price = [weak = WeakRef(&services), operationId]() -> Ref<ItemWithAmountData> {
+        const auto services = weak.Lock();
+        if (!services || !IsInProgress(*services, operationId) || GetMilliSecondsLeft(*services, operationId) <= 0)
+            return nullptr;
+        return GetRushCost(*services, operationId);
+    };
+    PopupUtils::ShowRushPopupWithConfirm(services, std::move(price), rush, "txt_rush_operation_confirmation_message",
                                          "txt_rush_operation_confirmation_title");
 }
 

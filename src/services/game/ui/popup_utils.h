@@ -23,9 +23,18 @@ void ShowGoToConfirmation(IServiceContext& services, const String& title, const 
 /// The standard yes/no questions. The titles and bodies are text ids.
 namespace PopupUtils {
 
-/// Runs the action at once for a player who chose not to be asked again.
-void ShowRushPopupWithConfirm(IServiceContext& services, const Ref<ItemWithAmountData>& rushCost, Action yesAction,
-                              const String& messageBody, const String& messageTitle);
+/// The price of a rush as it stands now; null once the work that it would finish is over.
+using RushPrice = Delegate<Ref<ItemWithAmountData>()>;
+
+/// Asks before a rush whose price follows the time left. While the box is open it shows what a tap on yes is charged:
+/// the price falls with the time left, the box says so once the rush is free, and it closes by itself, sending
+/// nothing, once the work is over. A free rush, and a player who chose not to be asked again, run the action at once.
+/// Gives the box's instance id, or `IPopupManager::INVALID_ID` when no box was shown.
+int ShowRushPopupWithConfirm(IServiceContext& services, RushPrice price, Action yesAction, const String& messageBody,
+                             const String& messageTitle, Action noAction = nullptr);
+/// The same for a price that stands, such as that of work bought at once before it starts.
+int ShowRushPopupWithConfirm(IServiceContext& services, const Ref<ItemWithAmountData>& rushCost, Action yesAction,
+                             const String& messageBody, const String& messageTitle);
 void ShowConfirmPopup(IServiceContext& services, Action yesAction, const String& messageBody,
                       const String& messageTitle, const Values& parameters = {});
 void ShowConfirmPopup(IServiceContext& services, Action yesAction, Action noAction, const String& messageBody,

@@ -12,7 +12,8 @@
 namespace Brask {
 
 String GenericMessageBoxInitData::ToString() const {
-    return fmt::format("{}: {}->{}", TypeName(typeid(*this)), Box.Title.Text, Box.Message.Text);
+    const String& message = Box.LiveMessage ? Box.LiveMessage->Text().Text : Box.Message.Text;
+    return fmt::format("{}: {}->{}", TypeName(typeid(*this)), Box.Title.Text, message);
 }
 
 void GenericMessageBoxButton::Describe(Fields<GenericMessageBoxButton>& fields) {
@@ -57,10 +58,19 @@ void MessageBoxBase::SetupButtons(const std::vector<GenericMessageBoxOption>& op
     }
 }
 
+void MessageBoxBase::ShowMessage(const Ref<Engine::CanvasText>& label, const MessageBoxOptions& box) {
+    const auto live = box.LiveMessage;
+    if (!live) return SetText(label, box.Message);
+    SetText(label, live->Text());
+    m_showingSubscriptions.Add(live->Changed, [self = WeakRef(this), label, live] {
+        if (const auto box = self.Lock()) box->SetText(label, live->Text());
+    });
+}
+
 Ref<Engine::Tween> MessageBoxBase::SetMessage(const Ref<Engine::CanvasText>& label, const MessageBoxOptions& box,
                                               float secondsPerCharacter) {
-    if (!box.TypeInText) {
-        SetText(label, box.Message);
+    if (!box.TypeInText || box.LiveMessage) {
+        ShowMessage(label, box);
         return nullptr;
     }
     const String text = box.Message.Localize ? Localization()->Translate(box.Message.Text) : box.Message.Text;
@@ -128,7 +138,7 @@ bool RememberPrefMessageBox::SetUpBody(const Ref<GenericMessageBoxInitData>& det
     const auto data = details.As<RememberPrefMessageBoxInitData>();
     if (!data) return false;
     CloseButton->GetSceneObject()->SetActive(data->Box.ShowCloseButton);
-    SetText(TextOnlyMessageLabel, data->Box.Message);
+    ShowMessage(TextOnlyMessageLabel, data->Box);
     SetText(RememberPrefLabel, data->RememberPref.Message);
     RememberPrefToggle->SetIsOn(data->RememberPref.DefaultState);
     m_showingSubscriptions.Add(RememberPrefToggle->ValueChanged, data->RememberPref.StateChangedCallback);

@@ -61,7 +61,9 @@ protected:
     virtual bool SetUpBody(const Ref<GenericMessageBoxInitData>& details) = 0;
     virtual void SetupButtons(const std::vector<GenericMessageBoxOption>& options);
 
-    /// Gives the tween that types the message in, if the box asks for that.
+    /// Shows the message as it stands, and follows a live one while the box is shown.
+    void ShowMessage(const Ref<Engine::CanvasText>& label, const MessageBoxOptions& box);
+    /// Gives the tween that types the message in, if the box asks for that; a live message is not typed in.
     Ref<Engine::Tween> SetMessage(const Ref<Engine::CanvasText>& label, const MessageBoxOptions& box,
                                   float secondsPerCharacter);
     bool CompleteAnimation() override;

@@ -174,6 +174,49 @@ TEST_F(BuildingScreens, ARushPromptLeftOpenClosesWhenTheTimeRunsOut) {
     screen->Dispose();
 }
 
+// While the question is open it asks for what a yes is charged: the price of the time left, as the button shows it.
+// An upgrade that ends while it is open, by its time or by the server, takes the question with it, and a yes tapped
+// in the frame of that end sends nothing.
+TEST_F(BuildingScreens, TheRushPromptsPriceFallsWithTheTimeLeftAndAnUpgradeThatEndsTakesItAway) {
+    Localization->LocalizedTextTable().AddTable(
+        {{BuildingUpgradeDataProvider::RUSH_UPGRADE_MESSAGE, "Finish for {0} crystals?"}});
+    Time->Millis = 0;
+    const auto vault = Building("v", "vault", 1);
+    vault->AddData(Upgrading(0, 100'000));
+    Store()->Update();
+    Selection->SetSelectedEntity(vault);
+    const auto screen = Open<BuildingUpgradeDataProvider>();
+    const auto asked = [&] {
+        const auto& live = Popups->Front().LiveMessage;
+        return live ? live->Text().Text : Popups->Front().Message.Text;
+    };
+
+    screen->HandleDataAction(UIDataKey("BuildingUpgrade"), "Rush");
+    ASSERT_EQ(Popups->Open.Count(), 1);
+    EXPECT_EQ(asked(), "Finish for 100 crystals?");
+    AdvanceTo(40'000);
+    StepFrames(2);
+    EXPECT_EQ(asked(), "Finish for 60 crystals?") << "the price the button shows now";
+    EXPECT_EQ(Sub<LongModel>(screen->Model(), "RushCost")->Get(), 60);
+
+    // The server finishes the upgrade before the client's clock gets there.
+    vault->RemoveData<BuildingUpgradeInProgressData>();
+    Store()->Update();
+    StepFrames(2);
+    EXPECT_TRUE(Popups->Open.IsEmpty()) << "the question of a finished upgrade stays open";
+    EXPECT_FALSE(screen->IsRushPromptOpen());
+
+    // A yes that comes as the time runs out finds nothing left to rush.
+    vault->AddData(Upgrading(40'000, 50'000));
+    Store()->Update();
+    screen->HandleDataAction(UIDataKey("BuildingUpgrade"), "Rush");
+    ASSERT_EQ(Popups->Open.Count(), 1);
+    Time->Millis = 50'000;
+    Popups->Press(0);
+    EXPECT_TRUE(Requests->Sent.empty()) << "a rush of an upgrade whose time is up went out";
+    screen->Dispose();
+}
+
 TEST_F(BuildingScreens, AGotoWithoutALinkAsksForOneAndSpinsUntilItComes) {
     const auto vault = Building("v", "vault", 1);
     Selection->SetSelectedEntity(vault);

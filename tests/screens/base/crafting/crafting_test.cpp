@@ -7,8 +7,8 @@
 #include "screens/base/crafting/craft_table_data_provider.h"
 #include "screens/base/crafting/tech_shop_data_provider.h"
 #include "screens/base/rarity_service.h"
-#include "screens/shared/profile/shared_model_service.h"
 #include "screens/register_types.h"
+#include "screens/shared/profile/shared_model_service.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "support/game/player_requests_stand_in.h"
@@ -276,6 +276,46 @@ TEST_F(Crafting, TheTableFillsItsSlotsShowsOnlyTheLatestPreviewAndCrafts) {
     EXPECT_EQ(Requests->Crafts.size(), 2u) << "a closed table takes no more actions";
     Providers->RemoveDataProvider(shop);
     shop->Dispose();
+}
+
+// After a craft the table shows what is left, whether the inventory tells of the spent alloy before the craft's answer
+// or after it: "Craft another" must not offer a craft of what is gone.
+TEST_F(Crafting, AfterACraftTheTableIsLaidAgainFromWhatTheInventoryStillHolds) {
+    for (const bool inventoryFirst : {true, false}) {
+        SCOPED_TRACE(inventoryFirst ? "the inventory tells first" : "the answer comes first");
+        Own("alloy_common", 2);
+        Own("alloy_rare", 5);
+        Own("bp_plate", 1);
+        const auto shop = OpenShop();
+        const auto table = OpenTable(shop, "bp_plate");
+        ASSERT_EQ(Slot(*table, 0)->CurrentItemName(), "alloy_rare");
+        ASSERT_EQ(Slot(*table, 1)->CurrentItemName(), "alloy_rare");
+        Actions->TriggerAction("Craft");
+        ASSERT_FALSE(Requests->Crafts.empty());
+        const auto answer = [&] {
+            Requests->Crafts.back().Callback(With<CraftBlueprintResultData>([](auto& d) {
+                d.Result = CraftBlueprintResultEnum::Success;
+                d.ResultModification = "mod_laser_rare";
+            }));
+        };
+        const auto spend = [&] { Own("alloy_rare", 1); };
+        if (inventoryFirst) {
+            spend();
+            answer();
+        } else {
+            answer();
+            spend();
+        }
+        // One rare alloy is left and two common: the first slot takes the common, the second finds nothing.
+        EXPECT_EQ(Slot(*table, 0)->CurrentItemName(), "alloy_common");
+        EXPECT_EQ(Slot(*table, 0)->CurrentAmount(), 2);
+        EXPECT_TRUE(Slot(*table, 1)->IsEmpty());
+        EXPECT_EQ(table->ItemsBeingUsed.GetOrDefault("alloy_rare", 0), 0);
+        EXPECT_EQ(Actions->GetActionContext("Craft")->Context(), ActionContextValue::Invalid);
+        table->Dispose();
+        Providers->RemoveDataProvider(shop);
+        shop->Dispose();
+    }
 }
 
 TEST_F(Crafting, TheShopAndTableClosedWithAPreviewAndACraftOutstandingLetGoAndTakeTheLateAnswersSafely) {

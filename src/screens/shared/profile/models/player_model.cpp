@@ -411,7 +411,9 @@ Ref<ModelBase> PlayerModel::GetModel(std::string_view modelName) {
         if ((modelName == "GovernedPlanetName" && !m_hasGovernedPlanetInfo) ||
             (modelName == "GovernedSectorName" && !m_hasGovernedSectorInfo) || modelName == "IsAllianceLeader") {
             FetchAllianceSummaryIfNeeded();
-        } else if (modelName == "CoalitionAndPlayerName" || modelName == "CoalitionAndAllianceName") {
+        } else if (modelName == "CoalitionAndPlayerName" || modelName == "CoalitionAndAllianceName" ||
+                   modelName == "CoalitionDisplayName") {
+            // Each is filled only by the coalition's answer, so a view that shows one asks for it.
             FetchCoalitionDetails();
         }
     }
