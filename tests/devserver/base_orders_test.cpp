@@ -174,6 +174,36 @@ TEST_F(BaseOrdersTest, RushingTrainingChargesTheRushPriceOfTheTimeLeftAndARefusa
 namespace Brask::DevServer {
 namespace {
 
+// The capital ship waits for the headquarters at level 3, which the shipyard shows as its lock: until then an order
+// for it, bought at once or trained, is refused and costs nothing.
+TEST_F(BaseOrdersTest, ALockedShipIsRefusedUntilItsRequirementIsMet) {
+    const auto shipyard = m_player->Buildings.at(1);
+    Ref<FTUEBuilding> headquarters;
+    for (const auto& building : m_player->Buildings) {
+        if (building->Template.Str().find("headquarters") != std::string::npos) headquarters = building;
+    }
+    ASSERT_TRUE(headquarters);
+    auto train = Make<TrainUnitRequestData>();
+    train->BuildingId = RuntimeEntityRef(EntityId(shipyard->Id));
+    train->Unit = "ship_dominion_capitalship";
+    train->Count = 3;
+    const auto count = [&](const char* item) { return m_player->Inventory->GetItemStack(item)->Count; };
+    const int64_t credits = count("credits"), crystals = count("crystals");
+    for (const bool instant : {false, true}) {
+        SCOPED_TRACE(instant ? "bought at once" : "trained");
+        train->InstantPurchase = instant;
+        EXPECT_EQ(Refusal([&](auto& orders) { orders.Train(*train); }),
+                  "The unit \"ship_dominion_capitalship\" is locked until \"req_headquarters_3\" is met");
+        EXPECT_FALSE(shipyard->UnitTrainer->UnitBeingTrained);
+        EXPECT_EQ(count("credits"), credits);
+        EXPECT_EQ(count("crystals"), crystals);
+    }
+    headquarters->Level = 3;
+    train->InstantPurchase = false;
+    EXPECT_EQ(Refusal([&](auto& orders) { orders.Train(*train); }), "");
+    EXPECT_TRUE(shipyard->UnitTrainer->UnitBeingTrained);
+}
+
 TEST_F(BaseOrdersTest, ACancelledTrainingKeepsTheUnitsDoneAndGivesBackTheCostOfTheOthers) {
     m_game->Live().HoldClock();
     const auto shipyard = m_player->Buildings.at(1);

@@ -926,11 +926,13 @@ TEST_F(ActivityView, ANodeHeldByAComputerFleetShowsItAndStartsARallyAgainstIt) {
     Tap("PriorityTargetMenu/Prioritytarget/RallyButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Send Rally"); })) << StateOf("global") << Log();
     // A new fleet made up from here opens the rally rather than setting out on its own.
-    Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("open_create_fleet"));
+    ASSERT_TRUE(AwaitTappable("FleetRow(Clone)/Line/NewFleetButton")) << "the commander's New fleet" << Log();
+    Tap("FleetRow(Clone)/Line/NewFleetButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "GlobalCreateFleet"); })) << StateOf("global") << Log();
     EXPECT_TRUE(Await([] { return CanSee("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Rally"); }))
         << "the new fleet's button opens the rally" << Log();
-    EXPECT_FALSE(CanSee("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Deploy"));
+    EXPECT_TRUE(Await([] { return !CanSee("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Deploy"); }))
+        << "and no button sends it alone";
     Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("global_menu_close"));
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
     // The panel's own close leaves the node for the sector's map.

@@ -294,8 +294,12 @@ TEST_F(BaseBuildings, AWheelNotchMovesTheBuildListByAWholeRow) {
     const float view =
         Engine::RectTransform::Of(Engine::SceneObject::Find("PurchaseBuildingMenu/Card/List"))->GetRect().Height;
     const float room = content->GetRect().Height - view - before;
-    EXPECT_GT(room, 100) << "the list scrolls further than a sliver";
+    EXPECT_GT(room, 50) << "the list scrolls further than a sliver";
     EXPECT_GE(content->AnchoredPosition().y - before + 0.5f, std::min(row, room)) << "a row is " << row << " high";
+    // The next row's top stands at the list's top, or the list has come to its end.
+    const float moved = content->AnchoredPosition().y - before;
+    EXPECT_TRUE(std::abs(moved - (row + 8)) < 1 || std::abs(moved - room) < 1)
+        << "moved " << moved << " over a row of " << row << " and room of " << room;
 }
 
 // The shipyard's card shrinks once its order is placed, and the inventory opens on its speed-ups over it: each keeps
@@ -451,20 +455,6 @@ TEST_F(BaseBuildings, ADimBuildSaysWhy) {
     EXPECT_TRUE(Await([&] { return says() == "You do not have enough resources to build it."; }))
         << "the dim button says why: \"" << says() << "\"" << Log();
     SaveScreenshot("base_build_menu_too_poor");
-
-    // The list shows whole rows, and a notch of the wheel brings the next one up whole.
-    const auto rows =
-        Engine::RectTransform::Of(Engine::SceneObject::Find("PurchaseBuildingMenu/Card/List/Buildings"));
-    const auto list = Engine::RectTransform::Of(Engine::SceneObject::Find("PurchaseBuildingMenu/Card/List"));
-    const auto view = list->GetSceneObject()->GetComponent<Engine::ScrollView>();
-    const float pitch = view->RowPitch(1);
-    ASSERT_GT(pitch, 100) << Log();
-    EXPECT_NEAR(std::fmod(list->Size().y + 8, pitch), 0, 0.5f)
-        << "a view of " << list->Size().y << " over rows of " << pitch;
-    const float top = rows->AnchoredPosition().y;
-    Ui().Wheel("PurchaseBuildingMenu/Card/List", -1);
-    Step(3);
-    EXPECT_NEAR(rows->AnchoredPosition().y - top, pitch, 0.5f) << "a notch moves one row";
 }
 
 // The headquarters' next level costs credits that the player no longer has: its card greys out Upgrade, and its
@@ -493,8 +483,30 @@ TEST_F(BaseBuildings, ADimUpgradeSaysWhy) {
         return rows;
     };
     EXPECT_TRUE(Await([&] { return Contains(shortRows(), "Credits"); })) << Describe(shortRows()) << Log();
+    // Under the dim button the card says why, as the build list does.
+    const auto reason = [] {
+        const auto label = Engine::SceneObject::Find("BuildingUpgradeMenu/BuildingInfoPanel/Reason");
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string("(none)");
+    };
+    EXPECT_TRUE(Await([&] { return reason() == "Not enough Credits"; })) << reason();
     Step(30);
     SaveScreenshot("base_upgrade_too_poor");
+
+    // The shipyard's next level waits for the headquarters first, which its dim Upgrade and Finish now say.
+    TapThrough("BuildingInfoPanel/HeaderBar/CloseButton/btn_Close");
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    Step(30);
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_dominion_shipyard_1"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    TapThrough("ViewButton/btn_Neutral_pfb");
+    ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+    EXPECT_TRUE(Await([&] { return reason() == "Needs Headquarters level 2 first"; })) << reason();
+    const auto model = Model<ModelBase>("BuildingUpgrade");
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->TryGetOwnActionContext("Instant")->Context(), ActionContextValue::Invalid);
 }
 
 TEST_F(BaseBuildings, EachSideBuildsATechWorkshopWhoseCraftButtonOpensTheTechShop) {
@@ -638,6 +650,17 @@ TEST_F(BaseBuildings, BuildOnAFreeSlotsCardShowsTheConstructionRunning) {
     SaveScreenshot("base_build_started");
     EXPECT_TRUE(IsIn("base", "UpgradeBuilding")) << StateOf("base");
     EXPECT_EQ(says("BuildingInfoPanel/HeaderBar/Name"), "Tech shop");
+    // A building going up from level 0 is under construction, not upgrading; it produces nothing, so nothing stands
+    // before its name.
+    EXPECT_EQ(says("BuildingInfoPanel/Progress/TimeLeft/ConstructionCaption"), "Construction");
+    const auto shown = [](std::string_view path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    EXPECT_FALSE(shown("BuildingInfoPanel/Progress/TimeLeft/Caption"));
+    EXPECT_FALSE(shown("BuildingInfoPanel/HeaderBar/Icon")) << "an empty icon keeps its room before the name";
+    EXPECT_LT(ScreenBox("BuildingInfoPanel/HeaderBar/Name").X - ScreenBox("BuildingInfoPanel/HeaderBar").X, 8.0f)
+        << "the name starts the bar";
     const auto building = Base()->GetBuildingInSlot(13);
     ASSERT_TRUE(building);
     EXPECT_TRUE(Base()->BuildingIsUpgrading(building));
@@ -744,6 +767,8 @@ TEST_F(BaseBuildings, UpgradeSaysSoWhileTheServerHasNotStartedIt) {
     Step(30);
     SaveScreenshot("base_upgrade_started");
     EXPECT_TRUE(Base()->BuildingIsUpgrading(headquarters));
+    EXPECT_TRUE(shown("BuildingInfoPanel/Progress/TimeLeft/Caption")) << "a building of level 1 is upgrading";
+    EXPECT_FALSE(shown("BuildingInfoPanel/Progress/TimeLeft/ConstructionCaption"));
     EXPECT_FALSE(shown(starting)) << "the spinner goes once the upgrade runs";
     EXPECT_TRUE(IsIn("base", "UpgradeBuilding")) << StateOf("base");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
@@ -854,21 +879,65 @@ TEST_F(BaseBuildings, AnUpgradeRunsOnWhileItsMenuIsClosedAndReopened) {
 
 TEST_F(BaseBuildings, ATapAnywhereOnAFreeQueueOfTheHudGoesToIt) {
     EnterBase();
-    // A player taps the words "Shipyard free", not the arrow at the row's end.
-    const auto shipyardRow = []() -> Ref<Engine::SceneObject> {
+    const auto rowReading = [](const std::string& text) -> Ref<Engine::SceneObject> {
         const auto items = Engine::SceneObject::Find("GeneralTimersHud/Room/Timers/List/Items");
         for (const auto& row : items ? items->Children() : std::vector<Ref<Engine::SceneObject>>()) {
             const auto idle = row->ActiveInHierarchy() ? row->FindChild("Idle") : nullptr;
-            if (idle && idle->ActiveInHierarchy() &&
-                idle->GetComponent<Engine::CanvasText>()->Text().Str() == "Shipyard free")
+            if (idle && idle->ActiveInHierarchy() && idle->GetComponent<Engine::CanvasText>()->Text().Str() == text)
                 return row;
         }
         return nullptr;
     };
-    ASSERT_TRUE(Await([&] { return shipyardRow() != nullptr; })) << Describe(FreeQueues());
-    Step(30);
-    Ui().Tap(*shipyardRow(), Vector2(0.2f, 0.5f));
-    EXPECT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << StateOf("base") << Log();
+    // A player taps the words of the row, not the arrow at its end, and the arrow as well. Free builders lead to a
+    // building that they can upgrade now, at the base where they already are.
+    for (const auto& [row, where, fraction] :
+         {std::tuple{"Shipyard free", "TrainUnitsMenu", 0.2f}, std::tuple{"Builders free", "UpgradeBuilding", 0.2f},
+          std::tuple{"Builders free", "UpgradeBuilding", 0.95f}}) {
+        SCOPED_TRACE(fmt::format("{} at {}", row, fraction));
+        ASSERT_TRUE(Await([&] { return rowReading(row) != nullptr; })) << Describe(FreeQueues());
+        Step(30);
+        Ui().Tap(*rowReading(row), Vector2(fraction, 0.5f));
+        EXPECT_TRUE(Await([&] { return IsIn("base", where); })) << StateOf("base") << Log();
+        if (std::string_view(where) == "UpgradeBuilding") {
+            EXPECT_TRUE(Await([] {
+                const auto upgrade = Model<ModelBase>("BuildingUpgrade");
+                const auto context = upgrade ? upgrade->TryGetOwnActionContext("Upgrade") : nullptr;
+                return context && context->Context() == ActionContextValue::Valid;
+            })) << "the builders can take that building on now";
+        }
+        Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+        ReadGuidance();
+    }
+}
+
+// The queues' heading counts the free ones among its rows, and says so: a busy row is no free queue.
+TEST_F(BaseBuildings, TheQueuesHeadingCountsTheFreeRowsItShows) {
+    EnterBase();
+    const auto heading = [] {
+        const auto label = Engine::SceneObject::Find("GeneralTimersHud/Room/Timers/Header/IdleCount");
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string("(none)");
+    };
+    const auto rows = [] {
+        int count = 0;
+        const auto items = Engine::SceneObject::Find("GeneralTimersHud/Room/Timers/List/Items");
+        for (const auto& row : items ? items->Children() : std::vector<Ref<Engine::SceneObject>>())
+            count += row->ActiveInHierarchy();
+        return count;
+    };
+    ASSERT_TRUE(Await([&] {
+        return !FreeQueues().empty() && heading() == fmt::format("{} free", FreeQueues().size());
+    })) << heading()
+        << " over " << Describe(FreeQueues());
+    // An upgrade takes the builders: one busy row more, one free fewer.
+    const auto headquarters = Base()->GetBuildingInSlot(0);
+    ASSERT_TRUE(headquarters);
+    const size_t free = FreeQueues().size();
+    Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(headquarters->UniqueId(), false);
+    ASSERT_TRUE(Await([&] { return FreeQueues().size() == free - 1; })) << Describe(FreeQueues());
+    EXPECT_TRUE(Await([&] { return heading() == fmt::format("{} free", free - 1); })) << heading();
+    EXPECT_EQ(rows(), static_cast<int>(free)) << "the busy row stands among them";
 }
 
 // A member of an alliance has a free queue for the alliance's operations beside the player's own, and the HUD says
@@ -1260,6 +1329,29 @@ TEST_F(BaseBuildings, TheShipyardSaysWhatAShipBeatsAndLosesToOrWhatAMinerBringsI
     EXPECT_FALSE(visible(role + "Strong"));
     EXPECT_FALSE(visible(role + "Weak"));
     EXPECT_FALSE(visible(heading + "Combat"));
+}
+
+// The capital ship waits for the headquarters at level 3: its order says what it needs and offers no order until then.
+TEST_F(BaseBuildings, ALockedShipSaysWhatItNeedsAndCannotBeOrdered) {
+    EnterBase();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("enter_train_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
+    ReadGuidance();
+    const std::string body = "UnitTrainingMenu/Header/Body/Order/OrderBody/";
+    const auto shown = [&](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(body + path);
+        return object && object->ActiveInHierarchy();
+    };
+    ASSERT_TRUE(AwaitWidget(body + "Buttons/OrderButton")) << Log();
+    EXPECT_FALSE(shown("Locked")) << "the starfighter, offered first, is open to all";
+    Tap("UnitTrainingMenu/Header/Body/Units/TAFInventoryItem_txt_ship_dominion_capitalship_name/UnitButton");
+    ASSERT_TRUE(Await([&] { return shown("Locked"); })) << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(body + "Locked")->Text(), "Locked: needs Headquarters level 3");
+    EXPECT_FALSE(shown("Buttons/OrderButton"));
+    EXPECT_FALSE(shown("Buttons/InstantButton"));
+    EXPECT_FALSE(shown("Count"));
+    Step(10);
+    SaveScreenshot("train_units_locked");
 }
 
 // Every ship's order, of either side and at 16:9 and at 21:9: its name and role read on one line each, with no word

@@ -461,7 +461,7 @@ TEST_F(Fleets, TheCommandersPanelOffersRecruitAsSoonAsTheCantinaHasRoom) {
 }
 
 // The cantina's view wants the player's attention for each commander with skill points to spend and each free place,
-// and shows how many; a tap on it sounds.
+// and shows how many; a tap on the alert selects it, with its sound.
 TEST_F(Fleets, TheCantinaCountsWhatWantsTheCommandersAttentionAndSoundsWhenTapped) {
     EnterGame();
     std::string cantinaId;
@@ -496,8 +496,14 @@ TEST_F(Fleets, TheCantinaCountsWhatWantsTheCommandersAttentionAndSoundsWhenTappe
                                    [](const auto& voice) { return voice.Sound == "select"; });
     };
     EXPECT_FALSE(sounding());
-    Select(Entity(cantinaId));
+    // The player taps the alert itself, which stands above the building, and the building answers.
+    const Vector3 alert =
+        IGameCamera::Active()->Camera()->WorldToScreenPoint(part("ActionIndicator")->GetTransform()->Position());
+    Engine::Input::Post(Engine::TouchEvent{1, Engine::TouchPhase::Began, Vector2(alert.x, alert.y)});
+    Step(2);
+    Engine::Input::Post(Engine::TouchEvent{1, Engine::TouchPhase::Ended, Vector2(alert.x, alert.y)});
     ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << StateOf("base") << Log();
+    EXPECT_EQ(Services().GetProvider<IEntitySelectionService>()->SelectedEntity(), Entity(cantinaId));
     EXPECT_TRUE(sounding()) << "the tap sound";
     EXPECT_FALSE(part("ActionIndicator")->ActiveSelf()) << "a selected building hides the badges";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());

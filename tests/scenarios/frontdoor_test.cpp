@@ -159,9 +159,9 @@ TEST_F(FrontDoor, TheAgeIsTypedAsWellAsStepped) {
     ASSERT_TRUE(AwaitWidget(Years)) << Log();
     EXPECT_TRUE(Await([&] { return UiDriver::Find<Engine::InputField>(Years)->Text() == "1"; }))
         << "it starts at one: " << UiDriver::Find<Engine::InputField>(Years)->Text();
-    EXPECT_TRUE(Shown("CoppaInput/Hint")) << "it says how to set the age until the age is touched";
+    EXPECT_TRUE(Shown("CoppaInput/HintRoom/Hint")) << "it says how to set the age until the age is touched";
     TypeAndEnter(Years, "250");
-    EXPECT_TRUE(Await([] { return !Shown("CoppaInput/Hint"); })) << "and no longer once it is";
+    EXPECT_TRUE(Await([] { return !Shown("CoppaInput/HintRoom/Hint"); })) << "and no longer once it is";
     EXPECT_TRUE(Await([&] { return UiDriver::Find<Engine::InputField>(Years)->Text() == "99"; }))
         << "kept within its bounds: " << UiDriver::Find<Engine::InputField>(Years)->Text();
     TypeAndEnter(Years, "25");

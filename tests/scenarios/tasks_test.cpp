@@ -10,10 +10,13 @@
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
+#include "contracts/ui/i_ui_panel_service.h"
 #include "core/format.h"
 #include "devserver/dev_server.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/canvas/event_system.h"
 #include "engine/canvas/rect_transform.h"
+#include "engine/platform/input.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/action_context.h"
 #include "foundation/binding/models/primitive_models.h"
@@ -180,6 +183,42 @@ TEST_F(Tasks, ThePinnedTaskComesWithTheTutorialAboutTasksLeadsToItsObjectiveIsCo
     Tap("PinnedTaskHud/PinnedTask/Card/Running/GotoButton");
     EXPECT_TRUE(AwaitWidget("TasksOperationsMenu/Body/List/Events/Rows/OperationRow(Clone)/Actions/StartButton"))
         << StateOf("global").Str() << "; " << Log();
+}
+
+// As a player plays it: back from the upgrade screen, a finger on Collect the moment it shows, while the dialogue that
+// the next task brings is still on its way. The one tap collects, and the dialogue follows.
+TEST_F(Tasks, OneTapCollectsATaskWhileAnotherPanelIsStillOnItsWay) {
+    EnterBase();
+    Tap("PinnedTaskHud/PinnedTask/Card/Running/GotoButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+    UpgradeAtOnce(BuildingType::Shipyard);
+    ASSERT_TRUE(Await([] { return Processor()->IsTaskAwaitingCollection("tsk_live_01_shipyard"); })) << Log();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
+
+    constexpr const char* Collect = "PinnedTaskHud/PinnedTask/Card/CollectButton";
+    const auto panels = Services().GetProvider<IUIPanelService>();
+    bool clearWhileAPanelMoves = false;
+    for (int frame = 0; frame < 600 && !clearWhileAPanelMoves; ++frame) {
+        Step();
+        clearWhileAPanelMoves = CanSee(Collect) && panels->AreAnyPanelsInTransition();
+    }
+    ASSERT_TRUE(clearWhileAPanelMoves) << "Collect shows while the dialogue loads; " << UiDriver::WhatIsHit(Collect)
+                                       << "; " << Log();
+    // The finger comes down and up in this very frame, as a player's may while the dialogue is still loading.
+    const int64_t credits = Count("credits");
+    const Vector2 point = UiDriver::PointOn(Collect);
+    const auto events = Engine::EventSystem::Instance();
+    ASSERT_TRUE(events);
+    events->PlayTouch({.FingerId = 7, .Phase = Engine::TouchPhase::Began, .Position = point});
+    events->PlayTouch({.FingerId = 7, .Phase = Engine::TouchPhase::Ended, .Position = point});
+    ASSERT_TRUE(Await([&] { return Count("credits") >= credits + 1000; })) << "the first tap collects; " << Log();
+    EXPECT_EQ(SentTo("/brask/player/tasks/complete"), 1);
+    ASSERT_TRUE(AwaitWidget("RewardsListBox(Clone)/Close")) << "the rewards show; " << Log();
+    Tap("RewardsListBox(Clone)/Close");
+    ReadDialogue(2);
+    EXPECT_TRUE(Await([] { return Pinned()->Task()->TemplateName() == "tsk_live_02_hangar"; }))
+        << "the collected task makes way for the next";
+    EXPECT_FALSE(Processor()->IsTaskAwaitingCollection("tsk_live_01_shipyard"));
 }
 
 TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {

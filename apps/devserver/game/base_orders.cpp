@@ -12,6 +12,7 @@
 #include "world_rules/content/ftue_definitions.h"
 #include "world_rules/content/ftue_inventory.h"
 #include "world_rules/content/ftue_player_content.h"
+#include "world_rules/ftue_requirements_helpers.h"
 #include "world_rules/wire/building_fb_builder.h"
 #include "world_rules/wire/fb_builder_helpers.h"
 
@@ -229,6 +230,10 @@ void BaseOrders::Train(const TrainUnitRequestData& request) {
     if (!unit->Faction.IsNullOrEmpty() && unit->Faction != m_player->Faction) {
         throw RefusedOrder("The unit belongs to another faction");
     }
+    if (const auto locked = UnmetTrainingRequirement(request.Unit)) {
+        throw RefusedOrder(
+            fmt::format("The unit \"{}\" is locked until \"{}\" is met", request.Unit.Str(), locked->Str()));
+    }
     const auto rate = m_player->GetProgressPointRate(ProgressType::UnitTraining);
     if (!rate || rate->Rate <= 0) throw RefusedOrder("The player cannot train units");
     const int64_t now = m_world.CurrentTime();
@@ -341,6 +346,26 @@ Ref<ItemWithAmountData> BaseOrders::InstantPriceOf(const String& unit) const {
         }
     }
     return nullptr;
+}
+
+std::optional<String> BaseOrders::UnmetTrainingRequirement(const String& unit) const {
+    const auto faction = TemplatesOf(m_world.Services())
+                             .FindData<FactionConfigurationData>(String("factionconfig_" + m_player->Faction.Str()));
+    if (!faction || !faction->TrainableUnits) return std::nullopt;
+    for (const auto& entry : faction->TrainableUnits->Units) {
+        if (!entry || entry->Unit != unit) continue;
+        for (const String& requirement : entry->Requirements) {
+            const auto definition =
+                TemplatesOf(m_world.Services()).FindData<PlayerRequirementDefinitionData>(requirement);
+            if (!definition) return requirement;
+            for (const auto& rule : definition->Rules) {
+                if (!rule || !FTUERequirementsHelpers::EvaluateRequirement(m_world.Services(), *m_host, *rule)) {
+                    return requirement;
+                }
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 void BaseOrders::CancelTraining(const CancelTrainUnitRequestData& request) {

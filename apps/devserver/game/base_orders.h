@@ -58,6 +58,8 @@ public:
 private:
     /// The price of one unit bought at once, as the faction's list of trainable units gives it; null without one.
     Ref<ItemWithAmountData> InstantPriceOf(const String& unit) const;
+    /// The first requirement of the faction's entry for the unit that the player does not meet, which locks it.
+    std::optional<String> UnmetTrainingRequirement(const String& unit) const;
     /// The price of finishing `seconds` of work of the kind at once, by the rule that the client's cards show it by:
     /// the shared constants' price a second, or nothing for a kind that is free below the VIP settings' threshold.
     Ref<ItemWithAmountData> TimeRushCost(float seconds, RushType kind) const;

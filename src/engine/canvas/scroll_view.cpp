@@ -1,5 +1,9 @@
 #include "engine/canvas/scroll_view.h"
 
+#include <algorithm>
+#include <ranges>
+#include <vector>
+
 #include "core/fields.h"
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/layout_groups.h"
@@ -275,16 +279,40 @@ void ScrollView::OnWheel(const PointerEvent& event) {
     const int along = m_vertical ? 1 : 0;
     if (const float pitch = m_wheelStepsByRow ? RowPitch(along) : 0; pitch > 0) {
         m_wheelNotches += delta[along] / WheelUnitsPerNotch;
-        const float rows = std::round(m_wheelNotches);
-        m_wheelNotches -= rows;
+        const int rows = static_cast<int>(std::round(m_wheelNotches));
+        m_wheelNotches -= static_cast<float>(rows);
+        const float position = m_content->AnchoredPosition()[along];
         delta = Vector2(0);
-        delta[along] = rows * pitch;
+        delta[along] = along == 1 ? RowStop(position, rows) - position : static_cast<float>(rows) * pitch;
     } else {
         delta *= m_scrollSensitivity;
     }
     if (m_movementType == MovementType::Clamped) delta += CalculateOffset(delta);
     SetContentAnchoredPosition(m_content->AnchoredPosition() + delta);
     UpdateBounds();
+}
+
+float ScrollView::RowStop(float position, int rows) const {
+    // Where each row's top lies below the content's top, in the content's units.
+    const Ref<RectTransform> content = Content();
+    std::vector<float> tops;
+    for (const auto& child : content->GetSceneObject()->Children()) {
+        if (!child->ActiveInHierarchy()) continue;
+        if (const Ref<RectTransform> row = RectTransform::Of(child); row && row->Size().y > 0)
+            tops.push_back(content->GetRect().YMax() - (row->LocalPosition().y + row->GetRect().YMax()));
+    }
+    std::ranges::sort(tops);
+    constexpr float Slack = 0.5f;
+    for (; rows > 0; --rows) {
+        const auto next = std::ranges::find_if(tops, [&](float top) { return top > position + Slack; });
+        position = next == tops.end() ? position + RowPitch(1) : *next;
+    }
+    for (; rows < 0; ++rows) {
+        const auto above = std::ranges::find_if(tops | std::views::reverse,
+                                                [&](float top) { return top < position - Slack; });
+        position = above == tops.rend() ? 0 : *above;
+    }
+    return position;
 }
 
 float ScrollView::RowPitch(int axis) const {

@@ -52,12 +52,15 @@ public:
     /// Multiplies the wheel's delta.
     float ScrollSensitivity() const { return m_scrollSensitivity; }
     void SetScrollSensitivity(float sensitivity) { m_scrollSensitivity = sensitivity; }
-    /// A notch of the wheel moves the content by one of its rows (the first shown child and the layout's spacing)
+    /// A notch of the wheel brings the next row's top to the view's top (a row's height and the spacing across),
     /// in place of a fixed distance, and a part of a notch is kept until it makes a whole row. Off by default.
     bool WheelStepsByRow() const { return m_wheelStepsByRow; }
     void SetWheelStepsByRow(bool byRow) { m_wheelStepsByRow = byRow; }
     /// The distance from one row's start to the next along `axis`; 0 without rows.
     float RowPitch(int axis) const;
+    /// The vertical position that puts the top of the row `rows` rows on from the one at `position` at the view's top
+    /// (back towards the start when negative); rows may differ in height.
+    float RowStop(float position, int rows) const;
 
     Ref<Scrollbar> HorizontalScrollbar() const { return m_horizontalBar.Widget.Lock(); }
     void SetHorizontalScrollbar(const Ref<Scrollbar>& scrollbar) { SetScrollbar(0, scrollbar); }

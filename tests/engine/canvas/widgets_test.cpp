@@ -227,15 +227,18 @@ TEST_F(WidgetsTest, ScrollViewReportsItsNormalizedPosition) {
     EXPECT_EQ(view->Content()->AnchoredPosition(), Vector2(0, 753));
 }
 
-TEST_F(WidgetsTest, AWheelThatStepsByRowMovesAWholeRowANotchWhateverTheRowsHeight) {
+TEST_F(WidgetsTest, AWheelThatStepsByRowBringsTheNextRowsTopUpANotchWhateverTheRowsHeight) {
     const auto view = AddList();
     view->SetMovementType(MovementType::Clamped);
     view->SetWheelStepsByRow(true);
     const auto rows = Attach<VerticalLayoutGroup>(view->Content());
     rows->SetSpacing(8);
     rows->SetControlChildHeight(true);
-    for (int i = 0; i < 12; ++i)
-        Attach<LayoutElement>(Add<RectTransform>("Row", {500, 156}, view->Content()))->SetPreferredHeight(156);
+    // Rows of 156 and 190 by turns: their tops lie at 0, 164, 362, 526, 724...
+    for (int i = 0; i < 10; ++i) {
+        const float height = i % 2 == 0 ? 156 : 190;
+        Attach<LayoutElement>(Add<RectTransform>("Row", {500, height}, view->Content()))->SetPreferredHeight(height);
+    }
     StepFrames(2);
     ASSERT_EQ(view->RowPitch(1), 164);
 
@@ -245,11 +248,12 @@ TEST_F(WidgetsTest, AWheelThatStepsByRowMovesAWholeRowANotchWhateverTheRowsHeigh
         view->OnWheel(wheel);
         return view->Content()->AnchoredPosition().y;
     };
-    EXPECT_EQ(turn(1), 164) << "a notch towards the end shows the next row whole";
-    EXPECT_EQ(turn(2), 3 * 164);
-    EXPECT_EQ(turn(-1), 2 * 164);
-    EXPECT_EQ(turn(0.3f), 2 * 164) << "a part of a notch waits";
-    EXPECT_EQ(turn(0.3f), 3 * 164) << "until the parts make a row";
+    EXPECT_EQ(turn(1), 164) << "a notch towards the end shows the next row whole at the top";
+    EXPECT_EQ(turn(1), 362) << "the next row's top, past a taller row";
+    EXPECT_EQ(turn(2), 724);
+    EXPECT_EQ(turn(-1), 526);
+    EXPECT_EQ(turn(0.3f), 526) << "a part of a notch waits";
+    EXPECT_EQ(turn(0.3f), 724) << "until the parts make a row";
     EXPECT_EQ(turn(40), 1500) << "the end stops it";
     EXPECT_EQ(turn(-40), 0);
 }

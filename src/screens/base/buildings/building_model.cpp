@@ -8,6 +8,7 @@
 #include "components/messages/players.h"
 #include "contracts/first_session/i_ftue_service.h"
 #include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "foundation/binding/action_context.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/entity_manager.h"
@@ -278,6 +279,8 @@ void BuildingModel::OnLevelChanged() {
 
 void BuildingModel::UpdateUpgrading() {
     m_isUpgradingModel->SetValue(true);
+    m_reasonModel->SetValue("");
+    m_hasReasonModel->SetValue(false);
     m_rushModel->SetValue(true);
     m_hasInstantCostModel->SetValue(false);
     m_upgradeModel->SetValue(false);
@@ -301,20 +304,50 @@ void BuildingModel::UpdateIdle() {
     m_isUpgradingModel->SetValue(false);
     m_durationModel->SetValue(UpgradeDurationMillis());
     m_rushModel->SetValue(false);
+    const bool busy = m_baseUtilityService->IsAnyBuildingUpgrading();
     if (OffersUpgrade()) {
-        const bool busy = m_baseUtilityService->IsAnyBuildingUpgrading();
-        SetActionContextValue(
-            INSTANT_ACTION, busy || !InstantRequirementMet() ? ActionContextValue::Invalid : ActionContextValue::Valid);
+        const bool instantDim = busy || !InstantRequirementMet();
+        SetActionContextValue(INSTANT_ACTION, instantDim ? ActionContextValue::Invalid : ActionContextValue::Valid);
         SetActionContextValue(UPGRADE_ACTION, ActionContext::ConvertToValid(RequirementsMet()));
         m_hasInstantCostModel->SetValue(CanInstantUpgrade());
         m_buttonTextModel->SetValue(busy ? BUTTON_BUSY_LABEL : BUTTON_UPGRADE_LABEL);
         m_upgradeModel->SetValue(true);
+        UpdateReason(!RequirementsMet(), CanInstantUpgrade() && instantDim, busy);
         return;
     }
     m_hasInstantCostModel->SetValue(false);
     m_upgradeModel->SetValue(m_buildingEntity == nullptr);
     m_buttonTextModel->SetValue(BUTTON_CONSTRUCT_LABEL);
     SetActionContextValue(UPGRADE_ACTION, ActionContext::ConvertToValid(RequirementsMet()));
+    UpdateReason(m_buildingEntity == nullptr && !RequirementsMet(), false, busy);
+}
+
+void BuildingModel::UpdateReason(bool upgradeDim, bool instantDim, bool busy) {
+    const auto services = Services.Lock();
+    String reason;
+    if (services && !busy && (upgradeDim || instantDim)) {
+        const auto localization = services->GetProvider<ILocalizationService>();
+        const auto named = [&](const char* pattern, const RequirementModel& row) {
+            return localization->Translate(pattern, {localization->Translate(row.DisplayName().View())});
+        };
+        // The rows in the order the card lists them, requirements before costs.
+        const RequirementModel* firstUnmetCost = nullptr;
+        for (int i = 0; i < m_itemsModel->Count() && reason.IsNullOrEmpty(); ++i) {
+            const auto row = m_itemsModel->Item(i).As<RequirementModel>();
+            if (!row || row->RequirementMet()) continue;
+            if (row->RequirementType() == RequirementModel::UpgradeRequirementTypes::Requirement) {
+                reason = named(REASON_NEEDS, *row);
+            } else if (row->RequirementType() == RequirementModel::UpgradeRequirementTypes::Cost && !firstUnmetCost) {
+                firstUnmetCost = row.Get();
+            }
+        }
+        if (reason.IsNullOrEmpty() && firstUnmetCost && upgradeDim) reason = named(REASON_NOT_ENOUGH, *firstUnmetCost);
+        if (reason.IsNullOrEmpty() && instantDim && m_instantModel && !m_instantModel->RequirementMet()) {
+            reason = named(REASON_NOT_ENOUGH, *m_instantModel);
+        }
+    }
+    m_reasonModel->SetValue(reason);
+    m_hasReasonModel->SetValue(!reason.IsNullOrEmpty());
 }
 
 void BuildingModel::UpdateProduction(const Ref<BuildingResourceGeneratorEntryData>& current,

@@ -24,6 +24,9 @@ public:
     static constexpr const char* BUTTON_UPGRADE_LABEL = "txt_btn_actionbuttons_upgradeBuilding";
     static constexpr const char* BUTTON_BUSY_LABEL = "txt_btn_actionbuttons_upgradeBuilding_Busy";
     static constexpr const char* BUTTON_CONSTRUCT_LABEL = "txt_btn_actionbuttons_build";
+    /// Why a dim Upgrade, Build or Finish now does nothing: what is still needed, or missing to pay.
+    static constexpr const char* REASON_NEEDS = "txt_building_reason_needs";
+    static constexpr const char* REASON_NOT_ENOUGH = "txt_building_reason_not_enough";
 
     BuildingModel(IServiceContext& services, String name);
 
@@ -80,6 +83,9 @@ private:
     void UpdateProduction(const Ref<BuildingResourceGeneratorEntryData>& current,
                           const Ref<BuildingResourceGeneratorEntryData>& next);
     void AddRows(bool withUpgradeInProgress);
+    /// "Reason" and "HasReason": the first requirement row not met, else the first cost row, else the instant cost,
+    /// as far as each keeps a button dim; nothing while the builders are busy, which the button says itself.
+    void UpdateReason(bool upgradeDim, bool instantDim, bool busy);
     Ref<BuildingLevelEntryData> LevelEntry() const;
     EntityId InventoryId() const;
 
@@ -116,6 +122,8 @@ private:
     Ref<StringModel> m_buttonTextModel = Add<StringModel>("ButtonText", "", true);
     Ref<BoolModel> m_showInfoModel = Add<BoolModel>("ShowInfo");
     Ref<BoolModel> m_upgradeModel = Add<BoolModel>("Upgrade");
+    Ref<StringModel> m_reasonModel = Add<StringModel>("Reason", "");
+    Ref<BoolModel> m_hasReasonModel = Add<BoolModel>("HasReason");
 };
 
 /// An empty slot as its HUD shows it: the requirements that unlock it.

@@ -41,6 +41,8 @@ public:
 
     bool RequirementMet() const { return m_requirementMet; }
     const String& RequirementName() const { return m_requirement; }
+    /// What the row is called, as a text id or as text: the requirement's or the item's display name.
+    String DisplayName() const { return m_nameModel->AsString(); }
     /// Where the requirement can be met; empty when the requirements service knows no link.
     String GotoLink() const;
     const Ref<CostItem>& ItemWithAmountData() const { return m_itemData; }

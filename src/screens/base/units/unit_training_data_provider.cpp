@@ -3,10 +3,12 @@
 #include <charconv>
 
 #include "components/definitions/factions.h"
+#include "components/definitions/ui_display_data_extension.h"
 #include "components/messages/inventory.h"
 #include "contracts/first_session/i_ftue_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "core/string.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/event_dispatcher.h"
@@ -129,6 +131,22 @@ bool TrainableUnitModel::CalculateIfShipIsLocked() const {
     return !m_services.Lock()->GetProvider<IRequirementsService>()->EvaluateRequirements(m_trainableUnit->Requirements);
 }
 
+String TrainableUnitModel::LockReason() const {
+    const auto services = m_services.Lock();
+    if (!services) return String();
+    const auto requirements = services->GetProvider<IRequirementsService>();
+    const auto localization = services->GetProvider<ILocalizationService>();
+    const String faction = services->GetProvider<ILocalPlayerService>()->PlayerFaction();
+    for (const String& requirement : m_trainableUnit->Requirements) {
+        if (requirements->EvaluateRequirement(requirement)) continue;
+        const auto display = requirements->GetRequirementDisplayData(requirement);
+        const String name = UIDisplayDataExtension::GetFactionSpecificDisplayName(
+            display ? display->UIDisplayFields : nullptr, faction);
+        return localization->Translate(LOCKED_BY, {localization->Translate(name.View())});
+    }
+    return String();
+}
+
 void TrainableUnitModel::OnRequirementStatusChanged(const RequirementStatusChangeEvent& event) {
     if (Contains(m_trainableUnit->Requirements, event.RequirementName)) UpdateLockedValue();
 }
@@ -160,6 +178,7 @@ void UnitTrainingModel::PostConstruct() {
     auto& services = *m_services.Lock();
     m_showBuildShipModel = Make<BoolModel>("ShowBuildShip", false);
     m_currentShipIsLockedModel = Make<BoolModel>("ShipLocked", false);
+    m_lockReasonModel = Make<StringModel>("LockReason", "");
     m_sharedProcessorService = services.GetProvider<ISharedProcessorService>();
     m_unitTrainingProcessor = m_sharedProcessorService->RegisterForProcessor<UnitTrainingBuildingUIProcessor>(this);
 
@@ -188,6 +207,7 @@ void UnitTrainingModel::PostConstruct() {
     AddModel(m_unitListCollection);
     AddModel(m_showBuildShipModel);
     AddModel(m_currentShipIsLockedModel);
+    AddModel(m_lockReasonModel);
     AddModel(m_slotListCollection);
     AddModel(m_buildShipsModel);
     if (initial) ShowBuildShipUI(initial);
@@ -209,9 +229,9 @@ void UnitTrainingModel::ShowBuildShipUI(const Ref<TrainableUnitModel>& entry) {
     if (m_showBuildShipModel->AsBool() && m_currentUnit == unit) return;
     m_buildShipsModel->SetUnit(unit);
     m_showBuildShipModel->SetValue(true);
-    m_currentShipIsLockedModel->SetValue(entry->GetCurrentShipIsLocked());
     m_currentUnit = unit;
     m_currentUnitModel = entry;
+    ShowLock();
     auto& services = *m_services.Lock();
     if (const auto ftue = services.TryGetServiceProvider<IFTUEService>()) ftue->OnTrainUnitSelected(unit);
     // The chosen ship may be what a tutorial of the base waits for.
@@ -263,7 +283,13 @@ void UnitTrainingModel::OnNumBuildingsChanged(int, const Ref<RuntimeEntity>& bui
 }
 
 void UnitTrainingModel::OnRequirementStatusChanged(const RequirementStatusChangeEvent&) {
-    if (m_currentUnitModel) m_currentShipIsLockedModel->SetValue(m_currentUnitModel->GetCurrentShipIsLocked());
+    if (m_currentUnitModel) ShowLock();
+}
+
+void UnitTrainingModel::ShowLock() {
+    const bool locked = m_currentUnitModel && m_currentUnitModel->GetCurrentShipIsLocked();
+    m_currentShipIsLockedModel->SetValue(locked);
+    m_lockReasonModel->SetValue(locked ? m_currentUnitModel->LockReason() : String());
 }
 
 void UnitTrainingModel::OnDispose() {

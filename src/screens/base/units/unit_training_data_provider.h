@@ -1,11 +1,11 @@
 #pragma once
 
 #include "components/forward.h"
-#include "foundation/entity/runtime_entity.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
+#include "foundation/entity/runtime_entity.h"
 
 namespace Brask {
 
@@ -44,6 +44,8 @@ private:
 /// requirements lock it.
 class TrainableUnitModel final : public NamedModelCollection {
 public:
+    static constexpr const char* LOCKED_BY = "txt_train_units_locked_by";
+
     TrainableUnitModel(IServiceContext& services, String name, Ref<TrainableUnitEntryData> trainableUnit);
 
     void UpdateCount(int64_t count) { m_countModel->SetValue(count); }
@@ -51,6 +53,8 @@ public:
     void UpdateLockedValue() { m_currentShipIsLockedModel->SetValue(CalculateIfShipIsLocked()); }
     bool CalculateIfShipIsLocked() const;
     bool GetCurrentShipIsLocked() const { return m_currentShipIsLockedModel->AsBool(); }
+    /// What the locked ship still needs, as the player reads it: its first requirement not met; empty when none is.
+    String LockReason() const;
     const String& GetUnitTemplateName() const;
 
 protected:
@@ -100,6 +104,8 @@ private:
     void OnNumBuildingsChanged(int numBuildings, const Ref<RuntimeEntity>& buildingGained,
                                const Ref<RuntimeEntity>& buildingLost);
     void OnRequirementStatusChanged(const RequirementStatusChangeEvent& event);
+    /// "ShipLocked" and "LockReason" from the selected ship.
+    void ShowLock();
     void AddQueue(const Ref<RuntimeEntity>& building);
 
     WeakRef<IServiceContext> m_services;
@@ -114,6 +120,7 @@ private:
     Ref<TrainableUnitModel> m_currentUnitModel;
     Ref<BoolModel> m_showBuildShipModel;
     Ref<BoolModel> m_currentShipIsLockedModel;
+    Ref<StringModel> m_lockReasonModel;
 };
 
 /// Publishes "UnitTraining" and takes the actions of its panels.
