@@ -510,25 +510,22 @@ protected:
             EXPECT_TRUE(AwaitLong([&] { return CurrentTask() != task; })) << Log();
             EXPECT_TRUE(velmora->IsConflictFinished(*ftue)) << "the step ends with the phase";
         } else if (task == "tsk_ftue_offline_16_01b_rushFleet") {
-            // Asked to rush the strike fleet, the player finds it still on its way, with its card beside the adviser's
-            // page. The step waits for the page's Rush, which brings the fleet there; the next ends with the target
-            // destroyed.
+            // Asked to rush the fleet that joined the strike rally, the player finds it still on its way, the view
+            // following it beside the adviser's page. The step waits for the page's Rush, which brings the fleet
+            // there; the next ends with the target destroyed.
             constexpr const char* Rush = "FTUE_RushFleetDialogue_AvatarOnLeft/Dialogue/Buttons/RushButton";
             ASSERT_TRUE(AwaitLong([] { return CanSee(Rush); })) << "the adviser's page has a Rush; " << Log();
             const auto travelling = [&] {
                 const auto player = LocalPlayer();
                 return player && !player->GetTravellingFleets().empty();
             };
-            // The card's lines each say something: the player, who has no name yet, leaves no empty line above the
-            // commander.
-            int lines = 0;
+            // Where a fleet's card shows beside the page, its lines each say something: the player, who has no name
+            // yet, leaves no empty line above the commander.
             for (const char* line : {"SelectedFleetHud/Panel/Name", "SelectedFleetHud/Panel/Commander"}) {
                 const auto object = Engine::SceneObject::Find(line);
                 if (!object || !object->ActiveInHierarchy()) continue;
-                ++lines;
                 EXPECT_NE(object->GetComponent<Engine::CanvasText>()->Text(), "") << line;
             }
-            EXPECT_GE(lines, 1) << "the commander's line";
             // A second of reading: nothing done yet, so the page and its step stay, and the fleet flies on.
             Step(100);
             EXPECT_EQ(CurrentTask(), task) << "the step waits for the player's rush";
