@@ -1,3 +1,7 @@
+#include <atomic>
+#include <memory>
+#include <thread>
+
 #include "network/http/game_server_request.h"
 #include "network/http/net_stats.h"
 #include "network/http/network_heartbeat.h"
@@ -168,6 +172,34 @@ TEST_F(HttpRequestServiceTest, TheHeartbeatLosesAndFindsTheServer) {
     m_server.Start();
     StepFrames(1, 2);
     EXPECT_TRUE(Await([&] { return m_network->IsWebsocketConnectionPermitted(); }));
+}
+
+TEST_F(HttpRequestServiceTest, APingAnsweredLateShowsASlowServerNotOneThatCannotBeReached) {
+    AwaitIdle();
+    // Shared with the server's thread, which may still be answering a ping as the test ends.
+    const auto answer = std::make_shared<std::atomic<bool>>(false);
+    Route("/ping/sessionV2", [answer](const auto&) {
+        // Real time bounds the wait, so that a failing test still ends.
+        for (int i = 0; i < 2000 && !*answer; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return Response::Json(
+            fmt::format(R"({{"Available": true, "ServerUTCTime": {}}})", Clock::UtcNow().ToUnixMilliseconds()));
+    });
+    StepFrames(1, 30);
+    StepFrames(1, 30);
+    ASSERT_TRUE(Await([&] { return !m_network->IsGameServerRequestPermitted(); }));
+    EXPECT_EQ(m_network->CurrentNetworkInfo().NetworkConnectionError(), NetworkInfo::ServerSlowErrorStr);
+
+    *answer = true;
+    EXPECT_TRUE(Await([&] { return m_network->IsGameServerRequestPermitted(); }));
+}
+
+TEST_F(HttpRequestServiceTest, APingThatTheHttpClientGivesUpOnWaitingShowsASlowServerToo) {
+    AwaitIdle();
+    Engine::HttpSettings::Instance().RequestTimeout = TimeSpan::FromMilliseconds(300);
+    Route("/ping/sessionV2", [](const auto&) { return Response{.InjectedFault = DevServer::Fault::Stall}; });
+    StepFrames(1, 30);
+    ASSERT_TRUE(Await([&] { return !m_network->IsGameServerRequestPermitted(); }));
+    EXPECT_EQ(m_network->CurrentNetworkInfo().NetworkConnectionError(), NetworkInfo::ServerSlowErrorStr);
 }
 
 TEST_F(HttpRequestServiceTest, TheHeartbeatTakesANewLongestGapEvenWhenNothingElseChanged) {

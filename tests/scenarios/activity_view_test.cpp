@@ -329,6 +329,7 @@ protected:
                                               "Buttons"};
         static constexpr const char* Hud[] = {"Hud/TopBar",
                                               "Hud/Menus",
+                                              "Hud/Menus/PromotedOffer",
                                               "MainHudBottom/Modes",
                                               "TasksOperationsHUD/Background",
                                               "CommandersStrip/Strip",
@@ -451,6 +452,23 @@ protected:
 
     /// The view's "Close" takes the place of the HUD's "Alliance" button, which stays beneath it: it must hide that
     /// button whole, or the two labels show through each other.
+    /// With an offer put forward under the HUD's column, as from the headquarters' second level on, the view's
+    /// buttons keep off its caption.
+    void ExpectNothingOverTheOffersCaption(const char* shot) {
+        EnterGame();
+        ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
+        ASSERT_TRUE(Await([] {
+            const auto offer = Engine::SceneObject::Find("Hud/Menus/PromotedOffer");
+            return offer && offer->ActiveInHierarchy();
+        })) << Log();
+        FindHeldNode();
+        OpenActivityView();
+        ASSERT_TRUE(AwaitWidget("ActivityViewShipsMenu/Buttons/RallyButton")) << Log();
+        Step(5);
+        SaveScreenshot(shot);
+        EXPECT_THAT(Overlaps(), testing::IsEmpty());
+    }
+
     void ExpectTheCloseButtonHidesTheAllianceButton() {
         constexpr const char* Close = "ActivityViewTopHUDMenu/TopBar/CloseButton_VISBOUND";
         const auto box = [](const char* path) {
@@ -781,6 +799,14 @@ TEST_F(WideActivityView, EachSideShowsThreeKindsOfShipsInWholeRows) {
     SaveScreenshot("activity_view_wide_three_kinds");
     EXPECT_EQ(WholeUnitRows("LeftSide"), 3);
     EXPECT_EQ(WholeUnitRows("RightSide"), 3);
+}
+
+TEST_F(ActivityView, ItsButtonsKeepOffTheOffersCaption) {
+    ExpectNothingOverTheOffersCaption("activity_view_offer");
+}
+
+TEST_F(WideActivityView, ItsButtonsKeepOffTheOffersCaption) {
+    ExpectNothingOverTheOffersCaption("activity_view_wide_offer");
 }
 
 // A member of an alliance without rally beacons may open an alliance rally here but not a faction rally, and the two

@@ -16,6 +16,7 @@
 #include "devserver/game/event_orders.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
+#include "engine/canvas/selectable.h"
 #include "engine/platform/screen.h"
 #include "engine/platform/input.h"
 #include "engine/scene/scene_object.h"
@@ -290,6 +291,43 @@ TEST_F(AllianceScenario, AFormThatIsSentOnceFoundsTheAllianceWithoutAFailureShow
     Pass(1);
     EXPECT_EQ(creates(), 1);
     EXPECT_FALSE(CanSee("GenericMessageBox_Styled(Clone)/Message")) << "a failure shown for a founded alliance";
+}
+
+// A dim Create says which rule the form breaks, as the player types, and nothing once it may be sent.
+TEST_F(AllianceScenario, ADimCreateSaysWhichRuleTheFormBreaks) {
+    EnterGame();
+    Tap("HudButton_Alliances");
+    ASSERT_TRUE(AwaitWidget("CreateAllianceButton_VISBOUND")) << Log();
+    Tap("CreateAllianceButton_VISBOUND");
+    constexpr const char* Name = "AllianceNameInputFieldCreate_VISBOUND";
+    constexpr const char* Description = "AllianceDescriptionInputFieldCreate_VISBOUND";
+    constexpr const char* Create = "CreateGuild_Button/btn_primary(Clone)";
+    constexpr const char* Reason = "AllianceCreateEditMenu/Body/Content/InvalidReason";
+    ASSERT_TRUE(AwaitWidget(Name)) << Log();
+    const struct {
+        const char* Name;
+        const char* Description;
+        String Reason;
+    } cases[] = {
+        {"RIM", "Free worlds", "A tag has 4 characters; RIM has 3."},
+        {"RIMSA", "Free worlds", "A tag has 4 characters; RIMSA has 5."},
+        {"RI-M", "Free worlds", Translated("txt_alliances_rule_tag_characters")},
+        {"RIMS", "", Translated("txt_alliances_rule_description")},
+        {"RIMS", "Free worlds", ""},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(fmt::format("{} / {}", each.Name, each.Description));
+        Type(Name, String(each.Name));
+        Type(Description, String(each.Description));
+        Ui().Press(Engine::Key::Return);
+        Step(5);
+        EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(Reason)->Text(), each.Reason);
+        EXPECT_EQ(UiDriver::Find(Create)->GetComponent<Engine::Selectable>()->IsInteractable(),
+                  each.Reason.IsNullOrEmpty());
+    }
+    Tap(Create);
+    EXPECT_TRUE(Await([] { return IsIn("global", "Alliance Home") && !AllianceId().IsNullOrEmpty(); }))
+        << StateOf("global") << Log();
 }
 
 TEST_F(AllianceScenario, TheProfilesAllianceButtonOpensThePlayersAllianceAndShowsOnlyForAMember) {

@@ -940,6 +940,47 @@ TEST_F(BaseBuildings, TheQueuesHeadingCountsTheFreeRowsItShows) {
     EXPECT_EQ(rows(), static_cast<int>(free)) << "the busy row stands among them";
 }
 
+// A busy queue's row says what it works on in one line beside its timer, at 16:9 and at 21:9, also once the free
+// rush's check mark takes room from it, and a name too long for the rest ends in an ellipsis rather than breaking
+// the phrase ("Researching Hull / plating").
+TEST_F(BaseBuildings, ABusyQueuesRowReadsOnOneLine) {
+    for (const auto& [device, name, size] :
+         {std::tuple{"client", "Kestrel", std::pair{1280, 720}}, std::tuple{"wide", "Corvid", std::pair{1680, 720}}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
+        UseDevice(device);
+        m_size = size;
+        EnterBase(name, "Dominion");
+        const auto headquarters = Base()->GetBuildingInSlot(0);
+        ASSERT_TRUE(headquarters);
+        Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(headquarters->UniqueId(), false);
+        const auto busyRow = [] {
+            const auto items = Engine::SceneObject::Find("GeneralTimersHud/Room/Timers/List/Items");
+            for (const auto& row : items ? items->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+                const auto description = row->FindChild("Busy/Description");
+                if (row->ActiveInHierarchy() && description && description->ActiveInHierarchy()) return row;
+            }
+            return Ref<Engine::SceneObject>();
+        };
+        const auto rushShown = [&] {
+            const auto row = busyRow();
+            return row && row->FindChild("RushButton")->ActiveInHierarchy();
+        };
+        ASSERT_TRUE(PassUntil(rushShown, 600)) << "the upgrade's last minutes are free to finish" << Log();
+        Step(5);
+        const auto description = busyRow()->FindChild("Busy/Description")->GetComponent<Engine::CanvasText>();
+        const auto timer = busyRow()->FindChild("Busy/Timer")->GetComponent<Engine::CanvasText>();
+        // Its own, and the longest that the HUD shows, a research of the lab's longest name.
+        for (const String& text : {description->Text(), String("Researching Hull plating")}) {
+            SCOPED_TRACE(text.Str());
+            description->SetText(text);
+            Step(2);
+            EXPECT_LE(description->PreferredHeight(), timer->PreferredHeight() + 0.5f) << "on more than one line";
+        }
+        SaveScreenshot(fmt::format("hud_busy_queue_{}", size.first));
+        Close();
+    }
+}
+
 // A member of an alliance has a free queue for the alliance's operations beside the player's own, and the HUD says
 // which is which rather than "Operations free" twice.
 TEST_F(BaseBuildings, TheHudsFreeOperationQueuesSayWhoseOperationsTheyTake) {
@@ -1351,6 +1392,14 @@ TEST_F(BaseBuildings, ALockedShipSaysWhatItNeedsAndCannotBeOrdered) {
     EXPECT_FALSE(shown("Buttons/InstantButton"));
     EXPECT_FALSE(shown("Count"));
     Step(10);
+    // The card with the lock's line keeps its margins on a screen 720 high, as it does without it.
+    ASSERT_EQ(Engine::Screen::Size(), Vector2(1280, 720));
+    const auto corners = UiDriver::Find<Engine::RectTransform>("UnitTrainingMenu/Header")->WorldCorners();
+    const auto card = Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    EXPECT_GE(card.Y, 8.0f);
+    EXPECT_LE(card.YMax(), 720.0f - 8);
+    EXPECT_GE(card.X, 8.0f);
+    EXPECT_LE(card.XMax(), 1280.0f - 8);
     SaveScreenshot("train_units_locked");
 }
 

@@ -623,6 +623,19 @@ TEST_F(Fleets, TheDetailsSayWhyASendARedirectOrARushIsRefused) {
                                     "CommandersStrip/Strip/List/Content/Commanders/TAFSortedCommandersSlot_0/"
                                     "CommanderHud_pfb/Text/Name");
     })) << "the commander is listed";
+    // A commander without a fleet out says so where a fleet's doings would stand, in the strip and in the list.
+    constexpr const char* StripText = "CommandersStrip/Strip/List/Content/Commanders/TAFSortedCommandersSlot_0/"
+                                      "CommanderHud_pfb/Text/";
+    const std::string listedDoing = std::string(Expanded) + "List/Content/ListedCommander(Clone)/Doing/";
+    const auto shown = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    EXPECT_TRUE(shown(std::string(StripText) + "AtBase"));
+    EXPECT_EQ(label(std::string(StripText) + "AtBase"), "At the base");
+    EXPECT_FALSE(shown(std::string(StripText) + "Status"));
+    EXPECT_TRUE(shown(listedDoing + "AtBase"));
+    EXPECT_FALSE(shown(listedDoing + "Status"));
     // The whole list shows each commander's portrait, as the strip does.
     const std::string portrait = std::string(Expanded) + "List/Content/ListedCommander(Clone)/Portrait";
     const std::string inStrip =
@@ -643,6 +656,11 @@ TEST_F(Fleets, TheDetailsSayWhyASendARedirectOrARushIsRefused) {
     LaunchStarfighters(node, false);
     ASSERT_TRUE(Await([] { return !Slot(0)->FleetRef().IsEmpty(); })) << Log();
     const auto fleet = Slot(0)->GetFleetModel();
+    // Out with a fleet, the strip tells what the fleet is doing instead.
+    EXPECT_TRUE(Await([&] {
+        return shown(std::string(StripText) + "Status") && !shown(std::string(StripText) + "AtBase") &&
+               !label(std::string(StripText) + "Status").IsNullOrEmpty();
+    })) << label(std::string(StripText) + "Status").Str();
     const auto message = [] {
         for (const char* box : {"GenericMessageBox_Styled(Clone)/Message", "GenericMessageBox/Message"}) {
             const auto shown = Engine::SceneObject::Find(box);

@@ -736,6 +736,10 @@ TEST_F(MailScenario, AReportOnAFightWithAnotherPlayerNamesTheEnemyAndThePlace) {
         EXPECT_EQ(Text(headings + "AllyCount"), "Ships") << result;
         EXPECT_EQ(Text(headings + "EnemyShips"), "The enemy's losses") << result;
         EXPECT_EQ(Text(std::string(Fight) + result + "/Strengths/Caption"), "Strength lost") << result;
+        // Whose fight the table counts reads on one line ("Your fleet against the / enemy" broke at 1280 wide).
+        const auto title = UiDriver::Find<Engine::CanvasText>(std::string(Fight) + result + "/Title");
+        const float room = title->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width;
+        EXPECT_LE(title->PreferredWidth(), room) << title->Text();
     }
     // The subject names the side fought, whose player the body names.
     EXPECT_EQ(Text("SelectedMailMenu/Body/Mail/Subject"), "Victory: your fleet against The Insurgency");

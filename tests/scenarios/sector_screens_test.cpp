@@ -6,6 +6,7 @@
 #include "components/messages/sectors.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
+#include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/event_system.h"
 #include "engine/platform/screen.h"
@@ -108,6 +109,12 @@ TEST_F(SectorScreens, APinchOutOfTheMapOpensTheOverviewAndATapOnItGoesBack) {
     ASSERT_EQ(planets.size(), 3u);
     EXPECT_EQ(std::set<std::string>(planets.begin(), planets.end()).size(), 3u) << testing::PrintToString(planets);
     EXPECT_FALSE(planets[0].empty());
+    // A row that waits for its planet, as a loaded device keeps it for seconds, shows nothing: no white swatch and
+    // no battle.
+    const auto unbound = UiDriver::Find("SectorHud/Occupation")->Parent()->FindChild("Templates/StatusRow");
+    ASSERT_TRUE(unbound);
+    EXPECT_EQ(unbound->FindChild("Swatch")->GetComponent<Engine::CanvasImage>()->GetColor().A, 0.0f);
+    EXPECT_FALSE(unbound->FindChild("Battle")->ActiveSelf());
     Step(30);
     SaveScreenshot("sector_overview");
 

@@ -211,11 +211,13 @@ void NetworkController::OnClientConfigUpdate() {
 }
 
 void NetworkController::OnNetworkHeartbeatSuccess() {
+    m_networkInfo.ServerTimedOut = false;
     if (!std::exchange(m_networkInfo.ServerReachable, true)) m_forceRetry = true;
 }
 
 void NetworkController::OnNetworkHeartbeatFailure(NetworkHeartbeat& heartbeat) {
     if (std::exchange(m_networkInfo.ServerReachable, false)) m_forceRetry = true;
+    m_networkInfo.ServerTimedOut = heartbeat.HasTimedOut();
     if (!m_networkUserMessagingHandler->IsInitialized()) return;
     const String description =
         m_services->GetProvider<ILocalizationService>()->Translate(m_networkInfo.NetworkConnectionError());

@@ -8,6 +8,7 @@ namespace Brask {
 struct NetworkInfo {
     static constexpr const char* NetworkErrorStr = "txt_network_err_no_connection";
     static constexpr const char* ServerUnreachableErrorStr = "txt_network_err_server_unreachable";
+    static constexpr const char* ServerSlowErrorStr = "txt_network_err_server_slow";
 
     bool IsWifi() const { return Reachability == Engine::NetworkReachability::ReachableViaLocalAreaNetwork; }
     bool IsMobile() const { return Reachability == Engine::NetworkReachability::ReachableViaCarrierDataNetwork; }
@@ -18,7 +19,8 @@ struct NetworkInfo {
     /// A localization id, or "" while data is allowed.
     String NetworkConnectionError() const {
         if (DataAllowed()) return "";
-        return IsWifiOrMobile() && !ServerReachable ? ServerUnreachableErrorStr : NetworkErrorStr;
+        if (!IsWifiOrMobile() || ServerReachable) return NetworkErrorStr;
+        return ServerTimedOut ? ServerSlowErrorStr : ServerUnreachableErrorStr;
     }
 
     Engine::NetworkReachability Reachability = Engine::NetworkReachability::NotReachable;
@@ -28,6 +30,8 @@ struct NetworkInfo {
     bool AirplaneMode = false;
     /// The outcome of the last heartbeat.
     bool ServerReachable = false;
+    /// The last heartbeat went unanswered in time rather than failing outright: the server may be only slow.
+    bool ServerTimedOut = false;
 };
 
 }  // namespace Brask

@@ -59,7 +59,8 @@ void NetworkHeartbeat::OnDispose() {
 
 void NetworkHeartbeat::OnUpdate() {
     if (!m_running || Clock::UtcNow() < std::min(m_heartbeatTime, m_maxNextHeartbeatTime)) return;
-    if (std::exchange(m_isAwaitingAnswer, false)) OnFailure.Raise(*this);
+    m_hasTimedOut = std::exchange(m_isAwaitingAnswer, false);
+    if (m_hasTimedOut) OnFailure.Raise(*this);
     SendHeartbeat();
 }
 
@@ -89,9 +90,14 @@ void NetworkHeartbeat::SendHeartbeat() {
     const auto onAnswer = [self = Ref(this), ping](const auto&, const Ref<Engine::HttpResponse>& response) {
         self->OnRequestSuccess(ping, *response);
     };
-    const auto onFailed = [self = Ref(this), ping](const auto&...) { self->OnRequestFailed(ping); };
+    const auto onError = [self = Ref(this), ping](const auto&...) { self->OnRequestFailed(ping); };
+    const auto onFailed = [self = Ref(this), ping](const Ref<Engine::HttpRequest>& request) {
+        using enum Engine::HttpRequestState;
+        self->OnRequestFailed(ping,
+                              request && (request->State() == TimedOut || request->State() == ConnectionTimedOut));
+    };
     const auto request = HTTPRequestService::CreateRequestAdvanced(
-        *m_services.Lock(), PING_ENDPOINT, Engine::HttpMethod::Post, {}, {}, onAnswer, onFailed, onFailed);
+        *m_services.Lock(), PING_ENDPOINT, Engine::HttpMethod::Post, {}, {}, onAnswer, onError, onFailed);
     const auto body = Make<PingRequestData>();
     body->ClientUTCTime = Clock::UtcNow().ToUnixMilliseconds();
     m_services->GetProvider<IHttpRequestSerializer>()->Serialize(*request, ToJson(body));
@@ -110,13 +116,15 @@ void NetworkHeartbeat::OnRequestSuccess(int ping, const Engine::HttpResponse& re
     if (!answer->Available) return OnRequestFailed(ping);
     // A late answer counts too, or a server that is slower than the error interval would never be found again.
     m_success = true;
+    m_hasTimedOut = false;
     m_isAwaitingAnswer = false;
     OnSuccess.Raise();
 }
 
-void NetworkHeartbeat::OnRequestFailed(int ping) {
+void NetworkHeartbeat::OnRequestFailed(int ping, bool timedOut) {
     if (IsDisposed() || ping != m_lastPing) return;
     m_success = false;
+    m_hasTimedOut = timedOut;
     m_isAwaitingAnswer = false;
     ResetTimeout(true);
     OnFailure.Raise(*this);

@@ -35,6 +35,9 @@ public:
     /// Null before the first answer.
     const Ref<PingResponseV2Data>& LastResponse() const { return m_lastResponse; }
     bool LastRequestSuccedded() const { return m_success; }
+    /// The last failure was a ping left unanswered: still open when the next was due, or ended by the HTTP client's
+    /// time-out. The server may only be slow then, which is not the same as refusing the connection.
+    bool HasTimedOut() const { return m_hasTimedOut; }
 
     Event<> OnSuccess;
     /// At most once for each ping: it failed, found the server unavailable, or was unanswered when the next was due.
@@ -47,7 +50,7 @@ private:
     void ResetTimeout(bool resetMaxHeartbeatTime);
     void SendHeartbeat();
     void OnRequestSuccess(int ping, const Engine::HttpResponse& response);
-    void OnRequestFailed(int ping);
+    void OnRequestFailed(int ping, bool timedOut = false);
 
     WeakRef<IServiceContext> m_services;
     TimeSpan m_timeout = TimeSpan::FromSeconds(DEFAULT_TIMEOUT);
@@ -58,6 +61,7 @@ private:
     bool m_running = false;
     /// False from the sending of a ping until an answer finds the server available.
     bool m_success = true;
+    bool m_hasTimedOut = false;
     /// The number of the latest ping, and whether its outcome is still open.
     int m_lastPing = 0;
     bool m_isAwaitingAnswer = false;

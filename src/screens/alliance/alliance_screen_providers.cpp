@@ -10,6 +10,7 @@
 #include "contracts/ui/i_localization_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
 #include "contracts/ui/popup_types.h"
+#include "core/numbers.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
@@ -444,6 +445,7 @@ void AllianceCreateEditDataProvider::Initialize(IServiceContext& services) {
     m_coalitionMembershipStatusOptions->SetSelectedIndex(0);
     m_coalitionOpenClosedMessage =
         m_modelCollection->Add<StringModel>("CoalitionOpenClosedMessage", COALITION_OPEN_MESSAGE, true);
+    m_invalidReason = m_modelCollection->Add<StringModel>("InvalidReason");
 
     const auto player = services.GetProvider<ILocalPlayerService>()->LocalPlayerEntity();
     const auto summary = player ? player->Current<PlayerSummaryData>() : nullptr;
@@ -481,7 +483,25 @@ bool AllianceCreateEditDataProvider::AreFieldsValid() const {
 
 void AllianceCreateEditDataProvider::UpdateCreateEditActionContext() {
     if (m_isSending) return;
-    m_modelCollection->SetActionContextValue(CREATE_EDIT, ActionContext::ConvertToValid(AreFieldsValid()));
+    const bool valid = AreFieldsValid();
+    m_modelCollection->SetActionContextValue(CREATE_EDIT, ActionContext::ConvertToValid(valid));
+    m_invalidReason->SetValue(valid ? String("") : InvalidReason());
+}
+
+String AllianceCreateEditDataProvider::InvalidReason() const {
+    const String name = m_allianceName->AsString();
+    const auto names = Services().TryGetServiceProvider<INameValidationService>();
+    if (name.IsNullOrEmpty() || !names) return "";
+    if (!names->IsAllianceNameValid(name.View())) {
+        const NameLengths lengths = names->AllianceNameLengths();
+        const int length = ToInt(Utf16Length(name.View()));
+        if (length >= lengths.Min && length <= lengths.Max)
+            return TranslateIn(Services(), "txt_alliances_rule_tag_characters", {});
+        if (lengths.Min == lengths.Max)
+            return TranslateIn(Services(), "txt_alliances_rule_tag_length", {lengths.Min, name, length});
+        return TranslateIn(Services(), "txt_alliances_rule_tag_lengths", {lengths.Min, lengths.Max, name, length});
+    }
+    return TranslateIn(Services(), "txt_alliances_rule_description", {});
 }
 
 void AllianceCreateEditDataProvider::UpdateCoalitionMessage(int selectedIndex) {

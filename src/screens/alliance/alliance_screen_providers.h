@@ -90,6 +90,8 @@ private:
     ActionResult OnStatusSet(const DataAction& action);
     void SetModelsToCurrentAllianceValues();
     void UpdateCreateEditActionContext();
+    /// Which rule keeps the form from being sent, in words; empty while it may be sent or no tag is typed yet.
+    String InvalidReason() const;
     void UpdateCoalitionMessage(int selectedIndex);
     void OnCreateButtonPressed();
     void OnUpdateButtonPressed();
@@ -102,6 +104,7 @@ private:
     Ref<SelectionListModel> m_membershipStatusOptions;
     Ref<SelectionListModel> m_coalitionMembershipStatusOptions;
     Ref<StringModel> m_coalitionOpenClosedMessage;
+    Ref<StringModel> m_invalidReason;
     Ref<BoolModel> m_updatingAlliance;
     /// A create or update sent and not yet answered: the form sends once, and what is typed meanwhile leaves its
     /// button busy.

@@ -23,9 +23,14 @@ bool NameValidationService::IsPlayerNameValid(std::string_view name) const {
 
 bool NameValidationService::IsAllianceNameValid(std::string_view name) const {
     const auto limits = m_constants->NameLimitationsSettings();
-    if (!limits) return IsValid(name, 4, 4, "^[A-Z0-9_]+$");
-    return IsValid(name, limits->AllianceNameMinLength, limits->AllianceNameMaxLength,
-                   limits->AllianceNameRegexPattern);
+    const NameLengths lengths = AllianceNameLengths();
+    return IsValid(name, lengths.Min, lengths.Max, limits ? limits->AllianceNameRegexPattern.View() : "^[A-Z0-9_]+$");
+}
+
+NameLengths NameValidationService::AllianceNameLengths() const {
+    const auto limits = m_constants->NameLimitationsSettings();
+    if (!limits) return {4, 4};
+    return {limits->AllianceNameMinLength, limits->AllianceNameMaxLength};
 }
 
 }  // namespace Brask
