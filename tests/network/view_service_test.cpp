@@ -249,6 +249,31 @@ TEST_F(ViewServiceTest, AReconnectResubscribesSweepsAndSendsWhatWasHeld) {
     EXPECT_THAT(Errors(), IsEmpty());
 }
 
+// A node selected on the map and its own view hold one subscription: the selection's leaving, which comes a frame
+// after the view opened, keeps the view's data and its readiness until the view leaves too.
+TEST_F(ViewServiceTest, AViewOfAnEntityStaysUntilItsLastHolderLeaves) {
+    Connect();
+    m_views->SubscribeToSpaceNode("node");
+    Push("node", Cargo("node"));
+    m_views->SubscribeToSpaceNode("node");
+    EXPECT_THAT(TakeFrames(), ElementsAre("SUBSCRIBE node")) << "one subscription for both";
+
+    m_views->UnsubscribeToSpaceNode("node", true);
+    EXPECT_TRUE(m_views->IsEntitySubscriptionReady(EntityId("node")));
+    EXPECT_TRUE(Entity("node")->ContainsData<SubscriptionViewData>());
+    EXPECT_THAT(TakeFrames(), IsEmpty());
+
+    m_views->UnsubscribeToSpaceNode("node", true);
+    EXPECT_FALSE(m_views->IsEntitySubscriptionReady(EntityId("node")));
+    EXPECT_THAT(TakeFrames(), ElementsAre("UNSUBSCRIBE node"));
+    // Held again, it is asked for again and ready with its next message.
+    m_views->SubscribeToSpaceNode("node");
+    EXPECT_THAT(TakeFrames(), ElementsAre("SUBSCRIBE node"));
+    Push("node", Cargo("node"));
+    EXPECT_TRUE(m_views->IsEntitySubscriptionReady(EntityId("node")));
+    EXPECT_THAT(Errors(), IsEmpty());
+}
+
 TEST_F(ViewServiceTest, ASocketThatKeepsBeingRefusedBacksOffUpToTheRetryInterval) {
     Connect();
     const int before = m_upgrades;

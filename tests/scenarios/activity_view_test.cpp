@@ -996,7 +996,7 @@ TEST_F(ActivityView, ANodeHeldByAComputerFleetShowsItAndStartsARallyAgainstIt) {
     ASSERT_TRUE(AwaitTappable("FleetRow(Clone)/Line/NewFleetButton")) << "the commander's New fleet" << Log();
     Tap("FleetRow(Clone)/Line/NewFleetButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "GlobalCreateFleet"); })) << StateOf("global") << Log();
-    EXPECT_TRUE(Await([] { return CanSee("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Rally"); }))
+    EXPECT_TRUE(Await([] { return CanSee("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Deploy_Rally"); }))
         << "the new fleet's button opens the rally" << Log();
     EXPECT_TRUE(Await([] { return !CanSee("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Deploy"); }))
         << "and no button sends it alone";

@@ -18,6 +18,7 @@
 #include "contracts/screens/i_hud_element_control.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_shared_model_service.h"
 #include "contracts/world/camera_data.h"
 #include "contracts/world/camera_modes.h"
 #include "contracts/world/i_game_camera.h"
@@ -44,7 +45,9 @@
 #include "network/view/i_view_service.h"
 #include "screens/alliance/rally_providers.h"
 #include "screens/governance/governance_card_providers.h"
+#include "screens/shared/alliance/rally_model.h"
 #include "services/account/auth/brask_account.h"
+#include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/game_scenario.h"
@@ -68,6 +71,12 @@ constexpr const char* GoToBase = "FTUE_BaseButtonHighlight_WithHeader/Hint/Advan
 constexpr const char* NameField = "PlayerNameSelectMenu/Card/Name/InputField";
 constexpr const char* Confirm = "PlayerNameSelectMenu/Card/Steps/NextButtonContainer";
 constexpr const char* TrainMore = "UnitTrainingMenu/Header/Body/Order/OrderBody/Count/PlusButton";
+constexpr const char* JoinRally = "RallyTemplate(Clone)/Buttons/JoinRally_VISBOUND/btn_primary(Clone)";
+constexpr const char* RallyShips = "RallyTemplate(Clone)/Slots/Ships";
+constexpr const char* SendToRally = "FleetTemplate_VISBOUND/Buttons/btn_SelectFleetRally/btn_primary_and_icon(Clone)";
+constexpr const char* NewFleetForRally = "FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create";
+constexpr const char* DeployToRally = "FleetStats/Buttons/btn_Deploy_Rally/btn_primary_and_icon(Clone)";
+constexpr const char* TutorialNext = "FTUE_Dialogue_AvatarOnLeft/Dialogue/Buttons/AdvanceTutorialButton";
 
 /// The slabs that the adviser points at, each of which takes one kind alone: the step, the slab, and the building that
 /// stands on it afterwards, after the side's prefix.
@@ -214,6 +223,57 @@ protected:
             return rallies ? rallies->TryGetModel<ListModelCollection>("AllianceRallies") : nullptr;
         });
     }
+    /// The shared model of the local world's first rally, which the rally screens show.
+    Ref<RallyModel> SharedRally() {
+        const auto& rallies = Services().GetProvider<IFTUEService>().As<FTUEService>()->Galaxy()->RallyList;
+        if (rallies.empty()) return nullptr;
+        m_rally = Services().GetProvider<ISharedModelService>()->GetEntityModelProxy<RallyModel>(
+            "Rally", EntityId(rallies.front()->Id));
+        return m_rally->ReferencedModel().As<RallyModel>();
+    }
+    static int64_t ShipsOf(const FTUEFleet& fleet) {
+        int64_t ships = 0;
+        const auto definitions = Services().GetProvider<IDefinitionDatabase>();
+        for (const auto& stack : fleet.Units) {
+            const auto item = definitions->FindData<ItemDefinitionData>(stack->Type);
+            ships += stack->ActiveCount * (item && item->SizeInfo ? item->SizeInfo->ItemSize : 0);
+        }
+        return ships;
+    }
+    /// The ships of the rally as its row shows them, once the row shows what the rally's model counts.
+    String RallyRowShips() {
+        const auto rally = SharedRally();
+        const auto size = rally ? rally->TryGetModel<PrimitiveModel>("Size") : nullptr;
+        const String shown = Ink(RallyShips).Text;
+        return size && size->AsInt() > 0 && shown == String(std::to_string(size->AsInt())) ? shown : String("");
+    }
+    /// Told of the ally's rally, the player joins it from the list with the squadron, as the adviser says: the rally
+    /// then counts the squadron's ships with the ally's.
+    void JoinTheRallyWithTheSquadron(const String& task) {
+        ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Rallies") && ListedRallies() == 1; }))
+            << StateOf("global") << Log();
+        ASSERT_TRUE(AwaitLong([&] { return !RallyRowShips().IsNullOrEmpty(); })) << Ink(RallyShips).Text.Str();
+        const int64_t before = SharedRally()->TryGetModel<PrimitiveModel>("Size")->AsInt();
+        const auto& rally = Services().GetProvider<IFTUEService>().As<FTUEService>()->Galaxy()->RallyList.front();
+        ASSERT_EQ(rally->Fleets.size(), 1u) << "the ally's fleet alone";
+        EXPECT_EQ(before, ShipsOf(*rally->Fleets.front()));
+        Step(20);
+        SaveScreenshot(Format("{0}_{1}_rallies", LocalPlayer()->Faction, task));
+        Tap(JoinRally);
+        ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join Fleets"); })) << StateOf("global") << Log();
+        ASSERT_TRUE(AwaitWidget(SendToRally)) << "the squadron may join; " << Log();
+        Step(20);
+        SaveScreenshot(Format("{0}_{1}_fleets", LocalPlayer()->Faction, task));
+        Tap(SendToRally);
+        ASSERT_TRUE(AwaitLong([&] { return rally->Fleets.size() == 2; })) << "the squadron joined; " << Log();
+        const int64_t squadron = ShipsOf(*rally->Fleets.back());
+        EXPECT_EQ(rally->Fleets.back()->OwnerId, LocalPlayer()->Id);
+        EXPECT_GT(squadron, 0);
+        EXPECT_TRUE(AwaitLong([&] {
+            return SharedRally()->TryGetModel<PrimitiveModel>("Size")->AsInt() == before + squadron;
+        })) << "the rally counts "
+            << SharedRally()->TryGetModel<PrimitiveModel>("Size")->AsInt() << " ships";
+    }
     /// The conflict cards of the conflicts' hub.
     static int ConflictCards() {
         return RowsOf<ConflictEventsHubDataProvider>([](ConflictEventsHubDataProvider& hub) { return hub.Cards(); });
@@ -242,7 +302,9 @@ protected:
         return task == "tsk_ftue_offline_00_06_playVideo" || task == "tsk_ftue_offline_01_06_sendFleet" ||
                task == "tsk_ftue_offline_04_02_baseCommand" || task == "tsk_ftue_offline_07_02_selectAsteroid" ||
                task == "tsk_ftue_offline_07_05_sendFleet" || task == "tsk_ftue_offline_07_07_mining" ||
-               task == "tsk_ftue_offline_12_01_miningComplete" || task == "tsk_ftue_offline_18_01b_rallyList" ||
+               task == "tsk_ftue_offline_12_01_miningComplete" || task == "tsk_ftue_offline_02_04_joinRally" ||
+               task == "tsk_ftue_offline_03_04_joinRally" || task == "tsk_ftue_offline_03_13_displayVictory" ||
+               task == "tsk_ftue_offline_15_05_joinRally" || task == "tsk_ftue_offline_15_07_sendFleet" ||
                task == "tsk_ftue_offline_17_01_conflictHub" || task == "tsk_ftue_offline_16_01b_rushFleet" ||
                task == "tsk_ftue_offline_12_06_5ships" || task == "tsk_ftue_offline_13_03_rushTraining" ||
                SlabOf(task) != nullptr;
@@ -363,11 +425,72 @@ protected:
             Step(20);
             SaveScreenshot(Format("{0}_base_command", LocalPlayer()->Faction));
             Tap(GoToBase);
-            EXPECT_TRUE(AwaitLong([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
-        } else if (task == "tsk_ftue_offline_18_01b_rallyList") {
-            ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Rallies"); })) << StateOf("global") << Log();
-            EXPECT_TRUE(Await([] { return ListedRallies() == 1; }))
-                << "the ally's rally is listed: " << ListedRallies();
+            EXPECT_TRUE(AwaitLong([] { return IsIn("base", "DefaultBase"); }))
+                << StateOf("base") << " at " << CurrentTask().Str()
+                << ", showing a tutorial: " << Services().GetProvider<ITutorialService>()->IsShowingTutorial(String())
+                << "; " << Log();
+        } else if (task == "tsk_ftue_offline_02_04_joinRally" || task == "tsk_ftue_offline_03_04_joinRally") {
+            JoinTheRallyWithTheSquadron(task);
+        } else if (task == "tsk_ftue_offline_03_13_displayVictory") {
+            // The rally fought at the raiders' planet and won: a banner says so over the map, with the adviser's
+            // word, and no raider is left there.
+            ASSERT_TRUE(AwaitLong([] { return CanSee(VictoryNext); })) << Log();
+            const auto text = [](const char* path) {
+                return UiDriver::Find<Engine::CanvasText>(std::string("FTUE_VictoryThenDialogue_AvatarOnLeft/") + path)
+                    ->Text();
+            };
+            const bool insurgent = LocalPlayer()->Faction == "Insurgency";
+            EXPECT_TRUE(Await([&] {
+                return text("Victory/Title") == "Victory" &&
+                       text("Dialogue/Line").Contains(insurgent ? "Kethra" : "Drossmere");
+            })) << text("Victory/Title").Str()
+                << ": " << text("Dialogue/Line").Str();
+            const auto ftue = Services().GetProvider<IFTUEService>().As<FTUEService>();
+            const auto raided = ftue->Galaxy()
+                                    ->GetSectorByTemplate(insurgent ? "sec_tarnhollow" : "sec_aurelon")
+                                    ->GetSpaceNodeByTemplate(insurgent ? "pln_kethra" : "pln_drossmere");
+            EXPECT_FALSE(raided->HasFleet(insurgent ? "Dominion" : "Insurgency")) << "the raiders are gone";
+            Step(20);
+            SaveScreenshot(Format("{0}_rally_victory", LocalPlayer()->Faction));
+        } else if (task == "tsk_ftue_offline_15_05_joinRally") {
+            // The strike's rally takes a new fleet: Join, then the commander's new fleet.
+            ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Rallies") && ListedRallies() == 1; }))
+                << StateOf("global") << Log();
+            ASSERT_TRUE(AwaitLong([&] { return !RallyRowShips().IsNullOrEmpty(); })) << Ink(RallyShips).Text.Str();
+            Tap(JoinRally);
+            ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join Fleets"); })) << StateOf("global") << Log();
+            ASSERT_TRUE(AwaitWidget(NewFleetForRally)) << "the commander at home makes up a fleet; " << Log();
+            Step(20);
+            SaveScreenshot(Format("{0}_strike_rally_fleets", LocalPlayer()->Faction));
+            Tap(NewFleetForRally);
+            ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join New Fleet"); })) << StateOf("global") << Log();
+        } else if (task == "tsk_ftue_offline_15_07_sendFleet") {
+            // Over the new fleet, the adviser's page puts the five trained starfighters aboard; the player sends it,
+            // and the rally counts its ships with the ally's while the fleets to send show it on its way.
+            ASSERT_TRUE(AwaitLong([] { return CanSee(TutorialNext); })) << Log();
+            Step(20);
+            SaveScreenshot(Format("{0}_strike_rally_new_fleet", LocalPlayer()->Faction));
+            EXPECT_EQ(ValueAt("Fleet.Size"), "0") << "empty before the page is read";
+            Tap(TutorialNext);
+            ASSERT_TRUE(Await([] { return ValueAt("Fleet.Size") == "5"; })) << ValueAt("Fleet.Size").Str();
+            const char* fighter =
+                LocalPlayer()->Faction == "Dominion" ? "ship_dominion_starfighter" : "ship_insurgent_starfighter";
+            EXPECT_EQ(ValueAt(std::string("AssignedUnits[0].Unit.Name")), fighter) << "the starfighters are aboard";
+            Step(20);
+            SaveScreenshot(Format("{0}_strike_rally_fleet_aboard", LocalPlayer()->Faction));
+            const auto rally = SharedRally();
+            ASSERT_TRUE(rally);
+            const int64_t before = rally->TryGetModel<PrimitiveModel>("Size")->AsInt();
+            Tap(DeployToRally);
+            ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join Fleets"); })) << StateOf("global") << Log();
+            const auto& joined = Services().GetProvider<IFTUEService>().As<FTUEService>()->Galaxy()->RallyList.front();
+            ASSERT_TRUE(AwaitLong([&] { return joined->Fleets.size() == 2; })) << "the new fleet joined; " << Log();
+            EXPECT_EQ(ShipsOf(*joined->Fleets.back()), 5);
+            EXPECT_TRUE(AwaitLong([&] { return rally->TryGetModel<PrimitiveModel>("Size")->AsInt() == before + 5; }))
+                << "the rally counts " << rally->TryGetModel<PrimitiveModel>("Size")->AsInt() << " ships";
+            EXPECT_TRUE(Await([] { return !CanSee(NewFleetForRally); })) << "the commander leads the new fleet";
+            Step(20);
+            SaveScreenshot(Format("{0}_strike_rally_fleet_sent", LocalPlayer()->Faction));
         } else if (task == "tsk_ftue_offline_17_01_conflictHub") {
             ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Conflict Events Hub"); })) << StateOf("global") << Log();
             EXPECT_TRUE(Await([] { return ConflictCards() == 1; }))
@@ -387,25 +510,22 @@ protected:
             EXPECT_TRUE(AwaitLong([&] { return CurrentTask() != task; })) << Log();
             EXPECT_TRUE(velmora->IsConflictFinished(*ftue)) << "the step ends with the phase";
         } else if (task == "tsk_ftue_offline_16_01b_rushFleet") {
-            // Asked to rush the strike fleet, the player finds it still on its way, with its card beside the adviser's
-            // page. The step waits for the page's Rush, which brings the fleet there; the next ends with the target
-            // destroyed.
+            // Asked to rush the fleet that joined the strike rally, the player finds it still on its way, the view
+            // following it beside the adviser's page. The step waits for the page's Rush, which brings the fleet
+            // there; the next ends with the target destroyed.
             constexpr const char* Rush = "FTUE_RushFleetDialogue_AvatarOnLeft/Dialogue/Buttons/RushButton";
             ASSERT_TRUE(AwaitLong([] { return CanSee(Rush); })) << "the adviser's page has a Rush; " << Log();
             const auto travelling = [&] {
                 const auto player = LocalPlayer();
                 return player && !player->GetTravellingFleets().empty();
             };
-            // The card's lines each say something: the player, who has no name yet, leaves no empty line above the
-            // commander.
-            int lines = 0;
+            // Where a fleet's card shows beside the page, its lines each say something: the player, who has no name
+            // yet, leaves no empty line above the commander.
             for (const char* line : {"SelectedFleetHud/Panel/Name", "SelectedFleetHud/Panel/Commander"}) {
                 const auto object = Engine::SceneObject::Find(line);
                 if (!object || !object->ActiveInHierarchy()) continue;
-                ++lines;
                 EXPECT_NE(object->GetComponent<Engine::CanvasText>()->Text(), "") << line;
             }
-            EXPECT_GE(lines, 1) << "the commander's line";
             // A second of reading: nothing done yet, so the page and its step stay, and the fleet flies on.
             Step(100);
             EXPECT_EQ(CurrentTask(), task) << "the step waits for the player's rush";
@@ -497,14 +617,14 @@ protected:
         }
     }
 
-    /// From a cold start of the Dominion's first session, the script's steps that call the ally's rally and open the
-    /// list of rallies, without playing up to them, once the greeting is put away; then the rally's join and a new
-    /// fleet for it.
+    /// From a cold start of the Dominion's first session, the script's triggers that make the ally and call the
+    /// strike's rally, and open the list of rallies, without playing up to them, once the greeting is put away; then
+    /// the rally's join and a new fleet for it.
     void OpenTheRallysNewFleet() {
         ASSERT_NO_FATAL_FAILURE(OpenTheRallyList());
-        Tap("Actions/JoinButton");
+        Tap(JoinRally);
         ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join Fleets"); })) << StateOf("global") << Log();
-        Tap("Line/NewFleetButton");
+        Tap(NewFleetForRally);
         ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join New Fleet"); })) << StateOf("global") << Log();
     }
     /// A Dominion newcomer's first session, in its base once the greeting is put away, without playing on.
@@ -526,15 +646,25 @@ protected:
         services.GetProvider<INavigationService>()->HandleNavigationRequest(String("global_menu_close"));
         ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
         const auto ftue = services.GetProvider<IFTUEService>().As<FTUEService>();
-        for (const char* task : {"tsk_ftue_offline_18_01_rally", "tsk_ftue_offline_18_01b_rallyList"}) {
-            const auto definition = services.GetProvider<IDefinitionDatabase>()->FindData<TaskDefinitionData>(task);
+        const auto definitions = services.GetProvider<IDefinitionDatabase>();
+        const std::pair<const char*, const char*> steps[] = {{"tsk_ftue_offline_02_01_allyRally", "createRallyOwner"},
+                                                             {"tsk_ftue_offline_15_01_strikeRally", "createRally"},
+                                                             {"tsk_ftue_offline_15_05_joinRally", "navigate"}};
+        for (const auto& [task, trigger] : steps) {
+            const auto definition = definitions->FindData<TaskDefinitionData>(task);
             ASSERT_TRUE(definition) << task;
-            FTUETriggerHelpers::ResolveTriggers(services, *ftue, definition->FtueTriggers);
+            std::vector<Ref<TaskFtueTriggerData>> triggers;
+            for (const auto& each : definition->FtueTriggers) {
+                if (each && each->Type == trigger) triggers.push_back(each);
+            }
+            ASSERT_FALSE(triggers.empty()) << task << " " << trigger;
+            FTUETriggerHelpers::ResolveTriggers(services, *ftue, triggers);
         }
         ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Rallies") && ListedRallies() == 1; }))
             << StateOf("global") << Log();
     }
 
+    Ref<ProxyModel> m_rally;
     String m_checkedStep;
 };
 
@@ -605,9 +735,10 @@ TEST_P(FirstSessionColdStart, PlaysFromAColdStartToTheLiveBase) {
     });
     EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_13_02b_rushShips")));
     EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_16_01b_rushFleet")));
-    EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_18_01_rally")));
+    EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_02_01_allyRally")));
+    EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_03_01_rallyMoved")));
+    EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_15_01_strikeRally")));
     EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_17_00_conflict")));
-    EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_18_01b_rallyList")));
     EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_17_01_conflictHub")));
     // Each task at which the test helper acts comes in play as well.
     for (const String& step : Automation::FTUETestHelper::StepTaskNames()) EXPECT_THAT(tasks, testing::Contains(step));
@@ -779,9 +910,9 @@ TEST_F(FirstSession, ASuggestedNameThatArrivesAsThePlayerBeginsToTypeLeavesTheTy
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
-// The ally's rally of the first session takes a new fleet of the player's: the local world answers at once, and the
-// rally's details follow, as in the live game.
-TEST_F(FirstSession, TheAllysRallyTakesANewFleetAndItsDetailsFollow) {
+// The ally's rally of the first session takes a new fleet of the player's: the local world answers at once, the fleets
+// to send show again with the new one on its way, and the rally's row counts it.
+TEST_F(FirstSession, TheAllysRallyTakesANewFleetAndItsRowCountsIt) {
     Start();
     ASSERT_NO_FATAL_FAILURE(OpenTheRallysNewFleet());
     const auto ftue = Services().GetProvider<IFTUEService>().As<FTUEService>();
@@ -792,19 +923,30 @@ TEST_F(FirstSession, TheAllysRallyTakesANewFleetAndItsDetailsFollow) {
     const auto& rallies = ftue->Galaxy()->RallyList;
     ASSERT_EQ(rallies.size(), 1u);
     EXPECT_EQ(rallies.front()->Fleets.size(), 1u) << "the ally's fleet";
-    Tap("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Rally");
-    EXPECT_TRUE(Await([] { return IsIn("global", "Rally Details"); })) << StateOf("global") << Log();
+    Tap(DeployToRally);
+    EXPECT_TRUE(Await([] { return IsIn("global", "Rally Join Fleets"); })) << StateOf("global") << Log();
     EXPECT_TRUE(Await([&] { return rallies.front()->Fleets.size() == 2; })) << "the player's new fleet joined";
+    EXPECT_TRUE(Await([] { return CanSee("FleetTemplate_VISBOUND/Buttons/BoostButtonContainer"); }))
+        << "the new fleet is on its way, and may be rushed";
 
-    // Its slots read "1 of 5" as one phrase, the numbers a word's space apart.
+    // Its slots read "2 of 5" as one phrase, the numbers a word's space apart.
+    auto& navigation = *Services().GetProvider<INavigationService>();
+    navigation.HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    navigation.HandleNavigationRequest(String("open_rallies"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Rallies"); })) << StateOf("global") << Log();
     constexpr const char* Used = "UsedSlots";
     constexpr const char* Max = "MaxSlots";
-    ASSERT_TRUE(Await([&] { return !Ink(Max).Text.IsNullOrEmpty(); })) << Log();
+    ASSERT_TRUE(Await([&] { return Ink(Used).Text == "2" && !Ink(Max).Text.IsNullOrEmpty(); }))
+        << Ink(Used).Text.Str() << Log();
     Step(5);
     const auto used = Ink(Used);
     const auto max = Ink(Max);
     EXPECT_LT(max.Left - used.Right, 0.4f * 20 * used.Scale) << used.Text.Str() << " " << max.Text.Str();
     EXPECT_GT(max.Left - used.Right, 0.f);
+    EXPECT_EQ(ShipsOf(*rallies.front()->Fleets.back()), 3);
+    EXPECT_TRUE(Await([&] { return !RallyRowShips().IsNullOrEmpty(); })) << Ink(RallyShips).Text.Str();
+    EXPECT_EQ(RallyRowShips(), String(std::to_string(ShipsOf(*rallies.front()->Fleets.front()) + 3)));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
@@ -875,7 +1017,7 @@ TEST_F(FirstSession, TheViewShowsThePriorityTargetAndThenFollowsTheStrikeFleet) 
         return ftue->Galaxy()->GetSectorByTemplate("sec_aurelon")->GetSpaceNodeByTemplate(name);
     };
     std::vector<String> tasks;
-    PlayScript(tasks, nullptr, "tsk_ftue_offline_15_06_priorityTarget");
+    PlayScript(tasks, nullptr, "tsk_ftue_offline_15_03_priorityTarget");
     if (HasFatalFailure()) return;
     ASSERT_TRUE(AwaitLong([] { return IsIn("base", "PVEFleetInspectionDefault"); })) << StateOf("base") << Log();
     ASSERT_TRUE(selected());
@@ -906,7 +1048,7 @@ TEST_F(FirstSession, AnAsteroidFieldSeenUpCloseHoldsNoSweepUp) {
     PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
     ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
     std::vector<String> tasks;
-    PlayScript(tasks, nullptr, "tsk_ftue_offline_15_06_priorityTarget");
+    PlayScript(tasks, nullptr, "tsk_ftue_offline_15_03_priorityTarget");
     if (HasFatalFailure()) return;
     ASSERT_TRUE(AwaitLong([] { return IsIn("base", "PVEFleetInspectionDefault"); })) << StateOf("base") << Log();
     const auto views = Services().GetProvider<IViewService>();

@@ -188,7 +188,8 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
     // The details name the rally's target.
     EXPECT_TRUE(Await([] {
         const auto target = Engine::SceneObject::Find("Route/Target");
-        return target && target->ActiveInHierarchy() && !target->GetComponent<Engine::CanvasText>()->Text().IsNullOrEmpty();
+        return target && target->ActiveInHierarchy() &&
+               !target->GetComponent<Engine::CanvasText>()->Text().IsNullOrEmpty();
     })) << "the target is blank";
     navigation->HandleNavigationRequest(String("open_rallies"));
     ASSERT_TRUE(Await([] { return IsIn("global", "Rallies"); })) << StateOf("global") << Log();
@@ -199,16 +200,17 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
         return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str() : "";
     };
     EXPECT_TRUE(Await([&] {
-        const std::string gathered = textOf("RallyRow(Clone)/Fleets/Gathered");
-        const std::string coming = textOf("RallyRow(Clone)/Fleets/OnTheWay");
+        const std::string gathered = textOf("RallyTemplate(Clone)/Fleets/Gathered");
+        const std::string coming = textOf("RallyTemplate(Clone)/Fleets/OnTheWay");
         return (gathered == "Fleets gathered: 1 (players: 1)" && coming == "Fleets on the way: 1 (players: 1)") ||
                (gathered == "Fleets gathered: 2 (players: 2)" && coming == "Fleets on the way: 0 (players: 0)");
-    })) << textOf("RallyRow(Clone)/Fleets/Gathered") << "; " << textOf("RallyRow(Clone)/Fleets/OnTheWay");
-    EXPECT_EQ(textOf("RallyListMenu/Body/Content/OwnFleetInRally"), "One of your fleets is in a rally");
+    })) << textOf("RallyTemplate(Clone)/Fleets/Gathered")
+        << "; " << textOf("RallyTemplate(Clone)/Fleets/OnTheWay");
+    EXPECT_EQ(textOf("RallyMenu/Body/Content/OwnFleetInRally"), "One of your fleets is in a rally");
     Step(30);
     SaveScreenshot("rally_list");
     // The buttons of a row act on its rally: its details open, where its leader launches it.
-    Tap("Actions/ViewButton");
+    Tap("RallyTemplate(Clone)/Buttons/ViewButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Rally Details"); })) << StateOf("global") << Log();
 
     // Only the leader launches it.
@@ -393,18 +395,27 @@ TEST_F(RallyScenario, AMembersFleetJoinsTheAlliancesRallyOnceItMaySetOut) {
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
     navigation->HandleNavigationRequest(String("open_rallies"));
     ASSERT_TRUE(Await([] { return IsIn("global", "Rallies"); })) << StateOf("global") << Log();
-    Tap("RallyRow(Clone)/Actions/JoinButton");
+    Tap("RallyTemplate(Clone)/Buttons/JoinRally_VISBOUND/btn_primary(Clone)");
     ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join Fleets"); })) << StateOf("global") << Log();
-    const auto offered = [] {
+    // The fleets to send are those of the one send screen, which a rally's join turns to the rally: the player's one
+    // commander is its one row.
+    const auto row = [](const char* path) {
+        const auto rows = Engine::SceneObject::Find("SendFleetMenu/CenterElement/Commanders");
+        for (const auto& each : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>{}) {
+            if (each->ActiveInHierarchy()) return each->FindChild(path);
+        }
+        return Ref<Engine::SceneObject>();
+    };
+    const auto offered = [&] {
         std::vector<std::string> buttons;
-        for (const char* button : {"SendButton", "NewFleetButton"}) {
-            const auto found = Engine::SceneObject::Find(std::string("CommanderRow(Clone)/Line/") + button);
+        for (const char* button : {"btn_SelectFleetRally", "CreateButtonContainer", "SendButtonContainer"}) {
+            const auto found = row((std::string("FleetTemplate_VISBOUND/Buttons/") + button).c_str());
             if (found && found->ActiveInHierarchy()) buttons.emplace_back(button);
         }
         return fmt::format("{}", fmt::join(buttons, ", "));
     };
-    const auto status = [] {
-        const auto label = Engine::SceneObject::Find("CommanderRow(Clone)/Line/Status");
+    const auto status = [&] {
+        const auto label = row("Text/Status");
         return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text() : String();
     };
     ASSERT_TRUE(Await([&] { return status() == "Travelling"; })) << status().Str() << Log();
@@ -427,10 +438,12 @@ TEST_F(RallyScenario, AMembersFleetJoinsTheAlliancesRallyOnceItMaySetOut) {
         Step();
     }
     ASSERT_TRUE(stationed()) << Log();
-    EXPECT_TRUE(Await([&] { return offered() == "SendButton"; })) << offered();
+    EXPECT_TRUE(Await([&] { return offered() == "btn_SelectFleetRally"; })) << offered();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("header_title(Clone)/RallyTitle")->Text(),
+              "Choose a fleet for the rally");
     Step(10);
     SaveScreenshot("rally_join_fleet_stationed");
-    Tap("CommanderRow(Clone)/Line/SendButton");
+    Tap("FleetTemplate_VISBOUND/Buttons/btn_SelectFleetRally/btn_primary_and_icon(Clone)");
     ASSERT_TRUE(Await([] { return IsIn("global", "Rally Details"); })) << StateOf("global") << Log();
     std::vector<String> fleets;
     m_server.Invoke([&] { fleets = m_server.Game().Live().Galaxy()->GetRally(rallyId)->FleetIds; });

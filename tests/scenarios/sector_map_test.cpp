@@ -40,6 +40,7 @@
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "navigation/game_view_state_data_util.h"
+#include "processors/sectors/sector_processors.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/i_overview_service.h"
@@ -542,6 +543,34 @@ TEST_F(SectorMap, LeavingDuringTheLoadLeavesNothingBehind) {
     Step(30);
     EXPECT_FALSE(Engine::Scenes::Find("SectorMap_Aurelon"));
     EXPECT_EQ(ProcessorCount(), m_baseProcessors);
+}
+
+// The activity view's exit asks, behind its wipe, for its sector to load again. Where the sector has begun to load again
+// by then (a goto link to it that came at once), that load begins a second time, and it takes the processors of the
+// first one out of the entity store before it makes its own: none is left to run beside them, nor, holding the view
+// service that holds the store, to keep the whole store alive once the game has closed.
+TEST_F(SectorMap, ALoadThatBeginsAgainKeepsOneSetOfProcessors) {
+    EnterGame();
+    const auto nodeProcessors = [] {
+        return std::ranges::count_if(Services().EntityManager()->Processors(), [](const Ref<DataProcessor>& each) {
+            return each.As<SectorSpaceNodeProcessor>() != nullptr;
+        });
+    };
+    // The sector's view stays on its way, and its load with it.
+    m_server.IgnoreFrames("SUBSCRIBE", "/brask/sector");
+    OpenSector();
+    ASSERT_TRUE(Await([&] { return IsIn("base", "SectorMapLoading") && nodeProcessors() == 1; }))
+        << StateOf("base") << Log();
+    const auto navigation = Services().GetProvider<INavigationService>();
+    navigation->HandleNavigationRequest(String("enter_sector_from_activity_view"));
+    Step(30);
+    EXPECT_TRUE(IsIn("base", "SectorMapLoading")) << StateOf("base");
+    EXPECT_EQ(nodeProcessors(), 1);
+    navigation->HandleNavigationRequest(String("enter_base"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    Step(30);
+    EXPECT_EQ(ProcessorCount(), m_baseProcessors);
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 TEST_F(SectorMap, GalaxyMapShowsTheSectorsAndATapSelectsOne) {

@@ -84,6 +84,12 @@ const Map<String, std::function<void()>>& Steps() {
         table.Set("tsk_ftue_offline_01_06_sendFleet", &FTUETestHelper::SendFleetStep);
         table.Set("tsk_ftue_offline_01_08_winBattle",
                   [] { TAFBrask::WaitForPanelLoaded("FTUE_VictoryThenDialogue_AvatarOnLeft"); });
+        // The ally's rallies: the squadron joins the first, then the one that replaces it; the adviser's word at the
+        // gathering point, and the rally's victory, are read while the view settles.
+        table.Set("tsk_ftue_offline_02_04_joinRally", &FTUETestHelper::JoinRallyStep);
+        table.Set("tsk_ftue_offline_03_04_joinRally", &FTUETestHelper::JoinRallyStep);
+        table.Set("tsk_ftue_offline_03_08_arriveAtRally", [] { TAF::Sleep(3); });
+        table.Set("tsk_ftue_offline_03_13_displayVictory", [] { TAF::Sleep(3); });
         table.Set("tsk_ftue_offline_04_02_baseCommand", [] {
             TAFBrask::WaitForNavStateEnter("SectorMap>SectorMapActive>DefaultSectorMap");
             TAFBrask::WaitForPanelLoaded("FTUE_BaseButtonHighlight_WithHeader");
@@ -111,6 +117,9 @@ const Map<String, std::function<void()>>& Steps() {
         // The script opens the shipyard on the side's starfighter and leaves the count and the speed-up to the player.
         table.Set("tsk_ftue_offline_12_06_5ships", [] { FTUETestHelper::TrainUnitsStep(5); });
         table.Set("tsk_ftue_offline_13_03_rushTraining", &FTUETestHelper::RushTrainingStep);
+        // The strike's rally takes a new fleet of the trained ships, which the adviser's page puts aboard.
+        table.Set("tsk_ftue_offline_15_05_joinRally", &FTUETestHelper::JoinRallyCreateFleetStep);
+        table.Set("tsk_ftue_offline_15_07_sendFleet", &FTUETestHelper::DeployFleet);
         // The adviser's word on the destroyed target, and on the conflict's phase, read while the view settles.
         table.Set("tsk_ftue_offline_16_09_displayVictory", [] { TAF::Sleep(7); });
         table.Set("tsk_ftue_offline_17_02_displayConflictVictory", [] { TAF::Sleep(4); });

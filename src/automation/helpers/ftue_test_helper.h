@@ -3,10 +3,9 @@
 // Plays the offline first session from the intro to the avatar choice, so that a test can start from a freshly made
 // player. It walks the script's task templates in load order, reads each task's tutorial or dialogue to its end
 // through the screen's own action, and does the things that the script leaves to the player (sending the squadron
-// from a node's view, building on the slabs it points at, the shipyard's count and a speed-up from the inventory),
-// waiting where the script enters a view, plays a cinematic or the film. Test thread only; game state is read and
-// changed inside `TAF::Call` and `TAF::PollUntil`. The steps that join a rally are here for a script that asks the
-// player to; this one's ally calls its rally off before anyone joins.
+// from a node's view, joining the ally's rallies, building on the slabs it points at, the shipyard's count, a speed-up
+// from the inventory and the new fleet sent to a rally), waiting where the script enters a view, plays a cinematic or
+// the film. Test thread only; game state is read and changed inside `TAF::Call` and `TAF::PollUntil`.
 //
 //     BraskTestHelper::Login(true, false, "Dominion", TAFBrask::UsernamePrefix);   // calls CompleteFTUE
 //     FTUETestHelper::CompleteFTUE("Insurgency");                                // once the intro has begun
@@ -56,8 +55,11 @@ public:
 
     static void WaitForActivityView();
     static void SendFleetStep();
+    /// From the rally list: Join on the rally, then the first fleet that may join it.
     static void JoinRallyStep();
+    /// From the rally list: Join on the rally, then a new fleet for it.
     static void JoinRallyCreateFleetStep();
+    /// Once the new fleet has ships: sends it to the rally, which shows the fleets to send again.
     static void DeployFleet();
     /// The card of a slab that the slab's task opened: builds there and rushes the construction, waiting until the
     /// task after the slab's, the construction's, has ended.

@@ -86,6 +86,11 @@ void SectorMapRootNavState::OnEnter() {
 }
 
 void SectorMapRootNavState::InitProcessors() {
+    // A load that begins again without the map between (the activity view's exit, asking for the sector once more
+    // after a goto link has already reopened it) finds the last load's processors in the entity store: they go first,
+    // as they do when the map is left, or they would run beside the new ones, and hold the view service, and so the
+    // store, after the game has closed.
+    if (m_dataProcessorCollection) RemoveProcessors();
     auto& services = Services();
     const RuntimeEntityRef sector = m_currentSector;
     m_fleetPathProcessor =

@@ -28,7 +28,8 @@ class SectorMapRootNavState final : public HierarchicalNavigationState {
 public:
     static void Describe(Fields<SectorMapRootNavState>& fields);
 
-    /// Built by the loading state, removed when the active sector state is left.
+    /// Built by the loading state, each time it begins, in place of the last ones; removed when the active sector
+    /// state is left.
     void InitProcessors();
     void StartAssetLoading();
     void RemoveProcessors();

@@ -8,9 +8,11 @@ namespace Brask {
 
 EntitySubscriptions::EntitySubscriptions(IServiceContext& services) : m_services(&services) {}
 
-void EntitySubscriptions::Unsubscribe(const EntityId& entityId) {
+bool EntitySubscriptions::Unsubscribe(const EntityId& entityId) {
     auto* tracker = m_subscriptions.Find(entityId);
-    if (tracker && --tracker->RefCount < 1) Release(entityId);
+    if (tracker && --tracker->RefCount > 0) return false;
+    if (tracker) Release(entityId);
+    return true;
 }
 
 void EntitySubscriptions::UnsubscribeAll() {

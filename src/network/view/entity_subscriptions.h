@@ -8,14 +8,18 @@ namespace Brask {
 
 class IServiceContext;
 
-/// Tracks the views that are about one entity, whose id is their subscription id. From a view's first message until
-/// its last holder leaves, the entity carries a `SubscriptionViewData`.
+/// Tracks the views that are about one entity, whose id is their subscription id, and who holds each: a map's
+/// selection and the node's own view may hold one at once. From a view's first message until its last holder leaves,
+/// the entity carries a `SubscriptionViewData`.
 class EntitySubscriptions {
 public:
     explicit EntitySubscriptions(IServiceContext& services);
 
     void Subscribe(const EntityId& entityId) { ++m_subscriptions.GetOrAdd(entityId).RefCount; }
-    void Unsubscribe(const EntityId& entityId);
+    /// True once no holder is left, or none was tracked: only then may the view itself go.
+    bool Unsubscribe(const EntityId& entityId);
+    /// Drops the view whoever holds it, as when every subscription is made again.
+    void Forget(const EntityId& entityId) { Release(entityId); }
     void UnsubscribeAll();
     bool IsSubscriptionReady(const EntityId& entityId) const { return m_subscriptions.GetOrDefault(entityId).Ready; }
     void OnMessageReceived(const String& subscriptionId);

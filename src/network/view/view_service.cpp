@@ -135,7 +135,7 @@ void ViewService::Resubscribe() {
     m_subscriptionDetails.UnsubscribeAll(false);
     for (const char* descriptor : {SpaceNodeDescriptor, SpecialProjectDescriptor}) {
         for (const String& id : m_subscriptionDetails.RemoveSubscriptionsOfType(descriptor))
-            m_entitySubscriptions.Unsubscribe(EntityId::FromString(id));
+            m_entitySubscriptions.Forget(EntityId::FromString(id));
     }
     if (const auto projects = m_services->EntityManager()->GetProcessor<ISpecialProjectsProcessor>()) {
         projects->ClearSpecialProjectSubscriptions();
@@ -181,12 +181,14 @@ SubscriptionActions ViewService::ActionsFor(SubscribeMethod subscribe, Unsubscri
 }
 
 void ViewService::EnterEntityView(const String& descriptor, const String& entityId, SubscriptionActions actions) {
-    if (m_subscriptionDetails.Subscribe(descriptor, entityId, std::move(actions)))
-        m_entitySubscriptions.Subscribe(EntityId::FromString(entityId));
+    // A second holder of a view that is already there counts as well (a node selected on the map whose own view
+    // opens): the first one's leaving must not take the view, or its data, from under the other.
+    m_subscriptionDetails.Subscribe(descriptor, entityId, std::move(actions));
+    m_entitySubscriptions.Subscribe(EntityId::FromString(entityId));
 }
 
 void ViewService::LeaveEntityView(const String& entityId, bool clearData) {
-    m_entitySubscriptions.Unsubscribe(EntityId::FromString(entityId));
+    if (!m_entitySubscriptions.Unsubscribe(EntityId::FromString(entityId))) return;
     m_subscriptionDetails.Unsubscribe(entityId);
     if (clearData) StartClearUnsubscribedData();
 }
