@@ -323,6 +323,18 @@ TEST_F(ChatScenario, TheOpenChatCoversThePlayersStamp) {
               drawnAt("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Backdrop"));
     Step(10);
     SaveScreenshot("chat_over_the_stamp");
+    // Nobody has written in the faction's room yet, and it says so until someone does.
+    constexpr const char* Empty =
+        "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Room/Lines/Empty";
+    const auto shown = [](std::string_view path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    EXPECT_TRUE(Await([&] { return shown(Empty) && Text(Empty) == "Nobody has written here yet."; })) << Listed();
+    const Person bob = Join("Bob");
+    Say(bob, "Anyone near the capital?");
+    EXPECT_TRUE(Await([] { return Shows("Bob: Anyone near the capital?"); })) << Listed() << Log();
+    EXPECT_FALSE(shown(Empty));
 }
 
 TEST_F(ChatScenario, APlayersNameInTheChatOpensTheirProfileAndTheirAlliance) {
