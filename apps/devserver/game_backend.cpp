@@ -183,20 +183,20 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
                                      int64_t points) {
         DevServer::Mail mail;
         mail.Type = PrizeTierMailType;
-        mail.Content["PrizetrackMail"] = {{"prize_level", label},
-                                          {"reward_granted", reward},
-                                          {"points_earned", static_cast<double>(points)}};
+        mail.Content["PrizetrackMail"] = {
+            {"prize_level", label}, {"reward_granted", reward}, {"points_earned", static_cast<double>(points)}};
         mail.Content["SimpleMail"] = {{"body", "txt_mail_prize_tier_body"}, {"localize", true}};
         mail.CreatedAt = m_live.CurrentTime();
         mail.ExpiresAt = WrappingAdd(mail.CreatedAt, ToLong(MailExpirySeconds() * 1000));
         m_mailboxes.Send(playerId, std::move(mail));
     };
+    // A won battle counts for the winners' events first, so that its report says what it counted.
     m_live.BattleEnded = [this](const auto& node, const auto& combat, const auto& unitsBefore) {
-        m_reports.Write(node, combat, unitsBefore);
-        SectorLeadershipEvents(m_live).OnBattleEnded(combat, unitsBefore);
+        m_reports.Write(node, combat, unitsBefore, SectorLeadershipEvents(m_live).OnBattleEnded(combat, unitsBefore));
     };
     m_live.GuardDefeated = [this](const auto& node, const auto& victors, const auto& guards, const auto& unitsBefore) {
-        m_reports.WriteGuardDefeat(node, victors, guards, unitsBefore);
+        m_reports.WriteGuardDefeat(node, victors, guards, unitsBefore,
+                                   SectorLeadershipEvents(m_live).OnGuardsDefeated(victors, guards, unitsBefore));
     };
     m_broker.Snapshots = [this](const Player& player, const std::string& destination) -> std::optional<std::string> {
         // A player made before the server hosted a world gets its content on its first look.

@@ -13,6 +13,7 @@
 #include "components/messages.h"
 #include "devserver/game/base_orders.h"
 #include "devserver/game/battle_reports.h"
+#include "devserver/game/event_orders.h"
 #include "devserver/game/summaries.h"
 #include "devserver/game_backend.h"
 #include "devserver/http_server.h"
@@ -722,6 +723,12 @@ TEST_F(LiveWorldTest, PlayersOfOpposingFactionsWhoMeetFightAndEachGetsAReport) {
         EXPECT_GT(total(report.at(won ? "enemy_strength_lost" : "fleet_strength_lost")), 0)
             << "the loser lost strength";
         EXPECT_EQ(mails[0].Content.at("SpaceNodeMail").at("id"), node->Id.Str()) << "where it was fought";
+        // The winner's part in the home sector's leadership event grew by the ships destroyed, as the report says.
+        const auto home = PlayerOf(session)->HomeSpaceNode->Sector()->Id.Str();
+        EXPECT_EQ(
+            report.at("player_contribution_from_battle").get<double>(),
+            static_cast<double>(SectorLeadershipEvents(m_game->Live()).ContributionOf(session->PlayerId.Str(), home)));
+        EXPECT_EQ(report.at("player_contribution_from_battle").get<double>() > 0, won);
         // The winner's commander earns the experience of a won battle in that sector, as against its computer
         // fleets, and the report says how much; the loser's earns none.
         const int64_t gained = report.at("xp_gained").get<int64_t>();
@@ -944,10 +951,10 @@ TEST_F(LiveWorldTest, CorsairsHoldTheThirdPlanetOfTheHomeSectorAndTheFleetThatBe
     const auto fighters = [&] { return player->Inventory->GetItemStack("ship_dominion_starfighter")->Count; };
     const int64_t before = fighters();
 
-    const Response launched = Order(
-        session, "PUT", "/fleet/v2/launch/" + node->Id.Str(),
-        fmt::format(R"({{"CommanderId": "{}", "AutoReturn": true, "Units": {{"ship_dominion_starfighter": 4}}}})",
-                    player->Commanders.at(0)->Id));
+    const Response launched =
+        Order(session, "PUT", "/fleet/v2/launch/" + node->Id.Str(),
+              fmt::format(R"({{"CommanderId": "{}", "AutoReturn": true, "Units": {{"ship_dominion_starfighter": 4}}}})",
+                          player->Commanders.at(0)->Id));
     ASSERT_EQ(launched.Status, 200) << launched.Body;
     ASSERT_TRUE(StepUntil([&] { return !node->HasPriorityTargetFleet(); })) << "the corsairs fall as the fleet arrives";
     EXPECT_FALSE(player->ActiveFleets.empty()) << "and the fleet survives them";
@@ -960,6 +967,12 @@ TEST_F(LiveWorldTest, CorsairsHoldTheThirdPlanetOfTheHomeSectorAndTheFleetThatBe
     EXPECT_TRUE(result.at("won").get<bool>());
     ASSERT_EQ(result.at("enemy_losses").size(), 1u);
     EXPECT_EQ(result.at("enemy_losses").at(0).at("amount"), LiveWorld::ComputerFleetSize) << "every corsair";
+    // Each corsair destroyed counts for the home sector's leadership event, and the report says what it counted;
+    // away from any conflict the fight earned no conflict points.
+    EXPECT_EQ(result.at("contribution_earned"), LiveWorld::ComputerFleetSize);
+    EXPECT_EQ(SectorLeadershipEvents(m_game->Live()).ContributionOf(session->PlayerId.Str(), sector->Id.Str()),
+              LiveWorld::ComputerFleetSize);
+    EXPECT_EQ(result.at("conflict_points_earned"), 0);
     EXPECT_FALSE(result.at("pve_fleet_spawn_details").at("npc_faction_template").get<std::string>().empty());
     EXPECT_GT(result.at("xp_gained").get<int>(), 0);
     ASSERT_TRUE(report.Content.contains("CommanderMail")) << "the commander whom it paid";
@@ -1618,7 +1631,8 @@ TEST_F(LiveWorldTest, AFactionsCapitalSectorTakesNoFleetOfTheOtherFaction) {
     const auto galaxy = m_game->Live().Galaxy();
     const auto nodeIn = [&](const char* sector) { return galaxy->GetSectorByTemplate(sector)->SpaceNodes.front(); };
     const auto flagshipOnly = [](const FTUEPlayerContent& player) {
-        return fmt::format(R"({{"CommanderId": "{}", "AutoReturn": false, "Units": {{}}}})", player.Commanders.at(0)->Id);
+        return fmt::format(R"({{"CommanderId": "{}", "AutoReturn": false, "Units": {{}}}})",
+                           player.Commanders.at(0)->Id);
     };
     const auto launch = [&](const Ref<SessionData>& session, const Ref<FTUESpaceNodeContent>& node) {
         return Order(session, "PUT", "/fleet/v2/launch/" + node->Id.Str(), flagshipOnly(*PlayerOf(session)));

@@ -132,7 +132,12 @@ protected:
                              {"total_current_health", 400.0},
                              {"total_max_health", 400.0}});
         }
-        return {{"faction", faction}, {"player_count", 1}, {"unit_status", units}};
+        // The player's side is the weaker, so that its box also says by how much.
+        const double strength = faction == "Dominion" ? 30 : 50;
+        return {{"faction", faction},
+                {"player_count", 1},
+                {"fleet_strength", {{"damage_strengths_keys", {"Blaster"}}, {"damage_strengths_values", {strength}}}},
+                {"unit_status", units}};
     }
 
     /// The rows of a side's unit list that are shown and lie wholly inside the list, as the player sees them; a row
@@ -397,7 +402,8 @@ protected:
             if (!camera) continue;
             const Vector2 screen = Engine::Screen::Size();
             for (const auto& slot : Scenes::FindComponents<CinematicShipController>()) {
-                if (!slot->IsShowingShip() || slot->GetSceneObject()->GetScene() != camera->GetSceneObject()->GetScene())
+                if (!slot->IsShowingShip() ||
+                    slot->GetSceneObject()->GetScene() != camera->GetSceneObject()->GetScene())
                     continue;
                 const auto drawn = slot->PooledShip()->GetComponentsInChildren<Engine::MeshRenderer>();
                 if (drawn.empty()) continue;
@@ -827,6 +833,7 @@ TEST_F(ActivityView, EachSideShowsThreeKindsOfShipsInWholeRows) {
     FindHeldNode();
     OpenActivityView();
     ShowThreeKindsASide();
+    ASSERT_TRUE(Await([] { return Shown("ActivityViewShipsMenu/LeftSide/Shortfall"); })) << Log();
     SaveScreenshot("activity_view_three_kinds");
     EXPECT_EQ(WholeUnitRows("LeftSide"), 3);
     EXPECT_EQ(WholeUnitRows("RightSide"), 3);
@@ -837,6 +844,7 @@ TEST_F(WideActivityView, EachSideShowsThreeKindsOfShipsInWholeRows) {
     FindHeldNode();
     OpenActivityView();
     ShowThreeKindsASide();
+    ASSERT_TRUE(Await([] { return Shown("ActivityViewShipsMenu/LeftSide/Shortfall"); })) << Log();
     SaveScreenshot("activity_view_wide_three_kinds");
     EXPECT_EQ(WholeUnitRows("LeftSide"), 3);
     EXPECT_EQ(WholeUnitRows("RightSide"), 3);
@@ -1107,7 +1115,8 @@ TEST_F(ActivityView, WatchLoadsBehindTheGamesLoadingScreenNotTheColdStartsSplash
         }
         splashShown |= shows("LoginDownloadingMenu");
         return IsIn("base", "Default") && Model<BoolModel>("ActivityView.IsInCinematics");
-    })) << StateOf("base") << Log();
+    })) << StateOf("base")
+        << Log();
     EXPECT_TRUE(loadingShown) << "the loading of a screen change";
     EXPECT_FALSE(splashShown) << "the cold start's splash";
     EXPECT_EQ(statuses, std::set<std::string>{"Loading…"});
@@ -1198,8 +1207,8 @@ TEST_F(ActivityView, LeavingWhileThePlaceholderLoadsLeavesNothingBehind) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
-// Each side says how far it falls short of the other's strength, and a side below a third of its health shows its
-// health in red, near death; as the fight turns, both follow it.
+// Each side says how far it falls short of the other's strength, as a comparison of the two and not as a loss of its
+// own, and a side below a third of its health shows its health in red, near death; as the fight turns, both follow it.
 TEST_F(ActivityView, ASideShortOfTheOthersStrengthSaysByHowMuchAndOneBelowAThirdOfItsHealthIsNearDeath) {
     EnterGame();
     FindHeldNode();
@@ -1245,10 +1254,9 @@ TEST_F(ActivityView, ASideShortOfTheOthersStrengthSaysByHowMuchAndOneBelowAThird
         return shows("LeftSide/Strength/Value") == "30" && shows("RightSide/Strength/Value") == "50";
     })) << shows("LeftSide/Strength/Value")
         << " against " << shows("RightSide/Strength/Value") << Log();
-    EXPECT_TRUE(Await([&] { return Shown("ActivityViewShipsMenu/LeftSide/Strength/Shortfall"); }));
-    EXPECT_EQ(shows("LeftSide/Strength/Shortfall"), "−20");
-    EXPECT_FALSE(Shown("ActivityViewShipsMenu/RightSide/Strength/Shortfall"))
-        << "the stronger side falls short of nothing";
+    EXPECT_TRUE(Await([&] { return Shown("ActivityViewShipsMenu/LeftSide/Shortfall"); }));
+    EXPECT_EQ(shows("LeftSide/Shortfall"), "Weaker by 20");
+    EXPECT_FALSE(Shown("ActivityViewShipsMenu/RightSide/Shortfall")) << "the stronger side falls short of nothing";
     EXPECT_EQ(shows("LeftSide/Health/Value"), "30%");
     EXPECT_EQ(health("LeftSide"), danger) << "below a third of its health";
     EXPECT_EQ(health("RightSide"), plain);
@@ -1260,22 +1268,21 @@ TEST_F(ActivityView, ASideShortOfTheOthersStrengthSaysByHowMuchAndOneBelowAThird
     // near death; at exactly a third a side is damaged, not near death.
     describe(60, 800, 50, 333);
     ASSERT_TRUE(Await([&] { return shows("LeftSide/Strength/Value") == "60"; })) << shows("LeftSide/Strength/Value");
-    EXPECT_TRUE(Await([&] { return !Shown("ActivityViewShipsMenu/LeftSide/Strength/Shortfall"); }));
-    ASSERT_TRUE(Await([&] { return Shown("ActivityViewShipsMenu/RightSide/Strength/Shortfall"); }));
-    EXPECT_EQ(shows("RightSide/Strength/Shortfall"), "−10");
+    EXPECT_TRUE(Await([&] { return !Shown("ActivityViewShipsMenu/LeftSide/Shortfall"); }));
+    ASSERT_TRUE(Await([&] { return Shown("ActivityViewShipsMenu/RightSide/Shortfall"); }));
+    EXPECT_EQ(shows("RightSide/Shortfall"), "Weaker by 10");
     EXPECT_TRUE(Await([&] { return health("LeftSide") == plain; }));
     EXPECT_EQ(shows("RightSide/Health/Value"), "33%");
     EXPECT_EQ(health("RightSide"), plain);
 
     // Strengths of hundreds and a shortfall of hundreds, as a live fight has them: the caption, the strength and the
-    // shortfall each keep to one line of their row.
+    // shortfall below it each keep to one line.
     describe(1063, 1000, 416, 500);
-    ASSERT_TRUE(Await([&] { return shows("RightSide/Strength/Shortfall") == "−647"; }))
-        << shows("RightSide/Strength/Shortfall") << Log();
+    ASSERT_TRUE(Await([&] { return shows("RightSide/Shortfall") == "Weaker by 647"; }))
+        << shows("RightSide/Shortfall") << Log();
     Step(5);
-    for (const char* part : {"Caption", "Value", "Shortfall"}) {
-        const auto label =
-            UiDriver::Find<Engine::CanvasText>(std::string("ActivityViewShipsMenu/RightSide/Strength/") + part);
+    for (const char* part : {"Strength/Caption", "Strength/Value", "Shortfall"}) {
+        const auto label = UiDriver::Find<Engine::CanvasText>(std::string("ActivityViewShipsMenu/RightSide/") + part);
         const float room = label->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width;
         EXPECT_LE(label->PreferredWidth(), room + 0.5f)
             << "\"" << label->Text() << "\" needs " << label->PreferredWidth() << " of " << room;
@@ -1296,16 +1303,15 @@ TEST_F(ActivityView, ASideShortOfTheOthersStrengthSaysByHowMuchAndOneBelowAThird
          Json::array({side("Dominion", "ship_dominion_starfighter", 0, 0, 0), insurgents}), "0%"},
     };
     const auto shortfall = [&](const std::string& side) {
-        const std::string path = side + "/Strength/Shortfall";
+        const std::string path = side + "/Shortfall";
         return Shown("ActivityViewShipsMenu/" + path) ? shows(path) : std::string("none");
     };
     for (const auto& [name, sides, shownHealth] : empty) {
         SCOPED_TRACE(name);
         describe(30, 300, 50, 1000);
-        ASSERT_TRUE(Await([&] { return shortfall("LeftSide") == "−20"; })) << shortfall("LeftSide") << Log();
+        ASSERT_TRUE(Await([&] { return shortfall("LeftSide") == "Weaker by 20"; })) << shortfall("LeftSide") << Log();
         push(sides);
-        EXPECT_TRUE(Await([&] { return shows("LeftSide/Strength/Value") == "0"; }))
-            << shows("LeftSide/Strength/Value");
+        EXPECT_TRUE(Await([&] { return shows("LeftSide/Strength/Value") == "0"; })) << shows("LeftSide/Strength/Value");
         Step(5);
         EXPECT_EQ(shortfall("LeftSide"), "none");
         EXPECT_EQ(shortfall("RightSide"), "none");

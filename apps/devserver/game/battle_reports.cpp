@@ -124,24 +124,25 @@ Json BattleReports::CommanderReport(const FTUECommander& commander) {
 }
 
 void BattleReports::Write(const FTUESpaceNodeContent& node, const FTUECombat& combat,
-                          const LiveWorld::FleetUnits& unitsBefore) {
+                          const LiveWorld::FleetUnits& unitsBefore, const Contributions& contributions) {
     const std::pair<String, const FTUEFleetList*> sides[] = {
         {Brask::Faction::Dominion, &combat.DominionFleets}, {Brask::Faction::Commonwealth, &combat.CommonwealthFleets}};
-    WriteSides(node, sides, combat.WinningFaction, unitsBefore);
+    WriteSides(node, sides, combat.WinningFaction, unitsBefore, contributions);
 }
 
 void BattleReports::WriteGuardDefeat(const FTUESpaceNodeContent& node, const FTUEFleetList& victors,
-                                     const FTUEFleetList& guards, const LiveWorld::FleetUnits& unitsBefore) {
+                                     const FTUEFleetList& guards, const LiveWorld::FleetUnits& unitsBefore,
+                                     const Contributions& contributions) {
     if (victors.empty()) return;
     const String faction = victors.front()->Faction;
     const std::pair<String, const FTUEFleetList*> sides[] = {{faction, &victors},
                                                              {String(Brask::Faction::None), &guards}};
-    WriteSides(node, sides, faction, unitsBefore);
+    WriteSides(node, sides, faction, unitsBefore, contributions);
 }
 
 void BattleReports::WriteSides(const FTUESpaceNodeContent& node,
                                const std::pair<String, const FTUEFleetList*> (&sides)[2], const String& winner,
-                               const LiveWorld::FleetUnits& unitsBefore) {
+                               const LiveWorld::FleetUnits& unitsBefore, const Contributions& contributions) {
     const auto playersOf = [&](const FTUEFleetList& fleets) {
         std::set<std::string> players;
         for (const auto& fleet : fleets) {
@@ -174,6 +175,11 @@ void BattleReports::WriteSides(const FTUESpaceNodeContent& node,
                 if (fleet->OwnerId == player->Id) own.push_back(fleet);
             }
             const Units losses = LossesOf(own, unitsBefore);
+            // What the battle added to the player's part in the events it counts for. The world's conflict rules
+            // score a sector's sides by the planets that they hold, not by battles, so a battle earns no conflict
+            // points.
+            const auto credited = contributions.find(playerId);
+            const int64_t contribution = credited != contributions.end() ? credited->second : 0;
             int64_t xp = 0;
             Mail mail;
             Ref<FTUECommander> rewarded;  // the first commander whom the battle paid, whom the report shows
@@ -201,7 +207,7 @@ void BattleReports::WriteSides(const FTUESpaceNodeContent& node,
                     {"player_strength_lost", StrengthJson(*StrengthLost(m_world, own, unitsBefore))},
                     {"enemy_strength_lost", StrengthJson(*StrengthLost(m_world, enemies, unitsBefore))},
                     {"conflict_points_earned", 0},
-                    {"contribution_earned", 0},
+                    {"contribution_earned", ToInt(contribution)},
                     {"xp_gained", xp}};
                 // What the enemy was: the computer fleet's own faction and level, or, for the fleets that hold a
                 // node for a player faction, that faction and the sector's level.
@@ -244,7 +250,7 @@ void BattleReports::WriteSides(const FTUESpaceNodeContent& node,
                     {"ally_strength_mvp_amount", StrengthJson(*allyStrength)},
                     {"enemy_contribution_mvp_amount", enemyStrength->Total()},
                     {"enemy_strength_mvp_amount", StrengthJson(*enemyStrength)},
-                    {"player_contribution_from_battle", 0.0},
+                    {"player_contribution_from_battle", static_cast<double>(contribution)},
                     {"player_conflict_points_from_battle", 0.0},
                     {"fleet_strength_lost", StrengthJson(*StrengthLost(m_world, own, unitsBefore))},
                     {"enemy_strength_lost", StrengthJson(*StrengthLost(m_world, enemies, unitsBefore))},

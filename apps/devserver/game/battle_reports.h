@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "devserver/game/live_world.h"
 #include "devserver/game/mailboxes.h"
 #include "world_rules/content/ftue_faction_fleets.h"
@@ -20,11 +23,15 @@ public:
 
     BattleReports(LiveWorld& world, Mailboxes& mailboxes) : m_world(world), m_mailboxes(mailboxes) {}
 
-    void Write(const FTUESpaceNodeContent& node, const FTUECombat& combat, const LiveWorld::FleetUnits& unitsBefore);
+    /// What the battle credited each player with in the events that it counts for, which its report tells.
+    using Contributions = std::map<std::string, int64_t>;
+
+    void Write(const FTUESpaceNodeContent& node, const FTUECombat& combat, const LiveWorld::FleetUnits& unitsBefore,
+               const Contributions& contributions = {});
     /// The report of a priority target that the `victors` beat as they arrived: a battle against computer fleets
     /// that the victors won, with the guards' loot and experience.
     void WriteGuardDefeat(const FTUESpaceNodeContent& node, const FTUEFleetList& victors, const FTUEFleetList& guards,
-                          const LiveWorld::FleetUnits& unitsBefore);
+                          const LiveWorld::FleetUnits& unitsBefore, const Contributions& contributions = {});
 
     /// A report's part on a commander whom the battle paid, as the commander stands after the pay: with the pay that
     /// the report names, the client sees from it whether the pay took the commander up a level.
@@ -33,7 +40,7 @@ public:
 private:
     /// One report for each player of the two sides; `winner` is the faction of the side that won.
     void WriteSides(const FTUESpaceNodeContent& node, const std::pair<String, const FTUEFleetList*> (&sides)[2],
-                    const String& winner, const LiveWorld::FleetUnits& unitsBefore);
+                    const String& winner, const LiveWorld::FleetUnits& unitsBefore, const Contributions& contributions);
 
     LiveWorld& m_world;
     Mailboxes& m_mailboxes;

@@ -310,43 +310,57 @@ std::vector<Ref<ContributionPrizetrackDefinitionData>> SectorLeadershipEvents::R
     return reached;
 }
 
-void SectorLeadershipEvents::OnBattleEnded(const FTUECombat& combat, const LiveWorld::FleetUnits& unitsBefore) {
-    // The ships that each side lost in the battle.
-    const auto lost = [&](const FTUEFleetList& side) {
-        int64_t count = 0;
-        for (const auto& fleet : side) {
-            const auto before = unitsBefore.find(fleet->Id.Str());
-            if (before == unitsBefore.end()) continue;
-            for (const auto& [type, units] : before->second) count += units;
-            if (const auto after = m_world.Galaxy()->GetFleet(fleet->Id)) {
-                for (const auto& stack : after->Units) count -= stack->ActiveCount;
-            }
+int64_t SectorLeadershipEvents::ShipsLost(const FTUEFleetList& fleets, const LiveWorld::FleetUnits& unitsBefore) const {
+    int64_t count = 0;
+    for (const auto& fleet : fleets) {
+        const auto before = unitsBefore.find(fleet->Id.Str());
+        if (before == unitsBefore.end()) continue;
+        for (const auto& [type, units] : before->second) count += units;
+        if (const auto after = m_world.Galaxy()->GetFleet(fleet->Id)) {
+            for (const auto& stack : after->Units) count -= stack->ActiveCount;
         }
-        return std::max<int64_t>(count, 0);
-    };
-    const int64_t dominionLost = lost(combat.DominionFleets);
-    const int64_t commonwealthLost = lost(combat.CommonwealthFleets);
-    std::set<std::string> credited;
-    for (const auto& [side, points] :
-         {std::pair{&combat.DominionFleets, commonwealthLost}, std::pair{&combat.CommonwealthFleets, dominionLost}}) {
-        for (const auto& fleet : *side) {
-            const std::string owner = fleet->OwnerId.Str();
-            const auto player = m_world.FindPlayer(owner);
-            // Only a fleet that is still there won; a player is credited once a battle, in the home sector's event.
-            if (points <= 0 || !player || !m_world.Galaxy()->GetFleet(fleet->Id)) continue;
-            const auto home = player->HomeSpaceNode ? player->HomeSpaceNode->Sector() : nullptr;
-            if (home && credited.insert(owner).second) Contribute(owner, home->Id.Str(), points);
-        }
+    }
+    return std::max<int64_t>(count, 0);
+}
+
+void SectorLeadershipEvents::CreditVictors(const FTUEFleetList& victors, int64_t points, Credits& credited) {
+    if (points <= 0) return;
+    for (const auto& fleet : victors) {
+        const std::string owner = fleet->OwnerId.Str();
+        const auto player = m_world.FindPlayer(owner);
+        // Only a fleet that is still there won; a player is credited once a battle, in the home sector's event.
+        if (!player || !m_world.Galaxy()->GetFleet(fleet->Id) || credited.contains(owner)) continue;
+        const auto home = player->HomeSpaceNode ? player->HomeSpaceNode->Sector() : nullptr;
+        credited[owner] = home ? Contribute(owner, home->Id.Str(), points) : 0;
     }
 }
 
-void SectorLeadershipEvents::Contribute(const std::string& playerId, const std::string& sectorId, int64_t points) {
+SectorLeadershipEvents::Credits SectorLeadershipEvents::OnBattleEnded(const FTUECombat& combat,
+                                                                      const LiveWorld::FleetUnits& unitsBefore) {
+    const int64_t dominionLost = ShipsLost(combat.DominionFleets, unitsBefore);
+    const int64_t commonwealthLost = ShipsLost(combat.CommonwealthFleets, unitsBefore);
+    Credits credited;
+    CreditVictors(combat.DominionFleets, commonwealthLost, credited);
+    CreditVictors(combat.CommonwealthFleets, dominionLost, credited);
+    return credited;
+}
+
+SectorLeadershipEvents::Credits SectorLeadershipEvents::OnGuardsDefeated(const FTUEFleetList& victors,
+                                                                         const FTUEFleetList& guards,
+                                                                         const LiveWorld::FleetUnits& unitsBefore) {
+    Credits credited;
+    CreditVictors(victors, ShipsLost(guards, unitsBefore), credited);
+    return credited;
+}
+
+int64_t SectorLeadershipEvents::Contribute(const std::string& playerId, const std::string& sectorId, int64_t points) {
     const auto sector = m_world.Galaxy()->GetSector(String(sectorId));
-    if (!sector || !sector->LeadershipEventInterval || points <= 0) return;
+    if (!sector || !sector->LeadershipEventInterval || points <= 0) return 0;
     auto& total = Of(sectorId).ByPlayer.GetOrAdd(String(playerId));
     total += points;
     SendSoloContribution(m_world, playerId, EventContributionType::SLE, sectorId, static_cast<double>(total),
                          static_cast<double>(points));
+    return points;
 }
 
 void SendSoloContribution(LiveWorld& world, const std::string& playerId, EventContributionType type,

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <map>
+
 #include "components/messages/leaderboards.h"
 #include "devserver/game/live_world.h"
 #include "devserver/http_message.h"
+#include "world_rules/content/ftue_faction_fleets.h"
 
 namespace Brask {
 class FTUECombat;
@@ -94,9 +97,16 @@ public:
     /// The tiers of the event's prize track that `points` reach, the highest first.
     std::vector<Ref<ContributionPrizetrackDefinitionData>> ReachedTiers(const String& eventTemplate,
                                                                         int64_t points) const;
-    /// Credits the winners of a battle that ended, from each fleet's ships before it.
-    void OnBattleEnded(const FTUECombat& combat, const LiveWorld::FleetUnits& unitsBefore);
-    void Contribute(const std::string& playerId, const std::string& sectorId, int64_t points);
+    /// The points that a battle credited, by player.
+    using Credits = std::map<std::string, int64_t>;
+    /// Credits the winners of a battle that ended, from each fleet's ships before it, and returns what each was
+    /// credited, which the battle's report tells the player.
+    Credits OnBattleEnded(const FTUECombat& combat, const LiveWorld::FleetUnits& unitsBefore);
+    /// Credits the fleets that beat the guards of a node as they arrived, as for any battle they won.
+    Credits OnGuardsDefeated(const FTUEFleetList& victors, const FTUEFleetList& guards,
+                             const LiveWorld::FleetUnits& unitsBefore);
+    /// Adds the points to the player's part in the sector's event; returns what it added, 0 when no event runs there.
+    int64_t Contribute(const std::string& playerId, const std::string& sectorId, int64_t points);
 
     int64_t ContributionOf(const std::string& playerId, const std::string& sectorId) const;
     /// The alliances of the faction that contributed to the sector's event, the highest score first, with their
@@ -108,6 +118,11 @@ public:
     Ref<SLEPrizeTrackContributionData> PrizeTrack(const std::string& playerId, const std::string& sectorId) const;
 
 private:
+    /// Credits each owner of the `victors` that are still there, once, with `points` in the home sector's event.
+    void CreditVictors(const FTUEFleetList& victors, int64_t points, Credits& credited);
+    /// The ships that the fleets lost, from each fleet's ships before the battle.
+    int64_t ShipsLost(const FTUEFleetList& fleets, const LiveWorld::FleetUnits& unitsBefore) const;
+
     bool Runs(const FTUESectorContent& sector) const;
     SectorEventContributions& Of(const std::string& sectorId);
 
