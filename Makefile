@@ -23,12 +23,10 @@ run: build/release/build.ninja
 	@cmake --build --preset release --target brask brask-devserver content
 	@BRASK_PORT=$(BRASK_PORT) tools/run build/release/bin $(ARGS)
 
-# On a machine that other work loads, no test starts while the load is over the processors' count, so that the
-# running ones are not starved past their times.
 test: build/dev/build.ninja
 	cmake --build --preset dev
 	@ln -sf build/dev/compile_commands.json .
-	ctest --preset dev --parallel $(shell nproc) --test-load $(shell nproc)
+	ctest --preset dev --parallel $(shell nproc)
 
 bench: build/release/build.ninja
 	cmake --build --preset release --target brask-bench content

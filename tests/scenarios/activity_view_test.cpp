@@ -1185,6 +1185,13 @@ TEST_F(ActivityView, TheSendListRedirectsAFleetStandingElsewhereToTheWatchedAste
     ASSERT_TRUE(Await([&] { return CanSee(rush); })) << Log();
     EXPECT_TRUE(LabelFits(rush));
     SaveScreenshot("send_list_rush");
+    // Its Close goes back to the view it was opened over.
+    constexpr const char* Close =
+        "SendFleetMenu/CenterElement/TitleBar/Header/header_title(Clone)/Closebutton/btn_close(Clone)";
+    ASSERT_TRUE(AwaitTappable(Close)) << Log();
+    Tap(Close);
+    EXPECT_TRUE(Await([] { return IsIn("base", "ActivityViewDefault") || !IsIn("base", "SendFleet"); }))
+        << StateOf("base") << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

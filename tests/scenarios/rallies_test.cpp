@@ -421,6 +421,14 @@ TEST_F(RallyScenario, AMembersFleetJoinsTheAlliancesRallyOnceItMaySetOut) {
     ASSERT_TRUE(Await([&] { return status() == "Travelling"; })) << status().Str() << Log();
     Step(10);
     EXPECT_EQ(offered(), "") << "a fleet on its way joins no rally, and its commander makes up no new fleet";
+    // The rally's send list closes as a global menu does, with a close of its own.
+    const auto closeShown = [](const char* button) {
+        const auto found = Engine::SceneObject::Find(
+            std::string("SendFleetMenu/CenterElement/TitleBar/Header/header_title(Clone)/Closebutton/") + button);
+        return found && found->ActiveInHierarchy();
+    };
+    EXPECT_TRUE(closeShown("btn_close_rally"));
+    EXPECT_FALSE(closeShown("btn_close(Clone)"));
     SaveScreenshot("rally_join_fleet_on_its_way");
 
     m_server.Invoke([&] { DevServer::FleetOrders(m_server.Game().Live(), m_playerId).Rush(fleetId); });

@@ -324,8 +324,10 @@ void FTUETestHelper::JoinRallyCreateFleetStep() {
 void FTUETestHelper::DeployFleet() {
     TAFBrask::WaitForGameEvent(GameEvent::UnitAdded);
     TAFBrask::ClickButton("FleetStats/Buttons/btn_Deploy_Rally/btn_primary_and_icon(Clone)");
-    TAFBrask::WaitForPanelLoaded("SendFleetMenu");
     TAFBrask::WaitForPanelUnloaded("CreateFleetMenu");
+    // The fleets to send come back; their list may have stayed loaded beneath the new fleet, and then it sends no
+    // word of loading again.
+    if (!TAFBrask::QueryIsPanelRequestActive("SendFleetMenu")) TAFBrask::WaitForPanelLoaded("SendFleetMenu");
     TAF::Sleep(2);
 }
 
