@@ -747,7 +747,16 @@ TEST_F(FirstSession, TheHandOverKeepsThePortraitPickedOnTheFirstSessionsAccount)
 // The first session plays in the same sector scenes as the live game, and the camera keeps the pose it leaves in one.
 // The live game's home sector still opens on the player's base, as a first visit does, not where the first session
 // last looked.
-TEST_F(FirstSession, TheLiveHomeSectorOpensOnThePlayersBaseWhereverTheFirstSessionLeftItsCamera) {
+/// The first session and the hand-over on a phone's screen of that width, 720 pixels high.
+class FirstSessionOnScreen : public FirstSession, public testing::WithParamInterface<int> {
+protected:
+    void Configure(ApplicationOptions& options) override {
+        options.Runtime.Width = GetParam();
+        options.Runtime.Height = 720;
+    }
+};
+
+TEST_P(FirstSessionOnScreen, TheLiveHomeSectorOpensOnThePlayersBaseWhereverTheFirstSessionLeftItsCamera) {
     Start(Engine::DisplayMode::Offscreen);
     FirstRun();
     PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
@@ -780,14 +789,17 @@ TEST_F(FirstSession, TheLiveHomeSectorOpensOnThePlayersBaseWhereverTheFirstSessi
         return object && object->SceneObject && IGameCamera::Active();
     })) << Log();
     Step(60);
-    SaveScreenshot("live_home_sector_first_framing");
+    SaveScreenshot(Format("live_home_sector_first_framing_{0}", GetParam()));
     const Vector3 at = IGameCamera::Active()->Camera()->WorldToScreenPoint(
         home->Current<SceneObjectData>()->SceneObject->GetTransform()->Position());
     // The middle of the screen, between the HUD's side panels and clear of its bars.
-    EXPECT_NEAR(at.x, 640, 80) << at.y;
+    EXPECT_NEAR(at.x, GetParam() / 2.0f, 80) << at.y;
     EXPECT_NEAR(at.y, 360, 80) << at.x;
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, FirstSessionOnScreen, testing::Values(1280, 1680),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "x720"; });
 
 // The server is slow with its name suggestions: the first arrives once the player has tapped into the empty name field,
 // and what the player then types is the name, with no suggestion written before it.
