@@ -1,6 +1,7 @@
 #include "first_session/ftue_controller.h"
 
 #include "contracts/services/i_auth_service.h"
+#include "contracts/world/i_camera_service.h"
 #include "first_session/ftue_service.h"
 #include "foundation/service_context.h"
 
@@ -23,6 +24,9 @@ void FTUEController::StopFTUE(IServiceContext& services) {
     if (!service) return;
     service->StopFTUE();
     services.UnregisterServiceProvider<IFTUEService>(service);
+    // The first session's sectors share their scenes with the live game's: a pose left in one of them would open the
+    // live sector where the first session last looked, not on the player's base.
+    if (const auto cameras = services.TryGetServiceProvider<ICameraService>()) cameras->ForgetCameraData();
 }
 
 }  // namespace Brask

@@ -3,6 +3,8 @@
 #include "components/definitions/buildings.h"
 #include "components/definitions/i_definition_database.h"
 #include "components/messages/player_base.h"
+#include "components/messages/sectors.h"
+#include "contracts/services/i_local_player_service.h"
 #include "contracts/world/i_game_camera.h"
 #include "core/numbers.h"
 #include "engine/animation/animation_graph.h"
@@ -11,8 +13,10 @@
 #include "foundation/entity/framework_data.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
+#include "services/game/entity_util.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/requirements/i_requirements_service.h"
+#include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 
 namespace Brask {
@@ -103,6 +107,44 @@ Ref<RuntimeEntity> SelectBuildingSlotByTypeStep::Choose() const {
         nearestDistance = distance;
     }
     return nearest;
+}
+
+void SelectNearestMineableNodeStep::OnStart() {
+    if (TrySelect()) Succeed();
+}
+
+void SelectNearestMineableNodeStep::Update(float deltaTime) {
+    if (!IsRunning()) return;
+    if (TrySelect()) return Succeed();
+    m_timeRemaining -= deltaTime;
+    if (m_timeRemaining <= 0) Fail();
+}
+
+bool SelectNearestMineableNodeStep::TrySelect() {
+    auto& services = Services();
+    const auto sectorId = services.GetProvider<IActiveSectorService>()->SectorId();
+    const auto terminal = services.GetProvider<ILocalPlayerService>()->FleetTerminalSpaceNodeEntity();
+    const auto terminalSummary = terminal ? terminal->Current<SpaceNodeSummaryData>() : nullptr;
+    Vector2 from;
+    if (terminalSummary && terminalSummary->Sector.EntityId() == sectorId) {
+        if (const auto position = terminal->Current<PositionData>()) from = position->Position;
+    }
+    Ref<RuntimeEntity> nearest;
+    float nearestDistance = 0;
+    for (const auto& node : services.EntityManager()->GetEntitiesWithData<SpaceNodeSummaryData>()) {
+        const auto summary = node->Current<SpaceNodeSummaryData>();
+        const auto position = node->Current<PositionData>();
+        if (summary->Sector.EntityId() != sectorId || !position || !EntityUtil::IsMinableSpaceNode(node, services))
+            continue;
+        const Vector2 offset = position->Position - from;
+        const float distance = offset.x * offset.x + offset.y * offset.y;
+        if (nearest && distance >= nearestDistance) continue;
+        nearest = node;
+        nearestDistance = distance;
+    }
+    if (!nearest) return false;
+    services.GetProvider<IEntitySelectionService>()->SetSelectedEntity(nearest);
+    return true;
 }
 
 void UnselectAllEntitiesStep::OnStart() {

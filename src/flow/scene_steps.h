@@ -121,6 +121,23 @@ private:
     BuildingType m_type;
 };
 
+/// Waits for the shown sector's nodes and selects the one that can be mined nearest the player's fleet terminal, or
+/// nearest the sector's middle when the terminal lies elsewhere; fails when none has come once the time-out is over.
+class SelectNearestMineableNodeStep final : public BaseStep {
+public:
+    SelectNearestMineableNodeStep(IServiceContext& services, float timeout)
+        : BaseStep(services), m_timeRemaining(timeout) {}
+
+    void Update(float deltaTime) override;
+
+private:
+    void OnStart() override;
+    /// Selects the node; false while there is none.
+    bool TrySelect();
+
+    float m_timeRemaining;
+};
+
 class UnselectAllEntitiesStep final : public BaseStep {
 public:
     using BaseStep::BaseStep;

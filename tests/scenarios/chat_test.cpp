@@ -703,6 +703,56 @@ TEST_F(ChatScenario, ALineInARoomNotOpenShowsACountedDotUntilTheRoomIsRead) {
 
 // Thirty-one friends fill more than a page of the room list: the list pages on to the last friend and back, and says
 // which page it shows of how many.
+// The friends screen of a new player: each of its three lists says that it has nobody in it, and a list's sentence
+// gives way to the row of the player who comes into it.
+TEST_F(ChatScenario, TheFriendsScreensEmptyListsSaySoUntilAPlayerComesIntoThem) {
+    constexpr const char* Screen = "FriendsMenu/Body/Friends/";
+    const auto shows = [](const std::string& path) {
+        const auto widget = Engine::SceneObject::Find(path);
+        return widget && widget->ActiveInHierarchy();
+    };
+    EnterTheGameAndCloseItsMenus();
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Top/FriendsButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Friends"); })) << StateOf("global").Str() << Log();
+
+    struct Empty {
+        const char* List;
+        const char* Says;
+    };
+    const Empty lists[] = {{"FriendsList", "No friends yet. A player's profile sends them an invitation."},
+                           {"Invites", "No invitations are waiting."},
+                           {"Blocked", "You have blocked nobody."}};
+    for (const Empty& list : lists) {
+        SCOPED_TRACE(list.List);
+        const std::string empty = std::string(Screen) + list.List + "/Empty";
+        ASSERT_TRUE(Await([&] { return shows(empty); })) << Log();
+        EXPECT_EQ(Text(empty), String(list.Says));
+    }
+    Step(5);
+    SaveScreenshot("friends_empty");
+
+    // Bob's invitation takes the place of its list's sentence; accepted, he is a friend and nobody waits.
+    const Person bob = Join("Bob");
+    const String kestrel = Services().GetProvider<IAuthService>()->GetActivePersonaId();
+    Act(bob, "friends/change", {{"action", "invite"}, {"other", kestrel.Str()}});
+    const std::string invite = std::string(Screen) + "Invites/InviteRow(Clone)/";
+    ASSERT_TRUE(AwaitTappable(invite + "AcceptButton")) << Log();
+    EXPECT_EQ(Text(invite + "Name"), String("Bob"));
+    EXPECT_FALSE(shows(std::string(Screen) + "Invites/Empty")) << "a list with a row says nothing of being empty";
+    Tap(invite + "AcceptButton");
+    const std::string friendRow = std::string(Screen) + "FriendsList/FriendRow(Clone)/Name";
+    ASSERT_TRUE(Await([&] { return shows(friendRow); })) << Log();
+    EXPECT_EQ(Text(friendRow), String("Bob"));
+    EXPECT_FALSE(shows(std::string(Screen) + "FriendsList/Empty"));
+    EXPECT_TRUE(Await([&] { return shows(std::string(Screen) + "Invites/Empty"); })) << "nobody waits any more";
+    EXPECT_TRUE(shows(std::string(Screen) + "Blocked/Empty"));
+    Step(5);
+    SaveScreenshot("friends_one_friend");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(ChatScenario, ARoomListOfMoreThanAPageOfFriendsPagesOnAndBack) {
     constexpr const char* Open = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/";
     const std::string paging = std::string(Open) + "Paging/";

@@ -21,6 +21,7 @@
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/world/camera_data.h"
 #include "contracts/world/camera_modes.h"
+#include "contracts/world/i_camera_service.h"
 #include "contracts/world/i_game_camera.h"
 #include "core/clock.h"
 #include "core/format.h"
@@ -31,6 +32,8 @@
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
+#include "foundation/entity/framework_data.h"
 #include "engine/video/video_player.h"
 #include "first_session/ftue_service.h"
 #include "first_session/script/ftue_trigger_helpers.h"
@@ -871,6 +874,63 @@ TEST_F(FirstSession, TheHandOverKeepsThePortraitPickedOnTheFirstSessionsAccount)
     EXPECT_EQ(avatar, "avatar_dominion_2") << "the live profile has the portrait";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
+
+// The first session plays in the same sector scenes as the live game, and the camera keeps the pose it leaves in one.
+// The live game's home sector still opens on the player's base, as a first visit does, not where the first session
+// last looked.
+/// The first session and the hand-over on a phone's screen of that width, 720 pixels high.
+class FirstSessionOnScreen : public FirstSession, public testing::WithParamInterface<int> {
+protected:
+    void Configure(ApplicationOptions& options) override {
+        options.Runtime.Width = GetParam();
+        options.Runtime.Height = 720;
+    }
+};
+
+TEST_P(FirstSessionOnScreen, TheLiveHomeSectorOpensOnThePlayersBaseWhereverTheFirstSessionLeftItsCamera) {
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    // The pose that the home sector's camera records as the first session leaves the sector: far from the base.
+    CameraPositionData away;
+    away.Zoom = 0.55f;
+    away.Rotation = 90;
+    away.Tilt = 55;
+    away.Fov = 50;
+    away.Position = Vector3(-140, 0, 160);
+    Services().GetProvider<ICameraService>()->RecordCameraData("SectorMap_Aurelon", away);
+    Services().GetProvider<IFTUEService>().As<FTUEService>()->EndFTUE();
+    ASSERT_TRUE(AwaitLong([] { return IsIn("base", "FTUE Avatar Select"); })) << StateOf("base") << Log();
+    Tap("PlayerAvatarSelectMenu/Card/Steps/NextButton");
+    Type(NameField, "Halvard");
+    Tap(Confirm);
+    ASSERT_TRUE(AwaitLong([] {
+        return IsIn("base", "DefaultBase") && !Services().TryGetServiceProvider<IFTUEService>();
+    })) << Log();
+
+    // The live game's first lines and tutorial, read as a player does, then the HUD's way to the home sector.
+    ReadGuidance();
+    Tap("MainHudBottom/Modes/NavButton_Sector");
+    ASSERT_TRUE(AwaitLong([] { return IsIn("base", "DefaultSectorOverview"); })) << StateOf("base") << Log();
+    const auto home = Services().GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity();
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(Await([&] {
+        const auto object = home->Current<SceneObjectData>();
+        return object && object->SceneObject && IGameCamera::Active();
+    })) << Log();
+    Step(60);
+    SaveScreenshot(Format("live_home_sector_first_framing_{0}", GetParam()));
+    const Vector3 at = IGameCamera::Active()->Camera()->WorldToScreenPoint(
+        home->Current<SceneObjectData>()->SceneObject->GetTransform()->Position());
+    // The middle of the screen, between the HUD's side panels and clear of its bars.
+    EXPECT_NEAR(at.x, GetParam() / 2.0f, 80) << at.y;
+    EXPECT_NEAR(at.y, 360, 80) << at.x;
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FirstSessionOnScreen, testing::Values(1280, 1680),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "x720"; });
 
 // The server is slow with its name suggestions: the first arrives once the player has tapped into the empty name field,
 // and what the player then types is the name, with no suggestion written before it.

@@ -1,4 +1,5 @@
 #include "contracts/navigation/brask_goto_link_utils.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "core/files.h"
@@ -10,6 +11,7 @@
 #include "screens/tasks/pinned_task_data_provider.h"
 #include "screens/shared/tasks/task_card_model.h"
 #include "services/commerce/interstitial_service.h"
+#include "services/game/entity_util.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/game_scenario.h"
@@ -78,6 +80,63 @@ TEST_F(GoToLinks, ATasksGoToInTheTasksMenuOpensTheShipyardsUpgradeFromTheGalaxyM
         ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Where();
         Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Where();
+    }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// Each task of the live chain has a Go that leads, from the base, to a screen where its objective is done: the
+// building to upgrade or build, the shipyard's training, the operations, the cantina's commanders, the alliances, and
+// for mining an asteroid of the home sector, selected, so that a fleet can be sent to it.
+TEST_F(GoToLinks, EachLiveTasksGoLeadsFromTheBaseToWhereItsObjectiveIsDone) {
+    EnterBase();
+    const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
+    const auto home = Services().GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity();
+    ASSERT_TRUE(home);
+    const auto building = [&](BuildingType type) { return [=] { return Selected() == base->GetBuildingByType(type); }; };
+    struct Case {
+        const char* Task;
+        const char* Base;
+        const char* Global;
+        std::function<bool()> Holds;
+    };
+    const Case cases[] = {
+        {"tsk_live_01_shipyard", "UpgradeBuilding", "Closed", building(BuildingType::Shipyard)},
+        {"tsk_live_03_operation", "DefaultBase", "Tasks And Ops Lists",
+         [] { return CanSee("TasksOperationsMenu/Body/List/Events/Rows/OperationRow(Clone)/Actions/StartButton"); }},
+        {"tsk_live_04_research_lab", "UpgradeBuilding", "Closed",
+         [] { return CanSee("BuildingUpgradeMenu/BuildingInfoPanel/HeaderBar/CloseButton/btn_Close"); }},
+        {"tsk_live_05_train", "TrainUnitsMenu", "Closed", building(BuildingType::Shipyard)},
+        {"tsk_live_06_mine", "PoiInspectionView", "Closed",
+         [&] {
+             return Selected() && EntityUtil::IsMinableSpaceNode(Selected(), Services()) &&
+                    EntityUtil::AreSpaceNodesInSameSector(Selected(), home);
+         }},
+        {"tsk_live_08_cantina", "UpgradeBuilding", "Closed", building(BuildingType::Cantina)},
+        {"tsk_live_09_commander", "CommanderList", "Closed", building(BuildingType::Cantina)},
+        {"tsk_live_11_alliance", "DefaultBase", "Alliance Landing", [] { return true; }},
+        {"tsk_live_12_headquarters", "UpgradeBuilding", "Closed", building(BuildingType::Headquarters)},
+    };
+    const auto flows = Services().GetProvider<INavigationFlowService>();
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.Task);
+        const auto card = Make<TaskCardModel>("Task", "Task", Services());
+        card->SetTemplateName(each.Task);
+        ASSERT_TRUE(Await([&] { return !card->GotoLink().IsNullOrEmpty(); })) << "a Go that leads nowhere";
+        flows->Goto(card->GotoLink());
+        EXPECT_TRUE(Await([&] { return IsIn("base", each.Base) && IsIn("global", each.Global) && each.Holds(); }))
+            << card->GotoLink().Str() << ": " << Where() << Log();
+        Step(30);
+        SaveScreenshot(Format("goto_{0}", each.Task));
+        // Back to the base as the player goes, a screen at a time.
+        for (int back = 0; back < 4 && !(IsIn("base", "DefaultBase") && IsIn("global", "Closed")); ++back) {
+            Services().GetProvider<INavigationService>()->HandleNavigationRequest(
+                IsIn("global", "Closed") ? "back" : "global_menu_close");
+            (void)Await([] { return IsIn("base", "DefaultBase") && IsIn("global", "Closed"); });
+        }
+        // From the sector, the HUD's way home.
+        if (!IsIn("base", "DefaultBase")) Tap("MainHudBottom/Modes/NavButton_Base");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase") && IsIn("global", "Closed"); })) << Where() << Log();
+        card->Dispose();
     }
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }

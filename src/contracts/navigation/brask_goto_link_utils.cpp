@@ -63,6 +63,10 @@ String GetGotoPriorityTargetLink(std::string_view sectorId) {
     return GetGotoSectorLink(sectorId);
 }
 
+String GetGotoMineableAsteroidLink(std::string_view sectorId) {
+    return GetGotoSectorLink(sectorId) + "/PoiInspection/poi=nearestMineable";
+}
+
 String GetRecruitCommandersLink() {
     return "goto://base/DefaultBase/CommanderManagement/buildingType=Cantina";
 }

@@ -19,6 +19,8 @@ String GetPriorityTargetViewLink(std::string_view sectorId, float fleetPosX, flo
                                  std::string_view spaceNodeId);
 String GetGotoPlanetResidentsLink(std::string_view sectorId, std::string_view spaceNodeId, float posX, float posY);
 String GetGotoPriorityTargetLink(std::string_view sectorId);
+/// The sector, with the asteroid that can be mined nearest the player's fleet terminal selected on its map.
+String GetGotoMineableAsteroidLink(std::string_view sectorId);
 String GetRecruitCommandersLink();
 String GetSlotRedirectLink(BuildingType buildingType);
 String GetGotoSelectedBuilding(std::string_view buildingType);

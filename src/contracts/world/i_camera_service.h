@@ -13,6 +13,8 @@ public:
     virtual void RecordCameraData(const String& key, const CameraPositionData& cameraData) = 0;
     /// Tells whether a pose was recorded, and hands it out.
     virtual bool GetCameraData(const String& key, CameraPositionData& cameraData) const = 0;
+    /// Forgets every pose, once the world that they were taken in is gone.
+    virtual void ForgetCameraData() = 0;
 };
 
 }  // namespace Brask

@@ -311,6 +311,9 @@ private:
             flow.Add<WaitForSceneObjectStep>(node, 0.0f);
             flow.Add<SelectPoiByIdStep>(node);
             flow.AddDelay(1000);
+        } else if (advances && data.GetOrDefault("poi") == "nearestMineable") {
+            flow.Add<SelectNearestMineableNodeStep>(5.0f);
+            flow.AddDelay(1000);
         } else if (advances && transition.DestState == "ActivityView") {
             flow.Add<NavigationStep>(transition.TransitionName, "ActivityViewActive", m_navspaceId);
         } else if (advances && transition.DestState == "ActivityViewActive") {

@@ -9,6 +9,7 @@ class CameraService final : public ICameraService {
 public:
     void RecordCameraData(const String& key, const CameraPositionData& cameraData) override;
     bool GetCameraData(const String& key, CameraPositionData& cameraData) const override;
+    void ForgetCameraData() override { m_cameraData.Clear(); }
 
 private:
     Map<String, CameraPositionData> m_cameraData;

@@ -259,6 +259,13 @@ String JobObjectiveModel::GotoLink() const {
             const auto sector = baseUtility ? baseUtility->GetBaseSectorNodeEntity() : nullptr;
             return BraskGotoLinkUtils::GetGotoPriorityTargetLink(sector ? sector->UniqueId().Id() : String());
         }
+        // The objective names no place: its Go opens the home sector on the asteroid nearest the player's base, where
+        // a fleet is sent from.
+        case ObjectiveType::MineResources: {
+            const auto baseUtility = services ? services->TryGetServiceProvider<IPlayerBaseUtilityService>() : nullptr;
+            const auto sector = baseUtility ? baseUtility->GetBaseSectorNodeEntity() : nullptr;
+            return sector ? BraskGotoLinkUtils::GetGotoMineableAsteroidLink(sector->UniqueId().Id()) : String();
+        }
         case ObjectiveType::RecruitCommanders: return BraskGotoLinkUtils::GetRecruitCommandersLink();
         case ObjectiveType::JoinAlliance: return BraskGotoLinkUtils::GetAlliancesLink();
         case ObjectiveType::OfflineFtueCustom: {
