@@ -324,10 +324,9 @@ void FTUETestHelper::JoinRallyCreateFleetStep() {
 void FTUETestHelper::DeployFleet() {
     TAFBrask::WaitForGameEvent(GameEvent::UnitAdded);
     TAFBrask::ClickButton("FleetStats/Buttons/btn_Deploy_Rally/btn_primary_and_icon(Clone)");
+    // The new fleet's screen goes; the fleets to send, which stayed loaded beneath it, show for a moment before the
+    // script moves on to the rally's way, so they send no word of loading again.
     TAFBrask::WaitForPanelUnloaded("CreateFleetMenu");
-    // The fleets to send come back; their list may have stayed loaded beneath the new fleet, and then it sends no
-    // word of loading again.
-    if (!TAFBrask::QueryIsPanelRequestActive("SendFleetMenu")) TAFBrask::WaitForPanelLoaded("SendFleetMenu");
     TAF::Sleep(2);
 }
 

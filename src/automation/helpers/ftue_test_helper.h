@@ -59,7 +59,7 @@ public:
     static void JoinRallyStep();
     /// From the rally list: Join on the rally, then a new fleet for it.
     static void JoinRallyCreateFleetStep();
-    /// Once the new fleet has ships: sends it to the rally, which shows the fleets to send again.
+    /// Once the new fleet has ships: sends it to the rally and waits for its screen to go.
     static void DeployFleet();
     /// The card of a slab that the slab's task opened: builds there and rushes the construction, waiting until the
     /// task after the slab's, the construction's, has ended.
