@@ -460,7 +460,7 @@ TEST_F(AllianceScenario, AnApplicantSeesTheOwnApplicationWithoutApproveAndDeclin
 }
 
 // Outside an alliance the HUD's button opens the landing page (as founding one shows); a member lands on the
-// alliance's own page, and goes back from it to the landing page with the member's buttons.
+// alliance's own page, and goes back from it to the landing page, which names the alliance above the member's buttons.
 TEST_F(AllianceScenario, TheHudsAllianceButtonOpensTheAlliancesOwnPageForAMember) {
     EnterGame();
     Found("WREN");
@@ -475,6 +475,12 @@ TEST_F(AllianceScenario, TheHudsAllianceButtonOpensTheAlliancesOwnPageForAMember
     ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Landing"); })) << StateOf("global") << Log();
     EXPECT_TRUE(AwaitWidget("AllianceLandingPageMenu/Body/Content/Member/ViewAllianceButton")) << Log();
     EXPECT_FALSE(CanSee("AllianceLandingPageMenu/Body/Content/None/CreateAllianceButton_VISBOUND"));
+    // "Your alliance" names it.
+    EXPECT_TRUE(Await([] {
+        const auto name = UiDriver::Find<Engine::CanvasText>("AllianceLandingPageMenu/Body/Content/Member/AllianceName");
+        return name && name->GetSceneObject()->ActiveInHierarchy() && name->Text() == "[WREN]";
+    })) << Log();
+    SaveScreenshot("alliance_landing_member");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

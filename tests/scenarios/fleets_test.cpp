@@ -1447,10 +1447,11 @@ TEST_F(Fleets, AStationedFleetsShipsLeadToTheNodeAndLeaveWithTheFleet) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
-// While the camera centres on an inspected planet, the planet's card leaves the places beside the nodes around it,
-// where their fleets' ships stand, in view and to be tapped; and neither its card nor the longer one of an asteroid
-// field covers any of the HUD's buttons. (The fields of a belt stand so close that at the camera's zoom the
-// neighbours of one flank it on both sides and above, so no place for a card clears them all.)
+// While the camera centres on an inspected planet, the player's with the sector's belt beside it, the planet's card
+// leaves the places beside the nodes around it, where their fleets' ships stand, in view and to be tapped; and neither
+// its card nor the longer one of an asteroid field covers any of the HUD's buttons. (The fields of a belt stand so
+// close that at the camera's zoom the neighbours of one flank it on both sides and above, so no place for a card
+// clears them all.)
 TEST_F(Fleets, TheNodesCardLeavesTheShipsOfTheNodesAroundItInView) {
     EnterGame();
     OpenSector();
@@ -1472,7 +1473,9 @@ TEST_F(Fleets, TheNodesCardLeavesTheShipsOfTheNodesAroundItInView) {
         << Log();
     const std::string asteroid = std::string(Sector) + "_asteroid_0-1";
     ASSERT_NE(std::find(nodes.begin(), nodes.end(), asteroid), nodes.end());
-    for (const auto& [node, clearsTheNeighbours] : {std::pair{OtherNode(), true}, std::pair{asteroid, false}}) {
+    std::string home;
+    OnServer([&](DevServer::LiveWorld& world) { home = world.FindPlayer(m_playerId)->HomeSpaceNodeId.Str(); });
+    for (const auto& [node, clearsTheNeighbours] : {std::pair{home, true}, std::pair{asteroid, false}}) {
         SCOPED_TRACE(node);
         Select(Entity(node));
         ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectionView"); })) << StateOf("base") << Log();

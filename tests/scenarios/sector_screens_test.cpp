@@ -1,17 +1,23 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <tuple>
 
 #include "components/messages/sectors.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
+#include "contracts/world/i_game_camera.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/event_system.h"
+#include "engine/canvas/graphic.h"
 #include "engine/platform/screen.h"
+#include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/entity/framework_data.h"
 #include "foundation/service_context.h"
 #include "screens/shared/world/space_node_model.h"
 #include "services/game/entity_util.h"
@@ -27,22 +33,30 @@ namespace {
 /// The player's home sector: its overview and what it shows, and the screens about one of its planets.
 class SectorScreens : public GameScenario {
 protected:
+    void Configure(ApplicationOptions& options) override {
+        if (m_size) std::tie(options.Runtime.Width, options.Runtime.Height) = *m_size;
+    }
+    /// The screen's size in pixels, when a scenario sets one.
+    std::optional<std::pair<int, int>> m_size;
+
     /// A new player of the server, who goes from the base to the home sector's map.
-    void EnterTheHomeSector(Engine::DisplayMode display = Engine::DisplayMode::None) {
-        ASSERT_NO_FATAL_FAILURE(EnterTheBase(display));
+    void EnterTheHomeSector(Engine::DisplayMode display = Engine::DisplayMode::None,
+                            const char* factionButton = "DominionButton", const char* name = "Kestrel") {
+        ASSERT_NO_FATAL_FAILURE(EnterTheBase(display, factionButton, name));
         Tap("MainHudBottom/Modes/NavButton_Sector");
         // The home sector opens on its overview.
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorOverview") && NoLoadingScreen(); }))
             << StateOf("base").Str() << Log();
     }
     /// A new player of the server, on the base, once the way into the home sector is open.
-    void EnterTheBase(Engine::DisplayMode display = Engine::DisplayMode::None) {
+    void EnterTheBase(Engine::DisplayMode display = Engine::DisplayMode::None,
+                      const char* factionButton = "DominionButton", const char* name = "Kestrel") {
         Start(display);
         Tap(MessageBoxButton);
         AnswerFirstRunQuestions();
-        Tap("DominionButton");
+        Tap(factionButton);
         Tap("NextButton");
-        Type("Name/InputField", "Kestrel");
+        Type("Name/InputField", name);
         Tap("NextButtonContainer");
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
         // The way into the sector opens once the player's home is known.
@@ -224,6 +238,57 @@ TEST_F(SectorScreens, TheHomePlanetsCardSaysWhoseItIsAndAnotherPlanetTakesTheBas
                Names{"Rim", "Title", "PlanetName", "RelocateButton", "Buttons", "BackButton"};
     })) << testing::PrintToString(Showing("ResidentsMenu"));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The home sector's map opens on the player's planet, at the zoom that the map is read at: the planet and the
+// asteroids that a new player mines lie on the screen, each in the clear, under no bar, button or panel of the HUD,
+// for either side and at 16:9 and 21:9 alike.
+TEST_F(SectorScreens, TheHomeSectorsMapOpensWithThePlayersPlanetAndItsAsteroidsInTheClear) {
+    for (const auto& [device, name, button, size] :
+         {std::tuple{"client", "Kestrel", "DominionButton", std::pair{1280, 720}},
+          std::tuple{"wide", "Corvid", "CommonwealthButton", std::pair{1680, 720}}}) {
+        SCOPED_TRACE(fmt::format("{} at {}x{}", button, size.first, size.second));
+        UseDevice(device);
+        m_size = size;
+        ASSERT_NO_FATAL_FAILURE(EnterTheHomeSector(Engine::DisplayMode::Offscreen, button, name));
+        Tap("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap") && NoLoadingScreen(); }))
+            << StateOf("base").Str() << Log();
+        auto& services = Services();
+        const auto home = services.GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity();
+        ASSERT_TRUE(home);
+        std::vector<Ref<RuntimeEntity>> nodes;
+        ASSERT_TRUE(Await([&] {
+            nodes = {home};
+            for (const auto& node : services.EntityManager()->GetEntitiesWithData<SpaceNodeSummaryData>()) {
+                if (SpaceNodeModelClass(services, node) == TypeName<AsteroidSpaceNodeModel>() &&
+                    EntityUtil::AreSpaceNodesInSameSector(node, home))
+                    nodes.push_back(node);
+            }
+            return nodes.size() == 4 && std::ranges::all_of(nodes, [](const auto& node) {
+                       const auto drawn = node->template Current<SceneObjectData>();
+                       return drawn && drawn->SceneObject;
+                   });
+        })) << nodes.size() << " nodes drawn; " << Log();
+        Step(60);  // The camera comes to rest on the planet.
+        SaveScreenshot(fmt::format("home_sector_{}x{}", size.first, size.second));
+
+        const auto camera = IGameCamera::Active()->Camera();
+        const Vector2 screen = Engine::Screen::Size();
+        for (const auto& node : nodes) {
+            const Vector3 at = camera->WorldToScreenPoint(
+                node->Current<SceneObjectData>()->SceneObject->GetTransform()->Position());
+            // The node and the ring round it take some room around its middle.
+            for (const Vector2& offset : {Vector2(0), Vector2(-30, 0), Vector2(30, 0), Vector2(0, -30), Vector2(0, 30)}) {
+                const Vector2 point = Vector2(at) + offset;
+                ASSERT_TRUE(at.z > 0 && point.x >= 0 && point.y >= 0 && point.x <= screen.x && point.y <= screen.y)
+                    << node->TemplateName() << " at " << point.x << ", " << point.y << " is off the screen";
+                const Ref<Engine::Graphic> hit = Engine::EventSystem::Raycast(point);
+                EXPECT_FALSE(hit) << node->TemplateName() << " at " << point.x << ", " << point.y << " is under "
+                                  << hit->GetSceneObject()->Path();
+            }
+        }
+    }
 }
 
 // An asteroid of the home sector is no planet: its card says nothing of capitals, holders, governors or conflicts,
