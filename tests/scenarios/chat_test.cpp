@@ -701,8 +701,6 @@ TEST_F(ChatScenario, ALineInARoomNotOpenShowsACountedDotUntilTheRoomIsRead) {
     Close();
 }
 
-// Thirty-one friends fill more than a page of the room list: the list pages on to the last friend and back, and says
-// which page it shows of how many.
 // The friends screen of a new player: each of its three lists says that it has nobody in it, and a list's sentence
 // gives way to the row of the player who comes into it.
 TEST_F(ChatScenario, TheFriendsScreensEmptyListsSaySoUntilAPlayerComesIntoThem) {
@@ -739,12 +737,13 @@ TEST_F(ChatScenario, TheFriendsScreensEmptyListsSaySoUntilAPlayerComesIntoThem) 
     Act(bob, "friends/change", {{"action", "invite"}, {"other", kestrel.Str()}});
     const std::string invite = std::string(Screen) + "Invites/InviteRow(Clone)/";
     ASSERT_TRUE(AwaitTappable(invite + "AcceptButton")) << Log();
-    EXPECT_EQ(Text(invite + "Name"), String("Bob"));
+    // A row shows before its name is bound to it.
+    EXPECT_TRUE(Await([&] { return Text(invite + "Name") == String("Bob"); })) << Text(invite + "Name");
     EXPECT_FALSE(shows(std::string(Screen) + "Invites/Empty")) << "a list with a row says nothing of being empty";
     Tap(invite + "AcceptButton");
     const std::string friendRow = std::string(Screen) + "FriendsList/FriendRow(Clone)/Name";
     ASSERT_TRUE(Await([&] { return shows(friendRow); })) << Log();
-    EXPECT_EQ(Text(friendRow), String("Bob"));
+    EXPECT_TRUE(Await([&] { return Text(friendRow) == String("Bob"); })) << Text(friendRow);
     EXPECT_FALSE(shows(std::string(Screen) + "FriendsList/Empty"));
     EXPECT_TRUE(Await([&] { return shows(std::string(Screen) + "Invites/Empty"); })) << "nobody waits any more";
     EXPECT_TRUE(shows(std::string(Screen) + "Blocked/Empty"));
@@ -753,6 +752,8 @@ TEST_F(ChatScenario, TheFriendsScreensEmptyListsSaySoUntilAPlayerComesIntoThem) 
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// Thirty-one friends fill more than a page of the room list: the list pages on to the last friend and back, and says
+// which page it shows of how many.
 TEST_F(ChatScenario, ARoomListOfMoreThanAPageOfFriendsPagesOnAndBack) {
     constexpr const char* Open = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/";
     const std::string paging = std::string(Open) + "Paging/";

@@ -836,7 +836,8 @@ TEST_F(MailScenario, AReportOnAFightWithAComputerFleetNamesItAndThePlace) {
     ASSERT_TRUE(Await([&] { return Shows(std::string(Fight) + "Enemy/Value"); })) << Log();
     EXPECT_TRUE(Await([&] { return !Text(std::string(Fight) + "Enemy/Value").IsNullOrEmpty(); }));
     EXPECT_FALSE(Text(std::string(Fight) + "Enemy/Value").StartsWith("txt_"));
-    EXPECT_NE(Text(std::string(Fight) + "Level/Value"), "0") << "the fleet's level";
+    // The widget's values come in as the mail's blocks are bound, one after another.
+    EXPECT_TRUE(Await([&] { return Text(std::string(Fight) + "Level/Value") != "0"; })) << "the fleet's level";
     // The ships destroyed count for the home sector's leadership event, and the report says as much as the server
     // counted; away from any conflict the fight earned no conflict points, and the report says nothing of them.
     int64_t counted = 0;
@@ -846,10 +847,15 @@ TEST_F(MailScenario, AReportOnAFightWithAComputerFleetNamesItAndThePlace) {
         counted = DevServer::SectorLeadershipEvents(live).ContributionOf(player, home->Id.Str());
     });
     EXPECT_GT(counted, 0);
-    EXPECT_TRUE(Await([&] { return Shows(std::string(Fight) + "Contribution/Value"); }));
-    EXPECT_EQ(Text(std::string(Fight) + "Contribution/Value"), String(std::to_string(counted)));
+    EXPECT_TRUE(Await([&] {
+        return Shows(std::string(Fight) + "Contribution/Value") &&
+               Text(std::string(Fight) + "Contribution/Value") == String(std::to_string(counted));
+    })) << "the contribution that the server counted, " << counted;
     EXPECT_FALSE(Shows(std::string(Fight) + "ConflictPoints/Value")) << "no conflict there";
-    EXPECT_FALSE(Text("BattleResultWidget(Clone)/Place/Value").IsNullOrEmpty());
+    EXPECT_TRUE(Await([&] {
+        return Shows("BattleResultWidget(Clone)/Place/Value") &&
+               !Text("BattleResultWidget(Clone)/Place/Value").IsNullOrEmpty();
+    })) << "the place";
     EXPECT_FALSE(Engine::SceneObject::Find("PlayerBattleWidget(Clone)")) << "no players' part for a computer fleet";
     Step(10);
     SaveScreenshot("mail_computer_battle_report");
