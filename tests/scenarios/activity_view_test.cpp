@@ -1331,8 +1331,8 @@ TEST_F(ActivityView, ASideShortOfTheOthersStrengthSaysByHowMuchAndOneBelowAThird
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
-// The commanders' box lists the player's commanders whose fleets are at the node, then those elsewhere: a commander
-// whose fleet arrives moves from the second list to the first.
+// The commanders' box lists the player's commanders whose fleets are at the node, then those elsewhere, each with what
+// its fleet does or that it is at the base: a commander whose fleet arrives moves from the second list to the first.
 TEST_F(ActivityView, TheCommandersElsewhereAreListedBelowThoseHereUntilTheirFleetArrives) {
     EnterGame();
     std::tie(m_node, m_sector) = OnServer([&](DevServer::GameBackend& game) {
@@ -1360,6 +1360,20 @@ TEST_F(ActivityView, TheCommandersElsewhereAreListedBelowThoseHereUntilTheirFlee
         }
         return shown;
     };
+    // Under each name, what its fleet is doing, or that the commander is at the base without one.
+    const auto doing = [&](const char* list) {
+        std::vector<std::string> shown;
+        const auto parent = Engine::SceneObject::Find(std::string(Lists) + list);
+        for (const auto& row : parent ? parent->Children() : std::vector<Ref<Engine::SceneObject>>{}) {
+            if (!row->ActiveInHierarchy()) continue;
+            for (const char* line : {"Text/Status", "Text/AtBase"}) {
+                const auto label = row->FindChild(line);
+                if (label && label->ActiveInHierarchy())
+                    shown.push_back(label->GetComponent<Engine::CanvasText>()->Text().Str());
+            }
+        }
+        return shown;
+    };
     // None of the player's fleets is here: every commander is elsewhere, under its caption.
     ASSERT_TRUE(Await([&] { return names("Absent").size() == commanders && !names("Absent").front().empty(); }))
         << names("Absent").size() << " of " << commanders << Log();
@@ -1367,6 +1381,8 @@ TEST_F(ActivityView, TheCommandersElsewhereAreListedBelowThoseHereUntilTheirFlee
     EXPECT_TRUE(Shown(std::string(Lists) + "Elsewhere"));
     EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(Lists) + "Elsewhere")->Text(), String("Elsewhere"));
     EXPECT_THAT(names("Absent"), testing::Contains(name));
+    EXPECT_TRUE(Await([&] { return doing("Absent") == std::vector<std::string>(commanders, "At the base"); }))
+        << testing::PrintToString(doing("Absent"));
     Step(5);
     SaveScreenshot("activity_view_commanders_elsewhere");
 
@@ -1384,6 +1400,11 @@ TEST_F(ActivityView, TheCommandersElsewhereAreListedBelowThoseHereUntilTheirFlee
     EXPECT_EQ(names("Absent").size(), commanders - 1);
     EXPECT_THAT(names("Absent"), testing::Not(testing::Contains(name)));
     EXPECT_EQ(Shown(std::string(Lists) + "Elsewhere"), commanders > 1) << "the caption stands over a list";
+    // The commander here has a fleet, and says what it does.
+    EXPECT_TRUE(Await([&] {
+        const auto lines = doing("Present");
+        return lines.size() == 1 && !lines.front().empty() && lines.front() != "At the base";
+    })) << testing::PrintToString(doing("Present"));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
