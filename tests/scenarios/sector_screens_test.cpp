@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "components/messages/sectors.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/world/i_game_camera.h"
@@ -18,6 +19,7 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/framework_data.h"
+#include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "screens/shared/world/space_node_model.h"
 #include "services/game/entity_util.h"
@@ -88,6 +90,46 @@ protected:
     static bool Shows(std::string_view path) {
         const auto object = Engine::SceneObject::Find(path);
         return object && object->ActiveInHierarchy();
+    }
+
+    static bool Drawn(const Ref<RuntimeEntity>& node) {
+        const auto drawn = node->Current<SceneObjectData>();
+        return drawn && drawn->SceneObject;
+    }
+    /// A node of that template that the client knows.
+    static Ref<RuntimeEntity> SectorsNode(const char* templateName) {
+        for (const auto& node : Services().EntityManager()->GetEntitiesWithData<SpaceNodeSummaryData>()) {
+            if (node->TemplateName() == templateName) return node;
+        }
+        return nullptr;
+    }
+    /// Each node that is drawn lies in the clear, all of it on the screen and under no bar, button or panel of the
+    /// HUD; or, where it `mayBeAway`, all of it beyond the screen. Its middle and four points round it, where its ring
+    /// is, stand for it.
+    static void ExpectInTheClear(const std::vector<Ref<RuntimeEntity>>& nodes, bool mayBeAway) {
+        const auto camera = IGameCamera::Active()->Camera();
+        const Vector2 screen = Engine::Screen::Size();
+        for (const auto& node : nodes) {
+            // A node far from the camera is culled.
+            if (!Drawn(node)) continue;
+            const Vector3 at =
+                camera->WorldToScreenPoint(node->Current<SceneObjectData>()->SceneObject->GetTransform()->Position());
+            std::vector<Vector2> onScreen, away;
+            for (const Vector2& offset : {Vector2(0), Vector2(-30, 0), Vector2(30, 0), Vector2(0, -30), Vector2(0, 30)}) {
+                const Vector2 point = Vector2(at) + offset;
+                const bool shows =
+                    at.z > 0 && point.x >= 0 && point.y >= 0 && point.x <= screen.x && point.y <= screen.y;
+                (shows ? onScreen : away).push_back(point);
+            }
+            if (mayBeAway && onScreen.empty()) continue;
+            EXPECT_TRUE(away.empty()) << node->TemplateName() << " " << node->UniqueId().ToString() << " at " << at.x
+                                      << ", " << at.y << " is partly off the screen";
+            for (const Vector2& point : onScreen) {
+                const Ref<Engine::Graphic> hit = Engine::EventSystem::Raycast(point);
+                EXPECT_FALSE(hit) << node->TemplateName() << " " << node->UniqueId().ToString() << " at " << point.x
+                                  << ", " << point.y << " is under " << hit->GetSceneObject()->Path();
+            }
+        }
     }
 
     /// The home sector's capital, a planet that is not the player's home.
@@ -241,9 +283,10 @@ TEST_F(SectorScreens, TheHomePlanetsCardSaysWhoseItIsAndAnotherPlanetTakesTheBas
 }
 
 // The home sector's map opens on the player's planet, at the zoom that the map is read at: the planet and the
-// asteroids that a new player mines lie on the screen, each in the clear, under no bar, button or panel of the HUD,
-// for either side and at 16:9 and 21:9 alike.
-TEST_F(SectorScreens, TheHomeSectorsMapOpensWithThePlayersPlanetAndItsAsteroidsInTheClear) {
+// asteroids that a new player mines lie on the screen, each in the clear, under no bar, button or panel of the HUD.
+// A sector of the front opens on its capital: each of its nodes lies in the clear too, or beyond the screen, to be
+// scrolled to, and none half under the HUD. For either side, at 16:9 and 21:9 alike.
+TEST_F(SectorScreens, ASectorsMapOpensWithItsNodesInTheClearOrBeyondTheScreen) {
     for (const auto& [device, name, button, size] :
          {std::tuple{"client", "Kestrel", "DominionButton", std::pair{1280, 720}},
           std::tuple{"wide", "Corvid", "CommonwealthButton", std::pair{1680, 720}}}) {
@@ -265,29 +308,34 @@ TEST_F(SectorScreens, TheHomeSectorsMapOpensWithThePlayersPlanetAndItsAsteroidsI
                     EntityUtil::AreSpaceNodesInSameSector(node, home))
                     nodes.push_back(node);
             }
-            return nodes.size() == 4 && std::ranges::all_of(nodes, [](const auto& node) {
-                       const auto drawn = node->template Current<SceneObjectData>();
-                       return drawn && drawn->SceneObject;
-                   });
+            return nodes.size() == 4 && std::ranges::all_of(nodes, [](const auto& node) { return Drawn(node); });
         })) << nodes.size() << " nodes drawn; " << Log();
         Step(60);  // The camera comes to rest on the planet.
         SaveScreenshot(fmt::format("home_sector_{}x{}", size.first, size.second));
+        ExpectInTheClear(nodes, false);
 
-        const auto camera = IGameCamera::Active()->Camera();
-        const Vector2 screen = Engine::Screen::Size();
-        for (const auto& node : nodes) {
-            const Vector3 at = camera->WorldToScreenPoint(
-                node->Current<SceneObjectData>()->SceneObject->GetTransform()->Position());
-            // The node and the ring round it take some room around its middle.
-            for (const Vector2& offset : {Vector2(0), Vector2(-30, 0), Vector2(30, 0), Vector2(0, -30), Vector2(0, 30)}) {
-                const Vector2 point = Vector2(at) + offset;
-                ASSERT_TRUE(at.z > 0 && point.x >= 0 && point.y >= 0 && point.x <= screen.x && point.y <= screen.y)
-                    << node->TemplateName() << " at " << point.x << ", " << point.y << " is off the screen";
-                const Ref<Engine::Graphic> hit = Engine::EventSystem::Raycast(point);
-                EXPECT_FALSE(hit) << node->TemplateName() << " at " << point.x << ", " << point.y << " is under "
-                                  << hit->GetSceneObject()->Path();
-            }
+        const auto navigation = services.GetProvider<INavigationService>();
+        navigation->PropertyBlock()->SetProperty("Sector", String("sec_velmora"));
+        navigation->HandleNavigationRequest("enter_sector");
+        // It opens on its overview too.
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorOverview") && NoLoadingScreen(); }))
+            << StateOf("base").Str() << Log();
+        Tap("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)");
+        ASSERT_TRUE(Await([&] {
+            const auto capital = SectorsNode("pln_velmora");
+            return IsIn("base", "DefaultSectorMap") && NoLoadingScreen() && capital && Drawn(capital) &&
+                   services.GetProvider<IActiveSectorService>()->SectorId() ==
+                       capital->Current<SpaceNodeSummaryData>()->Sector.EntityId();
+        })) << StateOf("base").Str() << Log();
+        Step(60);
+        SaveScreenshot(fmt::format("front_sector_{}x{}", size.first, size.second));
+        const auto capital = SectorsNode("pln_velmora");
+        nodes.clear();
+        for (const auto& node : services.EntityManager()->GetEntitiesWithData<SpaceNodeSummaryData>()) {
+            if (EntityUtil::AreSpaceNodesInSameSector(node, capital)) nodes.push_back(node);
         }
+        EXPECT_GT(nodes.size(), 10u) << "the capital, its planet and the fields' asteroids";
+        ExpectInTheClear(nodes, true);
     }
 }
 
