@@ -99,15 +99,68 @@ protected:
             << StateOf("global") << Log();
         ASSERT_TRUE(Await([&] { return Count("Alliance.AllianceMembers") == 1; })) << Log();
     }
-    /// What the second player's alliance orders answer, on the server's thread.
+    /// What a player's alliance orders answer, on the server's thread.
     template <class Order>
-    auto AsSecond(Order order) {
+    auto As(const char* player, Order order) {
         decltype(order(std::declval<DevServer::AllianceOrders&>())) result;
         m_server.Invoke([&] {
-            auto orders = m_server.Game().AlliancesOf(Second);
+            auto orders = m_server.Game().AlliancesOf(player);
             result = order(orders);
         });
         return result;
+    }
+    template <class Order>
+    auto AsSecond(Order order) {
+        return As(Second, std::move(order));
+    }
+    /// The player founds an alliance of that name, open to all or by application, on the server's side.
+    void FoundAs(const char* player, const char* name, AllianceMembershipStatus membership) {
+        const auto created = As(player, [&](auto& orders) {
+            CreateAllianceRequestData request;
+            request.DisplayName = name;
+            request.Description = "Another player's";
+            request.AllianceMembershipStatus = membership;
+            return orders.Create(request);
+        });
+        ASSERT_EQ(created->AllianceCreationOutcome, AllianceCreationResultData::AllianceCreationOutcomeEnum::Success);
+    }
+    /// Opens the list of alliances from the hub and waits for its page.
+    void OpenTheList() {
+        ASSERT_TRUE(AwaitWidget("HudButton_Alliances")) << Log();
+        Tap("HudButton_Alliances");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Landing") || IsIn("global", "Alliance Home"); }))
+            << StateOf("global") << Log();
+        if (IsIn("global", "Alliance Home")) Navigate("global_menu_back");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Landing"); })) << StateOf("global") << Log();
+        Navigate("open_alliance_list");
+        ASSERT_TRUE(Await([] { return Flag("RecommendedAlliances.RecommendedAlliancesListReady"); })) << Log();
+    }
+    /// The list's row of the alliance of that name; -1 when the page has none.
+    static int RowOf(const char* name) {
+        for (int i = 0; i < Count("RecommendedAlliances.List"); ++i) {
+            if (Text(fmt::format("RecommendedAlliances.List[{}].Alliance.Name", i)) == name) return i;
+        }
+        return -1;
+    }
+    /// The shown objects of that name anywhere under the menu, such as the rows of a list, which share their names.
+    static std::vector<Ref<Engine::SceneObject>> ShownUnder(const char* menu, std::string_view name) {
+        std::vector<Ref<Engine::SceneObject>> found;
+        std::function<void(const Ref<Engine::SceneObject>&)> walk = [&](const Ref<Engine::SceneObject>& object) {
+            if (!object->ActiveInHierarchy()) return;
+            if (object->Name() == name) found.push_back(object);
+            for (const auto& child : object->Children()) walk(child);
+        };
+        if (const auto root = Engine::SceneObject::Find(menu)) walk(root);
+        return found;
+    }
+    /// The player names that the alliance's page lists in rows of that template ("MemberRow", "ApplicationRow").
+    static std::vector<String> NamesInRows(const char* row) {
+        std::vector<String> names;
+        for (const auto& shown : ShownUnder("AllianceHomeMenu", fmt::format("{}(Clone)", row))) {
+            if (const auto name = shown->FindChild("Line/PlayerNameButton/Player"))
+                names.push_back(name->GetComponent<Engine::CanvasText>()->Text());
+        }
+        return names;
     }
     /// The second player leads "SCND"; the player founds "WREN" and opens the list of alliances, which offers SCND.
     void OpenTheListBesideASecondAlliance() {
@@ -459,6 +512,117 @@ TEST_F(AllianceScenario, AnApplicantSeesTheOwnApplicationWithoutApproveAndDeclin
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// A player of no alliance is offered each alliance's own way in: "Join" for an open one, "Apply" for one that takes
+// its members by application, and no coalition application, which only a leader's alliance makes. The application
+// that the player sends shows as the player's application, apart from the members.
+TEST_F(AllianceScenario, APlayerOfNoAllianceJoinsAnOpenOneAndAppliesToOneByApplication) {
+    EnterGame();
+    constexpr const char* Third = "third";
+    m_server.Invoke([&] { m_server.Game().Live().AddPlayer(Third, "Dominion", "Tamsin", ""); });
+    ASSERT_NO_FATAL_FAILURE(FoundAs(Third, "OPEN", AllianceMembershipStatus::Open));
+    ASSERT_NO_FATAL_FAILURE(FoundAs(Second, "BYAP", AllianceMembershipStatus::Closed));
+    ASSERT_NO_FATAL_FAILURE(OpenTheList());
+    ASSERT_GE(RowOf("OPEN"), 0) << Log();
+    ASSERT_GE(RowOf("BYAP"), 0) << Log();
+    ASSERT_TRUE(AwaitWidget("TAFAlliance_BYAP/Alliance/Buttons/ViewButton/btn_Primary_pfb")) << Log();
+    for (const char* name : {"OPEN", "BYAP"}) {
+        EXPECT_FALSE(CanSee(fmt::format("TAFAlliance_{}/Alliance/Buttons/CoalitionButton", name)))
+            << name << ": a player of no alliance has no alliance to apply to a coalition with";
+    }
+    Step(10);
+    SaveScreenshot("alliance_list_no_alliance");
+
+    constexpr const char* TopJoin = "AllianceHomeMenu/JoinButton_VISBOUND";
+    constexpr const char* Join = "AllianceHomeMenu/AllianceActionButtons/JoinButton_VISBOUND";
+    constexpr const char* Apply = "AllianceHomeMenu/AllianceActionButtons/ApplyButton";
+    const struct {
+        const char* name;
+        const char* leader;
+        const char* offered;  // the one way in that the page shows
+        std::vector<const char*> hidden;
+    } cases[] = {
+        {"OPEN", "Tamsin", Join, {Apply}},
+        {"BYAP", "Meridian", Apply, {Join, TopJoin}},
+    };
+    for (const auto& alliance : cases) {
+        SCOPED_TRACE(alliance.name);
+        if (!IsIn("global", "Alliance List")) {
+            Navigate("global_menu_back");
+            ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Landing"); })) << StateOf("global") << Log();
+            Navigate("open_alliance_list");
+            ASSERT_TRUE(Await([] { return Flag("RecommendedAlliances.RecommendedAlliancesListReady"); })) << Log();
+        }
+        const int row = RowOf(alliance.name);
+        ASSERT_GE(row, 0) << Log();
+        TapAction(fmt::format("RecommendedAlliances.List[{}]", row), "View");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Home"); })) << StateOf("global") << Log();
+        ASSERT_TRUE(Await([&] {
+            return Text("Alliance.Name") == alliance.name &&
+                   NamesInRows("MemberRow") == std::vector<String>{alliance.leader} && CanSee(alliance.offered);
+        })) << Log();
+        // What a page binds comes a few frames after it shows.
+        Step(20);
+        EXPECT_TRUE(CanSee(alliance.offered));
+        for (const char* other : alliance.hidden) EXPECT_FALSE(CanSee(other)) << other;
+        EXPECT_TRUE(ShownUnder("AllianceHomeMenu", "CanSupport").empty()) << "the player has no alliance to pledge";
+        SaveScreenshot(fmt::format("alliance_ways_in_{}", alliance.name));
+    }
+
+    // The application goes, and the page lists it as the player's, with the leader alone among the members.
+    Tap(Apply);
+    ASSERT_TRUE(AwaitPopup("txt_alliance_application_success_message")) << Log();
+    Tap(Confirm);
+    ASSERT_TRUE(Await([] { return NamesInRows("ApplicationRow") == std::vector<String>{"Wren"}; })) << Log();
+    EXPECT_EQ(NamesInRows("MemberRow"), std::vector<String>{"Meridian"});
+    const auto tags = ShownUnder("AllianceHomeMenu", "ApplicantTag");
+    ASSERT_EQ(tags.size(), 1u) << "the application row says what it is";
+    EXPECT_EQ(tags[0]->GetComponent<Engine::CanvasText>()->Text(), Translated("txt_alliances_applicant"));
+    EXPECT_TRUE(Await([] { return ShownUnder("AllianceHomeMenu", "AppliedToAlliance").size() == 1; }))
+        << "the page says that the player has applied";
+    EXPECT_EQ(Text("Alliance.AllianceMembersCount"), "1");
+    for (const char* other : {Apply, Join, TopJoin}) EXPECT_FALSE(CanSee(other)) << other;
+    Step(30);
+    SaveScreenshot("alliance_applied");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A plain member of another's alliance, who joins it by its page's Join, is offered neither the alliance's edit on the
+// landing page nor a coalition application for it in the list; the leader of an alliance is offered both.
+TEST_F(AllianceScenario, OnlyTheLeaderIsOfferedTheAlliancesEditAndItsCoalitionApplication) {
+    EnterGame();
+    ASSERT_NO_FATAL_FAILURE(FoundAs(Second, "SCND", AllianceMembershipStatus::Open));
+    ASSERT_NO_FATAL_FAILURE(OpenTheList());
+    const int row = RowOf("SCND");
+    ASSERT_GE(row, 0) << Log();
+    TapAction(fmt::format("RecommendedAlliances.List[{}]", row), "View");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Home"); })) << StateOf("global") << Log();
+    Tap("AllianceHomeMenu/AllianceActionButtons/JoinButton_VISBOUND");
+    ASSERT_TRUE(Await([] { return !AllianceId().IsNullOrEmpty(); })) << Log();
+
+    constexpr const char* Landing = "AllianceLandingPageMenu/Body/Content/Member/";
+    // A member: "My alliance" and "Coalition", but no "Edit alliance"; the list offers the member's alliance no
+    // coalition application.
+    Navigate("global_menu_back");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Landing"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(AwaitWidget(fmt::format("{}ViewAllianceButton", Landing))) << Log();
+    Step(20);
+    EXPECT_TRUE(CanSee(fmt::format("{}CoalitionButton", Landing)));
+    EXPECT_FALSE(CanSee(fmt::format("{}EditAllianceButton", Landing))) << "only the leader changes the alliance";
+    SaveScreenshot("alliance_landing_plain_member");
+
+    // A third player's alliance stands in the list beside the member's own.
+    m_server.Invoke([&] { m_server.Game().Live().AddPlayer("third", "Dominion", "Tamsin", ""); });
+    ASSERT_NO_FATAL_FAILURE(FoundAs("third", "THRD", AllianceMembershipStatus::Open));
+    Navigate("open_alliance_list");
+    ASSERT_TRUE(Await([] { return Flag("RecommendedAlliances.RecommendedAlliancesListReady") && RowOf("THRD") >= 0; }))
+        << Log();
+    ASSERT_TRUE(AwaitWidget("TAFAlliance_THRD/Alliance/Buttons/ViewButton/btn_Primary_pfb")) << Log();
+    Step(20);
+    EXPECT_FALSE(CanSee("TAFAlliance_THRD/Alliance/Buttons/CoalitionButton"))
+        << "a plain member's alliance applies to no coalition through the member";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 // Outside an alliance the HUD's button opens the landing page (as founding one shows); a member lands on the
 // alliance's own page, and goes back from it to the landing page, which names the alliance above the member's buttons.
 TEST_F(AllianceScenario, TheHudsAllianceButtonOpensTheAlliancesOwnPageForAMember) {
@@ -480,6 +644,8 @@ TEST_F(AllianceScenario, TheHudsAllianceButtonOpensTheAlliancesOwnPageForAMember
         const auto name = UiDriver::Find<Engine::CanvasText>("AllianceLandingPageMenu/Body/Content/Member/AllianceName");
         return name && name->GetSceneObject()->ActiveInHierarchy() && name->Text() == "[WREN]";
     })) << Log();
+    // The leader, who founded it, edits it.
+    EXPECT_TRUE(AwaitWidget("AllianceLandingPageMenu/Body/Content/Member/EditAllianceButton")) << Log();
     SaveScreenshot("alliance_landing_member");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
@@ -550,6 +716,9 @@ TEST_F(AllianceScenario, APledgeFromTheAllianceListShowsTheCoalitionTreeAtItsNew
     SaveScreenshot("alliance_list");
     // Each row is named after its alliance, so that a test finds it.
     EXPECT_TRUE(AwaitWidget("TAFAlliance_SCND/Alliance/Buttons/ViewButton/btn_Primary_pfb")) << Log();
+    // The leader's alliance may apply to the other's coalition, and never to its own.
+    EXPECT_TRUE(CanSee("TAFAlliance_SCND/Alliance/Buttons/CoalitionButton"));
+    EXPECT_FALSE(CanSee("TAFAlliance_WREN/Alliance/Buttons/CoalitionButton"));
     TapAction(entry, "Support");
 
     // The coalition shows the other alliance at the top, and the player's alliance as its vassal at the second tier.

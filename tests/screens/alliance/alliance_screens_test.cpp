@@ -361,6 +361,7 @@ TEST_F(AllianceScreens, APlayerMayApplyToAnotherAllianceWhoseApplicationsWereNev
         ->AllianceMembershipApplications = internals->AllianceMembershipApplications;
     alliance->UpdateWithLocalPlayerAllianceApplications();
     EXPECT_FALSE(Flag(*alliance, "CanApply"));
+    EXPECT_TRUE(Flag(*alliance, "LocalPlayerHasAppliedToAlliance")) << "without waiting for the next summary";
     ASSERT_EQ(alliance->TryGetModel<ListModelCollection>("AllianceMembershipApplications")->Count(), 1);
 }
 

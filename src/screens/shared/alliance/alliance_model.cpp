@@ -444,6 +444,9 @@ void AllianceModel::UpdateWithLocalPlayerAllianceApplications() {
     const auto local = LocalPlayer();
     if (!local || IsEmptyModel()) return;
     const bool applied = local->HasAppliedToAlliance(m_allianceId);
+    // The player's applications change without the alliance's summary: the flag follows them here, or it would say
+    // "not applied" beside the player's own application until the next summary.
+    m_hasAppliedToAllianceModel->SetValue(applied);
     // Only a list that was fetched can be full: the applications of other alliances are never fetched.
     if (m_hasMembershipApplications && m_isAtMaxApplicationsModel->AsBool()) {
         m_canApplyModel->SetValue(false);
