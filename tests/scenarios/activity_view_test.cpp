@@ -1437,6 +1437,7 @@ TEST_F(ActivityView, LeftTwiceTheViewLoadsTheSectorOnceAndTheNextCloseComesBackT
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap") && NoLoadingScreen(); }))
         << StateOf("base") << Log();
     Step(30);
+    SaveScreenshot("sector_map_after_the_view_was_left_twice");
     EXPECT_EQ(copies(), 1) << "the sector's scene, loaded once";
 
     // Watched and closed once more, the view goes back to the sector's map.
