@@ -6,6 +6,7 @@
 #include "cinematics/art/cinematic_slots.h"
 #include "cinematics/cinematic_service.h"
 #include "cinematics/combat/combat_round_narrator_service.h"
+#include "components/definitions/shared.h"
 #include "components/messages/combat.h"
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
@@ -33,6 +34,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "engine/scene/world.h"
 #include "engine/timeline/timeline_director.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/entity/entity_manager.h"
@@ -1405,6 +1407,45 @@ TEST_F(ActivityView, TheCommandersElsewhereAreListedBelowThoseHereUntilTheirFlee
         const auto lines = doing("Present");
         return lines.size() == 1 && !lines.front().empty() && lines.front() != "At the base";
     })) << testing::PrintToString(doing("Present"));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+
+// The view's Close asks for the sector's map behind the wipe; a second way out of the view that comes before the wipe
+// covers the screen (here the node's going, which the watch posts) asks once more, and the sector's load begins a
+// second time while its scene is on its way. The scene is loaded once all the same, and the next Watch's Close comes
+// back to the map: with a second copy of the scene beside the first, which no unload took away, that load waited for
+// good for the sector's scene to be gone.
+TEST_F(ActivityView, LeftTwiceTheViewLoadsTheSectorOnceAndTheNextCloseComesBackToTheMap) {
+    EnterGame();
+    std::tie(m_node, m_sector) = OnServer([&](DevServer::GameBackend& game) {
+        const auto home = game.Live().FindPlayer(PlayerId())->HomeSpaceNode;
+        return std::pair{home->Sector()->SpaceNodes.back()->Id.Str(), home->Sector()->Id.Str()};
+    });
+    EnterSector();
+    const auto sceneData = Entity(m_sector)->Current<SceneData>();
+    ASSERT_TRUE(sceneData);
+    const String sceneName = sceneData->SceneName;
+    const auto copies = [&] {
+        return std::ranges::count_if(Engine::World::Instance().Loaded(),
+                                     [&](const Ref<Engine::Scene>& scene) { return scene->Name() == sceneName; });
+    };
+    constexpr const char* Close = "ActivityViewTopHUDMenu/TopBar/CloseButton_VISBOUND";
+    WatchNode();
+    Tap(Close);
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("activity_view_node_destroyed"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap") && NoLoadingScreen(); }))
+        << StateOf("base") << Log();
+    Step(30);
+    SaveScreenshot("sector_map_after_the_view_was_left_twice");
+    EXPECT_EQ(copies(), 1) << "the sector's scene, loaded once";
+
+    // Watched and closed once more, the view goes back to the sector's map.
+    WatchNode();
+    Tap(Close);
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    EXPECT_TRUE(Await(NoLoadingScreen)) << "the wipe opens on the sector; " << Log();
+    EXPECT_EQ(copies(), 1);
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -191,13 +191,24 @@ String SectorMapStateAssetLoader::IconTemplateName(std::string_view faction, std
     return {};
 }
 
+bool SectorMapStateAssetLoader::HoldsItsScene() const {
+    return m_loadSceneOperation && !m_unloading && (!m_loadSceneOperation->IsFinished() || m_loadedScene);
+}
+
 void SectorMapStateAssetLoader::BeginLoading() {
-    PreloadIcons();
-    m_sceneName = {};
-    m_loadSceneOperation = nullptr;
+    // A load that begins again before its scene was unloaded (the activity view's exit asking for the sector once more
+    // while it loads) keeps the scene that it has loaded or is loading, and its icons: a second load would put a second
+    // copy of the sector beside the first, which no unload takes away, and the next load would wait for good for the
+    // sector's scene to be gone.
+    if (!HoldsItsScene()) {
+        ReleaseIconHandles();
+        PreloadIcons();
+        m_sceneName = {};
+        m_loadSceneOperation = nullptr;
+        m_loadedScene = false;
+        m_placedIcons = false;
+    }
     m_viewService->EnterSectorView(m_sectorEntityID);
-    m_loadedScene = false;
-    m_placedIcons = false;
     StartLoadingScene();
     if (const auto state = m_state.Lock()) {
         state->StartAssetLoading();

@@ -75,6 +75,8 @@ public:
     static String IconTemplateName(std::string_view faction, std::string_view resourceKey);
 
 private:
+    /// Its scene is loaded, or on its way, and no unload has been asked for since.
+    bool HoldsItsScene() const;
     void PreloadIcons();
     void StartLoadingScene();
     void OnSceneLoaded();
