@@ -160,6 +160,17 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
              [this](const std::string& channelId, const std::string& name, const std::vector<std::string>& personas) {
                  m_platform.SetChannel(channelId, name, std::vector<String>(personas.begin(), personas.end()));
              }) {
+    // The alliances' and coalitions' rooms follow their members, and each alliance's view names its rooms.
+    m_alliances.OpenChatRooms = [this] {
+        m_chat.OpenGroupRooms(
+            m_alliances,
+            [this](const std::string& playerId) {
+                const auto player = m_players.Find(playerId);
+                return player ? player->PersonaId : std::string();
+            },
+            m_live.CurrentTime());
+    };
+    m_alliances.ChatRoomsOf = [this](const std::string& allianceId) { return m_chat.AllianceRoomsOf(allianceId); };
     // Every frame tells the client the world's time, as the ping does.
     m_broker.Clock = [this] { return m_live.CurrentTime(); };
     m_live.DamagedUnitsLanded = [this](const std::string& playerId, const String& unit, int64_t count, int64_t hull) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "devserver/game/alliance_orders.h"
 #include "devserver/game/chat_orders.h"
 #include "devserver/game/fleet_orders.h"
 #include "support/temp_folder.h"
@@ -95,6 +96,87 @@ TEST_F(OneOnOneRooms, OrdersOnARoomOfOthersOrOfNoOneAreRefused) {
     EXPECT_THROW(m_chat->Leave(m_cy, "pair:ann:bob"), RefusedOrder);
     EXPECT_THROW(m_chat->MarkSeen(m_ann, "pair:ann:nobody"), RefusedOrder);
     EXPECT_THAT(RoomsOf(m_bob), ElementsAre("pair:ann:bob"));
+}
+
+/// The rooms of alliances and coalitions: "ANNS" of "ann" and "al", "BOBS" of "bob", and "CYCY" of "cy".
+class GroupRooms : public testing::Test {
+protected:
+    GroupRooms() {
+        for (const auto& [id, members] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+                 {"ANNS", {"ann", "al"}}, {"BOBS", {"bob"}}, {"CYCY", {"cy"}}}) {
+            m_book.All()[id] = AllianceRecord{.Id = id, .Name = id, .Members = members};
+        }
+    }
+    void OpenRooms(int64_t now) {
+        m_chat.OpenGroupRooms(m_book, [](const std::string& playerId) { return "p-" + playerId; }, now);
+    }
+    /// The alliance's room and its coalition's, as its view names them: "alliance | coalition".
+    std::string RoomsOf(const std::string& allianceId) const {
+        const Json ids = m_chat.AllianceRoomsOf(allianceId).Content.at("chat_rooms");
+        return ids.at("alliance_chat_room_id").get<std::string>() + " | " +
+               ids.at("coalition_chat_room_id").get<std::string>();
+    }
+
+    TempFolder m_folder;
+    Schema m_schema;
+    Store m_store{m_folder / "store.db"};
+    Players m_players{m_store, m_folder / "players.json"};
+    PushBroker m_broker{m_schema, m_players};
+    AllianceBook m_book{m_store, m_folder / "alliances.json"};
+    /// Each channel that was opened or changed, with its members.
+    std::vector<std::string> Channels;
+    GameChat m_chat{m_store,
+                    m_folder / "mutes.json",
+                    m_folder / "rooms.json",
+                    m_schema,
+                    m_broker,
+                    [this](const std::string& id, const std::string&, const std::vector<std::string>& personas) {
+                        Channels.push_back(fmt::format("{} {}", id, fmt::join(personas, " ")));
+                    }};
+};
+
+TEST_F(GroupRooms, EachAllianceAndEachCoalitionHasARoomOfItsMembersAndAChangeReachesOnlyTheRoomsItChanges) {
+    OpenRooms(1000);
+    EXPECT_THAT(Channels, ElementsAre("alliance:ANNS p-al p-ann", "alliance:BOBS p-bob", "alliance:CYCY p-cy"));
+    EXPECT_EQ(RoomsOf("ANNS"), "alliance:ANNS | ");
+    EXPECT_EQ(RoomsOf("GONE"), " | ");
+    Channels.clear();
+    OpenRooms(2000);
+    EXPECT_THAT(Channels, IsEmpty()) << "nothing changed";
+
+    // BOBS pledges to ANNS, and CYCY to BOBS: one coalition of the three under ANNS. Al leaves ANNS.
+    m_book.Find("BOBS")->Patron = "ANNS";
+    m_book.Find("CYCY")->Patron = "BOBS";
+    std::erase(m_book.Find("ANNS")->Members, "al");
+    OpenRooms(3000);
+    EXPECT_THAT(Channels, ElementsAre("alliance:ANNS p-ann", "coalition:ANNS p-ann p-bob p-cy"));
+    for (const char* alliance : {"ANNS", "BOBS", "CYCY"})
+        EXPECT_THAT(RoomsOf(alliance), testing::EndsWith(" | coalition:ANNS")) << alliance;
+    const Json rooms = m_chat.AllianceRoomsOf("CYCY").Content.at("chat_rooms");
+    EXPECT_EQ(rooms.at("alliance_chat_room_creation_time"), 1000);
+    EXPECT_EQ(rooms.at("coalition_chat_room_creation_time"), 3000);
+
+    // BOBS withdraws and takes CYCY along into a coalition of its own; ANNS is disbanded, and its rooms let nobody in.
+    Channels.clear();
+    m_book.Find("BOBS")->Patron.clear();
+    m_book.All().erase("ANNS");
+    OpenRooms(4000);
+    EXPECT_THAT(Channels, ElementsAre("coalition:BOBS p-bob p-cy", "alliance:ANNS ", "coalition:ANNS "));
+    EXPECT_EQ(RoomsOf("ANNS"), " | ");
+    EXPECT_EQ(RoomsOf("CYCY"), "alliance:CYCY | coalition:BOBS");
+
+    // The rooms are kept across a restart: nothing is opened again.
+    Channels.clear();
+    GameChat restarted{
+        m_store,
+        m_folder / "mutes.json",
+        m_folder / "rooms.json",
+        m_schema,
+        m_broker,
+        [this](const std::string& id, const std::string&, const std::vector<std::string>&) { Channels.push_back(id); }};
+    restarted.OpenGroupRooms(m_book, [](const std::string& playerId) { return "p-" + playerId; }, 5000);
+    EXPECT_THAT(Channels, IsEmpty());
+    EXPECT_THAT(restarted.RoomNames(Player{.Id = "cy", .Faction = "Dominion"})->RoomIds, testing::SizeIs(3));
 }
 
 /// The same through the server's operations, with the platform's channel that carries the lines.

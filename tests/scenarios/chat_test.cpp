@@ -242,7 +242,7 @@ TEST_F(ChatScenario, APlayerBlockedFromTheirLineIsListedUnderTheRoomsAndLetBackF
         const auto rows = Engine::SceneObject::Find(std::string(Chat) + "Room/Lines/Rows");
         for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>()) {
             const auto button = row->FindChild("NameButton");
-            const auto name = button ? button->FindChild("Name") : nullptr;
+            const auto name = button ? button->FindChild("Heading/Title") : nullptr;
             if (button && button->ActiveInHierarchy() && name->GetComponent<Engine::CanvasText>()->Text() == "Bob")
                 return button->Path().Str();
         }
@@ -354,8 +354,9 @@ TEST_F(ChatScenario, APlayersNameInTheChatOpensTheirProfileAndTheirAlliance) {
         const auto rows = Engine::SceneObject::Find(std::string(Chat) + "Room/Lines/Rows");
         for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>()) {
             const auto button = row->FindChild("NameButton");
-            const auto name = button ? button->FindChild("Name") : nullptr;
-            if (button && button->ActiveInHierarchy() && name->GetComponent<Engine::CanvasText>()->Text() == "Bob")
+            const auto name = button ? button->FindChild("Heading/Title") : nullptr;
+            if (button && button->ActiveInHierarchy() &&
+                name->GetComponent<Engine::CanvasText>()->Text() == "[BOBS] Bob")
                 return button->Path().Str();
         }
         return {};
@@ -430,10 +431,11 @@ TEST_F(ChatScenario, APlayerAndTheirAllianceAreReportedFromThePopupWithTheCompla
         std::string last;
         for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>()) {
             const auto button = row->FindChild("NameButton");
-            const auto name = button ? button->FindChild("Name") : nullptr;
+            const auto name = button ? button->FindChild("Heading/Title") : nullptr;
             const auto line = row->FindChild("Contents");
-            if (button && button->ActiveInHierarchy() && name->GetComponent<Engine::CanvasText>()->Text() == "Bob" &&
-                line && line->GetComponent<Engine::CanvasText>()->Text() == "Buy cheap crystals")
+            if (button && button->ActiveInHierarchy() &&
+                name->GetComponent<Engine::CanvasText>()->Text() == "[BOBS] Bob" && line &&
+                line->GetComponent<Engine::CanvasText>()->Text() == "Buy cheap crystals")
                 last = button->Path().Str();
         }
         return last;
@@ -592,6 +594,138 @@ TEST_F(ChatScenario, TheCollapsedChatShowsEachLineOnceAlsoAfterTheChatCameBack) 
     EXPECT_THAT(StripLines(), testing::UnorderedElementsAre("Bob: Anyone near the capital?", "Bob: Hello?"));
     SaveScreenshot("chat_strip_after_reconnect");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+    Close();
+}
+
+// An alliance's room is in the chat of each member from the moment the player founds or joins the alliance; a member
+// who leaves is let out of it.
+TEST_F(ChatScenario, AnAlliancesRoomIsThereForEachMemberFromTheMomentTheyFoundOrJoinIt) {
+    constexpr const char* Open = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/";
+    const auto listedRooms = [&] {
+        std::vector<std::string> names;
+        for (const auto& row : UiDriver::Find(std::string(Open) + "Rooms/Rows")->Children()) {
+            if (row->ActiveSelf() && row->Name().StartsWith("RoomRow"))
+                names.push_back(
+                    row->FindChild("Words")->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        return names;
+    };
+    const auto sendAs = [&](const Person& who, const std::string& channel, const char* text) {
+        DevServer::PlatformBackend::Answer answer;
+        m_server.Invoke([&] {
+            answer = m_server.Platform().Handle(
+                "POST", "/platform/chat/send",
+                PrintJson(Json{{"token", who.Token}, {"channel", channel}, {"text", text}}).Str());
+        });
+        return answer.Status;
+    };
+    EnterTheGameAndCloseItsMenus();
+    const Person bob = Join("Bob");
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(Await([] { return !Chat()->FactionRoom()->ChannelId().IsNullOrEmpty(); })) << Log();
+    EXPECT_TRUE(Chat()->AllianceRoom()->ChannelId().IsNullOrEmpty()) << "a room of no alliance";
+
+    // Kestrel founds the alliance, and its room joins the list at once.
+    const std::string kestrel = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    std::string allianceId;
+    m_server.Invoke([&] {
+        CreateAllianceRequestData request;
+        request.DisplayName = "KEST";
+        EXPECT_EQ(m_server.Game().AlliancesOf(kestrel).Create(request)->AllianceCreationOutcome,
+                  AllianceCreationResultData::AllianceCreationOutcomeEnum::Success);
+        for (const auto& [id, alliance] : m_server.Game().Alliances().All()) {
+            if (alliance.Name == "KEST") allianceId = id;
+        }
+    });
+    ASSERT_TRUE(Await([] { return !Chat()->AllianceRoom()->ChannelId().IsNullOrEmpty(); })) << Log();
+    const std::string channel = Chat()->AllianceRoom()->ChannelId().Str();
+    Tap(std::string(Open) + "Top/RoomsButton");
+    EXPECT_TRUE(Await([&] { return listedRooms() == std::vector<std::string>{"Dominion", "Alliance chat room"}; }))
+        << fmt::format("{}", fmt::join(listedRooms(), ", "));
+    EXPECT_EQ(sendAs(bob, channel, "Let me in"), 403) << "the room of an alliance that Bob is not in";
+
+    // Bob joins: he is in the room, and what he writes there reaches Kestrel's alliance room, not the faction's.
+    m_server.Invoke([&] {
+        EXPECT_EQ(m_server.Game().AlliancesOf(bob.PlayerId.Id().Str()).Join(allianceId)->AllianceJoinOutcome,
+                  AllianceJoinResultData::AllianceJoinOutcomeEnum::Success);
+    });
+    EXPECT_TRUE(std::ranges::any_of(Act(bob, "chat/channels", Json::object()).at("channels"),
+                                    [&](const Json& each) { return each.at("id") == channel; }));
+    EXPECT_EQ(sendAs(bob, channel, "Reporting in"), 200);
+    EXPECT_TRUE(Await([&] { return Contains(LinesOf(Chat()->AllianceRoom()), std::string("Bob: Reporting in")); }))
+        << Log();
+    EXPECT_FALSE(Contains(Rows(), std::string("Bob: Reporting in"))) << Listed();
+    Step(10);
+    SaveScreenshot("chat_alliance_room");
+
+    // Bob leaves, and the room no longer takes his lines.
+    m_server.Invoke([&] { m_server.Game().AlliancesOf(bob.PlayerId.Id().Str()).Leave(); });
+    EXPECT_EQ(sendAs(bob, channel, "Still here?"), 403);
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+    Close();
+}
+
+// A line is headed by its writer's name once: in the faction room behind the tag of the writer's alliance, as for an
+// ally so for a player of another alliance; in the alliance's room by the name alone.
+TEST_F(ChatScenario, ALineIsHeadedByItsWritersNameOnceWithTheirAlliancesTagWhereTheRoomShowsIt) {
+    constexpr const char* Open = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/";
+    const std::string lines = std::string(Open) + "Room/Lines/Rows";
+    // The headings of the lines on show, each as the words of its shown labels.
+    const auto headings = [&] {
+        std::vector<std::string> shown;
+        const auto rows = Engine::SceneObject::Find(lines);
+        for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            const auto heading = row->ActiveInHierarchy() ? row->FindChild("NameButton") : nullptr;
+            if (!heading) continue;
+            std::string words;
+            for (const auto& label : heading->GetComponentsInChildren<Engine::CanvasText>()) {
+                if (!label->GetSceneObject()->ActiveInHierarchy() || label->Text().IsNullOrEmpty()) continue;
+                words += (words.empty() ? "" : " ") + label->Text().Str();
+            }
+            shown.push_back(words);
+        }
+        return shown;
+    };
+    const auto found = [&](const std::string& playerId, const char* name) {
+        m_server.Invoke([&] {
+            CreateAllianceRequestData request;
+            request.DisplayName = name;
+            EXPECT_EQ(m_server.Game().AlliancesOf(playerId).Create(request)->AllianceCreationOutcome,
+                      AllianceCreationResultData::AllianceCreationOutcomeEnum::Success);
+        });
+    };
+    EnterTheGameAndCloseItsMenus();
+    const Person bob = Join("Bob");
+    const Person cy = Join("Cyrus");
+    found(Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str(), "KEST");
+    found(cy.PlayerId.Id().Str(), "CYCY");
+    m_server.Invoke([&] {
+        for (const auto& [id, alliance] : m_server.Game().Alliances().All()) {
+            if (alliance.Name == "KEST") m_server.Game().AlliancesOf(bob.PlayerId.Id().Str()).Join(id);
+        }
+    });
+    Say(bob, "Ally here");
+    Say(cy, "Neighbour here");
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(Await([] { return Shows("Bob: Ally here") && Shows("Cyrus: Neighbour here"); })) << Listed() << Log();
+    EXPECT_TRUE(Await([&] { return headings() == std::vector<std::string>{"[KEST] Bob", "[CYCY] Cyrus"}; }))
+        << fmt::format("{}", fmt::join(headings(), " | "));
+    Step(10);
+    SaveScreenshot("chat_headings");
+
+    ASSERT_TRUE(Await([] { return !Chat()->AllianceRoom()->ChannelId().IsNullOrEmpty(); })) << Log();
+    Act(bob, "chat/send", {{"channel", Chat()->AllianceRoom()->ChannelId().Str()}, {"text", "Only us"}});
+    Tap(std::string(Open) + "Top/RoomsButton");
+    // The faction's room heads the list, the alliance's comes next.
+    ASSERT_TRUE(Await([] { return Chat()->IsSelectingRoom(); }));
+    TapAction("Chat.RoomList[1]", "SelectRoom");
+    ASSERT_TRUE(Await([] { return Chat()->SelectedRoom() == Chat()->AllianceRoom(); }));
+    EXPECT_TRUE(Await([&] { return headings() == std::vector<std::string>{"Bob"}; }))
+        << fmt::format("{}", fmt::join(headings(), " | "));
+    Step(10);
+    SaveScreenshot("chat_alliance_heading");
     Close();
 }
 

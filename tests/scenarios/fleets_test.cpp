@@ -21,6 +21,7 @@
 #include "engine/canvas/event_system.h"
 #include "engine/canvas/graphic.h"
 #include "engine/canvas/rect_transform.h"
+#include "engine/canvas/toggle.h"
 #include "engine/canvas/world_text.h"
 #include "engine/math/rect.h"
 #include "engine/platform/input.h"
@@ -624,8 +625,9 @@ TEST_F(Fleets, TheDetailsSayWhyASendARedirectOrARushIsRefused) {
                                     "CommanderHud_pfb/Text/Name");
     })) << "the commander is listed";
     // A commander without a fleet out says so where a fleet's doings would stand, in the strip and in the list.
-    constexpr const char* StripText = "CommandersStrip/Strip/List/Content/Commanders/TAFSortedCommandersSlot_0/"
-                                      "CommanderHud_pfb/Text/";
+    constexpr const char* StripText =
+        "CommandersStrip/Strip/List/Content/Commanders/TAFSortedCommandersSlot_0/"
+        "CommanderHud_pfb/Text/";
     const std::string listedDoing = std::string(Expanded) + "List/Content/ListedCommander(Clone)/Doing/";
     const auto shown = [](const std::string& path) {
         const auto object = Engine::SceneObject::Find(path);
@@ -894,6 +896,64 @@ TEST_F(Fleets, TheCommandersListMakesUpANewFleetThatSetsOutFromTheBase) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// "Return home afterwards" starts by where the new fleet is bound, the same each time the screen opens there: ticked
+// for an asteroid of the home sector, which the fleet mines and brings home; not for a node with nothing to mine or
+// fight, nor for a fleet that the commanders list makes up at the base. What the player ticked does not carry into the
+// next.
+TEST_F(Fleets, ReturnHomeAfterwardsStartsByWhereTheNewFleetIsBoundTheSameEachTime) {
+    constexpr const char* Toggle = "CreateFleetMenu/CenterElement/FleetStats/Buttons/ReturnTrip/ReturnToggle_VISBOUND";
+    EnterGame();
+    OpenSector();
+    std::string home;
+    OnServer([&](DevServer::LiveWorld& world) { home = world.FindPlayer(m_playerId)->HomeSpaceNodeId.Str(); });
+    const std::string asteroid = std::string(Sector) + "_asteroid_0-1";
+    ASSERT_TRUE(Await([&] { return Entity(asteroid) && Entity(home); })) << Log();
+    const auto ticked = [] {
+        const auto toggle = UiDriver::Find(Toggle)->GetComponent<Engine::Toggle>();
+        return toggle && toggle->IsOn();
+    };
+    const auto open = [&](const std::string& node, bool fromTheList) {
+        Select(Entity(node));
+        if (fromTheList) {
+            constexpr const char* List = "CommandersStrip/Strip/Top/ListToggle";
+            ASSERT_TRUE(AwaitTappable(List)) << Log();
+            Tap(List);
+            Tap("CommandersStrip/Expanded/List/Content/ListedCommander(Clone)/NewFleetButton");
+        } else {
+            OpenDetails();
+            Tap("MainHudCommanderDetails/FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create");
+        }
+        ASSERT_TRUE(Await([] { return IsIn("global", "GlobalCreateFleet"); })) << StateOf("global") << Log();
+        ASSERT_TRUE(AwaitTappable(Toggle)) << Log();
+    };
+    const auto close = [&] {
+        Navigate("global_menu_close");
+        ASSERT_TRUE(Await([] { return !IsIn("global", "GlobalCreateFleet"); })) << StateOf("global");
+        Step(10);
+    };
+    const struct {
+        const char* Where;
+        std::string Node;
+        bool FromTheList;
+        bool Ticked;
+    } cases[] = {{"an asteroid of the home sector", asteroid, false, true},
+                 {"the same asteroid again", asteroid, false, true},
+                 {"the player's own planet", home, false, false},
+                 {"the asteroid once more", asteroid, false, true},
+                 {"the commanders list, the asteroid chosen", asteroid, true, false}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Where);
+        ASSERT_NO_FATAL_FAILURE(open(each.Node, each.FromTheList));
+        EXPECT_EQ(ModelAt<PrimitiveModel>("ReturnTrip")->AsBool(), each.Ticked);
+        EXPECT_TRUE(Await([&] { return ticked() == each.Ticked; }));
+        // The player's choice holds for this fleet only.
+        Tap(Toggle);
+        EXPECT_TRUE(Await([&] { return ModelAt<PrimitiveModel>("ReturnTrip")->AsBool() != each.Ticked; }));
+        ASSERT_NO_FATAL_FAILURE(close());
+    }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     EnterGame();
     OpenDetails();
@@ -938,7 +998,8 @@ TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
         const auto object = Engine::SceneObject::Find("SkillNodeSelect/BodyContainer/" + row);
         if (!object || !object->ActiveInHierarchy()) return std::string();
         return UiDriver::Find<Engine::CanvasText>("SkillNodeSelect/BodyContainer/" + row + "/Caption")->Text().Str() +
-               " " + UiDriver::Find<Engine::CanvasText>("SkillNodeSelect/BodyContainer/" + row + "/Value")->Text().Str();
+               " " +
+               UiDriver::Find<Engine::CanvasText>("SkillNodeSelect/BodyContainer/" + row + "/Value")->Text().Str();
     };
     EXPECT_EQ(fact("Next"), "At the next level +5% Damage");
     EXPECT_EQ(fact("Now"), "") << "nothing yet at level 0";
@@ -947,8 +1008,10 @@ TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
 
     const auto node = commander->GetSkillTree("skilltree_assault")->NodeModel("skill_firepower");
     ASSERT_TRUE(Await([&] { return node->Level() == 1; })) << Log();
-    EXPECT_TRUE(Await([&] { return fact("Now") == "Now +5% Damage" && fact("Next") == "At the next level +10% Damage"; }))
-        << fact("Now") << "; " << fact("Next");
+    EXPECT_TRUE(Await([&] {
+        return fact("Now") == "Now +5% Damage" && fact("Next") == "At the next level +10% Damage";
+    })) << fact("Now")
+        << "; " << fact("Next");
     EXPECT_EQ(commander->AvailableSkillPoints(), 0);
     EXPECT_EQ(commander->SpentSkillPoints(), 1);
     EXPECT_EQ(registry->GetActionContext("Upgrade")->Context(), ActionContextValue::Invalid) << "no point left";
@@ -1091,8 +1154,8 @@ TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
     ASSERT_TRUE(Await([] { return IsIn("base", "CommanderList"); })) << StateOf("base") << Log();
     ASSERT_TRUE(AwaitWidget("CommanderListMenu/Card/Slots/TAFCommanderListSlot_0")) << Log();
     // The commander's place shows the commander's portrait; a free place shows none.
-    const String avatar = ModelAt<UIDisplayDataImageModel>("CommanderList[0].Commander.Avatar.Image")
-                              ->GetImageName(UIImageType::Default);
+    const String avatar =
+        ModelAt<UIDisplayDataImageModel>("CommanderList[0].Commander.Avatar.Image")->GetImageName(UIImageType::Default);
     EXPECT_FALSE(avatar.IsNullOrEmpty());
     const auto portrait = [](int place) {
         return ShownImage("CommanderListMenu/Card/Slots/TAFCommanderListSlot_" + std::to_string(place) + "/Portrait");
@@ -1120,12 +1183,14 @@ TEST_F(Fleets, ACommanderIsRecruitedIntoTheCantinasNewPlace) {
     EXPECT_EQ(freePlace->FutureExpertise()->Count(), 2);
     const auto futureExpertise = [] {
         std::vector<std::string> shown;
-        for (const auto& tree : UiDriver::Find("CommanderListMenu/Card/Slots/TAFCommanderListSlot_1/FutureExpertise")->Children()) {
+        for (const auto& tree :
+             UiDriver::Find("CommanderListMenu/Card/Slots/TAFCommanderListSlot_1/FutureExpertise")->Children()) {
             if (tree->ActiveInHierarchy()) shown.push_back(tree->GetComponent<Engine::CanvasText>()->Text().Str());
         }
         return fmt::format("{}", fmt::join(shown, ", "));
     };
-    EXPECT_TRUE(Await([&] { return futureExpertise() == "Assault, Logistics"; })) << "a recruit brings " << futureExpertise();
+    EXPECT_TRUE(Await([&] { return futureExpertise() == "Assault, Logistics"; }))
+        << "a recruit brings " << futureExpertise();
     // The commander's row offers the commander's skills; the free place recruits, at once.
     const auto rowButtons = [](int row) {
         std::vector<std::string> shown;
@@ -1425,7 +1490,8 @@ TEST_F(Fleets, AStationedFleetsShipsLeadToTheNodeAndLeaveWithTheFleet) {
     for (const auto& part : drawn) world.Encapsulate(part->WorldBounds());
     Vector2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
     for (int corner = 0; corner < 8; ++corner) {
-        const Vector3 at = world.Center + world.Extents * Vector3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
+        const Vector3 at =
+            world.Center + world.Extents * Vector3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
         const Vector3 shown = camera->WorldToScreenPoint(at);
         low = glm::min(low, Vector2(shown));
         high = glm::max(high, Vector2(shown));
@@ -1434,7 +1500,8 @@ TEST_F(Fleets, AStationedFleetsShipsLeadToTheNodeAndLeaveWithTheFleet) {
         << "the ships from " << low.x << ", " << low.y << " to " << high.x << ", " << high.y << " leave the screen";
     for (const Vector2& at : {(low + high) * 0.5f, low, high, Vector2(low.x, high.y), Vector2(high.x, low.y)}) {
         const Ref<Engine::Graphic> over = Engine::EventSystem::Raycast(at);
-        EXPECT_FALSE(over) << "the ships at " << at.x << ", " << at.y << " lie under " << over->GetSceneObject()->Path();
+        EXPECT_FALSE(over) << "the ships at " << at.x << ", " << at.y << " lie under "
+                           << over->GetSceneObject()->Path();
     }
 
     Select(nullptr);
@@ -1469,8 +1536,9 @@ TEST_F(Fleets, TheNodesCardLeavesTheShipsOfTheNodesAroundItInView) {
         const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
         return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
     };
-    ASSERT_TRUE(Await([&] { return std::all_of(nodes.begin(), nodes.end(), [&](const auto& id) { return shown(id); }); }))
-        << Log();
+    ASSERT_TRUE(Await([&] {
+        return std::all_of(nodes.begin(), nodes.end(), [&](const auto& id) { return shown(id); });
+    })) << Log();
     const std::string asteroid = std::string(Sector) + "_asteroid_0-1";
     ASSERT_NE(std::find(nodes.begin(), nodes.end(), asteroid), nodes.end());
     std::string home;

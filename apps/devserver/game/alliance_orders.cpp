@@ -155,6 +155,26 @@ AllianceRecord* AllianceBook::OfPlayer(const std::string& playerId) {
     return nullptr;
 }
 
+const AllianceRecord& AllianceBook::CoalitionRootOf(const AllianceRecord& alliance) const {
+    const AllianceRecord* each = &alliance;
+    // The pledge rules keep the tree free of cycles; the bound keeps a damaged file from hanging the server.
+    for (size_t steps = 0; steps <= m_alliances.size(); ++steps) {
+        const auto patron = Find(each->Patron);
+        if (!patron) return *each;
+        each = patron;
+    }
+    return *each;
+}
+
+std::vector<const AllianceRecord*> AllianceBook::CoalitionOf(const AllianceRecord& alliance) const {
+    const AllianceRecord& root = CoalitionRootOf(alliance);
+    std::vector<const AllianceRecord*> coalition;
+    for (const auto& [id, other] : m_alliances) {
+        if (&CoalitionRootOf(other) == &root) coalition.push_back(&other);
+    }
+    return coalition;
+}
+
 std::vector<std::string> AllianceBook::ApplicationsOf(const std::string& playerId) const {
     std::vector<std::string> applications;
     for (const auto& [id, alliance] : m_alliances) {
@@ -466,14 +486,7 @@ Ref<RecommendedAlliancesListData> AllianceOrders::Recommended(int start) const {
 // Coalitions
 
 const AllianceRecord* AllianceOrders::Root(const AllianceRecord& alliance) const {
-    const AllianceRecord* each = &alliance;
-    // The pledge rules keep the tree free of cycles; the bound keeps a damaged file from hanging the server.
-    for (size_t steps = 0; steps <= m_book.All().size(); ++steps) {
-        const auto patron = m_book.Find(each->Patron);
-        if (!patron) return each;
-        each = patron;
-    }
-    return each;
+    return &m_book.CoalitionRootOf(alliance);
 }
 
 std::vector<const AllianceRecord*> AllianceOrders::VassalsOf(const std::string& allianceId) const {
@@ -706,6 +719,14 @@ Record AllianceView(AllianceBook& book, const AllianceOrders& orders, const std:
              {"message_id", book.NextMessageId()}}};
 }
 
+/// The alliance's view, with its chat rooms where the server keeps them.
+std::vector<Record> AllianceViewRecords(AllianceBook& book, const AllianceOrders& orders,
+                                        const std::string& allianceId) {
+    std::vector<Record> records{AllianceView(book, orders, allianceId)};
+    if (book.ChatRoomsOf) records.push_back(book.ChatRoomsOf(allianceId));
+    return records;
+}
+
 Record ApplicationsOf(AllianceBook& book, const FTUEPlayerContent& player) {
     Json applications = Json::array();
     for (const auto& id : book.ApplicationsOf(player.Id.Str())) applications.push_back(id);
@@ -731,10 +752,26 @@ void AllianceOrders::RepublishAlliancesOf(const std::vector<std::string>& player
 
 void AllianceOrders::Publish() {
     m_book.Save();
-    for (const auto& allianceId : std::exchange(m_changedAlliances, {})) {
+    if (m_book.OpenChatRooms) m_book.OpenChatRooms();
+    const auto changed = std::exchange(m_changedAlliances, {});
+    // A pledge or a withdrawal changes the coalition room of every alliance below it too, so the whole coalition of a
+    // changed alliance hears of its rooms again.
+    std::set<std::string> coalitionMates;
+    for (const auto& allianceId : changed) {
+        const auto alliance = m_book.ChatRoomsOf ? m_book.Find(allianceId) : nullptr;
+        if (!alliance) continue;
+        for (const auto* mate : m_book.CoalitionOf(*alliance)) {
+            if (!changed.contains(mate->Id)) coalitionMates.insert(mate->Id);
+        }
+    }
+    for (const auto& allianceId : changed) {
         const std::string body = m_book.Find(allianceId)
-                                     ? m_schema.EncodeRecords({AllianceView(m_book, *this, allianceId)})
+                                     ? m_schema.EncodeRecords(AllianceViewRecords(m_book, *this, allianceId))
                                      : m_schema.EncodeRecords({{"DeleteMessage", {{"entity_to_delete", allianceId}}}});
+        for (const auto* view : AllianceViews) m_broker.PushTo(ViewOf(*view, allianceId), body);
+    }
+    for (const auto& allianceId : coalitionMates) {
+        const std::string body = m_schema.EncodeRecords({m_book.ChatRoomsOf(allianceId)});
         for (const auto* view : AllianceViews) m_broker.PushTo(ViewOf(*view, allianceId), body);
     }
     for (const auto& playerId : std::exchange(m_changedPlayers, {})) {
@@ -768,8 +805,10 @@ std::optional<std::string> AllianceOrders::Snapshot(AllianceBook& book, LiveWorl
     if (allianceId.empty()) return std::nullopt;
     const auto alliance = book.Find(allianceId);
     if (!alliance || !Holds(alliance->Members, playerId)) return std::nullopt;
+    // A store of an older server holds alliances whose rooms were never opened.
+    if (book.OpenChatRooms) book.OpenChatRooms();
     return schema.EncodeRecords(
-        {AllianceView(book, AllianceOrders(book, world, broker, schema, playerId), allianceId)});
+        AllianceViewRecords(book, AllianceOrders(book, world, broker, schema, playerId), allianceId));
 }
 
 }  // namespace Brask::DevServer

@@ -42,11 +42,21 @@ public:
     AllianceRecord* OfPlayer(const std::string& playerId);
     std::map<std::string, AllianceRecord>& All() { return m_alliances; }
     const std::map<std::string, AllianceRecord>& All() const { return m_alliances; }
+    /// The top of the alliance's coalition: the alliance itself when it has pledged to nobody.
+    const AllianceRecord& CoalitionRootOf(const AllianceRecord& alliance) const;
+    /// The alliances of the alliance's coalition, itself among them; only itself when it is in none.
+    std::vector<const AllianceRecord*> CoalitionOf(const AllianceRecord& alliance) const;
     /// The alliances that the player has applied to.
     std::vector<std::string> ApplicationsOf(const std::string& playerId) const;
     /// Rises with each pushed view, so that the client never drops a newer one as late.
     int64_t NextMessageId();
     void Save() const;
+
+    /// The chat rooms of the alliances and their coalitions, which the game's chat keeps. `OpenChatRooms` lets the
+    /// rooms in on whoever belongs to them now, after a change of members or of patrons; `ChatRoomsOf` is the record
+    /// of an alliance's rooms that its view carries to its members. Unset, the alliances have no rooms.
+    std::function<void()> OpenChatRooms;
+    std::function<Record(const std::string& allianceId)> ChatRoomsOf;
 
 private:
     static constexpr const char* Name = "alliances.json";

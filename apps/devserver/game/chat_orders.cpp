@@ -1,6 +1,7 @@
 #include "devserver/game/chat_orders.h"
 
 #include "components/messages/chat.h"
+#include "devserver/game/alliance_orders.h"
 #include "devserver/game/fleet_orders.h"
 
 namespace Brask::DevServer {
@@ -14,6 +15,14 @@ constexpr size_t MAX_ROOMS_PER_PLAYER = 100;
 /// The room of two players has the same id whoever asked first.
 std::string RoomIdOf(const std::string& a, const std::string& b) {
     return a < b ? fmt::format("pair:{}:{}", a, b) : fmt::format("pair:{}:{}", b, a);
+}
+
+/// The rooms that a group of players shares: each alliance's, and each coalition's, named after its top alliance.
+std::string AllianceRoomId(const std::string& allianceId) {
+    return "alliance:" + allianceId;
+}
+std::string CoalitionRoomId(const std::string& rootAllianceId) {
+    return "coalition:" + rootAllianceId;
 }
 
 bool Holds(const Json& list, const std::string& id) {
@@ -30,7 +39,7 @@ void Erase(Json& list, const std::string& id) {
 GameChat::GameChat(Store& store, const Path& mutesFile, const Path& roomsFile, Schema& schema, PushBroker& broker,
                    ChannelOpener openChannel)
     : m_mutes(store, mutesFile, {{"muted", Json::object()}}),
-      m_rooms(store, roomsFile, {{"rooms", Json::object()}}),
+      m_rooms(store, roomsFile, {{"rooms", Json::object()}, {"groups", Json::object()}}),
       m_schema(schema),
       m_broker(broker),
       m_openChannel(std::move(openChannel)) {}
@@ -144,6 +153,66 @@ Record GameChat::RoomsOf(const std::string& playerId, const std::string& faction
              {"custom_chat_room_list", std::move(list)}}};
 }
 
+void GameChat::OpenGroupRooms(const AllianceBook& book, const std::function<std::string(const std::string&)>& personaOf,
+                              int64_t now) {
+    // What each room is to hold now: its type, its name and the alliances whose members are in it.
+    std::map<std::string, Json> wanted;
+    for (const auto& [id, alliance] : book.All()) {
+        wanted[AllianceRoomId(id)] = {{"type", "Alliance"}, {"name", alliance.Name}, {"alliances", {id}}};
+        const auto coalition = book.CoalitionOf(alliance);
+        if (coalition.size() < 2 || &book.CoalitionRootOf(alliance) != &alliance) continue;
+        Json ids = Json::array();
+        for (const auto* member : coalition) ids.push_back(member->Id);
+        wanted[CoalitionRoomId(id)] = {{"type", "Coalition"}, {"name", alliance.Name}, {"alliances", std::move(ids)}};
+    }
+    Json& groups = m_rooms["groups"];
+    bool changed = false;
+    const auto open = [&](const std::string& roomId, Json room) {
+        Json players = Json::array();
+        std::vector<std::string> personas;
+        for (const Json& allianceId : room.at("alliances")) {
+            const auto alliance = book.Find(allianceId.get<std::string>());
+            for (const auto& playerId : alliance ? alliance->Members : std::vector<std::string>()) {
+                players.push_back(playerId);
+                if (auto persona = personaOf(playerId); !persona.empty()) personas.push_back(std::move(persona));
+            }
+        }
+        std::ranges::sort(personas);
+        Json& kept = groups[roomId];
+        room["created"] = kept.is_object() ? kept.at("created") : Json(now);
+        room["players"] = std::move(players);
+        room["personas"] = personas;
+        if (kept == room) return;
+        try {
+            m_openChannel(roomId, room.at("name").get<std::string>(), personas);
+        } catch (const Platform::Refusal&) {
+            // The platform holds as many channels as it may: the room stays as it was, to be opened at a later change.
+            return;
+        }
+        kept = std::move(room);
+        changed = true;
+    };
+    for (auto& [roomId, room] : wanted) open(roomId, std::move(room));
+    for (auto& [roomId, kept] : groups.items()) {
+        if (wanted.contains(roomId) || kept.at("alliances").empty()) continue;
+        Json closed = kept;
+        closed["alliances"] = Json::array();
+        open(roomId, std::move(closed));
+    }
+    if (changed) m_rooms.Save();
+}
+
+Record GameChat::AllianceRoomsOf(const std::string& allianceId) const {
+    Json ids{{"alliance_chat_room_id", ""}, {"coalition_chat_room_id", ""}};
+    for (const auto& [roomId, room] : m_rooms["groups"].items()) {
+        if (!Holds(room.at("alliances"), allianceId)) continue;
+        const std::string field = room.at("type") == "Alliance" ? "alliance_chat_room" : "coalition_chat_room";
+        ids[field + "_id"] = roomId;
+        ids[field + "_creation_time"] = room.at("created");
+    }
+    return {"AllianceChatRooms", {{"message_template", {{"identifier", allianceId}}}, {"chat_rooms", std::move(ids)}}};
+}
+
 Ref<GetChatRoomsResultData> GameChat::RoomNames(const Player& player) const {
     auto names = Make<GetChatRoomsResultData>();
     const auto add = [&](const char* type, const std::string& name) {
@@ -153,6 +222,9 @@ Ref<GetChatRoomsResultData> GameChat::RoomNames(const Player& player) const {
         names->RoomIds.push_back(entry);
     };
     add("Faction", FactionRoomName(player.Faction));
+    for (const auto& [roomId, room] : m_rooms["groups"].items()) {
+        if (Holds(room.at("players"), player.Id)) add(room.at("type") == "Alliance" ? "Alliance" : "Coalition", roomId);
+    }
     for (const auto& [roomId, room] : m_rooms["rooms"].items()) {
         if (Holds(room.at("members"), player.Id) && !Holds(room.at("left"), player.Id)) add("Custom", roomId);
     }

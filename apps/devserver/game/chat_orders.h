@@ -10,9 +10,12 @@
 
 namespace Brask::DevServer {
 
+class AllianceBook;
+
 /// The game's side of the chat: which world room a player's faction talks in, the one-on-one rooms between two
-/// players, and whom each player has muted. The lines themselves go through the platform, in a channel of the two
-/// players that `OpenChannel` makes. Rooms and mutes are kept in files of the data folder.
+/// players, the rooms of each alliance and of each coalition, and whom each player has muted. The lines themselves go
+/// through the platform, in a channel of the room's players that `OpenChannel` makes. Rooms and mutes are kept in
+/// files of the data folder.
 ///
 /// It takes no locks: use it on the server's thread.
 class GameChat {
@@ -42,7 +45,15 @@ public:
     /// Each refuses a room that the player is not in, and pushes the player's rooms.
     void MarkSeen(const Player& player, const std::string& roomId);
     void Leave(const Player& player, const std::string& roomId);
-    /// The world room and the one-on-one rooms, by type and name.
+    /// Lets every alliance's members into its room, and the members of all alliances of a coalition into the
+    /// coalition's, as the alliances stand now; a player who left is let out. The rooms of alliances and coalitions
+    /// that are gone keep their lines and let nobody in. Only what changed reaches the platform.
+    void OpenGroupRooms(const AllianceBook& book, const std::function<std::string(const std::string&)>& personaOf,
+                        int64_t now);
+    /// The rooms of the alliance and of its coalition, as the alliance's view tells its members; empty ids for rooms
+    /// that it does not have.
+    Record AllianceRoomsOf(const std::string& allianceId) const;
+    /// The world room, the alliance's and the coalition's rooms and the one-on-one rooms, by type and name.
     Ref<GetChatRoomsResultData> RoomNames(const Player& player) const;
 
     /// The chat records that the player's own view starts with.

@@ -11,14 +11,15 @@
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
 #include "definitions/faction_config_provider_service.h"
+#include "foundation/binding/action_context.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "foundation/time/time_provider.h"
-#include "screens/shared/alliance/alliance_model.h"
 #include "screens/profile/default_ui_data_provider.h"
+#include "screens/register_types.h"
+#include "screens/shared/alliance/alliance_model.h"
 #include "screens/shared/profile/models/faction_model.h"
 #include "screens/shared/profile/models/player_buff_model.h"
-#include "screens/register_types.h"
 #include "screens/shared/store/item_model.h"
 #include "screens/shared/world/sector_model.h"
 #include "services/account/remote_player_info_service.h"
@@ -27,9 +28,9 @@
 #include "services/game/player/local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "support/engine_fixture.h"
+#include "support/game/alliance_requests_stand_in.h"
 #include "support/game/definition_packages.h"
 #include "support/game/starter_services.h"
-#include "foundation/binding/action_context.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
@@ -258,6 +259,33 @@ TEST_F(PlayerModels, AModelThatIsGoneIgnoresItsAnswerAndItsEntity) {
 
     EXPECT_FALSE(Entities()->IsWatched(stranger));
     EXPECT_TRUE(m_log.Errors().empty());
+}
+
+/// Keeps the alliance summaries asked for until the test answers them.
+class PendingAllianceSummaries final : public AllianceRequestsStandIn {
+public:
+    void GetAllianceSummary(const String&, AnswerCallback<AllianceSummaryData> callback) override {
+        Pending.push_back(std::move(callback));
+    }
+    std::vector<AnswerCallback<AllianceSummaryData>> Pending;
+};
+
+TEST_F(PlayerModels, TheNamesWithTheAlliancesTagFollowItsNameWhenTheAllianceIsKnownOnlyAfterThePlayer) {
+    const auto alliances = Make<PendingAllianceSummaries>();
+    m_services->Register<IAllianceRequestsService>(alliances);
+    const auto proxy = m_shared->GetPlayerModelProxy("Bo", EntityId("bo"));
+    auto& player = *proxy->ReferencedModel().CastTo<PlayerModel>();
+    m_remote->AnswerAll(Summary("Bo", "ally"));
+    ASSERT_FALSE(alliances->Pending.empty());
+    EXPECT_EQ(Text(player, "ChatTitleFaction"), "Bo") << "before the alliance's name is known";
+
+    for (const auto& answer : std::exchange(alliances->Pending, {})) answer(Alliance("ally", "Vanguard", "zed"));
+    EXPECT_EQ(Text(player, "PlayersAllianceName"), "Vanguard");
+    EXPECT_EQ(Text(player, "AllianceAndPlayerName"), "[Vanguard] Bo");
+    EXPECT_EQ(Text(player, "ChatTitleFaction"), "[Vanguard] Bo");
+    EXPECT_EQ(Text(player, "ChatTitleCustom"), "[Vanguard] Bo");
+    EXPECT_EQ(Text(player, "ChatTitleCoalition"), "[Vanguard]");
+    EXPECT_EQ(Text(player, "Rank"), "Member");
 }
 
 TEST_F(PlayerModels, AnEntityWithoutSummaryIsAnError) {

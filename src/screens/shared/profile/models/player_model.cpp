@@ -194,12 +194,7 @@ void PlayerModel::ApplySummary(const Ref<PlayerSummaryContentsData>& summary) {
     FetchAllianceSummaryIfNeeded();
     UpdateAllianceCoalitionLeaderDetails();
 
-    const auto alliance = Alliance();
-    const String allianceName = alliance ? alliance->AllianceName() : String();
-    const auto& loc = *services.GetProvider<ILocalizationService>();
-    m_allianceAndPlayerName->SetValue(
-        CreateAllianceAndPlayerName(loc, summary->DisplayName, hasAlliance ? allianceName : String()));
-    m_playersAllianceName->SetValue(allianceName);
+    UpdateAllianceNames();
 
     auto avatar = HasText(summary->Avatar) ? definitions->FindData<UIDisplayData>(summary->Avatar) : nullptr;
     if (!avatar) avatar = definitions->FindData<UIDisplayData>(NoAvatar);
@@ -305,6 +300,19 @@ void PlayerModel::UpdateAllianceDependantModels(const String& allianceId, const 
         }
     }
     UpdateTitle(allianceFaction, leads);
+    // The alliance's name may have come only now, after the player's summary: the names that carry its tag follow it.
+    UpdateAllianceNames();
+    ProcessCoalitionSupportTreeResponse(alliance->CoalitionRoot());
+}
+
+void PlayerModel::UpdateAllianceNames() {
+    if (!m_playerSummaryData || IsDisposed()) return;
+    const auto alliance = Alliance();
+    const String allianceName = alliance ? alliance->AllianceName() : String();
+    const auto& loc = *Services().GetProvider<ILocalizationService>();
+    m_allianceAndPlayerName->SetValue(CreateAllianceAndPlayerName(
+        loc, m_playerSummaryData->DisplayName, HasText(m_playerSummaryData->AllianceId) ? allianceName : String()));
+    m_playersAllianceName->SetValue(allianceName);
 }
 
 void PlayerModel::UpdateTitle(const String& allianceFaction, bool leadsAlliance) {

@@ -111,6 +111,8 @@ private:
     void ProcessCoalitionSupportTreeResponse(const Ref<CoalitionTreeNodeData>& rootNode);
     void PointAlliance(const EntityId& allianceId);
     void UpdateTitle(const String& allianceFaction, bool leadsAlliance);
+    /// "AllianceAndPlayerName" and "PlayersAllianceName", from the summary and the alliance's name as now known.
+    void UpdateAllianceNames();
     Ref<IFactionConfig> FactionConfig(const String& faction) const;
 
     WeakRef<IServiceContext> m_services;
