@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "components/definitions/faction.h"
 #include "components/messages.h"
+#include "devserver/game/battle_reports.h"
 #include "devserver/game_backend.h"
 #include "devserver/platform_backend.h"
 #include "devserver/player_fixture.h"
@@ -19,6 +21,7 @@
 #include "world_rules/content/ftue_rally.h"
 #include "world_rules/content/ftue_sector_content.h"
 #include "world_rules/content/ftue_space_node_content.h"
+#include "world_rules/content/ftue_unit_stack.h"
 #include "world_rules/wire/alliance_fb_builder.h"
 
 namespace Brask::DevServer {
@@ -316,7 +319,9 @@ TEST_F(RallyOrdersTest, AFactionRallyCostsOneBeaconAndTakesAnyPlayerOfTheFaction
     EXPECT_EQ(record->rally_type(), Generated::FlatBufferData::RallyTypeFB::Faction);
     EXPECT_EQ(record->automatic_departure_time()->milli_time(), rally->DepartureTime);
     EXPECT_EQ(record->arrived_fleets_info()->fleet_count() + record->enroute_fleets_info()->fleet_count(), 2);
-    EXPECT_EQ(record->arrived_fleets_info()->player_count(), 2);
+    // The leader's fleet is there; the joiner's, just sent, is on its way.
+    EXPECT_EQ(record->arrived_fleets_info()->player_count(), 1);
+    EXPECT_EQ(record->enroute_fleets_info()->player_count(), 1);
     ASSERT_EQ(record->top_players()->size(), 2u);
     EXPECT_EQ(record->top_players()->Get(0)->fleets()->size(), 1u);
     EXPECT_GT(record->top_players()->Get(0)->arrived_fleet_strength(), 0);
@@ -409,6 +414,73 @@ TEST_F(RallyOrdersTest, ANewFleetOpensARallyAtHomeOrSetsOutFromHomeToJoinOne) {
               RallyOperationOutcome::NotInFaction);
     EXPECT_EQ(fighters("insurgent", "ship_insurgent_starfighter"), insurgentHeld);
     EXPECT_EQ(rally->Fleets.size(), 2u);
+}
+
+// Every fleet that a rally brings to its destination strikes there: the corsairs that hold it fall to the rally's
+// fleets together, whichever of them set out from where, and each player who took part gets the battle's report, which
+// counts that player's own fleet's losses.
+TEST_F(RallyOrdersTest, EveryFleetOfALaunchedRallyStrikesAtItsDestinationAndEachOwnerGetsTheReport) {
+    const auto home = World().FindPlayer("leader")->HomeSpaceNode;
+    Ref<FTUESpaceNodeContent> corsairs;
+    for (const auto& [id, held] : World().HeldNodes()) {
+        const auto node = World().Galaxy()->GetSpaceNode(String(id));
+        if (held.Faction == Brask::Faction::None && node && node->Sector() == home->Sector()) corsairs = node;
+    }
+    ASSERT_TRUE(corsairs) << "the home sector has a node that the corsairs hold";
+    for (int i = 0; i < 5 && !corsairs->HasPriorityTargetFleet(); ++i) m_game->Step();
+    ASSERT_TRUE(corsairs->HasPriorityTargetFleet());
+    for (const char* id : {"leader", "joiner"}) World().FindPlayer(id)->Alliance = "ally";
+    const auto newFleet = [&](const char* playerId) {
+        FleetCreateParamsData params;
+        params.CommanderId = RuntimeEntityRef(EntityId(World().FindPlayer(playerId)->Commanders.at(0)->Id));
+        params.Units.Set("ship_dominion_starfighter", 6);
+        // The client asks a fleet sent against a priority target to come home after it, as it does a rally's.
+        params.AutoReturn = true;
+        return params;
+    };
+    // The leader opens the rally at home with a new fleet; the member's new fleet sets out from its own home to it.
+    const auto created =
+        RallyOrders(World(), "leader").CreateWithNewFleet(corsairs->Id.Str(), RallyType::Alliance, newFleet("leader"));
+    ASSERT_EQ(created->Outcome, RallyOperationOutcome::Success);
+    const auto rally = World().Galaxy()->GetRally(created->RallyId.ToString());
+    ASSERT_EQ(RallyOrders(World(), "joiner").JoinWithNewFleet(rally->Id.Str(), newFleet("joiner"))->Outcome,
+              RallyOperationOutcome::Success);
+    const auto leaderFleet = rally->Fleets.at(0), joinerFleet = rally->Fleets.at(1);
+    const auto settled = [&](const Ref<FTUEFleet>& fleet) {
+        return fleet->Activity == FleetActivity::Idle && fleet->MoveOrders.empty() && fleet->StationedLocation() == home;
+    };
+    for (int i = 0; i < 900 && !(settled(leaderFleet) && settled(joinerFleet)); ++i) {
+        World().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+    }
+    ASSERT_TRUE(settled(joinerFleet)) << "the member's fleet got to the gathering node";
+    ASSERT_EQ(RallyOrders(World(), "leader").Launch(rally->Id.Str())->Outcome, RallyOperationOutcome::Success);
+    EXPECT_EQ(rally->FleetIds.size(), 2u) << "both fleets were there";
+
+    const int64_t leaderXp = World().FindPlayer("leader")->Commanders.at(0)->Xp;
+    for (int i = 0; i < 900 && corsairs->HasPriorityTargetFleet(); ++i) {
+        World().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+    }
+    ASSERT_FALSE(corsairs->HasPriorityTargetFleet()) << "the rally beat the corsairs";
+    for (const auto& [playerId, fleet] : {std::pair{"leader", leaderFleet}, std::pair{"joiner", joinerFleet}}) {
+        SCOPED_TRACE(playerId);
+        const auto mails = m_game->Mail().Of(playerId);
+        ASSERT_EQ(mails.size(), 1u) << "a report of the fight";
+        EXPECT_EQ(mails[0].Type, BattleReports::ComputerBattleMailType);
+        const Json& result = mails[0].Content.at("PVEBattleResultMail");
+        EXPECT_TRUE(result.at("won").get<bool>());
+        EXPECT_EQ(mails[0].Content.at("SpaceNodeMail").at("id"), corsairs->Id.Str()) << "it struck at the destination";
+        // What the player lost is what the player's own fleet lacks now, by the ships' missing hull.
+        std::map<std::string, int64_t> lacking;
+        for (const auto& stack : fleet->Units) {
+            if (stack->ShipsLackingHull() > 0) lacking[stack->Type.Str()] = stack->ShipsLackingHull();
+        }
+        std::map<std::string, int64_t> reported;
+        for (const auto& row : result.at("player_losses")) reported[row.at("item")] = row.at("amount");
+        EXPECT_EQ(reported, lacking);
+    }
+    EXPECT_GT(World().FindPlayer("leader")->Commanders.at(0)->Xp, leaderXp) << "the victory paid the leader too";
 }
 
 /// The rally orders by their routes, as the client sends them.

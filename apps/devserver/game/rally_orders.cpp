@@ -1,5 +1,6 @@
 #include "devserver/game/rally_orders.h"
 
+#include <map>
 #include <set>
 
 #include "components/definitions/items.h"
@@ -76,9 +77,21 @@ std::vector<String> Audience(LiveWorld& world, const FTUERally& rally) {
     return audience;
 }
 
+/// How many of each gathering rally's fleets were still on their way to it when the rally was last told, by rally id:
+/// once one of them gets there, its screens count it among the gathered.
+struct FleetsShownOnTheWay {
+    std::map<std::string, size_t> ByRally;
+};
+
+size_t FleetsOnTheWay(const FTUERally& rally) {
+    return static_cast<size_t>(std::ranges::count_if(
+        rally.Fleets, [&](const Ref<FTUEFleet>& fleet) { return fleet && rally.IsOnTheWay(*fleet); }));
+}
+
 /// Takes the rally out of the galaxy and off the views of those who heard of it.
 void Remove(LiveWorld& world, const Ref<FTUERally>& rally, const std::vector<String>& audience) {
     world.Galaxy()->RemoveRally(rally);
+    world.Extension<FleetsShownOnTheWay>().ByRally.erase(rally->Id.Str());
     for (const auto& destination : audience) {
         world.Queue(destination,
                     BuildMessage(128, [&](auto& fbb) { return FBBuilderHelpers::BuildDeleteMessage(fbb, rally->Id); }),
@@ -193,6 +206,12 @@ void RallyOrders::StepAll(LiveWorld& world, Mailboxes& mailboxes) {
             LeaveLateFleetsBehind(world, *rally);
             rally->LaunchRally();
             Publish(world, *rally);
+        } else if (rally->CurrentPhase == RallyPhase::Gathering) {
+            // A fleet got to the gathering node: its screens count it among the gathered.
+            const auto shown = world.Extension<FleetsShownOnTheWay>().ByRally.find(rally->Id.Str());
+            if (shown == world.Extension<FleetsShownOnTheWay>().ByRally.end() ||
+                shown->second != FleetsOnTheWay(*rally))
+                Publish(world, *rally);
         } else if (rally->UpdateDestinationArrivalTime()) {
             // Its fleets have set out for the destination: the screens count down to their arrival.
             Publish(world, *rally);
@@ -326,6 +345,7 @@ std::optional<Bytes> RallyOrders::FactionSnapshot(LiveWorld& world, const std::s
 }
 
 void RallyOrders::Publish(LiveWorld& world, const FTUERally& rally) {
+    world.Extension<FleetsShownOnTheWay>().ByRally[rally.Id.Str()] = FleetsOnTheWay(rally);
     for (const auto& destination : Audience(world, rally)) {
         Describe(world, rally, [&](FinishedBuffer message, MessageTypes type) {
             world.Queue(destination, std::move(message), type);

@@ -68,7 +68,8 @@ public:
     /// in, and the player's own.
     Ref<UnitStackListData> FleetDetails(const GetFleetUnitStacksParamData& params) const;
 
-    /// Launches the rallies whose scheduled departure has come; a launched one arrives once all its fleets are at its
+    /// Tells of a gathering rally again once one of its fleets reaches its gathering node. Launches the rallies whose
+    /// scheduled departure has come; a launched one arrives once all its fleets are at its
     /// destination, which frees them, and is done once none of them fights there any more. The owner of a fleet that
     /// a rally left behind gets the mail of its late arrival once it reaches the gathering node.
     static void StepAll(LiveWorld& world, Mailboxes& mailboxes);

@@ -14,6 +14,7 @@
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_mining_activity.h"
 #include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_rally.h"
 #include "world_rules/content/ftue_sector_content.h"
 #include "world_rules/content/ftue_space_node_content.h"
 #include "world_rules/content/ftue_unit_stack.h"
@@ -346,7 +347,15 @@ void FTUEFleet::OnResourcesAvailable() {
 void FTUEFleet::OnActivitiesComplete() {
     Activity = FleetActivity::Idle;
     SendActivitySummaryMessage();
-    if (AutoReturn) RecallFleet();
+    if (AutoReturn && !WaitsForRally()) RecallFleet();
+}
+
+bool FTUEFleet::WaitsForRally() const {
+    if (RallyId.IsNullOrEmpty()) return false;
+    const auto service = FtueService();
+    const auto galaxy = service ? service->Galaxy() : nullptr;
+    const auto rally = galaxy ? galaxy->GetRally(RallyId) : nullptr;
+    return rally && rally->CurrentPhase == RallyPhase::Gathering;
 }
 
 void FTUEFleet::OnCombatStart() {
