@@ -42,7 +42,9 @@ std::vector<Ref<FTUEFleet>> FleetsWhere(const std::vector<Ref<FTUEFleet>>& fleet
     return chosen;
 }
 
-bool OnTheWay(const FTUERally& rally, const FTUEFleet& fleet) { return rally.IsOnTheWay(fleet); }
+bool OnTheWay(const FTUERally& rally, const FTUEFleet& fleet) {
+    return rally.IsOnTheWay(fleet);
+}
 
 double StrengthOf(const FTUEFleet& fleet) {
     return fleet.Strength ? fleet.Strength->Total() : 0.0;
@@ -101,7 +103,7 @@ FBBuilderHelpers::VectorOffset<Tables::RallyPlayer> BuildTopPlayers(FBBuilderHel
                 // An arrived fleet reached the gathering node at no time still to come; one that has not set out yet
                 // has no time to tell.
                 info.add_arrival_time(OnTheWay(rally, *fleet) && fleet->TravelInfo ? fleet->TravelInfo->GetArrivalTime()
-                                                                                     : 0);
+                                                                                   : 0);
                 return info.Finish();
             });
         const auto id = FBBuilderHelpers::CreateRequiredString(b, entry.PlayerId);
