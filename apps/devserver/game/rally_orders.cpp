@@ -382,15 +382,22 @@ Ref<RallyCreateResultData> RallyOrders::Create(const std::string& fleetId, const
     const auto destination = m_world.Galaxy()->GetSpaceNode(String(destinationNodeId));
     if (!destination || FleetOrders::IsClosedTo(*destination, m_player->Faction))
         return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidDestination);
+    // A fleet that the client may send opens a rally where it is stationed: one at rest, or one that mines there,
+    // which stops to gather. One under way, fighting, or called home or elsewhere may not.
     const auto gathering = fleet->StationedLocation();
-    if (!gathering || fleet->Activity != FleetActivity::Idle || fleet->IsRallyFleet) {
+    const bool settled = fleet->Activity == FleetActivity::Idle || fleet->Activity == FleetActivity::Mining;
+    if (!gathering || !settled || fleet->TravelInfo || !fleet->MoveOrders.empty() || fleet->IsRecalled ||
+        fleet->QueuedOrder != FleetOrder::None || fleet->IsRallyFleet) {
         return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidFleet);
     }
     if (gathering == destination) return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidDestination);
     const auto item = type == RallyType::Faction ? FactionRallyItem() : nullptr;
     if (type == RallyType::Faction && !item)
         return Outcome<RallyCreateResultData>(RallyOperationOutcome::FactionRallyConsumableError);
-    return Open(fleet, *gathering, *destination, type, item);
+    auto result = Open(fleet, *gathering, *destination, type, item);
+    // Its load stays aboard; its return trip waits for the rally's strike.
+    if (fleet->Activity == FleetActivity::Mining) fleet->StopMining(false);
+    return result;
 }
 
 Ref<RallyCreateResultData> RallyOrders::CreateWithNewFleet(const std::string& destinationNodeId, RallyType type,
@@ -443,8 +450,9 @@ Ref<RallyJoinResultData> RallyOrders::Join(const std::string& rallyId, const std
         return Outcome<RallyJoinResultData>(RallyOperationOutcome::InvalidFleet);
     }
     fleet->IsRallyFleet = true;
-    fleet->SendFleet(rally->GatheringNode);
+    // One of the rally's before it sets out, so that a fleet that stops mining for it does not take its return trip.
     rally->AddFleet(fleet);
+    fleet->SendFleet(rally->GatheringNode);
     Publish(m_world, *rally);
     return Outcome<RallyJoinResultData>(RallyOperationOutcome::Success);
 }

@@ -419,7 +419,8 @@ void FTUEFleet::StopMining(bool nodeDepleted) {
     Activity = FleetActivity::Idle;
     if (const auto node = StationedLocation()) node->StopMining(this);
     // Only a player's fleet has a base to bring its load to; a computer fleet stays idle where it mined.
-    if ((AutoReturn || nodeDepleted) && IsPlayerFleet) RecallFleet();
+    // A rally's fleet waits for the rally at its gathering node.
+    if ((AutoReturn || nodeDepleted) && IsPlayerFleet && !WaitsForRally()) RecallFleet();
     SendCargoMessage();
     if (const auto service = FtueService()) service->SetCheckRequirements();
 }
