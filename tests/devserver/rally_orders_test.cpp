@@ -64,6 +64,12 @@ protected:
         return fleetId;
     }
 
+    /// How many of the rally's fleets have not reached its gathering node yet.
+    static size_t FleetsOnTheWayOf(const FTUERally& rally) {
+        return static_cast<size_t>(std::ranges::count_if(
+            rally.Fleets, [&](const Ref<FTUEFleet>& fleet) { return fleet && rally.IsOnTheWay(*fleet); }));
+    }
+
     int64_t Beacons(const std::string& playerId) {
         const auto stack = World().FindPlayer(playerId)->Inventory->GetItemStack(FactionRallyItem);
         return stack ? stack->Count : 0;
@@ -247,6 +253,49 @@ TEST_F(RallyOrdersTest, ARallyNeedsAStationedFleetAndAnotherNode) {
               RallyOperationOutcome::FactionRallyConsumableError);
     EXPECT_THROW(RallyOrders(World(), "joiner").Create(fleet, m_nodes.back(), RallyType::Alliance), ForeignEntityOrder);
     EXPECT_TRUE(World().Galaxy()->RallyList.empty());
+}
+
+// A fleet that mines, as the client offers it to open a rally, opens one where it mines: it stops and gathers there,
+// its load aboard and its return trip kept for after the strike. A fleet under way opens none.
+TEST_F(RallyOrdersTest, AMiningFleetOpensARallyWhereItMinesAndAFleetUnderWayNone) {
+    Ref<FTUESpaceNodeContent> asteroid;
+    for (const auto& node : World().FindPlayer("leader")->HomeSpaceNode->Sector()->SpaceNodes) {
+        if (!asteroid && node->MiningActivity) asteroid = node;
+    }
+    ASSERT_TRUE(asteroid);
+    FleetCreateParamsData params;
+    params.CommanderId = RuntimeEntityRef(EntityId(World().FindPlayer("leader")->Commanders.at(0)->Id));
+    params.Units.Set("ship_dominion_miner", 2);
+    params.AutoReturn = true;
+    const auto fleetId = FleetOrders(World(), "leader").Launch(asteroid->Id.Str(), params)->FleetId.ToString();
+    const auto fleet = World().Galaxy()->GetFleet(fleetId);
+    World().AdvanceClock(std::chrono::seconds(1));
+    m_game->Step();
+    ASSERT_EQ(fleet->Activity, FleetActivity::Moving);
+    EXPECT_EQ(RallyOrders(World(), "leader").Create(fleetId.Str(), m_nodes.at(0), RallyType::Alliance)->Outcome,
+              RallyOperationOutcome::InvalidFleet)
+        << "under way";
+    for (int i = 0; i < 900 && fleet->Activity != FleetActivity::Mining; ++i) {
+        World().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+    }
+    ASSERT_EQ(fleet->Activity, FleetActivity::Mining);
+    World().AdvanceClock(std::chrono::seconds(5));
+    m_game->Step();
+
+    const auto created = RallyOrders(World(), "leader").Create(fleetId.Str(), m_nodes.at(0), RallyType::Alliance);
+    ASSERT_EQ(created->Outcome, RallyOperationOutcome::Success);
+    const auto rally = World().Galaxy()->GetRally(created->RallyId.ToString());
+    EXPECT_EQ(rally->GatheringNode, asteroid);
+    EXPECT_EQ(fleet->Activity, FleetActivity::Idle) << "it stopped mining";
+    EXPECT_FALSE(fleet->IsRecalled) << "and waits for the rally";
+    EXPECT_TRUE(fleet->MoveOrders.empty());
+    for (int i = 0; i < 5; ++i) {
+        World().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+    }
+    EXPECT_EQ(fleet->StationedLocation(), asteroid);
+    EXPECT_EQ(rally->FleetIds, std::vector<String>{fleetId});
 }
 
 TEST_F(RallyOrdersTest, AFactionRallyCostsOneBeaconAndTakesAnyPlayerOfTheFactionButNoOther) {
@@ -447,7 +496,8 @@ TEST_F(RallyOrdersTest, EveryFleetOfALaunchedRallyStrikesAtItsDestinationAndEach
               RallyOperationOutcome::Success);
     const auto leaderFleet = rally->Fleets.at(0), joinerFleet = rally->Fleets.at(1);
     const auto settled = [&](const Ref<FTUEFleet>& fleet) {
-        return fleet->Activity == FleetActivity::Idle && fleet->MoveOrders.empty() && fleet->StationedLocation() == home;
+        return fleet->Activity == FleetActivity::Idle && fleet->MoveOrders.empty() &&
+               fleet->StationedLocation() == home;
     };
     for (int i = 0; i < 900 && !(settled(leaderFleet) && settled(joinerFleet)); ++i) {
         World().AdvanceClock(std::chrono::seconds(1));
@@ -481,6 +531,47 @@ TEST_F(RallyOrdersTest, EveryFleetOfALaunchedRallyStrikesAtItsDestinationAndEach
         EXPECT_EQ(reported, lacking);
     }
     EXPECT_GT(World().FindPlayer("leader")->Commanders.at(0)->Xp, leaderXp) << "the victory paid the leader too";
+}
+
+// Against players, each member's report names the rally's leader, and the report of a player whom it struck names
+// none.
+TEST_F(RallyOrdersTest, AReportOfARallysBattleAgainstPlayersNamesItsLeaderToEachMember) {
+    Ref<FTUESpaceNodeContent> held;
+    for (const auto& [id, entry] : World().HeldNodes()) {
+        if (entry.Faction == "Insurgency") held = World().Galaxy()->GetSpaceNode(String(id));
+    }
+    ASSERT_TRUE(held) << "computer fleets of the Insurgency hold a node";
+    const auto advance = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 1800 && !done(); ++i) {
+            World().AdvanceClock(std::chrono::seconds(2));
+            m_game->Step();
+        }
+        return done();
+    };
+    const auto defender =
+        World().Galaxy()->GetFleet(String(Launch("insurgent", held->Id.Str(), "ship_insurgent_starfighter")));
+    ASSERT_TRUE(
+        advance([&] { return defender->StationedLocation() == held && defender->Activity == FleetActivity::Idle; }));
+
+    for (const char* id : {"leader", "joiner"}) World().FindPlayer(id)->Alliance = "ally";
+    const auto created =
+        RallyOrders(World(), "leader").Create(Station("leader", m_nodes.at(0)), held->Id.Str(), RallyType::Alliance);
+    ASSERT_EQ(created->Outcome, RallyOperationOutcome::Success);
+    const auto rally = World().Galaxy()->GetRally(created->RallyId.ToString());
+    ASSERT_EQ(RallyOrders(World(), "joiner").Join(rally->Id.Str(), Station("joiner", m_nodes.back()))->Outcome,
+              RallyOperationOutcome::Success);
+    ASSERT_TRUE(advance([&] { return FleetsOnTheWayOf(*rally) == 0; }));
+    ASSERT_EQ(RallyOrders(World(), "leader").Launch(rally->Id.Str())->Outcome, RallyOperationOutcome::Success);
+    ASSERT_TRUE(advance([&] { return !m_game->Mail().Of("joiner").empty(); })) << "the battle was reported";
+
+    for (const auto& [playerId, leader] :
+         {std::pair{"leader", "leader"}, std::pair{"joiner", "leader"}, std::pair{"insurgent", ""}}) {
+        SCOPED_TRACE(playerId);
+        const auto mails = m_game->Mail().Of(playerId);
+        ASSERT_EQ(mails.size(), 1u);
+        EXPECT_EQ(mails[0].Type, BattleReports::PlayerBattleMailType);
+        EXPECT_EQ(mails[0].Content.at("BattleResultMail").at("rally_owner_player_id"), leader);
+    }
 }
 
 /// The rally orders by their routes, as the client sends them.
