@@ -383,11 +383,10 @@ Ref<RallyCreateResultData> RallyOrders::Create(const std::string& fleetId, const
     if (!destination || FleetOrders::IsClosedTo(*destination, m_player->Faction))
         return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidDestination);
     // A fleet that the client may send opens a rally where it is stationed: one at rest, or one that mines there,
-    // which stops to gather. One under way, fighting, or called home or elsewhere may not.
+    // which stops to gather. One under way or fighting may not.
     const auto gathering = fleet->StationedLocation();
     const bool settled = fleet->Activity == FleetActivity::Idle || fleet->Activity == FleetActivity::Mining;
-    if (!gathering || !settled || fleet->TravelInfo || !fleet->MoveOrders.empty() || fleet->IsRecalled ||
-        fleet->QueuedOrder != FleetOrder::None || fleet->IsRallyFleet) {
+    if (!gathering || !settled || fleet->IsRallyFleet) {
         return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidFleet);
     }
     if (gathering == destination) return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidDestination);
