@@ -243,6 +243,29 @@ TEST_F(RallyOrdersTest, ARallyLeavesTheFleetsOnTheirWayBehindAndTellsThemOnceThe
     EXPECT_TRUE(m_game->Mail().Of("leader").empty());
 }
 
+// A fleet that its owner calls home while its rally gathers leaves the rally as it lands: the rally no longer counts
+// it.
+TEST_F(RallyOrdersTest, AFleetCalledHomeFromAGatheringRallyLeavesItAsItLands) {
+    const auto leaderFleet = Station("leader", m_nodes.at(0));
+    const auto created = RallyOrders(World(), "leader").Create(leaderFleet, m_nodes.back(), RallyType::Alliance);
+    ASSERT_EQ(created->Outcome, RallyOperationOutcome::Success);
+    const auto rally = World().Galaxy()->GetRally(created->RallyId.ToString());
+    const auto joinerFleet = Station("joiner", m_nodes.back());
+    ASSERT_EQ(RallyOrders(World(), "joiner").Join(rally->Id.Str(), joinerFleet)->Outcome,
+              RallyOperationOutcome::Success);
+    World().AdvanceClock(std::chrono::seconds(1));
+    m_game->Step();
+    FleetOrders(World(), "joiner").Recall(joinerFleet);
+    for (int i = 0; i < 900 && World().Galaxy()->GetFleet(String(joinerFleet)); ++i) {
+        World().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+    }
+    ASSERT_FALSE(World().Galaxy()->GetFleet(String(joinerFleet))) << "it landed at home";
+    m_game->Step();
+    EXPECT_EQ(rally->FleetIds, std::vector<String>{String(leaderFleet)});
+    EXPECT_EQ(rally->Fleets.size(), 1u);
+}
+
 TEST_F(RallyOrdersTest, ARallyNeedsAStationedFleetAndAnotherNode) {
     const auto fleet = Station("leader", m_nodes.at(0));
     EXPECT_EQ(RallyOrders(World(), "leader").Create(fleet, "no_such_node", RallyType::Alliance)->Outcome,

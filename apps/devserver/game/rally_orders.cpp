@@ -207,9 +207,11 @@ void RallyOrders::StepAll(LiveWorld& world, Mailboxes& mailboxes) {
             rally->LaunchRally();
             Publish(world, *rally);
         } else if (rally->CurrentPhase == RallyPhase::Gathering) {
-            // A fleet got to the gathering node: its screens count it among the gathered.
+            // A fleet got to the gathering node, or left the galaxy (called home and landed): its screens count it
+            // among the gathered, or no more.
+            const bool gone = ForgetGoneFleets(world, *rally);
             const auto shown = world.Extension<FleetsShownOnTheWay>().ByRally.find(rally->Id.Str());
-            if (shown == world.Extension<FleetsShownOnTheWay>().ByRally.end() ||
+            if (gone || shown == world.Extension<FleetsShownOnTheWay>().ByRally.end() ||
                 shown->second != FleetsOnTheWay(*rally))
                 Publish(world, *rally);
         } else if (rally->UpdateDestinationArrivalTime()) {
@@ -243,13 +245,28 @@ void RallyOrders::LeaveLateFleetsBehind(LiveWorld& world, FTUERally& rally) {
                     BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleet(fbb, *fleet); }),
                     MessageTypes::FleetSummary);
     }
+    KeepOnly(world, rally, kept, audience);
+}
+
+bool RallyOrders::ForgetGoneFleets(LiveWorld& world, FTUERally& rally) {
+    std::vector<Ref<FTUEFleet>> kept;
+    for (const auto& fleet : rally.Fleets) {
+        if (fleet && world.Galaxy()->GetFleet(fleet->Id)) kept.push_back(fleet);
+    }
+    if (kept.size() == rally.Fleets.size()) return false;
+    KeepOnly(world, rally, kept, Audience(world, rally));
+    return true;
+}
+
+void RallyOrders::KeepOnly(LiveWorld& world, FTUERally& rally, const std::vector<Ref<FTUEFleet>>& kept,
+                           const std::vector<String>& audience) {
     if (kept.size() == rally.Fleets.size()) return;
     rally.Fleets = kept;
     rally.FleetIds.clear();
     for (const auto& fleet : kept) {
         if (fleet) rally.FleetIds.push_back(fleet->Id);
     }
-    // Those who took part only by a fleet left behind no longer see the rally.
+    // Those who took part only by a fleet that left it no longer see the rally.
     const auto still = Audience(world, rally);
     for (const auto& destination : audience) {
         if (Contains(still, destination)) continue;
