@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "components/definitions/faction.h"
 #include "components/messages.h"
+#include "devserver/game/battle_reports.h"
 #include "devserver/game_backend.h"
 #include "devserver/platform_backend.h"
 #include "devserver/player_fixture.h"
@@ -19,6 +21,7 @@
 #include "world_rules/content/ftue_rally.h"
 #include "world_rules/content/ftue_sector_content.h"
 #include "world_rules/content/ftue_space_node_content.h"
+#include "world_rules/content/ftue_unit_stack.h"
 #include "world_rules/wire/alliance_fb_builder.h"
 
 namespace Brask::DevServer {
@@ -59,6 +62,12 @@ protected:
         }
         ADD_FAILURE() << "the fleet never reached " << nodeId;
         return fleetId;
+    }
+
+    /// How many of the rally's fleets have not reached its gathering node yet.
+    static size_t FleetsOnTheWayOf(const FTUERally& rally) {
+        return static_cast<size_t>(std::ranges::count_if(
+            rally.Fleets, [&](const Ref<FTUEFleet>& fleet) { return fleet && rally.IsOnTheWay(*fleet); }));
     }
 
     int64_t Beacons(const std::string& playerId) {
@@ -234,6 +243,29 @@ TEST_F(RallyOrdersTest, ARallyLeavesTheFleetsOnTheirWayBehindAndTellsThemOnceThe
     EXPECT_TRUE(m_game->Mail().Of("leader").empty());
 }
 
+// A fleet that its owner calls home while its rally gathers leaves the rally as it lands: the rally no longer counts
+// it.
+TEST_F(RallyOrdersTest, AFleetCalledHomeFromAGatheringRallyLeavesItAsItLands) {
+    const auto leaderFleet = Station("leader", m_nodes.at(0));
+    const auto created = RallyOrders(World(), "leader").Create(leaderFleet, m_nodes.back(), RallyType::Alliance);
+    ASSERT_EQ(created->Outcome, RallyOperationOutcome::Success);
+    const auto rally = World().Galaxy()->GetRally(created->RallyId.ToString());
+    const auto joinerFleet = Station("joiner", m_nodes.back());
+    ASSERT_EQ(RallyOrders(World(), "joiner").Join(rally->Id.Str(), joinerFleet)->Outcome,
+              RallyOperationOutcome::Success);
+    World().AdvanceClock(std::chrono::seconds(1));
+    m_game->Step();
+    FleetOrders(World(), "joiner").Recall(joinerFleet);
+    for (int i = 0; i < 900 && World().Galaxy()->GetFleet(String(joinerFleet)); ++i) {
+        World().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+    }
+    ASSERT_FALSE(World().Galaxy()->GetFleet(String(joinerFleet))) << "it landed at home";
+    m_game->Step();
+    EXPECT_EQ(rally->FleetIds, std::vector<String>{String(leaderFleet)});
+    EXPECT_EQ(rally->Fleets.size(), 1u);
+}
+
 TEST_F(RallyOrdersTest, ARallyNeedsAStationedFleetAndAnotherNode) {
     const auto fleet = Station("leader", m_nodes.at(0));
     EXPECT_EQ(RallyOrders(World(), "leader").Create(fleet, "no_such_node", RallyType::Alliance)->Outcome,
@@ -244,6 +276,49 @@ TEST_F(RallyOrdersTest, ARallyNeedsAStationedFleetAndAnotherNode) {
               RallyOperationOutcome::FactionRallyConsumableError);
     EXPECT_THROW(RallyOrders(World(), "joiner").Create(fleet, m_nodes.back(), RallyType::Alliance), ForeignEntityOrder);
     EXPECT_TRUE(World().Galaxy()->RallyList.empty());
+}
+
+// A fleet that mines, as the client offers it to open a rally, opens one where it mines: it stops and gathers there,
+// its load aboard and its return trip kept for after the strike. A fleet under way opens none.
+TEST_F(RallyOrdersTest, AMiningFleetOpensARallyWhereItMinesAndAFleetUnderWayNone) {
+    Ref<FTUESpaceNodeContent> asteroid;
+    for (const auto& node : World().FindPlayer("leader")->HomeSpaceNode->Sector()->SpaceNodes) {
+        if (!asteroid && node->MiningActivity) asteroid = node;
+    }
+    ASSERT_TRUE(asteroid);
+    FleetCreateParamsData params;
+    params.CommanderId = RuntimeEntityRef(EntityId(World().FindPlayer("leader")->Commanders.at(0)->Id));
+    params.Units.Set("ship_dominion_miner", 2);
+    params.AutoReturn = true;
+    const auto fleetId = FleetOrders(World(), "leader").Launch(asteroid->Id.Str(), params)->FleetId.ToString();
+    const auto fleet = World().Galaxy()->GetFleet(fleetId);
+    World().AdvanceClock(std::chrono::seconds(1));
+    m_game->Step();
+    ASSERT_EQ(fleet->Activity, FleetActivity::Moving);
+    EXPECT_EQ(RallyOrders(World(), "leader").Create(fleetId.Str(), m_nodes.at(0), RallyType::Alliance)->Outcome,
+              RallyOperationOutcome::InvalidFleet)
+        << "under way";
+    for (int i = 0; i < 900 && fleet->Activity != FleetActivity::Mining; ++i) {
+        World().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+    }
+    ASSERT_EQ(fleet->Activity, FleetActivity::Mining);
+    World().AdvanceClock(std::chrono::seconds(5));
+    m_game->Step();
+
+    const auto created = RallyOrders(World(), "leader").Create(fleetId.Str(), m_nodes.at(0), RallyType::Alliance);
+    ASSERT_EQ(created->Outcome, RallyOperationOutcome::Success);
+    const auto rally = World().Galaxy()->GetRally(created->RallyId.ToString());
+    EXPECT_EQ(rally->GatheringNode, asteroid);
+    EXPECT_EQ(fleet->Activity, FleetActivity::Idle) << "it stopped mining";
+    EXPECT_FALSE(fleet->IsRecalled) << "and waits for the rally";
+    EXPECT_TRUE(fleet->MoveOrders.empty());
+    for (int i = 0; i < 5; ++i) {
+        World().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+    }
+    EXPECT_EQ(fleet->StationedLocation(), asteroid);
+    EXPECT_EQ(rally->FleetIds, std::vector<String>{fleetId});
 }
 
 TEST_F(RallyOrdersTest, AFactionRallyCostsOneBeaconAndTakesAnyPlayerOfTheFactionButNoOther) {
@@ -316,7 +391,9 @@ TEST_F(RallyOrdersTest, AFactionRallyCostsOneBeaconAndTakesAnyPlayerOfTheFaction
     EXPECT_EQ(record->rally_type(), Generated::FlatBufferData::RallyTypeFB::Faction);
     EXPECT_EQ(record->automatic_departure_time()->milli_time(), rally->DepartureTime);
     EXPECT_EQ(record->arrived_fleets_info()->fleet_count() + record->enroute_fleets_info()->fleet_count(), 2);
-    EXPECT_EQ(record->arrived_fleets_info()->player_count(), 2);
+    // The leader's fleet is there; the joiner's, just sent, is on its way.
+    EXPECT_EQ(record->arrived_fleets_info()->player_count(), 1);
+    EXPECT_EQ(record->enroute_fleets_info()->player_count(), 1);
     ASSERT_EQ(record->top_players()->size(), 2u);
     EXPECT_EQ(record->top_players()->Get(0)->fleets()->size(), 1u);
     EXPECT_GT(record->top_players()->Get(0)->arrived_fleet_strength(), 0);
@@ -409,6 +486,115 @@ TEST_F(RallyOrdersTest, ANewFleetOpensARallyAtHomeOrSetsOutFromHomeToJoinOne) {
               RallyOperationOutcome::NotInFaction);
     EXPECT_EQ(fighters("insurgent", "ship_insurgent_starfighter"), insurgentHeld);
     EXPECT_EQ(rally->Fleets.size(), 2u);
+}
+
+// Every fleet that a rally brings to its destination strikes there: the corsairs that hold it fall to the rally's
+// fleets together, whichever of them set out from where, and each player who took part gets the battle's report, which
+// counts that player's own fleet's losses.
+TEST_F(RallyOrdersTest, EveryFleetOfALaunchedRallyStrikesAtItsDestinationAndEachOwnerGetsTheReport) {
+    const auto home = World().FindPlayer("leader")->HomeSpaceNode;
+    Ref<FTUESpaceNodeContent> corsairs;
+    for (const auto& [id, held] : World().HeldNodes()) {
+        const auto node = World().Galaxy()->GetSpaceNode(String(id));
+        if (held.Faction == Brask::Faction::None && node && node->Sector() == home->Sector()) corsairs = node;
+    }
+    ASSERT_TRUE(corsairs) << "the home sector has a node that the corsairs hold";
+    for (int i = 0; i < 5 && !corsairs->HasPriorityTargetFleet(); ++i) m_game->Step();
+    ASSERT_TRUE(corsairs->HasPriorityTargetFleet());
+    for (const char* id : {"leader", "joiner"}) World().FindPlayer(id)->Alliance = "ally";
+    const auto newFleet = [&](const char* playerId) {
+        FleetCreateParamsData params;
+        params.CommanderId = RuntimeEntityRef(EntityId(World().FindPlayer(playerId)->Commanders.at(0)->Id));
+        params.Units.Set("ship_dominion_starfighter", 6);
+        // The client asks a fleet sent against a priority target to come home after it, as it does a rally's.
+        params.AutoReturn = true;
+        return params;
+    };
+    // The leader opens the rally at home with a new fleet; the member's new fleet sets out from its own home to it.
+    const auto created =
+        RallyOrders(World(), "leader").CreateWithNewFleet(corsairs->Id.Str(), RallyType::Alliance, newFleet("leader"));
+    ASSERT_EQ(created->Outcome, RallyOperationOutcome::Success);
+    const auto rally = World().Galaxy()->GetRally(created->RallyId.ToString());
+    ASSERT_EQ(RallyOrders(World(), "joiner").JoinWithNewFleet(rally->Id.Str(), newFleet("joiner"))->Outcome,
+              RallyOperationOutcome::Success);
+    const auto leaderFleet = rally->Fleets.at(0), joinerFleet = rally->Fleets.at(1);
+    const auto settled = [&](const Ref<FTUEFleet>& fleet) {
+        return fleet->Activity == FleetActivity::Idle && fleet->MoveOrders.empty() &&
+               fleet->StationedLocation() == home;
+    };
+    for (int i = 0; i < 900 && !(settled(leaderFleet) && settled(joinerFleet)); ++i) {
+        World().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+    }
+    ASSERT_TRUE(settled(joinerFleet)) << "the member's fleet got to the gathering node";
+    ASSERT_EQ(RallyOrders(World(), "leader").Launch(rally->Id.Str())->Outcome, RallyOperationOutcome::Success);
+    EXPECT_EQ(rally->FleetIds.size(), 2u) << "both fleets were there";
+
+    const int64_t leaderXp = World().FindPlayer("leader")->Commanders.at(0)->Xp;
+    for (int i = 0; i < 900 && corsairs->HasPriorityTargetFleet(); ++i) {
+        World().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+    }
+    ASSERT_FALSE(corsairs->HasPriorityTargetFleet()) << "the rally beat the corsairs";
+    for (const auto& [playerId, fleet] : {std::pair{"leader", leaderFleet}, std::pair{"joiner", joinerFleet}}) {
+        SCOPED_TRACE(playerId);
+        const auto mails = m_game->Mail().Of(playerId);
+        ASSERT_EQ(mails.size(), 1u) << "a report of the fight";
+        EXPECT_EQ(mails[0].Type, BattleReports::ComputerBattleMailType);
+        const Json& result = mails[0].Content.at("PVEBattleResultMail");
+        EXPECT_TRUE(result.at("won").get<bool>());
+        EXPECT_EQ(mails[0].Content.at("SpaceNodeMail").at("id"), corsairs->Id.Str()) << "it struck at the destination";
+        // What the player lost is what the player's own fleet lacks now, by the ships' missing hull.
+        std::map<std::string, int64_t> lacking;
+        for (const auto& stack : fleet->Units) {
+            if (stack->ShipsLackingHull() > 0) lacking[stack->Type.Str()] = stack->ShipsLackingHull();
+        }
+        std::map<std::string, int64_t> reported;
+        for (const auto& row : result.at("player_losses")) reported[row.at("item")] = row.at("amount");
+        EXPECT_EQ(reported, lacking);
+    }
+    EXPECT_GT(World().FindPlayer("leader")->Commanders.at(0)->Xp, leaderXp) << "the victory paid the leader too";
+}
+
+// Against players, each member's report names the rally's leader, and the report of a player whom it struck names
+// none.
+TEST_F(RallyOrdersTest, AReportOfARallysBattleAgainstPlayersNamesItsLeaderToEachMember) {
+    Ref<FTUESpaceNodeContent> held;
+    for (const auto& [id, entry] : World().HeldNodes()) {
+        if (entry.Faction == "Insurgency") held = World().Galaxy()->GetSpaceNode(String(id));
+    }
+    ASSERT_TRUE(held) << "computer fleets of the Insurgency hold a node";
+    const auto advance = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 1800 && !done(); ++i) {
+            World().AdvanceClock(std::chrono::seconds(2));
+            m_game->Step();
+        }
+        return done();
+    };
+    const auto defender =
+        World().Galaxy()->GetFleet(String(Launch("insurgent", held->Id.Str(), "ship_insurgent_starfighter")));
+    ASSERT_TRUE(
+        advance([&] { return defender->StationedLocation() == held && defender->Activity == FleetActivity::Idle; }));
+
+    for (const char* id : {"leader", "joiner"}) World().FindPlayer(id)->Alliance = "ally";
+    const auto created =
+        RallyOrders(World(), "leader").Create(Station("leader", m_nodes.at(0)), held->Id.Str(), RallyType::Alliance);
+    ASSERT_EQ(created->Outcome, RallyOperationOutcome::Success);
+    const auto rally = World().Galaxy()->GetRally(created->RallyId.ToString());
+    ASSERT_EQ(RallyOrders(World(), "joiner").Join(rally->Id.Str(), Station("joiner", m_nodes.back()))->Outcome,
+              RallyOperationOutcome::Success);
+    ASSERT_TRUE(advance([&] { return FleetsOnTheWayOf(*rally) == 0; }));
+    ASSERT_EQ(RallyOrders(World(), "leader").Launch(rally->Id.Str())->Outcome, RallyOperationOutcome::Success);
+    ASSERT_TRUE(advance([&] { return !m_game->Mail().Of("joiner").empty(); })) << "the battle was reported";
+
+    for (const auto& [playerId, leader] :
+         {std::pair{"leader", "leader"}, std::pair{"joiner", "leader"}, std::pair{"insurgent", ""}}) {
+        SCOPED_TRACE(playerId);
+        const auto mails = m_game->Mail().Of(playerId);
+        ASSERT_EQ(mails.size(), 1u);
+        EXPECT_EQ(mails[0].Type, BattleReports::PlayerBattleMailType);
+        EXPECT_EQ(mails[0].Content.at("BattleResultMail").at("rally_owner_player_id"), leader);
+    }
 }
 
 /// The rally orders by their routes, as the client sends them.

@@ -207,6 +207,23 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
     })) << textOf("RallyTemplate(Clone)/Fleets/Gathered")
         << "; " << textOf("RallyTemplate(Clone)/Fleets/OnTheWay");
     EXPECT_EQ(textOf("RallyMenu/Body/Content/OwnFleetInRally"), "One of your fleets is in a rally");
+    // Once the joiner's fleet gets to the gathering node, the leader's row counts it among the gathered.
+    const auto joinerThere = [&] {
+        bool there = false;
+        m_server.Invoke([&] {
+            const auto fleet = m_server.Game().Live().Galaxy()->GetFleet(String(joinerFleet));
+            const auto at = fleet ? fleet->StationedLocation() : nullptr;
+            there = fleet && !fleet->TravelInfo && at && at->Id.Str() == gathering;
+        });
+        return there;
+    };
+    for (int i = 0; i < 900 && !joinerThere(); ++i) m_server.AdvanceClock(std::chrono::seconds(1));
+    ASSERT_TRUE(joinerThere()) << "the joiner's fleet reached the gathering node";
+    EXPECT_TRUE(Await([&] {
+        return textOf("RallyTemplate(Clone)/Fleets/Gathered") == "Fleets gathered: 2 (players: 2)" &&
+               textOf("RallyTemplate(Clone)/Fleets/OnTheWay") == "Fleets on the way: 0 (players: 0)";
+    })) << textOf("RallyTemplate(Clone)/Fleets/Gathered")
+        << "; " << textOf("RallyTemplate(Clone)/Fleets/OnTheWay");
     Step(30);
     SaveScreenshot("rally_list");
     // The buttons of a row act on its rally: its details open, where its leader launches it.

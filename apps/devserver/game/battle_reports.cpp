@@ -14,7 +14,9 @@
 #include "world_rules/content/ftue_combat.h"
 #include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_fleet.h"
+#include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_rally.h"
 #include "world_rules/content/ftue_sector_content.h"
 #include "world_rules/content/ftue_space_node_content.h"
 #include "world_rules/content/ftue_unit_stack.h"
@@ -85,6 +87,18 @@ std::pair<std::string, Ref<FTUEFleetStrength>> StrongestPlayer(const FTUEFleetLi
         if (best.first.empty() || strength->Total() > best.second->Total()) best = {player, strength};
     }
     return best;
+}
+
+/// The leader of the rally that brought one of the fleets to the battle; empty when none came with a rally. A rally
+/// lets its fleets go as they get to its destination, so it is found by the fleets it lists, which it keeps until its
+/// fight is over.
+std::string RallyLeaderOf(const FTUEGalaxyContent& galaxy, const FTUEFleetList& fleets) {
+    for (const auto& fleet : fleets) {
+        for (const auto& rally : galaxy.RallyList) {
+            if (rally && Contains(rally->FleetIds, fleet->Id)) return rally->OwnerId.Str();
+        }
+    }
+    return {};
 }
 
 /// The loot table of the sector's first difficulty, which its computer fleets carry.
@@ -233,7 +247,9 @@ void BattleReports::WriteSides(const FTUESpaceNodeContent& node,
                 const auto [allyMvp, allyStrength] = StrongestPlayer(*fleets, allies);
                 const auto [enemyMvp, enemyStrength] = StrongestPlayer(enemies, opponents);
                 mail.Type = PlayerBattleMailType;
+                const std::string rallyLeader = m_world.Galaxy() ? RallyLeaderOf(*m_world.Galaxy(), own) : "";
                 mail.Content["BattleResultMail"] = {
+                    {"rally_owner_player_id", rallyLeader},
                     {"won", won},
                     {"retreated", false},
                     {"xp_gained", xp},

@@ -1,5 +1,6 @@
 #include "devserver/game/rally_orders.h"
 
+#include <map>
 #include <set>
 
 #include "components/definitions/items.h"
@@ -76,9 +77,21 @@ std::vector<String> Audience(LiveWorld& world, const FTUERally& rally) {
     return audience;
 }
 
+/// How many of each gathering rally's fleets were still on their way to it when the rally was last told, by rally id:
+/// once one of them gets there, its screens count it among the gathered.
+struct FleetsShownOnTheWay {
+    std::map<std::string, size_t> ByRally;
+};
+
+size_t FleetsOnTheWay(const FTUERally& rally) {
+    return static_cast<size_t>(std::ranges::count_if(
+        rally.Fleets, [&](const Ref<FTUEFleet>& fleet) { return fleet && rally.IsOnTheWay(*fleet); }));
+}
+
 /// Takes the rally out of the galaxy and off the views of those who heard of it.
 void Remove(LiveWorld& world, const Ref<FTUERally>& rally, const std::vector<String>& audience) {
     world.Galaxy()->RemoveRally(rally);
+    world.Extension<FleetsShownOnTheWay>().ByRally.erase(rally->Id.Str());
     for (const auto& destination : audience) {
         world.Queue(destination,
                     BuildMessage(128, [&](auto& fbb) { return FBBuilderHelpers::BuildDeleteMessage(fbb, rally->Id); }),
@@ -193,6 +206,14 @@ void RallyOrders::StepAll(LiveWorld& world, Mailboxes& mailboxes) {
             LeaveLateFleetsBehind(world, *rally);
             rally->LaunchRally();
             Publish(world, *rally);
+        } else if (rally->CurrentPhase == RallyPhase::Gathering) {
+            // A fleet got to the gathering node, or left the galaxy (called home and landed): its screens count it
+            // among the gathered, or no more.
+            const bool gone = ForgetGoneFleets(world, *rally);
+            const auto shown = world.Extension<FleetsShownOnTheWay>().ByRally.find(rally->Id.Str());
+            if (gone || shown == world.Extension<FleetsShownOnTheWay>().ByRally.end() ||
+                shown->second != FleetsOnTheWay(*rally))
+                Publish(world, *rally);
         } else if (rally->UpdateDestinationArrivalTime()) {
             // Its fleets have set out for the destination: the screens count down to their arrival.
             Publish(world, *rally);
@@ -224,13 +245,28 @@ void RallyOrders::LeaveLateFleetsBehind(LiveWorld& world, FTUERally& rally) {
                     BuildMessage(1024, [&](auto& fbb) { return FleetFBBuilder::BuildActiveFleet(fbb, *fleet); }),
                     MessageTypes::FleetSummary);
     }
+    KeepOnly(world, rally, kept, audience);
+}
+
+bool RallyOrders::ForgetGoneFleets(LiveWorld& world, FTUERally& rally) {
+    std::vector<Ref<FTUEFleet>> kept;
+    for (const auto& fleet : rally.Fleets) {
+        if (fleet && world.Galaxy()->GetFleet(fleet->Id)) kept.push_back(fleet);
+    }
+    if (kept.size() == rally.Fleets.size()) return false;
+    KeepOnly(world, rally, kept, Audience(world, rally));
+    return true;
+}
+
+void RallyOrders::KeepOnly(LiveWorld& world, FTUERally& rally, const std::vector<Ref<FTUEFleet>>& kept,
+                           const std::vector<String>& audience) {
     if (kept.size() == rally.Fleets.size()) return;
     rally.Fleets = kept;
     rally.FleetIds.clear();
     for (const auto& fleet : kept) {
         if (fleet) rally.FleetIds.push_back(fleet->Id);
     }
-    // Those who took part only by a fleet left behind no longer see the rally.
+    // Those who took part only by a fleet that left it no longer see the rally.
     const auto still = Audience(world, rally);
     for (const auto& destination : audience) {
         if (Contains(still, destination)) continue;
@@ -326,6 +362,7 @@ std::optional<Bytes> RallyOrders::FactionSnapshot(LiveWorld& world, const std::s
 }
 
 void RallyOrders::Publish(LiveWorld& world, const FTUERally& rally) {
+    world.Extension<FleetsShownOnTheWay>().ByRally[rally.Id.Str()] = FleetsOnTheWay(rally);
     for (const auto& destination : Audience(world, rally)) {
         Describe(world, rally, [&](FinishedBuffer message, MessageTypes type) {
             world.Queue(destination, std::move(message), type);
@@ -362,15 +399,21 @@ Ref<RallyCreateResultData> RallyOrders::Create(const std::string& fleetId, const
     const auto destination = m_world.Galaxy()->GetSpaceNode(String(destinationNodeId));
     if (!destination || FleetOrders::IsClosedTo(*destination, m_player->Faction))
         return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidDestination);
+    // A fleet that the client may send opens a rally where it is stationed: one at rest, or one that mines there,
+    // which stops to gather. One under way or fighting may not.
     const auto gathering = fleet->StationedLocation();
-    if (!gathering || fleet->Activity != FleetActivity::Idle || fleet->IsRallyFleet) {
+    const bool settled = fleet->Activity == FleetActivity::Idle || fleet->Activity == FleetActivity::Mining;
+    if (!gathering || !settled || fleet->IsRallyFleet) {
         return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidFleet);
     }
     if (gathering == destination) return Outcome<RallyCreateResultData>(RallyOperationOutcome::InvalidDestination);
     const auto item = type == RallyType::Faction ? FactionRallyItem() : nullptr;
     if (type == RallyType::Faction && !item)
         return Outcome<RallyCreateResultData>(RallyOperationOutcome::FactionRallyConsumableError);
-    return Open(fleet, *gathering, *destination, type, item);
+    auto result = Open(fleet, *gathering, *destination, type, item);
+    // Its load stays aboard; its return trip waits for the rally's strike.
+    if (fleet->Activity == FleetActivity::Mining) fleet->StopMining(false);
+    return result;
 }
 
 Ref<RallyCreateResultData> RallyOrders::CreateWithNewFleet(const std::string& destinationNodeId, RallyType type,
@@ -423,8 +466,9 @@ Ref<RallyJoinResultData> RallyOrders::Join(const std::string& rallyId, const std
         return Outcome<RallyJoinResultData>(RallyOperationOutcome::InvalidFleet);
     }
     fleet->IsRallyFleet = true;
-    fleet->SendFleet(rally->GatheringNode);
+    // One of the rally's before it sets out, so that a fleet that stops mining for it does not take its return trip.
     rally->AddFleet(fleet);
+    fleet->SendFleet(rally->GatheringNode);
     Publish(m_world, *rally);
     return Outcome<RallyJoinResultData>(RallyOperationOutcome::Success);
 }

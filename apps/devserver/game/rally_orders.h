@@ -68,7 +68,8 @@ public:
     /// in, and the player's own.
     Ref<UnitStackListData> FleetDetails(const GetFleetUnitStacksParamData& params) const;
 
-    /// Launches the rallies whose scheduled departure has come; a launched one arrives once all its fleets are at its
+    /// Tells of a gathering rally again once one of its fleets reaches its gathering node. Launches the rallies whose
+    /// scheduled departure has come; a launched one arrives once all its fleets are at its
     /// destination, which frees them, and is done once none of them fights there any more. The owner of a fleet that
     /// a rally left behind gets the mail of its late arrival once it reaches the gathering node.
     static void StepAll(LiveWorld& world, Mailboxes& mailboxes);
@@ -86,6 +87,13 @@ private:
     /// Leaves out of the rally, which is about to leave, each fleet that has not reached its gathering node yet, and
     /// keeps it among the late fleets. Their owners, if no longer concerned with the rally, see it go.
     static void LeaveLateFleetsBehind(LiveWorld& world, FTUERally& rally);
+    /// Leaves out of the gathering rally each of its fleets that has left the galaxy, called home and landed or
+    /// destroyed. Tells whether any went.
+    static bool ForgetGoneFleets(LiveWorld& world, FTUERally& rally);
+    /// The rally takes only the `kept` of its fleets from now on; those of the `audience` that it told before and
+    /// that take part no more see it go.
+    static void KeepOnly(LiveWorld& world, FTUERally& rally, const std::vector<Ref<FTUEFleet>>& kept,
+                         const std::vector<String>& audience);
     /// Sends the mail of each late fleet that got to its gathering node.
     static void TellOfLateArrivals(LiveWorld& world, Mailboxes& mailboxes);
     /// The records that show the rally and its fleets, one call of `add` each.

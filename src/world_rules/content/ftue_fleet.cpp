@@ -14,6 +14,7 @@
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_mining_activity.h"
 #include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_rally.h"
 #include "world_rules/content/ftue_sector_content.h"
 #include "world_rules/content/ftue_space_node_content.h"
 #include "world_rules/content/ftue_unit_stack.h"
@@ -346,7 +347,15 @@ void FTUEFleet::OnResourcesAvailable() {
 void FTUEFleet::OnActivitiesComplete() {
     Activity = FleetActivity::Idle;
     SendActivitySummaryMessage();
-    if (AutoReturn) RecallFleet();
+    if (AutoReturn && !WaitsForRally()) RecallFleet();
+}
+
+bool FTUEFleet::WaitsForRally() const {
+    if (RallyId.IsNullOrEmpty()) return false;
+    const auto service = FtueService();
+    const auto galaxy = service ? service->Galaxy() : nullptr;
+    const auto rally = galaxy ? galaxy->GetRally(RallyId) : nullptr;
+    return rally && rally->CurrentPhase == RallyPhase::Gathering;
 }
 
 void FTUEFleet::OnCombatStart() {
@@ -410,7 +419,8 @@ void FTUEFleet::StopMining(bool nodeDepleted) {
     Activity = FleetActivity::Idle;
     if (const auto node = StationedLocation()) node->StopMining(this);
     // Only a player's fleet has a base to bring its load to; a computer fleet stays idle where it mined.
-    if ((AutoReturn || nodeDepleted) && IsPlayerFleet) RecallFleet();
+    // A rally's fleet waits for the rally at its gathering node.
+    if ((AutoReturn || nodeDepleted) && IsPlayerFleet && !WaitsForRally()) RecallFleet();
     SendCargoMessage();
     if (const auto service = FtueService()) service->SetCheckRequirements();
 }

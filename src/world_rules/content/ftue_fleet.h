@@ -85,7 +85,11 @@ public:
 
     // Activities.
     void OnResourcesAvailable();
+    /// Idle where it is; a fleet sent with a return trip heads home, unless it waits at a rally's gathering node:
+    /// its return trip is for after the rally's strike.
     void OnActivitiesComplete();
+    /// Whether the fleet belongs to a rally that has not left its gathering node yet.
+    bool WaitsForRally() const;
     void OnCombatStart();
     void OnCombatEnd();
     /// Takes `share` (0 to 1) of what is left of each stack's hull, as a won fight costs it, and reports the stacks.

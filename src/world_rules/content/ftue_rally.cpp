@@ -93,6 +93,13 @@ bool FTUERally::UpdateDestinationArrivalTime() {
     return true;
 }
 
+bool FTUERally::IsOnTheWay(const FTUEFleet& fleet) const {
+    if (CurrentPhase != RallyPhase::Gathering) return false;
+    if (!GatheringNode) return static_cast<bool>(fleet.TravelInfo);
+    return fleet.StationedLocation() != GatheringNode || !fleet.MoveOrders.empty() || fleet.TravelInfo ||
+           fleet.Activity == FleetActivity::Moving;
+}
+
 bool FTUERally::FleetsHaveArrived() const {
     if (CurrentPhase != RallyPhase::Launched) return false;
     const auto service = m_ftueService.Lock();

@@ -35,6 +35,9 @@ public:
     /// Once it has left: the latest time at which one of its fleets reaches the destination, from the travel of those
     /// on their last leg there. Tells whether that time changed.
     bool UpdateDestinationArrivalTime();
+    /// Whether the fleet, one of its own, is still on its way to the gathering node while it gathers: a fleet that has
+    /// not yet set out counts as on its way too. Once it has left, every fleet counts as arrived.
+    bool IsOnTheWay(const FTUEFleet& fleet) const;
     /// Whether its scheduled departure has come while it still gathers.
     bool IsDue(int64_t now) const {
         return CurrentPhase == RallyPhase::Gathering && DepartureTime > 0 && now >= DepartureTime;

@@ -42,9 +42,8 @@ std::vector<Ref<FTUEFleet>> FleetsWhere(const std::vector<Ref<FTUEFleet>>& fleet
     return chosen;
 }
 
-/// Whether the fleet is still on its way to the gathering node; once the rally has left, every fleet counts as arrived.
 bool OnTheWay(const FTUERally& rally, const FTUEFleet& fleet) {
-    return rally.CurrentPhase == RallyPhase::Gathering && fleet.TravelInfo;
+    return rally.IsOnTheWay(fleet);
 }
 
 double StrengthOf(const FTUEFleet& fleet) {
@@ -101,8 +100,10 @@ FBBuilderHelpers::VectorOffset<Tables::RallyPlayer> BuildTopPlayers(FBBuilderHel
                 Tables::RallyFleetInfoBuilder info(bb);
                 info.add_fleet_id(id);
                 info.add_strength(StrengthOf(*fleet));
-                // An arrived fleet reached the gathering node at no time still to come.
-                info.add_arrival_time(OnTheWay(rally, *fleet) ? fleet->TravelInfo->GetArrivalTime() : 0);
+                // An arrived fleet reached the gathering node at no time still to come; one that has not set out yet
+                // has no time to tell.
+                info.add_arrival_time(OnTheWay(rally, *fleet) && fleet->TravelInfo ? fleet->TravelInfo->GetArrivalTime()
+                                                                                   : 0);
                 return info.Finish();
             });
         const auto id = FBBuilderHelpers::CreateRequiredString(b, entry.PlayerId);
