@@ -633,6 +633,49 @@ TEST_F(RallyRoutesTest, ABoughtBeaconOpensAFactionRallyWithANewFleetAndARefusalS
     EXPECT_EQ(m_game->Live().Galaxy()->RallyList.front()->Type, RallyType::Faction);
 }
 
+// The arrival time that New fleet shows for a rally's node is that of a fleet sent there now: within the sector, and
+// through hyperspace to a node of another sector; a node that does not exist or a speed that is not one is refused.
+TEST_F(RallyRoutesTest, TheArrivalAtARallysNodeIsThatOfAFleetSentThere) {
+    auto& world = m_game->Live();
+    world.HoldClock();
+    const auto get = [&](const std::string& target) {
+        return m_server->Routes().Answer({"GET", target, {{"Authorization", m_session->Id.Str()}}, "", {}});
+    };
+    for (const bool otherSector : {false, true}) {
+        // Each fleet is another player's, whose commander is free to lead it.
+        const std::string senderId = otherSector ? "far_sender" : "near_sender";
+        world.AddPlayer(senderId, "Dominion", senderId, "");
+        const auto sender = world.FindPlayer(senderId);
+        const auto home = sender->HomeSpaceNode;
+        std::string destination;
+        for (const auto& sector : world.Galaxy()->Sectors) {
+            if ((sector != home->Sector()) != otherSector || !destination.empty()) continue;
+            for (const auto& node : sector->SpaceNodes) {
+                if (node != home && node->IsPlanet) destination = node->Id.Str();
+            }
+        }
+        ASSERT_FALSE(destination.empty()) << otherSector;
+        FleetCreateParamsData params;
+        params.CommanderId = RuntimeEntityRef(EntityId(sender->Commanders.at(0)->Id));
+        params.Units.Set("ship_dominion_starfighter", 2);
+        const auto sent = FleetOrders(world, senderId).Launch(destination, params);
+        m_game->Step();
+        const auto fleet = world.Galaxy()->GetFleet(sent->FleetId.ToString());
+        ASSERT_TRUE(fleet && fleet->TravelInfo) << destination;
+        const int64_t speed = static_cast<int64_t>(fleet->FleetSpeed);
+        ASSERT_EQ(static_cast<float>(speed), fleet->FleetSpeed) << "the test takes a whole speed";
+        const auto answer = get(fmt::format("/rally/getEtaToRally/{}/{}/{}", home->Id.Str(), destination, speed));
+        ASSERT_EQ(answer.Status, 200) << destination << ": " << answer.Body;
+        const int64_t arrival = ParseJson(answer.Body).at("ArrivalTime").get<int64_t>();
+        EXPECT_EQ(arrival, fleet->TravelInfo->GetArrivalTime()) << destination;
+        EXPECT_GT(arrival, world.CurrentTime()) << destination;
+    }
+    const std::string home = world.FindPlayer(m_session->PlayerId.Str())->HomeSpaceNode->Id.Str();
+    EXPECT_EQ(get(fmt::format("/rally/getEtaToRally/{}/nowhere/4", home)).Status, 400);
+    EXPECT_EQ(get(fmt::format("/rally/getEtaToRally/{}/{}/fast", home, home)).Status, 400);
+    EXPECT_EQ(get(fmt::format("/rally/getEtaToRally/{}/{}/0", home, home)).Status, 400);
+}
+
 // A rally that its leader disbands leaves those who brought a fleet a mail that says whose rally it was, where it was
 // to gather and strike, and that it has ended; the leader, who disbanded it, gets none.
 TEST_F(RallyRoutesTest, ADisbandedRallyLeavesItsMembersAMailOfIt) {

@@ -650,6 +650,34 @@ TEST_F(AllianceScenario, TheHudsAllianceButtonOpensTheAlliancesOwnPageForAMember
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The landing's Coalition of an alliance in no coalition shows the alliance alone, with its free vassal slots and no
+// coalition to leave, and no failure: the server's answer of no tree says it is in none.
+TEST_F(AllianceScenario, TheCoalitionOfAnAllianceInNoneShowsItAlone) {
+    EnterGame();
+    Found("WREN");
+    Navigate("global_menu_back");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Landing"); })) << StateOf("global") << Log();
+    constexpr const char* Button = "AllianceLandingPageMenu/Body/Content/Member/CoalitionButton";
+    ASSERT_TRUE(AwaitTappable(Button)) << Log();
+    const auto shown = [](std::string_view path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    EXPECT_TRUE(Await([&] { return shown("AllianceLandingPageMenu/Body/Content/Member/NoCoalition"); }));
+    Tap(Button);
+    ASSERT_TRUE(Await([] { return IsIn("global", "Coalition Tree"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(Await([] { return Flag("AllianceOnly"); })) << Log();
+    EXPECT_EQ(Text("HighlightedAlliance.Name"), "WREN");
+    // Whatever retries a failure would make, none comes.
+    Step(120);
+    EXPECT_FALSE(CanSee("GenericMessageBox_Styled(Clone)/Message")) << "a failure shown for an alliance in no coalition";
+    EXPECT_TRUE(IsIn("global", "Coalition Tree")) << StateOf("global");
+    EXPECT_FALSE(shown("CoalitionMenu/Body/Content/Actions/LeaveButton")) << "a coalition to leave";
+    EXPECT_TRUE(shown("CoalitionMenu/Body/Content/Header/Name"));
+    SaveScreenshot("coalition_alliance_alone");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 // A fellow member's fleet in a sector opens its own inspection: its panel names the owner and offers none of the
 // owner's buttons; the back key lets go of it.
 TEST_F(AllianceScenario, AFellowMembersFleetInASectorShowsItsOwnerWithoutTheOwnersButtons) {

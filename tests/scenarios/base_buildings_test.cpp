@@ -22,6 +22,7 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/action_context.h"
 #include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/timer_models.h"
 #include "foundation/binding/ui_data_key.h"
 #include "foundation/binding/ui_data_provider.h"
@@ -40,6 +41,7 @@
 #include "support/game/game_scenario.h"
 #include "ui/binding/ui_action_registry.h"
 #include "world/player_base/building_views.h"
+#include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_inventory.h"
 #include "world_rules/content/ftue_player_content.h"
 
@@ -626,6 +628,50 @@ TEST_F(BaseBuildings, TheShipyardsSpaceTakenIsWhatItsRowsAddUpTo) {
     EXPECT_EQ(says(used, "Value"), std::to_string(total)) << testing::PrintToString(rows);
     Step(20);
     SaveScreenshot("shipyard_space_taken");
+}
+
+// Shipyard level 2 trains 10 % faster: the order panel shows the shorter time of a Lancet, and the server trains it in
+// that time.
+TEST_F(BaseBuildings, TheShipyardsTrainingSpeedBonusShortensTraining) {
+    EnterBase();
+    const std::string playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+    const auto shipyard = [&](DevServer::LiveWorld& world) {
+        for (const auto& building : world.FindPlayer(playerId)->Buildings) {
+            if (building->Template == "bld_dominion_shipyard") return building;
+        }
+        return Ref<FTUEBuilding>();
+    };
+    // The upgrade to level 2 ends as the world steps on.
+    m_server.Invoke([&] {
+        auto& world = m_server.Game().Live();
+        const auto building = shipyard(world);
+        ASSERT_TRUE(building);
+        ASSERT_EQ(building->Level, 1);
+        building->PointProgress =
+            FTUEPointProgressState::CreateNew(world.CurrentTime() - 1000, world.CurrentTime(), 1, 1);
+    });
+    ASSERT_TRUE(Await([&] { return Base()->GetBuildingLevelByType(BuildingType::Shipyard) == 2; })) << Log();
+
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("enter_train_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
+    ReadGuidance();
+    const auto time = Services().GetProvider<ITimeProvider>();
+    const auto shown = [] {
+        const auto model = Model<PrimitiveModel>("UnitTraining.BuildShips.Time");
+        return model ? model->AsString().Str() : std::string("(none)");
+    };
+    // 2000 points at 100 a second, sped up by 10 %: 18 s rather than 20.
+    EXPECT_TRUE(Await([&] { return shown() == time->TimeString(18).Str(); }))
+        << shown() << " for " << time->TimeString(18).Str() << Log();
+    TapThrough("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton");
+    ASSERT_TRUE(AwaitWidget(ShipyardSpeedUp)) << Log();
+    int64_t took = 0;
+    m_server.Invoke([&] {
+        const auto& progress = shipyard(m_server.Game().Live())->UnitTrainer->PointProgress;
+        ASSERT_TRUE(progress);
+        took = progress->Timeline.back()->UniverseTime - progress->Timeline.front()->UniverseTime;
+    });
+    EXPECT_EQ(took, 2000 * 1000 / 110) << "the server trains it in the time shown";
 }
 
 // "Build" on a free slot's card: the card stays, moves on to the new building and shows its construction running, with

@@ -1,5 +1,6 @@
 #include "devserver/game/rally_orders.h"
 
+#include <charconv>
 #include <map>
 #include <set>
 
@@ -16,6 +17,7 @@
 #include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_definitions.h"
 #include "world_rules/content/ftue_fleet.h"
+#include "world_rules/content/ftue_fleet_travel.h"
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_inventory.h"
 #include "world_rules/content/ftue_player_content.h"
@@ -565,6 +567,25 @@ Ref<UnitStackListData> RallyOrders::FleetDetails(const GetFleetUnitStacksParamDa
     return answer;
 }
 
+Ref<ETAToRallyResultData> RallyOrders::ArrivalTime(const std::string& startNodeId, const std::string& destinationNodeId,
+                                                   int64_t speed) const {
+    const auto node = [&](const std::string& id) {
+        const auto galaxy = m_world.Galaxy();
+        auto found = galaxy->GetSpaceNode(String(id));
+        if (!found) found = galaxy->GetSpaceNodeByTemplate(String(id));
+        if (!found || !found->Sector()) throw RefusedOrder(fmt::format("There is no space node \"{}\"", id));
+        return found;
+    };
+    const auto start = node(startNodeId);
+    const auto destination = node(destinationNodeId);
+    if (speed <= 0) throw RefusedOrder(fmt::format("A fleet of speed {} goes nowhere", speed));
+    const auto travel = Make<FTUEFleetTravel>();
+    travel->CreateNew(m_world.Services(), *m_host, start, destination, static_cast<float>(speed));
+    auto answer = Make<ETAToRallyResultData>();
+    answer->ArrivalTime = travel->GetArrivalTime();
+    return answer;
+}
+
 }  // namespace Brask::DevServer
 
 namespace Brask::DevServer {
@@ -617,6 +638,16 @@ void GameBackend::MountRallies(Router& router) {
         const auto params = Serializer::Deserialize<Ref<GetFleetUnitStacksParamData>>(request.Body);
         if (!params) throw RefusedOrder("The fleet details need the fleets asked about");
         return answer(RallyOrders(m_live, player.Id).FleetDetails(*params));
+    });
+    AddOrder(router, RallyEndpoint::GetRallyTravelETA, [this, answer](Player& player, const Request& request) {
+        const std::string& speed = request.Parameters.at("fleetSpeed");
+        int64_t value = 0;
+        const auto [end, error] = std::from_chars(speed.data(), speed.data() + speed.size(), value);
+        if (error != std::errc() || end != speed.data() + speed.size())
+            throw RefusedOrder(fmt::format("\"{}\" is no fleet speed", speed));
+        return answer(
+            RallyOrders(m_live, player.Id)
+                .ArrivalTime(request.Parameters.at("startPoi"), request.Parameters.at("destinationPoi"), value));
     });
 }
 

@@ -67,6 +67,10 @@ public:
     /// The ships of the fleets asked about that the player may see: those of the rallies that the player takes part
     /// in, and the player's own.
     Ref<UnitStackListData> FleetDetails(const GetFleetUnitStacksParamData& params) const;
+    /// When a fleet of the speed that leaves the start node now would reach the destination node: the same travel as
+    /// a fleet sent there makes, through hyperspace when the two lie in different sectors.
+    Ref<ETAToRallyResultData> ArrivalTime(const std::string& startNodeId, const std::string& destinationNodeId,
+                                          int64_t speed) const;
 
     /// Tells of a gathering rally again once one of its fleets reaches its gathering node. Launches the rallies whose
     /// scheduled departure has come; a launched one arrives once all its fleets are at its

@@ -283,6 +283,11 @@ void CoalitionSupportTreeUIDataProvider::OnSupportTreeReceived(const Ref<Coaliti
         RequestCoalitionDetails();
     } else if (m_coalitionRoot) {
         Navigate(Services(), "global_menu_back");
+    } else if (SelectedCoalition.IsNullOrEmpty()) {
+        // The player's own alliance belongs to no coalition, so the server has no tree for it: that is an answer,
+        // not a failure, and the screen shows the alliance alone, as for an alliance opened as one of no coalition.
+        m_isAllianceOnly->SetValue(true);
+        CreateSingleNodeLocalAlliance();
     } else {
         OnSupportTreeError();
     }

@@ -11,6 +11,7 @@
 #include "world_rules/content/i_ftue_world_host.h"
 #include "world_rules/ftue_requirements_helpers.h"
 #include "world_rules/wire/building_fb_builder.h"
+#include "world_rules/wire/player_fb_builder.h"
 
 namespace Brask {
 
@@ -219,6 +220,10 @@ void FTUEBuilding::FinishUpgrade(IServiceContext& services, IFTUEWorldHost& ftue
             owner->Inventory->AddItem(reward->Item, reward->Amount, messageBytes, messageTypes);
     }
     if (IsHeadquarters) owner->BuildPlayerSummary(messageBytes, messageTypes);
+    if (UnitTrainer && owner->UpdateTrainingRate(services)) {
+        AppendMessage(messageBytes, messageTypes, MessageTypes::PlayerProgressPointsRateStates, 256,
+                      [&](auto& fbb) { return PlayerFBBuilder::BuildPlayerProgressPointsRateStates(fbb, *owner); });
+    }
 }
 
 void FTUEBuilding::Update(IServiceContext& services, IFTUEWorldHost& ftueService, MessageBuffers& messageBytes,

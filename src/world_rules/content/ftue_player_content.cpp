@@ -153,6 +153,7 @@ bool FTUEBuildingSlot::UnlockIfReqsMet(IServiceContext& services, IFTUEWorldHost
 Ref<FTUEProgressPointRate> FTUEProgressPointRate::CreateNew(int64_t rate, ProgressType type) {
     auto entry = Make<FTUEProgressPointRate>();
     entry->Rate = rate;
+    entry->BaseRate = rate;
     entry->Type = type;
     return entry;
 }
@@ -274,6 +275,7 @@ void FTUEPlayerContent::SetupUnsavedReferences(IServiceContext& services, IFTUEW
     if (const auto slots = TemplatesOf(services).FindData<BuildingSlotConfigurationData>(String("BuildingSlotConfig")))
         AddMissingBuildingSlots(*slots);
     for (const auto& building : Buildings) building->SetupUnsavedReferences(services);
+    UpdateTrainingRate(services);
     ResourceGenerators.clear();
     ActiveFleets.clear();
     for (const String& fleetId : ActiveFleetIds) {
@@ -444,6 +446,25 @@ Ref<FTUEProgressPointRate> FTUEPlayerContent::GetProgressPointRate(ProgressType 
         if (rate->Type == type) return rate;
     }
     return nullptr;
+}
+
+bool FTUEPlayerContent::UpdateTrainingRate(IServiceContext& services) {
+    const auto rate = GetProgressPointRate(ProgressType::UnitTraining);
+    if (!rate) return false;
+    float bonus = 0;
+    for (const auto& building : UnitTrainers()) {
+        const auto definition = TemplatesOf(services).FindData<BuildingDefinitionData>(building->Template);
+        const auto table = definition
+                               ? TemplatesOf(services).FindData<BuildingUnitTrainerTableData>(definition->UnitTrainer)
+                               : nullptr;
+        if (!table || building->Level < 0 || building->Level >= CountOf(table->Levels)) continue;
+        const auto& entry = table->Levels[building->Level];
+        if (entry && entry->SpeedBonus > bonus) bonus = entry->SpeedBonus;
+    }
+    const int64_t sped = ToLong(std::round(static_cast<double>(rate->BaseRate) * (1.0 + bonus)));
+    if (sped == rate->Rate) return false;
+    rate->Rate = sped;
+    return true;
 }
 
 void FTUEPlayerContent::AddFleet(const Ref<FTUEFleet>& fleet) {

@@ -94,8 +94,10 @@ class FTUEProgressPointRate final : public Object {
 public:
     static Ref<FTUEProgressPointRate> CreateNew(int64_t rate, ProgressType type);
 
-    /// Points per second.
+    /// Points per second, with the bonuses of the player's buildings.
     int64_t Rate = 0;
+    /// Points per second before those bonuses.
+    int64_t BaseRate = 0;
     ProgressType Type{};
 };
 
@@ -144,6 +146,9 @@ public:
     /// The buildings that have held a repair.
     std::vector<Ref<FTUEBuilding>> UnitRepairers() const;
     Ref<FTUEProgressPointRate> GetProgressPointRate(ProgressType type) const;
+    /// Speeds the training rate up by the best training speed bonus of the player's trainers at their levels; true
+    /// when the rate changed.
+    bool UpdateTrainingRate(IServiceContext& services);
 
     // Fleets and commanders.
     void AddFleet(const Ref<FTUEFleet>& fleet);
