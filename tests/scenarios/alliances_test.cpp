@@ -514,7 +514,7 @@ TEST_F(AllianceScenario, AnApplicantSeesTheOwnApplicationWithoutApproveAndDeclin
 
 // A player of no alliance is offered each alliance's own way in: "Join" for an open one, "Apply" for one that takes
 // its members by application, and no coalition application, which only a leader's alliance makes. The application
-// that the player sends shows as the player's application, apart from the members.
+// that the player sends shows as the player's application, apart from the members, until the leader declines it.
 TEST_F(AllianceScenario, APlayerOfNoAllianceJoinsAnOpenOneAndAppliesToOneByApplication) {
     EnterGame();
     constexpr const char* Third = "third";
@@ -583,6 +583,16 @@ TEST_F(AllianceScenario, APlayerOfNoAllianceJoinsAnOpenOneAndAppliesToOneByAppli
     for (const char* other : {Apply, Join, TopJoin}) EXPECT_FALSE(CanSee(other)) << other;
     Step(30);
     SaveScreenshot("alliance_applied");
+
+    // Declined by the leader, the application goes from the player's page too, and Apply comes back.
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    const auto review = AsSecond([&](auto& orders) { return orders.Review(player, false); });
+    ASSERT_TRUE(review);
+    ASSERT_TRUE(Await([] {
+        return NamesInRows("ApplicationRow").empty() && ShownUnder("AllianceHomeMenu", "AppliedToAlliance").empty() &&
+               CanSee(Apply);
+    })) << testing::PrintToString(NamesInRows("ApplicationRow")) << Log();
+    EXPECT_EQ(NamesInRows("MemberRow"), std::vector<String>{"Meridian"});
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

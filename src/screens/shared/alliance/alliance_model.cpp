@@ -461,6 +461,13 @@ void AllianceModel::UpdateWithLocalPlayerAllianceApplications() {
         own->PlayerId = local->LocalPlayerId().Id();
         own->Contribution = 0;
         m_applicationsModel->Add(Make<AllianceApplicationModel>(own, *m_sharedModelService.Lock()));
+    } else if (!applied && !m_hasMembershipApplications) {
+        // An application declined or taken back leaves the player's own view of the alliance with it: the row there
+        // is the player's own, as no list of the alliance's applications was fetched.
+        for (int i = m_applicationsModel->Count() - 1; i >= 0; --i) {
+            const auto row = m_applicationsModel->Item(i).As<AllianceApplicationModel>();
+            if (row && row->PlayerId() == local->LocalPlayerId()) m_applicationsModel->RemoveAt(i);
+        }
     }
     RebuildAllMemberships();
 }
