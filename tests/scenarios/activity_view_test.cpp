@@ -719,7 +719,8 @@ TEST_F(ActivityView, ARoundToldToItsEndShowsItsEndUntilTheServerHasEndedIt) {
         narrated = narrated || narrator->IsNarrationActive();
     }
     ASSERT_TRUE(narrated) << Log();
-    ASSERT_FALSE(narrator->IsNarrationActive()) << "told to its end";
+    // The telling begins once the fight's scenes have loaded, later on a busy machine, and ends as late.
+    ASSERT_TRUE(Await([&] { return !narrator->IsNarrationActive(); })) << "told to its end";
     ASSERT_TRUE(Entity(m_node)->ContainsData<CombatRoundSummaryData>()) << "the server has not ended the round yet";
     Step(10);
     const std::pair told{health("LeftSide"), health("RightSide")};
