@@ -1659,6 +1659,14 @@ TEST_P(FleetsOnScreen, TheNodesCardLeavesTheShipsOfTheNodesAroundItInView) {
                 covered.push_back(fmt::format("{} runs off the screen", button->GetSceneObject()->Path().Str()));
         }
         EXPECT_THAT(covered, testing::IsEmpty()) << "the card from " << panel.Y << " to " << panel.YMax();
+        // A side's titles show once one of its commanders holds one: three noughts would take a line to say nothing.
+        for (const char* side : {"Allied", "Opposing", "Unaligned"}) {
+            const auto titles = Engine::SceneObject::Find(
+                std::string("POIInspectMenu/Panel/Facts/Viewport/Rows/Forces/") + side + "/Titles/Value");
+            if (titles && titles->ActiveInHierarchy())
+                EXPECT_NE(titles->GetComponent<Engine::CanvasText>()->Text(), String("0 planet, 0 sector, 0 faction"))
+                    << side;
+        }
         // Facts beyond the card's room scroll: turning the wheel brings the lowest of them whole into view.
         constexpr const char* Facts = "POIInspectMenu/Panel/Facts/Viewport";
         Ref<Engine::SceneObject> lowest;
