@@ -246,8 +246,7 @@ TEST_F(CardsFit, EveryCardOpenedFromTheHudAndTheBaseFitsTheScreen) {
     // The store's panel, not the HUD's button of the same name.
     constexpr const char* Inventory = "GloballyAcessibleMenus/InventoryMenu";
     std::vector<Card> cards = {
-        {"profile", nullptr, "Hud/TopBar/btn_PlayerActions", "PlayerProfileMenu", {}, "PlayerProfileMenu/Card",
-         false},
+        {"profile", nullptr, "Hud/TopBar/btn_PlayerActions", "PlayerProfileMenu", {}, "PlayerProfileMenu/Card", false},
         {"name change", "open_player_profile", "PlayerProfileMenu/Card/ChangeButtons/ChangeNameButton",
          "NameChangeMenu"},
         {"portrait change", "open_player_profile", "PlayerProfileMenu/Card/ChangeButtons/ChangeAvatarButton",
@@ -328,7 +327,8 @@ TEST_F(CardsFit, EveryCardOpenedFromTheHudAndTheBaseFitsTheScreen) {
                                             {"title_holders_counts_keys", {"SpaceNode"}},
                                             {"title_holders_counts_values", {1}}}}}}}});
             }
-            const auto titles = Engine::SceneObject::Find("POIInspectMenu/Panel/Forces/Allied/Titles");
+            const auto titles =
+                Engine::SceneObject::Find("POIInspectMenu/Panel/Facts/Viewport/Rows/Forces/Allied/Titles");
             return titles && titles->ActiveInHierarchy();
         })) << Log();
     };
@@ -427,7 +427,8 @@ TEST_F(CardsFit, EveryCardOpenedFromTheHudAndTheBaseFitsTheScreen) {
             EXPECT_THAT(ButtonsOverOneAnother(card.Menu), testing::IsEmpty());
             EXPECT_THAT(TextsOverOneAnother(card.Menu), testing::IsEmpty());
             EXPECT_THAT(FactsOnMoreThanOneLine(card.Menu), testing::IsEmpty());
-            if (card.Frame) EXPECT_THAT(OutsideTheFrame(card.Menu, card.Frame, card.FrameHoldsTheButtons), testing::IsEmpty());
+            if (card.Frame)
+                EXPECT_THAT(OutsideTheFrame(card.Menu, card.Frame, card.FrameHoldsTheButtons), testing::IsEmpty());
             std::string shot = card.Name;
             std::replace(shot.begin(), shot.end(), ' ', '_');
             SaveScreenshot(fmt::format("fit_{}_{}", shot, size.first));

@@ -7,6 +7,7 @@
 #include "components/messages/commanders.h"
 #include "components/messages/fleets.h"
 #include "components/messages/player_base.h"
+#include "components/messages/sectors.h"
 #include "components/messages/unit_stacks.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
@@ -1514,19 +1515,60 @@ TEST_F(Fleets, AStationedFleetsShipsLeadToTheNodeAndLeaveWithTheFleet) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+/// The fleet screens on a phone's screen of one height and two widths.
+class FleetsOnScreen : public Fleets, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void Configure(ApplicationOptions& options) override {
+        std::tie(options.Runtime.Width, options.Runtime.Height) = GetParam();
+    }
+};
+
 // While the camera centres on an inspected planet, the player's with the sector's belt beside it, the planet's card
-// leaves the places beside the nodes around it, where their fleets' ships stand, in view and to be tapped; and neither
-// its card nor the longer one of an asteroid field covers any of the HUD's buttons. (The fields of a belt stand so
-// close that at the camera's zoom the neighbours of one flank it on both sides and above, so no place for a card
-// clears them all.)
-TEST_F(Fleets, TheNodesCardLeavesTheShipsOfTheNodesAroundItInView) {
+// leaves the places beside the nodes around it, where their fleets' ships stand, in view and to be tapped; and no
+// node's card, not even the longest, of an asteroid field that the player's own fleet mines, covers the HUD's buttons
+// or the commanders' heading, and its own buttons stay whole on the screen. (The fields of a belt stand so close that
+// at the camera's zoom the neighbours of one flank it on both sides and above, so no place for a card clears them
+// all.)
+TEST_P(FleetsOnScreen, TheNodesCardLeavesTheShipsOfTheNodesAroundItInView) {
     EnterGame();
-    OpenSector();
-    std::vector<std::string> nodes;
+    std::string home, held, frontier;
     OnServer([&](DevServer::LiveWorld& world) {
-        for (const auto& candidate : world.Galaxy()->GetSectorByTemplate(String(Sector))->SpaceNodes)
-            nodes.push_back(candidate->Id.Str());
+        home = world.FindPlayer(m_playerId)->HomeSpaceNodeId.Str();
+        for (const auto& [id, entry] : world.HeldNodes()) {
+            if (entry.Faction != "Insurgency" || !held.empty()) continue;
+            for (const auto& sector : world.Galaxy()->Sectors) {
+                if (sector->GetSpaceNode(String(id))) std::tie(held, frontier) = std::pair{id, sector->Id.Str()};
+            }
+        }
     });
+    ASSERT_FALSE(held.empty()) << "a node that the other side holds";
+    const std::string asteroid = std::string(Sector) + "_asteroid_0-1";
+    const auto mined = [&] {
+        const auto entity = Entity(asteroid);
+        const auto summary = entity ? entity->Current<SpaceNodeSummaryData>() : nullptr;
+        return summary && summary->MiningActive;
+    };
+    struct Card {
+        const char* Name;
+        std::string Sector;
+        std::string Node;
+        /// Whether the card must leave the places of the fleets beside the node's neighbours clear.
+        bool ClearsTheNeighbours;
+        /// What makes the node's card as long as it gets, before the node is selected.
+        std::function<void()> Prepare;
+    };
+    const std::vector<Card> cards = {
+        {"the home planet", Sector, home, true, nullptr},
+        // Mined, with the player's own fleet there and its warships: the longest card of the sector.
+        {"a field that the player's fleet mines", Sector, asteroid, false,
+         [&] {
+             ASSERT_TRUE(Await([&] { return Entity(asteroid) != nullptr; })) << Log();
+             LaunchStarfighters(asteroid, false);
+             ASSERT_TRUE(PassOnBoth(mined, 120)) << "the fleet mines the field" << Log();
+         }},
+        {"a planet that the other side holds", frontier, held, false, nullptr},
+    };
+
     const auto shown = [](const std::string& id) {
         const auto entity = Entity(id);
         const auto data = entity ? entity->Current<SceneObjectData>() : nullptr;
@@ -1536,31 +1578,51 @@ TEST_F(Fleets, TheNodesCardLeavesTheShipsOfTheNodesAroundItInView) {
         const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
         return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
     };
-    ASSERT_TRUE(Await([&] {
-        return std::all_of(nodes.begin(), nodes.end(), [&](const auto& id) { return shown(id); });
-    })) << Log();
-    const std::string asteroid = std::string(Sector) + "_asteroid_0-1";
-    ASSERT_NE(std::find(nodes.begin(), nodes.end(), asteroid), nodes.end());
-    std::string home;
-    OnServer([&](DevServer::LiveWorld& world) { home = world.FindPlayer(m_playerId)->HomeSpaceNodeId.Str(); });
-    for (const auto& [node, clearsTheNeighbours] : {std::pair{home, true}, std::pair{asteroid, false}}) {
-        SCOPED_TRACE(node);
-        Select(Entity(node));
+    const auto meet = [](const Engine::Rect& a, const Engine::Rect& b) {
+        return a.X < b.XMax() && b.X < a.XMax() && a.Y < b.YMax() && b.Y < a.YMax();
+    };
+    for (const auto& card : cards) {
+        SCOPED_TRACE(card.Name);
+        if (!IsIn("base", "DefaultSectorMap") || card.Sector != Sector) {
+            const auto navigation = Services().GetProvider<INavigationService>();
+            navigation->PropertyBlock()->SetProperty("Sector", String(card.Sector));
+            Navigate("enter_sector");
+            ASSERT_TRUE(Await([&] {
+                const auto node = Entity(card.Node);
+                return IsIn("base", "DefaultSectorMap") && node && node->ContainsData<SpaceNodeSummaryData>();
+            })) << StateOf("base")
+                << Log();
+        }
+        std::vector<std::string> nodes;
+        OnServer([&](DevServer::LiveWorld& world) {
+            for (const auto& sector : world.Galaxy()->Sectors) {
+                if (sector->Id.Str() != card.Sector && sector->Template.Str() != card.Sector) continue;
+                for (const auto& candidate : sector->SpaceNodes) nodes.push_back(candidate->Id.Str());
+            }
+        });
+        ASSERT_NE(std::find(nodes.begin(), nodes.end(), card.Node), nodes.end());
+        ASSERT_TRUE(Await([&] {
+            return shown(card.Node) &&
+                   (!card.ClearsTheNeighbours ||
+                    std::all_of(nodes.begin(), nodes.end(), [&](const auto& id) { return shown(id); }));
+        })) << Log();
+        if (card.Prepare) ASSERT_NO_FATAL_FAILURE(card.Prepare());
+        Select(Entity(card.Node));
         ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectionView"); })) << StateOf("base") << Log();
         ASSERT_TRUE(AwaitWidget("POIInspectMenu/Panel")) << Log();
         Step(150);  // The camera comes to rest on the node.
-        SaveScreenshot("node_card_and_its_neighbours_" + node);
-        ASSERT_TRUE(IGameCamera::Active() && IGameCamera::Active()->Camera() && shown(node)) << Log();
+        SaveScreenshot(fmt::format("node_card_{}_{}", card.Node, GetParam().first));
+        ASSERT_TRUE(IGameCamera::Active() && IGameCamera::Active()->Camera() && shown(card.Node)) << Log();
         const auto camera = IGameCamera::Active()->Camera();
         const Vector2 screen = Engine::Screen::Size();
-        const Vector3 centre = camera->WorldToScreenPoint(shown(node)->GetTransform()->Position());
+        const Vector3 centre = camera->WorldToScreenPoint(shown(card.Node)->GetTransform()->Position());
         EXPECT_NEAR(centre.x, screen.x / 2, 2) << "the camera centres on the node";
         int standing = 0;
         std::vector<std::string> covered;
         for (const auto& id : nodes) {
             // A node far from the camera is culled.
             const auto object = shown(id);
-            if (id == node || !object || !clearsTheNeighbours) continue;
+            if (id == card.Node || !object || !card.ClearsTheNeighbours) continue;
             for (const auto& slot : object->GetComponentsInChildren<SpaceNodeWithPrefab>()) {
                 const Vector3 at = camera->WorldToScreenPoint(slot->GetSceneObject()->GetTransform()->Position());
                 if (at.z <= 0 || at.x < 0 || at.y < 0 || at.x > screen.x || at.y > screen.y) continue;
@@ -1571,24 +1633,65 @@ TEST_F(Fleets, TheNodesCardLeavesTheShipsOfTheNodesAroundItInView) {
                                                   id, at.x, at.y));
             }
         }
-        if (clearsTheNeighbours) EXPECT_GT(standing, 0) << "a neighbour's ships would stand on the screen";
-        // The HUD's buttons beside the card: the pinned task, the tasks and operations, the commanders.
-        const auto card = box(UiDriver::Find("POIInspectMenu/Panel"));
-        for (const char* hud : {"PinnedTaskHud", "TasksOperationsHUD", "CommandersStrip"}) {
-            const auto root = Engine::SceneObject::Find(hud);
+        if (card.ClearsTheNeighbours) EXPECT_GT(standing, 0) << "a neighbour's ships would stand on the screen";
+        // The HUD round the card: the bars and menus, the pinned task, the tasks and operations, the chat, and the
+        // commanders with their heading and each one's Details.
+        const auto panel = box(UiDriver::Find("POIInspectMenu/Panel"));
+        std::vector<Ref<Engine::SceneObject>> hud;
+        const auto heading = Engine::SceneObject::Find("CommandersStrip/Strip/Top");
+        ASSERT_TRUE(heading) << "the commanders' heading";
+        hud.push_back(heading);
+        for (const char* root :
+             {"Hud", "MainHudBottom", "PinnedTaskHud", "TasksOperationsHUD", "CommandersStrip", "ChatMenu"}) {
+            const auto object = Engine::SceneObject::Find(root);
             for (const auto& button :
-                 root ? root->GetComponentsInChildren<Engine::Button>() : std::vector<Ref<Engine::Button>>()) {
-                if (!button->GetSceneObject()->ActiveInHierarchy()) continue;
-                const auto under = box(button->GetSceneObject());
-                if (under.X < card.XMax() && card.X < under.XMax() && under.Y < card.YMax() && card.Y < under.YMax())
-                    covered.push_back(button->GetSceneObject()->Path().Str());
-            }
+                 object ? object->GetComponentsInChildren<Engine::Button>() : std::vector<Ref<Engine::Button>>())
+                hud.push_back(button->GetSceneObject());
         }
-        EXPECT_THAT(covered, testing::IsEmpty());
+        for (const auto& under : hud) {
+            if (under->ActiveInHierarchy() && meet(box(under), panel)) covered.push_back(under->Path().Str());
+        }
+        // The card's own buttons, whole on the screen.
+        for (const auto& button : UiDriver::Find("POIInspectMenu")->GetComponentsInChildren<Engine::Button>()) {
+            const auto at = box(button->GetSceneObject());
+            if (button->GetSceneObject()->ActiveInHierarchy() &&
+                (at.X < 0 || at.Y < 0 || at.XMax() > screen.x || at.YMax() > screen.y))
+                covered.push_back(fmt::format("{} runs off the screen", button->GetSceneObject()->Path().Str()));
+        }
+        EXPECT_THAT(covered, testing::IsEmpty()) << "the card from " << panel.Y << " to " << panel.YMax();
+        // A side's titles show once one of its commanders holds one: three noughts would take a line to say nothing.
+        for (const char* side : {"Allied", "Opposing", "Unaligned"}) {
+            const auto titles = Engine::SceneObject::Find(
+                std::string("POIInspectMenu/Panel/Facts/Viewport/Rows/Forces/") + side + "/Titles/Value");
+            if (titles && titles->ActiveInHierarchy())
+                EXPECT_NE(titles->GetComponent<Engine::CanvasText>()->Text(), String("0 planet, 0 sector, 0 faction"))
+                    << side;
+        }
+        // Facts beyond the card's room scroll: turning the wheel brings the lowest of them whole into view.
+        constexpr const char* Facts = "POIInspectMenu/Panel/Facts/Viewport";
+        Ref<Engine::SceneObject> lowest;
+        for (const auto& text : UiDriver::Find(Facts)->GetComponentsInChildren<Engine::CanvasText>()) {
+            const auto object = text->GetSceneObject();
+            if (object->ActiveInHierarchy() && !text->Text().IsNullOrEmpty() &&
+                (!lowest || box(object).Y < box(lowest).Y))
+                lowest = object;
+        }
+        ASSERT_TRUE(lowest) << "the card has facts";
+        Ui().Wheel(Facts, -20);
+        Step(10);
+        SaveScreenshot(fmt::format("node_card_{}_{}_scrolled", card.Node, GetParam().first));
+        const auto view = box(UiDriver::Find(Facts)), last = box(lowest);
+        EXPECT_TRUE(last.Y >= view.Y - 0.5f && last.YMax() <= view.YMax() + 0.5f)
+            << lowest->Path().Str() << " from " << last.Y << " to " << last.YMax() << " in a view from " << view.Y
+            << " to " << view.YMax();
         Select(nullptr);
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
     }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FleetsOnScreen, testing::Values(std::pair(1280, 720), std::pair(1680, 720)),
+                         [](const auto& info) { return fmt::format("{}x{}", info.param.first, info.param.second); });
 
 // A fleet sent with a return trip to a node where it has nothing to do turns for home as it arrives: the ships that
 // stood for it there for a moment must not stay behind.

@@ -115,7 +115,8 @@ protected:
             const Vector3 at =
                 camera->WorldToScreenPoint(node->Current<SceneObjectData>()->SceneObject->GetTransform()->Position());
             std::vector<Vector2> onScreen, away;
-            for (const Vector2& offset : {Vector2(0), Vector2(-30, 0), Vector2(30, 0), Vector2(0, -30), Vector2(0, 30)}) {
+            for (const Vector2& offset :
+                 {Vector2(0), Vector2(-30, 0), Vector2(30, 0), Vector2(0, -30), Vector2(0, 30)}) {
                 const Vector2 point = Vector2(at) + offset;
                 const bool shows =
                     at.z > 0 && point.x >= 0 && point.y >= 0 && point.x <= screen.x && point.y <= screen.y;
@@ -251,15 +252,16 @@ TEST_F(SectorScreens, TheHomePlanetsCardSaysWhoseItIsAndAnotherPlanetTakesTheBas
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(home);
     ASSERT_TRUE(Await([] { return TextOf("POIInspectMenu/Panel/Name") == "Castellan"; })) << Log();
     using Names = std::vector<std::string>;
-    EXPECT_TRUE(Await([] { return Showing("POIInspectMenu/Panel/Notes") == Names{"Held", "BaseAllowed"}; }))
-        << testing::PrintToString(Showing("POIInspectMenu/Panel/Notes"));
-    EXPECT_EQ(Showing("POIInspectMenu/Panel/Notes/Held"), Names{"Ours"});
-    EXPECT_EQ(TextOf("POIInspectMenu/Panel/Notes/Held/Ours"), "Held by your side");
+    EXPECT_TRUE(Await([] {
+        return Showing("POIInspectMenu/Panel/Facts/Viewport/Rows/Notes") == Names{"Held", "BaseAllowed"};
+    })) << testing::PrintToString(Showing("POIInspectMenu/Panel/Facts/Viewport/Rows/Notes"));
+    EXPECT_EQ(Showing("POIInspectMenu/Panel/Facts/Viewport/Rows/Notes/Held"), Names{"Ours"});
+    EXPECT_EQ(TextOf("POIInspectMenu/Panel/Facts/Viewport/Rows/Notes/Held/Ours"), "Held by your side");
     // Nobody governs it, no battle is on, and no ships stand there yet: the player's fleets wait in the base.
     for (const char* part : {"Governor", "ConflictRate", "PointsPerRound", "PointsTotal", "Mining"})
-        EXPECT_FALSE(Shows(std::string("POIInspectMenu/Panel/") + part)) << part;
-    EXPECT_EQ(Showing("POIInspectMenu/Panel/Forces"), Names{});
-    EXPECT_EQ(Showing("POIInspectMenu/Panel/PlayerFleets"), Names{});
+        EXPECT_FALSE(Shows(std::string("POIInspectMenu/Panel/Facts/Viewport/Rows/") + part)) << part;
+    EXPECT_EQ(Showing("POIInspectMenu/Panel/Facts/Viewport/Rows/Forces"), Names{});
+    EXPECT_EQ(Showing("POIInspectMenu/Panel/Facts/Viewport/Rows/PlayerFleets"), Names{});
     Step(10);
     SaveScreenshot("home_planet_card");
 
@@ -267,9 +269,10 @@ TEST_F(SectorScreens, TheHomePlanetsCardSaysWhoseItIsAndAnotherPlanetTakesTheBas
     Ref<RuntimeEntity> other;
     ASSERT_TRUE(Await([&] { return (other = OtherPlanet()) != nullptr; })) << Log();
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(other);
-    EXPECT_TRUE(Await([] { return Showing("POIInspectMenu/Panel/Notes") == Names{"Capital", "Held", "BaseAllowed"}; }))
-        << testing::PrintToString(Showing("POIInspectMenu/Panel/Notes"));
-    EXPECT_EQ(TextOf("POIInspectMenu/Panel/Notes/Capital"), "The sector's capital");
+    EXPECT_TRUE(Await([] {
+        return Showing("POIInspectMenu/Panel/Facts/Viewport/Rows/Notes") == Names{"Capital", "Held", "BaseAllowed"};
+    })) << testing::PrintToString(Showing("POIInspectMenu/Panel/Facts/Viewport/Rows/Notes"));
+    EXPECT_EQ(TextOf("POIInspectMenu/Panel/Facts/Viewport/Rows/Notes/Capital"), "The sector's capital");
 
     // Its residents let the base move there, since the side holds the sector and nobody fights over it.
     Tap("POIInspectMenu/Panel/ResidentsButton");
@@ -309,7 +312,8 @@ TEST_F(SectorScreens, ASectorsMapOpensWithItsNodesInTheClearOrBeyondTheScreen) {
                     nodes.push_back(node);
             }
             return nodes.size() == 4 && std::ranges::all_of(nodes, [](const auto& node) { return Drawn(node); });
-        })) << nodes.size() << " nodes drawn; " << Log();
+        })) << nodes.size()
+            << " nodes drawn; " << Log();
         Step(60);  // The camera comes to rest on the planet.
         SaveScreenshot(fmt::format("home_sector_{}x{}", size.first, size.second));
         ExpectInTheClear(nodes, false);
@@ -326,7 +330,8 @@ TEST_F(SectorScreens, ASectorsMapOpensWithItsNodesInTheClearOrBeyondTheScreen) {
             return IsIn("base", "DefaultSectorMap") && NoLoadingScreen() && capital && Drawn(capital) &&
                    services.GetProvider<IActiveSectorService>()->SectorId() ==
                        capital->Current<SpaceNodeSummaryData>()->Sector.EntityId();
-        })) << StateOf("base").Str() << Log();
+        })) << StateOf("base").Str()
+            << Log();
         Step(60);
         SaveScreenshot(fmt::format("front_sector_{}x{}", size.first, size.second));
         const auto capital = SectorsNode("pln_velmora");
@@ -364,9 +369,9 @@ TEST_F(SectorScreens, AnAsteroidsCardSaysOnlyWhatHoldsOfAnAsteroid) {
         // The planet's card has shown, on a busy machine too, before the asteroid is selected.
         if (first == home) {
             ASSERT_TRUE(Await([] {
-                return Showing("POIInspectMenu/Panel/Notes") == Names{"Held", "BaseAllowed"} &&
-                       !Shows("POIInspectMenu/Panel/Mining");
-            })) << testing::PrintToString(Showing("POIInspectMenu/Panel/Notes"));
+                return Showing("POIInspectMenu/Panel/Facts/Viewport/Rows/Notes") == Names{"Held", "BaseAllowed"} &&
+                       !Shows("POIInspectMenu/Panel/Facts/Viewport/Rows/Mining");
+            })) << testing::PrintToString(Showing("POIInspectMenu/Panel/Facts/Viewport/Rows/Notes"));
         }
         Step(5);
         services.GetProvider<IEntitySelectionService>()->SetSelectedEntity(asteroid);
@@ -374,17 +379,17 @@ TEST_F(SectorScreens, AnAsteroidsCardSaysOnlyWhatHoldsOfAnAsteroid) {
         // frames after showing them, later on a busy machine: it is read once it has shown them a while.
         int shownFor = 0;
         ASSERT_TRUE(Await([&] {
-            shownFor = Shows("POIInspectMenu/Panel/Mining/Remaining") ? shownFor + 1 : 0;
+            shownFor = Shows("POIInspectMenu/Panel/Facts/Viewport/Rows/Mining/Remaining") ? shownFor + 1 : 0;
             return shownFor >= 10;
         })) << Log();
-        EXPECT_EQ(Showing("POIInspectMenu/Panel/Notes"), Names{});
+        EXPECT_EQ(Showing("POIInspectMenu/Panel/Facts/Viewport/Rows/Notes"), Names{});
         for (const char* part : {"Governor", "ConflictRate", "PointsPerRound", "PointsTotal"})
-            EXPECT_FALSE(Shows(std::string("POIInspectMenu/Panel/") + part)) << part;
+            EXPECT_FALSE(Shows(std::string("POIInspectMenu/Panel/Facts/Viewport/Rows/") + part)) << part;
         // The home sector's fields have no drop table: no find is promised, neither "every 0" nor "at most 0".
         for (const char* part : {"DropRate", "Drops"})
-            EXPECT_FALSE(Shows(std::string("POIInspectMenu/Panel/Mining/") + part)) << part;
-        EXPECT_TRUE(Shows("POIInspectMenu/Panel/Mining/Resource"))
-            << testing::PrintToString(Showing("POIInspectMenu/Panel/Mining"));
+            EXPECT_FALSE(Shows(std::string("POIInspectMenu/Panel/Facts/Viewport/Rows/Mining/") + part)) << part;
+        EXPECT_TRUE(Shows("POIInspectMenu/Panel/Facts/Viewport/Rows/Mining/Resource"))
+            << testing::PrintToString(Showing("POIInspectMenu/Panel/Facts/Viewport/Rows/Mining"));
     }
     Step(10);
     SaveScreenshot("asteroid_card");
