@@ -38,6 +38,7 @@
 #include "server_api/endpoints/universe_endpoint.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_player_content.h"
 
 namespace Brask::DevServer {
@@ -409,6 +410,25 @@ void GameBackend::Step() {
     ConflictOrders(m_live).StepTriggered();
     ConflictPhaseMails(m_mailboxes, m_live).Step();
     EventMails(m_mailboxes, m_live).LeadershipEventsEnded(SectorLeadershipEvents(m_live).StepSchedule());
+    // A faction leadership event that ends makes the factions' leaders before the world's step shows the galaxy with
+    // the next event; the alliances of the old and the new leaders show the title's change.
+    const std::vector<std::string> leadersBefore{m_live.Galaxy()->DominionLeader.Str(),
+                                                 m_live.Galaxy()->CommonwealthLeader.Str()};
+    const auto factionEvents = FactionLeadershipEvent(m_live).StepSchedule([this](const std::string& allianceId) {
+        const auto* alliance = m_alliances.Find(allianceId);
+        return alliance ? alliance->Leader : std::string();
+    });
+    if (!factionEvents.empty()) {
+        EventMails(m_mailboxes, m_live).FactionLeadershipEventsEnded(factionEvents);
+        std::vector<std::string> leaders;
+        for (const auto& id : leadersBefore) {
+            if (!id.empty()) leaders.push_back(id);
+        }
+        for (const auto& event : factionEvents) {
+            if (!event.Leader.empty()) leaders.push_back(event.Leader);
+        }
+        if (!leaders.empty()) AlliancesOf(leaders.front()).RepublishAlliancesOf(leaders);
+    }
     // The trainings that run before the step; those that the step ends are reported by mail.
     struct Training {
         std::string Player;

@@ -80,7 +80,7 @@ TEST_F(AllianceOrdersTest, AFactionBoardBreakdownNamesTheLeaderAndTheVassalsOfAn
     const auto own = breakdownOf(Me());
     ASSERT_TRUE(own);
     EXPECT_TRUE(own->PlayerIsAllianceLeader);
-    EXPECT_EQ(own->PlayerSoloScore, 0) << "the board scores nobody";
+    EXPECT_EQ(own->PlayerSoloScore, 0) << "nothing contributed yet";
     ASSERT_EQ(CountOf(own->VassalAlliances), 1);
     EXPECT_EQ(own->VassalAlliances[0]->Id, String(vassal));
     // Another player's, as a profile shows it: one without an alliance leads none and has no vassals.

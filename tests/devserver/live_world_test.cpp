@@ -967,11 +967,15 @@ TEST_F(LiveWorldTest, CorsairsHoldTheThirdPlanetOfTheHomeSectorAndTheFleetThatBe
     EXPECT_TRUE(result.at("won").get<bool>());
     ASSERT_EQ(result.at("enemy_losses").size(), 1u);
     EXPECT_EQ(result.at("enemy_losses").at(0).at("amount"), LiveWorld::ComputerFleetSize) << "every corsair";
-    // Each corsair destroyed counts for the home sector's leadership event, and the report says what it counted;
+    // Each corsair destroyed counts for the home sector's leadership event and the faction's, and the report says
+    // what it counted;
     // away from any conflict the fight earned no conflict points.
     EXPECT_EQ(result.at("contribution_earned"), LiveWorld::ComputerFleetSize);
     EXPECT_EQ(SectorLeadershipEvents(m_game->Live()).ContributionOf(session->PlayerId.Str(), sector->Id.Str()),
               LiveWorld::ComputerFleetSize);
+    EXPECT_EQ(FactionLeadershipEvent(m_game->Live()).ContributionOf(session->PlayerId.Str()),
+              LiveWorld::ComputerFleetSize)
+        << "and for the faction's";
     EXPECT_EQ(result.at("conflict_points_earned"), 0);
     EXPECT_FALSE(result.at("pve_fleet_spawn_details").at("npc_faction_template").get<std::string>().empty());
     EXPECT_GT(result.at("xp_gained").get<int>(), 0);

@@ -3,12 +3,15 @@
 
 #include "components/messages/alliance_requests.h"
 #include "components/messages/conflicts.h"
+#include "components/messages/event_mail.h"
+#include "components/messages/governance.h"
 #include "components/messages/sectors.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
 #include "devserver/game/alliance_orders.h"
 #include "devserver/game/conflict_orders.h"
+#include "devserver/game/event_orders.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/models/list_model_collection.h"
@@ -19,14 +22,20 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "network/view/i_view_service.h"
 #include "screens/events/event_list_fetchers.h"
 #include "screens/events/leaderboard_models.h"
 #include "screens/events/player_leaderboard_models.h"
 #include "screens/tasks/tasks_and_operations_data_provider.h"
+#include "server_api/requests/i_fleet_requests_service.h"
 #include "support/game/game_scenario.h"
 #include "support/raise_action.h"
 #include "ui/binding/models/image_models.h"
+#include "world_rules/content/ftue_commander.h"
+#include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
 
 namespace Brask {
 namespace {
@@ -233,6 +242,131 @@ TEST_F(LeaderboardScenario, TheFactionLeadershipBoardPagesThroughTheSidesAllianc
     EXPECT_TRUE(Await([&] { return !Engine::SceneObject::Find(row + "Breakdown"); }));
     Tap("FactionLeadershipMenu/Card/TitleBar/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A won battle counts for the faction leadership event: the board shows what the player's alliance scored, and once
+// the event is over the alliance's leader leads the faction and the result is in the player's mail.
+TEST_F(LeaderboardScenario, AWonBattleScoresTheAllianceOnTheFactionBoardAndItsLeaderThenLeadsTheFaction) {
+    EnterGame();
+    const std::string wren = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    // Wren founds "WREN"; a pilot's "RIVL" has scored a little already. The corsairs hold a planet of her home sector.
+    std::string corsairs, commander;
+    m_server.Invoke([&] {
+        auto& game = m_server.Game();
+        for (const auto& [player, name] : {std::pair(wren, "WREN"), std::pair(std::string("pilot_00"), "RIVL")}) {
+            CreateAllianceRequestData request;
+            request.DisplayName = name;
+            request.Description = "One of the side's";
+            game.AlliancesOf(player).Create(request);
+        }
+        DevServer::FactionLeadershipEvent(game.Live()).Contribute("pilot_00", 5);
+        const auto player = game.Live().FindPlayer(wren);
+        commander = player->Commanders.at(0)->Id.Str();
+        for (const auto& [id, held] : game.Live().HeldNodes()) {
+            const auto node = game.Live().Galaxy()->GetSpaceNode(String(id));
+            if (held.Faction == "None" && node && node->Sector() == player->HomeSpaceNode->Sector()) corsairs = id;
+        }
+    });
+    ASSERT_FALSE(corsairs.empty());
+    Ref<FleetOperationsResultData> launched;
+    Services().GetProvider<IFleetRequestsService>()->CreateFleet(
+        Services(), EntityId(String(corsairs)), EntityId(String(commander)), {{"ship_insurgent_starfighter", 12}}, true,
+        [&](const Ref<FleetOperationsResultData>& result) { launched = result; });
+    ASSERT_TRUE(Await([&] { return launched != nullptr; })) << Log();
+    ASSERT_EQ(launched->Outcome, FleetOperationsResultStatus::Success);
+    const auto points = [&] {
+        int64_t value = 0;
+        m_server.Invoke(
+            [&] { value = DevServer::FactionLeadershipEvent(m_server.Game().Live()).ContributionOf(wren); });
+        return value;
+    };
+    bool won = false;
+    for (int second = 0; second < 600 && !won; ++second) {
+        m_server.AdvanceClock(std::chrono::seconds(1));
+        Step();
+        won = points() > 0;
+    }
+    ASSERT_TRUE(won) << "the fleet beats the corsairs; " << Log();
+    const int64_t scored = points();
+    EXPECT_EQ(scored, DevServer::LiveWorld::ComputerFleetSize) << "a point for each corsair destroyed";
+
+    const auto navigation = Services().GetProvider<INavigationService>();
+    if (IsIn("global", "Dialogue")) navigation->HandleNavigationRequest(String("global_menu_close"));
+    const auto openFactionLeadership = [&] {
+        ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+        Tap("Hud/TopBar/btn_PlayerActions");
+        Tap("PlayerProfileMenu/Card/ChangeButtons/FactionLeadershipButton");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Faction Leadership"); })) << StateOf("global") << Log();
+    };
+    // What a label of the faction screen reads, while it shows.
+    const auto text = [](const std::string& path) {
+        const std::string full = "FactionLeadershipMenu/Card/" + path;
+        const auto label = Engine::SceneObject::Find(full);
+        return label && label->ActiveInHierarchy() ? UiDriver::Find<Engine::CanvasText>(full)->Text().Str()
+                                                   : std::string("(none)");
+    };
+    const std::string row = "Board/Board/Rows/RowList/AllianceRow(Clone)/";
+    openFactionLeadership();
+    // The board ranks Wren's alliance first, with its score, beside her own; its row opens into her part.
+    ASSERT_TRUE(Await([&] {
+        return text(row + "Top/AllianceButton/Alliance") == "WREN" && text(row + "Top/Score") == std::to_string(scored);
+    })) << text(row + "Top/AllianceButton/Alliance")
+        << " " << text(row + "Top/Score") << Log();
+    EXPECT_TRUE(Await([&] { return text("Summary/Sectors/OwnScore/Value") == std::to_string(scored); }))
+        << text("Summary/Sectors/OwnScore/Value");
+    Tap("FactionLeadershipMenu/Card/" + row + "Top/ExpandButton");
+    EXPECT_TRUE(Await([&] { return text(row + "Breakdown/Leader") == std::to_string(scored); }))
+        << text(row + "Breakdown/Leader");
+    Step(20);
+    SaveScreenshot("faction_leadership_scored");
+    Tap("FactionLeadershipMenu/Card/TitleBar/CloseButton");
+
+    // The event ends: Wren leads the Insurgency, which the galaxy and the faction screen say.
+    int64_t left = 0;
+    m_server.Invoke(
+        [&] { left = m_server.Game().Live().FactionLeadershipEventEnd() - m_server.Game().Live().CurrentTime(); });
+    m_server.AdvanceClock(std::chrono::milliseconds(left));
+    const auto leadership = [] {
+        const auto galaxies = Services().EntityManager()->GetEntitiesWithData<FactionLeadershipData>();
+        return galaxies.empty() ? nullptr : galaxies.front()->Current<FactionLeadershipData>();
+    };
+    ASSERT_TRUE(Await([&] {
+        const auto shown = leadership();
+        return shown && shown->CommonwealthLeader.EntityId().Id() == wren;
+    })) << Log();
+    EXPECT_EQ(leadership()->CommonwealthLeaderContribution, scored);
+    EXPECT_TRUE(leadership()->DominionLeader.IsEmpty()) << "no alliance of the Dominion scored";
+    openFactionLeadership();
+    EXPECT_TRUE(Await([&] {
+        return text("Summary/Leaders/OwnLeader/Value") == "Wren" &&
+               text("Summary/Leaders/OwnContribution/Value") == std::to_string(scored);
+    })) << text("Summary/Leaders/OwnLeader/Value")
+        << ", " << text("Summary/Leaders/OwnContribution/Value");
+    EXPECT_TRUE(Await([&] { return text(row + "Top/Score") == "0"; })) << "a new event starts from nothing";
+    Step(20);
+    SaveScreenshot("faction_leadership_led");
+    Tap("FactionLeadershipMenu/Card/TitleBar/CloseButton");
+
+    // The result mail names her as the leader, first on the board, with her points.
+    Services().GetProvider<IViewService>()->SubscribeToMailbox();
+    Ref<FactionLeadershipMailData> result;
+    ASSERT_TRUE(Await([&] {
+        const auto mails = Services().EntityManager()->GetEntitiesWithData<FactionLeadershipMailData>();
+        if (!mails.empty()) result = mails.front()->Current<FactionLeadershipMailData>();
+        return result != nullptr;
+    })) << Log();
+    ASSERT_TRUE(result->TopEntries);
+    ASSERT_FALSE(result->TopEntries->Entries.empty());
+    EXPECT_EQ(result->TopEntries->Entries.front()->Id.Str(), wren);
+    EXPECT_EQ(result->TopEntries->PlayerScore, scored);
+    EXPECT_EQ(result->TopEntries->PlayerRank, 0);
+    EXPECT_EQ(result->TopEntries->LeaderboardSize, 2) << "Wren's alliance and the pilot's";
+    Tap("Hud/Menus/Mail/HudButton_Mail");
+    Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+    Step(30);
+    SaveScreenshot("faction_leadership_mail");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -445,12 +445,14 @@ Ref<AllianceDetailsData> AllianceOrders::Details(const std::string& allianceId) 
     details->Faction = alliance->Faction;
     details->AllianceMembershipStatus = alliance->MembershipStatus;
     details->CoalitionMembershipStatus = alliance->CoalitionStatus;
-    // A member's sector leadership contribution is what it gave to the events that run now, in every sector.
+    // A member's leadership contributions are what it gave to the events that run now: its faction's, and the
+    // sectors', in every sector.
     const SectorLeadershipEvents events(m_world);
+    const FactionLeadershipEvent faction(m_world);
     for (const auto& member : alliance->Members) {
         auto entry = Make<MemberEntryData>();
         entry->Id = RuntimeEntityRef(EntityId(member));
-        entry->FleContribution = 0;
+        entry->FleContribution = static_cast<float>(faction.ContributionOf(member));
         int64_t leadership = 0;
         for (const auto& sector : m_world.Galaxy()->Sectors) {
             if (sector) leadership += events.ContributionOf(member, sector->Id.Str());

@@ -12,6 +12,7 @@
 #include "components/definitions/galaxy.h"
 #include "components/messages/alliances.h"
 #include "components/messages/governance.h"
+#include "core/numbers.h"
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/governance_orders.h"
 #include "devserver/game_backend.h"
@@ -46,6 +47,39 @@ std::pair<int32_t, int32_t> Window(Page& page, int32_t start, size_t count) {
     page.StartIndex = std::clamp(start, 0, size);
     page.EndIndex = std::min(page.StartIndex + EventOrders::PageSize, size) - 1;
     return {page.StartIndex, page.EndIndex};
+}
+
+/// Grants the player the rewards of the prize track tiers reached, and tells the player what came.
+void GrantTiers(LiveWorld& world, const std::string& playerId,
+                const std::vector<Ref<ContributionPrizetrackDefinitionData>>& tiers) {
+    const auto player = world.FindPlayer(playerId);
+    const auto host = world.HostOf(playerId);
+    if (!player || !host) return;
+    MessageBuffers bytes;
+    MessageTypeList types;
+    for (const auto& tier : tiers) {
+        if (!tier->Reward.IsNullOrEmpty()) player->Inventory->GrantReward(world.Services(), tier->Reward, bytes, types);
+    }
+    for (size_t i = 0; i < bytes.size(); ++i) host->AddPlayerMessage(std::move(bytes[i]), types.at(i));
+}
+
+/// The tiers of a prize track that `points` reach, the highest first.
+std::vector<Ref<ContributionPrizetrackDefinitionData>> TiersReached(
+    const std::vector<Ref<ContributionPrizetrackDefinitionData>>& track, int64_t points) {
+    std::vector<Ref<ContributionPrizetrackDefinitionData>> reached;
+    for (const auto& tier : track) {
+        if (tier && IsSet(tier->MinContributionPoint) && points >= tier->MinContributionPoint) reached.push_back(tier);
+    }
+    std::ranges::sort(reached,
+                      [](const auto& a, const auto& b) { return a->MinContributionPoint > b->MinContributionPoint; });
+    return reached;
+}
+
+/// Points by id, the highest first, then by id.
+void RankByPoints(std::vector<std::pair<std::string, int64_t>>& ranked) {
+    std::ranges::sort(ranked, [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
 }
 
 }  // namespace
@@ -104,35 +138,45 @@ Ref<Page> EventOrders::AlliancePage(const std::vector<Ranked>& alliances, int32_
     return page;
 }
 
-Ref<LeaderboardPlayerViewData> EventOrders::PlayerPage(const std::string& playerId, int32_t start,
-                                                       bool unalignedOnly) const {
-    const auto players = Players(FactionOf(playerId), unalignedOnly);
+Ref<LeaderboardPlayerViewData> EventOrders::PlayerPage(const std::string& playerId, int32_t start, bool unalignedOnly,
+                                                       const Scores& scores) const {
+    const auto players = RankedByScore(Players(FactionOf(playerId), unalignedOnly), scores);
     auto page = Make<LeaderboardPlayerViewData>();
-    page->PlayerScore = 0;
+    page->PlayerScore = static_cast<double>(ScoreIn(scores, playerId));
     const auto own = std::ranges::find(players, playerId, &Ranked::Id);
     page->PlayerRank = own == players.end() ? -1 : static_cast<int32_t>(own - players.begin());
     const auto [first, last] = Window(*page, start, players.size());
     for (int32_t rank = first; rank <= last; ++rank) {
         auto entry = Make<LeaderBoardEntryData>();
         entry->Id = players[rank].Id;
-        entry->Score = 0;
+        entry->Score = static_cast<double>(ScoreIn(scores, players[rank].Id));
         page->Entries.push_back(entry);
     }
     return page;
 }
 
 Ref<LeaderBoardAllianceViewData> EventOrders::FactionLeadershipPage(const std::string& playerId, int32_t start) const {
-    return AlliancePage<LeaderBoardAllianceViewData, LeaderBoardEntryData>(
-        Alliances(FactionOf(playerId)), start, [](const Ranked& alliance) {
+    const String faction(FactionOf(playerId));
+    const FactionLeadershipEvent event(m_world);
+    const auto scores = event.AllianceScores(faction);
+    auto page = AlliancePage<LeaderBoardAllianceViewData, LeaderBoardEntryData>(
+        RankedByScore(Alliances(faction.Str()), scores), start, [&](const Ranked& alliance) {
             auto entry = Make<LeaderBoardEntryData>();
             entry->Id = alliance.Id;
-            entry->Score = 0;
+            entry->Score = static_cast<double>(ScoreIn(scores, alliance.Id));
             return entry;
         });
+    page->IndividualPlayerContribution = static_cast<double>(event.ContributionOf(playerId));
+    return page;
 }
 
 Ref<LeaderboardPlayerViewData> EventOrders::UnalignedPage(const std::string& playerId, int32_t start) const {
-    return PlayerPage(playerId, start, true);
+    const FactionLeadershipEvent event(m_world);
+    Scores scores;
+    for (const auto& player : Players(FactionOf(playerId), true)) {
+        if (const int64_t points = event.ContributionOf(player.Id); points > 0) scores.emplace_back(player.Id, points);
+    }
+    return PlayerPage(playerId, start, true, scores);
 }
 
 Ref<SectorLeaderboardData> EventOrders::SectorPage(const std::string& sectorId, const std::string& faction,
@@ -158,29 +202,29 @@ Ref<SectorLeaderboardData> EventOrders::SectorPage(const std::string& sectorId, 
 
 std::vector<EventOrders::Ranked> EventOrders::LeadershipEventRanking(const std::string& sectorId,
                                                                      const std::string& faction) const {
-    // The alliances that scored, the highest first, then the others by name.
-    const auto scores = SectorLeadershipEvents(m_world).AllianceScores(sectorId, faction);
-    auto alliances = Alliances(faction);
-    const auto scoreOf = [&](const std::string& id) {
-        const auto found = std::ranges::find(scores, id, &std::pair<std::string, int64_t>::first);
-        return found == scores.end() ? int64_t(0) : found->second;
-    };
-    std::ranges::sort(alliances, [&](const Ranked& a, const Ranked& b) {
-        const int64_t x = scoreOf(a.Id), y = scoreOf(b.Id);
+    return RankedByScore(Alliances(faction), SectorLeadershipEvents(m_world).AllianceScores(sectorId, faction));
+}
+
+std::vector<EventOrders::Ranked> EventOrders::RankedByScore(std::vector<Ranked> ranked, const Scores& scores) {
+    // Those that scored, the highest first, then the others by name.
+    std::ranges::sort(ranked, [&](const Ranked& a, const Ranked& b) {
+        const int64_t x = ScoreIn(scores, a.Id), y = ScoreIn(scores, b.Id);
         if (x != y) return x > y;
         return a.Name != b.Name ? a.Name < b.Name : a.Id < b.Id;
     });
-    return alliances;
+    return ranked;
+}
+
+int64_t EventOrders::ScoreIn(const Scores& scores, const std::string& id) {
+    const auto found = std::ranges::find(scores, id, &std::pair<std::string, int64_t>::first);
+    return found == scores.end() ? int64_t(0) : found->second;
 }
 
 Ref<SectorLeaderboardData> EventOrders::LeadershipEventPage(const std::string& playerId, const std::string& sectorId,
                                                             const std::string& faction, int32_t start) const {
     auto page = SectorPage(sectorId, faction, start);
     const auto scores = SectorLeadershipEvents(m_world).AllianceScores(sectorId, faction);
-    const auto scoreOf = [&](const std::string& id) {
-        const auto found = std::ranges::find(scores, id, &std::pair<std::string, int64_t>::first);
-        return found == scores.end() ? int64_t(0) : found->second;
-    };
+    const auto scoreOf = [&](const std::string& id) { return ScoreIn(scores, id); };
     const auto alliances = LeadershipEventRanking(sectorId, faction);
     auto ranked =
         AlliancePage<SectorLeaderboardData, SectorLeaderboardEntryData>(alliances, start, [&](const Ranked& alliance) {
@@ -200,27 +244,26 @@ Ref<SectorLeaderboardData> EventOrders::LeadershipEventPage(const std::string& p
 }
 
 Ref<LeaderboardPlayerViewData> EventOrders::SpecialProjectPage(const std::string& playerId, int32_t start) const {
-    return PlayerPage(playerId, start, false);
+    return PlayerPage(playerId, start, false, {});
 }
 
 // SectorLeadershipEvents
 
-void SectorEventContributions::Describe(Fields<SectorEventContributions>& fields) {
-    fields.Add("EventEndsAt", &SectorEventContributions::EventEndsAt)
-        .Add("ByPlayer", &SectorEventContributions::ByPlayer);
+void EventContributions::Describe(Fields<EventContributions>& fields) {
+    fields.Add("EventEndsAt", &EventContributions::EventEndsAt).Add("ByPlayer", &EventContributions::ByPlayer);
 }
 
 SectorLeadershipEvents::SectorLeadershipEvents(LiveWorld& world)
     : m_world(world),
-      m_contributions(world.SavedExtension<Map<String, Ref<SectorEventContributions>>>("sector_leadership_events")) {}
+      m_contributions(world.SavedExtension<Map<String, Ref<EventContributions>>>("sector_leadership_events")) {}
 
 bool SectorLeadershipEvents::Runs(const FTUESectorContent& sector) const {
     return sector.Faction == Brask::Faction::Dominion || sector.Faction == Brask::Faction::Commonwealth;
 }
 
-SectorEventContributions& SectorLeadershipEvents::Of(const std::string& sectorId) {
+EventContributions& SectorLeadershipEvents::Of(const std::string& sectorId) {
     auto& slot = m_contributions.GetOrAdd(String(sectorId));
-    if (!slot) slot = Make<SectorEventContributions>();
+    if (!slot) slot = Make<EventContributions>();
     const auto sector = m_world.Galaxy()->GetSector(String(sectorId));
     const int64_t endsAt =
         sector && sector->LeadershipEventInterval ? sector->LeadershipEventInterval->GalaxyTimeEndDate : 0;
@@ -253,21 +296,10 @@ std::vector<EndedLeadershipEvent> SectorLeadershipEvents::StepSchedule() {
             for (const auto& [player, points] : Of(sector->Id.Str()).ByPlayer) {
                 if (points > 0) result.Contributions.emplace_back(player.Str(), points);
             }
-            std::ranges::sort(result.Contributions, [](const auto& a, const auto& b) {
-                return a.second != b.second ? a.second > b.second : a.first < b.first;
-            });
+            RankByPoints(result.Contributions);
             // Each contributor has earned the tiers that its points reached.
             for (const auto& [id, points] : result.Contributions) {
-                const auto player = m_world.FindPlayer(id);
-                if (!player) continue;
-                MessageBuffers bytes;
-                MessageTypeList types;
-                for (const auto& tier : ReachedTiers(result.EventTemplate, points)) {
-                    if (!tier->Reward.IsNullOrEmpty())
-                        player->Inventory->GrantReward(m_world.Services(), tier->Reward, bytes, types);
-                }
-                const auto host = m_world.HostOf(id);
-                for (size_t i = 0; i < bytes.size(); ++i) host->AddPlayerMessage(std::move(bytes[i]), types.at(i));
+                GrantTiers(m_world, id, ReachedTiers(result.EventTemplate, points));
             }
             ended.push_back(std::move(result));
             // The alliance of the highest score takes the sector: its highest contributor governs it.
@@ -298,16 +330,10 @@ std::vector<EndedLeadershipEvent> SectorLeadershipEvents::StepSchedule() {
 
 std::vector<Ref<ContributionPrizetrackDefinitionData>> SectorLeadershipEvents::ReachedTiers(const String& eventTemplate,
                                                                                             int64_t points) const {
-    std::vector<Ref<ContributionPrizetrackDefinitionData>> reached;
     const auto definition =
         TemplatesOf(m_world.Services()).FindData<SectorLeadershipEventDefinitionData>(eventTemplate);
-    for (const auto& tier : definition ? definition->LeadershipIndividualContributionRewards
-                                       : std::vector<Ref<ContributionPrizetrackDefinitionData>>()) {
-        if (tier && IsSet(tier->MinContributionPoint) && points >= tier->MinContributionPoint) reached.push_back(tier);
-    }
-    std::ranges::sort(reached,
-                      [](const auto& a, const auto& b) { return a->MinContributionPoint > b->MinContributionPoint; });
-    return reached;
+    return definition ? TiersReached(definition->LeadershipIndividualContributionRewards, points)
+                      : std::vector<Ref<ContributionPrizetrackDefinitionData>>();
 }
 
 int64_t SectorLeadershipEvents::ShipsLost(const FTUEFleetList& fleets, const LiveWorld::FleetUnits& unitsBefore) const {
@@ -331,7 +357,10 @@ void SectorLeadershipEvents::CreditVictors(const FTUEFleetList& victors, int64_t
         // Only a fleet that is still there won; a player is credited once a battle, in the home sector's event.
         if (!player || !m_world.Galaxy()->GetFleet(fleet->Id) || credited.contains(owner)) continue;
         const auto home = player->HomeSpaceNode ? player->HomeSpaceNode->Sector() : nullptr;
-        credited[owner] = home ? Contribute(owner, home->Id.Str(), points) : 0;
+        const int64_t sector = home ? Contribute(owner, home->Id.Str(), points) : 0;
+        // The same points count for the faction's event, wherever the battle was.
+        const int64_t faction = FactionLeadershipEvent(m_world).Contribute(owner, points);
+        credited[owner] = std::max(sector, faction);
     }
 }
 
@@ -400,9 +429,7 @@ std::vector<std::pair<std::string, int64_t>> SectorLeadershipEvents::AllianceSco
         if (points > 0) totals[player->Alliance.Str()] += points;
     }
     std::vector<std::pair<std::string, int64_t>> ranked(totals.begin(), totals.end());
-    std::ranges::sort(ranked, [](const auto& a, const auto& b) {
-        return a.second != b.second ? a.second > b.second : a.first < b.first;
-    });
+    RankByPoints(ranked);
     return ranked;
 }
 
@@ -424,6 +451,129 @@ Ref<SLEPrizeTrackContributionData> SectorLeadershipEvents::PrizeTrack(const std:
         track->AllianceRank = static_cast<int32_t>(own - ranking.begin());
     }
     return track;
+}
+
+// FactionLeadershipEvent
+
+FactionLeadershipEvent::FactionLeadershipEvent(LiveWorld& world)
+    : m_world(world),
+      m_contributions(world.SavedExtension<Map<String, Ref<EventContributions>>>("faction_leadership_event")) {}
+
+EventContributions& FactionLeadershipEvent::Of(const String& faction) {
+    auto& slot = m_contributions.GetOrAdd(faction);
+    if (!slot) slot = Make<EventContributions>();
+    const int64_t endsAt = m_world.FactionLeadershipEventEnd();
+    if (slot->EventEndsAt != endsAt) {
+        slot->EventEndsAt = endsAt;
+        slot->ByPlayer.Clear();
+    }
+    return *slot;
+}
+
+const EventContributions* FactionLeadershipEvent::Running(const String& faction) const {
+    const auto found = m_contributions.Find(faction);
+    const int64_t endsAt = m_world.FactionLeadershipEventEnd();
+    return found && *found && endsAt != 0 && (*found)->EventEndsAt == endsAt ? found->Get() : nullptr;
+}
+
+int64_t FactionLeadershipEvent::Contribute(const std::string& playerId, int64_t points) {
+    const auto player = m_world.FindPlayer(playerId);
+    if (!player || points <= 0 || m_world.FactionLeadershipEventEnd() == 0) return 0;
+    if (player->Faction != Brask::Faction::Dominion && player->Faction != Brask::Faction::Commonwealth) return 0;
+    auto& total = Of(player->Faction).ByPlayer.GetOrAdd(String(playerId));
+    total = WrappingAdd(total, points);
+    SendSoloContribution(m_world, playerId, EventContributionType::FLE, "", static_cast<double>(total),
+                         static_cast<double>(points));
+    return points;
+}
+
+int64_t FactionLeadershipEvent::ContributionOf(const std::string& playerId) const {
+    const auto player = m_world.FindPlayer(playerId);
+    const auto* running = player ? Running(player->Faction) : nullptr;
+    return running ? running->ByPlayer.GetOrDefault(String(playerId), 0) : 0;
+}
+
+std::vector<std::pair<std::string, int64_t>> FactionLeadershipEvent::AllianceScores(const String& faction) const {
+    std::map<std::string, int64_t> totals;
+    if (const auto* running = Running(faction)) {
+        for (const auto& [id, points] : running->ByPlayer) {
+            const auto player = m_world.FindPlayer(id.Str());
+            if (!player || player->Faction != faction || player->Alliance.IsNullOrEmpty() || points <= 0) continue;
+            totals[player->Alliance.Str()] += points;
+        }
+    }
+    std::vector<std::pair<std::string, int64_t>> ranked(totals.begin(), totals.end());
+    RankByPoints(ranked);
+    return ranked;
+}
+
+int64_t FactionLeadershipEvent::AllianceScore(const std::string& allianceId) const {
+    for (const String& faction : {String(Brask::Faction::Dominion), String(Brask::Faction::Commonwealth)}) {
+        for (const auto& [id, points] : AllianceScores(faction)) {
+            if (id == allianceId) return points;
+        }
+    }
+    return 0;
+}
+
+std::vector<Ref<ContributionPrizetrackDefinitionData>> FactionLeadershipEvent::ReachedTiers(const String& faction,
+                                                                                            int64_t points) const {
+    const auto configuration =
+        TemplatesOf(m_world.Services()).FindData<FactionConfigurationData>(String("factionconfig_") + faction);
+    return configuration ? TiersReached(configuration->LeadershipIndividualContributionRewards, points)
+                         : std::vector<Ref<ContributionPrizetrackDefinitionData>>();
+}
+
+std::vector<EndedFactionLeadershipEvent> FactionLeadershipEvent::StepSchedule(
+    const std::function<std::string(const std::string& allianceId)>& leaderOf) {
+    std::vector<EndedFactionLeadershipEvent> ended;
+    const int64_t endsAt = m_world.FactionLeadershipEventEnd();
+    if (endsAt == 0) return ended;
+    auto& galaxy = *m_world.Galaxy();
+    for (const String& faction : {String(Brask::Faction::Dominion), String(Brask::Faction::Commonwealth)}) {
+        auto& slot = m_contributions.GetOrAdd(faction);
+        // The first event that the world sees starts now.
+        if (!slot) {
+            slot = Make<EventContributions>();
+            slot->EventEndsAt = endsAt;
+        }
+        if (slot->EventEndsAt == endsAt) continue;
+        if (slot->EventEndsAt != 0 && slot->EventEndsAt <= m_world.CurrentTime()) {
+            EndedFactionLeadershipEvent result{faction, {}, {}, {}, {}};
+            for (const auto& [player, points] : slot->ByPlayer) {
+                if (points > 0 && m_world.FindPlayer(player.Str()))
+                    result.Contributions.emplace_back(player.Str(), points);
+            }
+            RankByPoints(result.Contributions);
+            std::map<std::string, int64_t> totals;
+            for (const auto& [id, points] : result.Contributions) {
+                const auto player = m_world.FindPlayer(id);
+                if (player->Faction == faction && !player->Alliance.IsNullOrEmpty())
+                    totals[player->Alliance.Str()] += points;
+            }
+            result.Alliances.assign(totals.begin(), totals.end());
+            RankByPoints(result.Alliances);
+            for (const auto& [alliance, score] : result.Alliances) {
+                std::string leader = leaderOf(alliance);
+                if (!m_world.FindPlayer(leader)) leader.clear();
+                result.AllianceLeaders[alliance] = leader;
+            }
+            // The leader of the alliance of the highest score leads the faction; nobody does when no alliance scored.
+            if (!result.Alliances.empty()) result.Leader = result.AllianceLeaders[result.Alliances.front().first];
+            const auto own =
+                std::ranges::find(result.Contributions, result.Leader, &std::pair<std::string, int64_t>::first);
+            const int32_t contribution = own == result.Contributions.end() ? 0 : ToInt(own->second);
+            const bool dominion = faction == Brask::Faction::Dominion;
+            (dominion ? galaxy.DominionLeader : galaxy.CommonwealthLeader) = String(result.Leader);
+            (dominion ? galaxy.DominionLeaderContribution : galaxy.CommonwealthLeaderContribution) = contribution;
+            for (const auto& [id, points] : result.Contributions)
+                GrantTiers(m_world, id, ReachedTiers(faction, points));
+            ended.push_back(std::move(result));
+        }
+        slot->EventEndsAt = endsAt;
+        slot->ByPlayer.Clear();
+    }
+    return ended;
 }
 
 int32_t StartIndexOf(const Request& request) {
@@ -455,20 +605,23 @@ void GameBackend::MountEvents(Router& router) {
         [this, index, json, whole](Player& player, const Request& request) {
             return json(whole(player.Id, EventOrders(m_live).FactionLeadershipPage(player.Id, index(request))));
         });
-    // What a player's place on the faction board is made of. The board scores nobody yet, so neither does this.
+    // What a player's place on the faction board is made of: the player's own points, its alliance's and those of
+    // the alliances pledged to it.
     AddForPlayer(router, FactionLeadershipEndpoint::GetBreakdown, [this, json](Player&, const Request& request) {
         const std::string& id = request.Parameters.at("id");
         if (!m_live.FindPlayer(id)) throw RefusedOrder(fmt::format("There is no player \"{}\"", id));
+        const FactionLeadershipEvent event(m_live);
         auto breakdown = Make<FactionLeadershipEntryBreakdownData>();
-        breakdown->PlayerSoloScore = 0;
+        breakdown->PlayerSoloScore = static_cast<double>(event.ContributionOf(id));
         breakdown->AllianceSoloScore = 0;
         if (const auto* alliance = m_alliances.OfPlayer(id)) {
             breakdown->PlayerIsAllianceLeader = alliance->Leader == id;
+            breakdown->AllianceSoloScore = static_cast<double>(event.AllianceScore(alliance->Id));
             for (const auto& [vassalId, vassal] : m_alliances.All()) {
                 if (vassal.Patron != alliance->Id) continue;
                 auto entry = Make<LeaderBoardEntryData>();
                 entry->Id = vassalId;
-                entry->Score = 0;
+                entry->Score = static_cast<double>(event.AllianceScore(vassalId));
                 breakdown->VassalAlliances.push_back(entry);
             }
         }

@@ -4,6 +4,8 @@
 #include <charconv>
 
 #include "components/definitions/constants.h"
+#include "components/definitions/faction.h"
+#include "components/definitions/factions.h"
 #include "components/definitions/galaxy.h"
 #include "devserver/game_backend.h"
 #include "foundation/persistence/serializer.h"
@@ -11,12 +13,14 @@
 #include "schema/messages/governance_generated.h"
 #include "server_api/endpoints/sector_endpoint.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "world_rules/content/ftue_definitions.h"
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_player_content.h"
 #include "world_rules/content/ftue_sector_content.h"
 #include "world_rules/content/ftue_space_node_content.h"
 #include "world_rules/wire/fb_builder_helpers.h"
 #include "world_rules/wire/fb_writer.h"
+#include "world_rules/wire/galaxy_fb_builder.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -331,6 +335,17 @@ std::vector<Ref<GovernorshipData>> GovernanceOrders::GovernorshipsOf(const std::
         if (node && holds(player)) {
             add(planetId, GovernorshipTypeEnum::SpaceNode, player, SectorOfPlanet(planetId), node->Template);
         }
+    }
+    // A faction's leader governs the faction, whose capital sector contains it.
+    const auto& galaxy = *m_world.Galaxy();
+    for (const auto& [faction, leader] : {std::pair(String(Brask::Faction::Dominion), galaxy.DominionLeader),
+                                          std::pair(String(Brask::Faction::Commonwealth), galaxy.CommonwealthLeader)}) {
+        if (leader.IsNullOrEmpty() || !holds(leader.Str())) continue;
+        const auto configuration =
+            TemplatesOf(m_world.Services()).FindData<FactionConfigurationData>(String("factionconfig_") + faction);
+        const auto capital = configuration ? galaxy.GetSectorByTemplate(configuration->CapitalSector) : nullptr;
+        add(GalaxyFBBuilder::FTUE_GALAXY_ID, GovernorshipTypeEnum::Faction, leader.Str(),
+            capital ? capital->Id.Str() : std::string(), String("factionconfig_") + faction);
     }
     return governorships;
 }

@@ -231,10 +231,11 @@ public:
         return *static_cast<T*>(slot.Value.get());
     }
 
-private:
     /// Faction leadership events run back to back, each as long as the shared constants' interval, from the start of
     /// the universe clock: when the one that runs now ends; 0 without an interval.
     int64_t FactionLeadershipEventEnd() const;
+
+private:
     /// Sets that end on the galaxy, and shows the galaxy's view anew to whoever watches it once an event has ended.
     void StepFactionLeadershipEvent();
 

@@ -238,6 +238,47 @@ void EventMails::LeadershipEventsEnded(const std::vector<EndedLeadershipEvent>& 
     }
 }
 
+void EventMails::FactionLeadershipEventsEnded(const std::vector<EndedFactionLeadershipEvent>& ended) {
+    for (const auto& event : ended) {
+        // The board of alliances, each entry named by the alliance's leader; then the players of no alliance, who
+        // have places but are not listed.
+        std::vector<std::pair<std::string, int64_t>> board;
+        std::map<std::string, size_t> placeOfAlliance;
+        for (const auto& [allianceId, score] : event.Alliances) {
+            placeOfAlliance[allianceId] = board.size();
+            board.emplace_back(event.AllianceLeaders.at(allianceId), score);
+        }
+        const size_t listed = board.size();
+        std::map<std::string, size_t> placeOfPlayer;
+        for (const auto& [playerId, points] : event.Contributions) {
+            const auto player = m_world.FindPlayer(playerId);
+            if (player && player->Alliance.IsNullOrEmpty()) {
+                placeOfPlayer[playerId] = board.size();
+                board.emplace_back(playerId, points);
+            }
+        }
+        for (const auto& [playerId, points] : event.Contributions) {
+            const auto player = m_world.FindPlayer(playerId);
+            if (!player) continue;
+            const auto alliance = placeOfAlliance.find(player->Alliance.Str());
+            const auto alone = placeOfPlayer.find(playerId);
+            if (alliance == placeOfAlliance.end() && alone == placeOfPlayer.end()) continue;
+            Json standings = StandingsFor(board, alliance != placeOfAlliance.end() ? alliance->second : alone->second);
+            standings["player_score"] = static_cast<double>(points);
+            // Only the alliances are listed.
+            Json& entries = standings["entries"];
+            while (entries.size() > std::min(listed, TopEntries)) entries.erase(entries.size() - 1);
+            standings["end_index"] = static_cast<int32_t>(entries.size()) - 1;
+            Mail mail = NewMail(FactionLeadershipEventType);
+            mail.Content["FactionLeadershipMail"] = {{"top_entries", standings}};
+            mail.Content["FactionMail"] = {{"faction", event.Faction}};
+            const auto tiers = FactionLeadershipEvent(m_world).ReachedTiers(event.Faction, points);
+            if (!tiers.empty()) mail.Content["ContributionRewardsMail"] = RewardsOf(tiers);
+            m_mailboxes.Send(playerId, std::move(mail));
+        }
+    }
+}
+
 void EventMails::ProjectsCompleted(const std::vector<ProjectResult>& completed) {
     for (const auto& project : completed) {
         for (const auto& [playerId, points] : project.Participants) {

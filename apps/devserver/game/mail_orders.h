@@ -57,11 +57,15 @@ private:
 
 /// The mail that the galaxy's events leave. When a sector's leadership event ends, each player who contributed to it
 /// hears the event's standings of players, its own place and points and the prize track tiers that its points
-/// earned. When a faction reaches a special project's goal, each player who took part hears how long it took and
-/// what the player gave of how many; when the project's time is up, each hears its standings and the tiers earned.
+/// earned. When a faction's leadership event ends, each player who contributed hears the same of the faction's board,
+/// whose entries are the alliances that scored, each named by its leader, so that the first is the new faction
+/// leader; a player in no alliance has its place after the alliances, among the players of none. When a faction reaches
+/// a special project's goal, each player who took part hears how long it took and what the player gave of how many;
+/// when the project's time is up, each hears its standings and the tiers earned.
 class EventMails {
 public:
     static constexpr const char* LeadershipEventType = "sleResolution";
+    static constexpr const char* FactionLeadershipEventType = "fleResolution";
     static constexpr const char* ProjectCompletedType = "specialProjectCompletedFaction";
     static constexpr const char* ProjectEndedType = "specialProjectEndedFaction";
     /// The most players that a mail's standings list.
@@ -70,6 +74,7 @@ public:
     EventMails(Mailboxes& mailboxes, LiveWorld& world) : m_mailboxes(mailboxes), m_world(world) {}
 
     void LeadershipEventsEnded(const std::vector<EndedLeadershipEvent>& ended);
+    void FactionLeadershipEventsEnded(const std::vector<EndedFactionLeadershipEvent>& ended);
     void ProjectsCompleted(const std::vector<ProjectResult>& completed);
     void ProjectsEnded(const std::vector<ProjectResult>& ended);
 

@@ -29,7 +29,11 @@ void FTUEGalaxyContent::Describe(Fields<FTUEGalaxyContent>& fields) {
     fields.Add("Sectors", &FTUEGalaxyContent::Sectors)
         .Add("Fleets", &FTUEGalaxyContent::Fleets)
         .Add("RallyList", &FTUEGalaxyContent::RallyList)
-        .Add("RallyOwner", &FTUEGalaxyContent::RallyOwner);
+        .Add("RallyOwner", &FTUEGalaxyContent::RallyOwner)
+        .Add("DominionLeader", &FTUEGalaxyContent::DominionLeader)
+        .Add("DominionLeaderContribution", &FTUEGalaxyContent::DominionLeaderContribution)
+        .Add("CommonwealthLeader", &FTUEGalaxyContent::CommonwealthLeader)
+        .Add("CommonwealthLeaderContribution", &FTUEGalaxyContent::CommonwealthLeaderContribution);
 }
 
 void FTUEGalaxyContent::CreateNew(IServiceContext& services, IFTUEWorldHost& ftueService, const String& faction) {

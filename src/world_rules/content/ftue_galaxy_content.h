@@ -50,6 +50,12 @@ public:
     /// The universe time at which the running faction leadership event ends; 0 while none runs, as in the first
     /// session. Not saved: whoever runs the events sets it.
     int64_t FactionLeadershipEventEndTime = 0;
+    /// The faction leaders that the last faction leadership event made, by player id, and the contribution of each;
+    /// empty while a faction has none, as in the first session.
+    String DominionLeader;
+    int32_t DominionLeaderContribution = 0;
+    String CommonwealthLeader;
+    int32_t CommonwealthLeaderContribution = 0;
 };
 
 }  // namespace Brask

@@ -14,7 +14,7 @@ namespace Tables = Generated::FlatBufferData;
 
 FBBuilderHelpers::Offset<Tables::GalaxyOnSubscribe> GalaxyFBBuilder::BuildGalaxyOnSubscribe(
     FlatBufferBuilder& fbb, const FTUEGalaxyContent& galaxy) {
-    const auto leadership = BuildFactionLeadership(fbb, galaxy.FactionLeadershipEventEndTime);
+    const auto leadership = BuildFactionLeadership(fbb, galaxy);
     const auto sectors = BuildVector<Tables::SectorSummary>(fbb, galaxy.Sectors, [](auto& b, const auto& sector) {
         return SectorFBBuilder::BuildSectorSummary(b, *sector);
     });
@@ -24,14 +24,22 @@ FBBuilderHelpers::Offset<Tables::GalaxyOnSubscribe> GalaxyFBBuilder::BuildGalaxy
     return table.Finish();
 }
 
-FBBuilderHelpers::Offset<Tables::FactionLeadership> GalaxyFBBuilder::BuildFactionLeadership(FlatBufferBuilder& fbb,
-                                                                                            int64_t eventEndTime) {
+FBBuilderHelpers::Offset<Tables::FactionLeadership> GalaxyFBBuilder::BuildFactionLeadership(
+    FlatBufferBuilder& fbb, const FTUEGalaxyContent& galaxy) {
     const auto envelope = BuildMessageTemplate(fbb, FTUE_GALAXY_ID, "");
+    // A faction without a leader has no reference, which the client reads as none.
+    const auto leader = [&](const String& id) {
+        return id.IsNullOrEmpty() ? Offset<flatbuffers::String>() : fbb.CreateString(id.Str());
+    };
+    const auto commonwealth = leader(galaxy.CommonwealthLeader);
+    const auto dominion = leader(galaxy.DominionLeader);
     Tables::FactionLeadershipBuilder table(fbb);
     table.add_message_template(envelope);
-    table.add_commonwealth_leader_contribution(0);
-    table.add_dominion_leader_contribution(0);
-    table.add_next_event_end_time(eventEndTime);
+    table.add_commonwealth_leader(commonwealth);
+    table.add_commonwealth_leader_contribution(commonwealth.IsNull() ? 0 : galaxy.CommonwealthLeaderContribution);
+    table.add_dominion_leader(dominion);
+    table.add_dominion_leader_contribution(dominion.IsNull() ? 0 : galaxy.DominionLeaderContribution);
+    table.add_next_event_end_time(galaxy.FactionLeadershipEventEndTime);
     return table.Finish();
 }
 

@@ -11,7 +11,7 @@ namespace Brask {
 
 class FTUEGalaxyContent;
 
-/// The galaxy snapshot of the first session, whose galaxy has no faction leaders.
+/// The galaxy snapshot: its sectors, and the faction leaders with the end of the faction leadership event that runs.
 class GalaxyFBBuilder : public FBBuilderHelpers {
 public:
     /// The id of the galaxy-wide leadership entity.
@@ -19,9 +19,10 @@ public:
 
     static Offset<Generated::FlatBufferData::GalaxyOnSubscribe> BuildGalaxyOnSubscribe(FlatBufferBuilder& fbb,
                                                                                        const FTUEGalaxyContent& galaxy);
-    /// No leaders yet; the event that runs ends at `eventEndTime`, 0 when none runs.
+    /// The galaxy's faction leaders (an empty reference for a faction that has none) and the end of the event that
+    /// runs, 0 when none runs.
     static Offset<Generated::FlatBufferData::FactionLeadership> BuildFactionLeadership(FlatBufferBuilder& fbb,
-                                                                                       int64_t eventEndTime);
+                                                                                       const FTUEGalaxyContent& galaxy);
 };
 
 }  // namespace Brask
