@@ -142,6 +142,47 @@ TEST_F(LocalBuildingsTest, TrainingDeliversEachUnitAsItsPointsAreEarned) {
     EXPECT_FALSE(yard->UnitTrainer->UnitBeingTrained);
 }
 
+// The yard's next level trains twice as fast. It comes 3 s into a training of 3 units that the old rate did in 6 s: the
+// 150 points earned stay earned, the other 150 take 1.5 s, and the unit in work and the last one come at the new times,
+// which the client is sent.
+TEST_F(LocalBuildingsTest, ATrainingUnderWayFollowsTheRateThatAnUpgradeBrings) {
+    auto trainer = Define<BuildingUnitTrainerTableData>("trainer");
+    for (float bonus : {0.0f, 1.0f}) {
+        trainer->Levels.push_back(Make<BuildingUnitTrainerEntryData>());
+        trainer->Levels.back()->SpeedBonus = bonus;
+    }
+    const auto yard = Place("bld_yard");
+    yard->UnitTrainer->StartTraining("unit_frigate", 3, Start, Start + 6000, 300);
+    FrameAt(yard, 2000);
+    ASSERT_EQ(Units("unit_frigate"), 1);
+    yard->PointProgress = FTUEPointProgressState::CreateNew(Start, Start + 3000, 25, 1);
+
+    FrameAt(yard, 3000);
+    ASSERT_EQ(yard->Level, 1);
+    EXPECT_EQ(Host->Player->GetProgressPointRate(ProgressType::UnitTraining)->Rate, 100);
+    const auto state = Data<BuildingUnitTrainingStateData>(yard->Id.View());
+    ASSERT_TRUE(state && state->ProgressState);
+    const auto& timeline = state->ProgressState->ProgressTimeline;
+    ASSERT_EQ(timeline.size(), 2u);
+    EXPECT_EQ(timeline.front()->UniverseTime - Start, 3000);
+    EXPECT_EQ(timeline.front()->CompletedValue, 150);
+    EXPECT_EQ(timeline.back()->UniverseTime - Start, 4500) << "the end the queues show";
+    EXPECT_EQ(timeline.back()->CompletedValue, 300);
+    std::vector<int64_t> completions;
+    for (const auto& point : state->ProgressState->ItemCompletionTimeLine) {
+        if (point->UniverseTime > Host->Now) completions.push_back(point->UniverseTime - Start);
+    }
+    EXPECT_THAT(completions, ElementsAre(3500, 4500)) << "the units still to come";
+
+    // The units come at those times.
+    for (const auto& [at, units] :
+         std::vector<std::pair<int64_t, int64_t>>{{3499, 1}, {3500, 2}, {4499, 2}, {4500, 3}}) {
+        FrameAt(yard, at);
+        EXPECT_EQ(Units("unit_frigate"), units) << "at " << at << " ms";
+    }
+    EXPECT_FALSE(yard->UnitTrainer->UnitBeingTrained);
+}
+
 TEST_F(LocalBuildingsTest, AnOrderOfNoUnitsChangesNothing) {
     const auto yard = Place("bld_yard");
     EXPECT_THROW(yard->UnitTrainer->StartTraining("unit_frigate", 0, Start, Start, 0), ArgumentError);

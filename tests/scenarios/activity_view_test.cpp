@@ -45,6 +45,7 @@
 #include "server_api/requests/i_fleet_requests_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "states/stately/stately_manager.h"
 #include "support/game/game_scenario.h"
 #include "world/fleets/activity_view_effects.h"
 #include "world_rules/content/ftue_commander.h"
@@ -1411,12 +1412,11 @@ TEST_F(ActivityView, TheCommandersElsewhereAreListedBelowThoseHereUntilTheirFlee
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
-
 // The view's Close asks for the sector's map behind the wipe; a second way out of the view that comes before the wipe
-// covers the screen (here the node's going, which the watch posts) asks once more, and the sector's load begins a
-// second time while its scene is on its way. The scene is loaded once all the same, and the next Watch's Close comes
-// back to the map: with a second copy of the scene beside the first, which no unload took away, that load waited for
-// good for the sector's scene to be gone.
+// covers the screen (here the node's going, which the watch posts) enters the way out again, and the first request
+// stands: the sector's load begins once, its scene is loaded once, and the next Watch's Close comes back to the map.
+// With a second copy of the scene beside the first, which no unload took away, that load waited for good for the
+// sector's scene to be gone.
 TEST_F(ActivityView, LeftTwiceTheViewLoadsTheSectorOnceAndTheNextCloseComesBackToTheMap) {
     EnterGame();
     std::tie(m_node, m_sector) = OnServer([&](DevServer::GameBackend& game) {
@@ -1433,12 +1433,18 @@ TEST_F(ActivityView, LeftTwiceTheViewLoadsTheSectorOnceAndTheNextCloseComesBackT
     };
     constexpr const char* Close = "ActivityViewTopHUDMenu/TopBar/CloseButton_VISBOUND";
     WatchNode();
+    int loads = 0;
+    const auto navigation = Services().GetProvider<INavigationService>();
+    const Action stopCounting = navigation->GetNavspace("base")->Manager->Navigator().StateStartLoading.Subscribe(
+        [&](const Ref<StatelyState>& state) { loads += state->Name() == "SectorMapLoading" ? 1 : 0; });
     Tap(Close);
-    Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("activity_view_node_destroyed"));
+    navigation->HandleNavigationRequest(String("activity_view_node_destroyed"));
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap") && NoLoadingScreen(); }))
         << StateOf("base") << Log();
     Step(30);
+    stopCounting();
     SaveScreenshot("sector_map_after_the_view_was_left_twice");
+    EXPECT_EQ(loads, 1) << "the sector's load begins once";
     EXPECT_EQ(copies(), 1) << "the sector's scene, loaded once";
 
     // Watched and closed once more, the view goes back to the sector's map.

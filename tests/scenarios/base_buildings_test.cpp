@@ -37,6 +37,7 @@
 #include "server_api/requests/i_building_request_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/player_base_utility_service.h"
+#include "services/game/progress/rush.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/game_scenario.h"
 #include "ui/binding/ui_action_registry.h"
@@ -672,6 +673,95 @@ TEST_F(BaseBuildings, TheShipyardsTrainingSpeedBonusShortensTraining) {
         took = progress->Timeline.back()->UniverseTime - progress->Timeline.front()->UniverseTime;
     });
     EXPECT_EQ(took, 2000 * 1000 / 110) << "the server trains it in the time shown";
+}
+
+// Forty Lancets train while the shipyard goes up to level 2, which trains 10 % faster. Once the upgrade has ended, the
+// rest of the training goes on at the new rate: the queue and the HUD's row show the earlier end, the rush is priced by
+// the shorter time left, and the last ship comes at the end shown. The server's clock moves only as the test moves it.
+TEST_F(BaseBuildings, ATrainingUnderWayEndsSoonerOnceTheShipyardsUpgradeSpeedsItUp) {
+    EnterBase();
+    RaiseHeadquartersOnServer(2);
+    m_server.HoldClock();
+    const std::string playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+    const auto shipyard = Base()->GetBuildingInSlot(1);
+    ASSERT_TRUE(shipyard && Base()->GetBuildingLevel(shipyard) == 1);
+    // The server's time, and the training's end there.
+    const auto onServer = [&] {
+        std::pair<int64_t, int64_t> found;
+        m_server.Invoke([&] {
+            auto& world = m_server.Game().Live();
+            found.first = world.CurrentTime();
+            const auto building = world.FindPlayer(playerId)->GetBuilding(shipyard->UniqueId().ToString());
+            const auto& progress = building ? building->UnitTrainer->PointProgress : nullptr;
+            found.second = progress ? progress->Timeline.back()->UniverseTime : 0;
+        });
+        return found;
+    };
+    const auto lancets = [] {
+        const auto& services = Services();
+        return services.GetProvider<IInventoryService>()->GetItemCount(
+            services.GetProvider<ILocalPlayerService>()->InventoryId(), "ship_dominion_starfighter");
+    };
+    const auto shownEnd = [](std::string_view timer) {
+        const auto model = Model<BoundedTimerModel>(timer);
+        return model ? model->EndTimestamp() : int64_t{0};
+    };
+    const auto hudEnd = [] {
+        const auto items = Model<ListModelCollection>("GeneralTimers.Items");
+        for (const auto& item : items ? items->GetIndexedModels() : std::vector<Ref<ModelBase>>()) {
+            const auto type = item->TryGetModel<PrimitiveModel>("TemplateType");
+            const auto timer = item->TryGetModel<BoundedTimerModel>("Timer");
+            if (type && type->AsString() == "ShipConstruction" && timer) return timer->EndTimestamp();
+        }
+        return int64_t{0};
+    };
+    const int64_t owned = lancets();
+
+    // 40 of 2000 points at 100 a second: 800 s. The upgrade takes 3000 points at 100 a second.
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("enter_train_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
+    ReadGuidance();
+    Type("UnitTrainingMenu/Header/Body/Order/OrderBody/Count/Value", "40");
+    TapThrough("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton");
+    ASSERT_TRUE(AwaitWidget(ShipyardSpeedUp)) << Log();
+    const auto [ordered, firstEnd] = onServer();
+    ASSERT_EQ(firstEnd - ordered, 800'000) << "40 Lancets ordered";
+    ASSERT_TRUE(Await([&] { return shownEnd("UnitTraining.BuildQueue[0].Timer") == firstEnd; })) << Log();
+    Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(shipyard->UniqueId(), false);
+    ASSERT_TRUE(Await([&] { return Base()->BuildingIsUpgrading(shipyard); })) << Log();
+
+    // The world steps next 40 s on, past the upgrade's end: two Lancets are done, 4000 points at the old rate, and the
+    // other 76,000 take 690.9 s at 110 a second.
+    m_server.AdvanceClock(std::chrono::seconds(40));
+    ASSERT_TRUE(Await([&] { return Base()->GetBuildingLevel(shipyard) == 2; })) << Log();
+    const auto [now, end] = onServer();
+    EXPECT_EQ(end - now, 690'909);
+    EXPECT_TRUE(Await([&] { return shownEnd("UnitTraining.BuildQueue[0].Timer") == end; }))
+        << "the queue shows " << shownEnd("UnitTraining.BuildQueue[0].Timer") - now << " ms left";
+    EXPECT_TRUE(Await([&] { return lancets() == owned + 2; })) << lancets();
+    // Priced by the time left to that end; the old one, 760 s, would cost more.
+    const auto price = [&](int64_t until) {
+        return RushUtils::GetRushCost(Services(), static_cast<float>(until - now) / 1000.0f,
+                                      RushType::ShipConstruction);
+    };
+    ASSERT_LT(price(end), price(firstEnd));
+    EXPECT_EQ(Model<PrimitiveModel>("UnitTraining.BuildQueue[0].RushCost")->AsLong(), price(end));
+    ReadGuidance();
+    Step(30);
+    SaveScreenshot("shipyard_training_sped_up");
+
+    // The base's HUD lists the training with the same end.
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    EXPECT_TRUE(Await([&] { return hudEnd() == end; })) << "the HUD's row shows " << hudEnd() - now << " ms left";
+
+    // The last Lancet comes at that end, not a moment before.
+    m_server.AdvanceClock(std::chrono::milliseconds(end - now - 1));
+    ASSERT_TRUE(Await([&] { return lancets() == owned + 39; })) << lancets();
+    Step(30);
+    EXPECT_EQ(lancets(), owned + 39);
+    m_server.AdvanceClock(std::chrono::milliseconds(1));
+    EXPECT_TRUE(Await([&] { return lancets() == owned + 40; })) << lancets();
 }
 
 // "Build" on a free slot's card: the card stays, moves on to the new building and shows its construction running, with

@@ -35,13 +35,15 @@ using GameViewStateDataUtil::SectorFocus;
 
 namespace {
 
-/// Opens the loading screen and posts the request once the wipe covers the screen; a request that no state takes
-/// lifts the loading screen again. When a loading screen covers the game already, as when the view is left while it
-/// loads, no further wipe comes, and the request is posted at once.
-void RequestBehindWipe(IServiceContext& services, TransitionId transitionId, const char* transition) {
+/// Opens the loading screen and posts the request once the wipe covers the screen, then calls `posted`; a request that
+/// no state takes lifts the loading screen again. When a loading screen covers the game already, as when the view is
+/// left while it loads, no further wipe comes, and the request is posted at once.
+void RequestBehindWipe(IServiceContext& services, TransitionId transitionId, const char* transition,
+                       Action posted = nullptr) {
     const auto coordinator = services.GetProvider<ITransitionCoordinatorService>();
     const Action post = [navigation = services.GetProvider<INavigationService>(), weak = WeakRef(coordinator),
-                         transitionId, transition] {
+                         transitionId, transition, posted] {
+        if (posted) posted();
         if (navigation->HandleNavigationRequest(String(transition))) return;
         if (const auto transitions = weak.Lock()) transitions->UnregisterLoadingScreenRequest(transitionId);
     };
@@ -362,8 +364,15 @@ void ActivityViewExitToSectorNavState::OnEnter() {
     const auto properties = services.GetProvider<INavigationService>()->PropertyBlock();
     properties->SetProperty("SectorFocus", SectorFocus::RegularView);
     properties->SetProperty("SectorSelectedEntity", String(""));
+    // Entered again before the wipe has covered the screen (a second way out of the view, such as its node's going),
+    // the way back asked for first stands: a second request would begin the sector's load again behind the first.
+    if (m_isRequested) return;
     services.GetProvider<ICameraWipeService>()->SetStyle(String("ToSector"));
-    RequestBehindWipe(services, TransitionId::LOAD_TO_SECTOR, "enter_sector_from_activity_view");
+    m_isRequested = true;
+    RequestBehindWipe(services, TransitionId::LOAD_TO_SECTOR, "enter_sector_from_activity_view",
+                      [weak = WeakRef(this)] {
+                          if (const auto self = weak.Lock()) self->m_isRequested = false;
+                      });
 }
 
 namespace ActivityViewStateUtils {

@@ -134,6 +134,9 @@ public:
 
 private:
     void OnEnter() override;
+
+    /// The way back to the sector has been asked for, and waits for the wipe to cover the screen.
+    bool m_isRequested = false;
 };
 
 namespace ActivityViewStateUtils {

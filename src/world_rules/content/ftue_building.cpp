@@ -1,5 +1,6 @@
 #include "world_rules/content/ftue_building.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "components/definitions/buildings.h"
@@ -36,6 +37,11 @@ const Ref<Entry>& LevelEntry(const std::vector<Ref<Entry>>& levels, int32_t leve
 void AppendBuildingUpdate(const FTUEBuilding& building, MessageBuffers& messageBytes, MessageTypeList& messageTypes) {
     AppendMessage(messageBytes, messageTypes, MessageTypes::BuildingUpdate, 256,
                   [&](auto& fbb) { return BuildingFBBuilder::BuildBuilding(fbb, building); });
+}
+
+void AppendTrainingUpdate(const FTUEBuilding& building, MessageBuffers& messageBytes, MessageTypeList& messageTypes) {
+    AppendMessage(messageBytes, messageTypes, MessageTypes::BuildingUnitTrainingState, 512,
+                  [&](auto& fbb) { return BuildingFBBuilder::BuildBuildingUnitTraining(fbb, building); });
 }
 
 }  // namespace
@@ -91,6 +97,30 @@ void FTUEBuildingUnitTrainer::StartTraining(const String& unit, int64_t count, i
     UnitBeingTrained->Item = unit;
     UnitBeingTrained->Count = count;
     PointProgress = std::move(progress);
+}
+
+bool FTUEBuildingUnitTrainer::FollowRate(int64_t now, int64_t oldRate, int64_t newRate) {
+    // A rushed training (no start) is delivered whole at its next update, whatever the rate.
+    if (!UnitBeingTrained || !PointProgress || PointProgress->Timeline.empty() || !PointProgress->Timeline.back() ||
+        StartTime == 0 || InitialCount <= 0 || oldRate <= 0 || newRate <= 0 || oldRate == newRate) {
+        return false;
+    }
+    // The units done are counted from the start at the current rate (`FTUEBuilding::UpdateUnitTraining`), so the
+    // start moves to where the new rate would have earned by now what the old one did. Both are rounded up: a unit
+    // that the old rate had just done is not taken back, and the last one is done at the end, not a moment after it.
+    const auto millisToEarn = [newRate](int64_t pointsTimesThousand) {
+        return Divide(WrappingAdd(pointsTimesThousand, newRate - 1), newRate);
+    };
+    const int64_t elapsed = WrappingSubtract(now, StartTime);
+    const int64_t points = PointProgress->Timeline.back()->CompletedValue;
+    const int64_t earned = std::clamp<int64_t>(WrappingMultiply(elapsed, oldRate) / 1000, 0, points);
+    const int64_t start = WrappingSubtract(now, millisToEarn(WrappingMultiply(elapsed, oldRate)));
+    const int64_t end = WrappingAdd(start, millisToEarn(WrappingMultiply(points, int64_t{1000})));
+    auto progress = FTUEPointProgressState::CreateNew(start, end, points, InitialCount);
+    progress->Timeline.front() = FTUEProgressTimeline::CreateNew(now, earned);
+    StartTime = start;
+    PointProgress = std::move(progress);
+    return true;
 }
 
 void FTUEBuildingUnitTrainer::Clear() {
@@ -220,9 +250,18 @@ void FTUEBuilding::FinishUpgrade(IServiceContext& services, IFTUEWorldHost& ftue
             owner->Inventory->AddItem(reward->Item, reward->Amount, messageBytes, messageTypes);
     }
     if (IsHeadquarters) owner->BuildPlayerSummary(messageBytes, messageTypes);
-    if (UnitTrainer && owner->UpdateTrainingRate(services)) {
+    const auto rate = UnitTrainer ? owner->GetProgressPointRate(ProgressType::UnitTraining) : nullptr;
+    const int64_t before = rate ? rate->Rate : 0;
+    if (rate && owner->UpdateTrainingRate(services)) {
         AppendMessage(messageBytes, messageTypes, MessageTypes::PlayerProgressPointsRateStates, 256,
                       [&](auto& fbb) { return PlayerFBBuilder::BuildPlayerProgressPointsRateStates(fbb, *owner); });
+        // The trainings under way go on at the new rate: their units and their ends come at the new times, which the
+        // queues show and the rush prices.
+        const int64_t now = ftueService.CurrentTime();
+        for (const auto& trainer : owner->UnitTrainers()) {
+            if (trainer->UnitTrainer->FollowRate(now, before, rate->Rate))
+                AppendTrainingUpdate(*trainer, messageBytes, messageTypes);
+        }
     }
 }
 
@@ -263,8 +302,7 @@ void FTUEBuilding::UpdateUnitTraining(IServiceContext& services, IFTUEWorldHost&
     player->Inventory->AddItem(unit, finished, messageBytes, messageTypes);
     if (trainer.UnitBeingTrained->Count <= 0) trainer.Clear();
 
-    AppendMessage(messageBytes, messageTypes, MessageTypes::BuildingUnitTrainingState, 512,
-                  [&](auto& fbb) { return BuildingFBBuilder::BuildBuildingUnitTraining(fbb, *this); });
+    AppendTrainingUpdate(*this, messageBytes, messageTypes);
     ftueService.SetCheckRequirements();
 }
 

@@ -53,6 +53,10 @@ public:
     void StartTraining(const String& unit, int64_t count, int64_t startTime, int64_t endTime, int64_t pointsToComplete);
     /// The next update then delivers every unit ordered.
     void RushTraining() { StartTime = 0; }
+    /// Carries the training on at `newRate` from `now`, where it ran at `oldRate` until then: the points earned so far
+    /// stay earned, and the times at which each unit still to come is done, and the end, are worked out again. False
+    /// when it trains nothing, or the rates leave its times as they are.
+    bool FollowRate(int64_t now, int64_t oldRate, int64_t newRate);
     void Clear();
 
     /// The unit and the count still to deliver.
