@@ -1541,7 +1541,7 @@ TEST_P(FleetsOnScreen, TheNodesCardLeavesTheShipsOfTheNodesAroundItInView) {
             }
         }
     });
-    ASSERT_FALSE(held.empty()) << "a node that the other side holds";
+    ASSERT_FALSE(held.empty()) << "a node that a fleet of the other side guards";
     const std::string asteroid = std::string(Sector) + "_asteroid_0-1";
     const auto mined = [&] {
         const auto entity = Entity(asteroid);
@@ -1566,7 +1566,7 @@ TEST_P(FleetsOnScreen, TheNodesCardLeavesTheShipsOfTheNodesAroundItInView) {
              LaunchStarfighters(asteroid, false);
              ASSERT_TRUE(PassOnBoth(mined, 120)) << "the fleet mines the field" << Log();
          }},
-        {"a planet that the other side holds", frontier, held, false, nullptr},
+        {"a planet of the front that a fleet of the other side guards", frontier, held, false, nullptr},
     };
 
     const auto shown = [](const std::string& id) {

@@ -15,6 +15,7 @@
 #include "components/runtime/fleet_data.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
+#include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/world/i_game_camera.h"
 #include "core/clock.h"
 #include "engine/assets/load_operation.h"
@@ -73,6 +74,7 @@ protected:
     }
 
     static size_t ProcessorCount() { return Services().EntityManager()->Processors().size(); }
+    static bool Loading() { return Services().GetProvider<ITransitionCoordinatorService>()->IsLoadingScreenActive(); }
     static int64_t Now() { return Services().GetProvider<ITimeProvider>()->NowMillis(); }
 
     static Json Position(float x, float y) { return {{"sector", Sector}, {"position", {x, y}}}; }
@@ -630,6 +632,55 @@ TEST_F(SectorMap, GalaxyMapShowsTheSectorsAndATapSelectsOne) {
     ASSERT_TRUE(AwaitWidget("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)")) << Log();
     Tap("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A galaxy whose sectors the server sends late, as a loaded server does: the map waits behind its loading screen, with
+// no sphere and no legend, and once the sectors come each sphere takes its owner's colour (the sides' capitals theirs,
+// the front unaligned) and the legend shows.
+TEST_F(SectorMap, TheGalaxyMapColoursItsSpheresAndShowsItsLegendOnceLateSectorsCome) {
+    EnterGame(Engine::DisplayMode::Offscreen);
+    m_server.IgnoreFrames("SUBSCRIBE", "/brask/galaxy");
+    Start(Engine::DisplayMode::Offscreen);
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase") && !Loading(); })) << StateOf("base") << Log();
+    // The look that each sphere shows, by its sector.
+    const auto looks = [] {
+        std::map<std::string, std::string> shown;
+        const auto rotate = Engine::SceneObject::Find("Rotate");
+        for (const auto& sector : rotate ? rotate->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            const auto shape = sector->FindChild("Shape");
+            if (!shape || !sector->ActiveInHierarchy()) continue;
+            for (const char* look : {"Dominion", "Insurgent", "Neutral", "Conflict"}) {
+                const auto sphere = shape->FindChild(look);
+                if (sphere && sphere->ActiveInHierarchy()) shown[sector->Name().Str()] += look;
+            }
+        }
+        return shown;
+    };
+    const auto legend = [] {
+        const auto shown = Engine::SceneObject::Find("gal_FactionLegend/Legend");
+        return shown && shown->ActiveInHierarchy();
+    };
+    Tap("MainHudBottom/Modes/NavButton_Galaxy");
+    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyMapLoading"); })) << StateOf("base") << Log();
+    for (int second = 0; second < 5; ++second) {
+        Pass(1);
+        ASSERT_TRUE(IsIn("base", "GalaxyMapLoading") && Loading()) << StateOf("base") << " after " << second << " s";
+        ASSERT_EQ(looks(), (std::map<std::string, std::string>{}));
+        ASSERT_FALSE(legend());
+    }
+
+    m_server.ClearFaults();
+    m_server.DropConnections();
+    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault") && !Loading(); })) << StateOf("base") << Log();
+    const std::map<std::string, std::string> owners = {{"sec_aurelon", "Dominion"},
+                                                       {"sec_velmora", "Neutral"},
+                                                       {"sec_quillan", "Neutral"},
+                                                       {"sec_tarnhollow", "Insurgent"},
+                                                       {"sec_karsek", "Neutral"}};
+    EXPECT_TRUE(Await([&] { return looks() == owners; })) << testing::PrintToString(looks());
+    EXPECT_TRUE(legend());
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("gal_FactionLegend/Legend/Dominion/Name")->Text(), "The Dominion");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

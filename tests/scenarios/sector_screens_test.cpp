@@ -10,6 +10,7 @@
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/world/i_game_camera.h"
+#include "devserver/game/live_world.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/event_system.h"
@@ -28,6 +29,9 @@
 #include "services/game/world/i_overview_service.h"
 #include "support/game/game_scenario.h"
 #include "ui/binding/ui_action_registry.h"
+#include "world_rules/content/ftue_galaxy_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
 
 namespace Brask {
 namespace {
@@ -282,6 +286,66 @@ TEST_F(SectorScreens, TheHomePlanetsCardSaysWhoseItIsAndAnotherPlanetTakesTheBas
         return Showing("ResidentsMenu") ==
                Names{"Rim", "Title", "PlanetName", "RelocateButton", "Buttons", "BackButton"};
     })) << testing::PrintToString(Showing("ResidentsMenu"));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A planet's card says which side holds it by the planet's owner, not by the ships that stand there: the player's home
+// is held by the player's side and the other side's capital by the other side, while a planet of the front where a
+// fleet of the other side stands guard belongs to nobody, and its card counts that side's commander instead.
+TEST_F(SectorScreens, APlanetsCardSaysWhichSideHoldsItAndNotWhoseShipsStandThere) {
+    ASSERT_NO_FATAL_FAILURE(EnterTheBase(Engine::DisplayMode::Offscreen));
+    std::string guarded;
+    m_server.Invoke([&] {
+        for (const auto& [id, entry] : m_server.Game().Live().HeldNodes()) {
+            if (entry.Faction == "Insurgency" && guarded.empty()) guarded = id;
+        }
+    });
+    ASSERT_FALSE(guarded.empty()) << "a planet that a fleet of the other side guards";
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* Name;
+        std::string Node;
+        Names Held;
+        const char* Note;
+        bool OtherSideStands;
+    };
+    const std::string home =
+        Services().GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity()->UniqueId().Id().Str();
+    const std::vector<Case> cases = {
+        {"the player's home", home, {"Ours"}, "Held by your side", false},
+        {"the other side's capital", "sec_tarnhollow_spacenode_0", {"Theirs"}, "Held by the other side", false},
+        {"a planet of the front that the other side guards", guarded, {}, nullptr, true},
+    };
+    constexpr const char* Rows = "POIInspectMenu/Panel/Facts/Viewport/Rows/";
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Name);
+        Ref<RuntimeEntity> node;
+        const auto summary = [&] { return node ? node->Current<SpaceNodeSummaryData>() : nullptr; };
+        node = Services().EntityManager()->GetEntity(EntityId(each.Node));
+        if (!summary() || !IsIn("base", "DefaultSectorMap")) {
+            String sector;
+            m_server.Invoke([&] {
+                const auto entry = m_server.Game().Live().Galaxy()->GetSpaceNode(String(each.Node));
+                if (entry && entry->Sector()) sector = entry->Sector()->Id;
+            });
+            ASSERT_FALSE(sector.IsNullOrEmpty()) << "the sector of " << each.Node;
+            const auto navigation = Services().GetProvider<INavigationService>();
+            navigation->PropertyBlock()->SetProperty("Sector", sector);
+            navigation->HandleNavigationRequest(String("enter_sector"));
+        }
+        ASSERT_TRUE(Await([&] {
+            node = Services().EntityManager()->GetEntity(EntityId(each.Node));
+            return IsIn("base", "DefaultSectorMap") && NoLoadingScreen() && summary();
+        })) << StateOf("base").Str()
+            << Log();
+        Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(node);
+        const std::string held = std::string(Rows) + "Notes/Held";
+        EXPECT_TRUE(Await([&] {
+            return Showing(held) == each.Held && Shows(std::string(Rows) + "Forces/Opposing") == each.OtherSideStands;
+        })) << testing::PrintToString(Showing(held))
+            << " " << testing::PrintToString(Showing(std::string(Rows) + "Forces"));
+        if (each.Note) EXPECT_EQ(TextOf(held + "/" + each.Held.front()), each.Note);
+    }
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
