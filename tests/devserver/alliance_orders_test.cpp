@@ -1,3 +1,6 @@
+#include <functional>
+#include <map>
+
 #include "components/messages/governance.h"
 #include "devserver/game/event_orders.h"
 #include "devserver/player_fixture.h"
@@ -148,6 +151,66 @@ TEST_F(AllianceOrdersTest, ACoalitionsContributionToALeadershipEventIsItsLeaders
         EXPECT_EQ(body.at("LeaderContribution"), each.Leader) << each.Alliance;
         EXPECT_EQ(body.at("VassalContribution"), each.Vassals) << each.Alliance;
     }
+}
+
+// The coalition's details give each alliance what its members scored in the faction leadership event, what it is
+// attributed with all the alliances below it, and its places among the coalition's alliances in both.
+TEST_F(AllianceOrdersTest, ACoalitionsDetailsAttributeEachAllianceItsOwnAndItsVassalsFactionLeadershipPoints) {
+    // "KEST" leads; "BBBB" and "DDDD" are pledged to it, and "CCCC" to "BBBB".
+    const std::string k = Found(Me(), "KEST");
+    const std::string b = Found("b", "BBBB");
+    const std::string c = Found("c", "CCCC");
+    const std::string d = Found("d", "DDDD");
+    using enum AllianceOperationStatus;
+    ASSERT_EQ(m_game->AlliancesOf("b").Pledge(k)->Status, Success);
+    ASSERT_EQ(m_game->AlliancesOf("c").Pledge(b)->Status, Success);
+    ASSERT_EQ(m_game->AlliancesOf("d").Pledge(k)->Status, Success);
+    m_game->Step();
+    FactionLeadershipEvent event(m_game->Live());
+    for (const auto& [player, points] : std::vector<std::pair<std::string, int64_t>>{{Me(), 40}, {"b", 7}, {"c", 30}}) {
+        ASSERT_EQ(event.Contribute(player, points), points) << player;
+    }
+    // A sector's leadership event is another event: it counts for nothing here.
+    auto& world = m_game->Live();
+    SectorLeadershipEvents sectors(world);
+    sectors.StepSchedule();
+    sectors.Contribute("d", world.Galaxy()->GetSectorByTemplate("sec_aurelon")->Id.Str(), 9);
+
+    const auto details = [&](const std::string& target) {
+        const Response answer = Call("GET", target);
+        EXPECT_EQ(answer.Status, 200) << target << ": " << answer.Body;
+        return Serializer::Deserialize<Ref<CoalitionTreeResponseData>>(answer.Body);
+    };
+    std::map<std::string, Ref<CoalitionContributionSummaryData>> shown;
+    std::function<void(const Ref<CoalitionTreeNodeData>&)> walk = [&](const Ref<CoalitionTreeNodeData>& node) {
+        shown[node->AllianceId.Str()] = node->ContributionSummary;
+        for (const auto& vassal : node->Vassals) walk(vassal);
+    };
+    for (const std::string& target :
+         {std::string("/coalition/player/details"), "/coalition/alliance/" + c + "/details"}) {
+        shown.clear();
+        const auto tree = details(target);
+        ASSERT_TRUE(tree && tree->Root) << target;
+        walk(tree->Root);
+        const struct {
+            std::string Alliance;
+            int64_t Solo, Attributed;
+            int32_t SoloRank, AttributedRank;
+        } cases[] = {{k, 40, 77, 0, 0}, {b, 7, 37, 2, 1}, {c, 30, 30, 1, 2}, {d, 0, 0, 3, 3}};
+        ASSERT_EQ(shown.size(), std::size(cases)) << target;
+        for (const auto& each : cases) {
+            const auto& summary = shown[each.Alliance];
+            ASSERT_TRUE(summary) << target << " " << each.Alliance;
+            EXPECT_EQ(summary->SoloContribution, each.Solo) << target << " " << each.Alliance;
+            EXPECT_EQ(summary->AttributedContribution, each.Attributed) << target << " " << each.Alliance;
+            EXPECT_EQ(summary->SoloContributionRank, each.SoloRank) << target << " " << each.Alliance;
+            EXPECT_EQ(summary->AttributedContributionRank, each.AttributedRank) << target << " " << each.Alliance;
+        }
+    }
+    // The tree without details carries no figures.
+    const auto plain = details("/coalition/player");
+    ASSERT_TRUE(plain && plain->Root);
+    EXPECT_FALSE(plain->Root->ContributionSummary);
 }
 
 }  // namespace

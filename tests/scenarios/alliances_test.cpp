@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 #include "components/messages/alliance_requests.h"
 #include "components/messages/alliances.h"
@@ -17,8 +18,8 @@
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/canvas/selectable.h"
-#include "engine/platform/screen.h"
 #include "engine/platform/input.h"
+#include "engine/platform/screen.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
@@ -399,8 +400,8 @@ TEST_F(AllianceScenario, TheProfilesAllianceButtonOpensThePlayersAllianceAndShow
     m_server.Invoke([&] {
         auto& live = m_server.Game().Live();
         const std::string local = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
-        DevServer::SectorLeadershipEvents(live).Contribute(local, live.FindPlayer(local)->HomeSpaceNode->Sector()->Id.Str(),
-                                                           32);
+        DevServer::SectorLeadershipEvents(live).Contribute(
+            local, live.FindPlayer(local)->HomeSpaceNode->Sector()->Id.Str(), 32);
     });
     ASSERT_TRUE(Await([] {
         const auto contributions = Services().EntityManager()->GetProcessor<PlayerSoloContributionProcessor>();
@@ -591,7 +592,8 @@ TEST_F(AllianceScenario, APlayerOfNoAllianceJoinsAnOpenOneAndAppliesToOneByAppli
     ASSERT_TRUE(Await([] {
         return NamesInRows("ApplicationRow").empty() && ShownUnder("AllianceHomeMenu", "AppliedToAlliance").empty() &&
                CanSee(Apply);
-    })) << testing::PrintToString(NamesInRows("ApplicationRow")) << Log();
+    })) << testing::PrintToString(NamesInRows("ApplicationRow"))
+        << Log();
     EXPECT_EQ(NamesInRows("MemberRow"), std::vector<String>{"Meridian"});
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
@@ -651,7 +653,8 @@ TEST_F(AllianceScenario, TheHudsAllianceButtonOpensTheAlliancesOwnPageForAMember
     EXPECT_FALSE(CanSee("AllianceLandingPageMenu/Body/Content/None/CreateAllianceButton_VISBOUND"));
     // "Your alliance" names it.
     EXPECT_TRUE(Await([] {
-        const auto name = UiDriver::Find<Engine::CanvasText>("AllianceLandingPageMenu/Body/Content/Member/AllianceName");
+        const auto name =
+            UiDriver::Find<Engine::CanvasText>("AllianceLandingPageMenu/Body/Content/Member/AllianceName");
         return name && name->GetSceneObject()->ActiveInHierarchy() && name->Text() == "[WREN]";
     })) << Log();
     // The leader, who founded it, edits it.
@@ -680,7 +683,8 @@ TEST_F(AllianceScenario, TheCoalitionOfAnAllianceInNoneShowsItAlone) {
     EXPECT_EQ(Text("HighlightedAlliance.Name"), "WREN");
     // Whatever retries a failure would make, none comes.
     Step(120);
-    EXPECT_FALSE(CanSee("GenericMessageBox_Styled(Clone)/Message")) << "a failure shown for an alliance in no coalition";
+    EXPECT_FALSE(CanSee("GenericMessageBox_Styled(Clone)/Message"))
+        << "a failure shown for an alliance in no coalition";
     EXPECT_TRUE(IsIn("global", "Coalition Tree")) << StateOf("global");
     EXPECT_FALSE(shown("CoalitionMenu/Body/Content/Actions/LeaveButton")) << "a coalition to leave";
     EXPECT_TRUE(shown("CoalitionMenu/Body/Content/Header/Name"));
@@ -761,23 +765,62 @@ TEST_F(AllianceScenario, APledgeFromTheAllianceListShowsTheCoalitionTreeAtItsNew
 
     // The coalition shows the other alliance at the top, and the player's alliance as its vassal at the second tier.
     ASSERT_TRUE(Await([&] { return InACoalition(own); })) << Log();
+    // Both have scored in the faction leadership event: the player 7 points, the second player 3.
+    m_server.Invoke([&] {
+        DevServer::FactionLeadershipEvent event(m_server.Game().Live());
+        event.Contribute(Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str(), 7);
+        event.Contribute(Second, 3);
+    });
     Navigate("open_coalition_menu");
     ASSERT_TRUE(Await([] { return IsIn("global", "Coalition Tree"); })) << StateOf("global") << Log();
     ASSERT_TRUE(Await([] { return Text("HighlightedAlliance.Name") == "SCND"; })) << Log();
     EXPECT_EQ(Text("HighlightedAlliance.Tier"), "1");
     EXPECT_EQ(Text("VassalAlliances[0].Name"), "WREN");
     EXPECT_TRUE(Flag("IsLocalPlayerCoalition"));
+    // Each alliance's own points, what its vassals add and the sum; the coalition's total is its top alliance's sum.
+    const auto contributions = [] {
+        std::vector<std::string> shown;
+        for (const char* label : {"Own", "Vassal", "Total"}) {
+            shown.push_back(
+                UiDriver::Find<Engine::CanvasText>(std::string("CoalitionMenu/Body/Content/Contributions/") + label)
+                    ->Text()
+                    .Str());
+        }
+        return shown;
+    };
+    using Shown = std::vector<std::string>;
+    EXPECT_TRUE(Await([&] { return contributions() == Shown{"3", "7", "10"}; }))
+        << fmt::format("{}", fmt::join(contributions(), ", ")) << Log();
+    EXPECT_EQ(Text("CoalitionContribution"), "10");
+    // The player's alliance leads the board of the alliances' own points; the top alliance that of their sums.
+    for (const auto& [board, first, second] : {std::tuple("CoalitionSoloLeaderboard", "WREN 7", "SCND 3"),
+                                               std::tuple("CoalitionAttributedLeaderboard", "SCND 10", "WREN 7")}) {
+        const auto row = [&](int i) {
+            return fmt::format("{} {}", Text(fmt::format("{}[{}].Name", board, i)),
+                               Text(fmt::format("{}[{}].Score", board, i)));
+        };
+        EXPECT_EQ(row(0), first) << board;
+        EXPECT_EQ(row(1), second) << board;
+    }
     TapAction("VassalAlliances[0]", "SetCoalitionTreeFocus");
     EXPECT_EQ(Text("HighlightedAlliance.Name"), "WREN");
     EXPECT_EQ(Text("HighlightedAlliance.Tier"), "2");
+    EXPECT_TRUE(Await([&] { return contributions() == Shown{"7", "0", "7"}; }))
+        << fmt::format("{}", fmt::join(contributions(), ", "));
     Step(20);
     SaveScreenshot("coalition");
-    // The profile names the coalition by its top alliance.
+    // The profile names the coalition by its top alliance, and gives the coalition's contribution.
     Navigate("global_menu_close");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
     Tap("Hud/TopBar/btn_PlayerActions");
     ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << Log();
     EXPECT_TRUE(Await([] { return ProfilesCoalition() == "<SCND>"; })) << ProfilesCoalition();
+    const auto profileContribution = [] {
+        return UiDriver::Find<Engine::CanvasText>("PlayerProfileMenu/Card/Facts/Coalition/Value")->Text().Str();
+    };
+    EXPECT_TRUE(Await([&] { return profileContribution() == "10"; })) << profileContribution();
+    Step(20);
+    SaveScreenshot("profile_coalition_contribution");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
@@ -855,7 +898,8 @@ TEST_F(AllianceScenario, TheCoalitionScreenWalksItsTreeAndOpensItsSectorBoards) 
             const auto rowsOf = Engine::SceneObject::Find(list);
             for (const auto& row : rowsOf ? rowsOf->Children() : std::vector<Ref<Engine::SceneObject>>()) {
                 const auto name = row->ActiveInHierarchy() ? row->FindChild("Name") : nullptr;
-                if (name && name->ActiveInHierarchy()) shown.push_back(name->GetComponent<Engine::CanvasText>()->Text().Str());
+                if (name && name->ActiveInHierarchy())
+                    shown.push_back(name->GetComponent<Engine::CanvasText>()->Text().Str());
             }
             std::ranges::sort(shown);
             return shown;

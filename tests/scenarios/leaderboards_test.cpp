@@ -172,7 +172,7 @@ TEST_F(LeaderboardScenario, TheFactionLeadershipBoardPagesThroughTheSidesAllianc
     Tap("PlayerProfileMenu/Card/ChangeButtons/FactionLeadershipButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Faction Leadership"); })) << StateOf("global") << Log();
 
-    constexpr const char* Board = "FactionLeadershipMenu/Card/Board/Board/";
+    constexpr const char* Board = "FactionLeadershipMenu/Card/TabGroup/Pages/Standing/Board/Board/";
     const auto board = [] {
         const auto leadership = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<NamedModelCollection>(
             *UIDataKey::CreateDataKey("FactionLeadershipEvent.Leaderboard"));
@@ -199,7 +199,8 @@ TEST_F(LeaderboardScenario, TheFactionLeadershipBoardPagesThroughTheSidesAllianc
         return std::to_string(count);
     };
     const auto side = [](const char* path) {
-        return UiDriver::Find<Engine::CanvasText>(std::string("FactionLeadershipMenu/Card/Sides/") + path)
+        return UiDriver::Find<Engine::CanvasText>(
+                   std::string("FactionLeadershipMenu/Card/TabGroup/Pages/Standing/Sides/") + path)
             ->Text()
             .Str();
     };
@@ -301,26 +302,66 @@ TEST_F(LeaderboardScenario, AWonBattleScoresTheAllianceOnTheFactionBoardAndItsLe
     };
     // What a label of the faction screen reads, while it shows.
     const auto text = [](const std::string& path) {
-        const std::string full = "FactionLeadershipMenu/Card/" + path;
+        const std::string full = "FactionLeadershipMenu/Card/TabGroup/Pages/" + path;
         const auto label = Engine::SceneObject::Find(full);
         return label && label->ActiveInHierarchy() ? UiDriver::Find<Engine::CanvasText>(full)->Text().Str()
                                                    : std::string("(none)");
     };
-    const std::string row = "Board/Board/Rows/RowList/AllianceRow(Clone)/";
+    const std::string row = "Standing/Board/Board/Rows/RowList/AllianceRow(Clone)/";
     openFactionLeadership();
     // The board ranks Wren's alliance first, with its score, beside her own; its row opens into her part.
     ASSERT_TRUE(Await([&] {
         return text(row + "Top/AllianceButton/Alliance") == "WREN" && text(row + "Top/Score") == std::to_string(scored);
     })) << text(row + "Top/AllianceButton/Alliance")
         << " " << text(row + "Top/Score") << Log();
-    EXPECT_TRUE(Await([&] { return text("Summary/Sectors/OwnScore/Value") == std::to_string(scored); }))
-        << text("Summary/Sectors/OwnScore/Value");
-    Tap("FactionLeadershipMenu/Card/" + row + "Top/ExpandButton");
+    EXPECT_TRUE(Await([&] { return text("Standing/Summary/Sectors/OwnScore/Value") == std::to_string(scored); }))
+        << text("Standing/Summary/Sectors/OwnScore/Value");
+    Tap("FactionLeadershipMenu/Card/TabGroup/Pages/" + row + "Top/ExpandButton");
     EXPECT_TRUE(Await([&] { return text(row + "Breakdown/Leader") == std::to_string(scored); }))
         << text(row + "Breakdown/Leader");
     Step(20);
     SaveScreenshot("faction_leadership_scored");
+    // The prize track: her points against the first tier, and what that tier gives.
+    Tap("FactionLeadershipMenu/Card/TabGroup/Tabs/PrizetrackTab/Unselected");
+    const std::string track = "Prizes/PrizeTrack/";
+    EXPECT_TRUE(Await([&] {
+        return text(track + "Standing/Points") == std::to_string(scored) && text(track + "Standing/Next") == "300";
+    })) << text(track + "Standing/Points")
+        << " of " << text(track + "Standing/Next");
+    EXPECT_EQ(text(track + "Standing/Final"), "5000");
+    EXPECT_EQ(text(track + "Standing/Level"), "No prize yet");
+    const auto tiers = Engine::SceneObject::Find("FactionLeadershipMenu/Card/TabGroup/Pages/" + track + "Tiers");
+    ASSERT_TRUE(tiers);
+    std::vector<std::string> firstTier;
+    for (const auto& cell : tiers->Children()) {
+        if (cell->Name() != "TierCell(Clone)" || !cell->ActiveInHierarchy()) continue;
+        for (const char* label : {"Top/Level", "Top/Amount", "Prize/Count", "Prize/Working", "Prize/Awarded"}) {
+            const auto shown = cell->FindChild(label);
+            firstTier.push_back(shown && shown->ActiveInHierarchy()
+                                    ? shown->GetComponent<Engine::CanvasText>()->Text().Str()
+                                    : std::string("(none)"));
+        }
+        break;
+    }
+    // The bronze tier at 300 points is the one being worked on, and gives 3000 credits.
+    EXPECT_EQ(firstTier, (std::vector<std::string>{"Bronze", "300", "3000", "Next", "(none)"}));
+    Step(20);
+    SaveScreenshot("faction_leadership_prize_track");
     Tap("FactionLeadershipMenu/Card/TitleBar/CloseButton");
+    // The events hub's card of the faction's event shows the same track.
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    navigation->HandleNavigationRequest(String("open_leadership_event_hub"));
+    const std::string card = "GovernanceHubMenu/Body/Content/Cards/Rows/CardFLE(Clone)/PrizeTrack/Standing/";
+    const auto cardText = [&](const char* label) {
+        const auto shown = Engine::SceneObject::Find(card + label);
+        return shown && shown->ActiveInHierarchy() ? shown->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string("(none)");
+    };
+    EXPECT_TRUE(Await([&] { return cardText("Points") == std::to_string(scored) && cardText("Next") == "300"; }))
+        << cardText("Points") << " of " << cardText("Next") << "; " << StateOf("global") << Log();
+    Step(20);
+    SaveScreenshot("leadership_events_hub_faction_card");
+    navigation->HandleNavigationRequest(String("global_menu_close"));
 
     // The event ends: Wren leads the Insurgency, which the galaxy and the faction screen say.
     int64_t left = 0;
@@ -339,10 +380,10 @@ TEST_F(LeaderboardScenario, AWonBattleScoresTheAllianceOnTheFactionBoardAndItsLe
     EXPECT_TRUE(leadership()->DominionLeader.IsEmpty()) << "no alliance of the Dominion scored";
     openFactionLeadership();
     EXPECT_TRUE(Await([&] {
-        return text("Summary/Leaders/OwnLeader/Value") == "Wren" &&
-               text("Summary/Leaders/OwnContribution/Value") == std::to_string(scored);
-    })) << text("Summary/Leaders/OwnLeader/Value")
-        << ", " << text("Summary/Leaders/OwnContribution/Value");
+        return text("Standing/Summary/Leaders/OwnLeader/Value") == "Wren" &&
+               text("Standing/Summary/Leaders/OwnContribution/Value") == std::to_string(scored);
+    })) << text("Standing/Summary/Leaders/OwnLeader/Value")
+        << ", " << text("Standing/Summary/Leaders/OwnContribution/Value");
     EXPECT_TRUE(Await([&] { return text(row + "Top/Score") == "0"; })) << "a new event starts from nothing";
     Step(20);
     SaveScreenshot("faction_leadership_led");
@@ -394,7 +435,8 @@ TEST_F(LeaderboardScenario, AnAlliancesNameOnTheFactionLeadershipBoardOpensItsTo
 
     // The name of the second alliance on the board; the rows share their names.
     const auto nameOf = [](const char* alliance) -> Ref<Engine::SceneObject> {
-        const auto rows = Engine::SceneObject::Find("FactionLeadershipMenu/Card/Board/Board/Rows/RowList");
+        const auto rows =
+            Engine::SceneObject::Find("FactionLeadershipMenu/Card/TabGroup/Pages/Standing/Board/Board/Rows/RowList");
         for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>()) {
             const auto button = row->ActiveInHierarchy() ? row->FindChild("Top/AllianceButton") : nullptr;
             const auto name = button ? button->FindChild("Alliance") : nullptr;

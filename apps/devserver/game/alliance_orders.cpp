@@ -4,6 +4,7 @@
 #include "components/instances/coalition_tree_node_data.h"
 #include "components/messages/sectors.h"
 #include "core/crypto.h"
+#include "core/numbers.h"
 #include "devserver/game/event_orders.h"
 #include "devserver/game/governance_orders.h"
 #include "devserver/game/schema.h"
@@ -628,7 +629,8 @@ Ref<CoalitionApplicationsViewData> AllianceOrders::VassalApplications(const std:
     return view;
 }
 
-Ref<CoalitionTreeNodeData> AllianceOrders::Node(const AllianceRecord& alliance, bool withContributions) const {
+Ref<CoalitionTreeNodeData> AllianceOrders::Node(const AllianceRecord& alliance,
+                                                const Contributions* contributions) const {
     auto node = Make<CoalitionTreeNodeData>();
     node->Alliance = node->AllianceId = alliance.Id;
     node->AllianceDisplayName = alliance.Name;
@@ -636,14 +638,46 @@ Ref<CoalitionTreeNodeData> AllianceOrders::Node(const AllianceRecord& alliance, 
     const auto home = leader ? leader->HomeSpaceNode : nullptr;
     if (const auto sector = home ? home->Sector() : nullptr)
         node->HeadquartersSectorId = RuntimeEntityRef(EntityId(sector->Id));
-    if (withContributions) {
-        // The server keeps no contributions: every alliance has contributed nothing yet.
-        node->ContributionSummary = Make<CoalitionContributionSummaryData>();
-        node->ContributionSummary->SoloContribution = node->ContributionSummary->AttributedContribution = 0;
-        node->ContributionSummary->SoloContributionRank = node->ContributionSummary->AttributedContributionRank = 0;
-    }
-    for (const auto* vassal : VassalsOf(alliance.Id)) node->Vassals.push_back(Node(*vassal, withContributions));
+    if (contributions) node->ContributionSummary = contributions->at(alliance.Id);
+    for (const auto* vassal : VassalsOf(alliance.Id)) node->Vassals.push_back(Node(*vassal, contributions));
     return node;
+}
+
+AllianceOrders::Contributions AllianceOrders::CoalitionContributions(const AllianceRecord& root) const {
+    // The coalition from its root down, each patron before its vassals.
+    std::vector<const AllianceRecord*> coalition{&root};
+    for (size_t next = 0; next < coalition.size(); ++next) {
+        for (const auto* vassal : VassalsOf(coalition[next]->Id)) coalition.push_back(vassal);
+    }
+    const FactionLeadershipEvent event(m_world);
+    Contributions contributions;
+    for (const auto* alliance : coalition) {
+        auto summary = Make<CoalitionContributionSummaryData>();
+        summary->SoloContribution = summary->AttributedContribution = event.AllianceScore(alliance->Id);
+        contributions[alliance->Id] = summary;
+    }
+    // What a vassal is attributed, its own and its vassals', counts for its patron too: from the bottom up.
+    for (auto it = coalition.rbegin(); it != coalition.rend(); ++it) {
+        if ((*it)->Id == root.Id) continue;
+        auto& patron = contributions.at((*it)->Patron)->AttributedContribution;
+        patron = WrappingAdd(patron, contributions.at((*it)->Id)->AttributedContribution);
+    }
+    // Places from 0 in each ranking, the highest first, then by name.
+    const auto rank = [&](int64_t CoalitionContributionSummaryData::* score,
+                          int32_t CoalitionContributionSummaryData::* place) {
+        std::vector<const AllianceRecord*> ranked = coalition;
+        std::ranges::sort(ranked, [&](const AllianceRecord* a, const AllianceRecord* b) {
+            const int64_t first = (*contributions.at(a->Id)).*score;
+            const int64_t second = (*contributions.at(b->Id)).*score;
+            if (first != second) return first > second;
+            return a->Name != b->Name ? a->Name < b->Name : a->Id < b->Id;
+        });
+        for (size_t i = 0; i < ranked.size(); ++i) (*contributions.at(ranked[i]->Id)).*place = static_cast<int32_t>(i);
+    };
+    rank(&CoalitionContributionSummaryData::SoloContribution, &CoalitionContributionSummaryData::SoloContributionRank);
+    rank(&CoalitionContributionSummaryData::AttributedContribution,
+         &CoalitionContributionSummaryData::AttributedContributionRank);
+    return contributions;
 }
 
 Ref<CoalitionTreeResponseData> AllianceOrders::Coalition(const std::string& allianceId, bool withContributions) const {
@@ -653,7 +687,12 @@ Ref<CoalitionTreeResponseData> AllianceOrders::Coalition(const std::string& alli
     if (!alliance) return response;
     const auto root = Root(*alliance);
     if (root == alliance && VassalsOf(alliance->Id).empty()) return response;
-    response->Root = Node(*root, withContributions);
+    if (!withContributions) {
+        response->Root = Node(*root, nullptr);
+        return response;
+    }
+    const auto contributions = CoalitionContributions(*root);
+    response->Root = Node(*root, &contributions);
     return response;
 }
 

@@ -98,7 +98,8 @@ public:
     Ref<SubmitCoalitionApplicationResultData> ApplyAsVassal(const std::string& allianceId);
     Ref<CoalitionApplicationReviewResultData> ReviewVassal(const std::string& allianceId, bool approve);
     Ref<CoalitionApplicationsViewData> VassalApplications(const std::string& allianceId) const;
-    /// The whole coalition of the alliance, or of the player's own for an empty id; no root outside a coalition.
+    /// The whole coalition of the alliance, or of the player's own for an empty id; no root outside a coalition. With
+    /// contributions, each node carries its alliance's figures in the faction leadership event.
     Ref<CoalitionTreeResponseData> Coalition(const std::string& allianceId, bool withContributions) const;
     /// The alliances of the alliance's coalition in an event of the sector, the highest score first: in its
     /// leadership event ("SLE") what their members contributed to it; the server keeps no conflict scores, so there
@@ -132,7 +133,14 @@ private:
     int Height(const AllianceRecord& alliance) const;
     bool IsInSubtree(const AllianceRecord& alliance, const std::string& rootId) const;
     AllianceOperationStatus CheckPledge(const AllianceRecord& vassal, const AllianceRecord& patron) const;
-    Ref<CoalitionTreeNodeData> Node(const AllianceRecord& alliance, bool withContributions) const;
+    /// Each alliance's figures in its coalition, by alliance id.
+    using Contributions = std::map<std::string, Ref<CoalitionContributionSummaryData>>;
+    /// The node of the alliance with its vassals, and with their figures when `contributions` are given.
+    Ref<CoalitionTreeNodeData> Node(const AllianceRecord& alliance, const Contributions* contributions) const;
+    /// The figures of every alliance of the coalition below `root`: its solo contribution is what its members
+    /// contributed to the faction leadership event, its attributed one that and what its vassals are attributed; each
+    /// ranking places the coalition's alliances from 0, the highest first.
+    Contributions CoalitionContributions(const AllianceRecord& root) const;
     /// Pushes what changed and saves the book.
     void Publish();
 
