@@ -319,3 +319,96 @@ TEST_F(RepairDockTest, RushItemsFinishTheNamedSlotAndAreRefusedWhereNothingIsRep
 
 }  // namespace
 }  // namespace Brask::DevServer
+
+namespace Brask::DevServer {
+namespace {
+
+/// The base of a new player, whose shipyard's next level waits for the headquarters at level 2, and who has one
+/// builder; the refusals say what the upgrade card says, in the content's English.
+class BuildingStartTest : public BaseOrdersTest {
+protected:
+    void SetUp() override {
+        WriteEnglishTextsForServer(m_folder / "content",
+                                   {{"txt_req_headquarters_2_name", "Headquarters level 2"},
+                                    {"txt_bld_headquarters_name", "Headquarters"},
+                                    {"txt_building_reason_needs", "Needs {0} first"},
+                                    {"txt_building_other_upgrading", "The builders are busy with"}});
+        BaseOrdersTest::SetUp();
+        m_player->Inventory->AddItem("credits", 100000);
+        m_player->Inventory->AddItem("ferralloy", 100000);
+    }
+    Ref<FTUEBuilding> Of(const char* kind) const {
+        for (const auto& building : m_player->Buildings) {
+            if (building->Template == kind) return building;
+        }
+        return nullptr;
+    }
+    int64_t Held(const char* item) const { return m_player->Inventory->GetItemStack(item)->Count; }
+};
+
+TEST_F(BuildingStartTest, AnUpgradeOrBuildStartsOnlyWithAFreeBuilderAndItsRequirementsMetAndARefusalCostsNothing) {
+    enum class Order { Upgrade, Instant, Build };
+    struct Case {
+        const char* name;
+        int32_t headquarters;
+        bool headquartersUpgrading;
+        Order order;
+        std::string refusal;
+    };
+    const std::string needs = "Needs Headquarters level 2 first", busy = "The builders are busy with Headquarters";
+    const Case cases[] = {
+        {"a requirement short", 1, false, Order::Upgrade, needs},
+        {"a requirement short, bought at once", 1, false, Order::Instant, needs},
+        {"the builder busy", 2, true, Order::Upgrade, busy},
+        {"the builder busy, bought at once", 2, true, Order::Instant, busy},
+        {"the builder busy, a new building", 1, true, Order::Build, busy},
+        {"both short: the builder first, as the card's button says", 1, true, Order::Upgrade, busy},
+        {"both met", 2, false, Order::Upgrade, ""},
+        {"both met, bought at once", 2, false, Order::Instant, ""},
+        {"both met, a new building", 1, false, Order::Build, ""},
+    };
+    const auto headquarters = Of("bld_dominion_headquarters");
+    const auto shipyard = Of("bld_dominion_shipyard");
+    ASSERT_TRUE(headquarters && shipyard);
+    const int64_t now = m_game->Live().CurrentTime();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        headquarters->Level = test.headquarters;
+        headquarters->PointProgress =
+            test.headquartersUpgrading ? FTUEPointProgressState::CreateNew(now, now + 600'000, 9000, 1) : nullptr;
+        shipyard->Level = 1;
+        shipyard->PointProgress = nullptr;
+        std::erase_if(m_player->Buildings, [](const auto& each) { return each->SlotId == 8; });
+        const size_t count = m_player->Buildings.size();
+        const int64_t credits = Held("credits"), ferralloy = Held("ferralloy"), crystals = Held("crystals");
+
+        const std::string refusal = Refusal([&](BaseOrders& orders) {
+            if (test.order == Order::Build) {
+                auto create = Make<CreateBuildingRequestData>();
+                create->SlotId = 8;
+                create->BuildingName = "bld_dominion_credits";
+                orders.Create(*create);
+            } else {
+                auto upgrade = For<UpgradeBuildingRequestData>(shipyard->Id);
+                upgrade->Instant = test.order == Order::Instant;
+                orders.Upgrade(*upgrade);
+            }
+        });
+        EXPECT_EQ(refusal, test.refusal);
+        const bool started = test.refusal.empty();
+        // The shipyard's second level costs 400 credits and 200 ferralloy, or 10 crystals at once; a new credit
+        // exchange 200 credits and 100 ferralloy.
+        const bool paysTheLevel = started && test.order != Order::Instant;
+        const int64_t level = test.order == Order::Build ? 200 : 400;
+        EXPECT_EQ(credits - Held("credits"), paysTheLevel ? level : 0);
+        EXPECT_EQ(ferralloy - Held("ferralloy"), paysTheLevel ? level / 2 : 0);
+        EXPECT_EQ(crystals - Held("crystals"), started && test.order == Order::Instant ? 10 : 0);
+        EXPECT_EQ(shipyard->Level, started && test.order == Order::Instant ? 2 : 1);
+        EXPECT_EQ(shipyard->PointProgress != nullptr, started && test.order == Order::Upgrade);
+        EXPECT_EQ(m_player->Buildings.size(), count + (started && test.order == Order::Build ? 1 : 0));
+        EXPECT_EQ(headquarters->Level, test.headquarters) << "the other building is left as it was";
+    }
+}
+
+}  // namespace
+}  // namespace Brask::DevServer

@@ -510,6 +510,50 @@ TEST_F(BaseBuildings, ADimUpgradeSaysWhy) {
     const auto model = Model<ModelBase>("BuildingUpgrade");
     ASSERT_TRUE(model);
     EXPECT_EQ(model->TryGetOwnActionContext("Instant")->Context(), ActionContextValue::Invalid);
+
+    // Sent anyway, as a screen from before the change might, the upgrade is refused for the reason the card gives, and
+    // so is the upgrade bought at once; neither changes the shipyard or takes a crystal.
+    const auto shipyard = Base()->GetBuildingInSlot(1);
+    ASSERT_TRUE(shipyard);
+    const std::string playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+    struct OnServer {
+        int64_t Crystals = 0;
+        int32_t Level = 0;
+        bool Upgrading = false;
+        bool operator==(const OnServer&) const = default;
+    };
+    const auto onServer = [&] {
+        OnServer found;
+        m_server.Invoke([&] {
+            const auto player = m_server.Game().Live().FindPlayer(playerId);
+            const auto building = player->GetBuilding(shipyard->UniqueId().ToString());
+            found = {player->Inventory->GetItemStack("crystals")->Count, building->Level,
+                     building->PointProgress != nullptr};
+        });
+        return found;
+    };
+    const OnServer before = onServer();
+    ASSERT_EQ(before.Level, 1);
+    const char* message = "GenericMessageBox_Styled(Clone)/Message";
+    const std::string said = reason();
+    const auto says = [&] {
+        const auto box = Engine::SceneObject::Find(message);
+        return box && box->ActiveInHierarchy() ? UiDriver::Find<Engine::CanvasText>(message)->Text().Str()
+                                               : std::string("(no box)");
+    };
+    for (const bool instant : {false, true}) {
+        SCOPED_TRACE(instant ? "bought at once" : "upgraded");
+        Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(shipyard->UniqueId(), instant);
+        ASSERT_TRUE(Await([&] { return says().find(said) != std::string::npos; }))
+            << "the card says \"" << said << "\", the server \"" << says() << "\"; " << Log();
+        EXPECT_TRUE(onServer() == before) << "the refused order changed the world";
+        if (instant) break;
+        Step(10);
+        SaveScreenshot("base_upgrade_refused_for_its_requirement");
+        // The box's OK reloads the game's data.
+        Tap("GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral");
+        ASSERT_TRUE(Await([&] { return !CanSee(message) && IsIn("base", "DefaultBase"); })) << Log();
+    }
 }
 
 TEST_F(BaseBuildings, EachSideBuildsATechWorkshopWhoseCraftButtonOpensTheTechShop) {

@@ -33,8 +33,11 @@ protected:
     /// the collect, which pays 1,000.
     void EnterBaseWithATaskToCollect(int64_t& credits) {
         EnterBase();
-        const auto building =
-            Services().GetProvider<IPlayerBaseUtilityService>()->GetBuildingByType(BuildingType::Shipyard);
+        // The shipyard's second level waits for the headquarters' second.
+        ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
+        const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
+        ASSERT_TRUE(Await([&] { return base->GetHeadquartersLevel() == 2; })) << Log();
+        const auto building = base->GetBuildingByType(BuildingType::Shipyard);
         ASSERT_TRUE(building);
         Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(building->UniqueId(), true);
         ASSERT_TRUE(Await([] { return Processor()->IsTaskAwaitingCollection("tsk_live_01_shipyard"); })) << Log();

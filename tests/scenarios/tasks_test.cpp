@@ -51,9 +51,15 @@ protected:
         const auto player = Services().GetProvider<ILocalPlayerService>();
         return Services().GetProvider<IInventoryService>()->GetItemCount(player->InventoryId(), item);
     }
-    /// Upgrades the base's building of that type at once, as its upgrade screen would.
-    static void UpgradeAtOnce(BuildingType type) {
-        const auto building = Services().GetProvider<IPlayerBaseUtilityService>()->GetBuildingByType(type);
+    /// Upgrades the base's building of that type at once, as its upgrade screen would. The second level of the
+    /// shipyard and of the hangar waits for the headquarters' second, which the server raises to first.
+    void UpgradeAtOnce(BuildingType type) {
+        const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
+        if (base->GetHeadquartersLevel() < 2) {
+            ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
+            ASSERT_TRUE(Await([&] { return base->GetHeadquartersLevel() == 2; })) << Log();
+        }
+        const auto building = base->GetBuildingByType(type);
         ASSERT_TRUE(building);
         Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(building->UniqueId(), true);
     }
@@ -136,7 +142,7 @@ TEST_F(Tasks, ThePinnedTaskComesWithTheTutorialAboutTasksLeadsToItsObjectiveIsCo
     SaveScreenshot("tasks_goto_upgrade");
 
     // The objective completes from the pushed building, and the task waits for collection.
-    UpgradeAtOnce(BuildingType::Shipyard);
+    ASSERT_NO_FATAL_FAILURE(UpgradeAtOnce(BuildingType::Shipyard));
     ASSERT_TRUE(Await([] { return Processor()->IsTaskAwaitingCollection("tsk_live_01_shipyard"); })) << Log();
     Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
@@ -162,7 +168,7 @@ TEST_F(Tasks, ThePinnedTaskComesWithTheTutorialAboutTasksLeadsToItsObjectiveIsCo
     ASSERT_TRUE(Await([] { return !CanSee("RewardsListBox(Clone)/Close"); })) << Log();
 
     ASSERT_TRUE(Await([] { return Pinned()->Task()->TemplateName() == "tsk_live_02_hangar"; })) << Log();
-    UpgradeAtOnce(BuildingType::Hangar);
+    ASSERT_NO_FATAL_FAILURE(UpgradeAtOnce(BuildingType::Hangar));
 
     // Done, it starts the third task with no tutorial of its own: the one about tasks came with the first.
     ASSERT_TRUE(AwaitWidget("PinnedTaskHud/PinnedTask/Card/CollectButton")) << Log();
@@ -191,7 +197,7 @@ TEST_F(Tasks, OneTapCollectsATaskWhileAnotherPanelIsStillOnItsWay) {
     EnterBase();
     Tap("PinnedTaskHud/PinnedTask/Card/Running/GotoButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
-    UpgradeAtOnce(BuildingType::Shipyard);
+    ASSERT_NO_FATAL_FAILURE(UpgradeAtOnce(BuildingType::Shipyard));
     ASSERT_TRUE(Await([] { return Processor()->IsTaskAwaitingCollection("tsk_live_01_shipyard"); })) << Log();
     Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
 

@@ -4,9 +4,12 @@
 
 #include "components/definitions.h"
 #include "components/definitions/faction.h"
+#include "components/definitions/ui_display_data_extension.h"
 #include "core/enum.h"
+#include "core/format.h"
 #include "devserver/game/charges.h"
 #include "devserver/game/research_orders.h"
+#include "processors/player_base/local_player_building_processors.h"
 #include "services/game/progress/rush.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_definitions.h"
@@ -119,6 +122,7 @@ void BaseOrders::Create(const CreateBuildingRequestData& request) {
     if (standing >= BuildingCapacity(request.BuildingName)) {
         throw RefusedOrder("The base has no room for another building of that kind");
     }
+    RefuseUnlessStartable(*step);
     Pay(step->Cost);
     auto building =
         FTUEBuilding::CreateNew(m_world.Services(), *m_host, request.BuildingName, m_player->Id, 0, request.SlotId);
@@ -132,6 +136,7 @@ void BaseOrders::Upgrade(const UpgradeBuildingRequestData& request) {
     const auto building = OwnBuilding(request.BuildingId);
     if (building->PointProgress) throw RefusedOrder("The building is being upgraded already");
     const auto step = LevelStep(m_world.Services(), building->Template, building->Level);
+    RefuseUnlessStartable(*step);
     if (request.Instant) {
         if (!step->InstantCost) throw RefusedOrder("This level cannot be completed at once");
         Pay({step->InstantCost});
@@ -353,19 +358,50 @@ std::optional<String> BaseOrders::UnmetTrainingRequirement(const String& unit) c
                              .FindData<FactionConfigurationData>(String("factionconfig_" + m_player->Faction.Str()));
     if (!faction || !faction->TrainableUnits) return std::nullopt;
     for (const auto& entry : faction->TrainableUnits->Units) {
-        if (!entry || entry->Unit != unit) continue;
-        for (const String& requirement : entry->Requirements) {
-            const auto definition =
-                TemplatesOf(m_world.Services()).FindData<PlayerRequirementDefinitionData>(requirement);
-            if (!definition) return requirement;
-            for (const auto& rule : definition->Rules) {
-                if (!rule || !FTUERequirementsHelpers::EvaluateRequirement(m_world.Services(), *m_host, *rule)) {
-                    return requirement;
-                }
+        if (entry && entry->Unit == unit) return UnmetRequirement(entry->Requirements);
+    }
+    return std::nullopt;
+}
+
+std::optional<String> BaseOrders::UnmetRequirement(const std::vector<String>& requirements) const {
+    for (const String& requirement : requirements) {
+        const auto definition = TemplatesOf(m_world.Services()).FindData<PlayerRequirementDefinitionData>(requirement);
+        if (!definition) return requirement;
+        for (const auto& rule : definition->Rules) {
+            if (!rule || !FTUERequirementsHelpers::EvaluateRequirement(m_world.Services(), *m_host, *rule)) {
+                return requirement;
             }
         }
     }
     return std::nullopt;
+}
+
+void BaseOrders::RefuseUnlessStartable(const BuildingLevelEntryData& step) const {
+    // In the order in which the upgrade card dims its button and says why: the builders first, then the
+    // requirements; the price is the charge's own refusal.
+    std::vector<Ref<FTUEBuilding>> busy;
+    std::ranges::copy_if(m_player->Buildings, std::back_inserter(busy),
+                         [](const Ref<FTUEBuilding>& each) { return each->PointProgress != nullptr; });
+    if (CountOf(busy) >= LocalPlayerBuildingConstructionProcessor::NUM_OF_CONSTRUCTION_QUEUES) {
+        throw RefusedOrder(fmt::format("{} {}", Words("txt_building_other_upgrading", "The builders are busy with"),
+                                       NameOf(busy.front()->Template)));
+    }
+    if (const auto unmet = UnmetRequirement(step.Requirements)) {
+        throw RefusedOrder(Format(Words("txt_building_reason_needs", "Needs {0} first").View(), NameOf(*unmet)).Str());
+    }
+}
+
+String BaseOrders::NameOf(const String& templateName) const {
+    const auto display = TemplatesOf(m_world.Services()).FindData<UIDisplayData>(templateName);
+    const String id =
+        display ? UIDisplayDataExtension::GetFactionSpecificDisplayName(display->UIDisplayFields, m_player->Faction)
+                : String();
+    return id.IsNullOrEmpty() ? templateName : m_world.Text(id);
+}
+
+String BaseOrders::Words(const char* textId, std::string_view english) const {
+    const String text = m_world.Text(textId);
+    return text == textId ? String(english) : text;
 }
 
 void BaseOrders::CancelTraining(const CancelTrainUnitRequestData& request) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/definitions/items.h"
+#include "components/forward.h"
 #include "components/messages/player_base.h"
 #include "components/messages/unit_stacks.h"
 #include "devserver/game/fleet_orders.h"
@@ -21,9 +22,11 @@ public:
     BaseOrders(LiveWorld& world, std::string playerId);
 
     /// A new building on a free slot, which is built, at the cost of its first level, as an upgrade to level 1, while
-    /// the base's buildings leave room for one more of its kind.
+    /// the base's buildings leave room for one more of its kind, a builder is free and the level's requirements are
+    /// met.
     void Create(const CreateBuildingRequestData& request);
-    /// Pays the next level and starts it, or, when `Instant`, pays its instant cost and finishes it at once.
+    /// Pays the next level and starts it, or, when `Instant`, pays its instant cost and finishes it at once; either
+    /// only while a builder is free and the level's requirements are met.
     void Upgrade(const UpgradeBuildingRequestData& request);
     /// Finishes a running upgrade at once for the level's instant cost.
     void Rush(const RushUpgradeBuildingRequestData& request);
@@ -60,6 +63,15 @@ private:
     Ref<ItemWithAmountData> InstantPriceOf(const String& unit) const;
     /// The first requirement of the faction's entry for the unit that the player does not meet, which locks it.
     std::optional<String> UnmetTrainingRequirement(const String& unit) const;
+    /// The first of the named player requirements that the player does not meet, by the world's rules of them.
+    std::optional<String> UnmetRequirement(const std::vector<String>& requirements) const;
+    /// Refuses the start of a building's level step while no builder is free or the step's requirements are unmet,
+    /// as the upgrade card dims its buttons then; the reason is said as the card says it.
+    void RefuseUnlessStartable(const BuildingLevelEntryData& step) const;
+    /// The English name of a template's display data, for the words of a refusal; the template's name without one.
+    String NameOf(const String& templateName) const;
+    /// The content's English text of the id, or `english` where the content has none.
+    String Words(const char* textId, std::string_view english) const;
     /// The price of finishing `seconds` of work of the kind at once, by the rule that the client's cards show it by:
     /// the shared constants' price a second, or nothing for a kind that is free below the VIP settings' threshold.
     Ref<ItemWithAmountData> TimeRushCost(float seconds, RushType kind) const;
