@@ -157,7 +157,7 @@ TEST_F(ConflictScenario, TheAttackersScoreGrowsFromTheirPlanetAndTheNextBeachhea
         [&](auto&) { DevServer::DebugOrders(m_server.Game().Live(), m_playerId).AddConflictContribution(Sector, 40); });
     Navigate("open_leadership_event");
     ASSERT_TRUE(Await([] { return IsIn("global", "Leadership Event"); })) << StateOf("global") << Log();
-    const std::string contributions = "FactionLeadershipEventMenu/Body/Content/Contributions/";
+    const std::string contributions = "FactionLeadershipEventMenu/Body/Content/TabGroup/Pages/Standing/Contributions/";
     ASSERT_TRUE(Await([&] { return TextOf(contributions + "Entries/ContributionEntry(Clone)/Contribution") == "40"; }))
         << TextOf(contributions + "Entries/ContributionEntry(Clone)/Contribution") << "; " << Log();
     EXPECT_EQ(TextOf(contributions + "Entries/ContributionEntry(Clone)/Name"), "Aurelon conflict");
