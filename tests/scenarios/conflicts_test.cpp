@@ -167,6 +167,21 @@ TEST_F(ConflictScenario, TheAttackersScoreGrowsFromTheirPlanetAndTheNextBeachhea
     SaveScreenshot("leadership_event_conflicts");
     Navigate("global_menu_close");
 
+    // The conflicts hub's card shows the player's prize track in the conflict: the 40 points, short of the first
+    // tier.
+    ASSERT_TRUE(CloseGlobalMenus()) << StateOf("global") << Log();
+    Navigate("open_conflict_hub");
+    const std::string cardTrack = "GovernanceHubMenu/Body/Content/Cards/Rows/CardConflict(Clone)/PrizeTrack/";
+    EXPECT_TRUE(Await([&] {
+        return Shows(cardTrack + "Standing/Points") && TextOf(cardTrack + "Standing/Points") == "40";
+    })) << TextOf(cardTrack + "Standing/Points")
+        << "; " << Log();
+    EXPECT_EQ(TextOf(cardTrack + "Standing/Level"), "No prize yet");
+    EXPECT_EQ(Rows(cardTrack + "Tiers"), 4);
+    Step(20);
+    SaveScreenshot("conflict_events_hub_prize_track");
+    Navigate("global_menu_close");
+
     Order([&](auto& orders) { orders.End(Sector); });
     EXPECT_TRUE(Await([&] { return !Conflict()->Active(); })) << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
