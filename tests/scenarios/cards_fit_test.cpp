@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
 
+#include "components/messages/alliance_requests.h"
 #include "components/messages/fleets.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "devserver/dev_server.h"
+#include "devserver/game/alliance_orders.h"
+#include "devserver/game/conflict_orders.h"
+#include "devserver/game/event_orders.h"
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/live_world.h"
 #include "engine/canvas/button.h"
@@ -396,6 +400,40 @@ TEST_F(CardsFit, EveryCardOpenedFromTheHudAndTheBaseFitsTheScreen) {
     cards.push_back({"skill trees", nullptr, Details, "SkillsMenu", openTheTrees, "SkillsMenu/Card"});
     cards.push_back(
         {"commander details of a fleet on its way", nullptr, Details, "MainHudCommanderDetails", launchAFleet});
+    // The event hubs' cards with the player's prize track in each event, and the faction leadership event's prizes.
+    const auto showsATrack = [this](const char* card) {
+        return [this, card] {
+            const std::string track =
+                fmt::format("GovernanceHubMenu/Body/Content/Cards/Rows/{}(Clone)/PrizeTrack", card);
+            ASSERT_TRUE(Await([&] {
+                const auto points = Engine::SceneObject::Find(track + "/Standing/Points");
+                return points && Shown(points);
+            })) << track
+                << "; " << Log();
+        };
+    };
+    // A sector's leadership event has a card in the hub for the sector of the player's alliance, which she founds now,
+    // after the cards that show her without one.
+    const auto foundAnAlliance = [this, showsATrack] {
+        m_server.Invoke([&] {
+            CreateAllianceRequestData request;
+            request.DisplayName = "FITS";
+            request.Description = "Of the side";
+            m_server.Game()
+                .AlliancesOf(Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str())
+                .Create(request);
+        });
+        showsATrack("CardSLE")();
+    };
+    cards.push_back(
+        {"leadership events hub", "open_leadership_event_hub", nullptr, "GovernanceHubMenu", foundAnAlliance});
+    cards.push_back({"conflicts hub", "open_conflict_hub", nullptr, "GovernanceHubMenu", showsATrack("CardConflict")});
+    cards.push_back({"leadership event prizes", "open_leadership_event", nullptr, "FactionLeadershipEventMenu", [this] {
+                         Tap("FactionLeadershipEventMenu/Body/Content/TabGroup/Tabs/PrizetrackTab/Unselected");
+                         ASSERT_TRUE(Await([] {
+                             return CanSee("FactionLeadershipEventMenu/Body/Content/TabGroup/Pages/Prizes/PrizeTrack");
+                         })) << Log();
+                     }});
     for (const auto& [device, name, size] :
          {std::tuple{"client", "Kestrel", std::pair{1280, 720}}, std::tuple{"wide", "Corvid", std::pair{1680, 720}}}) {
         SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
@@ -407,6 +445,14 @@ TEST_F(CardsFit, EveryCardOpenedFromTheHudAndTheBaseFitsTheScreen) {
         // The offers come with the second level of the headquarters.
         ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
         ASSERT_TRUE(AwaitWidget("Hud/Menus/Offers/HudButton_Offers")) << Log();
+        // A sector's leadership event and a conflict run, so that their hubs have cards; they run on for the next
+        // size.
+        if (size.first == 1280) {
+            m_server.Invoke([&] {
+                DevServer::SectorLeadershipEvents(m_server.Game().Live()).StepSchedule();
+                DevServer::ConflictOrders(m_server.Game().Live()).Start("sec_aurelon", "conflict_aurelon");
+            });
+        }
         for (const auto& card : cards) {
             SCOPED_TRACE(card.Name);
             if (card.Transition) Navigate(card.Transition);

@@ -157,7 +157,7 @@ TEST_F(ConflictScenario, TheAttackersScoreGrowsFromTheirPlanetAndTheNextBeachhea
         [&](auto&) { DevServer::DebugOrders(m_server.Game().Live(), m_playerId).AddConflictContribution(Sector, 40); });
     Navigate("open_leadership_event");
     ASSERT_TRUE(Await([] { return IsIn("global", "Leadership Event"); })) << StateOf("global") << Log();
-    const std::string contributions = "FactionLeadershipEventMenu/Body/Content/Contributions/";
+    const std::string contributions = "FactionLeadershipEventMenu/Body/Content/TabGroup/Pages/Standing/Contributions/";
     ASSERT_TRUE(Await([&] { return TextOf(contributions + "Entries/ContributionEntry(Clone)/Contribution") == "40"; }))
         << TextOf(contributions + "Entries/ContributionEntry(Clone)/Contribution") << "; " << Log();
     EXPECT_EQ(TextOf(contributions + "Entries/ContributionEntry(Clone)/Name"), "Aurelon conflict");
@@ -165,6 +165,21 @@ TEST_F(ConflictScenario, TheAttackersScoreGrowsFromTheirPlanetAndTheNextBeachhea
     EXPECT_EQ(TextOf(contributions + "SectorConflict/Points"), "40");
     Step(30);
     SaveScreenshot("leadership_event_conflicts");
+    Navigate("global_menu_close");
+
+    // The conflicts hub's card shows the player's prize track in the conflict: the 40 points, short of the first
+    // tier.
+    ASSERT_TRUE(CloseGlobalMenus()) << StateOf("global") << Log();
+    Navigate("open_conflict_hub");
+    const std::string cardTrack = "GovernanceHubMenu/Body/Content/Cards/Rows/CardConflict(Clone)/PrizeTrack/";
+    EXPECT_TRUE(Await([&] {
+        return Shows(cardTrack + "Standing/Points") && TextOf(cardTrack + "Standing/Points") == "40";
+    })) << TextOf(cardTrack + "Standing/Points")
+        << "; " << Log();
+    EXPECT_EQ(TextOf(cardTrack + "Standing/Level"), "No prize yet");
+    EXPECT_EQ(Rows(cardTrack + "Tiers"), 4);
+    Step(20);
+    SaveScreenshot("conflict_events_hub_prize_track");
     Navigate("global_menu_close");
 
     Order([&](auto& orders) { orders.End(Sector); });

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "components/definitions/faction.h"
 #include "components/definitions/galaxy.h"
 #include "components/messages/alliance_requests.h"
@@ -495,6 +497,28 @@ TEST_F(GovernanceScenario, TheHomeSectorsLeadershipEventListsTheAlliancesPointsA
     ASSERT_TRUE(CloseGlobalMenus()) << StateOf("global") << Log();
     Navigate("open_leadership_event_hub");
     ASSERT_TRUE(Await([] { return HubCard("CardSLE") >= 0; })) << "the home sector's event; " << Log();
+    // A sector's card shows the player's prize track in its event: the 250 points scored at home, past the bronze
+    // tier and short of the next at 300.
+    const auto cardTracks = [] {
+        std::vector<std::string> shown;
+        const auto rows = Engine::SceneObject::Find("GovernanceHubMenu/Body/Content/Cards/Rows");
+        for (const auto& card : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            if (card->Name() != "CardSLE(Clone)" || !card->ActiveInHierarchy()) continue;
+            std::string line;
+            for (const char* label : {"Level", "Points", "Next"}) {
+                const auto text = card->FindChild(std::string("PrizeTrack/Standing/") + label);
+                line += (line.empty() ? "" : " ") + (text && text->ActiveInHierarchy()
+                                                         ? text->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                         : std::string("(none)"));
+            }
+            shown.push_back(line);
+        }
+        return shown;
+    };
+    EXPECT_TRUE(Await([&] {
+        const auto shown = cardTracks();
+        return std::find(shown.begin(), shown.end(), "Bronze 250 300") != shown.end();
+    })) << testing::PrintToString(cardTracks());
     Step(30);
     SaveScreenshot("leadership_events_hub");
     ASSERT_TRUE(Act(Format("GovernanceHub.GovernanceCards[{0}]", HubCard("CardSLE")).Str(), "OpenSectorEventsMenu"));

@@ -300,12 +300,14 @@ TEST_F(LeaderboardScenario, AWonBattleScoresTheAllianceOnTheFactionBoardAndItsLe
         Tap("PlayerProfileMenu/Card/ChangeButtons/FactionLeadershipButton");
         ASSERT_TRUE(Await([] { return IsIn("global", "Faction Leadership"); })) << StateOf("global") << Log();
     };
-    // What a label of the faction screen reads, while it shows.
-    const auto text = [](const std::string& path) {
-        const std::string full = "FactionLeadershipMenu/Card/TabGroup/Pages/" + path;
+    // What a label reads, while it shows; and one of the faction screen.
+    const auto shownText = [](const std::string& full) {
         const auto label = Engine::SceneObject::Find(full);
         return label && label->ActiveInHierarchy() ? UiDriver::Find<Engine::CanvasText>(full)->Text().Str()
                                                    : std::string("(none)");
+    };
+    const auto text = [&](const std::string& path) {
+        return shownText("FactionLeadershipMenu/Card/TabGroup/Pages/" + path);
     };
     const std::string row = "Standing/Board/Board/Rows/RowList/AllianceRow(Clone)/";
     openFactionLeadership();
@@ -408,6 +410,37 @@ TEST_F(LeaderboardScenario, AWonBattleScoresTheAllianceOnTheFactionBoardAndItsLe
     ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
     Step(30);
     SaveScreenshot("faction_leadership_mail");
+
+    // She scores again in the event that runs now; the mail's prize track button lands on the event's screen with
+    // its prize track chosen, which counts those points against the first tier.
+    m_server.Invoke([&] { DevServer::FactionLeadershipEvent(m_server.Game().Live()).Contribute(wren, 40); });
+    constexpr const char* PrizeTrackButton = "FactionLeadershipEventWidget(Clone)/PrizeTrackButton";
+    ASSERT_TRUE(Await([&] { return Engine::SceneObject::Find(PrizeTrackButton) != nullptr; })) << Log();
+    for (int notch = 0; notch < 12 && !CanSee(PrizeTrackButton); ++notch) {
+        Ui().Wheel("SelectedMailMenu/Body/Mail/Scroll", -1);
+        Step(5);
+    }
+    Tap(PrizeTrackButton);
+    ASSERT_TRUE(Await([] { return IsIn("global", "Leadership Event"); })) << StateOf("global") << Log();
+    const std::string tabs = "FactionLeadershipEventMenu/Body/Content/TabGroup/";
+    const auto shows = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    EXPECT_TRUE(Await([&] { return shows(tabs + "Tabs/PrizetrackTab/Selected"); })) << Log();
+    EXPECT_FALSE(shows(tabs + "Pages/Standing")) << "the conflicts' page gives way to the prize track";
+    const std::string eventTrack = tabs + "Pages/Prizes/PrizeTrack/Standing/";
+    EXPECT_TRUE(Await([&] {
+        return shownText(eventTrack + "Points") == "40" && shownText(eventTrack + "Next") == "300";
+    })) << shownText(eventTrack + "Points")
+        << " of " << shownText(eventTrack + "Next") << "; " << Log();
+    EXPECT_EQ(shownText(eventTrack + "Final"), "5000");
+    Step(20);
+    SaveScreenshot("leadership_event_prize_track");
+    // Its other tab is the event's conflicts.
+    Tap(tabs + "Tabs/LeadershipEventSummaryTab/Unselected");
+    EXPECT_TRUE(Await([&] { return shows(tabs + "Pages/Standing/Conflicts"); })) << Log();
+    EXPECT_FALSE(shows(tabs + "Pages/Prizes"));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
