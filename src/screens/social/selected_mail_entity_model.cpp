@@ -5,6 +5,7 @@
 #include "components/messages/alliances.h"
 #include "components/messages/event_mail.h"
 #include "components/messages/mail.h"
+#include "contracts/navigation/brask_goto_link_utils.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
@@ -88,18 +89,16 @@ void WidgetModel::ButtonPressed(const MailButtonBehaviourData& buttonData) {
             return;
         }
         case MailButtonType::GotoFactionGovernance:
-            Goto({Format("goto://global/transition={0}", "open_governance_hub")});
+            Goto({BraskGotoLinkUtils::GetGlobalTransitionLink("open_governance_hub")});
             return;
         case MailButtonType::GotoSectorGovernance:
-            Goto({Format("goto://global/transition={0}", "open_leadership_event_hub")});
+            Goto({BraskGotoLinkUtils::GetGlobalTransitionLink("open_leadership_event_hub")});
             return;
         case MailButtonType::GotoCoallition: GoToCoalition(false); return;
-        case MailButtonType::GotoAlliance: Goto({"goto://global/transition=open_alliances_hub"}); return;
-        case MailButtonType::GotoFactionPrizetrack:
-            Goto(
-                {"goto://global/transition=open_leadership_event/tab_model=SelectedLeadershipEventTab/"
-                 "tab=PrizetrackTab"});
+        case MailButtonType::GotoAlliance:
+            Goto({BraskGotoLinkUtils::GetGlobalTransitionLink("open_alliances_hub")});
             return;
+        case MailButtonType::GotoFactionPrizetrack: Goto({BraskGotoLinkUtils::GetGotoFactionPrizeTrack()}); return;
         case MailButtonType::GotoSectorPrizetrack: {
             const String value = ValueOf(buttonData);
             if (value.IsNullOrEmpty()) return;
@@ -145,7 +144,7 @@ void WidgetModel::GoToCoalition(bool goToAlliancesOnFail) {
     if (!coalition.IsEmpty() && coalition != EntityId::Empty) {
         Goto({"goto://global/transition=open_coalition_menu"});
     } else if (goToAlliancesOnFail) {
-        Goto({"goto://global/transition=open_alliances_hub"});
+        Goto({BraskGotoLinkUtils::GetGlobalTransitionLink("open_alliances_hub")});
     } else {
         services.GetProvider<IUIPopupService>()->ActivateGenericMessageBox(
             {.Layer = UILayerId::GlobalPopupLayer,
