@@ -247,6 +247,25 @@ TEST_F(LeaderboardScenario, TheFactionLeadershipBoardPagesThroughTheSidesAllianc
 
 // A won battle counts for the faction leadership event: the board shows what the player's alliance scored, and once
 // the event is over the alliance's leader leads the faction and the result is in the player's mail.
+// A side where no alliance has scored: the faction leadership board says so in its rows' place.
+TEST_F(LeaderboardScenario, AFactionLeadershipBoardOfNoAllianceSaysThatNoneHasScored) {
+    EnterGame();
+    const auto navigation = Services().GetProvider<INavigationService>();
+    if (IsIn("global", "Dialogue")) navigation->HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    Tap("Hud/TopBar/btn_PlayerActions");
+    ASSERT_TRUE(AwaitTappable("PlayerProfileMenu/Card/ChangeButtons/FactionLeadershipButton")) << Log();
+    Tap("PlayerProfileMenu/Card/ChangeButtons/FactionLeadershipButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Faction Leadership"); })) << StateOf("global") << Log();
+    constexpr const char* Empty = "FactionLeadershipMenu/Card/Board/Board/Rows/Empty";
+    ASSERT_TRUE(Await([] {
+        const auto note = Engine::SceneObject::Find(Empty);
+        return note && note->ActiveInHierarchy();
+    })) << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(Empty)->Text(), "No alliance has scored yet.");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(LeaderboardScenario, AWonBattleScoresTheAllianceOnTheFactionBoardAndItsLeaderThenLeadsTheFaction) {
     EnterGame();
     const std::string wren = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
