@@ -558,6 +558,42 @@ TEST_F(GovernanceScenario, TheHomeSectorsLeadershipEventListsTheAlliancesPointsA
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// A leadership event that no alliance takes part in yet: its board and its full board say so in their rows' place, and
+// the full board shows the player's alliance's points beside the player's own only to a player who has an alliance,
+// whose alliance the boards list.
+TEST_F(GovernanceScenario, AnEmptyLeadershipBoardSaysSoAndShowsAnAlliancesPointsOnlyToAMember) {
+    for (const bool member : {false, true}) {
+        SCOPED_TRACE(member ? "in an alliance" : "in no alliance, where no alliance of the side is");
+        UseDevice(member ? "member" : "client");
+        SectorEventsScenario::EnterGame(member ? "Marshal" : "Warden", "Dominion");
+        if (member) ASSERT_NO_FATAL_FAILURE(FoundAlliance("WARD"));
+        m_server.Invoke([&] { DevServer::SectorLeadershipEvents(m_server.Game().Live()).StepSchedule(); });
+        ASSERT_TRUE(CloseGlobalMenus()) << StateOf("global") << Log();
+        Navigate("open_leadership_event_hub");
+        ASSERT_TRUE(Await([] { return HubCard("CardSLE") >= 0; })) << Log();
+        ASSERT_TRUE(
+            Act(Format("GovernanceHub.GovernanceCards[{0}]", HubCard("CardSLE")).Str(), "OpenSectorEventsMenu"));
+        ASSERT_TRUE(Await([] { return IsIn("global", "SLE Overview"); })) << StateOf("global") << Log();
+        const auto saysEmpty = [&](const std::string& board) {
+            if (!member) return Shows(board + "Empty") && TextOf(board + "Empty") == "No alliance has scored yet.";
+            return Shows(board + "RowList/AllianceRow(Clone)") && !Shows(board + "Empty");
+        };
+        EXPECT_TRUE(Await([&] { return saysEmpty("SectorLeadershipEventMenu/Body/Content/Board/Rows/"); }))
+            << TextOf("SectorLeadershipEventMenu/Body/Content/Board/Rows/Empty") << Log();
+
+        Tap("SectorLeadershipEventMenu/Body/Content/Standing/FullBoardButton");
+        ASSERT_TRUE(Await([] { return IsIn("global", "SLE Leaderboard"); })) << StateOf("global") << Log();
+        const std::string full = "SectorLeadershipLeaderboardMenu/Body/Content/";
+        EXPECT_TRUE(Await([&] { return saysEmpty(full + "Board/Rows/"); })) << Log();
+        EXPECT_TRUE(Shows(full + "Own/Score")) << "the player's own points";
+        EXPECT_EQ(Shows(full + "Own/AllianceCaption"), member);
+        EXPECT_EQ(Shows(full + "Own/AllianceContribution"), member);
+        Step(20);
+        SaveScreenshot(member ? "sector_leadership_board_member" : "sector_leadership_board_empty");
+        EXPECT_EQ(m_log.Errors(), std::vector<String>());
+    }
+}
+
 // A sector chosen on the governance list opens its running leadership event from the list's "event" button; the
 // capital's would open the faction's leadership instead.
 TEST_F(GovernanceScenario, TheSectorsListOpensTheLeadershipEventOfTheSectorChosen) {

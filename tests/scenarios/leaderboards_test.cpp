@@ -57,6 +57,16 @@ protected:
         CreatePlayerInCode("Wren", "Insurgency");
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
     }
+    /// Opens the faction leadership screen from the player's profile, as a player does.
+    void OpenFactionLeadership() {
+        const auto navigation = Services().GetProvider<INavigationService>();
+        if (IsIn("global", "Dialogue")) navigation->HandleNavigationRequest(String("global_menu_close"));
+        ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+        Tap("Hud/TopBar/btn_PlayerActions");
+        ASSERT_TRUE(AwaitTappable("PlayerProfileMenu/Card/ChangeButtons/FactionLeadershipButton")) << Log();
+        Tap("PlayerProfileMenu/Card/ChangeButtons/FactionLeadershipButton");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Faction Leadership"); })) << StateOf("global") << Log();
+    }
     /// The portrait that the pilot chose, one of the side's four; the first chose none.
     static std::string Avatar(int pilot) {
         return pilot == 0 ? std::string() : fmt::format("avatar_insurgent_{}", pilot % 4 + 1);
@@ -164,13 +174,7 @@ TEST_F(LeaderboardScenario, TheFactionLeadershipBoardPagesThroughTheSidesAllianc
         }
     });
     EnterGame();
-    const auto navigation = Services().GetProvider<INavigationService>();
-    if (IsIn("global", "Dialogue")) navigation->HandleNavigationRequest(String("global_menu_close"));
-    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
-    Tap("Hud/TopBar/btn_PlayerActions");
-    ASSERT_TRUE(AwaitTappable("PlayerProfileMenu/Card/ChangeButtons/FactionLeadershipButton")) << Log();
-    Tap("PlayerProfileMenu/Card/ChangeButtons/FactionLeadershipButton");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Faction Leadership"); })) << StateOf("global") << Log();
+    ASSERT_NO_FATAL_FAILURE(OpenFactionLeadership());
 
     constexpr const char* Board = "FactionLeadershipMenu/Card/TabGroup/Pages/Standing/Board/Board/";
     const auto board = [] {
@@ -248,6 +252,19 @@ TEST_F(LeaderboardScenario, TheFactionLeadershipBoardPagesThroughTheSidesAllianc
 
 // A won battle counts for the faction leadership event: the board shows what the player's alliance scored, and once
 // the event is over the alliance's leader leads the faction and the result is in the player's mail.
+// A side where no alliance has scored: the faction leadership board says so in its rows' place.
+TEST_F(LeaderboardScenario, AFactionLeadershipBoardOfNoAllianceSaysThatNoneHasScored) {
+    EnterGame();
+    ASSERT_NO_FATAL_FAILURE(OpenFactionLeadership());
+    constexpr const char* Empty = "FactionLeadershipMenu/Card/Board/Board/Rows/Empty";
+    ASSERT_TRUE(Await([] {
+        const auto note = Engine::SceneObject::Find(Empty);
+        return note && note->ActiveInHierarchy();
+    })) << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(Empty)->Text(), "No alliance has scored yet.");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(LeaderboardScenario, AWonBattleScoresTheAllianceOnTheFactionBoardAndItsLeaderThenLeadsTheFaction) {
     EnterGame();
     const std::string wren = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
@@ -459,12 +476,7 @@ TEST_F(LeaderboardScenario, AnAlliancesNameOnTheFactionLeadershipBoardOpensItsTo
     });
     EnterGame();
     const auto navigation = Services().GetProvider<INavigationService>();
-    if (IsIn("global", "Dialogue")) navigation->HandleNavigationRequest(String("global_menu_close"));
-    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
-    Tap("Hud/TopBar/btn_PlayerActions");
-    ASSERT_TRUE(AwaitTappable("PlayerProfileMenu/Card/ChangeButtons/FactionLeadershipButton")) << Log();
-    Tap("PlayerProfileMenu/Card/ChangeButtons/FactionLeadershipButton");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Faction Leadership"); })) << StateOf("global") << Log();
+    ASSERT_NO_FATAL_FAILURE(OpenFactionLeadership());
 
     // The name of the second alliance on the board; the rows share their names.
     const auto nameOf = [](const char* alliance) -> Ref<Engine::SceneObject> {

@@ -216,6 +216,8 @@ void SectorLeadershipEventLeaderboardDataProvider::Initialize(IServiceContext& s
     BraskUIDataProviderBase::Initialize(services);
     AddModel(Make<SectorLeaderboardModel>(services, "SectorLeaderboard", RuntimeEntityRef(EntityId(CurrentSector)),
                                           SectorLeaderboardModel::SectorLeaderBoardType::Leadership));
+    // The alliance's points mean nothing to a player in no alliance, so the screen shows them only to a member.
+    Add<BoolModel>("PlayerIsInAlliance", services.GetProvider<ILocalPlayerService>()->IsInAlliance());
 }
 
 }  // namespace Brask

@@ -116,7 +116,8 @@ private:
     Ref<SectorConflictPrizeTrackModel> m_prizeTrack;
 };
 
-/// The full board of the leadership event of the sector in "SectorEventsSector".
+/// The full board of the leadership event of the sector in "SectorEventsSector", and whether the player has an alliance
+/// whose points it could show ("PlayerIsInAlliance").
 class SectorLeadershipEventLeaderboardDataProvider final : public BraskUIDataProviderBase {
 public:
     static void Describe(Fields<SectorLeadershipEventLeaderboardDataProvider>& fields);

@@ -1,5 +1,8 @@
 #include "support/game/game_scenario.h"
 
+#include <cmath>
+#include <limits>
+
 #include "app/application_state.h"
 #include "boot/content/packages/i_data_packages_service.h"
 #include "contracts/navigation/i_navigation_service.h"
@@ -14,6 +17,9 @@
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/canvas/pointer_event.h"
+#include "engine/canvas/rect_transform.h"
+#include "engine/canvas/scroll_view.h"
 #include "engine/canvas/selectable.h"
 #include "engine/net/http.h"
 #include "engine/platform/main_thread_queue.h"
@@ -309,6 +315,47 @@ void GameScenario::AwaitRest(std::string_view path) {
         still = point && point == last ? still + 1 : 0;
         last = point;
     }
+}
+
+testing::AssertionResult GameScenario::ANotchBringsTheNextRowUp(std::string_view list) {
+    const auto object = Engine::SceneObject::Find(list);
+    const auto view = object ? object->GetComponent<Engine::ScrollView>() : nullptr;
+    if (!view || !view->Content()) return testing::AssertionFailure() << list << " is no scrolling list";
+    const auto top = [](const Ref<Engine::RectTransform>& rect) { return rect->WorldCorners()[2].y; };
+    const auto bottom = [](const Ref<Engine::RectTransform>& rect) { return rect->WorldCorners()[0].y; };
+    // The rows that are made now; a list that makes its rows as they come near holds only those.
+    const auto rows = [&] {
+        std::vector<Ref<Engine::RectTransform>> made;
+        for (const auto& child : view->Content()->GetSceneObject()->Children()) {
+            const auto rect = Engine::RectTransform::Of(child);
+            if (child->ActiveInHierarchy() && rect && rect->GetRect().Height > 0) made.push_back(rect);
+        }
+        return made;
+    };
+    const auto lowest = [&] {
+        float end = std::numeric_limits<float>::max();
+        for (const auto& row : rows()) end = std::min(end, bottom(row));
+        return end;
+    };
+    const float viewTop = top(view->ViewRect()), viewBottom = bottom(view->ViewRect());
+    Ref<Engine::RectTransform> next;
+    for (const auto& row : rows()) {
+        if (top(row) < viewTop - 0.5f && (!next || top(row) > top(next))) next = row;
+    }
+    if (!next) return testing::AssertionFailure() << list << " shows one row or none";
+    const float room = viewBottom - lowest();
+    if (room <= Engine::WheelUnitsPerNotch) {
+        return testing::AssertionFailure() << list << "'s rows reach only " << room << " px past its view";
+    }
+    const float row = top(next) - viewTop;
+    Ui().Wheel(list, -1);
+    Step(3);
+    const float rowLeft = top(next) - viewTop, endLeft = viewBottom - lowest();
+    if (std::abs(rowLeft) < 1 || (rowLeft < 0 && std::abs(endLeft) < 1)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "a notch moved " << list << " by " << (rowLeft - row)
+                                       << " px; the next row's top stood " << -row
+                                       << " px below the list's top and now stands " << -rowLeft
+                                       << " px below it, with " << endLeft << " px left to the end";
 }
 
 bool GameScenario::AnyPanelMoves() {

@@ -75,6 +75,10 @@ protected:
     /// Scrolls the list by the wheel, a notch at a time, until a button that raises the action on the model at the
     /// key can be tapped, as a player scrolls to a row below the list's end; at most a dozen notches.
     void ScrollToAction(std::string_view list, std::string_view key, std::string_view action);
+    /// Turns the wheel one notch towards the end over the scrolling list at `list`, shown at its start, and tells
+    /// whether the row below the top one came up to the list's top, or the list came to its end. It fails for a list
+    /// too short for a plain wheel step to tell from a row's: one whose rows reach less than that past its view.
+    testing::AssertionResult ANotchBringsTheNextRowUp(std::string_view list);
     /// The same, then types over the field's text.
     void Type(std::string_view path, String text);
     /// Whether the widget is active and a touch would land on it.
