@@ -17,8 +17,8 @@
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/canvas/selectable.h"
-#include "engine/platform/screen.h"
 #include "engine/platform/input.h"
+#include "engine/platform/screen.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
@@ -383,6 +383,48 @@ TEST_F(AllianceScenario, ADimCreateSaysWhichRuleTheFormBreaks) {
         << StateOf("global") << Log();
 }
 
+// Create and its reason follow each keystroke, without Enter: a field commits its text as it changes and again as
+// the player taps away from it, when the tag takes its capitals.
+TEST_F(AllianceScenario, CreateFollowsWhatThePlayerTypesWithoutEnter) {
+    EnterGame();
+    Tap("HudButton_Alliances");
+    ASSERT_TRUE(AwaitWidget("CreateAllianceButton_VISBOUND")) << Log();
+    Tap("CreateAllianceButton_VISBOUND");
+    constexpr const char* Name = "AllianceNameInputFieldCreate_VISBOUND";
+    constexpr const char* Description = "AllianceDescriptionInputFieldCreate_VISBOUND";
+    constexpr const char* Create = "CreateGuild_Button/btn_primary(Clone)";
+    constexpr const char* Reason = "AllianceCreateEditMenu/Body/Content/InvalidReason";
+    ASSERT_TRUE(AwaitWidget(Name)) << Log();
+    const struct {
+        const char* Field;
+        const char* Typed;
+        const char* Tag;
+        String Reason;
+    } steps[] = {
+        // Typing the description ends the tag's edit; the description itself is still being typed.
+        {Name, "RIMS", "RIMS", Translated("txt_alliances_rule_description")},
+        {Description, "Free worlds", "RIMS", ""},
+        {Description, "", "RIMS", Translated("txt_alliances_rule_description")},
+        {Description, "Free worlds", "RIMS", ""},
+        {Name, "RIM", "RIM", "A tag has 4 characters; RIM has 3."},
+        // In small letters the tag breaks its rule while it is typed, and takes its capitals once the player leaves it.
+        {Name, "rimz", "rimz", Translated("txt_alliances_rule_tag_characters")},
+        {Description, "Free worlds", "RIMZ", ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(fmt::format("{} typed into {}", step.Typed, step.Field));
+        Type(step.Field, String(step.Typed));
+        Step(5);
+        EXPECT_EQ(Text("CreateEditAlliance.AllianceName"), step.Tag);
+        EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(Reason)->Text(), step.Reason);
+        EXPECT_EQ(UiDriver::Find(Create)->GetComponent<Engine::Selectable>()->IsInteractable(),
+                  step.Reason.IsNullOrEmpty());
+    }
+    Tap(Create);
+    EXPECT_TRUE(Await([] { return IsIn("global", "Alliance Home") && !AllianceId().IsNullOrEmpty(); }))
+        << StateOf("global") << Log();
+}
+
 TEST_F(AllianceScenario, TheProfilesAllianceButtonOpensThePlayersAllianceAndShowsOnlyForAMember) {
     EnterGame();
     Tap("Hud/TopBar/btn_PlayerActions");
@@ -399,8 +441,8 @@ TEST_F(AllianceScenario, TheProfilesAllianceButtonOpensThePlayersAllianceAndShow
     m_server.Invoke([&] {
         auto& live = m_server.Game().Live();
         const std::string local = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
-        DevServer::SectorLeadershipEvents(live).Contribute(local, live.FindPlayer(local)->HomeSpaceNode->Sector()->Id.Str(),
-                                                           32);
+        DevServer::SectorLeadershipEvents(live).Contribute(
+            local, live.FindPlayer(local)->HomeSpaceNode->Sector()->Id.Str(), 32);
     });
     ASSERT_TRUE(Await([] {
         const auto contributions = Services().EntityManager()->GetProcessor<PlayerSoloContributionProcessor>();
@@ -591,7 +633,8 @@ TEST_F(AllianceScenario, APlayerOfNoAllianceJoinsAnOpenOneAndAppliesToOneByAppli
     ASSERT_TRUE(Await([] {
         return NamesInRows("ApplicationRow").empty() && ShownUnder("AllianceHomeMenu", "AppliedToAlliance").empty() &&
                CanSee(Apply);
-    })) << testing::PrintToString(NamesInRows("ApplicationRow")) << Log();
+    })) << testing::PrintToString(NamesInRows("ApplicationRow"))
+        << Log();
     EXPECT_EQ(NamesInRows("MemberRow"), std::vector<String>{"Meridian"});
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
@@ -651,7 +694,8 @@ TEST_F(AllianceScenario, TheHudsAllianceButtonOpensTheAlliancesOwnPageForAMember
     EXPECT_FALSE(CanSee("AllianceLandingPageMenu/Body/Content/None/CreateAllianceButton_VISBOUND"));
     // "Your alliance" names it.
     EXPECT_TRUE(Await([] {
-        const auto name = UiDriver::Find<Engine::CanvasText>("AllianceLandingPageMenu/Body/Content/Member/AllianceName");
+        const auto name =
+            UiDriver::Find<Engine::CanvasText>("AllianceLandingPageMenu/Body/Content/Member/AllianceName");
         return name && name->GetSceneObject()->ActiveInHierarchy() && name->Text() == "[WREN]";
     })) << Log();
     // The leader, who founded it, edits it.
@@ -680,7 +724,8 @@ TEST_F(AllianceScenario, TheCoalitionOfAnAllianceInNoneShowsItAlone) {
     EXPECT_EQ(Text("HighlightedAlliance.Name"), "WREN");
     // Whatever retries a failure would make, none comes.
     Step(120);
-    EXPECT_FALSE(CanSee("GenericMessageBox_Styled(Clone)/Message")) << "a failure shown for an alliance in no coalition";
+    EXPECT_FALSE(CanSee("GenericMessageBox_Styled(Clone)/Message"))
+        << "a failure shown for an alliance in no coalition";
     EXPECT_TRUE(IsIn("global", "Coalition Tree")) << StateOf("global");
     EXPECT_FALSE(shown("CoalitionMenu/Body/Content/Actions/LeaveButton")) << "a coalition to leave";
     EXPECT_TRUE(shown("CoalitionMenu/Body/Content/Header/Name"));
@@ -855,7 +900,8 @@ TEST_F(AllianceScenario, TheCoalitionScreenWalksItsTreeAndOpensItsSectorBoards) 
             const auto rowsOf = Engine::SceneObject::Find(list);
             for (const auto& row : rowsOf ? rowsOf->Children() : std::vector<Ref<Engine::SceneObject>>()) {
                 const auto name = row->ActiveInHierarchy() ? row->FindChild("Name") : nullptr;
-                if (name && name->ActiveInHierarchy()) shown.push_back(name->GetComponent<Engine::CanvasText>()->Text().Str());
+                if (name && name->ActiveInHierarchy())
+                    shown.push_back(name->GetComponent<Engine::CanvasText>()->Text().Str());
             }
             std::ranges::sort(shown);
             return shown;
