@@ -282,13 +282,34 @@ TEST_F(TaskOrdersTest, AnOperationRunsOutOnItsOwnAndOnlyOneStandardOneRunsAtOnce
     for (const auto& [id, ignored] : Operations()) ids.push_back(id);
     ASSERT_EQ(ids.size(), 3u);
     const auto body = [](const std::string& id) { return fmt::format(R"({{"OperationId": "{}"}})", id); };
-    int started = 0;
-    for (const auto& id : ids) {
-        const int before = Errors;
-        Order("/brask/player/operations/start", body(id));
-        if (Errors == before) ++started;
-    }
-    EXPECT_EQ(started, 2) << "one standard and one alliance operation";
+    const auto startEach = [&] {
+        int started = 0;
+        for (const auto& id : ids) {
+            if (Last<OperationUpdateData>(id)->UpdateData->InProgress) continue;
+            const int before = Errors;
+            Order("/brask/player/operations/start", body(id));
+            if (Errors == before) ++started;
+        }
+        return started;
+    };
+    const int64_t crystals = Count("crystals");
+    int started = startEach();
+    EXPECT_EQ(started, 1) << "one standard operation; the alliance one needs an alliance";
+    const auto alliance = std::ranges::find_if(ids, [&](const auto& id) {
+        return Last<OperationUpdateData>(id)->UpdateData->OperationType == OperationType::Alliance;
+    });
+    ASSERT_NE(alliance, ids.end());
+    EXPECT_FALSE(Last<OperationUpdateData>(*alliance)->UpdateData->InProgress);
+    EXPECT_EQ(Count("crystals"), crystals) << "a refused start takes nothing";
+    // Once the player has an alliance, its operation runs beside the standard one.
+    CreateAllianceRequestData founding;
+    founding.DisplayName = "KEST";
+    founding.Description = "For tests";
+    ASSERT_EQ(m_game->AlliancesOf(m_session->PlayerId.Str()).Create(founding)->AllianceCreationOutcome,
+              AllianceCreationResultData::AllianceCreationOutcomeEnum::Success);
+    EXPECT_EQ(startEach(), 1);
+    EXPECT_TRUE(PumpUntil([&] { return Last<OperationUpdateData>(*alliance)->UpdateData->InProgress; }));
+    ++started;
     for (int second = 0; second < 2000; ++second) {
         m_game->Live().AdvanceClock(std::chrono::seconds(1));
         m_game->Step();

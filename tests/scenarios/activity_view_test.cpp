@@ -42,6 +42,7 @@
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "network/view/i_view_service.h"
+#include "screens/shared/activity/activity_view_units.h"
 #include "server_api/requests/i_fleet_requests_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
@@ -734,6 +735,28 @@ TEST_F(ActivityView, ARoundToldToItsEndShowsItsEndUntilTheServerHasEndedIt) {
     // The server ends the round: the sides show the node's fleets as the fight left them.
     ASSERT_TRUE(RunWorldUntil([&] { return !Entity(m_node)->ContainsData<CombatRoundSummaryData>(); }, 30)) << Log();
     EXPECT_TRUE(Await([&] { return health("LeftSide") != "100%"; })) << health("LeftSide");
+    // The winners' side lists the ships that the battle's report did not count as lost: the hull the round cost them
+    // took whole ships out of the fight.
+    const int64_t lost = OnServer([&](DevServer::GameBackend& game) {
+        int64_t count = 0;
+        for (const auto& mail : game.Mail().Of(PlayerId())) {
+            for (const auto& [kind, losses] :
+                 {std::pair{"BattleResultMail", "allied_losses"}, std::pair{"PVEBattleResultMail", "player_losses"}}) {
+                if (!mail.Content.contains(kind) || !mail.Content.at(kind).contains(losses)) continue;
+                for (const auto& entry : mail.Content.at(kind).at(losses)) {
+                    if (entry.at("item") == "ship_dominion_starfighter") count += entry.at("amount").get<int64_t>();
+                }
+            }
+        }
+        return count;
+    });
+    ASSERT_GT(lost, 0) << "the round cost the winners whole ships";
+    const auto units = Model<ActivityViewUnitsModel>("ActivityView.Left.Units");
+    ASSERT_TRUE(units);
+    const auto fighters = units->GetModelForUnit("ship_dominion_starfighter");
+    ASSERT_TRUE(fighters);
+    EXPECT_TRUE(Await([&] { return fighters->UnitCount() == 12 - lost; }))
+        << fighters->UnitCount() << " listed, 12 brought and " << lost << " lost";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -45,6 +45,24 @@ class AllianceScenario : public GameScenario {
 protected:
     static constexpr const char* Second = "second";
     static constexpr const char* Confirm = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    static constexpr const char* NameField = "AllianceNameInputFieldCreate_VISBOUND";
+    static constexpr const char* DescriptionField = "AllianceDescriptionInputFieldCreate_VISBOUND";
+    static constexpr const char* CreateButton = "CreateGuild_Button/btn_primary(Clone)";
+
+    /// From the HUD, the form that founds an alliance, as the hub's button opens it.
+    void OpenTheCreateForm() {
+        Tap("HudButton_Alliances");
+        ASSERT_TRUE(AwaitWidget("CreateAllianceButton_VISBOUND")) << Log();
+        Tap("CreateAllianceButton_VISBOUND");
+        ASSERT_TRUE(AwaitWidget(NameField)) << Log();
+    }
+    /// The form's Create may be tapped when it gives no reason, and is dim beside the reason it gives otherwise.
+    static void ExpectCreateSays(const String& reason) {
+        EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("AllianceCreateEditMenu/Body/Content/InvalidReason")->Text(),
+                  reason);
+        EXPECT_EQ(UiDriver::Find(CreateButton)->GetComponent<Engine::Selectable>()->IsInteractable(),
+                  reason.IsNullOrEmpty());
+    }
 
     void EnterGame() {
         EnterGameAs("Wren", "Dominion");
@@ -350,14 +368,7 @@ TEST_F(AllianceScenario, AFormThatIsSentOnceFoundsTheAllianceWithoutAFailureShow
 // A dim Create says which rule the form breaks, as the player types, and nothing once it may be sent.
 TEST_F(AllianceScenario, ADimCreateSaysWhichRuleTheFormBreaks) {
     EnterGame();
-    Tap("HudButton_Alliances");
-    ASSERT_TRUE(AwaitWidget("CreateAllianceButton_VISBOUND")) << Log();
-    Tap("CreateAllianceButton_VISBOUND");
-    constexpr const char* Name = "AllianceNameInputFieldCreate_VISBOUND";
-    constexpr const char* Description = "AllianceDescriptionInputFieldCreate_VISBOUND";
-    constexpr const char* Create = "CreateGuild_Button/btn_primary(Clone)";
-    constexpr const char* Reason = "AllianceCreateEditMenu/Body/Content/InvalidReason";
-    ASSERT_TRUE(AwaitWidget(Name)) << Log();
+    ASSERT_NO_FATAL_FAILURE(OpenTheCreateForm());
     const struct {
         const char* Name;
         const char* Description;
@@ -371,15 +382,46 @@ TEST_F(AllianceScenario, ADimCreateSaysWhichRuleTheFormBreaks) {
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(fmt::format("{} / {}", each.Name, each.Description));
-        Type(Name, String(each.Name));
-        Type(Description, String(each.Description));
+        Type(NameField, String(each.Name));
+        Type(DescriptionField, String(each.Description));
         Ui().Press(Engine::Key::Return);
         Step(5);
-        EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(Reason)->Text(), each.Reason);
-        EXPECT_EQ(UiDriver::Find(Create)->GetComponent<Engine::Selectable>()->IsInteractable(),
-                  each.Reason.IsNullOrEmpty());
+        ExpectCreateSays(each.Reason);
     }
-    Tap(Create);
+    Tap(CreateButton);
+    EXPECT_TRUE(Await([] { return IsIn("global", "Alliance Home") && !AllianceId().IsNullOrEmpty(); }))
+        << StateOf("global") << Log();
+}
+
+// Create and its reason follow each keystroke, without Enter: a field commits its text as it changes and again as
+// the player taps away from it, when the tag takes its capitals.
+TEST_F(AllianceScenario, CreateFollowsWhatThePlayerTypesWithoutEnter) {
+    EnterGame();
+    ASSERT_NO_FATAL_FAILURE(OpenTheCreateForm());
+    const struct {
+        const char* Field;
+        const char* Typed;
+        const char* Tag;
+        String Reason;
+    } steps[] = {
+        // Typing the description ends the tag's edit; the description itself is still being typed.
+        {NameField, "RIMS", "RIMS", Translated("txt_alliances_rule_description")},
+        {DescriptionField, "Free worlds", "RIMS", ""},
+        {DescriptionField, "", "RIMS", Translated("txt_alliances_rule_description")},
+        {DescriptionField, "Free worlds", "RIMS", ""},
+        {NameField, "RIM", "RIM", "A tag has 4 characters; RIM has 3."},
+        // In small letters the tag breaks its rule while it is typed, and takes its capitals once the player leaves it.
+        {NameField, "rimz", "rimz", Translated("txt_alliances_rule_tag_characters")},
+        {DescriptionField, "Free worlds", "RIMZ", ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(fmt::format("{} typed into {}", step.Typed, step.Field));
+        Type(step.Field, String(step.Typed));
+        Step(5);
+        EXPECT_EQ(Text("CreateEditAlliance.AllianceName"), step.Tag);
+        ExpectCreateSays(step.Reason);
+    }
+    Tap(CreateButton);
     EXPECT_TRUE(Await([] { return IsIn("global", "Alliance Home") && !AllianceId().IsNullOrEmpty(); }))
         << StateOf("global") << Log();
 }

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <map>
 
 #include "components/definitions/tasks.h"
 #include "components/messages/jobs.h"
@@ -261,21 +262,41 @@ TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
     ASSERT_TRUE(Await([&] { return waiting() != nullptr; })) << "another standard operation is on offer";
     EXPECT_TRUE(Await(
         [&] { return waiting()->TryGetOwnActionContext("StartOperation")->Context() == ActionContextValue::Invalid; }));
+    // Each greyed-out Start says why beside it: the other standard one waits for a free place, and the alliance one
+    // for an alliance, which this player has not joined.
     const auto reasonsShown = [] {
-        std::vector<std::string> shown;
+        std::map<std::string, std::string> shown;
         for (const auto& row : UiDriver::Find("TasksOperationsMenu/Body/List/Events/Rows")->Children()) {
             const auto reason = row->FindChild("Actions/StartReason");
             if (row->ActiveInHierarchy() && reason && reason->ActiveInHierarchy())
-                shown.push_back(reason->GetComponent<Engine::CanvasText>()->Text().Str());
+                shown[row->FindChild("Top/Title")->GetComponent<Engine::CanvasText>()->Text().Str()] =
+                    reason->GetComponent<Engine::CanvasText>()->Text().Str();
         }
         return shown;
     };
-    EXPECT_TRUE(Await([&] {
-        const auto shown = reasonsShown();
-        return !shown.empty() && std::ranges::all_of(shown, [](const std::string& text) {
-            return text == "As many operations of this kind run as can at once; start it when one ends.";
-        });
-    })) << fmt::format("{}", fmt::join(reasonsShown(), " | "));
+    constexpr const char* Full = "As many operations of this kind run as can at once; start it when one ends.";
+    std::map<std::string, std::string> expected = {
+        {"Border Patrol", Full},
+        {"Deep Salvage", Full},
+        {"Convoy Escort", "Alliance operations are run by an alliance; join or found one first."}};
+    const std::map<std::string, std::string> names = {{"op_patrol_dominion", "Border Patrol"},
+                                                      {"op_salvage_dominion", "Deep Salvage"}};
+    const std::string running = names.at(Services().EntityManager()->GetEntity(operation)->TemplateName().Str());
+    expected.erase(running);
+    EXPECT_TRUE(Await([&] { return reasonsShown() == expected; })) << running << " runs; shown: " << [&] {
+        std::string text;
+        for (const auto& [title, reason] : reasonsShown()) text += title + ": " + reason + " | ";
+        return text;
+    }();
+    const auto escort = [&]() -> Ref<OperationEventCardModel> {
+        for (int i = 0; i < events()->Count(); ++i) {
+            const auto row = events()->Item(i).As<OperationEventCardModel>();
+            if (row && row->Category() == OperationEventCardModel::Categories::Alliance) return row;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(escort());
+    EXPECT_EQ(escort()->TryGetOwnActionContext("StartOperation")->Context(), ActionContextValue::Invalid);
     Step(10);
     SaveScreenshot("tasks_operation_running");
 

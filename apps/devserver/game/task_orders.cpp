@@ -145,6 +145,8 @@ TaskOrders::Operation& TaskOrders::OwnOperation(const RuntimeEntityRef& operatio
 void TaskOrders::StartOperation(const StartOperationRequestData& request) {
     Operation& operation = OwnOperation(RuntimeEntityRef(EntityId(request.OperationId)));
     if (operation.InProgress || operation.IsComplete) throw RefusedOrder("The operation has been started already");
+    if (operation.Type == OperationType::Alliance && m_player->Alliance.IsNullOrEmpty())
+        throw RefusedOrder("An alliance operation needs an alliance");
     const auto config = TemplatesOf(m_world.Services()).FindData<OperationsConfigDefinitionData>("operations_config");
     const int32_t* maximum = config ? config->MaxInProgress.Find(operation.Type) : nullptr;
     const auto running = std::ranges::count_if(

@@ -108,7 +108,12 @@ void OperationEventBasicModel::UpdateInternalModelsInProgress() {
 
 void OperationEventBasicModel::UpdateInternalModelsNotStarted() {
     bool startable = false;
-    if (m_summaryData && m_operationsProcessor) {
+    const auto services = Services.Lock();
+    const bool needsAlliance = m_summaryData && m_summaryData->OperationType == OperationType::Alliance && services &&
+                               !services->GetProvider<ILocalPlayerService>()->IsInAlliance();
+    if (needsAlliance) {
+        if (!m_isCompleteModel->AsBool()) m_startRefusal = REASON_NO_ALLIANCE;
+    } else if (m_summaryData && m_operationsProcessor) {
         const int32_t* maximum =
             m_configData ? m_configData->MaxInProgress.Find(m_summaryData->OperationType) : nullptr;
         startable = maximum && m_operationsProcessor->GetInProgressByType(m_summaryData->OperationType) < *maximum;

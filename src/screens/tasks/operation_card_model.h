@@ -44,6 +44,8 @@ public:
     /// Why "StartOperation" is refused, as localization ids; none while it may start or has started.
     static constexpr const char* REASON_KIND_CLOSED = "txt_operation_reason_kind_closed";
     static constexpr const char* REASON_KIND_FULL = "txt_operation_reason_kind_full";
+    /// An alliance operation is run by an alliance's members only.
+    static constexpr const char* REASON_NO_ALLIANCE = "txt_operation_reason_no_alliance";
 
 protected:
     void UpdateInternalModels() override;

@@ -1,5 +1,7 @@
 #include "world_rules/wire/space_node_fb_builder.h"
 
+#include <algorithm>
+
 #include "core/error.h"
 #include "core/numbers.h"
 #include "schema/messages/combat_generated.h"
@@ -10,6 +12,7 @@
 #include "schema/messages/unit_stacks_generated.h"
 #include "world_rules/content/ftue_combat.h"
 #include "world_rules/content/ftue_faction_fleets.h"
+#include "world_rules/content/ftue_fleet.h"
 #include "world_rules/content/ftue_fleet_travel.h"
 #include "world_rules/content/ftue_mining_activity.h"
 #include "world_rules/content/ftue_sector_content.h"
@@ -79,8 +82,16 @@ FBBuilderHelpers::Offset<Tables::FactionUnitStatus> SpaceNodeFBBuilder::BuildFac
     const auto spawn = fleets.SpawnDetails ? FleetFBBuilder::BuildPveFleetSpawnDetails(fbb, *fleets.SpawnDetails)
                                            : Offset<Tables::PVEFleetSpawnDetails>();
     const auto stacks = fleets.Units ? fleets.Units->GetStackList() : std::vector<Ref<FTUEUnitStack>>();
-    const auto units = BuildVector<Tables::UnitStatus>(
-        fbb, stacks, [](auto& b, const auto& stack) { return BuildUnitStatus(b, *stack); });
+    // The ships that the hull their stack lacks has taken out of the fight are lost to the side, as the battle's report
+    // counts them, though their fleet carries them home to repair: each fleet's own whole ships, summed.
+    Map<String, int64_t> fit;
+    for (const auto& fleet : fleets.StationedFleets) {
+        for (const auto& stack : fleet->Units) fit.GetOrAdd(stack->Type) += stack->FitShips();
+    }
+    const auto units = BuildVector<Tables::UnitStatus>(fbb, stacks, [&](auto& b, const auto& stack) {
+        const int64_t* count = fit.Find(stack->Type);
+        return BuildUnitStatus(b, *stack, count ? *count : stack->FitShips());
+    });
     Tables::FactionUnitStatusBuilder table(fbb);
     table.add_faction(faction);
     if (!strength.IsNull()) table.add_fleet_strength(strength);
@@ -91,12 +102,13 @@ FBBuilderHelpers::Offset<Tables::FactionUnitStatus> SpaceNodeFBBuilder::BuildFac
 }
 
 FBBuilderHelpers::Offset<Tables::UnitStatus> SpaceNodeFBBuilder::BuildUnitStatus(FlatBufferBuilder& fbb,
-                                                                                 const FTUEUnitStack& stack) {
+                                                                                 const FTUEUnitStack& stack,
+                                                                                 int64_t activeCount) {
     const auto faction = CreateRequiredString(fbb, stack.Faction);
     const auto unit = CreateRequiredString(fbb, stack.Type);
     Tables::UnitStatusBuilder table(fbb);
     table.add_faction(faction);
-    table.add_total_active_count(stack.ActiveCount);
+    table.add_total_active_count(static_cast<int32_t>(std::clamp<int64_t>(activeCount, 0, stack.ActiveCount)));
     table.add_total_current_health(stack.CurrentHealth);
     table.add_total_max_health(stack.MaxHealth);
     table.add_total_original_count(stack.OriginalCount);

@@ -38,8 +38,10 @@ public:
                                                                                      const FTUESpaceNodeContent& node);
     static Offset<Generated::FlatBufferData::FactionUnitStatus> BuildFactionUnitStatus(FlatBufferBuilder& fbb,
                                                                                        const FTUEFactionFleets& fleets);
+    /// `activeCount` is the side's ships of the stack that are still fit to fight.
     static Offset<Generated::FlatBufferData::UnitStatus> BuildUnitStatus(FlatBufferBuilder& fbb,
-                                                                         const FTUEUnitStack& stack);
+                                                                         const FTUEUnitStack& stack,
+                                                                         int64_t activeCount);
     /// Throws for a node without a mining activity.
     static Offset<Generated::FlatBufferData::MiningActivityDetail> BuildMiningActivity(FlatBufferBuilder& fbb,
                                                                                        const FTUESpaceNodeContent& node,
