@@ -256,7 +256,7 @@ TEST_F(LeaderboardScenario, TheFactionLeadershipBoardPagesThroughTheSidesAllianc
 TEST_F(LeaderboardScenario, AFactionLeadershipBoardOfNoAllianceSaysThatNoneHasScored) {
     EnterGame();
     ASSERT_NO_FATAL_FAILURE(OpenFactionLeadership());
-    constexpr const char* Empty = "FactionLeadershipMenu/Card/Board/Board/Rows/Empty";
+    constexpr const char* Empty = "FactionLeadershipMenu/Card/TabGroup/Pages/Standing/Board/Board/Rows/Empty";
     ASSERT_TRUE(Await([] {
         const auto note = Engine::SceneObject::Find(Empty);
         return note && note->ActiveInHierarchy();
