@@ -75,6 +75,66 @@ protected:
 
     static size_t ProcessorCount() { return Services().EntityManager()->Processors().size(); }
     static bool Loading() { return Services().GetProvider<ITransitionCoordinatorService>()->IsLoadingScreenActive(); }
+    static bool Shows(const std::string& path) {
+        const auto shown = Engine::SceneObject::Find(path);
+        return shown && shown->ActiveInHierarchy();
+    }
+
+    /// The look that each sphere of the galaxy map shows, by its sector.
+    static std::map<std::string, std::string> SphereLooks() {
+        std::map<std::string, std::string> shown;
+        const auto rotate = Engine::SceneObject::Find("Rotate");
+        for (const auto& sector : rotate ? rotate->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            const auto shape = sector->FindChild("Shape");
+            if (!shape || !sector->ActiveInHierarchy()) continue;
+            for (const char* look : {"Dominion", "Insurgent", "Neutral", "Conflict"}) {
+                const auto sphere = shape->FindChild(look);
+                if (sphere && sphere->ActiveInHierarchy()) shown[sector->Name().Str()] += look;
+            }
+        }
+        return shown;
+    }
+    /// Who holds each sector of the server's galaxy, as its sphere shows it.
+    static std::map<std::string, std::string> SectorOwners() {
+        return {{"sec_aurelon", "Dominion"},
+                {"sec_velmora", "Neutral"},
+                {"sec_quillan", "Neutral"},
+                {"sec_tarnhollow", "Insurgent"},
+                {"sec_karsek", "Neutral"}};
+    }
+    static bool LegendShown() { return Shows("gal_FactionLegend/Legend"); }
+    /// The start's loading screen, or the one of a change of screens.
+    static bool LoadingScreenShown() { return Shows("LoginDownloadingMenu") || Shows("GeneralLoading"); }
+    static bool GalaxyShown() { return !SphereLooks().empty() || LegendShown(); }
+
+    /// Lets five seconds pass, a second at a time, while the server holds back what the map waits for: the map stays
+    /// in its loading state behind the loading screen, and shows nothing of what it waits for.
+    void WaitsBehindTheLoadingScreen(const char* loading, const std::function<bool()>& showsAnything) {
+        for (int second = 0; second < 5; ++second) {
+            Pass(1);
+            ASSERT_TRUE(IsIn("base", loading)) << StateOf("base") << " after " << second << " s";
+            ASSERT_TRUE(LoadingScreenShown()) << "the loading screen after " << second << " s";
+            ASSERT_FALSE(showsAnything()) << "what the map waits for shows after " << second << " s";
+        }
+    }
+
+    /// The galaxy map, on its way while the server holds the galaxy back, waits for it behind the loading screen with
+    /// no sphere and no legend; once the sectors come, the loading screen goes, each sphere takes its owner's colour
+    /// (the sides' capitals theirs, the front unaligned) and the legend shows.
+    void GalaxyMapShowsTheLateSectors() {
+        ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyMapLoading"); })) << StateOf("base") << Log();
+        ASSERT_NO_FATAL_FAILURE(WaitsBehindTheLoadingScreen("GalaxyMapLoading", GalaxyShown));
+        SaveScreenshot("galaxy_map_waits_for_late_sectors");
+
+        m_server.ClearFaults();
+        m_server.DropConnections();
+        ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault") && !Loading(); })) << StateOf("base") << Log();
+        EXPECT_TRUE(Await([] { return SphereLooks() == SectorOwners(); })) << testing::PrintToString(SphereLooks());
+        EXPECT_TRUE(LegendShown());
+        EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("gal_FactionLegend/Legend/Dominion/Name")->Text(), "The Dominion");
+        SaveScreenshot("galaxy_map_with_late_sectors");
+        EXPECT_EQ(m_log.Errors(), std::vector<String>());
+    }
     static int64_t Now() { return Services().GetProvider<ITimeProvider>()->NowMillis(); }
 
     static Json Position(float x, float y) { return {{"sector", Sector}, {"position", {x, y}}}; }
@@ -485,18 +545,41 @@ TEST_F(SectorMap, ARestartReopensTheSectorWithTheCameraWhereItWasLeft) {
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
 }
 
-// A start that reopens the sector before the server has sent it waits for the sector to name its scene.
+// A start that reopens the sector before the server has sent it waits for the sector to name its scene, behind the
+// loading screen as the HUD's way into a sector does, and not as the HUD over an empty sector; once the sector comes it
+// shows, with the player's home in it.
 TEST_F(SectorMap, ARestartIntoASectorNotYetSentWaitsForIt) {
-    EnterGame();
+    EnterGame(Engine::DisplayMode::Offscreen);
     OpenSector();
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    const std::string home =
+        Services().GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity()->UniqueId().Id().Str();
+    const auto sectorShown = [home] { return Engine::Scenes::Find("SectorMap_Aurelon") || ObjectOf(home) != nullptr; };
     m_server.IgnoreFrames("SUBSCRIBE", "/brask/galaxy");
     m_server.IgnoreFrames("SUBSCRIBE", "/brask/sector");
-    Start();
+    Start(Engine::DisplayMode::Offscreen);
     ASSERT_TRUE(Await([] { return IsIn("base", "SectorMapLoading"); })) << StateOf("base") << Log();
     Step(100);
-    EXPECT_TRUE(IsIn("base", "SectorMapLoading")) << StateOf("base");
+    ASSERT_NO_FATAL_FAILURE(WaitsBehindTheLoadingScreen("SectorMapLoading", sectorShown));
+
+    m_server.ClearFaults();
+    m_server.DropConnections();
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap") && !Loading(); })) << StateOf("base") << Log();
+    EXPECT_TRUE(Engine::Scenes::Find("SectorMap_Aurelon"));
+    EXPECT_TRUE(Await([&] { return ObjectOf(home) != nullptr; })) << "the player's home in the sector";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A start that reopens the galaxy map while the server sends the galaxy late: the map waits behind the loading screen,
+// as it does on the HUD's way there, and not as the HUD over an empty black map; once the sectors come, the loading
+// screen goes, each sphere shows its owner's colour and the legend shows.
+TEST_F(SectorMap, ARestartIntoTheGalaxyMapWaitsForLateSectorsBehindTheLoadingScreen) {
+    EnterGame(Engine::DisplayMode::Offscreen);
+    Tap("MainHudBottom/Modes/NavButton_Galaxy");
+    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault") && !Loading(); })) << StateOf("base") << Log();
+    m_server.IgnoreFrames("SUBSCRIBE", "/brask/galaxy");
+    Start(Engine::DisplayMode::Offscreen);
+    GalaxyMapShowsTheLateSectors();
 }
 
 // On a busy device each frame has room for one load, and the highest priority goes first, so the sector's scene lands
@@ -547,9 +630,9 @@ TEST_F(SectorMap, LeavingDuringTheLoadLeavesNothingBehind) {
     EXPECT_EQ(ProcessorCount(), m_baseProcessors);
 }
 
-// The activity view's exit asks, behind its wipe, for its sector to load again. Where the sector has begun to load again
-// by then (a goto link to it that came at once), that load begins a second time, and it takes the processors of the
-// first one out of the entity store before it makes its own: none is left to run beside them, nor, holding the view
+// The activity view's exit asks, behind its wipe, for its sector to load again. Where the sector has begun to load
+// again by then (a goto link to it that came at once), that load begins a second time, and it takes the processors of
+// the first one out of the entity store before it makes its own: none is left to run beside them, nor, holding the view
 // service that holds the store, to keep the whole store alive once the game has closed.
 TEST_F(SectorMap, ALoadThatBeginsAgainKeepsOneSetOfProcessors) {
     EnterGame();
@@ -643,45 +726,8 @@ TEST_F(SectorMap, TheGalaxyMapColoursItsSpheresAndShowsItsLegendOnceLateSectorsC
     m_server.IgnoreFrames("SUBSCRIBE", "/brask/galaxy");
     Start(Engine::DisplayMode::Offscreen);
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase") && !Loading(); })) << StateOf("base") << Log();
-    // The look that each sphere shows, by its sector.
-    const auto looks = [] {
-        std::map<std::string, std::string> shown;
-        const auto rotate = Engine::SceneObject::Find("Rotate");
-        for (const auto& sector : rotate ? rotate->Children() : std::vector<Ref<Engine::SceneObject>>()) {
-            const auto shape = sector->FindChild("Shape");
-            if (!shape || !sector->ActiveInHierarchy()) continue;
-            for (const char* look : {"Dominion", "Insurgent", "Neutral", "Conflict"}) {
-                const auto sphere = shape->FindChild(look);
-                if (sphere && sphere->ActiveInHierarchy()) shown[sector->Name().Str()] += look;
-            }
-        }
-        return shown;
-    };
-    const auto legend = [] {
-        const auto shown = Engine::SceneObject::Find("gal_FactionLegend/Legend");
-        return shown && shown->ActiveInHierarchy();
-    };
     Tap("MainHudBottom/Modes/NavButton_Galaxy");
-    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyMapLoading"); })) << StateOf("base") << Log();
-    for (int second = 0; second < 5; ++second) {
-        Pass(1);
-        ASSERT_TRUE(IsIn("base", "GalaxyMapLoading") && Loading()) << StateOf("base") << " after " << second << " s";
-        ASSERT_EQ(looks(), (std::map<std::string, std::string>{}));
-        ASSERT_FALSE(legend());
-    }
-
-    m_server.ClearFaults();
-    m_server.DropConnections();
-    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault") && !Loading(); })) << StateOf("base") << Log();
-    const std::map<std::string, std::string> owners = {{"sec_aurelon", "Dominion"},
-                                                       {"sec_velmora", "Neutral"},
-                                                       {"sec_quillan", "Neutral"},
-                                                       {"sec_tarnhollow", "Insurgent"},
-                                                       {"sec_karsek", "Neutral"}};
-    EXPECT_TRUE(Await([&] { return looks() == owners; })) << testing::PrintToString(looks());
-    EXPECT_TRUE(legend());
-    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("gal_FactionLegend/Legend/Dominion/Name")->Text(), "The Dominion");
-    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+    GalaxyMapShowsTheLateSectors();
 }
 
 // Another side's fleets that fly in together show as one group: selecting it opens the group's own panel, with whose
@@ -903,10 +949,10 @@ TEST_P(GalaxyMapAtSize, EveryRunOfTapsLeavesTheFramingOfItsLevelClearOfTheHud) {
     const Quaternion tilt = rig->LocalRotation();
     const Vector3 shift = rig->LocalPosition();
     auto ui = Ui();
-    for (const Run& run : {Run{"two spheres a second apart", {{"sec_velmora", 1.0}, {"sec_karsek", 0}}, Level::Middle},
-                           Run{"a sphere, then open space once its card shows", {{"sec_velmora", 2.0}, {"", 0}},
-                               Level::Middle},
-                           Run{"then open space again", {{"", 0}}, Level::Far}}) {
+    for (const Run& run :
+         {Run{"two spheres a second apart", {{"sec_velmora", 1.0}, {"sec_karsek", 0}}, Level::Middle},
+          Run{"a sphere, then open space once its card shows", {{"sec_velmora", 2.0}, {"", 0}}, Level::Middle},
+          Run{"then open space again", {{"", 0}}, Level::Far}}) {
         SCOPED_TRACE(run.Name);
         for (const auto& [where, wait] : run.Taps) {
             // Open space: a point of the map clear of the HUD and of every sphere, near the top of the screen.
@@ -915,8 +961,8 @@ TEST_P(GalaxyMapAtSize, EveryRunOfTapsLeavesTheFramingOfItsLevelClearOfTheHud) {
         }
         ASSERT_TRUE(Await([] { return !GalaxyMapCamera::Active()->IsAnimating(); }));
         Step(30);
-        SaveScreenshot(fmt::format("galaxy_after_taps_{}_{}", run.Ends == Level::Far ? "far" : "middle",
-                                   GetParam().Name()));
+        SaveScreenshot(
+            fmt::format("galaxy_after_taps_{}_{}", run.Ends == Level::Far ? "far" : "middle", GetParam().Name()));
         EXPECT_EQ(camera->CurrentZoomLevel, run.Ends);
         EXPECT_TRUE(IsIn("base", "GalaxyDefault")) << StateOf("base");
         const float distance = run.Ends == Level::Far ? settings.ZoomMinBounds : settings.ZoomMidBounds;

@@ -73,7 +73,7 @@ int GameStateLoading::GetHighestCommanderLevel(const EntityManager& entityManage
 }
 
 void GameStateLoading::OnEnter() {
-    m_hasStartedViews = m_isWaitingForPlayer = false;
+    m_hasStartedViews = m_isWaitingForPlayer = m_hasHandedOverLoadingScreen = false;
     Services().GetProvider<ISystemStatusService>()->SetActivityState("Loading scene");
     Services().GetProvider<ITransitionCoordinatorService>()->RegisterLoadingScreenRequest(
         TransitionId::GAME_STATE_LOADING);
@@ -148,6 +148,7 @@ bool GameStateLoading::IsPlayerReady() const {
 }
 
 void GameStateLoading::LoadingFinished() {
+    HandOverLoadingScreen();
     if (Services().GetProvider<IAuthService>()->IsCurrentUserInFTUE())
         return RequestStartScreen(FTUEStartScreen(Services()));
     DescribePlayerToTelemetry();
@@ -196,6 +197,15 @@ void GameStateLoading::RequestStartScreen(StartScreen screen) {
     }
 }
 
+void GameStateLoading::HandOverLoadingScreen() {
+    // The account picker opens this request on its way here, and the loading of the base, the galaxy map or a sector
+    // lets it go once that screen can show; a start with a kept session never passes the picker, so this state opens
+    // it itself. Its own request ends as it is left, and the map's data may come long after that.
+    m_hasHandedOverLoadingScreen = true;
+    Services().GetProvider<ITransitionCoordinatorService>()->RegisterLoadingScreenRequest(
+        TransitionId::LOGIN_TO_GALAXY);
+}
+
 String GameStateLoading::HomeSectorId() const {
     const auto entity = Services().GetProvider<ILocalPlayerService>()->LocalPlayerEntity();
     const auto base = entity ? entity->Current<PlayerBaseUpdateData>() : nullptr;
@@ -218,8 +228,9 @@ void GameStateLoading::DescribePlayerToTelemetry() const {
 void GameStateLoading::OnLeave() {
     const auto transitions = Services().GetProvider<ITransitionCoordinatorService>();
     transitions->UnregisterLoadingScreenRequest(TransitionId::GAME_STATE_LOADING);
-    // The account picker's request, which it leaves to the loading that it led to.
-    transitions->UnregisterLoadingScreenRequest(TransitionId::LOGIN_TO_GALAXY);
+    // Left before any start screen was requested (the session ended, the game restarts): no screen's loading will let
+    // the account picker's request go.
+    if (!m_hasHandedOverLoadingScreen) transitions->UnregisterLoadingScreenRequest(TransitionId::LOGIN_TO_GALAXY);
     Services().GetProvider<ISystemStatusService>()->SetActivityState("");
 }
 

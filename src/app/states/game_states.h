@@ -32,6 +32,8 @@ private:
     bool IsPlayerReady() const;
     void LoadingFinished();
     void RequestStartScreen(StartScreen screen);
+    /// Keeps the loading screen up past this state, until the start screen's own loading lets it go.
+    void HandOverLoadingScreen();
     /// The sector of the home space node, or empty.
     String HomeSectorId() const;
     void DescribePlayerToTelemetry() const;
@@ -40,6 +42,8 @@ private:
     /// From the start of the view service until the first screen is requested.
     bool m_isWaitingForPlayer = false;
     bool m_hasStartedViews = false;
+    /// The start screen was requested, and its loading lets the loading screen go.
+    bool m_hasHandedOverLoadingScreen = false;
 };
 
 /// Runs the game while it is entered: it owns the services and processors of one session, updates the entity store and

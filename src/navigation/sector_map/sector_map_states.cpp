@@ -357,9 +357,15 @@ void SectorMapLoadingNavState::OnEnter() {
     if (m_mapRootState) m_mapRootState->InitProcessors();
     DoTransition("global_menu_close");
     if (const auto tasks = Services().EntityManager()->GetProcessor<TasksProcessor>()) tasks->CheckDialogue();
+    LoadingNavigationState::OnEnter();
+}
+
+void SectorMapLoadingNavState::OnLeave() {
+    LoadingNavigationState::OnLeave();
+    // The start's loading screen, when the game starts in a sector: it stays up until the sector has loaded, as the
+    // galaxy map's does, so that the player never sees the HUD over a sector whose data is still on its way.
     Services().GetProvider<ITransitionCoordinatorService>()->UnregisterLoadingScreenRequest(
         TransitionId::LOGIN_TO_GALAXY);
-    LoadingNavigationState::OnEnter();
 }
 
 Ref<IStateAssetLoader> SectorMapLoadingNavState::FetchStateAssetLoader() {

@@ -112,6 +112,7 @@ public:
 private:
     void OnEnter() override;
     void OnUpdate(float deltaTime) override;
+    void OnLeave() override;
     Ref<IStateAssetLoader> FetchStateAssetLoader() override;
     void OnLoadComplete() override;
 
