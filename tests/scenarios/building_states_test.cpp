@@ -40,6 +40,14 @@ protected:
         ASSERT_TRUE(Await([] { return View(Headquarters) != nullptr; })) << Log();
         ReadGuidance();
     }
+    /// A player of each client, one at 16:9 and one at 21:9.
+    static constexpr std::tuple<const char*, const char*, std::pair<int, int>> Screens[] = {
+        {"client", "Kestrel", {1280, 720}}, {"wide", "Corvid", {1680, 720}}};
+    void EnterBaseOn(const char* device, const char* name, std::pair<int, int> size) {
+        UseDevice(device);
+        m_size = size;
+        EnterBase(name);
+    }
     static constexpr const char* Headquarters = "bld_dominion_headquarters_0";
     static constexpr const char* Exchange = "bld_dominion_credits_8";
 
@@ -147,12 +155,9 @@ TEST_F(BuildingStates, ABuildingStandsInScaffoldingWhileItIsBuiltOrUpgradedAndSh
 // base turns to it, and the countdown that starts with it stands in the clear, under no panel of the HUD and clear of
 // its level badge, at 16:9 and at 21:9 alike.
 TEST_F(BuildingStates, ANewBuildingsCountdownShowsInTheClear) {
-    for (const auto& [device, name, size] :
-         {std::tuple{"client", "Kestrel", std::pair{1280, 720}}, std::tuple{"wide", "Corvid", std::pair{1680, 720}}}) {
+    for (const auto& [device, name, size] : Screens) {
         SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
-        UseDevice(device);
-        m_size = size;
-        EnterBase(name);
+        EnterBaseOn(device, name, size);
         ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_8"));
         ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingMenu"); })) << Log();
         TapThrough("TAFBuild_txt_bld_credits_name/BuildingCost/ActionButton/btn_Primary_pfb");
@@ -178,12 +183,9 @@ TEST_F(BuildingStates, ANewBuildingsCountdownShowsInTheClear) {
 // Every building the base holds is upgraded at once, the low and the tall, those at the front of the view and those at
 // its back: each one's countdown stands clear of its own level badge, at 16:9 and at 21:9 alike.
 TEST_F(BuildingStates, EveryUpgradingBuildingsCountdownStandsClearOfItsLevelBadge) {
-    for (const auto& [device, name, size] :
-         {std::tuple{"client", "Kestrel", std::pair{1280, 720}}, std::tuple{"wide", "Corvid", std::pair{1680, 720}}}) {
+    for (const auto& [device, name, size] : Screens) {
         SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
-        UseDevice(device);
-        m_size = size;
-        EnterBase(name);
+        EnterBaseOn(device, name, size);
         FillTheStores();
         const auto buildings = Base()->GetAllBuildings();
         ASSERT_GE(buildings.size(), 10u) << "the base's buildings of every kind";
