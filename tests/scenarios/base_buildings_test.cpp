@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <set>
 
 #include "boot/content/asset_manifest_instance.h"
 #include "components/messages/player_base.h"
@@ -556,6 +557,46 @@ TEST_F(BaseBuildings, ADimUpgradeSaysWhy) {
     }
 }
 
+// Every building's card shows the building's own icon before its name, as its bar does, whether it produces or not:
+// each kind that either side's base holds, the repair dock among them.
+TEST_F(BaseBuildings, EveryBuildingsCardShowsItsOwnIconBeforeItsName) {
+    for (const auto& [device, name, faction] :
+         {std::tuple{"client", "Kestrel", "Dominion"}, std::tuple{"other", "Corvid", "Insurgency"}}) {
+        SCOPED_TRACE(faction);
+        UseDevice(device);
+        EnterBase(name, faction);
+        const auto buildings = Base()->GetAllBuildings();
+        ASSERT_GE(buildings.size(), 10u) << "the base's buildings of every kind";
+        std::set<std::string> kinds;
+        for (const auto& building : buildings) {
+            SCOPED_TRACE(building->TemplateName().Str());
+            kinds.insert(building->TemplateName().Str());
+            const auto display = Base()->GetBuildingDisplayData(building->TemplateName());
+            ASSERT_TRUE(display && display->UIDisplayFields && display->UIDisplayFields->ImageSet);
+            String own;
+            for (const auto& [size, image] : display->UIDisplayFields->ImageSet->Images) own = image;
+            const auto drawn = building->Current<SceneObjectData>();
+            ASSERT_TRUE(drawn && drawn->SceneObject);
+            ASSERT_TRUE(Root()->TAFClickOnBuldingSlot(drawn->SceneObject->Name().Str()));
+            ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+            TapThrough("ViewButton/btn_Neutral_pfb");
+            ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
+            EXPECT_TRUE(Await([&] { return ShownImage("BuildingInfoPanel/HeaderBar/Icon") == own; }))
+                << ShownImage("BuildingInfoPanel/HeaderBar/Icon") << ", not " << own;
+            if (building->TemplateName().Contains("repair"))
+                SaveScreenshot(fmt::format("base_repair_dock_card_{}", faction));
+            TapThrough("BuildingInfoPanel/HeaderBar/CloseButton/btn_Close");
+            ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+            Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
+            ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+        }
+        EXPECT_TRUE(std::ranges::any_of(kinds, [](const auto& kind) {
+            return kind.find("repair") != std::string::npos;
+        })) << testing::PrintToString(kinds);
+        EXPECT_EQ(m_log.Errors(), std::vector<String>());
+    }
+}
+
 TEST_F(BaseBuildings, EachSideBuildsATechWorkshopWhoseCraftButtonOpensTheTechShop) {
     for (const auto& [device, name, faction, side] : {std::tuple{"client", "Kestrel", "Dominion", "dominion"},
                                                       std::tuple{"second", "Corvid", "Insurgency", "insurgent"}}) {
@@ -830,17 +871,18 @@ TEST_F(BaseBuildings, BuildOnAFreeSlotsCardShowsTheConstructionRunning) {
     SaveScreenshot("base_build_started");
     EXPECT_TRUE(IsIn("base", "UpgradeBuilding")) << StateOf("base");
     EXPECT_EQ(says("BuildingInfoPanel/HeaderBar/Name"), "Tech shop");
-    // A building going up from level 0 is under construction, not upgrading; it produces nothing, so nothing stands
-    // before its name.
+    // A building going up from level 0 is under construction, not upgrading; it produces nothing, so its own icon
+    // stands before its name and none after it.
     EXPECT_EQ(says("BuildingInfoPanel/Progress/TimeLeft/ConstructionCaption"), "Construction");
     const auto shown = [](std::string_view path) {
         const auto object = Engine::SceneObject::Find(path);
         return object && object->ActiveInHierarchy();
     };
     EXPECT_FALSE(shown("BuildingInfoPanel/Progress/TimeLeft/Caption"));
-    EXPECT_FALSE(shown("BuildingInfoPanel/HeaderBar/Icon")) << "an empty icon keeps its room before the name";
-    EXPECT_LT(ScreenBox("BuildingInfoPanel/HeaderBar/Name").X - ScreenBox("BuildingInfoPanel/HeaderBar").X, 8.0f)
-        << "the name starts the bar";
+    EXPECT_TRUE(Await([] {
+        return ShownImage("BuildingInfoPanel/HeaderBar/Icon") == "icon_bld_insurgent_tech_workshop";
+    })) << ShownImage("BuildingInfoPanel/HeaderBar/Icon");
+    EXPECT_FALSE(shown("BuildingInfoPanel/HeaderBar/Produces")) << "an empty icon keeps its room after the name";
     const auto building = Base()->GetBuildingInSlot(13);
     ASSERT_TRUE(building);
     EXPECT_TRUE(Base()->BuildingIsUpgrading(building));
@@ -1336,7 +1378,7 @@ TEST_F(BaseBuildings, AProducersCardShowsItsGainAndBoostsItsProduction) {
     EXPECT_FLOAT_EQ(increase->AsFloat(), next->AsFloat() - current->AsFloat());
     EXPECT_TRUE(Await([&] { return gain() == "+" + increase->AsString().Str(); })) << gain() << Log();
     EXPECT_TRUE(Await([] {
-        const auto icon = Engine::SceneObject::Find("BuildingInfoPanel/HeaderBar/Icon");
+        const auto icon = Engine::SceneObject::Find("BuildingInfoPanel/HeaderBar/Produces");
         const auto image = icon ? icon->GetComponent<Engine::CanvasImage>() : nullptr;
         return image && image->Enabled() && image->ShownSprite();
     })) << "the card shows no icon of what the building produces"

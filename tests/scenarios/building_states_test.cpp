@@ -1,5 +1,8 @@
 #include "contracts/navigation/i_navigation_service.h"
+#include "contracts/services/i_local_player_service.h"
 #include "contracts/world/i_game_camera.h"
+#include "devserver/dev_server.h"
+#include "devserver/game/live_world.h"
 #include "engine/animation/animator.h"
 #include "engine/canvas/event_system.h"
 #include "engine/canvas/graphic.h"
@@ -8,13 +11,17 @@
 #include "engine/render/drawable.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
+#include "foundation/entity/framework_data.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
 #include "navigation/player_base/player_base_nav_states.h"
 #include "server_api/requests/i_building_request_service.h"
+#include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "support/game/game_scenario.h"
 #include "world/player_base/building_views.h"
+#include "world_rules/content/ftue_inventory.h"
+#include "world_rules/content/ftue_player_content.h"
 
 namespace Brask {
 namespace {
@@ -32,6 +39,14 @@ protected:
         ASSERT_NO_FATAL_FAILURE(EnterGameAs(name, "Dominion"));
         ASSERT_TRUE(Await([] { return View(Headquarters) != nullptr; })) << Log();
         ReadGuidance();
+    }
+    /// A player of each client, one at 16:9 and one at 21:9.
+    static constexpr std::tuple<const char*, const char*, std::pair<int, int>> Screens[] = {
+        {"client", "Kestrel", {1280, 720}}, {"wide", "Corvid", {1680, 720}}};
+    void EnterBaseOn(const char* device, const char* name, std::pair<int, int> size) {
+        UseDevice(device);
+        m_size = size;
+        EnterBase(name);
     }
     static constexpr const char* Headquarters = "bld_dominion_headquarters_0";
     static constexpr const char* Exchange = "bld_dominion_credits_8";
@@ -67,8 +82,8 @@ protected:
     /// Where a flat part of a building that faces the camera (its badge, its countdown) lies on the screen: the
     /// box's corners on the side of its top, and on the other side those of its bottom, are the corners of what it
     /// draws.
-    static Engine::Rect ScreenBoxOf(const std::string& path) {
-        const auto object = Engine::SceneObject::Find(path);
+    static Engine::Rect ScreenBoxOf(const std::string& path) { return ScreenBoxOf(Engine::SceneObject::Find(path)); }
+    static Engine::Rect ScreenBoxOf(const Ref<Engine::SceneObject>& object) {
         const auto drawn = object ? object->GetComponent<Engine::Drawable>() : nullptr;
         if (!drawn) return {};
         const auto camera = IGameCamera::Active()->Camera();
@@ -77,10 +92,22 @@ protected:
         const Vector3 bottom(box.Min().x, box.Min().y, topLeansBack ? box.Min().z : box.Max().z);
         const Vector3 top(box.Max().x, box.Max().y, topLeansBack ? box.Max().z : box.Min().z);
         const Vector3 first = camera->WorldToScreenPoint(bottom), second = camera->WorldToScreenPoint(top);
-        return Engine::Rect::FromMinMax(glm::min(Vector2(first), Vector2(second)), glm::max(Vector2(first), Vector2(second)));
+        return Engine::Rect::FromMinMax(glm::min(Vector2(first), Vector2(second)),
+                                        glm::max(Vector2(first), Vector2(second)));
     }
     static std::string Describe(const Engine::Rect& box) {
         return fmt::format("({:.0f}, {:.0f}) {:.0f}x{:.0f}", box.X, box.Y, box.Width, box.Height);
+    }
+    /// The server fills the player's stores, so that every building may be upgraded at once.
+    void FillTheStores() {
+        const std::string playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+        m_server.Invoke([&] {
+            auto& world = m_server.Game().Live();
+            const auto player = world.FindPlayer(playerId);
+            for (const char* resource : {"credits", "ferralloy", "chromium", "polymerite", "xenthar_gas"})
+                player->Inventory->AddItemForPlayer(resource, 100000, *world.HostOf(playerId));
+            world.Flush();
+        });
     }
     static Ref<PlayerBaseUtilityService> Base() { return Services().GetProvider<IPlayerBaseUtilityService>(); }
     static Ref<IBuildingRequestService> Buildings() { return Services().GetProvider<IBuildingRequestService>(); }
@@ -128,12 +155,9 @@ TEST_F(BuildingStates, ABuildingStandsInScaffoldingWhileItIsBuiltOrUpgradedAndSh
 // base turns to it, and the countdown that starts with it stands in the clear, under no panel of the HUD and clear of
 // its level badge, at 16:9 and at 21:9 alike.
 TEST_F(BuildingStates, ANewBuildingsCountdownShowsInTheClear) {
-    for (const auto& [device, name, size] :
-         {std::tuple{"client", "Kestrel", std::pair{1280, 720}}, std::tuple{"wide", "Corvid", std::pair{1680, 720}}}) {
+    for (const auto& [device, name, size] : Screens) {
         SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
-        UseDevice(device);
-        m_size = size;
-        EnterBase(name);
+        EnterBaseOn(device, name, size);
         ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_8"));
         ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingMenu"); })) << Log();
         TapThrough("TAFBuild_txt_bld_credits_name/BuildingCost/ActionButton/btn_Primary_pfb");
@@ -143,7 +167,8 @@ TEST_F(BuildingStates, ANewBuildingsCountdownShowsInTheClear) {
         Step(150);  // The camera comes to rest.
         SaveScreenshot(fmt::format("base_new_building_countdown_{}x{}", size.first, size.second));
         const auto box = ScreenBoxOf(countdown);
-        for (const Vector2& at : {box.Center(), box.Min(), box.Max(), Vector2(box.X, box.YMax()), Vector2(box.XMax(), box.Y)}) {
+        for (const Vector2& at :
+             {box.Center(), box.Min(), box.Max(), Vector2(box.X, box.YMax()), Vector2(box.XMax(), box.Y)}) {
             const Ref<Engine::Graphic> hit = Engine::EventSystem::Raycast(at);
             EXPECT_FALSE(hit) << "the countdown " << Describe(box) << " lies under " << hit->GetSceneObject()->Path();
         }
@@ -151,6 +176,45 @@ TEST_F(BuildingStates, ANewBuildingsCountdownShowsInTheClear) {
         EXPECT_LT(box.XMax(), float(size.first)) << Describe(box);
         const auto badge = ScreenBoxOf(std::string(Exchange) + "/Badge");
         EXPECT_FALSE(box.Overlaps(badge)) << Describe(box) << " over " << Describe(badge);
+        EXPECT_EQ(m_log.Errors(), std::vector<String>());
+    }
+}
+
+// Every building the base holds is upgraded at once, the low and the tall, those at the front of the view and those at
+// its back: each one's countdown stands clear of its own level badge, at 16:9 and at 21:9 alike.
+TEST_F(BuildingStates, EveryUpgradingBuildingsCountdownStandsClearOfItsLevelBadge) {
+    for (const auto& [device, name, size] : Screens) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
+        EnterBaseOn(device, name, size);
+        FillTheStores();
+        const auto buildings = Base()->GetAllBuildings();
+        ASSERT_GE(buildings.size(), 10u) << "the base's buildings of every kind";
+        const auto player = Services().GetProvider<ILocalPlayerService>();
+        ASSERT_TRUE(Await([&] {
+            return Services().GetProvider<IInventoryService>()->GetItemCount(player->InventoryId(), "xenthar_gas") >=
+                   100000;
+        })) << Log();
+        for (const auto& building : buildings) Buildings()->UpgradeBuilding(building->UniqueId(), false);
+        const auto part = [](const Ref<RuntimeEntity>& building, const char* path) {
+            const auto drawn = building->Current<SceneObjectData>();
+            return drawn && drawn->SceneObject ? drawn->SceneObject->FindChild(path) : nullptr;
+        };
+        ASSERT_TRUE(Await([&] {
+            return std::ranges::all_of(buildings, [&](const auto& building) {
+                return Base()->BuildingIsUpgrading(building) &&
+                       ScreenBoxOf(part(building, "UpgradeIndicator/Countdown")).Width > 0;
+            });
+        })) << "every building upgrades and shows its countdown; "
+            << Log();
+        Step(60);
+        SaveScreenshot(fmt::format("base_every_building_upgrading_{}x{}", size.first, size.second));
+        for (const auto& building : buildings) {
+            const auto countdown = ScreenBoxOf(part(building, "UpgradeIndicator/Countdown"));
+            const auto badge = ScreenBoxOf(part(building, "Badge"));
+            EXPECT_GT(badge.Width, 0) << building->TemplateName();
+            EXPECT_FALSE(countdown.Overlaps(badge))
+                << building->TemplateName() << ": " << Describe(countdown) << " over " << Describe(badge);
+        }
         EXPECT_EQ(m_log.Errors(), std::vector<String>());
     }
 }

@@ -446,6 +446,8 @@ TEST_F(RallyScenario, AMembersFleetJoinsTheAlliancesRallyOnceItMaySetOut) {
     };
     EXPECT_TRUE(closeShown("btn_close_rally"));
     EXPECT_FALSE(closeShown("btn_close(Clone)"));
+    // It hides what lies under it, the activity view and its side panels, as a popup does: nothing reads through.
+    EXPECT_EQ(UiDriver::Opacity("SendFleetMenu/CenterElement"), 1.0f) << "what lies under the send list shows through";
     SaveScreenshot("rally_join_fleet_on_its_way");
 
     m_server.Invoke([&] { DevServer::FleetOrders(m_server.Game().Live(), m_playerId).Rush(fleetId); });

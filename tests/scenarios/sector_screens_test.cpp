@@ -29,6 +29,7 @@
 #include "services/game/world/i_overview_service.h"
 #include "support/game/game_scenario.h"
 #include "ui/binding/ui_action_registry.h"
+#include "world/fleets/space_node_activity.h"
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_sector_content.h"
 #include "world_rules/content/ftue_space_node_content.h"
@@ -107,17 +108,38 @@ protected:
         }
         return nullptr;
     }
-    /// Each node that is drawn lies in the clear, all of it on the screen and under no bar, button or panel of the
-    /// HUD; or, where it `mayBeAway`, all of it beyond the screen. Its middle and four points round it, where its ring
-    /// is, stand for it.
+    /// The ships that stand at the node's slots now: a stationed fleet, such as the corsairs that hold a planet.
+    static std::vector<Ref<SpaceNodeWithPrefab>> ShipsAt(const Ref<RuntimeEntity>& node) {
+        std::vector<Ref<SpaceNodeWithPrefab>> ships;
+        if (!Drawn(node)) return ships;
+        for (const auto& slot :
+             node->Current<SceneObjectData>()->SceneObject->GetComponentsInChildren<SpaceNodeWithPrefab>()) {
+            if (slot->Instance()) ships.push_back(slot);
+        }
+        return ships;
+    }
+    /// Each node that is drawn, and each ship that stands at it, lies in the clear, all of it on the screen and under
+    /// no bar, button or panel of the HUD; or, where it `mayBeAway`, all of it beyond the screen. Its middle and four
+    /// points round it, where a node's ring is, stand for it.
     static void ExpectInTheClear(const std::vector<Ref<RuntimeEntity>>& nodes, bool mayBeAway) {
-        const auto camera = IGameCamera::Active()->Camera();
-        const Vector2 screen = Engine::Screen::Size();
         for (const auto& node : nodes) {
             // A node far from the camera is culled.
             if (!Drawn(node)) continue;
-            const Vector3 at =
-                camera->WorldToScreenPoint(node->Current<SceneObjectData>()->SceneObject->GetTransform()->Position());
+            ExpectInTheClear(node, node->Current<SceneObjectData>()->SceneObject->GetTransform()->Position(),
+                             mayBeAway);
+            for (const auto& ship : ShipsAt(node))
+                ExpectInTheClear(node, ship->GetTransform()->Position(), mayBeAway,
+                                 ship->GetSceneObject()->Name().Str());
+        }
+    }
+    static void ExpectInTheClear(const Ref<RuntimeEntity>& node, const Vector3& position, bool mayBeAway,
+                                 const std::string& part = "") {
+        const auto camera = IGameCamera::Active()->Camera();
+        const Vector2 screen = Engine::Screen::Size();
+        {
+            const Vector3 at = camera->WorldToScreenPoint(position);
+            const std::string what =
+                fmt::format("{} {} {}", node->TemplateName().Str(), node->UniqueId().ToString().Str(), part);
             std::vector<Vector2> onScreen, away;
             for (const Vector2& offset :
                  {Vector2(0), Vector2(-30, 0), Vector2(30, 0), Vector2(0, -30), Vector2(0, 30)}) {
@@ -126,13 +148,12 @@ protected:
                     at.z > 0 && point.x >= 0 && point.y >= 0 && point.x <= screen.x && point.y <= screen.y;
                 (shows ? onScreen : away).push_back(point);
             }
-            if (mayBeAway && onScreen.empty()) continue;
-            EXPECT_TRUE(away.empty()) << node->TemplateName() << " " << node->UniqueId().ToString() << " at " << at.x
-                                      << ", " << at.y << " is partly off the screen";
+            if (mayBeAway && onScreen.empty()) return;
+            EXPECT_TRUE(away.empty()) << what << " at " << at.x << ", " << at.y << " is partly off the screen";
             for (const Vector2& point : onScreen) {
                 const Ref<Engine::Graphic> hit = Engine::EventSystem::Raycast(point);
-                EXPECT_FALSE(hit) << node->TemplateName() << " " << node->UniqueId().ToString() << " at " << point.x
-                                  << ", " << point.y << " is under " << hit->GetSceneObject()->Path();
+                EXPECT_FALSE(hit) << what << " at " << point.x << ", " << point.y << " is under "
+                                  << hit->GetSceneObject()->Path();
             }
         }
     }
@@ -356,7 +377,9 @@ TEST_F(SectorScreens, APlanetsCardSaysWhichSideHoldsItAndNotWhoseShipsStandThere
 TEST_F(SectorScreens, ASectorsMapOpensWithItsNodesInTheClearOrBeyondTheScreen) {
     for (const auto& [device, name, button, size] :
          {std::tuple{"client", "Kestrel", "DominionButton", std::pair{1280, 720}},
-          std::tuple{"wide", "Corvid", "CommonwealthButton", std::pair{1680, 720}}}) {
+          std::tuple{"narrow", "Marten", "CommonwealthButton", std::pair{1280, 720}},
+          std::tuple{"wide", "Corvid", "CommonwealthButton", std::pair{1680, 720}},
+          std::tuple{"broad", "Plover", "DominionButton", std::pair{1680, 720}}}) {
         SCOPED_TRACE(fmt::format("{} at {}x{}", button, size.first, size.second));
         UseDevice(device);
         m_size = size;
@@ -367,20 +390,27 @@ TEST_F(SectorScreens, ASectorsMapOpensWithItsNodesInTheClearOrBeyondTheScreen) {
         auto& services = Services();
         const auto home = services.GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity();
         ASSERT_TRUE(home);
-        std::vector<Ref<RuntimeEntity>> nodes;
+        // The player's planet and its asteroids are in sight; the sector's other planets, and the corsairs' ships
+        // at the one they hold, are in sight or beyond the screen, never under the HUD.
+        std::vector<Ref<RuntimeEntity>> nodes, others;
         ASSERT_TRUE(Await([&] {
             nodes = {home};
+            others.clear();
             for (const auto& node : services.EntityManager()->GetEntitiesWithData<SpaceNodeSummaryData>()) {
-                if (SpaceNodeModelClass(services, node) == TypeName<AsteroidSpaceNodeModel>() &&
-                    EntityUtil::AreSpaceNodesInSameSector(node, home))
-                    nodes.push_back(node);
+                if (node->UniqueId() == home->UniqueId() || !EntityUtil::AreSpaceNodesInSameSector(node, home))
+                    continue;
+                const bool asteroid = SpaceNodeModelClass(services, node) == TypeName<AsteroidSpaceNodeModel>();
+                (asteroid ? nodes : others).push_back(node);
             }
-            return nodes.size() == 4 && std::ranges::all_of(nodes, [](const auto& node) { return Drawn(node); });
+            return nodes.size() == 4 && others.size() == 2 &&
+                   std::ranges::all_of(nodes, [](const auto& node) { return Drawn(node); }) &&
+                   std::ranges::any_of(others, [](const auto& node) { return !ShipsAt(node).empty(); });
         })) << nodes.size()
-            << " nodes drawn; " << Log();
+            << " nodes and " << others.size() << " other planets drawn, with or without the corsairs; " << Log();
         Step(60);  // The camera comes to rest on the planet.
         SaveScreenshot(fmt::format("home_sector_{}x{}", size.first, size.second));
         ExpectInTheClear(nodes, false);
+        ExpectInTheClear(others, true);
 
         const auto navigation = services.GetProvider<INavigationService>();
         navigation->PropertyBlock()->SetProperty("Sector", String("sec_velmora"));
