@@ -142,5 +142,30 @@ TEST_F(EventMailsTest, AProjectTellsItsContributorsWhenTheGoalIsReachedAndAgainW
     EXPECT_TRUE(MailsOf("idle", EventMails::ProjectEndedType).empty());
 }
 
+TEST_F(EventMailsTest, AProjectsBoardRanksItsPlayersByThePointsTheProjectCountsForThem) {
+    const std::string project = "special_project_1";
+    ProjectOrders(m_game->Live(), "vey").Credit(project, 100);
+    ProjectOrders(m_game->Live(), "kestrel").Credit(project, 250);
+    m_game->Step();
+
+    struct Case {
+        const char* player;
+        int32_t rank;
+        double score;
+    };
+    // Each sees the points that its own part earned, as the project's card shows them; who earned none comes last.
+    for (const auto& c : {Case{"kestrel", 0, 250}, Case{"vey", 1, 100}, Case{"idle", 2, 0}}) {
+        const auto board = EventOrders(m_game->Live()).SpecialProjectPage(c.player, project, 0);
+        std::vector<std::pair<std::string, double>> entries;
+        for (const auto& entry : board->Entries) entries.emplace_back(entry->Id.Str(), entry->Score);
+        EXPECT_EQ(entries, (std::vector<std::pair<std::string, double>>{{"kestrel", 250}, {"vey", 100}, {"idle", 0}}))
+            << c.player;
+        EXPECT_EQ(board->PlayerRank, c.rank) << c.player;
+        EXPECT_EQ(board->PlayerScore, c.score) << c.player;
+    }
+    const auto other = EventOrders(m_game->Live()).SpecialProjectPage("vey", "special_project_0", 0);
+    EXPECT_EQ(other->PlayerScore, 0) << "points count for the project that earned them";
+}
+
 }  // namespace
 }  // namespace Brask::DevServer

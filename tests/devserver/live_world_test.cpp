@@ -744,6 +744,45 @@ TEST_F(LiveWorldTest, PlayersOfOpposingFactionsWhoMeetFightAndEachGetsAReport) {
     }
 }
 
+// A report counts the players of each side by whose fleets fought: two insurgents who stand together against one
+// attacker are two against one, on both sides' reports.
+TEST_F(LiveWorldTest, ABattlesReportCountsThePlayersOfEachSide) {
+    const auto dominion = Create("Kestrel", "one", "Dominion");
+    const auto first = Create("Corsair", "two", "Insurgency");
+    const auto second = Create("Drifter", "three", "Insurgency");
+    const auto node = m_game->Live().Galaxy()->GetSectorByTemplate("sec_velmora")->SpaceNodes.front();
+    const auto launch = [&](const Ref<SessionData>& session, const char* unit, int64_t count) {
+        const auto player = PlayerOf(session);
+        const std::string body = fmt::format(R"({{"CommanderId": "{}", "AutoReturn": false, "Units": {{"{}": {}}}}})",
+                                             player->Commanders.at(0)->Id, unit, count);
+        EXPECT_EQ(Order(session, "PUT", "/fleet/v2/launch/" + node->Id.Str(), body).Status, 200);
+    };
+    launch(first, "ship_insurgent_starfighter", 1);
+    launch(second, "ship_insurgent_starfighter", 1);
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            return !node->Combat && !PlayerOf(first)->GetStationedFleets().empty() &&
+                   !PlayerOf(second)->GetStationedFleets().empty();
+        },
+        300))
+        << "both insurgents stand at the node";
+    launch(dominion, "ship_dominion_starfighter", 12);
+    ASSERT_TRUE(StepUntil([&] { return node->Combat != nullptr; }, 300));
+    ASSERT_TRUE(StepUntil([&] { return node->Combat == nullptr; }, 60));
+
+    struct Case {
+        Ref<SessionData> session;
+        int allies, enemies;
+    };
+    for (const auto& c : {Case{dominion, 1, 2}, Case{first, 2, 1}, Case{second, 2, 1}}) {
+        const auto mails = m_game->Mail().Of(c.session->PlayerId.Str());
+        ASSERT_EQ(mails.size(), 1u) << c.session->PlayerId.Str();
+        const Json& report = mails[0].Content.at("BattleResultMail");
+        EXPECT_EQ(report.at("num_ally_players"), c.allies) << c.session->PlayerId.Str();
+        EXPECT_EQ(report.at("num_enemy_players"), c.enemies) << c.session->PlayerId.Str();
+    }
+}
+
 // A report's numbers are what became of the fleets: the loser's whole fleet and the strength it was shown with, the
 // winner's ships that the hull it lost sends to repair, which are the ones that the repair dock then takes.
 TEST_F(LiveWorldTest, ABattlesReportCountsTheShipsAndStrengthThatTheFleetsLostInIt) {

@@ -212,6 +212,23 @@ protected:
         }
         return found;
     }
+    /// The shown buttons under `bar` that the menu's frame lies over, as "path (x, y)-(x, y)".
+    static std::vector<std::string> ButtonsUnder(std::string_view frame, std::string_view bar) {
+        const auto card = Engine::SceneObject::Find(frame);
+        const auto root = Engine::SceneObject::Find(bar);
+        if (!card || !root) return {fmt::format("{} or {} is not open", frame, bar)};
+        const Engine::Rect over = ScreenBox(card);
+        std::vector<std::string> found;
+        for (const auto& button : root->GetComponentsInChildren<Engine::Button>()) {
+            const auto object = button->GetSceneObject();
+            if (!Shown(object)) continue;
+            const Engine::Rect box = ScreenBox(object);
+            if (over.X < box.XMax() && box.X < over.XMax() && over.Y < box.YMax() && box.Y < over.YMax())
+                found.push_back(fmt::format("{} ({:.0f}, {:.0f})-({:.0f}, {:.0f}) under a card down to {:.0f}",
+                                            object->Path().Str(), box.X, box.Y, box.XMax(), box.YMax(), over.Y));
+        }
+        return found;
+    }
     static void Navigate(const char* transition) {
         Services().GetProvider<INavigationService>()->HandleNavigationRequest(String(transition));
     }
@@ -241,6 +258,8 @@ struct Card {
     /// a Close of the screen's own, holds every button.
     const char* Frame = nullptr;
     bool FrameHoldsTheButtons = true;
+    /// A card that stands over the HUD rather than in place of it: the HUD's bar whose buttons it must leave clear.
+    const char* ClearOf = nullptr;
 };
 
 // Every card and popup that the HUD and the base open shows its title, its text and its buttons, Close among them,
@@ -384,8 +403,8 @@ TEST_F(CardsFit, EveryCardOpenedFromTheHudAndTheBaseFitsTheScreen) {
     // The commander's profile, which the details' Skills open, and its skill trees, whose Back and Close stand on the
     // card.
     const auto openTheProfile = [this] {
-        ASSERT_TRUE(AwaitWidget("MainHudCommanderDetails/SkillsButton")) << Log();
-        Tap("MainHudCommanderDetails/SkillsButton");
+        ASSERT_TRUE(AwaitWidget("MainHudCommanderDetails/Header/SkillsButton")) << Log();
+        Tap("MainHudCommanderDetails/Header/SkillsButton");
         ASSERT_TRUE(Await([] { return IsIn("global", "Buff List"); })) << StateOf("global") << Log();
     };
     const auto openTheTrees = [this, openTheProfile] {
@@ -398,8 +417,9 @@ TEST_F(CardsFit, EveryCardOpenedFromTheHudAndTheBaseFitsTheScreen) {
     cards.push_back({"commander profile", nullptr, Details, "CommanderDetailsMenu", openTheProfile,
                      "CommanderDetailsMenu/Content"});
     cards.push_back({"skill trees", nullptr, Details, "SkillsMenu", openTheTrees, "SkillsMenu/Card"});
-    cards.push_back(
-        {"commander details of a fleet on its way", nullptr, Details, "MainHudCommanderDetails", launchAFleet});
+    // The details hang over the HUD beside the commanders' strip; the bottom bar's buttons stay clear of them.
+    cards.push_back({"commander details of a fleet on its way", nullptr, Details, "MainHudCommanderDetails",
+                     launchAFleet, nullptr, true, "MainHudBottom"});
     // The event hubs' cards with the player's prize track in each event, and the faction leadership event's prizes.
     const auto showsATrack = [this](const char* card) {
         return [this, card] {
@@ -475,6 +495,7 @@ TEST_F(CardsFit, EveryCardOpenedFromTheHudAndTheBaseFitsTheScreen) {
             EXPECT_THAT(FactsOnMoreThanOneLine(card.Menu), testing::IsEmpty());
             if (card.Frame)
                 EXPECT_THAT(OutsideTheFrame(card.Menu, card.Frame, card.FrameHoldsTheButtons), testing::IsEmpty());
+            if (card.ClearOf) EXPECT_THAT(ButtonsUnder(card.Menu, card.ClearOf), testing::IsEmpty());
             std::string shot = card.Name;
             std::replace(shot.begin(), shot.end(), ' ', '_');
             SaveScreenshot(fmt::format("fit_{}_{}", shot, size.first));

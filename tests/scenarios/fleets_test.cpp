@@ -842,7 +842,7 @@ TEST_F(Fleets, TheStripsCommanderIsDeselectedHoweverItsDetailsAreLeft) {
     // Again, and on to the commander's own screen: its close leaves no commander selected either.
     OpenDetails();
     EXPECT_TRUE(selected());
-    Tap("MainHudCommanderDetails/SkillsButton");
+    Tap("MainHudCommanderDetails/Header/SkillsButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Buff List"); })) << StateOf("global") << Log();
     EXPECT_TRUE(Await([&] { return !selected(); })) << "the details are gone, and the commander with them";
     ASSERT_TRUE(AwaitWidget("CommanderDetailsMenu/Content/TitleContainer/Title/Close")) << Log();
@@ -958,7 +958,7 @@ TEST_F(Fleets, ReturnHomeAfterwardsStartsByWhereTheNewFleetIsBoundTheSameEachTim
 TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
     EnterGame();
     OpenDetails();
-    Tap("MainHudCommanderDetails/SkillsButton");
+    Tap("MainHudCommanderDetails/Header/SkillsButton");
     OpenSkillTrees();
     const auto commander = ModelAt<ProxyModel>("EntityStoreCommander")->TryCastReferencedModel<CommanderModel>();
     ASSERT_TRUE(commander);
@@ -1120,7 +1120,7 @@ TEST_F(Fleets, AWonBattleRaisesTheCommandersLevelAndTheNewSkillPointIsSpentInIts
     SaveScreenshot("commander_details_levelled");
 
     // Both points go into the assault tree, the second into the firepower's next level.
-    Tap("MainHudCommanderDetails/SkillsButton");
+    Tap("MainHudCommanderDetails/Header/SkillsButton");
     OpenSkillTrees();
     // The assault tree's tab, unless its tree already shows.
     ASSERT_TRUE(AwaitWidget("TAFSkillTab_SkillTreeAssault")) << Log();

@@ -15,6 +15,7 @@
 #include "core/numbers.h"
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/governance_orders.h"
+#include "devserver/game/project_orders.h"
 #include "devserver/game_backend.h"
 #include "foundation/persistence/serializer.h"
 #include "schema/messages/leaderboards_generated.h"
@@ -243,8 +244,9 @@ Ref<SectorLeaderboardData> EventOrders::LeadershipEventPage(const std::string& p
     return ranked;
 }
 
-Ref<LeaderboardPlayerViewData> EventOrders::SpecialProjectPage(const std::string& playerId, int32_t start) const {
-    return PlayerPage(playerId, start, false, {});
+Ref<LeaderboardPlayerViewData> EventOrders::SpecialProjectPage(const std::string& playerId,
+                                                               const std::string& projectId, int32_t start) const {
+    return PlayerPage(playerId, start, false, ProjectOrders::PointsByPlayer(m_world, projectId));
 }
 
 // SectorLeadershipEvents
@@ -659,7 +661,8 @@ void GameBackend::MountEvents(Router& router) {
     }
     AddForPlayer(router, SpecialProjectEndpoint::FetchSpecialProjectLeaderboard,
                  [this, index, json](Player& player, const Request& request) {
-                     return json(EventOrders(m_live).SpecialProjectPage(player.Id, index(request)));
+                     return json(EventOrders(m_live).SpecialProjectPage(
+                         player.Id, request.Parameters.at("specialProjectId"), index(request)));
                  });
 }
 

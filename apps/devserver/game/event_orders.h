@@ -37,8 +37,10 @@ public:
     /// that of the player's alliance.
     Ref<SectorLeaderboardData> LeadershipEventPage(const std::string& playerId, const std::string& sectorId,
                                                    const std::string& faction, int32_t start) const;
-    /// The players of the player's faction, for a project of any id.
-    Ref<LeaderboardPlayerViewData> SpecialProjectPage(const std::string& playerId, int32_t start) const;
+    /// The board of a special project: the players of the player's side, ranked by the points that the project
+    /// counts for each, which are the points the project's own card shows.
+    Ref<LeaderboardPlayerViewData> SpecialProjectPage(const std::string& playerId, const std::string& projectId,
+                                                      int32_t start) const;
 
     struct Ranked {
         std::string Id;

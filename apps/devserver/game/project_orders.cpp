@@ -422,7 +422,8 @@ void ProjectOrders::ClaimTiers(Part& part) {
         part.ClaimedTiers.push_back(index);
         if (tier->Reward.IsNullOrEmpty()) continue;
         m_player->Inventory->GrantReward(m_world.Services(), tier->Reward, bytes, types);
-        if (m_world.PrizeTierReached) m_world.PrizeTierReached(m_playerId, tier->Label, tier->Reward, part.PointsEarned);
+        if (m_world.PrizeTierReached)
+            m_world.PrizeTierReached(m_playerId, tier->Label, tier->Reward, part.PointsEarned);
     }
     // The shared goal reached: every contributor of the faction gets the individual prize, once.
     const int64_t goal = IsSet(goals->FactionGoal) ? goals->FactionGoal : 0;
@@ -461,6 +462,18 @@ void ProjectOrders::SendPart() {
 
 void ProjectOrders::SendMission(const Mission& mission, const Part&) {
     m_host->AddPlayerMessage(BuildMission(mission), MessageTypes::JobUpdate);
+}
+
+std::vector<std::pair<std::string, int64_t>> ProjectOrders::PointsByPlayer(LiveWorld& world,
+                                                                           const std::string& projectId) {
+    std::vector<std::pair<std::string, int64_t>> points;
+    for (const auto& [player, parts] : StateOf(world).Parts) {
+        for (const auto& part : parts) {
+            if (part.Project == projectId && part.PointsEarned > 0)
+                points.emplace_back(player.Str(), part.PointsEarned);
+        }
+    }
+    return points;
 }
 
 ProjectNews ProjectOrders::StepAll(LiveWorld& world) {

@@ -53,6 +53,8 @@ public:
                                                                                const String& projectTemplate,
                                                                                const String& faction, int64_t points);
 
+    /// The points that each player's part in the project has earned, of those who earned any.
+    static std::vector<std::pair<std::string, int64_t>> PointsByPlayer(LiveWorld& world, const std::string& projectId);
     /// The project records that a new subscription to `destination` starts with: the player's own part on the
     /// player's destination, the project on a project's destination when it is the player's faction's.
     static Bytes Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination);
