@@ -20,8 +20,11 @@
 #include "services/game/player/player_base_utility_service.h"
 #include "support/game/game_scenario.h"
 #include "world/player_base/building_views.h"
+#include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_inventory.h"
 #include "world_rules/content/ftue_player_content.h"
+#include "world_rules/wire/building_fb_builder.h"
+#include "world_rules/wire/fb_writer.h"
 
 namespace Brask {
 namespace {
@@ -106,6 +109,24 @@ protected:
             const auto player = world.FindPlayer(playerId);
             for (const char* resource : {"credits", "ferralloy", "chromium", "polymerite", "xenthar_gas"})
                 player->Inventory->AddItemForPlayer(resource, 100000, *world.HostOf(playerId));
+            world.Flush();
+        });
+    }
+    /// Starts an upgrade of every building of the player on the server at once, as a base with a builder for each
+    /// would; the player's own orders start one at a time, as the base's one builder takes them.
+    void UpgradeEveryBuildingOnServer() {
+        const std::string playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+        m_server.Invoke([&] {
+            auto& world = m_server.Game().Live();
+            const auto player = world.FindPlayer(playerId);
+            const auto host = world.HostOf(playerId);
+            for (const auto& building : player->Buildings) {
+                if (building->PointProgress) continue;
+                building->StartUpgrade(world.Services(), *host);
+                host->AddPlayerMessage(
+                    BuildMessage(256, [&](auto& fbb) { return BuildingFBBuilder::BuildBuilding(fbb, *building); }),
+                    MessageTypes::BuildingUpdate);
+            }
             world.Flush();
         });
     }
@@ -194,7 +215,7 @@ TEST_F(BuildingStates, EveryUpgradingBuildingsCountdownStandsClearOfItsLevelBadg
             return Services().GetProvider<IInventoryService>()->GetItemCount(player->InventoryId(), "xenthar_gas") >=
                    100000;
         })) << Log();
-        for (const auto& building : buildings) Buildings()->UpgradeBuilding(building->UniqueId(), false);
+        UpgradeEveryBuildingOnServer();
         const auto part = [](const Ref<RuntimeEntity>& building, const char* path) {
             const auto drawn = building->Current<SceneObjectData>();
             return drawn && drawn->SceneObject ? drawn->SceneObject->FindChild(path) : nullptr;
