@@ -330,12 +330,21 @@ protected:
             << Log();
     }
 
+    /// The line above the rally buttons that says what a dim one lacks, as it reads, or nothing when it is hidden.
+    static std::string RallyRefusal() {
+        const auto label = Engine::SceneObject::Find("ActivityViewShipsMenu/RallyRefusal/RallyRefusalText");
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string();
+    }
+    static constexpr const char* NoAlliance = "Alliance rally: join an alliance first";
+    static constexpr const char* NoBeacon = "Faction rally: you hold no rally beacon";
+
     /// Each pair of the activity view's boxes and buttons that are shown where one lies over the other, or over a
     /// part of the HUD that stays beside them.
     static std::vector<std::string> Overlaps() {
-        static constexpr const char* Own[] = {"Combat",     "LeftSide", "RightSide",          "PveFleet/Box",
-                                              "Commanders", "ShipList", "FactionRallyButton", "ActionButtons",
-                                              "Buttons"};
+        static constexpr const char* Own[] = {
+            "Combat",   "LeftSide",           "RightSide",     "PveFleet/Box", "Commanders",
+            "ShipList", "FactionRallyButton", "ActionButtons", "Buttons",      "RallyRefusal/RallyRefusalText"};
         static constexpr const char* Hud[] = {"Hud/TopBar",
                                               "Hud/Menus",
                                               "Hud/Menus/PromotedOffer",
@@ -901,6 +910,18 @@ TEST_F(WideActivityView, TheCloseButtonHidesTheAllianceButtonBeneathIt) {
     ExpectTheCloseButtonHidesTheAllianceButton();
 }
 
+// A dim rally button does nothing when tapped, so the line above the buttons says what it lacks: a player in no
+// alliance is told of both, the alliance an alliance rally is made by and the beacon a faction rally takes.
+TEST_F(ActivityView, TheDimRallyButtonsSayWhatTheyLack) {
+    EnterGame();
+    FindHeldNode();
+    OpenActivityView();
+    const std::string expected = fmt::format("{}\n{}", NoAlliance, NoBeacon);
+    EXPECT_TRUE(Await([&] { return RallyRefusal() == expected; })) << "said \"" << RallyRefusal() << "\"" << Log();
+    EXPECT_THAT(Overlaps(), testing::IsEmpty());
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(ActivityView, TheRallyButtonsLookAsUsableAsTheyAre) {
     EnterGame();
     FoundOwnAlliance();
@@ -918,6 +939,8 @@ TEST_F(ActivityView, TheRallyButtonsLookAsUsableAsTheyAre) {
     ASSERT_TRUE(alliance && faction);
     EXPECT_TRUE(alliance->IsInteractable());
     EXPECT_FALSE(faction->IsInteractable());
+    // In an alliance, only the beacon is lacking.
+    EXPECT_TRUE(Await([] { return RallyRefusal() == NoBeacon; })) << "said \"" << RallyRefusal() << "\"";
     // The face as drawn: the frame's colour under the tint of the button's state, its alpha over the dark screen.
     const auto brightness = [](const Ref<Engine::Button>& button) {
         const auto face = button->TargetGraphic();

@@ -13,6 +13,7 @@
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "devserver/dev_server.h"
 #include "devserver/game/base_orders.h"
 #include "devserver/game/live_world.h"
@@ -1376,6 +1377,110 @@ TEST_F(BaseResearch, TheFlagshipPlatformShowsTheCommandersFlagshipItsSlotsAndThe
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(nullptr);
     Step(30);
     EXPECT_EQ(holdings(), before) << "the dock and its screens let go of their processors and providers";
+}
+
+// A rush or an instant research tapped without the crystals for it says how many it takes, in the box that the HUD's
+// crystals lead to, and neither the work nor the inventory changes: the dim button swallowed the tap.
+TEST_F(BaseResearch, ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes) {
+    EnterBase();
+    m_server.HoldClock();
+    const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
+    const std::string playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+    const auto count = [](const char* item) {
+        const auto& services = Services();
+        return services.GetProvider<IInventoryService>()->GetItemCount(
+            services.GetProvider<ILocalPlayerService>()->InventoryId(), item);
+    };
+    const auto lab = BuildOnSlot("bld_dominion_researchlab", 11);
+    ASSERT_TRUE(lab);
+    // Hull plating's first level, researched in its half minute; its second costs 90 crystals at once.
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(lab);
+    Navigate("enter_research");
+    constexpr const char* HullPlating = "ResearchTreeTwoColumns(Clone)/NodeCell(Clone)";
+    constexpr const char* Instant = "ResearchMenu/Card/Body/Details/DetailsBody/Buttons/InstantButton";
+    ASSERT_TRUE(AwaitWidget(HullPlating)) << Log();
+    Tap(HullPlating);
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "200"; })) << Log();
+    Tap("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/UpgradeButton");
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.IsUpgrading") == "True"; })) << Log();
+    m_server.AdvanceClock(std::chrono::seconds(31));
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.SelectedItem.Level") == "1"; })) << Log();
+    // Enough of everything but the crystals, which are all spent.
+    m_server.Invoke([&] {
+        auto& world = m_server.Game().Live();
+        const auto player = world.FindPlayer(playerId);
+        for (const char* resource : {"credits", "ferralloy"})
+            player->Inventory->AddItemForPlayer(resource, 5000, *world.HostOf(playerId));
+        const auto held = player->Inventory->GetItemStack("crystals");
+        if (held)
+            player->Inventory->RemoveItemForPlayer("crystals", static_cast<int32_t>(held->Count),
+                                                   *world.HostOf(playerId));
+        world.Flush();
+    });
+    ASSERT_TRUE(Await([&] { return count("crystals") == 0 && count("ferralloy") >= 5000; })) << Log();
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Instant.Cost") == "90"; })) << Log();
+
+    // All that the local popup layer reads: the box that the get-more service shows there.
+    const auto boxSays = [] {
+        std::string read;
+        const std::function<void(const Ref<Engine::SceneObject>&)> walk = [&](const Ref<Engine::SceneObject>& object) {
+            if (!object->ActiveInHierarchy()) return;
+            if (const auto text = object->GetComponent<Engine::CanvasText>()) read += text->Text().Str() + "|";
+            for (const auto& child : object->Children()) walk(child);
+        };
+        if (const auto layer = Engine::SceneObject::Find("UIRoot/LocalPopupLayer")) walk(layer);
+        return read;
+    };
+    const auto closeBox = [&] {
+        Services().GetProvider<IUIPopupService>()->DeactivateAllPopups();
+        EXPECT_TRUE(Await([&] { return boxSays().empty(); })) << Log();
+    };
+    struct Case {
+        const char* What;
+        std::function<void()> Tap;
+        std::function<bool()> Unchanged;
+    };
+    const auto headquarters = base->GetBuildingInSlot(0);
+    const std::vector<Case> cases = {
+        {"the next research level bought at once", [&] { Tap(Instant); },
+         [] {
+             return ValueAt("ResearchItemDetails.IsUpgrading") == "False" &&
+                    ValueAt("ResearchItemDetails.SelectedItem.Level") == "1";
+         }},
+        {"the running research rushed",
+         [&] {
+             Tap("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/UpgradeButton");
+             ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.IsUpgrading") == "True"; })) << Log();
+             Step(3);
+             Tap(Instant);
+         },
+         [] { return ValueAt("ResearchItemDetails.IsUpgrading") == "True"; }},
+        {"the headquarters' upgrade rushed",
+         [&] {
+             Tap("ResearchMenu/Card/Footer/CloseButton");
+             ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
+             Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(headquarters->UniqueId(), false);
+             ASSERT_TRUE(Await([&] { return base->BuildingIsUpgrading(headquarters); })) << Log();
+             Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(headquarters);
+             Navigate("enter_upgrade_building");
+             ASSERT_TRUE(Await([] { return ValueAt("BuildingUpgrade.IsUpgrading") == "True"; })) << Log();
+             Step(3);
+             Tap("Rush/VisibilityContainer/btn_Boost_pfb");
+         },
+         [&] { return base->BuildingIsUpgrading(headquarters); }},
+    };
+    for (const auto& c : cases) {
+        c.Tap();
+        EXPECT_TRUE(Await([&] { return boxSays().find("You need") != std::string::npos; }))
+            << c.What << ": " << boxSays() << Log();
+        Pass(0.5);
+        SaveScreenshot(fmt::format("get_more_{}", &c - cases.data()));
+        EXPECT_THAT(boxSays(), testing::HasSubstr("Not enough crystals")) << c.What;
+        Step(5);
+        EXPECT_TRUE(c.Unchanged()) << c.What << ": the work went on without its price";
+        EXPECT_EQ(count("crystals"), 0) << c.What;
+        closeBox();
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
 #include "core/engine_log.h"
 #include "core/numbers.h"
@@ -18,9 +19,9 @@
 #include "foundation/threading/main_thread_dispatcher.h"
 #include "navigation/navigation_util.h"
 #include "processors/alliance/rally_list_processor.h"
+#include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/shared/alliance/rally_fleet_details_tooltip_model.h"
 #include "screens/shared/alliance/rally_model.h"
-#include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/shared/fleet/fleet_model.h"
 #include "services/game/entity_util.h"
 #include "services/game/inventory/i_inventory_service.h"
@@ -33,6 +34,8 @@ namespace {
 constexpr const char* IS_RALLY = "IsRally";
 constexpr const char* IS_FACTION_RALLY = "IsFactionRally";
 constexpr const char* SEND_FLEET_COST = "SendFleetCost";
+constexpr const char* RALLY_NEEDS_ALLIANCE = "txt_rally_needs_alliance";
+constexpr const char* RALLY_NEEDS_BEACON = "txt_rally_needs_beacon";
 
 void SetShared(IServiceContext& services, const String& key, bool value) {
     if (const auto model = RallyUtil::FindSharedModel(services, key).As<BoolModel>()) model->SetValue(value);
@@ -246,6 +249,17 @@ void CreateRallyDataProvider::Initialize(IServiceContext& services) {
         CREATE_ALLIANCE_RALLY, UIActionDelegate(Bind(this, &CreateRallyDataProvider::OnCreateAllianceRally))));
     actions->SetActionContext(CREATE_FACTION_RALLY,
                               items <= 0 ? ActionContextValue::Invalid : ActionContextValue::Valid);
+    // What a dim rally button lacks, said under the buttons: their taps do nothing.
+    const auto localization = services.GetProvider<ILocalizationService>();
+    String refusal;
+    const auto say = [&](const char* text) {
+        refusal = refusal.IsNullOrEmpty()
+                      ? localization->Translate(text)
+                      : String(fmt::format("{}\n{}", refusal.Str(), localization->Translate(text).Str()));
+    };
+    if (player->PlayerAllianceId().IsEmpty()) say(RALLY_NEEDS_ALLIANCE);
+    if (items <= 0) say(RALLY_NEEDS_BEACON);
+    Add<StringModel>("RallyRefusal", refusal);
     m_subscriptions.Add(actions->Subscribe(
         CREATE_FACTION_RALLY, UIActionDelegate(Bind(this, &CreateRallyDataProvider::OnCreateFactionRally))));
     UpdateJoinRallyCost();

@@ -294,10 +294,8 @@ void BuildingModel::UpdateUpgrading() {
     m_rushCostModel->SetValue(cost);
     m_freeRushModel->SetValue(seconds > 0 && cost <= 0);
     m_rushModel->SetValue(seconds > 0);
-    if (const auto inventory = services->TryGetServiceProvider<IInventoryService>()) {
-        SetActionContextValue(RUSH_ACTION,
-                              ActionContext::ConvertToValid(inventory->HasItem(InventoryId(), m_rushCostData)));
-    }
+    // A player short of the crystals may still tap it, and is told how many it takes.
+    SetActionContextValue(RUSH_ACTION, ActionContextValue::Valid);
 }
 
 void BuildingModel::UpdateIdle() {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "components/forward.h"
-#include "screens/shared/store/inventory_store_data.h"
-#include "screens/shared/world/entity_model.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/binding/models/timer_models.h"
+#include "screens/shared/store/inventory_store_data.h"
+#include "screens/shared/world/entity_model.h"
 
 namespace Brask {
 
@@ -80,6 +80,9 @@ public:
     bool IsUpgrading() const;
     bool IsUpgradingThisItem() const;
     bool CanInstantUpgrade() const;
+    /// All that buying at once needs but the crystals: the button then answers a tap, and a player short of them
+    /// learns how many it takes.
+    bool OffersInstant() const;
     /// Seconds.
     float UpgradeTime() const;
     /// What finishes the next level at once; while this node is researched, what finishes the rest of it.

@@ -78,7 +78,8 @@ TEST_F(BuildingScreens, ARunningUpgradeShowsItsTimerAndRushCostAndAnotherUpgrade
     EXPECT_TRUE(Sub(model, "IsUpgrading")->AsBool());
     EXPECT_EQ(Sub<BoundedTimerModel>(model, "Timer")->EndTimestamp(), 70'200);
     EXPECT_EQ(Sub<LongModel>(model, "RushCost")->Get(), 61) << "60.2 seconds left round up";
-    EXPECT_EQ(Context(*model, "Rush"), ActionContextValue::Invalid) << "no crystals";
+    // Short of the crystals the button still takes the tap, which says how many it needs.
+    EXPECT_EQ(Context(*model, "Rush"), ActionContextValue::Valid) << "no crystals";
     Own("crystals", 61);
     AdvanceTo(70'000);
     EXPECT_EQ(Sub<LongModel>(model, "RushCost")->Get(), 1);
@@ -137,6 +138,7 @@ TEST_F(BuildingScreens, APaidRushAsksFirstAndCancelsTheNoteOnlyWhenItIsSent) {
     Store()->Update();
     Notes->Delays.Set("upgrade_v_1", 100);
     Selection->SetSelectedEntity(vault);
+    Own("crystals", 1000);
     const auto screen = Open<BuildingUpgradeDataProvider>();
 
     screen->HandleDataAction(UIDataKey("BuildingUpgrade"), "Rush");
@@ -187,6 +189,7 @@ TEST_F(BuildingScreens, ARushPromptLeftOpenClosesWhenTheTimeRunsOut) {
     vault->AddData(Upgrading(0, 5'000));
     Store()->Update();
     Selection->SetSelectedEntity(vault);
+    Own("crystals", 1000);
     const auto screen = Open<BuildingUpgradeDataProvider>();
     screen->HandleDataAction(UIDataKey("BuildingUpgrade"), "Rush");
     EXPECT_TRUE(screen->IsRushPromptOpen());
@@ -207,6 +210,7 @@ TEST_F(BuildingScreens, TheRushPromptsPriceFallsWithTheTimeLeftAndAnUpgradeThatE
     vault->AddData(Upgrading(0, 100'000));
     Store()->Update();
     Selection->SetSelectedEntity(vault);
+    Own("crystals", 1000);
     const auto screen = Open<BuildingUpgradeDataProvider>();
     const auto asked = [&] {
         const auto& live = Popups->Front().LiveMessage;
