@@ -261,8 +261,14 @@ protected:
         })) << StateOf("base")
             << Log();
         Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(m_node));
-        ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectionView"); })) << StateOf("base") << Log();
-        Tap("POIInspectMenu/InteractButtons/InspectPOI/btn_overlay(Clone)");
+        // A node that a computer fleet holds opens its fleet's inspection, which has a Watch of its own.
+        ASSERT_TRUE(Await([] {
+            return IsIn("base", "PoiInspectionView") || IsIn("base", "PVEFleetInspectionDefault");
+        })) << StateOf("base")
+            << Log();
+        Step(10);  // the node's inspection opens before its fleet's does
+        Tap(IsIn("base", "PoiInspectionView") ? "POIInspectMenu/InteractButtons/InspectPOI/btn_overlay(Clone)"
+                                              : "ActivityViewEntry/Buttons/WatchButton");
         ASSERT_TRUE(Await([] { return IsIn("base", "Default") && Model<BoolModel>("ActivityView.IsInCinematics"); }))
             << StateOf("base") << Log();
     }
@@ -439,6 +445,111 @@ protected:
         }
         seen = static_cast<int>(clear.size());
         return found;
+    }
+
+    /// Where the node's own model shows on the screen, sampled every half second for `seconds` while the panorama
+    /// films, each sample that the player would not see as between the two sides' boxes once, as "2.5 s: at 440, the
+    /// boxes end at 521 and start at 859": the middle of what the node draws lies off the screen, left of the left
+    /// box's right edge, right of the right box's left edge, or under anything of the view's or the HUD's.
+    std::vector<std::string> NodeOutsideTheSides(double seconds) {
+        std::vector<std::string> found;
+        int framed = 0;
+        for (int sample = 0; sample * 0.5 < seconds; ++sample) {
+            Step(50);
+            Ref<Engine::Camera> camera;
+            for (const auto& each : Engine::Camera::All()) {
+                if (each->GetSceneObject()->Name() == "PanoramaCamera" && each->Enabled()) camera = each;
+            }
+            const auto left = Engine::SceneObject::Find("ActivityViewShipsMenu/LeftSide");
+            const auto right = Engine::SceneObject::Find("ActivityViewShipsMenu/RightSide");
+            if (!camera || !left || !right) continue;
+            std::vector<Ref<Engine::MeshRenderer>> drawn;
+            for (const auto& place : Scenes::FindComponents<CinematicPoiController>()) {
+                if (place->GetSceneObject()->GetScene() != camera->GetSceneObject()->GetScene()) continue;
+                for (const auto& part : place->GetSceneObject()->GetComponentsInChildren<Engine::MeshRenderer>()) {
+                    // The node's own model, not the ships that stand about it.
+                    bool ship = false;
+                    for (auto at = part->GetSceneObject(); at && at != place->GetSceneObject(); at = at->Parent()) {
+                        ship = ship || at->Name() == "PatrolShips" || at->Name() == "CombatShips";
+                    }
+                    if (!ship && part->IsActiveAndEnabled()) drawn.push_back(part);
+                }
+            }
+            if (drawn.empty()) continue;
+            ++framed;
+            Engine::Bounds box = drawn.front()->WorldBounds();
+            for (const auto& part : drawn) box.Encapsulate(part->WorldBounds());
+            const Vector3 at = camera->WorldToScreenPoint(box.Center);
+            const auto edge = [](const Ref<Engine::SceneObject>& object, int corner) {
+                return object->GetComponent<Engine::RectTransform>()->WorldCorners()[static_cast<size_t>(corner)].x;
+            };
+            const float leftEnds = edge(left, 2);
+            const float rightStarts = edge(right, 0);
+            const Vector2 screen = Engine::Screen::Size();
+            const Ref<Engine::Graphic> hit = at.z > 0 ? Engine::EventSystem::Raycast(Vector2(at)) : nullptr;
+            if (at.z <= 0 || at.y < 0 || at.y > screen.y || at.x <= leftEnds || at.x >= rightStarts || hit) {
+                found.push_back(fmt::format(
+                    "{:.1f} s: at {:.0f}, {:.0f}, the boxes end at {:.0f} and start at {:.0f}{}", sample * 0.5, at.x,
+                    at.y, leftEnds, rightStarts, hit ? " under " + hit->GetSceneObject()->Path().Str() : ""));
+            }
+        }
+        EXPECT_GT(framed, 0) << "the node's model shows in the panorama";
+        return found;
+    }
+
+    /// The player's own planet, an asteroid of its sector and the planet there that the corsairs hold: for each, the
+    /// node that the player watches and its sector.
+    struct WatchedNode {
+        const char* Kind;
+        std::function<std::pair<std::string, std::string>(DevServer::GameBackend&, const std::string&)> Find;
+    };
+    static std::vector<WatchedNode> NodesAPlayerWatches() {
+        return {
+            {"the player's own planet",
+             [](DevServer::GameBackend& game, const std::string& player) {
+                 const auto home = game.Live().FindPlayer(player)->HomeSpaceNode;
+                 return std::pair{home->Id.Str(), home->Sector()->Id.Str()};
+             }},
+            {"an asteroid",
+             [](DevServer::GameBackend& game, const std::string& player) {
+                 const auto home = game.Live().FindPlayer(player)->HomeSpaceNode;
+                 // The asteroids come after the planets.
+                 return std::pair{home->Sector()->SpaceNodes.back()->Id.Str(), home->Sector()->Id.Str()};
+             }},
+            {"a planet the corsairs hold",
+             [](DevServer::GameBackend& game, const std::string& player) {
+                 const auto sector = game.Live().FindPlayer(player)->HomeSpaceNode->Sector();
+                 for (const auto& [id, entry] : game.Live().HeldNodes()) {
+                     if (entry.Faction == "None" && sector->GetSpaceNode(String(id)))
+                         return std::pair{id, sector->Id.Str()};
+                 }
+                 return std::pair{std::string(), std::string()};
+             }},
+        };
+    }
+
+    /// Each kind of node that a player watches is framed between the two sides' boxes, over a whole loop of the
+    /// panorama's shots, wherever the node lies in its sector.
+    void ExpectEachNodeFramedBetweenTheSides(const std::string& shot) {
+        EnterGame();
+        const auto nodes = NodesAPlayerWatches();
+        for (size_t index = 0; index < nodes.size(); ++index) {
+            const WatchedNode& watched = nodes[index];
+            SCOPED_TRACE(watched.Kind);
+            const std::string player = PlayerId();
+            std::tie(m_node, m_sector) =
+                OnServer([&](DevServer::GameBackend& game) { return watched.Find(game, player); });
+            ASSERT_FALSE(m_node.empty());
+            if (!IsIn("base", "DefaultSectorMap")) EnterSector();
+            WatchNode();
+            ASSERT_TRUE(Await([] {
+                return Scenes::Find("Panorama_Main") && !Scenes::Find("Panorama_Pano_Setup_Lightweight");
+            })) << Log();
+            EXPECT_THAT(NodeOutsideTheSides(16), testing::IsEmpty());
+            SaveScreenshot(shot + "_" + std::to_string(index));
+            Tap("ActivityViewTopHUDMenu/TopBar/CloseButton_VISBOUND");
+            ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+        }
     }
 
     /// Both sides' ships stand at the node, and the panorama films them for a whole loop of its patrol: each of them
@@ -860,6 +971,15 @@ TEST_F(ActivityView, TheShipsAtTheNodeShowBetweenTheSides) {
 
 TEST_F(WideActivityView, TheShipsAtTheNodeShowBetweenTheSides) {
     ExpectTheShipsBetweenTheSides("activity_view_wide_ships_between_the_sides");
+}
+
+// The node itself, whatever its kind and wherever it lies in its sector, is framed between the sides' boxes.
+TEST_F(ActivityView, EachKindOfNodeIsFramedBetweenTheSides) {
+    ExpectEachNodeFramedBetweenTheSides("activity_view_node_framed");
+}
+
+TEST_F(WideActivityView, EachKindOfNodeIsFramedBetweenTheSides) {
+    ExpectEachNodeFramedBetweenTheSides("activity_view_wide_node_framed");
 }
 
 // Each side lists three kinds of ships: the box shows all three rows whole, below its name, filter and facts, and

@@ -226,6 +226,44 @@ TEST_F(MailScenario, AReportsToastLeavesTheOpenCommanderDetailsTitleInView) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+TEST_F(MailScenario, APrizeTiersToastSetsItsTitleAboveItsLinesOfRewards) {
+    EnterTheGame();
+    const std::string player = PlayerId();
+    m_server.Invoke([&] {
+        auto& game = m_server.Game();
+        DevServer::Mail mail;
+        mail.Type = DevServer::GameBackend::PrizeTierMailType;
+        mail.Content["PrizetrackMail"] = {{"prize_level", "txt_prize_tier_silver"},
+                                          {"reward_granted", "reward_conflict_tier_2"},
+                                          {"points_earned", 300.0}};
+        mail.Content["SimpleMail"] = {{"body", "txt_mail_prize_tier_body"}, {"localize", true}};
+        mail.CreatedAt = game.Live().CurrentTime();
+        mail.ExpiresAt = mail.CreatedAt + 3'600'000;
+        game.Mail().Send(player, std::move(mail));
+    });
+    ASSERT_TRUE(AwaitItsToast()) << Log();
+    ASSERT_TRUE(Await([] { return Text("ToastMenu/Toast/Title").Str().starts_with("Prize track"); }))
+        << Text("ToastMenu/Toast/Title");
+    ASSERT_TRUE(Await([] { return Text("ToastMenu/Toast/Message").Str().find('\n') != std::string::npos; }))
+        << "the rewards take a line each: " << Text("ToastMenu/Toast/Message");
+    Step(5);
+    SaveScreenshot("prize_tier_toast");
+    const auto toast = Area("ToastMenu/Toast");
+    const auto title = Area("ToastMenu/Toast/Title");
+    const auto message = Area("ToastMenu/Toast/Message");
+    // Every line the message draws lies inside its own rectangle, which lies under the title's and inside the toast.
+    const auto text = UiDriver::Find<Engine::CanvasText>("ToastMenu/Toast/Message");
+    ASSERT_TRUE(text);
+    EXPECT_GE(message.Height + 0.5f, text->PreferredHeight()) << "the message's lines reach past its rectangle";
+    EXPECT_FALSE(title.Overlaps(message)) << "title " << title.Min().y << "-" << title.Max().y << ", message "
+                                          << message.Min().y << "-" << message.Max().y;
+    EXPECT_GE(title.Min().y, message.Max().y - 0.5f) << "the title stands above the message";
+    for (const auto& [name, area] : {std::pair{"title", title}, std::pair{"message", message}}) {
+        EXPECT_GE(area.Min().y, toast.Min().y - 0.5f) << name << " reaches below the toast";
+        EXPECT_LE(area.Max().y, toast.Max().y + 0.5f) << name << " reaches above the toast";
+    }
+}
+
 TEST_F(MailScenario, AReportRaisesItsToastOpensIsClaimedOnceAndIsDeleted) {
     EnterTheGame();
     const int64_t before = Held("crystals");
@@ -549,8 +587,8 @@ TEST_F(MailScenario, ABattleReportSaysWhetherItWasWonAndWhatEachSideLost) {
             return ShownImage(std::string(Result) + "/AlliedLosses/ItemRow(Clone)/Icon") ==
                        "icon_ship_dominion_starfighter" &&
                    ShownImage(std::string(Result) + "/EnemyLosses/ItemRow(Clone)/Icon") == "icon_ship_insurgent_bomber";
-        })) << ShownImage(std::string(Result) + "/AlliedLosses/ItemRow(Clone)/Icon") << " / "
-            << ShownImage(std::string(Result) + "/EnemyLosses/ItemRow(Clone)/Icon");
+        })) << ShownImage(std::string(Result) + "/AlliedLosses/ItemRow(Clone)/Icon")
+            << " / " << ShownImage(std::string(Result) + "/EnemyLosses/ItemRow(Clone)/Icon");
         Step(10);
         SaveScreenshot(report.won ? "mail_battle_won" : "mail_battle_lost");
 
@@ -850,7 +888,8 @@ TEST_F(MailScenario, AReportOnAFightWithAComputerFleetNamesItAndThePlace) {
     EXPECT_TRUE(Await([&] {
         return Shows(std::string(Fight) + "Contribution/Value") &&
                Text(std::string(Fight) + "Contribution/Value") == String(std::to_string(counted));
-    })) << "the contribution that the server counted, " << counted;
+    })) << "the contribution that the server counted, "
+        << counted;
     EXPECT_FALSE(Shows(std::string(Fight) + "ConflictPoints/Value")) << "no conflict there";
     EXPECT_TRUE(Await([&] {
         return Shows("BattleResultWidget(Clone)/Place/Value") &&
@@ -1006,7 +1045,8 @@ TEST_F(MailScenario, TheEndOfAConflictPhaseArrivesAsAMailWithItsSummary) {
     EXPECT_TRUE(Shows("PhaseSummaryWidget(Clone)/Role/Defending"));
     EXPECT_FALSE(Shows("PhaseSummaryWidget(Clone)/Role/Attacking"));
     EXPECT_TRUE(Shows("PhaseSummaryWidget(Clone)/Role/Final"));
-    EXPECT_TRUE(Await([] { return Rows("PhaseSummaryWidget(Clone)/PhaseBeachheads") == 2; })) << Rows("PhaseSummaryWidget(Clone)/PhaseBeachheads");
+    EXPECT_TRUE(Await([] { return Rows("PhaseSummaryWidget(Clone)/PhaseBeachheads") == 2; }))
+        << Rows("PhaseSummaryWidget(Clone)/PhaseBeachheads");
     EXPECT_TRUE(Shows("PhaseSummaryWidget(Clone)/PhaseBeachheads/BeachheadRow(Clone)/Held"));
     EXPECT_FALSE(Shows("PhaseSummaryWidget(Clone)/PhaseBeachheads/BeachheadRow(Clone)/Taken"));
     EXPECT_EQ(Text("PhaseSummaryWidget(Clone)/PhaseTop/Value"), "300") << "the last beachhead's points";
@@ -1041,7 +1081,8 @@ TEST_F(MailScenario, TheEndOfTheHomeSectorsLeadershipEventTellsThePlayersPlaceAn
     EXPECT_TRUE(AwaitText(std::string(Event) + "Leader/Value", "Kestrel"));
     // 350 points reach the bronze and the silver tier; the silver is the highest.
     EXPECT_EQ(Text("ContributionRewardsWidget(Clone)/Highest/Value"), "Silver");
-    EXPECT_TRUE(Await([] { return Rows("ContributionRewardsWidget(Clone)/Tiers") == 2; })) << Rows("ContributionRewardsWidget(Clone)/Tiers");
+    EXPECT_TRUE(Await([] { return Rows("ContributionRewardsWidget(Clone)/Tiers") == 2; }))
+        << Rows("ContributionRewardsWidget(Clone)/Tiers");
     EXPECT_EQ(Text("SelectedMailMenu/Body/Mail/Title"), "Leadership event over");
     Step(10);
     SaveScreenshot("mail_sector_leadership_event");
