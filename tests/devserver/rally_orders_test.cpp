@@ -64,6 +64,18 @@ protected:
         return fleetId;
     }
 
+    /// A node of the leader's home sector that the corsairs hold, once its fleet has come, or null.
+    Ref<FTUESpaceNodeContent> CorsairsOfTheLeadersSector() {
+        const auto home = World().FindPlayer("leader")->HomeSpaceNode;
+        Ref<FTUESpaceNodeContent> corsairs;
+        for (const auto& [id, held] : World().HeldNodes()) {
+            const auto node = World().Galaxy()->GetSpaceNode(String(id));
+            if (held.Faction == Brask::Faction::None && node && node->Sector() == home->Sector()) corsairs = node;
+        }
+        for (int i = 0; i < 5 && corsairs && !corsairs->HasPriorityTargetFleet(); ++i) m_game->Step();
+        return corsairs;
+    }
+
     /// How many of the rally's fleets have not reached its gathering node yet.
     static size_t FleetsOnTheWayOf(const FTUERally& rally) {
         return static_cast<size_t>(std::ranges::count_if(
@@ -493,14 +505,8 @@ TEST_F(RallyOrdersTest, ANewFleetOpensARallyAtHomeOrSetsOutFromHomeToJoinOne) {
 // counts that player's own fleet's losses.
 TEST_F(RallyOrdersTest, EveryFleetOfALaunchedRallyStrikesAtItsDestinationAndEachOwnerGetsTheReport) {
     const auto home = World().FindPlayer("leader")->HomeSpaceNode;
-    Ref<FTUESpaceNodeContent> corsairs;
-    for (const auto& [id, held] : World().HeldNodes()) {
-        const auto node = World().Galaxy()->GetSpaceNode(String(id));
-        if (held.Faction == Brask::Faction::None && node && node->Sector() == home->Sector()) corsairs = node;
-    }
-    ASSERT_TRUE(corsairs) << "the home sector has a node that the corsairs hold";
-    for (int i = 0; i < 5 && !corsairs->HasPriorityTargetFleet(); ++i) m_game->Step();
-    ASSERT_TRUE(corsairs->HasPriorityTargetFleet());
+    const auto corsairs = CorsairsOfTheLeadersSector();
+    ASSERT_TRUE(corsairs && corsairs->HasPriorityTargetFleet()) << "the home sector has a node that the corsairs hold";
     for (const char* id : {"leader", "joiner"}) World().FindPlayer(id)->Alliance = "ally";
     const auto newFleet = [&](const char* playerId) {
         FleetCreateParamsData params;
@@ -560,14 +566,8 @@ TEST_F(RallyOrdersTest, EveryFleetOfALaunchedRallyStrikesAtItsDestinationAndEach
 // the fleet sent with it sets out for its owner's home and lands there, and the one sent without it stays deployed.
 TEST_F(RallyOrdersTest, AfterItsRallysFightOnlyTheFleetSentToReturnHomeGoesHomeAndLands) {
     const auto home = World().FindPlayer("leader")->HomeSpaceNode;
-    Ref<FTUESpaceNodeContent> corsairs;
-    for (const auto& [id, held] : World().HeldNodes()) {
-        const auto node = World().Galaxy()->GetSpaceNode(String(id));
-        if (held.Faction == Brask::Faction::None && node && node->Sector() == home->Sector()) corsairs = node;
-    }
-    ASSERT_TRUE(corsairs) << "the home sector has a node that the corsairs hold";
-    for (int i = 0; i < 5 && !corsairs->HasPriorityTargetFleet(); ++i) m_game->Step();
-    ASSERT_TRUE(corsairs->HasPriorityTargetFleet());
+    const auto corsairs = CorsairsOfTheLeadersSector();
+    ASSERT_TRUE(corsairs && corsairs->HasPriorityTargetFleet()) << "the home sector has a node that the corsairs hold";
     for (const char* id : {"leader", "joiner"}) World().FindPlayer(id)->Alliance = "ally";
     const auto newFleet = [&](const char* playerId, bool autoReturn) {
         FleetCreateParamsData params;
