@@ -64,6 +64,18 @@ protected:
         return fleetId;
     }
 
+    /// A node of the leader's home sector that the corsairs hold, once its fleet has come, or null.
+    Ref<FTUESpaceNodeContent> CorsairsOfTheLeadersSector() {
+        const auto home = World().FindPlayer("leader")->HomeSpaceNode;
+        Ref<FTUESpaceNodeContent> corsairs;
+        for (const auto& [id, held] : World().HeldNodes()) {
+            const auto node = World().Galaxy()->GetSpaceNode(String(id));
+            if (held.Faction == Brask::Faction::None && node && node->Sector() == home->Sector()) corsairs = node;
+        }
+        for (int i = 0; i < 5 && corsairs && !corsairs->HasPriorityTargetFleet(); ++i) m_game->Step();
+        return corsairs;
+    }
+
     /// How many of the rally's fleets have not reached its gathering node yet.
     static size_t FleetsOnTheWayOf(const FTUERally& rally) {
         return static_cast<size_t>(std::ranges::count_if(
@@ -493,14 +505,8 @@ TEST_F(RallyOrdersTest, ANewFleetOpensARallyAtHomeOrSetsOutFromHomeToJoinOne) {
 // counts that player's own fleet's losses.
 TEST_F(RallyOrdersTest, EveryFleetOfALaunchedRallyStrikesAtItsDestinationAndEachOwnerGetsTheReport) {
     const auto home = World().FindPlayer("leader")->HomeSpaceNode;
-    Ref<FTUESpaceNodeContent> corsairs;
-    for (const auto& [id, held] : World().HeldNodes()) {
-        const auto node = World().Galaxy()->GetSpaceNode(String(id));
-        if (held.Faction == Brask::Faction::None && node && node->Sector() == home->Sector()) corsairs = node;
-    }
-    ASSERT_TRUE(corsairs) << "the home sector has a node that the corsairs hold";
-    for (int i = 0; i < 5 && !corsairs->HasPriorityTargetFleet(); ++i) m_game->Step();
-    ASSERT_TRUE(corsairs->HasPriorityTargetFleet());
+    const auto corsairs = CorsairsOfTheLeadersSector();
+    ASSERT_TRUE(corsairs && corsairs->HasPriorityTargetFleet()) << "the home sector has a node that the corsairs hold";
     for (const char* id : {"leader", "joiner"}) World().FindPlayer(id)->Alliance = "ally";
     const auto newFleet = [&](const char* playerId) {
         FleetCreateParamsData params;
@@ -554,6 +560,62 @@ TEST_F(RallyOrdersTest, EveryFleetOfALaunchedRallyStrikesAtItsDestinationAndEach
         EXPECT_EQ(reported, lacking);
     }
     EXPECT_GT(World().FindPlayer("leader")->Commanders.at(0)->Xp, leaderXp) << "the victory paid the leader too";
+}
+
+// "Return home afterwards" holds for a fleet that struck with a rally as for one sent alone: once the fight is over,
+// the fleet sent with it sets out for its owner's home and lands there, and the one sent without it stays deployed.
+TEST_F(RallyOrdersTest, AfterItsRallysFightOnlyTheFleetSentToReturnHomeGoesHomeAndLands) {
+    const auto home = World().FindPlayer("leader")->HomeSpaceNode;
+    const auto corsairs = CorsairsOfTheLeadersSector();
+    ASSERT_TRUE(corsairs && corsairs->HasPriorityTargetFleet()) << "the home sector has a node that the corsairs hold";
+    for (const char* id : {"leader", "joiner"}) World().FindPlayer(id)->Alliance = "ally";
+    const auto newFleet = [&](const char* playerId, bool autoReturn) {
+        FleetCreateParamsData params;
+        params.CommanderId = RuntimeEntityRef(EntityId(World().FindPlayer(playerId)->Commanders.at(0)->Id));
+        params.Units.Set("ship_dominion_starfighter", 6);
+        params.AutoReturn = autoReturn;
+        return params;
+    };
+    // The member asks its fleet home afterwards; the leader's stays where it struck.
+    const auto created = RallyOrders(World(), "leader")
+                             .CreateWithNewFleet(corsairs->Id.Str(), RallyType::Alliance, newFleet("leader", false));
+    ASSERT_EQ(created->Outcome, RallyOperationOutcome::Success);
+    const auto rally = World().Galaxy()->GetRally(created->RallyId.ToString());
+    ASSERT_EQ(RallyOrders(World(), "joiner").JoinWithNewFleet(rally->Id.Str(), newFleet("joiner", true))->Outcome,
+              RallyOperationOutcome::Success);
+    const auto leaderFleet = rally->Fleets.at(0), joinerFleet = rally->Fleets.at(1);
+    const auto settledAt = [&](const Ref<FTUEFleet>& fleet, const Ref<FTUESpaceNodeContent>& node) {
+        return fleet->Activity == FleetActivity::Idle && fleet->MoveOrders.empty() && !fleet->TravelInfo &&
+               fleet->StationedLocation() == node;
+    };
+    const auto advance = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 1800 && !done(); ++i) {
+            World().AdvanceClock(std::chrono::seconds(1));
+            m_game->Step();
+        }
+        return done();
+    };
+    ASSERT_TRUE(advance([&] { return settledAt(leaderFleet, home) && settledAt(joinerFleet, home); }))
+        << "the member's fleet got to the gathering node";
+    ASSERT_EQ(RallyOrders(World(), "leader").Launch(rally->Id.Str())->Outcome, RallyOperationOutcome::Success);
+    ASSERT_TRUE(advance([&] { return !corsairs->HasPriorityTargetFleet(); })) << "the rally beat the corsairs";
+
+    const auto joiner = World().FindPlayer("joiner");
+    const auto landed = [&] {
+        return !World().Galaxy()->GetFleet(joinerFleet->Id) &&
+               std::ranges::none_of(joiner->ActiveFleets, [&](const auto& fleet) { return fleet == joinerFleet; });
+    };
+    Ref<FTUESpaceNodeContent> headedFor;
+    ASSERT_TRUE(advance([&] {
+        if (joinerFleet->IsRecalled && !joinerFleet->MoveOrders.empty())
+            headedFor = joinerFleet->MoveOrders.back()->Destination();
+        return landed();
+    })) << "the member's fleet left the destination";
+    EXPECT_EQ(headedFor, joiner->HomeSpaceNode) << "it went home, its owner's, not the gathering node";
+    EXPECT_TRUE(joiner->Commanders.at(0)->FleetId.IsNullOrEmpty()) << "it landed, and its commander is free again";
+    EXPECT_TRUE(settledAt(leaderFleet, corsairs)) << "the leader's fleet stays deployed where it struck";
+    EXPECT_TRUE(std::ranges::any_of(World().FindPlayer("leader")->ActiveFleets,
+                                    [&](const auto& fleet) { return fleet == leaderFleet; }));
 }
 
 // Against players, each member's report names the rally's leader, and the report of a player whom it struck names

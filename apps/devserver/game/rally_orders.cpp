@@ -131,6 +131,18 @@ bool SettledAt(const FTUEFleet& fleet, const Ref<FTUESpaceNodeContent>& node) {
            fleet.Activity != FleetActivity::Moving;
 }
 
+/// Sends the rally's fleets on to its destination. The strike is the rally's, not an order of a fleet's owner, so a
+/// fleet that was sent to come home after its task still comes home once the strike is over, as a fleet sent alone
+/// does after its fight; the move that the launch gives each fleet would otherwise cancel its return trip.
+void LaunchKeepingReturnTrips(FTUERally& rally) {
+    std::vector<std::pair<Ref<FTUEFleet>, bool>> returnTrips;
+    for (const auto& fleet : rally.Fleets) {
+        if (fleet) returnTrips.emplace_back(fleet, fleet->AutoReturn);
+    }
+    rally.LaunchRally();
+    for (const auto& [fleet, autoReturn] : returnTrips) fleet->AutoReturn = autoReturn;
+}
+
 }  // namespace
 
 void LateRallyFleet::Describe(Fields<LateRallyFleet>& fields) {
@@ -206,7 +218,7 @@ void RallyOrders::StepAll(LiveWorld& world, Mailboxes& mailboxes) {
             if (!fighting) Remove(world, rally, Audience(world, *rally));
         } else if (rally->IsDue(now)) {
             LeaveLateFleetsBehind(world, *rally);
-            rally->LaunchRally();
+            LaunchKeepingReturnTrips(*rally);
             Publish(world, *rally);
         } else if (rally->CurrentPhase == RallyPhase::Gathering) {
             // A fleet got to the gathering node, or left the galaxy (called home and landed): its screens count it
@@ -496,7 +508,7 @@ Ref<RallyLaunchResultData> RallyOrders::Launch(const std::string& rallyId) {
     if (rally->CurrentPhase != RallyPhase::Gathering)
         return Outcome<RallyLaunchResultData>(RallyOperationOutcome::InvalidPhase);
     LeaveLateFleetsBehind(m_world, *rally);
-    rally->LaunchRally();
+    LaunchKeepingReturnTrips(*rally);
     Publish(m_world, *rally);
     return Outcome<RallyLaunchResultData>(RallyOperationOutcome::Success);
 }
