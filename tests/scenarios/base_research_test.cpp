@@ -965,6 +965,19 @@ TEST_F(BaseResearch, AutoFillPreviewAndCraftAtTheTechShopFollowTheServersRules) 
         *UIDataKey::CreateDataKey("CraftTable.CraftedItem"));
     ASSERT_TRUE(crafted);
     EXPECT_TRUE(crafted->ReferencedModel());
+    // It says which rarity came, whichever the server rolled.
+    const std::pair<const char*, std::string> rarities[] = {
+        {"mod_cannon_common", "Common"}, {"mod_cannon_rare", "Rare"}, {"mod_cannon_prime", "Prime"}};
+    const auto [items, id] = inventory();
+    const auto came =
+        std::ranges::find_if(rarities, [&](const auto& each) { return items->GetItemCount(id, each.first) == 1; });
+    ASSERT_NE(came, std::end(rarities));
+    EXPECT_TRUE(Await([&] {
+        const auto label = Engine::SceneObject::Find("TechShopCraftingSuccessMenu/Result/Rarity");
+        return label && label->ActiveInHierarchy() &&
+               label->GetComponent<Engine::CanvasText>()->Text().Str() == came->second;
+    })) << came->first
+        << Log();
     Pass(0.5);
     SaveScreenshot("craft_result");
 
