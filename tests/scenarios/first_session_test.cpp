@@ -11,6 +11,7 @@
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/definitions/tasks.h"
+#include "components/messages/rallies.h"
 #include "components/messages/sectors.h"
 #include "contracts/cinematics/i_activity_view_service.h"
 #include "contracts/first_session/i_ftue_service.h"
@@ -631,8 +632,8 @@ protected:
         ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join New Fleet"); })) << StateOf("global") << Log();
     }
     /// A Dominion newcomer's first session, in its base once the greeting is put away, without playing on.
-    void EnterTheBase() {
-        Start();
+    void EnterTheBase(Engine::DisplayMode display = Engine::DisplayMode::None) {
+        Start(display);
         FirstRun();
         PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
         ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
@@ -931,6 +932,60 @@ TEST_P(FirstSessionOnScreen, TheLiveHomeSectorOpensOnThePlayersBaseWhereverTheFi
 
 INSTANTIATE_TEST_SUITE_P(Screens, FirstSessionOnScreen, testing::Values(1280, 1680),
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "x720"; });
+
+// The ally calls the first rally off and calls a new one at the planet next to the raiders': the rally list shows
+// the new one alone, and its row says where it gathers, which tells it from the one called off.
+TEST_P(FirstSessionOnScreen, ARallyCalledOffLeavesTheListForTheNewOneWhichSaysWhereItGathers) {
+    ASSERT_NO_FATAL_FAILURE(EnterTheBase(Engine::DisplayMode::Offscreen));
+    auto& services = Services();
+    const auto ftue = services.GetProvider<IFTUEService>().As<FTUEService>();
+    const auto definitions = services.GetProvider<IDefinitionDatabase>();
+    const auto resolve = [&](const char* task, std::initializer_list<const char*> types) {
+        const auto definition = definitions->FindData<TaskDefinitionData>(task);
+        ASSERT_TRUE(definition) << task;
+        std::vector<Ref<TaskFtueTriggerData>> triggers;
+        for (const auto& each : definition->FtueTriggers) {
+            if (each && std::ranges::any_of(types, [&](const char* type) { return each->Type == type; }))
+                triggers.push_back(each);
+        }
+        FTUETriggerHelpers::ResolveTriggers(services, *ftue, triggers);
+    };
+    const auto rallies = [&] {
+        std::vector<std::string> ids;
+        for (const auto& entity : services.EntityManager()->GetEntitiesWithData<RallySummaryData>())
+            ids.push_back(entity->UniqueId().Id().Str());
+        return ids;
+    };
+    ASSERT_NO_FATAL_FAILURE(resolve("tsk_ftue_offline_02_01_allyRally", {"createRallyOwner", "createRally"}));
+    ASSERT_NO_FATAL_FAILURE(resolve("tsk_ftue_offline_02_04_joinRally", {"navigate"}));
+    ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Rallies") && ListedRallies() == 1; })) << StateOf("global") << Log();
+    const std::string first = ftue->Galaxy()->RallyList.front()->Id.Str();
+    EXPECT_EQ(rallies(), std::vector<std::string>{first});
+    constexpr const char* Gathers = "RallyTemplate(Clone)/Route/GatheringPoint";
+    EXPECT_TRUE(Await([] { return Ink(Gathers).Text == "Aurelon Prime"; })) << Ink(Gathers).Text.Str();
+    Step(20);
+    SaveScreenshot(Format("rally_list_before_called_off_{0}", GetParam()));
+
+    ASSERT_NO_FATAL_FAILURE(resolve("tsk_ftue_offline_03_01_rallyMoved", {"disbandRally", "createRally"}));
+    ASSERT_EQ(ftue->Galaxy()->RallyList.size(), 1u);
+    const std::string second = ftue->Galaxy()->RallyList.front()->Id.Str();
+    ASSERT_NE(first, second);
+    EXPECT_TRUE(AwaitLong([&] { return rallies() == std::vector<std::string>{second}; }))
+        << "the client knows " << rallies().size() << " rallies";
+    EXPECT_EQ(ListedRallies(), 1);
+    EXPECT_TRUE(Await([] { return Ink(Gathers).Text == "Castellan"; })) << Ink(Gathers).Text.Str();
+    // On one line with the target and the countdown, none over another.
+    Step(20);
+    const auto target = Ink("RallyTemplate(Clone)/Route/Target");
+    const auto caption = Ink("RallyTemplate(Clone)/Route/GatheringCaption");
+    const auto gathers = Ink(Gathers);
+    const auto departs = Ink("RallyTemplate(Clone)/Route/Departs/DepartsCaption");
+    EXPECT_LT(target.Right, caption.Left) << target.Text.Str();
+    EXPECT_LT(caption.Right, gathers.Left);
+    EXPECT_LT(gathers.Right, departs.Left) << departs.Text.Str();
+    SaveScreenshot(Format("rally_list_after_called_off_{0}", GetParam()));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
 
 // The server is slow with its name suggestions: the first arrives once the player has tapped into the empty name field,
 // and what the player then types is the name, with no suggestion written before it.
