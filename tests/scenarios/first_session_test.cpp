@@ -1351,6 +1351,38 @@ TEST_F(FirstSession, AClientKilledAfterEachSaveResumesThereAndStillReachesTheEnd
     EXPECT_TRUE(AwaitLong([] { return IsIn("base", "DefaultBase"); })) << Log();
 }
 
+// The server goes down while a newcomer plays the first session, which needs none, and comes back: the heartbeat's
+// box says that it cannot be reached, and its OK leaves the first session's world as it is, not loaded again from
+// its last save, and the script plays on.
+TEST_F(FirstSession, TheServerGoneAndBackLeavesTheFirstSessionWhereItWasAndItPlaysOn) {
+    Start();
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    const auto session = Services().GetProvider<IFTUEService>();
+    const auto player = LocalPlayer();
+    ASSERT_TRUE(player);
+    std::vector<String> tasks = {CurrentTask()};
+
+    m_server.Stop();
+    constexpr const char* Styled = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    const auto box = []() -> const char* {
+        if (CanSee(Styled)) return Styled;
+        return CanSee(PopupButton) ? PopupButton : nullptr;
+    };
+    ASSERT_TRUE(PassUntil([&] { return box() != nullptr; }, 90)) << "the heartbeat's box; " << Log();
+    m_server.Start();
+    Pass(1);
+    Tap(box());
+    Step(100);
+    EXPECT_EQ(Services().TryGetServiceProvider<IFTUEService>(), session) << "the first session was loaded again";
+    EXPECT_EQ(LocalPlayer(), player) << "its world with it";
+    EXPECT_FALSE(box()) << "the server answers again";
+    PlayScript(tasks, nullptr, "tsk_ftue_offline_01_07_attack");
+    EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_01_07_attack"))) << Join(", ", tasks).Str();
+    EXPECT_EQ(LocalPlayer(), player);
+}
+
 TEST_F(FirstSession, TheBackButtonOnlyOffersToQuitWhileItRuns) {
     Start();
     FirstRun();
