@@ -50,6 +50,7 @@
 #include "screens/alliance/rally_providers.h"
 #include "screens/governance/governance_card_providers.h"
 #include "screens/shared/alliance/rally_model.h"
+#include "screens/shared/fleet/fleet_model.h"
 #include "services/account/auth/brask_account.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/player/player_base_utility_service.h"
@@ -1089,6 +1090,36 @@ TEST_F(FirstSession, TheAllysRallyCountsTheShipsItsStrengthComesFrom) {
     EXPECT_TRUE(Ink("Fleets/Capacity").Text.IsNullOrEmpty()) << Ink("Fleets/Capacity").Text.Str();
     Step(10);
     SaveScreenshot("rally_list_ally");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The strength that the new fleet's screen gives five starfighters and the flagship is the one that the fleet shows
+// once it is made, as the map's panel of a fleet shows it: one fleet, one strength.
+TEST_F(FirstSession, ANewFleetShowsTheStrengthThatItsScreenGaveIt) {
+    Start();
+    ASSERT_NO_FATAL_FAILURE(OpenTheRallysNewFleet());
+    const char* fighter =
+        "CreateFleetMenu/CenterElement/Units/Rows/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/"
+        "btn_Plus_pfb";
+    for (int i = 0; i < 5; ++i) Tap(fighter);
+    ASSERT_TRUE(Await([] { return ValueAt("Fleet.Size") == "5"; })) << ValueAt("Fleet.Size").Str();
+    const String onScreen = ValueAt("Fleet.FleetStrength.Total");
+    EXPECT_GT(TryParseInt(onScreen.View()).value_or(0),
+              TryParseInt(ValueAt("Fleet.FlagshipStrength.Total").View()).value_or(0))
+        << "the flagship's share of it";
+    const auto& rallies = Services().GetProvider<IFTUEService>().As<FTUEService>()->Galaxy()->RallyList;
+    Tap(DeployToRally);
+    ASSERT_TRUE(Await([&] { return rallies.front()->Fleets.size() == 2; })) << Log();
+    const auto fleet = rallies.front()->Fleets.back();
+    const auto proxy =
+        Services().GetProvider<ISharedModelService>()->GetEntityModelProxy<FleetModel>("Fleet", EntityId(fleet->Id));
+    const auto shown = [&] {
+        const auto model = proxy->ReferencedModel();
+        const auto strength = model ? model->TryGetModel<ModelBase>("FleetStrength") : nullptr;
+        const auto total = strength ? strength->TryGetModel<PrimitiveModel>("Total") : nullptr;
+        return total ? total->AsString() : String("(none)");
+    };
+    EXPECT_TRUE(Await([&] { return shown() == onScreen; })) << shown().Str() << " shown of " << onScreen.Str();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
