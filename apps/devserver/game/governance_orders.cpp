@@ -7,6 +7,7 @@
 #include "components/definitions/faction.h"
 #include "components/definitions/factions.h"
 #include "components/definitions/galaxy.h"
+#include "devserver/game/governance_mails.h"
 #include "devserver/game_backend.h"
 #include "foundation/persistence/serializer.h"
 #include "network/messages/message_types.h"
@@ -114,6 +115,11 @@ std::string GovernanceOrders::SectorGovernorOf(const std::string& sectorId) cons
 std::string GovernanceOrders::PlanetGovernorOf(const std::string& planetId) const {
     const auto found = m_state.PlanetGovernors.find(planetId);
     return found == m_state.PlanetGovernors.end() ? std::string() : found->second;
+}
+
+const Governorships::Offer* GovernanceOrders::OfferOf(const std::string& planetId) const {
+    const auto found = m_state.Offers.find(planetId);
+    return found == m_state.Offers.end() ? nullptr : &found->second;
 }
 
 Ref<FTUESectorContent> GovernanceOrders::Sector(const std::string& sectorId) const {
@@ -390,7 +396,11 @@ void GameBackend::MountGovernance(Router& router) {
                      request.Parameters.at("receivingAllianceLeaderId"));
                  if (result->AppointOutcome == AppointPlanetaryGovernorResultData::AppointOutcomeEnum::Success) {
                      push(sectorId);
-                     pushAlliances({player.Id, request.Parameters.at("receivingAllianceLeaderId")});
+                     const std::string& receiver = request.Parameters.at("receivingAllianceLeaderId");
+                     pushAlliances({player.Id, receiver});
+                     const std::string& planetId = request.Parameters.at("spaceNodeId");
+                     if (const auto offer = GovernanceOrders(m_live).OfferOf(planetId))
+                         GovernanceMails(m_alliances, m_live).GovernorshipOffered(receiver, planetId, offer->ExpiresAt);
                  }
                  return AsJson(result);
              });
@@ -404,6 +414,7 @@ void GameBackend::MountGovernance(Router& router) {
                  if (result->KickOutcome == KickPlanetaryGovernorResultData::KickOutcomeEnum::Success) {
                      push(sectorId);
                      pushAlliances({player.Id, governor});
+                     GovernanceMails(m_alliances, m_live).PlanetGovernorshipLost(governor, planetId);
                  }
                  return AsJson(result);
              });
@@ -412,9 +423,16 @@ void GameBackend::MountGovernance(Router& router) {
         AddOrder(router, "PUT", path, [this, push, pushAlliances, accept](Player& player, const Request& request) {
             std::string sectorId;
             GovernanceOrders orders(m_live);
-            const auto result = orders.Reply(player.Id, request.Parameters.at("node"), accept, sectorId);
+            const std::string& planetId = request.Parameters.at("node");
+            const auto* offer = orders.OfferOf(planetId);
+            const std::string offeredBy = offer ? offer->OfferingPlayerId : std::string();
+            const auto result = orders.Reply(player.Id, planetId, accept, sectorId);
             push(sectorId);
             pushAlliances({player.Id, orders.SectorGovernorOf(sectorId)});
+            if (accept && orders.PlanetGovernorOf(planetId) == player.Id &&
+                result->GovernorshipReplyStatus == GovernorshipReplyResultData::GovernorshipReplyStatusEnum::Success) {
+                GovernanceMails(m_alliances, m_live).PlanetGovernorshipReceived(player.Id, planetId, offeredBy);
+            }
             return AsJson(result);
         });
     }

@@ -63,6 +63,8 @@ public:
     /// Who governs the sector or the planet; empty for nobody.
     std::string SectorGovernorOf(const std::string& sectorId) const;
     std::string PlanetGovernorOf(const std::string& planetId) const;
+    /// The offer of the planet's governorship, open or not; null for none.
+    const Governorships::Offer* OfferOf(const std::string& planetId) const;
 
     /// Makes the player the sector's governor, in place of any other.
     void AppointSectorGovernor(const std::string& sectorId, const std::string& playerId);
