@@ -419,8 +419,8 @@ void GameBackend::Step() {
     const auto sectorEvents = SectorLeadershipEvents(m_live).StepSchedule();
     EventMails(m_mailboxes, m_live).LeadershipEventsEnded(sectorEvents);
     for (const auto& event : sectorEvents) {
-        GovernanceMails(m_alliances, m_live).SectorGovernorshipLost(event.PreviousGovernor, event.SectorId,
-                                                                    event.Governor);
+        GovernanceMails(m_alliances, m_live)
+            .SectorGovernorshipLost(event.PreviousGovernor, event.SectorId, event.Governor);
     }
     // A faction leadership event that ends makes the factions' leaders before the world's step shows the galaxy with
     // the next event; the alliances of the old and the new leaders show the title's change.

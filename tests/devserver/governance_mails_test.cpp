@@ -60,8 +60,7 @@ protected:
         return mails.size() == 1 ? mails[0].Content.value(table, Json()) : Json();
     }
     Response Put(const Ref<SessionData>& session, std::string target) {
-        return m_server->Routes().Answer(
-            {"PUT", std::move(target), {{"Authorization", session->Id.Str()}}, "{}", {}});
+        return m_server->Routes().Answer({"PUT", std::move(target), {{"Authorization", session->Id.Str()}}, "{}", {}});
     }
 
     Ref<SessionData> m_bram;
@@ -70,7 +69,8 @@ protected:
 TEST_F(GovernanceMailsTest, WhoeverLeavesAnAllianceHearsWhichItWasAndWhoLedItAndTheMailIsKept) {
     const std::string kest = Found(Me(), "KEST");
     for (const std::string& player : {B(), std::string("c"), std::string("d")}) Join(player, kest);
-    EXPECT_EQ(m_game->AlliancesOf(Me()).Leave()->AllianceLeaveOutcome, AllianceOperationStatus::PlayerIsAnAllianceLeader);
+    EXPECT_EQ(m_game->AlliancesOf(Me()).Leave()->AllianceLeaveOutcome,
+              AllianceOperationStatus::PlayerIsAnAllianceLeader);
     EXPECT_EQ(m_game->AlliancesOf(B()).Leave()->AllianceLeaveOutcome, AllianceOperationStatus::Success);
     EXPECT_EQ(m_game->AlliancesOf(Me()).Kick("c")->AllianceKickOutcome,
               AllianceKickResultData::AllianceKickOutcomeEnum::Success);
@@ -92,7 +92,8 @@ TEST_F(GovernanceMailsTest, WhoeverLeavesAnAllianceHearsWhichItWasAndWhoLedItAnd
         EXPECT_EQ(PartOf(each.Player, each.Type, "SimpleMail").value("body", ""), each.Body);
         EXPECT_EQ(m_game->Mail().Of(each.Player).size(), 1u) << "one mail for one departure";
     }
-    EXPECT_TRUE(m_game->Mail().Of(Me()).empty()) << "the leader who disbanded, or whose leave was refused, hears nothing";
+    EXPECT_TRUE(m_game->Mail().Of(Me()).empty())
+        << "the leader who disbanded, or whose leave was refused, hears nothing";
 }
 
 TEST_F(GovernanceMailsTest, APledgeAndItsWithdrawalTellThePatronsMembersWhatTheVassalBroughtAndTookAway) {
@@ -113,7 +114,8 @@ TEST_F(GovernanceMailsTest, APledgeAndItsWithdrawalTellThePatronsMembersWhatTheV
         EXPECT_EQ(PartOf(member, type, "AllianceMail"), (Json{{"name", "CORA"}, {"leader", "Cora"}, {"id", cora}}));
         EXPECT_EQ(PartOf(member, type, "ContributionMail"), (Json{{"contribution_points", 42.0}}))
             << "its own and its vassal's";
-        EXPECT_EQ(PartOf(member, type, "CoalitionMail"), (Json{{"name", "KEST"}, {"coalition_leader_name", "Kestrel"}}));
+        EXPECT_EQ(PartOf(member, type, "CoalitionMail"),
+                  (Json{{"name", "KEST"}, {"coalition_leader_name", "Kestrel"}}));
     }
     EXPECT_EQ(PartOf("c", GovernanceMails::SupportPledgedType, "AllianceMail").value("name", ""), "DACE");
     EXPECT_TRUE(MailsOf("d", GovernanceMails::SupportPledgedType).empty()) << "the pledging alliance knows";
@@ -197,7 +199,8 @@ TEST_F(GovernanceMailsTest, ASectorsAndAFactionsLeadershipEventTellTheFormerGove
     m_game->Step();
 
     ASSERT_EQ(GovernanceOrders(world).SectorGovernorOf(sector->Id.Str()), B());
-    EXPECT_EQ(PartOf(Me(), GovernanceMails::SectorGovernorshipLostType, "LostSectorGovernorshipMail"), (Json{{"new_governor", "Bram"}, {"alliance", "BRAM"}, {"coalition", "DACE"}}));
+    EXPECT_EQ(PartOf(Me(), GovernanceMails::SectorGovernorshipLostType, "LostSectorGovernorshipMail"),
+              (Json{{"new_governor", "Bram"}, {"alliance", "BRAM"}, {"coalition", "DACE"}}));
     EXPECT_EQ(PartOf(Me(), GovernanceMails::SectorGovernorshipLostType, "SectorMail").value("id", ""),
               sector->Id.Str());
     ASSERT_EQ(world.Galaxy()->DominionLeader, String(B()));

@@ -577,8 +577,7 @@ Ref<AlliancePledgeResultData> AllianceOrders::Withdraw() {
     m_changedAlliances.insert(own->Id);
     Publish();
     if (formerPatron) {
-        GovernanceMails(m_book, m_world)
-            .SupportWithdrawn(*own, *formerPatron, moved, CountOf(VassalsOf(own->Id)));
+        GovernanceMails(m_book, m_world).SupportWithdrawn(*own, *formerPatron, moved, CountOf(VassalsOf(own->Id)));
     }
     return Answer(field, Status::Success);
 }
