@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "components/definitions/galaxy.h"
+#include "components/messages/event_mail.h"
 #include "components/messages/mail.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
@@ -10,6 +12,7 @@
 #include "devserver/game_backend.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
@@ -103,8 +106,8 @@ protected:
                 if (mail->Current<MailData>()->MailType == type) return true;
             }
             return false;
-        })) << type << " reaches the client; "
-            << Log();
+        })) << type
+            << " reaches the client; " << Log();
         CloseMenus();
         Tap("Hud/Menus/Mail/HudButton_Mail");
         ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
@@ -189,7 +192,7 @@ TEST_F(GovernanceMailScenario, AnAllianceThatPledgesAndThenWithdrawsItsSupportIs
     ASSERT_NO_FATAL_FAILURE(OpenTheMail(DevServer::GovernanceMails::SupportPledgedType));
     ASSERT_TRUE(AwaitText("AllianceWidget(Clone)/Alliance/Value", "CORA")) << Log();
     EXPECT_EQ(Text("AllianceWidget(Clone)/Leader/Value"), "Cora");
-    EXPECT_EQ(Text("AllianceWidget(Clone)/Contribution/Value"), "42") << "its own and its vassal's contribution";
+    EXPECT_EQ(Text("ContributionWidget(Clone)/Contribution/Value"), "42") << "its own and its vassal's contribution";
     EXPECT_EQ(Text("CoalitionWidget(Clone)/Coalition/Value"), "KEST") << "the coalition it joined";
     EXPECT_EQ(Text("CoalitionWidget(Clone)/Leader/Value"), "Kestrel");
     EXPECT_EQ(Title(), "Support Pledged");
@@ -204,7 +207,7 @@ TEST_F(GovernanceMailScenario, AnAllianceThatPledgesAndThenWithdrawsItsSupportIs
     EXPECT_EQ(Text("SupportWithdrawnWidget(Clone)/Members/Value"), "1");
     EXPECT_EQ(Text("SupportWithdrawnWidget(Clone)/Vassals/Value"), "1") << "Dace's alliance went with it";
     EXPECT_EQ(Text("AllianceWidget(Clone)/Alliance/Value"), "CORA");
-    EXPECT_FALSE(Shows("AllianceWidget(Clone)/Contribution")) << "the contribution moved is told once, below";
+    EXPECT_FALSE(Shows("ContributionWidget(Clone)")) << "the contribution moved is told once, below";
     EXPECT_EQ(Text("CoalitionWidget(Clone)/Coalition/Value"), "KEST") << "the coalition it left";
     EXPECT_EQ(Subject(), "CORA withdrew its support");
     Step(10);
@@ -234,7 +237,9 @@ TEST_F(GovernanceMailScenario, APlanetOfferedAcceptedAndRemovedIsMailedAndTheOff
     planetName = Translated(planetName).Str();
     const auto offer = [&] {
         m_server.Invoke([&] {
-            EXPECT_EQ(m_server.Game().Governance().AppointPlanetaryGovernor("b", sectorId, planetId, m_player)
+            EXPECT_EQ(m_server.Game()
+                          .Governance()
+                          .AppointPlanetaryGovernor("b", sectorId, planetId, m_player)
                           ->AppointOutcome,
                       AppointPlanetaryGovernorResultData::AppointOutcomeEnum::Success);
         });
@@ -257,7 +262,10 @@ TEST_F(GovernanceMailScenario, APlanetOfferedAcceptedAndRemovedIsMailedAndTheOff
                   GovernorshipReplyResultData::GovernorshipReplyStatusEnum::Success);
     });
     ASSERT_NO_FATAL_FAILURE(OpenTheMail(DevServer::GovernanceMails::PlanetGovernorshipReceivedType));
-    ASSERT_TRUE(Await([] { return Shows("AwardedByWidget(Clone)/Leader/Value"); })) << Log();
+    ASSERT_TRUE(Await([] {
+        return Shows("AwardedByWidget(Clone)/Leader/Value") &&
+               !Text("AwardedByWidget(Clone)/Leader/Value").IsNullOrEmpty();
+    })) << Log();
     EXPECT_THAT(Text("AwardedByWidget(Clone)/Leader/Value").Str(),
                 testing::AllOf(testing::HasSubstr("Bram"), testing::HasSubstr("BRAM")));
     EXPECT_EQ(Subject().Str(), "You now govern " + planetName);
@@ -296,7 +304,8 @@ TEST_F(GovernanceMailScenario, APlanetOfferedAcceptedAndRemovedIsMailedAndTheOff
         << Log();
     EXPECT_TRUE(Await([&] { return MailsOnServer(DevServer::GovernanceMails::GovernorshipOfferType) == 0; }))
         << "both offers' mails; " << Log();
-    EXPECT_TRUE(Await([] { return Services().EntityManager()->GetEntitiesWithData<GovernorshipOfferMailData>().empty(); }));
+    EXPECT_TRUE(
+        Await([] { return Services().EntityManager()->GetEntitiesWithData<GovernorshipOfferMailData>().empty(); }));
     EXPECT_EQ(MailsOnServer(DevServer::GovernanceMails::PlanetGovernorshipLostType), 1u) << "the rest is kept";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
@@ -318,9 +327,8 @@ TEST_F(GovernanceMailScenario, ASectorAndAFactionThatPassToAnotherPlayerNameThei
              // Bram's alliance alone scores in her home sector's leadership event, which she governed.
              const auto sector = world.FindPlayer(m_player)->HomeSpaceNode->Sector();
              m_server.Game().Governance().AppointSectorGovernor(sector->Id.Str(), m_player);
-             DevServer::SectorLeadershipEvents events(world);
-             events.Contribute("b", sector->Id.Str(), 30);
              sector->LeadershipEventInterval->GalaxyTimeEndDate = world.CurrentTime() - 1;
+             DevServer::SectorLeadershipEvents(world).Contribute("b", sector->Id.Str(), 30);
          },
          "Sector Governorship Lost"},
         {DevServer::GovernanceMails::FactionLeadershipLostType,
@@ -341,7 +349,10 @@ TEST_F(GovernanceMailScenario, ASectorAndAFactionThatPassToAnotherPlayerNameThei
             game.Step();
         });
         ASSERT_NO_FATAL_FAILURE(OpenTheMail(each.Type));
-        ASSERT_TRUE(Await([] { return Shows("NewLeaderWidget(Clone)/Leader/Value"); })) << Log();
+        ASSERT_TRUE(Await([] {
+            return Shows("NewLeaderWidget(Clone)/Leader/Value") &&
+                   !Text("NewLeaderWidget(Clone)/Leader/Value").IsNullOrEmpty();
+        })) << Log();
         EXPECT_THAT(Text("NewLeaderWidget(Clone)/Leader/Value").Str(),
                     testing::AllOf(testing::HasSubstr("Bram"), testing::HasSubstr("BRAM"), testing::HasSubstr("DACE")))
             << "the new leader, his alliance and its coalition";

@@ -246,6 +246,7 @@ bool IsLeftOut(const MailLayoutElementData& element, const RuntimeEntity& mail) 
     if (element.Type == "AwardedBy") return !mail.ContainsData<ReceivingPlanetGovernorshipMailData>();
     if (element.Type == "GovernorshipOffer") return !mail.ContainsData<GovernorshipOfferMailData>();
     if (element.Type == "Alliance") return !mail.ContainsData<AllianceMailData>();
+    if (element.Type == "Contribution") return !mail.ContainsData<ContributionMailData>();
     if (element.Type == "PreviousAlliance") return !mail.ContainsData<PreviousAllianceMailData>();
     if (element.Type == "Coalition") return !mail.ContainsData<CoalitionMailData>();
     if (element.Type == "SupportWithdrawn") return !mail.ContainsData<AllianceWithdrawingSupportMailData>();
