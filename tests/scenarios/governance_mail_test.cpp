@@ -13,6 +13,7 @@
 #include "engine/canvas/canvas_text.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
@@ -193,6 +194,9 @@ TEST_F(GovernanceMailScenario, AnAllianceThatPledgesAndThenWithdrawsItsSupportIs
     ASSERT_TRUE(AwaitText("AllianceWidget(Clone)/Alliance/Value", "CORA")) << Log();
     EXPECT_EQ(Text("AllianceWidget(Clone)/Leader/Value"), "Cora");
     EXPECT_EQ(Text("ContributionWidget(Clone)/Contribution/Value"), "42") << "its own and its vassal's contribution";
+    const auto withTheAlliance = Model<PrimitiveModel>("SelectedMail.Alliance.Contribution");
+    ASSERT_TRUE(withTheAlliance) << "the contribution goes with the alliance that brings it";
+    EXPECT_EQ(withTheAlliance->AsString(), "42");
     EXPECT_EQ(Text("CoalitionWidget(Clone)/Coalition/Value"), "KEST") << "the coalition it joined";
     EXPECT_EQ(Text("CoalitionWidget(Clone)/Leader/Value"), "Kestrel");
     EXPECT_EQ(Title(), "Support Pledged");
