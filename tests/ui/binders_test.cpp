@@ -5,6 +5,7 @@
 #include "engine/canvas/input_field.h"
 #include "engine/canvas/scroll_view.h"
 #include "engine/canvas/slider.h"
+#include "engine/canvas/world_text.h"
 #include "engine/canvas/toggle.h"
 #include "engine/render/i_renderer.h"
 #include "engine/render/sprite.h"
@@ -14,6 +15,7 @@
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/time/server_time_util.h"
 #include "foundation/time/time_provider.h"
+#include "navigation/links/navigation_flow_service.h"
 #include "services/game/expressions/basic_expression_parser.h"
 #include "support/engine_fixture.h"
 #include "support/packed_content.h"
@@ -26,6 +28,7 @@
 #include "ui/binding/binders/timer_binders.h"
 #include "ui/binding/binders/visibility_binders.h"
 #include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/presentation/widgets/flexible_scroll_list.h"
 #include "ui/presentation/widgets/non_uniform_grid_layout_group.h"
 #include "ui/scripted_bundles.h"
@@ -284,6 +287,139 @@ TEST_F(BindersTest, CountdownsRunDownToZeroAndStayThere) {
     EXPECT_EQ(TextOf(timer), "01m05s");
     Step(300, 0.25);
     EXPECT_EQ(TextOf(timer), "00s");
+}
+
+/// Binders whose texts come from a language file, which is read only when a test asks for it.
+class TextBindersTest : public BindersTest {
+protected:
+    TextBindersTest() { m_services->Register<ILocalizationService>(m_texts); }
+
+    void ReadTexts() {
+        m_texts->SetCurrentLanguage(Language::English);
+        ASSERT_TRUE(StepUntil([&] { return m_texts->IsReady(); }));
+    }
+
+    std::unique_ptr<PackedContent> m_content = PackedContent::FromFiles({{"texts/en-US/bootstrap.yaml", R"(
+txt_sent_ago: "Sent {0} ago"
+txt_time_justnow: "Just now"
+txt_time_minutes: "m"
+txt_time_hours: "h"
+txt_time_days: "d"
+txt_time_weeks: "w"
+txt_fleet: "Home fleet"
+)"}});
+    Ref<ScriptedBundles> m_bundles = m_services->Register<IAssetBundleManager>(Make<ScriptedBundles>());
+    Ref<BraskLocalizationManager> m_texts = Make<BraskLocalizationManager>(*m_services);
+};
+
+TEST_F(TextBindersTest, TimeAgoCountsWholeUnitsOfThePastAndCallsAnyFutureJustNow) {
+    ReadTexts();
+    constexpr int64_t Minute = 60'000;
+    const struct {
+        int64_t MillisAgo;
+        const char* Shown;
+    } cases[] = {{-5 * Minute, "Just now"},
+                 {30'000, "Just now"},
+                 {5 * Minute + 59'000, "Sent 5m ago"},
+                 {3 * 60 * Minute + 10 * Minute, "Sent 3h ago"},
+                 {2 * 24 * 60 * Minute, "Sent 2d ago"},
+                 {15 * 24 * 60 * Minute, "Sent 2w ago"}};
+    const auto sent = m_provider->Add<LongModel>("Sent");
+    const auto binder = AddLabel<TimerLabelBinder>("Sent");
+    binder->BoundTimeType = TimeType::UTC;
+    binder->OutputTimeFormat = TimeFormat::TimeAgo;
+    binder->TimeAgoFormatStringId = "txt_sent_ago";
+    for (const auto& each : cases) {
+        sent->SetValue(ServerTimeUtil::Instance().ServerTimeMillis() - each.MillisAgo);
+        Step();
+        EXPECT_EQ(TextOf(binder), each.Shown) << each.MillisAgo;
+    }
+}
+
+// A world text has no rectangle to fit: it is cut only to a width that it is given; a rich text cuts itself.
+TEST_F(TextBindersTest, WorldTextsCutToTheirGivenWidthAndRichTextsCutThemselves) {
+    const auto name = m_provider->Add<StringModel>("Name", "Third home fleet");
+    const auto object = SceneObject::Create("WorldLabel");
+    const auto label = object->AddComponent<WorldText>();
+    const auto binder = object->AddComponent<WorldTextBinder>();
+    binder->DataKey = KeyOf("Name");
+    binder->TruncateType = TruncateTypeEnum::Word;
+    const struct {
+        float MaxWidth;
+        String Shown;
+    } cases[] = {{-1, "Third home fleet"}, {0, ""}, {label->MeasureWidth("Third ho...") + 0.01f, "Third..."}};
+    for (const auto& each : cases) {
+        binder->MaxWidth = each.MaxWidth;
+        name->SetValue("");
+        Step();
+        name->SetValue("Third home fleet");
+        Step();
+        EXPECT_EQ(label->Text(), each.Shown) << each.MaxWidth;
+    }
+
+    const auto rich = AddLabel<RichTextBinder>("Name");
+    rich->TruncateType = TruncateTypeEnum::Character;
+    const auto richLabel = rich->GetComponent<CanvasText>();
+    richLabel->GetRectTransform()->SetSizeAlong(0, 10);
+    Step();
+    EXPECT_EQ(richLabel->Text(), "Third home fleet") << "the widget cuts it as it lays it out";
+    EXPECT_FALSE(richLabel->WordWrap());
+    EXPECT_EQ(richLabel->Overflow(), TextOverflow::Truncate);
+}
+
+TEST_F(TextBindersTest, LinksThatTheGameFollowsAreDecoratedAndOthersKeepTheirText) {
+    m_services->Register<INavigationFlowService>(Make<NavigationFlowService>(*m_services));
+    const auto object = SceneObject::Create("Mail");
+    object->AddComponent<CanvasText>();
+    const auto links = object->AddComponent<RichTextCanvasHyperlinkDelegate>();
+    links->LinkSpriteName = "external";
+    const struct {
+        bool Plain;
+        const char* Text;
+        const char* Shown;
+    } cases[] = {
+        {false, "No links here", "No links here"},
+        {false, R"(See <link="goto://base">your base</link>.)",
+         R"(See <link="goto://base"><color=#FFEB04><u>your base</u></color></link>.)"},
+        {false, R"(<link="https://brask.example/news">News</link> and <link="goto://mail">mail</link>)",
+         R"(<link="https://brask.example/news"><color=#FFEB04><u>News</u><sprite name="external" tint="1"></color></link> and <link="goto://mail"><color=#FFEB04><u>mail</u></color></link>)"},
+        {false, R"(<link="ftp://old">Old</link>)", R"(<link="ftp://old">Old</link>)"},
+        {false, R"(<link="goto://base">cut)", R"(<link="goto://base">cut)"},
+        {true, R"(<link="https://brask.example">Site</link>)", R"(<link="https://brask.example">Site</link>)"},
+    };
+    for (const auto& each : cases) {
+        links->ApplyUnderline = links->ApplyLinkColor = links->ApplyLinkSprite = !each.Plain;
+        EXPECT_EQ(links->ProcessText(each.Text), each.Shown) << each.Text;
+    }
+
+    // The binder hands its text through the delegate.
+    m_provider->Add<StringModel>("Body", R"(<link="goto://base">Home</link>)");
+    const auto binder = object->AddComponent<RichTextCanvasBinder>();
+    binder->DataKey = KeyOf("Body");
+    binder->Bind();
+    EXPECT_EQ(TextOf(binder), R"(<link="goto://base">Home</link>)") << "no delegate set";
+}
+
+TEST_F(TextBindersTest, AStringBinderOffersItsTextAtEveryRefreshAndWaitsForTheLanguage) {
+    const auto name = m_provider->Add<StringModel>("Name", "Scout");
+    const auto binder = SceneObject::Create("Name")->AddComponent<GenericStringBinder>();
+    binder->DataKey = KeyOf("Name");
+    Texts offered;
+    binder->StringValueChanged += [&](const String& text) { offered.push_back(text); };
+    Step();
+    name->SetValue("Scout");
+    name->SetValue("Raider");
+    Step();
+    binder->Rebind();
+    EXPECT_EQ(offered, (Texts{"Scout", "Raider", "Raider"}));
+
+    name->SetValue("txt_fleet");
+    name->SetRequiresLocalization(true);
+    Step();
+    EXPECT_EQ(binder->StringValue, "Raider") << "the language is not read yet";
+    ReadTexts();
+    EXPECT_EQ(binder->StringValue, "Home fleet");
+    EXPECT_EQ(binder->ToString(), "Home fleet");
 }
 
 TEST_F(BindersTest, AnImageShowsOnlyItsNewestRequestAndNeverHoldsThePanelUp) {
