@@ -23,6 +23,7 @@
 #include "ui/binding/binders/flexible_list_binder.h"
 #include "ui/binding/binders/image_binders.h"
 #include "ui/binding/binders/list_binder_utils.h"
+#include "ui/binding/binders/list_binders.h"
 #include "ui/binding/binders/rename_binders.h"
 #include "ui/binding/binders/text_binders.h"
 #include "ui/binding/binders/timer_binders.h"
@@ -688,6 +689,62 @@ TEST_F(ShipyardTest, TenThousandRowsScrollWithAScreenfulOfItems) {
 
     DestroyNow(UiDriver::Find("Shipyard"));
     EXPECT_TRUE(m_ships->GetActivelyViewedRanges().empty());
+}
+
+TEST_F(ShipyardTest, AListShowsOnlyTheItemsItIsRestrictedTo) {
+    const struct {
+        int Restrict;
+        int First;
+        int Last;
+    } cases[] = {{3, 0, 2}, {-3, 7, 9}, {0, 0, 9}, {12, 0, 9}, {-12, 0, 9}};
+    SetShips(10);
+    Open();
+    const auto binder = m_list->GetComponent<FlexibleListBinder>();
+    for (const auto& each : cases) {
+        binder->RestrictElements = each.Restrict;
+        binder->Rebind();
+        Step(3);
+        EXPECT_EQ(m_list->FirstItemDataIndex(), each.First) << each.Restrict;
+        EXPECT_EQ(m_list->LastItemDataIndex(), each.Last) << each.Restrict;
+        ExpectRowsShowTheirOwnData();
+    }
+}
+
+// Fixed entries stand before and after the collection's items, each in the template that it names, and the items
+// between them keep their own keys.
+TEST_F(ShipyardTest, FixedEntriesStandAroundTheItemsInTheirOwnTemplates) {
+    SetShips(2);
+    Open([&] {
+        const auto binder = m_list->GetComponent<FlexibleListBinder>();
+        binder->BeginningEntries = {"Tall"};
+        binder->AdditionalEntries = {"Tall"};
+    });
+    const auto rows = UiDriver::Find("Rows");
+    const auto shown = [&] {
+        Texts templates;
+        for (int i = 0; i < rows->ChildCount(); ++i) templates.push_back(rows->GetChild(i)->Name());
+        return templates;
+    };
+    EXPECT_EQ(shown(), (Texts{"TallRow(Clone)", "Row(Clone)", "Row(Clone)", "TallRow(Clone)"}));
+    EXPECT_EQ(TextOf(rows->GetChild(1)->GetComponent<LabelBinder>()), "Ship 0");
+    EXPECT_EQ(TextOf(rows->GetChild(2)->GetComponent<LabelBinder>()), "Ship 1");
+
+    m_ships->Clear();
+    Step(4);
+    EXPECT_EQ(shown(), (Texts{"TallRow(Clone)", "TallRow(Clone)"})) << "the fixed entries stay";
+}
+
+// Unbound, a short list shows none of its rows: those of a collection that is gone would show its items again when
+// the list is next shown.
+TEST_F(ShipyardTest, AShortListThatIsUnboundShowsNoRows) {
+    m_docks->SetRange({Make<StringModel>("north", "North"), Make<StringModel>("south", "South")});
+    Open();
+    const auto docks = UiDriver::Find("Docks")->GetComponent<RelativeListBinder>();
+    EXPECT_EQ(TextsUnder("Docks"), (Texts{"North", "South"}));
+    docks->Unbind();
+    EXPECT_EQ(TextsUnder("Docks"), Texts());
+    docks->Bind();
+    EXPECT_EQ(TextsUnder("Docks"), (Texts{"North", "South"}));
 }
 
 TEST_F(ShipyardTest, APagedListBindsItsRowsAndFollowsChanges) {
