@@ -51,6 +51,7 @@ struct TooltipMaker final : IPopupProvider {
 /// Leaves it to the test to answer a request.
 struct SlowAnchorProvider final : ICrossLayerAnchorProvider {
     void FetchDynamicAnchor(const DynamicAnchorRequest& request, FetchCallback callback) override {
+        Requested.push_back(request.ContentId);
         Answer = [id = request.RequestId, callback] {
             const auto object = MakeRect("Follower", nullptr);
             const auto anchor = object->AddComponent<CrossLayerAnchor>();
@@ -61,6 +62,7 @@ struct SlowAnchorProvider final : ICrossLayerAnchorProvider {
     void ReleaseDynamicAnchor(const Ref<DynamicAnchorInstance>&) override { ++Released; }
 
     Delegate<Ref<CrossLayerAnchor>()> Answer;
+    std::vector<String> Requested;
     int Released = 0;
 };
 
@@ -157,6 +159,55 @@ TEST_F(WidgetsTest, DynamicContentThatArrivesAfterItsReleaseIsGivenBack) {
     EXPECT_EQ(provider->Released, 1);
 }
 
+TEST_F(WidgetsTest, ABoundContentNameReplacesTheContentWhileAnEmptyOneKeepsIt) {
+    const auto provider = Make<SlowAnchorProvider>();
+    m_anchors->RegisterDynamicAnchorProvider(provider);
+    const auto models = Make<UIDataProviderBase>();
+    const auto badge = models->Add<StringModel>("Badge", "Shield");
+    m_data->AddDataProvider(models);
+    const auto object = ElementOn("MainLayer");
+    const auto point = object->AddComponent<DynamicAnchorPoint>();
+    point->BindTemplateName = true;
+    point->DataKey = UIDataKeyRoot::FromNames({"Badge"});
+    object->SetActive(true);
+    m_data->Update();
+    StepFrames();
+    ASSERT_EQ(provider->Requested, std::vector<String>{"Shield"});
+    EXPECT_TRUE(provider->Answer()->HasAnchorPoint());
+
+    badge->SetValue("Sword");
+    m_data->Update();
+    EXPECT_EQ(provider->Requested, (std::vector<String>{"Shield", "Sword"}));
+    EXPECT_EQ(provider->Released, 1);
+    const auto sword = provider->Answer();
+    EXPECT_TRUE(sword->HasAnchorPoint());
+
+    badge->SetValue("");
+    m_data->Update();
+    EXPECT_EQ(provider->Requested.size(), 2u);
+    EXPECT_EQ(provider->Released, 1);
+    EXPECT_TRUE(sword->HasAnchorPoint());
+    models->Dispose();
+}
+
+TEST_F(WidgetsTest, ADisabledAnchorPointKeepsItsContentOnlyWhenToldTo) {
+    for (const bool keep : {true, false}) {
+        const auto provider = Make<SlowAnchorProvider>();
+        m_anchors->RegisterDynamicAnchorProvider(provider);
+        const auto object = ElementOn("MainLayer");
+        const auto point = object->AddComponent<DynamicAnchorPoint>();
+        point->TemplateName = "Badge";
+        point->KeepAnchorWhenInactive = keep;
+        object->SetActive(true);
+        EXPECT_TRUE(provider->Answer()->HasAnchorPoint());
+        object->SetActive(false);
+        EXPECT_EQ(provider->Released, keep ? 0 : 1) << keep;
+        object->SetActive(true);
+        EXPECT_EQ(provider->Requested.size(), keep ? 1u : 2u) << keep;
+        DestroyNow(object);
+    }
+}
+
 TEST_F(WidgetsTest, TooltipsStayInsideTheirLayerAndOneActionClosesThemAll) {
     const auto tooltips = Make<TooltipService>(*m_services, m_layers);
     const auto maker = Make<TooltipMaker>();
@@ -204,6 +255,52 @@ TEST_F(WidgetsTest, TabGroupStartsOnItsFirstTabAndFollowsPresses) {
     m_data->Update();
     EXPECT_TRUE(crew->TabContents->ActiveSelf());
     EXPECT_FALSE(ships->TabContents->ActiveSelf());
+    provider->Dispose();
+}
+
+// The first tab of an identifier is the group's; a value that names no tab changes nothing, and clearing the tabs of
+// a bound group empties its model.
+TEST_F(WidgetsTest, ATabGroupKeepsTheFirstTabOfAnIdentifierAndEmptiesItsModelWhenCleared) {
+    const auto provider = Make<UIDataProviderBase>();
+    const auto model = provider->Add<TabGroupModel>("Tabs", "Crew");
+    m_data->AddDataProvider(provider);
+    const auto object = ElementOn("MainLayer");
+    const auto group = object->AddComponent<BraskTabGroup>();
+    group->DataKey = UIDataKeyRoot::FromNames({"Tabs"});
+    const auto addTab = [&](const char* identifier) {
+        const auto tab = MakeRect(identifier, object)->AddComponent<BraskTab>();
+        tab->TabGroup = group;
+        tab->Identifier = identifier;
+        tab->SelectedView = MakeRect("On", tab->GetSceneObject());
+        tab->UnselectedView = MakeRect("Off", tab->GetSceneObject());
+        return tab;
+    };
+    const auto ships = addTab("Ships");
+    const auto twin = addTab("Ships");
+    const auto crew = addTab("Crew");
+    object->SetActive(true);
+    StepFrames();
+    m_data->Update();
+    const auto selected = [](const Ref<BraskTab>& tab) {
+        return std::pair(tab->SelectedView->ActiveSelf(), tab->UnselectedView->ActiveSelf());
+    };
+    EXPECT_EQ(selected(crew), std::pair(true, false));
+    EXPECT_EQ(selected(ships), std::pair(false, true));
+    EXPECT_EQ(selected(twin), std::pair(true, true)) << "never told";
+
+    twin->OnPressed();
+    m_data->Update();
+    EXPECT_EQ(selected(ships), std::pair(true, false));
+    EXPECT_EQ(selected(twin), std::pair(true, true));
+
+    model->SetValue("Hangar");
+    m_data->Update();
+    EXPECT_EQ(selected(ships), std::pair(true, false));
+    EXPECT_EQ(selected(crew), std::pair(false, true));
+
+    group->ClearTabs();
+    m_data->Update();
+    EXPECT_EQ(model->AsString(), "");
     provider->Dispose();
 }
 
