@@ -4,6 +4,7 @@
 #include "engine/canvas/event_system.h"
 #include "engine/platform/screen.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/scene_document.h"
 #include "foundation/binding/models/widget_kit_models.h"
 #include "support/engine_fixture.h"
@@ -13,7 +14,10 @@
 #include "ui/presentation/anchors/managed_anchors.h"
 #include "ui/presentation/canvasless/canvasless_controllers.h"
 #include "ui/presentation/canvasless/canvasless_ui_container.h"
+#include "ui/binding/binders/image_binders.h"
+#include "ui/binding/binders/text_binders.h"
 #include "ui/presentation/framelet/framelet_frame.h"
+#include "ui/presentation/framelet/framelet_optionals.h"
 #include "ui/presentation/layers/ui_layer.h"
 #include "ui/presentation/layers/ui_layer_manager.h"
 #include "ui/presentation/tooltips/brask_tooltip.h"
@@ -389,6 +393,68 @@ TEST_F(WidgetsTest, FrameletButtonTakesItsSettingsOnlyWhenTheyAreApplied) {
     settings->Apply();
     EXPECT_FALSE(button->IsInteractable());
     EXPECT_EQ(Instantiate(button)->GetSceneObject()->ChildCount(), 1);
+}
+
+// A set value shows or hides its element and installs what fills it, once; an unset one leaves the template's look.
+TEST_F(WidgetsTest, OptionalValuesFillTheirElementOnlyWhenSet) {
+    const auto key = UIDataKeyRoot::FromNames({"Name"});
+    const struct {
+        const char* Case;
+        OptionalText Text;
+        bool Shown;
+        bool Localized;
+        bool Bound;
+    } texts[] = {
+        {"unset", {}, true, false, false},
+        {"an id, hidden", {{{true}, false}, OptionalTextType::StringId, "txt_ok"}, false, true, false},
+        {"a key", {{{true}, true}, OptionalTextType::DataKey, "", key}, true, false, true},
+        {"a key, hidden", {{{true}, false}, OptionalTextType::DataKey, "", key}, false, false, true},
+    };
+    for (const auto& each : texts) {
+        const auto label = MakeRect("Label", m_root)->AddComponent<CanvasText>();
+        each.Text.Apply(label);
+        each.Text.Apply(label);
+        const auto object = label->GetSceneObject();
+        EXPECT_EQ(object->ActiveSelf(), each.Shown) << each.Case;
+        const auto localizers = object->GetComponents<LabelLocalizer>();
+        ASSERT_EQ(localizers.size(), each.Localized ? 1u : 0u) << each.Case;
+        if (each.Localized) EXPECT_EQ(localizers[0]->StringId, "txt_ok");
+        const auto binders = object->GetComponents<LabelBinder>();
+        ASSERT_EQ(binders.size(), each.Bound ? 1u : 0u) << each.Case;
+        if (each.Bound) EXPECT_TRUE(binders[0]->DataKey.IsSameKeyAs(key));
+    }
+
+    const auto sprite = Make<Sprite>();
+    const struct {
+        const char* Case;
+        OptionalSprite Sprite;
+        bool Shown;
+        bool HasSprite;
+        bool Bound;
+    } sprites[] = {
+        {"unset", {}, true, false, false},
+        {"a sprite", {{{true}, true}, OptionalSpriteType::Sprite, sprite}, true, true, false},
+        {"a key, hidden", {{{true}, false}, OptionalSpriteType::DataKey, nullptr, key}, false, false, true},
+    };
+    for (const auto& each : sprites) {
+        const auto image = MakeRect("Icon", m_root)->AddComponent<CanvasImage>();
+        each.Sprite.Apply(image);
+        each.Sprite.Apply(image);
+        EXPECT_EQ(image->GetSceneObject()->ActiveSelf(), each.Shown) << each.Case;
+        EXPECT_EQ(image->GetSprite() == sprite, each.HasSprite) << each.Case;
+        EXPECT_EQ(image->GetComponents<ImageBinder>().size(), each.Bound ? 1u : 0u) << each.Case;
+    }
+
+    const auto label = MakeRect("Label", m_root)->AddComponent<CanvasText>();
+    label->SetAlignment(Alignment::UpperLeft);
+    OptionalAlignment alignment;
+    alignment.Alignment = Alignment::LowerRight;
+    alignment.Apply(label);
+    EXPECT_EQ(label->GetAlignment(), Alignment::UpperLeft) << "unset";
+    alignment.IsSet = true;
+    alignment.Apply(label);
+    EXPECT_EQ(label->GetAlignment(), Alignment::LowerRight);
+    EXPECT_EQ(OptionalAlignment().Alignment, Alignment::MiddleCenter);
 }
 
 TEST(WidgetKitModelsTest, ProgressIsCutWhenWrittenButNotWhenTheMaximumShrinks) {
