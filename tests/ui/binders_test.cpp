@@ -258,6 +258,66 @@ TEST_F(BindersTest, ChainedConditionsShowOnlyTheFirstThatHolds) {
     EXPECT_FALSE(launch->ActiveSelf());
 }
 
+TEST_F(BindersTest, ConditionsHoldByTheirKindAndAChainShowsItsFirstThatHolds) {
+    m_provider->Add<IntModel>("Hull", 10);
+    m_provider->Add<BoolModel>("Docked", true);
+    const auto key = [](const char* name, bool invert = false) {
+        ConditionInfo condition;
+        condition.DataKey.DataKey = KeyOf(name);
+        condition.Invert = invert;
+        return condition;
+    };
+    const auto expression = [](const char* text, bool invert = false) {
+        ConditionInfo condition;
+        condition.ConditionType = ConditionInfo::Type::Expression;
+        condition.Expression.Expression = text;
+        condition.Expression.DataKeys.emplace_back().DataKey = KeyOf("Hull");
+        condition.Expression.DataKeys.emplace_back().DataKey = KeyOf("Missing");
+        condition.Invert = invert;
+        return condition;
+    };
+    using Groups = std::vector<ConditionsGroup>;
+    const struct {
+        const char* Case;
+        std::vector<Groups> Chain;  // each one the next of the one before
+        std::vector<bool> Shown;
+        bool InvertTargets = false;
+    } cases[] = {
+        {"no groups", {{}}, {false}},
+        {"an empty group", {{{}}}, {true}},
+        {"a key", {{{{key("Docked")}}}}, {true}},
+        {"an inverted key", {{{{key("Docked", true)}}}}, {false}},
+        {"an inverted key without a model", {{{{key("Missing", true)}}}}, {true}},
+        {"a key without a model", {{{{key("Missing")}}}}, {false}},
+        {"all of a group", {{{{key("Docked"), key("Missing")}}}}, {false}},
+        {"any group", {{{{key("Docked", true)}}, {{key("Docked")}}}}, {true}},
+        {"an expression, not inverted", {{{{expression("[0] > 5", true)}}}}, {true}},
+        {"a parameter without a model", {{{{expression("[1] == \"\"")}}}}, {true}},
+        {"an expression that does not parse", {{{{expression("[0] >")}}}}, {false}},
+        {"inverted targets", {{}, {{}}}, {true, false}, true},
+        {"a chain whose first holds", {{{}}, {{}}, {{}}}, {true, false, false}},
+        {"a chain whose second holds", {{}, {{}}, {{}}}, {false, true, false}},
+    };
+    for (const auto& each : cases) {
+        const auto object = SceneObject::Create("Binder");
+        object->SetActive(false);
+        std::vector<BinderInfo> chain;
+        std::vector<Ref<SceneObject>> targets;
+        for (size_t i = 0; i < each.Chain.size(); ++i) {
+            targets.push_back(SceneObject::Create("Target"));
+            targets.back()->SetActive(!each.Shown[i]);  // so that a target left alone shows the fault
+            chain.push_back({each.Chain[i], {{targets.back(), each.InvertTargets}},
+                             i + 1 < each.Chain.size() ? static_cast<int>(i + 1) : -1});
+        }
+        object->AddComponent<AdvancedVisibilityBinder>()->BinderInfoList = chain;
+        object->SetActive(true);
+        Step();
+        std::vector<bool> shown;
+        for (const auto& target : targets) shown.push_back(target->ActiveSelf());
+        EXPECT_EQ(shown, each.Shown) << each.Case;
+    }
+}
+
 TEST_F(BindersTest, TruncationKeepsWholeCharactersAndWords) {
     const struct {
         TruncateTypeEnum Type;
