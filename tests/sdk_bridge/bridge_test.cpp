@@ -141,11 +141,12 @@ TEST_F(BridgeTest, TheMessagingConnectionSharesOneAnswerAndRemovesEveryTimeItIsA
     };
     Script(TesselBridge_MessagingConnectionService_connect, answerAtOnce);
     Script(TesselBridge_MessagingConnectionService_reconnect, answerAtOnce);
-    Script(TesselBridge_MessagingConnectionService_addDisconnectedListener, [](DisconnectedFn heard, CallbackData data) {
-        Calls::Disconnected = heard;
-        Calls::DisconnectedData = data;
-        return reinterpret_cast<Handle>(0x40);
-    });
+    Script(TesselBridge_MessagingConnectionService_addDisconnectedListener,
+           [](DisconnectedFn heard, CallbackData data) {
+               Calls::Disconnected = heard;
+               Calls::DisconnectedData = data;
+               return reinterpret_cast<Handle>(0x40);
+           });
     Script(TesselBridge_MessagingConnectionService_removeDisconnectedListener,
            [](Handle listener) { Calls::Removed.push_back(listener); });
 

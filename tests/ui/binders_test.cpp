@@ -5,8 +5,8 @@
 #include "engine/canvas/input_field.h"
 #include "engine/canvas/scroll_view.h"
 #include "engine/canvas/slider.h"
-#include "engine/canvas/world_text.h"
 #include "engine/canvas/toggle.h"
+#include "engine/canvas/world_text.h"
 #include "engine/render/i_renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/scene_document.h"
@@ -306,7 +306,8 @@ TEST_F(BindersTest, ConditionsHoldByTheirKindAndAChainShowsItsFirstThatHolds) {
         for (size_t i = 0; i < each.Chain.size(); ++i) {
             targets.push_back(SceneObject::Create("Target"));
             targets.back()->SetActive(!each.Shown[i]);  // so that a target left alone shows the fault
-            chain.push_back({each.Chain[i], {{targets.back(), each.InvertTargets}},
+            chain.push_back({each.Chain[i],
+                             {{targets.back(), each.InvertTargets}},
                              i + 1 < each.Chain.size() ? static_cast<int>(i + 1) : -1});
         }
         object->AddComponent<AdvancedVisibilityBinder>()->BinderInfoList = chain;

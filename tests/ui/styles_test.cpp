@@ -167,7 +167,8 @@ TEST_F(Styles, AGradientWritesWhatItsFlagsSayOnEffectsAndMaterials) {
 
 TEST_F(Styles, ASpriteSwapLoadsOnlyTheSpritesThatDiffer) {
     for (const char* name : {"glow", "pressed"}) m_bundles->List(name);
-    Define<SpriteSwapTransitionStyle>("swap", R"({"PressedAsset": {"SpriteName": "pressed"}, "PressedSpriteEnabled": true,
+    Define<SpriteSwapTransitionStyle>("swap",
+                                      R"({"PressedAsset": {"SpriteName": "pressed"}, "PressedSpriteEnabled": true,
         "HighlightedAsset": {"SpriteName": "glow"}, "HighlightedSpriteEnabled": true,
         "DisabledAsset": {"SpriteName": "pressed"}})");
     const auto swap = m_styles->GetStyle<SpriteSwapTransitionStyle>("swap", "None", true);
