@@ -207,6 +207,7 @@ TEST_F(RunnerTest, RunsEachTestOnItsOwnThreadAndGoesOnAfterEachWayOfFailing) {
 // stopped a grace period later; frames come a quarter of a second apart, however fast they really run.
 TEST_F(RunnerTest, AHangingTestIsAskedToStopAtItsTimeLimitAndLetGoAfterTheGrace) {
     TestRegistry::AddSuite<Probes>();
+    Probes::ReleaseHang = false;
     auto object = Engine::SceneObject::Create("Controller");
     auto controller = object->AddComponent<TAFGameController>();
     controller->FilterString = "+n=Hangs";
