@@ -369,6 +369,10 @@ txt_time_hours: "h"
 txt_time_days: "d"
 txt_time_weeks: "w"
 txt_fleet: "Home fleet"
+txt_crew: "Crew: {0}"
+txt_count_thousand: "K"
+txt_count_million: "M"
+txt_count_billion: "B"
 )"}});
     Ref<ScriptedBundles> m_bundles = m_services->Register<IAssetBundleManager>(Make<ScriptedBundles>());
     Ref<BraskLocalizationManager> m_texts = Make<BraskLocalizationManager>(*m_services);
@@ -396,6 +400,49 @@ TEST_F(TextBindersTest, TimeAgoCountsWholeUnitsOfThePastAndCallsAnyFutureJustNow
         Step();
         EXPECT_EQ(TextOf(binder), each.Shown) << each.MillisAgo;
     }
+}
+
+TEST_F(TextBindersTest, ALabelShowsItsTextTranslatedAsAParameterOrAbbreviated) {
+    ReadTexts();
+    const struct {
+        const char* Value;
+        bool IsId;
+        bool IsParameter;
+        TruncateNumberType Abbreviation;
+        const char* Shown;
+    } cases[] = {
+        {"Scout", false, false, TruncateNumberType::None, "Scout"},
+        {"txt_fleet", true, false, TruncateNumberType::None, "Home fleet"},
+        {"12", false, true, TruncateNumberType::None, "Crew: 12"},
+        {"12346", false, false, TruncateNumberType::To4Digits, "12.35K"},
+        {"Scout", false, false, TruncateNumberType::To4Digits, "Scout"},
+    };
+    for (int i = 0; const auto& each : cases) {
+        const std::string key = fmt::format("Value{}", i++);
+        m_provider->Add<StringModel>(key, each.Value, each.IsId);
+        const auto binder = AddLabel(key);
+        binder->IsBindingAParameter = each.IsParameter;
+        binder->BaseStringId = "txt_crew";
+        binder->NumberTruncateType = each.Abbreviation;
+        Step();
+        EXPECT_EQ(TextOf(binder), each.Shown) << each.Value;
+    }
+
+    // Several keys are only ever the parameters of a text.
+    m_provider->Add<StringModel>("First", "1");
+    m_provider->Add<StringModel>("Second", "2");
+    const auto object = SceneObject::Create("Label");
+    object->SetActive(false);
+    object->AddComponent<CanvasText>()->SetText("Before");
+    const auto multi = object->AddComponent<LabelBinder>();
+    multi->UseMultipleDataKeys = true;
+    multi->DataKeyList = {KeyOf("First"), KeyOf("Second")};
+    object->SetActive(true);
+    Step();
+    EXPECT_EQ(TextOf(multi), "Before");
+    multi->IsBindingAParameter = true;
+    multi->SetStringId("txt_crew");
+    EXPECT_EQ(TextOf(multi), "Crew: 1");
 }
 
 // A world text has no rectangle to fit: it is cut only to a width that it is given; a rich text cuts itself.
