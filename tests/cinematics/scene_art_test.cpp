@@ -2,6 +2,7 @@
 
 #include <glm/gtx/quaternion.hpp>
 
+#include "cinematics/art/cinematic_skybox_constraint.h"
 #include "cinematics/art/spline_constraints.h"
 #include "engine/math/rotation.h"
 #include "engine/render/camera.h"
@@ -122,6 +123,17 @@ TEST_F(SceneArtTest, TheSkyboxRollsByHowFarTheGameCameraPanned) {
     StepFrames();
     EXPECT_NEAR(DegreesOf(sky->Rotation()), 2, 1e-3);
     EXPECT_THAT(glm::axis(sky->Rotation()), IsAt(1, 0, 0)) << "negative degrees about the facing's opposite";
+}
+
+TEST_F(SceneArtTest, TheSkyboxCameraTurnsAsItsSourceDoes) {
+    const auto source = SceneObject::Create("Camera")->GetTransform();
+    const auto sky = SceneObject::Create("SkyCamera")->GetTransform();
+    const auto constraint = SceneObject::Create("Constraint")->AddComponent<CinematicSkyboxConstraint>();
+    constraint->SourceTransform = source;
+    constraint->DestinationTransform = sky;
+    source->SetRotation(Engine::FromEuler({10, 20, 0}));
+    StepFrames();
+    EXPECT_NEAR(DegreesOf(glm::inverse(source->Rotation()) * sky->Rotation()), 0, 1e-3);
 }
 
 }  // namespace
