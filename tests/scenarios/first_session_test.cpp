@@ -34,7 +34,6 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
-#include "foundation/entity/framework_data.h"
 #include "engine/video/video_player.h"
 #include "first_session/ftue_service.h"
 #include "first_session/script/ftue_trigger_helpers.h"
@@ -42,6 +41,7 @@
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/entity/framework_data.h"
 #include "foundation/service_context.h"
 #include "foundation/time/server_time_util.h"
 #include "navigation/player_base/player_base_nav_states.h"
@@ -959,7 +959,8 @@ TEST_P(FirstSessionOnScreen, ARallyCalledOffLeavesTheListForTheNewOneWhichSaysWh
     };
     ASSERT_NO_FATAL_FAILURE(resolve("tsk_ftue_offline_02_01_allyRally", {"createRallyOwner", "createRally"}));
     ASSERT_NO_FATAL_FAILURE(resolve("tsk_ftue_offline_02_04_joinRally", {"navigate"}));
-    ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Rallies") && ListedRallies() == 1; })) << StateOf("global") << Log();
+    ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Rallies") && ListedRallies() == 1; }))
+        << StateOf("global") << Log();
     const std::string first = ftue->Galaxy()->RallyList.front()->Id.Str();
     EXPECT_EQ(rallies(), std::vector<std::string>{first});
     constexpr const char* Gathers = "RallyTemplate(Clone)/Route/GatheringPoint";

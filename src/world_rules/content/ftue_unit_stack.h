@@ -48,7 +48,8 @@ public:
     /// The stack's strength as the game's screens rate its units, by the class strengths of the unit's definition at
     /// the fleet strength scalar of the shared constants; split over the damage types that the classes fire and added
     /// to `strength` when one is given. 0 for a unit without definition.
-    double RateAsTheScreensDo(const IEntityTemplateProvider& templates, float scalar, FTUEFleetStrength* strength) const;
+    double RateAsTheScreensDo(const IEntityTemplateProvider& templates, float scalar,
+                              FTUEFleetStrength* strength) const;
     int64_t GetTotalCargoCapacity() const;
     /// Resources per second.
     double GetMiningRate() const;

@@ -117,7 +117,7 @@ RallyModel::RallyModel(IServiceContext& services, String name) : EntityModel(ser
     m_resourcesModel = Add<LongModel>("Resources", 0);
     m_templateTypeModel = Add<StringModel>("TemplateType", "Rally");
     m_destinationDisplayDataModel = Add<UIDisplayDataModel>("DestinationSpaceNodeDisplayData");
-    // Where it gathers, as the rally's row names it beside its target, also for a node that the client has no entity of.
+    // Where it gathers, which the rally's row names beside its target, also for a node the client holds no entity of.
     m_gatheringDisplayDataModel = Add<UIDisplayDataModel>("GatheringSpaceNodeDisplayData");
     m_fleetTooltipModel = AddModel(Make<RallyFleetDetailsTooltipModel>(services));
     m_arrivedFleetTotalsModel = Add<RallyFleetTotalsModel>("ArrivedFleetTotals");
