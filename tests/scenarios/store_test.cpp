@@ -188,6 +188,12 @@ TEST_F(StoreScenario, BuyingSeveralItemsSpendsTheCurrencyOnce) {
     ASSERT_TRUE(Await([] { return Store()->ItemList() && Held("crystals") == 250; }));
     Step(10);
     SaveScreenshot("store_purchase_multiple");
+    // The total says in what it is paid.
+    const auto total = [](const char* part) {
+        return UiDriver::Find<Engine::CanvasText>(std::string("PurchaseMultipleItemsMenu/Card/Total/") + part)->Text();
+    };
+    EXPECT_EQ(total("TotalCost"), "15");
+    EXPECT_EQ(total("TotalCurrency"), "Crystals");
     TapThrough("PurchaseMultipleItemsMenu/Card/Buttons/BuyButton");
     TapThrough("RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb");  // spend the crystals
     ASSERT_TRUE(Await([] { return Held("con_rush_1m") == 3; })) << Log();
