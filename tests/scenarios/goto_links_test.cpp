@@ -2,14 +2,16 @@
 #include "contracts/navigation/i_navigation_flow_service.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_ui_panel_service.h"
 #include "core/files.h"
 #include "core/format.h"
 #include "core/json.h"
 #include "devserver/game_backend.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
-#include "screens/tasks/pinned_task_data_provider.h"
 #include "screens/shared/tasks/task_card_model.h"
+#include "screens/shared/world/world_map_providers.h"
+#include "screens/tasks/pinned_task_data_provider.h"
 #include "services/commerce/interstitial_service.h"
 #include "services/game/entity_util.h"
 #include "services/game/player/player_base_utility_service.h"
@@ -92,7 +94,9 @@ TEST_F(GoToLinks, EachLiveTasksGoLeadsFromTheBaseToWhereItsObjectiveIsDone) {
     const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
     const auto home = Services().GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity();
     ASSERT_TRUE(home);
-    const auto building = [&](BuildingType type) { return [=] { return Selected() == base->GetBuildingByType(type); }; };
+    const auto building = [&](BuildingType type) {
+        return [=] { return Selected() == base->GetBuildingByType(type); };
+    };
     struct Case {
         const char* Task;
         const char* Base;
@@ -137,6 +141,48 @@ TEST_F(GoToLinks, EachLiveTasksGoLeadsFromTheBaseToWhereItsObjectiveIsDone) {
         if (!IsIn("base", "DefaultBase")) Tap("MainHudBottom/Modes/NavButton_Base");
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase") && IsIn("global", "Closed"); })) << Where() << Log();
         card->Dispose();
+    }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The global links that no shipped text carries: the coalition menu, and the home sector's events opened on their
+// leaderboard and on their reward track, each from the base and back.
+TEST_F(GoToLinks, TheCoalitionAndSectorEventLinksOpenTheirMenusOnTheTabTheyName) {
+    EnterBase();
+    const auto sector = Services().GetProvider<IPlayerBaseUtilityService>()->GetBaseSectorNodeEntity();
+    ASSERT_TRUE(sector) << Log();
+    const String sectorId = sector->UniqueId().Id();
+    const auto events = [] {
+        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<SectorEventsDataProvider>();
+    };
+    const auto shown = [](const char* panel) {
+        return [panel] { return Services().GetProvider<IUIPanelService>()->IsPanelDisplayedAndNotAnimating(panel); };
+    };
+    const auto tab = [] {
+        const auto model = Model<TabGroupModel>("SectorEvent.SelectedTab");
+        return model ? model->AsString() : String("(none)");
+    };
+    struct Case {
+        String Link;
+        const char* Global;
+        std::function<bool()> Holds;
+    };
+    const Case cases[] = {
+        {BraskGotoLinkUtils::GetCoalitionsLink(), "Coalition Tree", shown("CoalitionMenu")},
+        {BraskGotoLinkUtils::GetSectorConflictLeaderboardLink(sectorId), "Sector Events",
+         [&] { return shown("SectorEventsMenu")() && events()->Sector == sectorId && tab() == "LeaderboardTab"; }},
+        {BraskGotoLinkUtils::GetSectorRewardTrackLink(sectorId), "Sector Events",
+         [&] { return shown("SectorEventsMenu")() && events()->Sector == sectorId && tab() == "RewardsTab"; }},
+    };
+    const auto flows = Services().GetProvider<INavigationFlowService>();
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.Link.Str());
+        flows->Goto(each.Link);
+        ASSERT_TRUE(Await([&] { return IsIn("global", each.Global) && !flows->IsInFlow(); })) << Where() << Log();
+        EXPECT_TRUE(Await(each.Holds)) << tab() << Log();
+        EXPECT_TRUE(IsIn("base", "DefaultBase")) << Where();
+        Services().GetProvider<INavigationService>()->HandleNavigationRequest("global_menu_close");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << Where() << Log();
     }
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
