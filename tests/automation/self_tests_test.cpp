@@ -66,5 +66,18 @@ TEST_F(SelfTestsTest, AProbeThatCannotConnectFails) {
     EXPECT_THROW(BraskSelfTests::TestInternetAvailabilityImpl(address), IoError);
 }
 
+TEST(UnitTestUtilityTest, LogLinesLoseTheirStackTracesOnlyWhileUnitTestsRunWithoutThem) {
+    EXPECT_FALSE(UnitTestUtility::IsTestRunning());
+    EXPECT_TRUE(UnitTestUtility::EnableUnitTestStackTraceLogging());
+    const struct {
+        bool Running, Enabled, Traces;
+    } cases[] = {{false, true, true}, {false, false, true}, {true, true, true}, {true, false, false}};
+    for (const auto& c : cases) {
+        UnitTestUtility::IsTestRunning() = c.Running;
+        UnitTestUtility::EnableUnitTestStackTraceLogging() = c.Enabled;
+        EXPECT_EQ(UnitTestUtility::ShouldLogsHaveStackTraces(), c.Traces) << c.Running << c.Enabled;
+    }
+}
+
 }  // namespace
 }  // namespace Brask::Automation
