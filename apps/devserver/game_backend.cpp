@@ -254,6 +254,11 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         }
         return std::string(reinterpret_cast<const char*>(stream->data()), stream->size()) + alliances.value_or("");
     };
+    // Of the views that are pushed, an alliance's is private to its members; the galaxy's, the sectors' and the
+    // nodes' are open to all, and each player's own view and mailbox the broker keeps to their player.
+    m_broker.MayWatch = [this](const std::string& playerId, const std::string& destination) {
+        return AllianceOrders::MayWatch(m_alliances, playerId, destination);
+    };
     m_broker.OnSend = [this](const Player& player, const Frame& frame) { return OnSend(player, frame); };
     MountSends();
 }
