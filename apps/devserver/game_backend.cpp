@@ -122,10 +122,10 @@ Store OpenStore(const Path& folder, const PlatformBackend& platform) {
     } catch (const StoreSpoiled& error) {
         if (expect != Store::Expect::Kept) throw;
         throw StoreSpoiled(
-            fmt::format("{}: the platform's store knows {} accounts, whose players and world were in it. "
+            fmt::format("{}: the platform's store {} knows {} accounts, whose players and world were in it. "
                         "Put the game's store back, or move the whole data folder aside to start a new "
                         "world; nothing was overwritten",
-                        error.Message(), accounts));
+                        error.Message(), platform.StoreFile().string(), accounts));
     }
 }
 

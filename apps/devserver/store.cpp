@@ -374,6 +374,39 @@ Store::~Store() {
     Close();
 }
 
+std::optional<std::vector<std::vector<std::string>>> Store::Peek(const Path& file, std::string_view sql) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error) || std::filesystem::file_size(file, error) == 0) return std::nullopt;
+    sqlite3* database = nullptr;
+    const int opened = sqlite3_open_v2(file.c_str(), &database, SQLITE_OPEN_READONLY, FaultyVfs());
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closing(database, sqlite3_close);
+    if (opened != SQLITE_OK) Fail(opened, file, false, database);
+    sqlite3_busy_timeout(database, 2000);
+    const auto query = [&](std::string_view text) {
+        sqlite3_stmt* statement = nullptr;
+        int result = sqlite3_prepare_v2(database, text.data(), static_cast<int>(text.size()), &statement, nullptr);
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalizing(statement, sqlite3_finalize);
+        if (result != SQLITE_OK) Fail(result, file, false, database);
+        std::vector<std::vector<std::string>> rows;
+        while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+            auto& row = rows.emplace_back();
+            for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+                row.emplace_back(text ? text : "");
+            }
+        }
+        if (result != SQLITE_DONE) Fail(result, file, false, database);
+        return rows;
+    };
+    if (query("SELECT count(*) FROM sqlite_master WHERE type = 'table'").at(0).at(0) == "0") return std::nullopt;
+    return query(sql);
+}
+
+std::string_view Store::Absence(const Path& file) {
+    std::error_code error;
+    return std::filesystem::exists(file, error) ? "empty" : "missing";
+}
+
 void Store::Close() {
     // The statements go first: the database closes only once none is left.
     m_checkpointer.reset();

@@ -62,6 +62,13 @@ public:
     explicit Store(const Path& file, Expect expect = Expect::Anything);
     ~Store();
     Store(const Store&) = delete;
+
+    /// Reads a store's file without writing to it, for the checks that come before a store is opened: the rows that
+    /// `sql` finds, each column as text, or nothing when the file is missing, empty or holds no tables. Throws
+    /// `StoreSpoiled` for a file that is not a store, and `IoError` when it cannot be read.
+    static std::optional<std::vector<std::vector<std::string>>> Peek(const Path& file, std::string_view sql);
+    /// Whether the store's file is missing (or else empty), for the refusal of one that should hold something.
+    static std::string_view Absence(const Path& file);
     Store& operator=(const Store&) = delete;
 
     /// Groups the writes made while it lives into one transaction, which `Commit` ends; one that goes without it is

@@ -14,6 +14,7 @@
 
 #include "core/clock.h"
 #include "core/crypto.h"
+#include "devserver/dev_server.h"
 #include "devserver/game/players.h"
 #include "devserver/game_backend.h"
 #include "devserver/platform_backend.h"
@@ -28,9 +29,11 @@ protected:
     void TearDown() override { Store::FailWritesAfter(std::nullopt); }
 
     /// A store as the server before this one wrote it: every record in one table, the accounts as one of them.
-    void WriteOlderStore(const std::map<std::string, std::string>& records) {
+    void WriteOlderStore(const std::map<std::string, std::string>& records) { WriteOlderStore(m_file, records); }
+    static void WriteOlderStore(const Path& file, const std::map<std::string, std::string>& records) {
+        std::filesystem::create_directories(file.parent_path());
         sqlite3* database = nullptr;
-        ASSERT_EQ(sqlite3_open(m_file.c_str(), &database), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(file.c_str(), &database), SQLITE_OK);
         sqlite3_exec(database, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         sqlite3_exec(database, "CREATE TABLE documents (name TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL)",
                      nullptr, nullptr, nullptr);
@@ -237,6 +240,57 @@ TEST_F(StoreTest, AnEmptyOrMissingGameStoreBesideKnownAccountsIsRefused) {
         }
         EXPECT_EQ(FileExists(m_folder / "game" / "store.db"), isEmpty);
         if (isEmpty) EXPECT_EQ(std::filesystem::file_size(m_folder / "game" / "store.db"), 0u);
+    }
+}
+
+// The platform's store belongs with the game's as the game's with it: one that is missing or empty beside a game
+// store that knows players is refused, naming both. And a start that refuses either store has carried neither over to
+// the schema of today.
+TEST_F(StoreTest, APlatformStoreLostBesideTheGamesIsRefusedAndARefusedStartChangesNeitherStore) {
+    const Path data = m_folder / "data", game = data / "game" / "store.db", platform = data / "platform" / "store.db";
+    const auto start = [&] { Server server({.DataDir = data, .ContentDir = m_folder / "content"}); };
+    for (const bool isEmpty : {true, false}) {
+        SCOPED_TRACE(isEmpty ? "empty" : "missing");
+        std::filesystem::remove_all(data);
+        Store(game).Change("INSERT INTO players (id, name_key, content) VALUES ('p1', 'kestrel', '{}')", {});
+        std::filesystem::create_directories(platform.parent_path());
+        if (isEmpty) WriteFile(platform, std::string_view());
+        try {
+            start();
+            ADD_FAILURE() << "started";
+        } catch (const StoreSpoiled& error) {
+            EXPECT_THAT(error.Message(), testing::HasSubstr(platform.string() + " is " + (isEmpty ? "empty" : "missing")));
+            EXPECT_THAT(error.Message(), testing::HasSubstr(game.string() + " knows 1 players"));
+        }
+        EXPECT_EQ(FileExists(platform), isEmpty);
+        if (isEmpty) EXPECT_EQ(std::filesystem::file_size(platform), 0u);
+    }
+
+    struct Case {
+        const char* Name;
+        std::map<std::string, std::string> Game, Platform;
+        Path Refused;
+    };
+    const Case cases[] = {
+        {"a spoiled game store", {{"players.json", "[]"}}, {{"accounts.json", R"({"names": {"persona-1": "K"}})"}}, game},
+        {"a spoiled platform store", {{"players.json", R"({"players": {}})"}}, {{"accounts.json", R"({"names": []})"}},
+         platform},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.Name);
+        std::filesystem::remove_all(data);
+        WriteOlderStore(game, each.Game);
+        WriteOlderStore(platform, each.Platform);
+        try {
+            start();
+            ADD_FAILURE() << "started";
+        } catch (const StoreSpoiled& error) {
+            EXPECT_THAT(error.Message(), testing::HasSubstr(each.Refused.string()));
+        }
+        for (const Path& file : {game, platform}) {
+            EXPECT_EQ(Store::Peek(file, "PRAGMA user_version")->at(0).at(0), "0") << file << " was not carried over";
+            EXPECT_EQ(Store::Peek(file, "SELECT count(*) FROM documents")->at(0).at(0), "1") << file;
+        }
     }
 }
 
