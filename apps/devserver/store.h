@@ -46,6 +46,10 @@ BRASK_ERROR(StoreSpoiled, IoError);
 /// The schema carries a version: a store written by the server before this one, which kept every record in one
 /// table and the accounts as one record, is carried over as it is opened.
 ///
+/// The log's index is kept in the process's memory, so that a folder that turns read-only makes writes fail rather
+/// than kill the server: the connections of this process share it, and other programs find the store busy while it is
+/// open.
+///
 /// A write outside a transaction commits at once. It takes no locks: use it on one thread. A thread of its own copies
 /// what the log holds into the file now and then (a checkpoint), and keeps the log under `LogLimitBytes`.
 class Store {

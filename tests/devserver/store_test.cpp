@@ -334,11 +334,7 @@ TEST_F(StoreTest, AWriteThatFailsAtTheNthStepLosesNothingCommittedAndTheStoreSer
 /// for an administrator. False where the file system keeps no such attribute or the process may not set it.
 bool SetReadOnly(const Path& folder, bool isReadOnly) {
     std::vector<Path> paths{folder};
-    // The shared-memory index is mapped into the process, and a mapped page of a file made immutable faults on its
-    // next write, which no disk does to a mapping already open: it is left writable.
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (!entry.path().string().ends_with("-shm")) paths.push_back(entry.path());
-    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) paths.push_back(entry.path());
     for (const Path& path : paths) {
         const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK);
         if (descriptor < 0) return false;
@@ -352,8 +348,9 @@ bool SetReadOnly(const Path& folder, bool isReadOnly) {
     return true;
 }
 
-// The store's folder turns read-only while the server runs (a disk remounted read-only does the same): a write is
-// refused in the server's words, nothing committed is lost, and once the folder is writable again the store serves.
+// The store's folder turns read-only while the server runs, every file in it (a disk remounted read-only does the
+// same): a write is refused in the server's words, nothing committed is lost, and once the folder is writable again
+// the store serves.
 TEST_F(StoreTest, AFolderTurnedReadOnlyRefusesWritesAndTheStoreServesAgainOnceItIsWritable) {
     {
         Store store(m_file);
@@ -378,6 +375,35 @@ TEST_F(StoreTest, AFolderTurnedReadOnlyRefusesWritesAndTheStoreServesAgainOnceIt
     EXPECT_EQ(store.Select("PRAGMA integrity_check", {}).at(0).at(0), "ok");
     EXPECT_EQ(store.Get("a"), Json(1));
     EXPECT_EQ(store.Get("b"), Json(2));
+}
+
+// The log's index is the process's own, so another program must not write beside it: while the server holds the
+// store, the byte of the "-shm" file by which SQLite's connections tell that one is in use is locked (such a
+// connection then finds the store busy, and gives up after some seconds), and once the server lets go it is free.
+TEST_F(StoreTest, AnotherProgramIsKeptOutWhileTheServerHoldsTheStore) {
+    const auto isLocked = [&] {
+        const int descriptor = open((m_file.string() + "-shm").c_str(), O_RDONLY);
+        if (descriptor < 0) return false;
+        struct flock probe {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = (22 + SQLITE_SHM_NLOCK) * 4 + SQLITE_SHM_NLOCK;
+        probe.l_len = 1;
+        EXPECT_EQ(fcntl(descriptor, F_OFD_GETLK, &probe), 0);
+        close(descriptor);
+        return probe.l_type == F_WRLCK;
+    };
+    {
+        Store store(m_file);
+        store.Put("a", 1);
+        EXPECT_TRUE(isLocked());
+        EXPECT_EQ(Store(m_file).Get("a"), Json(1)) << "the server's own connections share the index";
+    }
+    EXPECT_FALSE(isLocked());
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(m_file.c_str(), &database, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(database, "SELECT count(*) FROM documents", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(database);
 }
 
 // A server killed at its Nth write, in the middle of a commit or between two: what it committed is there when the
