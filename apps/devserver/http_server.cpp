@@ -34,6 +34,7 @@ using asio::awaitable;
 using asio::use_awaitable;
 using asio::ip::tcp;
 using Engine::TransportStream;
+using namespace std::chrono_literals;
 using WireRequest = http::request<http::string_body>;
 
 constexpr uint64_t MaxRequestBodyBytes = 16 << 20;
@@ -326,6 +327,7 @@ public:
         : m_socket(std::move(socket)),
           m_delay(m_socket.get_executor()),
           m_deadline(m_socket.get_executor()),
+          m_heartbeat(m_socket.get_executor()),
           m_routes(routes),
           m_settler(settler),
           m_limits(limits),
@@ -339,6 +341,7 @@ public:
         m_isCut = true;
         m_delay.cancel();
         m_deadline.cancel();
+        m_heartbeat.cancel();
         Stream().Abort();
     }
 
@@ -396,12 +399,17 @@ private:
     awaitable<void> Linger();
     awaitable<void> WaitForPeerToLeave();
     awaitable<void> ServeSocket(WireRequest wire, Request request, SocketHandlers handlers);
+    /// Pings the peer of a socket, and cuts it when it answers none for a heartbeat.
+    awaitable<void> Heartbeat();
     void StartWriting();
     awaitable<void> WriteOutbox();
 
     websocket::stream<TransportStream> m_socket;
     asio::steady_timer m_delay;
     asio::steady_timer m_deadline;
+    asio::steady_timer m_heartbeat;
+    /// The pings sent since the peer last answered one.
+    int m_unansweredPings = 0;
     const Router& m_routes;
     Settler& m_settler;
     const ServerLimits& m_limits;
@@ -669,15 +677,20 @@ awaitable<void> Connection::ServeSocket(WireRequest wire, Request request, Socke
     websocket::permessage_deflate deflate;
     deflate.server_enable = true;
     m_socket.set_option(deflate);
-    // A peer that stops answering pings is cut after the heartbeat's time; so is one that floods it with frames too
-    // large to keep.
+    // A peer that does not answer the pings is cut after the heartbeat's time (`Heartbeat`), whatever else it sends;
+    // so is one that floods it with frames too large to keep.
     auto timeout = websocket::stream_base::timeout::suggested(beast::role_type::server);
-    timeout.idle_timeout = m_limits.SocketHeartbeat;
-    timeout.keep_alive_pings = true;
+    timeout.idle_timeout = websocket::stream_base::none();
+    timeout.keep_alive_pings = false;
     m_socket.set_option(timeout);
+    m_socket.control_callback([this](websocket::frame_type kind, beast::string_view) {
+        if (kind == websocket::frame_type::pong) m_unansweredPings = 0;
+    });
     m_socket.read_message_max(MaxRequestBodyBytes);
     co_await m_socket.async_accept(wire, use_awaitable);
     wire = {};
+    asio::co_spawn(m_socket.get_executor(), Heartbeat(),
+                   [self = shared_from_this()](const std::exception_ptr& failure) { ReportFailure(failure); });
 
     const auto session = std::make_shared<Session>(weak_from_this(), m_socket.get_executor(), std::move(request));
     CallGuarded(handlers.OnOpen, session);
@@ -708,6 +721,26 @@ awaitable<void> Connection::ServeSocket(WireRequest wire, Request request, Socke
     CallGuarded(handlers.OnClosed, session, code != 0 ? code : uint16_t{websocket::close_code::abnormal});
 }
 
+awaitable<void> Connection::Heartbeat() {
+    // A ping goes out every half heartbeat; a peer that has answered neither of the last two when the next is due has
+    // let a whole heartbeat pass since the first of them, and is cut.
+    const auto half = std::max<std::chrono::steady_clock::duration>(m_limits.SocketHeartbeat / 2, 1ms);
+    beast::error_code error;
+    while (!m_isCut && !m_closeReason) {
+        if (m_unansweredPings >= 2) {
+            std::cerr << "devserver: a WebSocket peer answered no ping for a heartbeat; its connection is cut\n";
+            Cancel();
+            co_return;
+        }
+        ++m_unansweredPings;
+        co_await m_socket.async_ping({}, asio::redirect_error(use_awaitable, error));
+        if (error) co_return;
+        m_heartbeat.expires_after(half);
+        co_await m_heartbeat.async_wait(asio::redirect_error(use_awaitable, error));
+        if (error) co_return;
+    }
+}
+
 void Connection::StartWriting() {
     if (!std::exchange(m_isWriting, true)) {
         asio::co_spawn(m_socket.get_executor(), WriteOutbox(),
@@ -729,16 +762,34 @@ awaitable<void> Connection::WriteOutbox() {
 }
 
 bool SocketPlaces::Take(const std::shared_ptr<Connection>& connection, const std::string& owner) {
+    if (m_limits.MaxSocketsPerOwner == 0 || m_limits.MaxSockets == 0) return false;
+    const auto giveUpOldest = [&](std::deque<std::weak_ptr<Connection>>& sockets, const char* reason) {
+        const std::shared_ptr<Connection> oldest = sockets.front().lock();
+        sockets.pop_front();
+        --m_count;
+        if (oldest) oldest->Close(PolicyViolation, reason);
+    };
     std::deque<std::weak_ptr<Connection>>& held = m_owners[owner];
     if (!held.empty() && held.size() >= m_limits.MaxSocketsPerOwner) {
-        const std::shared_ptr<Connection> oldest = held.front().lock();
-        held.pop_front();
-        --m_count;
-        if (oldest) oldest->Close(PolicyViolation, "A newer push connection of the player took its place.");
+        giveUpOldest(held, "A newer push connection of the player took its place.");
     }
-    if (m_count >= m_limits.MaxSockets || m_limits.MaxSocketsPerOwner == 0) {
-        if (held.empty()) m_owners.erase(owner);
-        return false;
+    if (m_count >= m_limits.MaxSockets) {
+        // However many owners a caller makes, it cannot keep the places: the owner that holds the most gives up its
+        // oldest, which is the newcomer's own when none holds more than it does.
+        auto most = m_owners.end();
+        for (auto each = m_owners.begin(); each != m_owners.end(); ++each) {
+            if (each->first == owner || each->second.empty()) continue;
+            if (most == m_owners.end() || each->second.size() > most->second.size()) most = each;
+        }
+        if (most != m_owners.end() && most->second.size() > held.size()) {
+            giveUpOldest(most->second, "The dev server gave the push connection's place to another player.");
+            if (most->second.empty()) m_owners.erase(most);
+        } else if (!held.empty()) {
+            giveUpOldest(held, "A newer push connection of the player took its place.");
+        } else if (most != m_owners.end()) {
+            giveUpOldest(most->second, "The dev server gave the push connection's place to another player.");
+            if (most->second.empty()) m_owners.erase(most);
+        }
     }
     held.push_back(connection);
     ++m_count;

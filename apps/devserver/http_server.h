@@ -24,8 +24,10 @@ struct TlsIdentity {
 /// its peer to take its leave) can always be cut to make room (`MaxConnections`), and one that does not take its
 /// answer is cut after `RequestTimeout`. A WebSocket is not cut so, but sockets together take at
 /// most `MaxSockets` places, which leaves the rest to requests (/health among them); each owner (the player that the
-/// upgrade's session names) keeps at most `MaxSocketsPerOwner`, its newest taking the place of its oldest; and a peer
-/// that answers no ping is cut after `SocketHeartbeat`. So no one local process can lock the others out.
+/// upgrade's session names) keeps at most `MaxSocketsPerOwner`, its newest taking the place of its oldest; when every
+/// place is taken, the owner that holds the most gives up its oldest to the newcomer, so that owners made up by the
+/// dozen cannot keep a player out; and a peer that answers no ping is cut after `SocketHeartbeat`, whatever else it
+/// sends. So no one local process can lock the others out.
 struct ServerLimits {
     /// A request must arrive whole within this time, and its answer be taken within as much again; a kept-alive
     /// connection that sends nothing for as long is closed.
@@ -33,12 +35,12 @@ struct ServerLimits {
     /// With this many connections, a new one takes the place of the one that has waited longest, or is closed at once
     /// when none is waiting.
     size_t MaxConnections = 256;
-    /// Of `MaxConnections`, the places that WebSockets may take; an upgrade past them is refused with 503.
+    /// Of `MaxConnections`, the places that WebSockets may take; past them a new one takes the place of the oldest
+    /// socket of the owner that holds the most.
     size_t MaxSockets = 224;
     /// The WebSockets that one owner may keep open at once.
     size_t MaxSocketsPerOwner = 4;
-    /// A WebSocket peer that sends nothing for this long, not even the answer to the ping that goes out halfway, is
-    /// cut.
+    /// A WebSocket peer that answers no ping for this long is cut; pings go out every half of it.
     std::chrono::milliseconds SocketHeartbeat{30'000};
     /// A WebSocket peer that leaves more than this unread is cut.
     size_t MaxOutboxBytes = 32 << 20;

@@ -30,6 +30,15 @@ std::string Upgrade(const std::string& session, std::string_view path = "/socket
         path, session);
 }
 
+/// A text frame from a client, masked as a client's must be.
+std::string MaskedText(std::string_view text) {
+    std::string frame{'\x81', static_cast<char>(0x80 | text.size())};
+    const char mask[4] = {0x12, 0x34, 0x56, 0x78};
+    frame.append(mask, 4);
+    for (size_t i = 0; i < text.size(); ++i) frame += static_cast<char>(text[i] ^ mask[i % 4]);
+    return frame;
+}
+
 /// Whether the server closed the raw socket within `wait`, with a closing frame or by cutting it.
 bool IsClosed(RawConnection& connection, std::chrono::milliseconds wait) {
     bool cut = false;
@@ -160,12 +169,33 @@ TEST_F(SocketPlacesTest, EachOwnerKeepsItsNewestAndSocketsLeaveTheRestOfThePlace
 
     const auto b1 = Open("b"), b2 = Open("b");
     EXPECT_EQ(m_server.SocketCount(), 4u);
-    auto refused = Open("c", 503);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(Health(), 200) << "requests keep their places";
 
     mine[5].reset();
     ASSERT_TRUE(Reaches([&] { return m_server.SocketCount() == 3; }));
     const auto c = Open("c");
+    EXPECT_EQ(m_server.SocketCount(), 4u);
+}
+
+// One local process makes up owner after owner, each holding what it may: a player who comes then still finds a place,
+// which the owner that holds the most gives up, and requests keep theirs.
+TEST_F(SocketPlacesTest, OwnersMadeUpByTheDozenCannotKeepAPlayerOut) {
+    std::vector<std::unique_ptr<RawConnection>> madeUp;
+    for (int i = 0; i < 12; ++i) {
+        madeUp.push_back(Open(fmt::format("made-up-{:02}", i)));
+        madeUp.push_back(Open(fmt::format("made-up-{:02}", i)));
+    }
+    EXPECT_EQ(m_server.SocketCount(), 4u);
+    const auto player = Open("player");
+    EXPECT_EQ(m_server.SocketCount(), 4u);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(Health(), 200);
+
+    // Of the made-up owners, the last holds two places and the one before it one: the next player takes one of the
+    // last's, its oldest.
+    const auto other = Open("player-2");
+    EXPECT_TRUE(IsClosed(*madeUp[22], 5s));
+    EXPECT_FALSE(IsClosed(*player, 200ms)) << "a player that holds one keeps it while others hold more";
+    EXPECT_FALSE(IsClosed(*other, 200ms));
     EXPECT_EQ(m_server.SocketCount(), 4u);
 }
 
@@ -179,6 +209,16 @@ TEST(SocketHeartbeatTest, APeerThatAnswersNoPingIsCutAfterTheHeartbeatAndOneThat
     ASSERT_TRUE(PumpUntil([&] { return answering->IsOpen(); }));
     RawConnection silent(server.Port());
     ASSERT_EQ(silent.StatusOf(Upgrade("x")), 101);
+
+    // A peer that sends a frame now and then but answers no ping is cut all the same.
+    RawConnection chatty(server.Port());
+    ASSERT_EQ(chatty.StatusOf(Upgrade("y")), 101);
+    bool isChattyCut = false;
+    for (int i = 0; i < 150 && !isChattyCut; ++i) {
+        chatty.Send(MaskedText("still here"));
+        chatty.Receive(100ms, &isChattyCut);
+    }
+    EXPECT_TRUE(isChattyCut);
 
     bool cut = false;
     const std::string received = silent.Receive(15s, &cut);
