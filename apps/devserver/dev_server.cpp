@@ -46,11 +46,12 @@ const Path& CheckedStores(const Path& dataDir) {
     const auto accounts = Platform::Accounts::KnownIn(platform, dataDir / "platform" / "accounts.json");
     const size_t players = Players::KnownIn(game).value_or(0);
     if (!accounts && players > 0) {
-        throw StoreSpoiled(fmt::format("The store {} is {}, though the server kept one there: the game's store {} "
-                                       "knows {} players, whose accounts were in it. Put the platform's store back, "
-                                       "or move the whole data folder aside to start a new world; nothing was "
-                                       "overwritten",
-                                       platform.string(), Store::Absence(platform), game.string(), players));
+        throw StoreSpoiled(
+            fmt::format("The store {} is {}, though the server kept one there: the game's store {} "
+                        "knows {} players, whose accounts were in it. Put the platform's store back, "
+                        "or move the whole data folder aside to start a new world; nothing was "
+                        "overwritten",
+                        platform.string(), Store::Absence(platform), game.string(), players));
     }
     return dataDir;
 }

@@ -46,6 +46,8 @@ std::string ReasonOf(int result) {
         case SQLITE_NOMEM: return "there is no memory left";
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB: return "the file is damaged or is not a store";
+        // What the server asks of its own tables fails only when one of them is gone or was changed.
+        case SQLITE_ERROR: return "a table of it is missing or is not as the server made it";
         default: return fmt::format("it failed (code {})", result);
     }
 }
@@ -67,7 +69,7 @@ bool IsDiskTrouble(int result) {
     // The library's own words go to the log only; an answer carries the server's.
     EngineLog::Warning(fmt::format("The store {} failed: {}", file.string(),
                                    database ? sqlite3_errmsg(database) : sqlite3_errstr(result)));
-    if ((result & 0xFF) == SQLITE_CORRUPT || (result & 0xFF) == SQLITE_NOTADB)
+    if ((result & 0xFF) == SQLITE_CORRUPT || (result & 0xFF) == SQLITE_NOTADB || (result & 0xFF) == SQLITE_ERROR)
         throw StoreSpoiled(fmt::format("The store {} cannot be read: {}", file.string(), ReasonOf(result)));
     // A commit is a write, though its statement changes no rows itself.
     isWrite = isWrite || (result & 0xFF) == SQLITE_FULL || (result & 0xFF) == SQLITE_READONLY;
@@ -138,7 +140,7 @@ int AttachIndex(FaultyFile& file) {
         made->LockPath = std::string(file.Name) + "-shm";
         made->LockFile = open(made->LockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (made->LockFile >= 0) {
-            struct flock inUse {};
+            struct flock inUse{};
             inUse.l_type = F_WRLCK;
             inUse.l_whence = SEEK_SET;
             inUse.l_start = LogIndex::InUseByte;

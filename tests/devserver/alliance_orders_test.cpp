@@ -6,11 +6,11 @@
 #include "devserver/game/views.h"
 #include "devserver/player_fixture.h"
 #include "devserver/push_client.h"
+#include "network/messages/message_parser.h"
 #include "server_api/endpoints/alliance_endpoint.h"
 #include "server_api/endpoints/galaxy_endpoint.h"
 #include "server_api/endpoints/player_endpoint.h"
 #include "server_api/endpoints/player_mail_endpoint.h"
-#include "network/messages/message_parser.h"
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_sector_content.h"
 
@@ -87,10 +87,10 @@ TEST_F(AllianceOrdersTest, AnOutsiderWhoSubscribesToAPrivateViewHearsNothingOfIt
     account->BraskSecret = "two";
     account->Faction = "Dominion";
     account->TesselToken = std::string(64, 'c');
-    const auto bob = Serializer::Deserialize<Ref<CreateSessionResultData>>(
-                         m_server->Routes().Answer({"POST", "/player/kivo", {}, Serializer::Serialize(account).Str(), {}})
-                             .Body)
-                         ->Session;
+    const auto bob =
+        Serializer::Deserialize<Ref<CreateSessionResultData>>(
+            m_server->Routes().Answer({"POST", "/player/kivo", {}, Serializer::Serialize(account).Str(), {}}).Body)
+            ->Session;
     ASSERT_TRUE(bob);
     const std::map<std::string, std::string> views{
         {"v1", ViewOf(AllianceEndpoint::SubscribeToAlliance, mine)},
@@ -116,12 +116,14 @@ TEST_F(AllianceOrdersTest, AnOutsiderWhoSubscribesToAPrivateViewHearsNothingOfIt
         mail.Content["SimpleMail"] = {{"body", "Hello"}};
         m_game->Mail().Send(Me(), std::move(mail));
     });
-    EXPECT_EQ(m_server->Routes()
-                  .Answer({"PUT", "/chat/mute/" + bob->PlayerId.Str(), {{"Authorization", m_session->Id.Str()}}, "{}", {}})
-                  .Status,
-              200);
+    EXPECT_EQ(
+        m_server->Routes()
+            .Answer({"PUT", "/chat/mute/" + bob->PlayerId.Str(), {{"Authorization", m_session->Id.Str()}}, "{}", {}})
+            .Status,
+        200);
     for (const auto& [id, destination] : views) {
-        EXPECT_TRUE(PumpUntil([&] { return member.Received[id].size() >= 2; })) << "the member hears of " << destination;
+        EXPECT_TRUE(PumpUntil([&] { return member.Received[id].size() >= 2; }))
+            << "the member hears of " << destination;
     }
     // What is pushed after the changes arrives after them.
     outsider.Subscribe("later", ViewOf(GalaxyEndpoint::SubscribeToGalaxy));

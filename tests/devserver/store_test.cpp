@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -259,7 +259,8 @@ TEST_F(StoreTest, APlatformStoreLostBesideTheGamesIsRefusedAndARefusedStartChang
             start();
             ADD_FAILURE() << "started";
         } catch (const StoreSpoiled& error) {
-            EXPECT_THAT(error.Message(), testing::HasSubstr(platform.string() + " is " + (isEmpty ? "empty" : "missing")));
+            EXPECT_THAT(error.Message(),
+                        testing::HasSubstr(platform.string() + " is " + (isEmpty ? "empty" : "missing")));
             EXPECT_THAT(error.Message(), testing::HasSubstr(game.string() + " knows 1 players"));
         }
         EXPECT_EQ(FileExists(platform), isEmpty);
@@ -272,8 +273,13 @@ TEST_F(StoreTest, APlatformStoreLostBesideTheGamesIsRefusedAndARefusedStartChang
         Path Refused;
     };
     const Case cases[] = {
-        {"a spoiled game store", {{"players.json", "[]"}}, {{"accounts.json", R"({"names": {"persona-1": "K"}})"}}, game},
-        {"a spoiled platform store", {{"players.json", R"({"players": {}})"}}, {{"accounts.json", R"({"names": []})"}},
+        {"a spoiled game store",
+         {{"players.json", "[]"}},
+         {{"accounts.json", R"({"names": {"persona-1": "K"}})"}},
+         game},
+        {"a spoiled platform store",
+         {{"players.json", R"({"players": {}})"}},
+         {{"accounts.json", R"({"names": []})"}},
          platform},
     };
     for (const Case& each : cases) {
@@ -384,7 +390,7 @@ TEST_F(StoreTest, AnotherProgramIsKeptOutWhileTheServerHoldsTheStore) {
     const auto isLocked = [&] {
         const int descriptor = open((m_file.string() + "-shm").c_str(), O_RDONLY);
         if (descriptor < 0) return false;
-        struct flock probe {};
+        struct flock probe{};
         probe.l_type = F_WRLCK;
         probe.l_whence = SEEK_SET;
         probe.l_start = (22 + SQLITE_SHM_NLOCK) * 4 + SQLITE_SHM_NLOCK;

@@ -43,7 +43,8 @@ Players::Players(Store& store, const Path& file) : m_store(store) {
 }
 
 std::optional<size_t> Players::KnownIn(const Path& storeFile) {
-    const auto tables = Store::Peek(storeFile, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'players'");
+    const auto tables =
+        Store::Peek(storeFile, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'players'");
     if (!tables) return std::nullopt;
     if (!tables->empty()) return std::stoull(Store::Peek(storeFile, "SELECT count(*) FROM players")->at(0).at(0));
     // The first schema kept the accounts as one record; one that does not read is refused when the store is opened.

@@ -104,7 +104,8 @@ std::optional<size_t> Accounts::KnownIn(const Path& storeFile, const Path& file)
     const std::string record = file.filename().string();
     std::optional<size_t> known;
     const auto tables = Store::Peek(
-        storeFile, "SELECT name FROM sqlite_master WHERE type = 'table' AND name IN ('platform_emails', 'platform_names')");
+        storeFile,
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name IN ('platform_emails', 'platform_names')");
     if (tables && !tables->empty()) {
         for (const char* table : {"platform_emails", "platform_names"}) {
             const auto rows = Store::Peek(storeFile, fmt::format("SELECT count(*) FROM {}", table));
@@ -112,14 +113,16 @@ std::optional<size_t> Accounts::KnownIn(const Path& storeFile, const Path& file)
         }
     }
     // The first schema kept the accounts as one record.
-    const auto documents = tables ? Store::Peek(storeFile, "SELECT name FROM sqlite_master WHERE name = 'documents'")
-                                  : std::nullopt;
+    const auto documents =
+        tables ? Store::Peek(storeFile, "SELECT name FROM sqlite_master WHERE name = 'documents'") : std::nullopt;
     if (documents && !documents->empty()) {
-        const auto rows = Store::Peek(storeFile, fmt::format("SELECT content FROM documents WHERE name = '{}'", record));
+        const auto rows =
+            Store::Peek(storeFile, fmt::format("SELECT content FROM documents WHERE name = '{}'", record));
         known = known.value_or(0);
         if (rows && !rows->empty()) {
             const auto older = TryParseJson(rows->front().front());
-            const std::string source = fmt::format("The store {} holds a spoiled record \"{}\"", storeFile.string(), record);
+            const std::string source =
+                fmt::format("The store {} holds a spoiled record \"{}\"", storeFile.string(), record);
             if (!older) throw StoreSpoiled(fmt::format("{}: it is not JSON; nothing was changed", source));
             CheckOlder(*older, source);
             known = *known + countOf(*older);
