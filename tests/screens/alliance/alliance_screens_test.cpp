@@ -569,6 +569,21 @@ TEST_F(AllianceScreens, ARecommendedPageThatFailsSaysSoAndIsAskedForAgain) {
     provider->Dispose();
 }
 
+TEST_F(AllianceScreens, TheInfoScreenKnowsWhetherThePlayerIsInAnAllianceAndWhichByItsId) {
+    const auto provider = Make<AllianceInfoUIDataProvider>();
+    provider->Initialize(*m_services);
+    const auto state = [&] {
+        return std::pair(Text(*provider, "PlayerIsInAlliance"), Text(*provider, "PlayersAllianceName"));
+    };
+    EXPECT_EQ(state(), std::pair(String("True"), String("ally"))) << "the alliance's id, not its tag or name";
+
+    SetLocalPlayer("", false);
+    EXPECT_EQ(state(), std::pair(String("False"), String("")));
+    SetLocalPlayer("other", true);
+    EXPECT_EQ(state(), std::pair(String("True"), String("other")));
+    provider->Dispose();
+}
+
 TEST_F(AllianceScreens, EveryScreenClosedWithItsRequestsOutLeavesNothingBehind) {
     SetLocalPlayer("ally", true);
     const auto alliance = Shared("ally");
