@@ -638,8 +638,6 @@ UNWIRED = {
     "action:Expand@src/screens/base/crafting/tech_shop_data_provider",
     "action:GetMore@src/screens/base/research/building_research_data_provider",
     "action:Goto@src/screens/base/research/building_research_data_provider",
-    "action:Info@src/screens/base/buildings/build_menu_providers",
-    "action:Info@src/screens/base/buildings/building_model",
     "action:OpenSectorEventsMenu@src/navigation/sector_map/sector_map_states",
     "action:PlayCommonwealth@src/screens/profile/frontend/login_providers",
     "action:PlayDominion@src/screens/profile/frontend/login_providers",
@@ -650,7 +648,6 @@ UNWIRED = {
     "key:AlliedPlayerCount@src/screens/activity/player_list_data_provider",
     "key:AttackingFaction@src/screens/social/mail_entity_model_utils",
     "key:Available@src/screens/store/store_menus",
-    "key:Buff@src/screens/shared/world/resource_tooltip_model",
     "key:BuffSet@src/screens/base/crafting/craft_slots",
     "key:Buffs@src/screens/base/crafting/blueprint_models",
     "key:CanEditProfile@src/screens/profile/name_change_data_provider",
@@ -659,7 +656,6 @@ UNWIRED = {
     "key:Check@src/screens/social/mail_entity_model",
     "key:CoalitionSize@src/screens/shared/alliance/coalition_node_model",
     "key:CoalitionTier@src/screens/shared/alliance/alliance_model",
-    "key:ConsumableInventoryCount@src/screens/shared/world/resource_tooltip_model",
     "key:DefendingFaction@src/screens/social/mail_entity_model_utils",
     "key:Delta@src/screens/base/buildings/building_level_info_models",
     "key:Deployed@src/screens/fleet/commander_and_fleets_data_provider",
@@ -714,13 +710,11 @@ UNWIRED = {
     "key:PledgeTarget@src/screens/shared/alliance/alliance_model",
     "key:PrevPageEnd@src/screens/activity/player_list_data_provider",
     "key:PrevPageStart@src/screens/activity/player_list_data_provider",
-    "key:RequirementMet@src/screens/base/buildings/build_menu_providers",
     "key:RushCost@src/screens/shared/fleet/fleet_model",
     "key:RushCost@src/screens/tasks/operation_card_model",
     "key:SelectedBlueprint@src/screens/base/crafting/tech_shop_data_provider",
     "key:SoloContribution@src/screens/events/faction_leadership_event_provider",
     "key:SoloContribution@src/screens/profile/player_profile_data_provider",
-    "key:Source@src/screens/shared/fleet/buff_set_model",
     "key:StoreCategories@src/screens/store/store_menus",
     "key:Tax@src/screens/store/resource_gifting_provider",
     "key:TemplateData@src/screens/shared/fleet/unit_template_model",
@@ -998,7 +992,7 @@ def main():
                     "HandleAction") else "keyed"
                 for name in names(match):
                     handlers.append((name, owner_group(path, methods, match.start()), where(path, text, match.start()),
-                                     how))
+                                     how, owner_at(methods, match.start())))
         tables = [(body.start(1), body.group(1), "global")
                   for body in re.finditer(r'GlobalActions\(\)\s*\{(.*?)\n\}', text, re.S)]
         loop = TABLE_LOOP.search(text)
@@ -1011,7 +1005,7 @@ def main():
                 if start == 0 and any(begin <= match.start() < end for begin, end in listed):
                     continue
                 handlers.append((match.group(1), owner_group(path, methods, start + match.start()),
-                                 where(path, text, start + match.start()), how))
+                                 where(path, text, start + match.start()), how, owner_at(methods, start + match.start())))
         for pattern in RAISES:
             for match in pattern.finditer(text):
                 raised.update(names(match))
@@ -1123,7 +1117,7 @@ def main():
             found |= edge
         return found
 
-    def served(key, document, group, position=None):
+    def served(key, document, group, position=None, steps=2):
         """Whether a full key, bound or raised in a document, reaches a model of the group: its root is a model of
         code that holds the group's models, and the segment before the name, where there is one, a model of code
         close to the group's."""
@@ -1140,7 +1134,8 @@ def main():
         # so by code close to the group's, or named by code that holds the group's models itself.
         if position == 1:
             return bool(publishers.get(parent, set()) & near(group, 2))
-        return bool(known.get(parent, set()) & near(group, 2)) or bool(publishers.get(parent, set()) & near(group, 1))
+        return bool(known.get(parent, set()) & near(group, steps)) or \
+            bool(publishers.get(parent, set()) & near(group, 1))
 
     # The texts of the code, but for the names as they are published, and the constants they are read through: each
     # piece with the groups that read it.
@@ -1185,12 +1180,18 @@ def main():
     for action, key, document in keyed_raises:
         keyed_by_name.setdefault(action, []).append((key, document))
     reported = set()
-    for name, group, at, how in sorted(handlers):
+    def is_provider(owner):
+        return bool(owner) and (owner.endswith("Provider") or derives(owner, "UIDataProviderBase"))
+
+    for name, group, at, how, owner in sorted(handlers, key=lambda handler: handler[:4]):
         if name in raised:
             continue
         by_registry = how != "keyed" and name in global_actions
-        by_model = how != "global" and any(served(key, document, group) for key, document in
-                                           keyed_by_name.get(name, []))
+        # A provider takes the action on any of its models; a model's own handler, on the model at the end of the key,
+        # as a name below it would be.
+        by_model = how != "global" and any(
+            served(key, document, group) if is_provider(owner) else served(key + (name,), document, group, len(key), 1)
+            for key, document in keyed_by_name.get(name, []))
         if not by_registry and not by_model and (name, group) not in reported:
             reported.add((name, group))
             how_raised = "no widget raises on its models" if how == "keyed" else "no content names"
