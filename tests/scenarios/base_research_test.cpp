@@ -36,6 +36,7 @@
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "navigation/player_base/player_base_nav_states.h"
+#include "screens/base/crafting/blueprint_models.h"
 #include "screens/base/crafting/craft_slots.h"
 #include "screens/shared/store/inventory_store_data.h"
 #include "screens/store/inventory_store_data_provider.h"
@@ -1495,6 +1496,87 @@ TEST_F(BaseResearch, ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes) {
         closeBox();
     }
 }
+
+/// The tech shop on a screen of the size that the case names.
+class TechShopOnScreen : public BaseResearch, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void Configure(ApplicationOptions& options) override {
+        std::tie(options.Runtime.Width, options.Runtime.Height) = GetParam();
+    }
+};
+
+// A blueprint's row says which kind of mod it makes, what it costs and whether the player can craft it now, and lists
+// the buffs that its mod can carry, each with its range over the qualities that the blueprint can give. The row keeps
+// inside its list, at 16:9 and wider.
+TEST_P(TechShopOnScreen, ABlueprintsRowShowsItsModsKindItsPriceAndTheRangeOfEachBuff) {
+    EnterBase();
+    Navigate("enter_tech_shop");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopMenu"); })) << Log();
+    Ref<BlueprintModel> cannon;
+    std::string key;
+    ASSERT_TRUE(Await([&] {
+        for (int index = 0; !cannon; ++index) {
+            const auto blueprint = Model<BlueprintModel>(fmt::format("TechShop.Blueprints[{}]", index));
+            if (!blueprint) return false;
+            if (blueprint->DefinitionName() == "bp_cannon") {
+                cannon = blueprint;
+                key = fmt::format("TechShop.Blueprints[{}]", index);
+            }
+        }
+        return true;
+    })) << Log();
+    const auto value = [&](std::string_view name) {
+        const auto model = Model<PrimitiveModel>(fmt::format("{}.{}", key, name));
+        return model ? model->AsString().Str() : std::string("(none)");
+    };
+    const std::string row = "Blueprints/TAFBlueprint_" + value("DisplayData.Name");
+    const auto text = [](const std::string& path) {
+        const auto label = Engine::SceneObject::Find(path);
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string();
+    };
+    ASSERT_TRUE(AwaitWidget(row + "/Buttons/View_Button")) << Log();
+    AwaitRest(row + "/Buttons/View_Button");
+    EXPECT_EQ(text(row + "/About/Facts/ModType"), "Armament");
+    EXPECT_EQ(value("Cost"), "500");
+    EXPECT_EQ(text(row + "/About/Facts/Cost"), "Costs 500");
+    EXPECT_EQ(text(row + "/About/Facts/Ready").empty(), value("CanCraft") != "True");
+
+    // One row a stat that the mod's buffs give by their modifiers, with its value at the first quality that gives it
+    // and at the rarest. The shipped cannons' buffs are lines of text alone, which give no such row, so the list is
+    // as empty as the model's.
+    std::vector<std::string> expected, shown;
+    for (const auto& buff : cannon->TryGetModel<ListModelCollection>("Buffs")->GetIndexedModels()) {
+        const auto field = [&](std::string_view name) {
+            const auto model = buff->TryGetModel<PrimitiveModel>(name);
+            return model ? model->AsString().Str() : std::string("(none)");
+        };
+        expected.push_back(fmt::format("{} {} to {}", field("Name"), field("Min"), field("Max")));
+    }
+    for (const auto& each : UiDriver::Find(row + "/About/Buffs")->Children()) {
+        if (each->ActiveSelf())
+            shown.push_back(each->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str() + " " +
+                            each->FindChild("Range")->GetComponent<Engine::CanvasText>()->Text().Str());
+    }
+    EXPECT_EQ(shown, expected);
+
+    const auto box = [](const std::string& path) {
+        const auto corners = UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return std::pair(corners[0], corners[2]);
+    };
+    const auto [listMin, listMax] = box("Blueprints");
+    const auto [rowMin, rowMax] = box(row);
+    EXPECT_GE(rowMin.x, listMin.x - 0.5f);
+    EXPECT_LE(rowMax.x, listMax.x + 0.5f);
+    for (const char* label : {"/About/Name", "/About/Facts/ModType", "/About/Facts/Cost"}) {
+        const auto shownText = UiDriver::Find<Engine::CanvasText>(row + label);
+        EXPECT_LT(shownText->PreferredHeight(), shownText->FontSize() * 1.8f) << label << " on one line";
+    }
+    SaveScreenshot(fmt::format("tech_shop_blueprint_row_{}x{}", GetParam().first, GetParam().second));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TechShopOnScreen, testing::Values(std::pair(1280, 720), std::pair(1680, 720)),
+                         [](const auto& info) { return fmt::format("{}x{}", info.param.first, info.param.second); });
 
 }  // namespace
 }  // namespace Brask
