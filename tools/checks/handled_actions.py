@@ -113,7 +113,7 @@ ALLOWED = {
                            "cinematics:ActivityViewServiceTest.TheChosenSkyboxIsMadeOnceAndAgainOnlyWhenItIsGone"),
     "type:SkyboxRoll": ("no scene has a skybox camera that follows the game camera: a sector's sky is a picture of "
                         "its own scene, and the cinematics' sky turns with their camera",
-                        None),
+                        "cinematics:SceneArtTest.TheSkyboxRollsByHowFarTheGameCameraPanned"),
     "type:DynamicAnchorPoint": ("no screen asks for content of another layer to follow a point of its own: the "
                                 "screens that show a ship or a building show it on their own layer",
                                 "ui:WidgetsTest.DynamicContentThatArrivesAfterItsReleaseIsGivenBack"),
@@ -128,7 +128,8 @@ ALLOWED = {
                                           None),
     "type:BooleanExpressionColorBinderSprite": ("no screen colours a picture by an expression over its keys",
                                                 None),
-    **{f"type:Framelet{kind}{part}": ("no screen is made of this widget of the kit: the screens are made of the widgets "
+    **{f"type:Framelet{kind}{part}": ("no screen is made of this widget of the kit: the screens are made of the "
+                                      "widgets "
                                       "of the shared templates",
                                       None)
        for kind in ("Label", "Header", "Frame") for part in ("", "Settings", "Template")},
@@ -144,17 +145,29 @@ ALLOWED = {
                                      "overlay comes from the development tools' key and launch parameter",
                                      None),
     # Binders and controls of kinds that no screen is made of: each says what the screens use for that job.
-    **{f"type:{name}": ("no screen's text is cut by its widget, rewritten before it is shown or followed as a link: the "
+    **{f"type:{name}": ("no screen's text is cut by its widget, rewritten before it is shown or followed as a link: "
+                        "the "
                         "screens' texts are canvas texts that LabelBinder, TimerLabelBinder, TimeSpanLabelBinder and "
                         "LabelLocalizer fill",
-                        None)
-       for name in ("RichTextBinder", "RichTextCanvasBinder", "RichTextCanvasHyperlinkDelegate", "TimerRichTextBinder",
-                    "TimeSpanRichTextBinder", "RichTextLocalizer", "RichTextCanvasLocalizer")},
+                        test)
+       for name, test in (
+              ("RichTextBinder", "ui:TextBindersTest.WorldTextsCutToTheirGivenWidthAndRichTextsCutThemselves"),
+              ("RichTextCanvasBinder", "ui:TextBindersTest.LinksThatTheGameFollowsAreDecoratedAndOthersKeepTheirText"),
+              ("RichTextCanvasHyperlinkDelegate",
+               "ui:TextBindersTest.LinksThatTheGameFollowsAreDecoratedAndOthersKeepTheirText"),
+              ("TimerRichTextBinder", None),
+              ("TimeSpanRichTextBinder", None),
+              ("RichTextLocalizer", None),
+              ("RichTextCanvasLocalizer", None))},
     **{f"type:{name}": ("no world text is bound to a model: the world's texts (a fleet group's strength, a building's "
                         "level and countdown) are written by their views (OutboundFleetGroupGameObjectController, "
                         "BuildingController, BuildingUpgradeIndicatorController)",
-                        None)
-       for name in ("WorldTextBinder", "TimerWorldTextBinder", "TimeSpanWorldTextBinder", "WorldTextLocalizer")},
+                        test)
+       for name, test in (
+              ("WorldTextBinder", "ui:TextBindersTest.WorldTextsCutToTheirGivenWidthAndRichTextsCutThemselves"),
+              ("TimerWorldTextBinder", None),
+              ("TimeSpanWorldTextBinder", None),
+              ("WorldTextLocalizer", None))},
     **{f"type:{name}": ("no sprite of the world is coloured by a model: the galaxy map's sprites and shapes colour "
                         "themselves by zoom and side (GalaxyMapSpriteElement, SectorShapeController)",
                         None)
@@ -170,14 +183,16 @@ ALLOWED = {
                                  None),
     "type:OverviewScaleBinder": ("no object of the world grows with the camera's zoom range by a model",
                                  None),
-    "type:GenericBoolBinder": ("it holds a flag for other components to read, and no component of the content reads one",
+    "type:GenericBoolBinder": ("it holds a flag for other components to read, and no component of the content reads "
+                               "one",
                                None),
     "type:InteractivityBinder": ("a button's interactability follows its action's context, through its ButtonControl",
                                  None),
     "type:LocalImageBinder": ("no screen shows a picture from the device's files: every picture is an image of the "
                               "content",
                               "ui:BindersTest.LocalImagesComeFromTheDataFolderOnly"),
-    "type:PortraitBinder": ("the portraits are images of the content, shown by ImageBinder from the avatar's image model",
+    "type:PortraitBinder": ("the portraits are images of the content, shown by ImageBinder from the avatar's image "
+                            "model",
                             None),
     **{f"type:{name}": ("every object that a screen shows by a model is chosen by one key (AssetBinder)",
                         None)
@@ -206,18 +221,19 @@ ALLOWED = {
               ("ButtonStyleApplier", "ui:Styles.AnAuthoredButtonFollowsItsThemeModel"),
               ("ColorTransitionStyleApplier", None),
               ("DropdownStyleApplier", None),
-              ("GradientStyleApplier", None),
+              ("GradientStyleApplier", "ui:Styles.AGradientWritesWhatItsFlagsSayOnEffectsAndMaterials"),
               ("ImageStyleApplier", None),
               ("InputFieldStyleApplier", None),
               ("LabelStyleApplier", None),
               ("RichTextCanvasStyleApplier", None),
               ("RichTextStyleApplier", None),
-              ("ScrollbarStyleApplier", None),
-              ("SliderStyleApplier", None),
+              ("ScrollbarStyleApplier",
+               "ui:Styles.AScrollbarTakesItsDirectionWhateverItsFlagAndASliderOnlyWhenItIsSet"),
+              ("SliderStyleApplier", "ui:Styles.AScrollbarTakesItsDirectionWhateverItsFlagAndASliderOnlyWhenItIsSet"),
               ("SpriteStyleApplier", None),
-              ("SpriteSwapTransitionStyleApplier", None),
+              ("SpriteSwapTransitionStyleApplier", "ui:Styles.ASpriteSwapLoadsOnlyTheSpritesThatDiffer"),
               ("ToggleStyleApplier", None),
-              ("TransitionStyleApplier", None),
+              ("TransitionStyleApplier", "ui:Styles.ATransitionSetsItsTypeOnlyWhenOneOfItsTransitionsIsEnabled"),
               ("WorldTextStyleApplier", None),
               ("ImageTransition", None))},
     **{f"type:{name}": ("a base: the content places the game's own kinds of it (BraskUILayer, BraskPanel, ImageScrim "
@@ -255,7 +271,8 @@ ALLOWED = {
        for name, test in (
               ("NonUniformGridLayoutGroup", "ui:ShipyardTest.ANonUniformGridKeepsItsCellsWhileItScrolls"),
               ("ProportionalGridLayoutGroup", None))},
-    "type:BoundedCanvasScaler": ("the canvases scale by the engine's CanvasScaler, matching the screen's width or height",
+    "type:BoundedCanvasScaler": ("the canvases scale by the engine's CanvasScaler, matching the screen's width or "
+                                 "height",
                                  "ui:WidgetsTest.BoundedScalerKeepsTheFlexDimensionWithinItsBounds"),
     "type:DragThresholdController": ("the event system's drag threshold follows the screen's density by the "
                                      "HighDPIDragCorrector beside it (resources/main_scene.yaml)",
@@ -286,15 +303,17 @@ ALLOWED = {
        for name, test in (
               ("ArchetypeInstantiator", None),
               ("LazyArchetypeInstantiator", None),
-              ("PooledArchetypeInstantiator", "foundation:InputManagerTest.TheMouseDoesNotDisturbAScriptedDrag"),
+              ("PooledArchetypeInstantiator",
+               "foundation:FoundationSceneTest.APooledCopyPassesFromOwnerToOwnerUntilItIsPurged"),
               ("WorldSpaceInstantiator", None))},
     "type:LazyPrefabInstantiator": ("its one user, the skybox chooser, is placed by no scene",
                                     "cinematics:ActivityViewServiceTest.TheChosenSkyboxIsMadeOnceAndAgainOnlyWhenItIsGone"),
     **{f"type:{name}": ("no object follows another's pose: what moves together hangs under one parent",
                         test)
        for name, test in (
-              ("CopyRotation", "foundation:FoundationSceneTest.AComponentPoolReusesItsCopiesAndDestroysThemAll"),
-              ("MatchTransforms", "foundation:FoundationSceneTest.ARotatorTurnsOnlyWhileEnabledAndAFollowerMatchesIt"))},
+              ("CopyRotation", None),
+              ("MatchTransforms",
+               "foundation:FoundationSceneTest.ARotatorTurnsOnlyWhileEnabledAndAFollowerMatchesIt"))},
     "type:SceneObjectServiceContextComponent": ("the scenes' components find the services in the registry, or through "
                                                 "their panel's provider",
                                                 "boot:AssetBundleManagerTest.AnInstantiatorShowsTheTemplateThatWasNamedLast"),
@@ -316,7 +335,8 @@ ALLOWED = {
                     "SectorIsInConflictRequirement")},
     "type:GuideElement": ("no task names a guide element (guide_elements of content/definitions/tasks.yaml)",
                           None),
-    "type:PanelPrefetchBehaviour": ("panel prefetching is switched off (UISettings' PrefetchEnabled, which nothing turns "
+    "type:PanelPrefetchBehaviour": ("panel prefetching is switched off (UISettings' PrefetchEnabled, which nothing "
+                                    "turns "
                                     "on), and the behaviour starts no fetch",
                                     None),
     "type:DynamicDataReloader": ("no state brings the data up to date during a session: they load in the front door's "
@@ -343,15 +363,19 @@ ALLOWED = {
               ("TerrianSystem", None),
               ("PlayerBaseProp", None),
               ("DeformableStaticMesh", "world:DeformerTest.AStaticMeshIsDeformedFromItsAuthoredGeometryEachTime"),
-              ("DynamicSelectableMesh", "world:DynamicSelectablesTest.CopiesOfPooledMeshesAreDeformedAndDrawnAtTheirPositions"),
-              ("DynamicSelectableObject", "world:DynamicSelectablesTest.CopiesOfTemplatesDrawEveryMeshOfTheirHierarchy"),
-              ("CurveDeformer", "world:GridTest.TrianglesIncludeTheirEdges"),
-              ("DistanceWeldDefromer", "world:DeformerTest.AWeldSnapsEachVertexToTheNearestOfTheNextMeshWithinTheThreshold"),
+              ("DynamicSelectableMesh",
+               "world:DynamicSelectablesTest.CopiesOfPooledMeshesAreDeformedAndDrawnAtTheirPositions"),
+              ("DynamicSelectableObject",
+               "world:DynamicSelectablesTest.CopiesOfTemplatesDrawEveryMeshOfTheirHierarchy"),
+              ("CurveDeformer", "world:CurveDeformerTest.VerticesGoAlongWithTheirSamples"),
+              ("DistanceWeldDefromer",
+               "world:DeformerTest.AWeldSnapsEachVertexToTheNearestOfTheNextMeshWithinTheThreshold"),
               ("MagnetDeformer", "world:DeformerTest.AMagnetPullsWhatIsWithinItsRadiusAndNotPastIt"),
               ("TransformVertsDeformer", "world:DeformerTest.TheStackRunsFromTheRootDownToTheMeshsOwnList"),
               ("BezierSpline", "cinematics:CinematicSceneTest.SplineConstraintsFollowTheirSplineByPercentAndByClip"),
               ("BezierSplineMerger", "world:BezierSplineTest.AMergerJoinsItsDescendantsSplines"),
-              ("BezierSplineRotationOffset", "world:BezierSplineTest.RotationOffsetsInterpolateBetweenTheirFractions"))},
+              ("BezierSplineRotationOffset",
+               "world:BezierSplineTest.RotationOffsetsInterpolateBetweenTheirFractions"))},
     **{f"type:{name}": ("no model swaps its material: buildings show construction and upgrades by their state art "
                         "(building_states.yaml)",
                         test)
@@ -364,7 +388,8 @@ ALLOWED = {
                         test)
        for name, test in (
               ("BuildingVFXController", None),
-              ("ChildDependentActivator", "world:CommonVisuals.TheReactivatorSwitchesItsTargetOffAndOnAgainWhenItsChildrenChange"),
+              ("ChildDependentActivator",
+               "world:CommonVisuals.TheReactivatorSwitchesItsTargetOffAndOnAgainWhenItsChildrenChange"),
               ("AnimationEventController", "world:SceneBehavioursTest.ToggleTargetIgnoresIndicesOutsideTheList"))},
     **{f"type:{name}": ("no scene has decorative fly-bys",
                         None)
@@ -384,7 +409,7 @@ ALLOWED = {
     **{f"type:{name}": ("no template or scene of the world turns an object toward the camera or another object",
                         test)
        for name, test in (
-              ("LookAt", "engine:CameraTest.OnlyWhatIsInViewAndInTheMaskIsDrawnAndAbsurdPosesAreHarmless"),
+              ("LookAt", None),
               ("LookAtCamera", None),
               ("LookAtObject", "world:SceneBehavioursTest.BillboardsAndLookAtsTurnAsTheirRulesSay"),
               ("AxisAlignedBillboard", "world:SceneBehavioursTest.BillboardsAndLookAtsTurnAsTheirRulesSay"),
@@ -450,7 +475,8 @@ ALLOWED = {
                           "graphs moves on by itself",
                           None),
     # The profile, the front door and the store: what their models carry beyond what their screens show.
-    "action:CopyId": ("the account picker takes it and does nothing with it, so no screen offers a button that would do "
+    "action:CopyId": ("the account picker takes it and does nothing with it, so no screen offers a button that would "
+                      "do "
                       "nothing",
                       None),
     "key:AnonPlayAllowed": ("always false; the splash screen offers play on the device by its own button",
@@ -471,7 +497,8 @@ ALLOWED = {
     "key:SeenAtAsNumber": ("the times an item was granted and seen decide whether it is new (\"IsNew\"), which rows "
                            "show",
                            None),
-    "key:ExpirySeconds": ("an offer's end shows as its running countdown (\"TimeLeft\"), of which these seconds are the "
+    "key:ExpirySeconds": ("an offer's end shows as its running countdown (\"TimeLeft\"), of which these seconds are "
+                                                                                     "the "
                           "start",
                           None),
     "key:IsAtMaxAllianceApplications": ("whether the player may apply is the alliance's own flag (\"CanApply\"), which "
@@ -506,12 +533,14 @@ ALLOWED = {
     "key:SoftMinRatio": ("no slider marks its soft limits on its track: the gift's soft-bounded slider springs back to "
                          "them",
                          None),
-    **{f"key:ChatTitle{kind}": ("reached through a chat message's \"DisplayTitle\", which takes the title of its room's "
+    **{f"key:ChatTitle{kind}": ("reached through a chat message's \"DisplayTitle\", which takes the title of its "
+                                                                                 "room's "
                                  "kind",
                                 test) for kind, test in (
               ("Alliance", None),
               ("Coalition", "screens:PlayerModels.ALeaderFollowsTheEntityAndLosesRankAndTitleOnLeaving"),
-              ("Custom", "screens:PlayerModels.TheNamesWithTheAlliancesTagFollowItsNameWhenTheAllianceIsKnownOnlyAfterThePlayer"),
+              ("Custom",
+               "screens:PlayerModels.TheNamesWithTheAlliancesTagFollowItsNameWhenTheAllianceIsKnownOnlyAfterThePlayer"),
               ("Faction", "screens:PlayerModels.ALeaderFollowsTheEntityAndLosesRankAndTitleOnLeaving"))},
     # The mail's own.
     "key:UnreadToasts": ("the HUD counts the unread mail on its mail button; the toasts that wait show one after "
@@ -558,7 +587,8 @@ ALLOWED = {
                           "the flagship dock names a slot's type: no widget picks a look by a number",
                           "screens:UnitModifications.AModShowsItsLevelTypeSubclassAndBuffsUntilCleared"),
     "key:IsInCinematics": ("the activity view's flag of a cinematic playing, which the view service sets to the "
-                           "cinematic service's at each start and end of one: the view's panorama is itself a cinematic "
+                           "cinematic service's at each start and end of one: the view's panorama is itself a "
+                           "cinematic "
                            "that loops on a track of its own from the moment the view shows until it is left, so the "
                            "flag stays true all the while and a part shown or hidden by it would never change",
                            None),
@@ -574,6 +604,8 @@ ALLOWED = {
 }
 # The entries of ALLOWED whose rules no test runs yet, each to be given its test and then taken off.
 TESTS_TO_COME = {
+    "type:CopyRotation", "type:LookAt",
+    "type:DragThresholdController",
     "model:BlueprintRarityTableModel",
     "action:CopyId", "key:AmountHulltRepairedFormatted", "key:AmountUnitRepairedCurrent",
     "key:AmountUnitRepairedTotal", "key:AnonPlayAllowed", "key:ChatTitleAlliance", "key:CoalitionAndPlayerNameOnly",
@@ -596,7 +628,7 @@ TESTS_TO_COME = {
     "type:CanvaslessUITextOrderController", "type:CenterScrollRectOnChild", "type:ColorTransitionStyleApplier",
     "type:CreateAccountDialog", "type:CustomMailMessagePopup", "type:DataBoundPanel", "type:DestroyInvisible",
     "type:DestroySelfParticle", "type:DirectColorBinderSprite", "type:DisableCamerasNotListed",
-    "type:DragThresholdController", "type:DropdownStyleApplier", "type:DynamicDataReloader",
+    "type:DropdownStyleApplier", "type:DynamicDataReloader",
     "type:EditableAsteroidField", "type:EditableAsteroidFieldShape", "type:EditableNPCSpawnArea",
     "type:EditableSector", "type:EditableSkillNode", "type:EditableSkillTree", "type:EditableSpaceNode",
     "type:EntityComponentRelativeBindingComponent", "type:FactionAnimationOverrider",
@@ -606,7 +638,7 @@ TESTS_TO_COME = {
     "type:FrameletFrame", "type:FrameletFrameSettings", "type:FrameletFrameTemplate", "type:FrameletHeader",
     "type:FrameletHeaderSettings", "type:FrameletHeaderTemplate", "type:FrameletLabel", "type:FrameletLabelSettings",
     "type:FrameletLabelTemplate", "type:GalaxyMapLetterformElement", "type:GalaxyMapSector", "type:GenericBoolBinder",
-    "type:GradientStyleApplier", "type:GuideElement", "type:HidableUIElement", "type:ImageStyleApplier",
+    "type:GuideElement", "type:HidableUIElement", "type:ImageStyleApplier",
     "type:ImageTransition", "type:InputFieldStyleApplier", "type:IntegerAnimationMapBinder",
     "type:InteractivityBinder", "type:LabelStyleApplier", "type:LayerContent", "type:LayoutElementAnimationBinder",
     "type:LazyArchetypeInstantiator", "type:LookAtCamera", "type:LookAtObject2D", "type:LookAtParent2D",
@@ -614,20 +646,20 @@ TESTS_TO_COME = {
     "type:OverviewScaleBinder", "type:PanelPrefetchBehaviour", "type:Parallax", "type:PerfMetricsInstantiator",
     "type:PlayerBaseProp", "type:PlayerHistoryRequirement", "type:PooledRelativeBindingContainer",
     "type:PortraitBinder", "type:ProportionalGridLayoutGroup", "type:RandomMaterial", "type:RandomStartTime",
-    "type:RandomStartTimeLegacy", "type:RenderSettingsController", "type:RichTextBinder", "type:RichTextCanvasBinder",
-    "type:RichTextCanvasHyperlinkDelegate", "type:RichTextCanvasLocalizer", "type:RichTextCanvasStyleApplier",
-    "type:RichTextLocalizer", "type:RichTextStyleApplier", "type:ScrollbarStyleApplier",
+    "type:RandomStartTimeLegacy", "type:RenderSettingsController",
+    "type:RichTextCanvasLocalizer", "type:RichTextCanvasStyleApplier",
+    "type:RichTextLocalizer", "type:RichTextStyleApplier",
     "type:SectorIsInConflictRequirement", "type:SectorVisualsController", "type:SelectionListenerNavState",
-    "type:SkillNodeReqLineController", "type:SkinnedMeshRenderer", "type:SkyboxRoll", "type:SliderStyleApplier",
-    "type:SpriteBinder", "type:SpriteStyleApplier", "type:SpriteSwapTransitionStyleApplier",
+    "type:SkillNodeReqLineController", "type:SkinnedMeshRenderer",
+    "type:SpriteBinder", "type:SpriteStyleApplier",
     "type:StateMachineReference", "type:StateMachineRunner", "type:StatelyAutoTransition", "type:StatelyDelayedLoader",
     "type:StatelyFilteredTransition", "type:StatelyNamePrinter", "type:StatelyTutorial", "type:StoneleafScrollRect",
     "type:SwitchTrigger", "type:TabListBinder", "type:TaggedDLCDownloader", "type:TerrianSystem",
     "type:TimeSpanRichTextBinder", "type:TimeSpanWorldTextBinder", "type:TimerRichTextBinder",
     "type:TimerSliderBinder", "type:TimerWorldTextBinder", "type:ToggleStyleApplier", "type:Touchable",
-    "type:TransitionStyleApplier", "type:TypeOutAnimator", "type:UIHoloMaterialSwapper", "type:Unrotater",
+    "type:TypeOutAnimator", "type:UIHoloMaterialSwapper", "type:Unrotater",
     "type:WaitNavState", "type:WidgetsBinder", "type:WidgetsList", "type:WorldSpaceInstantiator",
-    "type:WorldTextBinder", "type:WorldTextLocalizer", "type:WorldTextStyleApplier",
+    "type:WorldTextLocalizer", "type:WorldTextStyleApplier",
 }
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
@@ -1003,7 +1035,8 @@ def main():
                 if start == 0 and any(begin <= match.start() < end for begin, end in listed):
                     continue
                 handlers.append((match.group(1), owner_group(path, methods, start + match.start()),
-                                 where(path, text, start + match.start()), how, owner_at(methods, start + match.start())))
+                                 where(path, text, start + match.start()), how,
+                                 owner_at(methods, start + match.start())))
         for pattern in RAISES:
             for match in pattern.finditer(text):
                 raised.update(names(match))
@@ -1053,7 +1086,8 @@ def main():
                 if owner != group:
                     named_by.setdefault(owner, set()).add(group)
     # A class made through a factory is held where its base is: a mail's body is made by the mail's kind, and held as
-    # the body that the mail's model names; and a base is held where the classes derived from it are. The bases of the binding framework are held everywhere, and say nothing.
+    # the body that the mail's model names; and a base is held where the classes derived from it are. The bases of the
+    # binding framework are held everywhere, and say nothing.
     framework = ("src/core/", "src/engine/", "src/foundation/", "src/ui/")
     for name, group_set in defined.items():
         for group in group_set:
@@ -1240,7 +1274,8 @@ def main():
 
     return report(faults, "actions, components or models cannot be reached",
                   f"Every handled action ({len(handlers)}), registered component and published model "
-                  f"({len(published)}) is reached" + (f", but the {len(UNWIRED)} still to be wired." if UNWIRED else "."))
+                  f"({len(published)}) is reached"
+                  + (f", but the {len(UNWIRED)} still to be wired." if UNWIRED else "."))
 
 
 if __name__ == "__main__":
