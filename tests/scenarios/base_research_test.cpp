@@ -1497,8 +1497,8 @@ TEST_F(BaseResearch, ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes) {
     }
 }
 
-/// The tech shop on a screen of the size that the case names.
-class TechShopOnScreen : public BaseResearch, public testing::WithParamInterface<std::pair<int, int>> {
+/// The research and tech shop screens on a screen of the size that the case names.
+class BaseResearchOnScreen : public BaseResearch, public testing::WithParamInterface<std::pair<int, int>> {
 protected:
     void Configure(ApplicationOptions& options) override {
         std::tie(options.Runtime.Width, options.Runtime.Height) = GetParam();
@@ -1508,7 +1508,7 @@ protected:
 // A blueprint's row says which kind of mod it makes, what it costs and whether the player can craft it now, and lists
 // the buffs that its mod can carry, each with its range over the qualities that the blueprint can give. The row keeps
 // inside its list, at 16:9 and wider.
-TEST_P(TechShopOnScreen, ABlueprintsRowShowsItsModsKindItsPriceAndTheRangeOfEachBuff) {
+TEST_P(BaseResearchOnScreen, ABlueprintsRowShowsItsModsKindItsPriceAndTheRangeOfEachBuff) {
     EnterBase();
     Navigate("enter_tech_shop");
     ASSERT_TRUE(Await([] { return IsIn("base", "TechShopMenu"); })) << Log();
@@ -1575,7 +1575,55 @@ TEST_P(TechShopOnScreen, ABlueprintsRowShowsItsModsKindItsPriceAndTheRangeOfEach
     SaveScreenshot(fmt::format("tech_shop_blueprint_row_{}x{}", GetParam().first, GetParam().second));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, TechShopOnScreen, testing::Values(std::pair(1280, 720), std::pair(1680, 720)),
+// Each price of the next research level offers Get more beside it, which closes the lab and opens the store on what
+// it costs, as the building screens' prices do. The buttons keep inside the details, at 16:9 and wider.
+TEST_P(BaseResearchOnScreen, EachPriceOfAResearchOffersToGetMore) {
+    EnterBase();
+    m_server.HoldClock();
+    const auto lab = BuildOnSlot("bld_dominion_researchlab", 11);
+    ASSERT_TRUE(lab);
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(lab);
+    Navigate("enter_research");
+    constexpr const char* HullPlating = "ResearchTreeTwoColumns(Clone)/NodeCell(Clone)";
+    ASSERT_TRUE(AwaitWidget(HullPlating)) << Log();
+    Tap(HullPlating);
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "200"; })) << Log();
+    // The rows that offer Get more, by their names.
+    constexpr const char* Rows = "ResearchMenu/Card/Body/Details/DetailsBody/Rows";
+    const auto offering = [&] {
+        std::vector<std::string> names;
+        for (const auto& row : UiDriver::Find(Rows)->Children()) {
+            const auto button = row->FindChild("GetMoreButton");
+            if (row->ActiveInHierarchy() && button && button->ActiveInHierarchy())
+                names.push_back(row->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        return names;
+    };
+    EXPECT_TRUE(Await([&] { return offering() == std::vector<std::string>{"Credits", "Ferralloy"}; }))
+        << testing::PrintToString(offering()) << Log();
+    Step(30);
+    const auto box = [](const Ref<Engine::SceneObject>& object) {
+        const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return std::pair(corners[0], corners[2]);
+    };
+    const auto [detailsMin, detailsMax] = box(UiDriver::Find("ResearchMenu/Card/Body/Details"));
+    for (const auto& row : UiDriver::Find(Rows)->Children()) {
+        const auto button = row->FindChild("GetMoreButton");
+        if (!button || !button->ActiveInHierarchy()) continue;
+        const auto [buttonMin, buttonMax] = box(button);
+        EXPECT_GE(buttonMin.x, detailsMin.x);
+        EXPECT_LE(buttonMax.x, detailsMax.x) << "Get more keeps inside the details";
+        const auto label = button->FindChild("Label")->GetComponent<Engine::CanvasText>();
+        EXPECT_LT(label->PreferredHeight(), label->FontSize() * 1.8f) << "\"" << label->Text() << "\" on one line";
+    }
+    SaveScreenshot(fmt::format("research_get_more_{}x{}", GetParam().first, GetParam().second));
+
+    TapAction("ResearchItemDetails.Items[2]", "GetMore");
+    EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << "the lab has closed: " << StateOf("base").Str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BaseResearchOnScreen, testing::Values(std::pair(1280, 720), std::pair(1680, 720)),
                          [](const auto& info) { return fmt::format("{}x{}", info.param.first, info.param.second); });
 
 }  // namespace

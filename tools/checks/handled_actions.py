@@ -668,8 +668,6 @@ UNWIRED = {
     "action:Collapse@src/screens/base/crafting/tech_shop_data_provider",
     "action:Consume@src/foundation/binding/models/consumable_model_collection",
     "action:Expand@src/screens/base/crafting/tech_shop_data_provider",
-    "action:GetMore@src/screens/base/research/building_research_data_provider",
-    "action:Goto@src/screens/base/research/building_research_data_provider",
     "action:OpenSectorEventsMenu@src/navigation/sector_map/sector_map_states",
     "action:PlayCommonwealth@src/screens/profile/frontend/login_providers",
     "action:PlayDominion@src/screens/profile/frontend/login_providers",
