@@ -1021,11 +1021,12 @@ TEST_F(BaseResearch, TheTechShopListsTheModsThePlayerCraftedBesideTheBlueprintsO
     ASSERT_TRUE(Await([] { return IsIn("base", "TechShopMenu"); })) << Log();
 
     // The shop opens on the blueprints of armament; the hull's tab shows the plating blueprint instead.
+    // A blueprint's row names it above the facts of its mod; a mod's row, on its one line.
     const auto rows = [](const char* list) {
         std::vector<std::string> names;
         for (const auto& row : UiDriver::Find(std::string("TechShopMenu/ListTabs/Pages/") + list)->Children()) {
-            if (row->ActiveInHierarchy())
-                names.push_back(row->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str());
+            const auto name = row->FindChild("About/Name") ? row->FindChild("About/Name") : row->FindChild("Name");
+            if (row->ActiveInHierarchy()) names.push_back(name->GetComponent<Engine::CanvasText>()->Text().Str());
         }
         return names;
     };
@@ -1078,7 +1079,7 @@ TEST_F(BaseResearch, ABlueprintOpenedInTheTechShopIsNoLongerNewAfterItsCraft) {
     const auto markedNew = [](const char* blueprint) {
         const auto list = UiDriver::Find("TechShopMenu/ListTabs/Pages/BlueprintsPage/Blueprints");
         for (const auto& row : list->Children()) {
-            const auto name = row->FindChild("Name");
+            const auto name = row->FindChild("About/Name");
             if (!row->ActiveInHierarchy() || !name || name->GetComponent<Engine::CanvasText>()->Text() != blueprint)
                 continue;
             const auto mark = row->FindChild("New");
