@@ -596,7 +596,7 @@ ALLOWED = {
         "the alliance screen's own record of the player's alliance, which holds the alliance's id and not its display "
         "name: the screens name the player's alliance by the player model's name of it (\"Player.PlayersAllianceName\" "
         "of the profile and the player's tooltip), and the alliance screen by the alliance's own model",
-        "screens:AllianceScreens.TheInfoScreenKnowsWhetherThePlayerIsInAnAllianceAndWhichByItsId"),
+        "screens:AllianceScreens.AJoinRefusedSaysWhyAndTheScreenFollowsThePlayersAlliance"),
     "model:BlueprintRarityTableModel": (
         "the chance range and highest rarity of a blueprint's rarity table: no screen makes it, since the crafting "
         "table shows the chances of each rarity as the server previews them, and a blueprint's row its highest rarity",
