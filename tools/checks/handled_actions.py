@@ -600,13 +600,12 @@ ALLOWED = {
     "model:BlueprintRarityTableModel": (
         "the chance range and highest rarity of a blueprint's rarity table: no screen makes it, since the crafting "
         "table shows the chances of each rarity as the server previews them, and a blueprint's row its highest rarity",
-        None),
+        "screens:BlueprintBuffs.TheRarityTableGivesItsRangeAndTheHighestRarityWithAChance"),
 }
 # The entries of ALLOWED whose rules no test runs yet, each to be given its test and then taken off.
 TESTS_TO_COME = {
     "type:CopyRotation", "type:LookAt",
     "type:DragThresholdController",
-    "model:BlueprintRarityTableModel",
     "action:CopyId", "key:AmountHulltRepairedFormatted", "key:AmountUnitRepairedCurrent",
     "key:AmountUnitRepairedTotal", "key:AnonPlayAllowed", "key:ChatTitleAlliance", "key:CoalitionAndPlayerNameOnly",
     "key:CommonwealthPhasesWon", "key:CommonwealthWinning", "key:DominionPhasesWon", "key:DominionWinning",
