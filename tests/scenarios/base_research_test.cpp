@@ -1624,6 +1624,44 @@ TEST_P(BaseResearchOnScreen, EachPriceOfAResearchOffersToGetMore) {
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << "the lab has closed: " << StateOf("base").Str();
 }
 
+// Each rarity of the craft's odds opens over what its mod gives while it has a chance, and the player closes it and
+// opens it again; its button keeps inside the card, at 16:9 and wider.
+TEST_P(BaseResearchOnScreen, ARarityOfTheCraftsOddsClosesAndOpensOverWhatItsModGives) {
+    ASSERT_NO_FATAL_FAILURE(OpenCannonAtTheCraftTable());
+    ASSERT_TRUE(Await([] { return ValueAt("TechShop.Qualities[0].HasChance") == "True"; })) << Log();
+    constexpr const char* Chances = "TechShopCraftUpgradeMenu/Card/Chances";
+    // The rows as they show: a rarity, then its buffs while it is open.
+    const auto shown = [&] {
+        std::vector<std::string> read;
+        const auto list = Engine::SceneObject::Find(Chances);
+        for (const auto& row : list ? list->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            if (!row->ActiveInHierarchy()) continue;
+            const auto rarity = row->FindChild("Rarity");
+            read.push_back(rarity ? rarity->GetComponent<Engine::CanvasText>()->Text().Str() : "buff");
+        }
+        return read;
+    };
+    const std::vector<std::string> open = {"Common", "buff", "Rare", "buff", "Prime", "buff"};
+    ASSERT_TRUE(Await([&] { return shown() == open; })) << testing::PrintToString(shown()) << Log();
+    ASSERT_TRUE(AwaitTappable(std::string(Chances) + "/ChanceRow(Clone)/CollapseButton")) << Log();
+    const auto corners = [](const Ref<Engine::SceneObject>& object) {
+        return object->GetComponent<Engine::RectTransform>()->WorldCorners();
+    };
+    const auto card = corners(UiDriver::Find(Chances)->Parent());
+    const auto button = corners(UiDriver::Find(std::string(Chances) + "/ChanceRow(Clone)/CollapseButton"));
+    EXPECT_GE(button[0].x, card[0].x);
+    EXPECT_LE(button[2].x, card[2].x) << "the button keeps inside the card";
+    SaveScreenshot(fmt::format("craft_odds_open_{}x{}", GetParam().first, GetParam().second));
+
+    TapAction("TechShop.Qualities[0]", "Collapse");
+    EXPECT_TRUE(Await([&] { return shown() == std::vector<std::string>{"Common", "Rare", "buff", "Prime", "buff"}; }))
+        << testing::PrintToString(shown());
+    EXPECT_EQ(ValueAt("TechShop.Qualities[0].IsCollapsed"), "True");
+    TapAction("TechShop.Qualities[0]", "Expand");
+    EXPECT_TRUE(Await([&] { return shown() == open; })) << testing::PrintToString(shown());
+    EXPECT_EQ(ValueAt("TechShop.Qualities[0].IsCollapsed"), "False");
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, BaseResearchOnScreen, testing::Values(std::pair(1280, 720), std::pair(1680, 720)),
                          [](const auto& info) { return fmt::format("{}x{}", info.param.first, info.param.second); });
 

@@ -664,9 +664,7 @@ TESTS_TO_COME = {
 # it, and then taken off.
 UNWIRED = {
     "action:Close@src/screens/shared/social/chat_data_provider",
-    "action:Collapse@src/screens/base/crafting/tech_shop_data_provider",
     "action:Consume@src/foundation/binding/models/consumable_model_collection",
-    "action:Expand@src/screens/base/crafting/tech_shop_data_provider",
     "action:OpenSectorEventsMenu@src/navigation/sector_map/sector_map_states",
     "action:PlayCommonwealth@src/screens/profile/frontend/login_providers",
     "action:PlayDominion@src/screens/profile/frontend/login_providers",
