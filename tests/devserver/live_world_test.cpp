@@ -14,6 +14,7 @@
 #include "devserver/game/base_orders.h"
 #include "devserver/game/battle_reports.h"
 #include "devserver/game/event_orders.h"
+#include "devserver/game/project_orders.h"
 #include "devserver/game/summaries.h"
 #include "devserver/game_backend.h"
 #include "devserver/http_server.h"
@@ -1317,6 +1318,84 @@ TEST_F(LiveWorldTest, ATickWritesTheNodesThatItChangedAndAFewInTurn) {
     EXPECT_TRUE(offered[target->Id.Str()]) << "the node that the fleet arrived at, in the tick of its arrival";
 }
 
+/// What the store wrote while `act` ran, by name, and how many rows of any table.
+struct Written {
+    std::set<std::string> Names;
+    std::set<std::string> Offered;
+    int64_t Rows = 0;
+};
+Written WrittenBy(GameBackend& game, const std::function<void()>& act) {
+    Written written;
+    const int64_t before = game.Storage().Writes();
+    game.Storage().Offered = [&](std::string_view name, bool wrote) {
+        written.Offered.emplace(name);
+        if (wrote) written.Names.emplace(name);
+    };
+    act();
+    game.Storage().Offered = nullptr;
+    written.Rows = game.Storage().Writes() - before;
+    return written;
+}
+
+// A world in which nothing happens writes nothing, however its players' stores grow with the clock (which a restart
+// plays again); a new player writes the rows of its own; and a change to one player's part in a special project
+// writes that part's row, not a record of every player's parts.
+TEST_F(LiveWorldTest, AQuietWorldWritesNothingAndAPlayerWritesOnlyRowsOfItsOwn) {
+    std::vector<Ref<SessionData>> sessions;
+    for (int i = 0; i < 9; ++i) {
+        sessions.push_back(Create(fmt::format("Kestrel{}", i).c_str(), fmt::format("s{}", i).c_str(),
+                                  i % 2 ? "Dominion" : "Insurgency"));
+    }
+    const auto tick = [&] {
+        m_game->Live().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+        m_game->SaveStep();
+    };
+    // The players join their factions' projects, and what the start reported is written.
+    for (int i = 0; i < 3; ++i) tick();
+    for (int i = 0; i < 5; ++i) {
+        Written quiet = WrittenBy(*m_game, tick);
+        // Apart from the clock, which the test moves.
+        const size_t clock = quiet.Names.erase("world/state");
+        EXPECT_THAT(quiet.Names, testing::IsEmpty()) << "quiet tick " << i;
+        EXPECT_EQ(quiet.Rows, static_cast<int64_t>(clock)) << "quiet tick " << i;
+    }
+
+    Ref<SessionData> newcomer;
+    const Written signUp = WrittenBy(*m_game, [&] { newcomer = Create("Vey", "v", "Dominion"); });
+    ASSERT_TRUE(newcomer);
+    EXPECT_THAT(signUp.Names, testing::Not(testing::IsEmpty()));
+    for (const std::string& name : signUp.Names)
+        EXPECT_THAT(name, testing::HasSubstr(newcomer->PlayerId.Str())) << "a sign-up writes only its own rows";
+    for (const auto& session : sessions) {
+        for (const std::string& name : signUp.Offered)
+            EXPECT_THAT(name, testing::Not(testing::HasSubstr(session->PlayerId.Str())))
+                << "a sign-up builds no other player's rows to compare";
+    }
+
+    // Once what the clock made is written, the player's own content is as stored.
+    m_game->Live().HoldClock();
+    tick();
+    m_game->Save();
+    const std::string player = sessions[1]->PlayerId.Str();
+    Written viewed = WrittenBy(*m_game, [&] {
+        // The player's faction's project is one of the first two.
+        ProjectOrders orders(m_game->Live(), player);
+        try {
+            orders.MarkDialogViewed("special_project_0");
+        } catch (const RefusedOrder&) {
+            orders.MarkDialogViewed("special_project_1");
+        }
+        m_game->Live().Flush();
+        m_game->Live().Save(player);
+    });
+    viewed.Names.erase("world/state");
+    EXPECT_THAT(viewed.Names, testing::ElementsAre("world/entry/special_project_parts/" + player));
+    const auto stored = m_game->Storage().Get("world/rule/special_projects");
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->contains("Parts")) << "the projects' record holds no player's part";
+}
+
 /// The ships of an inventory, as its part holds them: the rest of an inventory grows with the clock, which a restart
 /// plays again.
 Json ShipsOf(const Json& inventory) {
@@ -1409,12 +1488,11 @@ TEST_F(LiveWorldTest, AKilledServerFindsTheWorldAsItWasAfterAnyOrderOrTick) {
 }
 
 // Ships that the repair dock hands back come home in a tick of their own, with no fleet that changed and no order:
-// each tick's save writes them, also for a player who is not among those written in turn.
+// each tick's save writes them, though no player is written but those the tick reported a change to.
 TEST_F(LiveWorldTest, AKilledServerFindsTheShipsThatARepairHandedBackInTheLastTick) {
     std::vector<Ref<SessionData>> sessions;
     for (int i = 0; i < 9; ++i)
         sessions.push_back(Create(fmt::format("Kestrel{}", i).c_str(), fmt::format("s{}", i).c_str(), "Dominion"));
-    ASSERT_GT(sessions.size(), 2 * LiveWorld::PlayersPerStep) << "no player is written in turn by two ticks running";
     m_game->Live().HoldClock();
     m_game->SaveStep();
     const Store store(m_folder / "game" / "store.db");
@@ -1432,13 +1510,13 @@ TEST_F(LiveWorldTest, AKilledServerFindsTheShipsThatARepairHandedBackInTheLastTi
             << "after tick " << tick;
     }
 
-    // Once they are all back, a tick offers the store no more players than those in turn.
+    // Once they are all back, a tick offers the store no player.
     size_t offered = 0;
     m_game->Storage().Offered = [&](std::string_view name, bool) { offered += name.starts_with("world/player/"); };
     m_game->Live().AdvanceClock(std::chrono::seconds(1));
     m_game->Step();
     m_game->SaveStep();
-    EXPECT_EQ(offered, LiveWorld::PlayersPerStep) << "a quiet tick";
+    EXPECT_EQ(offered, 0) << "a quiet tick";
 }
 
 // Orders that come in together over the network are written together, and each is answered only once it is: a

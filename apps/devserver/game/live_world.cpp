@@ -511,6 +511,10 @@ void LiveWorld::AddAllianceMessage(FinishedBuffer, MessageTypes) {}
 
 void LiveWorld::Queue(const String& destination, FinishedBuffer message, MessageTypes type) {
     if (m_players.contains(destination.Str())) m_reportedPlayers.insert(destination.Str());
+    QueueUnchanged(destination, std::move(message), type);
+}
+
+void LiveWorld::QueueUnchanged(const String& destination, FinishedBuffer message, MessageTypes type) {
     auto& [buffers, types] = m_queued[destination.Str()];
     buffers.push_back(std::move(message));
     types.push_back(type);
@@ -568,7 +572,8 @@ void LiveWorld::Flush() {
     for (const auto& action : std::exchange(m_actions, {})) action();
     for (auto& [destination, queued] : std::exchange(m_queued, {})) {
         if (queued.first.empty()) continue;
-        ComposeAndSend(FBWriter::ToBytes(queued.first, queued.second), String(destination));
+        // What they report was noted as they were queued.
+        Send(FBWriter::ToBytes(queued.first, queued.second), String(destination));
     }
 }
 
@@ -639,7 +644,13 @@ void LiveWorld::Step() {
         for (const auto& building : host->Player->Buildings) building->Update(*m_services, *host, bytes, types);
         // A finished upgrade, say, may meet the requirements of a locked slot.
         if (m_checkRequirements) host->Player->CheckBuildingSlots(*m_services, bytes, types);
-        for (size_t i = 0; i < bytes.size(); ++i) Queue(id, std::move(bytes[i]), types[i]);
+        // What the generators made (item stacks and nothing else) follows from the clock, and a restart makes it
+        // again from the player's last save: the player need not be written for it.
+        const bool isProduce =
+            std::ranges::all_of(types, [](MessageTypes type) { return type == MessageTypes::ItemStack; });
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            isProduce ? QueueUnchanged(id, std::move(bytes[i]), types[i]) : Queue(id, std::move(bytes[i]), types[i]);
+        }
         bytes.clear();
         types.clear();
     }
@@ -945,11 +956,6 @@ void LiveWorld::SaveStep() {
         SaveChangedFleets();
         // The players whose content the tick reported changed, such as ships back from the repair dock.
         SaveOwners(std::set<std::string>(m_reportedPlayers));
-        const size_t count = std::max(PlayersPerStep, m_players.size() / 40 + 1);
-        for (size_t i = 0; i < count && !m_players.empty(); ++i) {
-            m_nextPlayerToSave %= m_players.size();
-            SavePlayer(std::next(m_players.begin(), static_cast<std::ptrdiff_t>(m_nextPlayerToSave++))->first);
-        }
         // The nodes that the tick changed: those that reported a change, and those that list or listed a fleet whose
         // part changed. A battle's rounds go on with the clock; the next nodes in turn are written as well.
         std::vector<std::string> nodes;

@@ -128,14 +128,12 @@ public:
     void Save(const std::set<std::string>& players) const;
     /// Writes a tick of game time in one transaction: the shared parts, every player's fleet that changed in it, with
     /// the own parts of its owner (whose content lists the fleet and takes back its units), and the own parts of the
-    /// next players in turn (at least `PlayersPerStep`, and enough that each player is written within ten seconds);
-    /// of the nodes, those that the tick changed (that reported a change, list a fleet that changed or hold a
-    /// battle) and the next ones in turn, by the same rule.
-    /// What else a tick changes of a player follows from the clock, and comes out the same when a restart plays it
-    /// again from the player's last save.
+    /// players to whom it reported a change; of the nodes, those that the tick changed (that reported a change, list
+    /// a fleet that changed or hold a battle) and the next ones in turn (at least `NodesPerStep`, and enough that
+    /// each is offered within ten seconds). What else a tick changes of a player follows from the clock, and comes
+    /// out the same when a restart plays it again from the player's last save, so a tick in which nothing happened
+    /// writes nothing, however many players there are.
     void SaveStep();
-    /// At least this many players' own parts are written by a `SaveStep`.
-    static constexpr size_t PlayersPerStep = 4;
     /// At least this many nodes in turn are written by a `SaveStep`, whether or not they reported a change.
     static constexpr size_t NodesPerStep = 2;
 
@@ -193,6 +191,11 @@ public:
 
     /// Queues a record for a player's or an alliance's destination.
     void Queue(const String& destination, FinishedBuffer message, MessageTypes type);
+    /// Marks the player's own parts as changed, for rules that changed the player's state without a record to the
+    /// player: they are written with the next save.
+    void NoteChanged(const std::string& playerId) {
+        if (m_players.contains(playerId)) m_reportedPlayers.insert(playerId);
+    }
 
     /// State that another set of rules keeps for this world, made on first use and gone with the world.
     template <class T>
@@ -291,6 +294,8 @@ private:
     /// True when the fleet's part changed; the nodes that listed it then and list it now are written with it.
     bool SaveFleet(const FTUEFleet& fleet) const;
     void SaveRuleEntry(const std::string& rule, const SavedState& slot, const std::string& key) const;
+    /// Queues a record that reports no change that a save must keep.
+    void QueueUnchanged(const String& destination, FinishedBuffer message, MessageTypes type);
     void ReturnUnitsOfLeavingFleets(const std::vector<std::pair<Ref<PlayerHost>, Ref<FTUEFleet>>>& fleets);
     /// Marks what a report to `destination` says changed: a player, a sector and all its nodes, or a node.
     void NoteReport(const String& destination);
@@ -331,8 +336,7 @@ private:
     mutable std::map<std::string, std::set<std::string>> m_storedEntries;
     /// The rules kept by entry that an older save kept as one document, until that is removed.
     mutable std::set<std::string> m_wholeRules;
-    /// Where the next `SaveStep` goes on with the players.
-    size_t m_nextPlayerToSave = 0;
+    /// Where the next `SaveStep` goes on with the nodes.
     size_t m_nextNodeToSave = 0;
     /// The players to whom the world reported a change since the last save.
     mutable std::set<std::string> m_reportedPlayers;
