@@ -389,6 +389,21 @@ void Store::Execute(const char* sql) {
 
 namespace {
 
+/// The record's JSON, or `StoreSpoiled` naming it.
+Json ReadRecord(const Path& file, std::string_view name, std::string_view text) {
+    auto content = TryParseJson(text);
+    if (!content) {
+        throw StoreSpoiled(
+            fmt::format("The store {} holds a spoiled record \"{}\": it is not JSON", file.string(), name));
+    }
+    return std::move(*content);
+}
+
+std::string KeyOf(const Kind& kind, std::string_view name) {
+    return std::string(name.substr(kind.Prefix.size()));
+}
+
+
 constexpr const char* CurrentSchema = R"(
     CREATE TABLE IF NOT EXISTS documents (name TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS fleets (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
@@ -421,6 +436,18 @@ constexpr const char* CurrentSchema = R"(
 /// The record in which the first schema kept the accounts.
 constexpr std::string_view PlayersRecord = "players.json";
 
+/// A record that the second schema kept whole, whose `Member` (an object, or the whole record where it is empty)
+/// holds entries that are now records of their own, each under `Prefix` and its key.
+struct SplitRecord {
+    std::string_view Name;
+    std::string_view Member;
+    std::string_view Prefix;
+};
+constexpr SplitRecord WholeRecords[] = {
+    // Each player's parts in the special projects.
+    {"world/rule/special_projects", "Parts", "world/entry/special_project_parts/"},
+};
+
 }  // namespace
 
 void Store::Migrate(Expect expect) {
@@ -436,6 +463,13 @@ void Store::Migrate(Expect expect) {
                         m_file.string(), version, SchemaVersion));
     }
     if (version == SchemaVersion) return;
+    if (version == 2) {
+        Transaction transaction(*this);
+        SplitRecords();
+        Execute(fmt::format("PRAGMA user_version = {}", SchemaVersion).c_str());
+        transaction.Commit();
+        return;
+    }
     if (tables == 0 && expect == Expect::Kept) {
         throw StoreSpoiled(
             fmt::format("The store {} holds nothing, though the server kept one there", m_file.string()));
@@ -464,8 +498,42 @@ void Store::Migrate(Expect expect) {
         CarryOverPlayers(*document, fmt::format("The store {}'s record \"{}\"", m_file.string(), PlayersRecord));
         Change("DELETE FROM documents WHERE name = ?1", {PlayersRecord});
     }
+    SplitRecords();
     Execute(fmt::format("PRAGMA user_version = {}", SchemaVersion).c_str());
     transaction.Commit();
+}
+
+void Store::SplitRecords() {
+    // The tables that the records now go to are made where they are new.
+    Execute(CurrentSchema);
+    for (const SplitRecord& split : WholeRecords) {
+        const auto rows = Select("SELECT content FROM documents WHERE name = ?1", {split.Name});
+        if (rows.empty()) continue;
+        Json document = ReadRecord(m_file, split.Name, rows.front().front());
+        const auto refuse = [&](std::string_view what) {
+            throw StoreSpoiled(fmt::format("The store {} holds a spoiled record \"{}\": {}; nothing was changed",
+                                           m_file.string(), split.Name, what));
+        };
+        if (!document.is_object()) refuse(fmt::format("it is {}, not an object", document.type_name()));
+        const auto member = split.Member.empty() ? document.end() : document.find(split.Member);
+        if (!split.Member.empty() && member == document.end()) continue;
+        const Json& entries = split.Member.empty() ? document : *member;
+        if (!entries.is_object())
+            refuse(fmt::format("its \"{}\" is {}, not an object", split.Member, entries.type_name()));
+        for (const auto& [key, entry] : entries.items()) {
+            const std::string name = std::string(split.Prefix) + key;
+            const Kind& kind = KindOf(name);
+            Change(fmt::format("INSERT OR REPLACE INTO {} ({}, content) VALUES (?1, ?2)", kind.Table,
+                               kind.Prefix.empty() ? "name" : "key"),
+                   {KeyOf(kind, name), PrintJson(entry).Str()});
+        }
+        if (split.Member.empty()) {
+            Change("DELETE FROM documents WHERE name = ?1", {split.Name});
+        } else {
+            document.erase(member);
+            Change("UPDATE documents SET content = ?2 WHERE name = ?1", {split.Name, PrintJson(document).Str()});
+        }
+    }
 }
 
 void Store::CarryOverPlayers(const Json& document, std::string_view source) {
@@ -545,23 +613,6 @@ void Store::Change(std::string_view sql, std::initializer_list<Argument> argumen
     transaction.Commit();
 }
 
-namespace {
-
-/// The record's JSON, or `StoreSpoiled` naming it.
-Json ReadRecord(const Path& file, std::string_view name, std::string_view text) {
-    auto content = TryParseJson(text);
-    if (!content) {
-        throw StoreSpoiled(
-            fmt::format("The store {} holds a spoiled record \"{}\": it is not JSON", file.string(), name));
-    }
-    return std::move(*content);
-}
-
-std::string KeyOf(const Kind& kind, std::string_view name) {
-    return std::string(name.substr(kind.Prefix.size()));
-}
-
-}  // namespace
 
 std::optional<Json> Store::Get(std::string_view name) const {
     const Kind& kind = KindOf(name);

@@ -43,8 +43,8 @@ BRASK_ERROR(StoreSpoiled, IoError);
 ///     }
 ///     const std::optional<Json> fleet = store.Get("world/fleet/" + id);
 ///
-/// The schema carries a version: a store written by the server before this one, which kept every record in one
-/// table and the accounts as one record, is carried over as it is opened.
+/// The schema carries a version: a store written by a server before this one, which kept every record in one table
+/// and the accounts as one record, or kept records whole whose entries are now rows, is carried over as it is opened.
 ///
 /// A write outside a transaction commits at once. It takes no locks: use it on one thread. A thread of its own copies
 /// what the log holds into the file now and then (a checkpoint), and keeps the log under `LogLimitBytes`.
@@ -119,8 +119,9 @@ public:
     /// had to build and compare.
     std::function<void(std::string_view name, bool written)> Offered;
 
-    /// The version of the schema that this server writes: 1 kept every record in one table of documents.
-    static constexpr int SchemaVersion = 2;
+    /// The version of the schema that this server writes: 1 kept every record in one table of documents, 2 kept some
+    /// records whole whose entries are now records of their own (such as each player's parts in the special projects).
+    static constexpr int SchemaVersion = 3;
     /// How often the log is copied into the file.
     static constexpr std::chrono::milliseconds CheckpointEvery{100};
     /// How many pages the log may hold before a commit copies it itself, should the checkpoints fall behind.
@@ -140,6 +141,8 @@ private:
     void Execute(const char* sql);
     /// Brings an older schema to this one, or makes it in a new file.
     void Migrate(Expect expect);
+    /// Makes records of their own of the entries of the records that the second schema kept whole.
+    void SplitRecords();
     Statement& Prepared(std::string_view sql) const;
     void Begin();
     void Finish(bool commit);

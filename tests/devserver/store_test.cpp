@@ -176,6 +176,36 @@ TEST_F(StoreTest, CarriesOverAStoreOfTheVersionBeforeIntoTheTablesOfItsRecords) 
     EXPECT_EQ(Players(store, m_folder / "players.json").FindBySecret("one").value_or(Player()).Name, "Kestrel");
 }
 
+// The records that a store of either earlier version kept whole are carried over as rows of their entries, once.
+TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
+    const Json parts{{"p1", Json::array({{{"Project", "special_project_0"}, {"PointsEarned", 40}}})},
+                     {"p2", Json::array()}};
+    const Json projects{{"Projects", Json::array({{{"Id", "special_project_0"}}})}, {"NextId", 1}, {"Parts", parts}};
+    for (const int version : {1, 2}) {
+        SCOPED_TRACE(fmt::format("a store of version {}", version));
+        std::filesystem::remove_all(m_folder.Root());
+        std::filesystem::create_directories(m_folder.Root());
+        if (version == 1) {
+            WriteOlderStore({{"world/rule/special_projects", PrintJson(projects).Str()}});
+        } else {
+            Store(m_file).Put("world/rule/special_projects", projects);
+            sqlite3* database = nullptr;
+            ASSERT_EQ(sqlite3_open(m_file.c_str(), &database), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(database, "PRAGMA user_version = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(database);
+        }
+        for (int opening = 0; opening < 2; ++opening) {
+            Store store(m_file);
+            EXPECT_EQ(store.Select("PRAGMA user_version", {}).at(0).at(0), std::to_string(Store::SchemaVersion));
+            EXPECT_EQ(store.Get("world/rule/special_projects"),
+                      Json({{"Projects", projects.at("Projects")}, {"NextId", 1}}));
+            EXPECT_EQ(store.All("world/entry/"),
+                      (std::map<std::string, Json>{{"world/entry/special_project_parts/p1", parts.at("p1")},
+                                                   {"world/entry/special_project_parts/p2", parts.at("p2")}}));
+        }
+    }
+}
+
 // A store that is not what the server wrote stops it with the file and what is wrong, and is left as it was.
 TEST_F(StoreTest, ASpoiledStoreIsRefusedByNameAndLeftAsItWas) {
     struct Case {
