@@ -21,6 +21,7 @@ struct Kind {
 constexpr Kind Kinds[] = {
     {"world/fleet/", "fleets"},         {"world/node/", "nodes"},         {"world/sector/", "sectors"},
     {"world/player/", "player_worlds"}, {"world/entry/", "rule_entries"}, {"mail/", "mailboxes"},
+    {"world/fleet_order/", "fleet_places"},
 };
 constexpr Kind Documents{"", "documents"};
 
@@ -412,6 +413,7 @@ constexpr const char* CurrentSchema = R"(
     CREATE TABLE IF NOT EXISTS player_worlds (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS rule_entries (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS mailboxes (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS fleet_places (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS players (
         id TEXT PRIMARY KEY NOT NULL,
         name_key TEXT NOT NULL,
@@ -437,7 +439,8 @@ constexpr const char* CurrentSchema = R"(
 constexpr std::string_view PlayersRecord = "players.json";
 
 /// A record that the second schema kept whole, whose `Member` (an object, or the whole record where it is empty)
-/// holds entries that are now records of their own, each under `Prefix` and its key.
+/// holds entries that are now records of their own, each under `Prefix` and its key. A record that is a list of keys
+/// becomes a record of each key, which holds the key's place in the list.
 struct SplitRecord {
     std::string_view Name;
     std::string_view Member;
@@ -446,6 +449,8 @@ struct SplitRecord {
 constexpr SplitRecord WholeRecords[] = {
     // Each player's parts in the special projects.
     {"world/rule/special_projects", "Parts", "world/entry/special_project_parts/"},
+    // The fleets' order.
+    {"world/fleets", "", "world/fleet_order/"},
 };
 
 }  // namespace
@@ -514,19 +519,29 @@ void Store::SplitRecords() {
             throw StoreSpoiled(fmt::format("The store {} holds a spoiled record \"{}\": {}; nothing was changed",
                                            m_file.string(), split.Name, what));
         };
+        const auto put = [&](const std::string& key, const Json& entry) {
+            const std::string name = std::string(split.Prefix) + key;
+            const Kind& kind = KindOf(name);
+            Change(fmt::format("INSERT OR REPLACE INTO {} ({}, content) VALUES (?1, ?2)", kind.Table,
+                               kind.Prefix.empty() ? "name" : "key"),
+                   {KeyOf(kind, name), PrintJson(entry).Str()});
+        };
+        if (split.Member.empty() && document.is_array()) {
+            for (size_t place = 0; place < document.size(); ++place) {
+                if (!document[place].is_string())
+                    refuse(fmt::format("its entry {} is {}, not a name", place, document[place].type_name()));
+                put(document[place].get<std::string>(), static_cast<int64_t>(place));
+            }
+            Change("DELETE FROM documents WHERE name = ?1", {split.Name});
+            continue;
+        }
         if (!document.is_object()) refuse(fmt::format("it is {}, not an object", document.type_name()));
         const auto member = split.Member.empty() ? document.end() : document.find(split.Member);
         if (!split.Member.empty() && member == document.end()) continue;
         const Json& entries = split.Member.empty() ? document : *member;
         if (!entries.is_object())
             refuse(fmt::format("its \"{}\" is {}, not an object", split.Member, entries.type_name()));
-        for (const auto& [key, entry] : entries.items()) {
-            const std::string name = std::string(split.Prefix) + key;
-            const Kind& kind = KindOf(name);
-            Change(fmt::format("INSERT OR REPLACE INTO {} ({}, content) VALUES (?1, ?2)", kind.Table,
-                               kind.Prefix.empty() ? "name" : "key"),
-                   {KeyOf(kind, name), PrintJson(entry).Str()});
-        }
+        for (const auto& [key, entry] : entries.items()) put(key, entry);
         if (split.Member.empty()) {
             Change("DELETE FROM documents WHERE name = ?1", {split.Name});
         } else {

@@ -1394,6 +1394,19 @@ TEST_F(LiveWorldTest, AQuietWorldWritesNothingAndAPlayerWritesOnlyRowsOfItsOwn) 
     const auto stored = m_game->Storage().Get("world/rule/special_projects");
     ASSERT_TRUE(stored);
     EXPECT_FALSE(stored->contains("Parts")) << "the projects' record holds no player's part";
+
+    // A new fleet writes its own place in the fleets' order, not a list of every fleet.
+    const auto owner = PlayerOf(sessions[1]);
+    const Written launched = WrittenBy(*m_game, [&] {
+        ASSERT_EQ(Order(sessions[1], "PUT", "/fleet/v2/launch/" + owner->HomeSpaceNode->Sector()->SpaceNodes.back()->Id.Str(),
+                        LaunchBody(*owner, 1))
+                      .Status,
+                  200);
+        m_game->SaveStep();
+    });
+    ASSERT_EQ(owner->ActiveFleets.size(), 1u);
+    EXPECT_THAT(launched.Names, testing::Contains("world/fleet_order/" + owner->ActiveFleets[0]->Id.Str()));
+    EXPECT_THAT(launched.Offered, testing::Not(testing::Contains("world/fleets")));
 }
 
 /// The ships of an inventory, as its part holds them: the rest of an inventory grows with the clock, which a restart
@@ -1418,6 +1431,18 @@ Json TheWholeWorld(const LiveWorld& world) {
     return {{"nodes", nodes}, {"fleets", fleets}, {"ships", ships}};
 }
 
+/// The ids of the stored fleets, by their places in the fleets' order.
+std::vector<std::string> FleetsInOrder(const std::map<std::string, Json>& parts) {
+    std::vector<std::pair<int64_t, std::string>> places;
+    for (const auto& [name, part] : parts) {
+        if (name.starts_with("world/fleet_order/")) places.emplace_back(part.get<int64_t>(), name.substr(18));
+    }
+    std::ranges::sort(places);
+    std::vector<std::string> ids;
+    for (auto& [place, id] : places) ids.push_back(std::move(id));
+    return ids;
+}
+
 /// The same, as a server killed now would read it from the store: `store` is a connection of its own to the file.
 Json TheStoredWorld(const Store& store) {
     // Each part is moved into the picture, not copied: the tests compare the whole world after every order and tick.
@@ -1427,9 +1452,7 @@ Json TheStoredWorld(const Store& store) {
         if (name.starts_with("world/node/")) nodes[name.substr(11)] = std::move(part);
         if (name.starts_with("world/player/")) ships[name.substr(13)] = ShipsOf(part.at("Inventory"));
     }
-    for (const Json& id : parts.at("world/fleets")) {
-        fleets[id.get<std::string>()] = std::move(parts.at("world/fleet/" + id.get<std::string>()));
-    }
+    for (const std::string& id : FleetsInOrder(parts)) fleets[id] = std::move(parts.at("world/fleet/" + id));
     return {{"nodes", nodes}, {"fleets", fleets}, {"ships", ships}};
 }
 
@@ -1634,8 +1657,8 @@ TEST_F(LiveWorldTest, TheFilesOfAnOlderServerAreImportedOnce) {
         world["galaxy"]["Sectors"] = Json::array();
         for (const Json& sector : parts.at("world/sectors"))
             world["galaxy"]["Sectors"].push_back(SectorWithItsNodes(parts, sector.get<std::string>()));
-        for (const Json& fleet : parts.at("world/fleets"))
-            world["galaxy"]["Fleets"].push_back(parts.at("world/fleet/" + fleet.get<std::string>()));
+        for (const std::string& fleet : FleetsInOrder(parts))
+            world["galaxy"]["Fleets"].push_back(parts.at("world/fleet/" + fleet));
         for (auto& [name, part] : parts) {
             if (name.starts_with("world/player/")) world["players"][name.substr(13)] = part;
             if (name.starts_with("world/rule/")) world["rules"][name.substr(11)] = part;

@@ -165,9 +165,9 @@ TEST_F(StoreTest, CarriesOverAStoreOfTheVersionBeforeIntoTheTablesOfItsRecords) 
         EXPECT_EQ(store.Select("PRAGMA user_version", {}).at(0).at(0), std::to_string(Store::SchemaVersion));
         EXPECT_EQ(store.Select("SELECT key FROM fleets", {}), (std::vector<std::vector<std::string>>{{"f1"}}));
         EXPECT_EQ(store.Select("SELECT name FROM documents ORDER BY name", {}),
-                  (std::vector<std::vector<std::string>>{{"alliances.json"}, {"world/fleets"}}));
+                  (std::vector<std::vector<std::string>>{{"alliances.json"}}));
         EXPECT_EQ(store.All("world/"),
-                  (std::map<std::string, Json>{{"world/fleet/f1", {{"Id", "f1"}}}, {"world/fleets", {"f1"}}}));
+                  (std::map<std::string, Json>{{"world/fleet/f1", {{"Id", "f1"}}}, {"world/fleet_order/f1", 0}}));
         EXPECT_EQ(store.Get("mail/p1"), Json({1, 2}));
         EXPECT_EQ(store.Get("players.json"), std::nullopt);
     }
@@ -186,9 +186,12 @@ TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
         std::filesystem::remove_all(m_folder.Root());
         std::filesystem::create_directories(m_folder.Root());
         if (version == 1) {
-            WriteOlderStore({{"world/rule/special_projects", PrintJson(projects).Str()}});
+            WriteOlderStore({{"world/rule/special_projects", PrintJson(projects).Str()},
+                             {"world/fleets", R"(["f2", "f1"])"}});
         } else {
-            Store(m_file).Put("world/rule/special_projects", projects);
+            Store older(m_file);
+            older.Put("world/rule/special_projects", projects);
+            older.Change("INSERT INTO documents (name, content) VALUES ('world/fleets', '[\"f2\", \"f1\"]')", {});
             sqlite3* database = nullptr;
             ASSERT_EQ(sqlite3_open(m_file.c_str(), &database), SQLITE_OK);
             EXPECT_EQ(sqlite3_exec(database, "PRAGMA user_version = 2", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -202,6 +205,9 @@ TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
             EXPECT_EQ(store.All("world/entry/"),
                       (std::map<std::string, Json>{{"world/entry/special_project_parts/p1", parts.at("p1")},
                                                    {"world/entry/special_project_parts/p2", parts.at("p2")}}));
+            EXPECT_EQ(store.All("world/fleet"), (std::map<std::string, Json>{{"world/fleet_order/f1", 1},
+                                                                             {"world/fleet_order/f2", 0}}))
+                << "the fleets' list as each fleet's place in it";
         }
     }
 }

@@ -53,7 +53,10 @@ const std::string GalaxyPart = "world/galaxy";
 const std::string SectorListPart = "world/sectors";
 const std::string SectorPart = "world/sector/";
 const std::string NodePart = "world/node/";
+/// Where an older store kept the fleets' ids in order, in one record.
 const std::string FleetListPart = "world/fleets";
+/// A fleet's place in the galaxy's order: a number, which grows with each fleet stored.
+const std::string FleetOrderPart = "world/fleet_order/";
 const std::string FleetPart = "world/fleet/";
 const std::string RulePart = "world/rule/";
 const std::string EntryPart = "world/entry/";
@@ -714,9 +717,10 @@ std::optional<Bytes> LiveWorld::Snapshot(const std::string& playerId, const std:
 // The world is kept as parts, so that an order writes only what it may have changed: "world/state" (the clock and the
 // held nodes), "world/galaxy" (the galaxy without its sectors and fleets), "world/sectors" (the sectors' ids in order),
 // "world/sector/<id>" (a sector whose "SpaceNodes" are its nodes' ids in order), "world/node/<id>" (a node, where the
-// fleets are listed), "world/fleets" (the fleets' ids in order), "world/fleet/<id>", "world/rule/<name>" or
-// "world/entry/<name>/<key>" for a rule kept by entry, and "world/player/<id>". Older stores kept the nodes inside
-// their sector's part, or the sectors inside "world/galaxy".
+// fleets are listed), "world/fleet/<id>" with "world/fleet_order/<id>" (the fleet's place in the fleets' order),
+// "world/rule/<name>" or "world/entry/<name>/<key>" for a rule kept by entry, and "world/player/<id>". Older stores
+// kept the nodes inside their sector's part, the sectors inside "world/galaxy", or the fleets' ids in order in
+// "world/fleets".
 
 bool LiveWorld::SaveFleet(const FTUEFleet& fleet) const {
     StoredFleet& stored = m_storedFleets[fleet.Id.Str()];
@@ -737,21 +741,27 @@ void LiveWorld::SaveFleetList() const {
     if (std::ranges::equal(fleets, m_storedFleetOrder,
                            [](const auto& fleet, const String& id) { return fleet->Id == id; }))
         return;
-    Json ids = Json::array();
+    // Each fleet keeps the place it was given when it was first stored: a new one is added at the end, so a fleet that
+    // comes or goes writes only its own place.
     std::set<std::string> present;
     m_storedFleetOrder.clear();
     for (const auto& fleet : fleets) {
-        ids.push_back(fleet->Id.Str());
-        present.insert(fleet->Id.Str());
+        const std::string id = fleet->Id.Str();
+        present.insert(id);
         m_storedFleetOrder.push_back(fleet->Id);
+        const auto [place, isNew] = m_fleetPlaces.try_emplace(id, m_nextFleetPlace);
+        if (isNew) ++m_nextFleetPlace;
+        m_store.Put(FleetOrderPart + id, place->second);
     }
-    m_store.Put(FleetListPart, std::move(ids));
+    if (std::exchange(m_isFleetListKept, false)) m_store.Remove(FleetListPart);
     for (auto stored = m_storedFleets.begin(); stored != m_storedFleets.end();) {
         if (present.contains(stored->first)) {
             ++stored;
             continue;
         }
         m_store.Remove(FleetPart + stored->first);
+        m_store.Remove(FleetOrderPart + stored->first);
+        m_fleetPlaces.erase(stored->first);
         // The owner's content and the nodes no longer list it, and the owner may have taken back its units.
         if (m_players.contains(stored->second.Owner)) m_ownersToSave.insert(stored->second.Owner);
         m_reportedNodes.insert(stored->second.Nodes.begin(), stored->second.Nodes.end());
@@ -987,7 +997,8 @@ void LiveWorld::Import(const Path& legacyFile) {
         galaxy["Fleets"] = Json::array();
     }
     m_store.Put(GalaxyPart, galaxy);
-    m_store.Put(FleetListPart, ids);
+    for (size_t place = 0; place < ids.size(); ++place)
+        m_store.Put(FleetOrderPart + ids[place].get<std::string>(), static_cast<int64_t>(place));
     // The rules' state is read back as one document each, and kept by entry from the first save on.
     if (const auto rules = document.find("rules"); rules != document.end()) {
         for (const auto& [name, saved] : rules->items()) m_store.Put(RulePart + name, saved);
@@ -1045,9 +1056,28 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
         }
         galaxy["Sectors"] = std::move(sectors);
     }
-    if (const auto ids = saved.find(FleetListPart); ids != saved.end() && galaxy.is_object()) {
+    // The fleets in their order: by their places, or as the list of an older store names them.
+    std::vector<std::pair<int64_t, std::string>> places;
+    for (auto place = saved.lower_bound(FleetOrderPart); place != saved.end() && place->first.starts_with(FleetOrderPart);
+         ++place) {
+        if (!place->second.is_number_integer())
+            throw FormatError(fmt::format("The world's part {} is no place in the fleets' order", place->first));
+        places.emplace_back(place->second.get<int64_t>(), place->first.substr(FleetOrderPart.size()));
+        m_fleetPlaces[places.back().second] = places.back().first;
+        m_nextFleetPlace = std::max(m_nextFleetPlace, places.back().first + 1);
+    }
+    std::ranges::sort(places);
+    std::optional<Json> order;
+    if (!places.empty()) {
+        order = Json::array();
+        for (const auto& [place, id] : places) order->push_back(id);
+    } else if (const auto list = saved.find(FleetListPart); list != saved.end()) {
+        order = list->second;
+        m_isFleetListKept = true;
+    }
+    if (order && galaxy.is_object()) {
         Json fleets = Json::array();
-        for (const Json& id : ids->second) {
+        for (const Json& id : *order) {
             const auto fleet = saved.find(FleetPart + id.get<std::string>());
             if (fleet == saved.end()) throw FormatError(fmt::format("The world lacks the fleet {}", id.dump()));
             fleets.push_back(fleet->second);

@@ -289,7 +289,7 @@ private:
     void SaveOwners(const std::set<std::string>& players) const;
     /// Every player's fleet that changed; its owner goes to `m_ownersToSave`.
     void SaveChangedFleets() const;
-    /// The order of the fleets; the parts of fleets that are gone are removed.
+    /// The fleets' places in their order; the parts of fleets that are gone are removed.
     void SaveFleetList() const;
     /// True when the fleet's part changed; the nodes that listed it then and list it now are written with it.
     bool SaveFleet(const FTUEFleet& fleet) const;
@@ -333,6 +333,11 @@ private:
     /// The fleets that have a part in the store, and the rule entries that have one.
     mutable std::map<std::string, StoredFleet> m_storedFleets;
     mutable std::vector<String> m_storedFleetOrder;
+    /// Each stored fleet's place in the order, and the place of the next one.
+    mutable std::map<std::string, int64_t> m_fleetPlaces;
+    mutable int64_t m_nextFleetPlace = 0;
+    /// Whether the fleets' order was read from the one record of an older store, which the next save removes.
+    mutable bool m_isFleetListKept = false;
     mutable std::map<std::string, std::set<std::string>> m_storedEntries;
     /// The rules kept by entry that an older save kept as one document, until that is removed.
     mutable std::set<std::string> m_wholeRules;
