@@ -21,7 +21,7 @@ struct Kind {
 constexpr Kind Kinds[] = {
     {"world/fleet/", "fleets"},         {"world/node/", "nodes"},         {"world/sector/", "sectors"},
     {"world/player/", "player_worlds"}, {"world/entry/", "rule_entries"}, {"mail/", "mailboxes"},
-    {"world/fleet_order/", "fleet_places"},
+    {"world/fleet_order/", "fleet_places"}, {"alliance/", "alliances"},
 };
 constexpr Kind Documents{"", "documents"};
 
@@ -414,6 +414,7 @@ constexpr const char* CurrentSchema = R"(
     CREATE TABLE IF NOT EXISTS rule_entries (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS mailboxes (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS fleet_places (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS alliances (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS players (
         id TEXT PRIMARY KEY NOT NULL,
         name_key TEXT NOT NULL,
@@ -440,17 +441,22 @@ constexpr std::string_view PlayersRecord = "players.json";
 
 /// A record that the second schema kept whole, whose `Member` (an object, or the whole record where it is empty)
 /// holds entries that are now records of their own, each under `Prefix` and its key. A record that is a list of keys
-/// becomes a record of each key, which holds the key's place in the list.
+/// becomes a record of each key, which holds the key's place in the list; a list of objects, a record of each object
+/// under the member that is its key.
 struct SplitRecord {
     std::string_view Name;
     std::string_view Member;
     std::string_view Prefix;
+    /// For a member that is a list of objects: the member of each that is its key.
+    std::string_view Key = {};
 };
 constexpr SplitRecord WholeRecords[] = {
     // Each player's parts in the special projects.
     {"world/rule/special_projects", "Parts", "world/entry/special_project_parts/"},
     // The fleets' order.
     {"world/fleets", "", "world/fleet_order/"},
+    // The alliances.
+    {"alliances.json", "alliances", "alliance/", "id"},
 };
 
 }  // namespace
@@ -539,9 +545,20 @@ void Store::SplitRecords() {
         const auto member = split.Member.empty() ? document.end() : document.find(split.Member);
         if (!split.Member.empty() && member == document.end()) continue;
         const Json& entries = split.Member.empty() ? document : *member;
-        if (!entries.is_object())
-            refuse(fmt::format("its \"{}\" is {}, not an object", split.Member, entries.type_name()));
-        for (const auto& [key, entry] : entries.items()) put(key, entry);
+        if (!split.Key.empty()) {
+            if (!entries.is_array())
+                refuse(fmt::format("its \"{}\" is {}, not a list", split.Member, entries.type_name()));
+            for (const Json& entry : entries) {
+                const auto key = entry.is_object() ? entry.find(split.Key) : entry.end();
+                if (key == entry.end() || !key->is_string())
+                    refuse(fmt::format("an entry of its \"{}\" has no \"{}\"", split.Member, split.Key));
+                put(key->get<std::string>(), entry);
+            }
+        } else {
+            if (!entries.is_object())
+                refuse(fmt::format("its \"{}\" is {}, not an object", split.Member, entries.type_name()));
+            for (const auto& [key, entry] : entries.items()) put(key, entry);
+        }
         if (split.Member.empty()) {
             Change("DELETE FROM documents WHERE name = ?1", {split.Name});
         } else {

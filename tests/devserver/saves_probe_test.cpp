@@ -89,6 +89,10 @@ protected:
 
     void Tick() {
         if (m_isStopping) return;
+        if (m_isHeld) {
+            m_http.After(StepInterval, [this] { Tick(); });
+            return;
+        }
         try {
             m_game->Step();
             m_game->SaveStep();
@@ -114,16 +118,32 @@ protected:
             method, target, m_http.Port(), session, body.size(), body);
     }
 
-    /// Signs players up until there are `count`, over one connection as clients do; the times of the last `timed`,
-    /// sorted.
-    std::vector<double> SignUpTo(int count, int timed = 0) {
-        RawConnection connection(m_http.Port());
+    /// Signs players up until there are `count`, on the server's thread with the steps held meanwhile.
+    void SignUpTo(int count) {
+        m_http.Invoke([&] { m_isHeld = true; });
+        while (m_players < count) {
+            m_http.Invoke([&] {
+                for (int chunk = 0; chunk < 100 && m_players < count; ++chunk, ++m_players) {
+                    const Response created = m_http.Routes().Answer({"POST", "/player/kivo", {}, SignUpBody(m_players), {}});
+                    EXPECT_EQ(created.Status, 200) << created.Body;
+                }
+            });
+        }
+        m_http.Invoke([&] { m_isHeld = false; });
+    }
+
+    /// What each of `count` more sign-ups cost the server's thread, one at a time between the steps, sorted.
+    std::vector<double> SignUpCosts(int count) {
         std::vector<double> millis;
-        for (; m_players < count; ++m_players) {
-            const auto asked = Steady::now();
-            EXPECT_EQ(connection.Exchange(RequestOf("POST", "/player/kivo", "", SignUpBody(m_players))), 200);
-            if (count - m_players <= timed)
+        for (int i = 0; i < count; ++i) {
+            m_http.Invoke([&] {
+                const auto asked = Steady::now();
+                const Response created =
+                    m_http.Routes().Answer({"POST", "/player/kivo", {}, SignUpBody(m_players++), {}});
                 millis.push_back(std::chrono::duration<double, std::milli>(Steady::now() - asked).count());
+                EXPECT_EQ(created.Status, 200) << created.Body;
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         std::ranges::sort(millis);
         return millis;
@@ -172,6 +192,8 @@ protected:
     HttpServer m_http;
     int m_players = 0;
     bool m_isStopping = false;
+    /// While players are made in bulk the world is not stepped.
+    bool m_isHeld = false;
 };
 
 TEST_F(SavesProbe, DISABLED_AnIdleWorldOf200PlayersAndOf5000) {
@@ -183,14 +205,15 @@ TEST_F(SavesProbe, DISABLED_AnIdleWorldOf200PlayersAndOf5000) {
     };
     std::vector<Size> sizes;
     for (const int players : {200, 5000}) {
-        const std::vector<double> signUps = SignUpTo(players, Timed);
+        SignUpTo(players - Timed);
+        const std::vector<double> signUps = SignUpCosts(Timed);
         sizes.push_back({players, signUps, Idle(IdleSeconds)});
     }
     for (const Size& size : sizes) {
         std::cout << fmt::format(
                          "{} players, idle: {:.1f} rows and {:.1f} KB written a second, {:.0f} % of a core; /health "
-                         "took {:.2f} ms at the median and {:.2f} ms at the 99th percentile; a sign-up took {:.2f} ms "
-                         "at the median",
+                         "took {:.2f} ms at the median and {:.2f} ms at the 99th percentile; a sign-up cost the server "
+                         "{:.2f} ms at the median",
                          size.Players, size.Figures.RowsPerSecond, size.Figures.BytesPerSecond / 1e3,
                          size.Figures.CoreShare * 100, size.Figures.HealthP50, size.Figures.HealthP99,
                          At(size.SignUps, 0.5))
@@ -217,6 +240,7 @@ TEST_F(SavesProbe, DISABLED_TheLogThrough250OrdersASecondWith1000Players) {
     std::vector<Ordering> players;
     std::array<std::array<std::string, 2>, 2> nodes;
     m_http.Invoke([&] {
+        m_isHeld = true;
         for (int i = 0; i < Players; ++i) {
             const Response created =
                 m_http.Routes().Answer({"POST", "/player/kivo", {}, SignUpBody(i), {}});
@@ -239,6 +263,7 @@ TEST_F(SavesProbe, DISABLED_TheLogThrough250OrdersASecondWith1000Players) {
                  Serializer::Deserialize<Ref<FleetOperationsResultData>>(launched.Body)->FleetId.ToString().Str()});
         }
         m_game->Save();
+        m_isHeld = false;
     });
     ASSERT_EQ(players.size(), static_cast<size_t>(Players));
     std::atomic<int64_t> carried{0}, unanswered{0};

@@ -181,16 +181,20 @@ TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
     const Json parts{{"p1", Json::array({{{"Project", "special_project_0"}, {"PointsEarned", 40}}})},
                      {"p2", Json::array()}};
     const Json projects{{"Projects", Json::array({{{"Id", "special_project_0"}}})}, {"NextId", 1}, {"Parts", parts}};
+    const Json alliances{{"last_message_id", 7},
+                         {"alliances", Json::array({{{"id", "a1"}, {"name", "KEST"}}, {{"id", "a2"}, {"name", "BBBB"}}})}};
     for (const int version : {1, 2}) {
         SCOPED_TRACE(fmt::format("a store of version {}", version));
         std::filesystem::remove_all(m_folder.Root());
         std::filesystem::create_directories(m_folder.Root());
         if (version == 1) {
             WriteOlderStore({{"world/rule/special_projects", PrintJson(projects).Str()},
-                             {"world/fleets", R"(["f2", "f1"])"}});
+                             {"world/fleets", R"(["f2", "f1"])"},
+                             {"alliances.json", PrintJson(alliances).Str()}});
         } else {
             Store older(m_file);
             older.Put("world/rule/special_projects", projects);
+            older.Put("alliances.json", alliances);
             older.Change("INSERT INTO documents (name, content) VALUES ('world/fleets', '[\"f2\", \"f1\"]')", {});
             sqlite3* database = nullptr;
             ASSERT_EQ(sqlite3_open(m_file.c_str(), &database), SQLITE_OK);
@@ -208,6 +212,10 @@ TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
             EXPECT_EQ(store.All("world/fleet"), (std::map<std::string, Json>{{"world/fleet_order/f1", 1},
                                                                              {"world/fleet_order/f2", 0}}))
                 << "the fleets' list as each fleet's place in it";
+            EXPECT_EQ(store.Get("alliances.json"), Json({{"last_message_id", 7}}));
+            EXPECT_EQ(store.All("alliance/"),
+                      (std::map<std::string, Json>{{"alliance/a1", alliances.at("alliances").at(0)},
+                                                   {"alliance/a2", alliances.at("alliances").at(1)}}));
         }
     }
 }
