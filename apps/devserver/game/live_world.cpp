@@ -822,7 +822,8 @@ void LiveWorld::SaveShared(bool all) const {
             continue;
         }
         if (m_wholeRules.erase(name)) m_store.Remove(RulePart + name);
-        // A player's entries are written with the player.
+        // A player's entries are written with the player; a map of players' entries alone is not looked through.
+        if (slot.IsOfPlayers) continue;
         std::set<std::string> keys;
         for (std::string& key : slot.Entries()) {
             if (!m_players.contains(key)) keys.insert(std::move(key));

@@ -204,12 +204,20 @@ public:
         if (!slot) slot = std::make_shared<T>();
         return *static_cast<T*>(slot.get());
     }
+    /// Whose entries a map of saved state holds.
+    enum class Entries {
+        /// Anyone's, or anything's: every save offers the store those that are not a player's.
+        Any,
+        /// Only players', by player id: each is written with its player alone.
+        OfPlayers,
+    };
     /// State that another set of rules keeps in the world's save under its own `name`: read back from the save on its
     /// first use, and written with the world. `T` is described (`Describe`) or a list or map of described values; one
     /// name always holds one type.
     template <class T>
-    T& SavedExtension(const std::string& name) {
+    T& SavedExtension(const std::string& name, Entries entries = Entries::Any) {
         SavedState& slot = m_saved[name];
+        slot.IsOfPlayers = entries == Entries::OfPlayers;
         if (!slot.Value) {
             auto value = std::make_shared<T>(slot.Loaded.is_null() ? T() : FromJson<T>(slot.Loaded));
             slot.Value = value;
@@ -251,6 +259,7 @@ private:
         /// For a map by text: its keys, and each entry's content (none once it is gone).
         std::function<std::vector<std::string>()> Entries;
         std::function<std::optional<Json>(const std::string&)> WriteEntry;
+        bool IsOfPlayers = false;
     };
 
     void CreateGalaxy();
