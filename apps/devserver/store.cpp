@@ -22,6 +22,7 @@ constexpr Kind Kinds[] = {
     {"world/fleet/", "fleets"},         {"world/node/", "nodes"},         {"world/sector/", "sectors"},
     {"world/player/", "player_worlds"}, {"world/entry/", "rule_entries"}, {"mail/", "mailboxes"},
     {"world/fleet_order/", "fleet_places"}, {"alliance/", "alliances"},
+    {"chat/channel/", "chat_channels"},     {"chat/line/", "chat_lines"},
 };
 constexpr Kind Documents{"", "documents"};
 
@@ -415,6 +416,8 @@ constexpr const char* CurrentSchema = R"(
     CREATE TABLE IF NOT EXISTS mailboxes (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS fleet_places (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS alliances (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS chat_channels (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS chat_lines (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS players (
         id TEXT PRIMARY KEY NOT NULL,
         name_key TEXT NOT NULL,
@@ -449,6 +452,11 @@ struct SplitRecord {
     std::string_view Prefix;
     /// For a member that is a list of objects: the member of each that is its key.
     std::string_view Key = {};
+    /// A list in each entry whose objects are records of their own too, each under `LinePrefix`, the entry's key and
+    /// its `LineKey` (a number, written in twelve digits so that the names come in its order).
+    std::string_view Lines = {};
+    std::string_view LinePrefix = {};
+    std::string_view LineKey = {};
 };
 constexpr SplitRecord WholeRecords[] = {
     // Each player's parts in the special projects.
@@ -457,6 +465,8 @@ constexpr SplitRecord WholeRecords[] = {
     {"world/fleets", "", "world/fleet_order/"},
     // The alliances.
     {"alliances.json", "alliances", "alliance/", "id"},
+    // The platform's chat channels and their lines.
+    {"chat.json", "channels", "chat/channel/", {}, "messages", "chat/line/", "number"},
 };
 
 }  // namespace
@@ -525,12 +535,23 @@ void Store::SplitRecords() {
             throw StoreSpoiled(fmt::format("The store {} holds a spoiled record \"{}\": {}; nothing was changed",
                                            m_file.string(), split.Name, what));
         };
-        const auto put = [&](const std::string& key, const Json& entry) {
-            const std::string name = std::string(split.Prefix) + key;
+        const auto write = [&](const std::string& name, const Json& content) {
             const Kind& kind = KindOf(name);
             Change(fmt::format("INSERT OR REPLACE INTO {} ({}, content) VALUES (?1, ?2)", kind.Table,
                                kind.Prefix.empty() ? "name" : "key"),
-                   {KeyOf(kind, name), PrintJson(entry).Str()});
+                   {KeyOf(kind, name), PrintJson(content).Str()});
+        };
+        const auto put = [&](const std::string& key, Json entry) {
+            if (!split.Lines.empty() && entry.is_object() && entry.contains(split.Lines)) {
+                for (const Json& line : entry.at(split.Lines)) {
+                    const auto number = line.is_object() ? line.find(split.LineKey) : line.end();
+                    if (number == line.end() || !number->is_number_integer())
+                        refuse(fmt::format("a line of \"{}\" has no \"{}\"", key, split.LineKey));
+                    write(fmt::format("{}{}/{:012}", split.LinePrefix, key, number->get<int64_t>()), line);
+                }
+                entry.erase(split.Lines);
+            }
+            write(std::string(split.Prefix) + key, entry);
         };
         if (split.Member.empty() && document.is_array()) {
             for (size_t place = 0; place < document.size(); ++place) {

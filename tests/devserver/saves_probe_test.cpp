@@ -6,7 +6,7 @@
 //
 //     devserver_tests --gtest_also_run_disabled_tests --gtest_filter='SavesProbe*'
 //
-// BRASK_PROBE_SECONDS sets how long the orders run (180 s unless set).
+// BRASK_PROBE_SECONDS sets how long the orders run (180 s unless set), BRASK_PROBE_PLAYERS the larger idle world (5,000).
 
 #include <gtest/gtest.h>
 
@@ -204,7 +204,8 @@ TEST_F(SavesProbe, DISABLED_AnIdleWorldOf200PlayersAndOf5000) {
         Quiet Figures;
     };
     std::vector<Size> sizes;
-    for (const int players : {200, 5000}) {
+    const char* many = std::getenv("BRASK_PROBE_PLAYERS");
+    for (const int players : {200, many ? std::max(std::atoi(many), 201) : 5000}) {
         SignUpTo(players - Timed);
         const std::vector<double> signUps = SignUpCosts(Timed);
         sizes.push_back({players, signUps, Idle(IdleSeconds)});
@@ -219,11 +220,11 @@ TEST_F(SavesProbe, DISABLED_AnIdleWorldOf200PlayersAndOf5000) {
                          At(size.SignUps, 0.5))
                   << std::endl;
     }
-    const Size &few = sizes.front(), &many = sizes.back();
+    const Size &few = sizes.front(), &large = sizes.back();
     std::cout << fmt::format(
-                     "5,000 against 200: bytes written x{:.2f}, /health p99 x{:.2f}, a sign-up x{:.2f}",
-                     many.Figures.BytesPerSecond / std::max(few.Figures.BytesPerSecond, 1.0),
-                     many.Figures.HealthP99 / few.Figures.HealthP99, At(many.SignUps, 0.5) / At(few.SignUps, 0.5))
+                     "{} against 200: bytes written x{:.2f}, /health p99 x{:.2f}, a sign-up x{:.2f}",
+                     large.Players, large.Figures.BytesPerSecond / std::max(few.Figures.BytesPerSecond, 1.0),
+                     large.Figures.HealthP99 / few.Figures.HealthP99, At(large.SignUps, 0.5) / At(few.SignUps, 0.5))
               << std::endl;
 }
 
