@@ -22,7 +22,7 @@ constexpr Kind Kinds[] = {
     {"world/fleet/", "fleets"},         {"world/node/", "nodes"},         {"world/sector/", "sectors"},
     {"world/player/", "player_worlds"}, {"world/entry/", "rule_entries"}, {"mail/", "mailboxes"},
     {"world/fleet_order/", "fleet_places"}, {"alliance/", "alliances"},
-    {"chat/channel/", "chat_channels"},     {"chat/line/", "chat_lines"},
+    {"chat/channel/", "chat_channels"},     {"chat/line/", "chat_lines"},   {"doc/", "document_entries"},
 };
 constexpr Kind Documents{"", "documents"};
 
@@ -418,6 +418,7 @@ constexpr const char* CurrentSchema = R"(
     CREATE TABLE IF NOT EXISTS alliances (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS chat_channels (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS chat_lines (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS document_entries (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS players (
         id TEXT PRIMARY KEY NOT NULL,
         name_key TEXT NOT NULL,
@@ -467,6 +468,10 @@ constexpr SplitRecord WholeRecords[] = {
     {"alliances.json", "alliances", "alliance/", "id"},
     // The platform's chat channels and their lines.
     {"chat.json", "channels", "chat/channel/", {}, "messages", "chat/line/", "number"},
+    // The game's chat rooms, and whom each player muted.
+    {"chat_rooms.json", "rooms", "doc/chat_rooms.json/rooms/"},
+    {"chat_rooms.json", "groups", "doc/chat_rooms.json/groups/"},
+    {"chat.json", "muted", "doc/chat.json/muted/"},
 };
 
 }  // namespace

@@ -181,6 +181,7 @@ TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
     const Json parts{{"p1", Json::array({{{"Project", "special_project_0"}, {"PointsEarned", 40}}})},
                      {"p2", Json::array()}};
     const Json projects{{"Projects", Json::array({{{"Id", "special_project_0"}}})}, {"NextId", 1}, {"Parts", parts}};
+    const Json rooms{{"rooms", {{"pair:a:b", {{"members", {"a", "b"}}}}}}, {"groups", Json::object()}};
     const Json line{{"number", 3}, {"text", "hello"}};
     const Json chat{{"channels", {{"world:a", {{"id", "world:a"}, {"newest", 3}, {"messages", Json::array({line})}}}}}};
     const Json alliances{{"last_message_id", 7},
@@ -193,12 +194,14 @@ TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
             WriteOlderStore({{"world/rule/special_projects", PrintJson(projects).Str()},
                              {"world/fleets", R"(["f2", "f1"])"},
                              {"alliances.json", PrintJson(alliances).Str()},
-                             {"chat.json", PrintJson(chat).Str()}});
+                             {"chat.json", PrintJson(chat).Str()},
+                             {"chat_rooms.json", PrintJson(rooms).Str()}});
         } else {
             Store older(m_file);
             older.Put("world/rule/special_projects", projects);
             older.Put("alliances.json", alliances);
             older.Put("chat.json", chat);
+            older.Put("chat_rooms.json", rooms);
             older.Change("INSERT INTO documents (name, content) VALUES ('world/fleets', '[\"f2\", \"f1\"]')", {});
             sqlite3* database = nullptr;
             ASSERT_EQ(sqlite3_open(m_file.c_str(), &database), SQLITE_OK);
@@ -221,6 +224,9 @@ TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
                       (std::map<std::string, Json>{{"alliance/a1", alliances.at("alliances").at(0)},
                                                    {"alliance/a2", alliances.at("alliances").at(1)}}));
             EXPECT_EQ(store.Get("chat.json"), Json::object());
+            EXPECT_EQ(store.Get("chat_rooms.json"), Json::object());
+            EXPECT_EQ(store.All("doc/"), (std::map<std::string, Json>{{"doc/chat_rooms.json/rooms/pair:a:b",
+                                                                        rooms.at("rooms").at("pair:a:b")}}));
             EXPECT_EQ(store.All("chat/"), (std::map<std::string, Json>{
                                               {"chat/channel/world:a", {{"id", "world:a"}, {"newest", 3}}},
                                               {"chat/line/world:a/000000000003", line}}));
