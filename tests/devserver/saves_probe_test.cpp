@@ -267,9 +267,13 @@ TEST_F(SavesProbe, DISABLED_TheLogThrough250OrdersASecondWith1000Players) {
         m_isHeld = false;
     });
     ASSERT_EQ(players.size(), static_cast<size_t>(Players));
+    // What the set-up wrote is copied out of the log first.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     std::atomic<int64_t> carried{0}, unanswered{0};
     std::vector<std::thread> senders;
     const int64_t rows = Rows();
+    std::error_code error;
+    const uintmax_t logAtStart = std::filesystem::file_size((m_folder / "game" / "store.db").string() + "-wal", error);
     const auto start = Steady::now();
     const auto end = start + std::chrono::seconds(seconds);
     for (int c = 0; c < Connections; ++c) {
@@ -296,10 +300,10 @@ TEST_F(SavesProbe, DISABLED_TheLogThrough250OrdersASecondWith1000Players) {
     std::cout << fmt::format(
                      "{} orders a second asked for {} s with {} players: {:.0f} carried out a second, {:.1f} rows "
                      "written an order; /health took {:.2f} ms at the 99th percentile; the store's log was "
-                     "{:.1f} MB at most",
+                     "{:.1f} MB at most ({:.1f} MB as the orders began)",
                      Rate, seconds, Players, static_cast<double>(carried) / seconds,
                      carried ? static_cast<double>(Rows() - rows) / static_cast<double>(carried.load()) : 0.0,
-                     At(health, 0.99), static_cast<double>(largestLog) / 1e6)
+                     At(health, 0.99), static_cast<double>(largestLog) / 1e6, static_cast<double>(logAtStart) / 1e6)
               << std::endl;
 }
 
