@@ -176,6 +176,46 @@ TEST_F(BackKey, TurnsATutorialsPageAndDismissesItsHint) {
     EXPECT_TRUE(Back()) << "the base asks to leave once the hint has gone";
 }
 
+// A hint left unread over the base is hidden while a screen over it holds the pinned task out of view: the key goes to
+// that screen, not to the hint that the player cannot see. Here a skill's details go back to their tree by the key, and
+// the hint is still there once the screens are closed.
+TEST_F(BackKey, GoesBackFromASkillsDetailsPastAHiddenHint) {
+    constexpr const char* Hint = "TutorialHintPanel/Hint/AdvanceTutorialButton";
+    ReadGuidanceMyself();
+    EnterBase(false);
+    ASSERT_TRUE(AwaitTappable("TutorialPanel/Card/AdvanceTutorialButton")) << Log();
+    Tap("TutorialPanel/Card/AdvanceTutorialButton");
+    ASSERT_TRUE(AwaitWidget(Hint)) << Log();
+
+    Tap("CommandersStrip/Strip/List/Content/Commanders/TAFSortedCommandersSlot_0/CommanderHud_pfb/"
+        "CommanderOpenDetailButton_VISBOUND");
+    ASSERT_TRUE(Await([] { return IsIn("global", "MainHud Commander Details"); })) << StateOf("global") << Log();
+    Tap("MainHudCommanderDetails/Header/SkillsButton");
+    ASSERT_TRUE(AwaitWidget("CommanderDetailsMenu/Content/CommanderProfile/btn_Neutral_pfb")) << Log();
+    Tap("CommanderDetailsMenu/Content/CommanderProfile/btn_Neutral_pfb");
+    ASSERT_TRUE(Await([] { return IsIn("global", "SkillTrees"); })) << StateOf("global") << Log();
+    std::string row;
+    ASSERT_TRUE(Await([&] {
+        const auto menu = Engine::SceneObject::Find("SkillsMenu");
+        if (!menu || !menu->ActiveInHierarchy()) return false;
+        for (const auto& each : menu->GetComponentsInChildren<Engine::RectTransform>()) {
+            const auto object = each->GetSceneObject();
+            if (object->Name() == "skill_firepower" && object->ActiveInHierarchy()) row = object->Path().Str();
+        }
+        return !row.empty();
+    })) << "no skill row";
+    Tap(row);
+    ASSERT_TRUE(Await([] { return IsIn("global", "Skill Details"); })) << StateOf("global") << Log();
+    Step(40);
+    EXPECT_FALSE(CanSee(Hint)) << "the hint over a skill's details";
+    EXPECT_FALSE(Back());
+    EXPECT_TRUE(Await([] { return IsIn("global", "SkillTrees"); })) << "the key went past the details; " << StateOf("global");
+
+    Navigate("global_menu_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
+    EXPECT_TRUE(AwaitWidget(Hint)) << "the hidden hint was taken by the key";
+}
+
 // In the tasks menu the key goes back one step at a time, as the list's own Back does: from a task's or an
 // operation's details to its list, from the list to the page of all lists, and only from there out of the menu.
 TEST_F(BackKey, GoesBackOneStepAtATimeInTheTasksMenu) {
