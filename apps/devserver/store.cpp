@@ -19,10 +19,17 @@ struct Kind {
     const char* Table;
 };
 constexpr Kind Kinds[] = {
-    {"world/fleet/", "fleets"},         {"world/node/", "nodes"},         {"world/sector/", "sectors"},
-    {"world/player/", "player_worlds"}, {"world/entry/", "rule_entries"}, {"mail/", "mailboxes"},
-    {"world/fleet_order/", "fleet_places"}, {"alliance/", "alliances"},
-    {"chat/channel/", "chat_channels"},     {"chat/line/", "chat_lines"},   {"doc/", "document_entries"},
+    {"world/fleet/", "fleets"},
+    {"world/node/", "nodes"},
+    {"world/sector/", "sectors"},
+    {"world/player/", "player_worlds"},
+    {"world/entry/", "rule_entries"},
+    {"mail/", "mailboxes"},
+    {"world/fleet_order/", "fleet_places"},
+    {"alliance/", "alliances"},
+    {"chat/channel/", "chat_channels"},
+    {"chat/line/", "chat_lines"},
+    {"doc/", "document_entries"},
 };
 constexpr Kind Documents{"", "documents"};
 
@@ -405,7 +412,6 @@ std::string KeyOf(const Kind& kind, std::string_view name) {
     return std::string(name.substr(kind.Prefix.size()));
 }
 
-
 constexpr const char* CurrentSchema = R"(
     CREATE TABLE IF NOT EXISTS documents (name TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS fleets (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
@@ -670,7 +676,6 @@ void Store::Change(std::string_view sql, std::initializer_list<Argument> argumen
     ++m_writes;
     transaction.Commit();
 }
-
 
 std::optional<Json> Store::Get(std::string_view name) const {
     const Kind& kind = KindOf(name);

@@ -1398,10 +1398,11 @@ TEST_F(LiveWorldTest, AQuietWorldWritesNothingAndAPlayerWritesOnlyRowsOfItsOwn) 
     // A new fleet writes its own place in the fleets' order, not a list of every fleet.
     const auto owner = PlayerOf(sessions[1]);
     const Written launched = WrittenBy(*m_game, [&] {
-        ASSERT_EQ(Order(sessions[1], "PUT", "/fleet/v2/launch/" + owner->HomeSpaceNode->Sector()->SpaceNodes.back()->Id.Str(),
-                        LaunchBody(*owner, 1))
-                      .Status,
-                  200);
+        ASSERT_EQ(
+            Order(sessions[1], "PUT", "/fleet/v2/launch/" + owner->HomeSpaceNode->Sector()->SpaceNodes.back()->Id.Str(),
+                  LaunchBody(*owner, 1))
+                .Status,
+            200);
         m_game->SaveStep();
     });
     ASSERT_EQ(owner->ActiveFleets.size(), 1u);

@@ -6,7 +6,8 @@
 //
 //     devserver_tests --gtest_also_run_disabled_tests --gtest_filter='SavesProbe*'
 //
-// BRASK_PROBE_SECONDS sets how long the orders run (180 s unless set), BRASK_PROBE_PLAYERS the larger idle world (5,000).
+// BRASK_PROBE_SECONDS sets how long the orders run (180 s unless set), BRASK_PROBE_PLAYERS the larger idle world
+// (5,000).
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,8 @@ protected:
         while (m_players < count) {
             m_http.Invoke([&] {
                 for (int chunk = 0; chunk < 100 && m_players < count; ++chunk, ++m_players) {
-                    const Response created = m_http.Routes().Answer({"POST", "/player/kivo", {}, SignUpBody(m_players), {}});
+                    const Response created =
+                        m_http.Routes().Answer({"POST", "/player/kivo", {}, SignUpBody(m_players), {}});
                     EXPECT_EQ(created.Status, 200) << created.Body;
                 }
             });
@@ -221,10 +223,10 @@ TEST_F(SavesProbe, DISABLED_AnIdleWorldOf200PlayersAndOf5000) {
                   << std::endl;
     }
     const Size &few = sizes.front(), &large = sizes.back();
-    std::cout << fmt::format(
-                     "{} against 200: bytes written x{:.2f}, /health p99 x{:.2f}, a sign-up x{:.2f}",
-                     large.Players, large.Figures.BytesPerSecond / std::max(few.Figures.BytesPerSecond, 1.0),
-                     large.Figures.HealthP99 / few.Figures.HealthP99, At(large.SignUps, 0.5) / At(few.SignUps, 0.5))
+    std::cout << fmt::format("{} against 200: bytes written x{:.2f}, /health p99 x{:.2f}, a sign-up x{:.2f}",
+                             large.Players, large.Figures.BytesPerSecond / std::max(few.Figures.BytesPerSecond, 1.0),
+                             large.Figures.HealthP99 / few.Figures.HealthP99,
+                             At(large.SignUps, 0.5) / At(few.SignUps, 0.5))
               << std::endl;
 }
 
@@ -243,8 +245,7 @@ TEST_F(SavesProbe, DISABLED_TheLogThrough250OrdersASecondWith1000Players) {
     m_http.Invoke([&] {
         m_isHeld = true;
         for (int i = 0; i < Players; ++i) {
-            const Response created =
-                m_http.Routes().Answer({"POST", "/player/kivo", {}, SignUpBody(i), {}});
+            const Response created = m_http.Routes().Answer({"POST", "/player/kivo", {}, SignUpBody(i), {}});
             const auto session = Serializer::Deserialize<Ref<CreateSessionResultData>>(created.Body)->Session;
             ASSERT_TRUE(session) << created.Body;
             const auto player = m_game->Live().FindPlayer(session->PlayerId.Str());

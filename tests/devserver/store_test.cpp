@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -184,8 +184,9 @@ TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
     const Json rooms{{"rooms", {{"pair:a:b", {{"members", {"a", "b"}}}}}}, {"groups", Json::object()}};
     const Json line{{"number", 3}, {"text", "hello"}};
     const Json chat{{"channels", {{"world:a", {{"id", "world:a"}, {"newest", 3}, {"messages", Json::array({line})}}}}}};
-    const Json alliances{{"last_message_id", 7},
-                         {"alliances", Json::array({{{"id", "a1"}, {"name", "KEST"}}, {{"id", "a2"}, {"name", "BBBB"}}})}};
+    const Json alliances{
+        {"last_message_id", 7},
+        {"alliances", Json::array({{{"id", "a1"}, {"name", "KEST"}}, {{"id", "a2"}, {"name", "BBBB"}}})}};
     for (const int version : {1, 2}) {
         SCOPED_TRACE(fmt::format("a store of version {}", version));
         std::filesystem::remove_all(m_folder.Root());
@@ -216,8 +217,8 @@ TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
             EXPECT_EQ(store.All("world/entry/"),
                       (std::map<std::string, Json>{{"world/entry/special_project_parts/p1", parts.at("p1")},
                                                    {"world/entry/special_project_parts/p2", parts.at("p2")}}));
-            EXPECT_EQ(store.All("world/fleet"), (std::map<std::string, Json>{{"world/fleet_order/f1", 1},
-                                                                             {"world/fleet_order/f2", 0}}))
+            EXPECT_EQ(store.All("world/fleet"),
+                      (std::map<std::string, Json>{{"world/fleet_order/f1", 1}, {"world/fleet_order/f2", 0}}))
                 << "the fleets' list as each fleet's place in it";
             EXPECT_EQ(store.Get("alliances.json"), Json({{"last_message_id", 7}}));
             EXPECT_EQ(store.All("alliance/"),
@@ -226,10 +227,10 @@ TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
             EXPECT_EQ(store.Get("chat.json"), Json::object());
             EXPECT_EQ(store.Get("chat_rooms.json"), Json::object());
             EXPECT_EQ(store.All("doc/"), (std::map<std::string, Json>{{"doc/chat_rooms.json/rooms/pair:a:b",
-                                                                        rooms.at("rooms").at("pair:a:b")}}));
-            EXPECT_EQ(store.All("chat/"), (std::map<std::string, Json>{
-                                              {"chat/channel/world:a", {{"id", "world:a"}, {"newest", 3}}},
-                                              {"chat/line/world:a/000000000003", line}}));
+                                                                       rooms.at("rooms").at("pair:a:b")}}));
+            EXPECT_EQ(store.All("chat/"),
+                      (std::map<std::string, Json>{{"chat/channel/world:a", {{"id", "world:a"}, {"newest", 3}}},
+                                                   {"chat/line/world:a/000000000003", line}}));
         }
     }
 }

@@ -1059,8 +1059,8 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
     }
     // The fleets in their order: by their places, or as the list of an older store names them.
     std::vector<std::pair<int64_t, std::string>> places;
-    for (auto place = saved.lower_bound(FleetOrderPart); place != saved.end() && place->first.starts_with(FleetOrderPart);
-         ++place) {
+    for (auto place = saved.lower_bound(FleetOrderPart);
+         place != saved.end() && place->first.starts_with(FleetOrderPart); ++place) {
         if (!place->second.is_number_integer())
             throw FormatError(fmt::format("The world's part {} is no place in the fleets' order", place->first));
         places.emplace_back(place->second.get<int64_t>(), place->first.substr(FleetOrderPart.size()));

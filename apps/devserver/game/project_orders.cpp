@@ -104,7 +104,7 @@ ProjectOrders::State& StateOf(LiveWorld& world) {
 /// Each player's parts, by player id: kept one entry a player, so that a change to a part writes only its player's.
 Map<String, std::vector<ProjectOrders::Part>>& PartsOf(LiveWorld& world) {
     return world.SavedExtension<Map<String, std::vector<ProjectOrders::Part>>>(ProjectOrders::PartsName,
-                                                                           LiveWorld::Entries::OfPlayers);
+                                                                               LiveWorld::Entries::OfPlayers);
 }
 
 ProjectOrders::Project* FindProject(ProjectOrders::State& state, const String& id) {
