@@ -2,6 +2,8 @@
 #include <ostream>
 
 #include "contracts/navigation/i_navigation_service.h"
+#include "contracts/services/i_local_player_service.h"
+#include "devserver/game_backend.h"
 #include "engine/platform/input.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/models/primitive_models.h"
@@ -213,6 +215,39 @@ TEST_F(BackKey, GoesBackFromASkillsDetailsPastAHiddenHint) {
 
     Navigate("global_menu_close");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
+    EXPECT_TRUE(AwaitWidget(Hint)) << "the hidden hint was taken by the key";
+}
+
+// The same for a mail opened while the hint was up: the key goes back from the mail to the mailbox, and out.
+TEST_F(BackKey, GoesBackFromAMailPastAHiddenHint) {
+    constexpr const char* Hint = "TutorialHintPanel/Hint/AdvanceTutorialButton";
+    ReadGuidanceMyself();
+    EnterBase(false);
+    ASSERT_TRUE(AwaitTappable("TutorialPanel/Card/AdvanceTutorialButton")) << Log();
+    Tap("TutorialPanel/Card/AdvanceTutorialButton");
+    ASSERT_TRUE(AwaitWidget(Hint)) << Log();
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+    m_server.Invoke([&] {
+        auto& game = m_server.Game();
+        DevServer::Mail mail;
+        mail.Type = "pveBattleResult";
+        mail.CreatedAt = game.Live().CurrentTime();
+        mail.ExpiresAt = mail.CreatedAt + 3'600'000;
+        game.Mail().Send(player, std::move(mail));
+    });
+    ASSERT_TRUE(AwaitWidget("ToastMenu/Toast")) << Log();
+    Tap("ToastMenu/Toast");
+    Tap("Hud/Menus/Mail/HudButton_Mail");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global") << Log();
+    constexpr const char* Open = "MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton";
+    ASSERT_TRUE(AwaitWidget(Open)) << Log();
+    Tap(Open);
+    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global") << Log();
+    Step(40);
+    EXPECT_FALSE(Back());
+    EXPECT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << "the key went past the mail; " << StateOf("global");
+    EXPECT_FALSE(Back());
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
     EXPECT_TRUE(AwaitWidget(Hint)) << "the hidden hint was taken by the key";
 }
 

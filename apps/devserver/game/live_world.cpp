@@ -1057,12 +1057,17 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
         }
         galaxy["Sectors"] = std::move(sectors);
     }
+    const auto spoiled = [&](std::string_view name, std::string_view what) {
+        return StoreSpoiled(
+            fmt::format("The store {} holds a spoiled record \"{}\": {}", m_store.File().string(), name, what));
+    };
     // The fleets in their order: by their places, or as the list of an older store names them.
     std::vector<std::pair<int64_t, std::string>> places;
     for (auto place = saved.lower_bound(FleetOrderPart);
          place != saved.end() && place->first.starts_with(FleetOrderPart); ++place) {
         if (!place->second.is_number_integer())
-            throw FormatError(fmt::format("The world's part {} is no place in the fleets' order", place->first));
+            throw spoiled(place->first,
+                          fmt::format("it is {}, not a place in the fleets' order", place->second.type_name()));
         places.emplace_back(place->second.get<int64_t>(), place->first.substr(FleetOrderPart.size()));
         m_fleetPlaces[places.back().second] = places.back().first;
         m_nextFleetPlace = std::max(m_nextFleetPlace, places.back().first + 1);
@@ -1073,20 +1078,35 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
         order = Json::array();
         for (const auto& [place, id] : places) order->push_back(id);
     } else if (const auto list = saved.find(FleetListPart); list != saved.end()) {
+        if (!list->second.is_array())
+            throw spoiled(FleetListPart, fmt::format("it is {}, not a list", list->second.type_name()));
         order = list->second;
         m_isFleetListKept = true;
     }
+    std::vector<std::string> fleetParts;
     if (order && galaxy.is_object()) {
         Json fleets = Json::array();
         for (const Json& id : *order) {
+            if (!id.is_string()) throw spoiled(FleetListPart, fmt::format("it names a fleet by {}", id.type_name()));
             const auto fleet = saved.find(FleetPart + id.get<std::string>());
             if (fleet == saved.end()) throw FormatError(fmt::format("The world lacks the fleet {}", id.dump()));
+            if (!fleet->second.is_object()) {
+                throw spoiled(fleet->first, fmt::format("it is {}, not a fleet", fleet->second.type_name()));
+            }
+            const Json owner = fleet->second.value("OwnerId", Json(""));
             fleets.push_back(fleet->second);
-            m_storedFleets[id.get<std::string>()].Owner = fleet->second.value("OwnerId", std::string());
+            fleetParts.push_back(fleet->first);
+            m_storedFleets[id.get<std::string>()].Owner = owner.is_string() ? owner.get<std::string>() : "";
         }
         galaxy["Fleets"] = std::move(fleets);
     }
-    m_galaxy = ReadPart<Ref<FTUEGalaxyContent>>(m_store, GalaxyPart + " (with its sectors, nodes and fleets)", galaxy);
+    try {
+        m_galaxy = ReadPart<Ref<FTUEGalaxyContent>>(m_store, GalaxyPart, galaxy);
+    } catch (const StoreSpoiled&) {
+        // The galaxy is read with its fleets: one that does not read is named by its own record.
+        for (const std::string& part : fleetParts) ReadPart<Ref<FTUEFleet>>(m_store, part, saved.at(part));
+        throw;
+    }
     m_galaxy->SetupUnsavedReferences(*m_services, *this);
     if (const Json& held = state.at("held_nodes"); held.is_object()) {
         for (const auto& [node, entry] : held.items()) {
