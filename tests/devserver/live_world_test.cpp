@@ -907,9 +907,9 @@ TEST_F(LiveWorldTest, TheWorldIsSavedAndReadBackAtStart) {
     m_game.reset();
     // Each is refused in the server's words, under the record's own name, and put back for the next.
     const Path file = m_folder / "game" / "store.db";
-    const Json fleets = Store(file).Get("world/fleets").value_or(Json::array());
-    ASSERT_FALSE(fleets.empty()) << "the world has fleets";
-    const std::string fleetPart = "world/fleet/" + fleets.front().get<std::string>();
+    const auto places = Store(file).All("world/fleet_order/");
+    ASSERT_FALSE(places.empty()) << "the world has fleets";
+    const std::string fleetPart = "world/fleet/" + places.begin()->first.substr(18);
     Json wrongFleet = *Store(file).Get(fleetPart);
     wrongFleet["Id"] = Json::array();
     const struct {
@@ -920,7 +920,7 @@ TEST_F(LiveWorldTest, TheWorldIsSavedAndReadBackAtStart) {
         {"world/galaxy", 3},
         {fleetPart, Json::array()},
         {fleetPart, wrongFleet},
-        {"world/fleets", Json::object()},
+        {places.begin()->first, Json::object()},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.Content.dump());

@@ -201,12 +201,16 @@ TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
                              {"chat.json", PrintJson(chat).Str()},
                              {"chat_rooms.json", PrintJson(rooms).Str()}});
         } else {
-            Store older(m_file);
-            older.Put("world/rule/special_projects", projects);
-            older.Put("alliances.json", alliances);
-            older.Put("chat.json", chat);
-            older.Put("chat_rooms.json", rooms);
-            older.Change("INSERT INTO documents (name, content) VALUES ('world/fleets', '[\"f2\", \"f1\"]')", {});
+            {
+                Store older(m_file);
+                older.Put("world/rule/special_projects", projects);
+                older.Put("alliances.json", alliances);
+                older.Put("chat.json", chat);
+                older.Put("chat_rooms.json", rooms);
+                older.Change("INSERT INTO documents (name, content) VALUES ('world/fleets', '[\"f2\", \"f1\"]')",
+                             {});
+            }
+            // Once the store is closed, the schema's version is set back to the one before.
             sqlite3* database = nullptr;
             ASSERT_EQ(sqlite3_open(m_file.c_str(), &database), SQLITE_OK);
             EXPECT_EQ(sqlite3_exec(database, "PRAGMA user_version = 2", nullptr, nullptr, nullptr), SQLITE_OK);
