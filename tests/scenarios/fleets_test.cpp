@@ -1690,6 +1690,36 @@ TEST_P(FleetsOnScreen, TheNodesCardLeavesTheShipsOfTheNodesAroundItInView) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The cantina's commander list is as high as its places and stands in the middle of the screen: its Close stands
+// inside it, and closes it.
+TEST_P(FleetsOnScreen, TheCommanderListsCloseStandsInsideItsCard) {
+    EnterGame();
+    const std::string cantinaId = RaiseTheCantinaToLevel2();
+    Select(Entity(cantinaId));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << StateOf("base") << Log();
+    Navigate("enter_commander_list");
+    ASSERT_TRUE(AwaitWidget("CommanderListMenu/Card/Slots/TAFCommanderListSlot_0")) << Log();
+    constexpr const char* Close = "CommanderListMenu/Card/TitleBar/btn_Close";
+    ASSERT_TRUE(AwaitTappable(Close)) << Log();
+    Step(10);
+    SaveScreenshot(fmt::format("commander_list_{}", GetParam().first));
+    const auto box = [](const char* path) {
+        const auto corners = UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    const auto card = box("CommanderListMenu/Card"), close = box(Close);
+    EXPECT_TRUE(close.X >= card.X && close.XMax() <= card.XMax() && close.Y >= card.Y && close.YMax() <= card.YMax())
+        << "Close from " << close.Y << " to " << close.YMax() << " on a card from " << card.Y << " to " << card.YMax();
+    // It stands clear of the title and of the first place.
+    const auto title = box("CommanderListMenu/Card/Title"),
+               first = box("CommanderListMenu/Card/Slots/TAFCommanderListSlot_0");
+    EXPECT_TRUE(close.Y >= first.YMax()) << "Close down to " << close.Y << " over the first place up to "
+                                         << first.YMax();
+    EXPECT_TRUE(close.X >= title.X + title.Width / 2) << "right of the title's middle";
+    Tap(Close);
+    EXPECT_TRUE(Await([] { return !IsIn("base", "CommanderList"); })) << StateOf("base") << Log();
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, FleetsOnScreen, testing::Values(std::pair(1280, 720), std::pair(1680, 720)),
                          [](const auto& info) { return fmt::format("{}x{}", info.param.first, info.param.second); });
 
