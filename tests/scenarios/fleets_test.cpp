@@ -1720,6 +1720,42 @@ TEST_P(FleetsOnScreen, TheCommanderListsCloseStandsInsideItsCard) {
     EXPECT_TRUE(Await([] { return !IsIn("base", "CommanderList"); })) << StateOf("base") << Log();
 }
 
+// Over the sector's overview the whole list of commanders, while it is open, stands alone at the left of the
+// screen: the planets held are there again once it is closed.
+TEST_P(FleetsOnScreen, TheOpenListOfCommandersStandsClearOfThePlanetsHeld) {
+    EnterGame();
+    Tap("MainHudBottom/Modes/NavButton_Sector");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorOverview"); })) << StateOf("base") << Log();
+    constexpr const char* Held = "SectorHud/Occupation";
+    constexpr const char* Toggle = "CommandersStrip/Strip/Top/ListToggle";
+    const auto shown = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    ASSERT_TRUE(Await([&] { return shown(std::string(Held) + "/Title"); })) << Log();
+    ASSERT_TRUE(AwaitTappable(Toggle)) << Log();
+    Tap(Toggle);
+    constexpr const char* List = "CommandersStrip/Expanded";
+    ASSERT_TRUE(Await([&] { return shown(std::string(List) + "/InCombat/Caption"); })) << Log();
+    Step(10);
+    SaveScreenshot(fmt::format("sector_commanders_list_{}", GetParam().first));
+    const auto box = [](const Ref<Engine::SceneObject>& object) {
+        const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    const auto held = Engine::SceneObject::Find(Held);
+    const auto list = box(UiDriver::Find(List));
+    if (held && held->ActiveInHierarchy()) {
+        const auto panel = box(held);
+        EXPECT_FALSE(panel.X < list.XMax() && list.X < panel.XMax() && panel.Y < list.YMax() && list.Y < panel.YMax())
+            << "the planets held from " << panel.Y << " to " << panel.YMax() << " over the list from " << list.Y
+            << " to " << list.YMax();
+    }
+    Tap(Toggle);
+    EXPECT_TRUE(Await([&] { return !shown(std::string(List) + "/InCombat/Caption"); })) << Log();
+    EXPECT_TRUE(Await([&] { return shown(std::string(Held) + "/Title"); })) << "the planets held are back";
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, FleetsOnScreen, testing::Values(std::pair(1280, 720), std::pair(1680, 720)),
                          [](const auto& info) { return fmt::format("{}x{}", info.param.first, info.param.second); });
 
