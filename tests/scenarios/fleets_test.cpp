@@ -1756,6 +1756,44 @@ TEST_P(FleetsOnScreen, TheOpenListOfCommandersStandsClearOfThePlanetsHeld) {
     EXPECT_TRUE(Await([&] { return shown(std::string(Held) + "/Title"); })) << "the planets held are back";
 }
 
+// A commander's details, opened from the whole list of commanders, stand over no part of the list: it steps aside
+// while they are open, and is back as they close.
+TEST_P(FleetsOnScreen, ACommandersDetailsOpenedFromTheListLeaveNoneOfItUnderThem) {
+    EnterGame();
+    constexpr const char* Toggle = "CommandersStrip/Strip/Top/ListToggle";
+    constexpr const char* Row = "CommandersStrip/Expanded/List/Content/ListedCommander(Clone)/";
+    const auto shown = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    const auto box = [](const Ref<Engine::SceneObject>& object) {
+        const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    ASSERT_TRUE(AwaitTappable(Toggle)) << Log();
+    Tap(Toggle);
+    ASSERT_TRUE(AwaitTappable(std::string(Row) + "DetailsButton")) << Log();
+    Tap(std::string(Row) + "DetailsButton");
+    constexpr const char* Details = "MainHudCommanderDetails";
+    ASSERT_TRUE(AwaitTappable(std::string(Details) + "/Header/CommanderCloseDetailButton_VISBOUND")) << Log();
+    Step(10);
+    SaveScreenshot(fmt::format("commander_details_from_the_list_{}", GetParam().first));
+    const auto panel = box(UiDriver::Find(Details));
+    std::vector<std::string> covered;
+    const auto list = Engine::SceneObject::Find("CommandersStrip/Expanded");
+    for (const auto& button :
+         list ? list->GetComponentsInChildren<Engine::Button>() : std::vector<Ref<Engine::Button>>()) {
+        const auto at = box(button->GetSceneObject());
+        if (button->GetSceneObject()->ActiveInHierarchy() && at.X < panel.XMax() && panel.X < at.XMax() &&
+            at.Y < panel.YMax() && panel.Y < at.YMax())
+            covered.push_back(button->GetSceneObject()->Path().Str());
+    }
+    EXPECT_THAT(covered, testing::IsEmpty());
+    Tap(std::string(Details) + "/Header/CommanderCloseDetailButton_VISBOUND");
+    EXPECT_TRUE(Await([&] { return !shown(Details) && shown(std::string(Row) + "DetailsButton"); }))
+        << "the list is back as the details close";
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, FleetsOnScreen, testing::Values(std::pair(1280, 720), std::pair(1680, 720)),
                          [](const auto& info) { return fmt::format("{}x{}", info.param.first, info.param.second); });
 
