@@ -1506,4 +1506,26 @@ TEST_F(BaseResearch, ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes) {
 }
 
 }  // namespace
+// A player taps the shipyard's count and types one: the tap selects the count, so that what is typed replaces it as on
+// a phone rather than running on after it, the field takes digits only, and the typed count is what is ordered.
+TEST_F(BaseResearch, ACountTypedIntoTheShipyardsFieldReplacesItsNumberAndIsOrdered) {
+    EnterBase();
+    Navigate("enter_train_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton")) << Log();
+    ASSERT_GE(std::stoi(ValueAt("UnitTraining.BuildShips.NumTrainable").Str()), 5);
+    constexpr const char* field = "UnitTrainingMenu/Header/Body/Order/OrderBody/Count/Value";
+    const auto typed = [&] { return UiDriver::Find<Engine::InputField>(field)->Text().Str(); };
+    ASSERT_EQ(typed(), "1");
+    Tap(field);
+    Ui().TypeHere("5");
+    Ui().TypeHere("x");
+    EXPECT_TRUE(Await([&] { return typed() == "5"; })) << typed();
+    EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.BuildShips.NumToTrain.Current") == "5"; }))
+        << ValueAt("UnitTraining.BuildShips.NumToTrain.Current");
+    Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton");
+    ASSERT_TRUE(Await([] { return ValueAt("UnitTraining.BuildQueue[0].IsTraining") == "True"; })) << Log();
+    EXPECT_EQ(ValueAt("UnitTraining.BuildQueue[0].Count"), "5");
+}
+
 }  // namespace Brask

@@ -353,6 +353,25 @@ TEST_F(HudScenario, TheResourceTooltipsGetMoreLeadsToTheStoreThatSellsIt) {
     Tap("Hud/TopBar/CurrencyBar/ferralloy");
     Tap(GetMore);
     EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(AwaitWidget("InventoryMenu/Header/CloseButton")) << Log();
+    Tap("InventoryMenu/Header/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str() << Log();
+
+    // The bar's "+" beside an amount gets more of it the same way: crystals where they are sold, a resource on the
+    // inventory store's supplies.
+    ReadGuidance();
+    Tap("Hud/TopBar/CurrencyBar/crystals/ResourcesButton");
+    EXPECT_TRUE(Await([] { return IsIn("global", "Premium Store"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(AwaitWidget("MtxStoreMenu/Card/CloseButton")) << Log();
+    Tap("MtxStoreMenu/Card/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str() << Log();
+    Tap("Hud/TopBar/CurrencyBar/ferralloy/ResourcesButton");
+    EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    const auto category = [] {
+        const auto name = Engine::SceneObject::Find("InventoryMenu/Header/CategoryName");
+        return name ? name->GetComponent<Engine::CanvasText>()->Text() : String("(none)");
+    };
+    EXPECT_TRUE(Await([&] { return category() == "Supplies"; })) << category();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
