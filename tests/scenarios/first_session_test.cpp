@@ -979,6 +979,45 @@ TEST_P(FirstSessionOnScreen, TheLiveHomeSectorOpensOnThePlayersBaseWhereverTheFi
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The first battle won: the banner that says so stands over the fight's own box, clear of the two sides below it,
+// whose headers name who fought.
+TEST_P(FirstSessionOnScreen, TheVictoryBannerStandsClearOfTheSidesHeaders) {
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    bool sent = false;
+    for (int round = 0; round < 60 && !CanSee(VictoryNext); ++round) {
+        (void)AwaitLong([] { return CanSee(DialogueNext) || CanSee(VictoryNext); });
+        if (!sent && CurrentTask() == "tsk_ftue_offline_01_06_sendFleet") {
+            constexpr const char* SendFleet = "ActivityViewShipsMenu/ActionButtons/ProgressiveButton/btn_Tertiary_pfb";
+            ASSERT_TRUE(AwaitLong([&] {
+                if (CanSee(DialogueNext)) Ui().Tap(DialogueNext);
+                return IsIn("global", "Closed") && CanSee(SendFleet);
+            })) << Log();
+            Tap(SendFleet);
+            ASSERT_TRUE(Await([] { return IsIn("base", "SendFleet"); })) << StateOf("base") << Log();
+            Tap("SendButtonContainer/btn_Send");
+            ASSERT_TRUE(AwaitLong([] { return IsIn("base", "Default"); })) << StateOf("base");
+            sent = true;
+        }
+        if (CanSee(DialogueNext)) Tap(DialogueNext);
+    }
+    ASSERT_TRUE(CanSee(VictoryNext)) << "at " << CurrentTask().Str() << "; " << Log();
+    Step(20);
+    SaveScreenshot(Format("first_victory_{0}", GetParam()));
+    const auto box = [](const char* path) {
+        const auto corners = UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    const auto banner = box("FTUE_VictoryThenDialogue_AvatarOnLeft/Victory");
+    for (const char* side : {"ActivityViewShipsMenu/LeftSide", "ActivityViewShipsMenu/RightSide"}) {
+        const auto shown = Engine::SceneObject::Find(side);
+        ASSERT_TRUE(shown && shown->ActiveInHierarchy()) << side;
+        EXPECT_FALSE(banner.Overlaps(box(side))) << "the banner lies over " << side;
+    }
+    EXPECT_FALSE(banner.Overlaps(box("Hud/TopBar"))) << "the banner lies over the HUD's top bar";
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, FirstSessionOnScreen, testing::Values(1280, 1680),
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "x720"; });
 
