@@ -13,6 +13,7 @@
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/consumable_model_collection.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "foundation/binding/models/timer_models.h"
 #include "foundation/time/server_time_util.h"
 #include "foundation/time/time_provider.h"
 #include "navigation/links/navigation_flow_service.h"
@@ -349,6 +350,60 @@ TEST_F(BindersTest, CountdownsRunDownToZeroAndStayThere) {
     EXPECT_EQ(TextOf(timer), "01m05s");
     Step(300, 0.25);
     EXPECT_EQ(TextOf(timer), "00s");
+}
+
+// A timer or a duration writes its text on whichever text widget its object carries: a world text in the world, a
+// rich text on a canvas; a timer's slider fills with the clock from the timer's start to its end.
+TEST_F(BindersTest, TimersAndDurationsWriteOnAWorldTextOrARichTextAndATimersSliderFillsWithTheClock) {
+    const int64_t now = ServerTimeUtil::Instance().ServerTimeMillis();
+    m_provider->Add<LongModel>("End", now + 65'500);
+    const auto span = m_provider->Add<LongModel>("Span", 3'725'000);
+    const auto make = []<class Binder, class Widget>(std::string_view key) {
+        const auto object = SceneObject::Create("Text");
+        object->AddComponent<Widget>();
+        const auto binder = object->AddComponent<Binder>();
+        binder->DataKey = KeyOf(key);
+        return Ref<Component>(binder);
+    };
+    const auto timer = [&]<class Binder, class Widget>() {
+        const auto binder = make.template operator()<Binder, Widget>("End");
+        binder.template CastTo<Binder>()->BoundTimeType = TimeType::UTC;
+        return binder;
+    };
+    const struct {
+        const char* Kind;
+        Ref<Component> Binder;
+        const char* Shown;
+    } cases[] = {
+        {"TimerWorldTextBinder", timer.template operator()<TimerWorldTextBinder, WorldText>(), "01m05s"},
+        {"TimerRichTextBinder", timer.template operator()<TimerRichTextBinder, CanvasText>(), "01m05s"},
+        {"TimeSpanWorldTextBinder", make.template operator()<TimeSpanWorldTextBinder, WorldText>("Span"), "1h02m"},
+        {"TimeSpanRichTextBinder", make.template operator()<TimeSpanRichTextBinder, CanvasText>("Span"), "1h02m"},
+    };
+    Step();
+    for (const auto& each : cases) EXPECT_EQ(each.Binder->GetComponent<TextWidget>()->Text(), each.Shown) << each.Kind;
+    span->SetValue(5'000);
+    Step(300, 0.25);
+    for (const auto& each : cases) {
+        const bool isTimer = String(each.Kind).StartsWith("Timer");
+        EXPECT_EQ(each.Binder->GetComponent<TextWidget>()->Text(), isTimer ? "00s" : "05s") << each.Kind;
+    }
+
+    const int64_t start = ServerTimeUtil::Instance().ServerTimeMillis() - 1'000;
+    const auto progress = m_provider->Add<BoundedTimerModel>("Progress");
+    progress->SetByStartAndEndTime(start, start + 4'000);
+    const auto object = SceneObject::Create("Bar");
+    const auto slider = object->AddComponent<Slider>();
+    const auto bar = object->AddComponent<TimerSliderBinder>();
+    bar->Slider = slider;
+    bar->DataKey = KeyOf("Progress");
+    Step();
+    EXPECT_EQ(slider->MaxValue(), 4'000);
+    EXPECT_GE(slider->GetValue(), 1'000);
+    EXPECT_LT(slider->GetValue(), 4'000);
+    const float first = slider->GetValue();
+    Step(2, 0.25);
+    EXPECT_GT(slider->GetValue(), first) << "the slider follows the clock each frame";
 }
 
 /// Binders whose texts come from a language file, which is read only when a test asks for it.

@@ -464,7 +464,7 @@ ALLOWED = {
                                       None),
     "key:AmountUnitRepairedTotal": ("the repair bay's row shows a stack's ships as one text, "
                                     "AmountUnitRepairedFormatted, which joins the count and this total",
-                                    None),
+                                    "scenarios:BaseResearch.ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndTheStoreClosesWhenItIsDone"),
     "key:AmountHulltRepairedFormatted": ("the repair bay's row shows the hull of the ship in work and of the whole "
                                          "stack apart, on two lines, rather than this text that joins them",
                                          None),
@@ -517,10 +517,10 @@ ALLOWED = {
                                 None),
     "key:ScoreEntries": ("its entries are named by category and carry only a score; the profile shows the total "
                          "(\"TotalPower\"), and no screen lists the categories",
-                         None),
+                         "screens:PlayerModels.PowerScoresAddUpByCategory"),
     "key:SelectedEntityType": ("the name of the type, as the code spells it; the store's header says the kind by its "
                                "own captions (\"ShowCommander\", \"ShowFleet\" and the others)",
-                               None),
+                               "scenarios:Fleets.ACommanderSpendsASkillPointOnANodeOfItsTree"),
     "key:SelectedOperation": ("the name of the operation's card, which the store's header reaches as \"SelectedEntity\"",
                               None),
     "key:StyleSet": ("the screens take their look from their own templates, not from a definition's style set",
@@ -591,7 +591,7 @@ ALLOWED = {
                            "cinematic "
                            "that loops on a track of its own from the moment the view shows until it is left, so the "
                            "flag stays true all the while and a part shown or hidden by it would never change",
-                           None),
+                           "scenarios:ActivityView.AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound"),
     "key:PlayersAllianceName@src/screens/alliance/alliance_screen_providers": (
         "the alliance screen's own record of the player's alliance, which holds the alliance's id and not its display "
         "name: the screens name the player's alliance by the player model's name of it (\"Player.PlayersAllianceName\" "
@@ -607,13 +607,13 @@ TESTS_TO_COME = {
     "type:CopyRotation", "type:LookAt",
     "type:DragThresholdController",
     "action:CopyId", "key:AmountHulltRepairedFormatted", "key:AmountUnitRepairedCurrent",
-    "key:AmountUnitRepairedTotal", "key:AnonPlayAllowed", "key:ChatTitleAlliance", "key:CoalitionAndPlayerNameOnly",
+    "key:AnonPlayAllowed", "key:ChatTitleAlliance", "key:CoalitionAndPlayerNameOnly",
     "key:CommonwealthPhasesWon", "key:CommonwealthWinning", "key:DominionPhasesWon", "key:DominionWinning",
     "key:EntitySpecificDataProvider", "key:ExpiresAt", "key:ExpiresAtAsNumber", "key:ExpirySeconds", "key:GalaxyAge",
     "key:GrantedAtAsNumber", "key:IncreasingCapacity", "key:IsAtMaxAllianceApplications", "key:IsConsumable",
-    "key:IsCulled", "key:IsDebugEnabled", "key:IsInCinematics", "key:IsLocal", "key:IsUnderage",
-    "key:LeaderAppointedWord", "key:MailEntityModel", "key:ScoreEntries", "key:SectorGovernorTitle",
-    "key:SeenAtAsNumber", "key:SelectedEntityType", "key:SelectedMaterials", "key:SelectedOperation",
+    "key:IsCulled", "key:IsDebugEnabled", "key:IsLocal", "key:IsUnderage",
+    "key:LeaderAppointedWord", "key:MailEntityModel", "key:SectorGovernorTitle",
+    "key:SeenAtAsNumber", "key:SelectedMaterials", "key:SelectedOperation",
     "key:SoftMaxRatio", "key:SoftMinRatio", "key:StyleSet", "key:SuddenDeath", "key:SuddenDeathNextCalculationAt",
     "key:SuddenDeathWinTime", "key:SuddenDeathWinner", "key:ToastAvatars", "key:TransferId", "key:UnreadToasts",
     "type:AnimatedHidableUIElement", "type:AnimationTransitionStyleApplier", "type:AnimatorSpeedAdjuster",
