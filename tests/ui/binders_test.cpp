@@ -31,6 +31,7 @@
 #include "ui/binding/binders/visibility_binders.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
+#include "ui/presentation/localization/text_localizers.h"
 #include "ui/presentation/widgets/flexible_scroll_list.h"
 #include "ui/presentation/widgets/non_uniform_grid_layout_group.h"
 #include "ui/scripted_bundles.h"
@@ -377,8 +378,8 @@ TEST_F(BindersTest, TimersAndDurationsWriteOnAWorldTextOrARichTextAndATimersSlid
     } cases[] = {
         {"TimerWorldTextBinder", timer.template operator()<TimerWorldTextBinder, WorldText>(), "01m05s"},
         {"TimerRichTextBinder", timer.template operator()<TimerRichTextBinder, CanvasText>(), "01m05s"},
-        {"TimeSpanWorldTextBinder", make.template operator()<TimeSpanWorldTextBinder, WorldText>("Span"), "1h02m"},
-        {"TimeSpanRichTextBinder", make.template operator()<TimeSpanRichTextBinder, CanvasText>("Span"), "1h02m"},
+        {"TimeSpanWorldTextBinder", make.template operator()<TimeSpanWorldTextBinder, WorldText>("Span"), "01h02m"},
+        {"TimeSpanRichTextBinder", make.template operator()<TimeSpanRichTextBinder, CanvasText>("Span"), "01h02m"},
     };
     Step();
     for (const auto& each : cases) EXPECT_EQ(each.Binder->GetComponent<TextWidget>()->Text(), each.Shown) << each.Kind;
@@ -584,6 +585,34 @@ TEST_F(TextBindersTest, AStringBinderOffersItsTextAtEveryRefreshAndWaitsForTheLa
     ReadTexts();
     EXPECT_EQ(binder->StringValue, "Home fleet");
     EXPECT_EQ(binder->ToString(), "Home fleet");
+}
+
+// A localizer on a world text or a rich text shows its id's translation once the language is read, and again when
+// its id changes.
+TEST_F(TextBindersTest, ALocalizerOnAWorldTextOrARichTextShowsItsIdOnceTheLanguageIsRead) {
+    const auto make = []<class Localizer, class Widget>() {
+        const auto object = SceneObject::Create("Text");
+        object->AddComponent<Widget>()->SetText("Before");
+        const auto localizer = object->AddComponent<Localizer>();
+        localizer->SetStringId("txt_fleet");
+        return Ref<TextLocalizerBase>(localizer);
+    };
+    const struct {
+        const char* Kind;
+        Ref<TextLocalizerBase> Localizer;
+    } cases[] = {
+        {"WorldTextLocalizer", make.template operator()<WorldTextLocalizer, WorldText>()},
+        {"RichTextLocalizer", make.template operator()<RichTextLocalizer, CanvasText>()},
+        {"RichTextCanvasLocalizer", make.template operator()<RichTextCanvasLocalizer, CanvasText>()},
+    };
+    const auto textOf = [](const auto& each) { return each.Localizer->template GetComponent<TextWidget>()->Text(); };
+    for (const auto& each : cases) EXPECT_EQ(textOf(each), "Before") << each.Kind << ": the language is not read yet";
+    ReadTexts();
+    for (const auto& each : cases) EXPECT_EQ(textOf(each), "Home fleet") << each.Kind;
+    for (const auto& each : cases) {
+        each.Localizer->SetStringId("txt_sent_ago");
+        EXPECT_EQ(textOf(each), "Sent {0} ago") << each.Kind;
+    }
 }
 
 TEST_F(BindersTest, AnImageShowsOnlyItsNewestRequestAndNeverHoldsThePanelUp) {

@@ -155,19 +155,19 @@ ALLOWED = {
               ("RichTextCanvasBinder", "ui:TextBindersTest.LinksThatTheGameFollowsAreDecoratedAndOthersKeepTheirText"),
               ("RichTextCanvasHyperlinkDelegate",
                "ui:TextBindersTest.LinksThatTheGameFollowsAreDecoratedAndOthersKeepTheirText"),
-              ("TimerRichTextBinder", None),
-              ("TimeSpanRichTextBinder", None),
-              ("RichTextLocalizer", None),
-              ("RichTextCanvasLocalizer", None))},
+              ("TimerRichTextBinder", "ui:BindersTest.TimersAndDurationsWriteOnAWorldTextOrARichTextAndATimersSliderFillsWithTheClock"),
+              ("TimeSpanRichTextBinder", "ui:BindersTest.TimersAndDurationsWriteOnAWorldTextOrARichTextAndATimersSliderFillsWithTheClock"),
+              ("RichTextLocalizer", "ui:TextBindersTest.ALocalizerOnAWorldTextOrARichTextShowsItsIdOnceTheLanguageIsRead"),
+              ("RichTextCanvasLocalizer", "ui:TextBindersTest.ALocalizerOnAWorldTextOrARichTextShowsItsIdOnceTheLanguageIsRead"))},
     **{f"type:{name}": ("no world text is bound to a model: the world's texts (a fleet group's strength, a building's "
                         "level and countdown) are written by their views (OutboundFleetGroupGameObjectController, "
                         "BuildingController, BuildingUpgradeIndicatorController)",
                         test)
        for name, test in (
               ("WorldTextBinder", "ui:TextBindersTest.WorldTextsCutToTheirGivenWidthAndRichTextsCutThemselves"),
-              ("TimerWorldTextBinder", None),
-              ("TimeSpanWorldTextBinder", None),
-              ("WorldTextLocalizer", None))},
+              ("TimerWorldTextBinder", "ui:BindersTest.TimersAndDurationsWriteOnAWorldTextOrARichTextAndATimersSliderFillsWithTheClock"),
+              ("TimeSpanWorldTextBinder", "ui:BindersTest.TimersAndDurationsWriteOnAWorldTextOrARichTextAndATimersSliderFillsWithTheClock"),
+              ("WorldTextLocalizer", "ui:TextBindersTest.ALocalizerOnAWorldTextOrARichTextShowsItsIdOnceTheLanguageIsRead"))},
     **{f"type:{name}": ("no sprite of the world is coloured by a model: the galaxy map's sprites and shapes colour "
                         "themselves by zoom and side (GalaxyMapSpriteElement, SectorShapeController)",
                         None)
@@ -198,7 +198,7 @@ ALLOWED = {
                         None)
        for name in ("MultiKeysAssetBinder", "MultiKeysAdvancedAssetBinder")},
     "type:TimerSliderBinder": ("the screens show a timer's progress as a filled image (ImageFillBinder)",
-                               None),
+                               "ui:BindersTest.TimersAndDurationsWriteOnAWorldTextOrARichTextAndATimersSliderFillsWithTheClock"),
     **{f"type:{name}": ("the screens' lists are FlexibleListBinder and RelativeListBinder lists, and their tabs a "
                         "BraskTabGroup",
                         None)
@@ -646,19 +646,18 @@ TESTS_TO_COME = {
     "type:PlayerBaseProp", "type:PlayerHistoryRequirement", "type:PooledRelativeBindingContainer",
     "type:PortraitBinder", "type:ProportionalGridLayoutGroup", "type:RandomMaterial", "type:RandomStartTime",
     "type:RandomStartTimeLegacy", "type:RenderSettingsController",
-    "type:RichTextCanvasLocalizer", "type:RichTextCanvasStyleApplier",
-    "type:RichTextLocalizer", "type:RichTextStyleApplier",
+    "type:RichTextCanvasStyleApplier",
+    "type:RichTextStyleApplier",
     "type:SectorIsInConflictRequirement", "type:SectorVisualsController", "type:SelectionListenerNavState",
     "type:SkillNodeReqLineController", "type:SkinnedMeshRenderer",
     "type:SpriteBinder", "type:SpriteStyleApplier",
     "type:StateMachineReference", "type:StateMachineRunner", "type:StatelyAutoTransition", "type:StatelyDelayedLoader",
     "type:StatelyFilteredTransition", "type:StatelyNamePrinter", "type:StatelyTutorial", "type:StoneleafScrollRect",
     "type:SwitchTrigger", "type:TabListBinder", "type:TaggedDLCDownloader", "type:TerrianSystem",
-    "type:TimeSpanRichTextBinder", "type:TimeSpanWorldTextBinder", "type:TimerRichTextBinder",
-    "type:TimerSliderBinder", "type:TimerWorldTextBinder", "type:ToggleStyleApplier", "type:Touchable",
+        "type:ToggleStyleApplier", "type:Touchable",
     "type:TypeOutAnimator", "type:UIHoloMaterialSwapper", "type:Unrotater",
     "type:WaitNavState", "type:WidgetsBinder", "type:WidgetsList", "type:WorldSpaceInstantiator",
-    "type:WorldTextLocalizer", "type:WorldTextStyleApplier",
+    "type:WorldTextStyleApplier",
 }
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
