@@ -398,19 +398,9 @@ double LiveWorld::PriorityTargetHullLoss(const FTUESpaceNodeContent& node,
 }
 
 double LiveWorld::UnitStrength(const FTUEUnitStack& stack, FTUEFleetStrength* strength) const {
-    if (stack.ActiveCount < 1) return 0;
-    const auto definition =
-        m_services->GetProvider<IEntityTemplateProvider>()->FindData<UnitDefinitionData>(stack.Type);
-    if (!definition || !definition->Unit) return 0;
-    const float scalar = m_services->GetProvider<ISharedConstantsService>()->GetFleetStrengthScalar();
-    double total = 0;
-    for (const auto& [shipClass, value] :
-         FleetStrength::CalculateUnitStrength(*definition->Unit, static_cast<uint32_t>(stack.ActiveCount), scalar)) {
-        total += value;
-        if (strength)
-            strength->DamageStrengths.GetOrAdd(FleetStrength::GetPrimaryDamageTypeForShipClass(shipClass)) += value;
-    }
-    return total;
+    return stack.RateAsTheScreensDo(*m_services->GetProvider<IEntityTemplateProvider>(),
+                                    m_services->GetProvider<ISharedConstantsService>()->GetFleetStrengthScalar(),
+                                    strength);
 }
 
 void LiveWorld::ShowFleetsOf(FTUESectorContent& sector) const {
