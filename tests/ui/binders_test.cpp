@@ -21,7 +21,10 @@
 #include "support/engine_fixture.h"
 #include "support/packed_content.h"
 #include "support/ui_driver.h"
+#include "engine/render/sprite_renderer.h"
+#include "ui/binding/binders/color_binders.h"
 #include "ui/binding/binders/flexible_list_binder.h"
+#include "ui/binding/models/image_models.h"
 #include "ui/binding/binders/image_binders.h"
 #include "ui/binding/binders/list_binder_utils.h"
 #include "ui/binding/binders/list_binders.h"
@@ -405,6 +408,48 @@ TEST_F(BindersTest, TimersAndDurationsWriteOnAWorldTextOrARichTextAndATimersSlid
     const float first = slider->GetValue();
     Step(2, 0.25);
     EXPECT_GT(slider->GetValue(), first) << "the slider follows the clock each frame";
+}
+
+// A colour binder colours each graphic or world sprite that it lists: by a flag (turned round by Inverse), by an
+// expression over its keys, or with a model's own colour.
+TEST_F(BindersTest, ColourBindersColourTheirGraphicsAndSpritesByAFlagAnExpressionOrAModelsColour) {
+    const auto docked = m_provider->Add<BoolModel>("Docked", true);
+    const auto hull = m_provider->Add<IntModel>("Hull", 100);
+    const auto side = m_provider->Add<ColorModel>("Side", Color::Blue);
+    const auto sprite = SceneObject::Create("Sprite")->AddComponent<SpriteRenderer>();
+    const auto image = SceneObject::Create("Image")->AddComponent<CanvasImage>();
+    const auto two = [&]<class Binder>(const char* key, auto target, bool inverse, const char* expression) {
+        const auto binder = SceneObject::Create("Binder")->AddComponent<Binder>();
+        binder->GraphicsToChange = {target};
+        binder->TrueColor = Color::Red;
+        binder->FalseColor = Color::Green;
+        binder->Inverse = inverse;
+        if constexpr (std::is_base_of_v<ExpressionBinder, Binder>) binder->Expression = expression;
+        binder->DataKey = KeyOf(key);
+        return binder;
+    };
+    const auto flagSprite = SceneObject::Create("FlagSprite")->AddComponent<SpriteRenderer>();
+    two.template operator()<BooleanColorBinderSprite>("Docked", flagSprite, true, "");
+    two.template operator()<BooleanExpressionColorBinder>("Hull", image, false, "[0] < 50");
+    two.template operator()<BooleanExpressionColorBinderSprite>("Hull", sprite, true, "[0] < 50");
+    const auto direct = SceneObject::Create("Direct")->AddComponent<SpriteRenderer>();
+    const auto binder = direct->GetSceneObject()->AddComponent<DirectColorBinderSprite>();
+    binder->GraphicsToChange = {direct};
+    binder->DataKey = KeyOf("Side");
+    Step();
+    EXPECT_EQ(flagSprite->GetColor(), Color::Green) << "docked, turned round";
+    EXPECT_EQ(image->GetColor(), Color::Green) << "the hull is whole";
+    EXPECT_EQ(sprite->GetColor(), Color::Red) << "the hull is whole, turned round";
+    EXPECT_EQ(direct->GetColor(), Color::Blue);
+
+    docked->SetValue(false);
+    hull->SetValue(10);
+    side->SetValue(Color::Yellow);
+    Step();
+    EXPECT_EQ(flagSprite->GetColor(), Color::Red);
+    EXPECT_EQ(image->GetColor(), Color::Red);
+    EXPECT_EQ(sprite->GetColor(), Color::Green);
+    EXPECT_EQ(direct->GetColor(), Color::Yellow);
 }
 
 /// Binders whose texts come from a language file, which is read only when a test asks for it.

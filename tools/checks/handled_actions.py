@@ -125,9 +125,9 @@ ALLOWED = {
                                       "several keys together, which the visibility binders of one or many keys do",
                                       "ui:BindersTest.ChainedConditionsShowOnlyTheFirstThatHolds"),
     "type:BooleanExpressionColorBinder": ("no screen colours a text by an expression over its keys",
-                                          None),
+                                          "ui:BindersTest.ColourBindersColourTheirGraphicsAndSpritesByAFlagAnExpressionOrAModelsColour"),
     "type:BooleanExpressionColorBinderSprite": ("no screen colours a picture by an expression over its keys",
-                                                None),
+                                                "ui:BindersTest.ColourBindersColourTheirGraphicsAndSpritesByAFlagAnExpressionOrAModelsColour"),
     **{f"type:Framelet{kind}{part}": ("no screen is made of this widget of the kit: the screens are made of the "
                                       "widgets "
                                       "of the shared templates",
@@ -170,7 +170,7 @@ ALLOWED = {
               ("WorldTextLocalizer", "ui:TextBindersTest.ALocalizerOnAWorldTextOrARichTextShowsItsIdOnceTheLanguageIsRead"))},
     **{f"type:{name}": ("no sprite of the world is coloured by a model: the galaxy map's sprites and shapes colour "
                         "themselves by zoom and side (GalaxyMapSpriteElement, SectorShapeController)",
-                        None)
+                        "ui:BindersTest.ColourBindersColourTheirGraphicsAndSpritesByAFlagAnExpressionOrAModelsColour")
        for name in ("BooleanColorBinderSprite", "DirectColorBinderSprite")},
     "type:SpriteBinder": ("no sprite of the world shows a picture by a model: the pictures that models choose are "
                           "canvas images (ImageBinder)",
@@ -619,13 +619,12 @@ TESTS_TO_COME = {
     "type:AnimatedHidableUIElement", "type:AnimatorSpeedAdjuster",
     "type:ArchetypeInstantiator", "type:Blocking_Asteroid", "type:Blocking_Decoration", "type:Blocking_NPCSpawnArea",
     "type:Blocking_POI", "type:Blocking_Planet", "type:Blocking_Root",
-    "type:BooleanColorBinderSprite", "type:BooleanExpressionColorBinder", "type:BooleanExpressionColorBinderSprite",
-    "type:BraskAkSwitch", "type:BraskAudioStatelyBankLoader",
+        "type:BraskAkSwitch", "type:BraskAudioStatelyBankLoader",
     "type:BraskAudioStatelyBankUnloader", "type:BraskAudioStatelyEvent", "type:BraskAudioStatelyState",
     "type:BraskAudioStatelySwitch", "type:BraskPopup", "type:BraskScrim", "type:BuildingVFXController",
     "type:CameraDistanceRenderer", "type:CanvaslessUISpriteOrderController", "type:CanvaslessUITextController",
     "type:CanvaslessUITextOrderController", "type:CenterScrollRectOnChild",     "type:CreateAccountDialog", "type:CustomMailMessagePopup", "type:DataBoundPanel", "type:DestroyInvisible",
-    "type:DestroySelfParticle", "type:DirectColorBinderSprite", "type:DisableCamerasNotListed",
+    "type:DestroySelfParticle", "type:DisableCamerasNotListed",
     "type:DropdownStyleApplier", "type:DynamicDataReloader",
     "type:EditableAsteroidField", "type:EditableAsteroidFieldShape", "type:EditableNPCSpawnArea",
     "type:EditableSector", "type:EditableSkillNode", "type:EditableSkillTree", "type:EditableSpaceNode",
