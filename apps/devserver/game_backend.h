@@ -9,6 +9,7 @@
 #include "devserver/game/send_routes.h"
 #include "devserver/game/summaries.h"
 #include "devserver/game/world.h"
+#include "devserver/game/world_mails.h"
 #include "engine/net/http.h"
 
 namespace Brask::DevServer {
@@ -68,6 +69,8 @@ public:
 private:
     /// How long a mail is kept, in seconds, as the mail settings have it.
     double MailExpirySeconds();
+    /// The mail of the world's events, kept for the mail settings' expiry.
+    WorldMails Mails() { return WorldMails(m_live, m_mailboxes, ToLong(MailExpirySeconds() * 1000)); }
     using PlayerHandler = std::function<Json(Player&, const Request&)>;
 
     /// The routes of the SEND frames, at the destinations of the client's endpoint tables.

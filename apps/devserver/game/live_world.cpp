@@ -29,6 +29,7 @@
 #include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_definitions.h"
 #include "world_rules/content/ftue_faction_fleets.h"
+#include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_fleet.h"
 #include "world_rules/content/ftue_fleet_travel.h"
 #include "world_rules/content/ftue_galaxy_content.h"
@@ -178,6 +179,10 @@ public:
     double UnitStrength(const FTUEUnitStack& stack, FTUEFleetStrength* strength) const override {
         return m_world->UnitStrength(stack, strength);
     }
+    void FleetMined(const FTUEFleet& fleet, const String& resource, int64_t amount) override {
+        m_world->FleetMined(fleet, resource, amount);
+    }
+    void BuildingUpgraded(const FTUEBuilding& building) override { m_world->BuildingUpgraded(building); }
 
     Ref<FTUEPlayerContent> Player;
 
@@ -255,6 +260,14 @@ LiveWorld::LiveWorld(const Path& content, Store& store, const Path& legacyFile, 
             SaveNodes(true);
         });
     }
+}
+
+void LiveWorld::FleetMined(const FTUEFleet& fleet, const String& resource, int64_t amount) {
+    if (MiningStopped && FindPlayer(fleet.OwnerId.Str())) MiningStopped(fleet.OwnerId.Str(), fleet, resource, amount);
+}
+
+void LiveWorld::BuildingUpgraded(const FTUEBuilding& building) {
+    if (BuildingFinished && FindPlayer(building.OwnerId.Str())) BuildingFinished(building.OwnerId.Str(), building);
 }
 
 String LiveWorld::Text(const String& id) const {

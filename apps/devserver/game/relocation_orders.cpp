@@ -137,6 +137,16 @@ std::optional<String> RelocationOrders::RelocateBase(const std::string& nodeId) 
     return std::nullopt;
 }
 
+bool RelocationOrders::MoveOffTakenPlanet() {
+    const Ref<FTUESpaceNodeContent> from = m_player->HomeSpaceNode;
+    const auto home = m_world.StartingHome(m_player->Faction.Str());
+    if (!from || !home || home == from) return false;
+    m_player->Relocate(home);
+    SendBase();
+    if (m_world.BaseForcedToMove) m_world.BaseForcedToMove(m_playerId, *from, *home);
+    return true;
+}
+
 std::optional<String> RelocationOrders::DeployRemotely(const std::string& nodeId) {
     const auto planet = Planet(nodeId);
     const auto sector = planet->Sector();
