@@ -47,6 +47,9 @@ public:
         return AllianceOrders(m_alliances, m_live, m_broker, m_schema, playerId);
     }
     const AllianceBook& Alliances() const { return m_alliances; }
+    AllianceBook& Alliances() { return m_alliances; }
+    /// The mail of the world's events, kept for the mail settings' expiry.
+    WorldMails Mails() { return WorldMails(m_live, m_mailboxes, ToLong(MailExpirySeconds() * 1000)); }
     /// Runs the world up to the current time and pushes what changed.
     void Step();
     /// Answers the orders that arrive as STOMP SEND frames, by the routes of `MountSends`: nothing, or the error text
@@ -69,8 +72,7 @@ public:
 private:
     /// How long a mail is kept, in seconds, as the mail settings have it.
     double MailExpirySeconds();
-    /// The mail of the world's events, kept for the mail settings' expiry.
-    WorldMails Mails() { return WorldMails(m_live, m_mailboxes, ToLong(MailExpirySeconds() * 1000)); }
+
     using PlayerHandler = std::function<Json(Player&, const Request&)>;
 
     /// The routes of the SEND frames, at the destinations of the client's endpoint tables.
