@@ -1,8 +1,8 @@
 #include "core/crypto.h"
 #include "devserver/game/base_orders.h"
 #include "devserver/game/mail_orders.h"
-#include "devserver/game/world_mails.h"
 #include "devserver/game/research_orders.h"
+#include "devserver/game/world_mails.h"
 #include "devserver/player_fixture.h"
 #include "world_rules/content/ftue_building.h"
 

@@ -3,11 +3,11 @@
 
 #include <gmock/gmock.h>
 
-#include "components/messages/fleets.h"
 #include "components/definitions/shared.h"
+#include "components/messages/fleets.h"
 #include "components/messages/mail.h"
-#include "contracts/ui/i_localization_service.h"
 #include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "contracts/world/i_game_camera.h"
 #include "devserver/game/base_orders.h"
 #include "devserver/game/battle_reports.h"
@@ -35,8 +35,8 @@
 #include "screens/social/mail_processor.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "ui/binding/ui_action_registry.h"
-#include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_conflict.h"
 #include "world_rules/content/ftue_fleet.h"
 #include "world_rules/content/ftue_fleet_mining.h"
@@ -1175,7 +1175,6 @@ struct WorldNews {
     std::function<std::vector<std::pair<std::string, std::string>>()> Shows;
 };
 
-
 // Each event of the world leaves the players it concerns a mail that says what happened: the player opens it, reads
 // it, and deletes it before the next.
 TEST_F(MailScenario, TheWorldsEventsEachLeaveAMailThatSaysWhatHappened) {
@@ -1218,8 +1217,7 @@ TEST_F(MailScenario, TheWorldsEventsEachLeaveAMailThatSaysWhatHappened) {
              mined = fleet->Cargo->GetCurrentAmount();
              world.Flush();
          },
-         DevServer::WorldMails::MiningMailType,
-         "ReportsTab",
+         DevServer::WorldMails::MiningMailType, "ReportsTab",
          [&]() -> std::vector<std::pair<std::string, std::string>> {
              return {{"MiningWidget(Clone)/Amount/Value", std::to_string(mined)},
                      {"MiningWidget(Clone)/Resource/Value", nameOf(resource).Str()},
@@ -1243,8 +1241,7 @@ TEST_F(MailScenario, TheWorldsEventsEachLeaveAMailThatSaysWhatHappened) {
              DevServer::BaseOrders(world, id).Upgrade(*upgrade);
              world.Flush();
          },
-         DevServer::WorldMails::BuildingMailType,
-         "ReportsTab",
+         DevServer::WorldMails::BuildingMailType, "ReportsTab",
          [&]() -> std::vector<std::pair<std::string, std::string>> {
              return {{"BuildingWidget(Clone)/Building/Value", nameOf(building).Str()},
                      {"BuildingWidget(Clone)/Level/Value", std::to_string(level)}};
@@ -1257,11 +1254,11 @@ TEST_F(MailScenario, TheWorldsEventsEachLeaveAMailThatSaysWhatHappened) {
              DevServer::TaskOrders(game.Live(), id).StartOperation(start);
              for (int hour = 0; hour < 48 && game.Mail().Of(id).empty(); ++hour) stepFor(game, std::chrono::hours(1));
              for (const auto& mail : game.Mail().Of(id)) {
-                 if (mail.Content.contains("OperationMail")) operation = mail.Content["OperationMail"].value("name", "");
+                 if (mail.Content.contains("OperationMail"))
+                     operation = mail.Content["OperationMail"].value("name", "");
              }
          },
-         DevServer::WorldMails::OperationMailType,
-         "ReportsTab",
+         DevServer::WorldMails::OperationMailType, "ReportsTab",
          [&]() -> std::vector<std::pair<std::string, std::string>> {
              return {{"OperationWidget(Clone)/Operation/Value", nameOf(operation).Str()}};
          }},
@@ -1279,8 +1276,7 @@ TEST_F(MailScenario, TheWorldsEventsEachLeaveAMailThatSaysWhatHappened) {
              newHomeSector = owner->HomeSpaceNode->Sector()->Template.Str();
              world.Flush();
          },
-         DevServer::WorldMails::RelocationMailType,
-         "InboxTab",
+         DevServer::WorldMails::RelocationMailType, "InboxTab",
          [&]() -> std::vector<std::pair<std::string, std::string>> {
              return {{"RelocationWidget(Clone)/FromPlanet/Value", nameOf(home).Str()},
                      {"RelocationWidget(Clone)/FromSector/Value", nameOf(homeSector).Str()},
@@ -1307,16 +1303,14 @@ TEST_F(MailScenario, TheWorldsEventsEachLeaveAMailThatSaysWhatHappened) {
              EXPECT_EQ(sent->ResourceGiftOutcome, ResourceGiftSendResultData::ResourceGiftOutcomeEnum::Success);
              world.Flush();
          },
-         DevServer::WorldMails::TransferMailType,
-         "InboxTab",
+         DevServer::WorldMails::TransferMailType, "InboxTab",
          [&]() -> std::vector<std::pair<std::string, std::string>> {
              return {{"ResourceTransferWidget(Clone)/Sender/Value", "Wren"},
                      {"ResourceTransferWidget(Clone)/From/Value", "[WREN] Wren"}};
          }},
         {"those credits, arrived",
          [&](DevServer::GameBackend& game, const std::string&) { stepFor(game, std::chrono::hours(24)); },
-         DevServer::WorldMails::GiftMailType,
-         "InboxTab",
+         DevServer::WorldMails::GiftMailType, "InboxTab",
          [&]() -> std::vector<std::pair<std::string, std::string>> {
              return {{"RewardsWidget(Clone)/Items/ItemRow(Clone)/Count", "120"}};
          }},
@@ -1341,8 +1335,8 @@ TEST_F(MailScenario, TheWorldsEventsEachLeaveAMailThatSaysWhatHappened) {
         Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
         ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
         for (const auto& [path, text] : each.Shows()) {
-            EXPECT_TRUE(AwaitText(path, text)) << path << ": "
-                                               << (Engine::SceneObject::Find(path) ? Text(path).Str() : "not shown");
+            EXPECT_TRUE(AwaitText(path, text))
+                << path << ": " << (Engine::SceneObject::Find(path) ? Text(path).Str() : "not shown");
         }
         Step(10);
         SaveScreenshot(std::string("mail_world_") + each.MailType);

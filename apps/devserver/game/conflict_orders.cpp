@@ -5,11 +5,11 @@
 #include <set>
 
 #include "components/definitions/events.h"
-#include "devserver/game/relocation_orders.h"
 #include "components/definitions/faction.h"
 #include "components/definitions/galaxy.h"
 #include "core/clock.h"
 #include "devserver/game/debug_orders.h"
+#include "devserver/game/relocation_orders.h"
 #include "devserver/game_backend.h"
 #include "foundation/persistence/serializer.h"
 #include "server_api/endpoints/sector_endpoint.h"

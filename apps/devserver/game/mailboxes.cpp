@@ -93,11 +93,11 @@ std::vector<Mail> Mailboxes::Of(const std::string& playerId) const {
 void Mailboxes::Changed(const std::string& playerId, const Mail& mail, bool giftsClaimed) {
     std::vector<Record> records = RecordsOf(mail);
     if (giftsClaimed) {
-        records.push_back({"RemoveUpdateMessage",
-                           {{"entity_to_remove_from", mail.Id},
-                            {"message_type_to_delete",
-                             static_cast<int>(mail.GiftedBy.empty() ? MessageTypes::ItemListMail
-                                                                    : MessageTypes::GiftMail)}}});
+        records.push_back(
+            {"RemoveUpdateMessage",
+             {{"entity_to_remove_from", mail.Id},
+              {"message_type_to_delete",
+               static_cast<int>(mail.GiftedBy.empty() ? MessageTypes::ItemListMail : MessageTypes::GiftMail)}}});
     }
     m_broker.PushTo(Destination(playerId), m_schema.EncodeRecords(records));
 }

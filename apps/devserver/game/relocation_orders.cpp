@@ -147,7 +147,8 @@ bool RelocationOrders::MoveOffTakenPlanet() {
             definition ? templates.FindData<SpaceNodeTemplateData>(definition->SpaceNodeTemplate) : nullptr;
         const auto sector = planet->Sector();
         return planet != from && planet->IsPlanet && kind && kind->PlayerBaseAllowed && sector &&
-               sector->Faction == m_player->Faction && planet->Faction != Brask::Faction::GetOpposingFaction(m_player->Faction);
+               sector->Faction == m_player->Faction &&
+               planet->Faction != Brask::Faction::GetOpposingFaction(m_player->Faction);
     };
     // Where the faction's new players settle, unless that is the planet taken: then the first planet of the faction
     // that admits bases, one of a sector at peace before one in conflict.

@@ -169,8 +169,8 @@ void StoreOrders::GrantPurchase(const std::string& sku) {
 }
 
 Ref<ResourceGiftSendResultData> StoreOrders::SendGift(const std::string& recipientId,
-                                                      const SendResourceGiftRequestData& gift,
-                                                      AllianceBook& alliances, WorldMails& mails) {
+                                                      const SendResourceGiftRequestData& gift, AllianceBook& alliances,
+                                                      WorldMails& mails) {
     if (!m_world.FindPlayer(recipientId)) throw RefusedOrder(fmt::format("There is no player \"{}\"", recipientId));
     std::map<std::string, int64_t> items;
     for (const auto& item : gift.ResourcesToSend) {

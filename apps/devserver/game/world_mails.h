@@ -38,7 +38,8 @@ public:
     /// An operation whose time is up, or that was rushed: it waits for its reward to be collected.
     void OperationFinished(const std::string& playerId, const String& operation);
     /// The base was moved by force from one planet to another.
-    void BaseForcedToMove(const std::string& playerId, const FTUESpaceNodeContent& from, const FTUESpaceNodeContent& to);
+    void BaseForcedToMove(const std::string& playerId, const FTUESpaceNodeContent& from,
+                          const FTUESpaceNodeContent& to);
 
     /// Tells the recipient of the resources that a member of its alliance sent, which arrive at `eta`, and keeps them
     /// until then. `items` holds their amounts by item.
