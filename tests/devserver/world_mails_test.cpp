@@ -159,6 +159,7 @@ TEST_F(WorldMailsTest, AFleetThatStopsMiningReportsItsHaulItsHoldAndItsCommander
     FleetCreateParamsData params;
     params.CommanderId = RuntimeEntityRef(EntityId(m_player->Commanders.front()->Id));
     params.Units.Set("ship_dominion_starfighter", 2);
+    const int64_t xpBefore = m_player->Commanders.front()->Xp;
     const auto launched = FleetOrders(world, Me()).Launch(asteroid->Id.Str(), params);
     const auto fleet = world.Galaxy()->GetFleet(launched->FleetId.ToString());
     ASSERT_TRUE(fleet);
@@ -175,6 +176,9 @@ TEST_F(WorldMailsTest, AFleetThatStopsMiningReportsItsHaulItsHoldAndItsCommander
     EXPECT_EQ(content["MiningMail"]["resource_type"], resource.Str());
     EXPECT_EQ(content["MiningMail"]["amount_mined"], fleet->Cargo->GetCurrentAmount());
     EXPECT_GT(content["MiningMail"]["amount_mined"].get<int64_t>(), 0);
+    EXPECT_EQ(content["MiningMail"]["xp_gained"], m_player->Commanders.front()->Xp - xpBefore)
+        << "the experience that its mining paid the commander";
+    EXPECT_GT(content["MiningMail"]["xp_gained"].get<int64_t>(), 0);
     EXPECT_EQ(content["FleetMail"]["cargo_capacity"], fleet->Cargo->Capacity);
     EXPECT_EQ(content["FleetMail"]["stacks"].size(), fleet->Units.size());
     EXPECT_EQ(content["CommanderMail"]["commander_properties"]["name"], m_player->Commanders.front()->Name.Str());

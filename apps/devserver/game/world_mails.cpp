@@ -5,6 +5,7 @@
 #include "core/numbers.h"
 #include "devserver/game/alliance_orders.h"
 #include "devserver/game/battle_reports.h"
+#include "devserver/game/commander_orders.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_fleet.h"
@@ -66,9 +67,11 @@ Mail WorldMails::NewMail(const char* type) const {
 void WorldMails::MiningStopped(const std::string& playerId, const FTUEFleet& fleet, const String& resource,
                                int64_t amount) {
     Mail mail = NewMail(MiningMailType);
-    // Mining pays the commander no experience and counts for no event.
-    mail.Content["MiningMail"] = {
-        {"resource_type", resource}, {"amount_mined", amount}, {"xp_gained", 0}, {"contribution_earned", 0}};
+    // Mining counts for no event, so it earns no contribution.
+    mail.Content["MiningMail"] = {{"resource_type", resource},
+                                  {"amount_mined", amount},
+                                  {"xp_gained", CommanderOrders::MiningXpPaid(m_world, fleet.Id.Str())},
+                                  {"contribution_earned", 0}};
     mail.Content["FleetMail"] = FleetReport(fleet);
     const auto player = m_world.FindPlayer(playerId);
     if (const auto commander = player ? player->GetCommanderWithId(fleet.CommanderId) : nullptr)
