@@ -24,8 +24,8 @@ public:
     static constexpr const char* BuildingMailType = "buildingComplete";
     static constexpr const char* OperationMailType = "operationComplete";
     static constexpr const char* RelocationMailType = "forcedToRelocate";
-    static constexpr const char* TransferMailType = "resourceTransfer";
-    static constexpr const char* GiftMailType = "resourceGift";
+    static constexpr const char* TransferMailType = "resourceGiftSent";
+    static constexpr const char* GiftMailType = "resourceGiftArrived";
 
     WorldMails(LiveWorld& world, Mailboxes& mailboxes, int64_t expiryMillis)
         : m_world(world), m_mailboxes(mailboxes), m_expiryMillis(expiryMillis) {}
