@@ -1,6 +1,7 @@
 #include "devserver/game_backend.h"
 
 #include "components/definitions/constants.h"
+#include "components/definitions/faction.h"
 #include "components/messages/chat.h"
 #include "components/messages/players.h"
 #include "core/crypto.h"
@@ -12,6 +13,7 @@
 #include "devserver/game/event_orders.h"
 #include "devserver/game/flagship_orders.h"
 #include "devserver/game/fleet_orders.h"
+#include "devserver/game/governance_mails.h"
 #include "devserver/game/governance_orders.h"
 #include "devserver/game/mail_orders.h"
 #include "devserver/game/power_scores.h"
@@ -172,6 +174,11 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
             m_live.CurrentTime());
     };
     m_alliances.ChatRoomsOf = [this](const std::string& allianceId) { return m_chat.AllianceRoomsOf(allianceId); };
+    // The news of the alliances and the governorships is kept at once, as the orders that make it are.
+    m_alliances.SendMail = [this](const std::string& playerId, DevServer::Mail mail) {
+        m_mailboxes.Send(playerId, std::move(mail));
+        m_mailboxes.Save();
+    };
     // Every frame tells the client the world's time, as the ping does.
     m_broker.Clock = [this] { return m_live.CurrentTime(); };
     m_live.DamagedUnitsLanded = [this](const std::string& playerId, const String& unit, int64_t count, int64_t hull) {
@@ -420,7 +427,12 @@ void GameBackend::Step() {
     ConflictOrders(m_live).StepSchedule();
     ConflictOrders(m_live).StepTriggered();
     ConflictPhaseMails(m_mailboxes, m_live).Step();
-    EventMails(m_mailboxes, m_live).LeadershipEventsEnded(SectorLeadershipEvents(m_live).StepSchedule());
+    const auto sectorEvents = SectorLeadershipEvents(m_live).StepSchedule();
+    EventMails(m_mailboxes, m_live).LeadershipEventsEnded(sectorEvents);
+    for (const auto& event : sectorEvents) {
+        GovernanceMails(m_alliances, m_live)
+            .SectorGovernorshipLost(event.PreviousGovernor, event.SectorId, event.Governor);
+    }
     // A faction leadership event that ends makes the factions' leaders before the world's step shows the galaxy with
     // the next event; the alliances of the old and the new leaders show the title's change.
     const std::vector<std::string> leadersBefore{m_live.Galaxy()->DominionLeader.Str(),
@@ -431,6 +443,10 @@ void GameBackend::Step() {
     });
     if (!factionEvents.empty()) {
         EventMails(m_mailboxes, m_live).FactionLeadershipEventsEnded(factionEvents);
+        for (const auto& event : factionEvents) {
+            const std::string& before = event.Faction == Brask::Faction::Dominion ? leadersBefore[0] : leadersBefore[1];
+            GovernanceMails(m_alliances, m_live).FactionLeadershipLost(before, event.Faction, event.Leader);
+        }
         std::vector<std::string> leaders;
         for (const auto& id : leadersBefore) {
             if (!id.empty()) leaders.push_back(id);

@@ -3,6 +3,7 @@
 #include "devserver/game/alliance_orders.h"
 #include "devserver/game/battle_reports.h"
 #include "devserver/game/chat_orders.h"
+#include "devserver/game/governance_orders.h"
 #include "devserver/game/live_world.h"
 #include "devserver/game/mailboxes.h"
 #include "devserver/game/push_broker.h"
@@ -50,6 +51,8 @@ public:
     AllianceBook& Alliances() { return m_alliances; }
     /// The mail of the world's events, kept for the mail settings' expiry.
     WorldMails Mails() { return WorldMails(m_live, m_mailboxes, ToLong(MailExpirySeconds() * 1000)); }
+    /// The governance orders, as the players' requests carry them out: their news goes by mail.
+    GovernanceOrders Governance() { return GovernanceOrders(m_live, &m_alliances); }
     /// Runs the world up to the current time and pushes what changed.
     void Step();
     /// Answers the orders that arrive as STOMP SEND frames, by the routes of `MountSends`: nothing, or the error text

@@ -16,6 +16,7 @@
 #include "core/containers.h"
 #include "core/delegate.h"
 #include "core/string.h"
+#include "taf/hierarchy_helper.h"
 #include "taf/taf_format.h"
 
 namespace Brask::Taf {
@@ -30,10 +31,10 @@ public:
     using HandlerList = std::vector<Handler>;
 
     /// The newest handler is invoked first. The description is what the debug dump lists for it, a callable's
-    /// "name( captured )" (`TAFFormat::Describe`).
-    void Add(const Key& key, const Handler& handler, String description = {}) {
+    /// "name( captured )" (`TAFFormat::Describe`); the target is the object that the handler is bound to, if any.
+    void Add(const Key& key, const Handler& handler, String description = {}, const Ref<Object>& target = nullptr) {
         if (!m_events) m_events = std::make_shared<Map<Key, std::vector<Entry>>>();
-        std::vector<Entry> list{{handler, std::move(description)}};
+        std::vector<Entry> list{{handler, std::move(description), target}};
         if (auto* old = m_events->Find(key)) list.insert(list.end(), old->begin(), old->end());
         m_events->Set(key, std::move(list));
     }
@@ -66,9 +67,14 @@ public:
         for (const auto& handler : Handlers(key)) handler(args...);
         return true;
     }
-    /// Whether a handler's object is gone.
-    static bool HasDanglingReferences(const HandlerList& handlers) {
-        return std::ranges::any_of(handlers, [](const Handler& handler) { return handler.IsExpired(); });
+    /// Whether the object of one of the key's handlers is gone: freed, or an engine object that was destroyed while
+    /// something still holds it.
+    bool HasDanglingReferences(const Key& key) const {
+        const auto* list = m_events ? m_events->Find(key) : nullptr;
+        return list && std::ranges::any_of(*list, [](const Entry& entry) {
+                   return entry.Callable.IsExpired() ||
+                          HierarchyHelper::IsDanglingReference(Value(entry.Target.Lock()));
+               });
     }
     /// One line "   key -> description" for each handler in invocation order, or "   {none}".
     String FormatDebugInfo() const {
@@ -89,6 +95,7 @@ private:
     struct Entry {
         Handler Callable;
         String Description;
+        WeakRef<Object> Target;
     };
 
     std::shared_ptr<Map<Key, std::vector<Entry>>> m_events;

@@ -273,12 +273,13 @@ void TAFCore::UpdateFromEngineThread() {
     }
 }
 
-void TAFCore::RegisterMessage(const String& name, const MessageHandler& handler, String description) {
+void TAFCore::RegisterMessage(const String& name, const MessageHandler& handler, String description,
+                              const Ref<Object>& target) {
     if (description.IsNullOrEmpty()) description = TAFFormat::Describe("", {});
     LogInfo(Brask::Format("RegisterMessage: {0} -> {1}", name, description));
     auto& data = Data();
     std::scoped_lock lock(data.Lock);
-    data.GameMsgHandlers.Add(name, handler, std::move(description));
+    data.GameMsgHandlers.Add(name, handler, std::move(description), target);
 }
 
 void TAFCore::UnregisterMessage(const String& name, const MessageHandler& handler, String description) {

@@ -110,12 +110,13 @@ public:
     static void UpdateFromEngineThread();
     /// `description` is how the log and the debug dump show the handler, as a callable's "name( captured )"; a
     /// handler given without one shows as "(  )".
-    static void RegisterMessage(const String& name, const MessageHandler& handler, String description = {});
+    static void RegisterMessage(const String& name, const MessageHandler& handler, String description = {},
+                                const Ref<Object>& target = nullptr);
     /// A bound method shows as "methodName( its object's full type name )".
     template <class Holder, class Method>
     static void RegisterMessage(const String& name, const BoundMethod<Holder, Method>& method,
                                 std::string_view methodName = {}) {
-        RegisterMessage(name, MessageHandler(method), DescribeBound(method, methodName));
+        RegisterMessage(name, MessageHandler(method), DescribeBound(method, methodName), method.Lock());
     }
     static void UnregisterMessage(const String& name, const MessageHandler& handler, String description = {});
     template <class Holder, class Method>

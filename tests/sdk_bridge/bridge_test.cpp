@@ -3,6 +3,7 @@
 #include "sdk_bridge/groups/tessel_bridge_group_search_request.h"
 #include "sdk_bridge/identity/tessel_bridge_keymark_service.h"
 #include "sdk_bridge/messaging/tessel_bridge_messaging_channel.h"
+#include "sdk_bridge/messaging/tessel_bridge_messaging_connection_service.h"
 #include "sdk_bridge/native_call.h"
 #include "sdk_bridge/promotions/tessel_bridge_pennant_service.h"
 #include "sdk_bridge/tessel_bridge_callback_helper.h"
@@ -117,6 +118,58 @@ TEST_F(BridgeTest, AnAnswerThatCannotBeConvertedIsDroppedWithAllItsHandles) {
     StepFrames();
     EXPECT_TRUE(log.Contains("Got unknown message type: 6"));
     EXPECT_EQ(LiveHandleCount(), before);
+}
+
+/// What the scripted entries of the messaging connection were handed.
+struct ConnectionCalls {
+    static inline std::vector<ErrorFn> Answers;
+    static inline DisconnectedFn Disconnected = nullptr;
+    static inline CallbackData DisconnectedData = nullptr;
+    static inline std::vector<Handle> Removed;
+};
+
+// Connecting and reconnecting answer through one bridge function; a listener hears each disconnection, and its
+// removal reaches the SDK each time it is asked, with whatever handle the holder has.
+TEST_F(BridgeTest, TheMessagingConnectionSharesOneAnswerAndRemovesEveryTimeItIsAsked) {
+    using Service = TesselBridge_MessagingConnectionService;
+    using Calls = ConnectionCalls;
+    Calls::Answers.clear();
+    Calls::Removed.clear();
+    const auto answerAtOnce = [](ErrorFn done, CallbackData data) {
+        Calls::Answers.push_back(done);
+        done(nullptr, data);
+    };
+    Script(TesselBridge_MessagingConnectionService_connect, answerAtOnce);
+    Script(TesselBridge_MessagingConnectionService_reconnect, answerAtOnce);
+    Script(TesselBridge_MessagingConnectionService_addDisconnectedListener,
+           [](DisconnectedFn heard, CallbackData data) {
+               Calls::Disconnected = heard;
+               Calls::DisconnectedData = data;
+               return reinterpret_cast<Handle>(0x40);
+           });
+    Script(TesselBridge_MessagingConnectionService_removeDisconnectedListener,
+           [](Handle listener) { Calls::Removed.push_back(listener); });
+
+    int answered = 0;
+    Service::Connect([&](const Ref<TesselBridge_Error>&) { ++answered; });
+    Service::Reconnect([&](const Ref<TesselBridge_Error>&) { ++answered; });
+    StepFrames();
+    EXPECT_EQ(answered, 2);
+    ASSERT_EQ(Calls::Answers.size(), 2u);
+    EXPECT_EQ(Calls::Answers[0], Calls::Answers[1]);
+
+    std::vector<TesselBridge_MessagingService::DisconnectionReason> reasons;
+    const auto listener = Service::AddDisconnectedListener([&](auto reason) { reasons.push_back(reason); });
+    Calls::Disconnected(3, Calls::DisconnectedData);
+    Calls::Disconnected(1, Calls::DisconnectedData);
+    StepFrames();
+    EXPECT_THAT(reasons, ElementsAre(TesselBridge_MessagingService::DisconnectionReason::CONNECTION_ERROR,
+                                     TesselBridge_MessagingService::DisconnectionReason::APP_SUSPENDED));
+    Service::RemoveDisconnectedListener(listener);
+    Service::RemoveDisconnectedListener(listener);
+    listener->listener = nullptr;
+    Service::RemoveDisconnectedListener(listener);
+    EXPECT_THAT(Calls::Removed, ElementsAre(reinterpret_cast<Handle>(0x40), reinterpret_cast<Handle>(0x40), nullptr));
 }
 
 TEST_F(BridgeTest, APersonaMapKeepsTheLastRecordOfAKey) {

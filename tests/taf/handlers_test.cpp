@@ -8,6 +8,7 @@
 #include "engine/scene/scene_object.h"
 #include "support/engine_fixture.h"
 #include "taf/aux_msg_handler.h"
+#include "taf/event_dictionary.h"
 #include "taf/hierarchy_helper.h"
 
 namespace Brask::Taf {
@@ -97,6 +98,33 @@ TEST_F(HandlersTest, FindsDescendantsDepthFirst) {
     EXPECT_FALSE(HierarchyHelper::IsActive(direct));
     EXPECT_TRUE(HierarchyHelper::IsDanglingReference(Value(direct)));
     EXPECT_FALSE(HierarchyHelper::IsDanglingReference(Value(first)));
+}
+
+/// A message handler of an object that is not in the scene.
+struct Listener : Object {
+    bool OnMessage(int) { return true; }
+};
+
+// A handler dangles when its object was freed, or is an engine object that was destroyed while something still holds
+// it.
+TEST_F(HandlersTest, TheHandlersOfADestroyedObjectDangle) {
+    EventDictionary<String, bool(int)> handlers;
+    const auto held = SceneObject::Create("Held", m_canvas);
+    const auto live = SceneObject::Create("Live", m_canvas);
+    const Delegate<bool(int)> answer = [](int) { return true; };
+    const struct {
+        const char* Key;
+        Ref<Object> Target;
+        bool Dangles;
+    } cases[] = {{"_Held", held, true}, {"_Live", live, false}, {"_None", nullptr, false}};
+    for (const auto& each : cases) handlers.Add(each.Key, answer, "", each.Target);
+    auto listener = Make<Listener>();
+    handlers.Add("_Freed", Bind(listener.Get(), &Listener::OnMessage));
+    DestroyNow(held);
+    listener = nullptr;
+    for (const auto& each : cases) EXPECT_EQ(handlers.HasDanglingReferences(each.Key), each.Dangles) << each.Key;
+    EXPECT_TRUE(handlers.HasDanglingReferences("_Freed"));
+    EXPECT_FALSE(handlers.HasDanglingReferences("_Unknown"));
 }
 
 TEST_F(HandlersTest, TheListOfAllObjectsLeavesOutTheHiddenOnes) {

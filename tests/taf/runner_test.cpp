@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "engine/canvas/button.h"
@@ -200,6 +201,46 @@ TEST_F(RunnerTest, RunsEachTestOnItsOwnThreadAndGoesOnAfterEachWayOfFailing) {
     EXPECT_THAT(controller->LogText().Str(), testing::StartsWith("Start tests 7\nTest finished IsIgnored.Probes."));
     EXPECT_THAT(controller->LogText().Str(), testing::EndsWith("All tests completed\n"));
     EXPECT_TRUE(EngineProxy::Instance());
+}
+
+// A test that hangs is asked to stop when its time limit has run on the game's clock, and let go when it has not
+// stopped a grace period later; frames come a quarter of a second apart, however fast they really run.
+TEST_F(RunnerTest, AHangingTestIsAskedToStopAtItsTimeLimitAndLetGoAfterTheGrace) {
+    TestRegistry::AddSuite<Probes>();
+    Probes::ReleaseHang = false;
+    auto object = Engine::SceneObject::Create("Controller");
+    auto controller = object->AddComponent<TAFGameController>();
+    controller->FilterString = "+n=Hangs";
+    controller->InfoLevel = TAFGameController::DebugInfoLevel::Log;
+    const auto askedToStop = [&] {
+        return std::ranges::any_of(Lines(), [](const auto& line) {
+            return line.find("has run past its time limit and is asked to stop") != std::string::npos;
+        });
+    };
+    for (int frame = 0; frame < 10000 && !Started("Hangs"); ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        StepFrames(1);
+    }
+    ASSERT_TRUE(Started("Hangs"));
+    constexpr double Frame = 0.25;
+    double elapsed = 0;
+    std::optional<double> askedAt;
+    std::optional<double> endedAt;
+    for (int frame = 0; frame < 200 && !endedAt; ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        StepFrames(1, Frame);
+        elapsed += Frame;
+        if (!askedAt && askedToStop()) askedAt = elapsed;
+        if (Finished("Hangs").first != "not finished") endedAt = elapsed;
+    }
+    const double limit = 0.05 * 60;
+    ASSERT_TRUE(askedAt) << "never asked to stop";
+    EXPECT_GE(*askedAt, limit);
+    EXPECT_LE(*askedAt, limit + 2 * Frame);
+    ASSERT_TRUE(endedAt);
+    EXPECT_GE(*endedAt, limit + TestRunner::StopGraceSeconds);
+    EXPECT_LE(*endedAt, limit + TestRunner::StopGraceSeconds + 2 * Frame);
+    EXPECT_EQ(Finished("Hangs").first, "Cancelled");
 }
 
 TEST_F(RunnerTest, RunsTheSelfTestsWithoutTheEngineProxy) {

@@ -6,6 +6,7 @@
 #include "engine/canvas/scroll_view.h"
 #include "engine/canvas/slider.h"
 #include "engine/canvas/toggle.h"
+#include "engine/canvas/world_text.h"
 #include "engine/render/i_renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/scene_document.h"
@@ -14,6 +15,7 @@
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/time/server_time_util.h"
 #include "foundation/time/time_provider.h"
+#include "navigation/links/navigation_flow_service.h"
 #include "services/game/expressions/basic_expression_parser.h"
 #include "support/engine_fixture.h"
 #include "support/packed_content.h"
@@ -21,11 +23,13 @@
 #include "ui/binding/binders/flexible_list_binder.h"
 #include "ui/binding/binders/image_binders.h"
 #include "ui/binding/binders/list_binder_utils.h"
+#include "ui/binding/binders/list_binders.h"
 #include "ui/binding/binders/rename_binders.h"
 #include "ui/binding/binders/text_binders.h"
 #include "ui/binding/binders/timer_binders.h"
 #include "ui/binding/binders/visibility_binders.h"
 #include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/presentation/widgets/flexible_scroll_list.h"
 #include "ui/presentation/widgets/non_uniform_grid_layout_group.h"
 #include "ui/scripted_bundles.h"
@@ -254,6 +258,67 @@ TEST_F(BindersTest, ChainedConditionsShowOnlyTheFirstThatHolds) {
     EXPECT_FALSE(launch->ActiveSelf());
 }
 
+TEST_F(BindersTest, ConditionsHoldByTheirKindAndAChainShowsItsFirstThatHolds) {
+    m_provider->Add<IntModel>("Hull", 10);
+    m_provider->Add<BoolModel>("Docked", true);
+    const auto key = [](const char* name, bool invert = false) {
+        ConditionInfo condition;
+        condition.DataKey.DataKey = KeyOf(name);
+        condition.Invert = invert;
+        return condition;
+    };
+    const auto expression = [](const char* text, bool invert = false) {
+        ConditionInfo condition;
+        condition.ConditionType = ConditionInfo::Type::Expression;
+        condition.Expression.Expression = text;
+        condition.Expression.DataKeys.emplace_back().DataKey = KeyOf("Hull");
+        condition.Expression.DataKeys.emplace_back().DataKey = KeyOf("Missing");
+        condition.Invert = invert;
+        return condition;
+    };
+    using Groups = std::vector<ConditionsGroup>;
+    const struct {
+        const char* Case;
+        std::vector<Groups> Chain;  // each one the next of the one before
+        std::vector<bool> Shown;
+        bool InvertTargets = false;
+    } cases[] = {
+        {"no groups", {{}}, {false}},
+        {"an empty group", {{{}}}, {true}},
+        {"a key", {{{{key("Docked")}}}}, {true}},
+        {"an inverted key", {{{{key("Docked", true)}}}}, {false}},
+        {"an inverted key without a model", {{{{key("Missing", true)}}}}, {true}},
+        {"a key without a model", {{{{key("Missing")}}}}, {false}},
+        {"all of a group", {{{{key("Docked"), key("Missing")}}}}, {false}},
+        {"any group", {{{{key("Docked", true)}}, {{key("Docked")}}}}, {true}},
+        {"an expression, not inverted", {{{{expression("[0] > 5", true)}}}}, {true}},
+        {"a parameter without a model", {{{{expression("[1] == \"\"")}}}}, {true}},
+        {"an expression that does not parse", {{{{expression("[0] >")}}}}, {false}},
+        {"inverted targets", {{}, {{}}}, {true, false}, true},
+        {"a chain whose first holds", {{{}}, {{}}, {{}}}, {true, false, false}},
+        {"a chain whose second holds", {{}, {{}}, {{}}}, {false, true, false}},
+    };
+    for (const auto& each : cases) {
+        const auto object = SceneObject::Create("Binder");
+        object->SetActive(false);
+        std::vector<BinderInfo> chain;
+        std::vector<Ref<SceneObject>> targets;
+        for (size_t i = 0; i < each.Chain.size(); ++i) {
+            targets.push_back(SceneObject::Create("Target"));
+            targets.back()->SetActive(!each.Shown[i]);  // so that a target left alone shows the fault
+            chain.push_back({each.Chain[i],
+                             {{targets.back(), each.InvertTargets}},
+                             i + 1 < each.Chain.size() ? static_cast<int>(i + 1) : -1});
+        }
+        object->AddComponent<AdvancedVisibilityBinder>()->BinderInfoList = chain;
+        object->SetActive(true);
+        Step();
+        std::vector<bool> shown;
+        for (const auto& target : targets) shown.push_back(target->ActiveSelf());
+        EXPECT_EQ(shown, each.Shown) << each.Case;
+    }
+}
+
 TEST_F(BindersTest, TruncationKeepsWholeCharactersAndWords) {
     const struct {
         TruncateTypeEnum Type;
@@ -284,6 +349,186 @@ TEST_F(BindersTest, CountdownsRunDownToZeroAndStayThere) {
     EXPECT_EQ(TextOf(timer), "01m05s");
     Step(300, 0.25);
     EXPECT_EQ(TextOf(timer), "00s");
+}
+
+/// Binders whose texts come from a language file, which is read only when a test asks for it.
+class TextBindersTest : public BindersTest {
+protected:
+    TextBindersTest() { m_services->Register<ILocalizationService>(m_texts); }
+
+    void ReadTexts() {
+        m_texts->SetCurrentLanguage(Language::English);
+        ASSERT_TRUE(StepUntil([&] { return m_texts->IsReady(); }));
+    }
+
+    std::unique_ptr<PackedContent> m_content = PackedContent::FromFiles({{"texts/en-US/bootstrap.yaml", R"(
+txt_sent_ago: "Sent {0} ago"
+txt_time_justnow: "Just now"
+txt_time_minutes: "m"
+txt_time_hours: "h"
+txt_time_days: "d"
+txt_time_weeks: "w"
+txt_fleet: "Home fleet"
+txt_crew: "Crew: {0}"
+txt_count_thousand: "K"
+txt_count_million: "M"
+txt_count_billion: "B"
+)"}});
+    Ref<ScriptedBundles> m_bundles = m_services->Register<IAssetBundleManager>(Make<ScriptedBundles>());
+    Ref<BraskLocalizationManager> m_texts = Make<BraskLocalizationManager>(*m_services);
+};
+
+TEST_F(TextBindersTest, TimeAgoCountsWholeUnitsOfThePastAndCallsAnyFutureJustNow) {
+    ReadTexts();
+    constexpr int64_t Minute = 60'000;
+    const struct {
+        int64_t MillisAgo;
+        const char* Shown;
+    } cases[] = {{-5 * Minute, "Just now"},
+                 {30'000, "Just now"},
+                 {5 * Minute + 59'000, "Sent 5m ago"},
+                 {3 * 60 * Minute + 10 * Minute, "Sent 3h ago"},
+                 {2 * 24 * 60 * Minute, "Sent 2d ago"},
+                 {15 * 24 * 60 * Minute, "Sent 2w ago"}};
+    const auto sent = m_provider->Add<LongModel>("Sent");
+    const auto binder = AddLabel<TimerLabelBinder>("Sent");
+    binder->BoundTimeType = TimeType::UTC;
+    binder->OutputTimeFormat = TimeFormat::TimeAgo;
+    binder->TimeAgoFormatStringId = "txt_sent_ago";
+    for (const auto& each : cases) {
+        sent->SetValue(ServerTimeUtil::Instance().ServerTimeMillis() - each.MillisAgo);
+        Step();
+        EXPECT_EQ(TextOf(binder), each.Shown) << each.MillisAgo;
+    }
+}
+
+TEST_F(TextBindersTest, ALabelShowsItsTextTranslatedAsAParameterOrAbbreviated) {
+    ReadTexts();
+    const struct {
+        const char* Value;
+        bool IsId;
+        bool IsParameter;
+        TruncateNumberType Abbreviation;
+        const char* Shown;
+    } cases[] = {
+        {"Scout", false, false, TruncateNumberType::None, "Scout"},
+        {"txt_fleet", true, false, TruncateNumberType::None, "Home fleet"},
+        {"12", false, true, TruncateNumberType::None, "Crew: 12"},
+        {"12346", false, false, TruncateNumberType::To4Digits, "12.35K"},
+        {"Scout", false, false, TruncateNumberType::To4Digits, "Scout"},
+    };
+    for (int i = 0; const auto& each : cases) {
+        const std::string key = fmt::format("Value{}", i++);
+        m_provider->Add<StringModel>(key, each.Value, each.IsId);
+        const auto binder = AddLabel(key);
+        binder->IsBindingAParameter = each.IsParameter;
+        binder->BaseStringId = "txt_crew";
+        binder->NumberTruncateType = each.Abbreviation;
+        Step();
+        EXPECT_EQ(TextOf(binder), each.Shown) << each.Value;
+    }
+
+    // Several keys are only ever the parameters of a text.
+    m_provider->Add<StringModel>("First", "1");
+    m_provider->Add<StringModel>("Second", "2");
+    const auto object = SceneObject::Create("Label");
+    object->SetActive(false);
+    object->AddComponent<CanvasText>()->SetText("Before");
+    const auto multi = object->AddComponent<LabelBinder>();
+    multi->UseMultipleDataKeys = true;
+    multi->DataKeyList = {KeyOf("First"), KeyOf("Second")};
+    object->SetActive(true);
+    Step();
+    EXPECT_EQ(TextOf(multi), "Before");
+    multi->IsBindingAParameter = true;
+    multi->SetStringId("txt_crew");
+    EXPECT_EQ(TextOf(multi), "Crew: 1");
+}
+
+// A world text has no rectangle to fit: it is cut only to a width that it is given; a rich text cuts itself.
+TEST_F(TextBindersTest, WorldTextsCutToTheirGivenWidthAndRichTextsCutThemselves) {
+    const auto name = m_provider->Add<StringModel>("Name", "Third home fleet");
+    const auto object = SceneObject::Create("WorldLabel");
+    const auto label = object->AddComponent<WorldText>();
+    const auto binder = object->AddComponent<WorldTextBinder>();
+    binder->DataKey = KeyOf("Name");
+    binder->TruncateType = TruncateTypeEnum::Word;
+    const struct {
+        float MaxWidth;
+        String Shown;
+    } cases[] = {{-1, "Third home fleet"}, {0, ""}, {label->MeasureWidth("Third ho...") + 0.01f, "Third..."}};
+    for (const auto& each : cases) {
+        binder->MaxWidth = each.MaxWidth;
+        name->SetValue("");
+        Step();
+        name->SetValue("Third home fleet");
+        Step();
+        EXPECT_EQ(label->Text(), each.Shown) << each.MaxWidth;
+    }
+
+    const auto rich = AddLabel<RichTextBinder>("Name");
+    rich->TruncateType = TruncateTypeEnum::Character;
+    const auto richLabel = rich->GetComponent<CanvasText>();
+    richLabel->GetRectTransform()->SetSizeAlong(0, 10);
+    Step();
+    EXPECT_EQ(richLabel->Text(), "Third home fleet") << "the widget cuts it as it lays it out";
+    EXPECT_FALSE(richLabel->WordWrap());
+    EXPECT_EQ(richLabel->Overflow(), TextOverflow::Truncate);
+}
+
+TEST_F(TextBindersTest, LinksThatTheGameFollowsAreDecoratedAndOthersKeepTheirText) {
+    m_services->Register<INavigationFlowService>(Make<NavigationFlowService>(*m_services));
+    const auto object = SceneObject::Create("Mail");
+    object->AddComponent<CanvasText>();
+    const auto links = object->AddComponent<RichTextCanvasHyperlinkDelegate>();
+    links->LinkSpriteName = "external";
+    const struct {
+        bool Plain;
+        const char* Text;
+        const char* Shown;
+    } cases[] = {
+        {false, "No links here", "No links here"},
+        {false, R"(See <link="goto://base">your base</link>.)",
+         R"(See <link="goto://base"><color=#FFEB04><u>your base</u></color></link>.)"},
+        {false, R"(<link="https://brask.example/news">News</link> and <link="goto://mail">mail</link>)",
+         R"(<link="https://brask.example/news"><color=#FFEB04><u>News</u><sprite name="external" tint="1"></color></link> and <link="goto://mail"><color=#FFEB04><u>mail</u></color></link>)"},
+        {false, R"(<link="ftp://old">Old</link>)", R"(<link="ftp://old">Old</link>)"},
+        {false, R"(<link="goto://base">cut)", R"(<link="goto://base">cut)"},
+        {true, R"(<link="https://brask.example">Site</link>)", R"(<link="https://brask.example">Site</link>)"},
+    };
+    for (const auto& each : cases) {
+        links->ApplyUnderline = links->ApplyLinkColor = links->ApplyLinkSprite = !each.Plain;
+        EXPECT_EQ(links->ProcessText(each.Text), each.Shown) << each.Text;
+    }
+
+    // The binder hands its text through the delegate.
+    m_provider->Add<StringModel>("Body", R"(<link="goto://base">Home</link>)");
+    const auto binder = object->AddComponent<RichTextCanvasBinder>();
+    binder->DataKey = KeyOf("Body");
+    binder->Bind();
+    EXPECT_EQ(TextOf(binder), R"(<link="goto://base">Home</link>)") << "no delegate set";
+}
+
+TEST_F(TextBindersTest, AStringBinderOffersItsTextAtEveryRefreshAndWaitsForTheLanguage) {
+    const auto name = m_provider->Add<StringModel>("Name", "Scout");
+    const auto binder = SceneObject::Create("Name")->AddComponent<GenericStringBinder>();
+    binder->DataKey = KeyOf("Name");
+    Texts offered;
+    binder->StringValueChanged += [&](const String& text) { offered.push_back(text); };
+    Step();
+    name->SetValue("Scout");
+    name->SetValue("Raider");
+    Step();
+    binder->Rebind();
+    EXPECT_EQ(offered, (Texts{"Scout", "Raider", "Raider"}));
+
+    name->SetValue("txt_fleet");
+    name->SetRequiresLocalization(true);
+    Step();
+    EXPECT_EQ(binder->StringValue, "Raider") << "the language is not read yet";
+    ReadTexts();
+    EXPECT_EQ(binder->StringValue, "Home fleet");
+    EXPECT_EQ(binder->ToString(), "Home fleet");
 }
 
 TEST_F(BindersTest, AnImageShowsOnlyItsNewestRequestAndNeverHoldsThePanelUp) {
@@ -552,6 +797,62 @@ TEST_F(ShipyardTest, TenThousandRowsScrollWithAScreenfulOfItems) {
 
     DestroyNow(UiDriver::Find("Shipyard"));
     EXPECT_TRUE(m_ships->GetActivelyViewedRanges().empty());
+}
+
+TEST_F(ShipyardTest, AListShowsOnlyTheItemsItIsRestrictedTo) {
+    const struct {
+        int Restrict;
+        int First;
+        int Last;
+    } cases[] = {{3, 0, 2}, {-3, 7, 9}, {0, 0, 9}, {12, 0, 9}, {-12, 0, 9}};
+    SetShips(10);
+    Open();
+    const auto binder = m_list->GetComponent<FlexibleListBinder>();
+    for (const auto& each : cases) {
+        binder->RestrictElements = each.Restrict;
+        binder->Rebind();
+        Step(3);
+        EXPECT_EQ(m_list->FirstItemDataIndex(), each.First) << each.Restrict;
+        EXPECT_EQ(m_list->LastItemDataIndex(), each.Last) << each.Restrict;
+        ExpectRowsShowTheirOwnData();
+    }
+}
+
+// Fixed entries stand before and after the collection's items, each in the template that it names, and the items
+// between them keep their own keys.
+TEST_F(ShipyardTest, FixedEntriesStandAroundTheItemsInTheirOwnTemplates) {
+    SetShips(2);
+    Open([&] {
+        const auto binder = m_list->GetComponent<FlexibleListBinder>();
+        binder->BeginningEntries = {"Tall"};
+        binder->AdditionalEntries = {"Tall"};
+    });
+    const auto rows = UiDriver::Find("Rows");
+    const auto shown = [&] {
+        Texts templates;
+        for (int i = 0; i < rows->ChildCount(); ++i) templates.push_back(rows->GetChild(i)->Name());
+        return templates;
+    };
+    EXPECT_EQ(shown(), (Texts{"TallRow(Clone)", "Row(Clone)", "Row(Clone)", "TallRow(Clone)"}));
+    EXPECT_EQ(TextOf(rows->GetChild(1)->GetComponent<LabelBinder>()), "Ship 0");
+    EXPECT_EQ(TextOf(rows->GetChild(2)->GetComponent<LabelBinder>()), "Ship 1");
+
+    m_ships->Clear();
+    Step(4);
+    EXPECT_EQ(shown(), (Texts{"TallRow(Clone)", "TallRow(Clone)"})) << "the fixed entries stay";
+}
+
+// Unbound, a short list shows none of its rows: those of a collection that is gone would show its items again when
+// the list is next shown.
+TEST_F(ShipyardTest, AShortListThatIsUnboundShowsNoRows) {
+    m_docks->SetRange({Make<StringModel>("north", "North"), Make<StringModel>("south", "South")});
+    Open();
+    const auto docks = UiDriver::Find("Docks")->GetComponent<RelativeListBinder>();
+    EXPECT_EQ(TextsUnder("Docks"), (Texts{"North", "South"}));
+    docks->Unbind();
+    EXPECT_EQ(TextsUnder("Docks"), Texts());
+    docks->Bind();
+    EXPECT_EQ(TextsUnder("Docks"), (Texts{"North", "South"}));
 }
 
 TEST_F(ShipyardTest, APagedListBindsItsRowsAndFollowsChanges) {

@@ -148,9 +148,7 @@ protected:
         Map<String, String> files{{"bundles/test/root.yaml", RootScene}};
         for (const char* file :
              {"bundles/popups/popups.yaml", "bundles/popups/bundle.yaml", "texts/en-US/bootstrap_popups.yaml",
-              "bundles/base/bundle.yaml", "bundles/styles/faction_styles.yaml", "bundles/styles/bundle.yaml",
-              "bundles/audio/sounds.yaml", "bundles/audio/bundle.yaml",
-              "bundles/styles/emblem_dominion.svg", "bundles/styles/emblem_commonwealth.svg"}) {
+              "bundles/base/bundle.yaml", "bundles/audio/sounds.yaml", "bundles/audio/bundle.yaml"}) {
             files.Add(file, PackedContent::GameFile(file));
         }
         files.Add("texts/en-US/base.yaml", PackedContent::GameFile("texts/en-US/base.yaml"));
@@ -158,7 +156,7 @@ protected:
 
         ApplicationManager::InitializeOnLoadBeforeScene();
         const auto application = m_services->Register<IApplicationManager>(ApplicationManager::Instance());
-        for (const char* bundle : {"test", "base", "styles", "popups", "audio", "texts_en-US"}) {
+        for (const char* bundle : {"test", "base", "popups", "audio", "texts_en-US"}) {
             const Path file = m_content->BundleFile(bundle);
             std::filesystem::copy_file(file, DlcUtility::DlcFolder() / file.filename());
         }

@@ -2,6 +2,10 @@
 #include "boot/content/operations/load_style_definitions_operation.h"
 #include "core/json.h"
 #include "engine/assets/resources.h"
+#include "engine/canvas/button.h"
+#include "engine/canvas/canvas_text.h"
+#include "engine/canvas/slider.h"
+#include "engine/render/material.h"
 #include "engine/render/sprite.h"
 #include "scripted_bundles.h"
 #include "support/engine_fixture.h"
@@ -11,6 +15,8 @@
 #include "ui/presentation/styles/style_assets.h"
 #include "ui/presentation/styles/style_load_operations.h"
 #include "ui/presentation/styles/style_manager.h"
+#include "ui/presentation/styles/transition_styles.h"
+#include "ui/presentation/styles/widget_styles.h"
 
 namespace Brask {
 namespace {
@@ -116,6 +122,117 @@ TEST_F(Styles, AnImageHidesUntilItsSpriteArrivesOrFails) {
     StepSeconds(0.2);
     EXPECT_EQ(slow->GetColor().A, 1);
     EXPECT_EQ(m_bundles->OpenHandles(), 0);
+}
+
+// A gradient writes each setting whose flag is set, without comparing; its overwrite flag is the value written.
+TEST_F(Styles, AGradientWritesWhatItsFlagsSayOnEffectsAndMaterials) {
+    const struct {
+        const char* Style;
+        GradientDirection Direction;
+        bool Overwrites;
+        const char* KeywordOn;
+        const char* KeywordOff;
+    } cases[] = {
+        {R"({"GradientDirection": "Horizontal", "OverwriteAllColor": false, "OverwriteAllColorEnabled": true,
+             "Vertex1Color": "#ff0000"})",
+         GradientDirection::Horizontal, true, "_GRADIENTDIR_HORIZONTAL", "_GRADIENTDIR_VERTICAL"},
+        {R"({"GradientDirection": "Horizontal", "GradientDirectionEnabled": false, "OverwriteAllColorEnabled": false,
+             "Vertex1Color": "#ff0000"})",
+         GradientDirection::Vertical, false, "_OVERWRITEALLCOLOR_OFF", "_OVERWRITEALLCOLOR_ON"},
+    };
+    for (const auto& each : cases) {
+        Define<GradientStyle>("glow", each.Style);
+        const auto style = m_styles->GetStyle<GradientStyle>("glow", "None", true);
+        const auto object = SceneObject::Create("Title");
+        object->AddComponent<CanvasText>();
+        const auto effect = object->AddComponent<GradientEffect>();
+        style->ApplyStyle(*effect);
+        EXPECT_EQ(effect->Direction, each.Direction) << each.Style;
+        EXPECT_EQ(effect->OverwriteAllColor, each.Overwrites) << "a clear flag leaves the effect's own";
+        EXPECT_EQ(effect->Vertex1Color, Color::Red);
+        effect->OverwriteAllColor = true;
+        style->ApplyStyle(*effect);
+        EXPECT_TRUE(effect->OverwriteAllColor);
+
+        const auto material = Make<Material>();
+        material->SetKeyword("_GRADIENTDIR_VERTICAL", true);
+        style->ApplyStyle(*material);
+        EXPECT_TRUE(material->IsKeywordEnabled(each.KeywordOn)) << each.Style;
+        EXPECT_FALSE(material->IsKeywordEnabled(each.KeywordOff)) << each.Style;
+        EXPECT_EQ(material->GetFloat("_OverwriteAllColor"), each.Overwrites ? 1 : 0);
+        EXPECT_EQ(material->GetColor("_Color"), Color::Red);
+        m_styles->Clear();
+    }
+}
+
+TEST_F(Styles, ASpriteSwapLoadsOnlyTheSpritesThatDiffer) {
+    for (const char* name : {"glow", "pressed"}) m_bundles->List(name);
+    Define<SpriteSwapTransitionStyle>("swap",
+                                      R"({"PressedAsset": {"SpriteName": "pressed"}, "PressedSpriteEnabled": true,
+        "HighlightedAsset": {"SpriteName": "glow"}, "HighlightedSpriteEnabled": true,
+        "DisabledAsset": {"SpriteName": "pressed"}})");
+    const auto swap = m_styles->GetStyle<SpriteSwapTransitionStyle>("swap", "None", true);
+    const auto pressed = Make<Sprite>();
+    pressed->SetName("pressed");
+    const auto button = SceneObject::Create("Ok")->AddComponent<Button>();
+    button->SetSprites({.Pressed = pressed});
+    int done = 0;
+    swap->ApplyStyle(*button, "None", [&] { ++done; });
+    EXPECT_EQ(done, 0);
+    const auto glow = Make<Sprite>();
+    glow->SetName("glow");
+    m_bundles->Finish("glow", glow);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(button->Sprites(), (StateSprites{.Highlighted = glow, .Pressed = pressed}));
+
+    int called = 0;
+    EXPECT_FALSE(swap->ApplyStyle(button->Sprites(), [&](const StateSprites&) { ++called; })) << "nothing differs";
+    EXPECT_EQ(called, 0);
+}
+
+// A transition writes its type when any of its transition flags is set, and only then; a nested style that it does
+// not enable is not applied.
+TEST_F(Styles, ATransitionSetsItsTypeOnlyWhenOneOfItsTransitionsIsEnabled) {
+    m_bundles->List("glow");
+    Define<SpriteSwapTransitionStyle>("swap", R"({"HighlightedAsset": {"SpriteName": "glow"},
+        "HighlightedSpriteEnabled": true})");
+    Define<ImageStyle>("plate", R"({"ImageColor": "#ff0000"})");
+    const struct {
+        const char* Style;
+        SelectableTransition Transition;
+    } cases[] = {
+        {R"({"TransitionType": "SpriteSwap", "TransitionTypeEnabled": false, "ColorTransitionEnabled": false,
+             "ImageStyleName": "plate"})",
+         SelectableTransition::ColorTint},
+        {R"({"TransitionType": "SpriteSwap", "SpriteSwapTransition": "swap", "ColorTransitionEnabled": false,
+             "ImageStyleNameEnabled": false})",
+         SelectableTransition::SpriteSwap},
+    };
+    for (const auto& each : cases) {
+        Define<TransitionStyle>("look", each.Style);
+        const auto button = SceneObject::Create("Ok")->AddComponent<Button>();
+        const auto plate = button->GetSceneObject()->AddComponent<CanvasImage>();
+        button->SetTargetGraphic(plate);
+        int done = 0;
+        m_styles->GetStyle<TransitionStyle>("look", "None", true)->ApplyStyle(*button, "None", [&] { ++done; });
+        EXPECT_EQ(button->Transition(), each.Transition) << each.Style;
+        EXPECT_EQ(done, 1) << each.Style;
+        EXPECT_FALSE(button->Sprites().Highlighted) << "no sprite swap enabled";
+    }
+    EXPECT_EQ(m_bundles->OpenHandles(), 0);
+}
+
+TEST_F(Styles, AScrollbarTakesItsDirectionWhateverItsFlagAndASliderOnlyWhenItIsSet) {
+    Define<ScrollbarStyle>("bar", R"({"Direction": "TopToBottom", "DirectionEnabled": false})");
+    Define<SliderStyle>("bar", R"({"Direction": "TopToBottom", "DirectionEnabled": false})");
+    const auto scrollbar = SceneObject::Create("Bar")->AddComponent<Scrollbar>();
+    const auto slider = SceneObject::Create("Slider")->AddComponent<Slider>();
+    int done = 0;
+    m_styles->GetStyle<ScrollbarStyle>("bar", "None", true)->ApplyStyle(*scrollbar, "None", [&] { ++done; });
+    m_styles->GetStyle<SliderStyle>("bar", "None", true)->ApplyStyle(*slider, "None", [&] { ++done; });
+    EXPECT_EQ(scrollbar->Direction(), SlideDirection::TopToBottom);
+    EXPECT_EQ(slider->Direction(), SlideDirection::LeftToRight);
+    EXPECT_EQ(done, 2) << "a missing transition style holds up nothing";
 }
 
 TEST_F(Styles, LoadingPassesOverStrayAssetsAndReportsFailedOnes) {

@@ -4,16 +4,20 @@
 #include "engine/canvas/event_system.h"
 #include "engine/platform/screen.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/scene_document.h"
 #include "foundation/binding/models/widget_kit_models.h"
 #include "support/engine_fixture.h"
 #include "ui/binding/binders/brask_binder_utils.h"
+#include "ui/binding/binders/image_binders.h"
+#include "ui/binding/binders/text_binders.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/anchors/cross_layer_anchor_manager.h"
 #include "ui/presentation/anchors/managed_anchors.h"
 #include "ui/presentation/canvasless/canvasless_controllers.h"
 #include "ui/presentation/canvasless/canvasless_ui_container.h"
 #include "ui/presentation/framelet/framelet_frame.h"
+#include "ui/presentation/framelet/framelet_optionals.h"
 #include "ui/presentation/layers/ui_layer.h"
 #include "ui/presentation/layers/ui_layer_manager.h"
 #include "ui/presentation/tooltips/brask_tooltip.h"
@@ -51,6 +55,7 @@ struct TooltipMaker final : IPopupProvider {
 /// Leaves it to the test to answer a request.
 struct SlowAnchorProvider final : ICrossLayerAnchorProvider {
     void FetchDynamicAnchor(const DynamicAnchorRequest& request, FetchCallback callback) override {
+        Requested.push_back(request.ContentId);
         Answer = [id = request.RequestId, callback] {
             const auto object = MakeRect("Follower", nullptr);
             const auto anchor = object->AddComponent<CrossLayerAnchor>();
@@ -61,6 +66,7 @@ struct SlowAnchorProvider final : ICrossLayerAnchorProvider {
     void ReleaseDynamicAnchor(const Ref<DynamicAnchorInstance>&) override { ++Released; }
 
     Delegate<Ref<CrossLayerAnchor>()> Answer;
+    std::vector<String> Requested;
     int Released = 0;
 };
 
@@ -157,6 +163,55 @@ TEST_F(WidgetsTest, DynamicContentThatArrivesAfterItsReleaseIsGivenBack) {
     EXPECT_EQ(provider->Released, 1);
 }
 
+TEST_F(WidgetsTest, ABoundContentNameReplacesTheContentWhileAnEmptyOneKeepsIt) {
+    const auto provider = Make<SlowAnchorProvider>();
+    m_anchors->RegisterDynamicAnchorProvider(provider);
+    const auto models = Make<UIDataProviderBase>();
+    const auto badge = models->Add<StringModel>("Badge", "Shield");
+    m_data->AddDataProvider(models);
+    const auto object = ElementOn("MainLayer");
+    const auto point = object->AddComponent<DynamicAnchorPoint>();
+    point->BindTemplateName = true;
+    point->DataKey = UIDataKeyRoot::FromNames({"Badge"});
+    object->SetActive(true);
+    m_data->Update();
+    StepFrames();
+    ASSERT_EQ(provider->Requested, std::vector<String>{"Shield"});
+    EXPECT_TRUE(provider->Answer()->HasAnchorPoint());
+
+    badge->SetValue("Sword");
+    m_data->Update();
+    EXPECT_EQ(provider->Requested, (std::vector<String>{"Shield", "Sword"}));
+    EXPECT_EQ(provider->Released, 1);
+    const auto sword = provider->Answer();
+    EXPECT_TRUE(sword->HasAnchorPoint());
+
+    badge->SetValue("");
+    m_data->Update();
+    EXPECT_EQ(provider->Requested.size(), 2u);
+    EXPECT_EQ(provider->Released, 1);
+    EXPECT_TRUE(sword->HasAnchorPoint());
+    models->Dispose();
+}
+
+TEST_F(WidgetsTest, ADisabledAnchorPointKeepsItsContentOnlyWhenToldTo) {
+    for (const bool keep : {true, false}) {
+        const auto provider = Make<SlowAnchorProvider>();
+        m_anchors->RegisterDynamicAnchorProvider(provider);
+        const auto object = ElementOn("MainLayer");
+        const auto point = object->AddComponent<DynamicAnchorPoint>();
+        point->TemplateName = "Badge";
+        point->KeepAnchorWhenInactive = keep;
+        object->SetActive(true);
+        EXPECT_TRUE(provider->Answer()->HasAnchorPoint());
+        object->SetActive(false);
+        EXPECT_EQ(provider->Released, keep ? 0 : 1) << keep;
+        object->SetActive(true);
+        EXPECT_EQ(provider->Requested.size(), keep ? 1u : 2u) << keep;
+        DestroyNow(object);
+    }
+}
+
 TEST_F(WidgetsTest, TooltipsStayInsideTheirLayerAndOneActionClosesThemAll) {
     const auto tooltips = Make<TooltipService>(*m_services, m_layers);
     const auto maker = Make<TooltipMaker>();
@@ -204,6 +259,52 @@ TEST_F(WidgetsTest, TabGroupStartsOnItsFirstTabAndFollowsPresses) {
     m_data->Update();
     EXPECT_TRUE(crew->TabContents->ActiveSelf());
     EXPECT_FALSE(ships->TabContents->ActiveSelf());
+    provider->Dispose();
+}
+
+// The first tab of an identifier is the group's; a value that names no tab changes nothing, and clearing the tabs of
+// a bound group empties its model.
+TEST_F(WidgetsTest, ATabGroupKeepsTheFirstTabOfAnIdentifierAndEmptiesItsModelWhenCleared) {
+    const auto provider = Make<UIDataProviderBase>();
+    const auto model = provider->Add<TabGroupModel>("Tabs", "Crew");
+    m_data->AddDataProvider(provider);
+    const auto object = ElementOn("MainLayer");
+    const auto group = object->AddComponent<BraskTabGroup>();
+    group->DataKey = UIDataKeyRoot::FromNames({"Tabs"});
+    const auto addTab = [&](const char* identifier) {
+        const auto tab = MakeRect(identifier, object)->AddComponent<BraskTab>();
+        tab->TabGroup = group;
+        tab->Identifier = identifier;
+        tab->SelectedView = MakeRect("On", tab->GetSceneObject());
+        tab->UnselectedView = MakeRect("Off", tab->GetSceneObject());
+        return tab;
+    };
+    const auto ships = addTab("Ships");
+    const auto twin = addTab("Ships");
+    const auto crew = addTab("Crew");
+    object->SetActive(true);
+    StepFrames();
+    m_data->Update();
+    const auto selected = [](const Ref<BraskTab>& tab) {
+        return std::pair(tab->SelectedView->ActiveSelf(), tab->UnselectedView->ActiveSelf());
+    };
+    EXPECT_EQ(selected(crew), std::pair(true, false));
+    EXPECT_EQ(selected(ships), std::pair(false, true));
+    EXPECT_EQ(selected(twin), std::pair(true, true)) << "never told";
+
+    twin->OnPressed();
+    m_data->Update();
+    EXPECT_EQ(selected(ships), std::pair(true, false));
+    EXPECT_EQ(selected(twin), std::pair(true, true));
+
+    model->SetValue("Hangar");
+    m_data->Update();
+    EXPECT_EQ(selected(ships), std::pair(true, false));
+    EXPECT_EQ(selected(crew), std::pair(false, true));
+
+    group->ClearTabs();
+    m_data->Update();
+    EXPECT_EQ(model->AsString(), "");
     provider->Dispose();
 }
 
@@ -292,6 +393,68 @@ TEST_F(WidgetsTest, FrameletButtonTakesItsSettingsOnlyWhenTheyAreApplied) {
     settings->Apply();
     EXPECT_FALSE(button->IsInteractable());
     EXPECT_EQ(Instantiate(button)->GetSceneObject()->ChildCount(), 1);
+}
+
+// A set value shows or hides its element and installs what fills it, once; an unset one leaves the template's look.
+TEST_F(WidgetsTest, OptionalValuesFillTheirElementOnlyWhenSet) {
+    const auto key = UIDataKeyRoot::FromNames({"Name"});
+    const struct {
+        const char* Case;
+        OptionalText Text;
+        bool Shown;
+        bool Localized;
+        bool Bound;
+    } texts[] = {
+        {"unset", {}, true, false, false},
+        {"an id, hidden", {{{true}, false}, OptionalTextType::StringId, "txt_ok"}, false, true, false},
+        {"a key", {{{true}, true}, OptionalTextType::DataKey, "", key}, true, false, true},
+        {"a key, hidden", {{{true}, false}, OptionalTextType::DataKey, "", key}, false, false, true},
+    };
+    for (const auto& each : texts) {
+        const auto label = MakeRect("Label", m_root)->AddComponent<CanvasText>();
+        each.Text.Apply(label);
+        each.Text.Apply(label);
+        const auto object = label->GetSceneObject();
+        EXPECT_EQ(object->ActiveSelf(), each.Shown) << each.Case;
+        const auto localizers = object->GetComponents<LabelLocalizer>();
+        ASSERT_EQ(localizers.size(), each.Localized ? 1u : 0u) << each.Case;
+        if (each.Localized) EXPECT_EQ(localizers[0]->StringId, "txt_ok");
+        const auto binders = object->GetComponents<LabelBinder>();
+        ASSERT_EQ(binders.size(), each.Bound ? 1u : 0u) << each.Case;
+        if (each.Bound) EXPECT_TRUE(binders[0]->DataKey.IsSameKeyAs(key));
+    }
+
+    const auto sprite = Make<Sprite>();
+    const struct {
+        const char* Case;
+        OptionalSprite Sprite;
+        bool Shown;
+        bool HasSprite;
+        bool Bound;
+    } sprites[] = {
+        {"unset", {}, true, false, false},
+        {"a sprite", {{{true}, true}, OptionalSpriteType::Sprite, sprite}, true, true, false},
+        {"a key, hidden", {{{true}, false}, OptionalSpriteType::DataKey, nullptr, key}, false, false, true},
+    };
+    for (const auto& each : sprites) {
+        const auto image = MakeRect("Icon", m_root)->AddComponent<CanvasImage>();
+        each.Sprite.Apply(image);
+        each.Sprite.Apply(image);
+        EXPECT_EQ(image->GetSceneObject()->ActiveSelf(), each.Shown) << each.Case;
+        EXPECT_EQ(image->GetSprite() == sprite, each.HasSprite) << each.Case;
+        EXPECT_EQ(image->GetComponents<ImageBinder>().size(), each.Bound ? 1u : 0u) << each.Case;
+    }
+
+    const auto label = MakeRect("Label", m_root)->AddComponent<CanvasText>();
+    label->SetAlignment(Alignment::UpperLeft);
+    OptionalAlignment alignment;
+    alignment.Alignment = Alignment::LowerRight;
+    alignment.Apply(label);
+    EXPECT_EQ(label->GetAlignment(), Alignment::UpperLeft) << "unset";
+    alignment.IsSet = true;
+    alignment.Apply(label);
+    EXPECT_EQ(label->GetAlignment(), Alignment::LowerRight);
+    EXPECT_EQ(OptionalAlignment().Alignment, Alignment::MiddleCenter);
 }
 
 TEST(WidgetKitModelsTest, ProgressIsCutWhenWrittenButNotWhenTheMaximumShrinks) {

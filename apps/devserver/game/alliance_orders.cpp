@@ -6,6 +6,7 @@
 #include "core/crypto.h"
 #include "core/numbers.h"
 #include "devserver/game/event_orders.h"
+#include "devserver/game/governance_mails.h"
 #include "devserver/game/governance_orders.h"
 #include "devserver/game/schema.h"
 #include "devserver/game/views.h"
@@ -278,10 +279,12 @@ Ref<AllianceLeaveResultData> AllianceOrders::Leave() {
     const auto alliance = Own();
     if (!alliance) return Answer(field, Status::PlayerNotInAlliance);
     if (alliance->Leader == m_playerId) return Answer(field, Status::PlayerIsAnAllianceLeader);
+    const AllianceRecord left = *alliance;
     Erase(alliance->Members, m_playerId);
     m_changedAlliances.insert(alliance->Id);
     SetMembership(m_playerId, nullptr);
     Publish();
+    GovernanceMails(m_book, m_world).LeftAlliance(m_playerId, left, GovernanceMails::LeftAllianceType);
     return Answer(field, Status::Success);
 }
 
@@ -302,6 +305,10 @@ Ref<AllianceDisbandResultData> AllianceOrders::Disband() {
             m_changedAlliances.insert(id);
     }
     Publish();
+    for (const auto& member : gone.Members) {
+        if (member != m_playerId)
+            GovernanceMails(m_book, m_world).LeftAlliance(member, gone, GovernanceMails::AllianceDisbandedType);
+    }
     return Answer(field, Success);
 }
 
@@ -311,10 +318,12 @@ Ref<AllianceKickResultData> AllianceOrders::Kick(const std::string& playerId) {
     const auto alliance = Led();
     if (!alliance || !Holds(alliance->Members, playerId)) return Answer(field, MissingPermission);
     if (playerId == alliance->Leader) return Answer(field, AllianceLeaderCannotLeave);
+    const AllianceRecord left = *alliance;
     Erase(alliance->Members, playerId);
     m_changedAlliances.insert(alliance->Id);
     SetMembership(playerId, nullptr);
     Publish();
+    GovernanceMails(m_book, m_world).LeftAlliance(playerId, left, GovernanceMails::RemovedFromAllianceType);
     return Answer(field, Success);
 }
 
@@ -541,12 +550,18 @@ Ref<AlliancePledgeResultData> AllianceOrders::Pledge(const std::string& alliance
     const auto patron = m_book.Find(allianceId);
     if (!patron) return Answer(field, Status::InvalidAlliance);
     if (const auto status = CheckPledge(*own, *patron); status != Status::Success) return Answer(field, status);
-    if (const auto previous = m_book.Find(own->Patron)) m_changedAlliances.insert(previous->Id);
+    const int64_t brought = AttributedContribution(*own);
+    const auto previous = m_book.Find(own->Patron);
+    if (previous) m_changedAlliances.insert(previous->Id);
     own->Patron = allianceId;
     Erase(patron->VassalApplicants, own->Id);
     m_changedAlliances.insert(own->Id);
     m_changedAlliances.insert(allianceId);
     Publish();
+    const GovernanceMails mails(m_book, m_world);
+    // Support pledged elsewhere is withdrawn from the alliance that had it.
+    if (previous) mails.SupportWithdrawn(*own, *previous, brought, CountOf(VassalsOf(own->Id)));
+    mails.SupportPledged(*own, brought);
     return Answer(field, Status::Success);
 }
 
@@ -555,10 +570,15 @@ Ref<AlliancePledgeResultData> AllianceOrders::Withdraw() {
     const auto own = Led();
     if (!own) return Answer(field, Status::PlayerNotAuthorized);
     if (own->Patron.empty()) return Answer(field, Status::InvalidCoalition);
+    const int64_t moved = AttributedContribution(*own);
+    const auto formerPatron = m_book.Find(own->Patron);
     m_changedAlliances.insert(own->Patron);
     own->Patron.clear();
     m_changedAlliances.insert(own->Id);
     Publish();
+    if (formerPatron) {
+        GovernanceMails(m_book, m_world).SupportWithdrawn(*own, *formerPatron, moved, CountOf(VassalsOf(own->Id)));
+    }
     return Answer(field, Status::Success);
 }
 
@@ -599,15 +619,24 @@ Ref<CoalitionApplicationReviewResultData> AllianceOrders::ReviewVassal(const std
     if (!own) return Answer(field, Status::PlayerNotAuthorized);
     const auto applicant = m_book.Find(allianceId);
     if (!applicant || !Holds(own->VassalApplicants, allianceId)) return Answer(field, Status::ApplicationNotFound);
+    const AllianceRecord* previous = nullptr;
+    int64_t brought = 0;
     if (approve) {
         if (const auto status = CheckPledge(*applicant, *own); status != Status::Success) return Answer(field, status);
-        if (const auto previous = m_book.Find(applicant->Patron)) m_changedAlliances.insert(previous->Id);
+        brought = AttributedContribution(*applicant);
+        previous = m_book.Find(applicant->Patron);
+        if (previous) m_changedAlliances.insert(previous->Id);
         applicant->Patron = own->Id;
     }
     Erase(own->VassalApplicants, allianceId);
     m_changedAlliances.insert(own->Id);
     m_changedAlliances.insert(allianceId);
     Publish();
+    if (approve) {
+        const GovernanceMails mails(m_book, m_world);
+        if (previous) mails.SupportWithdrawn(*applicant, *previous, brought, CountOf(VassalsOf(applicant->Id)));
+        mails.SupportPledged(*applicant, brought);
+    }
     return Answer(field, Status::Success);
 }
 
@@ -678,6 +707,10 @@ AllianceOrders::Contributions AllianceOrders::CoalitionContributions(const Allia
     rank(&CoalitionContributionSummaryData::AttributedContribution,
          &CoalitionContributionSummaryData::AttributedContributionRank);
     return contributions;
+}
+
+int64_t AllianceOrders::AttributedContribution(const AllianceRecord& alliance) const {
+    return CoalitionContributions(alliance).at(alliance.Id)->AttributedContribution;
 }
 
 Ref<CoalitionTreeResponseData> AllianceOrders::Coalition(const std::string& allianceId, bool withContributions) const {

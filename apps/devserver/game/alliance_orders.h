@@ -6,6 +6,7 @@
 #include "components/messages/leaderboards.h"
 #include "devserver/game/fleet_orders.h"
 #include "devserver/game/live_world.h"
+#include "devserver/game/mailboxes.h"
 #include "devserver/game/push_broker.h"
 
 namespace Brask::DevServer {
@@ -57,6 +58,9 @@ public:
     /// of an alliance's rooms that its view carries to its members. Unset, the alliances have no rooms.
     std::function<void()> OpenChatRooms;
     std::function<Record(const std::string& allianceId)> ChatRoomsOf;
+    /// Puts a mail of the alliances' and the governorships' news in a player's mailbox, which keeps it. Unset, no
+    /// such mail is sent.
+    std::function<void(const std::string& playerId, Mail mail)> SendMail;
 
 private:
     static constexpr const char* Name = "alliances.json";
@@ -141,6 +145,8 @@ private:
     /// contributed to the faction leadership event, its attributed one that and what its vassals are attributed; each
     /// ranking places the coalition's alliances from 0, the highest first.
     Contributions CoalitionContributions(const AllianceRecord& root) const;
+    /// What the alliance and the alliances pledged below it contributed to the faction leadership event.
+    int64_t AttributedContribution(const AllianceRecord& alliance) const;
     /// Pushes what changed and saves the book.
     void Publish();
 

@@ -294,6 +294,8 @@ std::vector<EndedLeadershipEvent> SectorLeadershipEvents::StepSchedule() {
                                         sector->LeadershipEventTemplate.IsNullOrEmpty()
                                             ? String(EventTemplate)
                                             : sector->LeadershipEventTemplate,
+                                        {},
+                                        {},
                                         {}};
             for (const auto& [player, points] : Of(sector->Id.Str()).ByPlayer) {
                 if (points > 0) result.Contributions.emplace_back(player.Str(), points);
@@ -316,7 +318,12 @@ std::vector<EndedLeadershipEvent> SectorLeadershipEvents::StepSchedule() {
                         best = points;
                     }
                 }
-                if (!governor.empty()) GovernanceOrders(m_world).AppointSectorGovernor(sector->Id.Str(), governor);
+                if (!governor.empty()) {
+                    GovernanceOrders governance(m_world);
+                    ended.back().PreviousGovernor = governance.SectorGovernorOf(sector->Id.Str());
+                    ended.back().Governor = governor;
+                    governance.AppointSectorGovernor(sector->Id.Str(), governor);
+                }
             }
         }
         auto next = Make<FTUEScheduledInterval>();

@@ -87,6 +87,8 @@ struct EndedLeadershipEvent {
     String EventTemplate;
     /// What each player contributed, by player id, the highest first; players who contributed nothing are left out.
     std::vector<std::pair<std::string, int64_t>> Contributions;
+    /// Who governed the sector before the event ended, and who governs it after; empty for nobody.
+    std::string PreviousGovernor, Governor;
 };
 
 /// The sector leadership events. Every sector that a faction holds runs one event after the other, each as long as its

@@ -7,6 +7,7 @@
 #include "components/definitions/faction.h"
 #include "components/definitions/factions.h"
 #include "components/definitions/galaxy.h"
+#include "devserver/game/governance_mails.h"
 #include "devserver/game_backend.h"
 #include "foundation/persistence/serializer.h"
 #include "network/messages/message_types.h"
@@ -97,8 +98,8 @@ void WriteJson(Json& json, const Governorships& value) {
     json["Offers"] = std::move(offers);
 }
 
-GovernanceOrders::GovernanceOrders(LiveWorld& world)
-    : m_world(world), m_state(world.SavedExtension<Governorships>("governorships")) {}
+GovernanceOrders::GovernanceOrders(LiveWorld& world, const AllianceBook* alliances)
+    : m_world(world), m_state(world.SavedExtension<Governorships>("governorships")), m_alliances(alliances) {}
 
 std::optional<std::string> GovernanceOrders::SectorOfDestination(const std::string& destination) {
     const auto view = MatchView(SectorEndpoint::SubscribeToSectorGovernanceSummary, destination);
@@ -114,6 +115,11 @@ std::string GovernanceOrders::SectorGovernorOf(const std::string& sectorId) cons
 std::string GovernanceOrders::PlanetGovernorOf(const std::string& planetId) const {
     const auto found = m_state.PlanetGovernors.find(planetId);
     return found == m_state.PlanetGovernors.end() ? std::string() : found->second;
+}
+
+const Governorships::Offer* GovernanceOrders::OfferOf(const std::string& planetId) const {
+    const auto found = m_state.Offers.find(planetId);
+    return found == m_state.Offers.end() ? nullptr : &found->second;
 }
 
 Ref<FTUESectorContent> GovernanceOrders::Sector(const std::string& sectorId) const {
@@ -207,9 +213,11 @@ Ref<AppointPlanetaryGovernorResultData> GovernanceOrders::AppointPlanetaryGovern
     } else if (offer != m_state.Offers.end() && IsOpen(offer->second, m_world.CurrentTime())) {
         result->AppointOutcome = Outcome::CannotOfferWithExistingOffer;
     } else {
-        m_state.Offers[planetId] = {receivingPlayerId, playerId, sectorId, m_world.CurrentTime() + OfferLifetimeMillis,
-                                    GovernorshipOfferStatus::Pending};
+        const int64_t expiresAt = m_world.CurrentTime() + OfferLifetimeMillis;
+        m_state.Offers[planetId] = {receivingPlayerId, playerId, sectorId, expiresAt, GovernorshipOfferStatus::Pending};
         result->AppointOutcome = Outcome::Success;
+        if (m_alliances)
+            GovernanceMails(*m_alliances, m_world).GovernorshipOffered(receivingPlayerId, planetId, expiresAt);
     }
     return result;
 }
@@ -230,12 +238,15 @@ Ref<KickPlanetaryGovernorResultData> GovernanceOrders::KickPlanetaryGovernor(con
     } else if (m_world.CurrentTime() >= sector->GovernorEvictEndsAt) {
         result->KickOutcome = Outcome::EvictTimerExpired;
     } else {
+        const std::string removed = PlanetGovernorOf(planetId);
         m_state.PlanetGovernors.erase(planetId);
         if (node) {
             node->Governor = String();
             node->SendSpaceNodeSummaryToSector();
         }
         result->KickOutcome = Outcome::Success;
+        if (m_alliances && !removed.empty())
+            GovernanceMails(*m_alliances, m_world).PlanetGovernorshipLost(removed, planetId);
     }
     return result;
 }
@@ -262,6 +273,10 @@ Ref<GovernorshipReplyResultData> GovernanceOrders::Reply(const std::string& play
             if (const auto node = m_world.Galaxy()->GetSpaceNode(String(planetId))) {
                 node->Governor = String(playerId);
                 node->SendSpaceNodeSummaryToSector();
+            }
+            if (m_alliances) {
+                GovernanceMails(*m_alliances, m_world)
+                    .PlanetGovernorshipReceived(playerId, planetId, offer->second.OfferingPlayerId);
             }
         }
         result->GovernorshipReplyStatus = Status::Success;
@@ -385,9 +400,10 @@ void GameBackend::MountGovernance(Router& router) {
     AddOrder(router, SectorEndpoint::AppointPlanetaryGovernor,
              [this, push, pushAlliances](Player& player, const Request& request) {
                  const auto& sectorId = request.Parameters.at("sectorId");
-                 const auto result = GovernanceOrders(m_live).AppointPlanetaryGovernor(
-                     player.Id, sectorId, request.Parameters.at("spaceNodeId"),
-                     request.Parameters.at("receivingAllianceLeaderId"));
+                 const auto result =
+                     GovernanceOrders(m_live, &m_alliances)
+                         .AppointPlanetaryGovernor(player.Id, sectorId, request.Parameters.at("spaceNodeId"),
+                                                   request.Parameters.at("receivingAllianceLeaderId"));
                  if (result->AppointOutcome == AppointPlanetaryGovernorResultData::AppointOutcomeEnum::Success) {
                      push(sectorId);
                      pushAlliances({player.Id, request.Parameters.at("receivingAllianceLeaderId")});
@@ -398,7 +414,7 @@ void GameBackend::MountGovernance(Router& router) {
              [this, push, pushAlliances](Player& player, const Request& request) {
                  std::string sectorId;
                  const std::string& planetId = request.Parameters.at("spaceNodeId");
-                 GovernanceOrders orders(m_live);
+                 GovernanceOrders orders(m_live, &m_alliances);
                  const std::string governor = orders.PlanetGovernorOf(planetId);
                  const auto result = orders.KickPlanetaryGovernor(player.Id, planetId, sectorId);
                  if (result->KickOutcome == KickPlanetaryGovernorResultData::KickOutcomeEnum::Success) {
@@ -411,7 +427,7 @@ void GameBackend::MountGovernance(Router& router) {
          {std::pair{"/governorship/accept/{node}", true}, {"/governorship/decline/{node}", false}}) {
         AddOrder(router, "PUT", path, [this, push, pushAlliances, accept](Player& player, const Request& request) {
             std::string sectorId;
-            GovernanceOrders orders(m_live);
+            GovernanceOrders orders(m_live, &m_alliances);
             const auto result = orders.Reply(player.Id, request.Parameters.at("node"), accept, sectorId);
             push(sectorId);
             pushAlliances({player.Id, orders.SectorGovernorOf(sectorId)});

@@ -13,6 +13,8 @@
 
 namespace Brask::DevServer {
 
+class AllianceBook;
+
 /// Who governs the galaxy: each sector's governor, the governors of its planets and the offers of planetary
 /// governorships that a sector's governor has made to the leaders of alliances. It is saved with the world it governs.
 struct Governorships {
@@ -46,7 +48,9 @@ public:
     /// The lines of one page of candidate alliances.
     static constexpr int32_t CandidatePageSize = 10;
 
-    explicit GovernanceOrders(LiveWorld& world);
+    /// With the alliances, an offer, an accepted offer and a removed governor are told by mail to the player that
+    /// each concerns (`GovernanceMails`), and the mail names the players' alliances and coalitions.
+    explicit GovernanceOrders(LiveWorld& world, const AllianceBook* alliances = nullptr);
 
     static std::string SummaryDestination(const std::string& sectorId) {
         return ViewOf(SectorEndpoint::SubscribeToSectorGovernanceSummary, sectorId);
@@ -63,6 +67,8 @@ public:
     /// Who governs the sector or the planet; empty for nobody.
     std::string SectorGovernorOf(const std::string& sectorId) const;
     std::string PlanetGovernorOf(const std::string& planetId) const;
+    /// The offer of the planet's governorship, open or not; null for none.
+    const Governorships::Offer* OfferOf(const std::string& planetId) const;
 
     /// Makes the player the sector's governor, in place of any other.
     void AppointSectorGovernor(const std::string& sectorId, const std::string& playerId);
@@ -92,6 +98,7 @@ private:
 
     LiveWorld& m_world;
     Governorships& m_state;
+    const AllianceBook* m_alliances;
 };
 
 }  // namespace Brask::DevServer

@@ -238,12 +238,16 @@ bool IsLeftOut(const MailLayoutElementData& element, const RuntimeEntity& mail) 
     if (element.Type == "ContributionRewards") return !mail.ContainsData<ContributionRewardsMailData>();
     // The news that the default layout gathers, each shown by the mail that carries it.
     if (element.Type == "NewLeader") {
-        return !mail.ContainsData<LostFactionLeadershipMailData>() &&
-               !mail.ContainsData<LostSectorGovernorshipMailData>() &&
-               !mail.ContainsData<LostPlanetGovernorshipMailData>();
+        // A governorship that passed to nobody, such as a planet's whose governor was removed, names no new leader.
+        const auto names = [](const auto& lost, const auto field) { return lost && !((*lost).*field).IsNullOrEmpty(); };
+        return !names(mail.Current<LostFactionLeadershipMailData>(), &LostFactionLeadershipMailData::NewLeader) &&
+               !names(mail.Current<LostSectorGovernorshipMailData>(), &LostSectorGovernorshipMailData::NewGovernor) &&
+               !names(mail.Current<LostPlanetGovernorshipMailData>(), &LostPlanetGovernorshipMailData::NewGovernor);
     }
     if (element.Type == "AwardedBy") return !mail.ContainsData<ReceivingPlanetGovernorshipMailData>();
     if (element.Type == "GovernorshipOffer") return !mail.ContainsData<GovernorshipOfferMailData>();
+    if (element.Type == "Alliance") return !mail.ContainsData<AllianceMailData>();
+    if (element.Type == "Contribution") return !mail.ContainsData<ContributionMailData>();
     if (element.Type == "PreviousAlliance") return !mail.ContainsData<PreviousAllianceMailData>();
     if (element.Type == "Coalition") return !mail.ContainsData<CoalitionMailData>();
     if (element.Type == "SupportWithdrawn") return !mail.ContainsData<AllianceWithdrawingSupportMailData>();

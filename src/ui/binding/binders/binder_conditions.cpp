@@ -131,6 +131,20 @@ void AdvancedVisibilityBinder::OnWake() {
     SmartBinderBase::OnWake();
 }
 
+bool AdvancedVisibilityBinder::Bind() {
+    const bool bound = BraskBinderBase<IPrimitiveModel>::Bind();
+    // Before it has found its provider there is nothing to judge by, and the targets stay as they are.
+    // TODO(SmartBinderBase): binding stops at the first key without a model, so the keys after it count as false
+    // too until every key has one.
+    if (!bound && DataProvider) Refresh();
+    return bound;
+}
+
+void AdvancedVisibilityBinder::Unbind() {
+    BraskBinderBase<IPrimitiveModel>::Unbind();
+    if (DataProvider) Refresh();
+}
+
 void AdvancedVisibilityBinder::Refresh() {
     for (int i = 0; i < CountOf(BinderInfoList); ++i) SetVisibility(i);
 }

@@ -93,6 +93,11 @@ public:
     /// Its groups hold, and those of none before it in its chain.
     bool Evaluate(int binderInfoIndex) const;
 
+    /// A key that finds no model, or loses the one it had, counts as false, so the targets follow the conditions
+    /// also while the binder is not bound.
+    bool Bind() override;
+    void Unbind() override;
+
     std::vector<BinderInfo> BinderInfoList;
 
 protected:
