@@ -1,6 +1,7 @@
 #include "devserver/dev_server.h"
 
 #include "core/engine_log.h"
+#include "devserver/platform/accounts.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -35,6 +36,26 @@ ServerLimits LimitsOf(const GameBackend& game) {
     return limits;
 }
 
+/// The data folder, once its stores are known to belong together, read without writing a byte: a platform's store
+/// that is missing or empty beside a game store that knows players held their accounts, and the server does not start
+/// on it as a new platform (an older server's file of accounts, which is imported, aside). What the platform's opening
+/// would carry over is checked too. The game's store is opened, and checked beside the platform's, before the
+/// platform's is carried over, so that a start that refuses either has changed neither.
+const Path& CheckedStores(const Path& dataDir) {
+    const Path platform = dataDir / "platform" / "store.db", game = dataDir / "game" / "store.db";
+    const auto accounts = Platform::Accounts::KnownIn(platform, dataDir / "platform" / "accounts.json");
+    const size_t players = Players::KnownIn(game).value_or(0);
+    if (!accounts && players > 0) {
+        throw StoreSpoiled(
+            fmt::format("The store {} is {}, though the server kept one there: the game's store {} "
+                        "knows {} players, whose accounts were in it. Put the platform's store back, "
+                        "or move the whole data folder aside to start a new world; nothing was "
+                        "overwritten",
+                        platform.string(), Store::Absence(platform), game.string(), players));
+    }
+    return dataDir;
+}
+
 template <class T>
 void ForgetOlderHalf(std::vector<T>& kept) {
     kept.erase(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(kept.size() / 2 + 1));
@@ -54,10 +75,11 @@ std::string Server::ReceivedRequest::Summary() const {
 }
 
 Server::Server(const Options& options)
-    : m_platform(options.DataDir / "platform", options.SendCode),
+    : m_platform(CheckedStores(options.DataDir) / "platform", options.SendCode, false),
       m_game(options.DataDir / "game", options.ContentDir, m_platform),
       m_http(std::nullopt, LimitsOf(m_game)),
       m_keepsBodies(options.KeepBodies) {
+    m_platform.Open();
     m_game.ServesDebugOperations = options.ServesDebugOperations;
     m_game.Mount(m_http.Routes());
     m_platform.Mount(m_http.Routes());

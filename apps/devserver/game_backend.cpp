@@ -124,10 +124,10 @@ Store OpenStore(const Path& folder, const PlatformBackend& platform) {
     } catch (const StoreSpoiled& error) {
         if (expect != Store::Expect::Kept) throw;
         throw StoreSpoiled(
-            fmt::format("{}: the platform's store knows {} accounts, whose players and world were in it. "
+            fmt::format("{}: the platform's store {} knows {} accounts, whose players and world were in it. "
                         "Put the game's store back, or move the whole data folder aside to start a new "
                         "world; nothing was overwritten",
-                        error.Message(), accounts));
+                        error.Message(), platform.StoreFile().string(), accounts));
     }
 }
 
@@ -271,6 +271,11 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
             stream->insert(stream->end(), chat.begin(), chat.end());
         }
         return std::string(reinterpret_cast<const char*>(stream->data()), stream->size()) + alliances.value_or("");
+    };
+    // Of the views that are pushed, an alliance's is private to its members; the galaxy's, the sectors' and the
+    // nodes' are open to all, and each player's own view and mailbox the broker keeps to their player.
+    m_broker.MayWatch = [this](const std::string& playerId, const std::string& destination) {
+        return AllianceOrders::MayWatch(m_alliances, playerId, destination);
     };
     m_broker.OnSend = [this](const Player& player, const Frame& frame) { return OnSend(player, frame); };
     MountSends();

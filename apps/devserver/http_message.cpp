@@ -63,6 +63,10 @@ Response Response::File(const std::filesystem::path& path) {
     if (!file.is_open()) {
         return Text("No such file", 404);
     }
+    const uint64_t size = std::filesystem::file_size(path, error);
+    if (!error && size > MaxHeldFileBytes) {
+        return {.Headers = {{"Content-Type", "application/octet-stream"}}, .BodyFile = path, .BodyFileSize = size};
+    }
     std::ostringstream content;
     content << file.rdbuf();
     return {.Headers = {{"Content-Type", "application/octet-stream"}}, .Body = std::move(content).str()};

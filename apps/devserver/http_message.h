@@ -59,10 +59,17 @@ struct Response {
     /// (`Router::SetSettle`), which does it once for all the answers that wait for it.
     bool AwaitsSettling = false;
 
+    /// A body that is sent from this file as it is written, a piece at a time, rather than held whole; `Body` is
+    /// empty then. `BodyFileSize` is its length when the answer was made.
+    std::filesystem::path BodyFile = {};
+    uint64_t BodyFileSize = 0;
+
     static Response Text(std::string body, int status = 200);
     static Response Json(std::string body, int status = 200);
-    /// The file's content, or 404.
+    /// The file's content, or 404: a small file is read whole, a larger one sent from disk (`BodyFile`).
     static Response File(const std::filesystem::path& path);
+    /// Files up to this size are read whole into `Body`.
+    static constexpr uint64_t MaxHeldFileBytes = 256 << 10;
 };
 
 /// Decodes percent escapes; a malformed one stays as it is.

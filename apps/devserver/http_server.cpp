@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <deque>
+#include <fstream>
 #include <future>
 #include <iostream>
 #include <mutex>
@@ -34,7 +35,39 @@ using asio::awaitable;
 using asio::use_awaitable;
 using asio::ip::tcp;
 using Engine::TransportStream;
-using WireRequest = http::request<http::string_body>;
+using namespace std::chrono_literals;
+
+/// A request's body as text that grows as its bytes arrive: a string body would reserve the length that the request
+/// announces before a byte of it has come, which the budget then could not count as it is.
+struct GrowingBody {
+    using value_type = std::string;
+
+    static uint64_t size(const value_type& body) { return body.size(); }
+
+    class reader {
+    public:
+        template <bool isRequest, class Fields>
+        reader(http::header<isRequest, Fields>&, value_type& body) : m_body(body) {}
+        void init(const boost::optional<uint64_t>&, beast::error_code& error) { error = {}; }
+        template <class Buffers>
+        size_t put(const Buffers& buffers, beast::error_code& error) {
+            size_t taken = 0;
+            for (const auto& buffer : beast::buffers_range_ref(buffers)) {
+                m_body.append(static_cast<const char*>(buffer.data()), buffer.size());
+                taken += buffer.size();
+            }
+            error = {};
+            return taken;
+        }
+        void finish(beast::error_code& error) { error = {}; }
+
+    private:
+        value_type& m_body;
+    };
+};
+
+using WireRequest = http::request<GrowingBody>;
+using RequestParser = http::request_parser<GrowingBody>;
 
 constexpr uint64_t MaxRequestBodyBytes = 16 << 20;
 /// What a kept-alive connection may hold unused between requests.
@@ -44,6 +77,9 @@ constexpr uint32_t MaxRequestHeaderBytes = 64 << 10;
 constexpr std::chrono::milliseconds AcceptBackOff{100};
 /// How much of a WebSocket message is read at a time, so that what it holds is counted as it grows.
 constexpr size_t SocketReadBytes = 64 << 10;
+/// How much of an answer is written at a time, so that a peer that takes it is seen to move; an answer from a file is
+/// read from disk as much at a time.
+constexpr size_t AnswerWriteBytes = 64 << 10;
 /// How long a connection that is answered before its request's body has arrived goes on reading it, unkept, so that
 /// closing with unread bytes does not reset the connection before the peer has read the answer.
 constexpr std::chrono::milliseconds LingerTime{2'000};
@@ -88,13 +124,14 @@ Request ToRequest(const WireRequest& wire) {
     return request;
 }
 
-std::string SerializeHead(const Response& response, bool keepAlive) {
+/// The head of an answer; `length` is that of a body sent from a file.
+std::string SerializeHead(const Response& response, bool keepAlive, std::optional<uint64_t> length = std::nullopt) {
     http::response<http::empty_body> head;
     head.result(static_cast<unsigned>(response.Status));
     for (const auto& [name, value] : response.Headers) {
         head.insert(name, value);
     }
-    head.content_length(response.Body.size());
+    head.content_length(length ? *length : response.Body.size());
     head.keep_alive(keepAlive);
     return (std::ostringstream() << head.base()).str();
 }
@@ -134,7 +171,7 @@ std::optional<Response> AnswerToUnreadable(const beast::error_code& error) {
 /// The answer that refuses the transfer codings of a request, or nothing when it has none or only "chunked". A
 /// request whose last coding is not "chunked" has no length of its own; one with other codings before it needs a
 /// decoder that this server does not have.
-std::optional<Response> RefusedTransferCoding(const http::request_parser<http::string_body>& parser) {
+std::optional<Response> RefusedTransferCoding(const RequestParser& parser) {
     const auto& header = parser.get();
     const auto found = header.find(http::field::transfer_encoding);
     if (found == header.end()) return std::nullopt;
@@ -186,8 +223,14 @@ public:
 
     size_t Held() const { return m_held; }
 
-    /// Changes a share from `from` to `to` bytes; false, changing nothing, when that would pass the bound.
-    bool Change(size_t from, size_t to) {
+    /// Asked, when a share would pass the bound, to cut other connections until `bytes` more fit; `asker` is the
+    /// share that asks, which is spared.
+    std::function<void(size_t bytes, const void* asker)> MakeRoom;
+
+    /// Changes a share from `from` to `to` bytes, making room first when that would pass the bound; false, changing
+    /// nothing, when it still would.
+    bool Change(size_t from, size_t to, const void* asker) {
+        if (to > from && m_held - from + to > m_limit && MakeRoom) MakeRoom(m_held - from + to - m_limit, asker);
         if (to > from && m_held - from + to > m_limit) return false;
         m_held = m_held - from + to;
         if (to < from) GaveBack(from - to);
@@ -218,13 +261,14 @@ private:
 class BudgetShare {
 public:
     explicit BudgetShare(MemoryBudget& budget) : m_budget(budget) {}
-    ~BudgetShare() { m_budget.Change(m_bytes, 0); }
+    ~BudgetShare() { m_budget.Change(m_bytes, 0, this); }
     BudgetShare(const BudgetShare&) = delete;
     BudgetShare& operator=(const BudgetShare&) = delete;
 
-    /// False, keeping the share as it was, when the budget has not that much left.
+    size_t Bytes() const { return m_bytes; }
+    /// False, keeping the share as it was, when the budget has not that much left, even once room is made.
     bool SetTo(size_t bytes) {
-        if (!m_budget.Change(m_bytes, bytes)) return false;
+        if (!m_budget.Change(m_bytes, bytes, this)) return false;
         m_bytes = bytes;
         return true;
     }
@@ -326,6 +370,7 @@ public:
         : m_socket(std::move(socket)),
           m_delay(m_socket.get_executor()),
           m_deadline(m_socket.get_executor()),
+          m_heartbeat(m_socket.get_executor()),
           m_routes(routes),
           m_settler(settler),
           m_limits(limits),
@@ -339,8 +384,17 @@ public:
         m_isCut = true;
         m_delay.cancel();
         m_deadline.cancel();
+        m_heartbeat.cancel();
         Stream().Abort();
+        // What it holds is freed as its work ends, a moment later; the budget has it back at once.
+        m_share.SetTo(0);
     }
+
+    /// What it holds against the budget, and when bytes last moved to or from its peer.
+    size_t HeldBytes() const { return m_share.Bytes(); }
+    std::chrono::steady_clock::time_point LastMoved() const { return m_lastMoved; }
+    bool IsSocket() const { return m_isSocket; }
+    bool Holds(const void* share) const { return share == &m_share; }
 
     /// Since when it has waited for a request that has not arrived whole (from its accept on, its handshake
     /// included), or for its peer to take its leave; nothing while it serves one, or a socket. One whose peer has
@@ -384,24 +438,30 @@ private:
     void StartDeadline(std::chrono::milliseconds timeout);
     void StopDeadline() { m_deadline.cancel(); }
     /// Counts what the connection holds against the budget; false, counting what it did, when that does not fit.
-    bool Account() { return m_share.SetTo(m_readBytes + m_outboxBytes); }
+    bool Account() { return !m_isCut && m_share.SetTo(m_readBytes + m_outboxBytes + m_answerBytes); }
+    void Moved() { m_lastMoved = std::chrono::steady_clock::now(); }
     /// Reads the head of a request; answers and returns false when it cannot be read.
-    awaitable<bool> ReadHead(beast::flat_buffer& buffer, http::request_parser<http::string_body>& parser);
+    awaitable<bool> ReadHead(beast::flat_buffer& buffer, RequestParser& parser);
     /// Reads the body, counting it as it comes; answers and returns false when it cannot be read or kept.
-    awaitable<bool> ReadBody(beast::flat_buffer& buffer, http::request_parser<http::string_body>& parser);
+    awaitable<bool> ReadBody(beast::flat_buffer& buffer, RequestParser& parser);
     /// Returns whether the connection may carry another request.
     awaitable<bool> Write(Response response, bool keepAlive);
     /// Sends a refusal of a request whose body has not been read, and closes.
-    awaitable<void> Refuse(Response refusal, const http::request_parser<http::string_body>& parser);
+    awaitable<void> Refuse(Response refusal, const RequestParser& parser);
     awaitable<void> Linger();
     awaitable<void> WaitForPeerToLeave();
     awaitable<void> ServeSocket(WireRequest wire, Request request, SocketHandlers handlers);
+    /// Pings the peer of a socket, and cuts it when it answers none for a heartbeat.
+    awaitable<void> Heartbeat();
     void StartWriting();
     awaitable<void> WriteOutbox();
 
     websocket::stream<TransportStream> m_socket;
     asio::steady_timer m_delay;
     asio::steady_timer m_deadline;
+    asio::steady_timer m_heartbeat;
+    /// The pings sent since the peer last answered one.
+    int m_unansweredPings = 0;
     const Router& m_routes;
     Settler& m_settler;
     const ServerLimits& m_limits;
@@ -410,6 +470,10 @@ private:
     /// and the outbox.
     size_t m_readBytes = 0;
     size_t m_outboxBytes = 0;
+    /// The answer being written: its head and body, or the piece of its file that is read.
+    size_t m_answerBytes = 0;
+    std::chrono::steady_clock::time_point m_lastMoved = std::chrono::steady_clock::now();
+    bool m_isSocket = false;
     SocketPlaces& m_places;
     std::deque<Outgoing> m_outbox;
     std::optional<websocket::close_reason> m_closeReason;
@@ -472,7 +536,7 @@ awaitable<void> Connection::Serve(asio::ssl::context* tls) {
 
     beast::flat_buffer buffer;
     for (bool keepAlive = true; keepAlive;) {
-        http::request_parser<http::string_body> parser;
+        RequestParser parser;
         parser.body_limit(MaxRequestBodyBytes);
         parser.header_limit(MaxRequestHeaderBytes);
         StartDeadline(m_limits.RequestTimeout);
@@ -525,13 +589,14 @@ void Connection::StartDeadline(std::chrono::milliseconds timeout) {
     });
 }
 
-awaitable<bool> Connection::ReadHead(beast::flat_buffer& buffer, http::request_parser<http::string_body>& parser) {
+awaitable<bool> Connection::ReadHead(beast::flat_buffer& buffer, RequestParser& parser) {
     m_waitingSince = std::chrono::steady_clock::now();
     beast::error_code error;
     co_await http::async_read_header(Stream(), buffer, parser, asio::redirect_error(use_awaitable, error));
     std::optional<Response> refusal;
     if (!error) {
         m_waitingSince.reset();
+        Moved();
         refusal = RefusedTransferCoding(parser);
         m_readBytes = buffer.capacity();
         if (!refusal && !Account()) refusal = Busy("The dev server holds all the requests it may for now.");
@@ -543,12 +608,10 @@ awaitable<bool> Connection::ReadHead(beast::flat_buffer& buffer, http::request_p
     co_return false;
 }
 
-awaitable<bool> Connection::ReadBody(beast::flat_buffer& buffer, http::request_parser<http::string_body>& parser) {
-    // The body is counted at the length that it announces before a byte of it is read, and as it grows when it comes
-    // in chunks.
-    const size_t announced = parser.content_length().value_or(0);
+awaitable<bool> Connection::ReadBody(beast::flat_buffer& buffer, RequestParser& parser) {
+    // The body is counted as it arrives, whatever length it announces.
     const auto fits = [&] {
-        m_readBytes = buffer.capacity() + std::max(announced, parser.get().body().capacity());
+        m_readBytes = buffer.capacity() + parser.get().body().capacity();
         return Account();
     };
     std::optional<Response> refusal;
@@ -561,6 +624,7 @@ awaitable<bool> Connection::ReadBody(beast::flat_buffer& buffer, http::request_p
         }
         co_await http::async_read_some(Stream(), buffer, parser, asio::redirect_error(use_awaitable, error));
         if (error) break;
+        Moved();
     }
     m_waitingSince.reset();
     StopDeadline();
@@ -577,7 +641,7 @@ awaitable<bool> Connection::ReadBody(beast::flat_buffer& buffer, http::request_p
     co_return true;
 }
 
-awaitable<void> Connection::Refuse(Response refusal, const http::request_parser<http::string_body>& parser) {
+awaitable<void> Connection::Refuse(Response refusal, const RequestParser& parser) {
     StopDeadline();
     co_await Write(std::move(refusal), false);
     if (!parser.is_done()) co_await Linger();
@@ -625,16 +689,59 @@ awaitable<bool> Connection::Write(Response response, bool keepAlive) {
     }
     m_waitingSince.reset();
 
+    std::ifstream file;
+    if (!response.BodyFile.empty()) {
+        file.open(response.BodyFile, std::ios::binary);
+        if (!file.is_open()) response = Response::Text("No such file", 404);
+    }
+    const bool isFromFile = file.is_open();
+    // An answer counts against the budget while it is written, as what it holds: its head and body, or the piece of
+    // its file that is read at a time. One that does not fit even once room is made is refused as busy.
+    const auto held = [&](const Response& answer) {
+        return SerializeHead(answer, keepAlive).size() + (isFromFile ? AnswerWriteBytes : answer.Body.size());
+    };
+    m_answerBytes = held(response);
+    if (!Account()) {
+        file.close();
+        response = Busy("The dev server holds as many answers as it may for now.");
+        m_answerBytes = held(response);
+        Account();
+    }
     const Fault fault = response.InjectedFault;
     if (fault != Fault::Stall && fault != Fault::Drop) {
-        const std::string head = SerializeHead(response, keepAlive);
-        const size_t length = fault == Fault::None ? response.Body.size() : response.Body.size() / 2;
-        const std::array<asio::const_buffer, 2> buffers{asio::buffer(head), asio::buffer(response.Body.data(), length)};
-        // A peer that does not take its answer holds its place no longer than a request may take to arrive.
+        const uint64_t size = file.is_open() ? response.BodyFileSize : response.Body.size();
+        const std::string head =
+            SerializeHead(response, keepAlive, file.is_open() ? std::optional(size) : std::nullopt);
+        const uint64_t length = fault == Fault::None ? size : size / 2;
+        // A peer that does not take its answer holds its place no longer than a request may take to arrive, and may
+        // be cut meanwhile, as one that moves least, to make room.
         StartDeadline(m_limits.RequestTimeout);
-        co_await asio::async_write(Stream(), buffers, use_awaitable);
+        co_await asio::async_write(Stream(), asio::buffer(head), use_awaitable);
+        Moved();
+        std::string piece;
+        for (uint64_t written = 0; written < length;) {
+            const size_t count = static_cast<size_t>(std::min<uint64_t>(AnswerWriteBytes, length - written));
+            asio::const_buffer out;
+            if (file.is_open()) {
+                piece.resize(count);
+                if (!file.read(piece.data(), static_cast<std::streamsize>(count))) {
+                    // The file shrank since its length was announced: the answer cannot be finished.
+                    std::cerr << "devserver: the file " << response.BodyFile << " changed while it was sent\n";
+                    Cancel();
+                    co_return false;
+                }
+                out = asio::buffer(piece);
+            } else {
+                out = asio::buffer(response.Body.data() + written, count);
+            }
+            co_await asio::async_write(Stream(), out, use_awaitable);
+            Moved();
+            written += count;
+        }
         StopDeadline();
     }
+    m_answerBytes = 0;
+    Account();
     if (fault == Fault::Stall || fault == Fault::StallMidBody) {
         m_waitingSince = std::chrono::steady_clock::now();
         co_await WaitForPeerToLeave();
@@ -659,6 +766,7 @@ awaitable<void> Connection::ServeSocket(WireRequest wire, Request request, Socke
         co_await Write(Busy("The dev server has no room for another push connection."), false);
         co_return;
     }
+    m_isSocket = true;
     struct Place {
         SocketPlaces& Places;
         std::weak_ptr<Connection> Holder;
@@ -669,15 +777,20 @@ awaitable<void> Connection::ServeSocket(WireRequest wire, Request request, Socke
     websocket::permessage_deflate deflate;
     deflate.server_enable = true;
     m_socket.set_option(deflate);
-    // A peer that stops answering pings is cut after the heartbeat's time; so is one that floods it with frames too
-    // large to keep.
+    // A peer that does not answer the pings is cut after the heartbeat's time (`Heartbeat`), whatever else it sends;
+    // so is one that floods it with frames too large to keep.
     auto timeout = websocket::stream_base::timeout::suggested(beast::role_type::server);
-    timeout.idle_timeout = m_limits.SocketHeartbeat;
-    timeout.keep_alive_pings = true;
+    timeout.idle_timeout = websocket::stream_base::none();
+    timeout.keep_alive_pings = false;
     m_socket.set_option(timeout);
+    m_socket.control_callback([this](websocket::frame_type kind, beast::string_view) {
+        if (kind == websocket::frame_type::pong) m_unansweredPings = 0;
+    });
     m_socket.read_message_max(MaxRequestBodyBytes);
     co_await m_socket.async_accept(wire, use_awaitable);
     wire = {};
+    asio::co_spawn(m_socket.get_executor(), Heartbeat(),
+                   [self = shared_from_this()](const std::exception_ptr& failure) { ReportFailure(failure); });
 
     const auto session = std::make_shared<Session>(weak_from_this(), m_socket.get_executor(), std::move(request));
     CallGuarded(handlers.OnOpen, session);
@@ -686,6 +799,7 @@ awaitable<void> Connection::ServeSocket(WireRequest wire, Request request, Socke
     while (!error) {
         co_await m_socket.async_read_some(message, SocketReadBytes, asio::redirect_error(use_awaitable, error));
         if (error) break;
+        Moved();
         m_readBytes = message.capacity();
         if (m_closeReason || !Account()) {
             // A message that does not fit is not kept, nor is anything that follows once the socket is closing.
@@ -708,6 +822,26 @@ awaitable<void> Connection::ServeSocket(WireRequest wire, Request request, Socke
     CallGuarded(handlers.OnClosed, session, code != 0 ? code : uint16_t{websocket::close_code::abnormal});
 }
 
+awaitable<void> Connection::Heartbeat() {
+    // A ping goes out every half heartbeat; a peer that has answered neither of the last two when the next is due has
+    // let a whole heartbeat pass since the first of them, and is cut.
+    const auto half = std::max<std::chrono::steady_clock::duration>(m_limits.SocketHeartbeat / 2, 1ms);
+    beast::error_code error;
+    while (!m_isCut && !m_closeReason) {
+        if (m_unansweredPings >= 2) {
+            std::cerr << "devserver: a WebSocket peer answered no ping for a heartbeat; its connection is cut\n";
+            Cancel();
+            co_return;
+        }
+        ++m_unansweredPings;
+        co_await m_socket.async_ping({}, asio::redirect_error(use_awaitable, error));
+        if (error) co_return;
+        m_heartbeat.expires_after(half);
+        co_await m_heartbeat.async_wait(asio::redirect_error(use_awaitable, error));
+        if (error) co_return;
+    }
+}
+
 void Connection::StartWriting() {
     if (!std::exchange(m_isWriting, true)) {
         asio::co_spawn(m_socket.get_executor(), WriteOutbox(),
@@ -719,6 +853,7 @@ awaitable<void> Connection::WriteOutbox() {
     for (; !m_outbox.empty(); m_outbox.pop_front()) {
         m_socket.text(m_outbox.front().IsText);
         co_await m_socket.async_write(asio::buffer(m_outbox.front().Data), use_awaitable);
+        Moved();
         m_outboxBytes -= m_outbox.front().Data.size();
         Account();
     }
@@ -729,16 +864,34 @@ awaitable<void> Connection::WriteOutbox() {
 }
 
 bool SocketPlaces::Take(const std::shared_ptr<Connection>& connection, const std::string& owner) {
+    if (m_limits.MaxSocketsPerOwner == 0 || m_limits.MaxSockets == 0) return false;
+    const auto giveUpOldest = [&](std::deque<std::weak_ptr<Connection>>& sockets, const char* reason) {
+        const std::shared_ptr<Connection> oldest = sockets.front().lock();
+        sockets.pop_front();
+        --m_count;
+        if (oldest) oldest->Close(PolicyViolation, reason);
+    };
     std::deque<std::weak_ptr<Connection>>& held = m_owners[owner];
     if (!held.empty() && held.size() >= m_limits.MaxSocketsPerOwner) {
-        const std::shared_ptr<Connection> oldest = held.front().lock();
-        held.pop_front();
-        --m_count;
-        if (oldest) oldest->Close(PolicyViolation, "A newer push connection of the player took its place.");
+        giveUpOldest(held, "A newer push connection of the player took its place.");
     }
-    if (m_count >= m_limits.MaxSockets || m_limits.MaxSocketsPerOwner == 0) {
-        if (held.empty()) m_owners.erase(owner);
-        return false;
+    if (m_count >= m_limits.MaxSockets) {
+        // However many owners a caller makes, it cannot keep the places: the owner that holds the most gives up its
+        // oldest, which is the newcomer's own when none holds more than it does.
+        auto most = m_owners.end();
+        for (auto each = m_owners.begin(); each != m_owners.end(); ++each) {
+            if (each->first == owner || each->second.empty()) continue;
+            if (most == m_owners.end() || each->second.size() > most->second.size()) most = each;
+        }
+        if (most != m_owners.end() && most->second.size() > held.size()) {
+            giveUpOldest(most->second, "The dev server gave the push connection's place to another player.");
+            if (most->second.empty()) m_owners.erase(most);
+        } else if (!held.empty()) {
+            giveUpOldest(held, "A newer push connection of the player took its place.");
+        } else if (most != m_owners.end()) {
+            giveUpOldest(most->second, "The dev server gave the push connection's place to another player.");
+            if (most->second.empty()) m_owners.erase(most);
+        }
     }
     held.push_back(connection);
     ++m_count;
@@ -771,6 +924,7 @@ class HttpServer::Transport {
 public:
     Transport(const Router& routes, const std::optional<TlsIdentity>& identity, ServerLimits limits)
         : m_routes(routes), m_limits(limits) {
+        m_budget.MakeRoom = [this](size_t bytes, const void* asker) { FreeMemory(bytes, asker); };
         if (identity) {
             m_tls.emplace(asio::ssl::context::tls_server);
             m_tls->use_certificate_chain(asio::buffer(identity->Certificate));
@@ -857,17 +1011,56 @@ private:
     }
 
     /// Cuts the connection that has waited longest for a request still unfinished, so that a caller who sends a whole
-    /// request in time gets through when every place is taken; false when none is waiting.
+    /// request in time gets through when every place is taken; when none is waiting, the one whose answer has moved
+    /// least lately (a peer that does not take it). Sockets keep their places, which are shared apart. False when
+    /// there is none to cut.
     bool MakeRoom() {
         std::shared_ptr<Connection> slowest;
         for (const auto& connection : m_connections) {
             const auto since = connection->WaitingSince();
             if (since && (!slowest || *since < *slowest->WaitingSince())) slowest = connection;
         }
+        for (const auto& connection : slowest ? decltype(m_connections)() : m_connections) {
+            if (!connection->IsSocket() && (!slowest || connection->LastMoved() < slowest->LastMoved()))
+                slowest = connection;
+        }
         if (!slowest) return false;
         m_connections.erase(slowest);
         slowest->Cancel();
         return true;
+    }
+
+    /// Cuts connections until `bytes` more fit in the budget, those that hold most and have moved least first (by
+    /// what they hold times how long they have not moved), so that a request that needs little gets in when the
+    /// budget is full. The connection whose share asks is spared.
+    void FreeMemory(size_t bytes, const void* asker) {
+        const auto now = std::chrono::steady_clock::now();
+        // A share that would not fit even if every other were cut cuts none.
+        size_t others = 0;
+        for (const auto& connection : m_connections) {
+            if (!connection->IsCut() && !connection->Holds(asker)) others += connection->HeldBytes();
+        }
+        if (others < bytes) return;
+        size_t freed = 0;
+        while (freed < bytes) {
+            std::shared_ptr<Connection> heaviest;
+            double heaviestWeight = 0;
+            for (const auto& connection : m_connections) {
+                if (connection->IsCut() || connection->Holds(asker) || connection->HeldBytes() == 0) continue;
+                const double still = std::chrono::duration<double>(now - connection->LastMoved()).count() + 0.001;
+                const double weight = static_cast<double>(connection->HeldBytes()) * still;
+                if (weight > heaviestWeight) {
+                    heaviest = connection;
+                    heaviestWeight = weight;
+                }
+            }
+            if (!heaviest) return;
+            freed += heaviest->HeldBytes();
+            std::cerr << "devserver: a connection that held " << heaviest->HeldBytes()
+                      << " bytes and moved least is cut to make room in memory\n";
+            m_connections.erase(heaviest);
+            heaviest->Cancel();
+        }
     }
 
     void Serve(const std::shared_ptr<Connection>& connection) {

@@ -12,20 +12,25 @@ struct TlsIdentity {
 
 /// What peers may cost the server.
 ///
-/// Memory: whatever the connections hold (the buffers that requests are read into, their bodies, WebSocket messages
-/// being read and the pushes that wait to be sent) counts against one budget, `MaxHeldBytes`. A request whose body
-/// would pass it is answered 503 from its head, before a byte of the body is kept; a WebSocket message that would pass
-/// it closes its socket with 1013 (try again later); a push that would pass it cuts its socket, as a peer that stopped
-/// reading is cut, and its client opens a new one. What a connection held is given back when its request is answered
-/// and when it ends, and, once enough has come back, handed back to the system.
+/// Memory: whatever the connections hold (the buffers that requests are read into, their bodies as they arrive,
+/// WebSocket messages being read, the pushes that wait to be sent and the answers being written) counts against one
+/// budget, `MaxHeldBytes`. A body is counted as its bytes come, not at the length it announces, and an answer from a
+/// file is read from disk a piece at a time. When a share would pass the budget, the connections that hold most and
+/// have moved least (what they hold times how long they have not moved) are cut to make room, so that a request that
+/// needs little still gets in; what does not fit even then is refused: a request's body with 503, a WebSocket message
+/// by closing its socket with 1013 (try again later), a push by cutting its socket, as a peer that stopped reading is
+/// cut, and its client opens a new one. What a connection held is given back when its request is answered and when it
+/// ends, and, once enough has come back, handed back to the system.
 ///
 /// Places: no peer is known when it connects, and every caller of a local server shares one address, so places are
 /// shared by what a connection turns out to be. A connection that waits (for a request, for its held answer, or for
-/// its peer to take its leave) can always be cut to make room (`MaxConnections`), and one that does not take its
-/// answer is cut after `RequestTimeout`. A WebSocket is not cut so, but sockets together take at
-/// most `MaxSockets` places, which leaves the rest to requests (/health among them); each owner (the player that the
-/// upgrade's session names) keeps at most `MaxSocketsPerOwner`, its newest taking the place of its oldest; and a peer
-/// that answers no ping is cut after `SocketHeartbeat`. So no one local process can lock the others out.
+/// its peer to take its leave) can always be cut to make room (`MaxConnections`), and so, when none waits, can the one
+/// whose answer has moved least lately; one that does not take its answer is cut after `RequestTimeout`. A WebSocket is
+/// not cut so, but sockets together take at most `MaxSockets` places, which leaves the rest to requests (/health among
+/// them); each owner (the player that the upgrade's session names) keeps at most `MaxSocketsPerOwner`, its newest
+/// taking the place of its oldest; when every place is taken, the owner that holds the most gives up its oldest to the
+/// newcomer, so that owners made up by the dozen cannot keep a player out; and a peer that answers no ping is cut after
+/// `SocketHeartbeat`, whatever else it sends. So no one local process can lock the others out.
 struct ServerLimits {
     /// A request must arrive whole within this time, and its answer be taken within as much again; a kept-alive
     /// connection that sends nothing for as long is closed.
@@ -33,12 +38,12 @@ struct ServerLimits {
     /// With this many connections, a new one takes the place of the one that has waited longest, or is closed at once
     /// when none is waiting.
     size_t MaxConnections = 256;
-    /// Of `MaxConnections`, the places that WebSockets may take; an upgrade past them is refused with 503.
+    /// Of `MaxConnections`, the places that WebSockets may take; past them a new one takes the place of the oldest
+    /// socket of the owner that holds the most.
     size_t MaxSockets = 224;
     /// The WebSockets that one owner may keep open at once.
     size_t MaxSocketsPerOwner = 4;
-    /// A WebSocket peer that sends nothing for this long, not even the answer to the ping that goes out halfway, is
-    /// cut.
+    /// A WebSocket peer that answers no ping for this long is cut; pings go out every half of it.
     std::chrono::milliseconds SocketHeartbeat{30'000};
     /// A WebSocket peer that leaves more than this unread is cut.
     size_t MaxOutboxBytes = 32 << 20;

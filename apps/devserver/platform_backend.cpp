@@ -38,8 +38,23 @@ struct PlatformBackend::Services {
     Friendships Friends;
 };
 
-PlatformBackend::PlatformBackend(const Path& folder, CodeSender sendCode)
-    : m_services(std::make_unique<Services>(folder, std::move(sendCode))) {}
+PlatformBackend::PlatformBackend(const Path& folder, CodeSender sendCode, bool opensNow)
+    : m_folder(folder), m_sendCode(std::move(sendCode)) {
+    if (opensNow) Open();
+}
+
+void PlatformBackend::Open() {
+    if (!m_services) m_services = std::make_unique<Services>(m_folder, m_sendCode);
+}
+
+Path PlatformBackend::StoreFile() const {
+    return m_folder / "store.db";
+}
+
+PlatformBackend::Services& PlatformBackend::Opened() const {
+    if (!m_services) throw std::logic_error("The platform is used before its store is open");
+    return *m_services;
+}
 
 PlatformBackend::~PlatformBackend() = default;
 
@@ -83,11 +98,13 @@ void PlatformBackend::Mount(Router& router) {
 PlatformBackend::Answer PlatformBackend::Handle(std::string_view method, std::string_view path, std::string_view body) {
     try {
         if (!path.starts_with(PATH_PREFIX)) throw Refusal(404, "There is no such operation.");
+        // The platform's own address answers a plain look, as the client's reachability probe of it asks.
+        if (method == "GET" && path == PATH_PREFIX) return {200, R"({"service":"platform"})"};
         if (method != "POST") throw Refusal(405, "Every operation is a POST.");
         const Json arguments = TryParseJson(body).value_or(Json());
         const String caller = PersonaOf(arguments.value("token", ""));
         if (caller.IsNull()) throw Refusal(401, "The access token is not valid.");
-        return {200, PrintJson(m_services->Serve(path.substr(PATH_PREFIX.size()), {caller.Str(), arguments})).Str()};
+        return {200, PrintJson(Opened().Serve(path.substr(PATH_PREFIX.size()), {caller.Str(), arguments})).Str()};
     } catch (const Refusal& refusal) {
         Json answer{{"reason", refusal.Message()}};
         if (refusal.Code) answer["code"] = *refusal.Code;
@@ -100,21 +117,22 @@ PlatformBackend::Answer PlatformBackend::Handle(std::string_view method, std::st
 }
 
 String PlatformBackend::PersonaOf(std::string_view accessToken) const {
-    return m_services->Players.PersonaOf(accessToken);
+    return Opened().Players.PersonaOf(accessToken);
 }
 
 size_t PlatformBackend::KnownAccounts() const {
+    if (!m_services) return Accounts::KnownIn(StoreFile(), m_folder / "accounts.json").value_or(0);
     return m_services->Players.Count();
 }
 
 void PlatformBackend::SetDisplayName(const String& personaId, const String& name) {
-    m_services->Players.SetDisplayName(personaId.Str(), name.Str());
+    Opened().Players.SetDisplayName(personaId.Str(), name.Str());
 }
 
 void PlatformBackend::SetChannel(const String& channelId, const String& name, const std::vector<String>& personaIds) {
     Personas members;
     for (const String& personaId : personaIds) members.insert(personaId.Str());
-    m_services->Chat.SetChannel(channelId.Str(), name.Str(), ChannelType::Group, members, "");
+    Opened().Chat.SetChannel(channelId.Str(), name.Str(), ChannelType::Group, members, "");
 }
 
 }  // namespace Brask::DevServer

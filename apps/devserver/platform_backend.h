@@ -21,9 +21,15 @@ public:
     /// Stands in for the e-mail that would carry a sign-in code.
     using CodeSender = std::function<void(const String& email, const String& code)>;
 
-    /// Keeps its state in `folder`, and throws when what is there cannot be read.
-    PlatformBackend(const Path& folder, CodeSender sendCode);
+    /// Keeps its state in `folder`, and throws when what is there cannot be read. Unless `opensNow`, it reads its
+    /// store only at `Open`, so that a server checks its other stores before it carries this one over to the schema
+    /// of today.
+    PlatformBackend(const Path& folder, CodeSender sendCode, bool opensNow = true);
     ~PlatformBackend();
+    /// Opens the store, unless it is open; throws as the constructor does.
+    void Open();
+    /// Where it keeps its store.
+    Path StoreFile() const;
 
     /// Serves "/platform/" on `router`, which must not be used once this is gone.
     void Mount(Router& router);
@@ -33,7 +39,8 @@ public:
 
     /// The persona that an SDK access token proves; null for a text that cannot be a token.
     String PersonaOf(std::string_view accessToken) const;
-    /// How many accounts the platform knows: a game store that is missing or empty beside them was lost.
+    /// How many accounts the platform knows: a game store that is missing or empty beside them was lost. Before
+    /// `Open`, what its store would hold once opened, read without writing.
     size_t KnownAccounts() const;
     /// The name that a persona has in friend lists and on messages.
     void SetDisplayName(const String& personaId, const String& name);
@@ -44,6 +51,10 @@ public:
 private:
     struct Services;
 
+    Services& Opened() const;
+
+    Path m_folder;
+    CodeSender m_sendCode;
     std::unique_ptr<Services> m_services;
 };
 

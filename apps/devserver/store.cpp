@@ -1,7 +1,10 @@
 #include "devserver/store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <array>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -43,6 +46,8 @@ std::string ReasonOf(int result) {
         case SQLITE_NOMEM: return "there is no memory left";
         case SQLITE_CORRUPT:
         case SQLITE_NOTADB: return "the file is damaged or is not a store";
+        // What the server asks of its own tables fails only when one of them is gone or was changed.
+        case SQLITE_ERROR: return "a table of it is missing or is not as the server made it";
         default: return fmt::format("it failed (code {})", result);
     }
 }
@@ -64,7 +69,7 @@ bool IsDiskTrouble(int result) {
     // The library's own words go to the log only; an answer carries the server's.
     EngineLog::Warning(fmt::format("The store {} failed: {}", file.string(),
                                    database ? sqlite3_errmsg(database) : sqlite3_errstr(result)));
-    if ((result & 0xFF) == SQLITE_CORRUPT || (result & 0xFF) == SQLITE_NOTADB)
+    if ((result & 0xFF) == SQLITE_CORRUPT || (result & 0xFF) == SQLITE_NOTADB || (result & 0xFF) == SQLITE_ERROR)
         throw StoreSpoiled(fmt::format("The store {} cannot be read: {}", file.string(), ReasonOf(result)));
     // A commit is a write, though its statement changes no rows itself.
     isWrite = isWrite || (result & 0xFF) == SQLITE_FULL || (result & 0xFF) == SQLITE_READONLY;
@@ -81,13 +86,98 @@ bool IsDiskTrouble(int result) {
 // reached through it; while no failure is asked for it only passes calls on.
 std::atomic<int64_t> WritesLeft{-1};
 
+/// The index of a store's log (the "shared memory" of write-ahead logging), kept in the process's own memory rather
+/// than in the mapped "-shm" file beside the store: a write to a mapped page that the file system refuses (a folder
+/// turned read-only, a disk remounted so) arrives as a signal that kills the process, where a write to a file fails as
+/// an error, which the store answers. Every connection of the process to the store shares it. Other programs, which
+/// cannot see it, are kept out by a lock on the "-shm" file, which SQLite checks before it uses one: they find the
+/// store busy while the server holds it.
+struct LogIndex {
+    /// The byte of the "-shm" file whose lock tells SQLite's own connections that the file is in use.
+    static constexpr off_t InUseByte = (22 + SQLITE_SHM_NLOCK) * 4 + SQLITE_SHM_NLOCK;
+
+    std::mutex Mutex;
+    std::vector<std::unique_ptr<char[]>> Regions;
+    /// How many connections hold each lock shared, and which one holds it alone.
+    std::array<int, SQLITE_SHM_NLOCK> Shared{};
+    std::array<const void*, SQLITE_SHM_NLOCK> Exclusive{};
+    int Users = 0;
+    /// The "-shm" file that carries the lock; none where it cannot be made (a folder that was read-only already).
+    int LockFile = -1;
+    std::string LockPath;
+};
+
+/// The index of each open store, by the store's file name. The name is the whole path, as SQLite passes it.
+std::mutex IndexesMutex;
+std::map<std::string, std::shared_ptr<LogIndex>, std::less<>>& Indexes() {
+    static std::map<std::string, std::shared_ptr<LogIndex>, std::less<>> indexes;
+    return indexes;
+}
+
 struct FaultyFile {
     sqlite3_file Base;
     sqlite3_file* Real;
+    /// The file's name, as long as the file is open; that of a store for its index.
+    const char* Name;
+    /// The index that this connection uses, and the locks of it that it holds, by bit.
+    std::shared_ptr<LogIndex>* Index;
+    uint32_t SharedLocks;
+    uint32_t ExclusiveLocks;
 };
 
 sqlite3_file* RealOf(sqlite3_file* file) {
     return reinterpret_cast<FaultyFile*>(file)->Real;
+}
+
+/// Opens the index of the store for a connection; SQLITE_BUSY while another program holds the store.
+int AttachIndex(FaultyFile& file) {
+    if (file.Index) return SQLITE_OK;
+    if (!file.Name) return SQLITE_IOERR_SHMOPEN;
+    const std::lock_guard lock(IndexesMutex);
+    std::shared_ptr<LogIndex>& index = Indexes()[file.Name];
+    if (!index) {
+        auto made = std::make_shared<LogIndex>();
+        made->LockPath = std::string(file.Name) + "-shm";
+        made->LockFile = open(made->LockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (made->LockFile >= 0) {
+            struct flock inUse{};
+            inUse.l_type = F_WRLCK;
+            inUse.l_whence = SEEK_SET;
+            inUse.l_start = LogIndex::InUseByte;
+            inUse.l_len = 1;
+            if (fcntl(made->LockFile, F_OFD_SETLK, &inUse) != 0) {
+                close(made->LockFile);
+                Indexes().erase(file.Name);
+                return SQLITE_BUSY;
+            }
+        }
+        index = std::move(made);
+    }
+    ++index->Users;
+    file.Index = new std::shared_ptr<LogIndex>(index);
+    file.SharedLocks = file.ExclusiveLocks = 0;
+    return SQLITE_OK;
+}
+
+void DetachIndex(FaultyFile& file, bool deleteIt) {
+    if (!file.Index) return;
+    const std::shared_ptr<LogIndex> index = *file.Index;
+    delete file.Index;
+    file.Index = nullptr;
+    {
+        const std::lock_guard lock(index->Mutex);
+        for (int slot = 0; slot < SQLITE_SHM_NLOCK; ++slot) {
+            if (file.SharedLocks & (1u << slot)) --index->Shared[slot];
+            if (file.ExclusiveLocks & (1u << slot)) index->Exclusive[slot] = nullptr;
+        }
+    }
+    const std::lock_guard lock(IndexesMutex);
+    if (--index->Users > 0) return;
+    Indexes().erase(file.Name);
+    if (index->LockFile >= 0) {
+        if (deleteIt) unlink(index->LockPath.c_str());
+        close(index->LockFile);
+    }
 }
 
 bool TakeWrite() {
@@ -100,6 +190,7 @@ bool TakeWrite() {
 }
 
 int FaultyClose(sqlite3_file* file) {
+    DetachIndex(*reinterpret_cast<FaultyFile*>(file), false);
     sqlite3_file* real = RealOf(file);
     const int result = real->pMethods ? real->pMethods->xClose(real) : SQLITE_OK;
     return result;
@@ -138,17 +229,60 @@ int FaultySectorSize(sqlite3_file* file) {
 int FaultyDeviceCharacteristics(sqlite3_file* file) {
     return RealOf(file)->pMethods->xDeviceCharacteristics(RealOf(file));
 }
+// The log's index is the process's own memory (`LogIndex`).
 int FaultyShmMap(sqlite3_file* file, int region, int size, int extend, void volatile** mapped) {
-    return RealOf(file)->pMethods->xShmMap(RealOf(file), region, size, extend, mapped);
+    auto& faulty = *reinterpret_cast<FaultyFile*>(file);
+    *mapped = nullptr;
+    if (const int result = AttachIndex(faulty); result != SQLITE_OK) return result;
+    LogIndex& index = **faulty.Index;
+    const std::lock_guard lock(index.Mutex);
+    const auto wanted = static_cast<size_t>(region) + 1;
+    if (index.Regions.size() < wanted) {
+        if (!extend) return SQLITE_OK;
+        while (index.Regions.size() < wanted) {
+            index.Regions.push_back(std::make_unique<char[]>(static_cast<size_t>(size)));  // zeroed
+        }
+    }
+    *mapped = index.Regions[static_cast<size_t>(region)].get();
+    return SQLITE_OK;
 }
 int FaultyShmLock(sqlite3_file* file, int offset, int count, int flags) {
-    return RealOf(file)->pMethods->xShmLock(RealOf(file), offset, count, flags);
+    auto& faulty = *reinterpret_cast<FaultyFile*>(file);
+    if (!faulty.Index) return SQLITE_IOERR_SHMLOCK;
+    LogIndex& index = **faulty.Index;
+    const std::lock_guard lock(index.Mutex);
+    const uint32_t mask = ((1u << count) - 1) << offset;
+    const bool isShared = (flags & SQLITE_SHM_SHARED) != 0;
+    if (flags & SQLITE_SHM_UNLOCK) {
+        for (int slot = offset; slot < offset + count; ++slot) {
+            if (isShared && (faulty.SharedLocks & (1u << slot))) --index.Shared[slot];
+            if (!isShared && (faulty.ExclusiveLocks & (1u << slot))) index.Exclusive[slot] = nullptr;
+        }
+        (isShared ? faulty.SharedLocks : faulty.ExclusiveLocks) &= ~mask;
+        return SQLITE_OK;
+    }
+    for (int slot = offset; slot < offset + count; ++slot) {
+        const bool heldByOther = index.Exclusive[slot] && index.Exclusive[slot] != &faulty;
+        const int othersShared = index.Shared[slot] - ((faulty.SharedLocks >> slot) & 1);
+        if (heldByOther || (!isShared && othersShared > 0)) return SQLITE_BUSY;
+    }
+    for (int slot = offset; slot < offset + count; ++slot) {
+        if (isShared && !(faulty.SharedLocks & (1u << slot))) ++index.Shared[slot];
+        if (!isShared) index.Exclusive[slot] = &faulty;
+    }
+    (isShared ? faulty.SharedLocks : faulty.ExclusiveLocks) |= mask;
+    return SQLITE_OK;
 }
 void FaultyShmBarrier(sqlite3_file* file) {
-    RealOf(file)->pMethods->xShmBarrier(RealOf(file));
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    auto& faulty = *reinterpret_cast<FaultyFile*>(file);
+    if (faulty.Index) {
+        const std::lock_guard lock((*faulty.Index)->Mutex);
+    }
 }
 int FaultyShmUnmap(sqlite3_file* file, int deleteIt) {
-    return RealOf(file)->pMethods->xShmUnmap(RealOf(file), deleteIt);
+    DetachIndex(*reinterpret_cast<FaultyFile*>(file), deleteIt != 0);
+    return SQLITE_OK;
 }
 int FaultyFetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** pointer) {
     return RealOf(file)->pMethods->xFetch(RealOf(file), offset, amount, pointer);
@@ -188,6 +322,9 @@ int FaultyOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flag
     auto* faulty = reinterpret_cast<FaultyFile*>(file);
     faulty->Base.pMethods = nullptr;
     faulty->Real = reinterpret_cast<sqlite3_file*>(faulty + 1);
+    faulty->Name = name;
+    faulty->Index = nullptr;
+    faulty->SharedLocks = faulty->ExclusiveLocks = 0;
     const int result = RealVfs()->xOpen(RealVfs(), name, faulty->Real, flags, outFlags);
     // A file that did not open is not closed: it keeps no methods then.
     if (faulty->Real->pMethods) faulty->Base.pMethods = &FaultyMethods;
@@ -350,7 +487,8 @@ Store::Store(const Path& file, Expect expect) : m_file(file) {
         throw IoError(fmt::format("The store {} cannot be opened: {}", file.string(), ReasonOf(result)));
     }
     try {
-        // Other programs may read it while the server writes; a commit survives the server being killed.
+        // The server's own connections read while it writes; a commit survives the server being killed. Other programs
+        // find it busy while it is open (`LogIndex`).
         sqlite3_busy_timeout(m_database, 2000);
         Execute("PRAGMA journal_mode=WAL");
         Execute("PRAGMA synchronous=NORMAL");
@@ -372,6 +510,39 @@ Store::Store(const Path& file, Expect expect) : m_file(file) {
 
 Store::~Store() {
     Close();
+}
+
+std::optional<std::vector<std::vector<std::string>>> Store::Peek(const Path& file, std::string_view sql) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error) || std::filesystem::file_size(file, error) == 0) return std::nullopt;
+    sqlite3* database = nullptr;
+    const int opened = sqlite3_open_v2(file.c_str(), &database, SQLITE_OPEN_READONLY, FaultyVfs());
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closing(database, sqlite3_close);
+    if (opened != SQLITE_OK) Fail(opened, file, false, database);
+    sqlite3_busy_timeout(database, 2000);
+    const auto query = [&](std::string_view text) {
+        sqlite3_stmt* statement = nullptr;
+        int result = sqlite3_prepare_v2(database, text.data(), static_cast<int>(text.size()), &statement, nullptr);
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalizing(statement, sqlite3_finalize);
+        if (result != SQLITE_OK) Fail(result, file, false, database);
+        std::vector<std::vector<std::string>> rows;
+        while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+            auto& row = rows.emplace_back();
+            for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+                row.emplace_back(text ? text : "");
+            }
+        }
+        if (result != SQLITE_DONE) Fail(result, file, false, database);
+        return rows;
+    };
+    if (query("SELECT count(*) FROM sqlite_master WHERE type = 'table'").at(0).at(0) == "0") return std::nullopt;
+    return query(sql);
+}
+
+std::string_view Store::Absence(const Path& file) {
+    std::error_code error;
+    return std::filesystem::exists(file, error) ? "empty" : "missing";
 }
 
 void Store::Close() {

@@ -46,6 +46,10 @@ BRASK_ERROR(StoreSpoiled, IoError);
 /// The schema carries a version: a store written by the server before this one, which kept every record in one
 /// table and the accounts as one record, is carried over as it is opened.
 ///
+/// The log's index is kept in the process's memory, so that a folder that turns read-only makes writes fail rather
+/// than kill the server: the connections of this process share it, and other programs find the store busy while it is
+/// open.
+///
 /// A write outside a transaction commits at once. It takes no locks: use it on one thread. A thread of its own copies
 /// what the log holds into the file now and then (a checkpoint), and keeps the log under `LogLimitBytes`.
 class Store {
@@ -62,6 +66,13 @@ public:
     explicit Store(const Path& file, Expect expect = Expect::Anything);
     ~Store();
     Store(const Store&) = delete;
+
+    /// Reads a store's file without writing to it, for the checks that come before a store is opened: the rows that
+    /// `sql` finds, each column as text, or nothing when the file is missing, empty or holds no tables. Throws
+    /// `StoreSpoiled` for a file that is not a store, and `IoError` when it cannot be read.
+    static std::optional<std::vector<std::vector<std::string>>> Peek(const Path& file, std::string_view sql);
+    /// Whether the store's file is missing (or else empty), for the refusal of one that should hold something.
+    static std::string_view Absence(const Path& file);
     Store& operator=(const Store&) = delete;
 
     /// Groups the writes made while it lives into one transaction, which `Commit` ends; one that goes without it is

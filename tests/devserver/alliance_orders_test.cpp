@@ -3,8 +3,14 @@
 
 #include "components/messages/governance.h"
 #include "devserver/game/event_orders.h"
+#include "devserver/game/views.h"
 #include "devserver/player_fixture.h"
+#include "devserver/push_client.h"
 #include "network/messages/message_parser.h"
+#include "server_api/endpoints/alliance_endpoint.h"
+#include "server_api/endpoints/galaxy_endpoint.h"
+#include "server_api/endpoints/player_endpoint.h"
+#include "server_api/endpoints/player_mail_endpoint.h"
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_sector_content.h"
 
@@ -69,6 +75,59 @@ TEST_F(AllianceOrdersTest, OnlyMembersSeeTheirAllianceAndOnlyTheLeaderActsForIt)
               UpdateAllianceResultData::UpdateAllianceOutcomeEnum::NotLeader);
     EXPECT_EQ(ParseJson(Call("PUT", "/alliance/v2/leave").Body).at("AllianceLeaveOutcome"), "PlayerIsAnAllianceLeader");
     EXPECT_EQ(m_game->Live().FindPlayer("c")->Alliance, String(mine));
+}
+
+// The views that carry what only their players may see, an alliance's (both of its forms), a player's own and a
+// player's mailbox, tell another player who subscribes to them nothing, neither at once nor as they change, while
+// their own player hears every change.
+TEST_F(AllianceOrdersTest, AnOutsiderWhoSubscribesToAPrivateViewHearsNothingOfIt) {
+    const std::string mine = Found(Me(), "KEST");
+    const auto account = Make<CreateAccountRequestData>();
+    account->DisplayName = "Bob";
+    account->BraskSecret = "two";
+    account->Faction = "Dominion";
+    account->TesselToken = std::string(64, 'c');
+    const auto bob =
+        Serializer::Deserialize<Ref<CreateSessionResultData>>(
+            m_server->Routes().Answer({"POST", "/player/kivo", {}, Serializer::Serialize(account).Str(), {}}).Body)
+            ->Session;
+    ASSERT_TRUE(bob);
+    const std::map<std::string, std::string> views{
+        {"v1", ViewOf(AllianceEndpoint::SubscribeToAlliance, mine)},
+        {"v2", ViewOf(AllianceEndpoint::SubscribeToAllianceV2, mine)},
+        {"own", ViewOf(PlayerEndpoint::SubscribeToPlayer, Me())},
+        {"mail", ViewOf(PlayerMailEndpoint::SubscribeToPlayerMail, Me())},
+    };
+    PushClient member(*m_server, m_session->Id);
+    PushClient outsider(*m_server, bob->Id);
+    for (const auto& [id, destination] : views) {
+        member.Subscribe(id, destination);
+        EXPECT_TRUE(outsider.Subscribe(id, destination).EntityUpdates.empty()) << destination;
+    }
+
+    // The alliance's description changes, a mail comes, and the player mutes Bob: each view of the player changes.
+    m_server->Invoke([&] {
+        UpdateAllianceRequestData update;
+        update.Description = "Changed";
+        EXPECT_EQ(m_game->AlliancesOf(Me()).Update(mine, update)->UpdateAllianceOutcome,
+                  UpdateAllianceResultData::UpdateAllianceOutcomeEnum::Success);
+        Mail mail;
+        mail.Type = "SimpleMail";
+        mail.Content["SimpleMail"] = {{"body", "Hello"}};
+        m_game->Mail().Send(Me(), std::move(mail));
+    });
+    EXPECT_EQ(
+        m_server->Routes()
+            .Answer({"PUT", "/chat/mute/" + bob->PlayerId.Str(), {{"Authorization", m_session->Id.Str()}}, "{}", {}})
+            .Status,
+        200);
+    for (const auto& [id, destination] : views) {
+        EXPECT_TRUE(PumpUntil([&] { return member.Received[id].size() >= 2; }))
+            << "the member hears of " << destination;
+    }
+    // What is pushed after the changes arrives after them.
+    outsider.Subscribe("later", ViewOf(GalaxyEndpoint::SubscribeToGalaxy));
+    for (const auto& [id, destination] : views) EXPECT_EQ(outsider.Received[id].size(), 1u) << destination;
 }
 
 TEST_F(AllianceOrdersTest, AFactionBoardBreakdownNamesTheLeaderAndTheVassalsOfAnyPlayer) {

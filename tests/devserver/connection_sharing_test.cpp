@@ -7,8 +7,10 @@
 #include "devserver/http_server.h"
 #include "engine/net/web_socket.h"
 #include "player_fixture.h"
+#include "push_client.h"
 #include "raw_connection.h"
 #include "support/pump.h"
+#include "support/temp_folder.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -28,6 +30,15 @@ std::string Upgrade(const std::string& session, std::string_view path = "/socket
         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n"
         "Authorization: {}\r\n\r\n",
         path, session);
+}
+
+/// A text frame from a client, masked as a client's must be.
+std::string MaskedText(std::string_view text) {
+    std::string frame{'\x81', static_cast<char>(0x80 | text.size())};
+    const char mask[4] = {0x12, 0x34, 0x56, 0x78};
+    frame.append(mask, 4);
+    for (size_t i = 0; i < text.size(); ++i) frame += static_cast<char>(text[i] ^ mask[i % 4]);
+    return frame;
 }
 
 /// Whether the server closed the raw socket within `wait`, with a closing frame or by cutting it.
@@ -60,23 +71,67 @@ protected:
     std::atomic<size_t> m_received = 0;
 };
 
-TEST_F(ConnectionBudgetTest, ABodyThatWouldPassTheBudgetIsRefusedFromItsHeadAndWhatWasHeldComesBack) {
-    auto holding = std::make_unique<RawConnection>(m_server.Port());
-    holding->Send(Post(6 * MiB, std::string(MiB, 'a')));
-    ASSERT_TRUE(Reaches([&] { return m_server.HeldBytes() >= 6 * MiB; })) << "counted at its announced length";
+// Bodies count as they arrive, whatever length they announce: peers that announce more than the whole budget and send
+// nothing hold only their buffers. When the budget is full, the connection that holds most and has moved least is cut,
+// so that a request that needs little still gets in; a body that cannot fit even then is refused as busy.
+TEST_F(ConnectionBudgetTest, BodiesCountAsTheyArriveAndAFullBudgetCutsWhoHoldsMostAndMovesLeast) {
+    std::vector<std::unique_ptr<RawConnection>> announcing;
+    for (int i = 0; i < 20; ++i) {
+        announcing.push_back(std::make_unique<RawConnection>(m_server.Port()));
+        announcing.back()->Send(Post(16 * MiB - 1));
+    }
+    EXPECT_EQ(RawConnection(m_server.Port()).StatusOf(Post(2, "ok")), 200);
+    EXPECT_LT(m_server.HeldBytes(), 4 * MiB) << "nothing of the announced bodies has come";
 
-    RawConnection refused(m_server.Port());
-    refused.Send(Post(4 * MiB));
-    const std::string answer = refused.Receive(3s, nullptr, "\r\n\r\n");
+    auto holding = std::make_unique<RawConnection>(m_server.Port());
+    holding->Send(Post(7 * MiB, std::string(6 * MiB, 'a')));
+    ASSERT_TRUE(Reaches([&] { return m_server.HeldBytes() >= 6 * MiB; })) << "what arrived is counted";
+    EXPECT_EQ(RawConnection(m_server.Port()).StatusOf(Post(4 * MiB, std::string(4 * MiB, 'b'))), 200);
+    EXPECT_TRUE(IsClosed(*holding, 5s)) << "the one that held most and stopped was cut";
+    EXPECT_EQ(RawConnection(m_server.Port()).StatusOf(Post(2, "ok")), 200);
+
+    RawConnection tooLarge(m_server.Port());
+    tooLarge.Send(Post(10 * MiB, std::string(10 * MiB, 'c')));
+    const std::string answer = tooLarge.Receive(10s, nullptr, "\r\n\r\n");
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 503")) << answer;
     EXPECT_NE(answer.find("Retry-After: 1"), std::string::npos);
-    EXPECT_EQ(RawConnection(m_server.Port()).StatusOf(Post(2, "ok")), 200) << "what fits is still served";
-
-    holding->Send(std::string(5 * MiB, 'a'));
-    EXPECT_EQ(holding->Exchange(""), 200);
-    holding.reset();
+    announcing.clear();
     EXPECT_TRUE(Reaches([&] { return m_server.HeldBytes() == 0; })) << "all of it given back";
-    EXPECT_EQ(RawConnection(m_server.Port()).StatusOf(Post(4 * MiB, std::string(4 * MiB, 'b'))), 200);
+}
+
+// Answers count too, while they are written: a large one to a peer that reads nothing is cut, as the one that holds
+// most and moves least, when another answer needs the room; a file is sent from disk a piece at a time, so peers that
+// ask for it and read nothing hold little, and when they take every place the one that moved least gives its place to
+// a new request.
+TEST(AnswerBudgetTest, AnswersCountWhileWrittenAndPeersThatTakeNoneGiveWay) {
+    const TempFolder folder;
+    WriteFile(folder / "big.bin", std::string(24 * MiB, 'f'));
+    HttpServer server(std::nullopt, {.MaxConnections = 8, .MaxHeldBytes = 8 * MiB});
+    server.Routes().Add("GET", "/health", [](const Request&) { return Response::Text("ok"); });
+    server.Routes().Add("GET", "/answer", [](const Request&) { return Response::Text(std::string(6 * MiB, 'a')); });
+    server.Routes().AddFiles("/files", folder.Root());
+    server.Start();
+    const auto get = [](std::string_view path) {
+        return fmt::format("GET {} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", path);
+    };
+
+    RawConnection first(server.Port());
+    first.Send(get("/answer"));
+    ASSERT_TRUE(Reaches([&] { return server.HeldBytes() >= 6 * MiB; })) << "the answer is counted while written";
+    RawConnection second(server.Port());
+    second.Send(get("/answer"));
+    EXPECT_TRUE(IsClosed(first, 5s)) << "the first, which reads nothing, gave way";
+    EXPECT_LE(server.HeldBytes(), 8 * MiB);
+
+    std::vector<std::unique_ptr<RawConnection>> stalled;
+    for (int i = 0; i < 8; ++i) {
+        stalled.push_back(std::make_unique<RawConnection>(server.Port()));
+        stalled.back()->Send(get("/files/big.bin"));
+    }
+    ASSERT_TRUE(Reaches([&] { return server.HeldBytes() < 2 * MiB; })) << "a file is not held whole";
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(RawConnection(server.Port()).StatusOf(get("/health")), 200) << i;
+    }
 }
 
 TEST_F(ConnectionBudgetTest, ASocketMessageThatWouldPassTheBudgetClosesItsSocketAsBusy) {
@@ -133,6 +188,50 @@ TEST_F(AnswerFromHeadTest, OnePlayersSocketFloodLeavesTheOthersRoom) {
     }
 }
 
+// One local process tries every way at once to lock the others out: connections that announce the whole budget in
+// bodies and send nothing, connections that ask for a content file and read none of it, and made-up players that hold
+// every push place with sockets that answer no ping. /health, a sign-in and the push socket of a signed-in player
+// still get through.
+TEST_F(AnswerFromHeadTest, OneLocalProcessHoldingConnectionsAndSocketsLocksNobodyOut) {
+    WriteFile(m_folder / "content" / "big.bin", std::string(4 * MiB, 'c'));
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < 27; ++i) {
+        held.push_back(std::make_unique<RawConnection>(m_server->Port()));
+        held.back()->Send(fmt::format("POST /player/kivo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: {}\r\n\r\n",
+                                      ServerLimits().MaxHeldBytes / 27));
+    }
+    for (int i = 0; i < 100; ++i) {
+        held.push_back(std::make_unique<RawConnection>(m_server->Port()));
+        held.back()->Send("GET /content/big.bin HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    }
+    for (int i = 0; i < 60; ++i) {
+        const auto account = Make<CreateAccountRequestData>();
+        account->DisplayName = fmt::format("Made{:02}", i);
+        account->BraskSecret = fmt::format("made-up-{}", i);
+        account->Faction = "Dominion";
+        const Response created =
+            m_server->Routes().Answer({"POST", "/player/kivo", {}, Serializer::Serialize(account).Str(), {}});
+        const auto session = Serializer::Deserialize<Ref<CreateSessionResultData>>(created.Body)->Session;
+        ASSERT_TRUE(session) << created.Body;
+        for (int socket = 0; socket < 4; ++socket) {
+            held.push_back(std::make_unique<RawConnection>(m_server->Port()));
+            EXPECT_EQ(held.back()->StatusOf(Upgrade(session->Id.Str(), "/websocket")), 101);
+            held.back()->Send(MaskedText("not a pong"));
+        }
+    }
+    EXPECT_EQ(m_server->SocketCount(), ServerLimits().MaxSockets);
+
+    EXPECT_EQ(RawConnection(m_server->Port()).StatusOf("GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"), 200);
+    const std::string signIn = R"({"BraskSecret": "one"})";
+    EXPECT_EQ(RawConnection(m_server->Port())
+                  .Exchange(fmt::format("POST /player/kivo HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: {}\r\n\r\n{}",
+                                        signIn.size(), signIn)),
+              200);
+    PushClient player(*m_server, m_session->Id);
+    EXPECT_FALSE(player.Subscribe("me", "/brask/player/" + m_session->PlayerId.Str()).EntityUpdates.empty())
+        << "the player's own view opens on its socket";
+}
+
 class SocketPlacesTest : public testing::Test {
 protected:
     SocketPlacesTest() : m_server(std::nullopt, {.MaxConnections = 8, .MaxSockets = 4, .MaxSocketsPerOwner = 2}) {
@@ -160,12 +259,33 @@ TEST_F(SocketPlacesTest, EachOwnerKeepsItsNewestAndSocketsLeaveTheRestOfThePlace
 
     const auto b1 = Open("b"), b2 = Open("b");
     EXPECT_EQ(m_server.SocketCount(), 4u);
-    auto refused = Open("c", 503);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(Health(), 200) << "requests keep their places";
 
     mine[5].reset();
     ASSERT_TRUE(Reaches([&] { return m_server.SocketCount() == 3; }));
     const auto c = Open("c");
+    EXPECT_EQ(m_server.SocketCount(), 4u);
+}
+
+// One local process makes up owner after owner, each holding what it may: a player who comes then still finds a place,
+// which the owner that holds the most gives up, and requests keep theirs.
+TEST_F(SocketPlacesTest, OwnersMadeUpByTheDozenCannotKeepAPlayerOut) {
+    std::vector<std::unique_ptr<RawConnection>> madeUp;
+    for (int i = 0; i < 12; ++i) {
+        madeUp.push_back(Open(fmt::format("made-up-{:02}", i)));
+        madeUp.push_back(Open(fmt::format("made-up-{:02}", i)));
+    }
+    EXPECT_EQ(m_server.SocketCount(), 4u);
+    const auto player = Open("player");
+    EXPECT_EQ(m_server.SocketCount(), 4u);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(Health(), 200);
+
+    // Of the made-up owners, the last holds two places and the one before it one: the next player takes one of the
+    // last's, its oldest.
+    const auto other = Open("player-2");
+    EXPECT_TRUE(IsClosed(*madeUp[22], 5s));
+    EXPECT_FALSE(IsClosed(*player, 200ms)) << "a player that holds one keeps it while others hold more";
+    EXPECT_FALSE(IsClosed(*other, 200ms));
     EXPECT_EQ(m_server.SocketCount(), 4u);
 }
 
@@ -179,6 +299,16 @@ TEST(SocketHeartbeatTest, APeerThatAnswersNoPingIsCutAfterTheHeartbeatAndOneThat
     ASSERT_TRUE(PumpUntil([&] { return answering->IsOpen(); }));
     RawConnection silent(server.Port());
     ASSERT_EQ(silent.StatusOf(Upgrade("x")), 101);
+
+    // A peer that sends a frame now and then but answers no ping is cut all the same.
+    RawConnection chatty(server.Port());
+    ASSERT_EQ(chatty.StatusOf(Upgrade("y")), 101);
+    bool isChattyCut = false;
+    for (int i = 0; i < 150 && !isChattyCut; ++i) {
+        chatty.Send(MaskedText("still here"));
+        chatty.Receive(100ms, &isChattyCut);
+    }
+    EXPECT_TRUE(isChattyCut);
 
     bool cut = false;
     const std::string received = silent.Receive(15s, &cut);

@@ -904,15 +904,44 @@ TEST_F(LiveWorldTest, TheWorldIsSavedAndReadBackAtStart) {
     m_game->Save();
     m_server.reset();
     m_game.reset();
-    const std::string playerPart = "world/player/" + session->PlayerId.Str();
-    for (const std::string& part : {playerPart, std::string("world/galaxy")}) {
-        Store(m_folder / "game" / "store.db").Put(part, 3);
+    // Each is refused in the server's words, under the record's own name, and put back for the next.
+    const Path file = m_folder / "game" / "store.db";
+    const Json fleets = Store(file).Get("world/fleets").value_or(Json::array());
+    ASSERT_FALSE(fleets.empty()) << "the world has fleets";
+    const std::string fleetPart = "world/fleet/" + fleets.front().get<std::string>();
+    Json wrongFleet = *Store(file).Get(fleetPart);
+    wrongFleet["Id"] = Json::array();
+    const struct {
+        std::string Part;
+        Json Content;
+    } cases[] = {
+        {"world/player/" + session->PlayerId.Str(), 3},
+        {"world/galaxy", 3},
+        {fleetPart, Json::array()},
+        {fleetPart, wrongFleet},
+        {"world/fleets", Json::object()},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Content.dump());
+        const Json kept = *Store(file).Get(each.Part);
+        Store(file).Put(each.Part, each.Content);
         try {
             GameBackend(m_folder / "game", m_folder / "content", m_platform);
             ADD_FAILURE() << "started";
         } catch (const StoreSpoiled& error) {
-            EXPECT_THAT(error.Message(), testing::HasSubstr("spoiled record \"" + part));
+            EXPECT_THAT(error.Message(), testing::HasSubstr("spoiled record \"" + each.Part + "\""));
+            EXPECT_THAT(error.Message(), testing::Not(testing::HasSubstr("json.exception")));
         }
+        Store(file).Put(each.Part, kept);
+    }
+    // A table of the store that has gone is named as what it is, not by the library's code.
+    Store(file).Change("DROP TABLE player_worlds", {});
+    try {
+        GameBackend(m_folder / "game", m_folder / "content", m_platform);
+        ADD_FAILURE() << "started";
+    } catch (const StoreSpoiled& error) {
+        EXPECT_THAT(error.Message(), testing::HasSubstr("a table of it is missing"));
+        EXPECT_THAT(error.Message(), testing::Not(testing::HasSubstr("code 1")));
     }
 }
 

@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 
 #include "core/clock.h"
 #include "core/crypto.h"
+#include "devserver/dev_server.h"
 #include "devserver/game/players.h"
 #include "devserver/game_backend.h"
 #include "devserver/platform_backend.h"
@@ -28,9 +29,11 @@ protected:
     void TearDown() override { Store::FailWritesAfter(std::nullopt); }
 
     /// A store as the server before this one wrote it: every record in one table, the accounts as one of them.
-    void WriteOlderStore(const std::map<std::string, std::string>& records) {
+    void WriteOlderStore(const std::map<std::string, std::string>& records) { WriteOlderStore(m_file, records); }
+    static void WriteOlderStore(const Path& file, const std::map<std::string, std::string>& records) {
+        std::filesystem::create_directories(file.parent_path());
         sqlite3* database = nullptr;
-        ASSERT_EQ(sqlite3_open(m_file.c_str(), &database), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(file.c_str(), &database), SQLITE_OK);
         sqlite3_exec(database, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         sqlite3_exec(database, "CREATE TABLE documents (name TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL)",
                      nullptr, nullptr, nullptr);
@@ -240,6 +243,63 @@ TEST_F(StoreTest, AnEmptyOrMissingGameStoreBesideKnownAccountsIsRefused) {
     }
 }
 
+// The platform's store belongs with the game's as the game's with it: one that is missing or empty beside a game
+// store that knows players is refused, naming both. And a start that refuses either store has carried neither over to
+// the schema of today.
+TEST_F(StoreTest, APlatformStoreLostBesideTheGamesIsRefusedAndARefusedStartChangesNeitherStore) {
+    const Path data = m_folder / "data", game = data / "game" / "store.db", platform = data / "platform" / "store.db";
+    const auto start = [&] { Server server({.DataDir = data, .ContentDir = m_folder / "content"}); };
+    for (const bool isEmpty : {true, false}) {
+        SCOPED_TRACE(isEmpty ? "empty" : "missing");
+        std::filesystem::remove_all(data);
+        Store(game).Change("INSERT INTO players (id, name_key, content) VALUES ('p1', 'kestrel', '{}')", {});
+        std::filesystem::create_directories(platform.parent_path());
+        if (isEmpty) WriteFile(platform, std::string_view());
+        try {
+            start();
+            ADD_FAILURE() << "started";
+        } catch (const StoreSpoiled& error) {
+            EXPECT_THAT(error.Message(),
+                        testing::HasSubstr(platform.string() + " is " + (isEmpty ? "empty" : "missing")));
+            EXPECT_THAT(error.Message(), testing::HasSubstr(game.string() + " knows 1 players"));
+        }
+        EXPECT_EQ(FileExists(platform), isEmpty);
+        if (isEmpty) EXPECT_EQ(std::filesystem::file_size(platform), 0u);
+    }
+
+    struct Case {
+        const char* Name;
+        std::map<std::string, std::string> Game, Platform;
+        Path Refused;
+    };
+    const Case cases[] = {
+        {"a spoiled game store",
+         {{"players.json", "[]"}},
+         {{"accounts.json", R"({"names": {"persona-1": "K"}})"}},
+         game},
+        {"a spoiled platform store",
+         {{"players.json", R"({"players": {}})"}},
+         {{"accounts.json", R"({"names": []})"}},
+         platform},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.Name);
+        std::filesystem::remove_all(data);
+        WriteOlderStore(game, each.Game);
+        WriteOlderStore(platform, each.Platform);
+        try {
+            start();
+            ADD_FAILURE() << "started";
+        } catch (const StoreSpoiled& error) {
+            EXPECT_THAT(error.Message(), testing::HasSubstr(each.Refused.string()));
+        }
+        for (const Path& file : {game, platform}) {
+            EXPECT_EQ(Store::Peek(file, "PRAGMA user_version")->at(0).at(0), "0") << file << " was not carried over";
+            EXPECT_EQ(Store::Peek(file, "SELECT count(*) FROM documents")->at(0).at(0), "1") << file;
+        }
+    }
+}
+
 // The disk fails at every write in turn, while commits of two records each go on: each commit that returned is there
 // after a new opening, the one that failed left nothing, and once there is room the same store writes again.
 TEST_F(StoreTest, AWriteThatFailsAtTheNthStepLosesNothingCommittedAndTheStoreServesAgain) {
@@ -280,11 +340,7 @@ TEST_F(StoreTest, AWriteThatFailsAtTheNthStepLosesNothingCommittedAndTheStoreSer
 /// for an administrator. False where the file system keeps no such attribute or the process may not set it.
 bool SetReadOnly(const Path& folder, bool isReadOnly) {
     std::vector<Path> paths{folder};
-    // The shared-memory index is mapped into the process, and a mapped page of a file made immutable faults on its
-    // next write, which no disk does to a mapping already open: it is left writable.
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (!entry.path().string().ends_with("-shm")) paths.push_back(entry.path());
-    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) paths.push_back(entry.path());
     for (const Path& path : paths) {
         const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK);
         if (descriptor < 0) return false;
@@ -298,8 +354,9 @@ bool SetReadOnly(const Path& folder, bool isReadOnly) {
     return true;
 }
 
-// The store's folder turns read-only while the server runs (a disk remounted read-only does the same): a write is
-// refused in the server's words, nothing committed is lost, and once the folder is writable again the store serves.
+// The store's folder turns read-only while the server runs, every file in it (a disk remounted read-only does the
+// same): a write is refused in the server's words, nothing committed is lost, and once the folder is writable again
+// the store serves.
 TEST_F(StoreTest, AFolderTurnedReadOnlyRefusesWritesAndTheStoreServesAgainOnceItIsWritable) {
     {
         Store store(m_file);
@@ -324,6 +381,35 @@ TEST_F(StoreTest, AFolderTurnedReadOnlyRefusesWritesAndTheStoreServesAgainOnceIt
     EXPECT_EQ(store.Select("PRAGMA integrity_check", {}).at(0).at(0), "ok");
     EXPECT_EQ(store.Get("a"), Json(1));
     EXPECT_EQ(store.Get("b"), Json(2));
+}
+
+// The log's index is the process's own, so another program must not write beside it: while the server holds the
+// store, the byte of the "-shm" file by which SQLite's connections tell that one is in use is locked (such a
+// connection then finds the store busy, and gives up after some seconds), and once the server lets go it is free.
+TEST_F(StoreTest, AnotherProgramIsKeptOutWhileTheServerHoldsTheStore) {
+    const auto isLocked = [&] {
+        const int descriptor = open((m_file.string() + "-shm").c_str(), O_RDONLY);
+        if (descriptor < 0) return false;
+        struct flock probe{};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = (22 + SQLITE_SHM_NLOCK) * 4 + SQLITE_SHM_NLOCK;
+        probe.l_len = 1;
+        EXPECT_EQ(fcntl(descriptor, F_OFD_GETLK, &probe), 0);
+        close(descriptor);
+        return probe.l_type == F_WRLCK;
+    };
+    {
+        Store store(m_file);
+        store.Put("a", 1);
+        EXPECT_TRUE(isLocked());
+        EXPECT_EQ(Store(m_file).Get("a"), Json(1)) << "the server's own connections share the index";
+    }
+    EXPECT_FALSE(isLocked());
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(m_file.c_str(), &database, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(database, "SELECT count(*) FROM documents", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(database);
 }
 
 // A server killed at its Nth write, in the middle of a commit or between two: what it committed is there when the

@@ -2,6 +2,8 @@
 #include <ostream>
 
 #include "contracts/navigation/i_navigation_service.h"
+#include "contracts/services/i_local_player_service.h"
+#include "devserver/game_backend.h"
 #include "engine/platform/input.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/models/primitive_models.h"
@@ -174,6 +176,79 @@ TEST_F(BackKey, TurnsATutorialsPageAndDismissesItsHint) {
     EXPECT_TRUE(Await([] { return !CanSee(Hint); })) << "the hint stays";
     EXPECT_FALSE(tutorials->IsShowingTutorial(String())) << "the tutorial ends with its hint";
     EXPECT_TRUE(Back()) << "the base asks to leave once the hint has gone";
+}
+
+// A hint left unread over the base is hidden while a screen over it holds the pinned task out of view: the key goes to
+// that screen, not to the hint that the player cannot see. Here a skill's details go back to their tree by the key, and
+// the hint is still there once the screens are closed.
+TEST_F(BackKey, GoesBackFromASkillsDetailsPastAHiddenHint) {
+    constexpr const char* Hint = "TutorialHintPanel/Hint/AdvanceTutorialButton";
+    ReadGuidanceMyself();
+    EnterBase(false);
+    ASSERT_TRUE(AwaitTappable("TutorialPanel/Card/AdvanceTutorialButton")) << Log();
+    Tap("TutorialPanel/Card/AdvanceTutorialButton");
+    ASSERT_TRUE(AwaitWidget(Hint)) << Log();
+
+    Tap("CommandersStrip/Strip/List/Content/Commanders/TAFSortedCommandersSlot_0/CommanderHud_pfb/"
+        "CommanderOpenDetailButton_VISBOUND");
+    ASSERT_TRUE(Await([] { return IsIn("global", "MainHud Commander Details"); })) << StateOf("global") << Log();
+    Tap("MainHudCommanderDetails/Header/SkillsButton");
+    ASSERT_TRUE(AwaitWidget("CommanderDetailsMenu/Content/CommanderProfile/btn_Neutral_pfb")) << Log();
+    Tap("CommanderDetailsMenu/Content/CommanderProfile/btn_Neutral_pfb");
+    ASSERT_TRUE(Await([] { return IsIn("global", "SkillTrees"); })) << StateOf("global") << Log();
+    std::string row;
+    ASSERT_TRUE(Await([&] {
+        const auto menu = Engine::SceneObject::Find("SkillsMenu");
+        if (!menu || !menu->ActiveInHierarchy()) return false;
+        for (const auto& each : menu->GetComponentsInChildren<Engine::RectTransform>()) {
+            const auto object = each->GetSceneObject();
+            if (object->Name() == "skill_firepower" && object->ActiveInHierarchy()) row = object->Path().Str();
+        }
+        return !row.empty();
+    })) << "no skill row";
+    Tap(row);
+    ASSERT_TRUE(Await([] { return IsIn("global", "Skill Details"); })) << StateOf("global") << Log();
+    Step(40);
+    EXPECT_FALSE(CanSee(Hint)) << "the hint over a skill's details";
+    EXPECT_FALSE(Back());
+    EXPECT_TRUE(Await([] { return IsIn("global", "SkillTrees"); })) << "the key went past the details; " << StateOf("global");
+
+    Navigate("global_menu_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
+    EXPECT_TRUE(AwaitWidget(Hint)) << "the hidden hint was taken by the key";
+}
+
+// The same for a mail opened while the hint was up: the key goes back from the mail to the mailbox, and out.
+TEST_F(BackKey, GoesBackFromAMailPastAHiddenHint) {
+    constexpr const char* Hint = "TutorialHintPanel/Hint/AdvanceTutorialButton";
+    ReadGuidanceMyself();
+    EnterBase(false);
+    ASSERT_TRUE(AwaitTappable("TutorialPanel/Card/AdvanceTutorialButton")) << Log();
+    Tap("TutorialPanel/Card/AdvanceTutorialButton");
+    ASSERT_TRUE(AwaitWidget(Hint)) << Log();
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+    m_server.Invoke([&] {
+        auto& game = m_server.Game();
+        DevServer::Mail mail;
+        mail.Type = "pveBattleResult";
+        mail.CreatedAt = game.Live().CurrentTime();
+        mail.ExpiresAt = mail.CreatedAt + 3'600'000;
+        game.Mail().Send(player, std::move(mail));
+    });
+    ASSERT_TRUE(AwaitWidget("ToastMenu/Toast")) << Log();
+    Tap("ToastMenu/Toast");
+    Tap("Hud/Menus/Mail/HudButton_Mail");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global") << Log();
+    constexpr const char* Open = "MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton";
+    ASSERT_TRUE(AwaitWidget(Open)) << Log();
+    Tap(Open);
+    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global") << Log();
+    Step(40);
+    EXPECT_FALSE(Back());
+    EXPECT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << "the key went past the mail; " << StateOf("global");
+    EXPECT_FALSE(Back());
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
+    EXPECT_TRUE(AwaitWidget(Hint)) << "the hidden hint was taken by the key";
 }
 
 // In the tasks menu the key goes back one step at a time, as the list's own Back does: from a task's or an

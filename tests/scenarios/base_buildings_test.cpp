@@ -272,6 +272,54 @@ TEST_F(BaseBuildings, TheBuildMenuFitsTheScreen) {
     }
 }
 
+// An entry whose requirements are met offers the info toggle: Info shows the building's description under its name
+// and hides it again, and the button stands in the entry's row beside Requirements and Build, on a 16:9 screen and on
+// a wider one.
+TEST_F(BaseBuildings, TheBuildMenusInfoShowsAndHidesTheBuildingsDescription) {
+    for (const auto& [device, name, size] :
+         {std::tuple{"client", "Kestrel", std::pair{1280, 720}}, std::tuple{"wide", "Corvid", std::pair{1680, 720}}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
+        UseDevice(device);
+        m_size = size;
+        EnterBase(name);
+        ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_8"));
+        ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingMenu"); })) << Log();
+        ReadGuidance();
+        const auto entry = Model<PurchasableBuildingModel>("PurchasableBuildings.Building[0]");
+        ASSERT_TRUE(entry) << Log();
+        ASSERT_TRUE(entry->TryGetModel<PrimitiveModel>("RequirementMet")->AsBool());
+        const std::string row = fmt::format("PurchaseBuildingMenu/Card/List/Buildings/TAFBuild_{}",
+                                            entry->TryGetModel<PrimitiveModel>("Name")->AsString().Str());
+        const std::string info = row + "/BuildingCost/InfoButton";
+        const auto description = [&] {
+            const auto label = Engine::SceneObject::Find(row + "/Description");
+            return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                       : std::string();
+        };
+        ASSERT_TRUE(AwaitTappable(info)) << Log();
+        EXPECT_EQ(description(), "") << "the description waits for Info";
+
+        Tap(info);
+        const std::string shown = Services()
+                                      .GetProvider<ILocalizationService>()
+                                      ->Translate(entry->TryGetModel<PrimitiveModel>("Description")->AsString())
+                                      .Str();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_TRUE(Await([&] { return description() == shown; })) << "shows \"" << description() << "\"" << Log();
+        AwaitRest(info);
+        const auto card = ScreenBox("PurchaseBuildingMenu/Card");
+        const auto button = ScreenBox(info);
+        EXPECT_TRUE(card.Contains(button.Min()) && card.Contains(button.Max())) << "Info stays on the card";
+        for (const char* other : {"/BuildingCost/RequirementsButton", "/BuildingCost/ActionButton"})
+            EXPECT_FALSE(button.Overlaps(ScreenBox(row + other))) << other;
+        SaveScreenshot(fmt::format("base_build_menu_info_{}x{}", size.first, size.second));
+
+        Tap(info);
+        EXPECT_TRUE(Await([&] { return description().empty(); })) << "Info hides it again" << Log();
+        Close();
+    }
+}
+
 // A notch of the mouse wheel over the build list moves it by a whole row at least, not by a sliver of one.
 TEST_F(BaseBuildings, AWheelNotchMovesTheBuildListByAWholeRow) {
     EnterBase("Kestrel");

@@ -36,6 +36,7 @@
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "navigation/player_base/player_base_nav_states.h"
+#include "screens/base/crafting/blueprint_models.h"
 #include "screens/base/crafting/craft_slots.h"
 #include "screens/shared/store/inventory_store_data.h"
 #include "screens/store/inventory_store_data_provider.h"
@@ -1020,11 +1021,12 @@ TEST_F(BaseResearch, TheTechShopListsTheModsThePlayerCraftedBesideTheBlueprintsO
     ASSERT_TRUE(Await([] { return IsIn("base", "TechShopMenu"); })) << Log();
 
     // The shop opens on the blueprints of armament; the hull's tab shows the plating blueprint instead.
+    // A blueprint's row names it above the facts of its mod; a mod's row, on its one line.
     const auto rows = [](const char* list) {
         std::vector<std::string> names;
         for (const auto& row : UiDriver::Find(std::string("TechShopMenu/ListTabs/Pages/") + list)->Children()) {
-            if (row->ActiveInHierarchy())
-                names.push_back(row->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str());
+            const auto name = row->FindChild("About/Name") ? row->FindChild("About/Name") : row->FindChild("Name");
+            if (row->ActiveInHierarchy()) names.push_back(name->GetComponent<Engine::CanvasText>()->Text().Str());
         }
         return names;
     };
@@ -1077,7 +1079,7 @@ TEST_F(BaseResearch, ABlueprintOpenedInTheTechShopIsNoLongerNewAfterItsCraft) {
     const auto markedNew = [](const char* blueprint) {
         const auto list = UiDriver::Find("TechShopMenu/ListTabs/Pages/BlueprintsPage/Blueprints");
         for (const auto& row : list->Children()) {
-            const auto name = row->FindChild("Name");
+            const auto name = row->FindChild("About/Name");
             if (!row->ActiveInHierarchy() || !name || name->GetComponent<Engine::CanvasText>()->Text() != blueprint)
                 continue;
             const auto mark = row->FindChild("New");
@@ -1496,5 +1498,194 @@ TEST_F(BaseResearch, ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes) {
     }
 }
 
+/// The research and tech shop screens on a screen of the size that the case names.
+class BaseResearchOnScreen : public BaseResearch, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void Configure(ApplicationOptions& options) override {
+        std::tie(options.Runtime.Width, options.Runtime.Height) = GetParam();
+    }
+};
+
+// A blueprint's row says which kind of mod it makes, what it costs and whether the player can craft it now, and lists
+// the buffs that its mod can carry, each with its range over the qualities that the blueprint can give. The row keeps
+// inside its list, at 16:9 and wider.
+TEST_P(BaseResearchOnScreen, ABlueprintsRowShowsItsModsKindItsPriceAndTheRangeOfEachBuff) {
+    EnterBase();
+    Navigate("enter_tech_shop");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TechShopMenu"); })) << Log();
+    Ref<BlueprintModel> cannon;
+    std::string key;
+    ASSERT_TRUE(Await([&] {
+        for (int index = 0; !cannon; ++index) {
+            const auto blueprint = Model<BlueprintModel>(fmt::format("TechShop.Blueprints[{}]", index));
+            if (!blueprint) return false;
+            if (blueprint->DefinitionName() == "bp_cannon") {
+                cannon = blueprint;
+                key = fmt::format("TechShop.Blueprints[{}]", index);
+            }
+        }
+        return true;
+    })) << Log();
+    const auto value = [&](std::string_view name) {
+        const auto model = Model<PrimitiveModel>(fmt::format("{}.{}", key, name));
+        return model ? model->AsString().Str() : std::string("(none)");
+    };
+    const std::string row = "Blueprints/TAFBlueprint_" + value("DisplayData.Name");
+    const auto text = [](const std::string& path) {
+        const auto label = Engine::SceneObject::Find(path);
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string();
+    };
+    ASSERT_TRUE(AwaitWidget(row + "/Buttons/View_Button")) << Log();
+    AwaitRest(row + "/Buttons/View_Button");
+    EXPECT_EQ(text(row + "/About/Facts/ModType"), "Armament");
+    EXPECT_EQ(value("Cost"), "500");
+    EXPECT_EQ(text(row + "/About/Facts/Cost"), "Costs 500");
+    EXPECT_EQ(text(row + "/About/Facts/Ready").empty(), value("CanCraft") != "True");
+
+    // One row a stat that the mod's buffs give by their modifiers, with its value at the first quality that gives it
+    // and at the rarest. The shipped cannons' buffs are lines of text alone, which give no such row, so the list is
+    // as empty as the model's.
+    std::vector<std::string> expected, shown;
+    for (const auto& buff : cannon->TryGetModel<ListModelCollection>("Buffs")->GetIndexedModels()) {
+        const auto field = [&](std::string_view name) {
+            const auto model = buff->TryGetModel<PrimitiveModel>(name);
+            return model ? model->AsString().Str() : std::string("(none)");
+        };
+        expected.push_back(fmt::format("{} {} to {}", field("Name"), field("Min"), field("Max")));
+    }
+    for (const auto& each : UiDriver::Find(row + "/About/Buffs")->Children()) {
+        if (each->ActiveSelf())
+            shown.push_back(each->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str() + " " +
+                            each->FindChild("Range")->GetComponent<Engine::CanvasText>()->Text().Str());
+    }
+    EXPECT_EQ(shown, expected);
+
+    const auto box = [](const std::string& path) {
+        const auto corners = UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return std::pair(corners[0], corners[2]);
+    };
+    const auto [listMin, listMax] = box("Blueprints");
+    const auto [rowMin, rowMax] = box(row);
+    EXPECT_GE(rowMin.x, listMin.x - 0.5f);
+    EXPECT_LE(rowMax.x, listMax.x + 0.5f);
+    for (const char* label : {"/About/Name", "/About/Facts/ModType", "/About/Facts/Cost"}) {
+        const auto shownText = UiDriver::Find<Engine::CanvasText>(row + label);
+        EXPECT_LT(shownText->PreferredHeight(), shownText->FontSize() * 1.8f) << label << " on one line";
+    }
+    SaveScreenshot(fmt::format("tech_shop_blueprint_row_{}x{}", GetParam().first, GetParam().second));
+}
+
+// Each price of the next research level offers Get more beside it, which closes the lab and opens the store on what
+// it costs, as the building screens' prices do. The buttons keep inside the details, at 16:9 and wider.
+TEST_P(BaseResearchOnScreen, EachPriceOfAResearchOffersToGetMore) {
+    EnterBase();
+    m_server.HoldClock();
+    const auto lab = BuildOnSlot("bld_dominion_researchlab", 11);
+    ASSERT_TRUE(lab);
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(lab);
+    Navigate("enter_research");
+    constexpr const char* HullPlating = "ResearchTreeTwoColumns(Clone)/NodeCell(Clone)";
+    ASSERT_TRUE(AwaitWidget(HullPlating)) << Log();
+    Tap(HullPlating);
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "200"; })) << Log();
+    // The rows that offer Get more, by their names.
+    constexpr const char* Rows = "ResearchMenu/Card/Body/Details/DetailsBody/Rows";
+    const auto offering = [&] {
+        std::vector<std::string> names;
+        for (const auto& row : UiDriver::Find(Rows)->Children()) {
+            const auto button = row->FindChild("GetMoreButton");
+            if (row->ActiveInHierarchy() && button && button->ActiveInHierarchy())
+                names.push_back(row->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        return names;
+    };
+    EXPECT_TRUE(Await([&] { return offering() == std::vector<std::string>{"Credits", "Ferralloy"}; }))
+        << testing::PrintToString(offering()) << Log();
+    Step(30);
+    const auto box = [](const Ref<Engine::SceneObject>& object) {
+        const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return std::pair(corners[0], corners[2]);
+    };
+    const auto [detailsMin, detailsMax] = box(UiDriver::Find("ResearchMenu/Card/Body/Details"));
+    for (const auto& row : UiDriver::Find(Rows)->Children()) {
+        const auto button = row->FindChild("GetMoreButton");
+        if (!button || !button->ActiveInHierarchy()) continue;
+        const auto [buttonMin, buttonMax] = box(button);
+        EXPECT_GE(buttonMin.x, detailsMin.x);
+        EXPECT_LE(buttonMax.x, detailsMax.x) << "Get more keeps inside the details";
+        const auto label = button->FindChild("Label")->GetComponent<Engine::CanvasText>();
+        EXPECT_LT(label->PreferredHeight(), label->FontSize() * 1.8f) << "\"" << label->Text() << "\" on one line";
+    }
+    SaveScreenshot(fmt::format("research_get_more_{}x{}", GetParam().first, GetParam().second));
+
+    TapAction("ResearchItemDetails.Items[2]", "GetMore");
+    EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << "the lab has closed: " << StateOf("base").Str();
+}
+
+// Each rarity of the craft's odds opens over what its mod gives while it has a chance, and the player closes it and
+// opens it again; its button keeps inside the card, at 16:9 and wider.
+TEST_P(BaseResearchOnScreen, ARarityOfTheCraftsOddsClosesAndOpensOverWhatItsModGives) {
+    ASSERT_NO_FATAL_FAILURE(OpenCannonAtTheCraftTable());
+    ASSERT_TRUE(Await([] { return ValueAt("TechShop.Qualities[0].HasChance") == "True"; })) << Log();
+    constexpr const char* Chances = "TechShopCraftUpgradeMenu/Card/Chances";
+    // The rows as they show: a rarity, then its buffs while it is open.
+    const auto shown = [&] {
+        std::vector<std::string> read;
+        const auto list = Engine::SceneObject::Find(Chances);
+        for (const auto& row : list ? list->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            if (!row->ActiveInHierarchy()) continue;
+            const auto rarity = row->FindChild("Rarity");
+            read.push_back(rarity ? rarity->GetComponent<Engine::CanvasText>()->Text().Str() : "buff");
+        }
+        return read;
+    };
+    const std::vector<std::string> open = {"Common", "buff", "Rare", "buff", "Prime", "buff"};
+    ASSERT_TRUE(Await([&] { return shown() == open; })) << testing::PrintToString(shown()) << Log();
+    ASSERT_TRUE(AwaitTappable(std::string(Chances) + "/ChanceRow(Clone)/CollapseButton")) << Log();
+    const auto corners = [](const Ref<Engine::SceneObject>& object) {
+        return object->GetComponent<Engine::RectTransform>()->WorldCorners();
+    };
+    const auto card = corners(UiDriver::Find(Chances)->Parent());
+    const auto button = corners(UiDriver::Find(std::string(Chances) + "/ChanceRow(Clone)/CollapseButton"));
+    EXPECT_GE(button[0].x, card[0].x);
+    EXPECT_LE(button[2].x, card[2].x) << "the button keeps inside the card";
+    SaveScreenshot(fmt::format("craft_odds_open_{}x{}", GetParam().first, GetParam().second));
+
+    TapAction("TechShop.Qualities[0]", "Collapse");
+    EXPECT_TRUE(Await([&] { return shown() == std::vector<std::string>{"Common", "Rare", "buff", "Prime", "buff"}; }))
+        << testing::PrintToString(shown());
+    EXPECT_EQ(ValueAt("TechShop.Qualities[0].IsCollapsed"), "True");
+    TapAction("TechShop.Qualities[0]", "Expand");
+    EXPECT_TRUE(Await([&] { return shown() == open; })) << testing::PrintToString(shown());
+    EXPECT_EQ(ValueAt("TechShop.Qualities[0].IsCollapsed"), "False");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, BaseResearchOnScreen, testing::Values(std::pair(1280, 720), std::pair(1680, 720)),
+                         [](const auto& info) { return fmt::format("{}x{}", info.param.first, info.param.second); });
+
 }  // namespace
+// A player taps the shipyard's count and types one: the tap selects the count, so that what is typed replaces it as on
+// a phone rather than running on after it, the field takes digits only, and the typed count is what is ordered.
+TEST_F(BaseResearch, ACountTypedIntoTheShipyardsFieldReplacesItsNumberAndIsOrdered) {
+    EnterBase();
+    Navigate("enter_train_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton")) << Log();
+    ASSERT_GE(std::stoi(ValueAt("UnitTraining.BuildShips.NumTrainable").Str()), 5);
+    constexpr const char* field = "UnitTrainingMenu/Header/Body/Order/OrderBody/Count/Value";
+    const auto typed = [&] { return UiDriver::Find<Engine::InputField>(field)->Text().Str(); };
+    ASSERT_EQ(typed(), "1");
+    Tap(field);
+    Ui().TypeHere("5");
+    Ui().TypeHere("x");
+    EXPECT_TRUE(Await([&] { return typed() == "5"; })) << typed();
+    EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.BuildShips.NumToTrain.Current") == "5"; }))
+        << ValueAt("UnitTraining.BuildShips.NumToTrain.Current");
+    Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton");
+    ASSERT_TRUE(Await([] { return ValueAt("UnitTraining.BuildQueue[0].IsTraining") == "True"; })) << Log();
+    EXPECT_EQ(ValueAt("UnitTraining.BuildQueue[0].Count"), "5");
+}
+
 }  // namespace Brask

@@ -16,6 +16,7 @@
 #include "devserver/platform_backend.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
+#include "engine/canvas/toggle.h"
 #include "engine/platform/input.h"
 #include "engine/platform/screen.h"
 #include "foundation/binding/models/list_model_collection.h"
@@ -225,6 +226,31 @@ TEST_F(ChatScenario, TwoPlayersTalkOneMutesTheOtherAndAReconnectKeepsOneOfEachRo
     EXPECT_TRUE(Await([] { return Chat()->SelectedCategoryIndex() == 1; })) << Chat()->SelectedCategoryIndex();
     Step(10);
     SaveScreenshot("chat_report");
+    // The complaints are more than the open list's height: they scroll inside it, and none hangs below it over the
+    // popup's button. The last of them comes into the list with the wheel and is chosen there.
+    const auto box = [](const std::string& path) {
+        const auto corners = UiDriver::Find<Engine::RectTransform>(path)->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    const auto inside = [](const Engine::Rect& inner, const Engine::Rect& outer) {
+        return inner.X >= outer.X - 0.5f && inner.XMax() <= outer.XMax() + 0.5f && inner.Y >= outer.Y - 0.5f &&
+               inner.YMax() <= outer.YMax() + 0.5f;
+    };
+    constexpr const char* Options = "ReportBehaviourMenu(Clone)/Options";
+    Tap(Options);
+    Step(5);
+    const std::string list = std::string(Options) + "/List";
+    const auto items = UiDriver::Find(list)->GetComponentsInChildren<Engine::Toggle>();
+    ASSERT_EQ(items.size(), 11u) << "the complaint types";
+    const std::string last = items.back()->GetSceneObject()->Path().Str();
+    EXPECT_FALSE(inside(box(last), box(list))) << "all eleven fit the list's height";
+    SaveScreenshot("chat_report_list");
+    Ui().Wheel(list, -20);
+    Step(10);
+    EXPECT_TRUE(inside(box(last), box(list))) << "the last complaint below the list after the wheel";
+    SaveScreenshot("chat_report_list_scrolled");
+    Tap(last);
+    EXPECT_TRUE(Await([] { return Chat()->SelectedCategoryIndex() == 10; })) << Chat()->SelectedCategoryIndex();
     Close();
 }
 

@@ -2,15 +2,20 @@
 #include "contracts/navigation/i_navigation_flow_service.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_ui_panel_service.h"
 #include "core/files.h"
 #include "core/format.h"
 #include "core/json.h"
 #include "devserver/game_backend.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
-#include "screens/tasks/pinned_task_data_provider.h"
 #include "screens/shared/tasks/task_card_model.h"
+#include "screens/shared/world/world_map_providers.h"
+#include "screens/tasks/pinned_task_data_provider.h"
+#include "services/account/telemetry/telemetry_util.h"
 #include "services/commerce/interstitial_service.h"
+#include "services/commerce/offer_service.h"
+#include "services/commerce/store_service.h"
 #include "services/game/entity_util.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/world/entity_selection_service.h"
@@ -92,7 +97,9 @@ TEST_F(GoToLinks, EachLiveTasksGoLeadsFromTheBaseToWhereItsObjectiveIsDone) {
     const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
     const auto home = Services().GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity();
     ASSERT_TRUE(home);
-    const auto building = [&](BuildingType type) { return [=] { return Selected() == base->GetBuildingByType(type); }; };
+    const auto building = [&](BuildingType type) {
+        return [=] { return Selected() == base->GetBuildingByType(type); };
+    };
     struct Case {
         const char* Task;
         const char* Base;
@@ -137,6 +144,48 @@ TEST_F(GoToLinks, EachLiveTasksGoLeadsFromTheBaseToWhereItsObjectiveIsDone) {
         if (!IsIn("base", "DefaultBase")) Tap("MainHudBottom/Modes/NavButton_Base");
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase") && IsIn("global", "Closed"); })) << Where() << Log();
         card->Dispose();
+    }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The global links that no shipped text carries: the coalition menu, and the home sector's events opened on their
+// leaderboard and on their reward track, each from the base and back.
+TEST_F(GoToLinks, TheCoalitionAndSectorEventLinksOpenTheirMenusOnTheTabTheyName) {
+    EnterBase();
+    const auto sector = Services().GetProvider<IPlayerBaseUtilityService>()->GetBaseSectorNodeEntity();
+    ASSERT_TRUE(sector) << Log();
+    const String sectorId = sector->UniqueId().Id();
+    const auto events = [] {
+        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<SectorEventsDataProvider>();
+    };
+    const auto shown = [](const char* panel) {
+        return [panel] { return Services().GetProvider<IUIPanelService>()->IsPanelDisplayedAndNotAnimating(panel); };
+    };
+    const auto tab = [] {
+        const auto model = Model<TabGroupModel>("SectorEvent.SelectedTab");
+        return model ? model->AsString() : String("(none)");
+    };
+    struct Case {
+        String Link;
+        const char* Global;
+        std::function<bool()> Holds;
+    };
+    const Case cases[] = {
+        {BraskGotoLinkUtils::GetCoalitionsLink(), "Coalition Tree", shown("CoalitionMenu")},
+        {BraskGotoLinkUtils::GetSectorConflictLeaderboardLink(sectorId), "Sector Events",
+         [&] { return shown("SectorEventsMenu")() && events()->Sector == sectorId && tab() == "LeaderboardTab"; }},
+        {BraskGotoLinkUtils::GetSectorRewardTrackLink(sectorId), "Sector Events",
+         [&] { return shown("SectorEventsMenu")() && events()->Sector == sectorId && tab() == "RewardsTab"; }},
+    };
+    const auto flows = Services().GetProvider<INavigationFlowService>();
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.Link.Str());
+        flows->Goto(each.Link);
+        ASSERT_TRUE(Await([&] { return IsIn("global", each.Global) && !flows->IsInFlow(); })) << Where() << Log();
+        EXPECT_TRUE(Await(each.Holds)) << tab() << Log();
+        EXPECT_TRUE(IsIn("base", "DefaultBase")) << Where();
+        Services().GetProvider<INavigationService>()->HandleNavigationRequest("global_menu_close");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << Where() << Log();
     }
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
@@ -189,6 +238,71 @@ TEST_F(GoToLinks, AnInterstitialsLinkToThePlayersHomePlanetInspectsItFromTheBase
     EXPECT_TRUE(IsIn("global", "Closed")) << Where();
     ASSERT_TRUE(AwaitWidget("POIInspectMenu/Panel/ResidentsButton")) << Log();
     SaveScreenshot("goto_home_planet_from_base");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The offer wall's link, which an interstitial may carry: while the engine grants no offer it leads nowhere; once it
+// grants one, the link opens the offers with the offer's store item, and the interstitial that led there is noted as
+// the offer's source. Without an interstitial id the link opens the offers alike.
+TEST_F(GoToLinks, TheOfferWallLinkOpensTheOffersOnlyWhileAnOfferIsActiveAndNotesTheInterstitialThatLedThere) {
+    const auto shipped = Tessel::Settings::Current();
+    const Path content = m_folder.Root() / "tessel";
+    std::filesystem::copy(shipped.ContentFolder, content);
+    auto settings = shipped;
+    settings.ContentFolder = content;
+    Tessel::Settings::Set(settings);
+    const std::shared_ptr<void> restore(nullptr, [shipped](void*) { Tessel::Settings::Set(shipped); });
+    const String storeItem = "offer_quartermaster_crate";
+    Json promotions = ParseJson(ReadTextFile(content / "promotions.json"));
+    promotions["triggers"]["interstitials"] = Json::array({{
+        {"actionid", "crate_week"},
+        {"type", "message"},
+        {"subtype", "FREEFORM"},
+        {"braskItems",
+         Json::array(
+             {{{"interstitialItem",
+                {{"items",
+                  Json::array({{{"title", "txt_promo_supply_week_title"},
+                                {"subTitle", "txt_promo_supply_week_body"},
+                                {"buttonText", "txt_promo_supply_week_button"},
+                                {"url", BraskGotoLinkUtils::GetGoToOfferWall(storeItem, "crate_week").Str()}}})}}}}})},
+    }});
+    WriteFile(content / "promotions.json", PrintJson(promotions));
+    EnterBase();
+    const auto flows = Services().GetProvider<INavigationFlowService>();
+    const auto offers = Services().GetProvider<OfferService>();
+    ASSERT_EQ(offers->ActiveOfferCount(), 0);
+    flows->Goto(BraskGotoLinkUtils::GetGoToOfferWall(storeItem));
+    ASSERT_TRUE(Await([&] { return !flows->IsInFlow(); })) << Where() << Log();
+    Step(10);
+    EXPECT_TRUE(IsIn("global", "Closed")) << "no offer, no offers menu: " << Where();
+
+    // Offers and promotions are for players whose headquarters stand at level 2.
+    Tap("MainHudBottom/Modes/NavButton_Galaxy");
+    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << Where() << Log();
+    ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
+    const auto interstitials = Services().GetProvider<InterstitialService>();
+    ASSERT_TRUE(Await([&] { return interstitials->ShouldShowInterstitial() && offers->IsStoreItemActive(storeItem); }))
+        << Log();
+    Tap("MainHudBottom/Modes/NavButton_Base");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Interstitial"); })) << Where() << Log();
+    Tap("InterstitialMenu/Card/Buttons/GotoButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Offers Menu"); })) << Where() << Log();
+    const auto container =
+        Services().GetProvider<INavigationService>()->PropertyBlock()->GetProperty("StoreItemContainer");
+    ASSERT_TRUE(container);
+    EXPECT_TRUE(container->AsObject() == Value(Services().GetProvider<StoreService>()->FindByStoreItemName(storeItem)));
+    Ref<BaseInterstitial> source;
+    EXPECT_TRUE(TelemetryUtil::TryConsumeInterstitialForOffer(storeItem, source));
+    EXPECT_EQ(source, interstitials->GetInterstitialById("crate_week"));
+    ASSERT_TRUE(AwaitWidget("OffersMenu/Card/Offer/Buttons/BuyButton")) << Log();
+    SaveScreenshot("goto_offer_wall");
+
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("global_menu_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << Where() << Log();
+    flows->Goto(BraskGotoLinkUtils::GetGoToOfferWall(storeItem));
+    EXPECT_TRUE(Await([] { return IsIn("global", "Offers Menu"); })) << Where() << Log();
+    EXPECT_FALSE(TelemetryUtil::TryConsumeInterstitialForOffer(storeItem, source)) << "no interstitial led there";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -8,6 +8,7 @@
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "devserver/game/base_orders.h"
+#include "devserver/game/debug_orders.h"
 #include "devserver/game/live_world.h"
 #include "devserver/game/power_scores.h"
 #include "engine/canvas/button.h"
@@ -31,6 +32,7 @@
 #include "services/account/telemetry/telemetry_gateway.h"
 #include "services/game/audio/i_audio_service.h"
 #include "services/game/entity_util.h"
+#include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/preferences/i_user_preference_service.h"
 #include "services/game/world/entity_selection_service.h"
@@ -325,6 +327,54 @@ TEST_P(HudOnScreen, EveryTextOfTheHudStandsOnABacking) {
     EXPECT_THAT(bare, testing::IsEmpty());
 }
 
+// A resource's tooltip says how much of it the player's unopened rewards hold, with the crate that has just come: a
+// supply crate holds 1,000 ferralloy. It lists the buffs that add to its production, of which a new player has none,
+// and stays on the screen.
+TEST_P(HudOnScreen, TheResourceTooltipCountsWhatUnopenedRewardsHoldAndListsItsBuffs) {
+    EnterTheGame(Engine::DisplayMode::Offscreen);
+    const auto& player = *Services().GetProvider<ILocalPlayerService>();
+    const auto crates = [&] {
+        return Services().GetProvider<IInventoryService>()->GetItemCount(player.InventoryId(), "con_supply_crate");
+    };
+    const int64_t before = crates();
+    const std::string me = player.LocalPlayerId().Id().Str();
+    m_server.Invoke(
+        [&] { DevServer::DebugOrders(m_server.Game().Live(), me).GrantItem(String("con_supply_crate"), 1); });
+    ASSERT_TRUE(Await([&] { return crates() == before + 1; })) << Log();
+
+    constexpr const char* Body = "ResourceTooltip(Clone)/Anchor/Body";
+    const auto text = [](const std::string& path) {
+        const auto label = Engine::SceneObject::Find(path);
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string();
+    };
+    const std::string count = std::string(Body) + "/InRewards/Value";
+    Tap("Hud/TopBar/CurrencyBar/ferralloy");
+    ASSERT_TRUE(Await([&] { return !text(count).empty(); })) << Log();
+    EXPECT_EQ(text(std::string(Body) + "/InRewards/Caption"), "In unopened rewards");
+    const auto shown = [&] {
+        std::string digits = text(count);
+        std::erase(digits, ',');
+        return digits;
+    };
+    EXPECT_TRUE(Await([&] { return shown() == std::to_string((before + 1) * 1000); }))
+        << "shows \"" << text(count) << "\" for " << before + 1 << " crates" << Log();
+    const auto value = UiDriver::Find<Engine::CanvasText>(count);
+    EXPECT_LT(value->PreferredHeight(), value->FontSize() * 1.8f) << "the count on one line";
+    const auto caption = UiDriver::Find<Engine::CanvasText>(std::string(Body) + "/InRewards/Caption");
+    EXPECT_LT(caption->PreferredHeight(), caption->FontSize() * 1.8f) << "its caption on one line";
+    int buffs = 0;
+    for (const auto& row : UiDriver::Find(std::string(Body) + "/BuffList")->Children()) buffs += row->ActiveSelf();
+    EXPECT_EQ(buffs, 0) << "no buff adds to a new player's ferralloy";
+    AwaitRest(count);
+    const auto corners = UiDriver::Find(Body)->GetComponent<Engine::RectTransform>()->WorldCorners();
+    EXPECT_GE(corners[0].x, 0);
+    EXPECT_GE(corners[0].y, 0);
+    EXPECT_LE(corners[2].x, float(GetParam().first));
+    EXPECT_LE(corners[2].y, float(GetParam().second));
+    SaveScreenshot(fmt::format("resource_tooltip_rewards_{}x{}", GetParam().first, GetParam().second));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, HudOnScreen, testing::Values(std::pair(1280, 720), std::pair(1680, 720)),
                          [](const auto& info) { return fmt::format("{}x{}", info.param.first, info.param.second); });
 
@@ -353,6 +403,25 @@ TEST_F(HudScenario, TheResourceTooltipsGetMoreLeadsToTheStoreThatSellsIt) {
     Tap("Hud/TopBar/CurrencyBar/ferralloy");
     Tap(GetMore);
     EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(AwaitWidget("InventoryMenu/Header/CloseButton")) << Log();
+    Tap("InventoryMenu/Header/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str() << Log();
+
+    // The bar's "+" beside an amount gets more of it the same way: crystals where they are sold, a resource on the
+    // inventory store's supplies.
+    ReadGuidance();
+    Tap("Hud/TopBar/CurrencyBar/crystals/ResourcesButton");
+    EXPECT_TRUE(Await([] { return IsIn("global", "Premium Store"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(AwaitWidget("MtxStoreMenu/Card/CloseButton")) << Log();
+    Tap("MtxStoreMenu/Card/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str() << Log();
+    Tap("Hud/TopBar/CurrencyBar/ferralloy/ResourcesButton");
+    EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    const auto category = [] {
+        const auto name = Engine::SceneObject::Find("InventoryMenu/Header/CategoryName");
+        return name ? name->GetComponent<Engine::CanvasText>()->Text() : String("(none)");
+    };
+    EXPECT_TRUE(Await([&] { return category() == "Supplies"; })) << category();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -2,6 +2,8 @@
 
 #include "components/messages/fleets.h"
 #include "components/messages/rallies.h"
+#include "contracts/navigation/brask_goto_link_utils.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
@@ -17,6 +19,7 @@
 #include "screens/shared/alliance/rally_model.h"
 #include "screens/shared/profile/models/player_model.h"
 #include "server_api/requests/i_rally_requests_service.h"
+#include "services/game/world/entity_selection_service.h"
 #include "support/game/game_scenario.h"
 #include "support/raise_action.h"
 #include "world_rules/content/ftue_commander.h"
@@ -251,6 +254,33 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
     const auto selected = navigation->PropertyBlock()->GetProperty("SelectedRally");
     EXPECT_TRUE(!selected || selected->AsString().IsNullOrEmpty()) << "the rally is still chosen";
     details->Dispose();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The link that sends a fleet to a rally: from the base it enters the sector, inspects the node, opens its activity
+// view and there the fleets to send, to the rally that it names.
+TEST_F(RallyScenario, TheSendFleetLinkOpensTheFleetsToSendToTheRallyItNamesAtTheNode) {
+    EnterGame();
+    const auto [gathering, home, target] = Nodes();
+    ASSERT_FALSE(target.empty()) << "computer fleets hold a node";
+    const std::string leaderFleet = StationFleet(m_playerId, gathering);
+    const auto [outcome, rallyId] = CreateRally(leaderFleet, target, RallyType::Alliance);
+    ASSERT_EQ(outcome, RallyOperationOutcome::Success);
+    std::string sectorId;
+    m_server.Invoke(
+        [&] { sectorId = m_server.Game().Live().FindPlayer(m_playerId)->HomeSpaceNode->Sector()->Id.Str(); });
+
+    const auto flows = Services().GetProvider<INavigationFlowService>();
+    flows->Goto(BraskGotoLinkUtils::GetGotoSendFleetLink(sectorId, gathering, rallyId));
+    ASSERT_TRUE(Await([&] { return IsIn("base", "SendFleetToRally") && !flows->IsInFlow(); }))
+        << StateOf("base") << Log();
+    const auto selected = Model<StringModel>("SelectedRally");
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->AsString(), rallyId);
+    EXPECT_EQ(Services().GetProvider<IEntitySelectionService>()->SelectedEntity()->UniqueId().Id(), gathering);
+    ASSERT_TRUE(AwaitWidget("SendFleetMenu")) << Log();
+    Step(30);
+    SaveScreenshot("goto_send_fleet_to_rally");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -6,6 +6,7 @@
 #include "devserver/game_backend.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/platform/input.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/models/bounded_number_model.h"
@@ -188,6 +189,12 @@ TEST_F(StoreScenario, BuyingSeveralItemsSpendsTheCurrencyOnce) {
     ASSERT_TRUE(Await([] { return Store()->ItemList() && Held("crystals") == 250; }));
     Step(10);
     SaveScreenshot("store_purchase_multiple");
+    // The total says in what it is paid.
+    const auto total = [](const char* part) {
+        return UiDriver::Find<Engine::CanvasText>(std::string("PurchaseMultipleItemsMenu/Card/Total/") + part)->Text();
+    };
+    EXPECT_EQ(total("TotalCost"), "15");
+    EXPECT_EQ(total("TotalCurrency"), "Crystals");
     TapThrough("PurchaseMultipleItemsMenu/Card/Buttons/BuyButton");
     TapThrough("RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb");  // spend the crystals
     ASSERT_TRUE(Await([] { return Held("con_rush_1m") == 3; })) << Log();
@@ -611,4 +618,41 @@ TEST_F(StoreScenario, EveryScreenClosedWithItsRequestsOutstandingLeavesNothingBe
 }
 
 }  // namespace
+
+// A purchase of one, asked to be confirmed, that the player takes back with the back key is a No: the store's Buy
+// is offered again rather than busy for good, and the next purchase is charged once and lands in the inventory.
+TEST_F(StoreScenario, AConfirmationLeftByTheBackKeyCancelsThePurchaseAndTheNextOneGoesThrough) {
+    EnterTheGame();
+    OpenStore();
+    ASSERT_TRUE(Await([] { return Held("crystals") == 250; })) << Log();
+    constexpr const char* Buy = "InventoryMenu/Header/Selected/SelectedButtons/PurchaseButton";
+    constexpr const char* Yes = "RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb";
+    SelectEntry("con_rush_1m");
+    const auto buyOne = [&] {
+        ASSERT_TRUE(AwaitWidget(Buy)) << Log();
+        TapThrough(Buy);
+        ASSERT_TRUE(Await([] { return IsIn("global", "Purchase Multiple Items Menu"); })) << StateOf("global").Str();
+        TapThrough("PurchaseMultipleItemsMenu/Card/Buttons/BuyButton");
+        ASSERT_TRUE(AwaitWidget(Yes)) << Log();
+    };
+    buyOne();
+    Step(30);
+    Ui().Press(Engine::Key::Escape);
+    ASSERT_TRUE(Await([&] {
+        const auto box = Engine::SceneObject::Find(Yes);
+        return !box || !box->ActiveInHierarchy();
+    })) << "the box stays";
+    Step(30);
+    EXPECT_EQ(Services().GetProvider<IUIActionRegistry>()->GetActionContext("PurchaseItem")->Context(),
+              ActionContextValue::Valid)
+        << "the store's Buy stays busy";
+    EXPECT_EQ(Held("crystals"), 250);
+    EXPECT_EQ(Held("con_rush_1m"), 0);
+
+    buyOne();
+    TapThrough(Yes);
+    ASSERT_TRUE(Await([] { return Held("con_rush_1m") == 1; })) << Log();
+    EXPECT_EQ(Held("crystals"), 245);
+}
+
 }  // namespace Brask

@@ -15,6 +15,7 @@
 #include "core/json.h"
 #include "definitions/definition_database.h"
 #include "engine/assets/asset_bundle.h"
+#include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/render/i_renderer.h"
 #include "engine/render/texture.h"
@@ -310,6 +311,45 @@ TEST_F(Presentation, TheBackKeyLeavesAPanelThatIsHiddenOrCovered) {
     m_panels->DeactivatePanel("Fleet");
     Settle();
     EXPECT_TRUE(PressBack()) << "the full screen has gone";
+}
+
+TEST_F(Presentation, APanelWithoutAContextShowsAndHidesWithoutScrimAndStillAnswersTheBackKey) {
+    const auto object = SceneObject::Create("Loose", UiDriver::Find("MainLayer"));
+    object->AddComponent<CanvasGroup>();
+    const auto panel = object->AddComponent<BraskPanel>();
+    panel->PanelId = "Loose";
+    panel->ScrimType = ScrimTypeId::SemiTransparentScrim;
+    panel->ScrimIntroDuration = panel->ScrimOutroDuration = 0.1f;
+    bool ready = false;
+    panel->ReadyForDisplay += [&](const Ref<PanelBase>&) { ready = true; };
+
+    panel->PrepareForDisplay();
+    ASSERT_TRUE(StepUntil([&] { return ready; })) << "ready on the run's frame loop";
+    panel->Show();
+    Settle();
+    EXPECT_EQ(panel->CurrentAnimationState(), UIAnimationStateBasic::Shown);
+    EXPECT_EQ(panel->CanvasGroup->Alpha(), 1);
+    EXPECT_EQ(ScrimCount(), 0);
+
+    const int back = static_cast<int>(UILayerEventId::BackButtonPressed);
+    EXPECT_FALSE(panel->HandleLayerEvent(back, {})) << "None lets the key through";
+    panel->AndroidBackButtonResponse = AndroidBackButtonPanelResponse::Block;
+    EXPECT_TRUE(panel->HandleLayerEvent(back, {}));
+    // With the run's registry, an action is carried out through it.
+    IServiceContext::Instance() = m_services;
+    int raised = 0;
+    const Action unsubscribe = m_services->GetProvider<IUIActionRegistry>()->Subscribe("LooseBack", [&] { ++raised; });
+    panel->AndroidBackButtonResponse = AndroidBackButtonPanelResponse::Action;
+    panel->BackButtonAction = "LooseBack";
+    EXPECT_TRUE(panel->HandleLayerEvent(back, {}));
+    EXPECT_EQ(raised, 1);
+    unsubscribe();
+    IServiceContext::Instance() = nullptr;
+
+    panel->Hide();
+    Settle();
+    EXPECT_EQ(panel->CurrentAnimationState(), UIAnimationStateBasic::Hidden);
+    EXPECT_EQ(ScrimCount(), 0);
 }
 
 TEST_F(Presentation, ALateScrimProviderServesOnlyTheRequestsThatAreStillOpen) {

@@ -1,21 +1,32 @@
 #!/usr/bin/env python3
-"""Fails on what the code handles, registers or publishes and the game never reaches.
+"""Fails on what the code handles, registers or publishes and the game never reaches, screen by screen.
 
-- An action that a provider, a model, a navigation state or a global action listener handles (`HandleAction`, a
-  comparison of the action's name in a model's own handling, `AddActionListener`, a table of global actions, an
-  action registry's `Subscribe`) must be raised: named by content (a control's `ActionName`, any field of an action,
-  a step or a link of a definition), or raised by the code (`TriggerAction`, `HandleDataAction`, an action
-  dispatcher, a step that triggers it).
+- An action that a provider or a model handles (`HandleAction`, a comparison of the action's name in a model's own
+  handling, a loop over a table of handlers) must be raised on its models: by a widget of content that raises it as a
+  data action at a key whose models that code holds, or by the code (`TriggerAction`, `HandleDataAction`, an action
+  dispatcher, a step that triggers it). An action that a listener of the action registry takes (`AddActionListener`,
+  a table of global actions, a registry's `Subscribe`) must be named by content (a control's `ActionName` that goes to
+  the registry, any field of an action, a step or a link of a definition) or raised by the code. A same-named action
+  that another screen raises on its own models reaches neither.
 - A scene component that a folder registers (a binder, a control, a widget, a behaviour) must be placed by content
   or added by the code (`AddComponent`, `GetOrAddComponent`, `Make`).
 - A model that a provider or a model publishes under a name (`Add<Model>("Name")`, `AddModel`, a lazy model) must
-  be bound by content (a piece of some key: "Provider/Name.Field") or read by the code (the name in a text other than
-  the one that publishes it).
+  be bound by content where that code's models are shown, or read by other code (a text that is a key, other than the
+  one that publishes it). Content binds it where the key's root is a model of code that holds the publishing code's
+  models (names one of its classes, or holds one that does), and the segment before the name a model of code close
+  to it; a relative key ("*.Name") continues the key of the list whose template holds it, or of the tooltip that shows
+  its document. So a same-named key of another screen's models does not count.
 
-What may stay so for a reason of its own is listed in ALLOWED with that reason, as "action:Name", "type:Name" or
-"key:Name". What is still to be wired is listed in UNWIRED, which only shrinks: a name there that the check no longer
-finds is a fault too, so that the list says what is left. `--extra-source FILE` and `--extra-content FILE` scan one
-more source or content file, as a test does that plants a fault.
+Code is taken a group at a time: a header and its source, and a method with the class it belongs to.
+
+What may stay so for a reason of its own is listed in ALLOWED, as "action:Name", "type:Name", "key:Name" or, for a
+model class that no code makes, "model:Name"; "kind:Name@group" names the one of that group (the path of a header
+and its source without the suffix). Each entry holds its reason and the test that runs the rules of what it allows,
+as "folder:Suite.Name" (the program of tests/ and its CTest entries, and the gtest name); an entry whose test is still
+to be written is listed in TESTS_TO_COME. An entry that is reached, or a test that no program holds, is a fault. What
+is still to be wired is listed in UNWIRED, which only shrinks: a name there that the check no longer finds is a fault
+too, so that the list says what is left. `--extra-source FILE` and `--extra-content FILE` scan one more source or
+content file, as a test does that plants a fault.
 """
 import argparse
 import bisect
@@ -30,7 +41,7 @@ sys.path.insert(0, str(ROOT / "tools" / "pack"))
 from source import ContentError, read_documents  # noqa: E402
 from templates import Templates  # noqa: E402
 # The sources as the navigation check reads them, and its report.
-from navigation_requests import report, sources, where  # noqa: E402
+from navigation_requests import owner_at, report, sources, where  # noqa: E402
 
 NAME = r"[A-Za-z_][A-Za-z0-9_]*"
 # A literal name or a constant, as the first argument of a call.
@@ -64,6 +75,12 @@ CONSTANT = re.compile(r'\b(' + NAME + r')\s*(?:=|\{)\s*"(' + NAME + r')"')
 # A registered class, and the one it is registered as.
 REGISTERED = re.compile(r'\btypes\s*\.\s*Add<([^;]*?)>\(\s*(?:"(' + NAME + r')")?\s*\)')
 CLASS = re.compile(r'\b(?:class|struct)\s+(' + NAME + r')\s+(?:final\s+)?:\s*([^{;]+)\{')
+# A class defined, with a base or without (not a specialization of another namespace's template), or a namespace of
+# helpers.
+DEFINED = re.compile(r'\b(?:class|struct)\s+(' + NAME + r')\b(?!::)\s*(?:final\s*)?(?::[^;{]*)?\{|'
+                     r'\bnamespace\s+(?!Brask\b)(' + NAME + r')\s*\{')
+# The definition of a method, a constructor too, with its class.
+METHOD = re.compile(r'^(?:[^\n;(]*?[\s*&>])?(' + NAME + r')::~?' + NAME + r'\([^;{]*\{', re.M)
 ALIAS = re.compile(r'\busing\s+(' + NAME + r')\s*=\s*([^;]+);')
 ADDED = re.compile(r'\b(?:AddComponent|GetOrAddComponent|Make|TryAddComponent)<(?:' + NAME + r'::)*(' + NAME +
                    r')>')
@@ -79,289 +96,658 @@ PUBLISHED = [
 ]
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 PIECE = re.compile(NAME)
+# A key as the code writes it.
+KEY_TEXT = re.compile(r'(?:\*|' + NAME + r')(?:\[\d*\])?(?:\.' + NAME + r'(?:\[\d*\])?)*')
 
 # What may stay unreached, with the reason.
 ALLOWED = {
-    "type:SelectionListenerNavState": "a behaviour that any state may carry to turn selection changes into "
-                                      "transitions; the states of these graphs that follow the selection have "
-                                      "behaviours of their own for it",
-    "type:SplineConstraint": "no cinematic or world scene moves an object along a spline: the fights' ships fly by "
-                              "their own controllers, and the scenes hold no spline",
-    "type:SkyboxChooser": "the skies of the activity view and its fights come from the skybox loader, which puts "
-                          "the sky's sphere under the camera rig itself; no scene chooses one",
-    "type:SkyboxRoll": "no scene has a skybox camera that follows the game camera: a sector's sky is a picture of "
-                       "its own scene, and the cinematics' sky turns with their camera",
-    "type:DynamicAnchorPoint": "no screen asks for content of another layer to follow a point of its own: the "
-                               "screens that show a ship or a building show it on their own layer",
-    "type:NamedCrossLayerAnchor": "no screen follows a named point of another layer",
-    "type:NamedCrossLayerAnchorPoint": "no screen offers a named point for another layer to follow",
-    "type:AdvancedVisibilityBinder": "no screen shows a part by a chain of conditions: each shows by one key or by "
-                                     "several keys together, which the visibility binders of one or many keys do",
-    "type:BooleanExpressionVisibilityBinder": "no screen shows a part by an expression over its keys",
-    "type:BooleanExpressionColorBinder": "no screen colours a text by an expression over its keys",
-    "type:BooleanExpressionColorBinderSprite": "no screen colours a picture by an expression over its keys",
-    **{f"type:Framelet{kind}{part}": "no screen is made of this widget of the kit: the screens are made of the widgets "
-                                     "of the shared templates"
+    "type:SelectionListenerNavState": ("a behaviour that any state may carry to turn selection changes into "
+                                       "transitions; the states of these graphs that follow the selection have "
+                                       "behaviours of their own for it",
+                                       None),
+    "type:SplineConstraint": ("no cinematic or world scene moves an object along a spline: the fights' ships fly by "
+                               "their own controllers, and the scenes hold no spline",
+                              "cinematics:CinematicSceneTest.SplineConstraintsFollowTheirSplineByPercentAndByClip"),
+    "type:SkyboxChooser": ("the skies of the activity view and its fights come from the skybox loader, which puts "
+                           "the sky's sphere under the camera rig itself; no scene chooses one",
+                           "cinematics:ActivityViewServiceTest.TheChosenSkyboxIsMadeOnceAndAgainOnlyWhenItIsGone"),
+    "type:SkyboxRoll": ("no scene has a skybox camera that follows the game camera: a sector's sky is a picture of "
+                        "its own scene, and the cinematics' sky turns with their camera",
+                        "cinematics:SceneArtTest.TheSkyboxRollsByHowFarTheGameCameraPanned"),
+    "type:DynamicAnchorPoint": ("no screen asks for content of another layer to follow a point of its own: the "
+                                "screens that show a ship or a building show it on their own layer",
+                                "ui:WidgetsTest.DynamicContentThatArrivesAfterItsReleaseIsGivenBack"),
+    "type:NamedCrossLayerAnchor": ("no screen follows a named point of another layer",
+                                   "ui:WidgetsTest.NamedAnchorFollowsTheLatestPointInProportionToItsLayer"),
+    "type:NamedCrossLayerAnchorPoint": ("no screen offers a named point for another layer to follow",
+                                        "ui:WidgetsTest.NamedAnchorFollowsTheLatestPointInProportionToItsLayer"),
+    "type:AdvancedVisibilityBinder": ("no screen shows a part by a chain of conditions: each shows by one key or by "
+                                      "several keys together, which the visibility binders of one or many keys do",
+                                      "ui:BindersTest.ChainedConditionsShowOnlyTheFirstThatHolds"),
+    "type:BooleanExpressionColorBinder": ("no screen colours a text by an expression over its keys",
+                                          None),
+    "type:BooleanExpressionColorBinderSprite": ("no screen colours a picture by an expression over its keys",
+                                                None),
+    **{f"type:Framelet{kind}{part}": ("no screen is made of this widget of the kit: the screens are made of the "
+                                      "widgets "
+                                      "of the shared templates",
+                                      None)
        for kind in ("Label", "Header", "Frame") for part in ("", "Settings", "Template")},
     # The sector and skill-tree authoring scenes' markers, which the client carries for those tools; nothing in the
     # running game calls them.
-    **{f"type:{name}": "a marker of the sector or skill-tree authoring scenes, which the game itself never loads"
+    **{f"type:{name}": ("a marker of the sector or skill-tree authoring scenes, which the game itself never loads",
+                        None)
        for name in ("EditableSector", "EditableSpaceNode", "EditableAsteroidField", "EditableAsteroidFieldShape",
                     "EditableNPCSpawnArea", "Unrotater", "Blocking_Root", "Blocking_Planet", "Blocking_POI",
                     "Blocking_Asteroid", "Blocking_Decoration", "Blocking_NPCSpawnArea", "EditableSkillTree",
                     "EditableSkillNode", "SkillNodeReqLineController")},
-    "type:PerfMetricsInstantiator": "it removes itself where a scene holds it and creates nothing: the performance "
-                                    "overlay comes from the development tools' key and launch parameter",
+    "type:PerfMetricsInstantiator": ("it removes itself where a scene holds it and creates nothing: the performance "
+                                     "overlay comes from the development tools' key and launch parameter",
+                                     None),
     # Binders and controls of kinds that no screen is made of: each says what the screens use for that job.
-    **{f"type:{name}": "no screen's text is cut by its widget, rewritten before it is shown or followed as a link: the "
-                       "screens' texts are canvas texts that LabelBinder, TimerLabelBinder, TimeSpanLabelBinder and "
-                       "LabelLocalizer fill"
-       for name in ("RichTextBinder", "RichTextCanvasBinder", "RichTextCanvasHyperlinkDelegate", "TimerRichTextBinder",
-                    "TimeSpanRichTextBinder", "RichTextLocalizer", "RichTextCanvasLocalizer")},
-    **{f"type:{name}": "no world text is bound to a model: the world's texts (a fleet group's strength, a building's "
-                       "level and countdown) are written by their views (OutboundFleetGroupGameObjectController, "
-                       "BuildingController, BuildingUpgradeIndicatorController)"
-       for name in ("WorldTextBinder", "TimerWorldTextBinder", "TimeSpanWorldTextBinder", "WorldTextLocalizer")},
-    "type:FactionStringIdLabelLocalizer": "no label's text id follows the player's side: the ids that follow a flag "
-                                          "are chosen by BoolStringIdLabelBinder, the others by the providers",
-    "type:BooleanColorBinder": "no screen colours a part by a flag: a screen that shows a state by colour binds the "
-                               "colour itself (DirectColorBinder) or shows another part (VisibilityBinder)",
-    **{f"type:{name}": "no sprite of the world is coloured by a model: the galaxy map's sprites and shapes colour "
-                       "themselves by zoom and side (GalaxyMapSpriteElement, SectorShapeController)"
+    **{f"type:{name}": ("no screen's text is cut by its widget, rewritten before it is shown or followed as a link: "
+                        "the "
+                        "screens' texts are canvas texts that LabelBinder, TimerLabelBinder, TimeSpanLabelBinder and "
+                        "LabelLocalizer fill",
+                        test)
+       for name, test in (
+              ("RichTextBinder", "ui:TextBindersTest.WorldTextsCutToTheirGivenWidthAndRichTextsCutThemselves"),
+              ("RichTextCanvasBinder", "ui:TextBindersTest.LinksThatTheGameFollowsAreDecoratedAndOthersKeepTheirText"),
+              ("RichTextCanvasHyperlinkDelegate",
+               "ui:TextBindersTest.LinksThatTheGameFollowsAreDecoratedAndOthersKeepTheirText"),
+              ("TimerRichTextBinder", None),
+              ("TimeSpanRichTextBinder", None),
+              ("RichTextLocalizer", None),
+              ("RichTextCanvasLocalizer", None))},
+    **{f"type:{name}": ("no world text is bound to a model: the world's texts (a fleet group's strength, a building's "
+                        "level and countdown) are written by their views (OutboundFleetGroupGameObjectController, "
+                        "BuildingController, BuildingUpgradeIndicatorController)",
+                        test)
+       for name, test in (
+              ("WorldTextBinder", "ui:TextBindersTest.WorldTextsCutToTheirGivenWidthAndRichTextsCutThemselves"),
+              ("TimerWorldTextBinder", None),
+              ("TimeSpanWorldTextBinder", None),
+              ("WorldTextLocalizer", None))},
+    **{f"type:{name}": ("no sprite of the world is coloured by a model: the galaxy map's sprites and shapes colour "
+                        "themselves by zoom and side (GalaxyMapSpriteElement, SectorShapeController)",
+                        None)
        for name in ("BooleanColorBinderSprite", "DirectColorBinderSprite")},
-    "type:SpriteBinder": "no sprite of the world shows a picture by a model: the pictures that models choose are "
-                         "canvas images (ImageBinder)",
-    **{f"type:{name}": "no screen animates a part by a model: a screen shows a state by VisibilityBinder and a size "
-                       "by LayoutElementPropertyBinder"
+    "type:SpriteBinder": ("no sprite of the world shows a picture by a model: the pictures that models choose are "
+                          "canvas images (ImageBinder)",
+                          None),
+    **{f"type:{name}": ("no screen animates a part by a model: a screen shows a state by VisibilityBinder and a size "
+                        "by LayoutElementPropertyBinder",
+                        None)
        for name in ("IntegerAnimationMapBinder", "LayoutElementAnimationBinder", "FactionAnimationOverrider")},
-    "type:FleetPathSizeBinder": "no path line is widened by a model: the fleet paths are drawn by FleetPathController",
-    "type:OverviewScaleBinder": "no object of the world grows with the camera's zoom range by a model",
-    "type:GenericBoolBinder": "it holds a flag for other components to read, and no component of the content reads one",
-    "type:InteractivityBinder": "a button's interactability follows its action's context, through its ButtonControl",
-    "type:LocalImageBinder": "no screen shows a picture from the device's files: every picture is an image of the "
-                             "content",
-    "type:PortraitBinder": "the portraits are images of the content, shown by ImageBinder from the avatar's image model",
-    **{f"type:{name}": "every object that a screen shows by a model is chosen by one key (AssetBinder)"
+    "type:FleetPathSizeBinder": ("no path line is widened by a model: the fleet paths are drawn by FleetPathController",
+                                 None),
+    "type:OverviewScaleBinder": ("no object of the world grows with the camera's zoom range by a model",
+                                 None),
+    "type:GenericBoolBinder": ("it holds a flag for other components to read, and no component of the content reads "
+                               "one",
+                               None),
+    "type:InteractivityBinder": ("a button's interactability follows its action's context, through its ButtonControl",
+                                 None),
+    "type:LocalImageBinder": ("no screen shows a picture from the device's files: every picture is an image of the "
+                              "content",
+                              "ui:BindersTest.LocalImagesComeFromTheDataFolderOnly"),
+    "type:PortraitBinder": ("the portraits are images of the content, shown by ImageBinder from the avatar's image "
+                            "model",
+                            None),
+    **{f"type:{name}": ("every object that a screen shows by a model is chosen by one key (AssetBinder)",
+                        None)
        for name in ("MultiKeysAssetBinder", "MultiKeysAdvancedAssetBinder")},
-    "type:TimerSliderBinder": "the screens show a timer's progress as a filled image (ImageFillBinder)",
-    **{f"type:{name}": "the screens' lists are FlexibleListBinder and RelativeListBinder lists, and their tabs a "
-                       "BraskTabGroup"
+    "type:TimerSliderBinder": ("the screens show a timer's progress as a filled image (ImageFillBinder)",
+                               None),
+    **{f"type:{name}": ("the screens' lists are FlexibleListBinder and RelativeListBinder lists, and their tabs a "
+                        "BraskTabGroup",
+                        None)
        for name in ("WidgetsBinder", "WidgetsList", "TabListBinder")},
-    "type:PooledRelativeBindingContainer": "the lists' items are pooled by their list binder and carry a "
-                                           "RelativeBindingContainer",
-    "type:EntityComponentRelativeBindingComponent": "no world object binds a view to its entity's models: the world's "
-                                                    "views read their entity themselves (EntityListenerBehaviour)",
-    "type:CanvaslessButtonControl": "no world object carries a button drawn without a canvas: the world's one button, "
-                                    "a building's free rush, is a button of a world-space canvas",
-    "type:ScrollRectControl": "no list loads more as it is scrolled to its end: the lists that page have page buttons",
+    "type:PooledRelativeBindingContainer": ("the lists' items are pooled by their list binder and carry a "
+                                            "RelativeBindingContainer",
+                                            None),
+    "type:EntityComponentRelativeBindingComponent": ("no world object binds a view to its entity's models: the world's "
+                                                     "views read their entity themselves (EntityListenerBehaviour)",
+                                                     None),
+    "type:CanvaslessButtonControl": ("no world object carries a button drawn without a canvas: the world's one button, "
+                                     "a building's free rush, is a button of a world-space canvas",
+                                     "world:TouchSelectionTest.AWorldButtonInFrontTakesTheTap"),
     # Widgets, styles and bases of the presentation that no screen is made of.
-    **{f"type:{name}": "no widget of the screens takes its look from a named style: their looks are the constants "
-                       "and templates of content/templates"
-       for name in ("AnimationTransitionStyleApplier", "ButtonStyleApplier", "ColorTransitionStyleApplier",
-                    "DropdownStyleApplier", "GradientStyleApplier", "ImageStyleApplier", "InputFieldStyleApplier",
-                    "LabelStyleApplier", "RichTextCanvasStyleApplier", "RichTextStyleApplier",
-                    "ScrollbarStyleApplier", "SliderStyleApplier", "SpriteStyleApplier",
-                    "SpriteSwapTransitionStyleApplier", "ToggleStyleApplier", "TransitionStyleApplier",
-                    "WorldTextStyleApplier", "ImageTransition")},
-    **{f"type:{name}": "a base: the content places the game's own kinds of it (BraskUILayer, BraskPanel, ImageScrim "
-                       "and the popups of the popup manifests)"
-       for name in ("HidableUIElement", "LayerContent", "UILayer", "BraskScrim", "BraskPopup", "DataBoundPanel")},
-    "type:AnimatedHidableUIElement": "nothing shows or hides by an animation graph: panels and popups fade by their "
-                                     "canvas group",
-    "type:FadingHidableUIElement": "no part of a screen fades on its own: panels and popups fade themselves",
-    "type:CreateAccountDialog": "no screen creates an account by a name: a player signs in with a Kivo ID, and names "
-                                "the commander in the profile creation",
-    "type:CustomMailMessagePopup": "no mail opens a popup of its own: every mail opens in the mail screen",
-    "type:FlexibleHorizontalScrollList": "every virtual list of the screens scrolls vertically "
-                                         "(FlexibleVerticalScrollList)",
-    "type:FlexibleScrollListItem": "a base: the virtual lists' items are BoundFlexibleScrollListItem",
-    **{f"type:{name}": "no list scrolls by itself or shows and hides parts by its scroll"
+    **{f"type:{name}": ("no widget of the screens takes its look from a named style: their looks are the constants "
+                        "and templates of content/templates",
+                        test)
+       for name, test in (
+              ("AnimationTransitionStyleApplier", None),
+              ("ButtonStyleApplier", "ui:Styles.AnAuthoredButtonFollowsItsThemeModel"),
+              ("ColorTransitionStyleApplier", None),
+              ("DropdownStyleApplier", None),
+              ("GradientStyleApplier", "ui:Styles.AGradientWritesWhatItsFlagsSayOnEffectsAndMaterials"),
+              ("ImageStyleApplier", None),
+              ("InputFieldStyleApplier", None),
+              ("LabelStyleApplier", None),
+              ("RichTextCanvasStyleApplier", None),
+              ("RichTextStyleApplier", None),
+              ("ScrollbarStyleApplier",
+               "ui:Styles.AScrollbarTakesItsDirectionWhateverItsFlagAndASliderOnlyWhenItIsSet"),
+              ("SliderStyleApplier", "ui:Styles.AScrollbarTakesItsDirectionWhateverItsFlagAndASliderOnlyWhenItIsSet"),
+              ("SpriteStyleApplier", None),
+              ("SpriteSwapTransitionStyleApplier", "ui:Styles.ASpriteSwapLoadsOnlyTheSpritesThatDiffer"),
+              ("ToggleStyleApplier", None),
+              ("TransitionStyleApplier", "ui:Styles.ATransitionSetsItsTypeOnlyWhenOneOfItsTransitionsIsEnabled"),
+              ("WorldTextStyleApplier", None),
+              ("ImageTransition", None))},
+    **{f"type:{name}": ("a base: the content places the game's own kinds of it (BraskUILayer, BraskPanel, ImageScrim "
+                        "and the popups of the popup manifests)",
+                        test)
+       for name, test in (
+              ("HidableUIElement", None),
+              ("LayerContent", None),
+              ("UILayer", "ui:Presentation.AStateShowsItsPanelAndLeavesNothingBehind"),
+              ("BraskScrim", None),
+              ("BraskPopup", None),
+              ("DataBoundPanel", None))},
+    "type:AnimatedHidableUIElement": ("nothing shows or hides by an animation graph: panels and popups fade by their "
+                                      "canvas group",
+                                      None),
+    "type:FadingHidableUIElement": ("no part of a screen fades on its own: panels and popups fade themselves",
+                                    "ui:WidgetsTest.ReversedFadeGoesOnFromWhereItIs"),
+    "type:CreateAccountDialog": ("no screen creates an account by a name: a player signs in with a Kivo ID, and names "
+                                 "the commander in the profile creation",
+                                 None),
+    "type:CustomMailMessagePopup": ("no mail opens a popup of its own: every mail opens in the mail screen",
+                                    None),
+    "type:FlexibleHorizontalScrollList": ("every virtual list of the screens scrolls vertically "
+                                          "(FlexibleVerticalScrollList)",
+                                          None),
+    "type:FlexibleScrollListItem": ("a base: the virtual lists' items are BoundFlexibleScrollListItem",
+                                    None),
+    **{f"type:{name}": ("no list scrolls by itself or shows and hides parts by its scroll",
+                        None)
        for name in ("FlexibleScrollRectAutoScroller", "FlexibleScrollRectVisibilityToggler", "CenterScrollRectOnChild")},
-    "type:StoneleafScrollRect": "a base: the screens' virtual lists are made of it, as FlexibleVerticalScrollList",
-    **{f"type:{name}": "the screens' grids are GridLayoutGroup grids of fixed cells"
-       for name in ("NonUniformGridLayoutGroup", "ProportionalGridLayoutGroup")},
-    "type:BoundedCanvasScaler": "the canvases scale by the engine's CanvasScaler, matching the screen's width or height",
-    "type:DragThresholdController": "the event system's drag threshold follows the screen's density by the "
-                                    "HighDPIDragCorrector beside it (resources/main_scene.yaml)",
-    "type:FormattedInputField": "no input field of the screens shows an abbreviated number",
-    **{f"type:{name}": "no part of a screen turns to follow another"
+    "type:StoneleafScrollRect": ("a base: the screens' virtual lists are made of it, as FlexibleVerticalScrollList",
+                                 None),
+    **{f"type:{name}": ("the screens' grids are GridLayoutGroup grids of fixed cells",
+                        test)
+       for name, test in (
+              ("NonUniformGridLayoutGroup", "ui:ShipyardTest.ANonUniformGridKeepsItsCellsWhileItScrolls"),
+              ("ProportionalGridLayoutGroup", None))},
+    "type:BoundedCanvasScaler": ("the canvases scale by the engine's CanvasScaler, matching the screen's width or "
+                                 "height",
+                                 "ui:WidgetsTest.BoundedScalerKeepsTheFlexDimensionWithinItsBounds"),
+    "type:DragThresholdController": ("the event system's drag threshold follows the screen's density by the "
+                                     "HighDPIDragCorrector beside it (resources/main_scene.yaml)",
+                                     None),
+    "type:FormattedInputField": ("no input field of the screens shows an abbreviated number",
+                                 None),
+    **{f"type:{name}": ("no part of a screen turns to follow another",
+                        None)
        for name in ("LookAtObject2D", "LookAtParent2D")},
-    "type:Touchable": "the screens catch touches with their images (a canvas image that is a ray-cast target)",
-    "type:TypeOutAnimator": "the message boxes type their text out themselves (BootflowMessageBox, "
-                            "RememberPrefMessageBox)",
-    **{f"type:{name}": "nothing of the world is laid out as UI without a canvas: the world's labels are world texts "
-                       "that their views place, and its markers are the HUD's"
-       for name in ("BraskCanvaslessUIContainer", "CanvaslessUISpriteController", "CanvaslessUISpriteOrderController",
-                    "CanvaslessUITextController", "CanvaslessUITextOrderController")},
+    "type:Touchable": ("the screens catch touches with their images (a canvas image that is a ray-cast target)",
+                       None),
+    "type:TypeOutAnimator": ("the message boxes type their text out themselves (BootflowMessageBox, "
+                             "RememberPrefMessageBox)",
+                             None),
+    **{f"type:{name}": ("nothing of the world is laid out as UI without a canvas: the world's labels are world texts "
+                        "that their views place, and its markers are the HUD's",
+                        test)
+       for name, test in (
+              ("BraskCanvaslessUIContainer", "ui:WidgetsTest.CanvaslessSpriteSortsRelativeToItsContainersDistance"),
+              ("CanvaslessUISpriteController", "ui:WidgetsTest.CanvaslessSpriteSortsRelativeToItsContainersDistance"),
+              ("CanvaslessUISpriteOrderController", None),
+              ("CanvaslessUITextController", None),
+              ("CanvaslessUITextOrderController", None))},
     # Objects that scenes make, follow or hand services to.
-    **{f"type:{name}": "what a scene makes from a template it makes by AssetInstantiator, and the views make theirs "
-                       "through the streamed assets pool"
-       for name in ("ArchetypeInstantiator", "LazyArchetypeInstantiator", "PooledArchetypeInstantiator",
-                    "WorldSpaceInstantiator")},
-    "type:LazyPrefabInstantiator": "its one user, the skybox chooser, is placed by no scene",
-    **{f"type:{name}": "no object follows another's pose: what moves together hangs under one parent"
-       for name in ("CopyRotation", "MatchTransforms")},
-    "type:SceneObjectServiceContextComponent": "the scenes' components find the services in the registry, or through "
-                                               "their panel's provider",
+    **{f"type:{name}": ("what a scene makes from a template it makes by AssetInstantiator, and the views make theirs "
+                        "through the streamed assets pool",
+                        test)
+       for name, test in (
+              ("ArchetypeInstantiator", None),
+              ("LazyArchetypeInstantiator", None),
+              ("PooledArchetypeInstantiator",
+               "foundation:FoundationSceneTest.APooledCopyPassesFromOwnerToOwnerUntilItIsPurged"),
+              ("WorldSpaceInstantiator", None))},
+    "type:LazyPrefabInstantiator": ("its one user, the skybox chooser, is placed by no scene",
+                                    "cinematics:ActivityViewServiceTest.TheChosenSkyboxIsMadeOnceAndAgainOnlyWhenItIsGone"),
+    **{f"type:{name}": ("no object follows another's pose: what moves together hangs under one parent",
+                        test)
+       for name, test in (
+              ("CopyRotation", None),
+              ("MatchTransforms",
+               "foundation:FoundationSceneTest.ARotatorTurnsOnlyWhileEnabledAndAFollowerMatchesIt"))},
+    "type:SceneObjectServiceContextComponent": ("the scenes' components find the services in the registry, or through "
+                                                "their panel's provider",
+                                                "boot:AssetBundleManagerTest.AnInstantiatorShowsTheTemplateThatWasNamedLast"),
     # The states' behaviours that no state of the graphs carries.
-    "type:StateMachineReference": "each graph is authored once: no state machine reuses another",
-    "type:StateMachineRunner": "the graphs run under the navigation manager, none on its own",
-    "type:StatelyAutoTransition": "no state moves on as it is entered: each moves on when its own work ends",
-    "type:StatelyDelayedLoader": "no state takes a fixed time to load",
-    "type:StatelyNamePrinter": "a debugging aid that logs that a state was entered",
-    **{f"type:{name}": "no state has a tutorial or a transition counted in the player's history: the one tutorial of "
-                       "the content (tut_live_tasks) plays when its task starts (TasksProcessor)"
+    "type:StateMachineReference": ("each graph is authored once: no state machine reuses another",
+                                   None),
+    "type:StateMachineRunner": ("the graphs run under the navigation manager, none on its own",
+                                None),
+    "type:StatelyAutoTransition": ("no state moves on as it is entered: each moves on when its own work ends",
+                                   None),
+    "type:StatelyDelayedLoader": ("no state takes a fixed time to load",
+                                  None),
+    "type:StatelyNamePrinter": ("a debugging aid that logs that a state was entered",
+                                None),
+    **{f"type:{name}": ("no state has a tutorial or a transition counted in the player's history: the one tutorial of "
+                        "the content (tut_live_tasks) plays when its task starts (TasksProcessor)",
+                        None)
        for name in ("StatelyTutorial", "StatelyFilteredTransition", "PlayerHistoryRequirement",
                     "SectorIsInConflictRequirement")},
-    "type:GuideElement": "no task names a guide element (guide_elements of content/definitions/tasks.yaml)",
-    "type:PanelPrefetchBehaviour": "panel prefetching is switched off (UISettings' PrefetchEnabled, which nothing turns "
-                                   "on), and the behaviour starts no fetch",
-    "type:DynamicDataReloader": "no state brings the data up to date during a session: they load in the front door's "
-                                "\"Definitions\" state (DefinitionDataLoadState), which \"Refresh Data\" leads back "
-                                "to after maintenance",
-    **{f"type:{name}": "no state loads a bank or makes a sound as it is entered: the banks are the audio config's "
-                       "InitialBanks, the music is the audio service's, and the activity view's states sound by their "
-                       "scene rules (EnterSoundEvents, AkStates)"
+    "type:GuideElement": ("no task names a guide element (guide_elements of content/definitions/tasks.yaml)",
+                          None),
+    "type:PanelPrefetchBehaviour": ("panel prefetching is switched off (UISettings' PrefetchEnabled, which nothing "
+                                    "turns "
+                                    "on), and the behaviour starts no fetch",
+                                    None),
+    "type:DynamicDataReloader": ("no state brings the data up to date during a session: they load in the front door's "
+                                 "\"Definitions\" state (DefinitionDataLoadState), which \"Refresh Data\" leads back "
+                                 "to after maintenance",
+                                 None),
+    **{f"type:{name}": ("no state loads a bank or makes a sound as it is entered: the banks are the audio config's "
+                        "InitialBanks, the music is the audio service's, and the activity view's states sound by their "
+                        "scene rules (EnterSoundEvents, AkStates)",
+                        None)
        for name in ("BraskAudioStatelyBankLoader", "BraskAudioStatelyBankUnloader", "BraskAudioStatelyEvent",
                     "BraskAudioStatelyState", "BraskAudioStatelySwitch")},
-    **{f"type:{name}": "no sound of the content differs by a switch: each is one event (the sounds.yaml of the "
-                       "bundles)"
+    **{f"type:{name}": ("no sound of the content differs by a switch: each is one event (the sounds.yaml of the "
+                        "bundles)",
+                        None)
        for name in ("BraskAkSwitch", "SwitchTrigger")},
-    "type:CameraDistanceRenderer": "it has no data and does nothing at run time",
+    "type:CameraDistanceRenderer": ("it has no data and does nothing at run time",
+                                    None),
     # The world's small components that no template or scene of the world carries.
-    **{f"type:{name}": "the base's ground is a mesh that tools/art/base_terrain.py writes, blended by "
-                       "TerrainBlendSetter: no scene shapes its geometry at run time or holds a spline"
-       for name in ("TerrianSystem", "PlayerBaseProp", "DeformableStaticMesh", "DynamicSelectableMesh",
-                    "DynamicSelectableObject", "CurveDeformer", "DistanceWeldDefromer", "MagnetDeformer",
-                    "TransformVertsDeformer", "BezierSpline", "BezierSplineMerger", "BezierSplineRotationOffset")},
-    **{f"type:{name}": "no model swaps its material: buildings show construction and upgrades by their state art "
-                       "(building_states.yaml)"
-       for name in ("AnimatableMaterialSwitcher", "FleetMaterialSwapController", "UIHoloMaterialSwapper")},
-    **{f"type:{name}": "no building template has effects driven by animation events, or an interior to wake again: "
-                       "a building's states are BuildingController's looks"
-       for name in ("BuildingVFXController", "ChildDependentActivator", "AnimationEventController")},
-    **{f"type:{name}": "no scene has decorative fly-bys"
+    **{f"type:{name}": ("the base's ground is a mesh that tools/art/base_terrain.py writes, blended by "
+                        "TerrainBlendSetter: no scene shapes its geometry at run time or holds a spline",
+                        test)
+       for name, test in (
+              ("TerrianSystem", None),
+              ("PlayerBaseProp", None),
+              ("DeformableStaticMesh", "world:DeformerTest.AStaticMeshIsDeformedFromItsAuthoredGeometryEachTime"),
+              ("DynamicSelectableMesh",
+               "world:DynamicSelectablesTest.CopiesOfPooledMeshesAreDeformedAndDrawnAtTheirPositions"),
+              ("DynamicSelectableObject",
+               "world:DynamicSelectablesTest.CopiesOfTemplatesDrawEveryMeshOfTheirHierarchy"),
+              ("CurveDeformer", "world:CurveDeformerTest.VerticesGoAlongWithTheirSamples"),
+              ("DistanceWeldDefromer",
+               "world:DeformerTest.AWeldSnapsEachVertexToTheNearestOfTheNextMeshWithinTheThreshold"),
+              ("MagnetDeformer", "world:DeformerTest.AMagnetPullsWhatIsWithinItsRadiusAndNotPastIt"),
+              ("TransformVertsDeformer", "world:DeformerTest.TheStackRunsFromTheRootDownToTheMeshsOwnList"),
+              ("BezierSpline", "cinematics:CinematicSceneTest.SplineConstraintsFollowTheirSplineByPercentAndByClip"),
+              ("BezierSplineMerger", "world:BezierSplineTest.AMergerJoinsItsDescendantsSplines"),
+              ("BezierSplineRotationOffset",
+               "world:BezierSplineTest.RotationOffsetsInterpolateBetweenTheirFractions"))},
+    **{f"type:{name}": ("no model swaps its material: buildings show construction and upgrades by their state art "
+                        "(building_states.yaml)",
+                        test)
+       for name, test in (
+              ("AnimatableMaterialSwitcher", "world:CommonVisuals.SwitchingTwiceGivesEveryRendererItsOwnMaterialBack"),
+              ("FleetMaterialSwapController", None),
+              ("UIHoloMaterialSwapper", None))},
+    **{f"type:{name}": ("no building template has effects driven by animation events, or an interior to wake again: "
+                        "a building's states are BuildingController's looks",
+                        test)
+       for name, test in (
+              ("BuildingVFXController", None),
+              ("ChildDependentActivator",
+               "world:CommonVisuals.TheReactivatorSwitchesItsTargetOffAndOnAgainWhenItsChildrenChange"),
+              ("AnimationEventController", "world:SceneBehavioursTest.ToggleTargetIgnoresIndicesOutsideTheList"))},
+    **{f"type:{name}": ("no scene has decorative fly-bys",
+                        None)
        for name in ("FlyByInstantiator", "MoveByVelocity", "DestroyInvisible")},
-    **{f"type:{name}": "no scene switches off another scene's cameras by name: each view switches its own"
-       for name in ("DisableCamerasNotListed", "DisableListedCameras")},
-    "type:RenderSettingsController": "each scene's light and fog are its scene document's own (Ambient, Fog)",
-    **{f"type:{name}": "no material of the content scrolls or steps through a sprite sheet"
-       for name in ("UVAnimationScroll", "UVAnimationTile")},
-    **{f"type:{name}": "no template or scene of the world turns an object toward the camera or another object"
-       for name in ("LookAt", "LookAtCamera", "LookAtObject", "AxisAlignedBillboard", "AtmosphereBillboard")},
-    **{f"type:{name}": "no template varies or resets its animations: each animator plays its graph as authored"
-       for name in ("AnimatorSpeedAdjuster", "RandomStartTime", "RandomStartTimeLegacy", "RandomMaterial",
-                    "ResetableAnimator", "ResetableAnimatorPool")},
-    "type:DestroySelfParticle": "no template is a particle effect that ends itself",
-    **{f"type:{name}": "a base of the ship slots that the node templates carry (PatrolStarFighterNode, "
-                       "PatrolCapitalShipNode, PatrolCapitalMiningShipNode)"
-       for name in ("NodeWithPrefab", "SpaceNodeWithPrefab")},
-    "type:PatrolMiningNode": "neither the patrol nor the combat controller has a slot for miners: their slots are the "
-                             "capital-mining, capital and fighter ones",
-    "type:Parallax": "a sector's backdrop is one still layer under its nodes; no layer of it moves with the camera",
-    "type:RandomLightningController": "no planet's material has lightning channels: the planets are drawn by the lit "
-                                      "shader, which has none",
-    "type:SectorVisualsController": "it holds a camera and does nothing",
-    "type:GalaxyMapLetterformElement": "the galaxy map's sector names are plain 3D text (GalaxyMapTextElement); it "
-                                       "draws no rich text",
-    "type:GalaxyMapSector": "the galaxy space-node processor makes each planet's map object as the planet arrives "
-                            "(GalaxySpaceNodeProcessor)",
-    "type:RectangularDynamicCameraSettings": "every view's camera keeps one settings asset (TouchCamera's Settings)",
-    "type:SkinnedMeshRenderer": "no model of the game is skinned: its ships, planets, buildings and props are rigid "
-                                "meshes that their transforms and animators move",
-    "type:TaggedDLCDownloader": "no state needs content of a tag of its own: every bundle is initial content, which "
-                                "the boot downloads, or starter content, which the background content service "
-                                "fetches once the boot is done",
-    "key:IncreasingCapacity": "the selected building publishes it and never changes it from 0: the capacity that "
-                              "an upgrade adds shows as the vault's gain on the upgrade card",
-    "key:AmountUnitRepairedCurrent": "the repair bay's row shows a stack's ships as one text, "
-                                     "AmountUnitRepairedFormatted, which joins this count and the total",
-    "key:AmountUnitRepairedTotal": "the repair bay's row shows a stack's ships as one text, "
-                                   "AmountUnitRepairedFormatted, which joins the count and this total",
-    "key:AmountHulltRepairedFormatted": "the repair bay's row shows the hull of the ship in work and of the whole "
-                                        "stack apart, on two lines, rather than this text that joins them",
-    "key:SelectedMaterials": "the tech shop publishes it empty and never fills it: the materials placed for a "
-                             "craft are the crafting table's slots",
-    "type:WaitNavState": "a behaviour that any state may carry to move on after a fixed time; no screen of these "
-                         "graphs moves on by itself",
+    **{f"type:{name}": ("no scene switches off another scene's cameras by name: each view switches its own",
+                        test)
+       for name, test in (
+              ("DisableCamerasNotListed", None),
+              ("DisableListedCameras", "world:CommonVisuals.ListedCamerasAreSwitchedOffAndOnlyTheyComeBack"))},
+    "type:RenderSettingsController": ("each scene's light and fog are its scene document's own (Ambient, Fog)",
+                                      None),
+    **{f"type:{name}": ("no material of the content scrolls or steps through a sprite sheet",
+                        test)
+       for name, test in (
+              ("UVAnimationScroll", "world:CommonVisuals.ScrolledOffsetsKeepTheirFractionTowardsZero"),
+              ("UVAnimationTile", "world:CommonVisuals.ASpriteSheetRunsFromTheTopLeftAndWraps"))},
+    **{f"type:{name}": ("no template or scene of the world turns an object toward the camera or another object",
+                        test)
+       for name, test in (
+              ("LookAt", None),
+              ("LookAtCamera", None),
+              ("LookAtObject", "world:SceneBehavioursTest.BillboardsAndLookAtsTurnAsTheirRulesSay"),
+              ("AxisAlignedBillboard", "world:SceneBehavioursTest.BillboardsAndLookAtsTurnAsTheirRulesSay"),
+              ("AtmosphereBillboard", "world:SceneBehavioursTest.BillboardsAndLookAtsTurnAsTheirRulesSay"))},
+    **{f"type:{name}": ("no template varies or resets its animations: each animator plays its graph as authored",
+                        test)
+       for name, test in (
+              ("AnimatorSpeedAdjuster", None),
+              ("RandomStartTime", None),
+              ("RandomStartTimeLegacy", None),
+              ("RandomMaterial", None),
+              ("ResetableAnimator", "world:SceneBehavioursTest.PoolHandsOutFreeAnimatorsInOrder"),
+              ("ResetableAnimatorPool", "world:SceneBehavioursTest.PoolHandsOutFreeAnimatorsInOrder"))},
+    "type:DestroySelfParticle": ("no template is a particle effect that ends itself",
+                                 None),
+    **{f"type:{name}": ("a base of the ship slots that the node templates carry (PatrolStarFighterNode, "
+                        "PatrolCapitalShipNode, PatrolCapitalMiningShipNode)",
+                        test)
+       for name, test in (
+              ("NodeWithPrefab", None),
+              ("SpaceNodeWithPrefab", "scenarios:FleetsOnScreen.TheNodesCardLeavesTheShipsOfTheNodesAroundItInView"))},
+    "type:PatrolMiningNode": ("neither the patrol nor the combat controller has a slot for miners: their slots are the "
+                              "capital-mining, capital and fighter ones",
+                              "world:SpaceNodeActivityTest.SlotsTakeUnitsByTheirShipClasses"),
+    "type:Parallax": ("a sector's backdrop is one still layer under its nodes; no layer of it moves with the camera",
+                      None),
+    "type:RandomLightningController": ("no planet's material has lightning channels: the planets are drawn by the lit "
+                                       "shader, which has none",
+                                       "world:SectorBackdropTest.LightningBiasDecidesHowOftenTheChannelsLight"),
+    "type:SectorVisualsController": ("it holds a camera and does nothing",
+                                     None),
+    "type:GalaxyMapLetterformElement": ("the galaxy map's sector names are plain 3D text (GalaxyMapTextElement); it "
+                                        "draws no rich text",
+                                        None),
+    "type:GalaxyMapSector": ("the galaxy space-node processor makes each planet's map object as the planet arrives "
+                             "(GalaxySpaceNodeProcessor)",
+                             None),
+    "type:RectangularDynamicCameraSettings": ("every view's camera keeps one settings asset (TouchCamera's Settings)",
+                                              "world:CameraGeometryTest.RectangularSettingsBlendAlongTheRectangle"),
+    "type:SkinnedMeshRenderer": ("no model of the game is skinned: its ships, planets, buildings and props are rigid "
+                                 "meshes that their transforms and animators move",
+                                 None),
+    "type:TaggedDLCDownloader": ("no state needs content of a tag of its own: every bundle is initial content, which "
+                                 "the boot downloads, or starter content, which the background content service "
+                                 "fetches once the boot is done",
+                                 None),
+    "key:IncreasingCapacity": ("the selected building publishes it and never changes it from 0: the capacity that "
+                               "an upgrade adds shows as the vault's gain on the upgrade card",
+                               None),
+    "key:AmountUnitRepairedCurrent": ("the repair bay's row shows a stack's ships as one text, "
+                                      "AmountUnitRepairedFormatted, which joins this count and the total",
+                                      None),
+    "key:AmountUnitRepairedTotal": ("the repair bay's row shows a stack's ships as one text, "
+                                    "AmountUnitRepairedFormatted, which joins the count and this total",
+                                    None),
+    "key:AmountHulltRepairedFormatted": ("the repair bay's row shows the hull of the ship in work and of the whole "
+                                         "stack apart, on two lines, rather than this text that joins them",
+                                         None),
+    "key:SelectedMaterials": ("the tech shop publishes it empty and never fills it: the materials placed for a "
+                              "craft are the crafting table's slots",
+                              None),
+    "type:WaitNavState": ("a behaviour that any state may carry to move on after a fixed time; no screen of these "
+                          "graphs moves on by itself",
+                          None),
     # The profile, the front door and the store: what their models carry beyond what their screens show.
-    "action:CopyId": "the account picker takes it and does nothing with it, so no screen offers a button that would do "
-                     "nothing",
-    "key:AnonPlayAllowed": "always false; the splash screen offers play on the device by its own button",
-    "key:IsDebugEnabled": "always false; the account picker's tools open from their own toggle",
-    "key:CoalitionAndPlayerNameOnly": "the profile names a player with the alliance's tag (\"AllianceAndPlayerName\"), "
-                                      "and the coalition on a line of its own (\"CoalitionDisplayName\")",
-    "key:ExpiresAt": "an expiring stack shows the time left (\"ExpiresIn\"), not the hour it ends",
-    "key:ExpiresAtAsNumber": "an expiring stack shows the time left as text (\"ExpiresIn\"); no row runs a countdown "
-                             "of it",
-    "key:GrantedAtAsNumber": "the times an item was granted and seen decide whether it is new (\"IsNew\"), which rows "
-                             "show",
-    "key:SeenAtAsNumber": "the times an item was granted and seen decide whether it is new (\"IsNew\"), which rows "
-                          "show",
-    "key:ExpirySeconds": "an offer's end shows as its running countdown (\"TimeLeft\"), of which these seconds are the "
-                         "start",
-    "key:IsAtMaxAllianceApplications": "whether the player may apply is the alliance's own flag (\"CanApply\"), which "
-                                       "takes this count into account",
-    "key:IsConsumable": "the store's rows show consumables and materials alike, by name, count and price",
-    "key:IsLocal": "a store category's tab looks the same whether its items come from the client or the server",
-    "key:IsUnderage": "the flag is for the check of a leadership hand-over; no screen shows a player's age",
-    "key:LeaderAppointedWord": "the leadership screens word an appointment in texts of their own",
-    "key:SectorGovernorTitle": "the governance screens show the sides' governor titles from their own provider "
-                               "(\"PlayerFactionSectorGovernorTitle\")",
-    "key:NeutralFaction": "always the empty faction, which no screen shows",
-    "key:ScoreEntries": "its entries are named by category and carry only a score; the profile shows the total "
-                        "(\"TotalPower\"), and no screen lists the categories",
-    "key:SelectedEntityType": "the name of the type, as the code spells it; the store's header says the kind by its "
-                              "own captions (\"ShowCommander\", \"ShowFleet\" and the others)",
-    "key:SelectedOperation": "the name of the operation's card, which the store's header reaches as \"SelectedEntity\"",
-    "key:StyleSet": "the screens take their look from their own templates, not from a definition's style set",
-    "key:ToastAvatars": "the toasts show their title and message, and no adviser's portrait",
-    "key:SoftMaxRatio": "no slider marks its soft limits on its track: the gift's soft-bounded slider springs back to "
-                        "them",
-    "key:SoftMinRatio": "no slider marks its soft limits on its track: the gift's soft-bounded slider springs back to "
-                        "them",
-    **{f"key:ChatTitle{kind}": "reached through a chat message's \"DisplayTitle\", which takes the title of its room's "
-                                "kind" for kind in ("Alliance", "Coalition", "Custom", "Faction")},
+    "action:CopyId": ("the account picker takes it and does nothing with it, so no screen offers a button that would "
+                      "do "
+                      "nothing",
+                      None),
+    "key:AnonPlayAllowed": ("always false; the splash screen offers play on the device by its own button",
+                            None),
+    "key:IsDebugEnabled": ("always false; the account picker's tools open from their own toggle",
+                           None),
+    "key:CoalitionAndPlayerNameOnly": ("the profile names a player with the alliance's tag (\"AllianceAndPlayerName\"), "
+                                       "and the coalition on a line of its own (\"CoalitionDisplayName\")",
+                                       None),
+    "key:ExpiresAt": ("an expiring stack shows the time left (\"ExpiresIn\"), not the hour it ends",
+                      None),
+    "key:ExpiresAtAsNumber": ("an expiring stack shows the time left as text (\"ExpiresIn\"); no row runs a countdown "
+                              "of it",
+                              None),
+    "key:GrantedAtAsNumber": ("the times an item was granted and seen decide whether it is new (\"IsNew\"), which rows "
+                              "show",
+                              None),
+    "key:SeenAtAsNumber": ("the times an item was granted and seen decide whether it is new (\"IsNew\"), which rows "
+                           "show",
+                           None),
+    "key:ExpirySeconds": ("an offer's end shows as its running countdown (\"TimeLeft\"), of which these seconds are "
+                                                                                     "the "
+                          "start",
+                          None),
+    "key:IsAtMaxAllianceApplications": ("whether the player may apply is the alliance's own flag (\"CanApply\"), which "
+                                        "takes this count into account",
+                                        None),
+    "key:IsConsumable": ("the store's rows show consumables and materials alike, by name, count and price",
+                         None),
+    "key:IsLocal": ("a store category's tab looks the same whether its items come from the client or the server",
+                    None),
+    "key:IsUnderage": ("the flag is for the check of a leadership hand-over; no screen shows a player's age",
+                       None),
+    "key:LeaderAppointedWord": ("the leadership screens word an appointment in texts of their own",
+                                None),
+    "key:SectorGovernorTitle": ("the governance screens show the sides' governor titles from their own provider "
+                                "(\"PlayerFactionSectorGovernorTitle\")",
+                                None),
+    "key:ScoreEntries": ("its entries are named by category and carry only a score; the profile shows the total "
+                         "(\"TotalPower\"), and no screen lists the categories",
+                         None),
+    "key:SelectedEntityType": ("the name of the type, as the code spells it; the store's header says the kind by its "
+                               "own captions (\"ShowCommander\", \"ShowFleet\" and the others)",
+                               None),
+    "key:SelectedOperation": ("the name of the operation's card, which the store's header reaches as \"SelectedEntity\"",
+                              None),
+    "key:StyleSet": ("the screens take their look from their own templates, not from a definition's style set",
+                     None),
+    "key:ToastAvatars": ("the toasts show their title and message, and no adviser's portrait",
+                         None),
+    "key:SoftMaxRatio": ("no slider marks its soft limits on its track: the gift's soft-bounded slider springs back to "
+                         "them",
+                         None),
+    "key:SoftMinRatio": ("no slider marks its soft limits on its track: the gift's soft-bounded slider springs back to "
+                         "them",
+                         None),
+    **{f"key:ChatTitle{kind}": ("reached through a chat message's \"DisplayTitle\", which takes the title of its "
+                                                                                 "room's "
+                                 "kind",
+                                test) for kind, test in (
+              ("Alliance", None),
+              ("Coalition", "screens:PlayerModels.ALeaderFollowsTheEntityAndLosesRankAndTitleOnLeaving"),
+              ("Custom",
+               "screens:PlayerModels.TheNamesWithTheAlliancesTagFollowItsNameWhenTheAllianceIsKnownOnlyAfterThePlayer"),
+              ("Faction", "screens:PlayerModels.ALeaderFollowsTheEntityAndLosesRankAndTitleOnLeaving"))},
     # The mail's own.
-    "key:UnreadToasts": "the HUD counts the unread mail on its mail button; the toasts that wait show one after "
-                        "another in the toast menu, and no screen counts them",
-    "key:MailEntityModel": "the name of the class that the toast service's factory makes, not a model's: the toast's "
-                           "mail is published as \"MailToast\"",
-    "key:TransferId": "the sender of resources is named in the mail by name and alliance; no mail screen leads on "
-                      "from the mail to the sender",
-    "key:AllianceMembershipApplications": "the alliance screen lists the applications among its members, from the "
-                                          "list of both kinds (\"AllianceMembershipsAllTypes\"); no screen lists them "
-                                          "alone",
-    "key:RalliesForActiveTab": "the rally screen keeps a list for each tab, each bound to its own tab's rallies, and "
-                               "shows the one of the chosen tab",
+    "key:UnreadToasts": ("the HUD counts the unread mail on its mail button; the toasts that wait show one after "
+                         "another in the toast menu, and no screen counts them",
+                         None),
+    "key:MailEntityModel": ("the name of the class that the toast service's factory makes, not a model's: the toast's "
+                            "mail is published as \"MailToast\"",
+                            None),
+    "key:TransferId": ("the sender of resources is named in the mail by name and alliance; no mail screen leads on "
+                       "from the mail to the sender",
+                       None),
+    "key:AllianceMembershipApplications": ("the alliance screen lists the applications among its members, from the "
+                                           "list of both kinds (\"AllianceMembershipsAllTypes\"); no screen lists them "
+                                           "alone",
+                                           "screens:AllianceScreens.APlayerMayApplyToAnotherAllianceWhoseApplicationsWereNeverFetched"),
+    "key:RalliesForActiveTab": ("the rally screen keeps a list for each tab, each bound to its own tab's rallies, and "
+                                "shows the one of the chosen tab",
+                                "screens:RallyScreens.TheListShowsTheRalliesThatConcernThePlayerAtOnceAndCountsTheBadge"),
     # A sector conflict's standing by phases won and its sudden death: the conflict model publishes them at their
     # first values, and nothing of the conflict summary fills them.
-    **{f"key:{name}": "the conflict summary carries no phases won, no winner and no sudden death, so the conflict "
-                      "model keeps these at their first values; a screen that showed them would show a standing that "
-                      "the server never sends"
+    **{f"key:{name}": ("the conflict summary carries no phases won, no winner and no sudden death, so the conflict "
+                       "model keeps these at their first values; a screen that showed them would show a standing that "
+                       "the server never sends",
+                       None)
        for name in ("DominionPhasesWon", "CommonwealthPhasesWon", "DominionWinning", "CommonwealthWinning",
                     "SuddenDeath", "SuddenDeathWinner", "SuddenDeathWinTime", "SuddenDeathNextCalculationAt")},
-    "key:NextPhase": "no screen shows the phase after the current one on its own: the conflict's screen lists every "
-                     "phase with its times, and on the last phase the model points this at the current one",
-    "key:EntitySpecificDataProvider": "the collection of each world entity's models, which a world widget reaches "
-                                      "by the id of the entity it sits on, never by the collection's own name",
-    "key:GalaxyAge": "the time a galaxy was made, as the server sends it: the galaxy switch lists the galaxies by "
-                     "number, name and counts, and no widget of ours writes a point in time as a date",
-    "key:IsCulled": "a node culled by the world view, by which a label that sits on the node in the world would hide: "
-                    "the sector map puts no labels on its nodes, and shows a node's facts on the card of the selected "
-                    "node, which is never culled",
-    "key:ResourceName": "the item template name of the resource that a node yields: the node's card names the "
-                        "resource by its display data (\"Mining.DisplayData\")",
-    "key:ModTypeNumber": "a mod's slot type as its number, beside the type's translated name (\"ModType\"), by which "
-                         "the flagship dock names a slot's type: no widget picks a look by a number",
-    "key:IsInCinematics": "the activity view's flag of a cinematic playing, which the view service sets to the "
-                          "cinematic service's at each start and end of one: the view's panorama is itself a cinematic "
-                          "that loops on a track of its own from the moment the view shows until it is left, so the "
-                          "flag stays true all the while and a part shown or hidden by it would never change",
+    "key:NextPhase": ("no screen shows the phase after the current one on its own: the conflict's screen lists every "
+                      "phase with its times, and on the last phase the model points this at the current one",
+                      "screens:ConflictModels.TheSectorsConflictFollowsItsCurrentPhaseAndItsScoresGrowBetweenRecords"),
+    "key:EntitySpecificDataProvider": ("the collection of each world entity's models, which a world widget reaches "
+                                       "by the id of the entity it sits on, never by the collection's own name",
+                                       None),
+    "key:GalaxyAge": ("the time a galaxy was made, as the server sends it: the galaxy switch lists the galaxies by "
+                      "number, name and counts, and no widget of ours writes a point in time as a date",
+                      None),
+    "key:IsCulled": ("a node culled by the world view, by which a label that sits on the node in the world would hide: "
+                     "the sector map puts no labels on its nodes, and shows a node's facts on the card of the selected "
+                     "node, which is never culled",
+                     None),
+    "key:ResourceName": ("the item template name of the resource that a node yields: the node's card names the "
+                         "resource by its display data (\"Mining.DisplayData\")",
+                         "screens:MiningModels.OnlyASelectedFieldShowsItsResourceAndCountsDownEachFrame"),
+    "key:ModTypeNumber": ("a mod's slot type as its number, beside the type's translated name (\"ModType\"), by which "
+                          "the flagship dock names a slot's type: no widget picks a look by a number",
+                          "screens:UnitModifications.AModShowsItsLevelTypeSubclassAndBuffsUntilCleared"),
+    "key:IsInCinematics": ("the activity view's flag of a cinematic playing, which the view service sets to the "
+                           "cinematic service's at each start and end of one: the view's panorama is itself a "
+                           "cinematic "
+                           "that loops on a track of its own from the moment the view shows until it is left, so the "
+                           "flag stays true all the while and a part shown or hidden by it would never change",
+                           None),
+    "key:PlayersAllianceName@src/screens/alliance/alliance_screen_providers": (
+        "the alliance screen's own record of the player's alliance, which holds the alliance's id and not its display "
+        "name: the screens name the player's alliance by the player model's name of it (\"Player.PlayersAllianceName\" "
+        "of the profile and the player's tooltip), and the alliance screen by the alliance's own model",
+        "screens:AllianceScreens.AJoinRefusedSaysWhyAndTheScreenFollowsThePlayersAlliance"),
+    "model:BlueprintRarityTableModel": (
+        "the chance range and highest rarity of a blueprint's rarity table: no screen makes it, since the crafting "
+        "table shows the chances of each rarity as the server previews them, and a blueprint's row its highest rarity",
+        "screens:BlueprintBuffs.TheRarityTableGivesItsRangeAndTheHighestRarityWithAChance"),
+}
+# The entries of ALLOWED whose rules no test runs yet, each to be given its test and then taken off.
+TESTS_TO_COME = {
+    "type:CopyRotation", "type:LookAt",
+    "type:DragThresholdController",
+    "action:CopyId", "key:AmountHulltRepairedFormatted", "key:AmountUnitRepairedCurrent",
+    "key:AmountUnitRepairedTotal", "key:AnonPlayAllowed", "key:ChatTitleAlliance", "key:CoalitionAndPlayerNameOnly",
+    "key:CommonwealthPhasesWon", "key:CommonwealthWinning", "key:DominionPhasesWon", "key:DominionWinning",
+    "key:EntitySpecificDataProvider", "key:ExpiresAt", "key:ExpiresAtAsNumber", "key:ExpirySeconds", "key:GalaxyAge",
+    "key:GrantedAtAsNumber", "key:IncreasingCapacity", "key:IsAtMaxAllianceApplications", "key:IsConsumable",
+    "key:IsCulled", "key:IsDebugEnabled", "key:IsInCinematics", "key:IsLocal", "key:IsUnderage",
+    "key:LeaderAppointedWord", "key:MailEntityModel", "key:ScoreEntries", "key:SectorGovernorTitle",
+    "key:SeenAtAsNumber", "key:SelectedEntityType", "key:SelectedMaterials", "key:SelectedOperation",
+    "key:SoftMaxRatio", "key:SoftMinRatio", "key:StyleSet", "key:SuddenDeath", "key:SuddenDeathNextCalculationAt",
+    "key:SuddenDeathWinTime", "key:SuddenDeathWinner", "key:ToastAvatars", "key:TransferId", "key:UnreadToasts",
+    "type:AnimatedHidableUIElement", "type:AnimationTransitionStyleApplier", "type:AnimatorSpeedAdjuster",
+    "type:ArchetypeInstantiator", "type:Blocking_Asteroid", "type:Blocking_Decoration", "type:Blocking_NPCSpawnArea",
+    "type:Blocking_POI", "type:Blocking_Planet", "type:Blocking_Root",
+    "type:BooleanColorBinderSprite", "type:BooleanExpressionColorBinder", "type:BooleanExpressionColorBinderSprite",
+    "type:BraskAkSwitch", "type:BraskAudioStatelyBankLoader",
+    "type:BraskAudioStatelyBankUnloader", "type:BraskAudioStatelyEvent", "type:BraskAudioStatelyState",
+    "type:BraskAudioStatelySwitch", "type:BraskPopup", "type:BraskScrim", "type:BuildingVFXController",
+    "type:CameraDistanceRenderer", "type:CanvaslessUISpriteOrderController", "type:CanvaslessUITextController",
+    "type:CanvaslessUITextOrderController", "type:CenterScrollRectOnChild", "type:ColorTransitionStyleApplier",
+    "type:CreateAccountDialog", "type:CustomMailMessagePopup", "type:DataBoundPanel", "type:DestroyInvisible",
+    "type:DestroySelfParticle", "type:DirectColorBinderSprite", "type:DisableCamerasNotListed",
+    "type:DropdownStyleApplier", "type:DynamicDataReloader",
+    "type:EditableAsteroidField", "type:EditableAsteroidFieldShape", "type:EditableNPCSpawnArea",
+    "type:EditableSector", "type:EditableSkillNode", "type:EditableSkillTree", "type:EditableSpaceNode",
+    "type:EntityComponentRelativeBindingComponent", "type:FactionAnimationOverrider",
+    "type:FleetMaterialSwapController", "type:FleetPathSizeBinder",
+    "type:FlexibleHorizontalScrollList", "type:FlexibleScrollListItem", "type:FlexibleScrollRectAutoScroller",
+    "type:FlexibleScrollRectVisibilityToggler", "type:FlyByInstantiator", "type:FormattedInputField",
+    "type:FrameletFrame", "type:FrameletFrameSettings", "type:FrameletFrameTemplate", "type:FrameletHeader",
+    "type:FrameletHeaderSettings", "type:FrameletHeaderTemplate", "type:FrameletLabel", "type:FrameletLabelSettings",
+    "type:FrameletLabelTemplate", "type:GalaxyMapLetterformElement", "type:GalaxyMapSector", "type:GenericBoolBinder",
+    "type:GuideElement", "type:HidableUIElement", "type:ImageStyleApplier",
+    "type:ImageTransition", "type:InputFieldStyleApplier", "type:IntegerAnimationMapBinder",
+    "type:InteractivityBinder", "type:LabelStyleApplier", "type:LayerContent", "type:LayoutElementAnimationBinder",
+    "type:LazyArchetypeInstantiator", "type:LookAtCamera", "type:LookAtObject2D", "type:LookAtParent2D",
+    "type:MoveByVelocity", "type:MultiKeysAdvancedAssetBinder", "type:MultiKeysAssetBinder", "type:NodeWithPrefab",
+    "type:OverviewScaleBinder", "type:PanelPrefetchBehaviour", "type:Parallax", "type:PerfMetricsInstantiator",
+    "type:PlayerBaseProp", "type:PlayerHistoryRequirement", "type:PooledRelativeBindingContainer",
+    "type:PortraitBinder", "type:ProportionalGridLayoutGroup", "type:RandomMaterial", "type:RandomStartTime",
+    "type:RandomStartTimeLegacy", "type:RenderSettingsController",
+    "type:RichTextCanvasLocalizer", "type:RichTextCanvasStyleApplier",
+    "type:RichTextLocalizer", "type:RichTextStyleApplier",
+    "type:SectorIsInConflictRequirement", "type:SectorVisualsController", "type:SelectionListenerNavState",
+    "type:SkillNodeReqLineController", "type:SkinnedMeshRenderer",
+    "type:SpriteBinder", "type:SpriteStyleApplier",
+    "type:StateMachineReference", "type:StateMachineRunner", "type:StatelyAutoTransition", "type:StatelyDelayedLoader",
+    "type:StatelyFilteredTransition", "type:StatelyNamePrinter", "type:StatelyTutorial", "type:StoneleafScrollRect",
+    "type:SwitchTrigger", "type:TabListBinder", "type:TaggedDLCDownloader", "type:TerrianSystem",
+    "type:TimeSpanRichTextBinder", "type:TimeSpanWorldTextBinder", "type:TimerRichTextBinder",
+    "type:TimerSliderBinder", "type:TimerWorldTextBinder", "type:ToggleStyleApplier", "type:Touchable",
+    "type:TypeOutAnimator", "type:UIHoloMaterialSwapper", "type:Unrotater",
+    "type:WaitNavState", "type:WidgetsBinder", "type:WidgetsList", "type:WorldSpaceInstantiator",
+    "type:WorldTextLocalizer", "type:WorldTextStyleApplier",
 }
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
-UNWIRED = set()
+UNWIRED = {
+    "action:Close@src/screens/shared/social/chat_data_provider",
+    "action:Consume@src/foundation/binding/models/consumable_model_collection",
+    "action:OpenSectorEventsMenu@src/navigation/sector_map/sector_map_states",
+    "action:PlayCommonwealth@src/screens/profile/frontend/login_providers",
+    "action:PlayDominion@src/screens/profile/frontend/login_providers",
+    "key:Action@src/screens/shared/fleet/fleet_model",
+    "key:ActionData@src/screens/base/buildings/build_menu_providers",
+    "key:AllianceMembers@src/screens/shared/alliance/alliance_model",
+    "key:AllianceRank@src/screens/events/prize_track_models",
+    "key:AlliedPlayerCount@src/screens/activity/player_list_data_provider",
+    "key:AttackingFaction@src/screens/social/mail_entity_model_utils",
+    "key:Available@src/screens/store/store_menus",
+    "key:BuffSet@src/screens/base/crafting/craft_slots",
+    "key:CanEditProfile@src/screens/profile/name_change_data_provider",
+    "key:Capital@src/screens/shared/world/sector_model",
+    "key:CapitalDisplayData@src/screens/governance/planet_governor_assignment_data_provider",
+    "key:Check@src/screens/social/mail_entity_model",
+    "key:CoalitionSize@src/screens/shared/alliance/coalition_node_model",
+    "key:CoalitionTier@src/screens/shared/alliance/alliance_model",
+    "key:DefendingFaction@src/screens/social/mail_entity_model_utils",
+    "key:Delta@src/screens/base/buildings/building_level_info_models",
+    "key:Deployed@src/screens/fleet/commander_and_fleets_data_provider",
+    "key:EnemyPlayerCount@src/screens/activity/player_list_data_provider",
+    "key:Entry@src/screens/alliance/recommended_alliances_provider",
+    "key:Entry@src/screens/governance/planet_governor_assignment_data_provider",
+    "key:EquippedFlagshipMods@src/screens/shared/fleet/flagship_mod_slots_model",
+    "key:Exists@src/screens/shared/events/sector_conflict_model",
+    "key:Expanded@src/screens/shared/world/space_node_mining_model",
+    "key:Expiry@src/screens/store/item_meta_info_model",
+    "key:FlagshipMods@src/screens/shared/fleet/flagship_mod_slots_model",
+    "key:GovernedPlanetName@src/screens/shared/profile/models/player_model",
+    "key:GovernedSectorName@src/screens/shared/profile/models/player_model",
+    "key:Governorship@src/screens/shared/alliance/alliance_model",
+    "key:HasChance@src/screens/base/crafting/tech_shop_data_provider",
+    "key:HasInstantCost@src/screens/base/research/research_models",
+    "key:HomePoi@src/screens/shared/alliance/alliance_model",
+    "key:HomeSector@src/screens/shared/alliance/alliance_model",
+    "key:IncreasingProductionRate@src/screens/base/buildings/selected_building_providers",
+    "key:Initial@src/screens/social/mail_entity_model",
+    "key:IsAllianceKickAllowed@src/screens/alliance/coalition_screen_providers",
+    "key:IsFaction@src/screens/events/special_project_models",
+    "key:IsFirst@src/screens/activity/player_list_data_provider",
+    "key:IsHighlighted@src/screens/store/store_menus",
+    "key:IsLast@src/screens/activity/player_list_data_provider",
+    "key:IsLoading@src/screens/activity/player_list_data_provider",
+    "key:IsLoading@src/screens/shared/social/chat_channel_model",
+    "key:IsLoading@src/screens/world/faction_providers",
+    "key:IsLocalPlayerGalaxy@src/screens/shared/social/chat_channel_model",
+    "key:IsPlanetGovernor@src/screens/shared/alliance/alliance_model",
+    "key:IsPlanetGovernor@src/screens/shared/profile/models/player_model",
+    "key:IsPlayer@src/screens/shared/social/chat_channel_model",
+    "key:IsSector@src/screens/events/special_project_models",
+    "key:IsSectorGovernor@src/screens/shared/alliance/alliance_model",
+    "key:IsSectorGovernor@src/screens/shared/profile/models/player_model",
+    "key:ItemList@src/screens/store/store_menus",
+    "key:ModType@src/screens/shared/fleet/flagship_mod_slots_model",
+    "key:NextCapacity@src/screens/base/buildings/building_level_info_models",
+    "key:NextCapacity@src/screens/base/buildings/selected_building_providers",
+    "key:NextPageEnd@src/screens/activity/player_list_data_provider",
+    "key:NextPageStart@src/screens/activity/player_list_data_provider",
+    "key:NextProductionRate@src/screens/base/buildings/selected_building_providers",
+    "key:OfferPendingPlayer@src/screens/governance/governable_models",
+    "key:OpposingFactionScore@src/screens/shared/events/sector_conflict_model",
+    "key:Outcome@src/screens/social/mail_result_content",
+    "key:Packs@src/screens/shared/world/space_node_mining_model",
+    "key:Percent@src/screens/base/units/unit_repair_data_provider",
+    "key:Percentage@src/screens/shared/world/space_node_occupation_model",
+    "key:Planets@src/screens/governance/governable_models",
+    "key:PlayerFactionScore@src/screens/shared/events/sector_conflict_model",
+    "key:PledgeTarget@src/screens/shared/alliance/alliance_model",
+    "key:PrevPageEnd@src/screens/activity/player_list_data_provider",
+    "key:PrevPageStart@src/screens/activity/player_list_data_provider",
+    "key:RushCost@src/screens/shared/fleet/fleet_model",
+    "key:RushCost@src/screens/tasks/operation_card_model",
+    "key:SelectedBlueprint@src/screens/base/crafting/tech_shop_data_provider",
+    "key:SoloContribution@src/screens/events/faction_leadership_event_provider",
+    "key:SoloContribution@src/screens/profile/player_profile_data_provider",
+    "key:StoreCategories@src/screens/store/store_menus",
+    "key:Tax@src/screens/store/resource_gifting_provider",
+    "key:TemplateData@src/screens/shared/fleet/unit_template_model",
+    "key:TopPlayer@src/screens/alliance/rally_providers",
+    "key:TotalPhases@src/screens/social/mail_entity_model_utils",
+    "key:TotalProductionRate@src/screens/base/buildings/selected_building_providers",
+    "key:Trending@src/screens/shared/world/space_node_occupation_model",
+}
 
 
 def content_documents(extra):
@@ -384,22 +770,204 @@ def content_documents(extra):
             continue
 
 
-def scan_content(value, found, key=None):
-    """Gathers the components that content places, the scalars it holds and the texts of its action fields."""
-    if isinstance(value, dict):
-        for name, item in value.items():
-            name = str(name)
-            if name[:1].isupper():
-                found["types"].add(name.split("#")[0])
-            if name in {"$type", "type"} and isinstance(item, str):
-                found["types"].add(item)
-            scan_content(item, found, name)
-    elif isinstance(value, list):
-        for item in value:
-            scan_content(item, found, key)
-    elif isinstance(value, str):
-        found["scalars"].add(value)
-        found["pieces"].update(PIECE.findall(value))
+# The fields that name a key of a binder, and those that name the template of a list's items.
+KEY_FIELDS = {"DataKey", "dataKey"}
+KEY_LISTS = {"DataKeyList"}
+TEMPLATE_FIELDS = {"Template", "TemplateItem"}
+# The fields of a widget that raise an action.
+ACTION_FIELDS = {"ActionName", "action"}
+# What a widget raises when it does not say: a button raises a global action, a tooltip's button and an input field a
+# data action.
+DEFAULT_RESULTS = {"ButtonControl": "Action", "TooltipControl": "DataAction", "InputFieldControl": "DataAction"}
+
+
+def key_segments(text):
+    """The names of a key's segments, without list positions: "*.Items[2].Name" is ("*", "Items", "Name")."""
+    return tuple(re.sub(r"\[\d*\]", "", piece) for piece in str(text).split(".") if piece)
+
+
+class Document:
+    """One document of the content, with what its widgets bind and raise.
+
+    A relative key ("*.Name") continues the key of the list whose template holds it, of the container that gives it
+    a key of its own, or of the tooltip that shows the document; one that stays relative is bound to whatever the
+    document is shown for.
+    """
+
+    def __init__(self, document, index):
+        self.index = index
+        self.scene = str(document.get("scene") or "")
+        self.place = getattr(document, "place", "")
+        # Each object: (its mapping, its parent's index), in the order of the document.
+        self.objects, self.by_name = [], {}
+        self.collect(document, None)
+        # An object's key prefixes, given by the lists whose template it is.
+        self.template_keys = {}
+        for number, (node, _, _) in enumerate(self.objects):
+            for component in self.components(node):
+                targets = [component.get(field) for field in TEMPLATE_FIELDS]
+                targets += [entry.get("TemplateItem") for entry in component.get("TemplateMap") or []
+                            if isinstance(entry, dict)]
+                key = component.get("DataKey")
+                for target in targets:
+                    if isinstance(target, str) and target.startswith("@") and isinstance(key, str):
+                        self.template_keys.setdefault(target[1:], []).append((number, key))
+        self.prefix_cache = {}
+        # The keys from outside: what the document is shown for, set by the widgets that show it.
+        self.outer = []
+
+    def collect(self, node, parent, field=""):
+        """Every mapping of the document, each with its parent mapping and the field that holds it."""
+        if isinstance(node, list):
+            for item in node:
+                self.collect(item, parent, field)
+            return
+        if not isinstance(node, dict):
+            return
+        number = len(self.objects)
+        self.objects.append((node, parent, field))
+        if isinstance(node.get("name"), str):
+            self.by_name.setdefault(str(node["name"]), number)
+        for name, value in node.items():
+            self.collect(value, number, str(name))
+
+    @staticmethod
+    def components(node):
+        return [value for name, value in node.items() if str(name)[:1].isupper() and isinstance(value, dict)]
+
+    def prefixes(self, number, depth=0):
+        """The keys that "*" stands for at an object: a list of segment tuples, None where it is not known."""
+        if number is None or depth > 40:
+            return self.outer or [None]
+        if number in self.prefix_cache:
+            return self.prefix_cache[number]
+        self.prefix_cache[number] = [None]
+        node, parent, _ = self.objects[number]
+        found = []
+        for binder, key in self.template_keys.get(str(node.get("name") or ""), []):
+            found += self.resolve(key, self.prefixes(binder, depth + 1))
+        if not found:
+            found = self.prefixes(parent, depth + 1)
+        for component in self.components(node):
+            own = component.get("RelativeKey")
+            if isinstance(own, str) and own:
+                found = self.resolve(own, found)
+        self.prefix_cache[number] = found
+        return found
+
+    @staticmethod
+    def resolve(key, prefixes):
+        segments = key_segments(key)
+        if not segments or segments[0] != "*":
+            return [segments]
+        return [None if prefix is None else prefix + segments[1:] for prefix in prefixes] if len(segments) > 1 or \
+            prefixes else [None]
+
+    def keys_at(self, number, key):
+        """The full keys that a key written at an object stands for, each a segment tuple; a key that stays relative
+        starts with "*"."""
+        segments = key_segments(key)
+        if not segments or segments[0] != "*":
+            return [segments] if segments else []
+        found = []
+        for prefix in self.prefixes(number):
+            found.append(("*",) + segments[1:] if prefix is None else prefix + segments[1:])
+        return found
+
+
+def keyed_action(node, field):
+    """The action that a widget raises on the model at its key, and the key; or None."""
+    action = next((node.get(name) for name in ACTION_FIELDS if isinstance(node.get(name), str)), None)
+    key = node.get("DataKey", node.get("dataKey"))
+    # A data action goes to the model at its key, and from it to the provider or model that handles it; every other
+    # action goes to the listeners of the action registry, whoever raises it.
+    result = node.get("Result", DEFAULT_RESULTS.get(field))
+    if action and isinstance(key, str) and (result == "DataAction" or "dataKey" in node):
+        return str(action), key
+    return None
+
+
+def scan_content(documents):
+    """What the content places, binds and raises.
+
+    Gives the components placed with the texts of every field that may name a global action (all but the keyed
+    actions of a widget), the keyed raises as (action, full key, document) and the bound keys as (full key, document).
+    A full key is a tuple of segment names; one that stays relative starts with "*".
+    """
+    found = {"types": set(), "scalars": set(), "pieces": set()}
+    # A document that a widget shows (a tooltip) binds under that widget's key.
+    scenes = {}
+    for document in documents:
+        scenes.setdefault(document.scene, []).append(document)
+        for node, _, _ in document.objects[:3]:
+            if isinstance(node.get("name"), str) and node.get("name") != document.scene:
+                scenes.setdefault(str(node["name"]), []).append(document)
+    for document in documents:
+        for number, (owner, _, _) in enumerate(document.objects):
+            asset = next((value for name, value in owner.items() if str(name).endswith("AssetName")), None)
+            key = owner.get("DataKey")
+            if isinstance(asset, str) and isinstance(key, str):
+                for shown in scenes.get(str(asset), []):
+                    shown.outer += [full for full in document.keys_at(number, key) if full[:1] != ("*",)]
+    for document in documents:
+        document.prefix_cache = {}
+
+    keyed, bound = [], []
+
+    def texts(value, skip):
+        if isinstance(value, dict):
+            for name, item in value.items():
+                name = str(name)
+                if name[:1].isupper():
+                    found["types"].add(name.split("#")[0])
+                if name in {"$type", "type"} and isinstance(item, str):
+                    found["types"].add(item)
+                if (name, id(value)) not in skip:
+                    texts(item, skip)
+        elif isinstance(value, list):
+            for item in value:
+                texts(item, skip)
+        elif isinstance(value, str):
+            found["scalars"].add(value)
+            found["pieces"].update(PIECE.findall(value))
+
+    for document in documents:
+        skip = set()
+        for number, (owner, _, field) in enumerate(document.objects):
+            for name, value in owner.items():
+                name = str(name)
+                values = [value] if name in KEY_FIELDS else value if name in KEY_LISTS else []
+                for each in values if isinstance(values, list) else []:
+                    if isinstance(each, str):
+                        bound += [(full, document) for full in document.keys_at(number, each)]
+            raised = keyed_action(owner, field)
+            if raised:
+                keyed += [(raised[0], full, document) for full in document.keys_at(number, raised[1])]
+                skip |= {(field, id(owner)) for field in ACTION_FIELDS}
+        if document.objects:
+            texts(document.objects[0][0], skip)
+    return found, keyed, bound
+
+
+TEST = re.compile(r'^\s*TEST(?:_F|_P)?\(\s*(' + NAME + r')\s*,\s*(' + NAME + r')\s*\)', re.M)
+
+
+def test_names():
+    """Every test of the programs of tests/, as "folder:Suite.Name": the folder is the program and its CTest
+    entries (`<folder>_tests`, run as "folder" or its shards "folder.1" and on), and the rest the gtest name."""
+    names = set()
+    for path in sorted((ROOT / "tests").rglob("*.cpp")):
+        folder = path.relative_to(ROOT / "tests").parts[0]
+        if folder in {"support", "fuzz", "checks"}:
+            continue
+        for match in TEST.finditer(path.read_text(encoding="utf-8")):
+            names.add(f"{folder}:{match.group(1)}.{match.group(2)}")
+    return names
+
+
+def group_of(path):
+    """The code of one class and its models: a header and its source."""
+    return str(Path(path).with_suffix(""))
 
 
 def main():
@@ -408,9 +976,8 @@ def main():
     parser.add_argument("--extra-content", action="append", default=[])
     arguments = parser.parse_args()
 
-    used = {"types": set(), "scalars": set(), "pieces": set()}
-    for document in content_documents(arguments.extra_content):
-        scan_content(document, used)
+    documents = [Document(each, index) for index, each in enumerate(content_documents(arguments.extra_content))]
+    used, keyed_raises, bindings = scan_content(documents)
 
     code = list(sources(arguments.extra_source))
     constants = {}
@@ -425,21 +992,46 @@ def main():
         values = constants.get((match.group(2) or "").split("::")[-1], set())
         return values if len(values) == 1 else set()
 
-    handled, raised, registered, classes, added, published = {}, set(), {}, {}, set(), {}
+    # Each handler: (name, group, where, how it is reached): "keyed" by a data action on a model of its group, "global"
+    # by the action registry, "either" for a model's own handling, which may be either.
+    handlers, raised, registered, classes, added, published = [], set(), {}, {}, set(), []
+    defined = {}
     # Where each published name is written: those texts are not readers of it.
     publishing_spans = {}
+    # The group of the code that a method belongs to: where its class is defined, which for a method defined in a
+    # file of its own is another group than the file's.
     for path, text in code:
-        for pattern in HANDLERS:
+        for match in DEFINED.finditer(text):
+            defined.setdefault(match.group(1) or match.group(2), set()).add(group_of(path))
+
+    def owner_group(path, methods, offset):
+        owner = owner_at(methods, offset)
+        groups = defined.get(owner, set()) if owner else set()
+        return next(iter(groups)) if len(groups) == 1 else group_of(path)
+
+    for path, text in code:
+        methods = [(match.start(), match.group(1)) for match in METHOD.finditer(text)]
+        for index, pattern in enumerate(HANDLERS):
             for match in pattern.finditer(text):
+                how = "either" if index >= 2 else "global" if index == 1 or not match.group(0).startswith(
+                    "HandleAction") else "keyed"
                 for name in names(match):
-                    handled.setdefault(name, where(path, text, match.start()))
-        tables = [(body.start(1), body.group(1))
+                    handlers.append((name, owner_group(path, methods, match.start()), where(path, text, match.start()),
+                                     how, owner_at(methods, match.start())))
+        tables = [(body.start(1), body.group(1), "global")
                   for body in re.finditer(r'GlobalActions\(\)\s*\{(.*?)\n\}', text, re.S)]
-        if TABLE_LOOP.search(text):
-            tables.append((0, text))
-        for start, table in tables:
+        loop = TABLE_LOOP.search(text)
+        listed = [(start, start + len(table)) for start, table, _ in tables]
+        if loop:
+            tables.append((0, text, "keyed" if "HandleAction" in loop.group(0) else "global"))
+        for start, table, how in tables:
             for match in ACTION_TABLE.finditer(table):
-                handled.setdefault(match.group(1), where(path, text, start + match.start()))
+                # A table of global actions is not also a table of the loop's.
+                if start == 0 and any(begin <= match.start() < end for begin, end in listed):
+                    continue
+                handlers.append((match.group(1), owner_group(path, methods, start + match.start()),
+                                 where(path, text, start + match.start()), how,
+                                 owner_at(methods, start + match.start())))
         for pattern in RAISES:
             for match in pattern.finditer(text):
                 raised.update(names(match))
@@ -465,24 +1057,121 @@ def main():
                     literal, constant = match.group(2), match.group(3)
                 else:
                     literal, constant = match.group(1), match.group(2)
+                group = owner_group(path, methods, match.start())
                 if literal:
-                    published.setdefault(literal, where(path, text, match.start()))
+                    published.append((literal, group, where(path, text, match.start())))
                     publishing_spans.setdefault(path, []).append((match.start(), match.end()))
                 elif constant:
                     values = constants.get(constant, set())
                     if len(values) == 1:
-                        published.setdefault(next(iter(values)), where(path, text, match.start()))
+                        published.append((next(iter(values)), group, where(path, text, match.start())))
 
     def derives(name, base, seen=()):
         bases = classes.get(name, set())
         return base in bases or any(each not in seen and derives(each, base, (*seen, name)) for each in bases)
 
-    # The texts of the code, but for the names as they are published, and the constants they are read through.
-    read_pieces = set()
+    # The code that holds a group's models: the groups that name one of its classes, and those that hold them.
+    words = {}
+    for path, text in code:
+        words.setdefault(group_of(path), set()).update(PIECE.findall(text))
+    named_by = {}
+    for group, pieces in words.items():
+        for piece in pieces:
+            for owner in defined.get(piece, ()):
+                if owner != group:
+                    named_by.setdefault(owner, set()).add(group)
+    # A class made through a factory is held where its base is: a mail's body is made by the mail's kind, and held as
+    # the body that the mail's model names; and a base is held where the classes derived from it are. The bases of the
+    # binding framework are held everywhere, and say nothing.
+    framework = ("src/core/", "src/engine/", "src/foundation/", "src/ui/")
+    for name, group_set in defined.items():
+        for group in group_set:
+            for base in classes.get(name, ()):
+                if not derives(base, "ModelBase"):
+                    continue
+                for owner in defined.get(base, ()):
+                    if owner != group and not owner.startswith(framework):
+                        named_by.setdefault(group, set()).add(owner)
+                        # ... and what the base publishes, every model of the derived class publishes too.
+                        named_by.setdefault(owner, set()).add(group)
+    # A file that defines methods of a class defined elsewhere is held where that class is: its helpers publish into
+    # that class's models.
+    for path, text in code:
+        for match in METHOD.finditer(text):
+            for owner in defined.get(match.group(1), ()):
+                if owner != group_of(path):
+                    named_by.setdefault(group_of(path), set()).add(owner)
+    holders_cache = {}
+
+    def holders(group):
+        if group not in holders_cache:
+            found, pending = {group}, [group]
+            while pending:
+                for each in named_by.get(pending.pop(), ()):
+                    if each not in found:
+                        found.add(each)
+                        pending.append(each)
+            holders_cache[group] = found
+        return holders_cache[group]
+
+    # The groups that may publish a name: those that publish it in a form that the patterns know, and those whose
+    # code holds it as a whole literal, as an argument of a model's constructor does.
+    publishers, known = {}, {}
+    for name, group, _ in published:
+        publishers.setdefault(name, set()).add(group)
+        known.setdefault(name, set()).add(group)
+    for path, text in code:
+        for match in re.finditer(r'"(' + NAME + r')"', text):
+            publishers.setdefault(match.group(1), set()).add(group_of(path))
+    for name, values in constants.items():
+        if len(values) == 1:
+            for group, pieces in words.items():
+                if name in pieces:
+                    publishers.setdefault(next(iter(values)), set()).add(group)
+    # The roots of each document's keys, which say whose models it is shown for.
+    document_roots = {}
+    for key, document in bindings + [(key, document) for _, key, document in keyed_raises]:
+        if key and key[0] != "*":
+            document_roots.setdefault(id(document), set()).add(key[0])
+    for document in documents:
+        document_roots.setdefault(id(document), set()).update(key[0] for key in document.outer if key)
+
+    def near(group, steps=2):
+        """The groups that hold the group's models within a few steps: those whose models have its models inside."""
+        found, edge = {group}, {group}
+        for _ in range(steps):
+            edge = {each for member in edge for each in named_by.get(member, ())} - found
+            found |= edge
+        return found
+
+    def served(key, document, group, position=None, steps=2):
+        """Whether a full key, bound or raised in a document, reaches a model of the group: its root is a model of
+        code that holds the group's models, and the segment before the name, where there is one, a model of code
+        close to the group's."""
+        roots = [key[0]] if key[0] != "*" else document_roots.get(id(document), set())
+        if not roots:
+            # A document that is shown for a model that no widget names: whatever model it is shown for.
+            return True
+        if not any(publishers.get(root, set()) & holders(group) for root in roots):
+            return False
+        parent = key[position - 1] if position else None
+        if parent in (None, "*"):
+            return True
+        # The model that holds the name: a root that code close to the group's names, or a model below it published
+        # so by code close to the group's, or named by code that holds the group's models itself.
+        if position == 1:
+            return bool(publishers.get(parent, set()) & near(group, 2))
+        return bool(known.get(parent, set()) & near(group, steps)) or \
+            bool(publishers.get(parent, set()) & near(group, 1))
+
+    # The texts of the code, but for the names as they are published, and the constants they are read through: each
+    # piece with the groups that read it.
+    read_by = {}
     for spans in publishing_spans.values():
         spans.sort()
     for path, text in code:
         spans = publishing_spans.get(path, [])
+        methods = [(match.start(), match.group(1)) for match in METHOD.finditer(text)]
         for match in LITERAL.finditer(text):
             at = bisect.bisect_right(spans, (match.start(), float("inf"))) - 1
             if at >= 0 and spans[at][0] <= match.start() < spans[at][1]:
@@ -491,40 +1180,97 @@ def main():
             before = text[max(0, match.start() - 80):match.start()]
             if re.search(r'\b' + NAME + r'\s*(?:=|\{)\s*$', before) and re.search(r'\bconst', before):
                 continue
-            read_pieces.update(PIECE.findall(match.group(1)))
-    words = Counter(word for _, text in code for word in PIECE.findall(text))
+            # Only a text that is a key reads a model: "Fleet.Name", not a sentence or a path of the scene.
+            if not KEY_TEXT.fullmatch(match.group(1)):
+                continue
+            for piece in PIECE.findall(match.group(1)):
+                read_by.setdefault(piece, set()).update({group_of(path), owner_group(path, methods, match.start())})
+    counts = Counter(word for _, text in code for word in PIECE.findall(text))
     for name, values in constants.items():
         # Beyond its definition and the place that publishes through it.
-        if len(values) == 1 and words[name] > 2:
-            read_pieces |= values
+        if len(values) == 1 and counts[name] > 2:
+            readers = {group for group, pieces in words.items() if name in pieces}
+            read_by.setdefault(next(iter(values)), set()).update(readers)
 
     faults, found = [], set()
 
-    def fault(entry, line):
-        if entry in ALLOWED:
-            return
-        found.add(entry)
-        if entry not in UNWIRED:
+    def fault(entry, line, group=None):
+        """An entry of the lists is "kind:Name", for that name wherever it is, or "kind:Name@group", for the name in
+        the code of one group (a header and its source, without the suffix)."""
+        own = f"{entry}@{group}" if group else entry
+        found.update({entry, own})
+        if not {entry, own} & (set(ALLOWED) | UNWIRED):
             faults.append(line)
 
-    content_actions = used["scalars"] | used["pieces"]
-    for name, at in sorted(handled.items()):
-        if name not in content_actions and name not in raised:
-            fault(f"action:{name}", f"{at}: handles the action \"{name}\", which no content names and no code raises")
+    global_actions = used["scalars"] | used["pieces"]
+    keyed_by_name = {}
+    for action, key, document in keyed_raises:
+        keyed_by_name.setdefault(action, []).append((key, document))
+    reported = set()
+    def is_provider(owner):
+        return bool(owner) and (owner.endswith("Provider") or derives(owner, "UIDataProviderBase"))
+
+    for name, group, at, how, owner in sorted(handlers, key=lambda handler: handler[:4]):
+        if name in raised:
+            continue
+        by_registry = how != "keyed" and name in global_actions
+        # A provider takes the action on any of its models; a model's own handler, on the model at the end of the key,
+        # as a name below it would be.
+        by_model = how != "global" and any(
+            served(key, document, group) if is_provider(owner) else served(key + (name,), document, group, len(key), 1)
+            for key, document in keyed_by_name.get(name, []))
+        if not by_registry and not by_model and (name, group) not in reported:
+            reported.add((name, group))
+            how_raised = "no widget raises on its models" if how == "keyed" else "no content names"
+            fault(f"action:{name}", f"{at}: handles the action \"{name}\", which {how_raised} and no code raises",
+                  group)
     for name, (alias, at) in sorted(registered.items()):
         if not derives(name, "Component"):
             continue
         if alias not in used["types"] and name not in used["types"] and name not in added:
             fault(f"type:{alias}", f"{at}: registers the component {alias}, which no content places and no code adds")
-    for name, at in sorted(published.items()):
-        if name not in used["pieces"] and name not in read_pieces:
-            fault(f"key:{name}", f"{at}: publishes the model \"{name}\", which no content binds and no code reads")
+    bound_by_name = {}
+    for key, document in bindings + [(key, document) for _, key, document in keyed_raises]:
+        for position, piece in enumerate(key):
+            bound_by_name.setdefault(piece, []).append((position, key, document))
+    for name, group, at in sorted(published):
+        if read_by.get(name, set()) - {group}:
+            continue
+        if any(position == 0 or served(key, document, group, position) for position, key, document in
+               bound_by_name.get(name, [])):
+            continue
+        if (name, group) not in reported:
+            reported.add((name, group))
+            fault(f"key:{name}", f"{at}: publishes the model \"{name}\", which no content binds where it is shown and "
+                  "no other code reads", group)
+    # A model class that the lists allow ("model:Name") is one that no code makes, so that it publishes nothing.
+    for entry in ALLOWED:
+        if entry.startswith("model:"):
+            name = entry.split(":", 1)[1]
+            made = re.compile(r'\b(?:Make|Add|TryAdd)<(?:' + NAME + r'::)*' + name + r'>|\b' + name + r'::Create\b')
+            if name in defined and not any(made.search(text) for _, text in code):
+                found.add(entry)
+    check = Path(__file__).name
+    tests = test_names()
+    for entry, (_, test) in sorted(ALLOWED.items()):
+        if test is None and entry not in TESTS_TO_COME:
+            faults.append(f"{check}: {entry} may stay unreached, but names no test that runs its rules")
+        elif test is not None and test not in tests:
+            faults.append(f"{check}: {entry} names the test {test}, which no program of tests/ holds")
+        elif test is not None and entry in TESTS_TO_COME:
+            faults.append(f"{check}: {entry} names its test now; take it off the list of tests to come")
+    for entry in sorted(TESTS_TO_COME - set(ALLOWED)):
+        faults.append(f"{check}: {entry} waits for its test but is no longer allowed; take it off that list")
+    for entry in sorted(set(ALLOWED) - found):
+        faults.append(f"{check}: {entry} is reached now, or no longer there; take it off the list of what may stay "
+                      "unreached")
     for entry in sorted(UNWIRED - found):
-        faults.append(f"{Path(__file__).name}: {entry} is reached now; take it off the list of what is still unwired")
+        faults.append(f"{check}: {entry} is reached now; take it off the list of what is still unwired")
 
     return report(faults, "actions, components or models cannot be reached",
-                  f"Every handled action ({len(handled)}), registered component and published model "
-                  f"({len(published)}) is reached" + (f", but the {len(UNWIRED)} still to be wired." if UNWIRED else "."))
+                  f"Every handled action ({len(handlers)}), registered component and published model "
+                  f"({len(published)}) is reached"
+                  + (f", but the {len(UNWIRED)} still to be wired." if UNWIRED else "."))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """The check of what is handled, registered and published fails on a planted action that nothing raises, a planted
 component that nothing places and a planted model that nothing binds, each in the forms that the code writes them
-(a table of handlers too); and it takes each as reached once content raises, places or binds it."""
+(a table of handlers too); it takes each as reached once content raises, places or binds it where the planted code's
+models are shown, and not when another screen raises or binds the same name on models of its own; and it fails on
+an entry of what may stay unreached that content reaches."""
 import subprocess
 import sys
 import tempfile
@@ -11,11 +13,14 @@ CHECK = Path(__file__).resolve().with_name("handled_actions.py")
 PLANTED_SOURCE = """namespace Brask {
 constexpr const char* PlantedNamedAction = "PlantedNamedAction";
 class PlantedBinder final : public BraskBinderBase<IPrimitiveModel> {};
+class PlantedProvider final : public BraskUIDataProviderBase {};
+class PlantedRowModel final : public NamedModelCollection {};
 void PlantedProvider::Initialize() {
     HandleAction("PlantedHandledAction", Bind(this, &PlantedProvider::OnPlanted));
     m_actionRegistry->AddActionListener(PlantedNamedAction, Bind(this, &PlantedProvider::OnPlanted));
     m_plantedCount = Add<IntModel>("PlantedCount", 0);
     AddModel(NamedModelCollection::Create("PlantedBlock"));
+    Add<ListModelCollection>("PlantedRows")->AddModel(Make<PlantedRowModel>(""));
 }
 bool PlantedModel::TryDefaultActionHandling(std::string_view actionName, const Values& actionParams) {
     if (actionName == "PlantedComparedAction") return true;
@@ -31,35 +36,85 @@ void PlantedModel::PostConstruct() {
     const std::pair<const char*, void (PlantedModel::*)()> actions[] = {{"PlantedLoopAction", &PlantedModel::Go}};
     for (const auto& [name, handler] : actions) HandleAction(name, Bind(this, handler));
 }
+PlantedRowModel::PlantedRowModel(String name) : NamedModelCollection(std::move(name)) {
+    m_shown = Add<BoolModel>("PlantedShown", false);
+    HandleAction("PlantedRowAction", Bind(this, &PlantedRowModel::OnRow));
+}
 }
 """
-EXPECTED = {
-    "planted.cpp:5: handles the action \"PlantedHandledAction\"": "PlantedHandledAction",
-    "planted.cpp:6: handles the action \"PlantedNamedAction\"": "PlantedNamedAction",
-    "planted.cpp:11: handles the action \"PlantedComparedAction\"": "PlantedComparedAction",
-    "planted.cpp:15: handles the action \"PlantedTableAction\"": "PlantedTableAction",
-    "planted.cpp:18: registers the component PlantedBinder": "PlantedBinder",
-    "planted.cpp:21: handles the action \"PlantedLoopAction\"": "PlantedLoopAction",
-    "planted.cpp:7: publishes the model \"PlantedCount\"": "PlantedCount",
-    "planted.cpp:8: publishes the model \"PlantedBlock\"": "PlantedBlock",
+# Another screen, whose models carry the same names as the planted row's.
+OTHER_SOURCE = """namespace Brask {
+class OtherPlantedProvider final : public BraskUIDataProviderBase {};
+void OtherPlantedProvider::Initialize() {
+    const auto block = Add<NamedModelCollection>("OtherPlantedBlock");
+    block->Add<BoolModel>("PlantedShown", false);
+    HandleAction("PlantedRowAction", Bind(this, &OtherPlantedProvider::OnRow));
 }
+}
+"""
+# Each fault, by a piece of its line, with the name that it is about.
+EXPECTED = {
+    "planted.cpp:7: handles the action \"PlantedHandledAction\"": "PlantedHandledAction",
+    "planted.cpp:8: handles the action \"PlantedNamedAction\"": "PlantedNamedAction",
+    "planted.cpp:14: handles the action \"PlantedComparedAction\"": "PlantedComparedAction",
+    "planted.cpp:18: handles the action \"PlantedTableAction\"": "PlantedTableAction",
+    "planted.cpp:21: registers the component PlantedBinder": "PlantedBinder",
+    "planted.cpp:24: handles the action \"PlantedLoopAction\"": "PlantedLoopAction",
+    "planted.cpp:9: publishes the model \"PlantedCount\"": "PlantedCount",
+    "planted.cpp:10: publishes the model \"PlantedBlock\"": "PlantedBlock",
+    "planted.cpp:11: publishes the model \"PlantedRows\"": "PlantedRows",
+    "planted.cpp:28: publishes the model \"PlantedShown\"": "PlantedShown",
+    "planted.cpp:29: handles the action \"PlantedRowAction\"": "PlantedRowAction",
+}
+# The faults that another screen's same names leave as they are: its key, its data action on its own model, and
+# a button of its own that raises the name of a data action as a global one.
+SAME_NAMES = ["PlantedShown", "PlantedRowAction", "PlantedHandledAction"]
 # A panel that raises the actions, places the binder and binds the models.
-PLANTED_CONTENT = """object: PlantedPanel
-children:
-  - name: Send
-    ButtonControl: {Result: DataAction, ActionName: PlantedHandledAction}
-  - name: Named
-    ButtonControl: {Result: Action, ActionName: PlantedNamedAction}
-  - name: Compared
-    ButtonControl: {Result: DataAction, ActionName: PlantedComparedAction}
-  - name: Table
-    ButtonControl: {Result: Action, ActionName: PlantedTableAction}
-  - name: Loop
-    ButtonControl: {Result: DataAction, ActionName: PlantedLoopAction}
-  - name: Count
-    PlantedBinder: {DataKey: "PlantedProvider/PlantedCount"}
-  - name: Block
-    TextBinder: {DataKey: "PlantedProvider/PlantedBlock.Title"}
+PLANTED_CONTENT = """scene: PlantedPanel
+objects:
+  - name: PlantedPanel
+    children:
+      - name: Send
+        ButtonControl: {Result: DataAction, ActionName: PlantedHandledAction, DataKey: PlantedBlock}
+      - name: Named
+        ButtonControl: {Result: Action, ActionName: PlantedNamedAction}
+      - name: Compared
+        ButtonControl: {Result: DataAction, ActionName: PlantedComparedAction, DataKey: PlantedBlock}
+      - name: Table
+        ButtonControl: {Result: Action, ActionName: PlantedTableAction}
+      - name: Loop
+        ButtonControl: {Result: DataAction, ActionName: PlantedLoopAction, DataKey: PlantedBlock}
+      - name: Count
+        PlantedBinder: {DataKey: PlantedCount}
+      - name: Block
+        TextBinder: {DataKey: PlantedBlock.Title}
+      - name: Rows
+        RelativeListBinder: {DataKey: PlantedRows, Template: "@Row", Content: "@Rows"}
+      - name: Templates
+        children:
+          - name: Row
+            RelativeBindingContainer: {}
+            VisibilityBinder: {DataKey: "*.PlantedShown", Target: "@Row"}
+            children:
+              - name: Open
+                ButtonControl: {Result: DataAction, ActionName: PlantedRowAction, DataKey: "*"}
+"""
+# The other screen, which binds and raises the same names on its own models only.
+OTHER_CONTENT = """scene: OtherPlantedPanel
+objects:
+  - name: OtherPlantedPanel
+    VisibilityBinder: {DataKey: OtherPlantedBlock.PlantedShown, Target: "@OtherPlantedPanel"}
+    children:
+      - name: Open
+        ButtonControl: {Result: DataAction, ActionName: PlantedRowAction, DataKey: OtherPlantedBlock}
+      - name: Send
+        ButtonControl: {ActionName: PlantedHandledAction}
+"""
+# A scene that places a component that the check allows to stay unplaced.
+ALLOWED_PLACED = """scene: PlantedSky
+objects:
+  - name: Sky
+    SkyboxRoll: {}
 """
 
 
@@ -73,12 +128,17 @@ def main():
     if plain.returncode != 0:
         faults.append(f"the check fails on the sources as they are:\n{plain.stdout}")
     with tempfile.TemporaryDirectory() as folder:
-        source = Path(folder) / "planted.cpp"
-        source.write_text(PLANTED_SOURCE, encoding="utf-8")
-        content = Path(folder) / "planted.yaml"
-        content.write_text(PLANTED_CONTENT, encoding="utf-8")
-        unreached = run("--extra-source", str(source))
-        reached = run("--extra-source", str(source), "--extra-content", str(content))
+        files = {}
+        for name, text in [("planted.cpp", PLANTED_SOURCE), ("planted_other.cpp", OTHER_SOURCE),
+                           ("planted.yaml", PLANTED_CONTENT), ("other.yaml", OTHER_CONTENT),
+                           ("sky.yaml", ALLOWED_PLACED)]:
+            files[name] = Path(folder) / name
+            files[name].write_text(text, encoding="utf-8")
+        sources = ["--extra-source", str(files["planted.cpp"]), "--extra-source", str(files["planted_other.cpp"])]
+        unreached = run(*sources)
+        same_names = run(*sources, "--extra-content", str(files["other.yaml"]))
+        reached = run(*sources, "--extra-content", str(files["planted.yaml"]), "--extra-content", str(files["other.yaml"]))
+        placed = run("--extra-content", str(files["sky.yaml"]))
     if unreached.returncode == 0:
         faults.append(f"the planted faults pass:\n{unreached.stdout}")
     for line, name in EXPECTED.items():
@@ -86,9 +146,18 @@ def main():
             faults.append(f"{name} is not found as unreached:\n{unreached.stdout}")
         if name in reached.stdout:
             faults.append(f"{name} is still unreached once content reaches it:\n{reached.stdout}")
+    for name in SAME_NAMES:
+        line = next(line for line, each in EXPECTED.items() if each == name)
+        if line not in same_names.stdout:
+            faults.append(f"{name} is taken as reached by another screen's same name:\n{same_names.stdout}")
+    if "planted_other.cpp" in same_names.stdout:
+        faults.append(f"the other screen's own names are not taken as reached:\n{same_names.stdout}")
+    if placed.returncode == 0 or "type:SkyboxRoll is reached now" not in placed.stdout:
+        faults.append(f"an allowed component that content places is not reported:\n{placed.stdout}")
     for fault in faults:
         print(fault)
-    print(f"{len(faults)} planted faults went unseen" if faults else f"All {len(EXPECTED)} planted faults are found.")
+    checked = len(EXPECTED) + len(SAME_NAMES) + 1
+    print(f"{len(faults)} planted faults went unseen" if faults else f"All {checked} planted faults are found.")
     return 1 if faults else 0
 
 

@@ -34,6 +34,14 @@ using Status = AllianceOperationStatus;
 constexpr const Generated::Endpoint::Subscribe<String>* AllianceViews[] = {&AllianceEndpoint::SubscribeToAllianceV2,
                                                                            &AllianceEndpoint::SubscribeToAlliance};
 
+/// The alliance whose view `destination` is; empty when it is none.
+std::string AllianceOfView(const std::string& destination) {
+    for (const auto* view : AllianceViews) {
+        if (const auto found = MatchView(*view, destination)) return found->at("allianceId");
+    }
+    return {};
+}
+
 AllianceSettingsData Settings(LiveWorld& world) {
     const auto constants = TemplatesOf(world.Services()).GetTemplatesWithData<AllianceSettingsConstantsData>();
     const auto data = constants.empty() ? nullptr : constants.front()->Current<AllianceSettingsConstantsData>();
@@ -862,6 +870,12 @@ void AllianceOrders::Publish() {
     m_world.Save();
 }
 
+bool AllianceOrders::MayWatch(const AllianceBook& book, const std::string& playerId, const std::string& destination) {
+    const std::string allianceId = AllianceOfView(destination);
+    const auto alliance = allianceId.empty() ? nullptr : book.Find(allianceId);
+    return !alliance || Holds(alliance->Members, playerId);
+}
+
 std::optional<std::string> AllianceOrders::Snapshot(AllianceBook& book, LiveWorld& world, PushBroker& broker,
                                                     Schema& schema, const std::string& playerId,
                                                     const std::string& destination) {
@@ -870,15 +884,10 @@ std::optional<std::string> AllianceOrders::Snapshot(AllianceBook& book, LiveWorl
         if (!player) return std::nullopt;
         return schema.EncodeRecords({ApplicationsOf(book, *player)});
     }
-    std::string allianceId;
-    for (const auto* view : AllianceViews) {
-        if (const auto found = MatchView(*view, destination); found && allianceId.empty()) {
-            allianceId = found->at("allianceId");
-        }
-    }
+    const std::string allianceId = AllianceOfView(destination);
     if (allianceId.empty()) return std::nullopt;
     const auto alliance = book.Find(allianceId);
-    if (!alliance || !Holds(alliance->Members, playerId)) return std::nullopt;
+    if (!alliance || !MayWatch(book, playerId, destination)) return std::nullopt;
     // A store of an older server holds alliances whose rooms were never opened.
     if (book.OpenChatRooms) book.OpenChatRooms();
     return schema.EncodeRecords(

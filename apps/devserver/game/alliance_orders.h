@@ -119,6 +119,9 @@ public:
     /// applications on the player's own view, after the rest of the player; nothing for any other destination.
     static std::optional<std::string> Snapshot(AllianceBook& book, LiveWorld& world, PushBroker& broker, Schema& schema,
                                                const std::string& playerId, const std::string& destination);
+    /// Whether the player may see what is pushed to `destination`: an alliance's view is its members' alone, until
+    /// the alliance is gone, when all that is left to hear is that it went. Any other view is not the book's to say.
+    static bool MayWatch(const AllianceBook& book, const std::string& playerId, const std::string& destination);
 
     static constexpr int RecommendedPageSize = 10;
 

@@ -1052,17 +1052,36 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
         }
         galaxy["Sectors"] = std::move(sectors);
     }
+    const auto spoiled = [&](std::string_view name, std::string_view what) {
+        return StoreSpoiled(
+            fmt::format("The store {} holds a spoiled record \"{}\": {}", m_store.File().string(), name, what));
+    };
+    std::vector<std::string> fleetParts;
     if (const auto ids = saved.find(FleetListPart); ids != saved.end() && galaxy.is_object()) {
+        if (!ids->second.is_array())
+            throw spoiled(FleetListPart, fmt::format("it is {}, not a list", ids->second.type_name()));
         Json fleets = Json::array();
         for (const Json& id : ids->second) {
+            if (!id.is_string()) throw spoiled(FleetListPart, fmt::format("it names a fleet by {}", id.type_name()));
             const auto fleet = saved.find(FleetPart + id.get<std::string>());
             if (fleet == saved.end()) throw FormatError(fmt::format("The world lacks the fleet {}", id.dump()));
+            if (!fleet->second.is_object()) {
+                throw spoiled(fleet->first, fmt::format("it is {}, not a fleet", fleet->second.type_name()));
+            }
+            const Json owner = fleet->second.value("OwnerId", Json(""));
             fleets.push_back(fleet->second);
-            m_storedFleets[id.get<std::string>()].Owner = fleet->second.value("OwnerId", std::string());
+            fleetParts.push_back(fleet->first);
+            m_storedFleets[id.get<std::string>()].Owner = owner.is_string() ? owner.get<std::string>() : "";
         }
         galaxy["Fleets"] = std::move(fleets);
     }
-    m_galaxy = ReadPart<Ref<FTUEGalaxyContent>>(m_store, GalaxyPart + " (with its sectors, nodes and fleets)", galaxy);
+    try {
+        m_galaxy = ReadPart<Ref<FTUEGalaxyContent>>(m_store, GalaxyPart, galaxy);
+    } catch (const StoreSpoiled&) {
+        // The galaxy is read with its fleets: one that does not read is named by its own record.
+        for (const std::string& part : fleetParts) ReadPart<Ref<FTUEFleet>>(m_store, part, saved.at(part));
+        throw;
+    }
     m_galaxy->SetupUnsavedReferences(*m_services, *this);
     if (const Json& held = state.at("held_nodes"); held.is_object()) {
         for (const auto& [node, entry] : held.items()) {

@@ -42,6 +42,19 @@ Players::Players(Store& store, const Path& file) : m_store(store) {
     for (const auto& row : m_store.Select("SELECT id, content FROM players", {})) Read(row[0], row[1]);
 }
 
+std::optional<size_t> Players::KnownIn(const Path& storeFile) {
+    const auto tables =
+        Store::Peek(storeFile, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'players'");
+    if (!tables) return std::nullopt;
+    if (!tables->empty()) return std::stoull(Store::Peek(storeFile, "SELECT count(*) FROM players")->at(0).at(0));
+    // The first schema kept the accounts as one record; one that does not read is refused when the store is opened.
+    const auto record = Store::Peek(storeFile, "SELECT content FROM documents WHERE name = 'players.json'");
+    const auto document = record && !record->empty() ? TryParseJson(record->front().front()) : std::nullopt;
+    if (!document || !document->is_object() || !document->contains("players") || !(*document)["players"].is_object())
+        return 0;
+    return (*document)["players"].size();
+}
+
 Player Players::Read(const std::string& id, std::string_view content) const {
     const auto json = TryParseJson(content);
     try {

@@ -32,6 +32,9 @@ public:
     /// The JSON file `file` of an older server is imported once. Throws `StoreSpoiled`, naming the player, for an
     /// account that does not read.
     Players(Store& store, const Path& file);
+    /// How many accounts the store file holds, read without opening it as a store (in either schema); nothing when it
+    /// is missing or empty.
+    static std::optional<size_t> KnownIn(const Path& storeFile);
 
     std::optional<Player> Find(const std::string& id) const;
     std::optional<Player> FindBySecret(std::string_view secret) const;

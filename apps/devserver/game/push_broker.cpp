@@ -66,7 +66,11 @@ SocketHandlers PushBroker::Handlers() {
                 const auto player = m_players.FindBySession(request.Header("Authorization"));
                 return player ? player->Id : request.Header("Authorization");
             },
-        .OnOpen = [this](const Session& session) { m_subscriptionIds.try_emplace(session); },
+        .OnOpen =
+            [this](const Session& session) {
+                const auto player = m_players.FindBySession(session->UpgradeRequest().Header("Authorization"));
+                m_subscriptionIds.try_emplace(session, Watcher{player ? player->Id : std::string(), {}});
+            },
         .OnMessage = [this](const Session& session, const std::string& data,
                             bool) { OnMessage(session, Frame::Parse(data)); },
         .OnClosed = [this](const Session& session, uint16_t) { m_subscriptionIds.erase(session); },
@@ -96,7 +100,7 @@ void PushBroker::OnMessage(const Session& session, const Frame& frame) {
     if (frame.Command == "SUBSCRIBE") {
         OnSubscribe(session, *player, frame);
     } else if (frame.Command == "UNSUBSCRIBE") {
-        m_subscriptionIds[session].erase(frame.Header("id"));
+        m_subscriptionIds[session].Ids.erase(frame.Header("id"));
     } else if (frame.Command == "SEND") {
         OnSendFrame(session, *player, frame);
     } else if (!isKnown) {
@@ -106,19 +110,13 @@ void PushBroker::OnMessage(const Session& session, const Frame& frame) {
 
 void PushBroker::OnSubscribe(const Session& session, const Player& player, const Frame& frame) {
     const std::string id = frame.Header("id");
-    std::string destination = frame.Header("destination");
-    // Another player's own view and mailbox are not the subscriber's to read: the subscription stays, and nothing
-    // reaches it.
-    const auto own = MatchView(PlayerEndpoint::SubscribeToPlayer, destination);
-    const auto mail = MatchView(PlayerMailEndpoint::SubscribeToPlayerMail, destination);
-    if ((own && own->at("playerId") != player.Id) || (mail && mail->at("targetPlayerId") != player.Id)) {
-        destination.clear();
-    }
-    m_subscriptionIds[session][id] = destination;
+    const std::string destination = frame.Header("destination");
+    // A view that is not the subscriber's to see keeps its subscription, and sends it nothing but an empty snapshot.
+    m_subscriptionIds[session].Ids[id] = destination;
     Send(session, ConfirmationChannel, "", {{"subscription-confirmation", id}});
     if (id == ConfirmationChannel || id == ErrorChannel) return;
     std::optional<std::string> snapshot =
-        Snapshots && !destination.empty() ? Snapshots(player, destination) : std::nullopt;
+        Snapshots && Watches(player.Id, destination) ? Snapshots(player, destination) : std::nullopt;
     Send(session, id, snapshot ? *snapshot : m_schema.EncodeRecords({}));
 }
 
@@ -150,21 +148,32 @@ void PushBroker::Push(const std::string& subscriptionId, const std::vector<Recor
 }
 
 void PushBroker::PushBytes(const std::string& subscriptionId, const std::string& body) {
-    for (const auto& [session, ids] : m_subscriptionIds) {
-        if (ids.contains(subscriptionId)) Send(session, subscriptionId, body);
+    for (const auto& [session, watcher] : m_subscriptionIds) {
+        if (watcher.Ids.contains(subscriptionId)) Send(session, subscriptionId, body);
     }
 }
 
 void PushBroker::PushTo(const std::string& destination, const std::string& body) {
-    for (const auto& [session, ids] : m_subscriptionIds) {
-        for (const auto& [id, subscribed] : ids) {
-            if (subscribed == destination) Send(session, id, body);
+    for (const auto& [session, watcher] : m_subscriptionIds) {
+        std::optional<bool> mayWatch;
+        for (const auto& [id, subscribed] : watcher.Ids) {
+            if (subscribed != destination) continue;
+            if (!mayWatch) mayWatch = Watches(watcher.PlayerId, destination);
+            if (*mayWatch) Send(session, id, body);
         }
     }
 }
 
+bool PushBroker::Watches(const std::string& playerId, const std::string& destination) const {
+    if (playerId.empty() || destination.empty()) return false;
+    const auto own = MatchView(PlayerEndpoint::SubscribeToPlayer, destination);
+    const auto mail = MatchView(PlayerMailEndpoint::SubscribeToPlayerMail, destination);
+    if ((own && own->at("playerId") != playerId) || (mail && mail->at("targetPlayerId") != playerId)) return false;
+    return !MayWatch || MayWatch(playerId, destination);
+}
+
 void PushBroker::DropConnections() {
-    for (const auto& [session, ids] : std::exchange(m_subscriptionIds, {})) session->Drop();
+    for (const auto& [session, watcher] : std::exchange(m_subscriptionIds, {})) session->Drop();
 }
 
 void PushBroker::CloseEndedSessions() {
@@ -180,7 +189,7 @@ void PushBroker::CloseEndedSessions() {
 }
 
 void PushBroker::SendRaw(const std::string& bytes) {
-    for (const auto& [session, ids] : m_subscriptionIds) session->SendBinary(bytes);
+    for (const auto& [session, watcher] : m_subscriptionIds) session->SendBinary(bytes);
 }
 
 void PushBroker::Send(const Session& session, const std::string& subscriptionId, const std::string& body,

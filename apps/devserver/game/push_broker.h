@@ -65,6 +65,10 @@ public:
     /// Sees each frame first.
     std::function<FrameVerdict(const Frame&)> OnFrame;
     SnapshotSource Snapshots;
+    /// Whether a player may see a view, as its snapshot would show it: a subscription of one who may not hears nothing
+    /// of it, neither its snapshot nor its pushes, for as long as that holds. Unset, every view is open to whoever
+    /// subscribes, but a player's own view and mailbox, which are the player's alone.
+    std::function<bool(const std::string& playerId, const std::string& destination)> MayWatch;
     /// Answers a SEND of the player; an error text becomes an error record on the player's error channel. Unset, every
     /// SEND that is not a notice is refused.
     std::function<std::optional<std::string>(const Player&, const Frame&)> OnSend;
@@ -78,11 +82,17 @@ private:
     void SendError(const Session& session, const std::string& details);
     void Send(const Session& session, const std::string& subscriptionId, const std::string& body,
               HeaderList headers = {}) const;
+    bool Watches(const std::string& playerId, const std::string& destination) const;
+
+    /// What one socket holds: the player that its session names, and its subscriptions' destinations by their id.
+    struct Watcher {
+        std::string PlayerId;
+        std::map<std::string, std::string> Ids;
+    };
 
     Schema& m_schema;
     const Players& m_players;
-    /// Each session's subscriptions: their destination by their id.
-    std::map<Session, std::map<std::string, std::string>> m_subscriptionIds;
+    std::map<Session, Watcher> m_subscriptionIds;
 };
 
 }  // namespace Brask::DevServer

@@ -59,25 +59,83 @@ Accounts::Accounts(Store& store, const Path& file, PlatformBackend::CodeSender s
     }
 }
 
-void Accounts::CarryOver(const Json& older, const std::string& source) {
+namespace {
+
+/// The members of the older servers' accounts, and the rows that each becomes.
+constexpr std::pair<const char*, const char*> OlderTables[] = {
+    {"personaByEmail", "INSERT OR REPLACE INTO platform_emails (email, persona) VALUES (?1, ?2)"},
+    {"personaByToken", "INSERT OR REPLACE INTO platform_tokens (digest, persona) VALUES (?1, ?2)"},
+    {"names", "INSERT OR REPLACE INTO platform_names (persona, name) VALUES (?1, ?2)"},
+};
+
+}  // namespace
+
+void Accounts::CheckOlder(const Json& older, const std::string& source) {
     const auto refuse = [&](const std::string& what) {
         throw StoreSpoiled(fmt::format("{}: {}; nothing was changed", source, what));
     };
     if (!older.is_object()) refuse(fmt::format("it is {}, not an object", older.type_name()));
-    const std::pair<const char*, const char*> tables[] = {
-        {"personaByEmail", "INSERT OR REPLACE INTO platform_emails (email, persona) VALUES (?1, ?2)"},
-        {"personaByToken", "INSERT OR REPLACE INTO platform_tokens (digest, persona) VALUES (?1, ?2)"},
-        {"names", "INSERT OR REPLACE INTO platform_names (persona, name) VALUES (?1, ?2)"},
-    };
-    for (const auto& [member, insert] : tables) {
+    for (const auto& [member, insert] : OlderTables) {
         const auto found = older.find(member);
         if (found == older.end()) continue;
         if (!found->is_object()) refuse(fmt::format("its \"{}\" is {}, not an object", member, found->type_name()));
         for (const auto& [key, value] : found->items()) {
             if (!value.is_string()) refuse(fmt::format("its \"{}\" holds {} for text", member, value.type_name()));
-            m_store.Change(insert, {key, value.get<std::string>()});
         }
     }
+}
+
+void Accounts::CarryOver(const Json& older, const std::string& source) {
+    CheckOlder(older, source);
+    for (const auto& [member, insert] : OlderTables) {
+        if (!older.contains(member)) continue;
+        for (const auto& [key, value] : older[member].items()) m_store.Change(insert, {key, value.get<std::string>()});
+    }
+}
+
+std::optional<size_t> Accounts::KnownIn(const Path& storeFile, const Path& file) {
+    const auto countOf = [](const Json& older) {
+        size_t count = 0;
+        for (const char* member : {"personaByEmail", "names"}) {
+            if (older.contains(member)) count = std::max(count, older[member].size());
+        }
+        return count;
+    };
+    const std::string record = file.filename().string();
+    std::optional<size_t> known;
+    const auto tables = Store::Peek(
+        storeFile,
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name IN ('platform_emails', 'platform_names')");
+    if (tables && !tables->empty()) {
+        for (const char* table : {"platform_emails", "platform_names"}) {
+            const auto rows = Store::Peek(storeFile, fmt::format("SELECT count(*) FROM {}", table));
+            known = std::max(known.value_or(0), static_cast<size_t>(std::stoull(rows->at(0).at(0))));
+        }
+    }
+    // The first schema kept the accounts as one record.
+    const auto documents =
+        tables ? Store::Peek(storeFile, "SELECT name FROM sqlite_master WHERE name = 'documents'") : std::nullopt;
+    if (documents && !documents->empty()) {
+        const auto rows =
+            Store::Peek(storeFile, fmt::format("SELECT content FROM documents WHERE name = '{}'", record));
+        known = known.value_or(0);
+        if (rows && !rows->empty()) {
+            const auto older = TryParseJson(rows->front().front());
+            const std::string source =
+                fmt::format("The store {} holds a spoiled record \"{}\"", storeFile.string(), record);
+            if (!older) throw StoreSpoiled(fmt::format("{}: it is not JSON; nothing was changed", source));
+            CheckOlder(*older, source);
+            known = *known + countOf(*older);
+        }
+    }
+    if (tables && !known) known = 0;
+    if (std::filesystem::exists(file)) {
+        const auto older = TryParseJson(ReadTextFile(file));
+        if (!older) throw StoreSpoiled(fmt::format("The older server's file {} is not JSON", file.string()));
+        CheckOlder(*older, fmt::format("The older server's file {} is spoiled", file.string()));
+        known = known.value_or(0) + countOf(*older);
+    }
+    return known;
 }
 
 size_t Accounts::Count() const {

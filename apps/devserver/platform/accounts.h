@@ -18,6 +18,10 @@ public:
     /// The record in which older servers kept the accounts, or their JSON file `file`, is carried into the tables
     /// once. Throws `StoreSpoiled`, naming it, for one that is not what they wrote.
     Accounts(Store& store, const Path& file, PlatformBackend::CodeSender sendCode);
+    /// How many personas the store file holds, read without opening it as a store: nothing when it is missing or
+    /// empty. What its opening would carry over (the older record, or the JSON file `file`) is checked as the opening
+    /// checks it, so that a spoiled one is refused before anything else is opened.
+    static std::optional<size_t> KnownIn(const Path& storeFile, const Path& file);
 
     String PersonaOf(std::string_view token) const;
     /// Empty until the game server has set one.
@@ -48,6 +52,8 @@ private:
     void CheckNotLocked(const std::string& email) const;
     bool HasAccount(const std::string& personaId) const;
     void CarryOver(const Json& older, const std::string& source);
+    /// Throws `StoreSpoiled` for what older servers kept when it is not what they wrote.
+    static void CheckOlder(const Json& older, const std::string& source);
 
     Store& m_store;
     PlatformBackend::CodeSender m_sendCode;

@@ -44,6 +44,9 @@ void BraskSelfTests::TestInternetAvailabilityImpl(const String& hostname) {
     if (result.State != Engine::HttpRequestState::Finished) {
         throw IoError(Format("GET {0} ended in {1}: {2}", hostname, result.State, result.ErrorMessage).Str());
     }
+    // An answer with an error status is a failed request, as no answer at all is: the probe must not pass against a
+    // server that is up but broken.
+    if (result.StatusCode >= 400) throw IoError(Format("GET {0} answered {1}", hostname, result.StatusCode).Str());
     Taf::Assert::That(result.StatusCode > 199);
 }
 

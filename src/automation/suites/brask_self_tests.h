@@ -16,7 +16,8 @@ class BraskSelfTests {
 public:
     static void TestInternetAvailability();
     static void TestKivoInternetAvailability();
-    /// One GET with a 10-second time-out; fails unless an answer with a status of 200 or above arrives.
+    /// One GET with a 10-second time-out. No connection, a time-out or an error status (400 and above) throws
+    /// `IoError`, as any failed request does; an answer below 200 fails the assertion.
     static void TestInternetAvailabilityImpl(const String& hostname);
 
     static void DescribeTests(Taf::SuiteTable<BraskSelfTests>& table);

@@ -233,11 +233,13 @@ void StoreService::PurchaseStoreItem(const Ref<StoreItemContainer>& storeItem, c
         self->RequestPurchase(storeItem, offer, quantity);
     };
     const auto no = [self = Ref(this)] { self->OnPurchaseCancelled.Raise(); };
+    // The back key answers No: a box left without an answer would leave the store waiting for good on a purchase that
+    // never went out.
     services->GetProvider<IUIPopupService>()->ActivateRememberPrefMessageBox(
         {.Layer = UILayerId::GlobalPopupLayer,
          .Title = "txt_purchase_item_title",
          .Message = PopupText::Plain(confirmation),
-         .Options = {{"txt_btn_yes", yes}, {"txt_btn_no", no}},
+         .Options = {{"txt_btn_yes", yes}, {"txt_btn_no", no, true}},
          .Position = PopupPosition::NextInLine},
         {.Message = "txt_rememberpref_donotask",
          .StateChangedCallback = [isTicked](bool ticked) { *isTicked = ticked; }});

@@ -569,6 +569,58 @@ TEST_F(AllianceScreens, ARecommendedPageThatFailsSaysSoAndIsAskedForAgain) {
     provider->Dispose();
 }
 
+TEST_F(AllianceScreens, AJoinRefusedSaysWhyAndTheScreenFollowsThePlayersAlliance) {
+    SetLocalPlayer("", false);
+    const auto info = Make<AllianceInfoUIDataProvider>();
+    info->Initialize(*m_services);
+    EXPECT_FALSE(Text(*info, "PlayerIsInAlliance") == "True");
+    EXPECT_EQ(Text(*info, "PlayersAllianceName"), "");
+
+    using enum AllianceJoinResultData::AllianceJoinOutcomeEnum;
+    const struct {
+        std::optional<AllianceJoinResultData::AllianceJoinOutcomeEnum> Outcome;  // none: the request failed
+        const char* Message;                                                     // null: no box
+    } cases[] = {{Success, nullptr},
+                 {AllianceFull, "txt_err_join_alliance_full"},
+                 {PlayerAlreadyInSomeAlliance, "txt_err_join_alliance_general"},
+                 {CannotJoinClosedAlliance, "txt_err_join_alliance_general"},
+                 {static_cast<AllianceJoinResultData::AllianceJoinOutcomeEnum>(9), "txt_err_join_alliance_general"},
+                 {std::nullopt, "txt_err_join_alliance_general"}};
+    const auto target = Shared("open");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message ? c.Message : "success");
+        m_popups->Reset();
+        m_registry->TriggerAction("Join", {Value(String("*")), Value(target)});
+        EXPECT_EQ(m_registry->GetActionContext("Join")->Context(), ActionContextValue::Spinning);
+        auto call = m_requests->Take("Join");
+        EXPECT_EQ(call.Argument, "open");
+        if (c.Outcome) {
+            auto result = Make<AllianceJoinResultData>();
+            result->AllianceJoinOutcome = *c.Outcome;
+            call.Answer(result);
+        } else {
+            call.Fail();
+        }
+        EXPECT_EQ(m_registry->GetActionContext("Join")->Context(), ActionContextValue::Valid);
+        if (!c.Message) {
+            EXPECT_EQ(m_popups->Open.Count(), 0);
+            continue;
+        }
+        ASSERT_EQ(m_popups->Open.Count(), 1);
+        EXPECT_EQ(m_popups->Front().Title.Text, "txt_general_error_title");
+        EXPECT_EQ(m_popups->Front().Message.Text, c.Message);
+        EXPECT_EQ(m_popups->Front().Layer, UILayerId::GlobalPopupLayer);
+    }
+
+    // The player's alliance as it changes while the screen is open: the id, not the alliance's name.
+    SetLocalPlayer("open", false);
+    EXPECT_TRUE(Text(*info, "PlayerIsInAlliance") == "True");
+    EXPECT_EQ(Text(*info, "PlayersAllianceName"), "open");
+    SetLocalPlayer("", false);
+    EXPECT_FALSE(Text(*info, "PlayerIsInAlliance") == "True");
+    info->Dispose();
+}
+
 TEST_F(AllianceScreens, EveryScreenClosedWithItsRequestsOutLeavesNothingBehind) {
     SetLocalPlayer("ally", true);
     const auto alliance = Shared("ally");

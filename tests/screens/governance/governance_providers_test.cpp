@@ -265,6 +265,59 @@ TEST_F(GovernanceTab, AGovernorWhoOpensTheTabBeforeTheirAlliancesSummaryCameIsTo
     }
 }
 
+TEST_F(GovernanceTab, TheAssignablePlanetsAreTheSectorsOccupiablePlanetsSaveItsCapital) {
+    const auto define = [&](const String& name) {
+        auto definition = Make<EntityTemplate>(name);
+        m_database->AddDefinition(name, definition);
+        return definition;
+    };
+    for (const auto& [name, occupiable] : {std::pair{"tpl_occupiable", true}, std::pair{"tpl_closed", false}}) {
+        define(name)->AddData<SpaceNodeTemplateData>()->OccupationAllowed = occupiable;
+    }
+    for (const auto& [name, nodeTemplate] :
+         {std::pair{"pln_open", "tpl_occupiable"}, std::pair{"pln_capital", "tpl_occupiable"},
+          std::pair{"pln_closed", "tpl_closed"}, std::pair{"pln_no_template", "tpl_missing"}}) {
+        define(name)->AddData<SpaceNodeDefinitionData>()->SpaceNodeTemplate = nodeTemplate;
+    }
+    const auto sector = define("sec_test")->AddData<SectorDefinitionData>();
+    sector->CapitalSpaceNode = "pln_capital";
+    sector->SectorType = "sectype_none";
+    AddSector("sec_a", "sec_test", "Dominion");
+    AddSector("sec_b", "sec_test", "Dominion");
+    const struct {
+        const char* Node;
+        const char* Template;
+        const char* Sector;
+    } nodes[] = {
+        {"n_open", "pln_open", "sec_a"},
+        {"n_capital", "pln_capital", "sec_a"},
+        {"n_closed", "pln_closed", "sec_a"},
+        {"n_other_sector", "pln_open", "sec_b"},
+        {"n_no_template", "pln_no_template", "sec_a"},
+        {"n_second", "pln_open", "sec_a"},
+    };
+    for (const auto& node : nodes) AddEntity(node.Node, node.Template, {NodeIn(node.Sector)});
+
+    m_views->Sector = "sec_a";
+    auto tab = Make<SectorGovernanceDataProvider>();
+    tab->Initialize(*m_services);
+    std::vector<String> listed;
+    for (const auto& item : tab->TryGetModel<ListModelCollection>("AssignableGovernorships")->GetIndexedModels()) {
+        listed.push_back(item->Name());
+    }
+    EXPECT_THAT(listed, testing::ElementsAre("n_open", "n_second"))
+        << "not the capital, nor a node closed to occupation or without a template, nor one of another sector";
+    EXPECT_EQ(tab->TryGetModel<TabGroupModel>("SelectedSectorGovernanceTab")->AsString(), "SectorGovernancePlanetsTab");
+    tab->Dispose();
+
+    m_views->Sector = String();
+    auto nowhere = Make<SectorGovernanceDataProvider>();
+    nowhere->Initialize(*m_services);
+    EXPECT_EQ(nowhere->TryGetModel<ListModelCollection>("AssignableGovernorships"), nullptr)
+        << "no sector viewed, no models";
+    nowhere->Dispose();
+}
+
 using GovernanceRoot = GovernanceScreens;
 
 TEST_F(GovernanceRoot, TheRootOpensTheOpposingSectorsUntilItCloses) {

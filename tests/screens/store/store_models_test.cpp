@@ -2,6 +2,7 @@
 
 #include "components/definitions/items.h"
 #include "components/definitions/loot.h"
+#include "components/definitions/objectives.h"
 #include "components/definitions/store.h"
 #include "components/messages/inventory.h"
 #include "components/messages/players.h"
@@ -20,6 +21,7 @@
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/inventory_service.h"
 #include "services/game/player/local_player_service.h"
+#include "services/game/requirements/dynamic_amount_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "support/engine_fixture.h"
 #include "support/game/starter_services.h"
@@ -274,6 +276,89 @@ TEST_F(StoreModels, AnInterstitialLinkOfAnUnknownKindIsNotAnOutsideOne) {
     EXPECT_FALSE(external("goto://base/DefaultBase"));
     EXPECT_FALSE(external("weird://thing"));
     EXPECT_FALSE(external(""));
+}
+
+/// Answers every rule with the same items, and notes the rule values it was handed.
+class FixedDynamicRewards final : public IDynamicAmountService {
+public:
+    float EvaluateRule(const String&) const override { return 0; }
+    float ProcessRule(const String&) override { return 0; }
+    void RemoveProcessRule(const String&) override {}
+    void RemoveProcessRules(const std::vector<String>&) override {}
+    int64_t GetAmount(const DynamicAmountData&, const CachedDynamicRules&) const override { return 0; }
+    std::vector<Ref<ItemWithAmountData>> GetRewards(const std::vector<Ref<DynamicRuleRewardsData>>& data,
+                                                    const CachedDynamicRules& cached) const override {
+        Asked.push_back({CountOf(data), cached.GetOrDefault("rule_base_level", -1)});
+        return Items;
+    }
+    Ref<DynamicRuleData> GetRuleData(const String&) const override { return nullptr; }
+
+    std::vector<Ref<ItemWithAmountData>> Items;
+    mutable std::vector<std::pair<int, float>> Asked;
+};
+
+TEST_F(StoreModels, DynamicRewardsComeBetweenTheFixedOnesAndTheContributionAndTheConfigSetsHowManyShow) {
+    const auto dynamic = m_services->Register<IDynamicAmountService>(Make<FixedDynamicRewards>());
+    dynamic->Items = {Price("chromium", 7), Price("polymerite", 8)};
+    auto config = Make<EntityTemplate>("operations_config");
+    config->AddData<OperationsConfigDefinitionData>()->NumRewardsInList = 3;
+    m_database->AddDefinition("operations_config", config);
+    auto list = Make<RewardListModel>("Rewards", *m_services);
+
+    auto reward = Make<RewardDefinitionData>();
+    reward->Rewards = {Price("credits", 10), Price("ferralloy", 20)};
+    reward->DynamicRewards = {Make<DynamicRuleRewardsData>()};
+    reward->Contribution = 30;
+    list->SetRewardData(*reward, {{"rule_base_level", 0.5f}});
+    const auto counts = [](const Ref<ListModelCollection>& entries) {
+        std::vector<int64_t> amounts;
+        for (int i = 0; i < entries->Count(); ++i) {
+            amounts.push_back(entries->Item(i)->TryGetModel<PrimitiveModel>("Count")->AsLong());
+        }
+        return amounts;
+    };
+    EXPECT_THAT(counts(list->List()), ElementsAre(10, 20, 7, 8, 30));
+    EXPECT_THAT(counts(list->Visible()), ElementsAre(10, 20, 7)) << "as many as the config says";
+    EXPECT_TRUE(list->TryGetModel<BoolModel>("ShowMore")->AsBool());
+    ASSERT_EQ(dynamic->Asked.size(), 1u);
+    EXPECT_EQ(dynamic->Asked[0], std::pair(1, 0.5f)) << "the rules and their values as the card keeps them";
+
+    reward->DynamicRewards.clear();
+    list->SetRewardData(*reward, {});
+    EXPECT_EQ(dynamic->Asked.size(), 1u) << "no rules, no question";
+    EXPECT_THAT(counts(list->List()), ElementsAre(10, 20, 30));
+    EXPECT_FALSE(list->TryGetModel<BoolModel>("ShowMore")->AsBool());
+    list->Dispose();
+}
+
+TEST_F(StoreModels, ARewardPackShowsItsQuantityOnlyWhenItHoldsTwoOrMore) {
+    const auto pack = [&](const char* name, std::vector<Ref<ItemWithAmountData>> contents) {
+        auto reward = Make<EntityTemplate>(String("rwd_") + name);
+        reward->AddData<RewardDefinitionData>()->Rewards = std::move(contents);
+        m_database->AddDefinition(reward->Name(), reward);
+        auto item = Make<EntityTemplate>(name);
+        auto data = item->AddData<ItemDefinitionData>();
+        data->ItemType = ItemType::Consumable;
+        data->Consumable = Make<ConsumableData>();
+        data->Consumable->Type = ConsumableType::Reward;
+        data->Consumable->Reward = String("rwd_") + name;
+        m_database->AddDefinition(name, item);
+    };
+    pack("con_single", {Price("credits", 1)});
+    pack("con_ten", {Price("credits", 10), Price("ferralloy", 99)});
+    pack("con_empty", {});
+    const struct {
+        const char* Item;
+        bool HasQuantity;
+        int64_t Quantity;
+    } cases[] = {{"con_single", false, 1}, {"con_ten", true, 10}, {"con_empty", false, 0}, {"credits", false, 1}};
+    for (const auto& c : cases) {
+        const auto entry = RewardItemModel::CreateRegularRewardItemModel("", *Price(c.Item, 3), *m_database);
+        EXPECT_EQ(entry->TryGetModel<BoolModel>("HasQuantity")->AsBool(), c.HasQuantity) << c.Item;
+        EXPECT_EQ(entry->TryGetModel<LongModel>("Quantity")->Get(), c.Quantity) << c.Item;
+        EXPECT_EQ(entry->TryGetModel<LongModel>("Count")->Get(), 3) << c.Item;
+        entry->Dispose();
+    }
 }
 
 }  // namespace

@@ -233,6 +233,61 @@ TEST_F(ResourceTooltip, SplitsTheHourlyRateIntoBuildingsAndBuffsAndFollowsOnlyIt
     tooltip->Dispose();
 }
 
+TEST_F(ResourceTooltip, TheBuffFlagsFollowTheBuffListAndTheConsumableCountTheRewardCratesHeld) {
+    const auto tooltip = Make_("ferralloy");
+    const auto buffs = Make<ListModelCollection>("ProductionModifiers");
+    const auto proxy = tooltip->TryGetModel<ProxyModel>("Buff");
+    proxy->ChangeReferencedModel(buffs);
+    const auto buff = [](BuffSource source, int64_t expiry) {
+        auto stat = BuffStatModel::Create("");
+        stat->SetSource(source);
+        stat->SetExpiryTime(expiry);
+        return stat;
+    };
+    const struct {
+        std::vector<std::pair<BuffSource, int64_t>> Buffs;
+        bool Temporary, Consumable;
+    } cases[] = {
+        {{}, false, false},
+        {{{BuffSource::RESEARCH, INT64_MAX}}, false, false},
+        {{{BuffSource::CONSUMABLE, INT64_MAX}}, false, true},
+        {{{BuffSource::RESEARCH, 5000}}, true, false},
+        {{{BuffSource::RESEARCH, INT64_MAX}, {BuffSource::CONSUMABLE, 5000}}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Buffs.size());
+        buffs->Clear();
+        for (const auto& [source, expiry] : c.Buffs) buffs->Add(buff(source, expiry));
+        UIDataProviderDispatcher::Update();  // the frame's deferred changes
+        EXPECT_EQ(Flag(*tooltip, "HasTemporaryBuff"), c.Temporary);
+        EXPECT_EQ(Flag(*tooltip, "HasConsumableBuff"), c.Consumable);
+    }
+    proxy->ChangeReferencedModel(Make<ListModelCollection>(""));
+    UIDataProviderDispatcher::Update();  // the frame's deferred changes
+    EXPECT_FALSE(Flag(*tooltip, "HasTemporaryBuff")) << "an empty list again";
+    EXPECT_FALSE(Flag(*tooltip, "HasConsumableBuff"));
+
+    // Two crates of a reward that holds 25 ferralloy, and a buff, which is no reward: counted as it is looked up.
+    EXPECT_EQ(tooltip->TryGetModel<LongModel>("ConsumableInventoryCount")->Get(), 0);
+    Define("rwd_crate",
+           {With<RewardDefinitionData>([](auto& d) { d.Rewards = {Cost("ferralloy", 25), Cost("credits", 10)}; })});
+    const auto consumable = [&](const char* name, ConsumableType type) {
+        Define(name, {With<ItemDefinitionData>([&](auto& d) {
+                   d.ItemType = ItemType::Consumable;
+                   d.Consumable = With<ConsumableData>([&](auto& c) {
+                       c.Type = type;
+                       c.Reward = "rwd_crate";
+                   });
+               })});
+    };
+    consumable("con_crate", ConsumableType::Reward);
+    consumable("con_boost", ConsumableType::Buff);
+    Own("con_crate", 2);
+    Own("con_boost", 4);
+    EXPECT_EQ(tooltip->TryGetModel<LongModel>("ConsumableInventoryCount")->Get(), 50);
+    tooltip->Dispose();
+}
+
 TEST_F(ResourceTooltip, GetMoreOpensThePremiumStoreForCrystalsAndTheResourceShelfOtherwise) {
     Definitions->TryGetDefinition("crystals")->Current<ItemDefinitionData>()->ItemType = ItemType::PremiumCurrency;
     const auto crystals = Make_("crystals");

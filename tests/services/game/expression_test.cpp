@@ -57,11 +57,17 @@ TEST(Expression, RefusesMalformedAndEndlessTexts) {
     EXPECT_FALSE(parser->TryParseExpression(Join("+", std::vector<String>(100'000, "1"))));
 }
 
-TEST(Expression, CacheGivesTheSameTreeAgain) {
+TEST(Expression, CacheGivesTheSameTreeAgainAndKeepsAFailureAsOne) {
     auto parser = Make<BasicExpressionParser>();
     auto first = parser->TryGetOrParseExpression("1 + 1");
     EXPECT_EQ(TextOf(first), "2");
     EXPECT_TRUE(first == parser->TryGetOrParseExpression("1 + 1"));
+    EXPECT_EQ(parser->CachedTextCount(), 1);
+    // A malformed text is kept as a failure, so that the binders that show it never parse it again.
+    for (int again = 0; again < 3; ++again) EXPECT_FALSE(parser->TryGetOrParseExpression("1 +")) << again;
+    EXPECT_EQ(parser->CachedTextCount(), 2);
+    EXPECT_FALSE(parser->TryGetOrParseExpression("")) << "the empty text too";
+    EXPECT_EQ(parser->CachedTextCount(), 3);
 }
 
 TEST(Expression, UnaryOperatorsBindByPrecedence) {

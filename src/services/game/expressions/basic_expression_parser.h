@@ -20,8 +20,10 @@ public:
 
     /// Null for a malformed text.
     Ref<IExpression> TryParseExpression(std::string_view contents) const;
-    /// The same, but each distinct text is parsed once.
+    /// The same, but each distinct text is parsed once, a malformed one too.
     Ref<IExpression> TryGetOrParseExpression(std::string_view contents);
+    /// How many distinct texts the cache holds, well-formed or not.
+    int CachedTextCount() const { return m_cache.Count(); }
 
 private:
     ExpressionParser m_parser;

@@ -37,14 +37,23 @@ float BraskPanel::HideTimeoutSeconds() const {
 void BraskPanel::PrepareForDisplay() {
     if (!CanvasGroup) CanvasGroup = GetComponent<Engine::CanvasGroup>();  // It may not have woken yet.
     DataBoundPanelBase::PrepareForDisplay();
-    m_lateUpdate.Clear();
-    m_lateUpdate.Add(m_services->GetProvider<IApplicationManager>()->OnLateUpdate,
-                     Bind(this, &BraskPanel::OnLateUpdate));
+    if (!IsPreparingForDisplay() || !m_lateUpdate.IsEmpty()) return;
+    // A panel that no loader gave a context to still becomes ready, on the frame loop of the run.
+    const auto services = Services();
+    const auto application = services ? services->GetProvider<IApplicationManager>() : IApplicationManager::Instance();
+    if (!application) {
+        throw InvalidOperationError("A panel is prepared with no frame loop to watch it: " + PanelId.Str());
+    }
+    m_lateUpdate.Add(application->OnLateUpdate, Bind(this, &BraskPanel::OnLateUpdate));
 }
 
 bool BraskPanel::HandleLayerEvent(int eventId, const Values&) {
     if (UILayerEventId(eventId) != UILayerEventId::BackButtonPressed) return false;
-    return RespondToBackButton(*Services(), AndroidBackButtonResponse, BackButtonAction,
+    // Without a context of its own the panel answers through the run's registry; with none at all its setting still
+    // decides whether the press is used up, though nothing can be carried out.
+    const auto services = Services() ? Services() : IServiceContext::Instance();
+    if (!services) return AndroidBackButtonResponse != AndroidBackButtonPanelResponse::None;
+    return RespondToBackButton(*services, AndroidBackButtonResponse, BackButtonAction,
                                "Back Button Press handled by panel: " + PanelId.Str());
 }
 

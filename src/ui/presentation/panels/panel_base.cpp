@@ -11,7 +11,8 @@ void PanelBase::Describe(Fields<PanelBase>& fields) {
         .Add("TransitionAnimator", &PanelBase::TransitionAnimator)
         .Add("CanvasGroup", &PanelBase::CanvasGroup)
         .Add("DisableCache", &PanelBase::DisableCache)
-        .Add("FullScreen", &PanelBase::FullScreen);
+        .Add("FullScreen", &PanelBase::FullScreen)
+        .Add("CoversLayersBelow", &PanelBase::CoversLayersBelow);
 }
 
 bool PanelBase::CanHandleLayerEvent() const {
@@ -21,7 +22,7 @@ bool PanelBase::CanHandleLayerEvent() const {
 }
 
 bool PanelBase::CoversContentBelow() const {
-    return FullScreen && LayerContent::CanHandleLayerEvent();
+    return (FullScreen || CoversLayersBelow) && LayerContent::CanHandleLayerEvent();
 }
 
 void PanelBase::PreAnimateIn() {

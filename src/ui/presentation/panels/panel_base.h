@@ -27,7 +27,7 @@ public:
     virtual void PrepareForDisplay() = 0;
 
     bool CanHandleLayerEvent() const override;
-    /// A full-screen panel, while it is up.
+    /// A full-screen or covering panel, while it is up.
     bool CoversContentBelow() const override;
     void OnShowComplete() override;
     void OnHideComplete() override;
@@ -40,6 +40,9 @@ public:
 
     /// It covers the world, which need not be drawn meanwhile.
     bool FullScreen = false;
+    /// It covers the screen for the layers beneath, which the back key then passes by, while the world behind it goes
+    /// on being drawn: a card on a backdrop of its own, out of which the world shows again at once as it closes.
+    bool CoversLayersBelow = false;
 
 protected:
     void OnPreparedForDisplay() { ReadyForDisplay.Raise(this); }

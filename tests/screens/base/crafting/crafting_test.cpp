@@ -1,13 +1,16 @@
+#include "components/definitions/buffs.h"
 #include "components/definitions/items.h"
 #include "components/definitions/units.h"
 #include "components/messages/inventory.h"
 #include "foundation/property_block.h"
 #include "processors/player/item_processors.h"
 #include "screens/base/base_fixture.h"
+#include "screens/base/crafting/blueprint_models.h"
 #include "screens/base/crafting/craft_table_data_provider.h"
 #include "screens/base/crafting/tech_shop_data_provider.h"
 #include "screens/base/rarity_service.h"
 #include "screens/register_types.h"
+#include "screens/shared/base/rarity.h"
 #include "screens/shared/profile/shared_model_service.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/settings/shared_constants_service.h"
@@ -346,6 +349,153 @@ TEST_F(Crafting, TheShopAndTableClosedWithAPreviewAndACraftOutstandingLetGoAndTa
     EXPECT_EQ(Popups->Open.Count(), 0);
     EXPECT_TRUE(Navigation->Requests.empty() || Navigation->Requests.back() != "craft")
         << "a closed table goes nowhere";
+}
+
+// What a blueprint's result can carry: one row per stat, from the lowest-rarity reward that yields it up to the
+// highest; the rarity table's range and the highest rarity it can give.
+class BlueprintBuffs : public Crafting {
+protected:
+    BlueprintBuffs() {
+        Localization->LocalizedTextTable().AddTable({{"txt_buff_stat_value_percentage", "{0}%"},
+                                                     {"txt_stat_damage", "Damage{0}"},
+                                                     {"txt_stat_mining", "Mining"},
+                                                     {"txt_lootchance_label", "{0} in 100"}});
+        const auto stat = [](const char* name) {
+            return With<BuffStatEntryData>([&](auto& e) {
+                e.UIDisplayFields = With<UIDisplayFieldsData>([&](auto& f) { f.DisplayName = name; });
+            });
+        };
+        Define("buffstat_table", {With<BuffStatTableData>([&](auto& t) {
+                   t.Stats.Set("Damage", stat("txt_stat_damage"));
+                   t.Stats.Set("MiningSpeed", stat("txt_stat_mining"));
+               })});
+        const auto buff = [&](const char* name, GlobalStatModifierId id, float amount) {
+            Define(name, {With<BuffDefinitionData>([&](auto& b) {
+                       auto mods = Make<StatModifierSetData>();
+                       mods->PercentageBonuses.push_back(With<StatModifierData>([&](auto& m) {
+                           m.Stat = id;
+                           m.Amount = amount;
+                       }));
+                       auto entry = Make<EntitySpecificBuffInfoData>();
+                       entry->Mods = mods;
+                       b.EntitySpecificInfo.Set(BuffableEntityType::Fleet, entry);
+                   })});
+        };
+        buff("buff_damage_10", GlobalStatModifierId::Damage, 0.1f);
+        buff("buff_damage_25", GlobalStatModifierId::Damage, 0.25f);
+        buff("buff_damage_40", GlobalStatModifierId::Damage, 0.4f);
+        buff("buff_mining_5", GlobalStatModifierId::MiningSpeed, 0.05f);
+        const auto mod = [&](const String& name, std::vector<String> buffs) {
+            Define(name, {With<ItemDefinitionData>([&](auto& d) {
+                       d.ItemType = ItemType::UnitModification;
+                       d.UnitModification = With<UnitModificationData>([&](auto& m) { m.Buffs = buffs; });
+                   })});
+        };
+        mod("mod_gun_common", {"buff_damage_10", "buff_mining_5"});
+        mod("mod_gun_rare", {"buff_damage_25", "buff_unknown"});
+        mod("mod_gun_epic", {"buff_damage_40"});
+    }
+    /// A blueprint whose rewards are these (rarity, modification) pairs, in this order.
+    void DefineRewards(const String& name, std::vector<std::pair<const char*, const char*>> rewards) {
+        Define(name, {With<ItemDefinitionData>([&](auto& d) {
+                   d.ItemType = ItemType::ModBlueprint;
+                   d.ModificationBlueprint = With<ModificationBlueprintData>([&](auto& b) {
+                       b.Recipe = Make<BlueprintRecipeData>();
+                       for (const auto& [rarity, modification] : rewards) {
+                           b.Modifications.push_back(With<TierRewardData>([&](auto& t) {
+                               t.Rarity = rarity;
+                               t.Modification = modification;
+                           }));
+                       }
+                   });
+               })});
+    }
+    /// Each row as "name min..max".
+    static std::vector<std::string> Rows(ModelBase& blueprint) {
+        std::vector<std::string> rows;
+        const auto list = blueprint.TryGetModel<ListModelCollection>("Buffs");
+        for (int i = 0; i < list->Count(); ++i) {
+            const auto row = list->Item(i);
+            rows.push_back(fmt::format("{} {}..{}", row->TryGetModel<StringModel>("Name")->AsString().Str(),
+                                       row->TryGetModel<StringModel>("Min")->AsString().Str(),
+                                       row->TryGetModel<StringModel>("Max")->AsString().Str()));
+        }
+        return rows;
+    }
+    Ref<ModelBase> MaxRarity(ModelBase& model) const {
+        return model.TryGetModel<ProxyModel>("MaxRarity")->ReferencedModel();
+    }
+    Ref<ModelBase> Rarity(const char* name) const {
+        return Rarities->GetRarityModel("ordered_rarity_set_upgrades", name);
+    }
+};
+
+TEST_F(BlueprintBuffs, EachStatRunsFromItsFirstRewardToItsHighestRaritysReward) {
+    DefineRewards("bp_up", {{"common", "mod_gun_common"}, {"rare", "mod_gun_rare"}, {"epic", "mod_gun_epic"}});
+    DefineRewards("bp_down", {{"epic", "mod_gun_epic"}, {"rare", "mod_gun_rare"}, {"common", "mod_gun_common"}});
+    DefineRewards("bp_rare_twice", {{"common", "mod_gun_common"}, {"rare", "mod_gun_rare"}, {"rare", "mod_gun_epic"}});
+    DefineRewards("bp_none", {});
+    const struct {
+        const char* Blueprint;
+        std::vector<std::string> Rows;
+        const char* MaxRarity;
+        bool IsHighest;
+    } cases[] = {
+        {"bp_up", {"Damage 10%..40%", "Mining 5%..5%"}, "epic", true},
+        {"bp_down", {"Damage 40%..40%", "Mining 5%..5%"}, "epic", true},
+        {"bp_rare_twice", {"Damage 10%..25%", "Mining 5%..5%"}, "rare", false},  // the earlier of two as high
+        {"bp_none", {}, "common", false},
+        {"bp_unknown", {}, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Blueprint);
+        const auto blueprint = Make<BlueprintModel>("Blueprint", c.Blueprint, *Services);
+        EXPECT_THAT(Rows(*blueprint), testing::ElementsAreArray(c.Rows));
+        EXPECT_EQ(MaxRarity(*blueprint), c.MaxRarity ? Rarity(c.MaxRarity) : nullptr);
+        EXPECT_EQ(blueprint->TryGetModel<BoolModel>("IsHighestRarity")->AsBool(), c.IsHighest);
+        blueprint->Dispose();
+    }
+}
+
+TEST_F(BlueprintBuffs, TheRarityTableGivesItsRangeAndTheHighestRarityWithAChance) {
+    const auto table = [&](const char* name, std::vector<std::pair<const char*, float>> tiers) {
+        Define(name, {With<BlueprintRarityTableDefinitionData>([&](auto& t) {
+                   t.RandomMin = 2;
+                   t.RandomMax = 7;
+                   t.Modifier = 1.5f;
+                   for (const auto& [rarity, chance] : tiers) {
+                       t.Tiers.push_back(With<BlueprintTierData>([&](auto& tier) {
+                           tier.Rarity = rarity;
+                           tier.Chance = chance;
+                       }));
+                   }
+               })});
+    };
+    table("rt_rare", {{"common", 0.7f}, {"epic", 0}, {"rare", 0.3f}});
+    table("rt_epic", {{"epic", 0.1f}, {"common", 0.9f}});
+    table("rt_nothing", {{"rare", 0}, {"epic", 0}});
+    const auto model = Make<BlueprintRarityTableModel>("RarityTable", *Services);
+    const struct {
+        const char* Table;
+        const char* Min;
+        const char* Max;
+        const char* MaxRarity;
+        bool IsHighest;
+    } cases[] = {
+        {"rt_rare", "3 in 100", "10.5 in 100", "rare", false},
+        {"rt_epic", "3 in 100", "10.5 in 100", "epic", true},
+        {"rt_nothing", "3 in 100", "10.5 in 100", "common", false},
+        {"rt_unknown", "", "", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Table);
+        model->UpdateData(c.Table);
+        EXPECT_EQ(model->TryGetModel<StringModel>("Min")->AsString(), c.Min);
+        EXPECT_EQ(model->TryGetModel<StringModel>("Max")->AsString(), c.Max);
+        EXPECT_EQ(MaxRarity(*model), c.MaxRarity ? Rarity(c.MaxRarity) : nullptr);
+        EXPECT_EQ(model->TryGetModel<BoolModel>("IsHighestRarity")->AsBool(), c.IsHighest);
+    }
+    model->Dispose();
 }
 
 }  // namespace

@@ -1,0 +1,143 @@
+#include <gmock/gmock.h>
+
+#include "app/application_manager.h"
+#include "boot/flow/bootflow_state.h"
+#include "contracts/services/i_client_logger_service.h"
+#include "foundation/event_dispatcher.h"
+#include "foundation/service_context.h"
+#include "network/errors/error_info.h"
+#include "network/errors/i_error_handler_service.h"
+#include "states/state_event.h"
+#include "support/engine_fixture.h"
+#include "support/game/service_stand_ins.h"
+#include "ui/binding/ui_action_registry.h"
+
+namespace Brask {
+namespace {
+
+/// Signs out when asked, and tells of the new status only when the test says so.
+class SigningOut final : public SessionOnlyAuthService {
+public:
+    void Logout() override { ++Logouts; }
+    Ref<StatusUpdateListener> AddKeymarkStatusUpdateListener(
+        const TesselBridge_KeymarkService::StatusUpdateCallback& callback) override {
+        Listener = callback;
+        return Make<StatusUpdateListener>();
+    }
+    void TellStatus() const { Listener(TesselBridge_KeymarkService::StatusInfo{}); }
+
+    int Logouts = 0;
+    TesselBridge_KeymarkService::StatusUpdateCallback Listener;
+};
+
+class CountingErrorHandler final : public IErrorHandlerService {
+public:
+    void GenerateErrorTelemetry(const Ref<ErrorInfo>&) override { ++Telemetry; }
+    void HandleError(ClientLoggerRequestData::LogLevelEnum, const Ref<ErrorInfo>&) override {}
+    bool BootflowRestart() override { return false; }
+    void HandleSystemCapacity(const Ref<ErrorInfo>&) override {}
+    int Telemetry = 0;
+};
+
+class CountingClientLogger final : public IClientLoggerService {
+public:
+    void Log(LogLevel, OperationErrorCode, const String&) override { ++Logged; }
+    void Log(LogLevel, const Ref<ErrorInfo>&) override { ++Logged; }
+    void Log(const Ref<ClientLoggerRequestData>&) override { ++Logged; }
+    int Logged = 0;
+};
+
+class Root final : public State {
+public:
+    using State::State;
+};
+
+/// A step of the boot flow that does nothing of its own, so that what reaches the container is the test's.
+class QuietStep final : public HierarchicalState<BootflowState> {
+public:
+    explicit QuietStep(BootflowState& bootflow) : HierarchicalState(bootflow) {}
+};
+
+/// The boot flow's container in one of two quiet steps of its own, with the services it speaks to standing in.
+class BootflowContainer : public EngineFixture {
+protected:
+    BootflowContainer() {
+        ApplicationManager::InitializeOnLoadBeforeScene();
+        m_services->Register<IApplicationManager>(ApplicationManager::Instance());
+        m_services->Register<IEventDispatcherService>(Make<EventDispatcherService>());
+        m_services->Register<IAuthService>(m_auth);
+        m_services->Register<IUIActionRegistry>(m_actions);
+        m_services->Register<IUIPopupService>(m_popups);
+        m_services->Register<IErrorHandlerService>(m_errors);
+        m_services->Register<IClientLoggerService>(m_logger);
+        m_services->Register<ITransitionCoordinatorService>(Make<RecordingTransitions>());
+        m_bootflow = Make<BootflowState>(*m_root);
+        m_root->AddTransition("enter_bootflow", m_bootflow);
+        for (const char* step : {"quiet_one", "quiet_two"}) {
+            m_steps.Add(step, Make<QuietStep>(*m_bootflow));
+            m_bootflow->AddTransition(step, m_steps.At(step));
+        }
+        m_root->Enter();
+        m_root->DoTransition("enter_bootflow");
+        m_bootflow->Advance("quiet_one");  // before the boot UI's step, which loads a scene, is entered
+        m_root->Update(0);
+    }
+    ~BootflowContainer() override { m_root->Leave(); }
+
+    Ref<State> Active() const { return m_root->ActiveState(); }
+    bool RaiseError(const char* description) {
+        return Active()->TriggerEvent(
+            Make<ErrorEvent>(Make<GenericErrorInfo>(ErrorPriority::Boot, description, nullptr, true)));
+    }
+
+    Ref<ServiceContext> m_services = Make<ServiceContext>();
+    Ref<SigningOut> m_auth = Make<SigningOut>();
+    Ref<UIActionRegistry> m_actions = Make<UIActionRegistry>();
+    Ref<RecordingPopups> m_popups = Make<RecordingPopups>();
+    Ref<CountingErrorHandler> m_errors = Make<CountingErrorHandler>();
+    Ref<CountingClientLogger> m_logger = Make<CountingClientLogger>();
+    Ref<Root> m_root = Make<Root>(m_services);
+    Ref<BootflowState> m_bootflow;
+    Map<String, Ref<QuietStep>> m_steps;
+};
+
+TEST_F(BootflowContainer, TwoErrorsInARowShowOneBoxAndAreReportedOnce) {
+    ASSERT_EQ(Active(), m_steps.At("quiet_one"));
+    EXPECT_TRUE(RaiseError("The first"));
+    EXPECT_TRUE(RaiseError("The second"));
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_initial_setup");
+    EXPECT_EQ(m_popups->Front().Message.Text, "The first");
+    EXPECT_FALSE(m_popups->Front().Message.Localize) << "translated already";
+    EXPECT_EQ(m_errors->Telemetry, 1) << "the swallowed error sends no telemetry";
+    EXPECT_EQ(m_logger->Logged, 1) << "nor a log record";
+
+    // Its retry button starts the boot flow again, after which a new error has a box of its own.
+    m_popups->Press(0);
+    EXPECT_TRUE(RaiseError("After the retry"));
+    EXPECT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_errors->Telemetry, 2);
+}
+
+TEST_F(BootflowContainer, AStepIsHeldBackWhileASignOutIsUnderWayAndTheLastOneHeldIsTaken) {
+    m_actions->TriggerAction("BootflowLogout");
+    EXPECT_EQ(m_auth->Logouts, 1);
+    EXPECT_EQ(m_actions->GetActionContext("BootflowLogout")->Context(), ActionContextValue::Invalid);
+    m_bootflow->Advance("quiet_two");
+    m_bootflow->Advance("quiet_one");
+    m_root->Update(0);
+    EXPECT_EQ(Active(), m_steps.At("quiet_one")) << "no step while the sign-out is under way";
+    m_bootflow->Advance("quiet_two");  // the last one held wins
+    m_auth->TellStatus();
+    m_root->Update(0);
+    EXPECT_EQ(Active(), m_steps.At("quiet_two"));
+    EXPECT_EQ(m_actions->GetActionContext("BootflowLogin")->Context(), ActionContextValue::Valid) << "signed out";
+
+    // Once the status has come, steps go on at once.
+    m_bootflow->Advance("quiet_one");
+    m_root->Update(0);
+    EXPECT_EQ(Active(), m_steps.At("quiet_one"));
+}
+
+}  // namespace
+}  // namespace Brask

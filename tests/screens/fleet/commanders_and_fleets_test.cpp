@@ -1,0 +1,332 @@
+#include <gmock/gmock.h>
+
+#include "components/definitions/constants.h"
+#include "components/messages/commanders.h"
+#include "components/messages/fleets.h"
+#include "components/messages/players.h"
+#include "components/messages/rallies.h"
+#include "components/runtime/player_data.h"
+#include "foundation/binding/ui_data_key.h"
+#include "foundation/time/i_time_provider.h"
+#include "foundation/time/time_util.h"
+#include "screens/fleet/commander_and_fleets_data_provider.h"
+#include "screens/fleet/commander_slot_model.h"
+#include "screens/shared/fleet/fleet_health_model.h"
+#include "screens/shared/fleet/fleet_model.h"
+#include "screens/world/world_fixture.h"
+#include "server_api/requests/i_fleet_requests_service.h"
+#include "server_api/requests/i_rally_requests_service.h"
+#include "services/game/inventory/capacity_service.h"
+#include "services/game/player/commander_service.h"
+#include "services/game/player/player_base_utility_service.h"
+#include "services/game/ui/screen_selections.h"
+#include "services/game/world/active_sector_service.h"
+#include "services/game/world/entity_selection_service.h"
+#include "support/game/player_requests_stand_in.h"
+#include "ui/binding/ui_action_registry.h"
+
+namespace Brask {
+namespace {
+
+class StillClock final : public ITimeProvider {
+public:
+    int64_t NowMillis() const override { return 100000; }
+};
+
+/// Answers the question of when the command points will have been generated, or fails it.
+class CommandPointTimes final : public PlayerRequestsStandIn {
+public:
+    void GetTimeOfGeneratedResourceCount(const String& item, int64_t amount,
+                                         AnswerCallback<NullableDateLongData> answer, RequestCallback error) override {
+        Asked.emplace_back(item, amount);
+        if (AnswerAt) {
+            auto time = Make<NullableDateLongData>();
+            time->MilliTime = *AnswerAt;
+            answer(time);
+        } else if (AnswerWithoutTime) {
+            answer(nullptr);
+        } else {
+            error(nullptr);
+        }
+    }
+    std::optional<int64_t> AnswerAt;
+    bool AnswerWithoutTime = false;
+    std::vector<std::pair<String, int64_t>> Asked;
+};
+
+/// Answers every rally request at once with the outcome set.
+class AnsweringRallyRequests final : public IRallyRequestsService {
+public:
+    void CreateRally(const String& fleetId, const String& node, RallyType type,
+                     AnswerCallback<RallyCreateResultData> answer) override {
+        Requests.push_back(Format("create {0} {1} {2}", fleetId, node, type));
+        auto result = Make<RallyCreateResultData>();
+        result->Outcome = Outcome;
+        result->RallyId = RuntimeEntityRef(EntityId("rally-new"));
+        answer(result);
+    }
+    void JoinRally(const String& rallyId, const String& fleetId, AnswerCallback<RallyJoinResultData> answer) override {
+        Requests.push_back(Format("join {0} {1}", rallyId, fleetId));
+        auto result = Make<RallyJoinResultData>();
+        result->Outcome = Outcome;
+        answer(result);
+    }
+    void JoinRallyWithNewFleet(const String&, const Ref<FleetCreateParamsData>&, AnswerCallback<RallyJoinResultData>,
+                               RequestCallback) override {}
+    void CreateRallyWithNewFleet(const String&, RallyType, const Ref<FleetCreateParamsData>&,
+                                 AnswerCallback<RallyCreateResultData>, RequestCallback) override {}
+    void CancelRally(const String&) override {}
+    void LaunchRally(const String&) override {}
+    void GetETAToPoi(const String&, const String&, int64_t, AnswerCallback<ETAToRallyResultData>) override {}
+
+    RallyOperationOutcome Outcome = RallyOperationOutcome::Success;
+    std::vector<String> Requests;
+};
+
+/// The commanders-and-fleets screen of a player whose commanders lead fleets in two sectors.
+class CommandersAndFleets : public WorldModels {
+protected:
+    CommandersAndFleets() {
+        m_services->Register<ITimeProvider>(Make<StillClock>());
+        m_services->Register<IUIActionRegistry>(m_registry);
+        m_services->Register<IUIPopupService>(m_popups);
+        m_services->Register<INavigationService>(m_navigation);
+        m_services->Register<IPlayerRequestService>(m_times);
+        m_services->Register<IRallyRequestsService>(m_rallyRequests);
+        m_services->Register<IUIDataProvidingService>(m_data);
+        m_selection = m_services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*m_services));
+        m_activeSector = m_services->Register<IActiveSectorService>(Make<ActiveSectorService>(*m_services));
+        m_services->Register<ICapacityService>(Make<CapacityService>());
+        m_services->Register<IPlayerBaseUtilityService>(Make<PlayerBaseUtilityService>(*m_services));
+        m_services->Register<IEntityStoreService>(Make<EntityStoreService>());
+        m_services->Register<ICommanderService>(Make<CommanderService>());
+        m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))
+            ->SetLocalPlayerId(EntityId("me"));
+        m_travel = Make<FleetTravelSettingsData>();
+        auto constants = Make<EntityTemplate>("shared_constants");
+        constants->AddData<FleetTravelConstantsData>()->FleetTravelSettings = m_travel;
+        m_database->AddDefinition("shared_constants", constants);
+        for (const char* sector : {"sector-a", "sector-b"}) AddEntity(sector, "", {});
+        AddEntity("node", "", {NodeIn("sector-a")});
+        AddEntity("me", "", {Make<PlayerSummaryData>()});
+    }
+
+    /// A commander, with the fleet of that id unless it is empty, stationed in the sector.
+    Ref<CommanderSlotModel> Slot(const String& commander, const String& fleet = "", const String& sector = "sector-a",
+                                 FleetActivity activity = FleetActivity::Idle) {
+        auto summary = Make<CommanderSummaryData>();
+        summary->Owner = RuntimeEntityRef(EntityId("me"));
+        summary->CommanderProperties = Make<CommanderPropertiesData>();
+        if (!fleet.IsNullOrEmpty()) {
+            summary->CommanderProperties->FleetId = RuntimeEntityRef(EntityId(fleet));
+            auto owner = Make<FleetSummaryData>();
+            owner->Owner = RuntimeEntityRef(EntityId("me"));
+            owner->Commander = RuntimeEntityRef(EntityId(commander));
+            auto doing = Make<FleetActivitySummaryData>();
+            doing->CurrentActivity = activity;
+            auto stationed = Make<FleetStationedData>();
+            stationed->Sector = RuntimeEntityRef(EntityId(sector));
+            AddEntity(fleet, "", {owner, doing, stationed});
+        }
+        AddEntity(commander, "", {summary});
+        auto slot = Make<CommanderSlotModel>(*m_services, commander, EntityId(commander));
+        m_slots.push_back(slot);
+        return slot;
+    }
+    static void SetHealth(const CommanderSlotModel& slot, HealthState state) {
+        slot.GetFleetModel()->HealthModel()->SetFleetHealthState(state);
+    }
+    Ref<CommanderAndFleetsDataProvider> OpenScreen() {
+        auto screen = Make<CommanderAndFleetsDataProvider>();
+        screen->Initialize(*m_services);
+        m_screens.push_back(screen);
+        return screen;
+    }
+    ~CommandersAndFleets() override {
+        for (const auto& screen : m_screens) screen->Dispose();
+        for (const auto& slot : m_slots) slot->Dispose();
+    }
+
+    Ref<UIActionRegistry> m_registry = Make<UIActionRegistry>();
+    Ref<RecordingPopups> m_popups = Make<RecordingPopups>();
+    Ref<RecordingNavigation> m_navigation = Make<RecordingNavigation>(Make<PropertyBlock>());
+    Ref<CommandPointTimes> m_times = Make<CommandPointTimes>();
+    Ref<AnsweringRallyRequests> m_rallyRequests = Make<AnsweringRallyRequests>();
+    Ref<UIDataProvidingService> m_data = Make<UIDataProvidingService>();
+    Ref<EntitySelectionService> m_selection;
+    Ref<ActiveSectorService> m_activeSector;
+    Ref<FleetTravelSettingsData> m_travel;
+    std::vector<Ref<CommanderSlotModel>> m_slots;
+    std::vector<Ref<CommanderAndFleetsDataProvider>> m_screens;
+};
+
+TEST_F(CommandersAndFleets, SlotsWithFleetsComeFirstThenTheWorstHealthThenCombatThenTheSectorShown) {
+    const auto healthy = Slot("c-healthy", "f-healthy", "sector-b");
+    const auto damaged = Slot("c-damaged", "f-damaged", "sector-b");
+    const auto critical = Slot("c-critical", "f-critical", "sector-b");
+    const auto fighting = Slot("c-fighting", "f-fighting", "sector-b", FleetActivity::Combat);
+    const auto here = Slot("c-here", "f-here", "sector-a");
+    const auto idle = Slot("c-idle");
+    const auto alsoIdle = Slot("c-also-idle");
+    SetHealth(*damaged, HealthState::Damaged);
+    SetHealth(*critical, HealthState::Critical);
+    m_activeSector->EnterSectorMap(EntityId("sector-a"));
+    m_activeSector->LeaveGalaxyMap();
+
+    const CommanderAndFleetsComparer comparer(*m_services);
+    const struct {
+        Ref<ModelBase> X, Y;
+        int Expected;  // the sign
+        const char* Why;
+    } cases[] = {
+        {healthy, idle, -1, "a fleet before none"},
+        {idle, healthy, 1, "a fleet before none"},
+        {idle, alsoIdle, 0, "two without fleets"},
+        {damaged, healthy, -1, "the worse health first"},
+        {critical, damaged, -1, "the worse health first"},
+        {critical, fighting, -1, "health before combat"},
+        {fighting, healthy, -1, "in combat first"},
+        {here, healthy, -1, "the sector shown first"},
+        {healthy, here, 1, "the sector shown first"},
+        {healthy, nullptr, -1, "a missing model last"},
+        {nullptr, healthy, 1, "a missing model last"},
+        {Make<ModelBase>("NotASlot"), healthy, 1, "what is no slot last"},
+    };
+    for (const auto& c : cases) {
+        const int sign = comparer.Compare(c.X, c.Y);
+        EXPECT_EQ((sign > 0) - (sign < 0), c.Expected) << c.Why;
+    }
+    m_activeSector->EnterGalaxyMap();
+    EXPECT_EQ(comparer.Compare(here, healthy), 0) << "on the galaxy map the sector shown does not count";
+    EXPECT_EQ(comparer.Compare(damaged, healthy), -1) << "health still does";
+
+    // The screen's sorted list follows the same order.
+    auto commanders = Make<LocalPlayerCommandersData>();
+    for (const auto& slot : {idle, healthy, fighting, critical})
+        commanders->AllCommanders.push_back(slot->CommanderEntity());
+    Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("me")), {commanders});
+    Entities()->Update();
+    const auto screen = OpenScreen();
+    std::vector<String> sorted;
+    for (const auto& item : screen->SortedByStatus()->GetIndexedModels()) {
+        sorted.push_back(item.As<ProxyModel>()
+                             ->ReferencedModel()
+                             .As<CommanderSlotModel>()
+                             ->CommanderEntity()
+                             ->UniqueId()
+                             .ToString());
+    }
+    EXPECT_THAT(sorted, testing::ElementsAre("c-critical", "c-fighting", "c-healthy", "c-idle"));
+}
+
+TEST_F(CommandersAndFleets, TheCommandPointPopupSaysWhenTheCostIsAffordableAndWhenTheCapIsReached) {
+    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_message_commandpoints_not_enough_body", "{0} / {1}"}});
+    auto cost = Make<ItemWithAmountData>();
+    cost->Item = "command_points";
+    cost->Amount = 2;
+    auto other = Make<ItemWithAmountData>();
+    other->Item = "credits";
+    other->Amount = 500;
+    m_travel->FleetSendActionCost = {other, cost};
+    const auto screen = OpenScreen();
+    // No rate, no cantina and no capacity: about one point in 360 s, and a cap of 6.
+    EXPECT_FLOAT_EQ(screen->GetCommandPointPerSecondGenerationRate(), 0.002778f);
+    EXPECT_EQ(screen->GetCommandPointCap(), 6);
+    const float secondsPerPoint = 1 / 0.002778f;
+    const struct {
+        std::optional<int64_t> At;
+        bool WithoutTime;
+        int UntilAffordable, UntilCap;
+        const char* Why;
+    } cases[] = {
+        {std::nullopt, false, 719, 2159, "no answer: the cost at the rate"},
+        {std::nullopt, true, 0, 2159, "an answer without a time: now"},
+        // 300 s from now: 60 s of the next point have passed, which the time to the cap leaves out.
+        {100000 + 300000, false, 300, static_cast<int>(std::floor(6 / 0.002778f - (secondsPerPoint - 300))),
+         "the server's time"},
+    };
+    for (const auto& c : cases) {
+        m_times->AnswerAt = c.At;
+        m_times->AnswerWithoutTime = c.WithoutTime;
+        m_popups->Reset();
+        m_registry->TriggerAction("UserTriedToSendWithNotEnoughPoints");
+        ASSERT_EQ(m_popups->Open.Count(), 1) << c.Why;
+        const auto& box = m_popups->Front();
+        EXPECT_EQ(box.Title.Text, "txt_message_commandpoints_not_enough_title");
+        EXPECT_EQ(box.Layer, UILayerId::LocalPopupLayer);
+        EXPECT_EQ(box.Message.Text, TimeUtil::TimeString(c.UntilAffordable) + " / " + TimeUtil::TimeString(c.UntilCap))
+            << c.Why;
+        ASSERT_EQ(box.Options.size(), 1u);
+    }
+    EXPECT_EQ(m_times->Asked.back(), std::pair(String("command_points"), int64_t{2})) << "the points still needed";
+}
+
+TEST_F(CommandersAndFleets, ARefusedRallySaysWhyInTheWordsOfWhatWasAsked) {
+    const auto slot = Slot("c-1", "f-1");
+    const auto screen = OpenScreen();
+    screen->AddModel(slot);
+    const auto send = [&] { screen->HandleDataAction(*UIDataKey::CreateDataKey("c-1"), "SendFleetToRally"); };
+    m_selection->SetSelectedEntity(Entities()->GetEntity(EntityId("node")));
+    using O = RallyOperationOutcome;
+    const struct {
+        O Outcome;
+        const char* Created;
+        const char* Joined;
+    } cases[] = {
+        {O::GeneralError, "txt_err_rally_create_with_new_fleet_general", "txt_err_rally_join_with_new_fleet_general"},
+        {O::InvalidFleet, "txt_err_rally_create_with_new_fleet_invalid_fleet",
+         "txt_err_rally_join_with_new_fleet_invalid_fleet"},
+        {O::NotInAlliance, "txt_err_rally_create_with_new_fleet_no_alliance",
+         "txt_err_rally_join_with_new_fleet_no_alliance"},
+        {O::NotRallyLeader, "txt_err_rally_create_with_new_fleet_not_leader",
+         "txt_err_rally_join_with_new_fleet_general"},
+        {O::InvalidPhase, "txt_err_rally_create_with_new_fleet_invalid_phase",
+         "txt_err_rally_join_with_new_fleet_invalid_phase"},
+        {O::InvalidDestination, "txt_err_rally_create_with_new_fleet_general",
+         "txt_err_rally_join_with_new_fleet_general"},
+        {O::FactionRallyConsumableError, "txt_err_rally_create_with_new_fleet_no_consumable",
+         "txt_err_rally_join_with_new_fleet_general"},
+        {O::NotInFaction, "txt_err_rally_create_with_new_fleet_general", "txt_err_rally_join_with_new_fleet_general"},
+        {O::ExceedsLimitPerFaction, "txt_err_rally_create_with_new_fleet_general",
+         "txt_err_rally_join_with_new_fleet_general"},
+        {O::ExceedsLimitPerSector, "txt_err_rally_create_with_new_fleet_general",
+         "txt_err_rally_join_with_new_fleet_general"},
+    };
+    const auto refusal = [&] {
+        EXPECT_EQ(m_popups->Open.Count(), 1);
+        if (m_popups->Open.IsEmpty()) return String();
+        const auto& box = m_popups->Front();
+        EXPECT_EQ(box.Title.Text, "txt_general_error_title");
+        EXPECT_EQ(box.Layer, UILayerId::GlobalPopupLayer);
+        const String text = box.Message.Text;
+        m_popups->Reset();
+        return text;
+    };
+    for (const auto& c : cases) {
+        m_rallyRequests->Outcome = c.Outcome;
+        send();
+        EXPECT_EQ(refusal(), c.Created) << EnumName(c.Outcome);
+    }
+    // With the rally-join screen's "SelectedRally" published, the same action joins that rally.
+    const auto joinScreen = Make<UIDataProviderBase>();
+    joinScreen->Add<StringModel>("SelectedRally", "rally-7");
+    m_data->AddDataProvider(joinScreen);
+    for (const auto& c : cases) {
+        m_rallyRequests->Outcome = c.Outcome;
+        send();
+        EXPECT_EQ(refusal(), c.Joined) << EnumName(c.Outcome);
+    }
+    EXPECT_EQ(m_rallyRequests->Requests.front(), "create f-1 node Alliance");
+    EXPECT_EQ(m_rallyRequests->Requests.back(), "join rally-7 f-1");
+    EXPECT_TRUE(m_navigation->Requests.empty()) << "no refusal opens the rally's details";
+
+    m_data->RemoveDataProvider(joinScreen);
+    m_rallyRequests->Outcome = O::Success;
+    send();
+    EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("view_rally_details"));
+    EXPECT_EQ(m_popups->Open.Count(), 0);
+}
+
+}  // namespace
+}  // namespace Brask

@@ -1,0 +1,175 @@
+#include <gmock/gmock.h>
+
+#include "components/definitions/constants.h"
+#include "components/messages/inventory.h"
+#include "components/messages/players.h"
+#include "foundation/binding/ui_data_key.h"
+#include "foundation/time/i_time_provider.h"
+#include "processors/player/item_processors.h"
+#include "screens/store/resource_gifting_provider.h"
+#include "screens/world/world_screens_fixture.h"
+#include "services/game/inventory/capacity_service.h"
+#include "support/game/alliance_requests_stand_in.h"
+
+namespace Brask {
+namespace {
+
+class FixedTime final : public ITimeProvider {
+public:
+    int64_t NowMillis() const override { return Millis; }
+    int64_t Millis = 100000;
+};
+
+/// Answers the arrival time as set, or fails it.
+class GiftRequests final : public AllianceRequestsStandIn {
+public:
+    void GetGiftETA(const String& recipient, AnswerCallback<ResourceGiftETAResultData> answer,
+                    RequestCallback error) override {
+        Asked.push_back(recipient);
+        if (!ArrivalTime) {
+            if (error) error(nullptr);
+            return;
+        }
+        auto result = Make<ResourceGiftETAResultData>();
+        result->ArrivalTime = *ArrivalTime;
+        answer(result);
+    }
+    std::optional<int64_t> ArrivalTime;
+    std::vector<String> Asked;
+};
+
+/// The gifting screen of "me", who holds 800 credits and 500 ferralloy, to the alliance's limit of 1,000 at a tax of
+/// a tenth.
+class ResourceGifting : public WorldScreens {
+protected:
+    ResourceGifting() {
+        m_services->Register<ITimeProvider>(m_time);
+        m_services->Register<IAllianceRequestsService>(m_requests);
+        m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))
+            ->SetLocalPlayerId(EntityId("me"));
+        m_services->Register<ICapacityService>(Make<CapacityService>());
+        m_inventory = Make<ItemInventoryProcessor>(*m_services);
+        m_inventory->Initialize();
+        Entities()->AddProcessor(m_inventory);
+        auto internal = Make<PlayerInternalUpdateData>();
+        internal->Inventory = RuntimeEntityRef(EntityId("inv"));
+        AddEntity("me", "", {internal, Make<PlayerSummaryData>()});
+        Own("credits", 800);
+        Own("ferralloy", 500);
+        m_settings->MaxResourceGiftTotal = 1000;
+        m_settings->ResourceGiftTax = 0.1f;
+        m_settings->AllowedResourceGiftTypes = {"credits", "ferralloy"};
+        auto constants = Make<EntityTemplate>("shared_constants");
+        constants->AddData<AllianceSettingsConstantsData>()->AllianceSettings = m_settings;
+        m_database->AddDefinition("shared_constants", constants);
+    }
+    void Own(const char* item, int64_t count) {
+        auto stack = Make<ItemStackData>();
+        stack->InventoryId = RuntimeEntityRef(EntityId("inv"));
+        stack->Count = count;
+        AddEntity(String("stack_") + item, item, {stack});
+    }
+    Ref<ResourceGiftingProvider> OpenGifting() {
+        auto screen = Make<ResourceGiftingProvider>();
+        screen->RecipientPlayer = "friend";
+        screen->Initialize(*m_services);
+        m_open.push_back(screen);
+        return screen;
+    }
+    static Ref<ResourceStackModel> Stack(ResourceGiftingProvider& screen, int i) {
+        return screen.TryGetModel<ResourceGiftingUnitModel>("AssignedResources")->Item(i).As<ResourceStackModel>();
+    }
+    template <class T>
+    static int64_t Long(T& model, std::string_view key) {
+        return model.template TryGetModel<LongModel>(key)->Get();
+    }
+    static ActionContextValue Context(ModelBase& model, std::string_view action) {
+        return model.TryGetOwnActionContext(action)->Context();
+    }
+    static void Put(ResourceGiftingProvider& screen, int stack, int amount) {
+        ASSERT_TRUE(screen.HandleDataAction(*UIDataKey::CreateDataKey(Format("AssignedResources[{0}].Amounts", stack)),
+                                            "Set", {Value(amount)}));
+    }
+    static void Step(ResourceGiftingProvider& screen, int stack, const char* action) {
+        ASSERT_TRUE(
+            screen.HandleDataAction(*UIDataKey::CreateDataKey(Format("AssignedResources[{0}]", stack)), action));
+    }
+
+    Ref<FixedTime> m_time = Make<FixedTime>();
+    Ref<GiftRequests> m_requests = Make<GiftRequests>();
+    Ref<ItemInventoryProcessor> m_inventory;
+    Ref<AllianceSettingsData> m_settings = Make<AllianceSettingsData>();
+};
+
+TEST_F(ResourceGifting, TwoResourcesShareTheLimitAndTheTaxIsTruncatedForEach) {
+    const auto screen = OpenGifting();
+    const auto credits = Stack(*screen, 0), ferralloy = Stack(*screen, 1);
+    auto& resources = *screen->TryGetModel<ResourceGiftingUnitModel>("AssignedResources");
+    EXPECT_EQ(Context(resources, "SendResources"), ActionContextValue::Invalid) << "nothing on the sliders";
+    EXPECT_EQ(Long(*screen, "TaxPercent"), 10);
+    EXPECT_EQ(credits->Amounts()->Max->AsLong(), 800);
+    EXPECT_EQ(ferralloy->Amounts()->Max->AsLong(), 500);
+
+    // Each row: the amounts put on the two sliders, then what the screen shows.
+    const struct {
+        int Credits, Ferralloy;
+        int64_t Total, Tax, AfterTax;
+        int64_t FerralloySoftMax;
+        ActionContextValue AddFerralloy, Send;
+        bool OverLimit;
+    } cases[] = {
+        {800, 0, 800, 80, 720, 200, ActionContextValue::Valid, ActionContextValue::Valid, false},
+        {800, 199, 999, 99, 900, 200, ActionContextValue::Valid, ActionContextValue::Valid, false},
+        {800, 200, 1000, 100, 900, 200, ActionContextValue::Invalid, ActionContextValue::Valid, false},
+        {800, 500, 1000, 100, 900, 200, ActionContextValue::Invalid, ActionContextValue::Valid, false},
+        {7, 0, 7, 0, 7, 500, ActionContextValue::Valid, ActionContextValue::Valid, false},
+        {0, 0, 0, 0, 0, 500, ActionContextValue::Valid, ActionContextValue::Invalid, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Format("{0} and {1}", c.Credits, c.Ferralloy).Str());
+        Put(*screen, 1, 0);
+        Put(*screen, 0, c.Credits);
+        Put(*screen, 1, c.Ferralloy);
+        EXPECT_EQ(Long(*screen, "ResourceTransferTotal"), c.Total);
+        EXPECT_EQ(Long(*screen, "ResourceTaxTotal"), c.Tax);
+        EXPECT_EQ(Long(*screen, "ResourceAfterTaxTotal"), c.AfterTax);
+        EXPECT_EQ(ferralloy->Amounts()->SoftMax->AsLong(), c.FerralloySoftMax);
+        EXPECT_EQ(Context(*ferralloy, "AddToGift"), c.AddFerralloy);
+        EXPECT_EQ(Context(resources, "SendResources"), c.Send);
+        EXPECT_EQ(screen->TryGetModel<BoolModel>("OverSizeLimit")->AsBool(), c.OverLimit);
+    }
+
+    // A step at a time up to the limit, and no further.
+    Put(*screen, 0, 800);
+    for (int i = 0; i < 205; ++i) Step(*screen, 1, "AddToGift");
+    EXPECT_EQ(ferralloy->Amounts()->AsInt(), 200);
+    EXPECT_EQ(Long(*screen, "ResourceTransferTotal"), 1000);
+    Step(*screen, 1, "RemoveFromGift");
+    EXPECT_EQ(ferralloy->Amounts()->AsInt(), 199);
+    EXPECT_EQ(Context(*ferralloy, "AddToGift"), ActionContextValue::Valid);
+
+    // 7 at a tax of 0.15 is 1.05, of which the tax takes 1.
+    m_settings->ResourceGiftTax = 0.15f;
+    const auto taxed = OpenGifting();
+    Put(*taxed, 0, 7);
+    EXPECT_EQ(Long(*Stack(*taxed, 0), "Tax"), 1);
+    EXPECT_EQ(Long(*Stack(*taxed, 0), "AfterTax"), 6);
+}
+
+TEST_F(ResourceGifting, TheArrivalTimeIsAskedOnceAndAFailureLeavesItEmpty) {
+    m_requests->ArrivalTime = m_time->Millis + 90 * 1000;
+    const auto screen = OpenGifting();
+    EXPECT_EQ(screen->TryGetModel<StringModel>("Eta")->AsString(),
+              m_time->TimeRemainingString(TimeStamp(m_time->Millis + 90 * 1000)));
+    EXPECT_FALSE(screen->TryGetModel<StringModel>("Eta")->AsString().IsNullOrEmpty());
+    EXPECT_THAT(m_requests->Asked, testing::ElementsAre("friend"));
+    Put(*screen, 0, 10);
+    EXPECT_EQ(m_requests->Asked.size(), 1u) << "not again as the amounts change";
+
+    m_requests->ArrivalTime.reset();
+    const auto unknown = OpenGifting();
+    EXPECT_EQ(unknown->TryGetModel<StringModel>("Eta")->AsString(), "");
+}
+
+}  // namespace
+}  // namespace Brask
