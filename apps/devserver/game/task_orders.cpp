@@ -68,7 +68,7 @@ namespace {
 /// The world's live operations by player id, saved with the world.
 template <class Board>
 Map<String, Board>& AllBoards(LiveWorld& world) {
-    return world.SavedExtension<Map<String, Board>>("operations");
+    return world.SavedExtension<Map<String, Board>>("operations", LiveWorld::Entries::OfPlayers);
 }
 
 /// The type that an operation is offered as: the rarest ones count as alliance operations.
@@ -184,6 +184,7 @@ void TaskOrders::RushOperation(const RushOperationRequestData& request) {
     Send(bytes, types);
     SendOperation(operation);
     SendOperationsSummary();
+    if (m_world.OperationFinished) m_world.OperationFinished(m_playerId, operation.Template);
 }
 
 void TaskOrders::CompleteOperation(const CompleteOperationRequestData& request) {
@@ -303,6 +304,7 @@ void TaskOrders::Step() {
         operation.IsComplete = true;
         SendOperation(operation);
         SendOperationsSummary();
+        if (m_world.OperationFinished) m_world.OperationFinished(m_playerId, operation.Template);
     }
     MessageBuffers bytes;
     MessageTypeList types;
