@@ -9,6 +9,7 @@
 #include "engine/canvas/toggle.h"
 #include "engine/canvas/world_text.h"
 #include "engine/render/material.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/render/sprite.h"
 #include "scripted_bundles.h"
 #include "support/engine_fixture.h"
@@ -262,6 +263,8 @@ TEST_F(Styles, EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject) {
     const auto triggers = styled.template operator()<AnimationTransitionStyleApplier, Button>("triggers");
     const auto toggle = styled.template operator()<ToggleStyleApplier, Toggle>("toggle");
     const auto field = styled.template operator()<InputFieldStyleApplier, InputField>("field");
+    Define<ImageStyle>("tint", R"({"ImageColor": "#ff0000", "ImageColorEnabled": true})");
+    const auto sprite = styled.template operator()<SpriteStyleApplier, SpriteRenderer>("tint");
     StepFrames(2);
     EXPECT_EQ(label->FontSize(), 30);
     EXPECT_EQ(world->FontSize(), 30);
@@ -274,6 +277,7 @@ TEST_F(Styles, EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject) {
     EXPECT_EQ(toggle->CheckTransition(), ToggleTransition::None);
     EXPECT_EQ(field->CaretWidth, 3);
     EXPECT_EQ(field->SelectionColor, Color::Green);
+    EXPECT_EQ(sprite->GetColor(), Color::Red);
 }
 
 TEST_F(Styles, LoadingPassesOverStrayAssetsAndReportsFailedOnes) {
