@@ -1,5 +1,6 @@
 #include "app/register_types.h"
 #include "core/files.h"
+#include "engine/canvas/button.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/input_field.h"
@@ -450,6 +451,32 @@ TEST_F(BindersTest, ColourBindersColourTheirGraphicsAndSpritesByAFlagAnExpressio
     EXPECT_EQ(image->GetColor(), Color::Red);
     EXPECT_EQ(sprite->GetColor(), Color::Green);
     EXPECT_EQ(direct->GetColor(), Color::Yellow);
+}
+
+// A flag's binders: one lets its widget take input while the flag holds (or, turned round, while it does not), one
+// offers the flag to other components at every refresh.
+TEST_F(BindersTest, AFlagLetsAWidgetTakeInputOrIsOfferedToOtherComponentsAtEveryRefresh) {
+    const auto docked = m_provider->Add<BoolModel>("Docked", false);
+    const auto launch = SceneObject::Create("Launch")->AddComponent<Button>();
+    launch->GetSceneObject()->AddComponent<InteractivityBinder>()->DataKey = KeyOf("Docked");
+    const auto repair = SceneObject::Create("Repair")->AddComponent<Button>();
+    const auto inverse = repair->GetSceneObject()->AddComponent<InteractivityBinder>();
+    inverse->Inverse = true;
+    inverse->DataKey = KeyOf("Docked");
+    const auto flag = SceneObject::Create("Flag")->AddComponent<GenericBoolBinder>();
+    flag->DataKey = KeyOf("Docked");
+    std::vector<bool> offered;
+    flag->ValueChanged += [&](bool value) { offered.push_back(value); };
+    Step();
+    EXPECT_FALSE(launch->Interactable());
+    EXPECT_TRUE(repair->Interactable());
+    docked->SetValue(true);
+    Step();
+    EXPECT_TRUE(launch->Interactable());
+    EXPECT_FALSE(repair->Interactable());
+    flag->Rebind();
+    EXPECT_TRUE(static_cast<bool>(*flag));
+    EXPECT_EQ(offered, (std::vector<bool>{false, true, true}));
 }
 
 /// Binders whose texts come from a language file, which is read only when a test asks for it.

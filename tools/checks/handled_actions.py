@@ -185,9 +185,9 @@ ALLOWED = {
                                  None),
     "type:GenericBoolBinder": ("it holds a flag for other components to read, and no component of the content reads "
                                "one",
-                               None),
+                               "ui:BindersTest.AFlagLetsAWidgetTakeInputOrIsOfferedToOtherComponentsAtEveryRefresh"),
     "type:InteractivityBinder": ("a button's interactability follows its action's context, through its ButtonControl",
-                                 None),
+                                 "ui:BindersTest.AFlagLetsAWidgetTakeInputOrIsOfferedToOtherComponentsAtEveryRefresh"),
     "type:LocalImageBinder": ("no screen shows a picture from the device's files: every picture is an image of the "
                               "content",
                               "ui:BindersTest.LocalImagesComeFromTheDataFolderOnly"),
@@ -634,9 +634,8 @@ TESTS_TO_COME = {
     "type:FlexibleScrollRectVisibilityToggler", "type:FlyByInstantiator", "type:FormattedInputField",
     "type:FrameletFrame", "type:FrameletFrameSettings", "type:FrameletFrameTemplate", "type:FrameletHeader",
     "type:FrameletHeaderSettings", "type:FrameletHeaderTemplate", "type:FrameletLabel", "type:FrameletLabelSettings",
-    "type:FrameletLabelTemplate", "type:GalaxyMapLetterformElement", "type:GalaxyMapSector", "type:GenericBoolBinder",
-    "type:GuideElement", "type:HidableUIElement",     "type:ImageTransition", "type:IntegerAnimationMapBinder",
-    "type:InteractivityBinder", "type:LayerContent", "type:LayoutElementAnimationBinder",
+    "type:FrameletLabelTemplate", "type:GalaxyMapLetterformElement", "type:GalaxyMapSector",     "type:GuideElement", "type:HidableUIElement",     "type:ImageTransition", "type:IntegerAnimationMapBinder",
+    "type:LayerContent", "type:LayoutElementAnimationBinder",
     "type:LazyArchetypeInstantiator", "type:LookAtCamera", "type:LookAtObject2D", "type:LookAtParent2D",
     "type:MoveByVelocity", "type:MultiKeysAdvancedAssetBinder", "type:MultiKeysAssetBinder", "type:NodeWithPrefab",
     "type:OverviewScaleBinder", "type:PanelPrefetchBehaviour", "type:Parallax", "type:PerfMetricsInstantiator",
