@@ -663,7 +663,6 @@ TESTS_TO_COME = {
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
 UNWIRED = {
-    "action:Close@src/screens/shared/social/chat_data_provider",
     "action:Consume@src/foundation/binding/models/consumable_model_collection",
     "action:OpenSectorEventsMenu@src/navigation/sector_map/sector_map_states",
     "action:PlayCommonwealth@src/screens/profile/frontend/login_providers",
