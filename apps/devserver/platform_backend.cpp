@@ -98,6 +98,8 @@ void PlatformBackend::Mount(Router& router) {
 PlatformBackend::Answer PlatformBackend::Handle(std::string_view method, std::string_view path, std::string_view body) {
     try {
         if (!path.starts_with(PATH_PREFIX)) throw Refusal(404, "There is no such operation.");
+        // The platform's own address answers a plain look, as the client's reachability probe of it asks.
+        if (method == "GET" && path == PATH_PREFIX) return {200, R"({"service":"platform"})"};
         if (method != "POST") throw Refusal(405, "Every operation is a POST.");
         const Json arguments = TryParseJson(body).value_or(Json());
         const String caller = PersonaOf(arguments.value("token", ""));

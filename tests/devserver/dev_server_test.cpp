@@ -54,6 +54,14 @@ TEST_F(DevServerTest, RecordsWhatItReceivedAndAnswersWithInjectedFaultsAsOftenAs
     EXPECT_EQ(m_server.Requests().back().Summary(), "GET /assetmanifest/getassetmanifest/0.1.0/Android/*** 200");
 }
 
+// The platform's address answers a look at it, which the client's reachability probe of the platform takes; its
+// operations are still POSTs only.
+TEST_F(DevServerTest, ThePlatformsAddressAnswersALookAndItsOperationsOnlyAPost) {
+    EXPECT_EQ(Get("/platform/")->StatusCode, 200);
+    EXPECT_EQ(Get("/platform/persona/get")->StatusCode, 405);
+    EXPECT_EQ(Get("/platform")->StatusCode, 404);
+}
+
 // A stop whose last save meets a full disk ends the server all the same: what was answered was written before its
 // answer.
 TEST_F(DevServerTest, AStopOnAFullDiskEndsWithoutAnException) {
