@@ -601,6 +601,22 @@ ALLOWED = {
         "the chance range and highest rarity of a blueprint's rarity table: no screen makes it, since the crafting "
         "table shows the chances of each rarity as the server previews them, and a blueprint's row its highest rarity",
         "screens:BlueprintBuffs.TheRarityTableGivesItsRangeAndTheHighestRarityWithAChance"),
+    # Actions that their code handles and that no screen raises on its models, each with the test that runs them.
+    "action:Consume@src/foundation/binding/models/consumable_model_collection": (
+        "a queue's shown model finished by an action on it: the notification lists finish the models they showed "
+        "themselves, when each has had its time, and no notification offers a button of its own to dismiss it",
+        "ui:ModelsTest.ConsumedModelsExpireAreBuriedAndComeBack"),
+    "action:OpenSectorEventsMenu@src/navigation/sector_map/sector_map_states": (
+        "the sector map's answer to the registry's action, which opens the events of the sector in view: the screens "
+        "open a sector's events by the galaxy card's events button and by go-to links, and the governance hub's "
+        "card raises an action of this name on its own model, which opens the sector's leadership event",
+        "scenarios:ActivityView.TheSectorsMapOpensTheEventsOfItsOwnSectorOnTheRegistrysAction"),
+    **{f"action:{name}@src/screens/profile/frontend/login_providers": (
+        "the account picker's play with a faction chosen for an account that has none: the picker's rows offer the "
+        "details and play, and an account is made with its faction by profile creation, which chooses it on its own "
+        "faction screen",
+        "screens:FrontDoorProviders.TheAccountPickerPlaysAnAccountWithoutFactionOnlyAsTheFactionChosenForIt")
+       for name in ("PlayDominion", "PlayCommonwealth")},
 }
 # The entries of ALLOWED whose rules no test runs yet, each to be given its test and then taken off.
 TESTS_TO_COME = {
@@ -663,10 +679,6 @@ TESTS_TO_COME = {
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
 UNWIRED = {
-    "action:Consume@src/foundation/binding/models/consumable_model_collection",
-    "action:OpenSectorEventsMenu@src/navigation/sector_map/sector_map_states",
-    "action:PlayCommonwealth@src/screens/profile/frontend/login_providers",
-    "action:PlayDominion@src/screens/profile/frontend/login_providers",
     "key:Action@src/screens/shared/fleet/fleet_model",
     "key:ActionData@src/screens/base/buildings/build_menu_providers",
     "key:AllianceMembers@src/screens/shared/alliance/alliance_model",
