@@ -752,7 +752,6 @@ UNWIRED = {
     "key:SoloContribution@src/screens/events/faction_leadership_event_provider",
     "key:SoloContribution@src/screens/profile/player_profile_data_provider",
     "key:StoreCategories@src/screens/store/store_menus",
-    "key:Tax@src/screens/store/resource_gifting_provider",
     "key:TemplateData@src/screens/shared/fleet/unit_template_model",
     "key:TopPlayer@src/screens/alliance/rally_providers",
     "key:TotalPhases@src/screens/social/mail_entity_model_utils",
