@@ -14,9 +14,11 @@ STILL_SECONDS ?= 60
 STILL_CORES ?= 4
 
 SECTOR_FLEETS ?= 1000
+
+PROBE_SECONDS ?= 180
 SECTOR_CORES ?= 4
 
-.PHONY: run test bench perf perf-screens perf-sector fuzz format clean deps
+.PHONY: run test bench probe-saves perf perf-screens perf-sector fuzz format clean deps
 
 # Options go to the game: make run ARGS="--size 2340x1080"
 run: build/release/build.ninja
@@ -31,6 +33,14 @@ test: build/dev/build.ninja
 bench: build/release/build.ninja
 	cmake --build --preset release --target brask-bench content
 	build/release/bin/brask-bench $(ARGS)
+
+# What the dev server writes as its world grows: an idle world of 200 players and then of 5,000 (rows and bytes written
+# a second, processor time, /health's wait and a sign-up's cost at each), and the store's log through
+# $(PROBE_SECONDS) s of 250 orders a second with 1,000 players. Prints the figures; checks no time.
+probe-saves: build/release/build.ninja
+	cmake --build --preset release --target devserver_tests
+	BRASK_PROBE_SECONDS=$(PROBE_SECONDS) build/release/bin/devserver_tests --gtest_also_run_disabled_tests \
+	    --gtest_filter='SavesProbe.*'
 
 # The performance suite and the fleet floods in full, drawn in software at a phone-like size, each test against a
 # fresh server and client; then the endless sector flood with 100 and with 1000 fleets in flight, each ended after a

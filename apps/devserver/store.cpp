@@ -22,8 +22,17 @@ struct Kind {
     const char* Table;
 };
 constexpr Kind Kinds[] = {
-    {"world/fleet/", "fleets"},         {"world/node/", "nodes"},         {"world/sector/", "sectors"},
-    {"world/player/", "player_worlds"}, {"world/entry/", "rule_entries"}, {"mail/", "mailboxes"},
+    {"world/fleet/", "fleets"},
+    {"world/node/", "nodes"},
+    {"world/sector/", "sectors"},
+    {"world/player/", "player_worlds"},
+    {"world/entry/", "rule_entries"},
+    {"mail/", "mailboxes"},
+    {"world/fleet_order/", "fleet_places"},
+    {"alliance/", "alliances"},
+    {"chat/channel/", "chat_channels"},
+    {"chat/line/", "chat_lines"},
+    {"doc/", "document_entries"},
 };
 constexpr Kind Documents{"", "documents"};
 
@@ -560,6 +569,20 @@ void Store::Execute(const char* sql) {
 
 namespace {
 
+/// The record's JSON, or `StoreSpoiled` naming it.
+Json ReadRecord(const Path& file, std::string_view name, std::string_view text) {
+    auto content = TryParseJson(text);
+    if (!content) {
+        throw StoreSpoiled(
+            fmt::format("The store {} holds a spoiled record \"{}\": it is not JSON", file.string(), name));
+    }
+    return std::move(*content);
+}
+
+std::string KeyOf(const Kind& kind, std::string_view name) {
+    return std::string(name.substr(kind.Prefix.size()));
+}
+
 constexpr const char* CurrentSchema = R"(
     CREATE TABLE IF NOT EXISTS documents (name TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS fleets (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
@@ -568,6 +591,11 @@ constexpr const char* CurrentSchema = R"(
     CREATE TABLE IF NOT EXISTS player_worlds (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS rule_entries (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS mailboxes (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS fleet_places (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS alliances (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS chat_channels (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS chat_lines (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS document_entries (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS players (
         id TEXT PRIMARY KEY NOT NULL,
         name_key TEXT NOT NULL,
@@ -592,6 +620,37 @@ constexpr const char* CurrentSchema = R"(
 /// The record in which the first schema kept the accounts.
 constexpr std::string_view PlayersRecord = "players.json";
 
+/// A record that the second schema kept whole, whose `Member` (an object, or the whole record where it is empty)
+/// holds entries that are now records of their own, each under `Prefix` and its key. A record that is a list of keys
+/// becomes a record of each key, which holds the key's place in the list; a list of objects, a record of each object
+/// under the member that is its key.
+struct SplitRecord {
+    std::string_view Name;
+    std::string_view Member;
+    std::string_view Prefix;
+    /// For a member that is a list of objects: the member of each that is its key.
+    std::string_view Key = {};
+    /// A list in each entry whose objects are records of their own too, each under `LinePrefix`, the entry's key and
+    /// its `LineKey` (a number, written in twelve digits so that the names come in its order).
+    std::string_view Lines = {};
+    std::string_view LinePrefix = {};
+    std::string_view LineKey = {};
+};
+constexpr SplitRecord WholeRecords[] = {
+    // Each player's parts in the special projects.
+    {"world/rule/special_projects", "Parts", "world/entry/special_project_parts/"},
+    // The fleets' order.
+    {"world/fleets", "", "world/fleet_order/"},
+    // The alliances.
+    {"alliances.json", "alliances", "alliance/", "id"},
+    // The platform's chat channels and their lines.
+    {"chat.json", "channels", "chat/channel/", {}, "messages", "chat/line/", "number"},
+    // The game's chat rooms, and whom each player muted.
+    {"chat_rooms.json", "rooms", "doc/chat_rooms.json/rooms/"},
+    {"chat_rooms.json", "groups", "doc/chat_rooms.json/groups/"},
+    {"chat.json", "muted", "doc/chat.json/muted/"},
+};
+
 }  // namespace
 
 void Store::Migrate(Expect expect) {
@@ -607,6 +666,13 @@ void Store::Migrate(Expect expect) {
                         m_file.string(), version, SchemaVersion));
     }
     if (version == SchemaVersion) return;
+    if (version == 2) {
+        Transaction transaction(*this);
+        SplitRecords();
+        Execute(fmt::format("PRAGMA user_version = {}", SchemaVersion).c_str());
+        transaction.Commit();
+        return;
+    }
     if (tables == 0 && expect == Expect::Kept) {
         throw StoreSpoiled(
             fmt::format("The store {} holds nothing, though the server kept one there", m_file.string()));
@@ -635,8 +701,74 @@ void Store::Migrate(Expect expect) {
         CarryOverPlayers(*document, fmt::format("The store {}'s record \"{}\"", m_file.string(), PlayersRecord));
         Change("DELETE FROM documents WHERE name = ?1", {PlayersRecord});
     }
+    SplitRecords();
     Execute(fmt::format("PRAGMA user_version = {}", SchemaVersion).c_str());
     transaction.Commit();
+}
+
+void Store::SplitRecords() {
+    // The tables that the records now go to are made where they are new.
+    Execute(CurrentSchema);
+    for (const SplitRecord& split : WholeRecords) {
+        const auto rows = Select("SELECT content FROM documents WHERE name = ?1", {split.Name});
+        if (rows.empty()) continue;
+        Json document = ReadRecord(m_file, split.Name, rows.front().front());
+        const auto refuse = [&](std::string_view what) {
+            throw StoreSpoiled(fmt::format("The store {} holds a spoiled record \"{}\": {}; nothing was changed",
+                                           m_file.string(), split.Name, what));
+        };
+        const auto write = [&](const std::string& name, const Json& content) {
+            const Kind& kind = KindOf(name);
+            Change(fmt::format("INSERT OR REPLACE INTO {} ({}, content) VALUES (?1, ?2)", kind.Table,
+                               kind.Prefix.empty() ? "name" : "key"),
+                   {KeyOf(kind, name), PrintJson(content).Str()});
+        };
+        const auto put = [&](const std::string& key, Json entry) {
+            if (!split.Lines.empty() && entry.is_object() && entry.contains(split.Lines)) {
+                for (const Json& line : entry.at(split.Lines)) {
+                    const auto number = line.is_object() ? line.find(split.LineKey) : line.end();
+                    if (number == line.end() || !number->is_number_integer())
+                        refuse(fmt::format("a line of \"{}\" has no \"{}\"", key, split.LineKey));
+                    write(fmt::format("{}{}/{:012}", split.LinePrefix, key, number->get<int64_t>()), line);
+                }
+                entry.erase(split.Lines);
+            }
+            write(std::string(split.Prefix) + key, entry);
+        };
+        if (split.Member.empty() && document.is_array()) {
+            for (size_t place = 0; place < document.size(); ++place) {
+                if (!document[place].is_string())
+                    refuse(fmt::format("its entry {} is {}, not a name", place, document[place].type_name()));
+                put(document[place].get<std::string>(), static_cast<int64_t>(place));
+            }
+            Change("DELETE FROM documents WHERE name = ?1", {split.Name});
+            continue;
+        }
+        if (!document.is_object()) refuse(fmt::format("it is {}, not an object", document.type_name()));
+        const auto member = split.Member.empty() ? document.end() : document.find(split.Member);
+        if (!split.Member.empty() && member == document.end()) continue;
+        const Json& entries = split.Member.empty() ? document : *member;
+        if (!split.Key.empty()) {
+            if (!entries.is_array())
+                refuse(fmt::format("its \"{}\" is {}, not a list", split.Member, entries.type_name()));
+            for (const Json& entry : entries) {
+                const auto key = entry.is_object() ? entry.find(split.Key) : entry.end();
+                if (key == entry.end() || !key->is_string())
+                    refuse(fmt::format("an entry of its \"{}\" has no \"{}\"", split.Member, split.Key));
+                put(key->get<std::string>(), entry);
+            }
+        } else {
+            if (!entries.is_object())
+                refuse(fmt::format("its \"{}\" is {}, not an object", split.Member, entries.type_name()));
+            for (const auto& [key, entry] : entries.items()) put(key, entry);
+        }
+        if (split.Member.empty()) {
+            Change("DELETE FROM documents WHERE name = ?1", {split.Name});
+        } else {
+            document.erase(member);
+            Change("UPDATE documents SET content = ?2 WHERE name = ?1", {split.Name, PrintJson(document).Str()});
+        }
+    }
 }
 
 void Store::CarryOverPlayers(const Json& document, std::string_view source) {
@@ -715,24 +847,6 @@ void Store::Change(std::string_view sql, std::initializer_list<Argument> argumen
     ++m_writes;
     transaction.Commit();
 }
-
-namespace {
-
-/// The record's JSON, or `StoreSpoiled` naming it.
-Json ReadRecord(const Path& file, std::string_view name, std::string_view text) {
-    auto content = TryParseJson(text);
-    if (!content) {
-        throw StoreSpoiled(
-            fmt::format("The store {} holds a spoiled record \"{}\": it is not JSON", file.string(), name));
-    }
-    return std::move(*content);
-}
-
-std::string KeyOf(const Kind& kind, std::string_view name) {
-    return std::string(name.substr(kind.Prefix.size()));
-}
-
-}  // namespace
 
 std::optional<Json> Store::Get(std::string_view name) const {
     const Kind& kind = KindOf(name);

@@ -43,8 +43,8 @@ BRASK_ERROR(StoreSpoiled, IoError);
 ///     }
 ///     const std::optional<Json> fleet = store.Get("world/fleet/" + id);
 ///
-/// The schema carries a version: a store written by the server before this one, which kept every record in one
-/// table and the accounts as one record, is carried over as it is opened.
+/// The schema carries a version: a store written by a server before this one, which kept every record in one table
+/// and the accounts as one record, or kept records whole whose entries are now rows, is carried over as it is opened.
 ///
 /// The log's index is kept in the process's memory, so that a folder that turns read-only makes writes fail rather
 /// than kill the server: the connections of this process share it, and other programs find the store busy while it is
@@ -130,8 +130,9 @@ public:
     /// had to build and compare.
     std::function<void(std::string_view name, bool written)> Offered;
 
-    /// The version of the schema that this server writes: 1 kept every record in one table of documents.
-    static constexpr int SchemaVersion = 2;
+    /// The version of the schema that this server writes: 1 kept every record in one table of documents, 2 kept some
+    /// records whole whose entries are now records of their own (such as each player's parts in the special projects).
+    static constexpr int SchemaVersion = 3;
     /// How often the log is copied into the file.
     static constexpr std::chrono::milliseconds CheckpointEvery{100};
     /// How many pages the log may hold before a commit copies it itself, should the checkpoints fall behind.
@@ -151,6 +152,8 @@ private:
     void Execute(const char* sql);
     /// Brings an older schema to this one, or makes it in a new file.
     void Migrate(Expect expect);
+    /// Makes records of their own of the entries of the records that the second schema kept whole.
+    void SplitRecords();
     Statement& Prepared(std::string_view sql) const;
     void Begin();
     void Finish(bool commit);

@@ -30,6 +30,7 @@
 #include "world_rules/content/ftue_player_content.h"
 #include "world_rules/content/ftue_sector_content.h"
 #include "world_rules/content/ftue_space_node_content.h"
+#include "world_rules/content/ftue_unit_stack.h"
 #include "world_rules/ftue_requirements_helpers.h"
 #include "world_rules/wire/alliance_fb_builder.h"
 #include "world_rules/wire/galaxy_fb_builder.h"
@@ -354,6 +355,15 @@ bool FTUEService::IsSectorOverviewEnabled() const {
 
 bool FTUEService::ShouldShowPinnedTask() const {
     return m_ftuePlayer && m_ftuePlayer->ShowPinnedTask;
+}
+
+double FTUEService::UnitStrength(const FTUEUnitStack& stack, FTUEFleetStrength* strength) const {
+    const auto services = m_services.Lock();
+    if (!services) return IFTUEWorldHost::UnitStrength(stack, strength);
+    const auto& templates = services->EntityManager()->EntityTemplateProvider();
+    const auto constants = services->TryGetServiceProvider<ISharedConstantsService>();
+    if (!templates || !constants) return IFTUEWorldHost::UnitStrength(stack, strength);
+    return stack.RateAsTheScreensDo(*templates, constants->GetFleetStrengthScalar(), strength);
 }
 
 std::optional<int32_t> FTUEService::TutorialTargetSlotId() const {

@@ -65,6 +65,9 @@ public:
     void Dispatch(Action action) override;
     void SetCheckRequirements() override { CheckRequirements = true; }
     std::optional<int32_t> TutorialTargetSlotId() const override;
+    /// As the screens rate the units, so that a fleet of the first session shows one strength, as the one it is made
+    /// up as does, wherever it is shown.
+    double UnitStrength(const FTUEUnitStack& stack, FTUEFleetStrength* strength) const override;
     /// The slot that the script pointed the tutorial at, and its scene object.
     void SetTutorialTargetSlot(std::optional<int32_t> slotId, const Ref<Engine::SceneObject>& slotObject);
 

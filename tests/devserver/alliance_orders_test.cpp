@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <functional>
 #include <map>
 
@@ -75,6 +77,27 @@ TEST_F(AllianceOrdersTest, OnlyMembersSeeTheirAllianceAndOnlyTheLeaderActsForIt)
               UpdateAllianceResultData::UpdateAllianceOutcomeEnum::NotLeader);
     EXPECT_EQ(ParseJson(Call("PUT", "/alliance/v2/leave").Body).at("AllianceLeaveOutcome"), "PlayerIsAnAllianceLeader");
     EXPECT_EQ(m_game->Live().FindPlayer("c")->Alliance, String(mine));
+}
+
+// Each alliance is a row of its own: an application to one writes that alliance's row, not every alliance; and the
+// alliances are read back from their rows.
+TEST_F(AllianceOrdersTest, AChangeToOneAllianceWritesThatAlliancesRowAlone) {
+    const std::string mine = Found(Me(), "KEST");
+    Found("b", "BBBB");
+    std::set<std::string> written;
+    m_game->Storage().Offered = [&](std::string_view name, bool wrote) {
+        if (wrote && name.starts_with("alliance")) written.emplace(name);
+    };
+    EXPECT_EQ(m_game->AlliancesOf("c").Apply(mine)->SubmitResult, AllianceOperationStatus::Success);
+    m_game->Storage().Offered = nullptr;
+    // The book's own record counts the pushed views.
+    written.erase("alliances.json");
+    EXPECT_THAT(written, testing::ElementsAre("alliance/" + mine));
+
+    Store store(m_folder / "game" / "store.db");
+    const AllianceBook saved(store, m_folder / "game" / "alliances.json");
+    ASSERT_EQ(saved.All().size(), 2u);
+    EXPECT_EQ(saved.Find(mine)->Applicants, std::vector<std::string>{"c"});
 }
 
 // The views that carry what only their players may see, an alliance's (both of its forms), a player's own and a

@@ -91,6 +91,26 @@ TEST_F(OneOnOneRooms, SeeingAndLeavingChangeOnlyTheOwnListAndSurviveARestart) {
     EXPECT_THAT(Channels, ElementsAre("pair:ann:bob p-bob p-ann"));
 }
 
+// Each room and each player's mutes is a row of its own: an order on one room, or one player's mute, writes that row
+// and the small record of the rest, not every room or every player's mutes.
+TEST_F(OneOnOneRooms, AnOrderOnOneRoomOrOnePlayersMutesWritesThatRowAlone) {
+    m_chat->OpenOneOnOne(m_bob, m_ann, 1000);
+    m_chat->OpenOneOnOne(m_cy, m_ann, 1000);
+    m_chat->Mute("cy", "bob");
+    std::set<std::string> written;
+    m_store.Offered = [&](std::string_view name, bool wrote) {
+        if (wrote) written.emplace(name);
+    };
+    m_chat->MarkSeen(m_ann, "pair:ann:bob");
+    m_chat->Mute("ann", "cy");
+    m_store.Offered = nullptr;
+    EXPECT_THAT(written, ElementsAre("doc/mutes.json/muted/ann", "doc/rooms.json/rooms/pair:ann:bob"));
+    m_chat = Open();
+    EXPECT_THAT(m_chat->MutedBy("ann"), ElementsAre("cy"));
+    EXPECT_THAT(m_chat->MutedBy("cy"), ElementsAre("bob"));
+    EXPECT_THAT(RoomsOf(m_ann), testing::UnorderedElementsAre("pair:ann:bob", "pair:ann:cy"));
+}
+
 TEST_F(OneOnOneRooms, OrdersOnARoomOfOthersOrOfNoOneAreRefused) {
     m_chat->OpenOneOnOne(m_bob, m_ann, 1000);
     EXPECT_THROW(m_chat->Leave(m_cy, "pair:ann:bob"), RefusedOrder);

@@ -407,6 +407,41 @@ TEST(PlatformGrowthTest, OneCallerCannotGrowTheFilesWithoutBound) {
     EXPECT_EQ(call("friends/change", {{"action", "block"}, {"other", std::string(65, 'p')}}).Status, 400);
 }
 
+// Each chat channel and each of its lines is a row of its own: a line sent writes that line and its channel, the
+// lines that the channel no longer keeps are removed, and all come back after a restart.
+TEST(PlatformGrowthTest, AChatLineWritesItsOwnRowAndItsChannelsAlone) {
+    TempFolder folder;
+    const auto caller = [](PlatformBackend& platform, char who) {
+        return [&platform, who](const std::string& operation, Json arguments) {
+            arguments["token"] = std::string(64, who);
+            return platform.Handle("POST", "/platform/" + operation, PrintJson(arguments).Str());
+        };
+    };
+    const std::string room = "world:room";
+    {
+        PlatformBackend platform{folder.Root(), nullptr};
+        const auto call = caller(platform, 'c');
+        for (const char* name : {"room", "other"}) ASSERT_EQ(call("chat/joinWorld", {{"name", name}}).Status, 200);
+        for (int i = 0; i < 20; ++i)
+            ASSERT_EQ(call("chat/send", {{"channel", room}, {"text", std::string(4000, 'a')}}).Status, 200);
+    }
+    Store store(folder / "store.db");
+    const auto lines = store.All("chat/line/");
+    EXPECT_EQ(lines.size(), 16u) << "64 KiB of text, as the channel keeps";
+    EXPECT_EQ(lines.begin()->first, "chat/line/world:room/000000000005");
+    EXPECT_EQ(store.All("chat/channel/").size(), 2u);
+    EXPECT_EQ(store.Get("chat.json").value_or(Json::object()).value("channels", Json::object()), Json::object())
+        << "no channel nor line in the record";
+
+    PlatformBackend platform{folder.Root(), nullptr};
+    const auto answer = caller(platform, 'c')("chat/history", {{"channel", room}, {"count", 200}});
+    ASSERT_EQ(answer.Status, 200) << answer.Body;
+    const Json history = ParseJson(answer.Body);
+    ASSERT_EQ(history.at("messages").size(), 16u) << answer.Body;
+    EXPECT_EQ(history.at("messages").at(0).at("number"), 20) << "newest first";
+    EXPECT_EQ(history.at("newest"), 20);
+}
+
 /// Malformed orders of a signed-in player, as REST bodies and as the broker takes SENDs off a socket.
 class MalformedOrderTest : public DevServerPlayerTest {
 protected:

@@ -14,6 +14,7 @@
 #include "devserver/game/base_orders.h"
 #include "devserver/game/battle_reports.h"
 #include "devserver/game/event_orders.h"
+#include "devserver/game/project_orders.h"
 #include "devserver/game/summaries.h"
 #include "devserver/game_backend.h"
 #include "devserver/http_server.h"
@@ -906,9 +907,9 @@ TEST_F(LiveWorldTest, TheWorldIsSavedAndReadBackAtStart) {
     m_game.reset();
     // Each is refused in the server's words, under the record's own name, and put back for the next.
     const Path file = m_folder / "game" / "store.db";
-    const Json fleets = Store(file).Get("world/fleets").value_or(Json::array());
-    ASSERT_FALSE(fleets.empty()) << "the world has fleets";
-    const std::string fleetPart = "world/fleet/" + fleets.front().get<std::string>();
+    const auto places = Store(file).All("world/fleet_order/");
+    ASSERT_FALSE(places.empty()) << "the world has fleets";
+    const std::string fleetPart = "world/fleet/" + places.begin()->first.substr(18);
     Json wrongFleet = *Store(file).Get(fleetPart);
     wrongFleet["Id"] = Json::array();
     const struct {
@@ -919,7 +920,7 @@ TEST_F(LiveWorldTest, TheWorldIsSavedAndReadBackAtStart) {
         {"world/galaxy", 3},
         {fleetPart, Json::array()},
         {fleetPart, wrongFleet},
-        {"world/fleets", Json::object()},
+        {places.begin()->first, Json::object()},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.Content.dump());
@@ -1346,6 +1347,98 @@ TEST_F(LiveWorldTest, ATickWritesTheNodesThatItChangedAndAFewInTurn) {
     EXPECT_TRUE(offered[target->Id.Str()]) << "the node that the fleet arrived at, in the tick of its arrival";
 }
 
+/// What the store wrote while `act` ran, by name, and how many rows of any table.
+struct Written {
+    std::set<std::string> Names;
+    std::set<std::string> Offered;
+    int64_t Rows = 0;
+};
+Written WrittenBy(GameBackend& game, const std::function<void()>& act) {
+    Written written;
+    const int64_t before = game.Storage().Writes();
+    game.Storage().Offered = [&](std::string_view name, bool wrote) {
+        written.Offered.emplace(name);
+        if (wrote) written.Names.emplace(name);
+    };
+    act();
+    game.Storage().Offered = nullptr;
+    written.Rows = game.Storage().Writes() - before;
+    return written;
+}
+
+// A world in which nothing happens writes nothing, however its players' stores grow with the clock (which a restart
+// plays again); a new player writes the rows of its own; and a change to one player's part in a special project
+// writes that part's row, not a record of every player's parts.
+TEST_F(LiveWorldTest, AQuietWorldWritesNothingAndAPlayerWritesOnlyRowsOfItsOwn) {
+    std::vector<Ref<SessionData>> sessions;
+    for (int i = 0; i < 9; ++i) {
+        sessions.push_back(Create(fmt::format("Kestrel{}", i).c_str(), fmt::format("s{}", i).c_str(),
+                                  i % 2 ? "Dominion" : "Insurgency"));
+    }
+    const auto tick = [&] {
+        m_game->Live().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+        m_game->SaveStep();
+    };
+    // The players join their factions' projects, and what the start reported is written.
+    for (int i = 0; i < 3; ++i) tick();
+    for (int i = 0; i < 5; ++i) {
+        Written quiet = WrittenBy(*m_game, tick);
+        // Apart from the clock, which the test moves.
+        const size_t clock = quiet.Names.erase("world/state");
+        EXPECT_THAT(quiet.Names, testing::IsEmpty()) << "quiet tick " << i;
+        EXPECT_EQ(quiet.Rows, static_cast<int64_t>(clock)) << "quiet tick " << i;
+    }
+
+    Ref<SessionData> newcomer;
+    const Written signUp = WrittenBy(*m_game, [&] { newcomer = Create("Vey", "v", "Dominion"); });
+    ASSERT_TRUE(newcomer);
+    EXPECT_THAT(signUp.Names, testing::Not(testing::IsEmpty()));
+    for (const std::string& name : signUp.Names)
+        EXPECT_THAT(name, testing::HasSubstr(newcomer->PlayerId.Str())) << "a sign-up writes only its own rows";
+    for (const auto& session : sessions) {
+        for (const std::string& name : signUp.Offered)
+            EXPECT_THAT(name, testing::Not(testing::HasSubstr(session->PlayerId.Str())))
+                << "a sign-up builds no other player's rows to compare";
+    }
+
+    // Once what the clock made is written, the player's own content is as stored.
+    m_game->Live().HoldClock();
+    tick();
+    m_game->Save();
+    const std::string player = sessions[1]->PlayerId.Str();
+    Written viewed = WrittenBy(*m_game, [&] {
+        // The player's faction's project is one of the first two.
+        ProjectOrders orders(m_game->Live(), player);
+        try {
+            orders.MarkDialogViewed("special_project_0");
+        } catch (const RefusedOrder&) {
+            orders.MarkDialogViewed("special_project_1");
+        }
+        m_game->Live().Flush();
+        m_game->Live().Save(player);
+    });
+    viewed.Names.erase("world/state");
+    EXPECT_THAT(viewed.Names, testing::ElementsAre("world/entry/special_project_parts/" + player));
+    const auto stored = m_game->Storage().Get("world/rule/special_projects");
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->contains("Parts")) << "the projects' record holds no player's part";
+
+    // A new fleet writes its own place in the fleets' order, not a list of every fleet.
+    const auto owner = PlayerOf(sessions[1]);
+    const Written launched = WrittenBy(*m_game, [&] {
+        ASSERT_EQ(
+            Order(sessions[1], "PUT", "/fleet/v2/launch/" + owner->HomeSpaceNode->Sector()->SpaceNodes.back()->Id.Str(),
+                  LaunchBody(*owner, 1))
+                .Status,
+            200);
+        m_game->SaveStep();
+    });
+    ASSERT_EQ(owner->ActiveFleets.size(), 1u);
+    EXPECT_THAT(launched.Names, testing::Contains("world/fleet_order/" + owner->ActiveFleets[0]->Id.Str()));
+    EXPECT_THAT(launched.Offered, testing::Not(testing::Contains("world/fleets")));
+}
+
 /// The ships of an inventory, as its part holds them: the rest of an inventory grows with the clock, which a restart
 /// plays again.
 Json ShipsOf(const Json& inventory) {
@@ -1368,6 +1461,18 @@ Json TheWholeWorld(const LiveWorld& world) {
     return {{"nodes", nodes}, {"fleets", fleets}, {"ships", ships}};
 }
 
+/// The ids of the stored fleets, by their places in the fleets' order.
+std::vector<std::string> FleetsInOrder(const std::map<std::string, Json>& parts) {
+    std::vector<std::pair<int64_t, std::string>> places;
+    for (const auto& [name, part] : parts) {
+        if (name.starts_with("world/fleet_order/")) places.emplace_back(part.get<int64_t>(), name.substr(18));
+    }
+    std::ranges::sort(places);
+    std::vector<std::string> ids;
+    for (auto& [place, id] : places) ids.push_back(std::move(id));
+    return ids;
+}
+
 /// The same, as a server killed now would read it from the store: `store` is a connection of its own to the file.
 Json TheStoredWorld(const Store& store) {
     // Each part is moved into the picture, not copied: the tests compare the whole world after every order and tick.
@@ -1377,9 +1482,7 @@ Json TheStoredWorld(const Store& store) {
         if (name.starts_with("world/node/")) nodes[name.substr(11)] = std::move(part);
         if (name.starts_with("world/player/")) ships[name.substr(13)] = ShipsOf(part.at("Inventory"));
     }
-    for (const Json& id : parts.at("world/fleets")) {
-        fleets[id.get<std::string>()] = std::move(parts.at("world/fleet/" + id.get<std::string>()));
-    }
+    for (const std::string& id : FleetsInOrder(parts)) fleets[id] = std::move(parts.at("world/fleet/" + id));
     return {{"nodes", nodes}, {"fleets", fleets}, {"ships", ships}};
 }
 
@@ -1438,12 +1541,11 @@ TEST_F(LiveWorldTest, AKilledServerFindsTheWorldAsItWasAfterAnyOrderOrTick) {
 }
 
 // Ships that the repair dock hands back come home in a tick of their own, with no fleet that changed and no order:
-// each tick's save writes them, also for a player who is not among those written in turn.
+// each tick's save writes them, though no player is written but those the tick reported a change to.
 TEST_F(LiveWorldTest, AKilledServerFindsTheShipsThatARepairHandedBackInTheLastTick) {
     std::vector<Ref<SessionData>> sessions;
     for (int i = 0; i < 9; ++i)
         sessions.push_back(Create(fmt::format("Kestrel{}", i).c_str(), fmt::format("s{}", i).c_str(), "Dominion"));
-    ASSERT_GT(sessions.size(), 2 * LiveWorld::PlayersPerStep) << "no player is written in turn by two ticks running";
     m_game->Live().HoldClock();
     m_game->SaveStep();
     const Store store(m_folder / "game" / "store.db");
@@ -1461,13 +1563,13 @@ TEST_F(LiveWorldTest, AKilledServerFindsTheShipsThatARepairHandedBackInTheLastTi
             << "after tick " << tick;
     }
 
-    // Once they are all back, a tick offers the store no more players than those in turn.
+    // Once they are all back, a tick offers the store no player.
     size_t offered = 0;
     m_game->Storage().Offered = [&](std::string_view name, bool) { offered += name.starts_with("world/player/"); };
     m_game->Live().AdvanceClock(std::chrono::seconds(1));
     m_game->Step();
     m_game->SaveStep();
-    EXPECT_EQ(offered, LiveWorld::PlayersPerStep) << "a quiet tick";
+    EXPECT_EQ(offered, 0) << "a quiet tick";
 }
 
 // Orders that come in together over the network are written together, and each is answered only once it is: a
@@ -1585,8 +1687,8 @@ TEST_F(LiveWorldTest, TheFilesOfAnOlderServerAreImportedOnce) {
         world["galaxy"]["Sectors"] = Json::array();
         for (const Json& sector : parts.at("world/sectors"))
             world["galaxy"]["Sectors"].push_back(SectorWithItsNodes(parts, sector.get<std::string>()));
-        for (const Json& fleet : parts.at("world/fleets"))
-            world["galaxy"]["Fleets"].push_back(parts.at("world/fleet/" + fleet.get<std::string>()));
+        for (const std::string& fleet : FleetsInOrder(parts))
+            world["galaxy"]["Fleets"].push_back(parts.at("world/fleet/" + fleet));
         for (auto& [name, part] : parts) {
             if (name.starts_with("world/player/")) world["players"][name.substr(13)] = part;
             if (name.starts_with("world/rule/")) world["rules"][name.substr(11)] = part;

@@ -168,15 +168,78 @@ TEST_F(StoreTest, CarriesOverAStoreOfTheVersionBeforeIntoTheTablesOfItsRecords) 
         EXPECT_EQ(store.Select("PRAGMA user_version", {}).at(0).at(0), std::to_string(Store::SchemaVersion));
         EXPECT_EQ(store.Select("SELECT key FROM fleets", {}), (std::vector<std::vector<std::string>>{{"f1"}}));
         EXPECT_EQ(store.Select("SELECT name FROM documents ORDER BY name", {}),
-                  (std::vector<std::vector<std::string>>{{"alliances.json"}, {"world/fleets"}}));
+                  (std::vector<std::vector<std::string>>{{"alliances.json"}}));
         EXPECT_EQ(store.All("world/"),
-                  (std::map<std::string, Json>{{"world/fleet/f1", {{"Id", "f1"}}}, {"world/fleets", {"f1"}}}));
+                  (std::map<std::string, Json>{{"world/fleet/f1", {{"Id", "f1"}}}, {"world/fleet_order/f1", 0}}));
         EXPECT_EQ(store.Get("mail/p1"), Json({1, 2}));
         EXPECT_EQ(store.Get("players.json"), std::nullopt);
     }
     // Carried over once: the next opening finds the current schema.
     Store store(m_file);
     EXPECT_EQ(Players(store, m_folder / "players.json").FindBySecret("one").value_or(Player()).Name, "Kestrel");
+}
+
+// The records that a store of either earlier version kept whole are carried over as rows of their entries, once.
+TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
+    const Json parts{{"p1", Json::array({{{"Project", "special_project_0"}, {"PointsEarned", 40}}})},
+                     {"p2", Json::array()}};
+    const Json projects{{"Projects", Json::array({{{"Id", "special_project_0"}}})}, {"NextId", 1}, {"Parts", parts}};
+    const Json rooms{{"rooms", {{"pair:a:b", {{"members", {"a", "b"}}}}}}, {"groups", Json::object()}};
+    const Json line{{"number", 3}, {"text", "hello"}};
+    const Json chat{{"channels", {{"world:a", {{"id", "world:a"}, {"newest", 3}, {"messages", Json::array({line})}}}}}};
+    const Json alliances{
+        {"last_message_id", 7},
+        {"alliances", Json::array({{{"id", "a1"}, {"name", "KEST"}}, {{"id", "a2"}, {"name", "BBBB"}}})}};
+    for (const int version : {1, 2}) {
+        SCOPED_TRACE(fmt::format("a store of version {}", version));
+        std::filesystem::remove_all(m_folder.Root());
+        std::filesystem::create_directories(m_folder.Root());
+        if (version == 1) {
+            WriteOlderStore({{"world/rule/special_projects", PrintJson(projects).Str()},
+                             {"world/fleets", R"(["f2", "f1"])"},
+                             {"alliances.json", PrintJson(alliances).Str()},
+                             {"chat.json", PrintJson(chat).Str()},
+                             {"chat_rooms.json", PrintJson(rooms).Str()}});
+        } else {
+            {
+                Store older(m_file);
+                older.Put("world/rule/special_projects", projects);
+                older.Put("alliances.json", alliances);
+                older.Put("chat.json", chat);
+                older.Put("chat_rooms.json", rooms);
+                older.Change("INSERT INTO documents (name, content) VALUES ('world/fleets', '[\"f2\", \"f1\"]')",
+                             {});
+            }
+            // Once the store is closed, the schema's version is set back to the one before.
+            sqlite3* database = nullptr;
+            ASSERT_EQ(sqlite3_open(m_file.c_str(), &database), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(database, "PRAGMA user_version = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(database);
+        }
+        for (int opening = 0; opening < 2; ++opening) {
+            Store store(m_file);
+            EXPECT_EQ(store.Select("PRAGMA user_version", {}).at(0).at(0), std::to_string(Store::SchemaVersion));
+            EXPECT_EQ(store.Get("world/rule/special_projects"),
+                      Json({{"Projects", projects.at("Projects")}, {"NextId", 1}}));
+            EXPECT_EQ(store.All("world/entry/"),
+                      (std::map<std::string, Json>{{"world/entry/special_project_parts/p1", parts.at("p1")},
+                                                   {"world/entry/special_project_parts/p2", parts.at("p2")}}));
+            EXPECT_EQ(store.All("world/fleet"),
+                      (std::map<std::string, Json>{{"world/fleet_order/f1", 1}, {"world/fleet_order/f2", 0}}))
+                << "the fleets' list as each fleet's place in it";
+            EXPECT_EQ(store.Get("alliances.json"), Json({{"last_message_id", 7}}));
+            EXPECT_EQ(store.All("alliance/"),
+                      (std::map<std::string, Json>{{"alliance/a1", alliances.at("alliances").at(0)},
+                                                   {"alliance/a2", alliances.at("alliances").at(1)}}));
+            EXPECT_EQ(store.Get("chat.json"), Json::object());
+            EXPECT_EQ(store.Get("chat_rooms.json"), Json::object());
+            EXPECT_EQ(store.All("doc/"), (std::map<std::string, Json>{{"doc/chat_rooms.json/rooms/pair:a:b",
+                                                                       rooms.at("rooms").at("pair:a:b")}}));
+            EXPECT_EQ(store.All("chat/"),
+                      (std::map<std::string, Json>{{"chat/channel/world:a", {{"id", "world:a"}, {"newest", 3}}},
+                                                   {"chat/line/world:a/000000000003", line}}));
+        }
+    }
 }
 
 // A store that is not what the server wrote stops it with the file and what is wrong, and is left as it was.

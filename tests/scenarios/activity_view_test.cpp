@@ -41,6 +41,7 @@
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
+#include "network/stomp/i_websocket_service.h"
 #include "network/view/i_view_service.h"
 #include "screens/shared/activity/activity_view_units.h"
 #include "screens/shared/world/world_map_providers.h"
@@ -941,6 +942,28 @@ TEST_F(ActivityView, AMinedAsteroidShowsTheMinersBeamsAndTheOreDrawnIntoThem) {
     Step(3);
     for (const auto& slot : miners) EXPECT_TRUE(beamOf(slot)) << "and mines again with the timeline";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The server goes down and comes back while the player watches the asteroid that the player's fleet mines: the
+// player's side still counts the player, the fleet's strength and its ships, as before.
+TEST_F(ActivityView, TheMinersSideOfAnAsteroidIsShownAgainAfterTheServersRestart) {
+    EnterGame();
+    MineAnAsteroid();
+    WatchNode();
+    const auto side = [&] {
+        const auto count = Model<LongModel>("ActivityView.Left.Units[0].Count");
+        return fmt::format("players {}, ships {}", Text("ActivityView.Left.PlayerCount").Str(),
+                           count ? count->Get() : -1);
+    };
+    ASSERT_TRUE(Await([&] { return side() == "players 1, ships 4"; })) << side() << "; " << Log();
+    m_server.Stop();
+    Pass(2);
+    m_server.Start();
+    const auto socket = Services().GetProvider<IWebsocketService>();
+    ASSERT_TRUE(PassUntil([&] { return socket->HasWebsocketConnection(); }, 90)) << Log();
+    Step(200);
+    EXPECT_TRUE(Await([&] { return side() == "players 1, ships 4"; })) << side() << "; " << Log();
+    SaveScreenshot("activity_view_mining_after_restart");
 }
 
 TEST_F(WideActivityView, NothingLiesOverAnotherOnAWideScreen) {

@@ -11,6 +11,7 @@
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
 #include "components/definitions/tasks.h"
+#include "components/messages/rallies.h"
 #include "components/messages/sectors.h"
 #include "contracts/cinematics/i_activity_view_service.h"
 #include "contracts/first_session/i_ftue_service.h"
@@ -33,7 +34,6 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
-#include "foundation/entity/framework_data.h"
 #include "engine/video/video_player.h"
 #include "first_session/ftue_service.h"
 #include "first_session/script/ftue_trigger_helpers.h"
@@ -41,6 +41,7 @@
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/entity/framework_data.h"
 #include "foundation/service_context.h"
 #include "foundation/time/server_time_util.h"
 #include "navigation/player_base/player_base_nav_states.h"
@@ -49,6 +50,7 @@
 #include "screens/alliance/rally_providers.h"
 #include "screens/governance/governance_card_providers.h"
 #include "screens/shared/alliance/rally_model.h"
+#include "screens/shared/fleet/fleet_model.h"
 #include "services/account/auth/brask_account.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/player/player_base_utility_service.h"
@@ -631,8 +633,8 @@ protected:
         ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join New Fleet"); })) << StateOf("global") << Log();
     }
     /// A Dominion newcomer's first session, in its base once the greeting is put away, without playing on.
-    void EnterTheBase() {
-        Start();
+    void EnterTheBase(Engine::DisplayMode display = Engine::DisplayMode::None) {
+        Start(display);
         FirstRun();
         PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
         ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
@@ -932,6 +934,61 @@ TEST_P(FirstSessionOnScreen, TheLiveHomeSectorOpensOnThePlayersBaseWhereverTheFi
 INSTANTIATE_TEST_SUITE_P(Screens, FirstSessionOnScreen, testing::Values(1280, 1680),
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "x720"; });
 
+// The ally calls the first rally off and calls a new one at the planet next to the raiders': the rally list shows
+// the new one alone, and its row says where it gathers, which tells it from the one called off.
+TEST_P(FirstSessionOnScreen, ARallyCalledOffLeavesTheListForTheNewOneWhichSaysWhereItGathers) {
+    ASSERT_NO_FATAL_FAILURE(EnterTheBase(Engine::DisplayMode::Offscreen));
+    auto& services = Services();
+    const auto ftue = services.GetProvider<IFTUEService>().As<FTUEService>();
+    const auto definitions = services.GetProvider<IDefinitionDatabase>();
+    const auto resolve = [&](const char* task, std::initializer_list<const char*> types) {
+        const auto definition = definitions->FindData<TaskDefinitionData>(task);
+        ASSERT_TRUE(definition) << task;
+        std::vector<Ref<TaskFtueTriggerData>> triggers;
+        for (const auto& each : definition->FtueTriggers) {
+            if (each && std::ranges::any_of(types, [&](const char* type) { return each->Type == type; }))
+                triggers.push_back(each);
+        }
+        FTUETriggerHelpers::ResolveTriggers(services, *ftue, triggers);
+    };
+    const auto rallies = [&] {
+        std::vector<std::string> ids;
+        for (const auto& entity : services.EntityManager()->GetEntitiesWithData<RallySummaryData>())
+            ids.push_back(entity->UniqueId().Id().Str());
+        return ids;
+    };
+    ASSERT_NO_FATAL_FAILURE(resolve("tsk_ftue_offline_02_01_allyRally", {"createRallyOwner", "createRally"}));
+    ASSERT_NO_FATAL_FAILURE(resolve("tsk_ftue_offline_02_04_joinRally", {"navigate"}));
+    ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Rallies") && ListedRallies() == 1; }))
+        << StateOf("global") << Log();
+    const std::string first = ftue->Galaxy()->RallyList.front()->Id.Str();
+    EXPECT_EQ(rallies(), std::vector<std::string>{first});
+    constexpr const char* Gathers = "RallyTemplate(Clone)/Route/GatheringPoint";
+    EXPECT_TRUE(Await([] { return Ink(Gathers).Text == "Aurelon Prime"; })) << Ink(Gathers).Text.Str();
+    Step(20);
+    SaveScreenshot(Format("rally_list_before_called_off_{0}", GetParam()));
+
+    ASSERT_NO_FATAL_FAILURE(resolve("tsk_ftue_offline_03_01_rallyMoved", {"disbandRally", "createRally"}));
+    ASSERT_EQ(ftue->Galaxy()->RallyList.size(), 1u);
+    const std::string second = ftue->Galaxy()->RallyList.front()->Id.Str();
+    ASSERT_NE(first, second);
+    EXPECT_TRUE(AwaitLong([&] { return rallies() == std::vector<std::string>{second}; }))
+        << "the client knows " << rallies().size() << " rallies";
+    EXPECT_EQ(ListedRallies(), 1);
+    EXPECT_TRUE(Await([] { return Ink(Gathers).Text == "Castellan"; })) << Ink(Gathers).Text.Str();
+    // On one line with the target and the countdown, none over another.
+    Step(20);
+    const auto target = Ink("RallyTemplate(Clone)/Route/Target");
+    const auto caption = Ink("RallyTemplate(Clone)/Route/GatheringCaption");
+    const auto gathers = Ink(Gathers);
+    const auto departs = Ink("RallyTemplate(Clone)/Route/Departs/DepartsCaption");
+    EXPECT_LT(target.Right, caption.Left) << target.Text.Str();
+    EXPECT_LT(caption.Right, gathers.Left);
+    EXPECT_LT(gathers.Right, departs.Left) << departs.Text.Str();
+    SaveScreenshot(Format("rally_list_after_called_off_{0}", GetParam()));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 // The server is slow with its name suggestions: the first arrives once the player has tapped into the empty name field,
 // and what the player then types is the name, with no suggestion written before it.
 TEST_F(FirstSession, ASuggestedNameThatArrivesAsThePlayerBeginsToTypeLeavesTheTypedName) {
@@ -1034,6 +1091,36 @@ TEST_F(FirstSession, TheAllysRallyCountsTheShipsItsStrengthComesFrom) {
     EXPECT_TRUE(Ink("Fleets/Capacity").Text.IsNullOrEmpty()) << Ink("Fleets/Capacity").Text.Str();
     Step(10);
     SaveScreenshot("rally_list_ally");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The strength that the new fleet's screen gives five starfighters and the flagship is the one that the fleet shows
+// once it is made, as the map's panel of a fleet shows it: one fleet, one strength.
+TEST_F(FirstSession, ANewFleetShowsTheStrengthThatItsScreenGaveIt) {
+    Start();
+    ASSERT_NO_FATAL_FAILURE(OpenTheRallysNewFleet());
+    const char* fighter =
+        "CreateFleetMenu/CenterElement/Units/Rows/TAFShip_ship_dominion_starfighter/AssignControls/PlusButton/"
+        "btn_Plus_pfb";
+    for (int i = 0; i < 5; ++i) Tap(fighter);
+    ASSERT_TRUE(Await([] { return ValueAt("Fleet.Size") == "5"; })) << ValueAt("Fleet.Size").Str();
+    const String onScreen = ValueAt("Fleet.FleetStrength.Total");
+    EXPECT_GT(TryParseInt(onScreen.View()).value_or(0),
+              TryParseInt(ValueAt("Fleet.FlagshipStrength.Total").View()).value_or(0))
+        << "the flagship's share of it";
+    const auto& rallies = Services().GetProvider<IFTUEService>().As<FTUEService>()->Galaxy()->RallyList;
+    Tap(DeployToRally);
+    ASSERT_TRUE(Await([&] { return rallies.front()->Fleets.size() == 2; })) << Log();
+    const auto fleet = rallies.front()->Fleets.back();
+    const auto proxy =
+        Services().GetProvider<ISharedModelService>()->GetEntityModelProxy<FleetModel>("Fleet", EntityId(fleet->Id));
+    const auto shown = [&] {
+        const auto model = proxy->ReferencedModel();
+        const auto strength = model ? model->TryGetModel<ModelBase>("FleetStrength") : nullptr;
+        const auto total = strength ? strength->TryGetModel<PrimitiveModel>("Total") : nullptr;
+        return total ? total->AsString() : String("(none)");
+    };
+    EXPECT_TRUE(Await([&] { return shown() == onScreen; })) << shown().Str() << " shown of " << onScreen.Str();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
@@ -1294,6 +1381,38 @@ TEST_F(FirstSession, AClientKilledAfterEachSaveResumesThereAndStillReachesTheEnd
     Type(NameField, "Ossian");
     Tap(Confirm);
     EXPECT_TRUE(AwaitLong([] { return IsIn("base", "DefaultBase"); })) << Log();
+}
+
+// The server goes down while a newcomer plays the first session, which needs none, and comes back: the heartbeat's
+// box says that it cannot be reached, and its OK leaves the first session's world as it is, not loaded again from
+// its last save, and the script plays on.
+TEST_F(FirstSession, TheServerGoneAndBackLeavesTheFirstSessionWhereItWasAndItPlaysOn) {
+    Start();
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    const auto session = Services().GetProvider<IFTUEService>();
+    const auto player = LocalPlayer();
+    ASSERT_TRUE(player);
+    std::vector<String> tasks = {CurrentTask()};
+
+    m_server.Stop();
+    constexpr const char* Styled = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    const auto box = []() -> const char* {
+        if (CanSee(Styled)) return Styled;
+        return CanSee(PopupButton) ? PopupButton : nullptr;
+    };
+    ASSERT_TRUE(PassUntil([&] { return box() != nullptr; }, 90)) << "the heartbeat's box; " << Log();
+    m_server.Start();
+    Pass(1);
+    Tap(box());
+    Step(100);
+    EXPECT_EQ(Services().TryGetServiceProvider<IFTUEService>(), session) << "the first session was loaded again";
+    EXPECT_EQ(LocalPlayer(), player) << "its world with it";
+    EXPECT_FALSE(box()) << "the server answers again";
+    PlayScript(tasks, nullptr, "tsk_ftue_offline_01_07_attack");
+    EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_01_07_attack"))) << Join(", ", tasks).Str();
+    EXPECT_EQ(LocalPlayer(), player);
 }
 
 TEST_F(FirstSession, TheBackButtonOnlyOffersToQuitWhileItRuns) {

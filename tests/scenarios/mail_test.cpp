@@ -773,7 +773,7 @@ TEST_F(MailScenario, AReportOnAFightWithAnotherPlayerNamesTheEnemyAndThePlace) {
         EXPECT_EQ(Text(headings + "AllyShips"), "Your losses") << result;
         EXPECT_EQ(Text(headings + "AllyCount"), "Ships") << result;
         EXPECT_EQ(Text(headings + "EnemyShips"), "The enemy's losses") << result;
-        EXPECT_EQ(Text(std::string(Fight) + result + "/Strengths/Caption"), "Strength lost") << result;
+        EXPECT_EQ(Text(std::string(Fight) + result + "/Strengths/Caption"), "Strength lost, all ships") << result;
         // Whose fight the table counts reads on one line ("Your fleet against the / enemy" broke at 1280 wide).
         const auto title = UiDriver::Find<Engine::CanvasText>(std::string(Fight) + result + "/Title");
         const float room = title->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width;
@@ -855,6 +855,53 @@ TEST_F(MailScenario, AReportOnADuelThatThePlayerLedNamesThePlayerAsTheirSidesStr
     }
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
+
+/// The mail screens on a phone's screen of that width, 720 pixels high.
+class MailOnScreen : public MailScenario, public testing::WithParamInterface<int> {
+protected:
+    void Configure(ApplicationOptions& options) override {
+        options.Runtime.Width = GetParam();
+        options.Runtime.Height = 720;
+    }
+    /// Where a widget lies across the screen, from its left edge to its right.
+    static std::pair<float, float> Across(const std::string& path) {
+        const auto corners = UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return {corners[0].x, corners[2].x};
+    }
+};
+
+// What a duel cost each side, in both tables of its report: each side's strength lost, of every ship lost, stands under
+// the heading of that side's losses, and the heading "Ships" stands only over the counts of the ships of each class.
+TEST_P(MailOnScreen, AReportsStrengthsLostStandUnderTheSidesLossesNotUnderTheShipCounts) {
+    EnterTheGame();
+    ReadDialogues();
+    FightAtVelmoraAndOpenTheReport(
+        {{"corsair", "Insurgency", "Corsair"}},
+        {{PlayerId(), "ship_dominion_starfighter", 12}, {"corsair", "ship_insurgent_starfighter", 1}});
+    ASSERT_TRUE(IsIn("global", "Selected Mail"));
+    constexpr const char* Fight = "PlayerBattleWidget(Clone)/";
+    ASSERT_TRUE(Await([&] { return Shows(std::string(Fight) + "Enemy/Value"); })) << Log();
+    for (const char* result : {"PlayerResult", "TotalResult"}) {
+        const std::string table = std::string(Fight) + result + "/";
+        ASSERT_TRUE(Await([&] { return UiDriver::Find(table + "Classes")->ChildCount() > 0; })) << result;
+        Step(5);
+        for (const char* side : {"Ally", "Enemy"}) {
+            const auto [left, right] = Across(table + "Strengths/" + side);
+            const auto [lossesLeft, lossesRight] = Across(table + "Headings/" + side + "Ships");
+            const auto [countLeft, countRight] = Across(table + "Headings/" + side + "Count");
+            EXPECT_GE(left, lossesLeft - 1) << result << " " << side;
+            EXPECT_LE(right, lossesRight + 1) << result << " " << side << ": under its losses' heading";
+            EXPECT_TRUE(right <= countLeft || left >= countRight) << result << " " << side << ": under \"Ships\"";
+        }
+    }
+    Ui().Wheel("SelectedMailMenu/Body/Mail/Scroll", -30);
+    Step(20);
+    SaveScreenshot(String(fmt::format("mail_duel_report_{}", GetParam())));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MailOnScreen, testing::Values(1280, 1680),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "x720"; });
 
 // A fight against a computer fleet names the fleet and its level, and the place.
 TEST_F(MailScenario, AReportOnAFightWithAComputerFleetNamesItAndThePlace) {

@@ -109,44 +109,76 @@ Json RecordJson(const auto& record) {
 
 // The book
 
+namespace {
+
+/// Where each alliance is kept, under its id.
+constexpr std::string_view AlliancePart = "alliance/";
+
+AllianceRecord ReadAlliance(const Json& entry) {
+    AllianceRecord alliance;
+    alliance.Id = entry.at("id").get<std::string>();
+    alliance.Name = entry.at("name").get<std::string>();
+    alliance.Description = entry.value("description", std::string());
+    alliance.Faction = entry.value("faction", std::string());
+    alliance.Leader = entry.value("leader", std::string());
+    alliance.Members = entry.value("members", std::vector<std::string>());
+    alliance.Applicants = entry.value("applicants", std::vector<std::string>());
+    alliance.Patron = entry.value("patron", std::string());
+    alliance.VassalApplicants = entry.value("vassal_applicants", std::vector<std::string>());
+    alliance.MembershipStatus = static_cast<AllianceMembershipStatus>(entry.value("membership_status", 0));
+    alliance.CoalitionStatus = static_cast<CoalitionMembershipStatus>(entry.value("coalition_status", 0));
+    return alliance;
+}
+
+Json WriteAlliance(const AllianceRecord& alliance) {
+    return {{"id", alliance.Id},
+            {"name", alliance.Name},
+            {"description", alliance.Description},
+            {"faction", alliance.Faction},
+            {"leader", alliance.Leader},
+            {"members", alliance.Members},
+            {"applicants", alliance.Applicants},
+            {"patron", alliance.Patron},
+            {"vassal_applicants", alliance.VassalApplicants},
+            {"membership_status", static_cast<int>(alliance.MembershipStatus)},
+            {"coalition_status", static_cast<int>(alliance.CoalitionStatus)}};
+}
+
+}  // namespace
+
 AllianceBook::AllianceBook(Store& store, const Path& legacyFile) : m_store(store) {
     const auto saved = m_store.GetOrImport(Name, legacyFile);
-    if (!saved) return;
-    const Json& document = *saved;
-    m_lastMessageId = document.value("last_message_id", int64_t(0));
-    for (const auto& entry : document.value("alliances", Json::array())) {
-        AllianceRecord alliance;
-        alliance.Id = entry.at("id").get<std::string>();
-        alliance.Name = entry.at("name").get<std::string>();
-        alliance.Description = entry.value("description", std::string());
-        alliance.Faction = entry.value("faction", std::string());
-        alliance.Leader = entry.value("leader", std::string());
-        alliance.Members = entry.value("members", std::vector<std::string>());
-        alliance.Applicants = entry.value("applicants", std::vector<std::string>());
-        alliance.Patron = entry.value("patron", std::string());
-        alliance.VassalApplicants = entry.value("vassal_applicants", std::vector<std::string>());
-        alliance.MembershipStatus = static_cast<AllianceMembershipStatus>(entry.value("membership_status", 0));
-        alliance.CoalitionStatus = static_cast<CoalitionMembershipStatus>(entry.value("coalition_status", 0));
-        m_alliances.emplace(alliance.Id, std::move(alliance));
+    if (saved) m_lastMessageId = saved->value("last_message_id", int64_t(0));
+    // The alliances of an older server's file, which the next save keeps as rows of their own.
+    if (saved && saved->contains("alliances")) {
+        for (const auto& entry : saved->at("alliances")) {
+            AllianceRecord alliance = ReadAlliance(entry);
+            m_alliances.insert_or_assign(alliance.Id, std::move(alliance));
+        }
+    }
+    for (const auto& [name, entry] : m_store.All(AlliancePart)) {
+        AllianceRecord alliance = ReadAlliance(entry);
+        m_stored.insert(alliance.Id);
+        m_alliances.insert_or_assign(alliance.Id, std::move(alliance));
     }
 }
 
 void AllianceBook::Save() const {
-    Json alliances = Json::array();
+    Store::Transaction transaction(m_store);
     for (const auto& [id, alliance] : m_alliances) {
-        alliances.push_back({{"id", alliance.Id},
-                             {"name", alliance.Name},
-                             {"description", alliance.Description},
-                             {"faction", alliance.Faction},
-                             {"leader", alliance.Leader},
-                             {"members", alliance.Members},
-                             {"applicants", alliance.Applicants},
-                             {"patron", alliance.Patron},
-                             {"vassal_applicants", alliance.VassalApplicants},
-                             {"membership_status", static_cast<int>(alliance.MembershipStatus)},
-                             {"coalition_status", static_cast<int>(alliance.CoalitionStatus)}});
+        m_store.Put(std::string(AlliancePart) + id, WriteAlliance(alliance));
+        m_stored.insert(id);
     }
-    m_store.Put(Name, Json{{"last_message_id", m_lastMessageId}, {"alliances", alliances}});
+    for (auto stored = m_stored.begin(); stored != m_stored.end();) {
+        if (m_alliances.contains(*stored)) {
+            ++stored;
+            continue;
+        }
+        m_store.Remove(std::string(AlliancePart) + *stored);
+        stored = m_stored.erase(stored);
+    }
+    m_store.Put(Name, Json{{"last_message_id", m_lastMessageId}});
+    transaction.Commit();
 }
 
 AllianceRecord* AllianceBook::Find(const std::string& allianceId) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <set>
+
 #include "components/messages/alliance_requests.h"
 #include "components/messages/alliances.h"
 #include "components/messages/coalitions.h"
@@ -30,11 +32,11 @@ struct AllianceRecord {
     CoalitionMembershipStatus CoalitionStatus = CoalitionMembershipStatus::Open;
 };
 
-/// Every alliance of the server, kept in its own file across restarts. It takes no locks: use it on the server's
+/// Every alliance of the server, kept in the store across restarts. It takes no locks: use it on the server's
 /// thread.
 class AllianceBook {
 public:
-    /// Kept in `store` as one document; the file `legacyFile` of an older server is imported once.
+    /// Kept in `store`, each alliance as a row of its own; the file `legacyFile` of an older server is imported once.
     AllianceBook(Store& store, const Path& legacyFile);
 
     AllianceRecord* Find(const std::string& allianceId);
@@ -67,6 +69,8 @@ private:
     Store& m_store;
     std::map<std::string, AllianceRecord> m_alliances;
     int64_t m_lastMessageId = 0;
+    /// The alliances that have a row in the store.
+    mutable std::set<std::string> m_stored;
 };
 
 /// A player's alliance and coalition orders, by the rules of the shared alliance settings. A refused order answers

@@ -38,8 +38,8 @@ void Erase(Json& list, const std::string& id) {
 
 GameChat::GameChat(Store& store, const Path& mutesFile, const Path& roomsFile, Schema& schema, PushBroker& broker,
                    ChannelOpener openChannel)
-    : m_mutes(store, mutesFile, {{"muted", Json::object()}}),
-      m_rooms(store, roomsFile, {{"rooms", Json::object()}, {"groups", Json::object()}}),
+    : m_mutes(store, mutesFile, {{"muted", Json::object()}}, {"muted"}),
+      m_rooms(store, roomsFile, {{"rooms", Json::object()}, {"groups", Json::object()}}, {"rooms", "groups"}),
       m_schema(schema),
       m_broker(broker),
       m_openChannel(std::move(openChannel)) {}
@@ -57,7 +57,7 @@ void GameChat::Mute(const std::string& playerId, const std::string& mutedId) {
         if (muted.size() >= MAX_MUTED) throw RefusedOrder(fmt::format("At most {} players can be muted", MAX_MUTED));
         muted.push_back(mutedId);
         m_mutes["muted"][playerId] = muted;
-        m_mutes.Save();
+        m_mutes.Save("muted", playerId);
     }
     m_broker.PushTo(Destination(playerId), m_schema.EncodeRecords({MuteListOf(playerId)}));
 }
@@ -66,7 +66,7 @@ void GameChat::Unmute(const std::string& playerId, const std::string& mutedId) {
     auto muted = MutedBy(playerId);
     if (std::erase(muted, mutedId) > 0) {
         m_mutes["muted"][playerId] = muted;
-        m_mutes.Save();
+        m_mutes.Save("muted", playerId);
     }
     m_broker.PushTo(Destination(playerId), m_schema.EncodeRecords({MuteListOf(playerId)}));
 }
@@ -96,7 +96,7 @@ std::string GameChat::OpenOneOnOne(const Player& player, const Player& other, in
         // The one who asks again sees the room again; the other keeps it as it was.
         Erase(rooms[roomId].at("left"), player.Id);
     }
-    m_rooms.Save();
+    m_rooms.Save("rooms", roomId);
     PushRooms(rooms[roomId]);
     return "Success";
 }
@@ -111,14 +111,14 @@ Json& GameChat::RoomOf(const std::string& playerId, const std::string& roomId) {
 
 void GameChat::MarkSeen(const Player& player, const std::string& roomId) {
     Erase(RoomOf(player.Id, roomId).at("unseen"), player.Id);
-    m_rooms.Save();
+    m_rooms.Save("rooms", roomId);
     m_broker.PushTo(Destination(player.Id), m_schema.EncodeRecords({RoomsOf(player.Id, player.Faction)}));
 }
 
 void GameChat::Leave(const Player& player, const std::string& roomId) {
     Json& left = RoomOf(player.Id, roomId).at("left");
     if (!Holds(left, player.Id)) left.push_back(player.Id);
-    m_rooms.Save();
+    m_rooms.Save("rooms", roomId);
     m_broker.PushTo(Destination(player.Id), m_schema.EncodeRecords({RoomsOf(player.Id, player.Faction)}));
 }
 

@@ -15,7 +15,7 @@ class AllianceBook;
 /// The game's side of the chat: which world room a player's faction talks in, the one-on-one rooms between two
 /// players, the rooms of each alliance and of each coalition, and whom each player has muted. The lines themselves go
 /// through the platform, in a channel of the room's players that `OpenChannel` makes. Rooms and mutes are kept in
-/// files of the data folder.
+/// the store, one row a room and a player's mutes.
 ///
 /// It takes no locks: use it on the server's thread.
 class GameChat {

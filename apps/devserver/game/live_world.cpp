@@ -53,7 +53,10 @@ const std::string GalaxyPart = "world/galaxy";
 const std::string SectorListPart = "world/sectors";
 const std::string SectorPart = "world/sector/";
 const std::string NodePart = "world/node/";
+/// Where an older store kept the fleets' ids in order, in one record.
 const std::string FleetListPart = "world/fleets";
+/// A fleet's place in the galaxy's order: a number, which grows with each fleet stored.
+const std::string FleetOrderPart = "world/fleet_order/";
 const std::string FleetPart = "world/fleet/";
 const std::string RulePart = "world/rule/";
 const std::string EntryPart = "world/entry/";
@@ -398,19 +401,9 @@ double LiveWorld::PriorityTargetHullLoss(const FTUESpaceNodeContent& node,
 }
 
 double LiveWorld::UnitStrength(const FTUEUnitStack& stack, FTUEFleetStrength* strength) const {
-    if (stack.ActiveCount < 1) return 0;
-    const auto definition =
-        m_services->GetProvider<IEntityTemplateProvider>()->FindData<UnitDefinitionData>(stack.Type);
-    if (!definition || !definition->Unit) return 0;
-    const float scalar = m_services->GetProvider<ISharedConstantsService>()->GetFleetStrengthScalar();
-    double total = 0;
-    for (const auto& [shipClass, value] :
-         FleetStrength::CalculateUnitStrength(*definition->Unit, static_cast<uint32_t>(stack.ActiveCount), scalar)) {
-        total += value;
-        if (strength)
-            strength->DamageStrengths.GetOrAdd(FleetStrength::GetPrimaryDamageTypeForShipClass(shipClass)) += value;
-    }
-    return total;
+    return stack.RateAsTheScreensDo(*m_services->GetProvider<IEntityTemplateProvider>(),
+                                    m_services->GetProvider<ISharedConstantsService>()->GetFleetStrengthScalar(),
+                                    strength);
 }
 
 void LiveWorld::ShowFleetsOf(FTUESectorContent& sector) const {
@@ -511,6 +504,10 @@ void LiveWorld::AddAllianceMessage(FinishedBuffer, MessageTypes) {}
 
 void LiveWorld::Queue(const String& destination, FinishedBuffer message, MessageTypes type) {
     if (m_players.contains(destination.Str())) m_reportedPlayers.insert(destination.Str());
+    QueueUnchanged(destination, std::move(message), type);
+}
+
+void LiveWorld::QueueUnchanged(const String& destination, FinishedBuffer message, MessageTypes type) {
     auto& [buffers, types] = m_queued[destination.Str()];
     buffers.push_back(std::move(message));
     types.push_back(type);
@@ -568,7 +565,8 @@ void LiveWorld::Flush() {
     for (const auto& action : std::exchange(m_actions, {})) action();
     for (auto& [destination, queued] : std::exchange(m_queued, {})) {
         if (queued.first.empty()) continue;
-        ComposeAndSend(FBWriter::ToBytes(queued.first, queued.second), String(destination));
+        // What they report was noted as they were queued.
+        Send(FBWriter::ToBytes(queued.first, queued.second), String(destination));
     }
 }
 
@@ -639,7 +637,13 @@ void LiveWorld::Step() {
         for (const auto& building : host->Player->Buildings) building->Update(*m_services, *host, bytes, types);
         // A finished upgrade, say, may meet the requirements of a locked slot.
         if (m_checkRequirements) host->Player->CheckBuildingSlots(*m_services, bytes, types);
-        for (size_t i = 0; i < bytes.size(); ++i) Queue(id, std::move(bytes[i]), types[i]);
+        // What the generators made (item stacks and nothing else) follows from the clock, and a restart makes it
+        // again from the player's last save: the player need not be written for it.
+        const bool isProduce =
+            std::ranges::all_of(types, [](MessageTypes type) { return type == MessageTypes::ItemStack; });
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            isProduce ? QueueUnchanged(id, std::move(bytes[i]), types[i]) : Queue(id, std::move(bytes[i]), types[i]);
+        }
         bytes.clear();
         types.clear();
     }
@@ -703,9 +707,10 @@ std::optional<Bytes> LiveWorld::Snapshot(const std::string& playerId, const std:
 // The world is kept as parts, so that an order writes only what it may have changed: "world/state" (the clock and the
 // held nodes), "world/galaxy" (the galaxy without its sectors and fleets), "world/sectors" (the sectors' ids in order),
 // "world/sector/<id>" (a sector whose "SpaceNodes" are its nodes' ids in order), "world/node/<id>" (a node, where the
-// fleets are listed), "world/fleets" (the fleets' ids in order), "world/fleet/<id>", "world/rule/<name>" or
-// "world/entry/<name>/<key>" for a rule kept by entry, and "world/player/<id>". Older stores kept the nodes inside
-// their sector's part, or the sectors inside "world/galaxy".
+// fleets are listed), "world/fleet/<id>" with "world/fleet_order/<id>" (the fleet's place in the fleets' order),
+// "world/rule/<name>" or "world/entry/<name>/<key>" for a rule kept by entry, and "world/player/<id>". Older stores
+// kept the nodes inside their sector's part, the sectors inside "world/galaxy", or the fleets' ids in order in
+// "world/fleets".
 
 bool LiveWorld::SaveFleet(const FTUEFleet& fleet) const {
     StoredFleet& stored = m_storedFleets[fleet.Id.Str()];
@@ -726,21 +731,27 @@ void LiveWorld::SaveFleetList() const {
     if (std::ranges::equal(fleets, m_storedFleetOrder,
                            [](const auto& fleet, const String& id) { return fleet->Id == id; }))
         return;
-    Json ids = Json::array();
+    // Each fleet keeps the place it was given when it was first stored: a new one is added at the end, so a fleet that
+    // comes or goes writes only its own place.
     std::set<std::string> present;
     m_storedFleetOrder.clear();
     for (const auto& fleet : fleets) {
-        ids.push_back(fleet->Id.Str());
-        present.insert(fleet->Id.Str());
+        const std::string id = fleet->Id.Str();
+        present.insert(id);
         m_storedFleetOrder.push_back(fleet->Id);
+        const auto [place, isNew] = m_fleetPlaces.try_emplace(id, m_nextFleetPlace);
+        if (isNew) ++m_nextFleetPlace;
+        m_store.Put(FleetOrderPart + id, place->second);
     }
-    m_store.Put(FleetListPart, std::move(ids));
+    if (std::exchange(m_isFleetListKept, false)) m_store.Remove(FleetListPart);
     for (auto stored = m_storedFleets.begin(); stored != m_storedFleets.end();) {
         if (present.contains(stored->first)) {
             ++stored;
             continue;
         }
         m_store.Remove(FleetPart + stored->first);
+        m_store.Remove(FleetOrderPart + stored->first);
+        m_fleetPlaces.erase(stored->first);
         // The owner's content and the nodes no longer list it, and the owner may have taken back its units.
         if (m_players.contains(stored->second.Owner)) m_ownersToSave.insert(stored->second.Owner);
         m_reportedNodes.insert(stored->second.Nodes.begin(), stored->second.Nodes.end());
@@ -801,7 +812,8 @@ void LiveWorld::SaveShared(bool all) const {
             continue;
         }
         if (m_wholeRules.erase(name)) m_store.Remove(RulePart + name);
-        // A player's entries are written with the player.
+        // A player's entries are written with the player; a map of players' entries alone is not looked through.
+        if (slot.IsOfPlayers) continue;
         std::set<std::string> keys;
         for (std::string& key : slot.Entries()) {
             if (!m_players.contains(key)) keys.insert(std::move(key));
@@ -945,11 +957,6 @@ void LiveWorld::SaveStep() {
         SaveChangedFleets();
         // The players whose content the tick reported changed, such as ships back from the repair dock.
         SaveOwners(std::set<std::string>(m_reportedPlayers));
-        const size_t count = std::max(PlayersPerStep, m_players.size() / 40 + 1);
-        for (size_t i = 0; i < count && !m_players.empty(); ++i) {
-            m_nextPlayerToSave %= m_players.size();
-            SavePlayer(std::next(m_players.begin(), static_cast<std::ptrdiff_t>(m_nextPlayerToSave++))->first);
-        }
         // The nodes that the tick changed: those that reported a change, and those that list or listed a fleet whose
         // part changed. A battle's rounds go on with the clock; the next nodes in turn are written as well.
         std::vector<std::string> nodes;
@@ -981,7 +988,8 @@ void LiveWorld::Import(const Path& legacyFile) {
         galaxy["Fleets"] = Json::array();
     }
     m_store.Put(GalaxyPart, galaxy);
-    m_store.Put(FleetListPart, ids);
+    for (size_t place = 0; place < ids.size(); ++place)
+        m_store.Put(FleetOrderPart + ids[place].get<std::string>(), static_cast<int64_t>(place));
     // The rules' state is read back as one document each, and kept by entry from the first save on.
     if (const auto rules = document.find("rules"); rules != document.end()) {
         for (const auto& [name, saved] : rules->items()) m_store.Put(RulePart + name, saved);
@@ -1043,12 +1051,32 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
         return StoreSpoiled(
             fmt::format("The store {} holds a spoiled record \"{}\": {}", m_store.File().string(), name, what));
     };
+    // The fleets in their order: by their places, or as the list of an older store names them.
+    std::vector<std::pair<int64_t, std::string>> places;
+    for (auto place = saved.lower_bound(FleetOrderPart);
+         place != saved.end() && place->first.starts_with(FleetOrderPart); ++place) {
+        if (!place->second.is_number_integer())
+            throw spoiled(place->first,
+                          fmt::format("it is {}, not a place in the fleets' order", place->second.type_name()));
+        places.emplace_back(place->second.get<int64_t>(), place->first.substr(FleetOrderPart.size()));
+        m_fleetPlaces[places.back().second] = places.back().first;
+        m_nextFleetPlace = std::max(m_nextFleetPlace, places.back().first + 1);
+    }
+    std::ranges::sort(places);
+    std::optional<Json> order;
+    if (!places.empty()) {
+        order = Json::array();
+        for (const auto& [place, id] : places) order->push_back(id);
+    } else if (const auto list = saved.find(FleetListPart); list != saved.end()) {
+        if (!list->second.is_array())
+            throw spoiled(FleetListPart, fmt::format("it is {}, not a list", list->second.type_name()));
+        order = list->second;
+        m_isFleetListKept = true;
+    }
     std::vector<std::string> fleetParts;
-    if (const auto ids = saved.find(FleetListPart); ids != saved.end() && galaxy.is_object()) {
-        if (!ids->second.is_array())
-            throw spoiled(FleetListPart, fmt::format("it is {}, not a list", ids->second.type_name()));
+    if (order && galaxy.is_object()) {
         Json fleets = Json::array();
-        for (const Json& id : ids->second) {
+        for (const Json& id : *order) {
             if (!id.is_string()) throw spoiled(FleetListPart, fmt::format("it names a fleet by {}", id.type_name()));
             const auto fleet = saved.find(FleetPart + id.get<std::string>());
             if (fleet == saved.end()) throw FormatError(fmt::format("The world lacks the fleet {}", id.dump()));

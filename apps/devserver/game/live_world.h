@@ -128,14 +128,12 @@ public:
     void Save(const std::set<std::string>& players) const;
     /// Writes a tick of game time in one transaction: the shared parts, every player's fleet that changed in it, with
     /// the own parts of its owner (whose content lists the fleet and takes back its units), and the own parts of the
-    /// next players in turn (at least `PlayersPerStep`, and enough that each player is written within ten seconds);
-    /// of the nodes, those that the tick changed (that reported a change, list a fleet that changed or hold a
-    /// battle) and the next ones in turn, by the same rule.
-    /// What else a tick changes of a player follows from the clock, and comes out the same when a restart plays it
-    /// again from the player's last save.
+    /// players to whom it reported a change; of the nodes, those that the tick changed (that reported a change, list
+    /// a fleet that changed or hold a battle) and the next ones in turn (at least `NodesPerStep`, and enough that
+    /// each is offered within ten seconds). What else a tick changes of a player follows from the clock, and comes
+    /// out the same when a restart plays it again from the player's last save, so a tick in which nothing happened
+    /// writes nothing, however many players there are.
     void SaveStep();
-    /// At least this many players' own parts are written by a `SaveStep`.
-    static constexpr size_t PlayersPerStep = 4;
     /// At least this many nodes in turn are written by a `SaveStep`, whether or not they reported a change.
     static constexpr size_t NodesPerStep = 2;
 
@@ -193,6 +191,11 @@ public:
 
     /// Queues a record for a player's or an alliance's destination.
     void Queue(const String& destination, FinishedBuffer message, MessageTypes type);
+    /// Marks the player's own parts as changed, for rules that changed the player's state without a record to the
+    /// player: they are written with the next save.
+    void NoteChanged(const std::string& playerId) {
+        if (m_players.contains(playerId)) m_reportedPlayers.insert(playerId);
+    }
 
     /// State that another set of rules keeps for this world, made on first use and gone with the world.
     template <class T>
@@ -201,12 +204,20 @@ public:
         if (!slot) slot = std::make_shared<T>();
         return *static_cast<T*>(slot.get());
     }
+    /// Whose entries a map of saved state holds.
+    enum class Entries {
+        /// Anyone's, or anything's: every save offers the store those that are not a player's.
+        Any,
+        /// Only players', by player id: each is written with its player alone.
+        OfPlayers,
+    };
     /// State that another set of rules keeps in the world's save under its own `name`: read back from the save on its
     /// first use, and written with the world. `T` is described (`Describe`) or a list or map of described values; one
     /// name always holds one type.
     template <class T>
-    T& SavedExtension(const std::string& name) {
+    T& SavedExtension(const std::string& name, Entries entries = Entries::Any) {
         SavedState& slot = m_saved[name];
+        slot.IsOfPlayers = entries == Entries::OfPlayers;
         if (!slot.Value) {
             auto value = std::make_shared<T>(slot.Loaded.is_null() ? T() : FromJson<T>(slot.Loaded));
             slot.Value = value;
@@ -248,6 +259,7 @@ private:
         /// For a map by text: its keys, and each entry's content (none once it is gone).
         std::function<std::vector<std::string>()> Entries;
         std::function<std::optional<Json>(const std::string&)> WriteEntry;
+        bool IsOfPlayers = false;
     };
 
     void CreateGalaxy();
@@ -286,11 +298,13 @@ private:
     void SaveOwners(const std::set<std::string>& players) const;
     /// Every player's fleet that changed; its owner goes to `m_ownersToSave`.
     void SaveChangedFleets() const;
-    /// The order of the fleets; the parts of fleets that are gone are removed.
+    /// The fleets' places in their order; the parts of fleets that are gone are removed.
     void SaveFleetList() const;
     /// True when the fleet's part changed; the nodes that listed it then and list it now are written with it.
     bool SaveFleet(const FTUEFleet& fleet) const;
     void SaveRuleEntry(const std::string& rule, const SavedState& slot, const std::string& key) const;
+    /// Queues a record that reports no change that a save must keep.
+    void QueueUnchanged(const String& destination, FinishedBuffer message, MessageTypes type);
     void ReturnUnitsOfLeavingFleets(const std::vector<std::pair<Ref<PlayerHost>, Ref<FTUEFleet>>>& fleets);
     /// Marks what a report to `destination` says changed: a player, a sector and all its nodes, or a node.
     void NoteReport(const String& destination);
@@ -328,11 +342,15 @@ private:
     /// The fleets that have a part in the store, and the rule entries that have one.
     mutable std::map<std::string, StoredFleet> m_storedFleets;
     mutable std::vector<String> m_storedFleetOrder;
+    /// Each stored fleet's place in the order, and the place of the next one.
+    mutable std::map<std::string, int64_t> m_fleetPlaces;
+    mutable int64_t m_nextFleetPlace = 0;
+    /// Whether the fleets' order was read from the one record of an older store, which the next save removes.
+    mutable bool m_isFleetListKept = false;
     mutable std::map<std::string, std::set<std::string>> m_storedEntries;
     /// The rules kept by entry that an older save kept as one document, until that is removed.
     mutable std::set<std::string> m_wholeRules;
-    /// Where the next `SaveStep` goes on with the players.
-    size_t m_nextPlayerToSave = 0;
+    /// Where the next `SaveStep` goes on with the nodes.
     size_t m_nextNodeToSave = 0;
     /// The players to whom the world reported a change since the last save.
     mutable std::set<std::string> m_reportedPlayers;

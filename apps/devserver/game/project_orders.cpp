@@ -87,19 +87,24 @@ struct ProjectOrders::Project {
 
 struct ProjectOrders::State {
     static void Describe(Fields<State>& fields) {
-        fields.Add("Projects", &State::Projects).Add("Parts", &State::Parts).Add("NextId", &State::NextId);
+        fields.Add("Projects", &State::Projects).Add("NextId", &State::NextId);
     }
 
     std::vector<Project> Projects;
-    /// Each player's parts, by player id.
-    Map<String, std::vector<Part>> Parts;
     int64_t NextId = 0;
 };
 
 namespace {
 
+/// The projects; the players' parts are kept apart (`PartsOf`).
 ProjectOrders::State& StateOf(LiveWorld& world) {
     return world.SavedExtension<ProjectOrders::State>("special_projects");
+}
+
+/// Each player's parts, by player id: kept one entry a player, so that a change to a part writes only its player's.
+Map<String, std::vector<ProjectOrders::Part>>& PartsOf(LiveWorld& world) {
+    return world.SavedExtension<Map<String, std::vector<ProjectOrders::Part>>>(ProjectOrders::PartsName,
+                                                                               LiveWorld::Entries::OfPlayers);
 }
 
 ProjectOrders::Project* FindProject(ProjectOrders::State& state, const String& id) {
@@ -133,7 +138,7 @@ ProjectResult ResultOf(LiveWorld& world, ProjectOrders::State& state, const Proj
     result.AllottedMillis = AllottedMillisOf(world.Services(), project.Template);
     result.TakenMillis =
         std::clamp<int64_t>(world.CurrentTime() - (project.EndsAt - result.AllottedMillis), 0, result.AllottedMillis);
-    for (const auto& [player, parts] : state.Parts) {
+    for (const auto& [player, parts] : PartsOf(world)) {
         for (const auto& part : parts) {
             if (part.Project == project.Id && part.PointsEarned > 0)
                 result.Participants.emplace_back(player.Str(), part.PointsEarned);
@@ -245,7 +250,7 @@ void RunSchedule(LiveWorld& world) {
         world.Extension<ProjectNews>().Ended.push_back(ResultOf(world, state, project));
         std::erase_if(state.Projects, [&](const auto& each) { return each.Id == project.Id; });
         for (const std::string& id : world.PlayerIds()) {
-            auto* parts = state.Parts.Find(String(id));
+            auto* parts = PartsOf(world).Find(String(id));
             if (!parts) continue;
             const auto part =
                 std::ranges::find_if(*parts, [&](const auto& each) { return each.Project == project.Id; });
@@ -290,7 +295,7 @@ ProjectOrders::ProjectOrders(LiveWorld& world, std::string playerId)
 }
 
 ProjectOrders::Part& ProjectOrders::OwnPart(const std::string& projectId) const {
-    auto& parts = StateOf(m_world).Parts.GetOrAdd(String(m_playerId));
+    auto& parts = PartsOf(m_world).GetOrAdd(String(m_playerId));
     const auto found = std::ranges::find_if(parts, [&](const Part& each) { return each.Project == projectId; });
     if (found == parts.end()) {
         throw RefusedOrder(fmt::format("The special project \"{}\" is not one of yours", projectId));
@@ -326,7 +331,7 @@ int64_t ProjectOrders::Target(const String& jobTemplate) const {
 
 void ProjectOrders::JoinProjects() {
     auto& state = StateOf(m_world);
-    auto& parts = state.Parts.GetOrAdd(String(m_playerId));
+    auto& parts = PartsOf(m_world).GetOrAdd(String(m_playerId));
     bool joined = false;
     for (const auto& project : state.Projects) {
         if (project.Faction != m_player->Faction) continue;
@@ -362,7 +367,7 @@ void ProjectOrders::JoinProjects() {
 
 void ProjectOrders::CountMissions() {
     auto& state = StateOf(m_world);
-    auto* parts = state.Parts.Find(String(m_playerId));
+    auto* parts = PartsOf(m_world).Find(String(m_playerId));
     if (!parts) return;
     bool changed = false;
     for (auto& part : *parts) {
@@ -437,12 +442,13 @@ void ProjectOrders::ClaimTiers(Part& part) {
         IsDominion(project->Faction) ? goals->DominionFactionPrize : goals->NewCommonwealthFactionPrize;
     const auto prize = TemplatesOf(m_world.Services()).FindData<CommunityRewardDefinitionData>(prizeName);
     for (const std::string& id : m_world.PlayerIds()) {
-        auto* parts = state.Parts.Find(String(id));
+        auto* parts = PartsOf(m_world).Find(String(id));
         const auto player = m_world.FindPlayer(id);
         if (!parts || !player) continue;
         for (auto& each : *parts) {
             if (each.Project != project->Id || each.PrizeClaimed || each.PointsEarned <= 0) continue;
             each.PrizeClaimed = true;
+            m_world.NoteChanged(id);
             if (!prize || prize->IndividualPrizes.IsNullOrEmpty()) continue;
             MessageBuffers prizeBytes;
             MessageTypeList prizeTypes;
@@ -455,7 +461,7 @@ void ProjectOrders::ClaimTiers(Part& part) {
 }
 
 void ProjectOrders::SendPart() {
-    const auto* parts = StateOf(m_world).Parts.Find(String(m_playerId));
+    const auto* parts = PartsOf(m_world).Find(String(m_playerId));
     m_host->AddPlayerMessage(BuildParts(String(m_playerId), parts ? *parts : std::vector<Part>()),
                              MessageTypes::PlayerSpecialProjectUpdate);
 }
@@ -467,7 +473,7 @@ void ProjectOrders::SendMission(const Mission& mission, const Part&) {
 std::vector<std::pair<std::string, int64_t>> ProjectOrders::PointsByPlayer(LiveWorld& world,
                                                                            const std::string& projectId) {
     std::vector<std::pair<std::string, int64_t>> points;
-    for (const auto& [player, parts] : StateOf(world).Parts) {
+    for (const auto& [player, parts] : PartsOf(world)) {
         for (const auto& part : parts) {
             if (part.Project == projectId && part.PointsEarned > 0)
                 points.emplace_back(player.Str(), part.PointsEarned);
@@ -526,7 +532,7 @@ Bytes ProjectOrders::Snapshot(LiveWorld& world, const std::string& playerId, con
             String(MatchView(SpecialProjectEndpoint::SubscribeToSpecialProject, destination)->at("specialProjectId")));
         if (project && project->Faction == player->Faction) addProject(*project);
     } else if (IsView(destination, PlayerEndpoint::SubscribeToPlayer, playerId)) {
-        const auto* parts = state.Parts.Find(String(playerId));
+        const auto* parts = PartsOf(world).Find(String(playerId));
         if (!parts) return {};
         for (const auto& part : *parts) {
             if (const Project* project = FindProject(state, part.Project)) addProject(*project);

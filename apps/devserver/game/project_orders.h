@@ -35,6 +35,8 @@ class ProjectOrders {
 public:
     /// How long a project lasts when its goals give no faction duration.
     static constexpr int64_t DefaultDurationMillis = 7 * 24 * 3600 * 1000LL;
+    /// The name under which the players' parts are saved with the world, one entry a player.
+    static constexpr const char* PartsName = "special_project_parts";
 
     ProjectOrders(LiveWorld& world, std::string playerId);
 

@@ -26,7 +26,7 @@ namespace {
 
 /// Every player's placement, by player id, saved with the world.
 Map<String, Ref<PlayerPlacement>>& AllPlacements(LiveWorld& world) {
-    return world.SavedExtension<Map<String, Ref<PlayerPlacement>>>("placements");
+    return world.SavedExtension<Map<String, Ref<PlayerPlacement>>>("placements", LiveWorld::Entries::OfPlayers);
 }
 
 const PlayerPlacement* FindPlacement(LiveWorld& world, const std::string& playerId) {

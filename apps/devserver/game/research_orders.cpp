@@ -29,7 +29,7 @@ namespace {
 
 /// Every player's research, by player id, saved with the world.
 Map<String, Ref<PlayerResearch>>& AllResearch(LiveWorld& world) {
-    return world.SavedExtension<Map<String, Ref<PlayerResearch>>>("research");
+    return world.SavedExtension<Map<String, Ref<PlayerResearch>>>("research", LiveWorld::Entries::OfPlayers);
 }
 
 int64_t StartOf(const FTUEPointProgressState& progress) {

@@ -68,7 +68,7 @@ namespace {
 /// The world's live operations by player id, saved with the world.
 template <class Board>
 Map<String, Board>& AllBoards(LiveWorld& world) {
-    return world.SavedExtension<Map<String, Board>>("operations");
+    return world.SavedExtension<Map<String, Board>>("operations", LiveWorld::Entries::OfPlayers);
 }
 
 /// The type that an operation is offered as: the rarest ones count as alliance operations.

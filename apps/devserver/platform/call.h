@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <set>
 
 #include "core/files.h"
@@ -40,12 +41,16 @@ public:
 /// A JSON object that is kept in the store under the name of the file that older servers kept it in; such a file is
 /// imported on first use. What it holds has the members of `initial`, of their types: one that lacks a member gets
 /// the initial one, and one of another type stops the server with `StoreSpoiled`, which names the record.
+///
+/// The members named in `byEntry` (objects, such as one entry a player) are kept one row an entry, under
+/// "doc/<name>/<member>/<key>", so that a change to one entry writes that entry alone; the record keeps the rest.
 class Document {
 public:
-    Document(Store& store, const Path& file, Json initial)
+    Document(Store& store, const Path& file, Json initial, std::vector<std::string> byEntry = {})
         : m_store(store),
           m_name(file.filename().string()),
-          m_content(store.GetOrImport(m_name, file).value_or(initial)) {
+          m_content(store.GetOrImport(m_name, file).value_or(initial)),
+          m_byEntry(std::move(byEntry)) {
         const auto refuse = [&](const std::string& what) {
             throw StoreSpoiled(fmt::format("The store {} holds a spoiled record \"{}\": {}; nothing was changed",
                                            store.File().string(), m_name, what));
@@ -59,16 +64,74 @@ public:
                 refuse(fmt::format("its \"{}\" is {}, not {}", member, found->type_name(), value.type_name()));
             }
         }
+        for (const std::string& member : m_byEntry) {
+            Json& entries = m_content[member];
+            // What the record itself still holds (an older server's file) is written as rows by the first save.
+            m_isKeptWhole = m_isKeptWhole || !entries.empty();
+            const std::string prefix = EntryPrefix(member);
+            for (auto& [name, entry] : store.All(prefix)) {
+                const std::string key = name.substr(prefix.size());
+                m_stored[member].insert(key);
+                entries[key] = std::move(entry);
+            }
+        }
     }
 
     Json& operator[](const char* name) { return m_content.at(name); }
     const Json& operator[](const char* name) const { return m_content.at(name); }
-    void Save() const { m_store.Put(m_name, m_content); }
+    /// Writes what changed: the record, and each entry kept by entry that changed or is gone.
+    void Save() const {
+        Store::Transaction transaction(m_store);
+        for (const std::string& member : m_byEntry) {
+            const Json& entries = m_content.at(member);
+            for (const auto& [key, entry] : entries.items()) {
+                m_store.Put(EntryPrefix(member) + key, entry);
+                m_stored[member].insert(key);
+            }
+            auto& stored = m_stored[member];
+            for (auto key = stored.begin(); key != stored.end();) {
+                if (entries.contains(*key)) {
+                    ++key;
+                    continue;
+                }
+                m_store.Remove(EntryPrefix(member) + *key);
+                key = stored.erase(key);
+            }
+        }
+        SaveRecord();
+        transaction.Commit();
+    }
+    /// Writes one entry of a member kept by entry, or removes its row once it is gone, and the rest of the record.
+    void Save(const std::string& member, const std::string& key) const {
+        if (m_isKeptWhole) return Save();
+        Store::Transaction transaction(m_store);
+        const Json& entries = m_content.at(member);
+        if (const auto entry = entries.find(key); entry != entries.end()) {
+            m_store.Put(EntryPrefix(member) + key, *entry);
+            m_stored[member].insert(key);
+        } else if (m_stored[member].erase(key)) {
+            m_store.Remove(EntryPrefix(member) + key);
+        }
+        SaveRecord();
+        transaction.Commit();
+    }
 
 private:
+    std::string EntryPrefix(const std::string& member) const { return "doc/" + m_name + "/" + member + "/"; }
+    void SaveRecord() const {
+        Json record = m_content;
+        for (const std::string& member : m_byEntry) record[member] = Json::object();
+        m_store.Put(m_name, std::move(record));
+        m_isKeptWhole = false;
+    }
+
     Store& m_store;
     std::string m_name;
     Json m_content;
+    std::vector<std::string> m_byEntry;
+    /// By member kept by entry, the keys that have a row.
+    mutable std::map<std::string, std::set<std::string>> m_stored;
+    mutable bool m_isKeptWhole = false;
 };
 
 }  // namespace Brask::DevServer::Platform

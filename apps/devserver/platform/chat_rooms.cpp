@@ -30,10 +30,61 @@ std::string ReadText(const Call& call, const char* name) {
     return text;
 }
 
+// Each channel is kept as a row of its own without its messages, and each message as a row under its channel and
+// number, so that a line sent writes that line and its channel, not every channel's lines.
+constexpr std::string_view ChannelPart = "chat/channel/";
+constexpr std::string_view LinePart = "chat/line/";
+
+/// Numbered so that the rows of a channel's lines come by name in the order of their numbers.
+std::string LineName(const std::string& channel, int64_t number) {
+    return fmt::format("{}{}/{:012}", LinePart, channel, number);
+}
+
+Json WithoutMessages(const Json& channel) {
+    Json row = channel;
+    row.erase("messages");
+    return row;
+}
+
 }  // namespace
 
 ChatRooms::ChatRooms(Store& store, const Path& file, const Accounts& accounts, EventLog& events)
-    : m_state(store, file, {{"channels", Json::object()}}), m_accounts(accounts), m_events(events) {}
+    : m_store(store), m_state(store, file, {{"channels", Json::object()}}), m_accounts(accounts), m_events(events) {
+    // The channels of an older server's file, which the record still holds, are written as rows of their own.
+    Json& channels = m_state["channels"];
+    if (!channels.empty()) {
+        Store::Transaction transaction(m_store);
+        for (const Json& channel : channels) {
+            SaveChannel(channel);
+            for (const Json& message : channel.at("messages")) SaveLine(channel, message);
+        }
+        Json whole = std::move(channels);
+        channels = Json::object();
+        m_state.Save();
+        transaction.Commit();
+        channels = std::move(whole);
+        return;
+    }
+    for (auto& [name, row] : m_store.All(ChannelPart)) {
+        row["messages"] = Json::array();
+        const std::string id = row.at("id").get<std::string>();
+        channels[id] = std::move(row);
+    }
+    for (auto& [name, message] : m_store.All(LinePart)) {
+        const std::string rest = name.substr(LinePart.size());
+        const auto channel = channels.find(rest.substr(0, rest.rfind('/')));
+        if (channel == channels.end()) continue;
+        channel->at("messages").push_back(std::move(message));
+    }
+}
+
+void ChatRooms::SaveChannel(const Json& channel) {
+    m_store.Put(std::string(ChannelPart) + channel.at("id").get<std::string>(), WithoutMessages(channel));
+}
+
+void ChatRooms::SaveLine(const Json& channel, const Json& message) {
+    m_store.Put(LineName(channel.at("id").get<std::string>(), message.at("number").get<int64_t>()), message);
+}
 
 Json ChatRooms::Channels(const Call& call) const {
     Json channels = Json::array();
@@ -50,7 +101,7 @@ Json ChatRooms::JoinWorld(const Call& call) {
     if (!MembersOf(channel).contains(call.Caller)) {
         RequireRoomFor(call.Caller);
         channel.at("members").push_back(call.Caller);
-        m_state.Save();
+        SaveChannel(channel);
     }
     return {{"channel", Summary(channel)}};
 }
@@ -86,11 +137,15 @@ Json ChatRooms::Send(const Call& call) {
     kept.push_back(message);
     size_t keptBytes = 0;
     for (const Json& old : kept) keptBytes += old.at("text").get_ref<const std::string&>().size();
+    Store::Transaction transaction(m_store);
     while (kept.size() > MAX_KEPT_MESSAGES || keptBytes > MAX_KEPT_TEXT_BYTES) {
         keptBytes -= kept.front().at("text").get_ref<const std::string&>().size();
+        m_store.Remove(LineName(channel.at("id").get<std::string>(), kept.front().at("number").get<int64_t>()));
         kept.erase(kept.begin());
     }
-    m_state.Save();
+    SaveChannel(channel);
+    SaveLine(channel, message);
+    transaction.Commit();
     m_events.Add(TOPIC, MembersOf(channel), {{"channel", channel.at("id")}, {"message", message}});
     return {{"message", message}};
 }
@@ -102,7 +157,7 @@ void ChatRooms::SetChannel(const std::string& id, const std::string& name, Chann
     std::ranges::set_difference(members, MembersOf(channel), std::inserter(newcomers, newcomers.end()));
     channel.at("name") = name;
     channel.at("members") = members;
-    m_state.Save();
+    SaveChannel(channel);
     m_events.Add(TOPIC, std::move(newcomers),
                  {{"invitation", Summary(channel)}, {"from", inviter}, {"members", members}});
 }

@@ -30,6 +30,12 @@ private:
     /// Refuses a new channel to a player who is in as many as one may be.
     void RequireRoomFor(const std::string& personaId) const;
 
+    /// Writes the channel's row, without its messages, and one message's row.
+    void SaveChannel(const Json& channel);
+    void SaveLine(const Json& channel, const Json& message);
+
+    Store& m_store;
+    /// Its channels, each with its messages; the record itself holds none, each channel and line being a row.
     Document m_state;
     const Accounts& m_accounts;
     EventLog& m_events;

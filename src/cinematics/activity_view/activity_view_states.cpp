@@ -105,11 +105,17 @@ void ActivityViewNavState::OnEnter() {
     auto& services = Services();
     m_sectorService = services.GetProvider<IActiveSectorService>();
     m_currentSpaceNode = RuntimeEntityRef(m_sectorService->SpaceNodeId());
-    services.GetProvider<IViewService>()->SubscribeToSpaceNode(m_currentSpaceNode.EntityId().ToString());
+    const auto views = services.GetProvider<IViewService>();
+    views->SubscribeToSpaceNode(m_currentSpaceNode.EntityId().ToString());
+    m_viewEvents.Add(views->OnResubscribeComplete, Bind(this, &ActivityViewNavState::SubscribeToTheNodeAgain));
     if (!SceneRulesAsset.IsNullOrEmpty()) {
         m_sceneRulesHandle =
             services.GetProvider<IAssetBundleManager>()->RequestAsset<Engine::SceneObject>(SceneRulesAsset);
     }
+}
+
+void ActivityViewNavState::SubscribeToTheNodeAgain() {
+    Services().GetProvider<IViewService>()->SubscribeToSpaceNode(m_currentSpaceNode.EntityId().ToString());
 }
 
 bool ActivityViewNavState::AreSceneRulesReady() const {
@@ -189,6 +195,7 @@ void ActivityViewNavState::OnLeave() {
     m_narratorService = nullptr;
     if (m_panoramaCinematicsManager) m_panoramaCinematicsManager->Dispose();
     m_panoramaCinematicsManager = nullptr;
+    m_viewEvents.Clear();
     services.GetProvider<IViewService>()->UnsubscribeToSpaceNode(m_currentSpaceNode.EntityId().ToString(), false);
     if (const auto root = GetParentOfType<SectorMapRootNavState>()) {
         if (const auto loader = root->LightweightSceneLoader()) loader->Unload();

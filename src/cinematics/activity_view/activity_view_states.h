@@ -2,6 +2,7 @@
 
 #include "boot/frontend/loading_navigation_state.h"
 #include "components/forward.h"
+#include "core/delegate.h"
 #include "foundation/entity/i_entity_manager.h"
 #include "foundation/entity/runtime_entity_ref.h"
 
@@ -66,8 +67,12 @@ private:
     void OnUpdate(float deltaTime) override;
     void OnLeave() override;
     Ref<ActivityViewSceneRules> SceneRules() const;
+    /// The view service let go of every node's view as it subscribed its views again after a lost connection: the
+    /// node watched here is subscribed anew, so that its sides show what is there, not what the sweep left.
+    void SubscribeToTheNodeAgain();
 
     RuntimeEntityRef m_currentSpaceNode;
+    Subscriptions m_viewEvents;
     Ref<ICombatRoundNarratorService> m_narratorService;
     Ref<BattleNarratorSettingsData> m_narratorSettingsData;
     Ref<PanoramaCinematicsManager> m_panoramaCinematicsManager;

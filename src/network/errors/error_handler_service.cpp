@@ -1,5 +1,6 @@
 #include "network/errors/error_handler_service.h"
 
+#include "contracts/first_session/i_ftue_service.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_client_logger_service.h"
@@ -131,7 +132,8 @@ bool ErrorHandlerService::CanLogOut() const {
 
 void ErrorHandlerService::LogOut() {
     m_services->GetProvider<IAuthService>()->Logout();
-    ErrorDialogDismissed();
+    CloseDialog();
+    ReloadGame();
 }
 
 void ErrorHandlerService::CloseDialog() {
@@ -149,6 +151,13 @@ void ErrorHandlerService::OnNoticeClosed(int dialogNumber) {
 
 void ErrorHandlerService::ErrorDialogDismissed() {
     CloseDialog();
+    // The first session plays its world on the device, which it saves only at its script's save points: loading the
+    // game again would take the player back to the last of them, and nothing of it needs the server.
+    if (m_services->TryGetServiceProvider<IFTUEService>()) return;
+    ReloadGame();
+}
+
+void ErrorHandlerService::ReloadGame() {
     const auto login = m_services->TryGetServiceProvider<ILoginService>();
     if (login && login->IsLoggedIntoGame()) login->GenerateGameLogoutTelemetry(TelemetryConstants::ERROR, "");
     if (!Navigate("refresh_data")) BootflowRestart();

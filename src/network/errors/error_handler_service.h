@@ -52,6 +52,8 @@ private:
     void CloseDialog();
     void OnNoticeClosed(int dialogNumber);
     void ErrorDialogDismissed();
+    /// Loads the game's data again, or starts the boot flow again where there is no navigation yet.
+    void ReloadGame();
     void ErrorDialogDismissedReturnToGalaxyMap();
     /// False while there is no navigation yet.
     bool Navigate(const String& request);

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "components/definitions/items.h"
+#include "components/instances/fleet_strength.h"
 #include "core/numbers.h"
+#include "foundation/entity/entity_template.h"
 
 namespace Brask {
 
@@ -101,6 +103,21 @@ double FTUEUnitStack::CalculateUnitStrength(FTUEFleetStrength* strength) const {
     const auto result = perUnit->Scale(ActiveCount * STRENGTH_SCALAR * std::sqrt(total) / total);
     if (strength) strength->Add(*result);
     return result->Total();
+}
+
+double FTUEUnitStack::RateAsTheScreensDo(const IEntityTemplateProvider& templates, float scalar,
+                                         FTUEFleetStrength* strength) const {
+    if (ActiveCount < 1) return 0;
+    const auto definition = templates.FindData<UnitDefinitionData>(Type);
+    if (!definition || !definition->Unit) return 0;
+    double total = 0;
+    for (const auto& [shipClass, value] :
+         FleetStrength::CalculateUnitStrength(*definition->Unit, static_cast<uint32_t>(ActiveCount), scalar)) {
+        total += value;
+        if (strength)
+            strength->DamageStrengths.GetOrAdd(FleetStrength::GetPrimaryDamageTypeForShipClass(shipClass)) += value;
+    }
+    return total;
 }
 
 int64_t FTUEUnitStack::GetTotalCargoCapacity() const {

@@ -10,6 +10,8 @@
 
 namespace Brask {
 
+class IEntityTemplateProvider;
+
 /// The local world's own measure of combat strength: a number per damage type.
 class FTUEFleetStrength final : public Object {
 public:
@@ -43,6 +45,11 @@ public:
     void AddUnits(int32_t numToAdd);
     /// The stack's strength, split over the damage types as its damage is; added to `strength` when one is given.
     double CalculateUnitStrength(FTUEFleetStrength* strength) const;
+    /// The stack's strength as the game's screens rate its units, by the class strengths of the unit's definition at
+    /// the fleet strength scalar of the shared constants; split over the damage types that the classes fire and added
+    /// to `strength` when one is given. 0 for a unit without definition.
+    double RateAsTheScreensDo(const IEntityTemplateProvider& templates, float scalar,
+                              FTUEFleetStrength* strength) const;
     int64_t GetTotalCargoCapacity() const;
     /// Resources per second.
     double GetMiningRate() const;

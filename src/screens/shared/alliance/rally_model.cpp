@@ -117,6 +117,8 @@ RallyModel::RallyModel(IServiceContext& services, String name) : EntityModel(ser
     m_resourcesModel = Add<LongModel>("Resources", 0);
     m_templateTypeModel = Add<StringModel>("TemplateType", "Rally");
     m_destinationDisplayDataModel = Add<UIDisplayDataModel>("DestinationSpaceNodeDisplayData");
+    // Where it gathers, which the rally's row names beside its target, also for a node the client holds no entity of.
+    m_gatheringDisplayDataModel = Add<UIDisplayDataModel>("GatheringSpaceNodeDisplayData");
     m_fleetTooltipModel = AddModel(Make<RallyFleetDetailsTooltipModel>(services));
     m_arrivedFleetTotalsModel = Add<RallyFleetTotalsModel>("ArrivedFleetTotals");
     m_enrouteFleetTotalsModel = Add<RallyFleetTotalsModel>("EnrouteFleetTotals");
@@ -176,10 +178,13 @@ void RallyModel::UpdateRallyInformation(const RallySummaryData& summary) {
     PointAt(shared, summary.DestinationSectorId, m_destinationSectorModel, true);
 
     const auto& templates = Services->EntityManager()->EntityTemplateProvider();
-    const auto destination = templates && !summary.DestinationNodeTemplate.IsNullOrEmpty()
-                                 ? templates->GetTemplate(summary.DestinationNodeTemplate)
-                                 : nullptr;
-    if (destination) m_destinationDisplayDataModel->SetData(destination->Current<UIDisplayData>());
+    const auto templateOf = [&](const String& name) {
+        return templates && !name.IsNullOrEmpty() ? templates->GetTemplate(name) : nullptr;
+    };
+    if (const auto destination = templateOf(summary.DestinationNodeTemplate))
+        m_destinationDisplayDataModel->SetData(destination->Current<UIDisplayData>());
+    if (const auto gathering = templateOf(summary.GatheringNodeTemplate))
+        m_gatheringDisplayDataModel->SetData(gathering->Current<UIDisplayData>());
 
     const bool isFaction = summary.RallyType == RallyType::Faction;
     m_isFactionRallyModel->SetValue(isFaction);

@@ -121,6 +121,7 @@ private:
     Ref<LongModel> m_resourcesModel;
     Ref<StringModel> m_templateTypeModel;
     Ref<UIDisplayDataModel> m_destinationDisplayDataModel;
+    Ref<UIDisplayDataModel> m_gatheringDisplayDataModel;
     Ref<RallyFleetDetailsTooltipModel> m_fleetTooltipModel;
     Ref<RallyFleetTotalsModel> m_arrivedFleetTotalsModel;
     Ref<RallyFleetTotalsModel> m_enrouteFleetTotalsModel;
