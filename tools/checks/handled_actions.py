@@ -739,7 +739,6 @@ UNWIRED = {
     "key:OpposingFactionScore@src/screens/shared/events/sector_conflict_model",
     "key:Outcome@src/screens/social/mail_result_content",
     "key:Packs@src/screens/shared/world/space_node_mining_model",
-    "key:Percent@src/screens/base/units/unit_repair_data_provider",
     "key:Percentage@src/screens/shared/world/space_node_occupation_model",
     "key:Planets@src/screens/governance/governable_models",
     "key:PlayerFactionScore@src/screens/shared/events/sector_conflict_model",
