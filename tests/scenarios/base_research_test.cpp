@@ -441,6 +441,15 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     })) << "the instant price shows no currency";
     Pass(1);
     SaveScreenshot("research_details");
+    // Asked, a free finish says that it finishes at once, and buys nothing.
+    Tap("DetailsBody/Buttons/InstantButton");
+    constexpr const char* Asked = "RememberPrefMessageBox(Clone)";
+    ASSERT_TRUE(AwaitWidget(std::string(Asked) + "/ButtonLayoutGroup/SecondButton/btn_TextButton_pfb")) << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(Asked) + "/Title")->Text(), String("Finish at once"));
+    Pass(0.5);
+    SaveScreenshot("research_free_finish_asked");
+    Tap(std::string(Asked) + "/ButtonLayoutGroup/SecondButton/btn_TextButton_pfb");
+    ASSERT_TRUE(Await([&] { return !CanSee(std::string(Asked) + "/Title"); })) << Log();
     // The node on a screen of its own says the same, and goes back to the tree.
     Tap("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/DetailsButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "ResearchNodeDetailsView"); })) << StateOf("base") << Log();

@@ -14,6 +14,7 @@
 #include "devserver/game/alliance_orders.h"
 #include "devserver/game_backend.h"
 #include "devserver/platform_backend.h"
+#include "engine/canvas/button.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/canvas/toggle.h"
@@ -162,6 +163,18 @@ TEST_F(ChatScenario, TwoPlayersTalkOneMutesTheOtherAndAReconnectKeepsOneOfEachRo
     EXPECT_LT(std::chrono::steady_clock::now() - said, std::chrono::seconds(1));
     Step(10);
     SaveScreenshot("chat_room");
+    // A room's page is headed by its name and kind.
+    constexpr const char* Top = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Top";
+    const auto heading = [&] {
+        std::vector<std::string> shown;
+        for (const auto& text : UiDriver::Find(Top)->GetComponentsInChildren<Engine::CanvasText>()) {
+            const auto object = text->GetSceneObject();
+            if (object->ActiveInHierarchy() && !object->GetComponentInParent<Engine::Button>())
+                shown.push_back(text->Text().Str());
+        }
+        return shown;
+    };
+    EXPECT_EQ(heading(), (std::vector<std::string>{"Dominion", "Faction"}));
 
     // A report on the local player's line quotes the lines before it, counted as lines and not as rows.
     const auto room = Chat()->FactionRoom();
@@ -203,6 +216,8 @@ TEST_F(ChatScenario, TwoPlayersTalkOneMutesTheOtherAndAReconnectKeepsOneOfEachRo
     EXPECT_EQ(Chat()->Chat()->TryGetModel<ListModelCollection>(String("RoomList"))->Count(), 1);
     Step(10);
     SaveScreenshot("chat_rooms");
+    // The list of rooms is headed as such, with no kind of a room beside it.
+    EXPECT_EQ(heading(), (std::vector<std::string>{"Rooms"}));
 
     // The friends screen opens over the chat and goes back to it.
     Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Top/FriendsButton");

@@ -295,10 +295,18 @@ protected:
             if (CanSee(DialogueNext)) Ui().Tap(DialogueNext);
             return read() && CanSee(SendFleet);
         })) << Log();
+        const auto label = [](const std::string& button) {
+            return UiDriver::Find(button)->GetComponentInChildren<Engine::CanvasText>()->Text().Str();
+        };
+        const std::string first = label(SendFleet);
         Tap(SendFleet);
         ASSERT_TRUE(Await([] { return IsIn("base", "SendFleet"); })) << StateOf("base") << Log();
         Step(20);
         SaveScreenshot(Format("{0}_{1}", LocalPlayer()->Faction, dialogue));
+        // The adviser's last line names the two buttons as they read.
+        ASSERT_FALSE(m_said.empty());
+        EXPECT_THAT(m_said.back(), testing::HasSubstr(fmt::format("Tap {}, then {} beside your commander", first,
+                                                                  label("SendButtonContainer/btn_Send"))));
         Tap("SendButtonContainer/btn_Send");
         EXPECT_TRUE(Await([&] { return !LocalPlayer()->GetTravellingFleets().empty(); })) << "the squadron sets out";
         EXPECT_TRUE(AwaitLong([] { return IsIn("base", "Default"); })) << "back to the view: " << StateOf("base");
@@ -590,6 +598,10 @@ protected:
         const auto record = [&] {
             const String task = CurrentTask();
             if (!task.IsNullOrEmpty() && (tasks.empty() || tasks.back() != task)) tasks.push_back(task);
+            const auto line = Engine::SceneObject::Find("DialogueMenu/Box/Line");
+            const std::string words =
+                line && line->ActiveInHierarchy() ? line->GetComponent<Engine::CanvasText>()->Text().Str() : "";
+            if (!words.empty() && (m_said.empty() || m_said.back() != words)) m_said.push_back(words);
         };
         struct Recording {
             std::function<void()>& EachFrame;
@@ -671,6 +683,8 @@ protected:
 
     Ref<ProxyModel> m_rally;
     String m_checkedStep;
+    /// The adviser's lines in the order shown, once each, as the script recorder saw them.
+    std::vector<std::string> m_said;
 };
 
 /// A side that a newcomer picks, and the name the player takes at the hand-over.
@@ -888,6 +902,40 @@ protected:
         options.Runtime.Height = 720;
     }
 };
+
+// The first session's choice of a side says what each side stands for, whole in its column, above its button.
+TEST_P(FirstSessionOnScreen, TheFactionChoiceSaysWhatEachSideStandsFor) {
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    ASSERT_TRUE(AwaitLong([] { return CanSee(IntroNext); })) << Log();
+    while (CanSee(IntroNext)) {
+        Tap(IntroNext);
+        Step(30);
+    }
+    ASSERT_TRUE(AwaitTappable("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion")) << Log();
+    Step(20);
+    SaveScreenshot(fmt::format("faction_choice_{}", GetParam()));
+    const auto box = [](const Ref<Engine::SceneObject>& object) {
+        const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    for (const auto& [side, opening, button] :
+         {std::tuple{"Dominion", "Order held the inner worlds", "SelectDominion"},
+          std::tuple{"Insurgency", "The rim worlds paid", "SelectCommonwealth"}}) {
+        SCOPED_TRACE(side);
+        const std::string column = std::string("FTUE_IntroDialogue/FactionChoice/") + side;
+        const auto words = Engine::SceneObject::Find(column + "/Description");
+        ASSERT_TRUE(words && words->ActiveInHierarchy());
+        const auto text = words->GetComponent<Engine::CanvasText>();
+        EXPECT_TRUE(text->Text().StartsWith(opening)) << text->Text();
+        EXPECT_LE(text->PreferredHeight(), box(words).Height + 0.5f) << "the words fit their place";
+        const auto inside = box(UiDriver::Find(column)), own = box(words),
+                   below = box(UiDriver::Find(column + "/" + button));
+        EXPECT_TRUE(own.X >= inside.X && own.XMax() <= inside.XMax() && own.Y >= inside.Y &&
+                    own.YMax() <= inside.YMax());
+        EXPECT_GE(own.Y, below.YMax()) << "above the button";
+    }
+}
 
 TEST_P(FirstSessionOnScreen, TheLiveHomeSectorOpensOnThePlayersBaseWhereverTheFirstSessionLeftItsCamera) {
     Start(Engine::DisplayMode::Offscreen);

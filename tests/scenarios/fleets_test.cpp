@@ -1690,6 +1690,110 @@ TEST_P(FleetsOnScreen, TheNodesCardLeavesTheShipsOfTheNodesAroundItInView) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The cantina's commander list is as high as its places and stands in the middle of the screen: its Close stands
+// inside it, and closes it.
+TEST_P(FleetsOnScreen, TheCommanderListsCloseStandsInsideItsCard) {
+    EnterGame();
+    const std::string cantinaId = RaiseTheCantinaToLevel2();
+    Select(Entity(cantinaId));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << StateOf("base") << Log();
+    Navigate("enter_commander_list");
+    ASSERT_TRUE(AwaitWidget("CommanderListMenu/Card/Slots/TAFCommanderListSlot_0")) << Log();
+    constexpr const char* Close = "CommanderListMenu/Card/TitleBar/btn_Close";
+    ASSERT_TRUE(AwaitTappable(Close)) << Log();
+    Step(10);
+    SaveScreenshot(fmt::format("commander_list_{}", GetParam().first));
+    const auto box = [](const char* path) {
+        const auto corners = UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    const auto card = box("CommanderListMenu/Card"), close = box(Close);
+    EXPECT_TRUE(close.X >= card.X && close.XMax() <= card.XMax() && close.Y >= card.Y && close.YMax() <= card.YMax())
+        << "Close from " << close.Y << " to " << close.YMax() << " on a card from " << card.Y << " to " << card.YMax();
+    // It stands clear of the title and of the first place.
+    const auto title = box("CommanderListMenu/Card/Title"),
+               first = box("CommanderListMenu/Card/Slots/TAFCommanderListSlot_0");
+    EXPECT_TRUE(close.Y >= first.YMax()) << "Close down to " << close.Y << " over the first place up to "
+                                         << first.YMax();
+    EXPECT_TRUE(close.X >= title.X + title.Width / 2) << "right of the title's middle";
+    Tap(Close);
+    EXPECT_TRUE(Await([] { return !IsIn("base", "CommanderList"); })) << StateOf("base") << Log();
+}
+
+// Over the sector's overview the whole list of commanders, while it is open, stands alone at the left of the
+// screen: the planets held are there again once it is closed.
+TEST_P(FleetsOnScreen, TheOpenListOfCommandersStandsClearOfThePlanetsHeld) {
+    EnterGame();
+    Tap("MainHudBottom/Modes/NavButton_Sector");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorOverview"); })) << StateOf("base") << Log();
+    constexpr const char* Held = "SectorHud/Occupation";
+    constexpr const char* Toggle = "CommandersStrip/Strip/Top/ListToggle";
+    const auto shown = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    ASSERT_TRUE(Await([&] { return shown(std::string(Held) + "/Title"); })) << Log();
+    ASSERT_TRUE(AwaitTappable(Toggle)) << Log();
+    Tap(Toggle);
+    constexpr const char* List = "CommandersStrip/Expanded";
+    ASSERT_TRUE(Await([&] { return shown(std::string(List) + "/InCombat/Caption"); })) << Log();
+    Step(10);
+    SaveScreenshot(fmt::format("sector_commanders_list_{}", GetParam().first));
+    const auto box = [](const Ref<Engine::SceneObject>& object) {
+        const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    const auto held = Engine::SceneObject::Find(Held);
+    const auto list = box(UiDriver::Find(List));
+    if (held && held->ActiveInHierarchy()) {
+        const auto panel = box(held);
+        EXPECT_FALSE(panel.X < list.XMax() && list.X < panel.XMax() && panel.Y < list.YMax() && list.Y < panel.YMax())
+            << "the planets held from " << panel.Y << " to " << panel.YMax() << " over the list from " << list.Y
+            << " to " << list.YMax();
+    }
+    Tap(Toggle);
+    EXPECT_TRUE(Await([&] { return !shown(std::string(List) + "/InCombat/Caption"); })) << Log();
+    EXPECT_TRUE(Await([&] { return shown(std::string(Held) + "/Title"); })) << "the planets held are back";
+}
+
+// A commander's details, opened from the whole list of commanders, stand over no part of the list: it steps aside
+// while they are open, and is back as they close.
+TEST_P(FleetsOnScreen, ACommandersDetailsOpenedFromTheListLeaveNoneOfItUnderThem) {
+    EnterGame();
+    constexpr const char* Toggle = "CommandersStrip/Strip/Top/ListToggle";
+    constexpr const char* Row = "CommandersStrip/Expanded/List/Content/ListedCommander(Clone)/";
+    const auto shown = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    const auto box = [](const Ref<Engine::SceneObject>& object) {
+        const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    ASSERT_TRUE(AwaitTappable(Toggle)) << Log();
+    Tap(Toggle);
+    ASSERT_TRUE(AwaitTappable(std::string(Row) + "DetailsButton")) << Log();
+    Tap(std::string(Row) + "DetailsButton");
+    constexpr const char* Details = "MainHudCommanderDetails";
+    ASSERT_TRUE(AwaitTappable(std::string(Details) + "/Header/CommanderCloseDetailButton_VISBOUND")) << Log();
+    Step(10);
+    SaveScreenshot(fmt::format("commander_details_from_the_list_{}", GetParam().first));
+    const auto panel = box(UiDriver::Find(Details));
+    std::vector<std::string> covered;
+    const auto list = Engine::SceneObject::Find("CommandersStrip/Expanded");
+    for (const auto& button :
+         list ? list->GetComponentsInChildren<Engine::Button>() : std::vector<Ref<Engine::Button>>()) {
+        const auto at = box(button->GetSceneObject());
+        if (button->GetSceneObject()->ActiveInHierarchy() && at.X < panel.XMax() && panel.X < at.XMax() &&
+            at.Y < panel.YMax() && panel.Y < at.YMax())
+            covered.push_back(button->GetSceneObject()->Path().Str());
+    }
+    EXPECT_THAT(covered, testing::IsEmpty());
+    Tap(std::string(Details) + "/Header/CommanderCloseDetailButton_VISBOUND");
+    EXPECT_TRUE(Await([&] { return !shown(Details) && shown(std::string(Row) + "DetailsButton"); }))
+        << "the list is back as the details close";
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, FleetsOnScreen, testing::Values(std::pair(1280, 720), std::pair(1680, 720)),
                          [](const auto& info) { return fmt::format("{}x{}", info.param.first, info.param.second); });
 

@@ -335,6 +335,19 @@ TEST_F(LeaderboardScenario, AWonBattleScoresTheAllianceOnTheFactionBoardAndItsLe
         << " " << text(row + "Top/Score") << Log();
     EXPECT_TRUE(Await([&] { return text("Standing/Summary/Sectors/OwnScore/Value") == std::to_string(scored); }))
         << text("Standing/Summary/Sectors/OwnScore/Value");
+    // No event has ended yet, so neither side has a leader: each says so, and shows no leader's points beside the
+    // player's own.
+    EXPECT_TRUE(Await([&] {
+        return text("Standing/Sides/Dominion/NoLeader") == "No leader yet" &&
+               text("Standing/Sides/Commonwealth/NoLeader") == "No leader yet";
+    })) << text("Standing/Sides/Dominion/NoLeader");
+    EXPECT_EQ(text("Standing/Summary/Leaders/OwnLeader/None"), "No leader yet");
+    EXPECT_EQ(text("Standing/Summary/Leaders/OtherLeader/None"), "No leader yet");
+    for (const char* hidden : {"Sides/Dominion/Leader", "Sides/Dominion/Contribution", "Sides/Commonwealth/Leader",
+                               "Sides/Commonwealth/Contribution", "Summary/Leaders/OwnContribution/Value",
+                               "Summary/Leaders/OtherContribution/Value", "Summary/Leaders/OwnLeader/Value"}) {
+        EXPECT_EQ(text(std::string("Standing/") + hidden), "(none)") << hidden;
+    }
     Tap("FactionLeadershipMenu/Card/TabGroup/Pages/" + row + "Top/ExpandButton");
     EXPECT_TRUE(Await([&] { return text(row + "Breakdown/Leader") == std::to_string(scored); }))
         << text(row + "Breakdown/Leader");
@@ -403,6 +416,14 @@ TEST_F(LeaderboardScenario, AWonBattleScoresTheAllianceOnTheFactionBoardAndItsLe
                text("Standing/Summary/Leaders/OwnContribution/Value") == std::to_string(scored);
     })) << text("Standing/Summary/Leaders/OwnLeader/Value")
         << ", " << text("Standing/Summary/Leaders/OwnContribution/Value");
+    // Her side's line names her with her points; the other side still has no leader.
+    EXPECT_EQ(text("Standing/Sides/Commonwealth/Leader"), "Wren");
+    EXPECT_EQ(text("Standing/Sides/Commonwealth/Contribution"), fmt::format("Points: {}", scored));
+    EXPECT_EQ(text("Standing/Sides/Commonwealth/NoLeader"), "(none)");
+    EXPECT_EQ(text("Standing/Sides/Dominion/NoLeader"), "No leader yet");
+    EXPECT_EQ(text("Standing/Sides/Dominion/Contribution"), "(none)");
+    EXPECT_EQ(text("Standing/Summary/Leaders/OtherLeader/None"), "No leader yet");
+    EXPECT_EQ(text("Standing/Summary/Leaders/OtherContribution/Value"), "(none)");
     EXPECT_TRUE(Await([&] { return text(row + "Top/Score") == "0"; })) << "a new event starts from nothing";
     Step(20);
     SaveScreenshot("faction_leadership_led");

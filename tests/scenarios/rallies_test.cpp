@@ -210,6 +210,9 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
     })) << textOf("RallyTemplate(Clone)/Fleets/Gathered")
         << "; " << textOf("RallyTemplate(Clone)/Fleets/OnTheWay");
     EXPECT_EQ(textOf("RallyMenu/Body/Content/OwnFleetInRally"), "One of your fleets is in a rally");
+    // The badge counts the leader's own gathering rally, under a caption that fits the rally's leader too.
+    EXPECT_EQ(textOf("RallyMenu/Body/Content/Tabs/BadgeCaption"), "Gathering or joined");
+    EXPECT_EQ(textOf("RallyMenu/Body/Content/Tabs/Badge"), "1");
     // Once the joiner's fleet gets to the gathering node, the leader's row counts it among the gathered.
     const auto joinerThere = [&] {
         bool there = false;

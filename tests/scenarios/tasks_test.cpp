@@ -32,6 +32,7 @@
 #include "screens/tasks/pinned_task_data_provider.h"
 #include "screens/tasks/tasks_and_operations_data_provider.h"
 #include "server_api/requests/i_building_request_service.h"
+#include "server_api/requests/i_player_request_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "support/game/game_scenario.h"
@@ -658,6 +659,82 @@ TEST_F(Tasks, ASpecialProjectTellsItsStoryUntilThePlayerIsDoneAndItsMissionsSayW
         return !projects.empty() && projects.front()->Current<PlayerSpecialProjectRuntimeData>()->DialogViewed;
     })) << "the server has it that the player saw the story; "
         << Log();
+}
+
+// Once a mission is done, its count says so and its progress is that of the next time, and the hub's row gives the
+// faction's points with the goal that its bar measures them against.
+TEST_F(Tasks, ASpecialProjectsMissionDoneOnceCountsTowardsTheNextTimeAndItsRowShowsTheGoal) {
+    EnterBase();
+    // An operation started, rushed and completed is one round of the operations mission, which brings the faction
+    // 100 points.
+    const auto open = [] {
+        for (const auto& entity : Services().EntityManager()->GetEntitiesWithData<OperationUpdateData>()) {
+            const auto summary = entity->Current<OperationUpdateData>()->UpdateData;
+            if (summary && !summary->InProgress && !summary->IsComplete &&
+                entity->TemplateName() == "op_patrol_dominion")
+                return entity->UniqueId();
+        }
+        return EntityId();
+    };
+    ASSERT_TRUE(Await([&] { return !open().IsEmpty(); })) << Log();
+    const EntityId operation = open();
+    const auto summary = [&]() -> Ref<OperationSummaryData> {
+        const auto entity = Services().EntityManager()->GetEntity(operation);
+        return entity ? entity->Current<OperationUpdateData>()->UpdateData : nullptr;
+    };
+    const auto requests = Services().GetProvider<IPlayerRequestService>();
+    requests->StartOperation(operation);
+    ASSERT_TRUE(Await([&] { return summary() && summary()->InProgress; })) << Log();
+    requests->RushOperation(operation);
+    ASSERT_TRUE(Await([&] { return summary() && summary()->IsComplete; })) << Log();
+    requests->CompleteOperation(operation);
+    ASSERT_TRUE(Await([&] {
+        const auto projects = Services().EntityManager()->GetEntitiesWithData<SpecialProjectSummaryData>();
+        return !projects.empty() && projects.front()->Current<SpecialProjectSummaryData>()->SpecialProjectPoints == 100;
+    })) << Log();
+
+    Tap("TasksOperationsHUD/Background");
+    ASSERT_TRUE(AwaitWidget("TasksOperationsMenu/SideTab/SpecialProjects")) << Log();
+    Tap("TasksOperationsMenu/SideTab/SpecialProjects");
+    constexpr const char* Row = "TasksOperationsMenu/Body/List/Events/Rows/SpecialProjectsTemplate(Clone)/";
+    ASSERT_TRUE(AwaitWidget(std::string(Row) + "ActionButton")) << Log();
+    EXPECT_TRUE(Await([&] { return TextOf(std::string(Row) + "Top/Contribution") == "100/5000"; }))
+        << TextOf(std::string(Row) + "Top/Contribution");
+    Step(10);
+    SaveScreenshot("special_project_row");
+
+    Tap(std::string(Row) + "ActionButton");
+    const std::string rows = "EventsSpecialProjectsMenu/Body/Content/Missions/Rows";
+    const auto shown = [](const Ref<Engine::SceneObject>& top, const char* label) {
+        const auto found = top->FindChild(label);
+        return found && found->ActiveInHierarchy() ? found->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string("(none)");
+    };
+    // By mission name: its count of times done, its progress, and its progress towards the next time.
+    const auto missions = [&] {
+        std::map<std::string, std::vector<std::string>> read;
+        const auto list = Engine::SceneObject::Find(rows);
+        for (const auto& row : list ? list->Children() : std::vector<Ref<Engine::SceneObject>>{}) {
+            const auto top = row->ActiveInHierarchy() ? row->FindChild("Top") : nullptr;
+            if (!top) continue;
+            read[shown(top, "Mission")] = {shown(top, "JobCount"), shown(top, "Progress"), shown(top, "NextProgress")};
+        }
+        return read;
+    };
+    const auto done = [&] {
+        for (const auto& [name, labels] : missions()) {
+            if (labels[0] != "(none)") return labels;
+        }
+        return std::vector<std::string>();
+    };
+    EXPECT_TRUE(Await([&] { return missions().size() == 2 && !done().empty(); })) << Log();
+    EXPECT_EQ(done(), (std::vector<std::string>{"Done 1 time", "(none)", "Next: 0/1"}));
+    for (const auto& [name, labels] : missions()) {
+        if (labels[0] == "(none)") EXPECT_EQ(labels[2], "(none)") << name << " has not been done: no next time yet";
+    }
+    Step(10);
+    SaveScreenshot("special_project_mission_done");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 // A special project's rewards box lists what the faction wins: the crystals of each player's own prize and the shared
