@@ -601,6 +601,22 @@ ALLOWED = {
         "the chance range and highest rarity of a blueprint's rarity table: no screen makes it, since the crafting "
         "table shows the chances of each rarity as the server previews them, and a blueprint's row its highest rarity",
         "screens:BlueprintBuffs.TheRarityTableGivesItsRangeAndTheHighestRarityWithAChance"),
+    # Actions that their code handles and that no screen raises on its models, each with the test that runs them.
+    "action:Consume@src/foundation/binding/models/consumable_model_collection": (
+        "a queue's shown model finished by an action on it: the notification lists finish the models they showed "
+        "themselves, when each has had its time, and no notification offers a button of its own to dismiss it",
+        "ui:ModelsTest.ConsumedModelsExpireAreBuriedAndComeBack"),
+    "action:OpenSectorEventsMenu@src/navigation/sector_map/sector_map_states": (
+        "the sector map's answer to the registry's action, which opens the events of the sector in view: the screens "
+        "open a sector's events by the galaxy card's events button and by go-to links, and the governance hub's "
+        "card raises an action of this name on its own model, which opens the sector's leadership event",
+        "scenarios:ActivityView.TheSectorsMapOpensTheEventsOfItsOwnSectorOnTheRegistrysAction"),
+    **{f"action:{name}@src/screens/profile/frontend/login_providers": (
+        "the account picker's play with a faction chosen for an account that has none: the picker's rows offer the "
+        "details and play, and an account is made with its faction by profile creation, which chooses it on its own "
+        "faction screen",
+        "screens:FrontDoorProviders.TheAccountPickerPlaysAnAccountWithoutFactionOnlyAsTheFactionChosenForIt")
+       for name in ("PlayDominion", "PlayCommonwealth")},
 }
 # The entries of ALLOWED whose rules no test runs yet, each to be given its test and then taken off.
 TESTS_TO_COME = {
@@ -648,11 +664,6 @@ TESTS_TO_COME = {
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
 UNWIRED = {
-    "action:Close@src/screens/shared/social/chat_data_provider",
-    "action:Consume@src/foundation/binding/models/consumable_model_collection",
-    "action:OpenSectorEventsMenu@src/navigation/sector_map/sector_map_states",
-    "action:PlayCommonwealth@src/screens/profile/frontend/login_providers",
-    "action:PlayDominion@src/screens/profile/frontend/login_providers",
     "key:Action@src/screens/shared/fleet/fleet_model",
     "key:ActionData@src/screens/base/buildings/build_menu_providers",
     "key:AllianceMembers@src/screens/shared/alliance/alliance_model",
@@ -713,7 +724,6 @@ UNWIRED = {
     "key:OpposingFactionScore@src/screens/shared/events/sector_conflict_model",
     "key:Outcome@src/screens/social/mail_result_content",
     "key:Packs@src/screens/shared/world/space_node_mining_model",
-    "key:Percent@src/screens/base/units/unit_repair_data_provider",
     "key:Percentage@src/screens/shared/world/space_node_occupation_model",
     "key:Planets@src/screens/governance/governable_models",
     "key:PlayerFactionScore@src/screens/shared/events/sector_conflict_model",
@@ -726,7 +736,6 @@ UNWIRED = {
     "key:SoloContribution@src/screens/events/faction_leadership_event_provider",
     "key:SoloContribution@src/screens/profile/player_profile_data_provider",
     "key:StoreCategories@src/screens/store/store_menus",
-    "key:Tax@src/screens/store/resource_gifting_provider",
     "key:TemplateData@src/screens/shared/fleet/unit_template_model",
     "key:TopPlayer@src/screens/alliance/rally_providers",
     "key:TotalPhases@src/screens/social/mail_entity_model_utils",
