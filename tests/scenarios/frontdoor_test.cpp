@@ -341,7 +341,7 @@ TEST_F(FrontDoor, TheLoadingScreenSignsInOnTheWayAndOutAgain) {
     Tap(MessageBoxButton);
     ASSERT_TRUE(AwaitWidget("CoppaInput/SubmitAge")) << Log();
     ASSERT_TRUE(AwaitTappable(SignIn)) << Log();
-    EXPECT_FALSE(UiDriver::Find<Engine::Button>(SignOut)->Interactable()) << "no account to sign out of";
+    EXPECT_FALSE(Shown(SignOut)) << "no account to sign out of";
     Step(30);
     SaveScreenshot("boot_account_buttons");
     Tap(SignIn);
