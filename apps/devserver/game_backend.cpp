@@ -209,6 +209,17 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         mail.ExpiresAt = WrappingAdd(mail.CreatedAt, ToLong(MailExpirySeconds() * 1000));
         m_mailboxes.Send(playerId, std::move(mail));
     };
+    // The world's events that a mail reports to the player they concern.
+    m_live.MiningStopped = [this](const std::string& playerId, const FTUEFleet& fleet, const String& resource,
+                                  int64_t amount) { Mails().MiningStopped(playerId, fleet, resource, amount); };
+    m_live.BuildingFinished = [this](const std::string& playerId, const FTUEBuilding& building) {
+        Mails().BuildingFinished(playerId, building);
+    };
+    m_live.OperationFinished = [this](const std::string& playerId, const String& operation) {
+        Mails().OperationFinished(playerId, operation);
+    };
+    m_live.BaseForcedToMove = [this](const std::string& playerId, const FTUESpaceNodeContent& from,
+                                     const FTUESpaceNodeContent& to) { Mails().BaseForcedToMove(playerId, from, to); };
     // A won battle counts for the winners' events first, so that its report says what it counted.
     m_live.BattleEnded = [this](const auto& node, const auto& combat, const auto& unitsBefore) {
         m_reports.Write(node, combat, unitsBefore, SectorLeadershipEvents(m_live).OnBattleEnded(combat, unitsBefore));
@@ -489,6 +500,7 @@ void GameBackend::Step() {
     FlagshipOrders::StepAll(m_live);
     CommanderOrders::StepAll(m_live);
     RallyOrders::StepAll(m_live, m_mailboxes);
+    Mails().DeliverArrivedResources();
     PowerScores(m_live).PushChanges();
     m_live.Flush();
     m_mailboxes.DropExpired(m_live.CurrentTime());

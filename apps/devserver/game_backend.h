@@ -10,6 +10,7 @@
 #include "devserver/game/send_routes.h"
 #include "devserver/game/summaries.h"
 #include "devserver/game/world.h"
+#include "devserver/game/world_mails.h"
 #include "engine/net/http.h"
 
 namespace Brask::DevServer {
@@ -47,6 +48,9 @@ public:
         return AllianceOrders(m_alliances, m_live, m_broker, m_schema, playerId);
     }
     const AllianceBook& Alliances() const { return m_alliances; }
+    AllianceBook& Alliances() { return m_alliances; }
+    /// The mail of the world's events, kept for the mail settings' expiry.
+    WorldMails Mails() { return WorldMails(m_live, m_mailboxes, ToLong(MailExpirySeconds() * 1000)); }
     /// The governance orders, as the players' requests carry them out: their news goes by mail.
     GovernanceOrders Governance() { return GovernanceOrders(m_live, &m_alliances); }
     /// Runs the world up to the current time and pushes what changed.
@@ -71,6 +75,7 @@ public:
 private:
     /// How long a mail is kept, in seconds, as the mail settings have it.
     double MailExpirySeconds();
+
     using PlayerHandler = std::function<Json(Player&, const Request&)>;
 
     /// The routes of the SEND frames, at the destinations of the client's endpoint tables.

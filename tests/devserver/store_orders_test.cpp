@@ -1,6 +1,8 @@
 #include "core/crypto.h"
 #include "devserver/game/base_orders.h"
+#include "devserver/game/mail_orders.h"
 #include "devserver/game/research_orders.h"
+#include "devserver/game/world_mails.h"
 #include "devserver/player_fixture.h"
 #include "world_rules/content/ftue_building.h"
 
@@ -130,7 +132,7 @@ TEST_F(StoreOrdersTest, ATestStorePurchaseGrantsItsPackOnceHoweverOftenItIsCompl
     EXPECT_EQ(Count("crystals"), 750);
 }
 
-TEST_F(StoreOrdersTest, GiftsAreRefusedWithoutAnAllianceAndSpendNothing) {
+TEST_F(StoreOrdersTest, GiftsToOneselfOrOfNothingAreRefusedAndSpendNothing) {
     const std::string me = m_session->PlayerId.Str();
     const auto send = [&](const std::string& to, int64_t amount) {
         const Json body{{"ResourcesToSend", Json::array({{{"Item", "ferralloy"}, {"Amount", amount}}})}};
@@ -150,6 +152,67 @@ TEST_F(StoreOrdersTest, GiftsAreRefusedWithoutAnAllianceAndSpendNothing) {
     const int64_t arrival = ParseJson(eta.Body).at("ArrivalTime").get<int64_t>();
     EXPECT_GE(arrival, before + 60'000) << "the settings' shortest gift time";
     EXPECT_LE(arrival, m_game->Live().CurrentTime() + 60'000);
+}
+
+// Resources go only to another member of the sender's alliance, and only what the sender holds: the recipient hears
+// at once that they are on their way, and from whom, and claims them from a second mail once they arrive.
+TEST_F(StoreOrdersTest, AGiftGoesToAMemberOfTheAllianceAndIsClaimedOnceItArrives) {
+    const std::string me = m_session->PlayerId.Str();
+    const auto send = [&](const std::string& to, int64_t amount) {
+        const Json body{{"ResourcesToSend", Json::array({{{"Item", "crystals"}, {"Amount", amount}}})}};
+        const Response answer = m_server->Routes().Answer(
+            {"PUT", "/alliance/gift/send/" + to, {{"Authorization", m_session->Id.Str()}}, body.dump(), {}});
+        return ParseJson(answer.Body).at("ResourceGiftOutcome").get<std::string>();
+    };
+    auto& world = m_game->Live();
+    world.HoldClock();
+    world.AddPlayer("wren", "Dominion", "Wren", "");
+    world.AddPlayer("stray", "Dominion", "Stray", "");
+    const int64_t crystals = Count("crystals");
+    ASSERT_GT(crystals, 0);
+    EXPECT_EQ(send("wren", 1), "PlayerNotInAlliance");
+    CreateAllianceRequestData found;
+    found.DisplayName = "KEST";
+    m_game->AlliancesOf(me).Create(found);
+    m_game->AlliancesOf("wren").Join(m_game->Alliances().OfPlayer(me)->Id);
+    EXPECT_EQ(send("stray", 1), "TargetNotInAlliance");
+    EXPECT_EQ(send("wren", crystals + 1), "InsufficientResources");
+    EXPECT_EQ(Count("crystals"), crystals) << "a refused gift spends nothing";
+    EXPECT_TRUE(m_game->Mail().Of("wren").empty());
+
+    EXPECT_EQ(send("wren", 40), "Success");
+    EXPECT_EQ(Count("crystals"), crystals - 40);
+    auto mails = m_game->Mail().Of("wren");
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails[0].Type, WorldMails::TransferMailType);
+    EXPECT_EQ(mails[0].Content["ResourceTransferMail"]["player_name"], "Kestrel");
+    EXPECT_EQ(mails[0].Content["ResourceTransferMail"]["player_id"], me);
+    const int64_t eta = mails[0].Content["ResourceTransferMail"]["eta"].get<int64_t>();
+    EXPECT_GE(eta, world.CurrentTime() + 60'000) << "the settings' shortest gift time";
+    EXPECT_EQ(mails[0].Content["AllianceMail"]["name"], "KEST");
+    EXPECT_EQ(mails[0].Content["AllianceMail"]["leader"], "Kestrel");
+    EXPECT_TRUE(mails[0].Gifts.empty()) << "nothing to claim while the resources are on their way";
+
+    world.AdvanceClock(std::chrono::milliseconds(eta - world.CurrentTime() - 1));
+    m_game->Step();
+    EXPECT_EQ(m_game->Mail().Of("wren").size(), 1u) << "not arrived a moment before its time";
+    world.AdvanceClock(std::chrono::milliseconds(1));
+    m_game->Step();
+    mails = m_game->Mail().Of("wren");
+    ASSERT_EQ(mails.size(), 2u);
+    EXPECT_EQ(mails[1].Type, WorldMails::GiftMailType);
+    EXPECT_EQ(mails[1].Gifts, (std::map<std::string, int64_t>{{"crystals", 40}}));
+    const auto held = [&] {
+        const auto stack = world.FindPlayer("wren")->Inventory->GetItemStack("crystals");
+        return stack ? stack->Count : 0;
+    };
+    const int64_t before = held();
+    MailOrders orders(m_game->Mail(), world, "wren");
+    orders.ClaimGifts(mails[1].Id);
+    EXPECT_THROW(orders.ClaimGifts(mails[1].Id), RefusedOrder);
+    EXPECT_EQ(held(), before + 40);
+    m_game->Step();
+    EXPECT_EQ(m_game->Mail().Of("wren").size(), 2u) << "the resources arrive once";
 }
 
 }  // namespace

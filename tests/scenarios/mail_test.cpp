@@ -3,10 +3,13 @@
 
 #include <gmock/gmock.h>
 
+#include "components/definitions/shared.h"
 #include "components/messages/fleets.h"
 #include "components/messages/mail.h"
 #include "contracts/services/i_local_player_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "contracts/world/i_game_camera.h"
+#include "devserver/game/base_orders.h"
 #include "devserver/game/battle_reports.h"
 #include "devserver/game/commander_orders.h"
 #include "devserver/game/conflict_orders.h"
@@ -16,6 +19,9 @@
 #include "devserver/game/mailboxes.h"
 #include "devserver/game/project_orders.h"
 #include "devserver/game/rally_orders.h"
+#include "devserver/game/store_orders.h"
+#include "devserver/game/task_orders.h"
+#include "devserver/game/world_mails.h"
 #include "devserver/game_backend.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
@@ -29,8 +35,11 @@
 #include "screens/social/mail_processor.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "ui/binding/ui_action_registry.h"
+#include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_conflict.h"
+#include "world_rules/content/ftue_fleet.h"
+#include "world_rules/content/ftue_fleet_mining.h"
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_player_content.h"
 #include "world_rules/content/ftue_sector_content.h"
@@ -1199,6 +1208,198 @@ TEST_F(MailScenario, ASpecialProjectMailsItsGoalReachedAndItsEndWithThePlayersSh
         << Rows("ContributionRewardsWidget(Clone)/Tiers") << " tiers";
     Step(10);
     SaveScreenshot("mail_special_project_ended");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+/// One kind of the world's news: the event that the server's world plays, on the server's thread with the player's id,
+/// the type of the mail it leaves, and what the open mail shows, widget by widget, once its texts are bound.
+struct WorldNews {
+    const char* Kind;
+    std::function<void(DevServer::GameBackend& game, const std::string& player)> Event;
+    const char* MailType;
+    /// The mailbox's tab that lists it.
+    const char* Tab;
+    std::function<std::vector<std::pair<std::string, std::string>>()> Shows;
+};
+
+// Each event of the world leaves the players it concerns a mail that says what happened: the player opens it, reads
+// it, and deletes it before the next.
+TEST_F(MailScenario, TheWorldsEventsEachLeaveAMailThatSaysWhatHappened) {
+    EnterTheGame();
+    const std::string player = PlayerId();
+    m_server.HoldClock();
+    // The English name of a template's display data, as the player reads it.
+    const auto nameOf = [](std::string_view templateName) {
+        const auto& services = Services();
+        const auto display = services.EntityManager()->EntityTemplateProvider()->FindData<UIDisplayData>(templateName);
+        return display && display->UIDisplayFields
+                   ? services.GetProvider<ILocalizationService>()->Translate(display->UIDisplayFields->DisplayName)
+                   : String("(none)");
+    };
+    // What the events made, by which the mails are checked.
+    std::string resource, commander, building, home, homeSector, newHome, newHomeSector, operation;
+    int64_t mined = 0, capacity = 0, level = 0;
+    const auto stepFor = [](DevServer::GameBackend& game, std::chrono::seconds time) {
+        game.Live().AdvanceClock(time);
+        game.Step();
+    };
+    const WorldNews news[] = {
+        {"a mining trip, recalled as it mines",
+         [&](DevServer::GameBackend& game, const std::string& id) {
+             auto& world = game.Live();
+             const auto owner = world.FindPlayer(id);
+             const auto asteroid = owner->HomeSpaceNode->Sector()->SpaceNodes.back();
+             FleetCreateParamsData params;
+             params.CommanderId = RuntimeEntityRef(EntityId(owner->Commanders.front()->Id));
+             params.Units.Set("ship_dominion_starfighter", 2);
+             commander = owner->Commanders.front()->Name.Str();
+             const auto launched = DevServer::FleetOrders(world, id).Launch(asteroid->Id.Str(), params);
+             const auto fleet = world.Galaxy()->GetFleet(launched->FleetId.ToString());
+             for (int second = 0; second < 3600 && fleet->Activity != FleetActivity::Mining; second += 10)
+                 stepFor(game, std::chrono::seconds(10));
+             stepFor(game, std::chrono::minutes(10));
+             resource = fleet->Mining ? fleet->Mining->ResourceType.Str() : std::string();
+             capacity = fleet->Cargo->Capacity;
+             DevServer::FleetOrders(world, id).Recall(fleet->Id.Str());
+             mined = fleet->Cargo->GetCurrentAmount();
+             world.Flush();
+         },
+         DevServer::WorldMails::MiningMailType, "ReportsTab",
+         [&]() -> std::vector<std::pair<std::string, std::string>> {
+             return {{"MiningWidget(Clone)/Amount/Value", std::to_string(mined)},
+                     {"MiningWidget(Clone)/Resource/Value", nameOf(resource).Str()},
+                     {"MiningWidget(Clone)/CapacityUsed/Value", std::to_string(mined * 100 / capacity)},
+                     {"FleetWidget(Clone)/Capacity/Value", std::to_string(capacity)},
+                     {"CommanderWidget(Clone)/Facts/Name", commander}};
+         }},
+        {"the headquarters' next level, bought at once",
+         [&](DevServer::GameBackend& game, const std::string& id) {
+             auto& world = game.Live();
+             Ref<FTUEBuilding> headquarters;
+             for (const auto& each : world.FindPlayer(id)->Buildings) {
+                 if (each->IsHeadquarters) headquarters = each;
+             }
+             building = headquarters->Template.Str();
+             level = headquarters->Level + 1;
+             DevServer::DebugOrders(world, id).GrantItem("crystals", 5000);
+             auto upgrade = Make<UpgradeBuildingRequestData>();
+             upgrade->BuildingId = RuntimeEntityRef(EntityId(headquarters->Id));
+             upgrade->Instant = true;
+             DevServer::BaseOrders(world, id).Upgrade(*upgrade);
+             world.Flush();
+         },
+         DevServer::WorldMails::BuildingMailType, "ReportsTab",
+         [&]() -> std::vector<std::pair<std::string, std::string>> {
+             return {{"BuildingWidget(Clone)/Building/Value", nameOf(building).Str()},
+                     {"BuildingWidget(Clone)/Level/Value", std::to_string(level)}};
+         }},
+        {"an operation whose time is up",
+         [&](DevServer::GameBackend& game, const std::string& id) {
+             game.Step();
+             StartOperationRequestData start;
+             start.OperationId = String(id + "_operation_0");
+             DevServer::TaskOrders(game.Live(), id).StartOperation(start);
+             for (int hour = 0; hour < 48 && game.Mail().Of(id).empty(); ++hour) stepFor(game, std::chrono::hours(1));
+             for (const auto& mail : game.Mail().Of(id)) {
+                 if (mail.Content.contains("OperationMail"))
+                     operation = mail.Content["OperationMail"].value("name", "");
+             }
+         },
+         DevServer::WorldMails::OperationMailType, "ReportsTab",
+         [&]() -> std::vector<std::pair<std::string, std::string>> {
+             return {{"OperationWidget(Clone)/Operation/Value", nameOf(operation).Str()}};
+         }},
+        {"the base's planet, taken by the other faction",
+         [&](DevServer::GameBackend& game, const std::string& id) {
+             auto& world = game.Live();
+             const auto owner = world.FindPlayer(id);
+             home = owner->HomeSpaceNode->Template.Str();
+             homeSector = owner->HomeSpaceNode->Sector()->Template.Str();
+             world.AddPlayer("raider", "Insurgency", "Raider", "");
+             DevServer::ConflictOrders conflicts(world);
+             conflicts.Start(owner->HomeSpaceNode->Sector()->Id.Str(), "conflict_aurelon");
+             conflicts.Occupy("raider", owner->HomeSpaceNode->Sector()->Id.Str(), home, 10);
+             newHome = owner->HomeSpaceNode->Template.Str();
+             newHomeSector = owner->HomeSpaceNode->Sector()->Template.Str();
+             world.Flush();
+         },
+         DevServer::WorldMails::RelocationMailType, "InboxTab",
+         [&]() -> std::vector<std::pair<std::string, std::string>> {
+             return {{"RelocationWidget(Clone)/FromPlanet/Value", nameOf(home).Str()},
+                     {"RelocationWidget(Clone)/FromSector/Value", nameOf(homeSector).Str()},
+                     {"RelocationWidget(Clone)/ToPlanet/Value", nameOf(newHome).Str()},
+                     {"RelocationWidget(Clone)/ToSector/Value", nameOf(newHomeSector).Str()}};
+         }},
+        {"credits that a member of the player's alliance sends",
+         [&](DevServer::GameBackend& game, const std::string& id) {
+             auto& world = game.Live();
+             CreateAllianceRequestData found;
+             found.DisplayName = "WREN";
+             found.Description = "The player's own";
+             game.AlliancesOf(id).Create(found);
+             world.AddPlayer("wren", "Dominion", "Wren", "");
+             game.AlliancesOf("wren").Join(game.Alliances().OfPlayer(id)->Id);
+             DevServer::DebugOrders(world, "wren").GrantItem("credits", 300);
+             SendResourceGiftRequestData gift;
+             auto credits = Make<ItemWithAmountData>();
+             credits->Item = "credits";
+             credits->Amount = 120;
+             gift.ResourcesToSend.push_back(credits);
+             DevServer::WorldMails mails = game.Mails();
+             const auto sent = DevServer::StoreOrders(world, "wren").SendGift(id, gift, game.Alliances(), mails);
+             EXPECT_EQ(sent->ResourceGiftOutcome, ResourceGiftSendResultData::ResourceGiftOutcomeEnum::Success);
+             world.Flush();
+         },
+         DevServer::WorldMails::TransferMailType, "InboxTab",
+         [&]() -> std::vector<std::pair<std::string, std::string>> {
+             return {{"ResourceTransferWidget(Clone)/Sender/Value", "Wren"},
+                     {"ResourceTransferWidget(Clone)/From/Value", "[WREN] Wren"}};
+         }},
+        {"those credits, arrived",
+         [&](DevServer::GameBackend& game, const std::string&) { stepFor(game, std::chrono::hours(24)); },
+         DevServer::WorldMails::GiftMailType, "InboxTab",
+         [&]() -> std::vector<std::pair<std::string, std::string>> {
+             return {{"RewardsWidget(Clone)/Items/ItemRow(Clone)/Count", "120"}};
+         }},
+    };
+    for (const WorldNews& each : news) {
+        SCOPED_TRACE(each.Kind);
+        m_server.Invoke([&] { each.Event(m_server.Game(), player); });
+        std::string type;
+        m_server.Invoke([&] {
+            for (const auto& mail : m_server.Game().Mail().Of(player)) type = mail.Type;
+        });
+        ASSERT_EQ(type, each.MailType) << "the newest mail on the server; " << Log();
+        ReadDialogues();
+        Tap("Hud/Menus/Mail/HudButton_Mail");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str() << Log();
+        Tap(std::string("Tabs/") + each.Tab);
+        ASSERT_TRUE(Await([&] {
+            return Mail()->Mailbox()->TryGetModel<PrimitiveModel>(String("SelectedTab"))->AsString() == each.Tab;
+        }));
+        Step(5);
+        ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+        Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+        for (const auto& [path, text] : each.Shows()) {
+            EXPECT_TRUE(AwaitText(path, text))
+                << path << ": " << (Engine::SceneObject::Find(path) ? Text(path).Str() : "not shown");
+        }
+        Step(10);
+        SaveScreenshot(std::string("mail_world_") + each.MailType);
+        if (each.MailType == std::string_view(DevServer::WorldMails::GiftMailType)) {
+            // What arrived is claimed from the mail, which goes back to the mailbox.
+            const int64_t before = Held("credits");
+            Tap("RewardsWidget(Clone)/ClaimButton");
+            ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str();
+            EXPECT_TRUE(Await([&] { return Held("credits") == before + 120; })) << Held("credits");
+        } else {
+            Tap("SelectedMailMenu/Body/Mail/Actions/DeleteButton");
+            ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str();
+        }
+        Tap("MailListMenu/TitleBar/btn_Close");
+        ASSERT_TRUE(Await([] { return !IsIn("global", "Mailbox"); })) << StateOf("global").Str();
+    }
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -127,6 +127,10 @@ Json SpawnDetailsOf(const IDefinitionDatabase& definitions, const FTUESpaceNodeC
 
 }  // namespace
 
+Json BattleReports::StrengthReport(const FTUEFleetStrength& strength) {
+    return StrengthJson(strength);
+}
+
 Json BattleReports::CommanderReport(const FTUECommander& commander) {
     return {{"commander_template", commander.Template},
             {"commander_properties",

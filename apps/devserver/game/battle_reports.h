@@ -36,6 +36,8 @@ public:
     /// A report's part on a commander whom the battle paid, as the commander stands after the pay: with the pay that
     /// the report names, the client sees from it whether the pay took the commander up a level.
     static Json CommanderReport(const FTUECommander& commander);
+    /// A report's strength, per damage type, as the `FleetStrength` record carries it.
+    static Json StrengthReport(const FTUEFleetStrength& strength);
 
 private:
     /// One report for each player of the two sides; `winner` is the faction of the side that won.

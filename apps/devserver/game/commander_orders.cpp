@@ -363,6 +363,8 @@ struct MiningXpClock {
     struct Entry {
         int64_t Since = 0;
         double Owed = 0;
+        /// What the commander was paid since the fleet started mining.
+        int64_t Paid = 0;
     };
     std::map<std::string, Entry> Fleets;
 };
@@ -398,11 +400,18 @@ void CommanderOrders::StepAll(LiveWorld& world) {
             entry.Since = now;
             const auto whole = static_cast<int64_t>(std::floor(entry.Owed));
             entry.Owed -= static_cast<double>(whole);
+            entry.Paid = WrappingAdd(entry.Paid, whole);
             mining[fleet->Id.Str()] = entry;
             if (whole > 0) CommanderOrders(world, id).GrantXp(*commander, whole);
         }
     }
     clock = std::move(mining);
+}
+
+int64_t CommanderOrders::MiningXpPaid(LiveWorld& world, const std::string& fleetId) {
+    const auto& clock = world.Extension<MiningXpClock>().Fleets;
+    const auto found = clock.find(fleetId);
+    return found == clock.end() ? 0 : found->second.Paid;
 }
 
 void CommanderOrders::SendExpertise(const FTUECommander& commander) {

@@ -50,6 +50,9 @@ public:
     void GrantXp(FTUECommander& commander, int64_t xp);
     /// Commanders whose fleets mine earn the mining settings' experience for each second of it.
     static void StepAll(LiveWorld& world);
+    /// The experience that the commander of the fleet was paid since the fleet started mining; 0 for a fleet that does
+    /// not mine, and after the next `StepAll` for one that stopped.
+    static int64_t MiningXpPaid(LiveWorld& world, const std::string& fleetId);
 
 private:
     Ref<FTUECommander> OwnCommander(const std::string& commanderId) const;

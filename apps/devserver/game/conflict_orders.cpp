@@ -9,6 +9,7 @@
 #include "components/definitions/galaxy.h"
 #include "core/clock.h"
 #include "devserver/game/debug_orders.h"
+#include "devserver/game/relocation_orders.h"
 #include "devserver/game_backend.h"
 #include "foundation/persistence/serializer.h"
 #include "server_api/endpoints/sector_endpoint.h"
@@ -84,6 +85,13 @@ void ConflictOrders::Occupy(const std::string& playerId, const std::string& sect
     if (pointsPerMinute < 0) throw RefusedOrder("A planet yields no negative points");
     // The player's own host, so that the rules know whose faction takes the planet.
     sector->ClaimPlanet(m_world.Services(), *host, String(planetTemplate), pointsPerMinute);
+    // The bases of the other faction that stand on the planet taken must leave it.
+    const auto taken = sector->GetSpaceNodeByTemplate(String(planetTemplate));
+    for (const std::string& id : m_world.PlayerIds()) {
+        const auto player = m_world.FindPlayer(id);
+        if (player && player->HomeSpaceNodeId == taken->Id && player->Faction != taken->Faction)
+            RelocationOrders(m_world, id).MoveOffTakenPlanet();
+    }
 }
 
 void ConflictOrders::End(const std::string& sectorId) {

@@ -25,6 +25,7 @@
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "ui/presentation/localization/binary_loc_file_serializer.h"
+#include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_combat.h"
 #include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_definitions.h"
@@ -181,6 +182,10 @@ public:
     double UnitStrength(const FTUEUnitStack& stack, FTUEFleetStrength* strength) const override {
         return m_world->UnitStrength(stack, strength);
     }
+    void FleetMined(const FTUEFleet& fleet, const String& resource, int64_t amount) override {
+        m_world->FleetMined(fleet, resource, amount);
+    }
+    void BuildingUpgraded(const FTUEBuilding& building) override { m_world->BuildingUpgraded(building); }
 
     Ref<FTUEPlayerContent> Player;
 
@@ -258,6 +263,14 @@ LiveWorld::LiveWorld(const Path& content, Store& store, const Path& legacyFile, 
             SaveNodes(true);
         });
     }
+}
+
+void LiveWorld::FleetMined(const FTUEFleet& fleet, const String& resource, int64_t amount) {
+    if (MiningStopped && FindPlayer(fleet.OwnerId.Str())) MiningStopped(fleet.OwnerId.Str(), fleet, resource, amount);
+}
+
+void LiveWorld::BuildingUpgraded(const FTUEBuilding& building) {
+    if (BuildingFinished && FindPlayer(building.OwnerId.Str())) BuildingFinished(building.OwnerId.Str(), building);
 }
 
 String LiveWorld::Text(const String& id) const {

@@ -13,6 +13,7 @@
 
 namespace Brask {
 class DefinitionDatabase;
+class FTUEBuilding;
 class FTUEFleet;
 class FTUECombat;
 class FTUESectorContent;
@@ -74,6 +75,10 @@ public:
         if (GuardDefeated) GuardDefeated(node, victors, guards, unitsBefore);
     }
     bool MiningMeansFleetsMining() const override { return true; }
+    /// Told to `MiningStopped`, for the fleet's owner.
+    void FleetMined(const FTUEFleet& fleet, const String& resource, int64_t amount) override;
+    /// Told to `BuildingFinished`, for the building's owner.
+    void BuildingUpgraded(const FTUEBuilding& building) override;
     /// As the combat view rates them: by the unit's definition and the combat settings' strength scalar.
     double UnitStrength(const FTUEUnitStack& stack, FTUEFleetStrength* strength) const override;
 
@@ -172,6 +177,16 @@ public:
     /// the tier's label, the reward and the player's points then.
     std::function<void(const std::string& playerId, const String& label, const String& reward, int64_t points)>
         PrizeTierReached;
+    /// Told of a player's fleet that stopped mining at its node, with the resource and the amount that it mined there.
+    std::function<void(const std::string& playerId, const FTUEFleet& fleet, const String& resource, int64_t amount)>
+        MiningStopped;
+    /// Told of a player's building that finished its construction or an upgrade, by its time or a rush.
+    std::function<void(const std::string& playerId, const FTUEBuilding& building)> BuildingFinished;
+    /// Told of a player's operation that finished, by its time or a rush: the operation's template.
+    std::function<void(const std::string& playerId, const String& operation)> OperationFinished;
+    /// Told of a player's base that was moved by force, from the planet that the other faction took.
+    std::function<void(const std::string& playerId, const FTUESpaceNodeContent& from, const FTUESpaceNodeContent& to)>
+        BaseForcedToMove;
 
     // Computer fleets.
 

@@ -16,7 +16,8 @@ Json ToJson(const Mail& mail) {
             {"saved", mail.Saved},
             {"received_by_client", mail.ReceivedByClient},
             {"content", mail.Content},
-            {"gifts", mail.Gifts}};
+            {"gifts", mail.Gifts},
+            {"gifted_by", mail.GiftedBy}};
 }
 
 Mail MailFromJson(const Json& saved) {
@@ -30,6 +31,7 @@ Mail MailFromJson(const Json& saved) {
     mail.ReceivedByClient = saved.at("received_by_client").get<bool>();
     mail.Content = saved.at("content");
     mail.Gifts = saved.at("gifts").get<std::map<std::string, int64_t>>();
+    mail.GiftedBy = saved.value("gifted_by", "");
     return mail;
 }
 
@@ -91,9 +93,11 @@ std::vector<Mail> Mailboxes::Of(const std::string& playerId) const {
 void Mailboxes::Changed(const std::string& playerId, const Mail& mail, bool giftsClaimed) {
     std::vector<Record> records = RecordsOf(mail);
     if (giftsClaimed) {
-        records.push_back({"RemoveUpdateMessage",
-                           {{"entity_to_remove_from", mail.Id},
-                            {"message_type_to_delete", static_cast<int>(MessageTypes::ItemListMail)}}});
+        records.push_back(
+            {"RemoveUpdateMessage",
+             {{"entity_to_remove_from", mail.Id},
+              {"message_type_to_delete",
+               static_cast<int>(mail.GiftedBy.empty() ? MessageTypes::ItemListMail : MessageTypes::GiftMail)}}});
     }
     m_broker.PushTo(Destination(playerId), m_schema.EncodeRecords(records));
 }
@@ -142,7 +146,8 @@ std::vector<Record> Mailboxes::RecordsOf(const Mail& mail) const {
     if (!mail.Gifts.empty()) {
         Json items = Json::array();
         for (const auto& [item, amount] : mail.Gifts) items.push_back({{"item", item}, {"amount", amount}});
-        records.push_back({"ItemListMail", {{"message_template", envelope}, {"items", items}}});
+        records.push_back(
+            {mail.GiftedBy.empty() ? "ItemListMail" : "GiftMail", {{"message_template", envelope}, {"items", items}}});
     }
     return records;
 }

@@ -23,8 +23,11 @@ struct Mail {
     bool ReceivedByClient = false;
     /// The mail's content records, by table name, under the schema's field names and without their message template.
     Json Content = Json::object();
-    /// What claiming the mail grants, by item; empty once claimed. The client sees it as the mail's item list.
+    /// What claiming the mail grants, by item; empty once claimed. The client sees it as the mail's item list, or as
+    /// a gift when another player gave it.
     std::map<std::string, int64_t> Gifts;
+    /// The player who gave the gifts; empty when the game grants them.
+    std::string GiftedBy;
 };
 
 /// The players' mailboxes: each player's mail, pushed on the player's "/brask/mailbox/<id>" view as entities of their

@@ -1,6 +1,7 @@
 #include "devserver/game/relocation_orders.h"
 
 #include "components/definitions/constants.h"
+#include "components/definitions/faction.h"
 #include "components/definitions/space_nodes.h"
 #include "core/fields.h"
 #include "core/numbers.h"
@@ -135,6 +136,39 @@ std::optional<String> RelocationOrders::RelocateBase(const std::string& nodeId) 
     m_player->Relocate(planet);
     SendBase();
     return std::nullopt;
+}
+
+bool RelocationOrders::MoveOffTakenPlanet() {
+    const Ref<FTUESpaceNodeContent> from = m_player->HomeSpaceNode;
+    const auto& templates = TemplatesOf(m_world.Services());
+    const auto admits = [&](const Ref<FTUESpaceNodeContent>& planet) {
+        const auto definition = templates.FindData<SpaceNodeDefinitionData>(planet->Template);
+        const auto kind =
+            definition ? templates.FindData<SpaceNodeTemplateData>(definition->SpaceNodeTemplate) : nullptr;
+        const auto sector = planet->Sector();
+        return planet != from && planet->IsPlanet && kind && kind->PlayerBaseAllowed && sector &&
+               sector->Faction == m_player->Faction &&
+               planet->Faction != Brask::Faction::GetOpposingFaction(m_player->Faction);
+    };
+    // Where the faction's new players settle, unless that is the planet taken: then the first planet of the faction
+    // that admits bases, one of a sector at peace before one in conflict.
+    Ref<FTUESpaceNodeContent> home = m_world.StartingHome(m_player->Faction.Str());
+    for (const bool atPeace : {true, false}) {
+        if (home && admits(home) && (!atPeace || !ConflictRunsIn(home->Sector().Get()))) break;
+        home = nullptr;
+        for (const auto& sector : m_world.Galaxy()->Sectors) {
+            if (!sector || (atPeace && ConflictRunsIn(sector.Get()))) continue;
+            for (const auto& planet : sector->SpaceNodes) {
+                if (!home && planet && admits(planet)) home = planet;
+            }
+        }
+        if (home) break;
+    }
+    if (!from || !home) return false;
+    m_player->Relocate(home);
+    SendBase();
+    if (m_world.BaseForcedToMove) m_world.BaseForcedToMove(m_playerId, *from, *home);
+    return true;
 }
 
 std::optional<String> RelocationOrders::DeployRemotely(const std::string& nodeId) {

@@ -45,6 +45,9 @@ public:
     /// Moves the base to a planet of a sector of the player's own faction that admits bases and has no conflict
     /// running, once the cooldown of the last move is over.
     std::optional<String> RelocateBase(const std::string& nodeId);
+    /// Moves the base by force off its planet, which the other faction took, to where the faction's new players settle,
+    /// whatever the cooldown, and without starting it. False when the base stands there already.
+    bool MoveOffTakenPlanet();
     /// Deploys the player to a planet of a sector with a conflict running; a deployment elsewhere is withdrawn.
     std::optional<String> DeployRemotely(const std::string& nodeId);
     /// Ends the remote deployment; refused when there is none.

@@ -4,10 +4,12 @@
 #include "components/definitions/items.h"
 #include "components/definitions/loot.h"
 #include "components/definitions/store.h"
+#include "devserver/game/alliance_orders.h"
 #include "devserver/game/base_orders.h"
 #include "devserver/game/commander_orders.h"
 #include "devserver/game/flagship_orders.h"
 #include "devserver/game/relocation_orders.h"
+#include "devserver/game/world_mails.h"
 #include "devserver/game_backend.h"
 #include "foundation/persistence/serializer.h"
 #include "server_api/endpoints/alliance_endpoint.h"
@@ -167,14 +169,33 @@ void StoreOrders::GrantPurchase(const std::string& sku) {
 }
 
 Ref<ResourceGiftSendResultData> StoreOrders::SendGift(const std::string& recipientId,
-                                                      const SendResourceGiftRequestData& gift) {
+                                                      const SendResourceGiftRequestData& gift, AllianceBook& alliances,
+                                                      WorldMails& mails) {
     if (!m_world.FindPlayer(recipientId)) throw RefusedOrder(fmt::format("There is no player \"{}\"", recipientId));
+    std::map<std::string, int64_t> items;
     for (const auto& item : gift.ResourcesToSend) {
         if (!item || item->Amount <= 0) throw RefusedOrder("A gift takes positive amounts");
+        items[item->Item.Str()] = WrappingAdd(items[item->Item.Str()], item->Amount);
     }
     using enum ResourceGiftSendResultData::ResourceGiftOutcomeEnum;
     auto result = Make<ResourceGiftSendResultData>();
-    result->ResourceGiftOutcome = recipientId == m_playerId ? CannotGiftSelf : PlayerNotInAlliance;
+    const AllianceRecord* alliance = alliances.OfPlayer(m_playerId);
+    if (recipientId == m_playerId) {
+        result->ResourceGiftOutcome = CannotGiftSelf;
+    } else if (!alliance) {
+        result->ResourceGiftOutcome = PlayerNotInAlliance;
+    } else if (!Contains(alliance->Members, recipientId)) {
+        result->ResourceGiftOutcome = TargetNotInAlliance;
+    } else if (!m_player->Inventory->HasResources(gift.ResourcesToSend, 1)) {
+        result->ResourceGiftOutcome = InsufficientResources;
+    } else {
+        MessageBuffers bytes;
+        MessageTypeList types;
+        m_player->Inventory->RemoveResources(gift.ResourcesToSend, 1, bytes, types);
+        Send(bytes, types);
+        mails.ResourcesSent(m_playerId, recipientId, *alliance, items, GiftArrival(recipientId)->ArrivalTime);
+        result->ResourceGiftOutcome = Success;
+    }
     return result;
 }
 
@@ -212,7 +233,9 @@ void GameBackend::MountStore(Router& router) {
     AddOrder(router, AllianceEndpoint::SendResourceGift, [this, answer](Player& player, const Request& request) {
         const auto gift = Serializer::Deserialize<Ref<SendResourceGiftRequestData>>(request.Body);
         if (!gift) throw RefusedOrder("A gift needs its resources");
-        return answer(StoreOrders(m_live, player.Id).SendGift(request.Parameters.at("targetPlayerId"), *gift));
+        WorldMails mails = Mails();
+        return answer(StoreOrders(m_live, player.Id)
+                          .SendGift(request.Parameters.at("targetPlayerId"), *gift, m_alliances, mails));
     });
     AddOrder(router, AllianceEndpoint::GetResourceGiftETA, [this, answer](Player& player, const Request& request) {
         return answer(StoreOrders(m_live, player.Id).GiftArrival(request.Parameters.at("targetPlayerId")));

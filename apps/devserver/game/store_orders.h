@@ -6,6 +6,9 @@
 
 namespace Brask::DevServer {
 
+class AllianceBook;
+class WorldMails;
+
 /// The player's item and store orders: using consumables, buying store items for an in-game price, and granting what
 /// a completed real-money purchase holds. Each checks everything before it changes anything, and throws
 /// `RefusedOrder` when it cannot be carried out.
@@ -22,9 +25,11 @@ public:
     Ref<PurchaseItemResultData> PurchaseItem(const std::string& storeItem, int quantity);
     /// Grants the reward of the store item that the SKU sells; an unknown SKU grants nothing.
     void GrantPurchase(const std::string& sku);
-    /// This server keeps no alliances, so every gift is refused: to oneself as such, to anyone else for want of an
-    /// alliance. Nothing is spent.
-    Ref<ResourceGiftSendResultData> SendGift(const std::string& recipientId, const SendResourceGiftRequestData& gift);
+    /// Sends resources to another member of the player's alliance: they leave the player's inventory now, and the
+    /// recipient hears of them by mail, and claims them from another once they arrive (`GiftArrival`). A gift to
+    /// oneself, outside the alliance or of more than the player holds is refused by its outcome, and spends nothing.
+    Ref<ResourceGiftSendResultData> SendGift(const std::string& recipientId, const SendResourceGiftRequestData& gift,
+                                             AllianceBook& alliances, WorldMails& mails);
     /// When a gift sent now would arrive: after the alliance settings' shortest gift time.
     Ref<ResourceGiftETAResultData> GiftArrival(const std::string& recipientId) const;
     /// Notes that the player has now seen the reported items that they hold, and tells the client.

@@ -184,6 +184,7 @@ void TaskOrders::RushOperation(const RushOperationRequestData& request) {
     Send(bytes, types);
     SendOperation(operation);
     SendOperationsSummary();
+    if (m_world.OperationFinished) m_world.OperationFinished(m_playerId, operation.Template);
 }
 
 void TaskOrders::CompleteOperation(const CompleteOperationRequestData& request) {
@@ -303,6 +304,7 @@ void TaskOrders::Step() {
         operation.IsComplete = true;
         SendOperation(operation);
         SendOperationsSummary();
+        if (m_world.OperationFinished) m_world.OperationFinished(m_playerId, operation.Template);
     }
     MessageBuffers bytes;
     MessageTypeList types;

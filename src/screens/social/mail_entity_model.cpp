@@ -30,9 +30,10 @@ namespace Brask {
 
 namespace {
 
-/// Doubles become longs to the nearest whole number, halves to the even neighbour.
+/// Doubles become longs to the nearest whole number, halves to the even neighbour. A number that the record left out
+/// counts no points, and one beyond a long's range stops at its end.
 int64_t RoundToLong(double value) {
-    return static_cast<int64_t>(std::nearbyint(value));
+    return IsSet(value) ? Saturate<int64_t>(std::nearbyint(value)) : 0;
 }
 
 Ref<NamedModelCollection> Collection(String name) {

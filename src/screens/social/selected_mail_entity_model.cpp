@@ -217,7 +217,8 @@ bool IsRewardsWidget(const MailLayoutElementData& element) {
 }
 bool HasItemsToClaim(const RuntimeEntity& mail) {
     const auto items = mail.Current<ItemListMailData>();
-    return items && !items->Items.empty();
+    const auto gift = mail.Current<GiftMailData>();
+    return (items && !items->Items.empty()) || (gift && !gift->Items.empty());
 }
 /// Whether a widget of the layout stays out of this mail: the rewards while nothing is left to claim, the
 /// commander's part in a mail that names no commander, and a result or a piece of news in a mail that reports none,
@@ -253,6 +254,11 @@ bool IsLeftOut(const MailLayoutElementData& element, const RuntimeEntity& mail) 
     if (element.Type == "ResourceTransfer") return !mail.ContainsData<ResourceTransferMailData>();
     if (element.Type == "SpecialProject") return !mail.ContainsData<SpecialProjectMailData>();
     if (element.Type == "Fleet") return !mail.ContainsData<FleetMailData>();
+    // The reports of the world's events.
+    if (element.Type == "Mining") return !mail.ContainsData<MiningMailData>();
+    if (element.Type == "Building") return !mail.ContainsData<BuildingMailData>();
+    if (element.Type == "Operation") return !mail.ContainsData<OperationMailData>();
+    if (element.Type == "Relocation") return !mail.ContainsData<ForcedToRelocateMailData>();
     return false;
 }
 

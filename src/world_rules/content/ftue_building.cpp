@@ -263,6 +263,7 @@ void FTUEBuilding::FinishUpgrade(IServiceContext& services, IFTUEWorldHost& ftue
                 AppendTrainingUpdate(*trainer, messageBytes, messageTypes);
         }
     }
+    ftueService.BuildingUpgraded(*this);
 }
 
 void FTUEBuilding::Update(IServiceContext& services, IFTUEWorldHost& ftueService, MessageBuffers& messageBytes,

@@ -415,6 +415,7 @@ void FTUEFleet::StopMining(bool nodeDepleted) {
     RemoveFleetMessage(MessageTypes::MiningActivityDetail);
     const double mined = RoundHalfEven(Mining->UpdatedAmount - static_cast<double>(Mining->StartingCargo));
     Cargo->AddCargo(Mining->ResourceType, ToLong(mined));
+    const String resource = Mining->ResourceType;
     Mining = nullptr;
     Activity = FleetActivity::Idle;
     if (const auto node = StationedLocation()) node->StopMining(this);
@@ -422,7 +423,10 @@ void FTUEFleet::StopMining(bool nodeDepleted) {
     // A rally's fleet waits for the rally at its gathering node.
     if ((AutoReturn || nodeDepleted) && IsPlayerFleet && !WaitsForRally()) RecallFleet();
     SendCargoMessage();
-    if (const auto service = FtueService()) service->SetCheckRequirements();
+    if (const auto service = FtueService()) {
+        if (IsPlayerFleet && mined >= 1) service->FleetMined(*this, resource, ToLong(mined));
+        service->SetCheckRequirements();
+    }
 }
 
 // Rush.

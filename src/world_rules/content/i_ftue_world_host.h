@@ -12,6 +12,7 @@
 
 namespace Brask {
 
+class FTUEBuilding;
 class FTUEFleet;
 class FTUEFleetStrength;
 class FTUEGalaxyContent;
@@ -89,6 +90,12 @@ public:
                                         const std::vector<Ref<FTUEFleet>>& /*victors*/,
                                         const std::vector<Ref<FTUEFleet>>& /*guards*/,
                                         const FTUEFleetUnits& /*unitsBefore*/) {}
+    /// Told of what a player's fleet mined at the node where it stopped mining, now in its hold. The first session
+    /// keeps no record of it; a server reports the trip to the fleet's owner.
+    virtual void FleetMined(const FTUEFleet& /*fleet*/, const String& /*resource*/, int64_t /*amount*/) {}
+    /// Told of a building of the player's that finished its construction or an upgrade, at its new level. The first
+    /// session keeps no record of it; a server reports it to the building's owner.
+    virtual void BuildingUpgraded(const FTUEBuilding& /*building*/) {}
     /// True when a node's summary says "mining" only while fleets mine there; the first session's nodes say it
     /// whenever they have resources.
     virtual bool MiningMeansFleetsMining() const { return false; }

@@ -13,8 +13,8 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "foundation/time/time_provider.h"
-#include "screens/shared/profile/shared_model_service.h"
 #include "screens/register_types.h"
+#include "screens/shared/profile/shared_model_service.h"
 #include "screens/social/mail_data_provider.h"
 #include "screens/social/mail_entity_model.h"
 #include "screens/social/selected_mail_entity_model.h"
@@ -228,12 +228,22 @@ TEST_F(MailModel, ASecondBlockOfOneNameIsDropped) {
     EXPECT_EQ(CountOf(ContentNames()), 4);
 }
 
-TEST_F(MailModel, SupportWithdrawnRoundsHalvesToEven) {
-    for (const auto& [points, shown] : {std::pair{12.5, 12}, {13.5, 14}}) {
+// Points are rounded halves to the even neighbour; points that the record left out are none, and a number past a
+// long's range stops at its end rather than wrapping to a negative contribution.
+TEST_F(MailModel, ContributionsRoundHalvesToEvenAndAnAbsentNumberCountsNone) {
+    int mail = 0;
+    for (const auto& [points, shown] : {std::pair{12.5, int64_t{12}},
+                                        {13.5, 14},
+                                        {UnsetDouble, 0},
+                                        {1e300, std::numeric_limits<int64_t>::max()},
+                                        {-1e300, std::numeric_limits<int64_t>::min()}}) {
         auto withdrawn = Make<AllianceWithdrawingSupportMailData>();
         withdrawn->MovedContributionPoints = points;
-        m_model->SetWrapper(PushMail(Format("m{0}", shown), "defaultMail", {withdrawn}));
-        EXPECT_EQ(Field("SupportWithdrawn.Contribution")->AsLong(), shown);
+        auto prize = Make<PrizetrackMailData>();
+        prize->PointsEarned = points;
+        m_model->SetWrapper(PushMail(Format("m{0}", ++mail), "defaultMail", {withdrawn, prize}));
+        EXPECT_EQ(Field("SupportWithdrawn.Contribution")->AsLong(), shown) << points;
+        EXPECT_EQ(Field("PrizeTrack.Contribution")->AsLong(), shown) << points;
     }
 }
 
