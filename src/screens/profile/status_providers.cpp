@@ -123,7 +123,9 @@ void NetworkStatusDataProvider::UpdateModel(NetworkInfo info) {
 void HublineStatusDataProvider::Initialize(IServiceContext& services) {
     BraskUIDataProviderBase::Initialize(services);
     SignedIn = Add<BoolModel>("HublineSignedIn");
-    m_authService = services.GetProvider<IAuthService>();
+    // Like the other facts of the loading screen, it may open before the service is there: nobody is signed in then.
+    m_authService = services.TryGetServiceProvider<IAuthService>();
+    if (!m_authService) return;
     m_statusListener = m_authService->AddKeymarkStatusUpdateListener(
         [self = WeakRef(this)](const TesselBridge_KeymarkService::StatusInfo&) {
             if (self) self->SignedIn->SetValue(self->m_authService->IsLoggedIntoHubline());
