@@ -44,6 +44,7 @@
 #include "network/stomp/i_websocket_service.h"
 #include "network/view/i_view_service.h"
 #include "screens/shared/activity/activity_view_units.h"
+#include "screens/shared/world/world_map_providers.h"
 #include "server_api/requests/i_fleet_requests_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
@@ -1385,6 +1386,30 @@ TEST_F(ActivityView, TheSendListRedirectsAFleetStandingElsewhereToTheWatchedAste
     Tap(Close);
     EXPECT_TRUE(Await([] { return IsIn("base", "ActivityViewDefault") || !IsIn("base", "SendFleet"); }))
         << StateOf("base") << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The sector's map answers the action registry's "OpenSectorEventsMenu" with the events screen of the sector in view,
+// and once the map is left it answers no more.
+TEST_F(ActivityView, TheSectorsMapOpensTheEventsOfItsOwnSectorOnTheRegistrysAction) {
+    EnterGame();
+    FindHeldNode();
+    EnterSector();
+    const auto registry = Services().GetProvider<IUIActionRegistry>();
+    const auto navigation = Services().GetProvider<INavigationService>();
+    registry->TriggerAction("OpenSectorEventsMenu");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Sector Events"); })) << StateOf("global") << Log();
+    const auto events = Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<SectorEventsDataProvider>();
+    ASSERT_TRUE(events);
+    EXPECT_EQ(events->Sector.Str(), m_sector);
+    navigation->HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+
+    navigation->HandleNavigationRequest(String("enter_base"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    registry->TriggerAction("OpenSectorEventsMenu");
+    Step(10);
+    EXPECT_TRUE(IsIn("global", "Closed")) << StateOf("global");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -1183,18 +1183,23 @@ TEST_F(BaseResearch, ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndThe
     EXPECT_GT(repairing, 0) << "ten starfighters and two miners";
     EXPECT_TRUE(Await([&] { return std::abs(fill("Repairing") - repairing / total) < 0.01; }))
         << fill("Repairing") << " of the bar for " << repairing << " of " << total << Log();
-    const auto inWork = [&] {
+    const auto inWork = [&](const char* label = "Hull") {
         const auto units = Engine::SceneObject::Find("UnitRepairMenu/Card/Units");
         std::vector<Ref<Engine::SceneObject>> rows;
         for (const auto& row : units ? units->Children() : std::vector<Ref<Engine::SceneObject>>()) {
             if (row->ActiveSelf() && row->Name() == "RepairRow(Clone)") rows.push_back(row);
         }
-        const auto hull = starfighters < int(rows.size()) ? rows[starfighters]->FindChild("InWork/Hull") : nullptr;
-        return hull ? hull->GetComponent<Engine::CanvasText>()->Text().Str() : std::string("(no row)");
+        const auto text =
+            starfighters < int(rows.size()) ? rows[starfighters]->FindChild("InWork")->FindChild(label) : nullptr;
+        return text ? text->GetComponent<Engine::CanvasText>()->Text().Str() : std::string("(no row)");
     };
     const String hull = ValueAt(fmt::format("UnitRepairing.Units[{}].AmountHullRepairedCurrentUnit", starfighters));
     EXPECT_THAT(hull.Str(), testing::HasSubstr(" / "));
     EXPECT_TRUE(Await([&] { return inWork() == hull.Str(); })) << inWork() << " shown, " << hull << Log();
+    // Beside it, how far the ship in work is, in whole percent.
+    const auto percent = [&] { return ValueAt(fmt::format("UnitRepairing.Units[{}].Percent", starfighters)).Str(); };
+    EXPECT_TRUE(Await([&] { return !percent().empty() && inWork("Percent") == percent() + "%"; }))
+        << inWork("Percent") << " shown, " << percent();
     Step(30);
     SaveScreenshot("repair_units_busy");
 

@@ -1003,5 +1003,56 @@ TEST_F(ChatScenario, ARoomListOfMoreThanAPageOfFriendsPagesOnAndBack) {
     Close();
 }
 
+// A conversation is left from its row of the room list: it goes from the list and stays gone when the server sends the
+// rooms again, and the chat is back in the faction's room. The faction's own row offers no leaving.
+TEST_F(ChatScenario, APlayerLeavesAConversationFromItsRowAndIsBackInTheFactionsRoom) {
+    constexpr const char* Open = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/";
+    const auto rows = [&] {
+        std::vector<Ref<Engine::SceneObject>> shown;
+        for (const auto& row : UiDriver::Find(std::string(Open) + "Rooms/Rows")->Children()) {
+            if (row->ActiveSelf() && row->Name().StartsWith("RoomRow")) shown.push_back(row);
+        }
+        return shown;
+    };
+    const auto nameOf = [](const Ref<Engine::SceneObject>& row) {
+        return row->FindChild("Words")->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str();
+    };
+    EnterTheGameAndCloseItsMenus();
+    const Person bob = Join("Bob");
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(Await([] { return !Chat()->FactionRoom()->ChannelId().IsNullOrEmpty(); })) << Log();
+    Chat()->Initiate1on1Chat(bob.PlayerId);
+    ASSERT_TRUE(Await([&] {
+        const auto room = Chat()->SelectedRoom();
+        return room && room->OtherPlayerId() == bob.PlayerId && !room->ChannelId().IsNullOrEmpty();
+    })) << Log();
+
+    Tap(std::string(Open) + "Top/RoomsButton");
+    ASSERT_TRUE(Await([&] { return rows().size() == 2; })) << rows().size();
+    const auto faction = rows()[0];
+    const auto talk = rows()[1];
+    EXPECT_EQ(nameOf(faction), "Dominion");
+    EXPECT_FALSE(faction->FindChild("LeaveButton")->ActiveSelf()) << "the faction's room is not left";
+    ASSERT_TRUE(talk->FindChild("LeaveButton")->ActiveSelf());
+    // The button is reachable whole, and right of the row's open button.
+    const auto& leave = *talk->FindChild("LeaveButton");
+    EXPECT_TRUE(UiDriver::CanReach(leave, Vector2(0.05f, 0.5f)) && UiDriver::CanReach(leave, Vector2(0.95f, 0.5f)));
+    EXPECT_GT(UiDriver::PointOn(leave, Vector2(0.0f, 0.5f)).x,
+              UiDriver::PointOn(*talk->FindChild("OpenButton"), Vector2(1.0f, 0.5f)).x);
+    SaveScreenshot("chat_leave_conversation");
+
+    Ui().Tap(leave);
+    ASSERT_TRUE(Await([&] { return Chat()->CustomRooms().Count() == 0; })) << Log();
+    EXPECT_EQ(Chat()->SelectedRoom(), Chat()->FactionRoom());
+    EXPECT_TRUE(Await([&] { return rows().size() == 1; })) << rows().size();
+    // The server's next list of rooms does not bring it back.
+    Step(60);
+    EXPECT_EQ(Chat()->CustomRooms().Count(), 0);
+    EXPECT_EQ(rows().size(), 1u);
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+    Close();
+}
+
 }  // namespace
 }  // namespace Brask

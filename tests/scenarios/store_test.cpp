@@ -395,7 +395,11 @@ TEST_F(StoreScenario, AGiftsSliderSetsItsAmountAndTheTotalsFollow) {
     EXPECT_EQ(text("ResourceGiftingMenu/Card/Totals/Tax"), std::to_string(tax));
     EXPECT_EQ(text("ResourceGiftingMenu/Card/Totals/TaxPercent"), "(10%)");
     EXPECT_EQ(text("ResourceGiftingMenu/Card/Totals/AfterTax"), std::to_string(expected - tax));
-    EXPECT_EQ(text(std::string(Row) + "AfterTax"), std::to_string(expected - tax));
+    // The row shows what of the resource arrives over what the tax takes of it.
+    EXPECT_EQ(text(std::string(Row) + "Arrival/AfterTax"), std::to_string(expected - tax));
+    EXPECT_EQ(text(std::string(Row) + "Arrival/Tax"), "Tax " + std::to_string(tax));
+    EXPECT_GT(UiDriver::PointOn(std::string(Row) + "Arrival/AfterTax", Vector2(0.5f, 0.0f)).y,
+              UiDriver::PointOn(std::string(Row) + "Arrival/Tax", Vector2(0.5f, 1.0f)).y - 0.5f);
     const auto send = [] {
         return Services()
             .GetProvider<IUIDataProvidingService>()

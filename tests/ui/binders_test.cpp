@@ -1,5 +1,6 @@
 #include "app/register_types.h"
 #include "core/files.h"
+#include "engine/canvas/button.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/input_field.h"
@@ -13,6 +14,7 @@
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/consumable_model_collection.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "foundation/binding/models/timer_models.h"
 #include "foundation/time/server_time_util.h"
 #include "foundation/time/time_provider.h"
 #include "navigation/links/navigation_flow_service.h"
@@ -20,7 +22,10 @@
 #include "support/engine_fixture.h"
 #include "support/packed_content.h"
 #include "support/ui_driver.h"
+#include "engine/render/sprite_renderer.h"
+#include "ui/binding/binders/color_binders.h"
 #include "ui/binding/binders/flexible_list_binder.h"
+#include "ui/binding/models/image_models.h"
 #include "ui/binding/binders/image_binders.h"
 #include "ui/binding/binders/list_binder_utils.h"
 #include "ui/binding/binders/list_binders.h"
@@ -30,6 +35,7 @@
 #include "ui/binding/binders/visibility_binders.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
+#include "ui/presentation/localization/text_localizers.h"
 #include "ui/presentation/widgets/flexible_scroll_list.h"
 #include "ui/presentation/widgets/non_uniform_grid_layout_group.h"
 #include "ui/scripted_bundles.h"
@@ -351,6 +357,128 @@ TEST_F(BindersTest, CountdownsRunDownToZeroAndStayThere) {
     EXPECT_EQ(TextOf(timer), "00s");
 }
 
+// A timer or a duration writes its text on whichever text widget its object carries: a world text in the world, a
+// rich text on a canvas; a timer's slider fills with the clock from the timer's start to its end.
+TEST_F(BindersTest, TimersAndDurationsWriteOnAWorldTextOrARichTextAndATimersSliderFillsWithTheClock) {
+    const int64_t now = ServerTimeUtil::Instance().ServerTimeMillis();
+    m_provider->Add<LongModel>("End", now + 65'500);
+    const auto span = m_provider->Add<LongModel>("Span", 3'725'000);
+    const auto make = []<class Binder, class Widget>(std::string_view key) {
+        const auto object = SceneObject::Create("Text");
+        object->AddComponent<Widget>();
+        const auto binder = object->AddComponent<Binder>();
+        binder->DataKey = KeyOf(key);
+        return Ref<Component>(binder);
+    };
+    const auto timer = [&]<class Binder, class Widget>() {
+        const auto binder = make.template operator()<Binder, Widget>("End");
+        binder.template CastTo<Binder>()->BoundTimeType = TimeType::UTC;
+        return binder;
+    };
+    const struct {
+        const char* Kind;
+        Ref<Component> Binder;
+        const char* Shown;
+    } cases[] = {
+        {"TimerWorldTextBinder", timer.template operator()<TimerWorldTextBinder, WorldText>(), "01m05s"},
+        {"TimerRichTextBinder", timer.template operator()<TimerRichTextBinder, CanvasText>(), "01m05s"},
+        {"TimeSpanWorldTextBinder", make.template operator()<TimeSpanWorldTextBinder, WorldText>("Span"), "01h02m"},
+        {"TimeSpanRichTextBinder", make.template operator()<TimeSpanRichTextBinder, CanvasText>("Span"), "01h02m"},
+    };
+    Step();
+    for (const auto& each : cases) EXPECT_EQ(each.Binder->GetComponent<TextWidget>()->Text(), each.Shown) << each.Kind;
+    span->SetValue(5'000);
+    Step(300, 0.25);
+    for (const auto& each : cases) {
+        const bool isTimer = String(each.Kind).StartsWith("Timer");
+        EXPECT_EQ(each.Binder->GetComponent<TextWidget>()->Text(), isTimer ? "00s" : "05s") << each.Kind;
+    }
+
+    const int64_t start = ServerTimeUtil::Instance().ServerTimeMillis() - 1'000;
+    const auto progress = m_provider->Add<BoundedTimerModel>("Progress");
+    progress->SetByStartAndEndTime(start, start + 4'000);
+    const auto object = SceneObject::Create("Bar");
+    const auto slider = object->AddComponent<Slider>();
+    const auto bar = object->AddComponent<TimerSliderBinder>();
+    bar->Slider = slider;
+    bar->DataKey = KeyOf("Progress");
+    Step();
+    EXPECT_EQ(slider->MaxValue(), 4'000);
+    EXPECT_GE(slider->GetValue(), 1'000);
+    EXPECT_LT(slider->GetValue(), 4'000);
+    const float first = slider->GetValue();
+    Step(2, 0.25);
+    EXPECT_GT(slider->GetValue(), first) << "the slider follows the clock each frame";
+}
+
+// A colour binder colours each graphic or world sprite that it lists: by a flag (turned round by Inverse), by an
+// expression over its keys, or with a model's own colour.
+TEST_F(BindersTest, ColourBindersColourTheirGraphicsAndSpritesByAFlagAnExpressionOrAModelsColour) {
+    const auto docked = m_provider->Add<BoolModel>("Docked", true);
+    const auto hull = m_provider->Add<IntModel>("Hull", 100);
+    const auto side = m_provider->Add<ColorModel>("Side", Color::Blue);
+    const auto sprite = SceneObject::Create("Sprite")->AddComponent<SpriteRenderer>();
+    const auto image = SceneObject::Create("Image")->AddComponent<CanvasImage>();
+    const auto two = [&]<class Binder>(const char* key, auto target, bool inverse, const char* expression) {
+        const auto binder = SceneObject::Create("Binder")->AddComponent<Binder>();
+        binder->GraphicsToChange = {target};
+        binder->TrueColor = Color::Red;
+        binder->FalseColor = Color::Green;
+        binder->Inverse = inverse;
+        if constexpr (std::is_base_of_v<ExpressionBinder, Binder>) binder->Expression = expression;
+        binder->DataKey = KeyOf(key);
+        return binder;
+    };
+    const auto flagSprite = SceneObject::Create("FlagSprite")->AddComponent<SpriteRenderer>();
+    two.template operator()<BooleanColorBinderSprite>("Docked", flagSprite, true, "");
+    two.template operator()<BooleanExpressionColorBinder>("Hull", image, false, "[0] < 50");
+    two.template operator()<BooleanExpressionColorBinderSprite>("Hull", sprite, true, "[0] < 50");
+    const auto direct = SceneObject::Create("Direct")->AddComponent<SpriteRenderer>();
+    const auto binder = direct->GetSceneObject()->AddComponent<DirectColorBinderSprite>();
+    binder->GraphicsToChange = {direct};
+    binder->DataKey = KeyOf("Side");
+    Step();
+    EXPECT_EQ(flagSprite->GetColor(), Color::Green) << "docked, turned round";
+    EXPECT_EQ(image->GetColor(), Color::Green) << "the hull is whole";
+    EXPECT_EQ(sprite->GetColor(), Color::Red) << "the hull is whole, turned round";
+    EXPECT_EQ(direct->GetColor(), Color::Blue);
+
+    docked->SetValue(false);
+    hull->SetValue(10);
+    side->SetValue(Color::Yellow);
+    Step();
+    EXPECT_EQ(flagSprite->GetColor(), Color::Red);
+    EXPECT_EQ(image->GetColor(), Color::Red);
+    EXPECT_EQ(sprite->GetColor(), Color::Green);
+    EXPECT_EQ(direct->GetColor(), Color::Yellow);
+}
+
+// A flag's binders: one lets its widget take input while the flag holds (or, turned round, while it does not), one
+// offers the flag to other components at every refresh.
+TEST_F(BindersTest, AFlagLetsAWidgetTakeInputOrIsOfferedToOtherComponentsAtEveryRefresh) {
+    const auto docked = m_provider->Add<BoolModel>("Docked", false);
+    const auto launch = SceneObject::Create("Launch")->AddComponent<Button>();
+    launch->GetSceneObject()->AddComponent<InteractivityBinder>()->DataKey = KeyOf("Docked");
+    const auto repair = SceneObject::Create("Repair")->AddComponent<Button>();
+    const auto inverse = repair->GetSceneObject()->AddComponent<InteractivityBinder>();
+    inverse->Inverse = true;
+    inverse->DataKey = KeyOf("Docked");
+    const auto flag = SceneObject::Create("Flag")->AddComponent<GenericBoolBinder>();
+    flag->DataKey = KeyOf("Docked");
+    std::vector<bool> offered;
+    flag->ValueChanged += [&](bool value) { offered.push_back(value); };
+    Step();
+    EXPECT_FALSE(launch->Interactable());
+    EXPECT_TRUE(repair->Interactable());
+    docked->SetValue(true);
+    Step();
+    EXPECT_TRUE(launch->Interactable());
+    EXPECT_FALSE(repair->Interactable());
+    flag->Rebind();
+    EXPECT_TRUE(static_cast<bool>(*flag));
+    EXPECT_EQ(offered, (std::vector<bool>{false, true, true}));
+}
+
 /// Binders whose texts come from a language file, which is read only when a test asks for it.
 class TextBindersTest : public BindersTest {
 protected:
@@ -529,6 +657,34 @@ TEST_F(TextBindersTest, AStringBinderOffersItsTextAtEveryRefreshAndWaitsForTheLa
     ReadTexts();
     EXPECT_EQ(binder->StringValue, "Home fleet");
     EXPECT_EQ(binder->ToString(), "Home fleet");
+}
+
+// A localizer on a world text or a rich text shows its id's translation once the language is read, and again when
+// its id changes.
+TEST_F(TextBindersTest, ALocalizerOnAWorldTextOrARichTextShowsItsIdOnceTheLanguageIsRead) {
+    const auto make = []<class Localizer, class Widget>() {
+        const auto object = SceneObject::Create("Text");
+        object->AddComponent<Widget>()->SetText("Before");
+        const auto localizer = object->AddComponent<Localizer>();
+        localizer->SetStringId("txt_fleet");
+        return Ref<TextLocalizerBase>(localizer);
+    };
+    const struct {
+        const char* Kind;
+        Ref<TextLocalizerBase> Localizer;
+    } cases[] = {
+        {"WorldTextLocalizer", make.template operator()<WorldTextLocalizer, WorldText>()},
+        {"RichTextLocalizer", make.template operator()<RichTextLocalizer, CanvasText>()},
+        {"RichTextCanvasLocalizer", make.template operator()<RichTextCanvasLocalizer, CanvasText>()},
+    };
+    const auto textOf = [](const auto& each) { return each.Localizer->template GetComponent<TextWidget>()->Text(); };
+    for (const auto& each : cases) EXPECT_EQ(textOf(each), "Before") << each.Kind << ": the language is not read yet";
+    ReadTexts();
+    for (const auto& each : cases) EXPECT_EQ(textOf(each), "Home fleet") << each.Kind;
+    for (const auto& each : cases) {
+        each.Localizer->SetStringId("txt_sent_ago");
+        EXPECT_EQ(textOf(each), "Sent {0} ago") << each.Kind;
+    }
 }
 
 TEST_F(BindersTest, AnImageShowsOnlyItsNewestRequestAndNeverHoldsThePanelUp) {

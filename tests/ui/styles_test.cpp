@@ -4,8 +4,12 @@
 #include "engine/assets/resources.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/canvas/input_field.h"
 #include "engine/canvas/slider.h"
+#include "engine/canvas/toggle.h"
+#include "engine/canvas/world_text.h"
 #include "engine/render/material.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/render/sprite.h"
 #include "scripted_bundles.h"
 #include "support/engine_fixture.h"
@@ -233,6 +237,47 @@ TEST_F(Styles, AScrollbarTakesItsDirectionWhateverItsFlagAndASliderOnlyWhenItIsS
     EXPECT_EQ(scrollbar->Direction(), SlideDirection::TopToBottom);
     EXPECT_EQ(slider->Direction(), SlideDirection::LeftToRight);
     EXPECT_EQ(done, 2) << "a missing transition style holds up nothing";
+}
+
+// Each applier gives its style to the widget of its kind on its own object.
+TEST_F(Styles, EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject) {
+    const auto styled = []<class Applier, class Widget>(const char* style) {
+        const auto object = SceneObject::Create(style);
+        const auto widget = object->AddComponent<Widget>();
+        object->AddComponent<Applier>()->StyleName = style;
+        return widget;
+    };
+    Define<TextElementStyle>("label", R"({"FontSize": 30})");
+    Define<RichTextElementStyle>("rich", R"({"FontSize": 31})");
+    Define<ColorTransitionStyle>("colors", R"({"PressedColor": "#ff0000", "FadeDuration": 0.5})");
+    Define<AnimationTransitionStyle>("triggers", R"({"PressedTrigger": "Push", "PressedTriggerEnabled": true})");
+    Define<ToggleStyle>("toggle", R"({"ToggleTransition": "None", "TransitionStyleNameEnabled": false,
+        "CheckMarkImageNameEnabled": false})");
+    Define<InputFieldStyle>("field", R"({"CaretWidth": 3, "SelectionColor": "#00ff00",
+        "TransitionStyleNameEnabled": false, "TextComponentStyleNameEnabled": false})");
+    const auto label = styled.template operator()<LabelStyleApplier, CanvasText>("label");
+    const auto world = styled.template operator()<WorldTextStyleApplier, WorldText>("label");
+    const auto rich = styled.template operator()<RichTextStyleApplier, RichWorldText>("rich");
+    const auto richCanvas = styled.template operator()<RichTextCanvasStyleApplier, RichCanvasText>("rich");
+    const auto colors = styled.template operator()<ColorTransitionStyleApplier, Button>("colors");
+    const auto triggers = styled.template operator()<AnimationTransitionStyleApplier, Button>("triggers");
+    const auto toggle = styled.template operator()<ToggleStyleApplier, Toggle>("toggle");
+    const auto field = styled.template operator()<InputFieldStyleApplier, InputField>("field");
+    Define<ImageStyle>("tint", R"({"ImageColor": "#ff0000", "ImageColorEnabled": true})");
+    const auto sprite = styled.template operator()<SpriteStyleApplier, SpriteRenderer>("tint");
+    StepFrames(2);
+    EXPECT_EQ(label->FontSize(), 30);
+    EXPECT_EQ(world->FontSize(), 30);
+    EXPECT_EQ(rich->FontSize(), 31);
+    EXPECT_EQ(richCanvas->FontSize(), 31);
+    EXPECT_EQ(colors->Colors().Pressed, Color::Red);
+    EXPECT_EQ(colors->Colors().FadeDuration, 0.5f);
+    EXPECT_EQ(triggers->Triggers().Pressed, "Push");
+    EXPECT_EQ(triggers->Triggers().Normal, "Normal") << "an empty trigger leaves the widget's own";
+    EXPECT_EQ(toggle->CheckTransition(), ToggleTransition::None);
+    EXPECT_EQ(field->CaretWidth, 3);
+    EXPECT_EQ(field->SelectionColor, Color::Green);
+    EXPECT_EQ(sprite->GetColor(), Color::Red);
 }
 
 TEST_F(Styles, LoadingPassesOverStrayAssetsAndReportsFailedOnes) {

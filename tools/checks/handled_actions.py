@@ -125,9 +125,9 @@ ALLOWED = {
                                       "several keys together, which the visibility binders of one or many keys do",
                                       "ui:BindersTest.ChainedConditionsShowOnlyTheFirstThatHolds"),
     "type:BooleanExpressionColorBinder": ("no screen colours a text by an expression over its keys",
-                                          None),
+                                          "ui:BindersTest.ColourBindersColourTheirGraphicsAndSpritesByAFlagAnExpressionOrAModelsColour"),
     "type:BooleanExpressionColorBinderSprite": ("no screen colours a picture by an expression over its keys",
-                                                None),
+                                                "ui:BindersTest.ColourBindersColourTheirGraphicsAndSpritesByAFlagAnExpressionOrAModelsColour"),
     **{f"type:Framelet{kind}{part}": ("no screen is made of this widget of the kit: the screens are made of the "
                                       "widgets "
                                       "of the shared templates",
@@ -155,22 +155,22 @@ ALLOWED = {
               ("RichTextCanvasBinder", "ui:TextBindersTest.LinksThatTheGameFollowsAreDecoratedAndOthersKeepTheirText"),
               ("RichTextCanvasHyperlinkDelegate",
                "ui:TextBindersTest.LinksThatTheGameFollowsAreDecoratedAndOthersKeepTheirText"),
-              ("TimerRichTextBinder", None),
-              ("TimeSpanRichTextBinder", None),
-              ("RichTextLocalizer", None),
-              ("RichTextCanvasLocalizer", None))},
+              ("TimerRichTextBinder", "ui:BindersTest.TimersAndDurationsWriteOnAWorldTextOrARichTextAndATimersSliderFillsWithTheClock"),
+              ("TimeSpanRichTextBinder", "ui:BindersTest.TimersAndDurationsWriteOnAWorldTextOrARichTextAndATimersSliderFillsWithTheClock"),
+              ("RichTextLocalizer", "ui:TextBindersTest.ALocalizerOnAWorldTextOrARichTextShowsItsIdOnceTheLanguageIsRead"),
+              ("RichTextCanvasLocalizer", "ui:TextBindersTest.ALocalizerOnAWorldTextOrARichTextShowsItsIdOnceTheLanguageIsRead"))},
     **{f"type:{name}": ("no world text is bound to a model: the world's texts (a fleet group's strength, a building's "
                         "level and countdown) are written by their views (OutboundFleetGroupGameObjectController, "
                         "BuildingController, BuildingUpgradeIndicatorController)",
                         test)
        for name, test in (
               ("WorldTextBinder", "ui:TextBindersTest.WorldTextsCutToTheirGivenWidthAndRichTextsCutThemselves"),
-              ("TimerWorldTextBinder", None),
-              ("TimeSpanWorldTextBinder", None),
-              ("WorldTextLocalizer", None))},
+              ("TimerWorldTextBinder", "ui:BindersTest.TimersAndDurationsWriteOnAWorldTextOrARichTextAndATimersSliderFillsWithTheClock"),
+              ("TimeSpanWorldTextBinder", "ui:BindersTest.TimersAndDurationsWriteOnAWorldTextOrARichTextAndATimersSliderFillsWithTheClock"),
+              ("WorldTextLocalizer", "ui:TextBindersTest.ALocalizerOnAWorldTextOrARichTextShowsItsIdOnceTheLanguageIsRead"))},
     **{f"type:{name}": ("no sprite of the world is coloured by a model: the galaxy map's sprites and shapes colour "
                         "themselves by zoom and side (GalaxyMapSpriteElement, SectorShapeController)",
-                        None)
+                        "ui:BindersTest.ColourBindersColourTheirGraphicsAndSpritesByAFlagAnExpressionOrAModelsColour")
        for name in ("BooleanColorBinderSprite", "DirectColorBinderSprite")},
     "type:SpriteBinder": ("no sprite of the world shows a picture by a model: the pictures that models choose are "
                           "canvas images (ImageBinder)",
@@ -185,9 +185,9 @@ ALLOWED = {
                                  None),
     "type:GenericBoolBinder": ("it holds a flag for other components to read, and no component of the content reads "
                                "one",
-                               None),
+                               "ui:BindersTest.AFlagLetsAWidgetTakeInputOrIsOfferedToOtherComponentsAtEveryRefresh"),
     "type:InteractivityBinder": ("a button's interactability follows its action's context, through its ButtonControl",
-                                 None),
+                                 "ui:BindersTest.AFlagLetsAWidgetTakeInputOrIsOfferedToOtherComponentsAtEveryRefresh"),
     "type:LocalImageBinder": ("no screen shows a picture from the device's files: every picture is an image of the "
                               "content",
                               "ui:BindersTest.LocalImagesComeFromTheDataFolderOnly"),
@@ -198,7 +198,7 @@ ALLOWED = {
                         None)
        for name in ("MultiKeysAssetBinder", "MultiKeysAdvancedAssetBinder")},
     "type:TimerSliderBinder": ("the screens show a timer's progress as a filled image (ImageFillBinder)",
-                               None),
+                               "ui:BindersTest.TimersAndDurationsWriteOnAWorldTextOrARichTextAndATimersSliderFillsWithTheClock"),
     **{f"type:{name}": ("the screens' lists are FlexibleListBinder and RelativeListBinder lists, and their tabs a "
                         "BraskTabGroup",
                         None)
@@ -217,24 +217,24 @@ ALLOWED = {
                         "and templates of content/templates",
                         test)
        for name, test in (
-              ("AnimationTransitionStyleApplier", None),
+              ("AnimationTransitionStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
               ("ButtonStyleApplier", "ui:Styles.AnAuthoredButtonFollowsItsThemeModel"),
-              ("ColorTransitionStyleApplier", None),
+              ("ColorTransitionStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
               ("DropdownStyleApplier", None),
               ("GradientStyleApplier", "ui:Styles.AGradientWritesWhatItsFlagsSayOnEffectsAndMaterials"),
-              ("ImageStyleApplier", None),
-              ("InputFieldStyleApplier", None),
-              ("LabelStyleApplier", None),
-              ("RichTextCanvasStyleApplier", None),
-              ("RichTextStyleApplier", None),
+              ("ImageStyleApplier", "ui:Styles.AnImageHidesUntilItsSpriteArrivesOrFails"),
+              ("InputFieldStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
+              ("LabelStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
+              ("RichTextCanvasStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
+              ("RichTextStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
               ("ScrollbarStyleApplier",
                "ui:Styles.AScrollbarTakesItsDirectionWhateverItsFlagAndASliderOnlyWhenItIsSet"),
               ("SliderStyleApplier", "ui:Styles.AScrollbarTakesItsDirectionWhateverItsFlagAndASliderOnlyWhenItIsSet"),
-              ("SpriteStyleApplier", None),
+              ("SpriteStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
               ("SpriteSwapTransitionStyleApplier", "ui:Styles.ASpriteSwapLoadsOnlyTheSpritesThatDiffer"),
-              ("ToggleStyleApplier", None),
+              ("ToggleStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
               ("TransitionStyleApplier", "ui:Styles.ATransitionSetsItsTypeOnlyWhenOneOfItsTransitionsIsEnabled"),
-              ("WorldTextStyleApplier", None),
+              ("WorldTextStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
               ("ImageTransition", None))},
     **{f"type:{name}": ("a base: the content places the game's own kinds of it (BraskUILayer, BraskPanel, ImageScrim "
                         "and the popups of the popup manifests)",
@@ -392,7 +392,7 @@ ALLOWED = {
                "world:CommonVisuals.TheReactivatorSwitchesItsTargetOffAndOnAgainWhenItsChildrenChange"),
               ("AnimationEventController", "world:SceneBehavioursTest.ToggleTargetIgnoresIndicesOutsideTheList"))},
     **{f"type:{name}": ("no scene has decorative fly-bys",
-                        None)
+                        "world:FlyBysTest.AFlyByIsSentEachIntervalMovesByItsVelocityAndGoesOnceUnseenForItsDelay")
        for name in ("FlyByInstantiator", "MoveByVelocity", "DestroyInvisible")},
     **{f"type:{name}": ("no scene switches off another scene's cameras by name: each view switches its own",
                         test)
@@ -464,7 +464,7 @@ ALLOWED = {
                                       None),
     "key:AmountUnitRepairedTotal": ("the repair bay's row shows a stack's ships as one text, "
                                     "AmountUnitRepairedFormatted, which joins the count and this total",
-                                    None),
+                                    "scenarios:BaseResearch.ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndTheStoreClosesWhenItIsDone"),
     "key:AmountHulltRepairedFormatted": ("the repair bay's row shows the hull of the ship in work and of the whole "
                                          "stack apart, on two lines, rather than this text that joins them",
                                          None),
@@ -517,10 +517,10 @@ ALLOWED = {
                                 None),
     "key:ScoreEntries": ("its entries are named by category and carry only a score; the profile shows the total "
                          "(\"TotalPower\"), and no screen lists the categories",
-                         None),
+                         "screens:PlayerModels.PowerScoresAddUpByCategory"),
     "key:SelectedEntityType": ("the name of the type, as the code spells it; the store's header says the kind by its "
                                "own captions (\"ShowCommander\", \"ShowFleet\" and the others)",
-                               None),
+                               "scenarios:Fleets.ACommanderSpendsASkillPointOnANodeOfItsTree"),
     "key:SelectedOperation": ("the name of the operation's card, which the store's header reaches as \"SelectedEntity\"",
                               None),
     "key:StyleSet": ("the screens take their look from their own templates, not from a definition's style set",
@@ -591,7 +591,7 @@ ALLOWED = {
                            "cinematic "
                            "that loops on a track of its own from the moment the view shows until it is left, so the "
                            "flag stays true all the while and a part shown or hidden by it would never change",
-                           None),
+                           "scenarios:ActivityView.AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound"),
     "key:PlayersAllianceName@src/screens/alliance/alliance_screen_providers": (
         "the alliance screen's own record of the player's alliance, which holds the alliance's id and not its display "
         "name: the screens name the player's alliance by the player model's name of it (\"Player.PlayersAllianceName\" "
@@ -601,73 +601,69 @@ ALLOWED = {
         "the chance range and highest rarity of a blueprint's rarity table: no screen makes it, since the crafting "
         "table shows the chances of each rarity as the server previews them, and a blueprint's row its highest rarity",
         "screens:BlueprintBuffs.TheRarityTableGivesItsRangeAndTheHighestRarityWithAChance"),
+    # Actions that their code handles and that no screen raises on its models, each with the test that runs them.
+    "action:Consume@src/foundation/binding/models/consumable_model_collection": (
+        "a queue's shown model finished by an action on it: the notification lists finish the models they showed "
+        "themselves, when each has had its time, and no notification offers a button of its own to dismiss it",
+        "ui:ModelsTest.ConsumedModelsExpireAreBuriedAndComeBack"),
+    "action:OpenSectorEventsMenu@src/navigation/sector_map/sector_map_states": (
+        "the sector map's answer to the registry's action, which opens the events of the sector in view: the screens "
+        "open a sector's events by the galaxy card's events button and by go-to links, and the governance hub's "
+        "card raises an action of this name on its own model, which opens the sector's leadership event",
+        "scenarios:ActivityView.TheSectorsMapOpensTheEventsOfItsOwnSectorOnTheRegistrysAction"),
+    **{f"action:{name}@src/screens/profile/frontend/login_providers": (
+        "the account picker's play with a faction chosen for an account that has none: the picker's rows offer the "
+        "details and play, and an account is made with its faction by profile creation, which chooses it on its own "
+        "faction screen",
+        "screens:FrontDoorProviders.TheAccountPickerPlaysAnAccountWithoutFactionOnlyAsTheFactionChosenForIt")
+       for name in ("PlayDominion", "PlayCommonwealth")},
 }
 # The entries of ALLOWED whose rules no test runs yet, each to be given its test and then taken off.
 TESTS_TO_COME = {
-    "type:CopyRotation", "type:LookAt",
-    "type:DragThresholdController",
-    "action:CopyId", "key:AmountHulltRepairedFormatted", "key:AmountUnitRepairedCurrent",
-    "key:AmountUnitRepairedTotal", "key:AnonPlayAllowed", "key:ChatTitleAlliance", "key:CoalitionAndPlayerNameOnly",
-    "key:CommonwealthPhasesWon", "key:CommonwealthWinning", "key:DominionPhasesWon", "key:DominionWinning",
-    "key:EntitySpecificDataProvider", "key:ExpiresAt", "key:ExpiresAtAsNumber", "key:ExpirySeconds", "key:GalaxyAge",
-    "key:GrantedAtAsNumber", "key:IncreasingCapacity", "key:IsAtMaxAllianceApplications", "key:IsConsumable",
-    "key:IsCulled", "key:IsDebugEnabled", "key:IsInCinematics", "key:IsLocal", "key:IsUnderage",
-    "key:LeaderAppointedWord", "key:MailEntityModel", "key:ScoreEntries", "key:SectorGovernorTitle",
-    "key:SeenAtAsNumber", "key:SelectedEntityType", "key:SelectedMaterials", "key:SelectedOperation",
-    "key:SoftMaxRatio", "key:SoftMinRatio", "key:StyleSet", "key:SuddenDeath", "key:SuddenDeathNextCalculationAt",
-    "key:SuddenDeathWinTime", "key:SuddenDeathWinner", "key:ToastAvatars", "key:TransferId", "key:UnreadToasts",
-    "type:AnimatedHidableUIElement", "type:AnimationTransitionStyleApplier", "type:AnimatorSpeedAdjuster",
-    "type:ArchetypeInstantiator", "type:Blocking_Asteroid", "type:Blocking_Decoration", "type:Blocking_NPCSpawnArea",
-    "type:Blocking_POI", "type:Blocking_Planet", "type:Blocking_Root",
-    "type:BooleanColorBinderSprite", "type:BooleanExpressionColorBinder", "type:BooleanExpressionColorBinderSprite",
-    "type:BraskAkSwitch", "type:BraskAudioStatelyBankLoader",
-    "type:BraskAudioStatelyBankUnloader", "type:BraskAudioStatelyEvent", "type:BraskAudioStatelyState",
-    "type:BraskAudioStatelySwitch", "type:BraskPopup", "type:BraskScrim", "type:BuildingVFXController",
-    "type:CameraDistanceRenderer", "type:CanvaslessUISpriteOrderController", "type:CanvaslessUITextController",
-    "type:CanvaslessUITextOrderController", "type:CenterScrollRectOnChild", "type:ColorTransitionStyleApplier",
-    "type:CreateAccountDialog", "type:CustomMailMessagePopup", "type:DataBoundPanel", "type:DestroyInvisible",
-    "type:DestroySelfParticle", "type:DirectColorBinderSprite", "type:DisableCamerasNotListed",
-    "type:DropdownStyleApplier", "type:DynamicDataReloader",
-    "type:EditableAsteroidField", "type:EditableAsteroidFieldShape", "type:EditableNPCSpawnArea",
-    "type:EditableSector", "type:EditableSkillNode", "type:EditableSkillTree", "type:EditableSpaceNode",
+    "type:CopyRotation", "type:LookAt", "type:DragThresholdController", "action:CopyId",
+    "key:AmountHulltRepairedFormatted", "key:AmountUnitRepairedCurrent", "key:AnonPlayAllowed", "key:ChatTitleAlliance",
+    "key:CoalitionAndPlayerNameOnly", "key:CommonwealthPhasesWon", "key:CommonwealthWinning", "key:DominionPhasesWon",
+    "key:DominionWinning", "key:EntitySpecificDataProvider", "key:ExpiresAt", "key:ExpiresAtAsNumber",
+    "key:ExpirySeconds", "key:GalaxyAge", "key:GrantedAtAsNumber", "key:IncreasingCapacity",
+    "key:IsAtMaxAllianceApplications", "key:IsConsumable", "key:IsCulled", "key:IsDebugEnabled", "key:IsLocal",
+    "key:IsUnderage", "key:LeaderAppointedWord", "key:MailEntityModel", "key:SectorGovernorTitle", "key:SeenAtAsNumber",
+    "key:SelectedMaterials", "key:SelectedOperation", "key:SoftMaxRatio", "key:SoftMinRatio", "key:StyleSet",
+    "key:SuddenDeath", "key:SuddenDeathNextCalculationAt", "key:SuddenDeathWinTime", "key:SuddenDeathWinner",
+    "key:ToastAvatars", "key:TransferId", "key:UnreadToasts", "type:AnimatedHidableUIElement",
+    "type:AnimatorSpeedAdjuster", "type:ArchetypeInstantiator", "type:Blocking_Asteroid", "type:Blocking_Decoration",
+    "type:Blocking_NPCSpawnArea", "type:Blocking_POI", "type:Blocking_Planet", "type:Blocking_Root",
+    "type:BraskAkSwitch", "type:BraskAudioStatelyBankLoader", "type:BraskAudioStatelyBankUnloader",
+    "type:BraskAudioStatelyEvent", "type:BraskAudioStatelyState", "type:BraskAudioStatelySwitch", "type:BraskPopup",
+    "type:BraskScrim", "type:BuildingVFXController", "type:CameraDistanceRenderer",
+    "type:CanvaslessUISpriteOrderController", "type:CanvaslessUITextController", "type:CanvaslessUITextOrderController",
+    "type:CenterScrollRectOnChild", "type:CreateAccountDialog", "type:CustomMailMessagePopup", "type:DataBoundPanel",
+    "type:DestroySelfParticle", "type:DisableCamerasNotListed", "type:DropdownStyleApplier", "type:DynamicDataReloader",
+    "type:EditableAsteroidField", "type:EditableAsteroidFieldShape", "type:EditableNPCSpawnArea", "type:EditableSector",
+    "type:EditableSkillNode", "type:EditableSkillTree", "type:EditableSpaceNode",
     "type:EntityComponentRelativeBindingComponent", "type:FactionAnimationOverrider",
-    "type:FleetMaterialSwapController", "type:FleetPathSizeBinder",
-    "type:FlexibleHorizontalScrollList", "type:FlexibleScrollListItem", "type:FlexibleScrollRectAutoScroller",
-    "type:FlexibleScrollRectVisibilityToggler", "type:FlyByInstantiator", "type:FormattedInputField",
-    "type:FrameletFrame", "type:FrameletFrameSettings", "type:FrameletFrameTemplate", "type:FrameletHeader",
-    "type:FrameletHeaderSettings", "type:FrameletHeaderTemplate", "type:FrameletLabel", "type:FrameletLabelSettings",
-    "type:FrameletLabelTemplate", "type:GalaxyMapLetterformElement", "type:GalaxyMapSector", "type:GenericBoolBinder",
-    "type:GuideElement", "type:HidableUIElement", "type:ImageStyleApplier",
-    "type:ImageTransition", "type:InputFieldStyleApplier", "type:IntegerAnimationMapBinder",
-    "type:InteractivityBinder", "type:LabelStyleApplier", "type:LayerContent", "type:LayoutElementAnimationBinder",
+    "type:FleetMaterialSwapController", "type:FleetPathSizeBinder", "type:FlexibleHorizontalScrollList",
+    "type:FlexibleScrollListItem", "type:FlexibleScrollRectAutoScroller", "type:FlexibleScrollRectVisibilityToggler",
+    "type:FormattedInputField", "type:FrameletFrame", "type:FrameletFrameSettings", "type:FrameletFrameTemplate",
+    "type:FrameletHeader", "type:FrameletHeaderSettings", "type:FrameletHeaderTemplate", "type:FrameletLabel",
+    "type:FrameletLabelSettings", "type:FrameletLabelTemplate", "type:GalaxyMapLetterformElement",
+    "type:GalaxyMapSector", "type:GuideElement", "type:HidableUIElement", "type:ImageTransition",
+    "type:IntegerAnimationMapBinder", "type:LayerContent", "type:LayoutElementAnimationBinder",
     "type:LazyArchetypeInstantiator", "type:LookAtCamera", "type:LookAtObject2D", "type:LookAtParent2D",
-    "type:MoveByVelocity", "type:MultiKeysAdvancedAssetBinder", "type:MultiKeysAssetBinder", "type:NodeWithPrefab",
-    "type:OverviewScaleBinder", "type:PanelPrefetchBehaviour", "type:Parallax", "type:PerfMetricsInstantiator",
-    "type:PlayerBaseProp", "type:PlayerHistoryRequirement", "type:PooledRelativeBindingContainer",
-    "type:PortraitBinder", "type:ProportionalGridLayoutGroup", "type:RandomMaterial", "type:RandomStartTime",
-    "type:RandomStartTimeLegacy", "type:RenderSettingsController",
-    "type:RichTextCanvasLocalizer", "type:RichTextCanvasStyleApplier",
-    "type:RichTextLocalizer", "type:RichTextStyleApplier",
-    "type:SectorIsInConflictRequirement", "type:SectorVisualsController", "type:SelectionListenerNavState",
-    "type:SkillNodeReqLineController", "type:SkinnedMeshRenderer",
-    "type:SpriteBinder", "type:SpriteStyleApplier",
-    "type:StateMachineReference", "type:StateMachineRunner", "type:StatelyAutoTransition", "type:StatelyDelayedLoader",
-    "type:StatelyFilteredTransition", "type:StatelyNamePrinter", "type:StatelyTutorial", "type:StoneleafScrollRect",
-    "type:SwitchTrigger", "type:TabListBinder", "type:TaggedDLCDownloader", "type:TerrianSystem",
-    "type:TimeSpanRichTextBinder", "type:TimeSpanWorldTextBinder", "type:TimerRichTextBinder",
-    "type:TimerSliderBinder", "type:TimerWorldTextBinder", "type:ToggleStyleApplier", "type:Touchable",
-    "type:TypeOutAnimator", "type:UIHoloMaterialSwapper", "type:Unrotater",
+    "type:MultiKeysAdvancedAssetBinder", "type:MultiKeysAssetBinder", "type:NodeWithPrefab", "type:OverviewScaleBinder",
+    "type:PanelPrefetchBehaviour", "type:Parallax", "type:PerfMetricsInstantiator", "type:PlayerBaseProp",
+    "type:PlayerHistoryRequirement", "type:PooledRelativeBindingContainer", "type:PortraitBinder",
+    "type:ProportionalGridLayoutGroup", "type:RandomMaterial", "type:RandomStartTime", "type:RandomStartTimeLegacy",
+    "type:RenderSettingsController", "type:SectorIsInConflictRequirement", "type:SectorVisualsController",
+    "type:SelectionListenerNavState", "type:SkillNodeReqLineController", "type:SkinnedMeshRenderer",
+    "type:SpriteBinder", "type:StateMachineReference", "type:StateMachineRunner", "type:StatelyAutoTransition",
+    "type:StatelyDelayedLoader", "type:StatelyFilteredTransition", "type:StatelyNamePrinter", "type:StatelyTutorial",
+    "type:StoneleafScrollRect", "type:SwitchTrigger", "type:TabListBinder", "type:TaggedDLCDownloader",
+    "type:TerrianSystem", "type:Touchable", "type:TypeOutAnimator", "type:UIHoloMaterialSwapper", "type:Unrotater",
     "type:WaitNavState", "type:WidgetsBinder", "type:WidgetsList", "type:WorldSpaceInstantiator",
-    "type:WorldTextLocalizer", "type:WorldTextStyleApplier",
 }
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
 UNWIRED = {
-    "action:Close@src/screens/shared/social/chat_data_provider",
-    "action:Consume@src/foundation/binding/models/consumable_model_collection",
-    "action:OpenSectorEventsMenu@src/navigation/sector_map/sector_map_states",
-    "action:PlayCommonwealth@src/screens/profile/frontend/login_providers",
-    "action:PlayDominion@src/screens/profile/frontend/login_providers",
     "key:Action@src/screens/shared/fleet/fleet_model",
     "key:ActionData@src/screens/base/buildings/build_menu_providers",
     "key:AllianceMembers@src/screens/shared/alliance/alliance_model",
@@ -728,7 +724,6 @@ UNWIRED = {
     "key:OpposingFactionScore@src/screens/shared/events/sector_conflict_model",
     "key:Outcome@src/screens/social/mail_result_content",
     "key:Packs@src/screens/shared/world/space_node_mining_model",
-    "key:Percent@src/screens/base/units/unit_repair_data_provider",
     "key:Percentage@src/screens/shared/world/space_node_occupation_model",
     "key:Planets@src/screens/governance/governable_models",
     "key:PlayerFactionScore@src/screens/shared/events/sector_conflict_model",
@@ -741,7 +736,6 @@ UNWIRED = {
     "key:SoloContribution@src/screens/events/faction_leadership_event_provider",
     "key:SoloContribution@src/screens/profile/player_profile_data_provider",
     "key:StoreCategories@src/screens/store/store_menus",
-    "key:Tax@src/screens/store/resource_gifting_provider",
     "key:TemplateData@src/screens/shared/fleet/unit_template_model",
     "key:TopPlayer@src/screens/alliance/rally_providers",
     "key:TotalPhases@src/screens/social/mail_entity_model_utils",

@@ -454,6 +454,30 @@ TEST_F(FrontDoorProviders, TheAccountPickerRefusesASecondSessionWhileOneIsMade) 
     EXPECT_TRUE(m_transitions->Open.Contains(TransitionId::LOGIN_TO_GALAXY));
 }
 
+// An account that the server does not know yet and that has no faction is played only with one chosen for it.
+TEST_F(FrontDoorProviders, TheAccountPickerPlaysAnAccountWithoutFactionOnlyAsTheFactionChosenForIt) {
+    const struct {
+        const char* Action;
+        const char* Faction;
+    } cases[] = {{"Play", nullptr}, {"PlayDominion", "Dominion"}, {"PlayCommonwealth", "Insurgency"}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Action);
+        m_auth->Cached.clear();
+        m_login->Sent.clear();
+        const auto account = m_auth->Add("newcomer", "", false);
+        const auto picker = Open<LoginMenuDataProvider>();
+        Raise(picker, "UserAccounts[0]", each.Action);
+        if (!each.Faction) {
+            EXPECT_THAT(m_login->Sent, IsEmpty());
+            EXPECT_TRUE(account->Faction.IsNullOrEmpty());
+            continue;
+        }
+        ASSERT_EQ(m_login->Sent.size(), 1u);
+        EXPECT_EQ(m_login->Sent[0], account);
+        EXPECT_EQ(account->Faction, each.Faction);
+    }
+}
+
 TEST_F(FrontDoorProviders, AnAddressCheckThatFailsLeadsToTheRefusalAndUnlocksTheScreen) {
     const auto signIn = Open<LoginAuthenticationDataProvider>();
     for (const char* text : {"sam@", "@", "a@b", "sam@x.", ""}) {
