@@ -51,7 +51,7 @@ void RegisterScreenTypes() {
                                AvatarSelectionDataProvider, FTUEIntroDataProvider, AccountMenuDataProvider,
                                AuthDataProvider, DeviceAccountMenuDataProvider>();
     DataProviderFactories::Add<ClientDataProvider, ClientConfigDataProvider, NetworkStatusDataProvider,
-                               SocketStatusDataProvider, TipListDataProvider>();
+                               SocketStatusDataProvider, TipListDataProvider, HublineStatusDataProvider>();
     FactionModelFactories::Add<FactionModel>();
 }
 

@@ -638,6 +638,24 @@ TEST_F(ChatScenario, TheCollapsedChatShowsEachLineOnceAlsoAfterTheChatCameBack) 
     Close();
 }
 
+// After a restart of the client, the collapsed chat shows the room's latest lines again, read from its history.
+TEST_F(ChatScenario, TheCollapsedChatShowsTheRoomsLinesAgainAfterARestart) {
+    EnterTheGameAndCloseItsMenus();
+    const Person bob = Join("Bob");
+    Say(bob, "Anyone near the capital?");
+    ASSERT_TRUE(Await([] { return !StripLines().empty(); })) << Log();
+
+    Start(Engine::DisplayMode::Offscreen);
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
+    ASSERT_TRUE(Await([] { return Chat() && Chat()->FactionRoom()->Entries().size() >= 2; })) << Log();
+    Step(30);
+    EXPECT_TRUE(Await([] { return StripLines() == std::vector<std::string>{"Bob: Anyone near the capital?"}; }))
+        << testing::PrintToString(StripLines());
+    SaveScreenshot("chat_strip_after_restart");
+    Close();
+}
+
 // An alliance's room is in the chat of each member from the moment the player founds or joins the alliance; a member
 // who leaves is let out of it.
 TEST_F(ChatScenario, AnAlliancesRoomIsThereForEachMemberFromTheMomentTheyFoundOrJoinIt) {

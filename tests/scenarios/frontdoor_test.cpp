@@ -303,7 +303,8 @@ TEST_F(FrontDoor, SignInByEmailWhenTheServerAsksForAnAccount) {
 
 // The loading screen's own account buttons: signing in sends the boot's next step through the e-mail sign-in, and
 // signing out, while the boot waits on the terms, leaves the game to the device's account.
-// The boot's questions come between the logo and the status line, clear of both, at 16:9 and at 21:9 alike.
+// The boot's questions come between the logo and the status line, clear of both, at 16:9 and at 21:9 alike, and
+// no step that is over is still named under them.
 TEST_F(FrontDoor, TheAgeAndTheTermsKeepClearOfTheLogo) {
     for (const auto& [device, size] : {std::pair{"client", std::pair{1280, 720}}, std::pair{"wide", std::pair{1680, 720}}}) {
         SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
@@ -319,6 +320,8 @@ TEST_F(FrontDoor, TheAgeAndTheTermsKeepClearOfTheLogo) {
             const auto box = ScreenBox(dialog);
             EXPECT_LE(box.YMax() + gap, ScreenBox("LoginDownloadingMenu/Logo/Underline").Y) << dialog << " on the logo";
             EXPECT_GE(box.Y - gap, ScreenBox("LoginDownloadingMenu/Status").YMax()) << dialog << " on the status";
+            // The question is what the boot waits on now; the configuration it loaded before is long there.
+            EXPECT_EQ(Text("LoginDownloadingMenu/Activity"), "") << dialog << " under an old step";
             SaveScreenshot(fmt::format("boot_{}_{}x{}", dialog, size.first, size.second));
         };
         ASSERT_TRUE(AwaitWidget("CoppaInput/SubmitAge")) << Log();
@@ -338,7 +341,7 @@ TEST_F(FrontDoor, TheLoadingScreenSignsInOnTheWayAndOutAgain) {
     Tap(MessageBoxButton);
     ASSERT_TRUE(AwaitWidget("CoppaInput/SubmitAge")) << Log();
     ASSERT_TRUE(AwaitTappable(SignIn)) << Log();
-    EXPECT_FALSE(UiDriver::Find<Engine::Button>(SignOut)->Interactable()) << "no account to sign out of";
+    EXPECT_FALSE(Shown(SignOut)) << "no account to sign out of";
     Step(30);
     SaveScreenshot("boot_account_buttons");
     Tap(SignIn);

@@ -39,6 +39,8 @@ void ClientConfigState::OnUpdate(float /*deltaTime*/) {
 
 void ClientConfigState::OnLeave() {
     if (m_clientConfigOperation && m_clientConfigOperation->IsDone()) Get<IClientConfigService>()->EnableTimer();
+    // The steps after this one may ask the player first (the age, the terms): the loading is over by then.
+    SetActivity("");
     BootStep::OnLeave();
 }
 

@@ -120,6 +120,24 @@ void NetworkStatusDataProvider::UpdateModel(NetworkInfo info) {
     DataModel->UpdateData(info);
 }
 
+void HublineStatusDataProvider::Initialize(IServiceContext& services) {
+    BraskUIDataProviderBase::Initialize(services);
+    SignedIn = Add<BoolModel>("HublineSignedIn");
+    // Like the other facts of the loading screen, it may open before the service is there: nobody is signed in then.
+    m_authService = services.TryGetServiceProvider<IAuthService>();
+    if (!m_authService) return;
+    m_statusListener = m_authService->AddKeymarkStatusUpdateListener(
+        [self = WeakRef(this)](const TesselBridge_KeymarkService::StatusInfo&) {
+            if (self) self->SignedIn->SetValue(self->m_authService->IsLoggedIntoHubline());
+        });
+    SignedIn->SetValue(m_authService->IsLoggedIntoHubline());
+}
+
+void HublineStatusDataProvider::OnDispose() {
+    if (m_statusListener) m_authService->RemoveKeymarkStatusUpdateListener(std::exchange(m_statusListener, nullptr));
+    BraskUIDataProviderBase::OnDispose();
+}
+
 void SocketStatusDataModel::UpdateData(const WebSocketStatus& socketInfo) {
     m_statusValue->SetValue(static_cast<int>(socketInfo.Mode));
     m_Available->SetValue(socketInfo.Mode == WebSocketMode::Connected);

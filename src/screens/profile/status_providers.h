@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "contracts/services/i_auth_service.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
@@ -128,6 +129,21 @@ private:
     Ref<IntModel> m_statusValue = Add<IntModel>("Status");
     Ref<IntModel> m_RetryCount = Add<IntModel>("RetryCount");
     Ref<BoolModel> m_Available = Add<BoolModel>("Available", true);
+};
+
+/// Publishes "HublineSignedIn": whether the player is signed in to the e-mail account, from the account service's
+/// status and each change to it, so that a screen before any game screen can show only what applies.
+class HublineStatusDataProvider final : public BraskUIDataProviderBase {
+public:
+    void Initialize(IServiceContext& services) override;
+
+    Ref<BoolModel> SignedIn;
+
+private:
+    void OnDispose() override;
+
+    Ref<IAuthService> m_authService;
+    Ref<IAuthService::StatusUpdateListener> m_statusListener;
 };
 
 /// Publishes "Socket". The push channel exists only during a game session, so the provider follows the service as the

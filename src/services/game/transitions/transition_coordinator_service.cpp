@@ -16,6 +16,7 @@ namespace {
 constexpr const char* LoadingScreenProviders[] = {
     "DLCDataProvider",          "NetworkStatusDataProvider", "SocketStatusDataProvider",
     "ClientConfigDataProvider", "SystemDataProvider",        "ClientDataProvider",
+    "HublineStatusDataProvider",
 };
 
 bool NeedsFullLoadingScreen(TransitionId id) {
