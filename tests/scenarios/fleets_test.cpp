@@ -1699,7 +1699,7 @@ TEST_P(FleetsOnScreen, TheCommanderListsCloseStandsInsideItsCard) {
     ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << StateOf("base") << Log();
     Navigate("enter_commander_list");
     ASSERT_TRUE(AwaitWidget("CommanderListMenu/Card/Slots/TAFCommanderListSlot_0")) << Log();
-    constexpr const char* Close = "CommanderListMenu/Card/TitleBar/btn_Close";
+    constexpr const char* Close = "CommanderListMenu/TitleBar/btn_Close";
     ASSERT_TRUE(AwaitTappable(Close)) << Log();
     Step(10);
     SaveScreenshot(fmt::format("commander_list_{}", GetParam().first));
