@@ -83,6 +83,17 @@ protected:
             texts.insert(texts.begin(), message.at("text").get<std::string>());
         return texts;
     }
+    /// Opens the chat and asks for a room of the player's own with `other`, which the chat selects when it arrives.
+    void OpenOneOnOneWith(const Person& other) {
+        Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+        ASSERT_TRUE(Await([] { return !Chat()->FactionRoom()->ChannelId().IsNullOrEmpty(); })) << Log();
+        Chat()->Initiate1on1Chat(other.PlayerId);
+        ASSERT_TRUE(Await([&] {
+            const auto room = Chat()->SelectedRoom();
+            return room && room->OtherPlayerId() == other.PlayerId && !room->ChannelId().IsNullOrEmpty();
+        })) << Log();
+    }
     static Ref<ChatDataProvider> Chat() {
         return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<ChatDataProvider>();
     }
@@ -791,16 +802,8 @@ TEST_F(ChatScenario, ALineIsHeadedByItsWritersNameOnceWithTheirAlliancesTagWhere
 TEST_F(ChatScenario, APlayerStartsAOneOnOneChatAndBothWriteInIt) {
     EnterTheGameAndCloseItsMenus();
     const Person bob = Join("Bob");
-    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
-    ASSERT_TRUE(Await([] { return !Chat()->FactionRoom()->ChannelId().IsNullOrEmpty(); })) << Log();
-
     // The request opens the room of the two, which the chat selects when it arrives.
-    Chat()->Initiate1on1Chat(bob.PlayerId);
-    ASSERT_TRUE(Await([&] {
-        const auto room = Chat()->SelectedRoom();
-        return room && room->OtherPlayerId() == bob.PlayerId && !room->ChannelId().IsNullOrEmpty();
-    })) << Log();
+    OpenOneOnOneWith(bob);
     const auto room = Chat()->SelectedRoom();
     const std::string channel = room->ChannelId().Str();
     Json channels = Act(bob, "chat/channels", Json::object());
@@ -1019,14 +1022,7 @@ TEST_F(ChatScenario, APlayerLeavesAConversationFromItsRowAndIsBackInTheFactionsR
     };
     EnterTheGameAndCloseItsMenus();
     const Person bob = Join("Bob");
-    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
-    ASSERT_TRUE(Await([] { return !Chat()->FactionRoom()->ChannelId().IsNullOrEmpty(); })) << Log();
-    Chat()->Initiate1on1Chat(bob.PlayerId);
-    ASSERT_TRUE(Await([&] {
-        const auto room = Chat()->SelectedRoom();
-        return room && room->OtherPlayerId() == bob.PlayerId && !room->ChannelId().IsNullOrEmpty();
-    })) << Log();
+    OpenOneOnOneWith(bob);
 
     Tap(std::string(Open) + "Top/RoomsButton");
     ASSERT_TRUE(Await([&] { return rows().size() == 2; })) << rows().size();
