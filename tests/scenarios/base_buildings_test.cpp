@@ -58,6 +58,16 @@ protected:
     void Configure(ApplicationOptions& options) override {
         if (m_size) std::tie(options.Runtime.Width, options.Runtime.Height) = *m_size;
     }
+    /// A new player named `name` on the device, in a window of `size`, taps the free slot at the base's edge, whose
+    /// build menu offers three kinds.
+    void OpenBuildMenuOn(const char* device, const char* name, std::pair<int, int> size) {
+        UseDevice(device);
+        m_size = size;
+        EnterBase(name);
+        ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_8"));
+        ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingMenu"); })) << Log();
+        ReadGuidance();
+    }
     /// Where the widget lies on the screen, in pixels.
     static Engine::Rect ScreenBox(std::string_view path) {
         const auto object = Engine::SceneObject::Find(path);
@@ -254,12 +264,8 @@ TEST_F(BaseBuildings, TheBuildMenuFitsTheScreen) {
     for (const auto& [device, name, size] :
          {std::tuple{"client", "Kestrel", std::pair{1280, 720}}, std::tuple{"wide", "Corvid", std::pair{2520, 1080}}}) {
         SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
-        UseDevice(device);
-        m_size = size;
-        EnterBase(name);
-        ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_8"));
-        ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingMenu"); })) << Log();
-        ReadGuidance();
+        OpenBuildMenuOn(device, name, size);
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(AwaitWidget("PurchaseBuildingMenu/Card/CloseButton")) << Log();
         AwaitRest("PurchaseBuildingMenu/Card/CloseButton");
         ASSERT_EQ(Engine::Screen::Size(), Vector2(size.first, size.second));
@@ -279,12 +285,8 @@ TEST_F(BaseBuildings, TheBuildMenusInfoShowsAndHidesTheBuildingsDescription) {
     for (const auto& [device, name, size] :
          {std::tuple{"client", "Kestrel", std::pair{1280, 720}}, std::tuple{"wide", "Corvid", std::pair{1680, 720}}}) {
         SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
-        UseDevice(device);
-        m_size = size;
-        EnterBase(name);
-        ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_8"));
-        ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingMenu"); })) << Log();
-        ReadGuidance();
+        OpenBuildMenuOn(device, name, size);
+        if (HasFatalFailure()) return;
         const auto entry = Model<PurchasableBuildingModel>("PurchasableBuildings.Building[0]");
         ASSERT_TRUE(entry) << Log();
         ASSERT_TRUE(entry->TryGetModel<PrimitiveModel>("RequirementMet")->AsBool());

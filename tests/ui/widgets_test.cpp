@@ -72,6 +72,29 @@ struct SlowAnchorProvider final : ICrossLayerAnchorProvider {
 
 class WidgetsTest : public EngineFixture {
 protected:
+    /// A tab group on the main layer bound to the model "Tabs" of a provider of its own, which starts at `initial`.
+    struct BoundTabGroup {
+        Ref<UIDataProviderBase> Provider;
+        Ref<TabGroupModel> Model;
+        Ref<Engine::SceneObject> Object;
+        Ref<BraskTabGroup> Group;
+    };
+    BoundTabGroup BindTabGroup(const char* initial) {
+        const auto provider = Make<UIDataProviderBase>();
+        const auto model = provider->Add<TabGroupModel>("Tabs", initial);
+        m_data->AddDataProvider(provider);
+        const auto object = ElementOn("MainLayer");
+        const auto group = object->AddComponent<BraskTabGroup>();
+        group->DataKey = UIDataKeyRoot::FromNames({"Tabs"});
+        return {provider, model, object, group};
+    }
+    /// A tab of the group, named and identified by `identifier`.
+    static Ref<BraskTab> AddTab(const Ref<BraskTabGroup>& group, const char* identifier) {
+        const auto tab = MakeRect(identifier, group->GetSceneObject())->AddComponent<BraskTab>();
+        tab->TabGroup = group;
+        tab->Identifier = identifier;
+        return tab;
+    }
     WidgetsTest() {
         BraskBinderUtils::SetUiServiceContext(m_services);
         AddLayer("MainLayer", {400, 300});
@@ -234,16 +257,9 @@ TEST_F(WidgetsTest, TooltipsStayInsideTheirLayerAndOneActionClosesThemAll) {
 }
 
 TEST_F(WidgetsTest, TabGroupStartsOnItsFirstTabAndFollowsPresses) {
-    const auto provider = Make<UIDataProviderBase>();
-    const auto model = provider->Add<TabGroupModel>("Tabs", "");
-    m_data->AddDataProvider(provider);
-    const auto object = ElementOn("MainLayer");
-    const auto group = object->AddComponent<BraskTabGroup>();
-    group->DataKey = UIDataKeyRoot::FromNames({"Tabs"});
+    const auto [provider, model, object, group] = BindTabGroup("");
     const auto addTab = [&](const char* identifier) {
-        const auto tab = MakeRect(identifier, object)->AddComponent<BraskTab>();
-        tab->TabGroup = group;
-        tab->Identifier = identifier;
+        const auto tab = AddTab(group, identifier);
         tab->TabContents = MakeRect("Page", object);
         return tab;
     };
@@ -265,16 +281,9 @@ TEST_F(WidgetsTest, TabGroupStartsOnItsFirstTabAndFollowsPresses) {
 // The first tab of an identifier is the group's; a value that names no tab changes nothing, and clearing the tabs of
 // a bound group empties its model.
 TEST_F(WidgetsTest, ATabGroupKeepsTheFirstTabOfAnIdentifierAndEmptiesItsModelWhenCleared) {
-    const auto provider = Make<UIDataProviderBase>();
-    const auto model = provider->Add<TabGroupModel>("Tabs", "Crew");
-    m_data->AddDataProvider(provider);
-    const auto object = ElementOn("MainLayer");
-    const auto group = object->AddComponent<BraskTabGroup>();
-    group->DataKey = UIDataKeyRoot::FromNames({"Tabs"});
+    const auto [provider, model, object, group] = BindTabGroup("Crew");
     const auto addTab = [&](const char* identifier) {
-        const auto tab = MakeRect(identifier, object)->AddComponent<BraskTab>();
-        tab->TabGroup = group;
-        tab->Identifier = identifier;
+        const auto tab = AddTab(group, identifier);
         tab->SelectedView = MakeRect("On", tab->GetSceneObject());
         tab->UnselectedView = MakeRect("Off", tab->GetSceneObject());
         return tab;
