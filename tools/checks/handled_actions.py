@@ -387,7 +387,7 @@ ALLOWED = {
                         "a building's states are BuildingController's looks",
                         test)
        for name, test in (
-              ("BuildingVFXController", None),
+              ("BuildingVFXController", "world:CommonVisuals.ABuildingsEffectsGlowOnTheirOwnMaterialAndSpawnOrToggleByIndex"),
               ("ChildDependentActivator",
                "world:CommonVisuals.TheReactivatorSwitchesItsTargetOffAndOnAgainWhenItsChildrenChange"),
               ("AnimationEventController", "world:SceneBehavioursTest.ToggleTargetIgnoresIndicesOutsideTheList"))},
@@ -397,10 +397,10 @@ ALLOWED = {
     **{f"type:{name}": ("no scene switches off another scene's cameras by name: each view switches its own",
                         test)
        for name, test in (
-              ("DisableCamerasNotListed", None),
+              ("DisableCamerasNotListed", "world:CommonVisuals.EveryCameraNotListedIsSwitchedOffAndOnlyThoseComeBack"),
               ("DisableListedCameras", "world:CommonVisuals.ListedCamerasAreSwitchedOffAndOnlyTheyComeBack"))},
     "type:RenderSettingsController": ("each scene's light and fog are its scene document's own (Ambient, Fog)",
-                                      None),
+                                      "world:CommonVisuals.ASceneTakesItsLightAndFogWhileItsSettingsAreEnabledAndGivesThePreviousBack"),
     **{f"type:{name}": ("no material of the content scrolls or steps through a sprite sheet",
                         test)
        for name, test in (
@@ -435,12 +435,12 @@ ALLOWED = {
                               "capital-mining, capital and fighter ones",
                               "world:SpaceNodeActivityTest.SlotsTakeUnitsByTheirShipClasses"),
     "type:Parallax": ("a sector's backdrop is one still layer under its nodes; no layer of it moves with the camera",
-                      None),
+                      "world:SectorBackdropTest.AParallaxLayerScrollsItsOwnMaterialByItsPositionOverItsScaleAndAmount"),
     "type:RandomLightningController": ("no planet's material has lightning channels: the planets are drawn by the lit "
                                        "shader, which has none",
                                        "world:SectorBackdropTest.LightningBiasDecidesHowOftenTheChannelsLight"),
     "type:SectorVisualsController": ("it holds a camera and does nothing",
-                                     None),
+                                     "world:SectorBackdropTest.TheSectorsVisualsHoldTheCameraThatContentGivesThem"),
     "type:GalaxyMapLetterformElement": ("the galaxy map's sector names are plain 3D text (GalaxyMapTextElement); it "
                                         "draws no rich text",
                                         None),
@@ -675,7 +675,6 @@ TESTS_TO_COME = {
     "type:BraskAudioStatelySwitch",
     "type:BraskPopup",
     "type:BraskScrim",
-    "type:BuildingVFXController",
     "type:CameraDistanceRenderer",
     "type:CanvaslessUISpriteOrderController",
     "type:CanvaslessUITextController",
@@ -685,7 +684,6 @@ TESTS_TO_COME = {
     "type:CreateAccountDialog",
     "type:CustomMailMessagePopup",
     "type:DataBoundPanel",
-    "type:DisableCamerasNotListed",
     "type:DragThresholdController",
     "type:DropdownStyleApplier",
     "type:DynamicDataReloader",
@@ -730,16 +728,13 @@ TESTS_TO_COME = {
     "type:NodeWithPrefab",
     "type:OverviewScaleBinder",
     "type:PanelPrefetchBehaviour",
-    "type:Parallax",
     "type:PerfMetricsInstantiator",
     "type:PlayerBaseProp",
     "type:PlayerHistoryRequirement",
     "type:PooledRelativeBindingContainer",
     "type:PortraitBinder",
     "type:ProportionalGridLayoutGroup",
-    "type:RenderSettingsController",
     "type:SectorIsInConflictRequirement",
-    "type:SectorVisualsController",
     "type:SelectionListenerNavState",
     "type:SkillNodeReqLineController",
     "type:SkinnedMeshRenderer",
