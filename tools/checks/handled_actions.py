@@ -301,17 +301,17 @@ ALLOWED = {
                         "through the streamed assets pool",
                         test)
        for name, test in (
-              ("ArchetypeInstantiator", None),
-              ("LazyArchetypeInstantiator", None),
+              ("ArchetypeInstantiator", "foundation:FoundationSceneTest.AnInstantiatorCopiesAsItWakesOrIsEnabledAndPoolsByTheTemplatesName"),
+              ("LazyArchetypeInstantiator", "foundation:FoundationSceneTest.AnInstantiatorCopiesAsItWakesOrIsEnabledAndPoolsByTheTemplatesName"),
               ("PooledArchetypeInstantiator",
                "foundation:FoundationSceneTest.APooledCopyPassesFromOwnerToOwnerUntilItIsPurged"),
-              ("WorldSpaceInstantiator", None))},
+              ("WorldSpaceInstantiator", "foundation:FoundationSceneTest.AWorldSpaceCopyIsARootAtItsOwnersPlaceAndGoesWithItUnlessToldNot"))},
     "type:LazyPrefabInstantiator": ("its one user, the skybox chooser, is placed by no scene",
                                     "cinematics:ActivityViewServiceTest.TheChosenSkyboxIsMadeOnceAndAgainOnlyWhenItIsGone"),
     **{f"type:{name}": ("no object follows another's pose: what moves together hangs under one parent",
                         test)
        for name, test in (
-              ("CopyRotation", None),
+              ("CopyRotation", "foundation:FoundationSceneTest.ARotationCopierTakesItsTargetsWorldRotationEveryFrame"),
               ("MatchTransforms",
                "foundation:FoundationSceneTest.ARotatorTurnsOnlyWhileEnabledAndAFollowerMatchesIt"))},
     "type:SceneObjectServiceContextComponent": ("the scenes' components find the services in the registry, or through "
@@ -381,7 +381,7 @@ ALLOWED = {
                         test)
        for name, test in (
               ("AnimatableMaterialSwitcher", "world:CommonVisuals.SwitchingTwiceGivesEveryRendererItsOwnMaterialBack"),
-              ("FleetMaterialSwapController", None),
+              ("FleetMaterialSwapController", "world:CommonVisuals.AFleetsMaterialSwapGoesToTheSwitcherUnderItsContainerOnceThereIsOne"),
               ("UIHoloMaterialSwapper", None))},
     **{f"type:{name}": ("no building template has effects driven by animation events, or an interior to wake again: "
                         "a building's states are BuildingController's looks",
@@ -429,7 +429,7 @@ ALLOWED = {
                         "PatrolCapitalShipNode, PatrolCapitalMiningShipNode)",
                         test)
        for name, test in (
-              ("NodeWithPrefab", None),
+              ("NodeWithPrefab", "world:SpaceNodeActivityTest.ASlotShowsOnePooledCopyOfItsTemplateAndLetsGoOfItForAnother"),
               ("SpaceNodeWithPrefab", "scenarios:FleetsOnScreen.TheNodesCardLeavesTheShipsOfTheNodesAroundItInView"))},
     "type:PatrolMiningNode": ("neither the patrol nor the combat controller has a slot for miners: their slots are the "
                               "capital-mining, capital and fighter ones",
@@ -660,7 +660,6 @@ TESTS_TO_COME = {
     "key:TransferId",
     "key:UnreadToasts",
     "type:AnimatedHidableUIElement",
-    "type:ArchetypeInstantiator",
     "type:Blocking_Asteroid",
     "type:Blocking_Decoration",
     "type:Blocking_NPCSpawnArea",
@@ -680,7 +679,6 @@ TESTS_TO_COME = {
     "type:CanvaslessUITextController",
     "type:CanvaslessUITextOrderController",
     "type:CenterScrollRectOnChild",
-    "type:CopyRotation",
     "type:CreateAccountDialog",
     "type:CustomMailMessagePopup",
     "type:DataBoundPanel",
@@ -696,7 +694,6 @@ TESTS_TO_COME = {
     "type:EditableSpaceNode",
     "type:EntityComponentRelativeBindingComponent",
     "type:FactionAnimationOverrider",
-    "type:FleetMaterialSwapController",
     "type:FleetPathSizeBinder",
     "type:FlexibleHorizontalScrollList",
     "type:FlexibleScrollListItem",
@@ -720,12 +717,10 @@ TESTS_TO_COME = {
     "type:IntegerAnimationMapBinder",
     "type:LayerContent",
     "type:LayoutElementAnimationBinder",
-    "type:LazyArchetypeInstantiator",
     "type:LookAtObject2D",
     "type:LookAtParent2D",
     "type:MultiKeysAdvancedAssetBinder",
     "type:MultiKeysAssetBinder",
-    "type:NodeWithPrefab",
     "type:OverviewScaleBinder",
     "type:PanelPrefetchBehaviour",
     "type:PerfMetricsInstantiator",
@@ -758,7 +753,6 @@ TESTS_TO_COME = {
     "type:WaitNavState",
     "type:WidgetsBinder",
     "type:WidgetsList",
-    "type:WorldSpaceInstantiator",
 }
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.

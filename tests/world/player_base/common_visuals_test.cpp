@@ -1,3 +1,4 @@
+#include "world/fleets/outbound_fleet_groups.h"
 #include "world/player_base/building_views.h"
 #include "world/visuals/camera_disablers.h"
 #include "world/visuals/material_switchers.h"
@@ -214,6 +215,41 @@ TEST_F(CommonVisuals, ABuildingsEffectsGlowOnTheirOwnMaterialAndSpawnOrToggleByI
 
     Engine::DestroyNow(effects);
     EXPECT_FALSE(renderer->SharedMaterial()) << "its copy goes with it";
+}
+
+TEST_F(CommonVisuals, AFleetsMaterialSwapGoesToTheSwitcherUnderItsContainerOnceThereIsOne) {
+    const auto container = SceneObject::Create("Fleet");
+    const auto own = Engine::Material::Default()->Copy();
+    const auto renderer = SceneObject::Create("Hull", container)->AddComponent<Engine::MeshRenderer>();
+    renderer->SetSharedMaterial(own);
+    const auto swap = SceneObject::Create("Swap")->AddComponent<FleetMaterialSwapController>();
+    swap->ContainerGameObject = container;
+    swap->ToggleMaterialSwap();
+    swap->SetMaterialSwitched();
+    EXPECT_EQ(renderer->SharedMaterial(), own) << "no switcher yet: nothing";
+
+    const auto holder = SceneObject::Create("Look", container);
+    holder->SetActive(false);
+    const auto switcher = holder->AddComponent<AnimatableMaterialSwitcher>();
+    switcher->ReplaceMaterial = Engine::Material::Default()->Copy();
+    switcher->Target = renderer->GetSceneObject();
+    switcher->Initialize();
+    const struct {
+        void (FleetMaterialSwapController::*call)();
+        bool switched;
+    } steps[] = {
+        {&FleetMaterialSwapController::SetMaterialSwitched, true},
+        {&FleetMaterialSwapController::SetMaterialSwitched, true},
+        {&FleetMaterialSwapController::ToggleMaterialSwap, false},
+        {&FleetMaterialSwapController::SetMaterialUnswitched, false},
+        {&FleetMaterialSwapController::ToggleMaterialSwap, true},
+        {&FleetMaterialSwapController::SetMaterialUnswitched, false},
+    };
+    int step = 0;
+    for (const auto& each : steps) {
+        ((*swap).*each.call)();
+        EXPECT_EQ(renderer->SharedMaterial(), each.switched ? switcher->ReplaceMaterial : own) << "step " << step++;
+    }
 }
 
 }  // namespace
