@@ -360,8 +360,8 @@ ALLOWED = {
                         "TerrainBlendSetter: no scene shapes its geometry at run time or holds a spline",
                         test)
        for name, test in (
-              ("TerrianSystem", None),
-              ("PlayerBaseProp", None),
+              ("TerrianSystem", "world:TerrainTest.TheGroundAndRoadsTakeTheirMaterialsAndTheGroundARandomSplatMaskOfItsStamps"),
+              ("PlayerBaseProp", "world:TerrainTest.EachPropMarkerDrawsTheDefaultOfItsBiomesPropEveryFrameAtItsPlace"),
               ("DeformableStaticMesh", "world:DeformerTest.AStaticMeshIsDeformedFromItsAuthoredGeometryEachTime"),
               ("DynamicSelectableMesh",
                "world:DynamicSelectablesTest.CopiesOfPooledMeshesAreDeformedAndDrawnAtTheirPositions"),
@@ -443,15 +443,15 @@ ALLOWED = {
                                      "world:SectorBackdropTest.TheSectorsVisualsHoldTheCameraThatContentGivesThem"),
     "type:GalaxyMapLetterformElement": ("the galaxy map's sector names are plain 3D text (GalaxyMapTextElement); it "
                                         "draws no rich text",
-                                        None),
+                                        "world:GalaxyMapElementsTest.ATextHidesItsRendererAndALetterformItsTextTooWhenItFades"),
     "type:GalaxyMapSector": ("the galaxy space-node processor makes each planet's map object as the planet arrives "
                              "(GalaxySpaceNodeProcessor)",
-                             None),
+                             "world:GalaxyMapElementsTest.ASectorsMapObjectMakesTheMapObjectsOfItsOwnPlanetsOnly"),
     "type:RectangularDynamicCameraSettings": ("every view's camera keeps one settings asset (TouchCamera's Settings)",
                                               "world:CameraGeometryTest.RectangularSettingsBlendAlongTheRectangle"),
     "type:SkinnedMeshRenderer": ("no model of the game is skinned: its ships, planets, buildings and props are rigid "
                                  "meshes that their transforms and animators move",
-                                 None),
+                                 "world:SlotDeformerTest.AFootprintsBoxHoldsTheOriginAndTheOwnBoundsOfEachActiveMeshSkinnedOrNot"),
     "type:TaggedDLCDownloader": ("no state needs content of a tag of its own: every bundle is initial content, which "
                                  "the boot downloads, or starter content, which the background content service "
                                  "fetches once the boot is done",
@@ -709,8 +709,6 @@ TESTS_TO_COME = {
     "type:FrameletLabel",
     "type:FrameletLabelSettings",
     "type:FrameletLabelTemplate",
-    "type:GalaxyMapLetterformElement",
-    "type:GalaxyMapSector",
     "type:GuideElement",
     "type:HidableUIElement",
     "type:ImageTransition",
@@ -724,7 +722,6 @@ TESTS_TO_COME = {
     "type:OverviewScaleBinder",
     "type:PanelPrefetchBehaviour",
     "type:PerfMetricsInstantiator",
-    "type:PlayerBaseProp",
     "type:PlayerHistoryRequirement",
     "type:PooledRelativeBindingContainer",
     "type:PortraitBinder",
@@ -732,7 +729,6 @@ TESTS_TO_COME = {
     "type:SectorIsInConflictRequirement",
     "type:SelectionListenerNavState",
     "type:SkillNodeReqLineController",
-    "type:SkinnedMeshRenderer",
     "type:SpriteBinder",
     "type:StateMachineReference",
     "type:StateMachineRunner",
@@ -745,7 +741,6 @@ TESTS_TO_COME = {
     "type:SwitchTrigger",
     "type:TabListBinder",
     "type:TaggedDLCDownloader",
-    "type:TerrianSystem",
     "type:Touchable",
     "type:TypeOutAnimator",
     "type:UIHoloMaterialSwapper",
