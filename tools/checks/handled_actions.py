@@ -136,14 +136,14 @@ ALLOWED = {
     # The sector and skill-tree authoring scenes' markers, which the client carries for those tools; nothing in the
     # running game calls them.
     **{f"type:{name}": ("a marker of the sector or skill-tree authoring scenes, which the game itself never loads",
-                        None)
+                        "devtools:SectorAuthoringTest.AuthoringScenesPlaceTheMarkersByNameAndTheLineControllerTakesItsSixObjects")
        for name in ("EditableSector", "EditableSpaceNode", "EditableAsteroidField", "EditableAsteroidFieldShape",
                     "EditableNPCSpawnArea", "Unrotater", "Blocking_Root", "Blocking_Planet", "Blocking_POI",
                     "Blocking_Asteroid", "Blocking_Decoration", "Blocking_NPCSpawnArea", "EditableSkillTree",
                     "EditableSkillNode", "SkillNodeReqLineController")},
     "type:PerfMetricsInstantiator": ("it removes itself where a scene holds it and creates nothing: the performance "
                                      "overlay comes from the development tools' key and launch parameter",
-                                     None),
+                                     "devtools:PerfMetricsTest.AnInstantiatorRemovesItselfAndMakesNoOverlay"),
     # Binders and controls of kinds that no screen is made of: each says what the screens use for that job.
     **{f"type:{name}": ("no screen's text is cut by its widget, rewritten before it is shown or followed as a link: "
                         "the "
@@ -660,12 +660,6 @@ TESTS_TO_COME = {
     "key:TransferId",
     "key:UnreadToasts",
     "type:AnimatedHidableUIElement",
-    "type:Blocking_Asteroid",
-    "type:Blocking_Decoration",
-    "type:Blocking_NPCSpawnArea",
-    "type:Blocking_POI",
-    "type:Blocking_Planet",
-    "type:Blocking_Root",
     "type:BraskAkSwitch",
     "type:BraskAudioStatelyBankLoader",
     "type:BraskAudioStatelyBankUnloader",
@@ -685,13 +679,6 @@ TESTS_TO_COME = {
     "type:DragThresholdController",
     "type:DropdownStyleApplier",
     "type:DynamicDataReloader",
-    "type:EditableAsteroidField",
-    "type:EditableAsteroidFieldShape",
-    "type:EditableNPCSpawnArea",
-    "type:EditableSector",
-    "type:EditableSkillNode",
-    "type:EditableSkillTree",
-    "type:EditableSpaceNode",
     "type:EntityComponentRelativeBindingComponent",
     "type:FactionAnimationOverrider",
     "type:FleetPathSizeBinder",
@@ -721,14 +708,12 @@ TESTS_TO_COME = {
     "type:MultiKeysAssetBinder",
     "type:OverviewScaleBinder",
     "type:PanelPrefetchBehaviour",
-    "type:PerfMetricsInstantiator",
     "type:PlayerHistoryRequirement",
     "type:PooledRelativeBindingContainer",
     "type:PortraitBinder",
     "type:ProportionalGridLayoutGroup",
     "type:SectorIsInConflictRequirement",
     "type:SelectionListenerNavState",
-    "type:SkillNodeReqLineController",
     "type:SpriteBinder",
     "type:StateMachineReference",
     "type:StateMachineRunner",
@@ -744,7 +729,6 @@ TESTS_TO_COME = {
     "type:Touchable",
     "type:TypeOutAnimator",
     "type:UIHoloMaterialSwapper",
-    "type:Unrotater",
     "type:WaitNavState",
     "type:WidgetsBinder",
     "type:WidgetsList",
