@@ -330,9 +330,15 @@ ALLOWED = {
                                 "app:StatelyRunnerTest.ARunnerMovesThroughItsGraphByItsBehavioursAndKeepsItsHistory"),
     **{f"type:{name}": ("no state has a tutorial or a transition counted in the player's history: the one tutorial of "
                         "the content (tut_live_tasks) plays when its task starts (TasksProcessor)",
-                        None)
-       for name in ("StatelyTutorial", "StatelyFilteredTransition", "PlayerHistoryRequirement",
-                    "SectorIsInConflictRequirement")},
+                        test)
+       for name, test in (
+              ("StatelyTutorial", "world:GuidanceTest.AStateOffersEachTutorialWhoseConditionsAllHoldAsItIsEntered"),
+              ("StatelyFilteredTransition",
+               "world:GuidanceTest.AFilteredTransitionIsTakenWhileItsDestinationsRequirementsHoldAndCountsItsVisits"),
+              ("PlayerHistoryRequirement",
+               "world:GuidanceTest.AFilteredTransitionIsTakenWhileItsDestinationsRequirementsHoldAndCountsItsVisits"),
+              ("SectorIsInConflictRequirement",
+               "world:GuidanceTest.AFilteredTransitionIsTakenWhileItsDestinationsRequirementsHoldAndCountsItsVisits"))},
     "type:GuideElement": ("no task names a guide element (guide_elements of content/definitions/tasks.yaml)",
                           None),
     "type:PanelPrefetchBehaviour": ("panel prefetching is switched off (UISettings' PrefetchEnabled, which nothing "
@@ -708,15 +714,11 @@ TESTS_TO_COME = {
     "type:MultiKeysAssetBinder",
     "type:OverviewScaleBinder",
     "type:PanelPrefetchBehaviour",
-    "type:PlayerHistoryRequirement",
     "type:PooledRelativeBindingContainer",
     "type:PortraitBinder",
     "type:ProportionalGridLayoutGroup",
-    "type:SectorIsInConflictRequirement",
     "type:SelectionListenerNavState",
     "type:SpriteBinder",
-    "type:StatelyFilteredTransition",
-    "type:StatelyTutorial",
     "type:StoneleafScrollRect",
     "type:SwitchTrigger",
     "type:TabListBinder",
