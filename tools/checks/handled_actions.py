@@ -104,7 +104,7 @@ ALLOWED = {
     "type:SelectionListenerNavState": ("a behaviour that any state may carry to turn selection changes into "
                                        "transitions; the states of these graphs that follow the selection have "
                                        "behaviours of their own for it",
-                                       None),
+                                       "world:MiscStatesTest.ASelectionListenerMovesOnAsTheSelectionComesAndGoes"),
     "type:SplineConstraint": ("no cinematic or world scene moves an object along a spline: the fights' ships fly by "
                                "their own controllers, and the scenes hold no spline",
                               "cinematics:CinematicSceneTest.SplineConstraintsFollowTheirSplineByPercentAndByClip"),
@@ -479,7 +479,7 @@ ALLOWED = {
                               None),
     "type:WaitNavState": ("a behaviour that any state may carry to move on after a fixed time; no screen of these "
                           "graphs moves on by itself",
-                          None),
+                          "world:MiscStatesTest.AWaitingStateMovesOnOnceItsTimeHasPassedAndNotAfterItWasLeft"),
     # The profile, the front door and the store: what their models carry beyond what their screens show.
     "action:CopyId": ("the account picker takes it and does nothing with it, so no screen offers a button that would "
                       "do "
@@ -717,7 +717,6 @@ TESTS_TO_COME = {
     "type:PooledRelativeBindingContainer",
     "type:PortraitBinder",
     "type:ProportionalGridLayoutGroup",
-    "type:SelectionListenerNavState",
     "type:SpriteBinder",
     "type:StoneleafScrollRect",
     "type:SwitchTrigger",
@@ -726,7 +725,6 @@ TESTS_TO_COME = {
     "type:Touchable",
     "type:TypeOutAnimator",
     "type:UIHoloMaterialSwapper",
-    "type:WaitNavState",
     "type:WidgetsBinder",
     "type:WidgetsList",
 }

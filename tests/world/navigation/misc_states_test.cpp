@@ -38,6 +38,7 @@
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/i_overview_service.h"
 #include "support/game/service_stand_ins.h"
+#include "support/log_capture.h"
 #include "support/packed_content.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
@@ -70,8 +71,23 @@ objects:
             - {TransitionName: switch_galaxy, Target: "@Galaxy Switch"}
             - {TransitionName: guided, Target: "@Guided"}
             - {TransitionName: gate, Target: "@Gate"}
+            - {TransitionName: wait, Target: "@Waiting"}
+            - {TransitionName: watch, Target: "@Watching"}
+            - {TransitionName: watch_drop, Target: "@Watching Drop"}
         children:
           - {name: Idle, StatelyState: {}}
+          - name: Waiting
+            StatelyState: {Transitions: [{TransitionName: waited, Target: "@Waited"}]}
+            WaitNavState: {SecondsToWait: 1, Trigger: waited}
+          - {name: Waited, StatelyState: {}}
+          - name: Watching
+            StatelyState: {Transitions: [{TransitionName: picked, Target: "@Picked"}, {TransitionName: dropped, Target: "@Dropped"}]}
+            SelectionListenerNavState: {TransitionOnSelect: picked, TransitionOnDeselect: dropped}
+          - name: Watching Drop
+            StatelyState: {Transitions: [{TransitionName: dropped, Target: "@Dropped"}]}
+            SelectionListenerNavState: {TransitionOnDeselect: dropped}
+          - {name: Picked, StatelyState: {}}
+          - {name: Dropped, StatelyState: {}}
           - name: Guided
             StatelyState: {}
             StatelyTutorial:
@@ -708,6 +724,48 @@ TEST_F(GuidanceTest, AFilteredTransitionIsTakenWhileItsDestinationsRequirementsH
     EXPECT_EQ(visit(), "Contested") << "in conflict, and seen once";
     EXPECT_EQ(History->GetPlayerHistoryEventCount(PlayerHistoryEvent::Tutorial, "seen_conflict"), 2);
     EXPECT_EQ(visit(), "Gate") << "seen twice now";
+}
+
+TEST_F(MiscStatesTest, AWaitingStateMovesOnOnceItsTimeHasPassedAndNotAfterItWasLeft) {
+    LogCapture log;
+    Go("wait");
+    StepSeconds(0.8);
+    EXPECT_EQ(Where(), "Waiting");
+    StepSeconds(0.4);
+    EXPECT_EQ(Where(), "Waited");
+
+    Go("wait");
+    StepSeconds(0.5);
+    Go("idle");
+    StepSeconds(1);
+    EXPECT_EQ(Where(), "Idle") << "left before its time";
+    EXPECT_THAT(log.Errors(), IsEmpty()) << "and no request for its trigger from elsewhere";
+}
+
+TEST_F(MiscStatesTest, ASelectionListenerMovesOnAsTheSelectionComesAndGoes) {
+    Push("node", {Make<SpaceNodeSummaryData>()});
+    const auto node = Store()->GetEntity(EntityId("node"));
+    const struct {
+        const char* watch;
+        bool selectedBefore;
+        bool selectedThen;
+        const char* where;
+    } cases[] = {
+        {"watch", true, true, "Picked"},              // a selection as it is entered
+        {"watch", false, true, "Picked"},             // one that comes while it is there
+        {"watch", false, false, "Watching"},          // none: it stays
+        {"watch_drop", true, true, "Watching Drop"},  // no transition on a selection
+        {"watch_drop", true, false, "Dropped"},       // one that goes while it is there
+        {"watch_drop", false, true, "Watching Drop"},
+    };
+    for (const auto& c : cases) {
+        Selection->SetSelectedEntity(c.selectedBefore ? node : nullptr);
+        Go(c.watch);
+        Selection->SetSelectedEntity(c.selectedThen ? node : nullptr);
+        StepFrames(3);
+        EXPECT_EQ(Where(), c.where) << c.watch << c.selectedBefore << c.selectedThen;
+        Go("idle");
+    }
 }
 
 }  // namespace
