@@ -352,12 +352,21 @@ ALLOWED = {
     **{f"type:{name}": ("no state loads a bank or makes a sound as it is entered: the banks are the audio config's "
                         "InitialBanks, the music is the audio service's, and the activity view's states sound by their "
                         "scene rules (EnterSoundEvents, AkStates)",
-                        None)
-       for name in ("BraskAudioStatelyBankLoader", "BraskAudioStatelyBankUnloader", "BraskAudioStatelyEvent",
-                    "BraskAudioStatelyState", "BraskAudioStatelySwitch")},
+                        test)
+       for name, test in (
+              ("BraskAudioStatelyBankLoader",
+               "cinematics:StatelySoundTest.AStatesBankIsTheFactionsWhenBothFactionsHaveOneAndIsLoadedOrUnloadedAsItSays"),
+              ("BraskAudioStatelyBankUnloader",
+               "cinematics:StatelySoundTest.AStatesBankIsTheFactionsWhenBothFactionsHaveOneAndIsLoadedOrUnloadedAsItSays"),
+              ("BraskAudioStatelyEvent",
+               "cinematics:StatelySoundTest.AStatePostsItsSoundsOnEnteringAndLeavingAndASwitchTriggerSetsItsSwitchWhereItSays"),
+              ("BraskAudioStatelyState",
+               "cinematics:StatelySoundTest.AStateSetsItsSoundStateOrMusicSwitchAndBringsBackTheOneBeforeAsItIsLeft"),
+              ("BraskAudioStatelySwitch",
+               "cinematics:StatelySoundTest.AStateSetsItsSoundStateOrMusicSwitchAndBringsBackTheOneBeforeAsItIsLeft"))},
     **{f"type:{name}": ("no sound of the content differs by a switch: each is one event (the sounds.yaml of the "
                         "bundles)",
-                        None)
+                        "cinematics:StatelySoundTest.AStatePostsItsSoundsOnEnteringAndLeavingAndASwitchTriggerSetsItsSwitchWhereItSays")
        for name in ("BraskAkSwitch", "SwitchTrigger")},
     "type:CameraDistanceRenderer": ("it has no data and does nothing at run time",
                                     None),
@@ -666,12 +675,6 @@ TESTS_TO_COME = {
     "key:TransferId",
     "key:UnreadToasts",
     "type:AnimatedHidableUIElement",
-    "type:BraskAkSwitch",
-    "type:BraskAudioStatelyBankLoader",
-    "type:BraskAudioStatelyBankUnloader",
-    "type:BraskAudioStatelyEvent",
-    "type:BraskAudioStatelyState",
-    "type:BraskAudioStatelySwitch",
     "type:BraskPopup",
     "type:BraskScrim",
     "type:CameraDistanceRenderer",
@@ -719,7 +722,6 @@ TESTS_TO_COME = {
     "type:ProportionalGridLayoutGroup",
     "type:SpriteBinder",
     "type:StoneleafScrollRect",
-    "type:SwitchTrigger",
     "type:TabListBinder",
     "type:TaggedDLCDownloader",
     "type:Touchable",
