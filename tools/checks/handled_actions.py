@@ -369,7 +369,7 @@ ALLOWED = {
                         "cinematics:StatelySoundTest.AStatePostsItsSoundsOnEnteringAndLeavingAndASwitchTriggerSetsItsSwitchWhereItSays")
        for name in ("BraskAkSwitch", "SwitchTrigger")},
     "type:CameraDistanceRenderer": ("it has no data and does nothing at run time",
-                                    None),
+                                    "cinematics:SceneArtTest.ADistanceRendererMarkerIsPlacedByNameAndHoldsNoData"),
     # The world's small components that no template or scene of the world carries.
     **{f"type:{name}": ("the base's ground is a mesh that tools/art/base_terrain.py writes, blended by "
                         "TerrainBlendSetter: no scene shapes its geometry at run time or holds a spline",
@@ -677,7 +677,6 @@ TESTS_TO_COME = {
     "type:AnimatedHidableUIElement",
     "type:BraskPopup",
     "type:BraskScrim",
-    "type:CameraDistanceRenderer",
     "type:CanvaslessUISpriteOrderController",
     "type:CanvaslessUITextController",
     "type:CanvaslessUITextOrderController",
