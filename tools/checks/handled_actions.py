@@ -177,8 +177,12 @@ ALLOWED = {
                           None),
     **{f"type:{name}": ("no screen animates a part by a model: a screen shows a state by VisibilityBinder and a size "
                         "by LayoutElementPropertyBinder",
-                        None)
-       for name in ("IntegerAnimationMapBinder", "LayoutElementAnimationBinder", "FactionAnimationOverrider")},
+                        test)
+       for name, test in (
+              ("IntegerAnimationMapBinder", None),
+              ("LayoutElementAnimationBinder", None),
+              ("FactionAnimationOverrider",
+               "ui:BindersTest.AFactionsNameGivesTheAnimatorItsFactionsControllerAndAnyOtherTheDefault"))},
     "type:FleetPathSizeBinder": ("no path line is widened by a model: the fleet paths are drawn by FleetPathController",
                                  None),
     "type:OverviewScaleBinder": ("no object of the world grows with the camera's zoom range by a model",
@@ -688,7 +692,6 @@ TESTS_TO_COME = {
     "type:DropdownStyleApplier",
     "type:DynamicDataReloader",
     "type:EntityComponentRelativeBindingComponent",
-    "type:FactionAnimationOverrider",
     "type:FleetPathSizeBinder",
     "type:FlexibleHorizontalScrollList",
     "type:FlexibleScrollListItem",
