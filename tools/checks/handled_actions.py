@@ -284,7 +284,7 @@ ALLOWED = {
     "type:FormattedInputField": ("no input field of the screens shows an abbreviated number",
                                  None),
     **{f"type:{name}": ("no part of a screen turns to follow another",
-                        None)
+                        "ui:WidgetsTest.AnElementTurnsItsUpAxisToItsTargetsPointOrItsParentsOriginOnlyWhenSomethingMoved")
        for name in ("LookAtObject2D", "LookAtParent2D")},
     "type:Touchable": ("the screens catch touches with their images (a canvas image that is a ray-cast target)",
                        None),
@@ -713,8 +713,6 @@ TESTS_TO_COME = {
     "type:IntegerAnimationMapBinder",
     "type:LayerContent",
     "type:LayoutElementAnimationBinder",
-    "type:LookAtObject2D",
-    "type:LookAtParent2D",
     "type:MultiKeysAdvancedAssetBinder",
     "type:MultiKeysAssetBinder",
     "type:OverviewScaleBinder",
