@@ -474,7 +474,7 @@ ALLOWED = {
     "type:TaggedDLCDownloader": ("no state needs content of a tag of its own: every bundle is initial content, which "
                                  "the boot downloads, or starter content, which the background content service "
                                  "fetches once the boot is done",
-                                 None),
+                                 "boot:DownloaderTest.AStateAsksForItsTaggedContentAsItStartsLoadingAndForNothingWithoutTags"),
     "key:IncreasingCapacity": ("the selected building publishes it and never changes it from 0: the capacity that "
                                "an upgrade adds shows as the vault's gain on the upgrade card",
                                None),
@@ -723,7 +723,6 @@ TESTS_TO_COME = {
     "type:SpriteBinder",
     "type:StoneleafScrollRect",
     "type:TabListBinder",
-    "type:TaggedDLCDownloader",
     "type:Touchable",
     "type:TypeOutAnimator",
     "type:UIHoloMaterialSwapper",
