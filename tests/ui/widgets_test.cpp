@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "app/register_types.h"
+#include "engine/animation/animator.h"
 #include "engine/canvas/event_system.h"
 #include "engine/platform/screen.h"
 #include "engine/render/particle_system.h"
@@ -317,6 +318,94 @@ TEST_F(WidgetsTest, ATabGroupKeepsTheFirstTabOfAnIdentifierAndEmptiesItsModelWhe
     provider->Dispose();
 }
 
+// An element goes Hidden, AnimatingIn, Shown, AnimatingOut, raising each change once; skipping cuts an animation that
+// already goes its way short, and an animated one waits for the end of its animator's "show" or "hide".
+TEST_F(WidgetsTest, AHidableElementStepsThroughItsStatesAndAnAnimatedOneWaitsForItsAnimator) {
+    using enum UIAnimationStateBasic;
+    std::vector<std::pair<UIAnimationStateBasic, UIAnimationStateBasic>> changes;
+    const auto watch = [&](const Ref<HidableUIElement>& element) {
+        element->AnimationStateChanged.Add(
+            [&](const Ref<HidableUIElement>&, auto from, auto to) { changes.emplace_back(from, to); });
+        return element;
+    };
+    using Changes = decltype(changes);
+
+    const auto plain = watch(ElementOn("MainLayer")->AddComponent<HidableUIElement>());
+    plain->Hide();
+    EXPECT_EQ(changes, Changes{}) << "a hidden element does not hide";
+    plain->Show(true);
+    EXPECT_EQ(changes, (Changes{{Hidden, AnimatingIn}, {AnimatingIn, Shown}}));
+    EXPECT_TRUE(plain->GetSceneObject()->ActiveSelf());
+    plain->Show();
+    EXPECT_EQ(changes.size(), 2u) << "a shown element does not show";
+    plain->Hide();
+    EXPECT_EQ(changes.back(), std::pair(AnimatingOut, Hidden));
+    EXPECT_FALSE(plain->GetSceneObject()->ActiveSelf()) << "a plain element is put away once hidden";
+
+    auto graph = Make<AnimationGraph>();
+    graph->Parameters = {{"show"}, {"hide"}};
+    graph->States.push_back({"Idle"});
+    const auto animated = ElementOn("MainLayer")->AddComponent<AnimatedHidableUIElement>();
+    animated->TransitionAnimator = animated->GetSceneObject()->AddComponent<Animator>();
+    animated->TransitionAnimator->SetGraph(graph);
+    watch(animated);
+    changes.clear();
+    animated->Show();
+    EXPECT_EQ(animated->CurrentAnimationState(), AnimatingIn);
+    EXPECT_EQ(animated->TransitionAnimator->GetInteger("show"), 1);
+    animated->Show();
+    EXPECT_EQ(changes.size(), 1u) << "a show that is under way goes on";
+    animated->Show(true);
+    EXPECT_EQ(animated->CurrentAnimationState(), Shown);
+    animated->Hide();
+    EXPECT_EQ(animated->TransitionAnimator->GetInteger("hide"), 1);
+    animated->Show();
+    EXPECT_EQ(animated->CurrentAnimationState(), AnimatingIn) << "a show while hiding starts the intro again";
+    animated->OnShowComplete();
+    animated->Hide(true);
+    EXPECT_EQ(changes, (Changes{{Hidden, AnimatingIn},
+                                {AnimatingIn, Shown},
+                                {Shown, AnimatingOut},
+                                {AnimatingOut, AnimatingIn},
+                                {AnimatingIn, Shown},
+                                {Shown, AnimatingOut},
+                                {AnimatingOut, Hidden}}));
+    EXPECT_TRUE(animated->GetSceneObject()->ActiveSelf()) << "it stays active unless told to deactivate";
+
+    animated->TransitionAnimator = nullptr;
+    animated->DeactivateAfterHide = true;
+    animated->Show();
+    EXPECT_EQ(animated->CurrentAnimationState(), Shown) << "without an animator it is shown at once";
+    animated->Hide();
+    EXPECT_FALSE(animated->GetSceneObject()->ActiveSelf());
+}
+
+// A text is typed out from empty after its delay, and typed again from the text first captured at each enabling.
+TEST_F(WidgetsTest, TypingOutRevealsTheFirstCapturedTextAfterItsDelay) {
+    const auto object = ElementOn("MainLayer");
+    const auto text = object->AddComponent<CanvasText>();
+    text->SetText("Welcome, Commander");
+    const auto typing = object->AddComponent<TypeOutAnimator>();
+    typing->TextTarget = text;
+    object->SetActive(true);
+    EXPECT_EQ(text->Text(), "");
+    StepSeconds(0.4);
+    EXPECT_EQ(text->Text(), "") << "still within its delay";
+    StepSeconds(0.6);
+    const auto partway = text->Text();
+    EXPECT_GT(partway.Size(), 0u);
+    EXPECT_LT(partway.Size(), String("Welcome, Commander").Size());
+    StepSeconds(1);
+    EXPECT_EQ(text->Text(), "Welcome, Commander");
+
+    object->SetActive(false);
+    text->SetText("Something else");
+    object->SetActive(true);
+    EXPECT_EQ(text->Text(), "");
+    StepSeconds(2);
+    EXPECT_EQ(text->Text(), "Welcome, Commander");
+}
+
 TEST_F(WidgetsTest, ReversedFadeGoesOnFromWhereItIs) {
     const auto object = ElementOn("MainLayer");
     const auto element = object->AddComponent<FadingHidableUIElement>();
@@ -349,6 +438,57 @@ TEST_F(WidgetsTest, CanvaslessSpriteSortsRelativeToItsContainersDistance) {
     container->OnRelativePositionToCameraChanged();
     EXPECT_EQ(renderer->SortingOrder(), -39);
     EXPECT_EQ(renderer->SortingLayerName(), "UI_3D_Sprites");
+}
+
+// The world's sprites and texts draw in their container's band of orders, each on its own layer, and a text sizes
+// itself by its lines.
+TEST_F(WidgetsTest, CanvaslessOrdersFollowTheirContainerAndATextMeasuresItsLongestLineAndEveryLine) {
+    const auto object = ElementOn("MainLayer");
+    const auto container = object->AddComponent<BraskCanvaslessUIContainer>();
+    container->Camera = SceneObject::Create("Camera")->AddComponent<Camera>();
+    object->GetTransform()->SetPosition({0, 0, 42.5f});
+    const auto icon = MakeRect("Icon", object)->AddComponent<SpriteRenderer>();
+    icon->SetSortingOrder(3);
+    icon->GetSceneObject()->AddComponent<CanvaslessUISpriteOrderController>();
+    const auto labelObject = MakeRect("Label", object, {1, 1});
+    const auto text = labelObject->AddComponent<WorldText>();
+    text->SetText("Short");
+    const auto label = labelObject->AddComponent<CanvaslessUITextController>();
+    label->FitRectToWidth = true;
+    object->SetActive(true);
+    const auto textRenderer = text->GetRenderer();
+    textRenderer->SetSortingOrder(5);
+    label->InitializeRenderer(textRenderer);
+
+    container->OnRelativePositionToCameraChanged();
+    EXPECT_EQ(icon->SortingOrder(), -39);
+    EXPECT_EQ(icon->SortingLayerName(), "UI_3D_Sprites");
+    EXPECT_EQ(textRenderer->SortingOrder(), -37);
+    EXPECT_EQ(textRenderer->SortingLayerName(), "UI_3D_Text");
+
+    // A new relative order is written as it stands, and the base is added at the next change that is one.
+    label->SetOrderInLayer(1);
+    EXPECT_EQ(label->CurrentAbsoluteSortingOrder(), 1);
+    object->GetTransform()->SetPosition({0, 0, 42.500001f});
+    container->OnRelativePositionToCameraChanged();
+    EXPECT_EQ(textRenderer->SortingOrder(), 1) << "a change of less than a millionth";
+    object->GetTransform()->SetPosition({0, 0, 10.5f});
+    container->OnRelativePositionToCameraChanged();
+    EXPECT_EQ(textRenderer->SortingOrder(), -9);
+    EXPECT_EQ(icon->SortingOrder(), -7);
+
+    const float oneLine = label->PreferredHeight();
+    EXPECT_GT(oneLine, 0);
+    text->SetText("Short\nA much longer line");
+    label->OnTextChanged();
+    EXPECT_FLOAT_EQ(label->PreferredHeight(), 2 * oneLine);
+    EXPECT_FLOAT_EQ(label->PreferredWidth(), text->MeasureWidth("A much longer line"));
+    EXPECT_FLOAT_EQ(RectTransform::Of(labelObject)->Size().x, label->PreferredWidth());
+    EXPECT_FLOAT_EQ(RectTransform::Of(labelObject)->Size().y, 1) << "only the width is fitted";
+    label->LayoutMinWidth = 1000;
+    label->OnTextChanged();
+    EXPECT_FLOAT_EQ(label->PreferredWidth(), 1000);
+    EXPECT_FLOAT_EQ(RectTransform::Of(labelObject)->Size().x, 1000);
 }
 
 TEST_F(WidgetsTest, BoundedScalerKeepsTheFlexDimensionWithinItsBounds) {
@@ -402,6 +542,70 @@ TEST_F(WidgetsTest, FrameletButtonTakesItsSettingsOnlyWhenTheyAreApplied) {
     settings->Apply();
     EXPECT_FALSE(button->IsInteractable());
     EXPECT_EQ(Instantiate(button)->GetSceneObject()->ChildCount(), 1);
+}
+
+// A frame's settings reach its header's label and buttons through their records, and its content sits in its area.
+TEST_F(WidgetsTest, AFramesHeaderAppliesOnlyTheRecordsThatAreSetAndItsContentTakesTheFramesArea) {
+    RegisterTypes(ContentTypes());
+    LoadScene(R"({"objects": [
+        {"name": "LabelLook", "id": "labelLook", "components": [
+            {"type": "CanvasText"}, {"type": "FrameletLabelTemplate", "fields": {"Label": "@labelLook"}}]},
+        {"name": "ButtonLook", "id": "buttonLook", "components": [
+            {"type": "Button"}, {"type": "FrameletButtonTemplate", "fields": {"Button": "@buttonLook"}}]},
+        {"name": "HeaderLook", "id": "headerLook", "components": [
+            {"type": "FrameletHeaderTemplate",
+             "fields": {"Label": "@title", "BackButton": "@back", "CloseButton": "@close"}}],
+         "children": [
+            {"name": "Title", "id": "title", "components": [
+                {"type": "FrameletLabel", "fields": {"Template": "@labelLook"}}]},
+            {"name": "Back", "id": "back", "components": [
+                {"type": "FrameletButton", "fields": {"Template": "@buttonLook"}}]},
+            {"name": "Close", "id": "close", "components": [
+                {"type": "FrameletButton", "fields": {"Template": "@buttonLook"}}]}]},
+        {"name": "FrameLook", "id": "frameLook", "components": [
+            {"type": "FrameletFrameTemplate", "fields": {"Header": "@head", "ContentContainer": "@area"}}],
+         "children": [
+            {"name": "Head", "id": "head", "components": [
+                {"type": "FrameletHeader", "fields": {"Template": "@headerLook"}}]},
+            {"name": "Area", "id": "area", "components": [
+                {"type": "RectTransform", "fields": {"AnchoredPosition": [12, -30], "SizeDelta": [-24, -60]}}]}]},
+        {"name": "TitleSettings", "id": "titleSettings", "components": [
+            {"type": "FrameletLabelSettings", "fields": {"Alignment": {"IsSet": true, "Alignment": "LowerRight"}}}]},
+        {"name": "BackSettings", "id": "backSettings", "components": [
+            {"type": "FrameletButtonSettings", "fields": {"Interactable": false}}]},
+        {"name": "CloseSettings", "id": "closeSettings", "components": [
+            {"type": "FrameletButtonSettings", "fields": {"Interactable": false}}]},
+        {"name": "HeaderSettings", "id": "headerSettings", "components": [
+            {"type": "FrameletHeaderSettings", "fields": {
+                "Label": {"IsSet": true, "Enabled": true, "Settings": "@titleSettings"},
+                "BackButton": {"IsSet": true, "Enabled": false, "Settings": "@backSettings"},
+                "CloseButton": {"IsSet": false, "Enabled": false, "Settings": "@closeSettings"}}}]},
+        {"name": "Content", "id": "content", "components": [{"type": "RectTransform"}]},
+        {"name": "Window", "id": "window", "components": [
+            {"type": "FrameletFrame", "fields": {"Template": "@frameLook", "Settings": "@window", "Content": "@content"}},
+            {"type": "FrameletFrameSettings", "fields": {"Header": "@headerSettings"}}]}]})");
+    const auto window = SceneObject::Find("Window")->GetComponent<FrameletFrame>();
+    const auto header = window->Instance()->GetSceneObject()->FindChild("Head")->GetComponent<FrameletHeader>();
+    const auto part = [&](const char* name) { return header->Instance()->GetSceneObject()->FindChild(name); };
+    const auto button = [&](const char* name) { return part(name)->GetComponent<FrameletButton>(); };
+
+    EXPECT_EQ(part("Title")->GetComponent<FrameletLabel>()->Instance()->GetComponent<CanvasText>()->GetAlignment(),
+              Alignment::LowerRight);
+    EXPECT_FALSE(part("Back")->ActiveSelf()) << "a record that is set shows its widget as it says";
+    EXPECT_FALSE(button("Back")->Instance()->Button()->Interactable());
+    EXPECT_TRUE(part("Close")->ActiveSelf()) << "a record that is not set leaves its widget as the template made it";
+    EXPECT_TRUE(button("Close")->IsInteractable());
+
+    const auto content = RectTransform::Of(SceneObject::Find("Content"));
+    EXPECT_EQ(content->AnchoredPosition(), Vector2(12, -30));
+    EXPECT_EQ(content->SizeDelta(), Vector2(-24, -60));
+
+    // A setting changed at run time counts once it is applied, to the widget it was last applied to.
+    const auto back = SceneObject::Find("BackSettings")->GetComponent<FrameletButtonSettings>();
+    back->Interactable = true;
+    EXPECT_FALSE(button("Back")->Instance()->Button()->Interactable());
+    back->Apply();
+    EXPECT_TRUE(button("Back")->Instance()->Button()->Interactable());
 }
 
 // A set value shows or hides its element and installs what fills it, once; an unset one leaves the template's look.

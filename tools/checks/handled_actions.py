@@ -131,7 +131,7 @@ ALLOWED = {
     **{f"type:Framelet{kind}{part}": ("no screen is made of this widget of the kit: the screens are made of the "
                                       "widgets "
                                       "of the shared templates",
-                                      None)
+                                      "ui:WidgetsTest.AFramesHeaderAppliesOnlyTheRecordsThatAreSetAndItsContentTakesTheFramesArea")
        for kind in ("Label", "Header", "Frame") for part in ("", "Settings", "Template")},
     # The sector and skill-tree authoring scenes' markers, which the client carries for those tools; nothing in the
     # running game calls them.
@@ -240,7 +240,7 @@ ALLOWED = {
                         "and the popups of the popup manifests)",
                         test)
        for name, test in (
-              ("HidableUIElement", None),
+              ("HidableUIElement", "ui:WidgetsTest.AHidableElementStepsThroughItsStatesAndAnAnimatedOneWaitsForItsAnimator"),
               ("LayerContent", None),
               ("UILayer", "ui:Presentation.AStateShowsItsPanelAndLeavesNothingBehind"),
               ("BraskScrim", None),
@@ -248,7 +248,7 @@ ALLOWED = {
               ("DataBoundPanel", None))},
     "type:AnimatedHidableUIElement": ("nothing shows or hides by an animation graph: panels and popups fade by their "
                                       "canvas group",
-                                      None),
+                                      "ui:WidgetsTest.AHidableElementStepsThroughItsStatesAndAnAnimatedOneWaitsForItsAnimator"),
     "type:FadingHidableUIElement": ("no part of a screen fades on its own: panels and popups fade themselves",
                                     "ui:WidgetsTest.ReversedFadeGoesOnFromWhereItIs"),
     "type:CreateAccountDialog": ("no screen creates an account by a name: a player signs in with a Kivo ID, and names "
@@ -286,16 +286,16 @@ ALLOWED = {
                        None),
     "type:TypeOutAnimator": ("the message boxes type their text out themselves (BootflowMessageBox, "
                              "RememberPrefMessageBox)",
-                             None),
+                             "ui:WidgetsTest.TypingOutRevealsTheFirstCapturedTextAfterItsDelay"),
     **{f"type:{name}": ("nothing of the world is laid out as UI without a canvas: the world's labels are world texts "
                         "that their views place, and its markers are the HUD's",
                         test)
        for name, test in (
               ("BraskCanvaslessUIContainer", "ui:WidgetsTest.CanvaslessSpriteSortsRelativeToItsContainersDistance"),
               ("CanvaslessUISpriteController", "ui:WidgetsTest.CanvaslessSpriteSortsRelativeToItsContainersDistance"),
-              ("CanvaslessUISpriteOrderController", None),
-              ("CanvaslessUITextController", None),
-              ("CanvaslessUITextOrderController", None))},
+              ("CanvaslessUISpriteOrderController", "ui:WidgetsTest.CanvaslessOrdersFollowTheirContainerAndATextMeasuresItsLongestLineAndEveryLine"),
+              ("CanvaslessUITextController", "ui:WidgetsTest.CanvaslessOrdersFollowTheirContainerAndATextMeasuresItsLongestLineAndEveryLine"),
+              ("CanvaslessUITextOrderController", "ui:WidgetsTest.CanvaslessOrdersFollowTheirContainerAndATextMeasuresItsLongestLineAndEveryLine"))},
     # Objects that scenes make, follow or hand services to.
     **{f"type:{name}": ("what a scene makes from a template it makes by AssetInstantiator, and the views make theirs "
                         "through the streamed assets pool",
@@ -659,7 +659,6 @@ TESTS_TO_COME = {
     "key:ToastAvatars",
     "key:TransferId",
     "key:UnreadToasts",
-    "type:AnimatedHidableUIElement",
     "type:AnimatorSpeedAdjuster",
     "type:ArchetypeInstantiator",
     "type:Blocking_Asteroid",
@@ -678,9 +677,6 @@ TESTS_TO_COME = {
     "type:BraskScrim",
     "type:BuildingVFXController",
     "type:CameraDistanceRenderer",
-    "type:CanvaslessUISpriteOrderController",
-    "type:CanvaslessUITextController",
-    "type:CanvaslessUITextOrderController",
     "type:CenterScrollRectOnChild",
     "type:CopyRotation",
     "type:CreateAccountDialog",
@@ -707,19 +703,9 @@ TESTS_TO_COME = {
     "type:FlexibleScrollRectAutoScroller",
     "type:FlexibleScrollRectVisibilityToggler",
     "type:FormattedInputField",
-    "type:FrameletFrame",
-    "type:FrameletFrameSettings",
-    "type:FrameletFrameTemplate",
-    "type:FrameletHeader",
-    "type:FrameletHeaderSettings",
-    "type:FrameletHeaderTemplate",
-    "type:FrameletLabel",
-    "type:FrameletLabelSettings",
-    "type:FrameletLabelTemplate",
     "type:GalaxyMapLetterformElement",
     "type:GalaxyMapSector",
     "type:GuideElement",
-    "type:HidableUIElement",
     "type:ImageTransition",
     "type:IntegerAnimationMapBinder",
     "type:LayerContent",
@@ -764,7 +750,6 @@ TESTS_TO_COME = {
     "type:TaggedDLCDownloader",
     "type:TerrianSystem",
     "type:Touchable",
-    "type:TypeOutAnimator",
     "type:UIHoloMaterialSwapper",
     "type:Unrotater",
     "type:WaitNavState",
