@@ -2,6 +2,7 @@
 
 #include "app/register_types.h"
 #include "engine/animation/animator.h"
+#include "engine/canvas/canvas.h"
 #include "engine/canvas/event_system.h"
 #include "engine/platform/screen.h"
 #include "engine/render/particle_system.h"
@@ -489,6 +490,78 @@ TEST_F(WidgetsTest, CanvaslessOrdersFollowTheirContainerAndATextMeasuresItsLonge
     label->OnTextChanged();
     EXPECT_FLOAT_EQ(label->PreferredWidth(), 1000);
     EXPECT_FLOAT_EQ(RectTransform::Of(labelObject)->Size().x, 1000);
+}
+
+// A scroll view centres the item it is asked to on its mask, as far as its content lets it move.
+TEST_F(WidgetsTest, AScrollViewCentresAnItemOnItsMaskAsFarAsItsContentGoes) {
+    const auto viewObject = MakeRect("View", m_root, {100, 100});
+    const auto view = viewObject->AddComponent<ScrollView>();
+    view->SetHorizontal(false);
+    view->SetMovementType(MovementType::Clamped);
+    const auto content = MakeRect("Content", viewObject, {100, 400});
+    view->SetContent(RectTransform::Of(content));
+    // Four rows of 100 from the top, and a thin one at the very top.
+    for (const float y : {150.f, 50.f, -50.f, -150.f})
+        MakeRect("Row", content, {100, 100})->GetTransform()->SetLocalPosition({0, y, 0});
+    MakeRect("Thin", content, {100, 20})->GetTransform()->SetLocalPosition({0, 190, 0});
+    const auto centre = viewObject->AddComponent<CenterScrollRectOnChild>();
+    centre->ScrollView = view;
+    centre->MaskTransform = RectTransform::Of(viewObject);
+    view->SetNormalizedPosition({0, 0.5f});
+    const auto offCentre = [&](int child) {
+        const auto item = RectTransform::Of(content)->GetChild(child).As<RectTransform>();
+        return CenterScrollRectOnChild::GetWidgetWorldPoint(*item).y -
+               CenterScrollRectOnChild::GetWidgetWorldPoint(*centre->MaskTransform).y;
+    };
+
+    for (const int child : {1, 3, 0}) {
+        centre->CenterOnContentChild(child);
+        EXPECT_NEAR(offCentre(child), 0, 0.01f) << child;
+    }
+    const Vector2 centred = view->NormalizedPosition();
+    centre->CenterOnContentChild(0);
+    EXPECT_EQ(view->NormalizedPosition(), centred) << "an item already in the middle";
+    centre->CenterOnContentChild(4);
+    EXPECT_FLOAT_EQ(view->NormalizedPosition().y, 1) << "the content's top is as far as it goes";
+    EXPECT_NEAR(offCentre(4), 40, 0.01f);
+}
+
+// A grid divides its rectangle into its columns and rows, again as it is resized; a touchable catches touches and
+// draws nothing; the event system's drag threshold is a tenth of the screen's density.
+TEST_F(WidgetsTest, AProportionalGridATouchableAndTheDragThresholdFollowTheScreen) {
+    const auto canvas = MakeRect("Canvas", nullptr, {400, 300})->AddComponent<Canvas>();
+    const auto gridObject = MakeRect("Grid", canvas->GetSceneObject(), {320, 200});
+    gridObject->SetActive(false);
+    const auto grid = gridObject->AddComponent<ProportionalGridLayoutGroup>();
+    grid->SetSpacing({10, 10});
+    grid->SetConstraint(GridConstraint::FixedColumnCount);
+    gridObject->SetActive(true);
+    StepFrames(1);
+    EXPECT_EQ(grid->Constraint(), GridConstraint::Flexible);
+    EXPECT_EQ(grid->CellSize(), Vector2(100, 95));
+    RectTransform::Of(gridObject)->SetSizeDelta({620, 200});
+    EXPECT_EQ(grid->CellSize(), Vector2(200, 95));
+
+    const auto plate = MakeRect("Plate", canvas->GetSceneObject())->AddComponent<Graphic>();
+    const auto catcherObject = MakeRect("Catcher", canvas->GetSceneObject());
+    catcherObject->SetActive(false);
+    const auto catcher = catcherObject->AddComponent<Touchable>();
+    catcher->SetRaycastTarget(false);
+    catcherObject->SetActive(true);
+    StepFrames(1);
+    EXPECT_TRUE(catcher->IsRaycastTarget());
+    EXPECT_FALSE(plate->BuiltMesh().Quads.empty());
+    EXPECT_TRUE(catcher->BuiltMesh().Quads.empty());
+
+    // The density is read once, as the game starts.
+    Screen::ReportDpi(420);
+    const auto object = SceneObject::Create("EventSystem");
+    object->SetActive(false);
+    const auto events = object->AddComponent<EventSystem>();
+    object->AddComponent<DragThresholdController>()->EventSystem = events;
+    object->SetActive(true);
+    EXPECT_EQ(events->PixelDragThreshold(), 42);
+    Screen::ReportDpi(0);
 }
 
 TEST_F(WidgetsTest, BoundedScalerKeepsTheFlexDimensionWithinItsBounds) {
