@@ -1,4 +1,5 @@
 #include "app/register_types.h"
+#include "boot/content/asset_instantiator.h"
 #include "core/files.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_image.h"
@@ -10,11 +11,13 @@
 #include "engine/canvas/world_text.h"
 #include "engine/render/i_renderer.h"
 #include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_document.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/consumable_model_collection.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/binding/models/timer_models.h"
+#include "foundation/service_context_source.h"
 #include "foundation/time/server_time_util.h"
 #include "foundation/time/time_provider.h"
 #include "navigation/links/navigation_flow_service.h"
@@ -22,10 +25,9 @@
 #include "support/engine_fixture.h"
 #include "support/packed_content.h"
 #include "support/ui_driver.h"
-#include "engine/render/sprite_renderer.h"
+#include "ui/binding/binders/asset_binders.h"
 #include "ui/binding/binders/color_binders.h"
 #include "ui/binding/binders/flexible_list_binder.h"
-#include "ui/binding/models/image_models.h"
 #include "ui/binding/binders/image_binders.h"
 #include "ui/binding/binders/list_binder_utils.h"
 #include "ui/binding/binders/list_binders.h"
@@ -33,6 +35,7 @@
 #include "ui/binding/binders/text_binders.h"
 #include "ui/binding/binders/timer_binders.h"
 #include "ui/binding/binders/visibility_binders.h"
+#include "ui/binding/models/image_models.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/presentation/localization/text_localizers.h"
@@ -714,6 +717,96 @@ TEST_F(BindersTest, AnImageShowsOnlyItsNewestRequestAndNeverHoldsThePanelUp) {
     Step();
     EXPECT_FALSE(image->Enabled());
     EXPECT_EQ(bundles->OpenHandles(), 0);
+}
+
+// A world sprite shows what its model names unless it is faded out; a portrait asks for the template of its side; a
+// multi-key binder keeps a copy of its template while its keys pass, and an advanced one shows its inverse otherwise.
+TEST_F(BindersTest, SpritesPortraitsAndTemplatesShowWhatTheirModelsNameOrTheirKeysAllow) {
+    const auto bundles = m_services->Register<IAssetBundleManager>(Make<ScriptedBundles>());
+    for (const char* name : {"beacon", "ghost", "cmdr_right_pfb"}) bundles->List(name);
+    for (const auto& [name, alpha] : {std::pair("beacon", 1.f), {"ghost", 0.f}}) {
+        m_provider->Add<SimpleImageModel>(name, name);
+        const auto renderer = SceneObject::Create("Sprite")->AddComponent<SpriteRenderer>();
+        renderer->SetColor({1, 1, 1, alpha});
+        renderer->GetSceneObject()->AddComponent<SpriteBinder>()->DataKey = KeyOf(name);
+        Step();
+        EXPECT_FALSE(renderer->Enabled()) << "hidden while it loads";
+        const auto sprite = Make<Sprite>();
+        bundles->Finish(name, sprite);
+        EXPECT_EQ(renderer->GetSprite(), sprite);
+        EXPECT_EQ(renderer->Enabled(), alpha > 0) << alpha;
+    }
+
+    const auto face = m_provider->Add<SimpleImageModel>("Face", "cmdr");
+    const auto holder = SceneObject::Create("Portrait");
+    holder->AddComponent<SceneObjectServiceContextComponent>()->SetServices(*m_services);
+    const auto instantiator = holder->AddComponent<AssetInstantiator>();
+    const auto portrait = holder->AddComponent<PortraitBinder>();
+    portrait->Direction = PortraitDirection::Right;
+    portrait->DataKey = KeyOf("Face");
+    Step();
+    EXPECT_EQ(instantiator->PrefabName(), "cmdr_right_pfb");
+    EXPECT_TRUE(portrait->IsPreparingForDisplay());
+    bundles->Finish("cmdr_right_pfb", SceneObject::Create("Bust"));
+    Step();
+    EXPECT_FALSE(portrait->IsPreparingForDisplay());
+    face->SetValue("");
+    Step();
+    EXPECT_EQ(instantiator->PrefabName(), "cmdr_right_pfb") << "an empty name keeps the portrait";
+    portrait->Unbind();
+    EXPECT_EQ(instantiator->PrefabName(), "");
+
+    const auto docked = m_provider->Add<BoolModel>("Docked", true);
+    const auto damaged = m_provider->Add<BoolModel>("Damaged", false);
+    const auto shown = [](const Ref<SceneObject>& owner) {
+        Texts names;
+        for (const auto& child : owner->Children()) {
+            if (child->ActiveSelf()) names.push_back(Replace(child->Name(), "(Clone)", ""));
+        }
+        return names;
+    };
+    const auto repaired = SceneObject::Create("Repaired");
+    const auto wrecked = SceneObject::Create("Wrecked");
+    const auto keys = std::vector{KeyOf("Docked"), KeyOf("Damaged"), KeyOf("Boarded")};
+
+    const auto simple = SceneObject::Create("Simple");
+    simple->SetActive(false);
+    const auto copy = simple->AddComponent<MultiKeysAssetBinder>();
+    copy->DataKeyList = {keys[0], keys[1]};
+    copy->InvertKeys = {false, true};
+    copy->Template = repaired;
+    simple->SetActive(true);
+    Step();
+    EXPECT_EQ(shown(simple), Texts{"Repaired"});
+    damaged->SetValue(true);
+    Step();
+    EXPECT_EQ(shown(simple), Texts{});
+    damaged->SetValue(false);
+    Step();
+    EXPECT_EQ(simple->ChildCount(), 1);
+
+    // A pooled copy is kept under its owner's parent.
+    const auto advanced = SceneObject::Create("Advanced", SceneObject::Create("Row"));
+    advanced->SetActive(false);
+    const auto either = advanced->AddComponent<MultiKeysAdvancedAssetBinder>();
+    either->DataKeyList = keys;
+    either->InvertKeys = {false, true};
+    either->Template = repaired;
+    either->InverseTemplate = wrecked;
+    either->Pooled = true;
+    advanced->SetActive(true);
+    Step();
+    EXPECT_EQ(shown(advanced), Texts{"Wrecked"}) << "Boarded has no model";
+    m_provider->Add<BoolModel>("Boarded", true);
+    either->Unbind();
+    ASSERT_TRUE(either->Bind());
+    Step();
+    EXPECT_EQ(shown(advanced), Texts{"Repaired"});
+    docked->SetValue(false);
+    Step();
+    EXPECT_EQ(shown(advanced), Texts{"Wrecked"});
+    either->SetEnabled(false);
+    EXPECT_EQ(shown(advanced), Texts{}) << "neither while disabled";
 }
 
 TEST_F(BindersTest, LocalImagesComeFromTheDataFolderOnly) {

@@ -174,7 +174,7 @@ ALLOWED = {
        for name in ("BooleanColorBinderSprite", "DirectColorBinderSprite")},
     "type:SpriteBinder": ("no sprite of the world shows a picture by a model: the pictures that models choose are "
                           "canvas images (ImageBinder)",
-                          None),
+                          "ui:BindersTest.SpritesPortraitsAndTemplatesShowWhatTheirModelsNameOrTheirKeysAllow"),
     **{f"type:{name}": ("no screen animates a part by a model: a screen shows a state by VisibilityBinder and a size "
                         "by LayoutElementPropertyBinder",
                         None)
@@ -193,9 +193,9 @@ ALLOWED = {
                               "ui:BindersTest.LocalImagesComeFromTheDataFolderOnly"),
     "type:PortraitBinder": ("the portraits are images of the content, shown by ImageBinder from the avatar's image "
                             "model",
-                            None),
+                            "ui:BindersTest.SpritesPortraitsAndTemplatesShowWhatTheirModelsNameOrTheirKeysAllow"),
     **{f"type:{name}": ("every object that a screen shows by a model is chosen by one key (AssetBinder)",
-                        None)
+                        "ui:BindersTest.SpritesPortraitsAndTemplatesShowWhatTheirModelsNameOrTheirKeysAllow")
        for name in ("MultiKeysAssetBinder", "MultiKeysAdvancedAssetBinder")},
     "type:TimerSliderBinder": ("the screens show a timer's progress as a filled image (ImageFillBinder)",
                                "ui:BindersTest.TimersAndDurationsWriteOnAWorldTextOrARichTextAndATimersSliderFillsWithTheClock"),
@@ -714,8 +714,6 @@ TESTS_TO_COME = {
     "type:LookAtCamera",
     "type:LookAtObject2D",
     "type:LookAtParent2D",
-    "type:MultiKeysAdvancedAssetBinder",
-    "type:MultiKeysAssetBinder",
     "type:NodeWithPrefab",
     "type:OverviewScaleBinder",
     "type:PanelPrefetchBehaviour",
@@ -724,7 +722,6 @@ TESTS_TO_COME = {
     "type:PlayerBaseProp",
     "type:PlayerHistoryRequirement",
     "type:PooledRelativeBindingContainer",
-    "type:PortraitBinder",
     "type:RandomMaterial",
     "type:RandomStartTime",
     "type:RandomStartTimeLegacy",
@@ -734,7 +731,6 @@ TESTS_TO_COME = {
     "type:SelectionListenerNavState",
     "type:SkillNodeReqLineController",
     "type:SkinnedMeshRenderer",
-    "type:SpriteBinder",
     "type:StateMachineReference",
     "type:StateMachineRunner",
     "type:StatelyAutoTransition",
