@@ -1,14 +1,17 @@
 #include "app/register_types.h"
 #include "boot/content/asset_instantiator.h"
 #include "core/files.h"
+#include "engine/animation/animator.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/input_field.h"
+#include "engine/canvas/layout.h"
 #include "engine/canvas/scroll_view.h"
 #include "engine/canvas/slider.h"
 #include "engine/canvas/toggle.h"
 #include "engine/canvas/world_text.h"
+#include "engine/render/camera.h"
 #include "engine/render/i_renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
@@ -25,10 +28,12 @@
 #include "support/engine_fixture.h"
 #include "support/packed_content.h"
 #include "support/ui_driver.h"
+#include "ui/binding/binders/animation_binders.h"
 #include "ui/binding/binders/asset_binders.h"
 #include "ui/binding/binders/color_binders.h"
 #include "ui/binding/binders/flexible_list_binder.h"
 #include "ui/binding/binders/image_binders.h"
+#include "ui/binding/binders/layout_binders.h"
 #include "ui/binding/binders/list_binder_utils.h"
 #include "ui/binding/binders/list_binders.h"
 #include "ui/binding/binders/rename_binders.h"
@@ -42,6 +47,8 @@
 #include "ui/presentation/widgets/flexible_scroll_list.h"
 #include "ui/presentation/widgets/non_uniform_grid_layout_group.h"
 #include "ui/scripted_bundles.h"
+#include "world/cameras/game_camera.h"
+#include "world/cameras/touch_camera.h"
 
 namespace Brask {
 namespace {
@@ -807,6 +814,110 @@ TEST_F(BindersTest, SpritesPortraitsAndTemplatesShowWhatTheirModelsNameOrTheirKe
     EXPECT_EQ(shown(advanced), Texts{"Wrecked"});
     either->SetEnabled(false);
     EXPECT_EQ(shown(advanced), Texts{}) << "neither while disabled";
+}
+
+/// A drawn path's two widths.
+struct PathLine final : Component, IFleetPathLine {
+    float LineStartWidth() const override { return Widths.x; }
+    float LineEndWidth() const override { return Widths.y; }
+    void SetLineWidths(float startWidth, float endWidth) override { Widths = {startWidth, endWidth}; }
+    Vector2 Widths{2, 4};
+};
+
+// A size moves between its two values, a path's widths and an object's scale follow a flag, and an animator is sent
+// the trigger of a number's state unless it is there already.
+TEST_F(BindersTest, SizesScalesAndAnimationsFollowTheirModels) {
+    const auto open = m_provider->Add<BoolModel>("Open", false);
+    const auto drawer = SceneObject::Create("Drawer")->AddComponent<LayoutElement>();
+    const auto grows = SceneObject::Create("Grows")->AddComponent<LayoutElementAnimationBinder>();
+    grows->DataKey = KeyOf("Open");
+    grows->PropertyToAnimate = LayoutElementProperty::PreferredHeight;
+    grows->TrueValue = 100;
+    grows->FalseValue = 0;
+    grows->AnimationDuration = 0.3f;
+    grows->Target = drawer;
+    grows->HideWhenZero = true;
+    Step();
+    EXPECT_EQ(drawer->PreferredHeight(), 0);
+    EXPECT_FALSE(drawer->GetSceneObject()->ActiveSelf()) << "hidden at zero";
+    open->SetValue(true);
+    Step();
+    EXPECT_TRUE(drawer->GetSceneObject()->ActiveSelf());
+    Step(6, 0.025);
+    EXPECT_GT(drawer->PreferredHeight(), 0);
+    EXPECT_LT(drawer->PreferredHeight(), 100) << "it is on its way";
+    Step(10, 0.025);
+    EXPECT_EQ(drawer->PreferredHeight(), 100);
+    grows->AnimationDuration = 0;
+    open->SetValue(false);
+    Step();
+    EXPECT_EQ(drawer->PreferredHeight(), 0) << "without a duration at once";
+    EXPECT_FALSE(drawer->GetSceneObject()->ActiveSelf());
+
+    const auto selected = m_provider->Add<IntModel>("Selected", 1);
+    const auto pathObject = SceneObject::Create("Path");
+    pathObject->SetActive(false);
+    const auto line = pathObject->AddComponent<PathLine>();
+    const auto widths = pathObject->AddComponent<FleetPathSizeBinder>();
+    widths->DataKey = KeyOf("Selected");
+    widths->TrueScale = 3;
+    widths->FalseScale = 0.5f;
+    pathObject->SetActive(true);
+    Step();
+    EXPECT_EQ(line->Widths, Vector2(6, 12));
+    selected->SetValue(0);
+    Step();
+    EXPECT_EQ(line->Widths, Vector2(1, 2)) << "from the widths it woke with";
+
+    const auto rig = SceneObject::Create("Rig");
+    rig->SetActive(false);
+    const auto game = rig->AddComponent<GameCamera>();
+    game->CameraComponent = SceneObject::Create("Camera", rig)->AddComponent<Camera>();
+    game->TouchCameraComponent = rig->AddComponent<TouchCamera>();
+    rig->SetActive(true);
+    auto settings = Make<TouchCameraSettings>();
+    settings->MaximumDistanceFromTarget = 2240;
+    game->TouchCameraComponent->SetSettings(settings);
+    const auto overview = m_provider->Add<BoolModel>("Overview", false);
+    const auto marker = SceneObject::Create("Marker");
+    marker->GetTransform()->SetLocalScale(Vector3(5));
+    const auto scales = SceneObject::Create("Scales")->AddComponent<OverviewScaleBinder>();
+    scales->DataKey = KeyOf("Overview");
+    scales->Target = marker;
+    scales->ScaleMultiplier = 1.5f;
+    Step();
+    EXPECT_EQ(marker->GetTransform()->LocalScale(), Vector3(1));
+    overview->SetValue(true);
+    Step();
+    EXPECT_EQ(marker->GetTransform()->LocalScale(), Vector3(3)) << "2240 / 1120, times 1.5";
+    scales->Inverse = true;
+    scales->Unbind();
+    ASSERT_TRUE(scales->Bind());
+    EXPECT_EQ(marker->GetTransform()->LocalScale(), Vector3(1));
+
+    auto graph = Make<AnimationGraph>();
+    graph->Parameters = {{"Idle"}, {"Docked"}, {"Moving"}};
+    graph->States = {{"Idle"}, {"Docked"}, {"Moving"}};
+    const auto stance = m_provider->Add<IntModel>("Stance", 0);
+    const auto ship = SceneObject::Create("Ship");
+    ship->SetActive(false);
+    const auto animator = ship->AddComponent<Animator>();
+    animator->SetGraph(graph);
+    const auto states = ship->AddComponent<IntegerAnimationMapBinder>();
+    states->DataKey = KeyOf("Stance");
+    states->AnimationMapEntries = {{0, "Idle"}, {1, "Docked"}, {2, "Idle"}, {2, "Moving"}};
+    ship->SetActive(true);
+    animator->SetTrigger("Moving");
+    Step();
+    EXPECT_EQ(animator->GetInteger("Moving"), 1) << "already in Idle, nothing is reset or sent";
+    EXPECT_EQ(animator->GetInteger("Idle"), 0);
+    stance->SetValue(1);
+    Step();
+    EXPECT_EQ(animator->GetInteger("Docked"), 1);
+    EXPECT_EQ(animator->GetInteger("Moving"), 0) << "every mapped trigger is reset first";
+    stance->SetValue(2);
+    Step();
+    EXPECT_EQ(animator->GetInteger("Moving"), 1) << "the later entry of a value counts";
 }
 
 TEST_F(BindersTest, LocalImagesComeFromTheDataFolderOnly) {
