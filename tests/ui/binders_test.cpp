@@ -920,6 +920,55 @@ TEST_F(BindersTest, SizesScalesAndAnimationsFollowTheirModels) {
     EXPECT_EQ(animator->GetInteger("Moving"), 1) << "the later entry of a value counts";
 }
 
+// Each item gets the widget that its "WidgetType" names, bound to the item; the widgets stay as they were made until
+// the binder binds again.
+TEST_F(BindersTest, AWidgetListMakesTheWidgetOfEachItemsTypeAndIsMadeAgainOnlyByBinding) {
+    const auto part = [](const char* type, const char* name) {
+        const auto model = Make<ModelBase>();
+        if (type) model->Add<StringModel>("WidgetType", type);
+        model->Add<StringModel>("Name", name);
+        return model;
+    };
+    const auto parts = m_provider->Add<ListModelCollection>("Parts");
+    parts->SetRange({part("Gun", "Railgun"), part("Hangar", "Bay"), part(nullptr, "Hull"), part("Shield", "Aegis")}, 0);
+    const auto templates = SceneObject::Create("Templates");
+    templates->SetActive(false);
+    const auto widget = [&](const char* name) {
+        const auto object = SceneObject::Create(name, templates);
+        AddLabel("*.Name", object);
+        return object;
+    };
+    const auto list = templates->AddComponent<WidgetsList>();
+    list->Widgets = {{"Gun", widget("GunWidget")}, {"Shield", widget("ShieldWidget")}, {"Gun", widget("Other")}};
+    const auto holder = SceneObject::Create("Fittings");
+    holder->SetActive(false);
+    const auto binder = holder->AddComponent<WidgetsBinder>();
+    binder->DataKey = KeyOf("Parts");
+    binder->WidgetsList = list;
+    holder->SetActive(true);
+    Step(2);
+    const auto shown = [&] {
+        Texts texts;
+        for (const auto& child : holder->Children()) {
+            texts.push_back(Replace(child->Name(), "(Clone)", "") + " " +
+                            TextOf(child->GetComponentInChildren<LabelBinder>()));
+        }
+        return texts;
+    };
+    EXPECT_EQ(shown(), (Texts{"GunWidget Railgun", "ShieldWidget Aegis"}))
+        << "an item without a type, or of a type without a widget, gets none";
+
+    parts->Insert(0, part("Shield", "Bulwark"));
+    Step(2);
+    EXPECT_EQ(shown().size(), 2u) << "a change is not followed";
+    binder->Unbind();
+    Step();
+    EXPECT_EQ(holder->ChildCount(), 0);
+    ASSERT_TRUE(binder->Bind());
+    Step(2);
+    EXPECT_EQ(shown(), (Texts{"ShieldWidget Bulwark", "GunWidget Railgun", "ShieldWidget Aegis"}));
+}
+
 TEST_F(BindersTest, LocalImagesComeFromTheDataFolderOnly) {
     const TempFolder elsewhere;
     WriteFile(elsewhere / "secret.png", Make<Texture>(2, 2)->EncodePng());

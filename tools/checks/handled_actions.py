@@ -203,8 +203,10 @@ ALLOWED = {
                                "ui:BindersTest.TimersAndDurationsWriteOnAWorldTextOrARichTextAndATimersSliderFillsWithTheClock"),
     **{f"type:{name}": ("the screens' lists are FlexibleListBinder and RelativeListBinder lists, and their tabs a "
                         "BraskTabGroup",
-                        None)
-       for name in ("WidgetsBinder", "WidgetsList", "TabListBinder")},
+                        test)
+       for name, test in (("WidgetsBinder", "ui:BindersTest.AWidgetListMakesTheWidgetOfEachItemsTypeAndIsMadeAgainOnlyByBinding"),
+                          ("WidgetsList", "ui:BindersTest.AWidgetListMakesTheWidgetOfEachItemsTypeAndIsMadeAgainOnlyByBinding"),
+                          ("TabListBinder", "ui:ShipyardTest.ShortListsAndTabsShowEveryItem"))},
     "type:PooledRelativeBindingContainer": ("the lists' items are pooled by their list binder and carry a "
                                             "RelativeBindingContainer",
                                             None),
@@ -738,14 +740,11 @@ TESTS_TO_COME = {
     "type:StatelyTutorial",
     "type:StoneleafScrollRect",
     "type:SwitchTrigger",
-    "type:TabListBinder",
     "type:TaggedDLCDownloader",
     "type:TerrianSystem",
     "type:UIHoloMaterialSwapper",
     "type:Unrotater",
     "type:WaitNavState",
-    "type:WidgetsBinder",
-    "type:WidgetsList",
     "type:WorldSpaceInstantiator",
 }
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
