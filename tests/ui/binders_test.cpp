@@ -969,6 +969,29 @@ TEST_F(BindersTest, AWidgetListMakesTheWidgetOfEachItemsTypeAndIsMadeAgainOnlyBy
     EXPECT_EQ(shown(), (Texts{"ShieldWidget Bulwark", "GunWidget Railgun", "ShieldWidget Aegis"}));
 }
 
+// A pooled item that is moved under another list takes its key from its new parent.
+TEST_F(BindersTest, APooledContainerMovedToAnotherParentBindsUnderItsKey) {
+    const auto parent = [&](const char* name, const char* dock) {
+        m_provider->Add<ModelBase>(name)->Add<ModelBase>("Dock")->Add<StringModel>("Name", dock);
+        const auto container = SceneObject::Create(name)->AddComponent<RelativeBindingContainer>();
+        container->GetBindingContainerImplementation()->SetRelativeKeyPrefix(KeyOf(name));
+        return container->GetSceneObject();
+    };
+    const auto north = parent("North", "N1");
+    const auto south = parent("South", "S1");
+    const auto item = SceneObject::Create("Item", north);
+    item->SetActive(false);
+    item->AddComponent<PooledRelativeBindingContainer>()->GetBindingContainerImplementation()->SetRelativeKeyPrefix(
+        KeyOf("*.Dock"));
+    const auto label = AddLabel("*.Name", item);
+    item->SetActive(true);
+    Step();
+    EXPECT_EQ(TextOf(label), "N1");
+    item->SetParent(south);
+    Step();
+    EXPECT_EQ(TextOf(label), "S1");
+}
+
 TEST_F(BindersTest, LocalImagesComeFromTheDataFolderOnly) {
     const TempFolder elsewhere;
     WriteFile(elsewhere / "secret.png", Make<Texture>(2, 2)->EncodePng());

@@ -209,10 +209,10 @@ ALLOWED = {
                           ("TabListBinder", "ui:ShipyardTest.ShortListsAndTabsShowEveryItem"))},
     "type:PooledRelativeBindingContainer": ("the lists' items are pooled by their list binder and carry a "
                                             "RelativeBindingContainer",
-                                            None),
+                                            "ui:BindersTest.APooledContainerMovedToAnotherParentBindsUnderItsKey"),
     "type:EntityComponentRelativeBindingComponent": ("no world object binds a view to its entity's models: the world's "
                                                      "views read their entity themselves (EntityListenerBehaviour)",
-                                                     None),
+                                                     "services:UiServicesTest.AnEntitysObjectBindsUnderItsIdAndKeepsItsModelsWhileItShowsIt"),
     "type:CanvaslessButtonControl": ("no world object carries a button drawn without a canvas: the world's one button, "
                                      "a building's free rush, is a button of a world-space canvas",
                                      "world:TouchSelectionTest.AWorldButtonInFrontTakesTheTap"),
@@ -697,7 +697,6 @@ TESTS_TO_COME = {
     "type:EditableSkillNode",
     "type:EditableSkillTree",
     "type:EditableSpaceNode",
-    "type:EntityComponentRelativeBindingComponent",
     "type:FactionAnimationOverrider",
     "type:FleetMaterialSwapController",
     "type:FlexibleHorizontalScrollList",
@@ -721,7 +720,6 @@ TESTS_TO_COME = {
     "type:PerfMetricsInstantiator",
     "type:PlayerBaseProp",
     "type:PlayerHistoryRequirement",
-    "type:PooledRelativeBindingContainer",
     "type:RandomMaterial",
     "type:RandomStartTime",
     "type:RandomStartTimeLegacy",
