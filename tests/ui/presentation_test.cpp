@@ -16,6 +16,7 @@
 #include "definitions/definition_database.h"
 #include "engine/assets/asset_bundle.h"
 #include "engine/canvas/canvas_group.h"
+#include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/render/i_renderer.h"
 #include "engine/render/texture.h"
@@ -361,6 +362,40 @@ TEST_F(Presentation, ALateScrimProviderServesOnlyTheRequestsThatAreStillOpen) {
     m_layers->SetScrimProvider(Scenes::FindComponent<ScrimProvider>());
     ASSERT_EQ(ScrimCount(), 1);
     EXPECT_EQ(Scenes::FindComponent<ImageScrim>()->GetIntId(), wanted);
+}
+
+// A scrim is handed out under its type and fades by its own durations; one given back while it fades out goes back to
+// its pool only once that fade has ended.
+TEST_F(Presentation, AScrimIsHandedOutByItsTypeAndGoesBackToItsPoolOnceItHasFadedOut) {
+    using enum UIAnimationStateBasic;
+    const auto provider = Scenes::FindComponent<ScrimProvider>();
+    EXPECT_FALSE(provider->FetchScrim(static_cast<int>(ScrimTypeId::UnitTrainingScrim))) << "a type without template";
+    const int dim = static_cast<int>(ScrimTypeId::DefaultScrim);
+    const auto scrim = provider->FetchScrim(dim).As<ImageScrim>();
+    ASSERT_TRUE(scrim);
+    EXPECT_EQ(scrim->GetIntId(), dim);
+    const auto alpha = [&] { return scrim->ScrimImage->GetColor().A; };
+
+    scrim->ShowOver(ScrimBase::DefaultDuration);
+    StepSeconds(0.1, 0.02);
+    EXPECT_GT(alpha(), 0);
+    EXPECT_LT(alpha(), scrim->MaxAlpha);
+    StepSeconds(0.12, 0.02);
+    EXPECT_EQ(scrim->CurrentAnimationState(), Shown) << "in 0.2 s";
+    EXPECT_FLOAT_EQ(alpha(), scrim->MaxAlpha);
+
+    scrim->Hide();
+    StepSeconds(0.04, 0.02);
+    EXPECT_FLOAT_EQ(alpha(), scrim->MaxAlpha) << "the fade out waits 0.06 s";
+    provider->ReleaseScrim(scrim);
+    EXPECT_EQ(scrim->CurrentAnimationState(), AnimatingOut);
+    const auto other = provider->FetchScrim(dim);
+    EXPECT_NE(other, scrim) << "not back before its fade has ended";
+    StepSeconds(0.1, 0.02);
+    EXPECT_EQ(scrim->CurrentAnimationState(), AnimatingOut) << "its hide was not begun again";
+    StepSeconds(0.04, 0.02);
+    EXPECT_EQ(scrim->CurrentAnimationState(), Hidden) << "in 0.06 + 0.1 s";
+    EXPECT_EQ(provider->FetchScrim(dim), scrim);
 }
 
 TEST_F(Presentation, TheRememberToggleReportsOnlyThePlayersChangesToTheCurrentBox) {

@@ -247,7 +247,7 @@ ALLOWED = {
               ("HidableUIElement", "ui:WidgetsTest.AHidableElementStepsThroughItsStatesAndAnAnimatedOneWaitsForItsAnimator"),
               ("LayerContent", None),
               ("UILayer", "ui:Presentation.AStateShowsItsPanelAndLeavesNothingBehind"),
-              ("BraskScrim", None),
+              ("BraskScrim", "ui:Presentation.AScrimIsHandedOutByItsTypeAndGoesBackToItsPoolOnceItHasFadedOut"),
               ("BraskPopup", None),
               ("DataBoundPanel", None))},
     "type:AnimatedHidableUIElement": ("nothing shows or hides by an animation graph: panels and popups fade by their "
@@ -483,7 +483,7 @@ ALLOWED = {
     "action:CopyId": ("the account picker takes it and does nothing with it, so no screen offers a button that would "
                       "do "
                       "nothing",
-                      None),
+                      "screens:FrontDoorProviders.TheAccountPickerPlaysAnAccountWithoutFactionOnlyAsTheFactionChosenForIt"),
     "key:AnonPlayAllowed": ("always false; the splash screen offers play on the device by its own button",
                             None),
     "key:IsDebugEnabled": ("always false; the account picker's tools open from their own toggle",
@@ -625,7 +625,6 @@ ALLOWED = {
 }
 # The entries of ALLOWED whose rules no test runs yet, each to be given its test and then taken off.
 TESTS_TO_COME = {
-    "action:CopyId",
     "key:AmountHulltRepairedFormatted",
     "key:AmountUnitRepairedCurrent",
     "key:AnonPlayAllowed",
@@ -679,7 +678,6 @@ TESTS_TO_COME = {
     "type:BraskAudioStatelyState",
     "type:BraskAudioStatelySwitch",
     "type:BraskPopup",
-    "type:BraskScrim",
     "type:BuildingVFXController",
     "type:CameraDistanceRenderer",
     "type:CopyRotation",
