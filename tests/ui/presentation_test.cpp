@@ -15,6 +15,7 @@
 #include "core/json.h"
 #include "definitions/definition_database.h"
 #include "engine/assets/asset_bundle.h"
+#include "engine/canvas/button.h"
 #include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
@@ -23,6 +24,7 @@
 #include "engine/scene/scene_document.h"
 #include "engine/scene/time.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
+#include "foundation/binding/models/primitive_models.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/service_context.h"
 #include "navigation/brask_navigation_manager.h"
@@ -48,7 +50,9 @@
 #include "ui/presentation/panels/full_screen_panel_component_manager.h"
 #include "ui/presentation/panels/panel_providers.h"
 #include "ui/presentation/panels/panel_service.h"
+#include "ui/presentation/popups/input_dialogs.h"
 #include "ui/presentation/popups/login_reminder_popup.h"
+#include "ui/presentation/popups/notice_popups.h"
 #include "ui/presentation/popups/popup_providers.h"
 #include "ui/presentation/popups/popup_service.h"
 
@@ -91,6 +95,28 @@ objects:
               BackButtonAction: close
       - {name: Global, StatelyStateMachine: {DefaultState: "@None"}, children: [{name: None, StatelyState: {}}]}
       - {name: Wipes, StatelyStateMachine: {DefaultState: "@None"}, children: [{name: None, StatelyState: {}}]}
+---
+scene: NameAccount
+objects:
+  - use: ui_popup
+    name: NameAccount
+    closable: true
+    CreateAccountDialog:
+      use: ui_popup_fields
+      CloseButton: "@Close"
+      NameInputField: "@Input"
+      CreateButton: "@Create"
+    children:
+      - {use: ui_input, name: Input, InputField: {OnValueChanged: [{Target: "@..", Method: OnInputFieldUpdated}]}}
+      - {use: ui_button, name: Create, ButtonControl: false, Button: {OnClick: [{Target: "@..", Method: OnCreateButtonPressed}]}}
+---
+scene: MailNote
+objects:
+  - use: ui_popup
+    name: MailNote
+    CustomMailMessagePopup: {use: ui_popup_fields}
+    children:
+      - {use: ui_label, name: Subject, LabelBinder: {DataKey: "*.Subject"}}
 ---
 scene: Fleet
 objects:
@@ -489,6 +515,52 @@ TEST_F(Presentation, TheTextDialogRefusesAndThenAccepts) {
     m_ui.Tap("Option0");
     EXPECT_EQ(submit("good"), "");
     EXPECT_EQ(result, "good");
+}
+
+// The account's name takes three letters or more, and is refused with the word that names are kept from in any case;
+// without its close button the back key asks whether to quit.
+TEST_F(Presentation, TheAccountNameDialogTakesThreeLettersAndRefusesTheKeptWordInAnyCase) {
+    String created;
+    m_popups->ActivatePopup(
+        "NameAccount", UILayerId::GlobalPopupLayer,
+        Make<CreateAccountDialogInitData>(false, [&](const String& name) { created = name; }, nullptr));
+    Settle();
+    EXPECT_FALSE(Scenes::FindComponent<CreateAccountDialog>()->CloseButton->GetSceneObject()->ActiveSelf());
+    const auto create = UiDriver::Find<Button>("Create");
+    EXPECT_FALSE(create->Interactable());
+    m_ui.Type("Input", "Al");
+    EXPECT_FALSE(create->Interactable());
+    m_ui.Type("Input", "xXGRUBNIKXx");
+    EXPECT_TRUE(create->Interactable());
+    m_ui.Tap("Create");
+    EXPECT_EQ(PopupTitle(), "That name isn't acceptable.");
+    m_ui.Tap("Option0");
+    Settle();
+    EXPECT_TRUE(PressBack());
+    EXPECT_EQ(PopupTitle(), "Leave the game?");
+    m_ui.Tap("Option0");
+    Settle();
+    m_ui.Type("Input", "Ada");
+    m_ui.Tap("Create");
+    EXPECT_EQ(PopupTitle(), "");
+    EXPECT_EQ(created, "Ada");
+}
+
+// A mail's popup binds its texts under the mail it shows.
+TEST_F(Presentation, AMailsOwnPopupBindsUnderItsMessage) {
+    const auto provider = Make<UIDataProviderBase>();
+    const auto mail = provider->Add<ModelBase>("Mail");
+    for (const auto& [id, subject] : {std::pair("m1", "Supplies"), {"m2", "Orders"}}) {
+        mail->Add<ModelBase>(id)->Add<StringModel>("Subject", subject);
+    }
+    m_data->AddDataProvider(provider);
+    auto details = Make<CustomMailPopupInitializationData>();
+    details->MessageId = "m2";
+    m_popups->ActivatePopup("MailNote", UILayerId::GlobalPopupLayer, details);
+    Settle();
+    EXPECT_EQ(UiDriver::Find<CanvasText>("Subject")->Text(), "Orders");
+    m_data->RemoveDataProvider(provider);
+    provider->Dispose();
 }
 
 TEST_F(Presentation, TheBannedNoticeFollowsTheStatus) {

@@ -257,9 +257,9 @@ ALLOWED = {
                                     "ui:WidgetsTest.ReversedFadeGoesOnFromWhereItIs"),
     "type:CreateAccountDialog": ("no screen creates an account by a name: a player signs in with a Kivo ID, and names "
                                  "the commander in the profile creation",
-                                 None),
+                                 "ui:Presentation.TheAccountNameDialogTakesThreeLettersAndRefusesTheKeptWordInAnyCase"),
     "type:CustomMailMessagePopup": ("no mail opens a popup of its own: every mail opens in the mail screen",
-                                    None),
+                                    "ui:Presentation.AMailsOwnPopupBindsUnderItsMessage"),
     "type:FlexibleHorizontalScrollList": ("every virtual list of the screens scrolls vertically "
                                           "(FlexibleVerticalScrollList)",
                                           None),
@@ -681,8 +681,6 @@ TESTS_TO_COME = {
     "type:BuildingVFXController",
     "type:CameraDistanceRenderer",
     "type:CopyRotation",
-    "type:CreateAccountDialog",
-    "type:CustomMailMessagePopup",
     "type:DataBoundPanel",
     "type:DestroySelfParticle",
     "type:DisableCamerasNotListed",
