@@ -563,6 +563,52 @@ TEST_F(Presentation, AMailsOwnPopupBindsUnderItsMessage) {
     provider->Dispose();
 }
 
+// A popup fades in from transparent and answers the back key as its showing asks.
+TEST_F(Presentation, APopupFadesInAndAnswersTheBackKeyAsItsShowingAsks) {
+    using enum AndroidBackButtonPopupResponse;
+    const auto provider = Make<UIDataProviderBase>();
+    provider->Add<ModelBase>("Mail")->Add<ModelBase>("m1")->Add<StringModel>("Subject", "Supplies");
+    m_data->AddDataProvider(provider);
+    const struct {
+        AndroidBackButtonPopupResponse Response;
+        bool Handled;
+        bool StaysOpen;
+    } cases[] = {
+        {CloseWithDefaultAction, true, false}, {None, false, true}, {Suspend, true, true}, {Block, true, true}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(static_cast<int>(each.Response));
+        int defaults = 0;
+        auto details = Make<CustomMailPopupInitializationData>();
+        details->MessageId = "m1";
+        details->OverrideAndroidBackButtonHandling = true;
+        details->AndroidBackButtonHandling = each.Response;
+        details->DefaultAction = [&] { ++defaults; };
+        const int id = m_popups->ActivatePopup("MailNote", UILayerId::GlobalPopupLayer, details);
+        ASSERT_TRUE(StepUntil([] {
+            const auto popup = Scenes::FindComponent<CustomMailMessagePopup>();
+            return popup && popup->CurrentAnimationState() == UIAnimationStateBasic::AnimatingIn;
+        }));
+        const auto popup = Scenes::FindComponent<CustomMailMessagePopup>();
+        const auto group = popup->GetComponent<CanvasGroup>();
+        EXPECT_LT(group->Alpha(), 1) << "from transparent";
+        Settle();
+        EXPECT_EQ(group->Alpha(), 1);
+
+        EXPECT_EQ(PressBack(), each.Handled);
+        if (each.Response == Suspend) {
+            EXPECT_EQ(PopupTitle(), "Leave the game?");
+            m_ui.Tap("Option0");
+        }
+        Settle();
+        EXPECT_EQ(popup->CurrentAnimationState() == UIAnimationStateBasic::Shown, each.StaysOpen);
+        EXPECT_EQ(defaults, each.StaysOpen ? 0 : 1);
+        m_popups->DeactivatePopup(UILayerId::GlobalPopupLayer, id);
+        Settle();
+    }
+    m_data->RemoveDataProvider(provider);
+    provider->Dispose();
+}
+
 TEST_F(Presentation, TheBannedNoticeFollowsTheStatus) {
     using Generated::DataComponents::PlayerTOSStatus;
     String outcome;

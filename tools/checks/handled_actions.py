@@ -248,7 +248,7 @@ ALLOWED = {
               ("LayerContent", None),
               ("UILayer", "ui:Presentation.AStateShowsItsPanelAndLeavesNothingBehind"),
               ("BraskScrim", "ui:Presentation.AScrimIsHandedOutByItsTypeAndGoesBackToItsPoolOnceItHasFadedOut"),
-              ("BraskPopup", None),
+              ("BraskPopup", "ui:Presentation.APopupFadesInAndAnswersTheBackKeyAsItsShowingAsks"),
               ("DataBoundPanel", None))},
     "type:AnimatedHidableUIElement": ("nothing shows or hides by an animation graph: panels and popups fade by their "
                                       "canvas group",
@@ -677,7 +677,6 @@ TESTS_TO_COME = {
     "type:BraskAudioStatelyEvent",
     "type:BraskAudioStatelyState",
     "type:BraskAudioStatelySwitch",
-    "type:BraskPopup",
     "type:BuildingVFXController",
     "type:CameraDistanceRenderer",
     "type:CopyRotation",
