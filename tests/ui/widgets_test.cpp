@@ -22,6 +22,7 @@
 #include "ui/presentation/framelet/framelet_optionals.h"
 #include "ui/presentation/layers/ui_layer.h"
 #include "ui/presentation/layers/ui_layer_manager.h"
+#include "ui/presentation/panels/data_bound_panel.h"
 #include "ui/presentation/tooltips/brask_tooltip.h"
 #include "ui/presentation/tooltips/tooltip_service.h"
 #include "ui/presentation/widgets/custom_components.h"
@@ -405,6 +406,79 @@ TEST_F(WidgetsTest, TypingOutRevealsTheFirstCapturedTextAfterItsDelay) {
     EXPECT_EQ(text->Text(), "");
     StepSeconds(2);
     EXPECT_EQ(text->Text(), "Welcome, Commander");
+}
+
+// A bound panel stays transparent until a frame has passed since its last binder came, then is ready at its own
+// opacity; its binders bind from its show until its hide has ended.
+TEST_F(WidgetsTest, ABoundPanelIsReadyAFrameAfterItsLastBinderAndBindsWhileItIsShown) {
+    const auto provider = Make<UIDataProviderBase>();
+    provider->Add<StringModel>("Title", "Hangar");
+    m_data->AddDataProvider(provider);
+    const auto object = ElementOn("MainLayer");
+    const auto group = object->AddComponent<CanvasGroup>();
+    group->SetAlpha(0.8f);
+    const auto panel = object->AddComponent<DataBoundPanel>();
+    panel->CanvasGroup = group;
+    int ready = 0;
+    panel->ReadyForDisplay.Add([&](const Ref<PanelBase>&) { ++ready; });
+    const auto label = [&](const char* name) {
+        const auto text = MakeRect(name, object)->AddComponent<CanvasText>();
+        text->GetSceneObject()->AddComponent<LabelBinder>()->DataKey = UIDataKeyRoot::FromNames({"Title"});
+        return text;
+    };
+    const auto first = label("First");
+    object->SetActive(true);
+    panel->PrepareForDisplay();
+    EXPECT_EQ(group->Alpha(), 0);
+    EXPECT_TRUE(panel->IsPreparingForDisplay());
+    StepFrames(1);
+    label("Late");
+    EXPECT_EQ(ready, 0);
+    StepFrames(1);
+    EXPECT_EQ(ready, 0) << "a binder came in the frame before";
+    StepFrames(1);
+    EXPECT_EQ(ready, 1);
+    EXPECT_FLOAT_EQ(group->Alpha(), 0.8f);
+    EXPECT_EQ(first->Text(), "") << "not bound before it is shown";
+
+    panel->Show(true);
+    m_data->Update();
+    EXPECT_EQ(first->Text(), "Hangar");
+    panel->OnHideComplete();
+    provider->TryGetModel<StringModel>("Title")->SetValue("Dock");
+    m_data->Update();
+    EXPECT_EQ(first->Text(), "Dock") << "a hide that is not under way ends nothing";
+    panel->Hide(true);
+    EXPECT_FALSE(panel->GetBindingContainerImplementation()->IsBindingPermitted());
+    m_data->RemoveDataProvider(provider);
+    provider->Dispose();
+}
+
+// Content counts as its layer's active content from its show until its hide has ended, under whichever layer it is
+// moved to; it takes layer events only while it shows.
+TEST_F(WidgetsTest, ContentCountsOnItsLayerWhileItShowsAndMovesItsCountWithIt) {
+    const auto north = MakeRect("North", m_root, {400, 300})->AddComponent<UILayer>();
+    const auto south = MakeRect("South", m_root, {400, 300})->AddComponent<UILayer>();
+    m_layers->RegisterLayer(south);
+    const auto content = MakeRect("Content", north->GetSceneObject());
+    content->SetActive(false);
+    const auto layered = content->AddComponent<LayerContent>();
+    const auto inner = MakeRect("Inner", content);
+    EXPECT_EQ(LayerContent::TryGetLayerContent(inner), layered);
+    EXPECT_FALSE(layered->CanHandleLayerEvent());
+
+    layered->Show(true);
+    EXPECT_EQ(layered->ContainingLayer(), north) << "the layer above it";
+    EXPECT_EQ(north->ActiveContentCount, 1);
+    EXPECT_TRUE(layered->CanHandleLayerEvent());
+    EXPECT_TRUE(m_layers->SetContentLayer(layered, "South"));
+    EXPECT_EQ(content->Parent(), south->GetSceneObject());
+    EXPECT_EQ(north->ActiveContentCount, 0);
+    EXPECT_EQ(south->ActiveContentCount, 1);
+    layered->Hide(true);
+    EXPECT_EQ(south->ActiveContentCount, 0);
+    EXPECT_FALSE(content->ActiveSelf());
+    EXPECT_FALSE(m_layers->SetContentLayer(layered, "Nowhere"));
 }
 
 TEST_F(WidgetsTest, ReversedFadeGoesOnFromWhereItIs) {

@@ -245,11 +245,11 @@ ALLOWED = {
                         test)
        for name, test in (
               ("HidableUIElement", "ui:WidgetsTest.AHidableElementStepsThroughItsStatesAndAnAnimatedOneWaitsForItsAnimator"),
-              ("LayerContent", None),
+              ("LayerContent", "ui:WidgetsTest.ContentCountsOnItsLayerWhileItShowsAndMovesItsCountWithIt"),
               ("UILayer", "ui:Presentation.AStateShowsItsPanelAndLeavesNothingBehind"),
               ("BraskScrim", "ui:Presentation.AScrimIsHandedOutByItsTypeAndGoesBackToItsPoolOnceItHasFadedOut"),
               ("BraskPopup", "ui:Presentation.APopupFadesInAndAnswersTheBackKeyAsItsShowingAsks"),
-              ("DataBoundPanel", None))},
+              ("DataBoundPanel", "ui:WidgetsTest.ABoundPanelIsReadyAFrameAfterItsLastBinderAndBindsWhileItIsShown"))},
     "type:AnimatedHidableUIElement": ("nothing shows or hides by an animation graph: panels and popups fade by their "
                                       "canvas group",
                                       "ui:WidgetsTest.AHidableElementStepsThroughItsStatesAndAnAnimatedOneWaitsForItsAnimator"),
@@ -680,7 +680,6 @@ TESTS_TO_COME = {
     "type:BuildingVFXController",
     "type:CameraDistanceRenderer",
     "type:CopyRotation",
-    "type:DataBoundPanel",
     "type:DestroySelfParticle",
     "type:DisableCamerasNotListed",
     "type:DropdownStyleApplier",
@@ -703,7 +702,6 @@ TESTS_TO_COME = {
     "type:GalaxyMapSector",
     "type:GuideElement",
     "type:ImageTransition",
-    "type:LayerContent",
     "type:LazyArchetypeInstantiator",
     "type:LookAt",
     "type:LookAtCamera",
