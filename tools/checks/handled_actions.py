@@ -224,7 +224,7 @@ ALLOWED = {
               ("AnimationTransitionStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
               ("ButtonStyleApplier", "ui:Styles.AnAuthoredButtonFollowsItsThemeModel"),
               ("ColorTransitionStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
-              ("DropdownStyleApplier", None),
+              ("DropdownStyleApplier", "ui:Styles.ADropdownStylesItsCaptionAndItsItemsByTheStylesItNames"),
               ("GradientStyleApplier", "ui:Styles.AGradientWritesWhatItsFlagsSayOnEffectsAndMaterials"),
               ("ImageStyleApplier", "ui:Styles.AnImageHidesUntilItsSpriteArrivesOrFails"),
               ("InputFieldStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
@@ -239,7 +239,7 @@ ALLOWED = {
               ("ToggleStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
               ("TransitionStyleApplier", "ui:Styles.ATransitionSetsItsTypeOnlyWhenOneOfItsTransitionsIsEnabled"),
               ("WorldTextStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
-              ("ImageTransition", None))},
+              ("ImageTransition", "ui:Styles.AnImageTransitionShowsTheStateItIsToldAndAnUnknownOneAsNormal"))},
     **{f"type:{name}": ("a base: the content places the game's own kinds of it (BraskUILayer, BraskPanel, ImageScrim "
                         "and the popups of the popup manifests)",
                         test)
@@ -682,7 +682,6 @@ TESTS_TO_COME = {
     "type:CopyRotation",
     "type:DestroySelfParticle",
     "type:DisableCamerasNotListed",
-    "type:DropdownStyleApplier",
     "type:DynamicDataReloader",
     "type:EditableAsteroidField",
     "type:EditableAsteroidFieldShape",
@@ -701,7 +700,6 @@ TESTS_TO_COME = {
     "type:GalaxyMapLetterformElement",
     "type:GalaxyMapSector",
     "type:GuideElement",
-    "type:ImageTransition",
     "type:LazyArchetypeInstantiator",
     "type:LookAt",
     "type:LookAtCamera",
