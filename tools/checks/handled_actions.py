@@ -238,8 +238,10 @@ ALLOWED = {
               ("SpriteSwapTransitionStyleApplier", "ui:Styles.ASpriteSwapLoadsOnlyTheSpritesThatDiffer"),
               ("ToggleStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
               ("TransitionStyleApplier", "ui:Styles.ATransitionSetsItsTypeOnlyWhenOneOfItsTransitionsIsEnabled"),
-              ("WorldTextStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
-              ("ImageTransition", "ui:Styles.AnImageTransitionShowsTheStateItIsToldAndAnUnknownOneAsNormal"))},
+              ("WorldTextStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"))},
+    "type:ImageTransition": ("nothing in the game forces a widget's shown state: it is there for the bindings of a scene, "
+                             "and no scene binds it",
+                             "ui:Styles.AnImageTransitionShowsTheStateItIsToldAndAnUnknownOneAsNormal"),
     **{f"type:{name}": ("a base: the content places the game's own kinds of it (BraskUILayer, BraskPanel, ImageScrim "
                         "and the popups of the popup manifests)",
                         test)
