@@ -45,6 +45,7 @@
 #include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/presentation/localization/text_localizers.h"
 #include "ui/presentation/widgets/flexible_scroll_list.h"
+#include "ui/presentation/widgets/formatted_input_field.h"
 #include "ui/presentation/widgets/non_uniform_grid_layout_group.h"
 #include "ui/scripted_bundles.h"
 #include "world/cameras/game_camera.h"
@@ -584,6 +585,34 @@ TEST_F(TextBindersTest, ALabelShowsItsTextTranslatedAsAParameterOrAbbreviated) {
 }
 
 // A world text has no rectangle to fit: it is cut only to a width that it is given; a rich text cuts itself.
+// A number field shows its number abbreviated, and plain from the frame it is focused until it lets go of the focus.
+TEST_F(TextBindersTest, ANumberFieldIsAbbreviatedExceptWhileThePlayerEditsIt) {
+    ReadTexts();
+    const auto object = SceneObject::Create("Amount");
+    const auto field = object->AddComponent<FormattedInputField>();
+    field->NumberTruncateType = TruncateNumberType::To4Digits;
+    field->SetTextAndFormat("Scout");
+    EXPECT_EQ(field->Text(), "Scout");
+    field->SetTextAndFormat("12346");
+    EXPECT_EQ(field->Text(), "12.35K");
+
+    field->OnSelect();
+    StepFrames(1);
+    EXPECT_EQ(field->Text(), "12346");
+    field->SetTextAndFormat("12347");
+    EXPECT_EQ(field->Text(), "12347") << "not under the player's hands";
+    field->SetText("2500000");
+    field->OnDeselect();
+    EXPECT_EQ(field->Text(), "2.50M");
+
+    field->OnSelect();
+    StepFrames(1);
+    EXPECT_EQ(field->Text(), "2500000");
+    object->SetActive(false);
+    object->SetActive(true);
+    EXPECT_EQ(field->Text(), "2.50M") << "disabled while edited";
+}
+
 TEST_F(TextBindersTest, WorldTextsCutToTheirGivenWidthAndRichTextsCutThemselves) {
     const auto name = m_provider->Add<StringModel>("Name", "Third home fleet");
     const auto object = SceneObject::Create("WorldLabel");

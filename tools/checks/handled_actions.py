@@ -285,7 +285,7 @@ ALLOWED = {
                                      "HighDPIDragCorrector beside it (resources/main_scene.yaml)",
                                      "ui:WidgetsTest.AProportionalGridATouchableAndTheDragThresholdFollowTheScreen"),
     "type:FormattedInputField": ("no input field of the screens shows an abbreviated number",
-                                 None),
+                                 "ui:TextBindersTest.ANumberFieldIsAbbreviatedExceptWhileThePlayerEditsIt"),
     **{f"type:{name}": ("no part of a screen turns to follow another",
                         None)
        for name in ("LookAtObject2D", "LookAtParent2D")},
@@ -698,7 +698,6 @@ TESTS_TO_COME = {
     "type:FlexibleScrollListItem",
     "type:FlexibleScrollRectAutoScroller",
     "type:FlexibleScrollRectVisibilityToggler",
-    "type:FormattedInputField",
     "type:GalaxyMapLetterformElement",
     "type:GalaxyMapSector",
     "type:GuideElement",
