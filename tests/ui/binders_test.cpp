@@ -3,6 +3,7 @@
 #include "core/files.h"
 #include "engine/animation/animator.h"
 #include "engine/canvas/button.h"
+#include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/input_field.h"
@@ -1258,6 +1259,43 @@ TEST_F(ShipyardTest, TenThousandRowsScrollWithAScreenfulOfItems) {
 
     DestroyNow(UiDriver::Find("Shipyard"));
     EXPECT_TRUE(m_ships->GetActivelyViewedRanges().empty());
+}
+
+// A strip of a hundred bays lays a screenful of them out from the left, stays hidden until it is filled, and scrolls by
+// itself along its own axis until its end.
+TEST_F(ShipyardTest, AHorizontalStripShowsOnceFilledAndScrollsItselfToItsEnd) {
+    SetShips(100);
+    m_content = PackedContent::FromFolder("tests/ui/binders_content");
+    Scenes::Load(*m_content->OpenBundle("binders")->FindScene("Hangar"), LoadSceneMode::Additive);
+    const auto strip = UiDriver::Find<FlexibleScrollRect>("Bays");
+    const auto group = strip->GetComponent<CanvasGroup>();
+    EXPECT_EQ(strip->GetMovementType(), MovementType::Clamped) << "an elastic list scrolled by itself";
+    EXPECT_FALSE(group->Interactable());
+    EXPECT_EQ(group->Alpha(), 0);
+    Step(2);
+    ASSERT_TRUE(strip->IsDynamicScrollingEnabled());
+    EXPECT_TRUE(group->Interactable()) << "from the start of its fade";
+    Step(10, 0.02);
+    EXPECT_EQ(group->Alpha(), 1);
+
+    const auto bays = UiDriver::Find("Strip");
+    EXPECT_LE(bays->ChildCount(), 8) << "500 of view and 50 on each side, at 110 a bay";
+    float left = -Infinity;
+    for (int i = 0; i < bays->ChildCount(); ++i) {
+        const float x = RectTransform::Of(bays->GetChild(i))->WorldCorners()[0].x;
+        EXPECT_GT(x, left) << "left to right";
+        left = x;
+    }
+    const float y = RectTransform::Of(bays)->AnchoredPosition().y;
+    Step(60, 0.05);
+    EXPECT_GT(strip->FirstItemDataIndex(), 0);
+    EXPECT_EQ(RectTransform::Of(bays)->AnchoredPosition().y, y) << "only along its own axis";
+    Step(600, 0.05);
+    EXPECT_EQ(strip->LastItemDataIndex(), 99);
+    EXPECT_TRUE(strip->AtEnd());
+    Texts shown;
+    for (int i = strip->FirstItemDataIndex(); i <= 99; ++i) shown.push_back(fmt::format("Ship {}", i));
+    EXPECT_EQ(TextsUnder("Strip"), shown);
 }
 
 TEST_F(ShipyardTest, AListShowsOnlyTheItemsItIsRestrictedTo) {

@@ -27,6 +27,7 @@
 #include "ui/presentation/tooltips/tooltip_service.h"
 #include "ui/presentation/widgets/custom_components.h"
 #include "ui/presentation/widgets/element_animators.h"
+#include "ui/presentation/widgets/flexible_scroll_rect.h"
 #include "ui/presentation/widgets/tabs.h"
 
 namespace Brask {
@@ -479,6 +480,26 @@ TEST_F(WidgetsTest, ContentCountsOnItsLayerWhileItShowsAndMovesItsCountWithIt) {
     EXPECT_EQ(south->ActiveContentCount, 0);
     EXPECT_FALSE(content->ActiveSelf());
     EXPECT_FALSE(m_layers->SetContentLayer(layered, "Nowhere"));
+}
+
+// A list item may be placed once it shows an index; one whose size comes out of layout waits a frame for it.
+TEST_F(WidgetsTest, AListItemIsReadyOnceItHasAnIndexAndALayoutSizedOneAFrameLater) {
+    for (const bool sizedByLayout : {false, true}) {
+        const auto object = MakeRect("Item", m_root);
+        object->AddComponent<LayoutElement>()->SetPreferredHeight(70);
+        const auto item = object->AddComponent<FlexibleScrollListItem>();
+        item->IsSizeBasedOnLayout = sizedByLayout;
+        item->InitializeScrollListItem();
+        EXPECT_FALSE(item->IsScrollItemInitialized()) << "no index";
+        item->SetIndex(4);
+        EXPECT_EQ(item->IsScrollItemInitialized(), !sizedByLayout) << sizedByLayout;
+        StepFrames(1);
+        EXPECT_TRUE(item->IsScrollItemInitialized()) << sizedByLayout;
+        EXPECT_EQ(item->GetItemHeight(), 70);
+        item->Cleanup();
+        EXPECT_EQ(item->Index(), -1);
+        EXPECT_FALSE(item->IsScrollItemInitialized());
+    }
 }
 
 TEST_F(WidgetsTest, ReversedFadeGoesOnFromWhereItIs) {
