@@ -346,11 +346,11 @@ ALLOWED = {
     "type:PanelPrefetchBehaviour": ("panel prefetching is switched off (UISettings' PrefetchEnabled, which nothing "
                                     "turns "
                                     "on), and the behaviour starts no fetch",
-                                    None),
+                                    "world:MiscStatesTest.AStateThatNamesPanelsToPrefetchLoadsWithoutFetchingThem"),
     "type:DynamicDataReloader": ("no state brings the data up to date during a session: they load in the front door's "
                                  "\"Definitions\" state (DefinitionDataLoadState), which \"Refresh Data\" leads back "
                                  "to after maintenance",
-                                 None),
+                                 "world:MiscStatesTest.TheReloaderHoldsItsStateUntilWaitingPackagesAreLoaded"),
     **{f"type:{name}": ("no state loads a bank or makes a sound as it is entered: the banks are the audio config's "
                         "InitialBanks, the music is the audio service's, and the activity view's states sound by their "
                         "scene rules (EnterSoundEvents, AkStates)",
@@ -685,7 +685,6 @@ TESTS_TO_COME = {
     "type:CopyRotation",
     "type:DestroySelfParticle",
     "type:DisableCamerasNotListed",
-    "type:DynamicDataReloader",
     "type:EditableAsteroidField",
     "type:EditableAsteroidFieldShape",
     "type:EditableNPCSpawnArea",
@@ -704,7 +703,6 @@ TESTS_TO_COME = {
     "type:LookAtObject2D",
     "type:LookAtParent2D",
     "type:NodeWithPrefab",
-    "type:PanelPrefetchBehaviour",
     "type:Parallax",
     "type:PerfMetricsInstantiator",
     "type:PlayerBaseProp",

@@ -15,6 +15,7 @@
 #include "navigation/brask_navigation_manager.h"
 #include "navigation/consumables/consumable_states.h"
 #include "navigation/links/navigation_flow_service.h"
+#include "navigation/panel_prefetch/panel_prefetch_behaviour.h"
 #include "navigation/sector_map/sector_map_active_states.h"
 #include "navigation/sector_map/sector_map_states.h"
 #include "navigation/sector_map/sector_navigation_util.h"
@@ -60,6 +61,7 @@ objects:
             - {TransitionName: tutorial, Target: "@Tutorial"}
             - {TransitionName: sector, Target: "@Sector"}
             - {TransitionName: switch_galaxy, Target: "@Galaxy Switch"}
+            - {TransitionName: prefetch, Target: "@Prefetch"}
         children:
           - {name: Idle, StatelyState: {}}
           - name: Deferred
@@ -71,6 +73,7 @@ objects:
           - {name: Switched, StatelyState: {}}
           - {name: Galaxy Switch, StatelyState: {}, GalaxySwitchState: {}}
           - {name: Reload, StatelyState: {}, DynamicDataReloader: {}}
+          - {name: Prefetch, StatelyState: {}, PanelPrefetchBehaviour: {PanelsToFetch: [PageOne, PageTwo]}}
           - {name: Hub, StatelyState: {}, AllianceHubNavState: {}}
           - name: Tutorial
             StatelyState: {Transitions: [{TransitionName: advance, Target: "@Idle"}]}
@@ -404,6 +407,16 @@ TEST_F(MiscStatesTest, TheReloaderHoldsItsStateUntilWaitingPackagesAreLoaded) {
     EXPECT_THAT(Transitions->OpenRequests(), IsEmpty());
     EXPECT_EQ(Status->GetStatus().ActivityState, "");
     EXPECT_EQ(Where(), "Reload");
+}
+
+// Prefetching is off: a state that names panels to fetch loads at once and fetches none of them.
+TEST_F(MiscStatesTest, AStateThatNamesPanelsToPrefetchLoadsWithoutFetchingThem) {
+    Go("prefetch");
+    EXPECT_EQ(Where(), "Prefetch");
+    EXPECT_THAT(Panels->Shown(), IsEmpty());
+    const auto prefetch = Engine::Scenes::FindComponent<PanelPrefetchBehaviour>();
+    EXPECT_THAT(prefetch->QueuedForFetch(), IsEmpty());
+    EXPECT_FALSE(prefetch->OnPanelFetchComplete("PageOne", nullptr)) << "a fetched panel is not kept";
 }
 
 TEST_F(MiscStatesTest, TheAllianceHubTellsTheHudWhileItIsOpen) {
