@@ -390,7 +390,7 @@ ALLOWED = {
        for name, test in (
               ("AnimatableMaterialSwitcher", "world:CommonVisuals.SwitchingTwiceGivesEveryRendererItsOwnMaterialBack"),
               ("FleetMaterialSwapController", None),
-              ("UIHoloMaterialSwapper", None))},
+              ("UIHoloMaterialSwapper", "world:CommonVisuals.AHologramGivesEveryPictureBelowItItsMaterialOnceAndAgainForNewChildren"))},
     **{f"type:{name}": ("no building template has effects driven by animation events, or an interior to wake again: "
                         "a building's states are BuildingController's looks",
                         test)
@@ -726,7 +726,6 @@ TESTS_TO_COME = {
     "type:SwitchTrigger",
     "type:TaggedDLCDownloader",
     "type:TerrianSystem",
-    "type:UIHoloMaterialSwapper",
     "type:Unrotater",
     "type:WaitNavState",
     "type:WorldSpaceInstantiator",
