@@ -342,7 +342,7 @@ ALLOWED = {
        for name in ("StatelyTutorial", "StatelyFilteredTransition", "PlayerHistoryRequirement",
                     "SectorIsInConflictRequirement")},
     "type:GuideElement": ("no task names a guide element (guide_elements of content/definitions/tasks.yaml)",
-                          None),
+                          "screens:Guidance.AGuideShowsWhileATaskNamesItAndGivesItsControlsBackTheirState"),
     "type:PanelPrefetchBehaviour": ("panel prefetching is switched off (UISettings' PrefetchEnabled, which nothing "
                                     "turns "
                                     "on), and the behaviour starts no fetch",
@@ -696,7 +696,6 @@ TESTS_TO_COME = {
     "type:FleetMaterialSwapController",
     "type:GalaxyMapLetterformElement",
     "type:GalaxyMapSector",
-    "type:GuideElement",
     "type:LazyArchetypeInstantiator",
     "type:LookAt",
     "type:LookAtCamera",
