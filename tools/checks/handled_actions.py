@@ -131,7 +131,7 @@ ALLOWED = {
     **{f"type:Framelet{kind}{part}": ("no screen is made of this widget of the kit: the screens are made of the "
                                       "widgets "
                                       "of the shared templates",
-                                      None)
+                                      "ui:WidgetsTest.AFramesHeaderAppliesOnlyTheRecordsThatAreSetAndItsContentTakesTheFramesArea")
        for kind in ("Label", "Header", "Frame") for part in ("", "Settings", "Template")},
     # The sector and skill-tree authoring scenes' markers, which the client carries for those tools; nothing in the
     # running game calls them.
@@ -174,19 +174,18 @@ ALLOWED = {
        for name in ("BooleanColorBinderSprite", "DirectColorBinderSprite")},
     "type:SpriteBinder": ("no sprite of the world shows a picture by a model: the pictures that models choose are "
                           "canvas images (ImageBinder)",
-                          None),
+                          "ui:BindersTest.SpritesPortraitsAndTemplatesShowWhatTheirModelsNameOrTheirKeysAllow"),
     **{f"type:{name}": ("no screen animates a part by a model: a screen shows a state by VisibilityBinder and a size "
                         "by LayoutElementPropertyBinder",
                         test)
-       for name, test in (
-              ("IntegerAnimationMapBinder", None),
-              ("LayoutElementAnimationBinder", None),
-              ("FactionAnimationOverrider",
-               "ui:BindersTest.AFactionsNameGivesTheAnimatorItsFactionsControllerAndAnyOtherTheDefault"))},
+       for name, test in (("IntegerAnimationMapBinder", "ui:BindersTest.SizesScalesAndAnimationsFollowTheirModels"),
+                          ("LayoutElementAnimationBinder", "ui:BindersTest.SizesScalesAndAnimationsFollowTheirModels"),
+                          ("FactionAnimationOverrider",
+                           "ui:BindersTest.AFactionsNameGivesTheAnimatorItsFactionsControllerAndAnyOtherTheDefault"))},
     "type:FleetPathSizeBinder": ("no path line is widened by a model: the fleet paths are drawn by FleetPathController",
-                                 None),
+                                 "ui:BindersTest.SizesScalesAndAnimationsFollowTheirModels"),
     "type:OverviewScaleBinder": ("no object of the world grows with the camera's zoom range by a model",
-                                 None),
+                                 "ui:BindersTest.SizesScalesAndAnimationsFollowTheirModels"),
     "type:GenericBoolBinder": ("it holds a flag for other components to read, and no component of the content reads "
                                "one",
                                "ui:BindersTest.AFlagLetsAWidgetTakeInputOrIsOfferedToOtherComponentsAtEveryRefresh"),
@@ -197,22 +196,24 @@ ALLOWED = {
                               "ui:BindersTest.LocalImagesComeFromTheDataFolderOnly"),
     "type:PortraitBinder": ("the portraits are images of the content, shown by ImageBinder from the avatar's image "
                             "model",
-                            None),
+                            "ui:BindersTest.SpritesPortraitsAndTemplatesShowWhatTheirModelsNameOrTheirKeysAllow"),
     **{f"type:{name}": ("every object that a screen shows by a model is chosen by one key (AssetBinder)",
-                        None)
+                        "ui:BindersTest.SpritesPortraitsAndTemplatesShowWhatTheirModelsNameOrTheirKeysAllow")
        for name in ("MultiKeysAssetBinder", "MultiKeysAdvancedAssetBinder")},
     "type:TimerSliderBinder": ("the screens show a timer's progress as a filled image (ImageFillBinder)",
                                "ui:BindersTest.TimersAndDurationsWriteOnAWorldTextOrARichTextAndATimersSliderFillsWithTheClock"),
     **{f"type:{name}": ("the screens' lists are FlexibleListBinder and RelativeListBinder lists, and their tabs a "
                         "BraskTabGroup",
-                        None)
-       for name in ("WidgetsBinder", "WidgetsList", "TabListBinder")},
+                        test)
+       for name, test in (("WidgetsBinder", "ui:BindersTest.AWidgetListMakesTheWidgetOfEachItemsTypeAndIsMadeAgainOnlyByBinding"),
+                          ("WidgetsList", "ui:BindersTest.AWidgetListMakesTheWidgetOfEachItemsTypeAndIsMadeAgainOnlyByBinding"),
+                          ("TabListBinder", "ui:ShipyardTest.ShortListsAndTabsShowEveryItem"))},
     "type:PooledRelativeBindingContainer": ("the lists' items are pooled by their list binder and carry a "
                                             "RelativeBindingContainer",
-                                            None),
+                                            "ui:BindersTest.APooledContainerMovedToAnotherParentBindsUnderItsKey"),
     "type:EntityComponentRelativeBindingComponent": ("no world object binds a view to its entity's models: the world's "
                                                      "views read their entity themselves (EntityListenerBehaviour)",
-                                                     None),
+                                                     "services:UiServicesTest.AnEntitysObjectBindsUnderItsIdAndKeepsItsModelsWhileItShowsIt"),
     "type:CanvaslessButtonControl": ("no world object carries a button drawn without a canvas: the world's one button, "
                                      "a building's free rush, is a button of a world-space canvas",
                                      "world:TouchSelectionTest.AWorldButtonInFrontTakesTheTap"),
@@ -224,7 +225,7 @@ ALLOWED = {
               ("AnimationTransitionStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
               ("ButtonStyleApplier", "ui:Styles.AnAuthoredButtonFollowsItsThemeModel"),
               ("ColorTransitionStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
-              ("DropdownStyleApplier", None),
+              ("DropdownStyleApplier", "ui:Styles.ADropdownStylesItsCaptionAndItsItemsByTheStylesItNames"),
               ("GradientStyleApplier", "ui:Styles.AGradientWritesWhatItsFlagsSayOnEffectsAndMaterials"),
               ("ImageStyleApplier", "ui:Styles.AnImageHidesUntilItsSpriteArrivesOrFails"),
               ("InputFieldStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
@@ -238,68 +239,72 @@ ALLOWED = {
               ("SpriteSwapTransitionStyleApplier", "ui:Styles.ASpriteSwapLoadsOnlyTheSpritesThatDiffer"),
               ("ToggleStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
               ("TransitionStyleApplier", "ui:Styles.ATransitionSetsItsTypeOnlyWhenOneOfItsTransitionsIsEnabled"),
-              ("WorldTextStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
-              ("ImageTransition", None))},
+              ("WorldTextStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"))},
+    "type:ImageTransition": ("nothing in the game forces a widget's shown state: it is there for the bindings of a scene, "
+                             "and no scene binds it",
+                             "ui:Styles.AnImageTransitionShowsTheStateItIsToldAndAnUnknownOneAsNormal"),
     **{f"type:{name}": ("a base: the content places the game's own kinds of it (BraskUILayer, BraskPanel, ImageScrim "
                         "and the popups of the popup manifests)",
                         test)
        for name, test in (
-              ("HidableUIElement", None),
-              ("LayerContent", None),
+              ("HidableUIElement", "ui:WidgetsTest.AHidableElementStepsThroughItsStatesAndAnAnimatedOneWaitsForItsAnimator"),
+              ("LayerContent", "ui:WidgetsTest.ContentCountsOnItsLayerWhileItShowsAndMovesItsCountWithIt"),
               ("UILayer", "ui:Presentation.AStateShowsItsPanelAndLeavesNothingBehind"),
-              ("BraskScrim", None),
-              ("BraskPopup", None),
-              ("DataBoundPanel", None))},
+              ("BraskScrim", "ui:Presentation.AScrimIsHandedOutByItsTypeAndGoesBackToItsPoolOnceItHasFadedOut"),
+              ("BraskPopup", "ui:Presentation.APopupFadesInAndAnswersTheBackKeyAsItsShowingAsks"),
+              ("DataBoundPanel", "ui:WidgetsTest.ABoundPanelIsReadyAFrameAfterItsLastBinderAndBindsWhileItIsShown"))},
     "type:AnimatedHidableUIElement": ("nothing shows or hides by an animation graph: panels and popups fade by their "
                                       "canvas group",
-                                      None),
+                                      "ui:WidgetsTest.AHidableElementStepsThroughItsStatesAndAnAnimatedOneWaitsForItsAnimator"),
     "type:FadingHidableUIElement": ("no part of a screen fades on its own: panels and popups fade themselves",
                                     "ui:WidgetsTest.ReversedFadeGoesOnFromWhereItIs"),
     "type:CreateAccountDialog": ("no screen creates an account by a name: a player signs in with a Kivo ID, and names "
                                  "the commander in the profile creation",
-                                 None),
+                                 "ui:Presentation.TheAccountNameDialogTakesThreeLettersAndRefusesTheKeptWordInAnyCase"),
     "type:CustomMailMessagePopup": ("no mail opens a popup of its own: every mail opens in the mail screen",
-                                    None),
+                                    "ui:Presentation.AMailsOwnPopupBindsUnderItsMessage"),
     "type:FlexibleHorizontalScrollList": ("every virtual list of the screens scrolls vertically "
                                           "(FlexibleVerticalScrollList)",
-                                          None),
+                                          "ui:ShipyardTest.AHorizontalStripShowsOnceFilledAndScrollsItselfToItsEnd"),
     "type:FlexibleScrollListItem": ("a base: the virtual lists' items are BoundFlexibleScrollListItem",
-                                    None),
+                                    "ui:WidgetsTest.AListItemIsReadyOnceItHasAnIndexAndALayoutSizedOneAFrameLater"),
     **{f"type:{name}": ("no list scrolls by itself or shows and hides parts by its scroll",
-                        None)
-       for name in ("FlexibleScrollRectAutoScroller", "FlexibleScrollRectVisibilityToggler", "CenterScrollRectOnChild")},
+                        test)
+       for name, test in (("FlexibleScrollRectAutoScroller", "ui:ShipyardTest.AHorizontalStripShowsOnceFilledAndScrollsItselfToItsEnd"),
+                          ("FlexibleScrollRectVisibilityToggler", "ui:ShipyardTest.AHorizontalStripShowsOnceFilledAndScrollsItselfToItsEnd"),
+                          ("CenterScrollRectOnChild", "ui:WidgetsTest.AScrollViewCentresAnItemOnItsMaskAsFarAsItsContentGoes"))},
     "type:StoneleafScrollRect": ("a base: the screens' virtual lists are made of it, as FlexibleVerticalScrollList",
-                                 None),
+                                 "ui:ShipyardTest.TenThousandRowsScrollWithAScreenfulOfItems"),
     **{f"type:{name}": ("the screens' grids are GridLayoutGroup grids of fixed cells",
                         test)
        for name, test in (
               ("NonUniformGridLayoutGroup", "ui:ShipyardTest.ANonUniformGridKeepsItsCellsWhileItScrolls"),
-              ("ProportionalGridLayoutGroup", None))},
+              ("ProportionalGridLayoutGroup", "ui:WidgetsTest.AProportionalGridATouchableAndTheDragThresholdFollowTheScreen"))},
     "type:BoundedCanvasScaler": ("the canvases scale by the engine's CanvasScaler, matching the screen's width or "
                                  "height",
                                  "ui:WidgetsTest.BoundedScalerKeepsTheFlexDimensionWithinItsBounds"),
     "type:DragThresholdController": ("the event system's drag threshold follows the screen's density by the "
                                      "HighDPIDragCorrector beside it (resources/main_scene.yaml)",
-                                     None),
+                                     "ui:WidgetsTest.AProportionalGridATouchableAndTheDragThresholdFollowTheScreen"),
     "type:FormattedInputField": ("no input field of the screens shows an abbreviated number",
-                                 None),
+                                 "ui:TextBindersTest.ANumberFieldIsAbbreviatedExceptWhileThePlayerEditsIt"),
     **{f"type:{name}": ("no part of a screen turns to follow another",
                         "ui:WidgetsTest.AnElementTurnsItsUpAxisToItsTargetsPointOrItsParentsOriginOnlyWhenSomethingMoved")
        for name in ("LookAtObject2D", "LookAtParent2D")},
     "type:Touchable": ("the screens catch touches with their images (a canvas image that is a ray-cast target)",
-                       None),
+                       "ui:WidgetsTest.AProportionalGridATouchableAndTheDragThresholdFollowTheScreen"),
     "type:TypeOutAnimator": ("the message boxes type their text out themselves (BootflowMessageBox, "
                              "RememberPrefMessageBox)",
-                             None),
+                             "ui:WidgetsTest.TypingOutRevealsTheFirstCapturedTextAfterItsDelay"),
     **{f"type:{name}": ("nothing of the world is laid out as UI without a canvas: the world's labels are world texts "
                         "that their views place, and its markers are the HUD's",
                         test)
        for name, test in (
               ("BraskCanvaslessUIContainer", "ui:WidgetsTest.CanvaslessSpriteSortsRelativeToItsContainersDistance"),
               ("CanvaslessUISpriteController", "ui:WidgetsTest.CanvaslessSpriteSortsRelativeToItsContainersDistance"),
-              ("CanvaslessUISpriteOrderController", None),
-              ("CanvaslessUITextController", None),
-              ("CanvaslessUITextOrderController", None))},
+              ("CanvaslessUISpriteOrderController", "ui:WidgetsTest.CanvaslessOrdersFollowTheirContainerAndATextMeasuresItsLongestLineAndEveryLine"),
+              ("CanvaslessUITextController", "ui:WidgetsTest.CanvaslessOrdersFollowTheirContainerAndATextMeasuresItsLongestLineAndEveryLine"),
+              ("CanvaslessUITextOrderController", "ui:WidgetsTest.CanvaslessOrdersFollowTheirContainerAndATextMeasuresItsLongestLineAndEveryLine"))},
     # Objects that scenes make, follow or hand services to.
     **{f"type:{name}": ("what a scene makes from a template it makes by AssetInstantiator, and the views make theirs "
                         "through the streamed assets pool",
@@ -344,15 +349,15 @@ ALLOWED = {
               ("SectorIsInConflictRequirement",
                "world:GuidanceTest.AFilteredTransitionIsTakenWhileItsDestinationsRequirementsHoldAndCountsItsVisits"))},
     "type:GuideElement": ("no task names a guide element (guide_elements of content/definitions/tasks.yaml)",
-                          None),
+                          "screens:Guidance.AGuideShowsWhileATaskNamesItAndGivesItsControlsBackTheirState"),
     "type:PanelPrefetchBehaviour": ("panel prefetching is switched off (UISettings' PrefetchEnabled, which nothing "
                                     "turns "
                                     "on), and the behaviour starts no fetch",
-                                    None),
+                                    "world:MiscStatesTest.AStateThatNamesPanelsToPrefetchLoadsWithoutFetchingThem"),
     "type:DynamicDataReloader": ("no state brings the data up to date during a session: they load in the front door's "
                                  "\"Definitions\" state (DefinitionDataLoadState), which \"Refresh Data\" leads back "
                                  "to after maintenance",
-                                 None),
+                                 "world:MiscStatesTest.TheReloaderHoldsItsStateUntilWaitingPackagesAreLoaded"),
     **{f"type:{name}": ("no state loads a bank or makes a sound as it is entered: the banks are the audio config's "
                         "InitialBanks, the music is the audio service's, and the activity view's states sound by their "
                         "scene rules (EnterSoundEvents, AkStates)",
@@ -401,7 +406,7 @@ ALLOWED = {
        for name, test in (
               ("AnimatableMaterialSwitcher", "world:CommonVisuals.SwitchingTwiceGivesEveryRendererItsOwnMaterialBack"),
               ("FleetMaterialSwapController", "world:CommonVisuals.AFleetsMaterialSwapGoesToTheSwitcherUnderItsContainerOnceThereIsOne"),
-              ("UIHoloMaterialSwapper", None))},
+              ("UIHoloMaterialSwapper", "world:CommonVisuals.AHologramGivesEveryPictureBelowItItsMaterialOnceAndAgainForNewChildren"))},
     **{f"type:{name}": ("no building template has effects driven by animation events, or an interior to wake again: "
                         "a building's states are BuildingController's looks",
                         test)
@@ -497,7 +502,7 @@ ALLOWED = {
     "action:CopyId": ("the account picker takes it and does nothing with it, so no screen offers a button that would "
                       "do "
                       "nothing",
-                      None),
+                      "screens:FrontDoorProviders.TheAccountPickerPlaysAnAccountWithoutFactionOnlyAsTheFactionChosenForIt"),
     "key:AnonPlayAllowed": ("always false; the splash screen offers play on the device by its own button",
                             None),
     "key:IsDebugEnabled": ("always false; the account picker's tools open from their own toggle",
@@ -639,7 +644,6 @@ ALLOWED = {
 }
 # The entries of ALLOWED whose rules no test runs yet, each to be given its test and then taken off.
 TESTS_TO_COME = {
-    "action:CopyId",
     "key:AmountHulltRepairedFormatted",
     "key:AmountUnitRepairedCurrent",
     "key:AnonPlayAllowed",
@@ -678,56 +682,6 @@ TESTS_TO_COME = {
     "key:ToastAvatars",
     "key:TransferId",
     "key:UnreadToasts",
-    "type:AnimatedHidableUIElement",
-    "type:BraskPopup",
-    "type:BraskScrim",
-    "type:CanvaslessUISpriteOrderController",
-    "type:CanvaslessUITextController",
-    "type:CanvaslessUITextOrderController",
-    "type:CenterScrollRectOnChild",
-    "type:CreateAccountDialog",
-    "type:CustomMailMessagePopup",
-    "type:DataBoundPanel",
-    "type:DragThresholdController",
-    "type:DropdownStyleApplier",
-    "type:DynamicDataReloader",
-    "type:EntityComponentRelativeBindingComponent",
-    "type:FleetPathSizeBinder",
-    "type:FlexibleHorizontalScrollList",
-    "type:FlexibleScrollListItem",
-    "type:FlexibleScrollRectAutoScroller",
-    "type:FlexibleScrollRectVisibilityToggler",
-    "type:FormattedInputField",
-    "type:FrameletFrame",
-    "type:FrameletFrameSettings",
-    "type:FrameletFrameTemplate",
-    "type:FrameletHeader",
-    "type:FrameletHeaderSettings",
-    "type:FrameletHeaderTemplate",
-    "type:FrameletLabel",
-    "type:FrameletLabelSettings",
-    "type:FrameletLabelTemplate",
-    "type:GuideElement",
-    "type:HidableUIElement",
-    "type:ImageTransition",
-    "type:IntegerAnimationMapBinder",
-    "type:LayerContent",
-    "type:LayoutElementAnimationBinder",
-    "type:MultiKeysAdvancedAssetBinder",
-    "type:MultiKeysAssetBinder",
-    "type:OverviewScaleBinder",
-    "type:PanelPrefetchBehaviour",
-    "type:PooledRelativeBindingContainer",
-    "type:PortraitBinder",
-    "type:ProportionalGridLayoutGroup",
-    "type:SpriteBinder",
-    "type:StoneleafScrollRect",
-    "type:TabListBinder",
-    "type:Touchable",
-    "type:TypeOutAnimator",
-    "type:UIHoloMaterialSwapper",
-    "type:WidgetsBinder",
-    "type:WidgetsList",
 }
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
