@@ -1024,10 +1024,11 @@ protected:
     }
 };
 
-// The player has been home to the sector once, from the base. Back on the galaxy map, the same sector's card takes
-// them in again: the overview frames the sector's nodes, and its "Sector map" goes down onto them, not onto the empty
-// middle of the sector's scene.
-TEST_P(SectorFramingAtSize, EnteringASectorAgainFromTheGalaxyFramesItsNodesAndItsMapGoesDownOntoThem) {
+// The player has been home to the sector once, from the base, and has looked down at its belt of loose rock, where
+// the last visit leaves the camera. Back on the galaxy map, the sector's card ("Enter sector") opens the overview over
+// the sector's nodes, not over the rock, and its "Sector map" goes down onto them; the HUD's "Home sector" from the
+// base does the same.
+TEST_P(SectorFramingAtSize, EachWayInFramesTheSectorsNodesWhereverTheLastVisitLeftTheCamera) {
     EnterGame(Engine::DisplayMode::Offscreen);
     ASSERT_TRUE(AwaitWidget("MainHudBottom/Modes/NavButton_Sector")) << Log();
     Tap("MainHudBottom/Modes/NavButton_Sector");
@@ -1051,6 +1052,15 @@ TEST_P(SectorFramingAtSize, EnteringASectorAgainFromTheGalaxyFramesItsNodesAndIt
     ASSERT_TRUE(AwaitWidget("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)")) << Log();
     Tap("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)");
     ASSERT_NO_FATAL_FAILURE(Shows("DefaultSectorMap", "sector_map_from_overview"));
+    EXPECT_EQ(NodesOutOfSight(), "");
+
+    // Left looking at the belt once more, for the base; the HUD's "Home sector" opens the overview over the nodes too.
+    IGameCamera::Active()->GetTouchCamera()->PanTo(-150, 110);
+    Pass(3);
+    Tap("MainHudBottom/Modes/NavButton_Base");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase") && !Loading(); })) << StateOf("base") << Log();
+    Tap("MainHudBottom/Modes/NavButton_Sector");
+    ASSERT_NO_FATAL_FAILURE(Shows("DefaultSectorOverview", "sector_home_again_from_base"));
     EXPECT_EQ(NodesOutOfSight(), "");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
