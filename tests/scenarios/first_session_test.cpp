@@ -1470,6 +1470,26 @@ TEST_F(FirstSession, AClientKilledAfterEachSaveResumesThereAndStillReachesTheEnd
     EXPECT_TRUE(AwaitLong([] { return IsIn("base", "DefaultBase"); })) << Log();
 }
 
+// The client dies once the chromium refinery stands and the view sets out for the asteroid: the restart resumes at
+// the step that saved, and the adviser's line on the asteroid that follows takes its Next like any other.
+TEST_F(FirstSession, AClientKilledBeforeTheAsteroidResumesAndItsLineTakesNext) {
+    Start();
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Insurgency/SelectCommonwealth");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    std::vector<String> tasks;
+    PlayScript(tasks, nullptr, "tsk_ftue_offline_07_02_selectAsteroid");
+    ASSERT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_07_02_selectAsteroid"))) << Join(", ", tasks).Str();
+    Close();
+    Start();
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && LocalPlayer() != nullptr; })) << Log();
+    EXPECT_EQ(CurrentTask(), "tsk_ftue_offline_06_03_chromiumBuilt") << "the session resumes at the task that saved";
+    tasks = {CurrentTask()};
+    PlayScript(tasks, nullptr, "tsk_ftue_offline_07_05_sendFleet");
+    EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_07_04_enterActivityView")))
+        << Join(", ", tasks).Str();
+}
+
 // The server goes down while a newcomer plays the first session, which needs none, and comes back: the heartbeat's
 // box says that it cannot be reached, and its OK leaves the first session's world as it is, not loaded again from
 // its last save, and the script plays on.
