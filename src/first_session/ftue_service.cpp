@@ -261,6 +261,15 @@ void FTUEService::SubscribeToAlliance(const String&, const String& allianceId) {
             return flatbuffers::Offset<Generated::FlatBufferData::AllianceOnSubscribe>();
         return AllianceFBBuilder::BuildAllianceOnSubscribe(fbb, *m_ftueGalaxy, *m_ftuePlayer);
     });
+    // The alliance's snapshot names the ally's fleets but carries none of their ships, which the first session sends
+    // when it makes a fleet. A world restored from its save has sent none yet, so the rallies would count the ally's
+    // fleets empty: their ships follow the snapshot.
+    Dispatch([this, self = Ref(this)] {
+        if (!m_ftueGalaxy || !m_ftueGalaxy->RallyOwner) return;
+        for (const auto& fleet : m_ftueGalaxy->RallyOwner->ActiveFleets) {
+            if (fleet) fleet->SendUnitsMessage();
+        }
+    });
 }
 
 void FTUEService::SubscribeToSector(const String& subscriptionId, const String& sectorId) {
