@@ -1400,6 +1400,19 @@ TEST_F(BaseBuildings, AProducersCardShowsItsGainAndBoostsItsProduction) {
         << text("Bar/Header/Production/Held") << " credits shown, " << count->AsString() << " counted" << Log();
     EXPECT_GT(count->AsLong(), 0);
     EXPECT_LE(count->AsLong(), held());
+    // The selection's own figures, which the bar leaves to the card: the rate now, a level up and the gain, and the
+    // room left for the resource, the same a level up.
+    const auto figure = [](const char* key) {
+        const auto model = Model<PrimitiveModel>((std::string("SelectedBuilding.") + key).c_str());
+        return model ? model->AsFloat() : -1.0f;
+    };
+    const float rate = figure("TotalProductionRate"), nextRate = figure("NextProductionRate"),
+                rateGain = figure("IncreasingProductionRate");
+    EXPECT_FLOAT_EQ(rate, figure("CurrentProductionRate"));
+    EXPECT_GT(rate, 0);
+    EXPECT_FLOAT_EQ(rateGain, nextRate - rate);
+    EXPECT_EQ(figure("NextCapacity"), figure("Capacity"));
+    EXPECT_GE(figure("Capacity"), 0) << "a producer's, where a building that produces nothing has -1";
 
     TapThrough("ViewButton/btn_Neutral_pfb");
     ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
@@ -1426,6 +1439,8 @@ TEST_F(BaseBuildings, AProducersCardShowsItsGainAndBoostsItsProduction) {
     ASSERT_TRUE(current && next && increase) << Log();
     EXPECT_GT(next->AsFloat(), current->AsFloat());
     EXPECT_FLOAT_EQ(increase->AsFloat(), next->AsFloat() - current->AsFloat());
+    EXPECT_FLOAT_EQ(current->AsFloat(), rate) << "the card's rate now is the selection's";
+    EXPECT_FLOAT_EQ(next->AsFloat(), nextRate) << "and so is the next level's";
     EXPECT_TRUE(Await([&] { return gain() == "+" + increase->AsString().Str(); })) << gain() << Log();
     EXPECT_TRUE(Await([] {
         const auto icon = Engine::SceneObject::Find("BuildingInfoPanel/HeaderBar/Produces");

@@ -1847,6 +1847,9 @@ TEST_F(Fleets, AModIsFittedAtTheFlagshipDockAndItsSlotShowsItsRarityLevelAndBuff
     const std::string armament = "FlagShipInspectMenu/Armament/ArmamentSlots/";
     ASSERT_TRUE(Await([&] { return visible(header + "Used"); })) << Log();
     EXPECT_TRUE(Await([&] { return text(header + "Used") == "0"; })) << text(header + "Used");
+    // Each row of slots is named by its type.
+    for (const char* type : {"Armament", "Hull", "Auxiliary"})
+        EXPECT_EQ(text(std::string("FlagShipInspectMenu/") + type + "/Type"), type);
     // The player holds a cannon, so the first empty armament slot leads to the mods that fit it.
     ASSERT_TRUE(Await([&] { return visible(armament + "TAFSlot_/Buttons/Empty/Slot_TC_HasItem_VISBOUND"); })) << Log();
     Tap(armament + "TAFSlot_/Buttons/Empty/Slot_TC_HasItem_VISBOUND");

@@ -601,6 +601,61 @@ ALLOWED = {
         "the chance range and highest rarity of a blueprint's rarity table: no screen makes it, since the crafting "
         "table shows the chances of each rarity as the server previews them, and a blueprint's row its highest rarity",
         "screens:BlueprintBuffs.TheRarityTableGivesItsRangeAndTheHighestRarityWithAChance"),
+    # Keys that their screens show under a name the code makes at run time, which the matching cannot follow, and
+    # keys that the code publishes for its own use; each with the test that runs its rules.
+    **{f"key:{name}@src/screens/shared/fleet/flagship_mod_slots_model": (
+        "shown by the flagship dock on each type's row of slots, which the code names after the type "
+        "(\"ModSlots.FlagshipModSlots_Armament\" and the others)",
+        "scenarios:Fleets.AModIsFittedAtTheFlagshipDockAndItsSlotShowsItsRarityLevelAndBuff")
+       for name in ("FlagshipMods", "EquippedFlagshipMods", "ModType")},
+    **{f"key:{name}@src/screens/base/buildings/building_level_info_models": (
+        "shown by the vault's row of the upgrade card under the item category that the definitions name "
+        "(\"Resources.credits_capacity\")",
+        "screens:BuildingLevelInfo.AVaultListsEachCapacityWithTheNextLevels")
+       for name in ("NextCapacity", "Delta")},
+    **{f"key:{name}@src/screens/base/buildings/selected_building_providers": (
+        "the selected building's bar shows what it holds and produces now (\"CurrentProductionRate\", of which the "
+        "total is the same); what the next level makes and adds shows on the upgrade card's own rows, and the room "
+        "left a level up is the room left now",
+        "scenarios:BaseBuildings.AProducersCardShowsItsGainAndBoostsItsProduction")
+       for name in ("TotalProductionRate", "NextProductionRate", "IncreasingProductionRate", "NextCapacity")},
+    "key:Action@src/screens/shared/fleet/fleet_model": (
+        "nothing sets it, so it stays empty: a fleet's orders are buttons of their own (rush, redirect, send), each "
+        "shown by the fleet's own flags",
+        "screens:CommandersAndFleets.TheDeployedListHoldsTheServersDeployedCommandersInItsOrderAndAFleetNamesNoAction"),
+    "key:Deployed@src/screens/fleet/commander_and_fleets_data_provider": (
+        "the fleet screens list every commander by status (\"SortedByStatus\") and mark a deployed one by its own "
+        "flag (\"Commander.IsDeployed\"); none lists the deployed ones alone",
+        "screens:CommandersAndFleets.TheDeployedListHoldsTheServersDeployedCommandersInItsOrderAndAFleetNamesNoAction"),
+    "key:TemplateData@src/screens/shared/fleet/unit_template_model": (
+        "the template of a buffed unit, which its widgets reach through the unit itself (\"Unit.Name\", "
+        "\"Unit.DisplayData\"): the unit looks up in it whatever it does not hold",
+        "screens:UnitModels.ABuffedUnitShowsTheServersStatsOverTheSharedTemplate"),
+    "key:Expiry@src/screens/store/item_meta_info_model": (
+        "the name of each entry of an item's list of expiry times (\"ExpirationInfo\"), which a row reaches by its "
+        "place in the list",
+        "screens:ItemModels.NewGrantedAndExpiry"),
+    "key:HasChance@src/screens/base/crafting/tech_shop_data_provider": (
+        "whether a rarity can come of the craft, which opens its rows (\"IsCollapsed\"); the rarity's row shows its "
+        "chance, none included",
+        "screens:Crafting.ChancesAreWholePercentsRoundedToEven"),
+    "key:SelectedBlueprint@src/screens/base/crafting/tech_shop_data_provider": (
+        "the blueprint last chosen, which the crafting table is handed as its navigation's \"Blueprint\" and shows "
+        "as its own",
+        "screens:Crafting.TheTableFillsItsSlotsShowsOnlyTheLatestPreviewAndCrafts"),
+    **{f"key:{name}@src/screens/store/store_menus": (
+        "the store categories as the definitions hold them, which no state's screen places: the store's category "
+        "tabs are the inventory store's own (\"InventoryStore.StoreCategories\"), in the order its configuration "
+        "gives",
+        "screens:StoreModels.TheCategoryListHoldsEveryStoreCategoryOfTheDefinitionsInTheirOrder")
+       for name in ("StoreCategories", "ItemList")},
+    "key:IsHighlighted@src/screens/store/store_menus": (
+        "always false: the premium store marks out no pack, and lists them cheapest first",
+        "scenarios:HudScenario.TheResourceTooltipsGetMoreLeadsToTheStoreThatSellsIt"),
+    "key:Available@src/screens/store/store_menus": (
+        "the interstitial menu opens only while the promotion engine has an interstitial active, so the flag holds "
+        "whenever the menu shows; the menu shows the interstitial itself",
+        "scenarios:GoToLinks.AnInterstitialsLinkToThePlayersHomePlanetInspectsItFromTheBase"),
     # Actions that their code handles and that no screen raises on its models, each with the test that runs them.
     "action:Consume@src/foundation/binding/models/consumable_model_collection": (
         "a queue's shown model finished by an action on it: the notification lists finish the models they showed "
@@ -775,13 +830,11 @@ TESTS_TO_COME = {
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
 UNWIRED = {
-    "key:Action@src/screens/shared/fleet/fleet_model",
     "key:ActionData@src/screens/base/buildings/build_menu_providers",
     "key:AllianceMembers@src/screens/shared/alliance/alliance_model",
     "key:AllianceRank@src/screens/events/prize_track_models",
     "key:AlliedPlayerCount@src/screens/activity/player_list_data_provider",
     "key:AttackingFaction@src/screens/social/mail_entity_model_utils",
-    "key:Available@src/screens/store/store_menus",
     "key:BuffSet@src/screens/base/crafting/craft_slots",
     "key:CanEditProfile@src/screens/profile/name_change_data_provider",
     "key:Capital@src/screens/shared/world/sector_model",
@@ -790,29 +843,21 @@ UNWIRED = {
     "key:CoalitionSize@src/screens/shared/alliance/coalition_node_model",
     "key:CoalitionTier@src/screens/shared/alliance/alliance_model",
     "key:DefendingFaction@src/screens/social/mail_entity_model_utils",
-    "key:Delta@src/screens/base/buildings/building_level_info_models",
-    "key:Deployed@src/screens/fleet/commander_and_fleets_data_provider",
     "key:EnemyPlayerCount@src/screens/activity/player_list_data_provider",
     "key:Entry@src/screens/alliance/recommended_alliances_provider",
     "key:Entry@src/screens/governance/planet_governor_assignment_data_provider",
-    "key:EquippedFlagshipMods@src/screens/shared/fleet/flagship_mod_slots_model",
     "key:Exists@src/screens/shared/events/sector_conflict_model",
     "key:Expanded@src/screens/shared/world/space_node_mining_model",
-    "key:Expiry@src/screens/store/item_meta_info_model",
-    "key:FlagshipMods@src/screens/shared/fleet/flagship_mod_slots_model",
     "key:GovernedPlanetName@src/screens/shared/profile/models/player_model",
     "key:GovernedSectorName@src/screens/shared/profile/models/player_model",
     "key:Governorship@src/screens/shared/alliance/alliance_model",
-    "key:HasChance@src/screens/base/crafting/tech_shop_data_provider",
     "key:HasInstantCost@src/screens/base/research/research_models",
     "key:HomePoi@src/screens/shared/alliance/alliance_model",
     "key:HomeSector@src/screens/shared/alliance/alliance_model",
-    "key:IncreasingProductionRate@src/screens/base/buildings/selected_building_providers",
     "key:Initial@src/screens/social/mail_entity_model",
     "key:IsAllianceKickAllowed@src/screens/alliance/coalition_screen_providers",
     "key:IsFaction@src/screens/events/special_project_models",
     "key:IsFirst@src/screens/activity/player_list_data_provider",
-    "key:IsHighlighted@src/screens/store/store_menus",
     "key:IsLast@src/screens/activity/player_list_data_provider",
     "key:IsLoading@src/screens/activity/player_list_data_provider",
     "key:IsLoading@src/screens/shared/social/chat_channel_model",
@@ -824,13 +869,8 @@ UNWIRED = {
     "key:IsSector@src/screens/events/special_project_models",
     "key:IsSectorGovernor@src/screens/shared/alliance/alliance_model",
     "key:IsSectorGovernor@src/screens/shared/profile/models/player_model",
-    "key:ItemList@src/screens/store/store_menus",
-    "key:ModType@src/screens/shared/fleet/flagship_mod_slots_model",
-    "key:NextCapacity@src/screens/base/buildings/building_level_info_models",
-    "key:NextCapacity@src/screens/base/buildings/selected_building_providers",
     "key:NextPageEnd@src/screens/activity/player_list_data_provider",
     "key:NextPageStart@src/screens/activity/player_list_data_provider",
-    "key:NextProductionRate@src/screens/base/buildings/selected_building_providers",
     "key:OfferPendingPlayer@src/screens/governance/governable_models",
     "key:OpposingFactionScore@src/screens/shared/events/sector_conflict_model",
     "key:Outcome@src/screens/social/mail_result_content",
@@ -843,14 +883,10 @@ UNWIRED = {
     "key:PrevPageStart@src/screens/activity/player_list_data_provider",
     "key:RushCost@src/screens/shared/fleet/fleet_model",
     "key:RushCost@src/screens/tasks/operation_card_model",
-    "key:SelectedBlueprint@src/screens/base/crafting/tech_shop_data_provider",
     "key:SoloContribution@src/screens/events/faction_leadership_event_provider",
     "key:SoloContribution@src/screens/profile/player_profile_data_provider",
-    "key:StoreCategories@src/screens/store/store_menus",
-    "key:TemplateData@src/screens/shared/fleet/unit_template_model",
     "key:TopPlayer@src/screens/alliance/rally_providers",
     "key:TotalPhases@src/screens/social/mail_entity_model_utils",
-    "key:TotalProductionRate@src/screens/base/buildings/selected_building_providers",
     "key:Trending@src/screens/shared/world/space_node_occupation_model",
 }
 
