@@ -293,11 +293,12 @@ TEST_F(BaseBuildings, TheBuildMenusInfoShowsAndHidesTheBuildingsDescription) {
         const std::string row = fmt::format("PurchaseBuildingMenu/Card/List/Buildings/TAFBuild_{}",
                                             entry->TryGetModel<PrimitiveModel>("Name")->AsString().Str());
         const std::string info = row + "/BuildingCost/InfoButton";
-        const auto description = [&] {
-            const auto label = Engine::SceneObject::Find(row + "/Description");
+        const auto shownText = [&](const char* path) {
+            const auto label = Engine::SceneObject::Find(row + path);
             return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
                                                        : std::string();
         };
+        const auto description = [&] { return shownText("/Info/Description"); };
         ASSERT_TRUE(AwaitTappable(info)) << Log();
         EXPECT_EQ(description(), "") << "the description waits for Info";
 
@@ -308,6 +309,15 @@ TEST_F(BaseBuildings, TheBuildMenusInfoShowsAndHidesTheBuildingsDescription) {
                                       .Str();
         ASSERT_FALSE(shown.empty());
         EXPECT_TRUE(Await([&] { return description() == shown; })) << "shows \"" << description() << "\"" << Log();
+        // Under it, what the building's levels raise, as its definition words it.
+        const std::string action = Services()
+                                       .GetProvider<ILocalizationService>()
+                                       ->Translate(entry->TryGetModel<ModelBase>("ActionData")
+                                                       ->TryGetModel<PrimitiveModel>("PrimaryAction")
+                                                       ->AsString())
+                                       .Str();
+        EXPECT_FALSE(action.empty() || action.starts_with("txt_")) << action;
+        EXPECT_EQ(shownText("/Info/Action"), action);
         AwaitRest(info);
         const auto card = ScreenBox("PurchaseBuildingMenu/Card");
         const auto button = ScreenBox(info);
@@ -318,6 +328,7 @@ TEST_F(BaseBuildings, TheBuildMenusInfoShowsAndHidesTheBuildingsDescription) {
 
         Tap(info);
         EXPECT_TRUE(Await([&] { return description().empty(); })) << "Info hides it again" << Log();
+        EXPECT_EQ(shownText("/Info/Action"), "");
         Close();
     }
 }

@@ -830,7 +830,6 @@ TESTS_TO_COME = {
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
 UNWIRED = {
-    "key:ActionData@src/screens/base/buildings/build_menu_providers",
     "key:AllianceMembers@src/screens/shared/alliance/alliance_model",
     "key:AllianceRank@src/screens/events/prize_track_models",
     "key:AttackingFaction@src/screens/social/mail_entity_model_utils",
