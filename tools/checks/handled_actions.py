@@ -871,8 +871,6 @@ UNWIRED = {
     "key:Planets@src/screens/governance/governable_models",
     "key:PlayerFactionScore@src/screens/shared/events/sector_conflict_model",
     "key:PledgeTarget@src/screens/shared/alliance/alliance_model",
-    "key:RushCost@src/screens/shared/fleet/fleet_model",
-    "key:RushCost@src/screens/tasks/operation_card_model",
     "key:SoloContribution@src/screens/events/faction_leadership_event_provider",
     "key:SoloContribution@src/screens/profile/player_profile_data_provider",
     "key:TopPlayer@src/screens/alliance/rally_providers",
