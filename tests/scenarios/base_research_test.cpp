@@ -988,6 +988,23 @@ TEST_F(BaseResearch, AutoFillPreviewAndCraftAtTheTechShopFollowTheServersRules) 
                label->GetComponent<Engine::CanvasText>()->Text().Str() == came->second;
     })) << came->first
         << Log();
+    // And what the mod gives, a row for each of its buffs, as the mod's definition holds them.
+    const std::pair<const char*, const char*> buffs[] = {
+        {"mod_cannon_common", "+5%"}, {"mod_cannon_rare", "+10%"}, {"mod_cannon_prime", "+15%"}};
+    const auto buffShown = [] {
+        std::vector<std::string> rows;
+        const auto list = Engine::SceneObject::Find("TechShopCraftingSuccessMenu/Buffs");
+        for (const auto& row : list ? list->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            if (!row->ActiveInHierarchy()) continue;
+            rows.push_back(row->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str() + " " +
+                           row->FindChild("Value")->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        return rows;
+    };
+    const auto buff =
+        std::ranges::find_if(buffs, [&](const auto& each) { return each.first == std::string(came->first); });
+    EXPECT_TRUE(Await([&] { return buffShown() == std::vector<std::string>{std::string("Damage ") + buff->second}; }))
+        << testing::PrintToString(buffShown()) << Log();
     Pass(0.5);
     SaveScreenshot("craft_result");
 

@@ -833,7 +833,6 @@ UNWIRED = {
     "key:AllianceMembers@src/screens/shared/alliance/alliance_model",
     "key:AllianceRank@src/screens/events/prize_track_models",
     "key:AttackingFaction@src/screens/social/mail_entity_model_utils",
-    "key:BuffSet@src/screens/base/crafting/craft_slots",
     "key:CanEditProfile@src/screens/profile/name_change_data_provider",
     "key:Capital@src/screens/shared/world/sector_model",
     "key:CapitalDisplayData@src/screens/governance/planet_governor_assignment_data_provider",
