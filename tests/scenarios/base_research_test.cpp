@@ -1451,6 +1451,8 @@ TEST_F(BaseResearch, ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes) {
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.IsUpgrading") == "True"; })) << Log();
     m_server.AdvanceClock(std::chrono::seconds(31));
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.SelectedItem.Level") == "1"; })) << Log();
+    // With the crystals for it, the next level can be had at once.
+    EXPECT_TRUE(Await([] { return ValueAt("ResearchItemDetails.HasInstantCost") == "True"; })) << Log();
     // Enough of everything but the crystals, which are all spent.
     m_server.Invoke([&] {
         auto& world = m_server.Game().Live();
@@ -1465,6 +1467,9 @@ TEST_F(BaseResearch, ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes) {
     });
     ASSERT_TRUE(Await([&] { return count("crystals") == 0 && count("ferralloy") >= 5000; })) << Log();
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Instant.Cost") == "90"; })) << Log();
+    // Without them it cannot, though the button still offers its price, for the tap that says how many it takes.
+    EXPECT_TRUE(Await([] { return ValueAt("ResearchItemDetails.HasInstantCost") == "False"; })) << Log();
+    EXPECT_TRUE(CanSee(Instant));
 
     // All that the local popup layer reads: the box that the get-more service shows there.
     const auto boxSays = [] {

@@ -652,6 +652,11 @@ ALLOWED = {
     "key:IsHighlighted@src/screens/store/store_menus": (
         "always false: the premium store marks out no pack, and lists them cheapest first",
         "scenarios:HudScenario.TheResourceTooltipsGetMoreLeadsToTheStoreThatSellsIt"),
+    "key:HasInstantCost@src/screens/base/research/research_models": (
+        "whether the node's next level can be had at once now, the crystals included: the research screen offers its "
+        "price whenever all but the crystals allow it, so that a player short of them learns on the tap how many it "
+        "takes, and dims it for the rest",
+        "scenarios:BaseResearch.ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes"),
     "key:Available@src/screens/store/store_menus": (
         "the interstitial menu opens only while the promotion engine has an interstitial active, so the flag holds "
         "whenever the menu shows; the menu shows the interstitial itself",
@@ -847,7 +852,6 @@ UNWIRED = {
     "key:GovernedPlanetName@src/screens/shared/profile/models/player_model",
     "key:GovernedSectorName@src/screens/shared/profile/models/player_model",
     "key:Governorship@src/screens/shared/alliance/alliance_model",
-    "key:HasInstantCost@src/screens/base/research/research_models",
     "key:HomePoi@src/screens/shared/alliance/alliance_model",
     "key:HomeSector@src/screens/shared/alliance/alliance_model",
     "key:Initial@src/screens/social/mail_entity_model",
