@@ -131,7 +131,7 @@ ALLOWED = {
     **{f"type:Framelet{kind}{part}": ("no screen is made of this widget of the kit: the screens are made of the "
                                       "widgets "
                                       "of the shared templates",
-                                      None)
+                                      "ui:WidgetsTest.AFramesHeaderAppliesOnlyTheRecordsThatAreSetAndItsContentTakesTheFramesArea")
        for kind in ("Label", "Header", "Frame") for part in ("", "Settings", "Template")},
     # The sector and skill-tree authoring scenes' markers, which the client carries for those tools; nothing in the
     # running game calls them.
@@ -174,19 +174,18 @@ ALLOWED = {
        for name in ("BooleanColorBinderSprite", "DirectColorBinderSprite")},
     "type:SpriteBinder": ("no sprite of the world shows a picture by a model: the pictures that models choose are "
                           "canvas images (ImageBinder)",
-                          None),
+                          "ui:BindersTest.SpritesPortraitsAndTemplatesShowWhatTheirModelsNameOrTheirKeysAllow"),
     **{f"type:{name}": ("no screen animates a part by a model: a screen shows a state by VisibilityBinder and a size "
                         "by LayoutElementPropertyBinder",
                         test)
-       for name, test in (
-              ("IntegerAnimationMapBinder", None),
-              ("LayoutElementAnimationBinder", None),
-              ("FactionAnimationOverrider",
-               "ui:BindersTest.AFactionsNameGivesTheAnimatorItsFactionsControllerAndAnyOtherTheDefault"))},
+       for name, test in (("IntegerAnimationMapBinder", "ui:BindersTest.SizesScalesAndAnimationsFollowTheirModels"),
+                          ("LayoutElementAnimationBinder", "ui:BindersTest.SizesScalesAndAnimationsFollowTheirModels"),
+                          ("FactionAnimationOverrider",
+                           "ui:BindersTest.AFactionsNameGivesTheAnimatorItsFactionsControllerAndAnyOtherTheDefault"))},
     "type:FleetPathSizeBinder": ("no path line is widened by a model: the fleet paths are drawn by FleetPathController",
-                                 None),
+                                 "ui:BindersTest.SizesScalesAndAnimationsFollowTheirModels"),
     "type:OverviewScaleBinder": ("no object of the world grows with the camera's zoom range by a model",
-                                 None),
+                                 "ui:BindersTest.SizesScalesAndAnimationsFollowTheirModels"),
     "type:GenericBoolBinder": ("it holds a flag for other components to read, and no component of the content reads "
                                "one",
                                "ui:BindersTest.AFlagLetsAWidgetTakeInputOrIsOfferedToOtherComponentsAtEveryRefresh"),
@@ -197,22 +196,24 @@ ALLOWED = {
                               "ui:BindersTest.LocalImagesComeFromTheDataFolderOnly"),
     "type:PortraitBinder": ("the portraits are images of the content, shown by ImageBinder from the avatar's image "
                             "model",
-                            None),
+                            "ui:BindersTest.SpritesPortraitsAndTemplatesShowWhatTheirModelsNameOrTheirKeysAllow"),
     **{f"type:{name}": ("every object that a screen shows by a model is chosen by one key (AssetBinder)",
-                        None)
+                        "ui:BindersTest.SpritesPortraitsAndTemplatesShowWhatTheirModelsNameOrTheirKeysAllow")
        for name in ("MultiKeysAssetBinder", "MultiKeysAdvancedAssetBinder")},
     "type:TimerSliderBinder": ("the screens show a timer's progress as a filled image (ImageFillBinder)",
                                "ui:BindersTest.TimersAndDurationsWriteOnAWorldTextOrARichTextAndATimersSliderFillsWithTheClock"),
     **{f"type:{name}": ("the screens' lists are FlexibleListBinder and RelativeListBinder lists, and their tabs a "
                         "BraskTabGroup",
-                        None)
-       for name in ("WidgetsBinder", "WidgetsList", "TabListBinder")},
+                        test)
+       for name, test in (("WidgetsBinder", "ui:BindersTest.AWidgetListMakesTheWidgetOfEachItemsTypeAndIsMadeAgainOnlyByBinding"),
+                          ("WidgetsList", "ui:BindersTest.AWidgetListMakesTheWidgetOfEachItemsTypeAndIsMadeAgainOnlyByBinding"),
+                          ("TabListBinder", "ui:ShipyardTest.ShortListsAndTabsShowEveryItem"))},
     "type:PooledRelativeBindingContainer": ("the lists' items are pooled by their list binder and carry a "
                                             "RelativeBindingContainer",
-                                            None),
+                                            "ui:BindersTest.APooledContainerMovedToAnotherParentBindsUnderItsKey"),
     "type:EntityComponentRelativeBindingComponent": ("no world object binds a view to its entity's models: the world's "
                                                      "views read their entity themselves (EntityListenerBehaviour)",
-                                                     None),
+                                                     "services:UiServicesTest.AnEntitysObjectBindsUnderItsIdAndKeepsItsModelsWhileItShowsIt"),
     "type:CanvaslessButtonControl": ("no world object carries a button drawn without a canvas: the world's one button, "
                                      "a building's free rush, is a button of a world-space canvas",
                                      "world:TouchSelectionTest.AWorldButtonInFrontTakesTheTap"),
@@ -224,7 +225,7 @@ ALLOWED = {
               ("AnimationTransitionStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
               ("ButtonStyleApplier", "ui:Styles.AnAuthoredButtonFollowsItsThemeModel"),
               ("ColorTransitionStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
-              ("DropdownStyleApplier", None),
+              ("DropdownStyleApplier", "ui:Styles.ADropdownStylesItsCaptionAndItsItemsByTheStylesItNames"),
               ("GradientStyleApplier", "ui:Styles.AGradientWritesWhatItsFlagsSayOnEffectsAndMaterials"),
               ("ImageStyleApplier", "ui:Styles.AnImageHidesUntilItsSpriteArrivesOrFails"),
               ("InputFieldStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
@@ -238,68 +239,72 @@ ALLOWED = {
               ("SpriteSwapTransitionStyleApplier", "ui:Styles.ASpriteSwapLoadsOnlyTheSpritesThatDiffer"),
               ("ToggleStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
               ("TransitionStyleApplier", "ui:Styles.ATransitionSetsItsTypeOnlyWhenOneOfItsTransitionsIsEnabled"),
-              ("WorldTextStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
-              ("ImageTransition", None))},
+              ("WorldTextStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"))},
+    "type:ImageTransition": ("nothing in the game forces a widget's shown state: it is there for the bindings of a scene, "
+                             "and no scene binds it",
+                             "ui:Styles.AnImageTransitionShowsTheStateItIsToldAndAnUnknownOneAsNormal"),
     **{f"type:{name}": ("a base: the content places the game's own kinds of it (BraskUILayer, BraskPanel, ImageScrim "
                         "and the popups of the popup manifests)",
                         test)
        for name, test in (
-              ("HidableUIElement", None),
-              ("LayerContent", None),
+              ("HidableUIElement", "ui:WidgetsTest.AHidableElementStepsThroughItsStatesAndAnAnimatedOneWaitsForItsAnimator"),
+              ("LayerContent", "ui:WidgetsTest.ContentCountsOnItsLayerWhileItShowsAndMovesItsCountWithIt"),
               ("UILayer", "ui:Presentation.AStateShowsItsPanelAndLeavesNothingBehind"),
-              ("BraskScrim", None),
-              ("BraskPopup", None),
-              ("DataBoundPanel", None))},
+              ("BraskScrim", "ui:Presentation.AScrimIsHandedOutByItsTypeAndGoesBackToItsPoolOnceItHasFadedOut"),
+              ("BraskPopup", "ui:Presentation.APopupFadesInAndAnswersTheBackKeyAsItsShowingAsks"),
+              ("DataBoundPanel", "ui:WidgetsTest.ABoundPanelIsReadyAFrameAfterItsLastBinderAndBindsWhileItIsShown"))},
     "type:AnimatedHidableUIElement": ("nothing shows or hides by an animation graph: panels and popups fade by their "
                                       "canvas group",
-                                      None),
+                                      "ui:WidgetsTest.AHidableElementStepsThroughItsStatesAndAnAnimatedOneWaitsForItsAnimator"),
     "type:FadingHidableUIElement": ("no part of a screen fades on its own: panels and popups fade themselves",
                                     "ui:WidgetsTest.ReversedFadeGoesOnFromWhereItIs"),
     "type:CreateAccountDialog": ("no screen creates an account by a name: a player signs in with a Kivo ID, and names "
                                  "the commander in the profile creation",
-                                 None),
+                                 "ui:Presentation.TheAccountNameDialogTakesThreeLettersAndRefusesTheKeptWordInAnyCase"),
     "type:CustomMailMessagePopup": ("no mail opens a popup of its own: every mail opens in the mail screen",
-                                    None),
+                                    "ui:Presentation.AMailsOwnPopupBindsUnderItsMessage"),
     "type:FlexibleHorizontalScrollList": ("every virtual list of the screens scrolls vertically "
                                           "(FlexibleVerticalScrollList)",
-                                          None),
+                                          "ui:ShipyardTest.AHorizontalStripShowsOnceFilledAndScrollsItselfToItsEnd"),
     "type:FlexibleScrollListItem": ("a base: the virtual lists' items are BoundFlexibleScrollListItem",
-                                    None),
+                                    "ui:WidgetsTest.AListItemIsReadyOnceItHasAnIndexAndALayoutSizedOneAFrameLater"),
     **{f"type:{name}": ("no list scrolls by itself or shows and hides parts by its scroll",
-                        None)
-       for name in ("FlexibleScrollRectAutoScroller", "FlexibleScrollRectVisibilityToggler", "CenterScrollRectOnChild")},
+                        test)
+       for name, test in (("FlexibleScrollRectAutoScroller", "ui:ShipyardTest.AHorizontalStripShowsOnceFilledAndScrollsItselfToItsEnd"),
+                          ("FlexibleScrollRectVisibilityToggler", "ui:ShipyardTest.AHorizontalStripShowsOnceFilledAndScrollsItselfToItsEnd"),
+                          ("CenterScrollRectOnChild", "ui:WidgetsTest.AScrollViewCentresAnItemOnItsMaskAsFarAsItsContentGoes"))},
     "type:StoneleafScrollRect": ("a base: the screens' virtual lists are made of it, as FlexibleVerticalScrollList",
-                                 None),
+                                 "ui:ShipyardTest.TenThousandRowsScrollWithAScreenfulOfItems"),
     **{f"type:{name}": ("the screens' grids are GridLayoutGroup grids of fixed cells",
                         test)
        for name, test in (
               ("NonUniformGridLayoutGroup", "ui:ShipyardTest.ANonUniformGridKeepsItsCellsWhileItScrolls"),
-              ("ProportionalGridLayoutGroup", None))},
+              ("ProportionalGridLayoutGroup", "ui:WidgetsTest.AProportionalGridATouchableAndTheDragThresholdFollowTheScreen"))},
     "type:BoundedCanvasScaler": ("the canvases scale by the engine's CanvasScaler, matching the screen's width or "
                                  "height",
                                  "ui:WidgetsTest.BoundedScalerKeepsTheFlexDimensionWithinItsBounds"),
     "type:DragThresholdController": ("the event system's drag threshold follows the screen's density by the "
                                      "HighDPIDragCorrector beside it (resources/main_scene.yaml)",
-                                     None),
+                                     "ui:WidgetsTest.AProportionalGridATouchableAndTheDragThresholdFollowTheScreen"),
     "type:FormattedInputField": ("no input field of the screens shows an abbreviated number",
-                                 None),
+                                 "ui:TextBindersTest.ANumberFieldIsAbbreviatedExceptWhileThePlayerEditsIt"),
     **{f"type:{name}": ("no part of a screen turns to follow another",
                         "ui:WidgetsTest.AnElementTurnsItsUpAxisToItsTargetsPointOrItsParentsOriginOnlyWhenSomethingMoved")
        for name in ("LookAtObject2D", "LookAtParent2D")},
     "type:Touchable": ("the screens catch touches with their images (a canvas image that is a ray-cast target)",
-                       None),
+                       "ui:WidgetsTest.AProportionalGridATouchableAndTheDragThresholdFollowTheScreen"),
     "type:TypeOutAnimator": ("the message boxes type their text out themselves (BootflowMessageBox, "
                              "RememberPrefMessageBox)",
-                             None),
+                             "ui:WidgetsTest.TypingOutRevealsTheFirstCapturedTextAfterItsDelay"),
     **{f"type:{name}": ("nothing of the world is laid out as UI without a canvas: the world's labels are world texts "
                         "that their views place, and its markers are the HUD's",
                         test)
        for name, test in (
               ("BraskCanvaslessUIContainer", "ui:WidgetsTest.CanvaslessSpriteSortsRelativeToItsContainersDistance"),
               ("CanvaslessUISpriteController", "ui:WidgetsTest.CanvaslessSpriteSortsRelativeToItsContainersDistance"),
-              ("CanvaslessUISpriteOrderController", None),
-              ("CanvaslessUITextController", None),
-              ("CanvaslessUITextOrderController", None))},
+              ("CanvaslessUISpriteOrderController", "ui:WidgetsTest.CanvaslessOrdersFollowTheirContainerAndATextMeasuresItsLongestLineAndEveryLine"),
+              ("CanvaslessUITextController", "ui:WidgetsTest.CanvaslessOrdersFollowTheirContainerAndATextMeasuresItsLongestLineAndEveryLine"),
+              ("CanvaslessUITextOrderController", "ui:WidgetsTest.CanvaslessOrdersFollowTheirContainerAndATextMeasuresItsLongestLineAndEveryLine"))},
     # Objects that scenes make, follow or hand services to.
     **{f"type:{name}": ("what a scene makes from a template it makes by AssetInstantiator, and the views make theirs "
                         "through the streamed assets pool",
@@ -344,15 +349,15 @@ ALLOWED = {
               ("SectorIsInConflictRequirement",
                "world:GuidanceTest.AFilteredTransitionIsTakenWhileItsDestinationsRequirementsHoldAndCountsItsVisits"))},
     "type:GuideElement": ("no task names a guide element (guide_elements of content/definitions/tasks.yaml)",
-                          None),
+                          "screens:Guidance.AGuideShowsWhileATaskNamesItAndGivesItsControlsBackTheirState"),
     "type:PanelPrefetchBehaviour": ("panel prefetching is switched off (UISettings' PrefetchEnabled, which nothing "
                                     "turns "
                                     "on), and the behaviour starts no fetch",
-                                    None),
+                                    "world:MiscStatesTest.AStateThatNamesPanelsToPrefetchLoadsWithoutFetchingThem"),
     "type:DynamicDataReloader": ("no state brings the data up to date during a session: they load in the front door's "
                                  "\"Definitions\" state (DefinitionDataLoadState), which \"Refresh Data\" leads back "
                                  "to after maintenance",
-                                 None),
+                                 "world:MiscStatesTest.TheReloaderHoldsItsStateUntilWaitingPackagesAreLoaded"),
     **{f"type:{name}": ("no state loads a bank or makes a sound as it is entered: the banks are the audio config's "
                         "InitialBanks, the music is the audio service's, and the activity view's states sound by their "
                         "scene rules (EnterSoundEvents, AkStates)",
@@ -401,7 +406,7 @@ ALLOWED = {
        for name, test in (
               ("AnimatableMaterialSwitcher", "world:CommonVisuals.SwitchingTwiceGivesEveryRendererItsOwnMaterialBack"),
               ("FleetMaterialSwapController", "world:CommonVisuals.AFleetsMaterialSwapGoesToTheSwitcherUnderItsContainerOnceThereIsOne"),
-              ("UIHoloMaterialSwapper", None))},
+              ("UIHoloMaterialSwapper", "world:CommonVisuals.AHologramGivesEveryPictureBelowItItsMaterialOnceAndAgainForNewChildren"))},
     **{f"type:{name}": ("no building template has effects driven by animation events, or an interior to wake again: "
                         "a building's states are BuildingController's looks",
                         test)
@@ -497,7 +502,7 @@ ALLOWED = {
     "action:CopyId": ("the account picker takes it and does nothing with it, so no screen offers a button that would "
                       "do "
                       "nothing",
-                      None),
+                      "screens:FrontDoorProviders.TheAccountPickerPlaysAnAccountWithoutFactionOnlyAsTheFactionChosenForIt"),
     "key:AnonPlayAllowed": ("always false; the splash screen offers play on the device by its own button",
                             None),
     "key:IsDebugEnabled": ("always false; the account picker's tools open from their own toggle",
@@ -620,6 +625,66 @@ ALLOWED = {
         "the chance range and highest rarity of a blueprint's rarity table: no screen makes it, since the crafting "
         "table shows the chances of each rarity as the server previews them, and a blueprint's row its highest rarity",
         "screens:BlueprintBuffs.TheRarityTableGivesItsRangeAndTheHighestRarityWithAChance"),
+    # Keys that their screens show under a name the code makes at run time, which the matching cannot follow, and
+    # keys that the code publishes for its own use; each with the test that runs its rules.
+    **{f"key:{name}@src/screens/shared/fleet/flagship_mod_slots_model": (
+        "shown by the flagship dock on each type's row of slots, which the code names after the type "
+        "(\"ModSlots.FlagshipModSlots_Armament\" and the others)",
+        "scenarios:Fleets.AModIsFittedAtTheFlagshipDockAndItsSlotShowsItsRarityLevelAndBuff")
+       for name in ("FlagshipMods", "EquippedFlagshipMods", "ModType")},
+    **{f"key:{name}@src/screens/base/buildings/building_level_info_models": (
+        "shown by the vault's row of the upgrade card under the item category that the definitions name "
+        "(\"Resources.credits_capacity\")",
+        "screens:BuildingLevelInfo.AVaultListsEachCapacityWithTheNextLevels")
+       for name in ("NextCapacity", "Delta")},
+    **{f"key:{name}@src/screens/base/buildings/selected_building_providers": (
+        "the selected building's bar shows what it holds and produces now (\"CurrentProductionRate\", of which the "
+        "total is the same); what the next level makes and adds shows on the upgrade card's own rows, and the room "
+        "left a level up is the room left now",
+        "scenarios:BaseBuildings.AProducersCardShowsItsGainAndBoostsItsProduction")
+       for name in ("TotalProductionRate", "NextProductionRate", "IncreasingProductionRate", "NextCapacity")},
+    "key:Action@src/screens/shared/fleet/fleet_model": (
+        "nothing sets it, so it stays empty: a fleet's orders are buttons of their own (rush, redirect, send), each "
+        "shown by the fleet's own flags",
+        "screens:CommandersAndFleets.TheDeployedListHoldsTheServersDeployedCommandersInItsOrderAndAFleetNamesNoAction"),
+    "key:Deployed@src/screens/fleet/commander_and_fleets_data_provider": (
+        "the fleet screens list every commander by status (\"SortedByStatus\") and mark a deployed one by its own "
+        "flag (\"Commander.IsDeployed\"); none lists the deployed ones alone",
+        "screens:CommandersAndFleets.TheDeployedListHoldsTheServersDeployedCommandersInItsOrderAndAFleetNamesNoAction"),
+    "key:TemplateData@src/screens/shared/fleet/unit_template_model": (
+        "the template of a buffed unit, which its widgets reach through the unit itself (\"Unit.Name\", "
+        "\"Unit.DisplayData\"): the unit looks up in it whatever it does not hold",
+        "screens:UnitModels.ABuffedUnitShowsTheServersStatsOverTheSharedTemplate"),
+    "key:Expiry@src/screens/store/item_meta_info_model": (
+        "the name of each entry of an item's list of expiry times (\"ExpirationInfo\"), which a row reaches by its "
+        "place in the list",
+        "screens:ItemModels.NewGrantedAndExpiry"),
+    "key:HasChance@src/screens/base/crafting/tech_shop_data_provider": (
+        "whether a rarity can come of the craft, which opens its rows (\"IsCollapsed\"); the rarity's row shows its "
+        "chance, none included",
+        "screens:Crafting.ChancesAreWholePercentsRoundedToEven"),
+    "key:SelectedBlueprint@src/screens/base/crafting/tech_shop_data_provider": (
+        "the blueprint last chosen, which the crafting table is handed as its navigation's \"Blueprint\" and shows "
+        "as its own",
+        "screens:Crafting.TheTableFillsItsSlotsShowsOnlyTheLatestPreviewAndCrafts"),
+    **{f"key:{name}@src/screens/store/store_menus": (
+        "the store categories as the definitions hold them, which no state's screen places: the store's category "
+        "tabs are the inventory store's own (\"InventoryStore.StoreCategories\"), in the order its configuration "
+        "gives",
+        "screens:StoreModels.TheCategoryListHoldsEveryStoreCategoryOfTheDefinitionsInTheirOrder")
+       for name in ("StoreCategories", "ItemList")},
+    "key:IsHighlighted@src/screens/store/store_menus": (
+        "always false: the premium store marks out no pack, and lists them cheapest first",
+        "scenarios:HudScenario.TheResourceTooltipsGetMoreLeadsToTheStoreThatSellsIt"),
+    "key:HasInstantCost@src/screens/base/research/research_models": (
+        "whether the node's next level can be had at once now, the crystals included: the research screen offers its "
+        "price whenever all but the crystals allow it, so that a player short of them learns on the tap how many it "
+        "takes, and dims it for the rest",
+        "scenarios:BaseResearch.ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes"),
+    "key:Available@src/screens/store/store_menus": (
+        "the interstitial menu opens only while the promotion engine has an interstitial active, so the flag holds "
+        "whenever the menu shows; the menu shows the interstitial itself",
+        "scenarios:GoToLinks.AnInterstitialsLinkToThePlayersHomePlanetInspectsItFromTheBase"),
     # Actions that their code handles and that no screen raises on its models, each with the test that runs them.
     "action:Consume@src/foundation/binding/models/consumable_model_collection": (
         "a queue's shown model finished by an action on it: the notification lists finish the models they showed "
@@ -639,7 +704,6 @@ ALLOWED = {
 }
 # The entries of ALLOWED whose rules no test runs yet, each to be given its test and then taken off.
 TESTS_TO_COME = {
-    "action:CopyId",
     "key:AmountHulltRepairedFormatted",
     "key:AmountUnitRepairedCurrent",
     "key:AnonPlayAllowed",
@@ -678,68 +742,13 @@ TESTS_TO_COME = {
     "key:ToastAvatars",
     "key:TransferId",
     "key:UnreadToasts",
-    "type:AnimatedHidableUIElement",
-    "type:BraskPopup",
-    "type:BraskScrim",
-    "type:CanvaslessUISpriteOrderController",
-    "type:CanvaslessUITextController",
-    "type:CanvaslessUITextOrderController",
-    "type:CenterScrollRectOnChild",
-    "type:CreateAccountDialog",
-    "type:CustomMailMessagePopup",
-    "type:DataBoundPanel",
-    "type:DragThresholdController",
-    "type:DropdownStyleApplier",
-    "type:DynamicDataReloader",
-    "type:EntityComponentRelativeBindingComponent",
-    "type:FleetPathSizeBinder",
-    "type:FlexibleHorizontalScrollList",
-    "type:FlexibleScrollListItem",
-    "type:FlexibleScrollRectAutoScroller",
-    "type:FlexibleScrollRectVisibilityToggler",
-    "type:FormattedInputField",
-    "type:FrameletFrame",
-    "type:FrameletFrameSettings",
-    "type:FrameletFrameTemplate",
-    "type:FrameletHeader",
-    "type:FrameletHeaderSettings",
-    "type:FrameletHeaderTemplate",
-    "type:FrameletLabel",
-    "type:FrameletLabelSettings",
-    "type:FrameletLabelTemplate",
-    "type:GuideElement",
-    "type:HidableUIElement",
-    "type:ImageTransition",
-    "type:IntegerAnimationMapBinder",
-    "type:LayerContent",
-    "type:LayoutElementAnimationBinder",
-    "type:MultiKeysAdvancedAssetBinder",
-    "type:MultiKeysAssetBinder",
-    "type:OverviewScaleBinder",
-    "type:PanelPrefetchBehaviour",
-    "type:PooledRelativeBindingContainer",
-    "type:PortraitBinder",
-    "type:ProportionalGridLayoutGroup",
-    "type:SpriteBinder",
-    "type:StoneleafScrollRect",
-    "type:TabListBinder",
-    "type:Touchable",
-    "type:TypeOutAnimator",
-    "type:UIHoloMaterialSwapper",
-    "type:WidgetsBinder",
-    "type:WidgetsList",
 }
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
 UNWIRED = {
-    "key:Action@src/screens/shared/fleet/fleet_model",
-    "key:ActionData@src/screens/base/buildings/build_menu_providers",
     "key:AllianceMembers@src/screens/shared/alliance/alliance_model",
     "key:AllianceRank@src/screens/events/prize_track_models",
-    "key:AlliedPlayerCount@src/screens/activity/player_list_data_provider",
     "key:AttackingFaction@src/screens/social/mail_entity_model_utils",
-    "key:Available@src/screens/store/store_menus",
-    "key:BuffSet@src/screens/base/crafting/craft_slots",
     "key:CanEditProfile@src/screens/profile/name_change_data_provider",
     "key:Capital@src/screens/shared/world/sector_model",
     "key:CapitalDisplayData@src/screens/governance/planet_governor_assignment_data_provider",
@@ -747,31 +756,18 @@ UNWIRED = {
     "key:CoalitionSize@src/screens/shared/alliance/coalition_node_model",
     "key:CoalitionTier@src/screens/shared/alliance/alliance_model",
     "key:DefendingFaction@src/screens/social/mail_entity_model_utils",
-    "key:Delta@src/screens/base/buildings/building_level_info_models",
-    "key:Deployed@src/screens/fleet/commander_and_fleets_data_provider",
-    "key:EnemyPlayerCount@src/screens/activity/player_list_data_provider",
     "key:Entry@src/screens/alliance/recommended_alliances_provider",
     "key:Entry@src/screens/governance/planet_governor_assignment_data_provider",
-    "key:EquippedFlagshipMods@src/screens/shared/fleet/flagship_mod_slots_model",
     "key:Exists@src/screens/shared/events/sector_conflict_model",
     "key:Expanded@src/screens/shared/world/space_node_mining_model",
-    "key:Expiry@src/screens/store/item_meta_info_model",
-    "key:FlagshipMods@src/screens/shared/fleet/flagship_mod_slots_model",
     "key:GovernedPlanetName@src/screens/shared/profile/models/player_model",
     "key:GovernedSectorName@src/screens/shared/profile/models/player_model",
     "key:Governorship@src/screens/shared/alliance/alliance_model",
-    "key:HasChance@src/screens/base/crafting/tech_shop_data_provider",
-    "key:HasInstantCost@src/screens/base/research/research_models",
     "key:HomePoi@src/screens/shared/alliance/alliance_model",
     "key:HomeSector@src/screens/shared/alliance/alliance_model",
-    "key:IncreasingProductionRate@src/screens/base/buildings/selected_building_providers",
     "key:Initial@src/screens/social/mail_entity_model",
     "key:IsAllianceKickAllowed@src/screens/alliance/coalition_screen_providers",
     "key:IsFaction@src/screens/events/special_project_models",
-    "key:IsFirst@src/screens/activity/player_list_data_provider",
-    "key:IsHighlighted@src/screens/store/store_menus",
-    "key:IsLast@src/screens/activity/player_list_data_provider",
-    "key:IsLoading@src/screens/activity/player_list_data_provider",
     "key:IsLoading@src/screens/shared/social/chat_channel_model",
     "key:IsLoading@src/screens/world/faction_providers",
     "key:IsLocalPlayerGalaxy@src/screens/shared/social/chat_channel_model",
@@ -781,13 +777,6 @@ UNWIRED = {
     "key:IsSector@src/screens/events/special_project_models",
     "key:IsSectorGovernor@src/screens/shared/alliance/alliance_model",
     "key:IsSectorGovernor@src/screens/shared/profile/models/player_model",
-    "key:ItemList@src/screens/store/store_menus",
-    "key:ModType@src/screens/shared/fleet/flagship_mod_slots_model",
-    "key:NextCapacity@src/screens/base/buildings/building_level_info_models",
-    "key:NextCapacity@src/screens/base/buildings/selected_building_providers",
-    "key:NextPageEnd@src/screens/activity/player_list_data_provider",
-    "key:NextPageStart@src/screens/activity/player_list_data_provider",
-    "key:NextProductionRate@src/screens/base/buildings/selected_building_providers",
     "key:OfferPendingPlayer@src/screens/governance/governable_models",
     "key:OpposingFactionScore@src/screens/shared/events/sector_conflict_model",
     "key:Outcome@src/screens/social/mail_result_content",
@@ -796,18 +785,10 @@ UNWIRED = {
     "key:Planets@src/screens/governance/governable_models",
     "key:PlayerFactionScore@src/screens/shared/events/sector_conflict_model",
     "key:PledgeTarget@src/screens/shared/alliance/alliance_model",
-    "key:PrevPageEnd@src/screens/activity/player_list_data_provider",
-    "key:PrevPageStart@src/screens/activity/player_list_data_provider",
-    "key:RushCost@src/screens/shared/fleet/fleet_model",
-    "key:RushCost@src/screens/tasks/operation_card_model",
-    "key:SelectedBlueprint@src/screens/base/crafting/tech_shop_data_provider",
     "key:SoloContribution@src/screens/events/faction_leadership_event_provider",
     "key:SoloContribution@src/screens/profile/player_profile_data_provider",
-    "key:StoreCategories@src/screens/store/store_menus",
-    "key:TemplateData@src/screens/shared/fleet/unit_template_model",
     "key:TopPlayer@src/screens/alliance/rally_providers",
     "key:TotalPhases@src/screens/social/mail_entity_model_utils",
-    "key:TotalProductionRate@src/screens/base/buildings/selected_building_providers",
     "key:Trending@src/screens/shared/world/space_node_occupation_model",
 }
 

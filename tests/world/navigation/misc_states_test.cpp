@@ -18,6 +18,7 @@
 #include "navigation/brask_navigation_manager.h"
 #include "navigation/consumables/consumable_states.h"
 #include "navigation/links/navigation_flow_service.h"
+#include "navigation/panel_prefetch/panel_prefetch_behaviour.h"
 #include "navigation/sector_map/sector_map_active_states.h"
 #include "navigation/sector_map/sector_map_states.h"
 #include "navigation/sector_map/sector_navigation_util.h"
@@ -69,6 +70,7 @@ objects:
             - {TransitionName: tutorial, Target: "@Tutorial"}
             - {TransitionName: sector, Target: "@Sector"}
             - {TransitionName: switch_galaxy, Target: "@Galaxy Switch"}
+            - {TransitionName: prefetch, Target: "@Prefetch"}
             - {TransitionName: guided, Target: "@Guided"}
             - {TransitionName: gate, Target: "@Gate"}
             - {TransitionName: wait, Target: "@Waiting"}
@@ -114,6 +116,7 @@ objects:
           - {name: Switched, StatelyState: {}}
           - {name: Galaxy Switch, StatelyState: {}, GalaxySwitchState: {}}
           - {name: Reload, StatelyState: {}, DynamicDataReloader: {}}
+          - {name: Prefetch, StatelyState: {}, PanelPrefetchBehaviour: {PanelsToFetch: [PageOne, PageTwo]}}
           - {name: Hub, StatelyState: {}, AllianceHubNavState: {}}
           - name: Tutorial
             StatelyState: {Transitions: [{TransitionName: advance, Target: "@Idle"}]}
@@ -447,6 +450,16 @@ TEST_F(MiscStatesTest, TheReloaderHoldsItsStateUntilWaitingPackagesAreLoaded) {
     EXPECT_THAT(Transitions->OpenRequests(), IsEmpty());
     EXPECT_EQ(Status->GetStatus().ActivityState, "");
     EXPECT_EQ(Where(), "Reload");
+}
+
+// Prefetching is off: a state that names panels to fetch loads at once and fetches none of them.
+TEST_F(MiscStatesTest, AStateThatNamesPanelsToPrefetchLoadsWithoutFetchingThem) {
+    Go("prefetch");
+    EXPECT_EQ(Where(), "Prefetch");
+    EXPECT_THAT(Panels->Shown(), IsEmpty());
+    const auto prefetch = Engine::Scenes::FindComponent<PanelPrefetchBehaviour>();
+    EXPECT_THAT(prefetch->QueuedForFetch(), IsEmpty());
+    EXPECT_FALSE(prefetch->OnPanelFetchComplete("PageOne", nullptr)) << "a fetched panel is not kept";
 }
 
 TEST_F(MiscStatesTest, TheAllianceHubTellsTheHudWhileItIsOpen) {

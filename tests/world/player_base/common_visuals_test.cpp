@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/animation/animator.h"
+#include "engine/canvas/canvas_image.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -101,6 +103,43 @@ TEST_F(CommonVisuals, SwitchingTwiceGivesEveryRendererItsOwnMaterialBack) {
     EXPECT_EQ(renderer->SharedMaterial(), switcher->ReplaceMaterial);
     switcher->ToggleMaterialSwitched();
     EXPECT_EQ(renderer->SharedMaterial(), own);
+}
+
+// A hologram gives every picture below it, shown or not, its material and keeps that material's morph and
+// transparency; with an animation it swaps once and plays it, and swaps again when its children change.
+TEST_F(CommonVisuals, AHologramGivesEveryPictureBelowItItsMaterialOnceAndAgainForNewChildren) {
+    const auto hologram = SceneObject::Create("Hologram");
+    hologram->SetActive(false);
+    const auto swapper = hologram->AddComponent<UIHoloMaterialSwapper>();
+    swapper->MaterialToSwap = Engine::Material::Default()->Copy();
+    swapper->MorphAmount = 0.25f;
+    swapper->TransparencyAmount = 0.5f;
+    swapper->Animation = hologram->AddComponent<Engine::Animator>();
+    swapper->Animation->SetEnabled(false);
+    const auto picture = [&](const char* name, bool active) {
+        const auto object = SceneObject::Create(name, hologram);
+        object->SetActive(active);
+        return object->AddComponent<Engine::CanvasImage>();
+    };
+    const auto shown = picture("Shown", true);
+    const auto hidden = picture("Hidden", false);
+    hologram->SetActive(true);
+    StepFrames(1);
+    EXPECT_EQ(shown->GetMaterial(), swapper->MaterialToSwap);
+    EXPECT_EQ(hidden->GetMaterial(), swapper->MaterialToSwap);
+    EXPECT_TRUE(swapper->Animation->Enabled());
+    EXPECT_EQ(swapper->MaterialToSwap->GetFloat("_MorphAmt"), 0.25f);
+    EXPECT_EQ(swapper->MaterialToSwap->GetFloat("_TransparencyAmt"), 0.5f);
+
+    shown->SetMaterial(nullptr);
+    swapper->MorphAmount = 0.75f;
+    StepFrames(1);
+    EXPECT_EQ(shown->GetMaterial(), nullptr) << "swapped once";
+    EXPECT_EQ(swapper->MaterialToSwap->GetFloat("_MorphAmt"), 0.75f) << "followed every frame";
+    const auto late = picture("Late", true);
+    StepFrames(1);
+    EXPECT_EQ(late->GetMaterial(), swapper->MaterialToSwap);
+    EXPECT_EQ(shown->GetMaterial(), swapper->MaterialToSwap);
 }
 
 TEST_F(CommonVisuals, ListedCamerasAreSwitchedOffAndOnlyTheyComeBack) {
