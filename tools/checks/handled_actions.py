@@ -877,7 +877,6 @@ UNWIRED = {
     "key:AlliedPlayerCount@src/screens/activity/player_list_data_provider",
     "key:Available@src/screens/store/store_menus",
     "key:BuffSet@src/screens/base/crafting/craft_slots",
-    "key:Check@src/screens/social/mail_entity_model",
     "key:Delta@src/screens/base/buildings/building_level_info_models",
     "key:Deployed@src/screens/fleet/commander_and_fleets_data_provider",
     "key:EnemyPlayerCount@src/screens/activity/player_list_data_provider",
