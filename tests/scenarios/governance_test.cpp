@@ -122,7 +122,34 @@ protected:
     std::string m_sectorId, m_planetId;
 };
 
-TEST_F(GovernanceScenario, AGovernorOffersAPlanetWhichTheOtherLeaderAcceptsAndTheListFollows) {
+class GovernanceOnScreen : public GovernanceScenario, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void Configure(ApplicationOptions& options) override {
+        GovernanceScenario::Configure(options);
+        std::tie(options.Runtime.Width, options.Runtime.Height) = GetParam();
+    }
+    /// The words of the sectors list's planet rows that show an offer waiting, each inside its row on one line.
+    static std::vector<std::string> OffersShown() {
+        std::vector<std::string> offers;
+        const auto rows = Engine::SceneObject::Find("GovernanceSectorsMenu/Body/Content/Main/Sectors/Rows");
+        if (!rows) return offers;
+        for (const auto& row : rows->Children()) {
+            const auto offer = row->ActiveInHierarchy() ? row->FindChild("Offer/Offered") : nullptr;
+            if (!offer || !offer->ActiveInHierarchy()) continue;
+            const auto text = offer->GetComponent<Engine::CanvasText>();
+            const auto rowCorners = row->GetComponent<Engine::RectTransform>()->WorldCorners();
+            const auto corners = offer->GetComponent<Engine::RectTransform>()->WorldCorners();
+            EXPECT_GE(corners[0].x, rowCorners[0].x - 0.5f);
+            EXPECT_LE(corners[2].x, rowCorners[2].x + 0.5f);
+            EXPECT_LT(text->PreferredHeight(), text->FontSize() * 1.8f) << text->Text() << " on one line";
+            offers.push_back(text->Text().Str());
+        }
+        return offers;
+    }
+};
+
+// The planet's row names the leader whom the governor offered it to while the offer waits, at 16:9 and wider.
+TEST_P(GovernanceOnScreen, AGovernorOffersAPlanetWhichTheOtherLeaderAcceptsAndTheListFollows) {
     EnterGame();
     // The HUD's governance button opens the hub.
     Services().GetProvider<IUIActionRegistry>()->TriggerAction("OpenGovernanceSectors");
@@ -162,6 +189,19 @@ TEST_F(GovernanceScenario, AGovernorOffersAPlanetWhichTheOtherLeaderAcceptsAndTh
     });
     ASSERT_TRUE(Await([&] { return PlanetRow() && PlanetRow()->TryGetModel<BoolModel>("OfferPending")->AsBool(); }))
         << Log();
+    // The planet's row, brought into view.
+    const auto planetRow = [&] {
+        const auto tree = Shown<TreeModelCollection>("GovernanceSectors");
+        int row = 0;
+        while (row < tree->Count() && tree->Item(row) != PlanetRow()) ++row;
+        return row;
+    };
+    ScrollToAction("GovernanceSectorsMenu/Body/Content/Main/Sectors", fmt::format("GovernanceSectors[{}]", planetRow()),
+                   "Select");
+    EXPECT_TRUE(Await([] { return OffersShown() == std::vector<std::string>{"Offered to Reeve"}; }))
+        << testing::PrintToString(OffersShown());
+    Step(30);
+    SaveScreenshot(fmt::format("governance_sectors_offered_{}x{}", GetParam().first, GetParam().second));
 
     // The other leader accepts: the offer clears and the planet has its governor.
     m_server.Invoke([&] {
@@ -175,6 +215,7 @@ TEST_F(GovernanceScenario, AGovernorOffersAPlanetWhichTheOtherLeaderAcceptsAndTh
     });
     ASSERT_TRUE(Await([&] { return PlanetRow() && !PlanetRow()->TryGetModel<BoolModel>("OfferPending")->AsBool(); }))
         << Log();
+    EXPECT_TRUE(Await([] { return OffersShown().empty(); })) << testing::PrintToString(OffersShown());
     const auto governor = PlanetRow()->TryGetModel<NamedModelCollection>("Governor");
     ASSERT_TRUE(governor);
     Step(30);
@@ -645,6 +686,9 @@ TEST_F(GovernanceScenario, TheSectorsListOpensTheLeadershipEventOfTheSectorChose
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GovernanceOnScreen, testing::Values(std::pair(1280, 720), std::pair(1680, 720)),
+                         [](const auto& info) { return fmt::format("{}x{}", info.param.first, info.param.second); });
 
 }  // namespace
 }  // namespace Brask

@@ -907,7 +907,6 @@ UNWIRED = {
     "key:NextPageEnd@src/screens/activity/player_list_data_provider",
     "key:NextPageStart@src/screens/activity/player_list_data_provider",
     "key:NextProductionRate@src/screens/base/buildings/selected_building_providers",
-    "key:OfferPendingPlayer@src/screens/governance/governable_models",
     "key:Packs@src/screens/shared/world/space_node_mining_model",
     "key:Percentage@src/screens/shared/world/space_node_occupation_model",
     "key:PledgeTarget@src/screens/shared/alliance/alliance_model",
