@@ -915,8 +915,6 @@ UNWIRED = {
     "key:RushCost@src/screens/shared/fleet/fleet_model",
     "key:RushCost@src/screens/tasks/operation_card_model",
     "key:SelectedBlueprint@src/screens/base/crafting/tech_shop_data_provider",
-    "key:SoloContribution@src/screens/events/faction_leadership_event_provider",
-    "key:SoloContribution@src/screens/profile/player_profile_data_provider",
     "key:StoreCategories@src/screens/store/store_menus",
     "key:TemplateData@src/screens/shared/fleet/unit_template_model",
     "key:TotalProductionRate@src/screens/base/buildings/selected_building_providers",
