@@ -322,6 +322,39 @@ TEST_P(GovernanceOnScreen, TheAlliancesPageAndTheProfileSayWhatThePlayerGovernsA
     fits("PlayerProfileMenu/Card", card + "Titles/SectorGovernor");
     Step(30);
     SaveScreenshot("profile_governs_" + size);
+
+    // The sector passes to another, who offers the player a planet of it, which the player takes: once the player
+    // has seen the sector, and so its planets, the profile and the alliance's page name the planet.
+    Govern(
+        [&](auto& orders) {
+            orders.AppointSectorGovernor(m_sectorId, "reeve");
+            EXPECT_EQ(orders.AppointPlanetaryGovernor("reeve", m_sectorId, m_planetId, m_playerId)->AppointOutcome,
+                      AppointPlanetaryGovernorResultData::AppointOutcomeEnum::Success);
+            std::string sector;
+            EXPECT_EQ(orders.Reply(m_playerId, m_planetId, true, sector)->GovernorshipReplyStatus,
+                      GovernorshipReplyResultData::GovernorshipReplyStatusEnum::Success);
+        },
+        {m_playerId, "reeve"});
+    Navigate("global_menu_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    OpenSector(m_sectorId);
+    ASSERT_TRUE(Await([&] { return Services().EntityManager()->GetEntity(EntityId(m_planetId)) != nullptr; })) << Log();
+    Navigate("open_player_profile");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(Await([&] { return text(card + "Titles/PlanetGovernor") == "Governor of Drossmere"; }))
+        << text(card + "Titles/PlanetGovernor") << Log();
+    EXPECT_TRUE(Await([&] { return !shown(card + "Titles/SectorGovernor"); })) << "the sector went to another";
+    fits("PlayerProfileMenu/Card", card + "Titles/PlanetGovernor");
+    Navigate("global_menu_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    Navigate("open_alliances_info");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Home"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(Await([&] { return text(place + "GovernorshipEntity") == "Drossmere"; }))
+        << text(place + "GovernorshipEntity") << Log();
+    EXPECT_EQ(text(place + "GovernorshipTitle"), "Warden") << "the Dominion's title of a planet's governor";
+    EXPECT_TRUE(Await([&] { return shown(place + "PlanetGovernor") && !shown(place + "SectorGovernor"); }));
+    Step(30);
+    SaveScreenshot("alliance_home_governs_planet_" + size);
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
