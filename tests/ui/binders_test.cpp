@@ -1,5 +1,7 @@
 #include "app/register_types.h"
 #include "core/files.h"
+#include "engine/animation/animation_graph.h"
+#include "engine/animation/animator.h"
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
@@ -10,6 +12,7 @@
 #include "engine/canvas/world_text.h"
 #include "engine/render/i_renderer.h"
 #include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_document.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/consumable_model_collection.h"
@@ -20,12 +23,12 @@
 #include "navigation/links/navigation_flow_service.h"
 #include "services/game/expressions/basic_expression_parser.h"
 #include "support/engine_fixture.h"
+#include "support/log_capture.h"
 #include "support/packed_content.h"
 #include "support/ui_driver.h"
-#include "engine/render/sprite_renderer.h"
+#include "ui/binding/binders/animation_binders.h"
 #include "ui/binding/binders/color_binders.h"
 #include "ui/binding/binders/flexible_list_binder.h"
-#include "ui/binding/models/image_models.h"
 #include "ui/binding/binders/image_binders.h"
 #include "ui/binding/binders/list_binder_utils.h"
 #include "ui/binding/binders/list_binders.h"
@@ -33,6 +36,7 @@
 #include "ui/binding/binders/text_binders.h"
 #include "ui/binding/binders/timer_binders.h"
 #include "ui/binding/binders/visibility_binders.h"
+#include "ui/binding/models/image_models.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/presentation/localization/text_localizers.h"
@@ -477,6 +481,45 @@ TEST_F(BindersTest, AFlagLetsAWidgetTakeInputOrIsOfferedToOtherComponentsAtEvery
     flag->Rebind();
     EXPECT_TRUE(static_cast<bool>(*flag));
     EXPECT_EQ(offered, (std::vector<bool>{false, true, true}));
+}
+
+TEST_F(BindersTest, AFactionsNameGivesTheAnimatorItsFactionsControllerAndAnyOtherTheDefault) {
+    const auto faction = m_provider->Add<StringModel>("Faction", "Dominion");
+    const auto graph = [](const char* name) {
+        auto graph = Make<Engine::AnimationGraph>();
+        graph->States.push_back({name});
+        return graph;
+    };
+    const auto banner = SceneObject::Create("Banner");
+    banner->SetActive(false);
+    const auto animator = banner->AddComponent<Engine::Animator>();
+    const auto overrider = banner->AddComponent<FactionAnimationOverrider>();
+    overrider->DefaultController = graph("neutral");
+    overrider->DominionController = graph("dominion");
+    overrider->CommonwealthController = graph("commonwealth");
+    overrider->DataKey = KeyOf("Faction");
+    banner->SetActive(true);
+    const struct {
+        const char* faction;
+        Ref<Engine::AnimationGraph> controller;
+    } cases[] = {{"Dominion", overrider->DominionController},
+                 {"Insurgency", overrider->CommonwealthController},
+                 {"None", overrider->DefaultController},
+                 {"", overrider->DefaultController},
+                 {"dominion", overrider->DefaultController}};
+    for (const auto& c : cases) {
+        faction->SetValue(c.faction);
+        Step();
+        EXPECT_EQ(animator->Graph(), c.controller) << "\"" << c.faction << "\"";
+    }
+
+    // Without an animator on its object it does nothing.
+    LogCapture log;
+    const auto bare = SceneObject::Create("Bare")->AddComponent<FactionAnimationOverrider>();
+    bare->DataKey = KeyOf("Faction");
+    faction->SetValue("Dominion");
+    Step(2);
+    EXPECT_THAT(log.Errors(), testing::IsEmpty());
 }
 
 /// Binders whose texts come from a language file, which is read only when a test asks for it.

@@ -474,5 +474,43 @@ TEST(WidgetKitModelsTest, ProgressIsCutWhenWrittenButNotWhenTheMaximumShrinks) {
     EXPECT_EQ(model->CurrentValue(), 10);
 }
 
+TEST_F(WidgetsTest, AnElementTurnsItsUpAxisToItsTargetsPointOrItsParentsOriginOnlyWhenSomethingMoved) {
+    const auto pointsAt = [](const Ref<Engine::Transform>& element, const Vector3& point) {
+        return glm::dot(glm::normalize(Vector2(element->Up())), glm::normalize(Vector2(point - element->Position())));
+    };
+    const auto target = Engine::SceneObject::Create("Target");
+    target->GetTransform()->SetPosition({10, 0, 0});
+    const auto arrow = Engine::SceneObject::Create("Arrow")->AddComponent<LookAtObject2D>();
+    arrow->LookAtTarget = target->GetTransform();
+    arrow->LookAtOffset = {0, 5};
+    StepFrames();
+    const auto& turned = arrow->GetTransform();
+    EXPECT_NEAR(pointsAt(turned, {10, 5, 0}), 1, 1e-5) << "the offset is in the target's space";
+
+    turned->SetLocalEulerAngles({0, 0, 12});
+    StepFrames();
+    EXPECT_NEAR(turned->LocalEulerAngles().z, 12, 1e-4) << "nothing moved: it keeps what it was given";
+    target->GetTransform()->SetEulerAngles({0, 0, 90});
+    StepFrames();
+    EXPECT_NEAR(pointsAt(turned, {5, 0, 0}), 1, 1e-5) << "the offset turned with its target";
+
+    const auto parent = Engine::SceneObject::Create("Dial");
+    parent->GetTransform()->SetPosition({100, 100, 0});
+    const auto needle = Engine::SceneObject::Create("Needle", parent);
+    needle->GetTransform()->SetLocalEulerAngles({0, 0, 30});
+    needle->AddComponent<LookAtParent2D>();
+    StepFrames();
+    needle->GetTransform()->SetLocalPosition({3, 4, 0});
+    StepFrames();
+    EXPECT_NEAR(pointsAt(needle->GetTransform(), {100, 100, 0}), 1, 1e-5);
+
+    const auto atOrigin = Engine::SceneObject::Create("Pin", Engine::SceneObject::Create("Origin"));
+    atOrigin->GetTransform()->SetLocalEulerAngles({0, 0, 30});
+    atOrigin->AddComponent<LookAtParent2D>();
+    StepFrames();
+    EXPECT_NEAR(atOrigin->GetTransform()->LocalEulerAngles().z, 30, 1e-4)
+        << "first at the world's origin: it does not turn until it moves";
+}
+
 }  // namespace
 }  // namespace Brask
