@@ -1022,7 +1022,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, FirstSessionOnScreen, testing::Values(1280, 16
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "x720"; });
 
 // The ally calls the first rally off and calls a new one at the planet next to the raiders': the rally list shows
-// the new one alone, and its row says where it gathers, which tells it from the one called off.
+// the new one alone, and its row says where it gathers, which tells it from the one called off, and counts the ally's
+// fleet there as gathered, with nothing on its way.
 TEST_P(FirstSessionOnScreen, ARallyCalledOffLeavesTheListForTheNewOneWhichSaysWhereItGathers) {
     ASSERT_NO_FATAL_FAILURE(EnterTheBase(Engine::DisplayMode::Offscreen));
     auto& services = Services();
@@ -1072,6 +1073,10 @@ TEST_P(FirstSessionOnScreen, ARallyCalledOffLeavesTheListForTheNewOneWhichSaysWh
     EXPECT_LT(target.Right, caption.Left) << target.Text.Str();
     EXPECT_LT(caption.Right, gathers.Left);
     EXPECT_LT(gathers.Right, departs.Left) << departs.Text.Str();
+    // The ally's fleet is made at the new gathering point and the player's squadron stays put: one fleet has
+    // gathered and none is on its way.
+    EXPECT_EQ(Ink("RallyTemplate(Clone)/Fleets/Gathered").Text, "Fleets gathered: 1 (players: 1)");
+    EXPECT_EQ(Ink("RallyTemplate(Clone)/Fleets/OnTheWay").Text, "Fleets on the way: 0 (players: 0)");
     SaveScreenshot(Format("rally_list_after_called_off_{0}", GetParam()));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
