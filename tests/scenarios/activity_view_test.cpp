@@ -312,14 +312,16 @@ protected:
         ASSERT_TRUE(Await([] { return Model<BoolModel>("ActivityView.Combat.Exists")->AsBool(); })) << Log();
     }
 
-    /// The player's fleet mines an asteroid of the home sector, as the node's summary says.
-    void MineAnAsteroid() {
+    /// The player's fleet mines an asteroid of the home sector, as the node's summary says; on the sector's map, the
+    /// player may do something first, before the fleet is sent.
+    void MineAnAsteroid(const std::function<void()>& onTheMap = {}) {
         std::tie(m_node, m_sector) = OnServer([&](DevServer::GameBackend& game) {
             const auto home = game.Live().FindPlayer(PlayerId())->HomeSpaceNode;
             // The asteroids come after the planets.
             return std::pair{home->Sector()->SpaceNodes.back()->Id.Str(), home->Sector()->Id.Str()};
         });
         EnterSector();
+        if (onTheMap) onTheMap();
         const std::string commander = OnServer([&](DevServer::GameBackend& game) {
             return game.Live().FindPlayer(PlayerId())->Commanders.at(0)->Id.Str();
         });
@@ -943,6 +945,61 @@ TEST_F(ActivityView, AMinedAsteroidShowsTheMinersBeamsAndTheOreDrawnIntoThem) {
     for (const auto& slot : miners) EXPECT_TRUE(beamOf(slot)) << "and mines again with the timeline";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
+
+/// The activity view's scenarios on a phone's screen of that size.
+class ActivityViewAtSize : public ActivityView, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void Configure(ApplicationOptions& options) override {
+        std::tie(options.Runtime.Width, options.Runtime.Height) = GetParam();
+    }
+};
+
+// The card of an asteroid, open as the player's fleet comes to mine it, grows to more facts than its room, so that they
+// scroll beside a bar:
+// each value still reads whole beside its caption, inside the facts and clear of the bar, on a narrow screen as on a
+// wide one.
+TEST_P(ActivityViewAtSize, AMinedAsteroidsCardReadsWholeBesideItsScrollbar) {
+    EnterGame();
+    // The card is open before the fleet comes, and grows as it starts to mine.
+    MineAnAsteroid([&] {
+        Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(m_node));
+        Step(30);
+    });
+    constexpr const char* Facts = "POIInspectMenu/Panel/Facts";
+    constexpr const char* Mining = "POIInspectMenu/Panel/Facts/Viewport/Rows/Mining";
+    const auto shows = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    ASSERT_TRUE(Await([&] {
+        return shows(std::string(Mining) + "/Depletes") && shows(std::string(Mining) + "/Mined");
+    })) << Log();
+    Step(30);
+    SaveScreenshot(fmt::format("mined_asteroid_card_{}x{}", GetParam().first, GetParam().second));
+    ASSERT_TRUE(shows(std::string(Facts) + "/Scrollbar")) << "the facts scroll";
+    const auto box = [](const std::string& path) {
+        const auto corners = UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return std::pair{corners[0].x, corners[2].x};
+    };
+    const float room = box(std::string(Facts) + "/Viewport").second;
+    const float bar = box(std::string(Facts) + "/Scrollbar").first;
+    EXPECT_LE(room, bar) << "the facts lie clear of their bar";
+    for (const char* fact : {"Resource", "Remaining", "Depletes"}) {
+        const std::string path = std::string(Mining) + "/" + fact + "/Value";
+        ASSERT_TRUE(shows(path)) << fact;
+        const auto text = UiDriver::Find<Engine::CanvasText>(path);
+        const auto rect = text->GetSceneObject()->GetComponent<Engine::RectTransform>();
+        const auto [left, right] = box(path);
+        const float width = text->PreferredWidth() * (right - left) / rect->GetRect().Width;
+        EXPECT_LE(width, right - left + 0.5f) << fact << " \"" << text->Text().Str() << "\" is cut short";
+        EXPECT_LE(right, room + 0.5f) << fact << " \"" << text->Text().Str() << "\" runs under the bar";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ActivityViewAtSize, testing::Values(std::pair(1280, 720), std::pair(1680, 720)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 // The server goes down and comes back while the player watches the asteroid that the player's fleet mines: the
 // player's side still counts the player, the fleet's strength and its ships, as before.

@@ -15,7 +15,6 @@
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/event_system.h"
 #include "engine/canvas/graphic.h"
-#include "engine/canvas/rect_transform.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
@@ -488,53 +487,6 @@ TEST_F(SectorScreens, AnAsteroidsCardSaysOnlyWhatHoldsOfAnAsteroid) {
     }
     Step(10);
     SaveScreenshot("asteroid_card");
-}
-
-// On a narrow screen as on a wide one, each fact of an asteroid's card reads whole beside its caption: its value
-// lies inside the card's scrolling facts, clear of the bar that says more follow.
-TEST_F(SectorScreens, AnAsteroidsFactsReadWholeOnANarrowScreenAsOnAWideOne) {
-    for (const auto& [device, name, size] :
-         {std::tuple{"narrow", "Marten", std::pair{1280, 720}}, std::tuple{"wide", "Corvid", std::pair{1680, 720}}}) {
-        SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
-        UseDevice(device);
-        m_size = size;
-        ASSERT_NO_FATAL_FAILURE(EnterTheHomeSector(Engine::DisplayMode::Offscreen, "DominionButton", name));
-        Tap("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)");
-        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap") && NoLoadingScreen(); }))
-            << StateOf("base").Str() << Log();
-        auto& services = Services();
-        const auto home = services.GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity();
-        ASSERT_TRUE(home);
-        Ref<RuntimeEntity> asteroid;
-        ASSERT_TRUE(Await([&] {
-            for (const auto& node : services.EntityManager()->GetEntitiesWithData<SpaceNodeSummaryData>())
-                if (SpaceNodeModelClass(services, node) == TypeName<AsteroidSpaceNodeModel>() &&
-                    EntityUtil::AreSpaceNodesInSameSector(node, home))
-                    asteroid = node;
-            return asteroid != nullptr;
-        })) << Log();
-        services.GetProvider<IEntitySelectionService>()->SetSelectedEntity(asteroid);
-        constexpr const char* Mining = "POIInspectMenu/Panel/Facts/Viewport/Rows/Mining";
-        ASSERT_TRUE(Await([&] { return !TextOf(std::string(Mining) + "/Resource/Value").IsNullOrEmpty(); })) << Log();
-        Step(30);
-        SaveScreenshot(fmt::format("asteroid_card_{}x{}", size.first, size.second));
-        const auto right = [](std::string_view path) {
-            const auto corners = UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
-            return corners[2].x;
-        };
-        const float room = right("POIInspectMenu/Panel/Facts/Viewport");
-        for (const char* fact : {"Resource", "Remaining", "Depletes"}) {
-            const std::string path = std::string(Mining) + "/" + fact + "/Value";
-            if (!Shows(path)) continue;
-            const auto text = UiDriver::Find<Engine::CanvasText>(path);
-            const auto rect = text->GetSceneObject()->GetComponent<Engine::RectTransform>();
-            const auto corners = rect->WorldCorners();
-            const float scale = (corners[2].x - corners[0].x) / rect->GetRect().Width;
-            EXPECT_LE(text->PreferredWidth() * scale, corners[2].x - corners[0].x + 0.5f)
-                << fact << " \"" << text->Text().Str() << "\" is cut short";
-            EXPECT_LE(right(path), room + 0.5f) << fact << " \"" << text->Text().Str() << "\" runs past the facts";
-        }
-    }
 }
 
 // The galaxy map's legend says what the sectors' colours stand for, in the sides' own names.
