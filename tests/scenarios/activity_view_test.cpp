@@ -996,6 +996,59 @@ TEST_P(ActivityViewAtSize, AMinedAsteroidsCardReadsWholeBesideItsScrollbar) {
     }
 }
 
+// The player's fleet fights at the node and the view cuts to the fight's cinematics. Whatever a shot frames, each
+// button of the HUD and of the view that shows stands solid on its backing, on or off, so that no ship behind one shows
+// through it; and in the view's own shots the ships keep clear of the HUD's buttons.
+TEST_P(ActivityViewAtSize, ShipsInAFightShowThroughNoButtonOfTheHud) {
+    EnterGame();
+    FindHeldNode();
+    OpenActivityView();
+    ASSERT_NO_FATAL_FAILURE(FightAtTheNode());
+    std::set<std::string> seeThrough, covered;
+    bool cut = false;
+    for (int sample = 0; sample < 40; ++sample) {
+        Step(15);
+        cut = cut || Scenes::Find("Combat_Strafe") != nullptr;
+        for (const char* panel : {"Hud", "MainHudBottom", "ActivityViewTopHUDMenu", "ActivityViewShipsMenu"}) {
+            const auto root = Engine::SceneObject::Find(panel);
+            if (!root || !root->ActiveInHierarchy()) continue;
+            for (const auto& button : root->GetComponentsInChildren<Engine::Button>()) {
+                const auto image = button->TargetGraphic().As<Engine::CanvasImage>();
+                // A clear area that only takes taps has no backing to keep.
+                if (!button->GetSceneObject()->ActiveInHierarchy() || !image || !image->Enabled() ||
+                    image->GetColor().A == 0)
+                    continue;
+                if (image->GetColor().A * image->Tint().A < 0.99f)
+                    seeThrough.insert(button->GetSceneObject()->Path().Str());
+            }
+        }
+        // The panorama's camera, or the cinematic's that films the cut.
+        for (const auto& camera : Engine::Camera::All()) {
+            if (!camera->IsActiveAndEnabled()) continue;
+            for (const auto& slot : Scenes::FindComponents<CinematicShipController>()) {
+                if (!slot->IsShowingShip() ||
+                    slot->GetSceneObject()->GetScene() != camera->GetSceneObject()->GetScene())
+                    continue;
+                const auto drawn = slot->PooledShip()->GetComponentsInChildren<Engine::MeshRenderer>();
+                if (drawn.empty()) continue;
+                Engine::Bounds box = drawn.front()->WorldBounds();
+                for (const auto& part : drawn) box.Encapsulate(part->WorldBounds());
+                const Vector3 at = camera->WorldToScreenPoint(box.Center);
+                if (at.z <= 0) continue;
+                const Ref<Engine::Graphic> hit = Engine::EventSystem::Raycast(Vector2(at));
+                if (hit && hit->GetSceneObject()->GetComponentInParent<Engine::Button>())
+                    covered.insert(fmt::format("{} of {} under {}", slot->GetSceneObject()->Name().Str(),
+                                               camera->GetSceneObject()->GetScene()->Name().Str(),
+                                               hit->GetSceneObject()->Path().Str()));
+            }
+        }
+        if (sample == 10) SaveScreenshot(fmt::format("fight_{}x{}", GetParam().first, GetParam().second));
+    }
+    EXPECT_TRUE(cut) << "the fight cuts to a cinematic";
+    EXPECT_THAT(seeThrough, testing::IsEmpty());
+    EXPECT_THAT(covered, testing::IsEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, ActivityViewAtSize, testing::Values(std::pair(1280, 720), std::pair(1680, 720)),
                          [](const auto& info) {
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
