@@ -996,16 +996,17 @@ TEST_P(ActivityViewAtSize, AMinedAsteroidsCardReadsWholeBesideItsScrollbar) {
     }
 }
 
-// The player's fleet fights at the node and the view cuts to the fight's cinematics. Whatever a shot frames, each
-// button of the HUD and of the view that shows stands solid on its backing, on or off, so that no ship behind one shows
-// through it; and in the view's own shots the ships keep clear of the HUD's buttons.
-TEST_P(ActivityViewAtSize, ShipsInAFightShowThroughNoButtonOfTheHud) {
+// The player's fleet fights at the node and the view cuts to the fight's cinematics. Each button of the HUD and of the
+// view that shows stands solid on its backing, on or off, so that no ship behind one shows through it; and the ships
+// that the panorama or a cut films stand in the clear, under no button, box or bar of the view or the HUD.
+TEST_P(ActivityViewAtSize, AFightsShipsStandInTheClearAndShowThroughNoButton) {
     EnterGame();
     FindHeldNode();
     OpenActivityView();
     ASSERT_NO_FATAL_FAILURE(FightAtTheNode());
     std::set<std::string> seeThrough, covered;
-    bool cut = false;
+    bool cut = false, shot = false;
+    int filmed = 0;
     for (int sample = 0; sample < 40; ++sample) {
         Step(15);
         cut = cut || Scenes::Find("Combat_Strafe") != nullptr;
@@ -1035,16 +1036,23 @@ TEST_P(ActivityViewAtSize, ShipsInAFightShowThroughNoButtonOfTheHud) {
                 for (const auto& part : drawn) box.Encapsulate(part->WorldBounds());
                 const Vector3 at = camera->WorldToScreenPoint(box.Center);
                 if (at.z <= 0) continue;
+                const bool cutShot = camera->GetSceneObject()->GetScene()->Name() == String("Combat_Strafe");
+                filmed += cutShot ? 1 : 0;
                 const Ref<Engine::Graphic> hit = Engine::EventSystem::Raycast(Vector2(at));
-                if (hit && hit->GetSceneObject()->GetComponentInParent<Engine::Button>())
+                if (hit)
                     covered.insert(fmt::format("{} of {} under {}", slot->GetSceneObject()->Name().Str(),
                                                camera->GetSceneObject()->GetScene()->Name().Str(),
                                                hit->GetSceneObject()->Path().Str()));
             }
         }
+        if (filmed > 0 && !shot) {
+            shot = true;
+            SaveScreenshot(fmt::format("fight_cut_{}x{}", GetParam().first, GetParam().second));
+        }
         if (sample == 10) SaveScreenshot(fmt::format("fight_{}x{}", GetParam().first, GetParam().second));
     }
     EXPECT_TRUE(cut) << "the fight cuts to a cinematic";
+    EXPECT_GT(filmed, 0) << "whose ships were looked at";
     EXPECT_THAT(seeThrough, testing::IsEmpty());
     EXPECT_THAT(covered, testing::IsEmpty());
 }
