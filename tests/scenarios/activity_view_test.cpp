@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "cinematics/art/cinematic_slots.h"
@@ -412,6 +413,19 @@ protected:
         return found;
     }
 
+    /// Where on the screen the middle of what a cinematic slot's ship draws stands, seen by `camera`: none when the
+    /// slot shows no ship, or shows it in another scene than the camera's.
+    static std::optional<Vector3> ShownShipOnScreen(const Ref<CinematicShipController>& slot,
+                                                    const Ref<Engine::Camera>& camera) {
+        if (!slot->IsShowingShip() || slot->GetSceneObject()->GetScene() != camera->GetSceneObject()->GetScene())
+            return std::nullopt;
+        const auto drawn = slot->PooledShip()->GetComponentsInChildren<Engine::MeshRenderer>();
+        if (drawn.empty()) return std::nullopt;
+        Engine::Bounds box = drawn.front()->WorldBounds();
+        for (const auto& part : drawn) box.Encapsulate(part->WorldBounds());
+        return camera->WorldToScreenPoint(box.Center);
+    }
+
     /// The ships of the node's panorama that the player does not see, each once with the first time in seconds that
     /// it was not seen, as "OtherFighter0 at 2.5 s under ActivityViewShipsMenu/LeftSide": the middle of what a ship
     /// draws lies off the screen or under a box, a button or the HUD. Watched for `seconds`, a sample every half
@@ -428,14 +442,9 @@ protected:
             if (!camera) continue;
             const Vector2 screen = Engine::Screen::Size();
             for (const auto& slot : Scenes::FindComponents<CinematicShipController>()) {
-                if (!slot->IsShowingShip() ||
-                    slot->GetSceneObject()->GetScene() != camera->GetSceneObject()->GetScene())
-                    continue;
-                const auto drawn = slot->PooledShip()->GetComponentsInChildren<Engine::MeshRenderer>();
-                if (drawn.empty()) continue;
-                Engine::Bounds box = drawn.front()->WorldBounds();
-                for (const auto& part : drawn) box.Encapsulate(part->WorldBounds());
-                const Vector3 at = camera->WorldToScreenPoint(box.Center);
+                const auto shown = ShownShipOnScreen(slot, camera);
+                if (!shown) continue;
+                const Vector3 at = *shown;
                 const std::string name = slot->GetSceneObject()->Name().Str();
                 std::string where;
                 if (at.z <= 0 || at.x < 0 || at.y < 0 || at.x > screen.x || at.y > screen.y) {
@@ -1100,15 +1109,9 @@ TEST_P(ActivityViewAtSize, AFightsShipsStandInTheClearAndShowThroughNoButton) {
         for (const auto& camera : Engine::Camera::All()) {
             if (!camera->IsActiveAndEnabled()) continue;
             for (const auto& slot : Scenes::FindComponents<CinematicShipController>()) {
-                if (!slot->IsShowingShip() ||
-                    slot->GetSceneObject()->GetScene() != camera->GetSceneObject()->GetScene())
-                    continue;
-                const auto drawn = slot->PooledShip()->GetComponentsInChildren<Engine::MeshRenderer>();
-                if (drawn.empty()) continue;
-                Engine::Bounds box = drawn.front()->WorldBounds();
-                for (const auto& part : drawn) box.Encapsulate(part->WorldBounds());
-                const Vector3 at = camera->WorldToScreenPoint(box.Center);
-                if (at.z <= 0) continue;
+                const auto shown = ShownShipOnScreen(slot, camera);
+                if (!shown || shown->z <= 0) continue;
+                const Vector3 at = *shown;
                 const bool cutShot = camera->GetSceneObject()->GetScene()->Name() == String("Combat_Strafe");
                 filmed += cutShot ? 1 : 0;
                 const Ref<Engine::Graphic> hit = Engine::EventSystem::Raycast(Vector2(at));
