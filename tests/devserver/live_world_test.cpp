@@ -14,8 +14,12 @@
 #include "devserver/game/base_orders.h"
 #include "devserver/game/battle_reports.h"
 #include "devserver/game/event_orders.h"
+#include "devserver/game/flagship_orders.h"
+#include "devserver/game/power_scores.h"
 #include "devserver/game/project_orders.h"
+#include "devserver/game/research_orders.h"
 #include "devserver/game/summaries.h"
+#include "devserver/game/task_orders.h"
 #include "devserver/game_backend.h"
 #include "devserver/http_server.h"
 #include "devserver/platform_backend.h"
@@ -1488,6 +1492,53 @@ Json TheStoredWorld(const Store& store) {
 
 // Players launch, send, redirect and recall fleets in their sectors and against the nodes that computer fleets hold,
 // between ticks of game time; killed after any answer or any tick, the server finds the world as it was.
+// The rules' steps look at the players that changed or whose time came: in a quiet world at none, however many players
+// it holds, and after one player's order at that player alone.
+TEST_F(LiveWorldTest, AQuietWorldsRulesLookAtNoPlayerHoweverManyAndAnOrderAtItsPlayerAlone) {
+    const std::string_view rules[] = {
+        PowerScores::StepName,    TaskOrders::StepName,        ResearchOrders::StepName,     ProjectOrders::StepName,
+        FlagshipOrders::StepName, BaseOrders::RepairsStepName, GameBackend::TrainingStepName};
+    const auto tick = [&] {
+        m_game->Live().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+    };
+    const auto looked = [&] {
+        std::map<std::string, size_t> counts;
+        for (const std::string_view rule : rules) counts[std::string(rule)] = m_game->Live().PlayersLastStepped(rule);
+        return counts;
+    };
+    const auto each = [&](size_t count) {
+        std::map<std::string, size_t> counts;
+        for (const std::string_view rule : rules) counts[std::string(rule)] = count;
+        return counts;
+    };
+    std::vector<Ref<SessionData>> sessions;
+    for (const size_t players : {3u, 30u}) {
+        const size_t before = sessions.size();
+        while (sessions.size() < players) {
+            const size_t i = sessions.size();
+            sessions.push_back(Create(fmt::format("Kestrel{}", i).c_str(), fmt::format("s{}", i).c_str(),
+                                      i % 2 ? "Dominion" : "Insurgency"));
+        }
+        tick();
+        EXPECT_EQ(looked()[std::string(TaskOrders::StepName)], players - before) << "the newcomers";
+        // What the sign-ups started settles.
+        for (int i = 0; i < 3; ++i) tick();
+        for (int i = 0; i < 3; ++i) {
+            tick();
+            EXPECT_EQ(looked(), each(0)) << players << " quiet players, step " << i;
+        }
+    }
+    const auto owner = PlayerOf(sessions[1]);
+    ASSERT_EQ(
+        Order(sessions[1], "PUT", "/fleet/v2/launch/" + owner->HomeSpaceNode->Sector()->SpaceNodes.back()->Id.Str(),
+              LaunchBody(*owner, 1))
+            .Status,
+        200);
+    tick();
+    EXPECT_EQ(looked(), each(1)) << "the player who gave the order";
+}
+
 TEST_F(LiveWorldTest, AKilledServerFindsTheWorldAsItWasAfterAnyOrderOrTick) {
     std::vector<Ref<SessionData>> sessions;
     for (int i = 0; i < 6; ++i) {

@@ -453,6 +453,61 @@ std::vector<std::string> LiveWorld::PlayerIds() const {
     return ids;
 }
 
+std::vector<std::string> LiveWorld::PlayersToStep(std::string_view rule) {
+    auto found = m_ruleVisits.find(rule);
+    if (found == m_ruleVisits.end()) found = m_ruleVisits.emplace(std::string(rule), RuleVisits()).first;
+    RuleVisits& visits = found->second;
+    std::set<std::string> players = std::exchange(visits.Stirred, {});
+    if (!std::exchange(visits.HasStepped, true)) {
+        for (const auto& [id, host] : m_players) players.insert(id);
+    }
+    const int64_t now = CurrentTime();
+    while (!visits.Due.empty() && visits.Due.begin()->first <= now) {
+        players.insert(visits.Due.begin()->second);
+        visits.Due.erase(visits.Due.begin());
+    }
+    std::vector<std::string> ids;
+    ids.reserve(players.size());
+    for (const std::string& id : players) {
+        if (const auto due = visits.DueOf.find(id); due != visits.DueOf.end()) {
+            visits.Due.erase({due->second, id});
+            visits.DueOf.erase(due);
+        }
+        if (m_players.contains(id)) ids.push_back(id);
+    }
+    visits.LastStepped = ids.size();
+    return ids;
+}
+
+void LiveWorld::Stir(const std::string& playerId) {
+    if (!m_players.contains(playerId)) return;
+    for (auto& [rule, visits] : m_ruleVisits) visits.Stirred.insert(playerId);
+}
+
+void LiveWorld::StirAll(std::string_view rule) {
+    const auto found = m_ruleVisits.find(rule);
+    if (found == m_ruleVisits.end()) return;  // Its first step looks at everyone.
+    for (const auto& [id, host] : m_players) found->second.Stirred.insert(id);
+}
+
+void LiveWorld::WakeAt(std::string_view rule, const std::string& playerId, int64_t time) {
+    auto found = m_ruleVisits.find(rule);
+    if (found == m_ruleVisits.end()) found = m_ruleVisits.emplace(std::string(rule), RuleVisits()).first;
+    RuleVisits& visits = found->second;
+    const auto [due, isNew] = visits.DueOf.try_emplace(playerId, time);
+    if (!isNew) {
+        if (due->second <= time) return;
+        visits.Due.erase({due->second, playerId});
+        due->second = time;
+    }
+    visits.Due.emplace(time, playerId);
+}
+
+size_t LiveWorld::PlayersLastStepped(std::string_view rule) const {
+    const auto found = m_ruleVisits.find(rule);
+    return found == m_ruleVisits.end() ? 0 : found->second.LastStepped;
+}
+
 Ref<FTUESpaceNodeContent> LiveWorld::StartingHome(const std::string& faction) const {
     const auto configuration = m_definitions->FindData<FactionConfigurationData>(String("factionconfig_" + faction));
     const auto sector = configuration ? m_galaxy->GetSectorByTemplate(configuration->CapitalSector) : nullptr;
@@ -486,6 +541,8 @@ Ref<FTUEPlayerContent> LiveWorld::AddPlayer(const std::string& playerId, const s
     player->AddMissingBuildingSlots(
         *RequireDefinition<BuildingSlotConfigurationData>(*m_services, "BuildingSlotConfig"));
     m_players.emplace(playerId, host);
+    if (!player->Faction.IsNullOrEmpty()) m_playerFactions.insert(player->Faction);
+    Stir(playerId);
     player->SetupUnsavedReferences(*m_services, *host);
     if (const auto& start = configuration->NewPlayerState) {
         for (const auto& item : start->Items) {
@@ -516,7 +573,10 @@ void LiveWorld::AddPlayerMessage(FinishedBuffer, MessageTypes) {
 void LiveWorld::AddAllianceMessage(FinishedBuffer, MessageTypes) {}
 
 void LiveWorld::Queue(const String& destination, FinishedBuffer message, MessageTypes type) {
-    if (m_players.contains(destination.Str())) m_reportedPlayers.insert(destination.Str());
+    if (m_players.contains(destination.Str())) {
+        m_reportedPlayers.insert(destination.Str());
+        Stir(destination.Str());
+    }
     QueueUnchanged(destination, std::move(message), type);
 }
 
@@ -541,6 +601,7 @@ void LiveWorld::ComposeAndSendOfNode(const Bytes& stream, const String& destinat
 void LiveWorld::NoteReport(const String& destination) {
     if (m_players.contains(destination.Str())) {
         m_reportedPlayers.insert(destination.Str());
+        Stir(destination.Str());
     } else if (m_galaxy) {
         if (const auto sector = m_galaxy->GetSector(destination)) {
             // A report of the sector's own may follow from a change at any of its nodes.
@@ -641,6 +702,20 @@ void LiveWorld::Step() {
     SpawnComputerFleets();
     StepFactionLeadershipEvent();
     m_galaxy->Update(*m_services, *this, bytes, types);
+    // A battle's rounds cost its fleets ships without a record to their owners: the rules look at them again.
+    const auto stirOwners = [&](const FTUECombat& combat) {
+        for (const auto* side : {&combat.DominionFleets, &combat.CommonwealthFleets}) {
+            for (const auto& fleet : *side) {
+                if (fleet) Stir(fleet->OwnerId.Str());
+            }
+        }
+    };
+    for (const auto& [node, combat] : battles) stirOwners(*combat);
+    for (const auto& sector : m_galaxy->Sectors) {
+        for (const auto& node : sector->SpaceNodes) {
+            if (node->Combat) stirOwners(*node->Combat);
+        }
+    }
     ReturnUnitsOfLeavingFleets(fleets);
     for (const auto& [node, combat] : battles) {
         // A battle that more arrivals started afresh goes on as the new one, which reports it.
@@ -1124,6 +1199,7 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
         const auto host = Make<PlayerHost>(*this);
         host->Player = ReadPart<Ref<FTUEPlayerContent>>(m_store, name, content);
         m_players.emplace(id, host);
+        if (!host->Player->Faction.IsNullOrEmpty()) m_playerFactions.insert(host->Player->Faction);
         host->Player->SetupUnsavedReferences(*m_services, *host);
     }
     // A player's fleets report to their owner; the nodes that list a stored fleet are known from then on.
