@@ -221,6 +221,10 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
     m_live.BaseForcedToMove = [this](const std::string& playerId, const FTUESpaceNodeContent& from,
                                      const FTUESpaceNodeContent& to) { Mails().BaseForcedToMove(playerId, from, to); };
     // A won battle counts for the winners' events first, so that its report says what it counted.
+    // Whose base produce a client hears of, which the step must run to push.
+    m_live.IsWatched = [this](const std::string& playerId) {
+        return m_broker.IsSubscribed(ViewOf(PlayerEndpoint::SubscribeToPlayer, playerId));
+    };
     m_live.BattleEnded = [this](const auto& node, const auto& combat, const auto& unitsBefore) {
         m_reports.Write(node, combat, unitsBefore, SectorLeadershipEvents(m_live).OnBattleEnded(combat, unitsBefore));
     };

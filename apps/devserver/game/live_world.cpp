@@ -439,12 +439,24 @@ void LiveWorld::ShowFleetsOf(FTUESectorContent& sector) const {
 
 Ref<FTUEPlayerContent> LiveWorld::FindPlayer(const std::string& playerId) const {
     const auto found = m_players.find(playerId);
-    return found == m_players.end() ? nullptr : found->second->Player;
+    if (found == m_players.end()) return nullptr;
+    Wake(playerId);
+    return found->second->Player;
 }
 
 Ref<IFTUEWorldHost> LiveWorld::HostOf(const std::string& playerId) const {
     const auto found = m_players.find(playerId);
-    return found == m_players.end() ? nullptr : Ref<IFTUEWorldHost>(found->second);
+    if (found == m_players.end()) return nullptr;
+    Wake(playerId);
+    return Ref<IFTUEWorldHost>(found->second);
+}
+
+void LiveWorld::Wake(const std::string& playerId) const {
+    if (!m_resting.erase(playerId)) return;
+    // Whoever looks sees the base as the step would have kept it; what it reports is queued as a step's is.
+    auto& world = const_cast<LiveWorld&>(*this);
+    world.m_active.insert(playerId);
+    world.StepBase(playerId, *m_players.at(playerId));
 }
 
 std::vector<std::string> LiveWorld::PlayerIds() const {
@@ -541,6 +553,7 @@ Ref<FTUEPlayerContent> LiveWorld::AddPlayer(const std::string& playerId, const s
     player->AddMissingBuildingSlots(
         *RequireDefinition<BuildingSlotConfigurationData>(*m_services, "BuildingSlotConfig"));
     m_players.emplace(playerId, host);
+    m_active.insert(playerId);
     if (!player->Faction.IsNullOrEmpty()) m_playerFactions.insert(player->Faction);
     Stir(playerId);
     player->SetupUnsavedReferences(*m_services, *host);
@@ -721,22 +734,45 @@ void LiveWorld::Step() {
         // A battle that more arrivals started afresh goes on as the new one, which reports it.
         if (!node->Combat && BattleEnded) BattleEnded(*node, *combat, unitsBefore);
     }
-    for (const auto& [id, host] : m_players) {
-        for (const auto& building : host->Player->Buildings) building->Update(*m_services, *host, bytes, types);
-        // A finished upgrade, say, may meet the requirements of a locked slot.
-        if (m_checkRequirements) host->Player->CheckBuildingSlots(*m_services, bytes, types);
-        // What the generators made (item stacks and nothing else) follows from the clock, and a restart makes it
-        // again from the player's last save: the player need not be written for it.
-        const bool isProduce =
-            std::ranges::all_of(types, [](MessageTypes type) { return type == MessageTypes::ItemStack; });
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            isProduce ? QueueUnchanged(id, std::move(bytes[i]), types[i]) : Queue(id, std::move(bytes[i]), types[i]);
+    // A check of the slots looks at every base, the resting ones too.
+    std::vector<std::string> bases;
+    if (m_checkRequirements) {
+        for (const auto& [id, host] : m_players) bases.push_back(id);
+    } else {
+        bases.assign(m_active.begin(), m_active.end());
+    }
+    for (const std::string& id : bases) {
+        m_resting.erase(id);
+        m_active.insert(id);
+        const auto& host = m_players.at(id);
+        StepBase(id, *host);
+        // A base where nothing runs but the generators, which nobody watches, rests.
+        const bool isBusy = std::ranges::any_of(host->Player->Buildings, [](const auto& building) {
+            return (building->PointProgress && !building->PointProgress->Timeline.empty()) ||
+                   (building->UnitTrainer && building->UnitTrainer->PointProgress);
+        });
+        if (IsWatched && !isBusy && !IsWatched(id)) {
+            m_active.erase(id);
+            m_resting.insert(id);
         }
-        bytes.clear();
-        types.clear();
     }
     m_checkRequirements = false;
     Flush();
+}
+
+void LiveWorld::StepBase(const std::string& id, PlayerHost& host) {
+    MessageBuffers bytes;
+    MessageTypeList types;
+    for (const auto& building : host.Player->Buildings) building->Update(*m_services, host, bytes, types);
+    // A finished upgrade, say, may meet the requirements of a locked slot.
+    if (m_checkRequirements) host.Player->CheckBuildingSlots(*m_services, bytes, types);
+    // What the generators made (item stacks and nothing else) follows from the clock, and a restart makes it
+    // again from the player's last save: the player need not be written for it.
+    const bool isProduce =
+        std::ranges::all_of(types, [](MessageTypes type) { return type == MessageTypes::ItemStack; });
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        isProduce ? QueueUnchanged(id, std::move(bytes[i]), types[i]) : Queue(id, std::move(bytes[i]), types[i]);
+    }
 }
 
 int64_t LiveWorld::FactionLeadershipEventEnd() const {
@@ -761,6 +797,7 @@ void LiveWorld::StepFactionLeadershipEvent() {
 std::optional<Bytes> LiveWorld::Snapshot(const std::string& playerId, const std::string& destination) const {
     const auto host = m_players.find(playerId);
     if (host == m_players.end()) return std::nullopt;
+    Wake(playerId);
     const auto& player = *host->second->Player;
     if (IsView(destination, GalaxyEndpoint::SubscribeToGalaxy)) {
         m_galaxy->FactionLeadershipEventEndTime = FactionLeadershipEventEnd();
@@ -989,6 +1026,8 @@ void LiveWorld::Commit(const std::function<void()>& write) const {
 }
 
 void LiveWorld::Save() const {
+    // The whole world is written as it is now, the resting bases too.
+    for (const std::string& id : std::set(m_resting)) Wake(id);
     Commit([&] {
         SaveShared(true);
         for (const auto& [id, host] : m_players) SavePlayer(id);
@@ -1199,6 +1238,7 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
         const auto host = Make<PlayerHost>(*this);
         host->Player = ReadPart<Ref<FTUEPlayerContent>>(m_store, name, content);
         m_players.emplace(id, host);
+        m_active.insert(id);
         if (!host->Player->Faction.IsNullOrEmpty()) m_playerFactions.insert(host->Player->Faction);
         host->Player->SetupUnsavedReferences(*m_services, *host);
     }

@@ -90,11 +90,19 @@ public:
                                      const std::string& displayName, const std::string& avatar);
     /// Where the faction's new players settle; null for a faction that the definitions lack.
     Ref<FTUESpaceNodeContent> StartingHome(const std::string& faction) const;
-    /// Null when there is no such player.
+    /// Null when there is no such player. A resting player's base is brought up to the current time first.
     Ref<FTUEPlayerContent> FindPlayer(const std::string& playerId) const;
 
-    /// The host that the player's content runs on; null when there is no such player.
+    /// The host that the player's content runs on; null when there is no such player. As `FindPlayer`.
     Ref<IFTUEWorldHost> HostOf(const std::string& playerId) const;
+
+    /// Whether a client watches the player's own view. A base that nothing but its generators runs in, and that no
+    /// client watches, rests: the step leaves it until someone looks at the player (`FindPlayer`, `HostOf`, a
+    /// snapshot) or it changes, and then brings it up to the time at once, as a restart does from a save. Unset, every
+    /// player is watched.
+    std::function<bool(const std::string& playerId)> IsWatched;
+    /// Whether the player's base rests.
+    bool IsResting(const std::string& playerId) const { return m_resting.contains(playerId); }
     std::vector<std::string> PlayerIds() const;
     /// The factions that the world's players belong to.
     const std::set<String>& PlayerFactions() const { return m_playerFactions; }
@@ -360,6 +368,13 @@ private:
     Map<String, String> m_texts;
     Ref<FTUEGalaxyContent> m_galaxy;
     std::map<std::string, Ref<PlayerHost>> m_players;
+    /// The players whose bases the step runs, and those whose bases rest (`IsWatched`).
+    std::set<std::string> m_active;
+    mutable std::set<std::string> m_resting;
+    /// Runs the player's buildings up to the current time and queues what they report.
+    void StepBase(const std::string& playerId, PlayerHost& host);
+    /// Brings a resting base up to the current time, and has the step run it again.
+    void Wake(const std::string& playerId) const;
     std::set<String> m_playerFactions;
     std::vector<Action> m_actions;
     /// Records waiting for a player's or an alliance's destination, by its world id.
