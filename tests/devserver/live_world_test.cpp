@@ -1539,6 +1539,40 @@ TEST_F(LiveWorldTest, AQuietWorldsRulesLookAtNoPlayerHoweverManyAndAnOrderAtItsP
     EXPECT_EQ(looked(), each(1)) << "the player who gave the order";
 }
 
+// A base where nothing runs but its generators, whose player no client watches, rests; whoever looks at the player
+// finds what the generators made by then, as in a base that a client watches and that every step runs; an order wakes
+// it.
+TEST_F(LiveWorldTest, ABaseThatNobodyWatchesRestsAndWhoeverLooksFindsWhatItsGeneratorsMade) {
+    m_game->Live().HoldClock();
+    const auto watched = Create("Kestrel", "one", "Dominion"), resting = Create("Vey", "two", "Dominion");
+    const std::string restingId = resting->PlayerId.Str();
+    m_game->Live().IsWatched = [&](const std::string& id) { return id == watched->PlayerId.Str(); };
+    for (int i = 0; i < 90; ++i) {
+        m_game->Live().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+    }
+    EXPECT_FALSE(m_game->Live().IsResting(watched->PlayerId.Str()));
+    ASSERT_TRUE(m_game->Live().IsResting(restingId));
+    const auto stock = [&](const Ref<SessionData>& session) {
+        std::map<std::string, int64_t> counts;
+        for (const auto& stack : PlayerOf(session)->Inventory->Items) counts[stack->Template.Str()] = stack->Count;
+        return counts;
+    };
+    const auto made = stock(watched);
+    EXPECT_NE(made.at("credits"), 5000) << "the generators made credits";
+    EXPECT_EQ(stock(resting), made);
+    EXPECT_FALSE(m_game->Live().IsResting(restingId)) << "looked at";
+
+    m_game->Step();
+    ASSERT_TRUE(m_game->Live().IsResting(restingId));
+    const auto owner = PlayerOf(resting);
+    ASSERT_EQ(Order(resting, "PUT", "/fleet/v2/launch/" + owner->HomeSpaceNode->Sector()->SpaceNodes.back()->Id.Str(),
+                    LaunchBody(*owner, 1))
+                  .Status,
+              200);
+    EXPECT_FALSE(m_game->Live().IsResting(restingId)) << "an order";
+}
+
 TEST_F(LiveWorldTest, AKilledServerFindsTheWorldAsItWasAfterAnyOrderOrTick) {
     std::vector<Ref<SessionData>> sessions;
     for (int i = 0; i < 6; ++i) {
