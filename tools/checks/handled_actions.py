@@ -104,7 +104,7 @@ ALLOWED = {
     "type:SelectionListenerNavState": ("a behaviour that any state may carry to turn selection changes into "
                                        "transitions; the states of these graphs that follow the selection have "
                                        "behaviours of their own for it",
-                                       None),
+                                       "world:MiscStatesTest.ASelectionListenerMovesOnAsTheSelectionComesAndGoes"),
     "type:SplineConstraint": ("no cinematic or world scene moves an object along a spline: the fights' ships fly by "
                                "their own controllers, and the scenes hold no spline",
                               "cinematics:CinematicSceneTest.SplineConstraintsFollowTheirSplineByPercentAndByClip"),
@@ -131,19 +131,19 @@ ALLOWED = {
     **{f"type:Framelet{kind}{part}": ("no screen is made of this widget of the kit: the screens are made of the "
                                       "widgets "
                                       "of the shared templates",
-                                      None)
+                                      "ui:WidgetsTest.AFramesHeaderAppliesOnlyTheRecordsThatAreSetAndItsContentTakesTheFramesArea")
        for kind in ("Label", "Header", "Frame") for part in ("", "Settings", "Template")},
     # The sector and skill-tree authoring scenes' markers, which the client carries for those tools; nothing in the
     # running game calls them.
     **{f"type:{name}": ("a marker of the sector or skill-tree authoring scenes, which the game itself never loads",
-                        None)
+                        "devtools:SectorAuthoringTest.AuthoringScenesPlaceTheMarkersByNameAndTheLineControllerTakesItsSixObjects")
        for name in ("EditableSector", "EditableSpaceNode", "EditableAsteroidField", "EditableAsteroidFieldShape",
                     "EditableNPCSpawnArea", "Unrotater", "Blocking_Root", "Blocking_Planet", "Blocking_POI",
                     "Blocking_Asteroid", "Blocking_Decoration", "Blocking_NPCSpawnArea", "EditableSkillTree",
                     "EditableSkillNode", "SkillNodeReqLineController")},
     "type:PerfMetricsInstantiator": ("it removes itself where a scene holds it and creates nothing: the performance "
                                      "overlay comes from the development tools' key and launch parameter",
-                                     None),
+                                     "devtools:PerfMetricsTest.AnInstantiatorRemovesItselfAndMakesNoOverlay"),
     # Binders and controls of kinds that no screen is made of: each says what the screens use for that job.
     **{f"type:{name}": ("no screen's text is cut by its widget, rewritten before it is shown or followed as a link: "
                         "the "
@@ -174,15 +174,18 @@ ALLOWED = {
        for name in ("BooleanColorBinderSprite", "DirectColorBinderSprite")},
     "type:SpriteBinder": ("no sprite of the world shows a picture by a model: the pictures that models choose are "
                           "canvas images (ImageBinder)",
-                          None),
+                          "ui:BindersTest.SpritesPortraitsAndTemplatesShowWhatTheirModelsNameOrTheirKeysAllow"),
     **{f"type:{name}": ("no screen animates a part by a model: a screen shows a state by VisibilityBinder and a size "
                         "by LayoutElementPropertyBinder",
-                        None)
-       for name in ("IntegerAnimationMapBinder", "LayoutElementAnimationBinder", "FactionAnimationOverrider")},
+                        test)
+       for name, test in (("IntegerAnimationMapBinder", "ui:BindersTest.SizesScalesAndAnimationsFollowTheirModels"),
+                          ("LayoutElementAnimationBinder", "ui:BindersTest.SizesScalesAndAnimationsFollowTheirModels"),
+                          ("FactionAnimationOverrider",
+                           "ui:BindersTest.AFactionsNameGivesTheAnimatorItsFactionsControllerAndAnyOtherTheDefault"))},
     "type:FleetPathSizeBinder": ("no path line is widened by a model: the fleet paths are drawn by FleetPathController",
-                                 None),
+                                 "ui:BindersTest.SizesScalesAndAnimationsFollowTheirModels"),
     "type:OverviewScaleBinder": ("no object of the world grows with the camera's zoom range by a model",
-                                 None),
+                                 "ui:BindersTest.SizesScalesAndAnimationsFollowTheirModels"),
     "type:GenericBoolBinder": ("it holds a flag for other components to read, and no component of the content reads "
                                "one",
                                "ui:BindersTest.AFlagLetsAWidgetTakeInputOrIsOfferedToOtherComponentsAtEveryRefresh"),
@@ -193,22 +196,24 @@ ALLOWED = {
                               "ui:BindersTest.LocalImagesComeFromTheDataFolderOnly"),
     "type:PortraitBinder": ("the portraits are images of the content, shown by ImageBinder from the avatar's image "
                             "model",
-                            None),
+                            "ui:BindersTest.SpritesPortraitsAndTemplatesShowWhatTheirModelsNameOrTheirKeysAllow"),
     **{f"type:{name}": ("every object that a screen shows by a model is chosen by one key (AssetBinder)",
-                        None)
+                        "ui:BindersTest.SpritesPortraitsAndTemplatesShowWhatTheirModelsNameOrTheirKeysAllow")
        for name in ("MultiKeysAssetBinder", "MultiKeysAdvancedAssetBinder")},
     "type:TimerSliderBinder": ("the screens show a timer's progress as a filled image (ImageFillBinder)",
                                "ui:BindersTest.TimersAndDurationsWriteOnAWorldTextOrARichTextAndATimersSliderFillsWithTheClock"),
     **{f"type:{name}": ("the screens' lists are FlexibleListBinder and RelativeListBinder lists, and their tabs a "
                         "BraskTabGroup",
-                        None)
-       for name in ("WidgetsBinder", "WidgetsList", "TabListBinder")},
+                        test)
+       for name, test in (("WidgetsBinder", "ui:BindersTest.AWidgetListMakesTheWidgetOfEachItemsTypeAndIsMadeAgainOnlyByBinding"),
+                          ("WidgetsList", "ui:BindersTest.AWidgetListMakesTheWidgetOfEachItemsTypeAndIsMadeAgainOnlyByBinding"),
+                          ("TabListBinder", "ui:ShipyardTest.ShortListsAndTabsShowEveryItem"))},
     "type:PooledRelativeBindingContainer": ("the lists' items are pooled by their list binder and carry a "
                                             "RelativeBindingContainer",
-                                            None),
+                                            "ui:BindersTest.APooledContainerMovedToAnotherParentBindsUnderItsKey"),
     "type:EntityComponentRelativeBindingComponent": ("no world object binds a view to its entity's models: the world's "
                                                      "views read their entity themselves (EntityListenerBehaviour)",
-                                                     None),
+                                                     "services:UiServicesTest.AnEntitysObjectBindsUnderItsIdAndKeepsItsModelsWhileItShowsIt"),
     "type:CanvaslessButtonControl": ("no world object carries a button drawn without a canvas: the world's one button, "
                                      "a building's free rush, is a button of a world-space canvas",
                                      "world:TouchSelectionTest.AWorldButtonInFrontTakesTheTap"),
@@ -220,7 +225,7 @@ ALLOWED = {
               ("AnimationTransitionStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
               ("ButtonStyleApplier", "ui:Styles.AnAuthoredButtonFollowsItsThemeModel"),
               ("ColorTransitionStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
-              ("DropdownStyleApplier", None),
+              ("DropdownStyleApplier", "ui:Styles.ADropdownStylesItsCaptionAndItsItemsByTheStylesItNames"),
               ("GradientStyleApplier", "ui:Styles.AGradientWritesWhatItsFlagsSayOnEffectsAndMaterials"),
               ("ImageStyleApplier", "ui:Styles.AnImageHidesUntilItsSpriteArrivesOrFails"),
               ("InputFieldStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
@@ -234,84 +239,88 @@ ALLOWED = {
               ("SpriteSwapTransitionStyleApplier", "ui:Styles.ASpriteSwapLoadsOnlyTheSpritesThatDiffer"),
               ("ToggleStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
               ("TransitionStyleApplier", "ui:Styles.ATransitionSetsItsTypeOnlyWhenOneOfItsTransitionsIsEnabled"),
-              ("WorldTextStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
-              ("ImageTransition", None))},
+              ("WorldTextStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"))},
+    "type:ImageTransition": ("nothing in the game forces a widget's shown state: it is there for the bindings of a scene, "
+                             "and no scene binds it",
+                             "ui:Styles.AnImageTransitionShowsTheStateItIsToldAndAnUnknownOneAsNormal"),
     **{f"type:{name}": ("a base: the content places the game's own kinds of it (BraskUILayer, BraskPanel, ImageScrim "
                         "and the popups of the popup manifests)",
                         test)
        for name, test in (
-              ("HidableUIElement", None),
-              ("LayerContent", None),
+              ("HidableUIElement", "ui:WidgetsTest.AHidableElementStepsThroughItsStatesAndAnAnimatedOneWaitsForItsAnimator"),
+              ("LayerContent", "ui:WidgetsTest.ContentCountsOnItsLayerWhileItShowsAndMovesItsCountWithIt"),
               ("UILayer", "ui:Presentation.AStateShowsItsPanelAndLeavesNothingBehind"),
-              ("BraskScrim", None),
-              ("BraskPopup", None),
-              ("DataBoundPanel", None))},
+              ("BraskScrim", "ui:Presentation.AScrimIsHandedOutByItsTypeAndGoesBackToItsPoolOnceItHasFadedOut"),
+              ("BraskPopup", "ui:Presentation.APopupFadesInAndAnswersTheBackKeyAsItsShowingAsks"),
+              ("DataBoundPanel", "ui:WidgetsTest.ABoundPanelIsReadyAFrameAfterItsLastBinderAndBindsWhileItIsShown"))},
     "type:AnimatedHidableUIElement": ("nothing shows or hides by an animation graph: panels and popups fade by their "
                                       "canvas group",
-                                      None),
+                                      "ui:WidgetsTest.AHidableElementStepsThroughItsStatesAndAnAnimatedOneWaitsForItsAnimator"),
     "type:FadingHidableUIElement": ("no part of a screen fades on its own: panels and popups fade themselves",
                                     "ui:WidgetsTest.ReversedFadeGoesOnFromWhereItIs"),
     "type:CreateAccountDialog": ("no screen creates an account by a name: a player signs in with a Kivo ID, and names "
                                  "the commander in the profile creation",
-                                 None),
+                                 "ui:Presentation.TheAccountNameDialogTakesThreeLettersAndRefusesTheKeptWordInAnyCase"),
     "type:CustomMailMessagePopup": ("no mail opens a popup of its own: every mail opens in the mail screen",
-                                    None),
+                                    "ui:Presentation.AMailsOwnPopupBindsUnderItsMessage"),
     "type:FlexibleHorizontalScrollList": ("every virtual list of the screens scrolls vertically "
                                           "(FlexibleVerticalScrollList)",
-                                          None),
+                                          "ui:ShipyardTest.AHorizontalStripShowsOnceFilledAndScrollsItselfToItsEnd"),
     "type:FlexibleScrollListItem": ("a base: the virtual lists' items are BoundFlexibleScrollListItem",
-                                    None),
+                                    "ui:WidgetsTest.AListItemIsReadyOnceItHasAnIndexAndALayoutSizedOneAFrameLater"),
     **{f"type:{name}": ("no list scrolls by itself or shows and hides parts by its scroll",
-                        None)
-       for name in ("FlexibleScrollRectAutoScroller", "FlexibleScrollRectVisibilityToggler", "CenterScrollRectOnChild")},
+                        test)
+       for name, test in (("FlexibleScrollRectAutoScroller", "ui:ShipyardTest.AHorizontalStripShowsOnceFilledAndScrollsItselfToItsEnd"),
+                          ("FlexibleScrollRectVisibilityToggler", "ui:ShipyardTest.AHorizontalStripShowsOnceFilledAndScrollsItselfToItsEnd"),
+                          ("CenterScrollRectOnChild", "ui:WidgetsTest.AScrollViewCentresAnItemOnItsMaskAsFarAsItsContentGoes"))},
     "type:StoneleafScrollRect": ("a base: the screens' virtual lists are made of it, as FlexibleVerticalScrollList",
-                                 None),
+                                 "ui:ShipyardTest.TenThousandRowsScrollWithAScreenfulOfItems"),
     **{f"type:{name}": ("the screens' grids are GridLayoutGroup grids of fixed cells",
                         test)
        for name, test in (
               ("NonUniformGridLayoutGroup", "ui:ShipyardTest.ANonUniformGridKeepsItsCellsWhileItScrolls"),
-              ("ProportionalGridLayoutGroup", None))},
+              ("ProportionalGridLayoutGroup", "ui:WidgetsTest.AProportionalGridATouchableAndTheDragThresholdFollowTheScreen"))},
     "type:BoundedCanvasScaler": ("the canvases scale by the engine's CanvasScaler, matching the screen's width or "
                                  "height",
                                  "ui:WidgetsTest.BoundedScalerKeepsTheFlexDimensionWithinItsBounds"),
     "type:DragThresholdController": ("the event system's drag threshold follows the screen's density by the "
                                      "HighDPIDragCorrector beside it (resources/main_scene.yaml)",
-                                     None),
+                                     "ui:WidgetsTest.AProportionalGridATouchableAndTheDragThresholdFollowTheScreen"),
     "type:FormattedInputField": ("no input field of the screens shows an abbreviated number",
-                                 None),
+                                 "ui:TextBindersTest.ANumberFieldIsAbbreviatedExceptWhileThePlayerEditsIt"),
     **{f"type:{name}": ("no part of a screen turns to follow another",
-                        None)
+                        "ui:WidgetsTest.AnElementTurnsItsUpAxisToItsTargetsPointOrItsParentsOriginOnlyWhenSomethingMoved")
        for name in ("LookAtObject2D", "LookAtParent2D")},
     "type:Touchable": ("the screens catch touches with their images (a canvas image that is a ray-cast target)",
-                       None),
+                       "ui:WidgetsTest.AProportionalGridATouchableAndTheDragThresholdFollowTheScreen"),
     "type:TypeOutAnimator": ("the message boxes type their text out themselves (BootflowMessageBox, "
                              "RememberPrefMessageBox)",
-                             None),
+                             "ui:WidgetsTest.TypingOutRevealsTheFirstCapturedTextAfterItsDelay"),
     **{f"type:{name}": ("nothing of the world is laid out as UI without a canvas: the world's labels are world texts "
                         "that their views place, and its markers are the HUD's",
                         test)
        for name, test in (
               ("BraskCanvaslessUIContainer", "ui:WidgetsTest.CanvaslessSpriteSortsRelativeToItsContainersDistance"),
               ("CanvaslessUISpriteController", "ui:WidgetsTest.CanvaslessSpriteSortsRelativeToItsContainersDistance"),
-              ("CanvaslessUISpriteOrderController", None),
-              ("CanvaslessUITextController", None),
-              ("CanvaslessUITextOrderController", None))},
+              ("CanvaslessUISpriteOrderController", "ui:WidgetsTest.CanvaslessOrdersFollowTheirContainerAndATextMeasuresItsLongestLineAndEveryLine"),
+              ("CanvaslessUITextController", "ui:WidgetsTest.CanvaslessOrdersFollowTheirContainerAndATextMeasuresItsLongestLineAndEveryLine"),
+              ("CanvaslessUITextOrderController", "ui:WidgetsTest.CanvaslessOrdersFollowTheirContainerAndATextMeasuresItsLongestLineAndEveryLine"))},
     # Objects that scenes make, follow or hand services to.
     **{f"type:{name}": ("what a scene makes from a template it makes by AssetInstantiator, and the views make theirs "
                         "through the streamed assets pool",
                         test)
        for name, test in (
-              ("ArchetypeInstantiator", None),
-              ("LazyArchetypeInstantiator", None),
+              ("ArchetypeInstantiator", "foundation:FoundationSceneTest.AnInstantiatorCopiesAsItWakesOrIsEnabledAndPoolsByTheTemplatesName"),
+              ("LazyArchetypeInstantiator", "foundation:FoundationSceneTest.AnInstantiatorCopiesAsItWakesOrIsEnabledAndPoolsByTheTemplatesName"),
               ("PooledArchetypeInstantiator",
                "foundation:FoundationSceneTest.APooledCopyPassesFromOwnerToOwnerUntilItIsPurged"),
-              ("WorldSpaceInstantiator", None))},
+              ("WorldSpaceInstantiator", "foundation:FoundationSceneTest.AWorldSpaceCopyIsARootAtItsOwnersPlaceAndGoesWithItUnlessToldNot"))},
     "type:LazyPrefabInstantiator": ("its one user, the skybox chooser, is placed by no scene",
                                     "cinematics:ActivityViewServiceTest.TheChosenSkyboxIsMadeOnceAndAgainOnlyWhenItIsGone"),
     **{f"type:{name}": ("no object follows another's pose: what moves together hangs under one parent",
                         test)
        for name, test in (
-              ("CopyRotation", None),
+              ("CopyRotation", "foundation:FoundationSceneTest.ARotationCopierTakesItsTargetsWorldRotationEveryFrame"),
               ("MatchTransforms",
                "foundation:FoundationSceneTest.ARotatorTurnsOnlyWhileEnabledAndAFollowerMatchesIt"))},
     "type:SceneObjectServiceContextComponent": ("the scenes' components find the services in the registry, or through "
@@ -319,49 +328,64 @@ ALLOWED = {
                                                 "boot:AssetBundleManagerTest.AnInstantiatorShowsTheTemplateThatWasNamedLast"),
     # The states' behaviours that no state of the graphs carries.
     "type:StateMachineReference": ("each graph is authored once: no state machine reuses another",
-                                   None),
+                                   "app:StatelyRunnerTest.ARunnerMovesThroughItsGraphByItsBehavioursAndKeepsItsHistory"),
     "type:StateMachineRunner": ("the graphs run under the navigation manager, none on its own",
-                                None),
+                                "app:StatelyRunnerTest.ARunnerMovesThroughItsGraphByItsBehavioursAndKeepsItsHistory"),
     "type:StatelyAutoTransition": ("no state moves on as it is entered: each moves on when its own work ends",
-                                   None),
+                                   "app:StatelyRunnerTest.ARunnerMovesThroughItsGraphByItsBehavioursAndKeepsItsHistory"),
     "type:StatelyDelayedLoader": ("no state takes a fixed time to load",
-                                  None),
+                                  "app:StatelyRunnerTest.ARunnerMovesThroughItsGraphByItsBehavioursAndKeepsItsHistory"),
     "type:StatelyNamePrinter": ("a debugging aid that logs that a state was entered",
-                                None),
+                                "app:StatelyRunnerTest.ARunnerMovesThroughItsGraphByItsBehavioursAndKeepsItsHistory"),
     **{f"type:{name}": ("no state has a tutorial or a transition counted in the player's history: the one tutorial of "
                         "the content (tut_live_tasks) plays when its task starts (TasksProcessor)",
-                        None)
-       for name in ("StatelyTutorial", "StatelyFilteredTransition", "PlayerHistoryRequirement",
-                    "SectorIsInConflictRequirement")},
+                        test)
+       for name, test in (
+              ("StatelyTutorial", "world:GuidanceTest.AStateOffersEachTutorialWhoseConditionsAllHoldAsItIsEntered"),
+              ("StatelyFilteredTransition",
+               "world:GuidanceTest.AFilteredTransitionIsTakenWhileItsDestinationsRequirementsHoldAndCountsItsVisits"),
+              ("PlayerHistoryRequirement",
+               "world:GuidanceTest.AFilteredTransitionIsTakenWhileItsDestinationsRequirementsHoldAndCountsItsVisits"),
+              ("SectorIsInConflictRequirement",
+               "world:GuidanceTest.AFilteredTransitionIsTakenWhileItsDestinationsRequirementsHoldAndCountsItsVisits"))},
     "type:GuideElement": ("no task names a guide element (guide_elements of content/definitions/tasks.yaml)",
-                          None),
+                          "screens:Guidance.AGuideShowsWhileATaskNamesItAndGivesItsControlsBackTheirState"),
     "type:PanelPrefetchBehaviour": ("panel prefetching is switched off (UISettings' PrefetchEnabled, which nothing "
                                     "turns "
                                     "on), and the behaviour starts no fetch",
-                                    None),
+                                    "world:MiscStatesTest.AStateThatNamesPanelsToPrefetchLoadsWithoutFetchingThem"),
     "type:DynamicDataReloader": ("no state brings the data up to date during a session: they load in the front door's "
                                  "\"Definitions\" state (DefinitionDataLoadState), which \"Refresh Data\" leads back "
                                  "to after maintenance",
-                                 None),
+                                 "world:MiscStatesTest.TheReloaderHoldsItsStateUntilWaitingPackagesAreLoaded"),
     **{f"type:{name}": ("no state loads a bank or makes a sound as it is entered: the banks are the audio config's "
                         "InitialBanks, the music is the audio service's, and the activity view's states sound by their "
                         "scene rules (EnterSoundEvents, AkStates)",
-                        None)
-       for name in ("BraskAudioStatelyBankLoader", "BraskAudioStatelyBankUnloader", "BraskAudioStatelyEvent",
-                    "BraskAudioStatelyState", "BraskAudioStatelySwitch")},
+                        test)
+       for name, test in (
+              ("BraskAudioStatelyBankLoader",
+               "cinematics:StatelySoundTest.AStatesBankIsTheFactionsWhenBothFactionsHaveOneAndIsLoadedOrUnloadedAsItSays"),
+              ("BraskAudioStatelyBankUnloader",
+               "cinematics:StatelySoundTest.AStatesBankIsTheFactionsWhenBothFactionsHaveOneAndIsLoadedOrUnloadedAsItSays"),
+              ("BraskAudioStatelyEvent",
+               "cinematics:StatelySoundTest.AStatePostsItsSoundsOnEnteringAndLeavingAndASwitchTriggerSetsItsSwitchWhereItSays"),
+              ("BraskAudioStatelyState",
+               "cinematics:StatelySoundTest.AStateSetsItsSoundStateOrMusicSwitchAndBringsBackTheOneBeforeAsItIsLeft"),
+              ("BraskAudioStatelySwitch",
+               "cinematics:StatelySoundTest.AStateSetsItsSoundStateOrMusicSwitchAndBringsBackTheOneBeforeAsItIsLeft"))},
     **{f"type:{name}": ("no sound of the content differs by a switch: each is one event (the sounds.yaml of the "
                         "bundles)",
-                        None)
+                        "cinematics:StatelySoundTest.AStatePostsItsSoundsOnEnteringAndLeavingAndASwitchTriggerSetsItsSwitchWhereItSays")
        for name in ("BraskAkSwitch", "SwitchTrigger")},
     "type:CameraDistanceRenderer": ("it has no data and does nothing at run time",
-                                    None),
+                                    "cinematics:SceneArtTest.ADistanceRendererMarkerIsPlacedByNameAndHoldsNoData"),
     # The world's small components that no template or scene of the world carries.
     **{f"type:{name}": ("the base's ground is a mesh that tools/art/base_terrain.py writes, blended by "
                         "TerrainBlendSetter: no scene shapes its geometry at run time or holds a spline",
                         test)
        for name, test in (
-              ("TerrianSystem", None),
-              ("PlayerBaseProp", None),
+              ("TerrianSystem", "world:TerrainTest.TheGroundAndRoadsTakeTheirMaterialsAndTheGroundARandomSplatMaskOfItsStamps"),
+              ("PlayerBaseProp", "world:TerrainTest.EachPropMarkerDrawsTheDefaultOfItsBiomesPropEveryFrameAtItsPlace"),
               ("DeformableStaticMesh", "world:DeformerTest.AStaticMeshIsDeformedFromItsAuthoredGeometryEachTime"),
               ("DynamicSelectableMesh",
                "world:DynamicSelectablesTest.CopiesOfPooledMeshesAreDeformedAndDrawnAtTheirPositions"),
@@ -381,13 +405,13 @@ ALLOWED = {
                         test)
        for name, test in (
               ("AnimatableMaterialSwitcher", "world:CommonVisuals.SwitchingTwiceGivesEveryRendererItsOwnMaterialBack"),
-              ("FleetMaterialSwapController", None),
-              ("UIHoloMaterialSwapper", None))},
+              ("FleetMaterialSwapController", "world:CommonVisuals.AFleetsMaterialSwapGoesToTheSwitcherUnderItsContainerOnceThereIsOne"),
+              ("UIHoloMaterialSwapper", "world:CommonVisuals.AHologramGivesEveryPictureBelowItItsMaterialOnceAndAgainForNewChildren"))},
     **{f"type:{name}": ("no building template has effects driven by animation events, or an interior to wake again: "
                         "a building's states are BuildingController's looks",
                         test)
        for name, test in (
-              ("BuildingVFXController", None),
+              ("BuildingVFXController", "world:CommonVisuals.ABuildingsEffectsGlowOnTheirOwnMaterialAndSpawnOrToggleByIndex"),
               ("ChildDependentActivator",
                "world:CommonVisuals.TheReactivatorSwitchesItsTargetOffAndOnAgainWhenItsChildrenChange"),
               ("AnimationEventController", "world:SceneBehavioursTest.ToggleTargetIgnoresIndicesOutsideTheList"))},
@@ -397,10 +421,10 @@ ALLOWED = {
     **{f"type:{name}": ("no scene switches off another scene's cameras by name: each view switches its own",
                         test)
        for name, test in (
-              ("DisableCamerasNotListed", None),
+              ("DisableCamerasNotListed", "world:CommonVisuals.EveryCameraNotListedIsSwitchedOffAndOnlyThoseComeBack"),
               ("DisableListedCameras", "world:CommonVisuals.ListedCamerasAreSwitchedOffAndOnlyTheyComeBack"))},
     "type:RenderSettingsController": ("each scene's light and fog are its scene document's own (Ambient, Fog)",
-                                      None),
+                                      "world:CommonVisuals.ASceneTakesItsLightAndFogWhileItsSettingsAreEnabledAndGivesThePreviousBack"),
     **{f"type:{name}": ("no material of the content scrolls or steps through a sprite sheet",
                         test)
        for name, test in (
@@ -409,53 +433,53 @@ ALLOWED = {
     **{f"type:{name}": ("no template or scene of the world turns an object toward the camera or another object",
                         test)
        for name, test in (
-              ("LookAt", None),
-              ("LookAtCamera", None),
+              ("LookAt", "world:SceneBehavioursTest.TheLookAtsFindTheirTargetByNameOrTheMainCameraAndLookOnceOrEveryFrame"),
+              ("LookAtCamera", "world:SceneBehavioursTest.TheLookAtsFindTheirTargetByNameOrTheMainCameraAndLookOnceOrEveryFrame"),
               ("LookAtObject", "world:SceneBehavioursTest.BillboardsAndLookAtsTurnAsTheirRulesSay"),
               ("AxisAlignedBillboard", "world:SceneBehavioursTest.BillboardsAndLookAtsTurnAsTheirRulesSay"),
               ("AtmosphereBillboard", "world:SceneBehavioursTest.BillboardsAndLookAtsTurnAsTheirRulesSay"))},
     **{f"type:{name}": ("no template varies or resets its animations: each animator plays its graph as authored",
                         test)
        for name, test in (
-              ("AnimatorSpeedAdjuster", None),
-              ("RandomStartTime", None),
-              ("RandomStartTimeLegacy", None),
-              ("RandomMaterial", None),
+              ("AnimatorSpeedAdjuster", "world:SceneBehavioursTest.TheAnimationVariationsSetTheirAnimatorOrRendererAsTheyStart"),
+              ("RandomStartTime", "world:SceneBehavioursTest.TheAnimationVariationsSetTheirAnimatorOrRendererAsTheyStart"),
+              ("RandomStartTimeLegacy", "world:SceneBehavioursTest.TheAnimationVariationsSetTheirAnimatorOrRendererAsTheyStart"),
+              ("RandomMaterial", "world:SceneBehavioursTest.TheAnimationVariationsSetTheirAnimatorOrRendererAsTheyStart"),
               ("ResetableAnimator", "world:SceneBehavioursTest.PoolHandsOutFreeAnimatorsInOrder"),
               ("ResetableAnimatorPool", "world:SceneBehavioursTest.PoolHandsOutFreeAnimatorsInOrder"))},
     "type:DestroySelfParticle": ("no template is a particle effect that ends itself",
-                                 None),
+                                 "world:SceneBehavioursTest.AParticleEffectThatEndsItselfGoesWhenItsDurationIsOver"),
     **{f"type:{name}": ("a base of the ship slots that the node templates carry (PatrolStarFighterNode, "
                         "PatrolCapitalShipNode, PatrolCapitalMiningShipNode)",
                         test)
        for name, test in (
-              ("NodeWithPrefab", None),
+              ("NodeWithPrefab", "world:SpaceNodeActivityTest.ASlotShowsOnePooledCopyOfItsTemplateAndLetsGoOfItForAnother"),
               ("SpaceNodeWithPrefab", "scenarios:FleetsOnScreen.TheNodesCardLeavesTheShipsOfTheNodesAroundItInView"))},
     "type:PatrolMiningNode": ("neither the patrol nor the combat controller has a slot for miners: their slots are the "
                               "capital-mining, capital and fighter ones",
                               "world:SpaceNodeActivityTest.SlotsTakeUnitsByTheirShipClasses"),
     "type:Parallax": ("a sector's backdrop is one still layer under its nodes; no layer of it moves with the camera",
-                      None),
+                      "world:SectorBackdropTest.AParallaxLayerScrollsItsOwnMaterialByItsPositionOverItsScaleAndAmount"),
     "type:RandomLightningController": ("no planet's material has lightning channels: the planets are drawn by the lit "
                                        "shader, which has none",
                                        "world:SectorBackdropTest.LightningBiasDecidesHowOftenTheChannelsLight"),
     "type:SectorVisualsController": ("it holds a camera and does nothing",
-                                     None),
+                                     "world:SectorBackdropTest.TheSectorsVisualsHoldTheCameraThatContentGivesThem"),
     "type:GalaxyMapLetterformElement": ("the galaxy map's sector names are plain 3D text (GalaxyMapTextElement); it "
                                         "draws no rich text",
-                                        None),
+                                        "world:GalaxyMapElementsTest.ATextHidesItsRendererAndALetterformItsTextTooWhenItFades"),
     "type:GalaxyMapSector": ("the galaxy space-node processor makes each planet's map object as the planet arrives "
                              "(GalaxySpaceNodeProcessor)",
-                             None),
+                             "world:GalaxyMapElementsTest.ASectorsMapObjectMakesTheMapObjectsOfItsOwnPlanetsOnly"),
     "type:RectangularDynamicCameraSettings": ("every view's camera keeps one settings asset (TouchCamera's Settings)",
                                               "world:CameraGeometryTest.RectangularSettingsBlendAlongTheRectangle"),
     "type:SkinnedMeshRenderer": ("no model of the game is skinned: its ships, planets, buildings and props are rigid "
                                  "meshes that their transforms and animators move",
-                                 None),
+                                 "world:SlotDeformerTest.AFootprintsBoxHoldsTheOriginAndTheOwnBoundsOfEachActiveMeshSkinnedOrNot"),
     "type:TaggedDLCDownloader": ("no state needs content of a tag of its own: every bundle is initial content, which "
                                  "the boot downloads, or starter content, which the background content service "
                                  "fetches once the boot is done",
-                                 None),
+                                 "boot:DownloaderTest.AStateAsksForItsTaggedContentAsItStartsLoadingAndForNothingWithoutTags"),
     "key:IncreasingCapacity": ("the selected building publishes it and never changes it from 0: the capacity that "
                                "an upgrade adds shows as the vault's gain on the upgrade card",
                                None),
@@ -473,12 +497,12 @@ ALLOWED = {
                               None),
     "type:WaitNavState": ("a behaviour that any state may carry to move on after a fixed time; no screen of these "
                           "graphs moves on by itself",
-                          None),
+                          "world:MiscStatesTest.AWaitingStateMovesOnOnceItsTimeHasPassedAndNotAfterItWasLeft"),
     # The profile, the front door and the store: what their models carry beyond what their screens show.
     "action:CopyId": ("the account picker takes it and does nothing with it, so no screen offers a button that would "
                       "do "
                       "nothing",
-                      None),
+                      "screens:FrontDoorProviders.TheAccountPickerPlaysAnAccountWithoutFactionOnlyAsTheFactionChosenForIt"),
     "key:AnonPlayAllowed": ("always false; the splash screen offers play on the device by its own button",
                             None),
     "key:IsDebugEnabled": ("always false; the account picker's tools open from their own toggle",
@@ -620,7 +644,6 @@ ALLOWED = {
 }
 # The entries of ALLOWED whose rules no test runs yet, each to be given its test and then taken off.
 TESTS_TO_COME = {
-    "action:CopyId",
     "key:AmountHulltRepairedFormatted",
     "key:AmountUnitRepairedCurrent",
     "key:AnonPlayAllowed",
@@ -659,118 +682,6 @@ TESTS_TO_COME = {
     "key:ToastAvatars",
     "key:TransferId",
     "key:UnreadToasts",
-    "type:AnimatedHidableUIElement",
-    "type:AnimatorSpeedAdjuster",
-    "type:ArchetypeInstantiator",
-    "type:Blocking_Asteroid",
-    "type:Blocking_Decoration",
-    "type:Blocking_NPCSpawnArea",
-    "type:Blocking_POI",
-    "type:Blocking_Planet",
-    "type:Blocking_Root",
-    "type:BraskAkSwitch",
-    "type:BraskAudioStatelyBankLoader",
-    "type:BraskAudioStatelyBankUnloader",
-    "type:BraskAudioStatelyEvent",
-    "type:BraskAudioStatelyState",
-    "type:BraskAudioStatelySwitch",
-    "type:BraskPopup",
-    "type:BraskScrim",
-    "type:BuildingVFXController",
-    "type:CameraDistanceRenderer",
-    "type:CanvaslessUISpriteOrderController",
-    "type:CanvaslessUITextController",
-    "type:CanvaslessUITextOrderController",
-    "type:CenterScrollRectOnChild",
-    "type:CopyRotation",
-    "type:CreateAccountDialog",
-    "type:CustomMailMessagePopup",
-    "type:DataBoundPanel",
-    "type:DestroySelfParticle",
-    "type:DisableCamerasNotListed",
-    "type:DragThresholdController",
-    "type:DropdownStyleApplier",
-    "type:DynamicDataReloader",
-    "type:EditableAsteroidField",
-    "type:EditableAsteroidFieldShape",
-    "type:EditableNPCSpawnArea",
-    "type:EditableSector",
-    "type:EditableSkillNode",
-    "type:EditableSkillTree",
-    "type:EditableSpaceNode",
-    "type:EntityComponentRelativeBindingComponent",
-    "type:FactionAnimationOverrider",
-    "type:FleetMaterialSwapController",
-    "type:FleetPathSizeBinder",
-    "type:FlexibleHorizontalScrollList",
-    "type:FlexibleScrollListItem",
-    "type:FlexibleScrollRectAutoScroller",
-    "type:FlexibleScrollRectVisibilityToggler",
-    "type:FormattedInputField",
-    "type:FrameletFrame",
-    "type:FrameletFrameSettings",
-    "type:FrameletFrameTemplate",
-    "type:FrameletHeader",
-    "type:FrameletHeaderSettings",
-    "type:FrameletHeaderTemplate",
-    "type:FrameletLabel",
-    "type:FrameletLabelSettings",
-    "type:FrameletLabelTemplate",
-    "type:GalaxyMapLetterformElement",
-    "type:GalaxyMapSector",
-    "type:GuideElement",
-    "type:HidableUIElement",
-    "type:ImageTransition",
-    "type:IntegerAnimationMapBinder",
-    "type:LayerContent",
-    "type:LayoutElementAnimationBinder",
-    "type:LazyArchetypeInstantiator",
-    "type:LookAt",
-    "type:LookAtCamera",
-    "type:LookAtObject2D",
-    "type:LookAtParent2D",
-    "type:MultiKeysAdvancedAssetBinder",
-    "type:MultiKeysAssetBinder",
-    "type:NodeWithPrefab",
-    "type:OverviewScaleBinder",
-    "type:PanelPrefetchBehaviour",
-    "type:Parallax",
-    "type:PerfMetricsInstantiator",
-    "type:PlayerBaseProp",
-    "type:PlayerHistoryRequirement",
-    "type:PooledRelativeBindingContainer",
-    "type:PortraitBinder",
-    "type:ProportionalGridLayoutGroup",
-    "type:RandomMaterial",
-    "type:RandomStartTime",
-    "type:RandomStartTimeLegacy",
-    "type:RenderSettingsController",
-    "type:SectorIsInConflictRequirement",
-    "type:SectorVisualsController",
-    "type:SelectionListenerNavState",
-    "type:SkillNodeReqLineController",
-    "type:SkinnedMeshRenderer",
-    "type:SpriteBinder",
-    "type:StateMachineReference",
-    "type:StateMachineRunner",
-    "type:StatelyAutoTransition",
-    "type:StatelyDelayedLoader",
-    "type:StatelyFilteredTransition",
-    "type:StatelyNamePrinter",
-    "type:StatelyTutorial",
-    "type:StoneleafScrollRect",
-    "type:SwitchTrigger",
-    "type:TabListBinder",
-    "type:TaggedDLCDownloader",
-    "type:TerrianSystem",
-    "type:Touchable",
-    "type:TypeOutAnimator",
-    "type:UIHoloMaterialSwapper",
-    "type:Unrotater",
-    "type:WaitNavState",
-    "type:WidgetsBinder",
-    "type:WidgetsList",
-    "type:WorldSpaceInstantiator",
 }
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
