@@ -9,6 +9,8 @@
 #include "components/definitions/shared.h"
 #include "components/messages/combat.h"
 #include "components/messages/fleets.h"
+#include "components/messages/governance.h"
+#include "components/messages/leaderboards.h"
 #include "components/messages/sectors.h"
 #include "components/messages/stationed_fleets.h"
 #include "contracts/cinematics/i_activity_view_service.h"
@@ -38,6 +40,7 @@
 #include "engine/timeline/timeline_director.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/persistence/serializer.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
@@ -312,14 +315,16 @@ protected:
         ASSERT_TRUE(Await([] { return Model<BoolModel>("ActivityView.Combat.Exists")->AsBool(); })) << Log();
     }
 
-    /// The player's fleet mines an asteroid of the home sector, as the node's summary says.
-    void MineAnAsteroid() {
+    /// The player's fleet mines an asteroid of the home sector, as the node's summary says; on the sector's map, the
+    /// player may do something first, before the fleet is sent.
+    void MineAnAsteroid(const std::function<void()>& onTheMap = {}) {
         std::tie(m_node, m_sector) = OnServer([&](DevServer::GameBackend& game) {
             const auto home = game.Live().FindPlayer(PlayerId())->HomeSpaceNode;
             // The asteroids come after the planets.
             return std::pair{home->Sector()->SpaceNodes.back()->Id.Str(), home->Sector()->Id.Str()};
         });
         EnterSector();
+        if (onTheMap) onTheMap();
         const std::string commander = OnServer([&](DevServer::GameBackend& game) {
             return game.Live().FindPlayer(PlayerId())->Commanders.at(0)->Id.Str();
         });
@@ -648,6 +653,76 @@ protected:
         button->SetInteractable(true);
     }
 
+    /// A page of the node's fleet-power board for a side: the side's ranked players from the start index, a page of
+    /// ten at a time, as the server answers.
+    static Ref<LeaderBoardFleetPowerViewData> BoardPage(int size, int start) {
+        auto page = Make<LeaderBoardFleetPowerViewData>();
+        page->LeaderboardSize = size;
+        page->StartIndex = start;
+        page->EndIndex = start + 9;
+        for (int rank = start; rank < size && rank <= page->EndIndex; ++rank) {
+            auto entry = Make<LeaderBoardEntryData>();
+            entry->Id = String(fmt::format("player-{}-{}", size, rank));
+            entry->Score = 1000.0 * (size - rank);
+            page->Entries.push_back(entry);
+        }
+        return page;
+    }
+
+    /// The players at the node, 25 of the player's faction and 12 of the other, as the server ranks them: the list
+    /// counts both sides and pages through them by their ranks, ten at a time.
+    void ExpectThePlayerListToPage(const std::string& shot) {
+        EnterGame();
+        FindHeldNode();
+        OpenActivityView();
+        const std::string board = "/spacenode/" + m_node + "/fleetPowerLeaderboard/";
+        for (int start : {0, 10, 20}) {
+            auto pages = Make<LeaderBoardFleetPowerViewMapData>();
+            pages->LeaderboardFleetPowerViews.Add(String("Dominion"), BoardPage(25, start));
+            pages->LeaderboardFleetPowerViews.Add(String("Insurgency"), BoardPage(12, start));
+            m_server.InjectFault("GET", board + std::to_string(start),
+                                 DevServer::Response::Json(Serializer::Serialize(pages).Str()));
+        }
+        const auto text = [](const std::string& path) {
+            const auto object = Engine::SceneObject::Find("SpaceNodePlayerList/Card/" + path);
+            return object && object->ActiveInHierarchy() ? object->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                         : std::string("(hidden)");
+        };
+        const auto firstRank = [&] { return text("Columns/Ranks/RankRows/RankRow(Clone)/Index"); };
+        const auto loaded = [] { return Text("SpaceNodePlayerList.IsLoading") == String("False"); };
+
+        Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("open_player_list"));
+        ASSERT_TRUE(Await([] { return IsIn("base", "PlayerList"); })) << StateOf("base") << Log();
+        ASSERT_TRUE(Await(loaded)) << Log();
+        EXPECT_TRUE(Await([&] { return text("Columns/Allied/Head") == "Allies: 25"; })) << text("Columns/Allied/Head");
+        EXPECT_EQ(text("Columns/Enemy/Head"), "Enemies: 12");
+        EXPECT_EQ(text("Loading"), "(hidden)") << "the page has come";
+        EXPECT_TRUE(Await([&] { return firstRank() == "1"; })) << firstRank();
+        EXPECT_EQ(text("Buttons/PrevButton/Label"), "(hidden)") << "nothing comes before the first page";
+        EXPECT_EQ(text("Buttons/NextButton/Label"), "Next 11–20");
+        Step(5);
+        SaveScreenshot(shot);
+
+        Tap("SpaceNodePlayerList/Card/Buttons/NextButton");
+        EXPECT_TRUE(Await([&] { return firstRank() == "11"; })) << firstRank() << Log();
+        ASSERT_TRUE(Await(loaded)) << Log();
+        EXPECT_EQ(text("Buttons/PrevButton/Label"), "Previous 1–10");
+        EXPECT_EQ(text("Buttons/NextButton/Label"), "Next 21–25") << "the longer side has 25";
+        Step(5);
+        SaveScreenshot(shot + "_second_page");
+
+        Tap("SpaceNodePlayerList/Card/Buttons/NextButton");
+        EXPECT_TRUE(Await([&] { return firstRank() == "21"; })) << firstRank() << Log();
+        ASSERT_TRUE(Await(loaded)) << Log();
+        EXPECT_EQ(text("Buttons/NextButton/Label"), "(hidden)") << "the last page of the longer side";
+        EXPECT_EQ(text("Buttons/PrevButton/Label"), "Previous 11–20");
+        EXPECT_EQ(text("Columns/Allied/Head"), "Allies: 25");
+
+        Tap("SpaceNodePlayerList/Card/Buttons/PrevButton");
+        EXPECT_TRUE(Await([&] { return firstRank() == "11"; })) << firstRank() << Log();
+        EXPECT_EQ(m_log.Errors(), std::vector<String>());
+    }
+
     std::string m_node;
     std::string m_sector;
 };
@@ -944,6 +1019,122 @@ TEST_F(ActivityView, AMinedAsteroidShowsTheMinersBeamsAndTheOreDrawnIntoThem) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+/// The activity view's scenarios on a phone's screen of that size.
+class ActivityViewAtSize : public ActivityView, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void Configure(ApplicationOptions& options) override {
+        std::tie(options.Runtime.Width, options.Runtime.Height) = GetParam();
+    }
+};
+
+// The card of an asteroid, open as the player's fleet comes to mine it, grows to more facts than its room, so that they
+// scroll beside a bar:
+// each value still reads whole beside its caption, inside the facts and clear of the bar, on a narrow screen as on a
+// wide one.
+TEST_P(ActivityViewAtSize, AMinedAsteroidsCardReadsWholeBesideItsScrollbar) {
+    EnterGame();
+    // The card is open before the fleet comes, and grows as it starts to mine.
+    MineAnAsteroid([&] {
+        Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(m_node));
+        Step(30);
+    });
+    constexpr const char* Facts = "POIInspectMenu/Panel/Facts";
+    constexpr const char* Mining = "POIInspectMenu/Panel/Facts/Viewport/Rows/Mining";
+    const auto shows = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    ASSERT_TRUE(Await([&] {
+        return shows(std::string(Mining) + "/Depletes") && shows(std::string(Mining) + "/Mined");
+    })) << Log();
+    Step(30);
+    SaveScreenshot(fmt::format("mined_asteroid_card_{}x{}", GetParam().first, GetParam().second));
+    ASSERT_TRUE(shows(std::string(Facts) + "/Scrollbar")) << "the facts scroll";
+    const auto box = [](const std::string& path) {
+        const auto corners = UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return std::pair{corners[0].x, corners[2].x};
+    };
+    const float room = box(std::string(Facts) + "/Viewport").second;
+    const float bar = box(std::string(Facts) + "/Scrollbar").first;
+    EXPECT_LE(room, bar) << "the facts lie clear of their bar";
+    for (const char* fact : {"Resource", "Remaining", "Depletes"}) {
+        const std::string path = std::string(Mining) + "/" + fact + "/Value";
+        ASSERT_TRUE(shows(path)) << fact;
+        const auto text = UiDriver::Find<Engine::CanvasText>(path);
+        const auto rect = text->GetSceneObject()->GetComponent<Engine::RectTransform>();
+        const auto [left, right] = box(path);
+        const float width = text->PreferredWidth() * (right - left) / rect->GetRect().Width;
+        EXPECT_LE(width, right - left + 0.5f) << fact << " \"" << text->Text().Str() << "\" is cut short";
+        EXPECT_LE(right, room + 0.5f) << fact << " \"" << text->Text().Str() << "\" runs under the bar";
+    }
+}
+
+// The player's fleet fights at the node and the view cuts to the fight's cinematics. Each button of the HUD and of the
+// view that shows stands solid on its backing, on or off, so that no ship behind one shows through it; and the ships
+// that the panorama or a cut films stand in the clear, under no button, box or bar of the view or the HUD.
+TEST_P(ActivityViewAtSize, AFightsShipsStandInTheClearAndShowThroughNoButton) {
+    EnterGame();
+    FindHeldNode();
+    OpenActivityView();
+    ASSERT_NO_FATAL_FAILURE(FightAtTheNode());
+    std::set<std::string> seeThrough, covered;
+    bool cut = false, shot = false;
+    int filmed = 0;
+    for (int sample = 0; sample < 40; ++sample) {
+        Step(15);
+        cut = cut || Scenes::Find("Combat_Strafe") != nullptr;
+        for (const char* panel : {"Hud", "MainHudBottom", "ActivityViewTopHUDMenu", "ActivityViewShipsMenu"}) {
+            const auto root = Engine::SceneObject::Find(panel);
+            if (!root || !root->ActiveInHierarchy()) continue;
+            for (const auto& button : root->GetComponentsInChildren<Engine::Button>()) {
+                const auto image = button->TargetGraphic().As<Engine::CanvasImage>();
+                // A clear area that only takes taps has no backing to keep.
+                if (!button->GetSceneObject()->ActiveInHierarchy() || !image || !image->Enabled() ||
+                    image->GetColor().A == 0)
+                    continue;
+                if (image->GetColor().A * image->Tint().A < 0.99f)
+                    seeThrough.insert(button->GetSceneObject()->Path().Str());
+            }
+        }
+        // The panorama's camera, or the cinematic's that films the cut.
+        for (const auto& camera : Engine::Camera::All()) {
+            if (!camera->IsActiveAndEnabled()) continue;
+            for (const auto& slot : Scenes::FindComponents<CinematicShipController>()) {
+                if (!slot->IsShowingShip() ||
+                    slot->GetSceneObject()->GetScene() != camera->GetSceneObject()->GetScene())
+                    continue;
+                const auto drawn = slot->PooledShip()->GetComponentsInChildren<Engine::MeshRenderer>();
+                if (drawn.empty()) continue;
+                Engine::Bounds box = drawn.front()->WorldBounds();
+                for (const auto& part : drawn) box.Encapsulate(part->WorldBounds());
+                const Vector3 at = camera->WorldToScreenPoint(box.Center);
+                if (at.z <= 0) continue;
+                const bool cutShot = camera->GetSceneObject()->GetScene()->Name() == String("Combat_Strafe");
+                filmed += cutShot ? 1 : 0;
+                const Ref<Engine::Graphic> hit = Engine::EventSystem::Raycast(Vector2(at));
+                if (hit)
+                    covered.insert(fmt::format("{} of {} under {}", slot->GetSceneObject()->Name().Str(),
+                                               camera->GetSceneObject()->GetScene()->Name().Str(),
+                                               hit->GetSceneObject()->Path().Str()));
+            }
+        }
+        if (filmed > 0 && !shot) {
+            shot = true;
+            SaveScreenshot(fmt::format("fight_cut_{}x{}", GetParam().first, GetParam().second));
+        }
+        if (sample == 10) SaveScreenshot(fmt::format("fight_{}x{}", GetParam().first, GetParam().second));
+    }
+    EXPECT_TRUE(cut) << "the fight cuts to a cinematic";
+    EXPECT_GT(filmed, 0) << "whose ships were looked at";
+    EXPECT_THAT(seeThrough, testing::IsEmpty());
+    EXPECT_THAT(covered, testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ActivityViewAtSize, testing::Values(std::pair(1280, 720), std::pair(1680, 720)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
 // The server goes down and comes back while the player watches the asteroid that the player's fleet mines: the
 // player's side still counts the player, the fleet's strength and its ships, as before.
 TEST_F(ActivityView, TheMinersSideOfAnAsteroidIsShownAgainAfterTheServersRestart) {
@@ -986,6 +1177,14 @@ TEST_F(WideActivityView, NothingLiesOverAnotherOnAWideScreen) {
     Step(5);
     SaveScreenshot("activity_view_wide_ships");
     EXPECT_THAT(Overlaps(), testing::IsEmpty()) << "with the ship list";
+}
+
+TEST_F(ActivityView, ThePlayerListCountsBothSidesAndPagesThroughThemByTheirRanks) {
+    ExpectThePlayerListToPage("activity_view_player_list_pages");
+}
+
+TEST_F(WideActivityView, ThePlayerListCountsBothSidesAndPagesThroughThemByTheirRanks) {
+    ExpectThePlayerListToPage("activity_view_wide_player_list_pages");
 }
 
 // The ships at the node show between the two sides' boxes, not under them, at 16:9 and at 21:9.

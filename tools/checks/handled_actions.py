@@ -534,6 +534,15 @@ ALLOWED = {
                     None),
     "key:IsUnderage": ("the flag is for the check of a leadership hand-over; no screen shows a player's age",
                        None),
+    "key:CanEditProfile@src/screens/profile/name_change_data_provider": (
+        "the name change screen's note that the store offers the name change: the screen opens from the profile's "
+        "rename button, which the profile's flag of this name shows, and shows the item and its count by what it "
+        "holds (\"Consumable\", \"ConsumableCount\")",
+        "screens:NameChange.WithoutAnOfferedItemNothingIsSpentAndClosingGoesBack"),
+    "key:Capital@src/screens/shared/world/sector_model": (
+        "the shared model of the sector's capital planet: the sector card names the capital by its display data "
+        "(\"CapitalDisplayData\")",
+        "screens:SectorModels.ACapitalSectorShowsItsCapitalTitleAndCounts"),
     "key:LeaderAppointedWord": ("the leadership screens word an appointment in texts of their own",
                                 None),
     "key:SectorGovernorTitle": ("the governance screens show the sides' governor titles from their own provider "
@@ -566,6 +575,18 @@ ALLOWED = {
               ("Custom",
                "screens:PlayerModels.TheNamesWithTheAlliancesTagFollowItsNameWhenTheAllianceIsKnownOnlyAfterThePlayer"),
               ("Faction", "screens:PlayerModels.ALeaderFollowsTheEntityAndLosesRankAndTitleOnLeaving"))},
+    "key:IsLoading@src/screens/shared/social/chat_channel_model": (
+        "a room's wait for its history after it is subscribed: the history comes in one answer, and the room shows "
+        "its greeting and the lines it has until then",
+        "screens:Chat.ARoomLoadsItsHistoryAfterEachSubscriptionAndALineKnowsWhetherThePlayerSentIt"),
+    "key:IsLocalPlayerGalaxy@src/screens/shared/social/chat_channel_model": (
+        "always true for a room, which is of the player's galaxy: the room list tells a friend of another galaxy by "
+        "the friend row's own flag",
+        "screens:Chat.ARoomLoadsItsHistoryAfterEachSubscriptionAndALineKnowsWhetherThePlayerSentIt"),
+    "key:IsPlayer@src/screens/shared/social/chat_channel_model": (
+        "whether the player's own persona sent a line: the chat shows the player's own lines in a row of their own, "
+        "which the line's template picks by its sender (\"LocalPlayer\" or \"OtherPlayers\")",
+        "screens:Chat.ARoomLoadsItsHistoryAfterEachSubscriptionAndALineKnowsWhetherThePlayerSentIt"),
     # The mail's own.
     "key:UnreadToasts": ("the HUD counts the unread mail on its mail button; the toasts that wait show one after "
                          "another in the toast menu, and no screen counts them",
@@ -576,13 +597,80 @@ ALLOWED = {
     "key:TransferId": ("the sender of resources is named in the mail by name and alliance; no mail screen leads on "
                        "from the mail to the sender",
                        None),
+    "key:Outcome@src/screens/social/mail_result_content": (
+        "read by the battle mails' definitions, whose subject takes \"BattleMail.Outcome\" as its first parameter, so "
+        "that the mail list tells a won battle from a lost one",
+        "scenarios:MailScenario.WonAndLostReportsDifferInTheListAndAFightThatCostNothingSaysSo"),
+    "key:TotalPhases@src/screens/social/mail_entity_model_utils": (
+        "read by the conflict phase mail's definition, whose title takes \"PhaseSummaryMail.TotalPhases\" as its "
+        "second parameter (\"Conflict phase 2 of 5 is over\")",
+        "screens:PhaseSummary.TheWinnersListIsHeadedAsTheConflictsLeadersAndScoresFollowThePlayersFaction"),
+    **{f"key:{name}@src/screens/social/mail_entity_model_utils": (
+        "the factions of a conflict phase's two sides as the server names them: the mail says which side the player "
+        "fought on (\"IsPlayerAttacking\", \"IsPlayerDefending\") and names the factions by their texts "
+        "(\"PlayerFaction\", \"OpposingFaction\")",
+        "screens:PhaseSummary.TheWinnersListIsHeadedAsTheConflictsLeadersAndScoresFollowThePlayersFaction")
+       for name in ("AttackingFaction", "DefendingFaction")},
+    "key:Initial@src/screens/social/mail_entity_model": (
+        "the ships that a stack of the player's fleet had before a battle: the battle report shows what the battle "
+        "cost as its losses and its ship matchups",
+        "screens:OpenMail.ItemRowsCarryUnitStatsTiersAndRaritiesAndUnitRowsWhatEachUnitKept"),
     "key:AllianceMembershipApplications": ("the alliance screen lists the applications among its members, from the "
                                            "list of both kinds (\"AllianceMembershipsAllTypes\"); no screen lists them "
                                            "alone",
                                            "screens:AllianceScreens.APlayerMayApplyToAnotherAllianceWhoseApplicationsWereNeverFetched"),
+    "key:AllianceMembers@src/screens/shared/alliance/alliance_model": (
+        "the member rows, which the alliance owns and sorts by contribution: the alliance screen lists them after the "
+        "pending applications in the one list of both kinds (\"AllianceMembershipsAllTypes\"), the same rows",
+        "screens:AllianceScreens.OnlyTheLeaderOfTheOwnAllianceMayKickOrPromoteAndNeverThemselves"),
+    **{f"key:{name}": (
+        "the alliance's place in its coalition's tree, by which the support rules decide whether it may be supported "
+        "and the player model whether its leader leads the coalition: the coalition screen shows the tree's tiers "
+        "from its own walk of the tree (\"HighlightedAlliance.Tier\")",
+        "screens:AllianceScreens.SupportRulesFollowTheTreeTheSettingsAndThePledgeTarget")
+       for name in ("CoalitionTier@src/screens/shared/alliance/alliance_model",
+                    "CoalitionSize@src/screens/shared/alliance/coalition_node_model")},
+    "key:IsAllianceKickAllowed@src/screens/alliance/coalition_screen_providers": (
+        "the kick rule of the alliance in focus: the coalition screen offers the kick on each slot of the focus's "
+        "supporters, where each slot keeps the same rule for its own alliance, and the kick is taken only on a slot",
+        "screens:AllianceScreens.TheAllianceInFocusMayBeKickedOnlyByTheLeaderOfTheAllianceItSupports"),
+    "key:Entry@src/screens/alliance/recommended_alliances_provider": (
+        "the name of each row of the recommended alliances, which the list shows by its rows' own keys; no key names a "
+        "row",
+        "scenarios:AllianceScenario.APledgeFromTheAllianceListShowsTheCoalitionTreeAtItsNewTier"),
     "key:RalliesForActiveTab": ("the rally screen keeps a list for each tab, each bound to its own tab's rallies, and "
                                 "shows the one of the chosen tab",
                                 "screens:RallyScreens.TheListShowsTheRalliesThatConcernThePlayerAtOnceAndCountsTheBadge"),
+    "key:TopPlayer@src/screens/alliance/rally_providers": (
+        "the name of each top player's row of a rally's entries, by which the list picks the row's template; no key "
+        "names a row",
+        "screens:RallyScreens.DetailsListTheRallyAndItsFleetsOrItsTopPlayersWithRoundedStrengths"),
+    "key:AllianceRank@src/screens/events/prize_track_models": (
+        "the rank of the player's alliance in a sector's leadership event, which comes with the player's own standing "
+        "on the prize track: the event's screen shows where each alliance stands on its board, and the rank of the "
+        "sector's governor",
+        "screens:SectorLeadershipEvent.ThePlayersOwnStandingGivesTheirAlliancesRankCountedFromOne"),
+    "key:Entry@src/screens/governance/planet_governor_assignment_data_provider": (
+        "the name of each candidate's row and of the paging row in the assignment's tree, which picks their templates "
+        "by their template types; no key names a row",
+        "screens:PlanetGovernorAssignment.CandidatesLeaveOutThePlayersOwnAllianceAndRankFromTheBoardsStart"),
+    "key:CapitalDisplayData@src/screens/governance/planet_governor_assignment_data_provider": (
+        "the display data of the planet chosen for a governor, whose translated name titles the assignment screen "
+        "(\"SelectedSpaceNode\")",
+        "screens:GovernanceScreens.TheAssignmentIsTitledByThePlanetChosenAndHoldsItsDisplayData"),
+    "key:Planets@src/screens/governance/governable_models": (
+        "a sector row's planets, its capital first, which the governance list places under the sector in its own tree "
+        "as rows of their own when the sector is opened",
+        "screens:GovernanceList.ExpandingSubscribesOnceAndANewSummaryKeepsTheSelectedPlanet"),
+    **{f"key:{name}@src/screens/events/special_project_models": (
+        "the kind of a project's domain: the project's screen names the domain itself, a planet, a sector or the "
+        "faction (\"Domain\")",
+        "screens:SpecialProjects.TheHubListsTheProjectsOfThePlayersFactionOnly")
+       for name in ("IsFaction", "IsSector")},
+    "key:IsLoading@src/screens/world/faction_providers": (
+        "the faction leadership screen's wait for the galaxy, until which its leaders and the event's end stay empty; "
+        "the event's board shows its own wait for its pages",
+        "screens:GalaxyScreens.LeadersAppearWhenTheGalaxyArrivesAndALeaderWhoStepsDownGoes"),
     # A sector conflict's standing by phases won and its sudden death: the conflict model publishes them at their
     # first values, and nothing of the conflict summary fills them.
     **{f"key:{name}": ("the conflict summary carries no phases won, no winner and no sudden death, so the conflict "
@@ -594,6 +682,15 @@ ALLOWED = {
     "key:NextPhase": ("no screen shows the phase after the current one on its own: the conflict's screen lists every "
                       "phase with its times, and on the last phase the model points this at the current one",
                       "screens:ConflictModels.TheSectorsConflictFollowsItsCurrentPhaseAndItsScoresGrowBetweenRecords"),
+    **{f"key:{name}@src/screens/shared/events/sector_conflict_model": (
+        "the player's side's and the other side's count of phases won, which the conflict summary does not carry, so "
+        "that both stay at 0; a screen that showed them would show a standing that the server never sends",
+        "screens:ConflictModels.ThePlayersScoreIsTheirFactionsPhasesWonAndTheOpposingScoreTheOthers")
+       for name in ("PlayerFactionScore", "OpposingFactionScore")},
+    "key:Exists@src/screens/shared/events/sector_conflict_model": (
+        "whether the sector has a conflict schedule that has not ended: the screens show a conflict while the server "
+        "says it is active (\"Active\"), the sector card's note and the hub's card",
+        "screens:ConflictModels.TheSectorsConflictFollowsItsCurrentPhaseAndItsScoresGrowBetweenRecords"),
     "key:EntitySpecificDataProvider": ("the collection of each world entity's models, which a world widget reaches "
                                        "by the id of the entity it sits on, never by the collection's own name",
                                        None),
@@ -625,6 +722,66 @@ ALLOWED = {
         "the chance range and highest rarity of a blueprint's rarity table: no screen makes it, since the crafting "
         "table shows the chances of each rarity as the server previews them, and a blueprint's row its highest rarity",
         "screens:BlueprintBuffs.TheRarityTableGivesItsRangeAndTheHighestRarityWithAChance"),
+    # Keys that their screens show under a name the code makes at run time, which the matching cannot follow, and
+    # keys that the code publishes for its own use; each with the test that runs its rules.
+    **{f"key:{name}@src/screens/shared/fleet/flagship_mod_slots_model": (
+        "shown by the flagship dock on each type's row of slots, which the code names after the type "
+        "(\"ModSlots.FlagshipModSlots_Armament\" and the others)",
+        "scenarios:Fleets.AModIsFittedAtTheFlagshipDockAndItsSlotShowsItsRarityLevelAndBuff")
+       for name in ("FlagshipMods", "EquippedFlagshipMods", "ModType")},
+    **{f"key:{name}@src/screens/base/buildings/building_level_info_models": (
+        "shown by the vault's row of the upgrade card under the item category that the definitions name "
+        "(\"Resources.credits_capacity\")",
+        "screens:BuildingLevelInfo.AVaultListsEachCapacityWithTheNextLevels")
+       for name in ("NextCapacity", "Delta")},
+    **{f"key:{name}@src/screens/base/buildings/selected_building_providers": (
+        "the selected building's bar shows what it holds and produces now (\"CurrentProductionRate\", of which the "
+        "total is the same); what the next level makes and adds shows on the upgrade card's own rows, and the room "
+        "left a level up is the room left now",
+        "scenarios:BaseBuildings.AProducersCardShowsItsGainAndBoostsItsProduction")
+       for name in ("TotalProductionRate", "NextProductionRate", "IncreasingProductionRate", "NextCapacity")},
+    "key:Action@src/screens/shared/fleet/fleet_model": (
+        "nothing sets it, so it stays empty: a fleet's orders are buttons of their own (rush, redirect, send), each "
+        "shown by the fleet's own flags",
+        "screens:CommandersAndFleets.TheDeployedListHoldsTheServersDeployedCommandersInItsOrderAndAFleetNamesNoAction"),
+    "key:Deployed@src/screens/fleet/commander_and_fleets_data_provider": (
+        "the fleet screens list every commander by status (\"SortedByStatus\") and mark a deployed one by its own "
+        "flag (\"Commander.IsDeployed\"); none lists the deployed ones alone",
+        "screens:CommandersAndFleets.TheDeployedListHoldsTheServersDeployedCommandersInItsOrderAndAFleetNamesNoAction"),
+    "key:TemplateData@src/screens/shared/fleet/unit_template_model": (
+        "the template of a buffed unit, which its widgets reach through the unit itself (\"Unit.Name\", "
+        "\"Unit.DisplayData\"): the unit looks up in it whatever it does not hold",
+        "screens:UnitModels.ABuffedUnitShowsTheServersStatsOverTheSharedTemplate"),
+    "key:Expiry@src/screens/store/item_meta_info_model": (
+        "the name of each entry of an item's list of expiry times (\"ExpirationInfo\"), which a row reaches by its "
+        "place in the list",
+        "screens:ItemModels.NewGrantedAndExpiry"),
+    "key:HasChance@src/screens/base/crafting/tech_shop_data_provider": (
+        "whether a rarity can come of the craft, which opens its rows (\"IsCollapsed\"); the rarity's row shows its "
+        "chance, none included",
+        "screens:Crafting.ChancesAreWholePercentsRoundedToEven"),
+    "key:SelectedBlueprint@src/screens/base/crafting/tech_shop_data_provider": (
+        "the blueprint last chosen, which the crafting table is handed as its navigation's \"Blueprint\" and shows "
+        "as its own",
+        "screens:Crafting.TheTableFillsItsSlotsShowsOnlyTheLatestPreviewAndCrafts"),
+    **{f"key:{name}@src/screens/store/store_menus": (
+        "the store categories as the definitions hold them, which no state's screen places: the store's category "
+        "tabs are the inventory store's own (\"InventoryStore.StoreCategories\"), in the order its configuration "
+        "gives",
+        "screens:StoreModels.TheCategoryListHoldsEveryStoreCategoryOfTheDefinitionsInTheirOrder")
+       for name in ("StoreCategories", "ItemList")},
+    "key:IsHighlighted@src/screens/store/store_menus": (
+        "always false: the premium store marks out no pack, and lists them cheapest first",
+        "scenarios:HudScenario.TheResourceTooltipsGetMoreLeadsToTheStoreThatSellsIt"),
+    "key:HasInstantCost@src/screens/base/research/research_models": (
+        "whether the node's next level can be had at once now, the crystals included: the research screen offers its "
+        "price whenever all but the crystals allow it, so that a player short of them learns on the tap how many it "
+        "takes, and dims it for the rest",
+        "scenarios:BaseResearch.ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes"),
+    "key:Available@src/screens/store/store_menus": (
+        "the interstitial menu opens only while the promotion engine has an interstitial active, so the flag holds "
+        "whenever the menu shows; the menu shows the interstitial itself",
+        "scenarios:GoToLinks.AnInterstitialsLinkToThePlayersHomePlanetInspectsItFromTheBase"),
     # Actions that their code handles and that no screen raises on its models, each with the test that runs them.
     "action:Consume@src/foundation/binding/models/consumable_model_collection": (
         "a queue's shown model finished by an action on it: the notification lists finish the models they showed "
@@ -686,82 +843,9 @@ TESTS_TO_COME = {
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
 UNWIRED = {
-    "key:Action@src/screens/shared/fleet/fleet_model",
-    "key:ActionData@src/screens/base/buildings/build_menu_providers",
-    "key:AllianceMembers@src/screens/shared/alliance/alliance_model",
-    "key:AllianceRank@src/screens/events/prize_track_models",
-    "key:AlliedPlayerCount@src/screens/activity/player_list_data_provider",
-    "key:AttackingFaction@src/screens/social/mail_entity_model_utils",
-    "key:Available@src/screens/store/store_menus",
-    "key:BuffSet@src/screens/base/crafting/craft_slots",
-    "key:CanEditProfile@src/screens/profile/name_change_data_provider",
-    "key:Capital@src/screens/shared/world/sector_model",
-    "key:CapitalDisplayData@src/screens/governance/planet_governor_assignment_data_provider",
-    "key:Check@src/screens/social/mail_entity_model",
-    "key:CoalitionSize@src/screens/shared/alliance/coalition_node_model",
-    "key:CoalitionTier@src/screens/shared/alliance/alliance_model",
-    "key:DefendingFaction@src/screens/social/mail_entity_model_utils",
-    "key:Delta@src/screens/base/buildings/building_level_info_models",
-    "key:Deployed@src/screens/fleet/commander_and_fleets_data_provider",
-    "key:EnemyPlayerCount@src/screens/activity/player_list_data_provider",
-    "key:Entry@src/screens/alliance/recommended_alliances_provider",
-    "key:Entry@src/screens/governance/planet_governor_assignment_data_provider",
-    "key:EquippedFlagshipMods@src/screens/shared/fleet/flagship_mod_slots_model",
-    "key:Exists@src/screens/shared/events/sector_conflict_model",
     "key:Expanded@src/screens/shared/world/space_node_mining_model",
-    "key:Expiry@src/screens/store/item_meta_info_model",
-    "key:FlagshipMods@src/screens/shared/fleet/flagship_mod_slots_model",
-    "key:GovernedPlanetName@src/screens/shared/profile/models/player_model",
-    "key:GovernedSectorName@src/screens/shared/profile/models/player_model",
-    "key:Governorship@src/screens/shared/alliance/alliance_model",
-    "key:HasChance@src/screens/base/crafting/tech_shop_data_provider",
-    "key:HasInstantCost@src/screens/base/research/research_models",
-    "key:HomePoi@src/screens/shared/alliance/alliance_model",
-    "key:HomeSector@src/screens/shared/alliance/alliance_model",
-    "key:IncreasingProductionRate@src/screens/base/buildings/selected_building_providers",
-    "key:Initial@src/screens/social/mail_entity_model",
-    "key:IsAllianceKickAllowed@src/screens/alliance/coalition_screen_providers",
-    "key:IsFaction@src/screens/events/special_project_models",
-    "key:IsFirst@src/screens/activity/player_list_data_provider",
-    "key:IsHighlighted@src/screens/store/store_menus",
-    "key:IsLast@src/screens/activity/player_list_data_provider",
-    "key:IsLoading@src/screens/activity/player_list_data_provider",
-    "key:IsLoading@src/screens/shared/social/chat_channel_model",
-    "key:IsLoading@src/screens/world/faction_providers",
-    "key:IsLocalPlayerGalaxy@src/screens/shared/social/chat_channel_model",
-    "key:IsPlanetGovernor@src/screens/shared/alliance/alliance_model",
-    "key:IsPlanetGovernor@src/screens/shared/profile/models/player_model",
-    "key:IsPlayer@src/screens/shared/social/chat_channel_model",
-    "key:IsSector@src/screens/events/special_project_models",
-    "key:IsSectorGovernor@src/screens/shared/alliance/alliance_model",
-    "key:IsSectorGovernor@src/screens/shared/profile/models/player_model",
-    "key:ItemList@src/screens/store/store_menus",
-    "key:ModType@src/screens/shared/fleet/flagship_mod_slots_model",
-    "key:NextCapacity@src/screens/base/buildings/building_level_info_models",
-    "key:NextCapacity@src/screens/base/buildings/selected_building_providers",
-    "key:NextPageEnd@src/screens/activity/player_list_data_provider",
-    "key:NextPageStart@src/screens/activity/player_list_data_provider",
-    "key:NextProductionRate@src/screens/base/buildings/selected_building_providers",
-    "key:OfferPendingPlayer@src/screens/governance/governable_models",
-    "key:OpposingFactionScore@src/screens/shared/events/sector_conflict_model",
-    "key:Outcome@src/screens/social/mail_result_content",
     "key:Packs@src/screens/shared/world/space_node_mining_model",
     "key:Percentage@src/screens/shared/world/space_node_occupation_model",
-    "key:Planets@src/screens/governance/governable_models",
-    "key:PlayerFactionScore@src/screens/shared/events/sector_conflict_model",
-    "key:PledgeTarget@src/screens/shared/alliance/alliance_model",
-    "key:PrevPageEnd@src/screens/activity/player_list_data_provider",
-    "key:PrevPageStart@src/screens/activity/player_list_data_provider",
-    "key:RushCost@src/screens/shared/fleet/fleet_model",
-    "key:RushCost@src/screens/tasks/operation_card_model",
-    "key:SelectedBlueprint@src/screens/base/crafting/tech_shop_data_provider",
-    "key:SoloContribution@src/screens/events/faction_leadership_event_provider",
-    "key:SoloContribution@src/screens/profile/player_profile_data_provider",
-    "key:StoreCategories@src/screens/store/store_menus",
-    "key:TemplateData@src/screens/shared/fleet/unit_template_model",
-    "key:TopPlayer@src/screens/alliance/rally_providers",
-    "key:TotalPhases@src/screens/social/mail_entity_model_utils",
-    "key:TotalProductionRate@src/screens/base/buildings/selected_building_providers",
     "key:Trending@src/screens/shared/world/space_node_occupation_model",
 }
 
