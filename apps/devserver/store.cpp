@@ -649,6 +649,10 @@ constexpr SplitRecord WholeRecords[] = {
     {"chat_rooms.json", "rooms", "doc/chat_rooms.json/rooms/"},
     {"chat_rooms.json", "groups", "doc/chat_rooms.json/groups/"},
     {"chat.json", "muted", "doc/chat.json/muted/"},
+    // The governorships: each sector's governor, each planet's and each open offer.
+    {"world/rule/governorships", "SectorGovernors", "world/entry/governorships/sector/"},
+    {"world/rule/governorships", "PlanetGovernors", "world/entry/governorships/planet/"},
+    {"world/rule/governorships", "Offers", "world/entry/governorships/offer/"},
 };
 
 }  // namespace
@@ -666,7 +670,7 @@ void Store::Migrate(Expect expect) {
                         m_file.string(), version, SchemaVersion));
     }
     if (version == SchemaVersion) return;
-    if (version == 2) {
+    if (version == 2 || version == 3) {
         Transaction transaction(*this);
         SplitRecords();
         Execute(fmt::format("PRAGMA user_version = {}", SchemaVersion).c_str());

@@ -131,8 +131,9 @@ public:
     std::function<void(std::string_view name, bool written)> Offered;
 
     /// The version of the schema that this server writes: 1 kept every record in one table of documents, 2 kept some
-    /// records whole whose entries are now records of their own (such as each player's parts in the special projects).
-    static constexpr int SchemaVersion = 3;
+    /// records whole whose entries are now records of their own (such as each player's parts in the special projects),
+    /// 3 still kept the governorships whole.
+    static constexpr int SchemaVersion = 4;
     /// How often the log is copied into the file.
     static constexpr std::chrono::milliseconds CheckpointEvery{100};
     /// How many pages the log may hold before a commit copies it itself, should the checkpoints fall behind.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <memory>
 #include <optional>
 #include <set>
@@ -238,11 +239,18 @@ public:
             slot.Value = value;
             slot.Write = [value] { return ToJson(*value); };
             // A map by text, such as one entry a player, is kept as one part an entry, so that an order writes only
-            // the entry of its player.
+            // the entry of its player. State of another shape names its entries itself, as `SavedEntries(value)` and
+            // `SavedEntry(value, key)`, and reads them back as an object of those entries by key.
             if constexpr (requires {
-                              value->Find(String());
-                              value->begin()->first.Str();
+                              { SavedEntries(*value) } -> std::same_as<std::vector<std::string>>;
+                              { SavedEntry(*value, std::string()) } -> std::same_as<std::optional<Json>>;
                           }) {
+                slot.Entries = [value] { return SavedEntries(*value); };
+                slot.WriteEntry = [value](const std::string& key) { return SavedEntry(*value, key); };
+            } else if constexpr (requires {
+                                     value->Find(String());
+                                     value->begin()->first.Str();
+                                 }) {
                 slot.Entries = [value] {
                     std::vector<std::string> keys;
                     for (const auto& [key, entry] : *value) keys.push_back(key.Str());
