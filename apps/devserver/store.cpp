@@ -26,6 +26,7 @@ constexpr Kind Kinds[] = {
     {"world/node/", "nodes"},
     {"world/sector/", "sectors"},
     {"world/player/", "player_worlds"},
+    {"world/player_part/", "player_parts"},
     {"world/entry/", "rule_entries"},
     {"mail/", "mailboxes"},
     {"world/fleet_order/", "fleet_places"},
@@ -589,6 +590,7 @@ constexpr const char* CurrentSchema = R"(
     CREATE TABLE IF NOT EXISTS nodes (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS sectors (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS player_worlds (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS player_parts (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS rule_entries (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS mailboxes (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS fleet_places (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
@@ -673,6 +675,7 @@ void Store::Migrate(Expect expect) {
     if (version == 2 || version == 3) {
         Transaction transaction(*this);
         SplitRecords();
+        SplitPlayerWorlds();
         Execute(fmt::format("PRAGMA user_version = {}", SchemaVersion).c_str());
         transaction.Commit();
         return;
@@ -706,8 +709,35 @@ void Store::Migrate(Expect expect) {
         Change("DELETE FROM documents WHERE name = ?1", {PlayersRecord});
     }
     SplitRecords();
+    SplitPlayerWorlds();
     Execute(fmt::format("PRAGMA user_version = {}", SchemaVersion).c_str());
     transaction.Commit();
+}
+
+std::map<std::string, Json> Store::TakeParts(Json& record) {
+    std::map<std::string, Json> parts;
+    if (!record.is_object()) return parts;
+    for (auto member = record.begin(); member != record.end();) {
+        if (member->is_object() || member->is_array()) {
+            parts.emplace(member.key(), std::move(*member));
+            member = record.erase(member);
+        } else {
+            ++member;
+        }
+    }
+    return parts;
+}
+
+void Store::SplitPlayerWorlds() {
+    for (const auto& row : Select("SELECT key, content FROM player_worlds", {})) {
+        const std::string& id = row[0];
+        Json world = ReadRecord(m_file, "world/player/" + id, row[1]);
+        for (const auto& [member, part] : TakeParts(world)) {
+            Change("INSERT OR REPLACE INTO player_parts (key, content) VALUES (?1, ?2)",
+                   {id + "/" + member, PrintJson(part).Str()});
+        }
+        Change("UPDATE player_worlds SET content = ?2 WHERE key = ?1", {id, PrintJson(world).Str()});
+    }
 }
 
 void Store::SplitRecords() {

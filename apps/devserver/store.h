@@ -124,6 +124,11 @@ public:
     /// one that is spoiled.
     void CarryOverPlayers(const Json& document, std::string_view source);
 
+    /// Takes out of a record that is an object its members that are objects or lists, which change apart from the rest
+    /// and are kept as records of their own (a player's world keeps its inventory, buildings, commanders, ... so), by
+    /// member; what is left stays in `record`.
+    static std::map<std::string, Json> TakeParts(Json& record);
+
     /// How many records and rows were written, for tests and the load probe.
     int64_t Writes() const { return m_writes; }
     /// Told of every record offered to `Put`, and whether it was written, for tests and the load probe: what a save
@@ -132,7 +137,8 @@ public:
 
     /// The version of the schema that this server writes: 1 kept every record in one table of documents, 2 kept some
     /// records whole whose entries are now records of their own (such as each player's parts in the special projects),
-    /// 3 still kept the governorships whole.
+    /// 3 still kept the governorships whole, and each player's world in one row (now its parts are rows of their
+    /// own).
     static constexpr int SchemaVersion = 4;
     /// How often the log is copied into the file.
     static constexpr std::chrono::milliseconds CheckpointEvery{100};
@@ -155,6 +161,8 @@ private:
     void Migrate(Expect expect);
     /// Makes records of their own of the entries of the records that the second schema kept whole.
     void SplitRecords();
+    /// Makes rows of their own of the parts of each player's world (`TakeParts`).
+    void SplitPlayerWorlds();
     Statement& Prepared(std::string_view sql) const;
     void Begin();
     void Finish(bool commit);

@@ -1424,6 +1424,14 @@ TEST_F(LiveWorldTest, AQuietWorldWritesNothingAndAPlayerWritesOnlyRowsOfItsOwn) 
     ASSERT_TRUE(stored);
     EXPECT_FALSE(stored->contains("Parts")) << "the projects' record holds no player's part";
 
+    // A change to a player's inventory writes that part of the player's world alone.
+    Written given = WrittenBy(*m_game, [&] {
+        PlayerOf(sessions[1])->Inventory->AddItemForPlayer("credits", 5, *m_game->Live().HostOf(player));
+        m_game->Live().Save(player);
+    });
+    given.Names.erase("world/state");
+    EXPECT_THAT(given.Names, testing::ElementsAre("world/player_part/" + player + "/Inventory"));
+
     // A new fleet writes its own place in the fleets' order, not a list of every fleet.
     const auto owner = PlayerOf(sessions[1]);
     const Written launched = WrittenBy(*m_game, [&] {
@@ -1480,7 +1488,8 @@ Json TheStoredWorld(const Store& store) {
     Json nodes = Json::object(), fleets = Json::object(), ships = Json::object();
     for (auto& [name, part] : parts) {
         if (name.starts_with("world/node/")) nodes[name.substr(11)] = std::move(part);
-        if (name.starts_with("world/player/")) ships[name.substr(13)] = ShipsOf(part.at("Inventory"));
+        if (name.starts_with("world/player_part/") && name.ends_with("/Inventory"))
+            ships[name.substr(18, name.size() - 18 - 10)] = ShipsOf(part);
     }
     for (const std::string& id : FleetsInOrder(parts)) fleets[id] = std::move(parts.at("world/fleet/" + id));
     return {{"nodes", nodes}, {"fleets", fleets}, {"ships", ships}};
@@ -1690,7 +1699,9 @@ TEST_F(LiveWorldTest, TheFilesOfAnOlderServerAreImportedOnce) {
         for (const std::string& fleet : FleetsInOrder(parts))
             world["galaxy"]["Fleets"].push_back(parts.at("world/fleet/" + fleet));
         for (auto& [name, part] : parts) {
-            if (name.starts_with("world/player/")) world["players"][name.substr(13)] = part;
+            if (name.starts_with("world/player/")) world["players"][name.substr(13)].update(part);
+            if (const size_t slash = name.find('/', 18); name.starts_with("world/player_part/"))
+                world["players"][name.substr(18, slash - 18)][name.substr(slash + 1)] = part;
             if (name.starts_with("world/rule/")) world["rules"][name.substr(11)] = part;
             if (const size_t slash = name.find('/', 12); name.starts_with("world/entry/"))
                 world["rules"][name.substr(12, slash - 12)][name.substr(slash + 1)] = part;

@@ -193,6 +193,7 @@ TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
     const Json governorships{{"SectorGovernors", {{"sec_a", "p1"}}},
                              {"PlanetGovernors", Json::object()},
                              {"Offers", {{"node_b", {{"ReceivingPlayerId", "p2"}, {"Status", 0}}}}}};
+    const Json player{{"Id", "p1"}, {"Inventory", {{"Items", Json::array()}}}, {"Buildings", Json::array({"b1"})}};
     for (const int version : {1, 2, 3}) {
         SCOPED_TRACE(fmt::format("a store of version {}", version));
         std::filesystem::remove_all(m_folder.Root());
@@ -203,7 +204,8 @@ TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
                              {"alliances.json", PrintJson(alliances).Str()},
                              {"chat.json", PrintJson(chat).Str()},
                              {"chat_rooms.json", PrintJson(rooms).Str()},
-                             {"world/rule/governorships", PrintJson(governorships).Str()}});
+                             {"world/rule/governorships", PrintJson(governorships).Str()},
+                             {"world/player/p1", PrintJson(player).Str()}});
         } else {
             {
                 Store older(m_file);
@@ -212,6 +214,7 @@ TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
                 older.Put("chat.json", chat);
                 older.Put("chat_rooms.json", rooms);
                 older.Put("world/rule/governorships", governorships);
+                older.Put("world/player/p1", player);
                 older.Change("INSERT INTO documents (name, content) VALUES ('world/fleets', '[\"f2\", \"f1\"]')", {});
             }
             // Once the store is closed, the schema's version is set back to the one before.
@@ -234,6 +237,10 @@ TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
                           {"world/entry/special_project_parts/p1", parts.at("p1")},
                           {"world/entry/special_project_parts/p2", parts.at("p2")}}));
             EXPECT_EQ(store.Get("world/rule/governorships"), Json::object());
+            EXPECT_EQ(store.Get("world/player/p1"), Json({{"Id", "p1"}})) << "a player's world without its parts";
+            EXPECT_EQ(store.All("world/player_part/"),
+                      (std::map<std::string, Json>{{"world/player_part/p1/Buildings", player.at("Buildings")},
+                                                   {"world/player_part/p1/Inventory", player.at("Inventory")}}));
             EXPECT_EQ(store.All("world/fleet"),
                       (std::map<std::string, Json>{{"world/fleet_order/f1", 1}, {"world/fleet_order/f2", 0}}))
                 << "the fleets' list as each fleet's place in it";

@@ -62,6 +62,9 @@ const std::string FleetPart = "world/fleet/";
 const std::string RulePart = "world/rule/";
 const std::string EntryPart = "world/entry/";
 const std::string PlayerPart = "world/player/";
+/// A part of a player's world that changes apart from the rest ("world/player_part/<id>/<member>"): its inventory, its
+/// buildings, its commanders, ...; the player's own record keeps the rest.
+const std::string PlayerPiece = "world/player_part/";
 
 /// A part of the world as the world wrote it, or `StoreSpoiled` naming the record.
 template <class T>
@@ -873,7 +876,17 @@ size_t LiveWorld::ListsOf(const FTUESpaceNodeContent& node) {
 void LiveWorld::SavePlayer(const std::string& playerId) const {
     const auto host = m_players.find(playerId);
     if (host == m_players.end()) return;
-    m_store.Put(PlayerPart + playerId, ToJson(host->second->Player));
+    Json world = ToJson(host->second->Player);
+    std::set<std::string>& stored = m_storedPlayerPieces[playerId];
+    std::set<std::string> gone = std::exchange(stored, {});
+    for (auto& [member, piece] : Store::TakeParts(world)) {
+        gone.erase(member);
+        stored.insert(member);
+        m_store.Put(PlayerPiece + playerId + "/" + member, std::move(piece));
+    }
+    // A member that holds no object or list now is kept in the player's record.
+    for (const std::string& member : gone) m_store.Remove(PlayerPiece + playerId + "/" + member);
+    m_store.Put(PlayerPart + playerId, std::move(world));
     for (const auto& fleet : m_galaxy->Fleets) {
         if (fleet->OwnerId == playerId) SaveFleet(*fleet);
     }
@@ -1122,7 +1135,16 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
         if (!name.starts_with(PlayerPart)) continue;
         const std::string id = name.substr(PlayerPart.size());
         const auto host = Make<PlayerHost>(*this);
-        host->Player = ReadPart<Ref<FTUEPlayerContent>>(m_store, name, content);
+        Json world = content;
+        const std::string pieces = PlayerPiece + id + "/";
+        for (auto piece = saved.lower_bound(pieces); piece != saved.end() && piece->first.starts_with(pieces);
+             ++piece) {
+            const std::string member = piece->first.substr(pieces.size());
+            // The player's record names what an older save kept in it.
+            if (world.is_object() && !world.contains(member)) world[member] = piece->second;
+            m_storedPlayerPieces[id].insert(member);
+        }
+        host->Player = ReadPart<Ref<FTUEPlayerContent>>(m_store, name, world);
         m_players.emplace(id, host);
         host->Player->SetupUnsavedReferences(*m_services, *host);
     }

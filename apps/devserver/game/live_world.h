@@ -371,6 +371,8 @@ private:
     /// Whether the fleets' order was read from the one record of an older store, which the next save removes.
     mutable bool m_isFleetListKept = false;
     mutable std::map<std::string, std::set<std::string>> m_storedEntries;
+    /// The members of each player's world that are stored as parts of their own.
+    mutable std::map<std::string, std::set<std::string>> m_storedPlayerPieces;
     /// The rules kept by entry that an older save kept as one document, until that is removed.
     mutable std::set<std::string> m_wholeRules;
     /// Where the next `SaveStep` goes on with the nodes.
