@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <charconv>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "core/engine_log.h"
@@ -24,6 +26,7 @@ struct Kind {
 constexpr Kind Kinds[] = {
     {"world/fleet/", "fleets"},
     {"world/node/", "nodes"},
+    {"world/node_fleet/", "node_fleets"},
     {"world/sector/", "sectors"},
     {"world/player/", "player_worlds"},
     {"world/player_part/", "player_parts"},
@@ -588,6 +591,7 @@ constexpr const char* CurrentSchema = R"(
     CREATE TABLE IF NOT EXISTS documents (name TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS fleets (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS nodes (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS node_fleets (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS sectors (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS player_worlds (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS player_parts (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
@@ -676,6 +680,7 @@ void Store::Migrate(Expect expect) {
         Transaction transaction(*this);
         SplitRecords();
         SplitPlayerWorlds();
+        SplitNodeLists();
         Execute(fmt::format("PRAGMA user_version = {}", SchemaVersion).c_str());
         transaction.Commit();
         return;
@@ -710,6 +715,7 @@ void Store::Migrate(Expect expect) {
     }
     SplitRecords();
     SplitPlayerWorlds();
+    SplitNodeLists();
     Execute(fmt::format("PRAGMA user_version = {}", SchemaVersion).c_str());
     transaction.Commit();
 }
@@ -726,6 +732,78 @@ std::map<std::string, Json> Store::TakeParts(Json& record) {
         }
     }
     return parts;
+}
+
+namespace {
+
+/// Whether `value` is a list of texts that names none twice.
+bool IsListOfDistinctTexts(const Json& value) {
+    if (!value.is_array() || value.empty()) return false;
+    std::set<std::string_view> seen;
+    for (const Json& text : value) {
+        if (!text.is_string() || !seen.insert(text.get_ref<const std::string&>()).second) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Store::Lists Store::TakeLists(Json& record, std::string_view member) {
+    Lists lists;
+    const auto found = record.is_object() ? record.find(member) : record.end();
+    if (found == record.end() || !found->is_array()) return lists;
+    const auto take = [&](Json& list, const std::string& path) {
+        auto& texts = lists[path];
+        for (const Json& text : list) texts.push_back(text.get<std::string>());
+        list = Json::array();
+    };
+    for (size_t index = 0; index < found->size(); ++index) {
+        Json& entry = (*found)[index];
+        if (!entry.is_object()) continue;
+        for (auto& [name, value] : entry.items()) {
+            if (IsListOfDistinctTexts(value)) take(value, fmt::format("{}/{}", index, name));
+            if (!value.is_object()) continue;
+            for (auto& [inner, list] : value.items()) {
+                if (IsListOfDistinctTexts(list)) take(list, fmt::format("{}/{}.{}", index, name, inner));
+            }
+        }
+    }
+    return lists;
+}
+
+void Store::PutBackLists(Json& record, std::string_view member, const Lists& lists) {
+    const auto found = record.is_object() ? record.find(member) : record.end();
+    for (const auto& [path, texts] : lists) {
+        const size_t slash = path.find('/'), dot = path.find('.', slash);
+        size_t index = 0;
+        const auto parsed = std::from_chars(path.data(), path.data() + slash, index);
+        if (found == record.end() || !found->is_array() || slash == std::string::npos || parsed.ec != std::errc() ||
+            index >= found->size() || !(*found)[index].is_object())
+            throw JsonError(fmt::format("The list \"{}\" has no place in \"{}\"", path, member));
+        Json* list = &(*found)[index][path.substr(slash + 1, dot - slash - 1)];
+        if (dot != std::string::npos) {
+            if (!list->is_object())
+                throw JsonError(fmt::format("The list \"{}\" has no place in \"{}\"", path, member));
+            list = &(*list)[path.substr(dot + 1)];
+        }
+        *list = texts;
+    }
+}
+
+void Store::SplitNodeLists() {
+    for (const auto& row : Select("SELECT key, content FROM nodes", {})) {
+        const std::string& id = row[0];
+        Json node = ReadRecord(m_file, "world/node/" + id, row[1]);
+        const Lists lists = TakeLists(node, "FleetsByFaction");
+        if (lists.empty()) continue;
+        for (const auto& [path, texts] : lists) {
+            for (size_t place = 0; place < texts.size(); ++place) {
+                Change("INSERT OR REPLACE INTO node_fleets (key, content) VALUES (?1, ?2)",
+                       {fmt::format("{}/{}/{}", id, path, texts[place]), static_cast<int64_t>(place)});
+            }
+        }
+        Change("UPDATE nodes SET content = ?2 WHERE key = ?1", {id, PrintJson(node).Str()});
+    }
 }
 
 void Store::SplitPlayerWorlds() {

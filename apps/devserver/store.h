@@ -129,6 +129,16 @@ public:
     /// member; what is left stays in `record`.
     static std::map<std::string, Json> TakeParts(Json& record);
 
+    /// Lists of texts by where they lie in a record: "<index>/<name>" for a list in the `index`th object of `member`,
+    /// "<index>/<name>.<inner name>" for one in an object that such an object holds.
+    using Lists = std::map<std::string, std::vector<std::string>>;
+    /// Takes out of a record (a node, whose `member` "FleetsByFaction" lists its fleets and their owners for each
+    /// faction) the lists of distinct texts that its `member`'s objects hold, which grow with the fleets and are kept
+    /// a row an entry, leaving each empty. A list that names one text twice stays whole.
+    static Lists TakeLists(Json& record, std::string_view member);
+    /// Puts back what `TakeLists` took, as it was.
+    static void PutBackLists(Json& record, std::string_view member, const Lists& lists);
+
     /// How many records and rows were written, for tests and the load probe.
     int64_t Writes() const { return m_writes; }
     /// Told of every record offered to `Put`, and whether it was written, for tests and the load probe: what a save
@@ -137,8 +147,8 @@ public:
 
     /// The version of the schema that this server writes: 1 kept every record in one table of documents, 2 kept some
     /// records whole whose entries are now records of their own (such as each player's parts in the special projects),
-    /// 3 still kept the governorships whole, and each player's world in one row (now its parts are rows of their
-    /// own).
+    /// 3 still kept the governorships whole, each player's world in one row (now its parts are rows of their own) and
+    /// each node with the lists of its fleets (now a row each entry of them).
     static constexpr int SchemaVersion = 4;
     /// How often the log is copied into the file.
     static constexpr std::chrono::milliseconds CheckpointEvery{100};
@@ -163,6 +173,8 @@ private:
     void SplitRecords();
     /// Makes rows of their own of the parts of each player's world (`TakeParts`).
     void SplitPlayerWorlds();
+    /// Makes rows of their own of the entries of the lists of each node's fleets (`TakeLists`).
+    void SplitNodeLists();
     Statement& Prepared(std::string_view sql) const;
     void Begin();
     void Finish(bool commit);

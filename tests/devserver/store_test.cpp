@@ -194,6 +194,11 @@ TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
                              {"PlanetGovernors", Json::object()},
                              {"Offers", {{"node_b", {{"ReceivingPlayerId", "p2"}, {"Status", 0}}}}}};
     const Json player{{"Id", "p1"}, {"Inventory", {{"Items", Json::array()}}}, {"Buildings", Json::array({"b1"})}};
+    const Json node{{"Id", "n1"},
+                    {"FleetsByFaction", Json::array({{{"Faction", "Dominion"},
+                                                      {"StationedFleetIds", {"f2", "f1"}},
+                                                      {"InboundFleetGroup", {{"FleetIds", {"f3"}}}},
+                                                      {"Twice", {"a", "a"}}}})}};
     for (const int version : {1, 2, 3}) {
         SCOPED_TRACE(fmt::format("a store of version {}", version));
         std::filesystem::remove_all(m_folder.Root());
@@ -205,7 +210,8 @@ TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
                              {"chat.json", PrintJson(chat).Str()},
                              {"chat_rooms.json", PrintJson(rooms).Str()},
                              {"world/rule/governorships", PrintJson(governorships).Str()},
-                             {"world/player/p1", PrintJson(player).Str()}});
+                             {"world/player/p1", PrintJson(player).Str()},
+                             {"world/node/n1", PrintJson(node).Str()}});
         } else {
             {
                 Store older(m_file);
@@ -215,6 +221,7 @@ TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
                 older.Put("chat_rooms.json", rooms);
                 older.Put("world/rule/governorships", governorships);
                 older.Put("world/player/p1", player);
+                older.Put("world/node/n1", node);
                 older.Change("INSERT INTO documents (name, content) VALUES ('world/fleets', '[\"f2\", \"f1\"]')", {});
             }
             // Once the store is closed, the schema's version is set back to the one before.
@@ -238,6 +245,14 @@ TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
                           {"world/entry/special_project_parts/p2", parts.at("p2")}}));
             EXPECT_EQ(store.Get("world/rule/governorships"), Json::object());
             EXPECT_EQ(store.Get("world/player/p1"), Json({{"Id", "p1"}})) << "a player's world without its parts";
+            Json lean = node;
+            lean["FleetsByFaction"][0]["StationedFleetIds"] = Json::array();
+            lean["FleetsByFaction"][0]["InboundFleetGroup"]["FleetIds"] = Json::array();
+            EXPECT_EQ(store.Get("world/node/n1"), lean) << "a list that names one twice stays whole";
+            EXPECT_EQ(store.All("world/node_fleet/"),
+                      (std::map<std::string, Json>{{"world/node_fleet/n1/0/InboundFleetGroup.FleetIds/f3", 0},
+                                                   {"world/node_fleet/n1/0/StationedFleetIds/f1", 1},
+                                                   {"world/node_fleet/n1/0/StationedFleetIds/f2", 0}}));
             EXPECT_EQ(store.All("world/player_part/"),
                       (std::map<std::string, Json>{{"world/player_part/p1/Buildings", player.at("Buildings")},
                                                    {"world/player_part/p1/Inventory", player.at("Inventory")}}));
