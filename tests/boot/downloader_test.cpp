@@ -1,7 +1,13 @@
+#include "boot/content/background_dlc_service.h"
 #include "boot/content/dlc_utility.h"
 #include "boot/content/download/download_request.h"
+#include "boot/frontend/data_states.h"
 #include "content_fixture.h"
 #include "core/crypto.h"
+#include "engine/scene/scene_object.h"
+#include "foundation/property_block.h"
+#include "foundation/service_context.h"
+#include "states/stately/stately_state.h"
 
 namespace Brask {
 namespace {
@@ -175,6 +181,31 @@ TEST_F(DownloaderTest, AFileCancelledWhileWaitingCanBeFetchedAgain) {
     const auto file = Track("waiting");
     file->CancelDownload();
     EXPECT_EQ(file->Status(), FileStatus::NotDownloaded);
+}
+
+/// Notes the tags of content that it is asked to fetch in the background.
+class RecordingBackgroundContent final : public IBackgroundDLCService {
+public:
+    void Start() override {}
+    void StartTags(const std::vector<String>& tags) override { Asked.push_back(tags); }
+    void PickFTUEFaction(std::string_view) override {}
+
+    std::vector<std::vector<String>> Asked;
+};
+
+TEST_F(DownloaderTest, AStateAsksForItsTaggedContentAsItStartsLoadingAndForNothingWithoutTags) {
+    const auto services = Make<ServiceContext>();
+    const auto background = services->Register<IBackgroundDLCService>(Make<RecordingBackgroundContent>());
+    const auto context = Make<StatelyContext>(Make<PropertyBlock>());
+    context->Services = services.Get();
+    for (const std::vector<String>& tags : {std::vector<String>{"fleet_art", "sector_music"}, std::vector<String>{}}) {
+        const auto object = Engine::SceneObject::Create("State");
+        const auto downloader = object->AddComponent<TaggedDLCDownloader>();
+        downloader->Tags = tags;
+        downloader->Initialize(context, object->AddComponent<StatelyState>());
+        downloader->OnStateStartLoading();
+    }
+    EXPECT_EQ(background->Asked, (std::vector<std::vector<String>>{{"fleet_art", "sector_music"}}));
 }
 
 }  // namespace

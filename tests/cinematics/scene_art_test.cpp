@@ -3,7 +3,9 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "cinematics/art/cinematic_skybox_constraint.h"
+#include "cinematics/art/cinematic_slots.h"
 #include "cinematics/art/spline_constraints.h"
+#include "cinematics/register_types.h"
 #include "engine/math/rotation.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
@@ -134,6 +136,21 @@ TEST_F(SceneArtTest, TheSkyboxCameraTurnsAsItsSourceDoes) {
     source->SetRotation(Engine::FromEuler({10, 20, 0}));
     StepFrames();
     EXPECT_NEAR(DegreesOf(glm::inverse(source->Rotation()) * sky->Rotation()), 0, 1e-3);
+}
+
+TEST_F(SceneArtTest, ADistanceRendererMarkerIsPlacedByNameAndHoldsNoData) {
+    RegisterCinematicsTypes(Engine::ContentTypes());
+    LoadScene(R"({"objects": [{"name": "Ship", "components": [{"type": "CameraDistanceRenderer"}]}]})");
+    const auto ship = Engine::SceneObject::Find("Ship");
+    ASSERT_TRUE(ship);
+    ASSERT_TRUE(ship->GetComponent<CameraDistanceRenderer>());
+    const Vector3 before = ship->GetTransform()->Position();
+    StepFrames(3);
+    EXPECT_EQ(ship->GetTransform()->Position(), before) << "it does nothing at run time";
+    EXPECT_EQ(ship->Components().size(), 2u) << "its transform and the marker";
+    EXPECT_ANY_THROW(LoadScene(
+        R"({"objects": [{"name": "Other", "components": [{"type": "CameraDistanceRenderer", "fields": {"Distance": 3}}]}]})"))
+        << "it has no field to set";
 }
 
 }  // namespace

@@ -1,7 +1,17 @@
 #include "boot/content/operations/audio_load_operations.h"
+#include "cinematics/sound/audio_components.h"
+#include "cinematics/sound/audio_stately_behaviours.h"
+#include "engine/scene/scene_object.h"
+#include "foundation/property_block.h"
+#include "foundation/service_context.h"
+#include "processors/processor_fixture.h"
 #include "services/game/audio/audio_bank_manager.h"
+#include "services/game/audio/audio_service.h"
+#include "services/game/preferences/user_preference_service.h"
+#include "states/stately/stately_state.h"
 #include "support/engine_fixture.h"
 #include "support/packed_content.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
 namespace {
@@ -26,10 +36,12 @@ TEST(BraskSound, PicksTheFactionsEventAndWantsBothOrNeither) {
 }
 
 class AudioBankTest : public EngineFixture {
+public:
+    static constexpr const char* Bank = "sounds: {beep: [{hz: 440, seconds: 0.1}]}\nevents: {Beep: {Play: beep}}";
+
 protected:
     AudioBankTest() { Engine::AkSoundEngine::AddBasePath(m_content->ServerFolder() / "Android/Audio"); }
 
-    static constexpr const char* Bank = "sounds: {beep: [{hz: 440, seconds: 0.1}]}\nevents: {Beep: {Play: beep}}";
     std::unique_ptr<PackedContent> m_content =
         PackedContent::FromFiles({{"sounds/first/bank.yaml", Bank}, {"sounds/last/bank.yaml", Bank}});
     AudioBankManager& m_banks = AudioBankManager::Instance();
@@ -59,6 +71,176 @@ TEST_F(AudioBankTest, LoadingInTurnStopsAtTheBankThatFails) {
     EXPECT_EQ(load->Exception()->Message(), "Failed to load audio bank missing: AK_FileNotFound");
     EXPECT_TRUE(m_banks.IsBankLoaded("first"));
     EXPECT_FALSE(m_banks.IsBankLoaded("last"));
+}
+
+/// The audio service over the sound engine, the banks "first" and "last" (each with the event "Beep"), and a state
+/// whose behaviours the test enters and leaves by hand.
+class StatelySoundTest : public ProcessorFixture {
+protected:
+    StatelySoundTest() {
+        Engine::AkSoundEngine::AddBasePath(m_content->ServerFolder() / "Android/Audio");
+        Services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*Services));
+        Services->Register<IUserPreferenceService>(Make<UserPreferenceService>(*Services));
+        Audio = Services->Register<IAudioService>(Make<AudioService>(*Services));
+        Audio->SetAudioSetupObject(Engine::SceneObject::Create("AudioSetup"));
+        m_context->Services = Services.Get();
+    }
+
+    template <class Behaviour>
+    Ref<Behaviour> OnState() {
+        const auto object = Engine::SceneObject::Create("State");
+        const auto state = object->AddComponent<StatelyState>();
+        auto behaviour = object->AddComponent<Behaviour>();
+        behaviour->Initialize(m_context, state);
+        return behaviour;
+    }
+    void Faction(const char* faction) {
+        Push("me", {With<PlayerSummaryData>([&](auto& d) {
+                 d.Contents = With<PlayerSummaryContentsData>([&](auto& c) { c.Faction = faction; });
+             })});
+    }
+    static Ref<AkBankData> Bank(const char* name) {
+        auto bank = Make<AkBankData>();
+        bank->BankName = name;
+        return bank;
+    }
+    static Ref<AkStateData> State(uint32_t group, uint32_t value) {
+        auto state = Make<AkStateData>();
+        state->GroupId = group;
+        state->ValueId = value;
+        return state;
+    }
+
+    Ref<IAudioService> Audio;
+    AudioBankManager& Banks = AudioBankManager::Instance();
+
+private:
+    std::unique_ptr<PackedContent> m_content = PackedContent::FromFiles(
+        {{"sounds/first/bank.yaml", AudioBankTest::Bank}, {"sounds/last/bank.yaml", AudioBankTest::Bank}});
+    Ref<StatelyContext> m_context = Make<StatelyContext>(Make<PropertyBlock>());
+};
+
+TEST_F(StatelySoundTest, AStatesBankIsTheFactionsWhenBothFactionsHaveOneAndIsLoadedOrUnloadedAsItSays) {
+    const struct {
+        const char* faction;
+        bool factionSpecific;
+        bool bothFactions;
+        const char* loaded;
+    } cases[] = {
+        {"Dominion", true, true, "first"},   // the Dominion's bank
+        {"Insurgency", true, true, "last"},  // the other faction's
+        {"Insurgency", false, true, ""},     // not faction-specific: the default, here none
+        {"Dominion", true, false, ""},       // only one faction's bank: the default
+        {"None", true, true, ""},            // a player of neither faction: the default
+    };
+    for (const auto& c : cases) {
+        Faction(c.faction);
+        const auto loader = OnState<BraskAudioStatelyBankLoader>();
+        loader->FactionSpecific = c.factionSpecific;
+        loader->DominionAkBankData = Bank("first");
+        if (c.bothFactions) loader->CommonwealthBankData = Bank("last");
+        loader->OnStateEnter();
+        for (const char* bank : {"first", "last"}) {
+            EXPECT_EQ(Banks.IsBankLoaded(bank), String(bank) == c.loaded) << c.faction << " " << bank;
+        }
+        loader->OnStateLeave();
+        EXPECT_EQ(Banks.IsBankLoaded(c.loaded), String(c.loaded) != "") << "kept: it does not unload on leaving";
+        Banks.UnloadBank("first");
+        Banks.UnloadBank("last");
+    }
+
+    // With the default set, the loader may unload on leaving, and the unloader unloads on entering or on leaving.
+    for (const bool unloadOnLeave : {false, true}) {
+        const auto loader = OnState<BraskAudioStatelyBankLoader>();
+        loader->DefaultBankData = Bank("first");
+        loader->UnloadOnLeave = unloadOnLeave;
+        loader->OnStateEnter();
+        EXPECT_TRUE(Banks.IsBankLoaded("first"));
+        loader->OnStateLeave();
+        EXPECT_EQ(Banks.IsBankLoaded("first"), !unloadOnLeave);
+
+        Banks.LoadBank("last", false, nullptr);
+        const auto unloader = OnState<BraskAudioStatelyBankUnloader>();
+        unloader->DefaultBankData = Bank("last");
+        unloader->UnloadOnLeave = unloadOnLeave;
+        unloader->OnStateEnter();
+        EXPECT_EQ(Banks.IsBankLoaded("last"), unloadOnLeave) << "unloaded on entering unless told to wait";
+        unloader->OnStateLeave();
+        EXPECT_FALSE(Banks.IsBankLoaded("last"));
+        Banks.UnloadBank("first");
+    }
+}
+
+TEST_F(StatelySoundTest, AStateSetsItsSoundStateOrMusicSwitchAndBringsBackTheOneBeforeAsItIsLeft) {
+    Engine::AkSoundEngine::SetState(7, 70);
+    const auto mood = OnState<BraskAudioStatelyState>();
+    mood->AkState = State(7, 71);
+    mood->OnStateEnter();
+    EXPECT_EQ(Engine::AkSoundEngine::GetState(7), 71u);
+    mood->OnStateLeave();
+    EXPECT_EQ(Engine::AkSoundEngine::GetState(7), 70u) << "the value from before it was entered";
+
+    Audio->SetAkSwitch(8, 80);
+    const auto music = OnState<BraskAudioStatelySwitch>();
+    music->AkSwitch = Make<AkSwitchData>();
+    music->AkSwitch->GroupId = 8;
+    music->AkSwitch->ValueId = 81;
+    music->OnStateEnter();
+    EXPECT_EQ(Audio->GetAkSwitch(8), 81u) << "on the music's object";
+    music->OnStateLeave();
+    EXPECT_EQ(Audio->GetAkSwitch(8), 80u);
+
+    // Without a state or switch set there is nothing to set or bring back.
+    const auto none = OnState<BraskAudioStatelyState>();
+    none->OnStateEnter();
+    none->OnStateLeave();
+    const auto noSwitch = OnState<BraskAudioStatelySwitch>();
+    noSwitch->OnStateEnter();
+    noSwitch->OnStateLeave();
+    EXPECT_EQ(Engine::AkSoundEngine::GetState(7), 70u);
+    EXPECT_EQ(Audio->GetAkSwitch(8), 80u);
+}
+
+TEST_F(StatelySoundTest, AStatePostsItsSoundsOnEnteringAndLeavingAndASwitchTriggerSetsItsSwitchWhereItSays) {
+    ASSERT_EQ(Banks.LoadBank("first", false, nullptr), AKRESULT::AK_Success);
+    std::vector<uint32_t> started;
+    const auto listen = [&](const Engine::AkSoundEngine::Voice& voice) { started.push_back(voice.EventId); };
+    Engine::AkSoundEngine::SoundStarted().Add(listen);
+    const auto beep = Make<BraskSound>();
+    beep->DefaultSound = Engine::AkSoundEngine::GetIDFromString("Beep");
+    const auto sounds = OnState<BraskAudioStatelyEvent>();
+    sounds->EnterSoundEvent = beep;
+    sounds->OnStateEnter();
+    EXPECT_THAT(started, testing::ElementsAre(beep->DefaultSound)) << "on entering";
+    sounds->OnStateLeave();
+    EXPECT_EQ(started.size(), 1u) << "no sound for leaving";
+    sounds->LeaveSoundEvent = beep;
+    sounds->OnStateEnter();
+    sounds->OnStateLeave();
+    EXPECT_EQ(started.size(), 3u);
+
+    // A switch trigger sets its switch on its own object, or on the audio set-up object when told to; without the
+    // application's registry it sets nothing.
+    const struct {
+        bool registry;
+        bool useGlobalObject;
+        bool onOwnObject;
+        bool onSetupObject;
+    } cases[] = {{false, false, false, false}, {true, false, true, false}, {true, true, false, true}};
+    for (const auto& c : cases) {
+        IServiceContext::Instance() = c.registry ? Services : nullptr;
+        const auto object = Engine::SceneObject::Create("Emitter");
+        object->SetActive(false);
+        const auto trigger = object->AddComponent<BraskAkSwitch>();
+        trigger->GroupId = 9;
+        trigger->ValueId = 90;
+        trigger->Trigger = Engine::SwitchTrigger::Moment::Enable;
+        trigger->UseGlobalObject = c.useGlobalObject;
+        object->SetActive(true);
+        EXPECT_EQ(Engine::AkSoundEngine::GetSwitch(9, object) == 90, c.onOwnObject) << c.registry << c.useGlobalObject;
+        EXPECT_EQ(Engine::AkSoundEngine::GetSwitch(9, Audio->GetAudioSetupObject()) == 90, c.onSetupObject);
+        Engine::AkSoundEngine::SetSwitch(9, 0, Audio->GetAudioSetupObject());
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "devtools/tools/perf_metrics.h"
 #include "engine/runtime.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/device/native_calls.h"
 #include "network/stomp/i_websocket_service.h"
@@ -12,6 +13,7 @@ namespace {
 
 using PerfMetricsHUD::Flags;
 using PerfMetricsHUD::PerfMetricsComponent;
+using PerfMetricsHUD::PerfMetricsInstantiator;
 
 /// A push channel whose round trip the test sets.
 class SlowSocket final : public IWebsocketService {
@@ -181,6 +183,23 @@ TEST_F(PerfMetricsTest, TheBundleChecksAndLowMemoryWarningsShowOnlyWhenOn) {
     Engine::Runtime::Events().LowMemory.Raise();
     Measure();
     EXPECT_THAT(overlay->Text(), testing::EndsWith(Line("#ff0000", "LOW MEM WARN", "1.0")));
+}
+
+TEST_F(PerfMetricsTest, AnInstantiatorRemovesItselfAndMakesNoOverlay) {
+    const auto overlay = Engine::SceneObject::Create("OverlayTemplate");
+    overlay->SetActive(false);
+    overlay->AddComponent<PerfMetricsComponent>();
+    const auto holder = Engine::SceneObject::Create("Holder");
+    holder->SetActive(false);
+    const auto instantiator = holder->AddComponent<PerfMetricsInstantiator>();
+    instantiator->Template = overlay;
+    holder->SetActive(true);
+    StepFrames();
+    EXPECT_FALSE(instantiator) << "it removes itself as it is created";
+    EXPECT_TRUE(holder) << "its object stays";
+    EXPECT_EQ(holder->ChildCount(), 0);
+    EXPECT_EQ(Engine::Scenes::FindComponents<PerfMetricsComponent>(Engine::Include::Inactive).size(), 1u)
+        << "only the template: no overlay was made";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "devtools/authoring/sector_authoring.h"
+#include "devtools/register_types.h"
+#include "engine/scene/scene_document.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "support/engine_fixture.h"
@@ -10,6 +12,11 @@ namespace Brask {
 namespace {
 
 class SectorAuthoringTest : public EngineFixture {};
+
+template <class Marker>
+bool Has(const Engine::SceneObject& object) {
+    return object.GetComponent<Marker>() != nullptr;
+}
 
 TEST_F(SectorAuthoringTest, ASpawnTableKeepsWhatItDoesNotKnowAndWritesFloats) {
     const Json read = ParseJson(R"({"entityTemplate": {"name": "belt", "note": "kept"}, "minSpawnedPercent": 5,
@@ -95,6 +102,57 @@ TEST_F(SectorAuthoringTest, ResetLeavesThePlanetScores) {
     EXPECT_EQ(metrics.NumPlanets, 0);
     EXPECT_EQ(metrics.ResourceCounts.Count(), 0);
     EXPECT_EQ(metrics.PlanetScores.Count(), 1);
+}
+
+TEST_F(SectorAuthoringTest, AuthoringScenesPlaceTheMarkersByNameAndTheLineControllerTakesItsSixObjects) {
+    RegisterDevToolsTypes(Engine::ContentTypes());
+    const struct {
+        const char* type;
+        bool (*placed)(const Engine::SceneObject&);
+    } markers[] = {
+        {"EditableSector", &Has<EditableSector>},
+        {"EditableSpaceNode", &Has<EditableSpaceNode>},
+        {"EditableAsteroidField", &Has<EditableAsteroidField>},
+        {"EditableAsteroidFieldShape", &Has<EditableAsteroidFieldShape>},
+        {"EditableNPCSpawnArea", &Has<EditableNPCSpawnArea>},
+        {"Unrotater", &Has<Unrotater>},
+        {"Blocking_Root", &Has<Blocking_Root>},
+        {"Blocking_Planet", &Has<Blocking_Planet>},
+        {"Blocking_POI", &Has<Blocking_POI>},
+        {"Blocking_Asteroid", &Has<Blocking_Asteroid>},
+        {"Blocking_Decoration", &Has<Blocking_Decoration>},
+        {"Blocking_NPCSpawnArea", &Has<Blocking_NPCSpawnArea>},
+        {"EditableSkillTree", &Has<EditableSkillTree>},
+        {"EditableSkillNode", &Has<EditableSkillNode>},
+    };
+    String objects;
+    for (const auto& marker : markers) {
+        objects += fmt::format(R"({{"name": "{0}", "components": [{{"type": "{0}"}}]}},)", marker.type);
+    }
+    LoadScene(fmt::format(R"({{"objects": [{}
+        {{"name": "Node", "components": [{{"type": "SkillNodeReqLineController", "fields": {{
+            "RequirementLineTop": "@lt", "RequirementLineCenter": "@lc", "RequirementLineBottom": "@lb",
+            "RequirementLockTop": "@kt", "RequirementLockCenter": "@kc", "RequirementLockBottom": "@kb"}}}}],
+         "children": [{{"name": "LineTop", "id": "lt"}}, {{"name": "LineCenter", "id": "lc"}},
+                      {{"name": "LineBottom", "id": "lb"}}, {{"name": "LockTop", "id": "kt"}},
+                      {{"name": "LockCenter", "id": "kc"}}, {{"name": "LockBottom", "id": "kb"}}]}}]}})",
+                          objects));
+    for (const auto& marker : markers) {
+        const auto object = Engine::SceneObject::Find(marker.type);
+        ASSERT_TRUE(object) << marker.type;
+        EXPECT_TRUE(marker.placed(*object)) << marker.type << " is its own kind of marker";
+    }
+    const auto lines = Engine::SceneObject::Find("Node")->GetComponent<SkillNodeReqLineController>();
+    ASSERT_TRUE(lines);
+    const std::pair<Ref<Engine::SceneObject>, const char*> fields[] = {
+        {lines->RequirementLineTop, "LineTop"},       {lines->RequirementLineCenter, "LineCenter"},
+        {lines->RequirementLineBottom, "LineBottom"}, {lines->RequirementLockTop, "LockTop"},
+        {lines->RequirementLockCenter, "LockCenter"}, {lines->RequirementLockBottom, "LockBottom"},
+    };
+    for (const auto& [object, name] : fields) {
+        ASSERT_TRUE(object) << name;
+        EXPECT_EQ(object->Name(), name);
+    }
 }
 
 }  // namespace

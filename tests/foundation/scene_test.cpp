@@ -2,6 +2,7 @@
 
 #include "app/application_manager.h"
 #include "core/clock.h"
+#include "engine/scene/scene.h"
 #include "foundation/device/memory_utils.h"
 #include "foundation/input/input_manager.h"
 #include "foundation/pooling/archetype_object_pool.h"
@@ -175,6 +176,110 @@ TEST_F(FoundationSceneTest, LowMemoryIsPassedOnOnceForEachBurst) {
     }
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(MemoryUtils::NumberOfLowMemoryWarnings(), 4);
+}
+
+TEST_F(FoundationSceneTest, AnInstantiatorCopiesAsItWakesOrIsEnabledAndPoolsByTheTemplatesName) {
+    // The owner wakes with its instantiator disabled, and it is enabled after; then it is disabled again.
+    enum class Kind { Instant, Lazy };
+    const struct {
+        Kind kind;
+        const char* poolRegex;
+        const char* lazyRegex;
+        bool copiedAsItWakes;
+        bool keptWhileDisabled;
+        const char* what;
+    } cases[] = {
+        {Kind::Instant, "", "", true, true, "no pattern: a copy as it wakes"},
+        {Kind::Instant, "Rock", "", true, true, "a pool pattern that the name does not match"},
+        {Kind::Instant, "", "ster", false, true, "a lazy pattern matched inside the name: a copy once enabled"},
+        {Kind::Instant, "^Aster", "Aster", false, false, "the pool pattern first: pooled while enabled"},
+        {Kind::Lazy, "Aster", "", false, true, "the lazy kind copies once enabled, whatever the patterns"},
+    };
+    for (const auto& c : cases) {
+        ArchetypeInstantiator::PoolRegex() = c.poolRegex;
+        ArchetypeInstantiator::LazyRegex() = c.lazyRegex;
+        const auto owner = SceneObject::Create("Owner", root);
+        owner->SetActive(false);
+        Ref<InstantiatorComponent> instantiator;
+        if (c.kind == Kind::Instant)
+            instantiator = owner->AddComponent<ArchetypeInstantiator>();
+        else
+            instantiator = owner->AddComponent<LazyArchetypeInstantiator>();
+        instantiator->Archetype = archetype;
+        instantiator->SetEnabled(false);
+        owner->SetActive(true);
+        EXPECT_EQ(owner->ChildCount(), c.copiedAsItWakes ? 1 : 0) << c.what;
+
+        instantiator->SetEnabled(true);
+        ASSERT_EQ(owner->ChildCount(), 1) << c.what;
+        const auto copy = instantiator->Instance();
+        ASSERT_TRUE(copy) << c.what;
+        EXPECT_EQ(copy->GetTransform()->Parent(), owner->GetTransform()) << c.what;
+        EXPECT_TRUE(copy->ActiveSelf()) << c.what;
+        instantiator->SetEnabled(true);
+        EXPECT_EQ(owner->ChildCount(), 1) << c.what << ": one copy";
+
+        instantiator->SetEnabled(false);
+        EXPECT_EQ(copy->ActiveSelf(), c.keptWhileDisabled) << c.what;
+        Engine::DestroyNow(owner);
+        ArchetypeObjectPool::PurgePool();
+    }
+}
+
+TEST_F(FoundationSceneTest, AWorldSpaceCopyIsARootAtItsOwnersPlaceAndGoesWithItUnlessToldNot) {
+    const auto parent = SceneObject::Create("Parent");
+    parent->GetTransform()->SetPosition({10, 0, 0});
+    parent->GetTransform()->SetEulerAngles({0, 90, 0});
+    for (const bool destroyWithParent : {true, false}) {
+        const auto owner = SceneObject::Create("Owner", parent);
+        owner->GetTransform()->SetLocalPosition({0, 0, 5});
+        owner->SetActive(false);
+        const auto spawner = owner->AddComponent<WorldSpaceInstantiator>();
+        spawner->ArchetypeToSpawn = archetype;
+        spawner->DestroyWithParent = destroyWithParent;
+        owner->SetActive(true);
+        const auto copies = [&] {
+            std::vector<Ref<SceneObject>> found;
+            for (const auto& object : Engine::Scenes::AllRoots()) {
+                if (object->Name() == "Asteroid(Clone)") found.push_back(object);
+            }
+            return found;
+        };
+        ASSERT_EQ(copies().size(), 1u);
+        const auto copy = copies().front();
+        EXPECT_FALSE(copy->GetTransform()->Parent()) << "a root";
+        EXPECT_NEAR(glm::distance(copy->GetTransform()->Position(), owner->GetTransform()->Position()), 0, 1e-4);
+        EXPECT_NEAR(std::abs(glm::dot(copy->GetTransform()->Rotation(), owner->GetTransform()->Rotation())), 1, 1e-5);
+
+        owner->SetActive(false);
+        owner->SetActive(true);
+        EXPECT_EQ(copies().size(), 1u) << "enabled again, it makes no other";
+        Engine::Destroy(owner);
+        StepFrames();
+        EXPECT_EQ(static_cast<bool>(copy), !destroyWithParent) << destroyWithParent;
+        Engine::DestroyNow(copy);
+        StepFrames();
+    }
+}
+
+TEST_F(FoundationSceneTest, ARotationCopierTakesItsTargetsWorldRotationEveryFrame) {
+    const auto target = SceneObject::Create("Target", root);
+    root->GetTransform()->SetEulerAngles({0, 30, 0});
+    target->GetTransform()->SetLocalEulerAngles({20, 0, 0});
+    const auto parent = SceneObject::Create("Parent");
+    parent->GetTransform()->SetEulerAngles({0, 0, 45});
+    const auto copier = SceneObject::Create("Copier", parent)->AddComponent<CopyRotation>();
+    StepFrames();
+    EXPECT_NEAR(std::abs(glm::dot(copier->GetTransform()->Rotation(), parent->GetTransform()->Rotation())), 1, 1e-5)
+        << "without a target it keeps its own";
+
+    copier->Target = target->GetTransform();
+    for (const float turn : {30.0f, 75.0f}) {
+        root->GetTransform()->SetEulerAngles({0, turn, 0});
+        StepFrames();
+        EXPECT_NEAR(std::abs(glm::dot(copier->GetTransform()->Rotation(), target->GetTransform()->Rotation())), 1, 1e-5)
+            << turn;
+    }
 }
 
 }  // namespace

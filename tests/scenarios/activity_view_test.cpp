@@ -9,6 +9,8 @@
 #include "components/definitions/shared.h"
 #include "components/messages/combat.h"
 #include "components/messages/fleets.h"
+#include "components/messages/governance.h"
+#include "components/messages/leaderboards.h"
 #include "components/messages/sectors.h"
 #include "components/messages/stationed_fleets.h"
 #include "contracts/cinematics/i_activity_view_service.h"
@@ -38,6 +40,7 @@
 #include "engine/timeline/timeline_director.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/persistence/serializer.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
@@ -648,6 +651,76 @@ protected:
         button->SetInteractable(true);
     }
 
+    /// A page of the node's fleet-power board for a side: the side's ranked players from the start index, a page of
+    /// ten at a time, as the server answers.
+    static Ref<LeaderBoardFleetPowerViewData> BoardPage(int size, int start) {
+        auto page = Make<LeaderBoardFleetPowerViewData>();
+        page->LeaderboardSize = size;
+        page->StartIndex = start;
+        page->EndIndex = start + 9;
+        for (int rank = start; rank < size && rank <= page->EndIndex; ++rank) {
+            auto entry = Make<LeaderBoardEntryData>();
+            entry->Id = String(fmt::format("player-{}-{}", size, rank));
+            entry->Score = 1000.0 * (size - rank);
+            page->Entries.push_back(entry);
+        }
+        return page;
+    }
+
+    /// The players at the node, 25 of the player's faction and 12 of the other, as the server ranks them: the list
+    /// counts both sides and pages through them by their ranks, ten at a time.
+    void ExpectThePlayerListToPage(const std::string& shot) {
+        EnterGame();
+        FindHeldNode();
+        OpenActivityView();
+        const std::string board = "/spacenode/" + m_node + "/fleetPowerLeaderboard/";
+        for (int start : {0, 10, 20}) {
+            auto pages = Make<LeaderBoardFleetPowerViewMapData>();
+            pages->LeaderboardFleetPowerViews.Add(String("Dominion"), BoardPage(25, start));
+            pages->LeaderboardFleetPowerViews.Add(String("Insurgency"), BoardPage(12, start));
+            m_server.InjectFault("GET", board + std::to_string(start),
+                                 DevServer::Response::Json(Serializer::Serialize(pages).Str()));
+        }
+        const auto text = [](const std::string& path) {
+            const auto object = Engine::SceneObject::Find("SpaceNodePlayerList/Card/" + path);
+            return object && object->ActiveInHierarchy() ? object->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                         : std::string("(hidden)");
+        };
+        const auto firstRank = [&] { return text("Columns/Ranks/RankRows/RankRow(Clone)/Index"); };
+        const auto loaded = [] { return Text("SpaceNodePlayerList.IsLoading") == String("False"); };
+
+        Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("open_player_list"));
+        ASSERT_TRUE(Await([] { return IsIn("base", "PlayerList"); })) << StateOf("base") << Log();
+        ASSERT_TRUE(Await(loaded)) << Log();
+        EXPECT_TRUE(Await([&] { return text("Columns/Allied/Head") == "Allies: 25"; })) << text("Columns/Allied/Head");
+        EXPECT_EQ(text("Columns/Enemy/Head"), "Enemies: 12");
+        EXPECT_EQ(text("Loading"), "(hidden)") << "the page has come";
+        EXPECT_TRUE(Await([&] { return firstRank() == "1"; })) << firstRank();
+        EXPECT_EQ(text("Buttons/PrevButton/Label"), "(hidden)") << "nothing comes before the first page";
+        EXPECT_EQ(text("Buttons/NextButton/Label"), "Next 11–20");
+        Step(5);
+        SaveScreenshot(shot);
+
+        Tap("SpaceNodePlayerList/Card/Buttons/NextButton");
+        EXPECT_TRUE(Await([&] { return firstRank() == "11"; })) << firstRank() << Log();
+        ASSERT_TRUE(Await(loaded)) << Log();
+        EXPECT_EQ(text("Buttons/PrevButton/Label"), "Previous 1–10");
+        EXPECT_EQ(text("Buttons/NextButton/Label"), "Next 21–25") << "the longer side has 25";
+        Step(5);
+        SaveScreenshot(shot + "_second_page");
+
+        Tap("SpaceNodePlayerList/Card/Buttons/NextButton");
+        EXPECT_TRUE(Await([&] { return firstRank() == "21"; })) << firstRank() << Log();
+        ASSERT_TRUE(Await(loaded)) << Log();
+        EXPECT_EQ(text("Buttons/NextButton/Label"), "(hidden)") << "the last page of the longer side";
+        EXPECT_EQ(text("Buttons/PrevButton/Label"), "Previous 11–20");
+        EXPECT_EQ(text("Columns/Allied/Head"), "Allies: 25");
+
+        Tap("SpaceNodePlayerList/Card/Buttons/PrevButton");
+        EXPECT_TRUE(Await([&] { return firstRank() == "11"; })) << firstRank() << Log();
+        EXPECT_EQ(m_log.Errors(), std::vector<String>());
+    }
+
     std::string m_node;
     std::string m_sector;
 };
@@ -986,6 +1059,14 @@ TEST_F(WideActivityView, NothingLiesOverAnotherOnAWideScreen) {
     Step(5);
     SaveScreenshot("activity_view_wide_ships");
     EXPECT_THAT(Overlaps(), testing::IsEmpty()) << "with the ship list";
+}
+
+TEST_F(ActivityView, ThePlayerListCountsBothSidesAndPagesThroughThemByTheirRanks) {
+    ExpectThePlayerListToPage("activity_view_player_list_pages");
+}
+
+TEST_F(WideActivityView, ThePlayerListCountsBothSidesAndPagesThroughThemByTheirRanks) {
+    ExpectThePlayerListToPage("activity_view_wide_player_list_pages");
 }
 
 // The ships at the node show between the two sides' boxes, not under them, at 16:9 and at 21:9.

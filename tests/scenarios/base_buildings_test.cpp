@@ -293,11 +293,12 @@ TEST_F(BaseBuildings, TheBuildMenusInfoShowsAndHidesTheBuildingsDescription) {
         const std::string row = fmt::format("PurchaseBuildingMenu/Card/List/Buildings/TAFBuild_{}",
                                             entry->TryGetModel<PrimitiveModel>("Name")->AsString().Str());
         const std::string info = row + "/BuildingCost/InfoButton";
-        const auto description = [&] {
-            const auto label = Engine::SceneObject::Find(row + "/Description");
+        const auto shownText = [&](const char* path) {
+            const auto label = Engine::SceneObject::Find(row + path);
             return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
                                                        : std::string();
         };
+        const auto description = [&] { return shownText("/Info/Description"); };
         ASSERT_TRUE(AwaitTappable(info)) << Log();
         EXPECT_EQ(description(), "") << "the description waits for Info";
 
@@ -308,6 +309,15 @@ TEST_F(BaseBuildings, TheBuildMenusInfoShowsAndHidesTheBuildingsDescription) {
                                       .Str();
         ASSERT_FALSE(shown.empty());
         EXPECT_TRUE(Await([&] { return description() == shown; })) << "shows \"" << description() << "\"" << Log();
+        // Under it, what the building's levels raise, as its definition words it.
+        const std::string action = Services()
+                                       .GetProvider<ILocalizationService>()
+                                       ->Translate(entry->TryGetModel<ModelBase>("ActionData")
+                                                       ->TryGetModel<PrimitiveModel>("PrimaryAction")
+                                                       ->AsString())
+                                       .Str();
+        EXPECT_FALSE(action.empty() || action.starts_with("txt_")) << action;
+        EXPECT_EQ(shownText("/Info/Action"), action);
         AwaitRest(info);
         const auto card = ScreenBox("PurchaseBuildingMenu/Card");
         const auto button = ScreenBox(info);
@@ -318,6 +328,7 @@ TEST_F(BaseBuildings, TheBuildMenusInfoShowsAndHidesTheBuildingsDescription) {
 
         Tap(info);
         EXPECT_TRUE(Await([&] { return description().empty(); })) << "Info hides it again" << Log();
+        EXPECT_EQ(shownText("/Info/Action"), "");
         Close();
     }
 }
@@ -1400,6 +1411,19 @@ TEST_F(BaseBuildings, AProducersCardShowsItsGainAndBoostsItsProduction) {
         << text("Bar/Header/Production/Held") << " credits shown, " << count->AsString() << " counted" << Log();
     EXPECT_GT(count->AsLong(), 0);
     EXPECT_LE(count->AsLong(), held());
+    // The selection's own figures, which the bar leaves to the card: the rate now, a level up and the gain, and the
+    // room left for the resource, the same a level up.
+    const auto figure = [](const char* key) {
+        const auto model = Model<PrimitiveModel>((std::string("SelectedBuilding.") + key).c_str());
+        return model ? model->AsFloat() : -1.0f;
+    };
+    const float rate = figure("TotalProductionRate"), nextRate = figure("NextProductionRate"),
+                rateGain = figure("IncreasingProductionRate");
+    EXPECT_FLOAT_EQ(rate, figure("CurrentProductionRate"));
+    EXPECT_GT(rate, 0);
+    EXPECT_FLOAT_EQ(rateGain, nextRate - rate);
+    EXPECT_EQ(figure("NextCapacity"), figure("Capacity"));
+    EXPECT_GE(figure("Capacity"), 0) << "a producer's, where a building that produces nothing has -1";
 
     TapThrough("ViewButton/btn_Neutral_pfb");
     ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
@@ -1426,6 +1450,8 @@ TEST_F(BaseBuildings, AProducersCardShowsItsGainAndBoostsItsProduction) {
     ASSERT_TRUE(current && next && increase) << Log();
     EXPECT_GT(next->AsFloat(), current->AsFloat());
     EXPECT_FLOAT_EQ(increase->AsFloat(), next->AsFloat() - current->AsFloat());
+    EXPECT_FLOAT_EQ(current->AsFloat(), rate) << "the card's rate now is the selection's";
+    EXPECT_FLOAT_EQ(next->AsFloat(), nextRate) << "and so is the next level's";
     EXPECT_TRUE(Await([&] { return gain() == "+" + increase->AsString().Str(); })) << gain() << Log();
     EXPECT_TRUE(Await([] {
         const auto icon = Engine::SceneObject::Find("BuildingInfoPanel/HeaderBar/Produces");

@@ -988,6 +988,23 @@ TEST_F(BaseResearch, AutoFillPreviewAndCraftAtTheTechShopFollowTheServersRules) 
                label->GetComponent<Engine::CanvasText>()->Text().Str() == came->second;
     })) << came->first
         << Log();
+    // And what the mod gives, a row for each of its buffs, as the mod's definition holds them.
+    const std::pair<const char*, const char*> buffs[] = {
+        {"mod_cannon_common", "+5%"}, {"mod_cannon_rare", "+10%"}, {"mod_cannon_prime", "+15%"}};
+    const auto buffShown = [] {
+        std::vector<std::string> rows;
+        const auto list = Engine::SceneObject::Find("TechShopCraftingSuccessMenu/Buffs");
+        for (const auto& row : list ? list->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            if (!row->ActiveInHierarchy()) continue;
+            rows.push_back(row->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str() + " " +
+                           row->FindChild("Value")->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        return rows;
+    };
+    const auto buff =
+        std::ranges::find_if(buffs, [&](const auto& each) { return each.first == std::string(came->first); });
+    EXPECT_TRUE(Await([&] { return buffShown() == std::vector<std::string>{std::string("Damage ") + buff->second}; }))
+        << testing::PrintToString(buffShown()) << Log();
     Pass(0.5);
     SaveScreenshot("craft_result");
 
@@ -1434,6 +1451,8 @@ TEST_F(BaseResearch, ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes) {
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.IsUpgrading") == "True"; })) << Log();
     m_server.AdvanceClock(std::chrono::seconds(31));
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.SelectedItem.Level") == "1"; })) << Log();
+    // With the crystals for it, the next level can be had at once.
+    EXPECT_TRUE(Await([] { return ValueAt("ResearchItemDetails.HasInstantCost") == "True"; })) << Log();
     // Enough of everything but the crystals, which are all spent.
     m_server.Invoke([&] {
         auto& world = m_server.Game().Live();
@@ -1448,6 +1467,9 @@ TEST_F(BaseResearch, ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes) {
     });
     ASSERT_TRUE(Await([&] { return count("crystals") == 0 && count("ferralloy") >= 5000; })) << Log();
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Instant.Cost") == "90"; })) << Log();
+    // Without them it cannot, though the button still offers its price, for the tap that says how many it takes.
+    EXPECT_TRUE(Await([] { return ValueAt("ResearchItemDetails.HasInstantCost") == "False"; })) << Log();
+    EXPECT_TRUE(CanSee(Instant));
 
     // All that the local popup layer reads: the box that the get-more service shows there.
     const auto boxSays = [] {

@@ -769,6 +769,17 @@ TEST_F(Fleets, AFleetsRushOpensTheStoreOnTheFleetsSpeedUps) {
     ASSERT_NO_FATAL_FAILURE(OpenTheDetailsOfAFleetOnItsWay());
     const std::string rush = Deployed("BoostButtonContainer/Boost_VISBOUND");
     ASSERT_TRUE(AwaitTappable(rush)) << Log();
+    // The button says what a rush of the rest of the way costs now.
+    const auto cost = Slot(0)->GetFleetModel()->TryGetModel<PrimitiveModel>("RushCost");
+    ASSERT_TRUE(cost) << Log();
+    const auto price = [&] {
+        const auto text = UiDriver::Find<Engine::CanvasText>(rush + "/Label");
+        return text ? text->Text().Str() : std::string("(none)");
+    };
+    EXPECT_TRUE(Await([&] { return cost->AsLong() > 0 && price() == "Rush " + cost->AsString().Str(); }))
+        << price() << " for a cost of " << cost->AsString() << Log();
+    Step(5);
+    SaveScreenshot("fleet_rush_price");
     Tap(rush);
     ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global") << Log();
 
@@ -1794,6 +1805,30 @@ TEST_P(FleetsOnScreen, ACommandersDetailsOpenedFromTheListLeaveNoneOfItUnderThem
         << "the list is back as the details close";
 }
 
+// A fleet on its way offers its rush at what the rest of the way costs now, and the orders' row keeps each of its
+// words, the price's too, inside its button.
+TEST_P(FleetsOnScreen, AFleetOnItsWayOffersItsRushAtItsPriceInsideTheOrdersRow) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheDetailsOfAFleetOnItsWay());
+    const std::string rush = Deployed("BoostButtonContainer/Boost_VISBOUND");
+    ASSERT_TRUE(AwaitTappable(rush)) << Log();
+    const auto cost = Slot(0)->GetFleetModel()->TryGetModel<PrimitiveModel>("RushCost");
+    ASSERT_TRUE(cost) << Log();
+    const auto label = UiDriver::Find<Engine::CanvasText>(rush + "/Label");
+    ASSERT_TRUE(label) << Log();
+    EXPECT_TRUE(Await([&] { return cost->AsLong() > 0 && label->Text().Str() == "Rush " + cost->AsString().Str(); }))
+        << label->Text() << " for a cost of " << cost->AsString() << Log();
+    Step(10);
+    SaveScreenshot(fmt::format("fleet_rush_price_{}", GetParam().first));
+    const auto box = [](const Ref<Engine::SceneObject>& object) {
+        const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    };
+    const auto button = box(UiDriver::Find(rush));
+    const auto text = box(label->GetSceneObject());
+    EXPECT_LE(label->PreferredWidth(), text.Width + 0.5f) << "the price is cut";
+    EXPECT_TRUE(text.X >= button.X - 0.5f && text.XMax() <= button.XMax() + 0.5f) << "the price leaves its button";
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, FleetsOnScreen, testing::Values(std::pair(1280, 720), std::pair(1680, 720)),
                          [](const auto& info) { return fmt::format("{}x{}", info.param.first, info.param.second); });
 
@@ -1847,6 +1882,9 @@ TEST_F(Fleets, AModIsFittedAtTheFlagshipDockAndItsSlotShowsItsRarityLevelAndBuff
     const std::string armament = "FlagShipInspectMenu/Armament/ArmamentSlots/";
     ASSERT_TRUE(Await([&] { return visible(header + "Used"); })) << Log();
     EXPECT_TRUE(Await([&] { return text(header + "Used") == "0"; })) << text(header + "Used");
+    // Each row of slots is named by its type.
+    for (const char* type : {"Armament", "Hull", "Auxiliary"})
+        EXPECT_EQ(text(std::string("FlagShipInspectMenu/") + type + "/Type"), type);
     // The player holds a cannon, so the first empty armament slot leads to the mods that fit it.
     ASSERT_TRUE(Await([&] { return visible(armament + "TAFSlot_/Buttons/Empty/Slot_TC_HasItem_VISBOUND"); })) << Log();
     Tap(armament + "TAFSlot_/Buttons/Empty/Slot_TC_HasItem_VISBOUND");

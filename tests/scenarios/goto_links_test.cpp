@@ -7,6 +7,7 @@
 #include "core/format.h"
 #include "core/json.h"
 #include "devserver/game_backend.h"
+#include "foundation/binding/models/primitive_models.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
 #include "screens/shared/tasks/task_card_model.h"
@@ -232,6 +233,11 @@ TEST_F(GoToLinks, AnInterstitialsLinkToThePlayersHomePlanetInspectsItFromTheBase
     Tap("MainHudBottom/Modes/NavButton_Base");
     ASSERT_TRUE(Await([] { return IsIn("global", "Interstitial"); })) << Where() << Log();
     ASSERT_TRUE(IsIn("base", "DefaultBase")) << Where();
+    // The menu opens only on an active interstitial, which it takes off the active list as it shows it.
+    const auto available = Model<PrimitiveModel>("Interstitial.Available");
+    ASSERT_TRUE(available) << Log();
+    EXPECT_TRUE(available->AsBool());
+    EXPECT_FALSE(interstitials->ShouldShowInterstitial()) << "the only active one is shown";
     Tap("InterstitialMenu/Card/Buttons/GotoButton");
     ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectionView"); })) << Where() << Log();
     EXPECT_EQ(Selected(), planet);

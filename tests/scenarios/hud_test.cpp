@@ -19,6 +19,7 @@
 #include "engine/render/sprite.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/models/bounded_number_model.h"
+#include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
@@ -397,6 +398,11 @@ TEST_F(HudScenario, TheResourceTooltipsGetMoreLeadsToTheStoreThatSellsIt) {
             std::round(row->FindChild("BuyButton")->GetComponent<Engine::RectTransform>()->WorldCorners()[0].x));
     }
     EXPECT_EQ(edges.size(), 1u) << "the buy buttons' left edges: " << testing::PrintToString(edges);
+    // No pack is marked out from the others.
+    const auto packs = Model<ListModelCollection>("MtxStore.CrystalStoreItems");
+    ASSERT_TRUE(packs && packs->Count() > 0) << Log();
+    for (int i = 0; i < packs->Count(); ++i)
+        EXPECT_FALSE(packs->Item(i)->TryGetModel<PrimitiveModel>("IsHighlighted")->AsBool()) << i;
     Tap("MtxStoreMenu/Card/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str() << Log();
     // The other resources in the inventory's store, on their category.

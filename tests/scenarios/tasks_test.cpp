@@ -307,6 +307,24 @@ TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
         const auto rush = card->TryGetOwnActionContext("Rush");
         return rush && rush->Context() == ActionContextValue::Valid;
     })) << Log();
+    // The running operation's Rush says what finishing it now costs.
+    const auto rushPrice = [&] {
+        for (const auto& row : UiDriver::Find("TasksOperationsMenu/Body/List/Events/Rows")->Children()) {
+            const auto title = row->FindChild("Top/Title");
+            if (!row->ActiveInHierarchy() || !title ||
+                title->GetComponent<Engine::CanvasText>()->Text().Str() != running)
+                continue;
+            const auto label = row->FindChild("Actions/RushButton/Label");
+            return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                       : std::string("(hidden)");
+        }
+        return std::string("(no row)");
+    };
+    const auto cost = card->TryGetModel<PrimitiveModel>("RushCost");
+    ASSERT_TRUE(cost) << Log();
+    EXPECT_TRUE(Await([&] { return cost->AsLong() > 0 && rushPrice() == "Rush " + cost->AsString().Str(); }))
+        << rushPrice() << " for a cost of " << cost->AsString() << Log();
+    SaveScreenshot("tasks_operation_rush_price");
     TapAction(rowOf(), "Rush");
     // The rush costs crystals, so it asks first.
     Tap("RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb");

@@ -1,44 +1,58 @@
 #include "app/register_types.h"
+#include "boot/content/asset_instantiator.h"
 #include "core/files.h"
+#include "engine/animation/animation_graph.h"
+#include "engine/animation/animator.h"
 #include "engine/canvas/button.h"
+#include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/input_field.h"
+#include "engine/canvas/layout.h"
 #include "engine/canvas/scroll_view.h"
 #include "engine/canvas/slider.h"
 #include "engine/canvas/toggle.h"
 #include "engine/canvas/world_text.h"
+#include "engine/render/camera.h"
 #include "engine/render/i_renderer.h"
 #include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_document.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/consumable_model_collection.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/binding/models/timer_models.h"
+#include "foundation/service_context_source.h"
 #include "foundation/time/server_time_util.h"
 #include "foundation/time/time_provider.h"
 #include "navigation/links/navigation_flow_service.h"
 #include "services/game/expressions/basic_expression_parser.h"
 #include "support/engine_fixture.h"
+#include "support/log_capture.h"
 #include "support/packed_content.h"
 #include "support/ui_driver.h"
-#include "engine/render/sprite_renderer.h"
+#include "ui/binding/binders/animation_binders.h"
+#include "ui/binding/binders/asset_binders.h"
 #include "ui/binding/binders/color_binders.h"
 #include "ui/binding/binders/flexible_list_binder.h"
-#include "ui/binding/models/image_models.h"
 #include "ui/binding/binders/image_binders.h"
+#include "ui/binding/binders/layout_binders.h"
 #include "ui/binding/binders/list_binder_utils.h"
 #include "ui/binding/binders/list_binders.h"
 #include "ui/binding/binders/rename_binders.h"
 #include "ui/binding/binders/text_binders.h"
 #include "ui/binding/binders/timer_binders.h"
 #include "ui/binding/binders/visibility_binders.h"
+#include "ui/binding/models/image_models.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/presentation/localization/text_localizers.h"
 #include "ui/presentation/widgets/flexible_scroll_list.h"
+#include "ui/presentation/widgets/formatted_input_field.h"
 #include "ui/presentation/widgets/non_uniform_grid_layout_group.h"
 #include "ui/scripted_bundles.h"
+#include "world/cameras/game_camera.h"
+#include "world/cameras/touch_camera.h"
 
 namespace Brask {
 namespace {
@@ -479,6 +493,45 @@ TEST_F(BindersTest, AFlagLetsAWidgetTakeInputOrIsOfferedToOtherComponentsAtEvery
     EXPECT_EQ(offered, (std::vector<bool>{false, true, true}));
 }
 
+TEST_F(BindersTest, AFactionsNameGivesTheAnimatorItsFactionsControllerAndAnyOtherTheDefault) {
+    const auto faction = m_provider->Add<StringModel>("Faction", "Dominion");
+    const auto graph = [](const char* name) {
+        auto graph = Make<Engine::AnimationGraph>();
+        graph->States.push_back({name});
+        return graph;
+    };
+    const auto banner = SceneObject::Create("Banner");
+    banner->SetActive(false);
+    const auto animator = banner->AddComponent<Engine::Animator>();
+    const auto overrider = banner->AddComponent<FactionAnimationOverrider>();
+    overrider->DefaultController = graph("neutral");
+    overrider->DominionController = graph("dominion");
+    overrider->CommonwealthController = graph("commonwealth");
+    overrider->DataKey = KeyOf("Faction");
+    banner->SetActive(true);
+    const struct {
+        const char* faction;
+        Ref<Engine::AnimationGraph> controller;
+    } cases[] = {{"Dominion", overrider->DominionController},
+                 {"Insurgency", overrider->CommonwealthController},
+                 {"None", overrider->DefaultController},
+                 {"", overrider->DefaultController},
+                 {"dominion", overrider->DefaultController}};
+    for (const auto& c : cases) {
+        faction->SetValue(c.faction);
+        Step();
+        EXPECT_EQ(animator->Graph(), c.controller) << "\"" << c.faction << "\"";
+    }
+
+    // Without an animator on its object it does nothing.
+    LogCapture log;
+    const auto bare = SceneObject::Create("Bare")->AddComponent<FactionAnimationOverrider>();
+    bare->DataKey = KeyOf("Faction");
+    faction->SetValue("Dominion");
+    Step(2);
+    EXPECT_THAT(log.Errors(), testing::IsEmpty());
+}
+
 /// Binders whose texts come from a language file, which is read only when a test asks for it.
 class TextBindersTest : public BindersTest {
 protected:
@@ -574,6 +627,34 @@ TEST_F(TextBindersTest, ALabelShowsItsTextTranslatedAsAParameterOrAbbreviated) {
 }
 
 // A world text has no rectangle to fit: it is cut only to a width that it is given; a rich text cuts itself.
+// A number field shows its number abbreviated, and plain from the frame it is focused until it lets go of the focus.
+TEST_F(TextBindersTest, ANumberFieldIsAbbreviatedExceptWhileThePlayerEditsIt) {
+    ReadTexts();
+    const auto object = SceneObject::Create("Amount");
+    const auto field = object->AddComponent<FormattedInputField>();
+    field->NumberTruncateType = TruncateNumberType::To4Digits;
+    field->SetTextAndFormat("Scout");
+    EXPECT_EQ(field->Text(), "Scout");
+    field->SetTextAndFormat("12346");
+    EXPECT_EQ(field->Text(), "12.35K");
+
+    field->OnSelect();
+    StepFrames(1);
+    EXPECT_EQ(field->Text(), "12346");
+    field->SetTextAndFormat("12347");
+    EXPECT_EQ(field->Text(), "12347") << "not under the player's hands";
+    field->SetText("2500000");
+    field->OnDeselect();
+    EXPECT_EQ(field->Text(), "2.50M");
+
+    field->OnSelect();
+    StepFrames(1);
+    EXPECT_EQ(field->Text(), "2500000");
+    object->SetActive(false);
+    object->SetActive(true);
+    EXPECT_EQ(field->Text(), "2.50M") << "disabled while edited";
+}
+
 TEST_F(TextBindersTest, WorldTextsCutToTheirGivenWidthAndRichTextsCutThemselves) {
     const auto name = m_provider->Add<StringModel>("Name", "Third home fleet");
     const auto object = SceneObject::Create("WorldLabel");
@@ -714,6 +795,272 @@ TEST_F(BindersTest, AnImageShowsOnlyItsNewestRequestAndNeverHoldsThePanelUp) {
     Step();
     EXPECT_FALSE(image->Enabled());
     EXPECT_EQ(bundles->OpenHandles(), 0);
+}
+
+// A world sprite shows what its model names unless it is faded out; a portrait asks for the template of its side; a
+// multi-key binder keeps a copy of its template while its keys pass, and an advanced one shows its inverse otherwise.
+TEST_F(BindersTest, SpritesPortraitsAndTemplatesShowWhatTheirModelsNameOrTheirKeysAllow) {
+    const auto bundles = m_services->Register<IAssetBundleManager>(Make<ScriptedBundles>());
+    for (const char* name : {"beacon", "ghost", "cmdr_right_pfb"}) bundles->List(name);
+    for (const auto& [name, alpha] : {std::pair("beacon", 1.f), {"ghost", 0.f}}) {
+        m_provider->Add<SimpleImageModel>(name, name);
+        const auto renderer = SceneObject::Create("Sprite")->AddComponent<SpriteRenderer>();
+        renderer->SetColor({1, 1, 1, alpha});
+        renderer->GetSceneObject()->AddComponent<SpriteBinder>()->DataKey = KeyOf(name);
+        Step();
+        EXPECT_FALSE(renderer->Enabled()) << "hidden while it loads";
+        const auto sprite = Make<Sprite>();
+        bundles->Finish(name, sprite);
+        EXPECT_EQ(renderer->GetSprite(), sprite);
+        EXPECT_EQ(renderer->Enabled(), alpha > 0) << alpha;
+    }
+
+    const auto face = m_provider->Add<SimpleImageModel>("Face", "cmdr");
+    const auto holder = SceneObject::Create("Portrait");
+    holder->AddComponent<SceneObjectServiceContextComponent>()->SetServices(*m_services);
+    const auto instantiator = holder->AddComponent<AssetInstantiator>();
+    const auto portrait = holder->AddComponent<PortraitBinder>();
+    portrait->Direction = PortraitDirection::Right;
+    portrait->DataKey = KeyOf("Face");
+    Step();
+    EXPECT_EQ(instantiator->PrefabName(), "cmdr_right_pfb");
+    EXPECT_TRUE(portrait->IsPreparingForDisplay());
+    bundles->Finish("cmdr_right_pfb", SceneObject::Create("Bust"));
+    Step();
+    EXPECT_FALSE(portrait->IsPreparingForDisplay());
+    face->SetValue("");
+    Step();
+    EXPECT_EQ(instantiator->PrefabName(), "cmdr_right_pfb") << "an empty name keeps the portrait";
+    portrait->Unbind();
+    EXPECT_EQ(instantiator->PrefabName(), "");
+
+    const auto docked = m_provider->Add<BoolModel>("Docked", true);
+    const auto damaged = m_provider->Add<BoolModel>("Damaged", false);
+    const auto shown = [](const Ref<SceneObject>& owner) {
+        Texts names;
+        for (const auto& child : owner->Children()) {
+            if (child->ActiveSelf()) names.push_back(Replace(child->Name(), "(Clone)", ""));
+        }
+        return names;
+    };
+    const auto repaired = SceneObject::Create("Repaired");
+    const auto wrecked = SceneObject::Create("Wrecked");
+    const auto keys = std::vector{KeyOf("Docked"), KeyOf("Damaged"), KeyOf("Boarded")};
+
+    const auto simple = SceneObject::Create("Simple");
+    simple->SetActive(false);
+    const auto copy = simple->AddComponent<MultiKeysAssetBinder>();
+    copy->DataKeyList = {keys[0], keys[1]};
+    copy->InvertKeys = {false, true};
+    copy->Template = repaired;
+    simple->SetActive(true);
+    Step();
+    EXPECT_EQ(shown(simple), Texts{"Repaired"});
+    damaged->SetValue(true);
+    Step();
+    EXPECT_EQ(shown(simple), Texts{});
+    damaged->SetValue(false);
+    Step();
+    EXPECT_EQ(simple->ChildCount(), 1);
+
+    // A pooled copy is kept under its owner's parent.
+    const auto advanced = SceneObject::Create("Advanced", SceneObject::Create("Row"));
+    advanced->SetActive(false);
+    const auto either = advanced->AddComponent<MultiKeysAdvancedAssetBinder>();
+    either->DataKeyList = keys;
+    either->InvertKeys = {false, true};
+    either->Template = repaired;
+    either->InverseTemplate = wrecked;
+    either->Pooled = true;
+    advanced->SetActive(true);
+    Step();
+    EXPECT_EQ(shown(advanced), Texts{"Wrecked"}) << "Boarded has no model";
+    m_provider->Add<BoolModel>("Boarded", true);
+    either->Unbind();
+    ASSERT_TRUE(either->Bind());
+    Step();
+    EXPECT_EQ(shown(advanced), Texts{"Repaired"});
+    docked->SetValue(false);
+    Step();
+    EXPECT_EQ(shown(advanced), Texts{"Wrecked"});
+    either->SetEnabled(false);
+    EXPECT_EQ(shown(advanced), Texts{}) << "neither while disabled";
+}
+
+/// A drawn path's two widths.
+struct PathLine final : Component, IFleetPathLine {
+    float LineStartWidth() const override { return Widths.x; }
+    float LineEndWidth() const override { return Widths.y; }
+    void SetLineWidths(float startWidth, float endWidth) override { Widths = {startWidth, endWidth}; }
+    Vector2 Widths{2, 4};
+};
+
+// A size moves between its two values, a path's widths and an object's scale follow a flag, and an animator is sent
+// the trigger of a number's state unless it is there already.
+TEST_F(BindersTest, SizesScalesAndAnimationsFollowTheirModels) {
+    const auto open = m_provider->Add<BoolModel>("Open", false);
+    const auto drawer = SceneObject::Create("Drawer")->AddComponent<LayoutElement>();
+    const auto grows = SceneObject::Create("Grows")->AddComponent<LayoutElementAnimationBinder>();
+    grows->DataKey = KeyOf("Open");
+    grows->PropertyToAnimate = LayoutElementProperty::PreferredHeight;
+    grows->TrueValue = 100;
+    grows->FalseValue = 0;
+    grows->AnimationDuration = 0.3f;
+    grows->Target = drawer;
+    grows->HideWhenZero = true;
+    Step();
+    EXPECT_EQ(drawer->PreferredHeight(), 0);
+    EXPECT_FALSE(drawer->GetSceneObject()->ActiveSelf()) << "hidden at zero";
+    open->SetValue(true);
+    Step();
+    EXPECT_TRUE(drawer->GetSceneObject()->ActiveSelf());
+    Step(6, 0.025);
+    EXPECT_GT(drawer->PreferredHeight(), 0);
+    EXPECT_LT(drawer->PreferredHeight(), 100) << "it is on its way";
+    Step(10, 0.025);
+    EXPECT_EQ(drawer->PreferredHeight(), 100);
+    grows->AnimationDuration = 0;
+    open->SetValue(false);
+    Step();
+    EXPECT_EQ(drawer->PreferredHeight(), 0) << "without a duration at once";
+    EXPECT_FALSE(drawer->GetSceneObject()->ActiveSelf());
+
+    const auto selected = m_provider->Add<IntModel>("Selected", 1);
+    const auto pathObject = SceneObject::Create("Path");
+    pathObject->SetActive(false);
+    const auto line = pathObject->AddComponent<PathLine>();
+    const auto widths = pathObject->AddComponent<FleetPathSizeBinder>();
+    widths->DataKey = KeyOf("Selected");
+    widths->TrueScale = 3;
+    widths->FalseScale = 0.5f;
+    pathObject->SetActive(true);
+    Step();
+    EXPECT_EQ(line->Widths, Vector2(6, 12));
+    selected->SetValue(0);
+    Step();
+    EXPECT_EQ(line->Widths, Vector2(1, 2)) << "from the widths it woke with";
+
+    const auto rig = SceneObject::Create("Rig");
+    rig->SetActive(false);
+    const auto game = rig->AddComponent<GameCamera>();
+    game->CameraComponent = SceneObject::Create("Camera", rig)->AddComponent<Camera>();
+    game->TouchCameraComponent = rig->AddComponent<TouchCamera>();
+    rig->SetActive(true);
+    auto settings = Make<TouchCameraSettings>();
+    settings->MaximumDistanceFromTarget = 2240;
+    game->TouchCameraComponent->SetSettings(settings);
+    const auto overview = m_provider->Add<BoolModel>("Overview", false);
+    const auto marker = SceneObject::Create("Marker");
+    marker->GetTransform()->SetLocalScale(Vector3(5));
+    const auto scales = SceneObject::Create("Scales")->AddComponent<OverviewScaleBinder>();
+    scales->DataKey = KeyOf("Overview");
+    scales->Target = marker;
+    scales->ScaleMultiplier = 1.5f;
+    Step();
+    EXPECT_EQ(marker->GetTransform()->LocalScale(), Vector3(1));
+    overview->SetValue(true);
+    Step();
+    EXPECT_EQ(marker->GetTransform()->LocalScale(), Vector3(3)) << "2240 / 1120, times 1.5";
+    scales->Inverse = true;
+    scales->Unbind();
+    ASSERT_TRUE(scales->Bind());
+    EXPECT_EQ(marker->GetTransform()->LocalScale(), Vector3(1));
+
+    auto graph = Make<AnimationGraph>();
+    graph->Parameters = {{"Idle"}, {"Docked"}, {"Moving"}};
+    graph->States = {{"Idle"}, {"Docked"}, {"Moving"}};
+    const auto stance = m_provider->Add<IntModel>("Stance", 0);
+    const auto ship = SceneObject::Create("Ship");
+    ship->SetActive(false);
+    const auto animator = ship->AddComponent<Animator>();
+    animator->SetGraph(graph);
+    const auto states = ship->AddComponent<IntegerAnimationMapBinder>();
+    states->DataKey = KeyOf("Stance");
+    states->AnimationMapEntries = {{0, "Idle"}, {1, "Docked"}, {2, "Idle"}, {2, "Moving"}};
+    ship->SetActive(true);
+    animator->SetTrigger("Moving");
+    Step();
+    EXPECT_EQ(animator->GetInteger("Moving"), 1) << "already in Idle, nothing is reset or sent";
+    EXPECT_EQ(animator->GetInteger("Idle"), 0);
+    stance->SetValue(1);
+    Step();
+    EXPECT_EQ(animator->GetInteger("Docked"), 1);
+    EXPECT_EQ(animator->GetInteger("Moving"), 0) << "every mapped trigger is reset first";
+    stance->SetValue(2);
+    Step();
+    EXPECT_EQ(animator->GetInteger("Moving"), 1) << "the later entry of a value counts";
+}
+
+// Each item gets the widget that its "WidgetType" names, bound to the item; the widgets stay as they were made until
+// the binder binds again.
+TEST_F(BindersTest, AWidgetListMakesTheWidgetOfEachItemsTypeAndIsMadeAgainOnlyByBinding) {
+    const auto part = [](const char* type, const char* name) {
+        const auto model = Make<ModelBase>();
+        if (type) model->Add<StringModel>("WidgetType", type);
+        model->Add<StringModel>("Name", name);
+        return model;
+    };
+    const auto parts = m_provider->Add<ListModelCollection>("Parts");
+    parts->SetRange({part("Gun", "Railgun"), part("Hangar", "Bay"), part(nullptr, "Hull"), part("Shield", "Aegis")}, 0);
+    const auto templates = SceneObject::Create("Templates");
+    templates->SetActive(false);
+    const auto widget = [&](const char* name) {
+        const auto object = SceneObject::Create(name, templates);
+        AddLabel("*.Name", object);
+        return object;
+    };
+    const auto list = templates->AddComponent<WidgetsList>();
+    list->Widgets = {{"Gun", widget("GunWidget")}, {"Shield", widget("ShieldWidget")}, {"Gun", widget("Other")}};
+    const auto holder = SceneObject::Create("Fittings");
+    holder->SetActive(false);
+    const auto binder = holder->AddComponent<WidgetsBinder>();
+    binder->DataKey = KeyOf("Parts");
+    binder->WidgetsList = list;
+    holder->SetActive(true);
+    Step(2);
+    const auto shown = [&] {
+        Texts texts;
+        for (const auto& child : holder->Children()) {
+            texts.push_back(Replace(child->Name(), "(Clone)", "") + " " +
+                            TextOf(child->GetComponentInChildren<LabelBinder>()));
+        }
+        return texts;
+    };
+    EXPECT_EQ(shown(), (Texts{"GunWidget Railgun", "ShieldWidget Aegis"}))
+        << "an item without a type, or of a type without a widget, gets none";
+
+    parts->Insert(0, part("Shield", "Bulwark"));
+    Step(2);
+    EXPECT_EQ(shown().size(), 2u) << "a change is not followed";
+    binder->Unbind();
+    Step();
+    EXPECT_EQ(holder->ChildCount(), 0);
+    ASSERT_TRUE(binder->Bind());
+    Step(2);
+    EXPECT_EQ(shown(), (Texts{"ShieldWidget Bulwark", "GunWidget Railgun", "ShieldWidget Aegis"}));
+}
+
+// A pooled item that is moved under another list takes its key from its new parent.
+TEST_F(BindersTest, APooledContainerMovedToAnotherParentBindsUnderItsKey) {
+    const auto parent = [&](const char* name, const char* dock) {
+        m_provider->Add<ModelBase>(name)->Add<ModelBase>("Dock")->Add<StringModel>("Name", dock);
+        const auto container = SceneObject::Create(name)->AddComponent<RelativeBindingContainer>();
+        container->GetBindingContainerImplementation()->SetRelativeKeyPrefix(KeyOf(name));
+        return container->GetSceneObject();
+    };
+    const auto north = parent("North", "N1");
+    const auto south = parent("South", "S1");
+    const auto item = SceneObject::Create("Item", north);
+    item->SetActive(false);
+    item->AddComponent<PooledRelativeBindingContainer>()->GetBindingContainerImplementation()->SetRelativeKeyPrefix(
+        KeyOf("*.Dock"));
+    const auto label = AddLabel("*.Name", item);
+    item->SetActive(true);
+    Step();
+    EXPECT_EQ(TextOf(label), "N1");
+    item->SetParent(south);
+    Step();
+    EXPECT_EQ(TextOf(label), "S1");
 }
 
 TEST_F(BindersTest, LocalImagesComeFromTheDataFolderOnly) {
@@ -953,6 +1300,43 @@ TEST_F(ShipyardTest, TenThousandRowsScrollWithAScreenfulOfItems) {
 
     DestroyNow(UiDriver::Find("Shipyard"));
     EXPECT_TRUE(m_ships->GetActivelyViewedRanges().empty());
+}
+
+// A strip of a hundred bays lays a screenful of them out from the left, stays hidden until it is filled, and scrolls by
+// itself along its own axis until its end.
+TEST_F(ShipyardTest, AHorizontalStripShowsOnceFilledAndScrollsItselfToItsEnd) {
+    SetShips(100);
+    m_content = PackedContent::FromFolder("tests/ui/binders_content");
+    Scenes::Load(*m_content->OpenBundle("binders")->FindScene("Hangar"), LoadSceneMode::Additive);
+    const auto strip = UiDriver::Find<FlexibleScrollRect>("Bays");
+    const auto group = strip->GetComponent<CanvasGroup>();
+    EXPECT_EQ(strip->GetMovementType(), MovementType::Clamped) << "an elastic list scrolled by itself";
+    EXPECT_FALSE(group->Interactable());
+    EXPECT_EQ(group->Alpha(), 0);
+    Step(2);
+    ASSERT_TRUE(strip->IsDynamicScrollingEnabled());
+    EXPECT_TRUE(group->Interactable()) << "from the start of its fade";
+    Step(10, 0.02);
+    EXPECT_EQ(group->Alpha(), 1);
+
+    const auto bays = UiDriver::Find("Strip");
+    EXPECT_LE(bays->ChildCount(), 8) << "500 of view and 50 on each side, at 110 a bay";
+    float left = -Infinity;
+    for (int i = 0; i < bays->ChildCount(); ++i) {
+        const float x = RectTransform::Of(bays->GetChild(i))->WorldCorners()[0].x;
+        EXPECT_GT(x, left) << "left to right";
+        left = x;
+    }
+    const float y = RectTransform::Of(bays)->AnchoredPosition().y;
+    Step(60, 0.05);
+    EXPECT_GT(strip->FirstItemDataIndex(), 0);
+    EXPECT_EQ(RectTransform::Of(bays)->AnchoredPosition().y, y) << "only along its own axis";
+    Step(600, 0.05);
+    EXPECT_EQ(strip->LastItemDataIndex(), 99);
+    EXPECT_TRUE(strip->AtEnd());
+    Texts shown;
+    for (int i = strip->FirstItemDataIndex(); i <= 99; ++i) shown.push_back(fmt::format("Ship {}", i));
+    EXPECT_EQ(TextsUnder("Strip"), shown);
 }
 
 TEST_F(ShipyardTest, AListShowsOnlyTheItemsItIsRestrictedTo) {

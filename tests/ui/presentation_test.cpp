@@ -15,13 +15,16 @@
 #include "core/json.h"
 #include "definitions/definition_database.h"
 #include "engine/assets/asset_bundle.h"
+#include "engine/canvas/button.h"
 #include "engine/canvas/canvas_group.h"
+#include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/render/i_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_document.h"
 #include "engine/scene/time.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
+#include "foundation/binding/models/primitive_models.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/service_context.h"
 #include "navigation/brask_navigation_manager.h"
@@ -47,7 +50,9 @@
 #include "ui/presentation/panels/full_screen_panel_component_manager.h"
 #include "ui/presentation/panels/panel_providers.h"
 #include "ui/presentation/panels/panel_service.h"
+#include "ui/presentation/popups/input_dialogs.h"
 #include "ui/presentation/popups/login_reminder_popup.h"
+#include "ui/presentation/popups/notice_popups.h"
 #include "ui/presentation/popups/popup_providers.h"
 #include "ui/presentation/popups/popup_service.h"
 
@@ -90,6 +95,28 @@ objects:
               BackButtonAction: close
       - {name: Global, StatelyStateMachine: {DefaultState: "@None"}, children: [{name: None, StatelyState: {}}]}
       - {name: Wipes, StatelyStateMachine: {DefaultState: "@None"}, children: [{name: None, StatelyState: {}}]}
+---
+scene: NameAccount
+objects:
+  - use: ui_popup
+    name: NameAccount
+    closable: true
+    CreateAccountDialog:
+      use: ui_popup_fields
+      CloseButton: "@Close"
+      NameInputField: "@Input"
+      CreateButton: "@Create"
+    children:
+      - {use: ui_input, name: Input, InputField: {OnValueChanged: [{Target: "@..", Method: OnInputFieldUpdated}]}}
+      - {use: ui_button, name: Create, ButtonControl: false, Button: {OnClick: [{Target: "@..", Method: OnCreateButtonPressed}]}}
+---
+scene: MailNote
+objects:
+  - use: ui_popup
+    name: MailNote
+    CustomMailMessagePopup: {use: ui_popup_fields}
+    children:
+      - {use: ui_label, name: Subject, LabelBinder: {DataKey: "*.Subject"}}
 ---
 scene: Fleet
 objects:
@@ -363,6 +390,40 @@ TEST_F(Presentation, ALateScrimProviderServesOnlyTheRequestsThatAreStillOpen) {
     EXPECT_EQ(Scenes::FindComponent<ImageScrim>()->GetIntId(), wanted);
 }
 
+// A scrim is handed out under its type and fades by its own durations; one given back while it fades out goes back to
+// its pool only once that fade has ended.
+TEST_F(Presentation, AScrimIsHandedOutByItsTypeAndGoesBackToItsPoolOnceItHasFadedOut) {
+    using enum UIAnimationStateBasic;
+    const auto provider = Scenes::FindComponent<ScrimProvider>();
+    EXPECT_FALSE(provider->FetchScrim(static_cast<int>(ScrimTypeId::UnitTrainingScrim))) << "a type without template";
+    const int dim = static_cast<int>(ScrimTypeId::DefaultScrim);
+    const auto scrim = provider->FetchScrim(dim).As<ImageScrim>();
+    ASSERT_TRUE(scrim);
+    EXPECT_EQ(scrim->GetIntId(), dim);
+    const auto alpha = [&] { return scrim->ScrimImage->GetColor().A; };
+
+    scrim->ShowOver(ScrimBase::DefaultDuration);
+    StepSeconds(0.1, 0.02);
+    EXPECT_GT(alpha(), 0);
+    EXPECT_LT(alpha(), scrim->MaxAlpha);
+    StepSeconds(0.12, 0.02);
+    EXPECT_EQ(scrim->CurrentAnimationState(), Shown) << "in 0.2 s";
+    EXPECT_FLOAT_EQ(alpha(), scrim->MaxAlpha);
+
+    scrim->Hide();
+    StepSeconds(0.04, 0.02);
+    EXPECT_FLOAT_EQ(alpha(), scrim->MaxAlpha) << "the fade out waits 0.06 s";
+    provider->ReleaseScrim(scrim);
+    EXPECT_EQ(scrim->CurrentAnimationState(), AnimatingOut);
+    const auto other = provider->FetchScrim(dim);
+    EXPECT_NE(other, scrim) << "not back before its fade has ended";
+    StepSeconds(0.1, 0.02);
+    EXPECT_EQ(scrim->CurrentAnimationState(), AnimatingOut) << "its hide was not begun again";
+    StepSeconds(0.04, 0.02);
+    EXPECT_EQ(scrim->CurrentAnimationState(), Hidden) << "in 0.06 + 0.1 s";
+    EXPECT_EQ(provider->FetchScrim(dim), scrim);
+}
+
 TEST_F(Presentation, TheRememberToggleReportsOnlyThePlayersChangesToTheCurrentBox) {
     std::vector<bool> changes;
     for (int showing = 0; showing < 2; ++showing) {
@@ -454,6 +515,98 @@ TEST_F(Presentation, TheTextDialogRefusesAndThenAccepts) {
     m_ui.Tap("Option0");
     EXPECT_EQ(submit("good"), "");
     EXPECT_EQ(result, "good");
+}
+
+// The account's name takes three letters or more, and is refused with the word that names are kept from in any case;
+// without its close button the back key asks whether to quit.
+TEST_F(Presentation, TheAccountNameDialogTakesThreeLettersAndRefusesTheKeptWordInAnyCase) {
+    String created;
+    m_popups->ActivatePopup(
+        "NameAccount", UILayerId::GlobalPopupLayer,
+        Make<CreateAccountDialogInitData>(false, [&](const String& name) { created = name; }, nullptr));
+    Settle();
+    EXPECT_FALSE(Scenes::FindComponent<CreateAccountDialog>()->CloseButton->GetSceneObject()->ActiveSelf());
+    const auto create = UiDriver::Find<Button>("Create");
+    EXPECT_FALSE(create->Interactable());
+    m_ui.Type("Input", "Al");
+    EXPECT_FALSE(create->Interactable());
+    m_ui.Type("Input", "xXGRUBNIKXx");
+    EXPECT_TRUE(create->Interactable());
+    m_ui.Tap("Create");
+    EXPECT_EQ(PopupTitle(), "That name isn't acceptable.");
+    m_ui.Tap("Option0");
+    Settle();
+    EXPECT_TRUE(PressBack());
+    EXPECT_EQ(PopupTitle(), "Leave the game?");
+    m_ui.Tap("Option0");
+    Settle();
+    m_ui.Type("Input", "Ada");
+    m_ui.Tap("Create");
+    EXPECT_EQ(PopupTitle(), "");
+    EXPECT_EQ(created, "Ada");
+}
+
+// A mail's popup binds its texts under the mail it shows.
+TEST_F(Presentation, AMailsOwnPopupBindsUnderItsMessage) {
+    const auto provider = Make<UIDataProviderBase>();
+    const auto mail = provider->Add<ModelBase>("Mail");
+    for (const auto& [id, subject] : {std::pair("m1", "Supplies"), {"m2", "Orders"}}) {
+        mail->Add<ModelBase>(id)->Add<StringModel>("Subject", subject);
+    }
+    m_data->AddDataProvider(provider);
+    auto details = Make<CustomMailPopupInitializationData>();
+    details->MessageId = "m2";
+    m_popups->ActivatePopup("MailNote", UILayerId::GlobalPopupLayer, details);
+    Settle();
+    EXPECT_EQ(UiDriver::Find<CanvasText>("Subject")->Text(), "Orders");
+    m_data->RemoveDataProvider(provider);
+    provider->Dispose();
+}
+
+// A popup fades in from transparent and answers the back key as its showing asks.
+TEST_F(Presentation, APopupFadesInAndAnswersTheBackKeyAsItsShowingAsks) {
+    using enum AndroidBackButtonPopupResponse;
+    const auto provider = Make<UIDataProviderBase>();
+    provider->Add<ModelBase>("Mail")->Add<ModelBase>("m1")->Add<StringModel>("Subject", "Supplies");
+    m_data->AddDataProvider(provider);
+    const struct {
+        AndroidBackButtonPopupResponse Response;
+        bool Handled;
+        bool StaysOpen;
+    } cases[] = {
+        {CloseWithDefaultAction, true, false}, {None, false, true}, {Suspend, true, true}, {Block, true, true}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(static_cast<int>(each.Response));
+        int defaults = 0;
+        auto details = Make<CustomMailPopupInitializationData>();
+        details->MessageId = "m1";
+        details->OverrideAndroidBackButtonHandling = true;
+        details->AndroidBackButtonHandling = each.Response;
+        details->DefaultAction = [&] { ++defaults; };
+        const int id = m_popups->ActivatePopup("MailNote", UILayerId::GlobalPopupLayer, details);
+        ASSERT_TRUE(StepUntil([] {
+            const auto popup = Scenes::FindComponent<CustomMailMessagePopup>();
+            return popup && popup->CurrentAnimationState() == UIAnimationStateBasic::AnimatingIn;
+        }));
+        const auto popup = Scenes::FindComponent<CustomMailMessagePopup>();
+        const auto group = popup->GetComponent<CanvasGroup>();
+        EXPECT_LT(group->Alpha(), 1) << "from transparent";
+        Settle();
+        EXPECT_EQ(group->Alpha(), 1);
+
+        EXPECT_EQ(PressBack(), each.Handled);
+        if (each.Response == Suspend) {
+            EXPECT_EQ(PopupTitle(), "Leave the game?");
+            m_ui.Tap("Option0");
+        }
+        Settle();
+        EXPECT_EQ(popup->CurrentAnimationState() == UIAnimationStateBasic::Shown, each.StaysOpen);
+        EXPECT_EQ(defaults, each.StaysOpen ? 0 : 1);
+        m_popups->DeactivatePopup(UILayerId::GlobalPopupLayer, id);
+        Settle();
+    }
+    m_data->RemoveDataProvider(provider);
+    provider->Dispose();
 }
 
 TEST_F(Presentation, TheBannedNoticeFollowsTheStatus) {

@@ -3,14 +3,16 @@
 #include "core/json.h"
 #include "engine/assets/resources.h"
 #include "engine/canvas/button.h"
+#include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/canvas/dropdown.h"
 #include "engine/canvas/input_field.h"
 #include "engine/canvas/slider.h"
 #include "engine/canvas/toggle.h"
 #include "engine/canvas/world_text.h"
 #include "engine/render/material.h"
-#include "engine/render/sprite_renderer.h"
 #include "engine/render/sprite.h"
+#include "engine/render/sprite_renderer.h"
 #include "scripted_bundles.h"
 #include "support/engine_fixture.h"
 #include "support/packed_content.h"
@@ -278,6 +280,50 @@ TEST_F(Styles, EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject) {
     EXPECT_EQ(field->CaretWidth, 3);
     EXPECT_EQ(field->SelectionColor, Color::Green);
     EXPECT_EQ(sprite->GetColor(), Color::Red);
+}
+
+// A dropdown's style names the styles of its caption and of its items' texts and pictures; a name that is not enabled
+// leaves that part as it is.
+TEST_F(Styles, ADropdownStylesItsCaptionAndItsItemsByTheStylesItNames) {
+    Define<TextElementStyle>("caption", R"({"FontSize": 30})");
+    Define<TextElementStyle>("item", R"({"FontSize": 12})");
+    Define<ImageStyle>("tint", R"({"ImageColor": "#ff0000", "ImageColorEnabled": true})");
+    Define<DropdownStyle>("picker", R"({"CaptionTextElementStyleName": "caption", "ItemTextElementStyleName": "item",
+        "ItemTextElementStyleNameEnabled": false, "ItemImageStyleName": "tint", "ItemImageStyleNameEnabled": true,
+        "TransitionStyleNameEnabled": false})");
+    LoadScene(R"({"objects": [
+        {"name": "Caption", "id": "caption", "components": [{"type": "CanvasText", "fields": {"FontSize": 20}}]},
+        {"name": "Item", "id": "item", "components": [{"type": "CanvasText", "fields": {"FontSize": 20}}]},
+        {"name": "Picture", "id": "picture", "components": [{"type": "CanvasImage"}]},
+        {"name": "Picker", "components": [
+            {"type": "Dropdown", "fields": {"CaptionText": "@caption", "ItemText": "@item", "ItemImage": "@picture"}}]}]})");
+    SceneObject::Find("Picker")->AddComponent<DropdownStyleApplier>()->StyleName = "picker";
+    StepFrames(2);
+    EXPECT_EQ(SceneObject::Find("Caption")->GetComponent<CanvasText>()->FontSize(), 30);
+    EXPECT_EQ(SceneObject::Find("Item")->GetComponent<CanvasText>()->FontSize(), 20) << "not enabled";
+    EXPECT_EQ(SceneObject::Find("Picture")->GetComponent<CanvasImage>()->GetColor(), Color::Red);
+}
+
+// A forced state is shown as that state, and one that is not a state as the normal one; either is what it reports.
+TEST_F(Styles, AnImageTransitionShowsTheStateItIsToldAndAnUnknownOneAsNormal) {
+    const auto object = SceneObject::Create("Plate");
+    const auto plate = object->AddComponent<CanvasImage>();
+    const auto transition = object->AddComponent<ImageTransition>();
+    transition->SetTargetGraphic(plate);
+    StateColors colors;
+    colors.Highlighted = Color::Green;
+    colors.Pressed = Color::Red;
+    colors.Disabled = Color::Blue;
+    transition->SetColors(colors);
+    using State = ImageTransition::TransitionState;
+    for (const auto& [state, tint] : {std::pair(State::Pressed, Color::Red),
+                                      {State::Disabled, Color::Blue},
+                                      {State::Highlighted, Color::Green},
+                                      {static_cast<State>(7), Color::White}}) {
+        transition->TransitionToState(state, true);
+        EXPECT_EQ(transition->CurrentState(), state);
+        EXPECT_EQ(plate->Tint(), tint) << static_cast<int>(state);
+    }
 }
 
 TEST_F(Styles, LoadingPassesOverStrayAssetsAndReportsFailedOnes) {

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "app/register_types.h"
+#include "engine/animation/animator.h"
+#include "engine/canvas/canvas.h"
 #include "engine/canvas/event_system.h"
 #include "engine/platform/screen.h"
 #include "engine/render/particle_system.h"
@@ -20,10 +22,12 @@
 #include "ui/presentation/framelet/framelet_optionals.h"
 #include "ui/presentation/layers/ui_layer.h"
 #include "ui/presentation/layers/ui_layer_manager.h"
+#include "ui/presentation/panels/data_bound_panel.h"
 #include "ui/presentation/tooltips/brask_tooltip.h"
 #include "ui/presentation/tooltips/tooltip_service.h"
 #include "ui/presentation/widgets/custom_components.h"
 #include "ui/presentation/widgets/element_animators.h"
+#include "ui/presentation/widgets/flexible_scroll_rect.h"
 #include "ui/presentation/widgets/tabs.h"
 
 namespace Brask {
@@ -317,6 +321,187 @@ TEST_F(WidgetsTest, ATabGroupKeepsTheFirstTabOfAnIdentifierAndEmptiesItsModelWhe
     provider->Dispose();
 }
 
+// An element goes Hidden, AnimatingIn, Shown, AnimatingOut, raising each change once; skipping cuts an animation that
+// already goes its way short, and an animated one waits for the end of its animator's "show" or "hide".
+TEST_F(WidgetsTest, AHidableElementStepsThroughItsStatesAndAnAnimatedOneWaitsForItsAnimator) {
+    using enum UIAnimationStateBasic;
+    std::vector<std::pair<UIAnimationStateBasic, UIAnimationStateBasic>> changes;
+    const auto watch = [&](const Ref<HidableUIElement>& element) {
+        element->AnimationStateChanged.Add(
+            [&](const Ref<HidableUIElement>&, auto from, auto to) { changes.emplace_back(from, to); });
+        return element;
+    };
+    using Changes = decltype(changes);
+
+    const auto plain = watch(ElementOn("MainLayer")->AddComponent<HidableUIElement>());
+    plain->Hide();
+    EXPECT_EQ(changes, Changes{}) << "a hidden element does not hide";
+    plain->Show(true);
+    EXPECT_EQ(changes, (Changes{{Hidden, AnimatingIn}, {AnimatingIn, Shown}}));
+    EXPECT_TRUE(plain->GetSceneObject()->ActiveSelf());
+    plain->Show();
+    EXPECT_EQ(changes.size(), 2u) << "a shown element does not show";
+    plain->Hide();
+    EXPECT_EQ(changes.back(), std::pair(AnimatingOut, Hidden));
+    EXPECT_FALSE(plain->GetSceneObject()->ActiveSelf()) << "a plain element is put away once hidden";
+
+    auto graph = Make<AnimationGraph>();
+    graph->Parameters = {{"show"}, {"hide"}};
+    graph->States.push_back({"Idle"});
+    const auto animated = ElementOn("MainLayer")->AddComponent<AnimatedHidableUIElement>();
+    animated->TransitionAnimator = animated->GetSceneObject()->AddComponent<Animator>();
+    animated->TransitionAnimator->SetGraph(graph);
+    watch(animated);
+    changes.clear();
+    animated->Show();
+    EXPECT_EQ(animated->CurrentAnimationState(), AnimatingIn);
+    EXPECT_EQ(animated->TransitionAnimator->GetInteger("show"), 1);
+    animated->Show();
+    EXPECT_EQ(changes.size(), 1u) << "a show that is under way goes on";
+    animated->Show(true);
+    EXPECT_EQ(animated->CurrentAnimationState(), Shown);
+    animated->Hide();
+    EXPECT_EQ(animated->TransitionAnimator->GetInteger("hide"), 1);
+    animated->Show();
+    EXPECT_EQ(animated->CurrentAnimationState(), AnimatingIn) << "a show while hiding starts the intro again";
+    animated->OnShowComplete();
+    animated->Hide(true);
+    EXPECT_EQ(changes, (Changes{{Hidden, AnimatingIn},
+                                {AnimatingIn, Shown},
+                                {Shown, AnimatingOut},
+                                {AnimatingOut, AnimatingIn},
+                                {AnimatingIn, Shown},
+                                {Shown, AnimatingOut},
+                                {AnimatingOut, Hidden}}));
+    EXPECT_TRUE(animated->GetSceneObject()->ActiveSelf()) << "it stays active unless told to deactivate";
+
+    animated->TransitionAnimator = nullptr;
+    animated->DeactivateAfterHide = true;
+    animated->Show();
+    EXPECT_EQ(animated->CurrentAnimationState(), Shown) << "without an animator it is shown at once";
+    animated->Hide();
+    EXPECT_FALSE(animated->GetSceneObject()->ActiveSelf());
+}
+
+// A text is typed out from empty after its delay, and typed again from the text first captured at each enabling.
+TEST_F(WidgetsTest, TypingOutRevealsTheFirstCapturedTextAfterItsDelay) {
+    const auto object = ElementOn("MainLayer");
+    const auto text = object->AddComponent<CanvasText>();
+    text->SetText("Welcome, Commander");
+    const auto typing = object->AddComponent<TypeOutAnimator>();
+    typing->TextTarget = text;
+    object->SetActive(true);
+    EXPECT_EQ(text->Text(), "");
+    StepSeconds(0.4);
+    EXPECT_EQ(text->Text(), "") << "still within its delay";
+    StepSeconds(0.6);
+    const auto partway = text->Text();
+    EXPECT_GT(partway.Size(), 0u);
+    EXPECT_LT(partway.Size(), String("Welcome, Commander").Size());
+    StepSeconds(1);
+    EXPECT_EQ(text->Text(), "Welcome, Commander");
+
+    object->SetActive(false);
+    text->SetText("Something else");
+    object->SetActive(true);
+    EXPECT_EQ(text->Text(), "");
+    StepSeconds(2);
+    EXPECT_EQ(text->Text(), "Welcome, Commander");
+}
+
+// A bound panel stays transparent until a frame has passed since its last binder came, then is ready at its own
+// opacity; its binders bind from its show until its hide has ended.
+TEST_F(WidgetsTest, ABoundPanelIsReadyAFrameAfterItsLastBinderAndBindsWhileItIsShown) {
+    const auto provider = Make<UIDataProviderBase>();
+    provider->Add<StringModel>("Title", "Hangar");
+    m_data->AddDataProvider(provider);
+    const auto object = ElementOn("MainLayer");
+    const auto group = object->AddComponent<CanvasGroup>();
+    group->SetAlpha(0.8f);
+    const auto panel = object->AddComponent<DataBoundPanel>();
+    panel->CanvasGroup = group;
+    int ready = 0;
+    panel->ReadyForDisplay.Add([&](const Ref<PanelBase>&) { ++ready; });
+    const auto label = [&](const char* name) {
+        const auto text = MakeRect(name, object)->AddComponent<CanvasText>();
+        text->GetSceneObject()->AddComponent<LabelBinder>()->DataKey = UIDataKeyRoot::FromNames({"Title"});
+        return text;
+    };
+    const auto first = label("First");
+    object->SetActive(true);
+    panel->PrepareForDisplay();
+    EXPECT_EQ(group->Alpha(), 0);
+    EXPECT_TRUE(panel->IsPreparingForDisplay());
+    StepFrames(1);
+    label("Late");
+    EXPECT_EQ(ready, 0);
+    StepFrames(1);
+    EXPECT_EQ(ready, 0) << "a binder came in the frame before";
+    StepFrames(1);
+    EXPECT_EQ(ready, 1);
+    EXPECT_FLOAT_EQ(group->Alpha(), 0.8f);
+    EXPECT_EQ(first->Text(), "") << "not bound before it is shown";
+
+    panel->Show(true);
+    m_data->Update();
+    EXPECT_EQ(first->Text(), "Hangar");
+    panel->OnHideComplete();
+    provider->TryGetModel<StringModel>("Title")->SetValue("Dock");
+    m_data->Update();
+    EXPECT_EQ(first->Text(), "Dock") << "a hide that is not under way ends nothing";
+    panel->Hide(true);
+    EXPECT_FALSE(panel->GetBindingContainerImplementation()->IsBindingPermitted());
+    m_data->RemoveDataProvider(provider);
+    provider->Dispose();
+}
+
+// Content counts as its layer's active content from its show until its hide has ended, under whichever layer it is
+// moved to; it takes layer events only while it shows.
+TEST_F(WidgetsTest, ContentCountsOnItsLayerWhileItShowsAndMovesItsCountWithIt) {
+    const auto north = MakeRect("North", m_root, {400, 300})->AddComponent<UILayer>();
+    const auto south = MakeRect("South", m_root, {400, 300})->AddComponent<UILayer>();
+    m_layers->RegisterLayer(south);
+    const auto content = MakeRect("Content", north->GetSceneObject());
+    content->SetActive(false);
+    const auto layered = content->AddComponent<LayerContent>();
+    const auto inner = MakeRect("Inner", content);
+    EXPECT_EQ(LayerContent::TryGetLayerContent(inner), layered);
+    EXPECT_FALSE(layered->CanHandleLayerEvent());
+
+    layered->Show(true);
+    EXPECT_EQ(layered->ContainingLayer(), north) << "the layer above it";
+    EXPECT_EQ(north->ActiveContentCount, 1);
+    EXPECT_TRUE(layered->CanHandleLayerEvent());
+    EXPECT_TRUE(m_layers->SetContentLayer(layered, "South"));
+    EXPECT_EQ(content->Parent(), south->GetSceneObject());
+    EXPECT_EQ(north->ActiveContentCount, 0);
+    EXPECT_EQ(south->ActiveContentCount, 1);
+    layered->Hide(true);
+    EXPECT_EQ(south->ActiveContentCount, 0);
+    EXPECT_FALSE(content->ActiveSelf());
+    EXPECT_FALSE(m_layers->SetContentLayer(layered, "Nowhere"));
+}
+
+// A list item may be placed once it shows an index; one whose size comes out of layout waits a frame for it.
+TEST_F(WidgetsTest, AListItemIsReadyOnceItHasAnIndexAndALayoutSizedOneAFrameLater) {
+    for (const bool sizedByLayout : {false, true}) {
+        const auto object = MakeRect("Item", m_root);
+        object->AddComponent<LayoutElement>()->SetPreferredHeight(70);
+        const auto item = object->AddComponent<FlexibleScrollListItem>();
+        item->IsSizeBasedOnLayout = sizedByLayout;
+        item->InitializeScrollListItem();
+        EXPECT_FALSE(item->IsScrollItemInitialized()) << "no index";
+        item->SetIndex(4);
+        EXPECT_EQ(item->IsScrollItemInitialized(), !sizedByLayout) << sizedByLayout;
+        StepFrames(1);
+        EXPECT_TRUE(item->IsScrollItemInitialized()) << sizedByLayout;
+        EXPECT_EQ(item->GetItemHeight(), 70);
+        item->Cleanup();
+        EXPECT_EQ(item->Index(), -1);
+        EXPECT_FALSE(item->IsScrollItemInitialized());
+    }
+}
+
 TEST_F(WidgetsTest, ReversedFadeGoesOnFromWhereItIs) {
     const auto object = ElementOn("MainLayer");
     const auto element = object->AddComponent<FadingHidableUIElement>();
@@ -349,6 +534,129 @@ TEST_F(WidgetsTest, CanvaslessSpriteSortsRelativeToItsContainersDistance) {
     container->OnRelativePositionToCameraChanged();
     EXPECT_EQ(renderer->SortingOrder(), -39);
     EXPECT_EQ(renderer->SortingLayerName(), "UI_3D_Sprites");
+}
+
+// The world's sprites and texts draw in their container's band of orders, each on its own layer, and a text sizes
+// itself by its lines.
+TEST_F(WidgetsTest, CanvaslessOrdersFollowTheirContainerAndATextMeasuresItsLongestLineAndEveryLine) {
+    const auto object = ElementOn("MainLayer");
+    const auto container = object->AddComponent<BraskCanvaslessUIContainer>();
+    container->Camera = SceneObject::Create("Camera")->AddComponent<Camera>();
+    object->GetTransform()->SetPosition({0, 0, 42.5f});
+    const auto icon = MakeRect("Icon", object)->AddComponent<SpriteRenderer>();
+    icon->SetSortingOrder(3);
+    icon->GetSceneObject()->AddComponent<CanvaslessUISpriteOrderController>();
+    const auto labelObject = MakeRect("Label", object, {1, 1});
+    const auto text = labelObject->AddComponent<WorldText>();
+    text->SetText("Short");
+    const auto label = labelObject->AddComponent<CanvaslessUITextController>();
+    label->FitRectToWidth = true;
+    object->SetActive(true);
+    const auto textRenderer = text->GetRenderer();
+    textRenderer->SetSortingOrder(5);
+    label->InitializeRenderer(textRenderer);
+
+    container->OnRelativePositionToCameraChanged();
+    EXPECT_EQ(icon->SortingOrder(), -39);
+    EXPECT_EQ(icon->SortingLayerName(), "UI_3D_Sprites");
+    EXPECT_EQ(textRenderer->SortingOrder(), -37);
+    EXPECT_EQ(textRenderer->SortingLayerName(), "UI_3D_Text");
+
+    // A new relative order is written as it stands, and the base is added at the next change that is one.
+    label->SetOrderInLayer(1);
+    EXPECT_EQ(label->CurrentAbsoluteSortingOrder(), 1);
+    object->GetTransform()->SetPosition({0, 0, 42.500001f});
+    container->OnRelativePositionToCameraChanged();
+    EXPECT_EQ(textRenderer->SortingOrder(), 1) << "a change of less than a millionth";
+    object->GetTransform()->SetPosition({0, 0, 10.5f});
+    container->OnRelativePositionToCameraChanged();
+    EXPECT_EQ(textRenderer->SortingOrder(), -9);
+    EXPECT_EQ(icon->SortingOrder(), -7);
+
+    const float oneLine = label->PreferredHeight();
+    EXPECT_GT(oneLine, 0);
+    text->SetText("Short\nA much longer line");
+    label->OnTextChanged();
+    EXPECT_FLOAT_EQ(label->PreferredHeight(), 2 * oneLine);
+    EXPECT_FLOAT_EQ(label->PreferredWidth(), text->MeasureWidth("A much longer line"));
+    EXPECT_FLOAT_EQ(RectTransform::Of(labelObject)->Size().x, label->PreferredWidth());
+    EXPECT_FLOAT_EQ(RectTransform::Of(labelObject)->Size().y, 1) << "only the width is fitted";
+    label->LayoutMinWidth = 1000;
+    label->OnTextChanged();
+    EXPECT_FLOAT_EQ(label->PreferredWidth(), 1000);
+    EXPECT_FLOAT_EQ(RectTransform::Of(labelObject)->Size().x, 1000);
+}
+
+// A scroll view centres the item it is asked to on its mask, as far as its content lets it move.
+TEST_F(WidgetsTest, AScrollViewCentresAnItemOnItsMaskAsFarAsItsContentGoes) {
+    const auto viewObject = MakeRect("View", m_root, {100, 100});
+    const auto view = viewObject->AddComponent<ScrollView>();
+    view->SetHorizontal(false);
+    view->SetMovementType(MovementType::Clamped);
+    const auto content = MakeRect("Content", viewObject, {100, 400});
+    view->SetContent(RectTransform::Of(content));
+    // Four rows of 100 from the top, and a thin one at the very top.
+    for (const float y : {150.f, 50.f, -50.f, -150.f})
+        MakeRect("Row", content, {100, 100})->GetTransform()->SetLocalPosition({0, y, 0});
+    MakeRect("Thin", content, {100, 20})->GetTransform()->SetLocalPosition({0, 190, 0});
+    const auto centre = viewObject->AddComponent<CenterScrollRectOnChild>();
+    centre->ScrollView = view;
+    centre->MaskTransform = RectTransform::Of(viewObject);
+    view->SetNormalizedPosition({0, 0.5f});
+    const auto offCentre = [&](int child) {
+        const auto item = RectTransform::Of(content)->GetChild(child).As<RectTransform>();
+        return CenterScrollRectOnChild::GetWidgetWorldPoint(*item).y -
+               CenterScrollRectOnChild::GetWidgetWorldPoint(*centre->MaskTransform).y;
+    };
+
+    for (const int child : {1, 3, 0}) {
+        centre->CenterOnContentChild(child);
+        EXPECT_NEAR(offCentre(child), 0, 0.01f) << child;
+    }
+    const Vector2 centred = view->NormalizedPosition();
+    centre->CenterOnContentChild(0);
+    EXPECT_EQ(view->NormalizedPosition(), centred) << "an item already in the middle";
+    centre->CenterOnContentChild(4);
+    EXPECT_FLOAT_EQ(view->NormalizedPosition().y, 1) << "the content's top is as far as it goes";
+    EXPECT_NEAR(offCentre(4), 40, 0.01f);
+}
+
+// A grid divides its rectangle into its columns and rows, again as it is resized; a touchable catches touches and
+// draws nothing; the event system's drag threshold is a tenth of the screen's density.
+TEST_F(WidgetsTest, AProportionalGridATouchableAndTheDragThresholdFollowTheScreen) {
+    const auto canvas = MakeRect("Canvas", nullptr, {400, 300})->AddComponent<Canvas>();
+    const auto gridObject = MakeRect("Grid", canvas->GetSceneObject(), {320, 200});
+    gridObject->SetActive(false);
+    const auto grid = gridObject->AddComponent<ProportionalGridLayoutGroup>();
+    grid->SetSpacing({10, 10});
+    grid->SetConstraint(GridConstraint::FixedColumnCount);
+    gridObject->SetActive(true);
+    StepFrames(1);
+    EXPECT_EQ(grid->Constraint(), GridConstraint::Flexible);
+    EXPECT_EQ(grid->CellSize(), Vector2(100, 95));
+    RectTransform::Of(gridObject)->SetSizeDelta({620, 200});
+    EXPECT_EQ(grid->CellSize(), Vector2(200, 95));
+
+    const auto plate = MakeRect("Plate", canvas->GetSceneObject())->AddComponent<Graphic>();
+    const auto catcherObject = MakeRect("Catcher", canvas->GetSceneObject());
+    catcherObject->SetActive(false);
+    const auto catcher = catcherObject->AddComponent<Touchable>();
+    catcher->SetRaycastTarget(false);
+    catcherObject->SetActive(true);
+    StepFrames(1);
+    EXPECT_TRUE(catcher->IsRaycastTarget());
+    EXPECT_FALSE(plate->BuiltMesh().Quads.empty());
+    EXPECT_TRUE(catcher->BuiltMesh().Quads.empty());
+
+    // The density is read once, as the game starts.
+    Screen::ReportDpi(420);
+    const auto object = SceneObject::Create("EventSystem");
+    object->SetActive(false);
+    const auto events = object->AddComponent<EventSystem>();
+    object->AddComponent<DragThresholdController>()->EventSystem = events;
+    object->SetActive(true);
+    EXPECT_EQ(events->PixelDragThreshold(), 42);
+    Screen::ReportDpi(0);
 }
 
 TEST_F(WidgetsTest, BoundedScalerKeepsTheFlexDimensionWithinItsBounds) {
@@ -402,6 +710,70 @@ TEST_F(WidgetsTest, FrameletButtonTakesItsSettingsOnlyWhenTheyAreApplied) {
     settings->Apply();
     EXPECT_FALSE(button->IsInteractable());
     EXPECT_EQ(Instantiate(button)->GetSceneObject()->ChildCount(), 1);
+}
+
+// A frame's settings reach its header's label and buttons through their records, and its content sits in its area.
+TEST_F(WidgetsTest, AFramesHeaderAppliesOnlyTheRecordsThatAreSetAndItsContentTakesTheFramesArea) {
+    RegisterTypes(ContentTypes());
+    LoadScene(R"({"objects": [
+        {"name": "LabelLook", "id": "labelLook", "components": [
+            {"type": "CanvasText"}, {"type": "FrameletLabelTemplate", "fields": {"Label": "@labelLook"}}]},
+        {"name": "ButtonLook", "id": "buttonLook", "components": [
+            {"type": "Button"}, {"type": "FrameletButtonTemplate", "fields": {"Button": "@buttonLook"}}]},
+        {"name": "HeaderLook", "id": "headerLook", "components": [
+            {"type": "FrameletHeaderTemplate",
+             "fields": {"Label": "@title", "BackButton": "@back", "CloseButton": "@close"}}],
+         "children": [
+            {"name": "Title", "id": "title", "components": [
+                {"type": "FrameletLabel", "fields": {"Template": "@labelLook"}}]},
+            {"name": "Back", "id": "back", "components": [
+                {"type": "FrameletButton", "fields": {"Template": "@buttonLook"}}]},
+            {"name": "Close", "id": "close", "components": [
+                {"type": "FrameletButton", "fields": {"Template": "@buttonLook"}}]}]},
+        {"name": "FrameLook", "id": "frameLook", "components": [
+            {"type": "FrameletFrameTemplate", "fields": {"Header": "@head", "ContentContainer": "@area"}}],
+         "children": [
+            {"name": "Head", "id": "head", "components": [
+                {"type": "FrameletHeader", "fields": {"Template": "@headerLook"}}]},
+            {"name": "Area", "id": "area", "components": [
+                {"type": "RectTransform", "fields": {"AnchoredPosition": [12, -30], "SizeDelta": [-24, -60]}}]}]},
+        {"name": "TitleSettings", "id": "titleSettings", "components": [
+            {"type": "FrameletLabelSettings", "fields": {"Alignment": {"IsSet": true, "Alignment": "LowerRight"}}}]},
+        {"name": "BackSettings", "id": "backSettings", "components": [
+            {"type": "FrameletButtonSettings", "fields": {"Interactable": false}}]},
+        {"name": "CloseSettings", "id": "closeSettings", "components": [
+            {"type": "FrameletButtonSettings", "fields": {"Interactable": false}}]},
+        {"name": "HeaderSettings", "id": "headerSettings", "components": [
+            {"type": "FrameletHeaderSettings", "fields": {
+                "Label": {"IsSet": true, "Enabled": true, "Settings": "@titleSettings"},
+                "BackButton": {"IsSet": true, "Enabled": false, "Settings": "@backSettings"},
+                "CloseButton": {"IsSet": false, "Enabled": false, "Settings": "@closeSettings"}}}]},
+        {"name": "Content", "id": "content", "components": [{"type": "RectTransform"}]},
+        {"name": "Window", "id": "window", "components": [
+            {"type": "FrameletFrame", "fields": {"Template": "@frameLook", "Settings": "@window", "Content": "@content"}},
+            {"type": "FrameletFrameSettings", "fields": {"Header": "@headerSettings"}}]}]})");
+    const auto window = SceneObject::Find("Window")->GetComponent<FrameletFrame>();
+    const auto header = window->Instance()->GetSceneObject()->FindChild("Head")->GetComponent<FrameletHeader>();
+    const auto part = [&](const char* name) { return header->Instance()->GetSceneObject()->FindChild(name); };
+    const auto button = [&](const char* name) { return part(name)->GetComponent<FrameletButton>(); };
+
+    EXPECT_EQ(part("Title")->GetComponent<FrameletLabel>()->Instance()->GetComponent<CanvasText>()->GetAlignment(),
+              Alignment::LowerRight);
+    EXPECT_FALSE(part("Back")->ActiveSelf()) << "a record that is set shows its widget as it says";
+    EXPECT_FALSE(button("Back")->Instance()->Button()->Interactable());
+    EXPECT_TRUE(part("Close")->ActiveSelf()) << "a record that is not set leaves its widget as the template made it";
+    EXPECT_TRUE(button("Close")->IsInteractable());
+
+    const auto content = RectTransform::Of(SceneObject::Find("Content"));
+    EXPECT_EQ(content->AnchoredPosition(), Vector2(12, -30));
+    EXPECT_EQ(content->SizeDelta(), Vector2(-24, -60));
+
+    // A setting changed at run time counts once it is applied, to the widget it was last applied to.
+    const auto back = SceneObject::Find("BackSettings")->GetComponent<FrameletButtonSettings>();
+    back->Interactable = true;
+    EXPECT_FALSE(button("Back")->Instance()->Button()->Interactable());
+    back->Apply();
+    EXPECT_TRUE(button("Back")->Instance()->Button()->Interactable());
 }
 
 // A set value shows or hides its element and installs what fills it, once; an unset one leaves the template's look.
@@ -472,6 +844,44 @@ TEST(WidgetKitModelsTest, ProgressIsCutWhenWrittenButNotWhenTheMaximumShrinks) {
     model->SetCurrentValue(15);
     model->SetMaxValue(5);
     EXPECT_EQ(model->CurrentValue(), 10);
+}
+
+TEST_F(WidgetsTest, AnElementTurnsItsUpAxisToItsTargetsPointOrItsParentsOriginOnlyWhenSomethingMoved) {
+    const auto pointsAt = [](const Ref<Engine::Transform>& element, const Vector3& point) {
+        return glm::dot(glm::normalize(Vector2(element->Up())), glm::normalize(Vector2(point - element->Position())));
+    };
+    const auto target = Engine::SceneObject::Create("Target");
+    target->GetTransform()->SetPosition({10, 0, 0});
+    const auto arrow = Engine::SceneObject::Create("Arrow")->AddComponent<LookAtObject2D>();
+    arrow->LookAtTarget = target->GetTransform();
+    arrow->LookAtOffset = {0, 5};
+    StepFrames();
+    const auto& turned = arrow->GetTransform();
+    EXPECT_NEAR(pointsAt(turned, {10, 5, 0}), 1, 1e-5) << "the offset is in the target's space";
+
+    turned->SetLocalEulerAngles({0, 0, 12});
+    StepFrames();
+    EXPECT_NEAR(turned->LocalEulerAngles().z, 12, 1e-4) << "nothing moved: it keeps what it was given";
+    target->GetTransform()->SetEulerAngles({0, 0, 90});
+    StepFrames();
+    EXPECT_NEAR(pointsAt(turned, {5, 0, 0}), 1, 1e-5) << "the offset turned with its target";
+
+    const auto parent = Engine::SceneObject::Create("Dial");
+    parent->GetTransform()->SetPosition({100, 100, 0});
+    const auto needle = Engine::SceneObject::Create("Needle", parent);
+    needle->GetTransform()->SetLocalEulerAngles({0, 0, 30});
+    needle->AddComponent<LookAtParent2D>();
+    StepFrames();
+    needle->GetTransform()->SetLocalPosition({3, 4, 0});
+    StepFrames();
+    EXPECT_NEAR(pointsAt(needle->GetTransform(), {100, 100, 0}), 1, 1e-5);
+
+    const auto atOrigin = Engine::SceneObject::Create("Pin", Engine::SceneObject::Create("Origin"));
+    atOrigin->GetTransform()->SetLocalEulerAngles({0, 0, 30});
+    atOrigin->AddComponent<LookAtParent2D>();
+    StepFrames();
+    EXPECT_NEAR(atOrigin->GetTransform()->LocalEulerAngles().z, 30, 1e-4)
+        << "first at the world's origin: it does not turn until it moves";
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ ALLOWED = {
     "type:SelectionListenerNavState": ("a behaviour that any state may carry to turn selection changes into "
                                        "transitions; the states of these graphs that follow the selection have "
                                        "behaviours of their own for it",
-                                       None),
+                                       "world:MiscStatesTest.ASelectionListenerMovesOnAsTheSelectionComesAndGoes"),
     "type:SplineConstraint": ("no cinematic or world scene moves an object along a spline: the fights' ships fly by "
                                "their own controllers, and the scenes hold no spline",
                               "cinematics:CinematicSceneTest.SplineConstraintsFollowTheirSplineByPercentAndByClip"),
@@ -131,19 +131,19 @@ ALLOWED = {
     **{f"type:Framelet{kind}{part}": ("no screen is made of this widget of the kit: the screens are made of the "
                                       "widgets "
                                       "of the shared templates",
-                                      None)
+                                      "ui:WidgetsTest.AFramesHeaderAppliesOnlyTheRecordsThatAreSetAndItsContentTakesTheFramesArea")
        for kind in ("Label", "Header", "Frame") for part in ("", "Settings", "Template")},
     # The sector and skill-tree authoring scenes' markers, which the client carries for those tools; nothing in the
     # running game calls them.
     **{f"type:{name}": ("a marker of the sector or skill-tree authoring scenes, which the game itself never loads",
-                        None)
+                        "devtools:SectorAuthoringTest.AuthoringScenesPlaceTheMarkersByNameAndTheLineControllerTakesItsSixObjects")
        for name in ("EditableSector", "EditableSpaceNode", "EditableAsteroidField", "EditableAsteroidFieldShape",
                     "EditableNPCSpawnArea", "Unrotater", "Blocking_Root", "Blocking_Planet", "Blocking_POI",
                     "Blocking_Asteroid", "Blocking_Decoration", "Blocking_NPCSpawnArea", "EditableSkillTree",
                     "EditableSkillNode", "SkillNodeReqLineController")},
     "type:PerfMetricsInstantiator": ("it removes itself where a scene holds it and creates nothing: the performance "
                                      "overlay comes from the development tools' key and launch parameter",
-                                     None),
+                                     "devtools:PerfMetricsTest.AnInstantiatorRemovesItselfAndMakesNoOverlay"),
     # Binders and controls of kinds that no screen is made of: each says what the screens use for that job.
     **{f"type:{name}": ("no screen's text is cut by its widget, rewritten before it is shown or followed as a link: "
                         "the "
@@ -174,15 +174,18 @@ ALLOWED = {
        for name in ("BooleanColorBinderSprite", "DirectColorBinderSprite")},
     "type:SpriteBinder": ("no sprite of the world shows a picture by a model: the pictures that models choose are "
                           "canvas images (ImageBinder)",
-                          None),
+                          "ui:BindersTest.SpritesPortraitsAndTemplatesShowWhatTheirModelsNameOrTheirKeysAllow"),
     **{f"type:{name}": ("no screen animates a part by a model: a screen shows a state by VisibilityBinder and a size "
                         "by LayoutElementPropertyBinder",
-                        None)
-       for name in ("IntegerAnimationMapBinder", "LayoutElementAnimationBinder", "FactionAnimationOverrider")},
+                        test)
+       for name, test in (("IntegerAnimationMapBinder", "ui:BindersTest.SizesScalesAndAnimationsFollowTheirModels"),
+                          ("LayoutElementAnimationBinder", "ui:BindersTest.SizesScalesAndAnimationsFollowTheirModels"),
+                          ("FactionAnimationOverrider",
+                           "ui:BindersTest.AFactionsNameGivesTheAnimatorItsFactionsControllerAndAnyOtherTheDefault"))},
     "type:FleetPathSizeBinder": ("no path line is widened by a model: the fleet paths are drawn by FleetPathController",
-                                 None),
+                                 "ui:BindersTest.SizesScalesAndAnimationsFollowTheirModels"),
     "type:OverviewScaleBinder": ("no object of the world grows with the camera's zoom range by a model",
-                                 None),
+                                 "ui:BindersTest.SizesScalesAndAnimationsFollowTheirModels"),
     "type:GenericBoolBinder": ("it holds a flag for other components to read, and no component of the content reads "
                                "one",
                                "ui:BindersTest.AFlagLetsAWidgetTakeInputOrIsOfferedToOtherComponentsAtEveryRefresh"),
@@ -193,22 +196,24 @@ ALLOWED = {
                               "ui:BindersTest.LocalImagesComeFromTheDataFolderOnly"),
     "type:PortraitBinder": ("the portraits are images of the content, shown by ImageBinder from the avatar's image "
                             "model",
-                            None),
+                            "ui:BindersTest.SpritesPortraitsAndTemplatesShowWhatTheirModelsNameOrTheirKeysAllow"),
     **{f"type:{name}": ("every object that a screen shows by a model is chosen by one key (AssetBinder)",
-                        None)
+                        "ui:BindersTest.SpritesPortraitsAndTemplatesShowWhatTheirModelsNameOrTheirKeysAllow")
        for name in ("MultiKeysAssetBinder", "MultiKeysAdvancedAssetBinder")},
     "type:TimerSliderBinder": ("the screens show a timer's progress as a filled image (ImageFillBinder)",
                                "ui:BindersTest.TimersAndDurationsWriteOnAWorldTextOrARichTextAndATimersSliderFillsWithTheClock"),
     **{f"type:{name}": ("the screens' lists are FlexibleListBinder and RelativeListBinder lists, and their tabs a "
                         "BraskTabGroup",
-                        None)
-       for name in ("WidgetsBinder", "WidgetsList", "TabListBinder")},
+                        test)
+       for name, test in (("WidgetsBinder", "ui:BindersTest.AWidgetListMakesTheWidgetOfEachItemsTypeAndIsMadeAgainOnlyByBinding"),
+                          ("WidgetsList", "ui:BindersTest.AWidgetListMakesTheWidgetOfEachItemsTypeAndIsMadeAgainOnlyByBinding"),
+                          ("TabListBinder", "ui:ShipyardTest.ShortListsAndTabsShowEveryItem"))},
     "type:PooledRelativeBindingContainer": ("the lists' items are pooled by their list binder and carry a "
                                             "RelativeBindingContainer",
-                                            None),
+                                            "ui:BindersTest.APooledContainerMovedToAnotherParentBindsUnderItsKey"),
     "type:EntityComponentRelativeBindingComponent": ("no world object binds a view to its entity's models: the world's "
                                                      "views read their entity themselves (EntityListenerBehaviour)",
-                                                     None),
+                                                     "services:UiServicesTest.AnEntitysObjectBindsUnderItsIdAndKeepsItsModelsWhileItShowsIt"),
     "type:CanvaslessButtonControl": ("no world object carries a button drawn without a canvas: the world's one button, "
                                      "a building's free rush, is a button of a world-space canvas",
                                      "world:TouchSelectionTest.AWorldButtonInFrontTakesTheTap"),
@@ -220,7 +225,7 @@ ALLOWED = {
               ("AnimationTransitionStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
               ("ButtonStyleApplier", "ui:Styles.AnAuthoredButtonFollowsItsThemeModel"),
               ("ColorTransitionStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
-              ("DropdownStyleApplier", None),
+              ("DropdownStyleApplier", "ui:Styles.ADropdownStylesItsCaptionAndItsItemsByTheStylesItNames"),
               ("GradientStyleApplier", "ui:Styles.AGradientWritesWhatItsFlagsSayOnEffectsAndMaterials"),
               ("ImageStyleApplier", "ui:Styles.AnImageHidesUntilItsSpriteArrivesOrFails"),
               ("InputFieldStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
@@ -234,84 +239,88 @@ ALLOWED = {
               ("SpriteSwapTransitionStyleApplier", "ui:Styles.ASpriteSwapLoadsOnlyTheSpritesThatDiffer"),
               ("ToggleStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
               ("TransitionStyleApplier", "ui:Styles.ATransitionSetsItsTypeOnlyWhenOneOfItsTransitionsIsEnabled"),
-              ("WorldTextStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"),
-              ("ImageTransition", None))},
+              ("WorldTextStyleApplier", "ui:Styles.EachApplierGivesItsStyleToTheWidgetOfItsKindOnItsObject"))},
+    "type:ImageTransition": ("nothing in the game forces a widget's shown state: it is there for the bindings of a scene, "
+                             "and no scene binds it",
+                             "ui:Styles.AnImageTransitionShowsTheStateItIsToldAndAnUnknownOneAsNormal"),
     **{f"type:{name}": ("a base: the content places the game's own kinds of it (BraskUILayer, BraskPanel, ImageScrim "
                         "and the popups of the popup manifests)",
                         test)
        for name, test in (
-              ("HidableUIElement", None),
-              ("LayerContent", None),
+              ("HidableUIElement", "ui:WidgetsTest.AHidableElementStepsThroughItsStatesAndAnAnimatedOneWaitsForItsAnimator"),
+              ("LayerContent", "ui:WidgetsTest.ContentCountsOnItsLayerWhileItShowsAndMovesItsCountWithIt"),
               ("UILayer", "ui:Presentation.AStateShowsItsPanelAndLeavesNothingBehind"),
-              ("BraskScrim", None),
-              ("BraskPopup", None),
-              ("DataBoundPanel", None))},
+              ("BraskScrim", "ui:Presentation.AScrimIsHandedOutByItsTypeAndGoesBackToItsPoolOnceItHasFadedOut"),
+              ("BraskPopup", "ui:Presentation.APopupFadesInAndAnswersTheBackKeyAsItsShowingAsks"),
+              ("DataBoundPanel", "ui:WidgetsTest.ABoundPanelIsReadyAFrameAfterItsLastBinderAndBindsWhileItIsShown"))},
     "type:AnimatedHidableUIElement": ("nothing shows or hides by an animation graph: panels and popups fade by their "
                                       "canvas group",
-                                      None),
+                                      "ui:WidgetsTest.AHidableElementStepsThroughItsStatesAndAnAnimatedOneWaitsForItsAnimator"),
     "type:FadingHidableUIElement": ("no part of a screen fades on its own: panels and popups fade themselves",
                                     "ui:WidgetsTest.ReversedFadeGoesOnFromWhereItIs"),
     "type:CreateAccountDialog": ("no screen creates an account by a name: a player signs in with a Kivo ID, and names "
                                  "the commander in the profile creation",
-                                 None),
+                                 "ui:Presentation.TheAccountNameDialogTakesThreeLettersAndRefusesTheKeptWordInAnyCase"),
     "type:CustomMailMessagePopup": ("no mail opens a popup of its own: every mail opens in the mail screen",
-                                    None),
+                                    "ui:Presentation.AMailsOwnPopupBindsUnderItsMessage"),
     "type:FlexibleHorizontalScrollList": ("every virtual list of the screens scrolls vertically "
                                           "(FlexibleVerticalScrollList)",
-                                          None),
+                                          "ui:ShipyardTest.AHorizontalStripShowsOnceFilledAndScrollsItselfToItsEnd"),
     "type:FlexibleScrollListItem": ("a base: the virtual lists' items are BoundFlexibleScrollListItem",
-                                    None),
+                                    "ui:WidgetsTest.AListItemIsReadyOnceItHasAnIndexAndALayoutSizedOneAFrameLater"),
     **{f"type:{name}": ("no list scrolls by itself or shows and hides parts by its scroll",
-                        None)
-       for name in ("FlexibleScrollRectAutoScroller", "FlexibleScrollRectVisibilityToggler", "CenterScrollRectOnChild")},
+                        test)
+       for name, test in (("FlexibleScrollRectAutoScroller", "ui:ShipyardTest.AHorizontalStripShowsOnceFilledAndScrollsItselfToItsEnd"),
+                          ("FlexibleScrollRectVisibilityToggler", "ui:ShipyardTest.AHorizontalStripShowsOnceFilledAndScrollsItselfToItsEnd"),
+                          ("CenterScrollRectOnChild", "ui:WidgetsTest.AScrollViewCentresAnItemOnItsMaskAsFarAsItsContentGoes"))},
     "type:StoneleafScrollRect": ("a base: the screens' virtual lists are made of it, as FlexibleVerticalScrollList",
-                                 None),
+                                 "ui:ShipyardTest.TenThousandRowsScrollWithAScreenfulOfItems"),
     **{f"type:{name}": ("the screens' grids are GridLayoutGroup grids of fixed cells",
                         test)
        for name, test in (
               ("NonUniformGridLayoutGroup", "ui:ShipyardTest.ANonUniformGridKeepsItsCellsWhileItScrolls"),
-              ("ProportionalGridLayoutGroup", None))},
+              ("ProportionalGridLayoutGroup", "ui:WidgetsTest.AProportionalGridATouchableAndTheDragThresholdFollowTheScreen"))},
     "type:BoundedCanvasScaler": ("the canvases scale by the engine's CanvasScaler, matching the screen's width or "
                                  "height",
                                  "ui:WidgetsTest.BoundedScalerKeepsTheFlexDimensionWithinItsBounds"),
     "type:DragThresholdController": ("the event system's drag threshold follows the screen's density by the "
                                      "HighDPIDragCorrector beside it (resources/main_scene.yaml)",
-                                     None),
+                                     "ui:WidgetsTest.AProportionalGridATouchableAndTheDragThresholdFollowTheScreen"),
     "type:FormattedInputField": ("no input field of the screens shows an abbreviated number",
-                                 None),
+                                 "ui:TextBindersTest.ANumberFieldIsAbbreviatedExceptWhileThePlayerEditsIt"),
     **{f"type:{name}": ("no part of a screen turns to follow another",
-                        None)
+                        "ui:WidgetsTest.AnElementTurnsItsUpAxisToItsTargetsPointOrItsParentsOriginOnlyWhenSomethingMoved")
        for name in ("LookAtObject2D", "LookAtParent2D")},
     "type:Touchable": ("the screens catch touches with their images (a canvas image that is a ray-cast target)",
-                       None),
+                       "ui:WidgetsTest.AProportionalGridATouchableAndTheDragThresholdFollowTheScreen"),
     "type:TypeOutAnimator": ("the message boxes type their text out themselves (BootflowMessageBox, "
                              "RememberPrefMessageBox)",
-                             None),
+                             "ui:WidgetsTest.TypingOutRevealsTheFirstCapturedTextAfterItsDelay"),
     **{f"type:{name}": ("nothing of the world is laid out as UI without a canvas: the world's labels are world texts "
                         "that their views place, and its markers are the HUD's",
                         test)
        for name, test in (
               ("BraskCanvaslessUIContainer", "ui:WidgetsTest.CanvaslessSpriteSortsRelativeToItsContainersDistance"),
               ("CanvaslessUISpriteController", "ui:WidgetsTest.CanvaslessSpriteSortsRelativeToItsContainersDistance"),
-              ("CanvaslessUISpriteOrderController", None),
-              ("CanvaslessUITextController", None),
-              ("CanvaslessUITextOrderController", None))},
+              ("CanvaslessUISpriteOrderController", "ui:WidgetsTest.CanvaslessOrdersFollowTheirContainerAndATextMeasuresItsLongestLineAndEveryLine"),
+              ("CanvaslessUITextController", "ui:WidgetsTest.CanvaslessOrdersFollowTheirContainerAndATextMeasuresItsLongestLineAndEveryLine"),
+              ("CanvaslessUITextOrderController", "ui:WidgetsTest.CanvaslessOrdersFollowTheirContainerAndATextMeasuresItsLongestLineAndEveryLine"))},
     # Objects that scenes make, follow or hand services to.
     **{f"type:{name}": ("what a scene makes from a template it makes by AssetInstantiator, and the views make theirs "
                         "through the streamed assets pool",
                         test)
        for name, test in (
-              ("ArchetypeInstantiator", None),
-              ("LazyArchetypeInstantiator", None),
+              ("ArchetypeInstantiator", "foundation:FoundationSceneTest.AnInstantiatorCopiesAsItWakesOrIsEnabledAndPoolsByTheTemplatesName"),
+              ("LazyArchetypeInstantiator", "foundation:FoundationSceneTest.AnInstantiatorCopiesAsItWakesOrIsEnabledAndPoolsByTheTemplatesName"),
               ("PooledArchetypeInstantiator",
                "foundation:FoundationSceneTest.APooledCopyPassesFromOwnerToOwnerUntilItIsPurged"),
-              ("WorldSpaceInstantiator", None))},
+              ("WorldSpaceInstantiator", "foundation:FoundationSceneTest.AWorldSpaceCopyIsARootAtItsOwnersPlaceAndGoesWithItUnlessToldNot"))},
     "type:LazyPrefabInstantiator": ("its one user, the skybox chooser, is placed by no scene",
                                     "cinematics:ActivityViewServiceTest.TheChosenSkyboxIsMadeOnceAndAgainOnlyWhenItIsGone"),
     **{f"type:{name}": ("no object follows another's pose: what moves together hangs under one parent",
                         test)
        for name, test in (
-              ("CopyRotation", None),
+              ("CopyRotation", "foundation:FoundationSceneTest.ARotationCopierTakesItsTargetsWorldRotationEveryFrame"),
               ("MatchTransforms",
                "foundation:FoundationSceneTest.ARotatorTurnsOnlyWhileEnabledAndAFollowerMatchesIt"))},
     "type:SceneObjectServiceContextComponent": ("the scenes' components find the services in the registry, or through "
@@ -319,49 +328,64 @@ ALLOWED = {
                                                 "boot:AssetBundleManagerTest.AnInstantiatorShowsTheTemplateThatWasNamedLast"),
     # The states' behaviours that no state of the graphs carries.
     "type:StateMachineReference": ("each graph is authored once: no state machine reuses another",
-                                   None),
+                                   "app:StatelyRunnerTest.ARunnerMovesThroughItsGraphByItsBehavioursAndKeepsItsHistory"),
     "type:StateMachineRunner": ("the graphs run under the navigation manager, none on its own",
-                                None),
+                                "app:StatelyRunnerTest.ARunnerMovesThroughItsGraphByItsBehavioursAndKeepsItsHistory"),
     "type:StatelyAutoTransition": ("no state moves on as it is entered: each moves on when its own work ends",
-                                   None),
+                                   "app:StatelyRunnerTest.ARunnerMovesThroughItsGraphByItsBehavioursAndKeepsItsHistory"),
     "type:StatelyDelayedLoader": ("no state takes a fixed time to load",
-                                  None),
+                                  "app:StatelyRunnerTest.ARunnerMovesThroughItsGraphByItsBehavioursAndKeepsItsHistory"),
     "type:StatelyNamePrinter": ("a debugging aid that logs that a state was entered",
-                                None),
+                                "app:StatelyRunnerTest.ARunnerMovesThroughItsGraphByItsBehavioursAndKeepsItsHistory"),
     **{f"type:{name}": ("no state has a tutorial or a transition counted in the player's history: the one tutorial of "
                         "the content (tut_live_tasks) plays when its task starts (TasksProcessor)",
-                        None)
-       for name in ("StatelyTutorial", "StatelyFilteredTransition", "PlayerHistoryRequirement",
-                    "SectorIsInConflictRequirement")},
+                        test)
+       for name, test in (
+              ("StatelyTutorial", "world:GuidanceTest.AStateOffersEachTutorialWhoseConditionsAllHoldAsItIsEntered"),
+              ("StatelyFilteredTransition",
+               "world:GuidanceTest.AFilteredTransitionIsTakenWhileItsDestinationsRequirementsHoldAndCountsItsVisits"),
+              ("PlayerHistoryRequirement",
+               "world:GuidanceTest.AFilteredTransitionIsTakenWhileItsDestinationsRequirementsHoldAndCountsItsVisits"),
+              ("SectorIsInConflictRequirement",
+               "world:GuidanceTest.AFilteredTransitionIsTakenWhileItsDestinationsRequirementsHoldAndCountsItsVisits"))},
     "type:GuideElement": ("no task names a guide element (guide_elements of content/definitions/tasks.yaml)",
-                          None),
+                          "screens:Guidance.AGuideShowsWhileATaskNamesItAndGivesItsControlsBackTheirState"),
     "type:PanelPrefetchBehaviour": ("panel prefetching is switched off (UISettings' PrefetchEnabled, which nothing "
                                     "turns "
                                     "on), and the behaviour starts no fetch",
-                                    None),
+                                    "world:MiscStatesTest.AStateThatNamesPanelsToPrefetchLoadsWithoutFetchingThem"),
     "type:DynamicDataReloader": ("no state brings the data up to date during a session: they load in the front door's "
                                  "\"Definitions\" state (DefinitionDataLoadState), which \"Refresh Data\" leads back "
                                  "to after maintenance",
-                                 None),
+                                 "world:MiscStatesTest.TheReloaderHoldsItsStateUntilWaitingPackagesAreLoaded"),
     **{f"type:{name}": ("no state loads a bank or makes a sound as it is entered: the banks are the audio config's "
                         "InitialBanks, the music is the audio service's, and the activity view's states sound by their "
                         "scene rules (EnterSoundEvents, AkStates)",
-                        None)
-       for name in ("BraskAudioStatelyBankLoader", "BraskAudioStatelyBankUnloader", "BraskAudioStatelyEvent",
-                    "BraskAudioStatelyState", "BraskAudioStatelySwitch")},
+                        test)
+       for name, test in (
+              ("BraskAudioStatelyBankLoader",
+               "cinematics:StatelySoundTest.AStatesBankIsTheFactionsWhenBothFactionsHaveOneAndIsLoadedOrUnloadedAsItSays"),
+              ("BraskAudioStatelyBankUnloader",
+               "cinematics:StatelySoundTest.AStatesBankIsTheFactionsWhenBothFactionsHaveOneAndIsLoadedOrUnloadedAsItSays"),
+              ("BraskAudioStatelyEvent",
+               "cinematics:StatelySoundTest.AStatePostsItsSoundsOnEnteringAndLeavingAndASwitchTriggerSetsItsSwitchWhereItSays"),
+              ("BraskAudioStatelyState",
+               "cinematics:StatelySoundTest.AStateSetsItsSoundStateOrMusicSwitchAndBringsBackTheOneBeforeAsItIsLeft"),
+              ("BraskAudioStatelySwitch",
+               "cinematics:StatelySoundTest.AStateSetsItsSoundStateOrMusicSwitchAndBringsBackTheOneBeforeAsItIsLeft"))},
     **{f"type:{name}": ("no sound of the content differs by a switch: each is one event (the sounds.yaml of the "
                         "bundles)",
-                        None)
+                        "cinematics:StatelySoundTest.AStatePostsItsSoundsOnEnteringAndLeavingAndASwitchTriggerSetsItsSwitchWhereItSays")
        for name in ("BraskAkSwitch", "SwitchTrigger")},
     "type:CameraDistanceRenderer": ("it has no data and does nothing at run time",
-                                    None),
+                                    "cinematics:SceneArtTest.ADistanceRendererMarkerIsPlacedByNameAndHoldsNoData"),
     # The world's small components that no template or scene of the world carries.
     **{f"type:{name}": ("the base's ground is a mesh that tools/art/base_terrain.py writes, blended by "
                         "TerrainBlendSetter: no scene shapes its geometry at run time or holds a spline",
                         test)
        for name, test in (
-              ("TerrianSystem", None),
-              ("PlayerBaseProp", None),
+              ("TerrianSystem", "world:TerrainTest.TheGroundAndRoadsTakeTheirMaterialsAndTheGroundARandomSplatMaskOfItsStamps"),
+              ("PlayerBaseProp", "world:TerrainTest.EachPropMarkerDrawsTheDefaultOfItsBiomesPropEveryFrameAtItsPlace"),
               ("DeformableStaticMesh", "world:DeformerTest.AStaticMeshIsDeformedFromItsAuthoredGeometryEachTime"),
               ("DynamicSelectableMesh",
                "world:DynamicSelectablesTest.CopiesOfPooledMeshesAreDeformedAndDrawnAtTheirPositions"),
@@ -381,13 +405,13 @@ ALLOWED = {
                         test)
        for name, test in (
               ("AnimatableMaterialSwitcher", "world:CommonVisuals.SwitchingTwiceGivesEveryRendererItsOwnMaterialBack"),
-              ("FleetMaterialSwapController", None),
-              ("UIHoloMaterialSwapper", None))},
+              ("FleetMaterialSwapController", "world:CommonVisuals.AFleetsMaterialSwapGoesToTheSwitcherUnderItsContainerOnceThereIsOne"),
+              ("UIHoloMaterialSwapper", "world:CommonVisuals.AHologramGivesEveryPictureBelowItItsMaterialOnceAndAgainForNewChildren"))},
     **{f"type:{name}": ("no building template has effects driven by animation events, or an interior to wake again: "
                         "a building's states are BuildingController's looks",
                         test)
        for name, test in (
-              ("BuildingVFXController", None),
+              ("BuildingVFXController", "world:CommonVisuals.ABuildingsEffectsGlowOnTheirOwnMaterialAndSpawnOrToggleByIndex"),
               ("ChildDependentActivator",
                "world:CommonVisuals.TheReactivatorSwitchesItsTargetOffAndOnAgainWhenItsChildrenChange"),
               ("AnimationEventController", "world:SceneBehavioursTest.ToggleTargetIgnoresIndicesOutsideTheList"))},
@@ -397,10 +421,10 @@ ALLOWED = {
     **{f"type:{name}": ("no scene switches off another scene's cameras by name: each view switches its own",
                         test)
        for name, test in (
-              ("DisableCamerasNotListed", None),
+              ("DisableCamerasNotListed", "world:CommonVisuals.EveryCameraNotListedIsSwitchedOffAndOnlyThoseComeBack"),
               ("DisableListedCameras", "world:CommonVisuals.ListedCamerasAreSwitchedOffAndOnlyTheyComeBack"))},
     "type:RenderSettingsController": ("each scene's light and fog are its scene document's own (Ambient, Fog)",
-                                      None),
+                                      "world:CommonVisuals.ASceneTakesItsLightAndFogWhileItsSettingsAreEnabledAndGivesThePreviousBack"),
     **{f"type:{name}": ("no material of the content scrolls or steps through a sprite sheet",
                         test)
        for name, test in (
@@ -409,53 +433,53 @@ ALLOWED = {
     **{f"type:{name}": ("no template or scene of the world turns an object toward the camera or another object",
                         test)
        for name, test in (
-              ("LookAt", None),
-              ("LookAtCamera", None),
+              ("LookAt", "world:SceneBehavioursTest.TheLookAtsFindTheirTargetByNameOrTheMainCameraAndLookOnceOrEveryFrame"),
+              ("LookAtCamera", "world:SceneBehavioursTest.TheLookAtsFindTheirTargetByNameOrTheMainCameraAndLookOnceOrEveryFrame"),
               ("LookAtObject", "world:SceneBehavioursTest.BillboardsAndLookAtsTurnAsTheirRulesSay"),
               ("AxisAlignedBillboard", "world:SceneBehavioursTest.BillboardsAndLookAtsTurnAsTheirRulesSay"),
               ("AtmosphereBillboard", "world:SceneBehavioursTest.BillboardsAndLookAtsTurnAsTheirRulesSay"))},
     **{f"type:{name}": ("no template varies or resets its animations: each animator plays its graph as authored",
                         test)
        for name, test in (
-              ("AnimatorSpeedAdjuster", None),
-              ("RandomStartTime", None),
-              ("RandomStartTimeLegacy", None),
-              ("RandomMaterial", None),
+              ("AnimatorSpeedAdjuster", "world:SceneBehavioursTest.TheAnimationVariationsSetTheirAnimatorOrRendererAsTheyStart"),
+              ("RandomStartTime", "world:SceneBehavioursTest.TheAnimationVariationsSetTheirAnimatorOrRendererAsTheyStart"),
+              ("RandomStartTimeLegacy", "world:SceneBehavioursTest.TheAnimationVariationsSetTheirAnimatorOrRendererAsTheyStart"),
+              ("RandomMaterial", "world:SceneBehavioursTest.TheAnimationVariationsSetTheirAnimatorOrRendererAsTheyStart"),
               ("ResetableAnimator", "world:SceneBehavioursTest.PoolHandsOutFreeAnimatorsInOrder"),
               ("ResetableAnimatorPool", "world:SceneBehavioursTest.PoolHandsOutFreeAnimatorsInOrder"))},
     "type:DestroySelfParticle": ("no template is a particle effect that ends itself",
-                                 None),
+                                 "world:SceneBehavioursTest.AParticleEffectThatEndsItselfGoesWhenItsDurationIsOver"),
     **{f"type:{name}": ("a base of the ship slots that the node templates carry (PatrolStarFighterNode, "
                         "PatrolCapitalShipNode, PatrolCapitalMiningShipNode)",
                         test)
        for name, test in (
-              ("NodeWithPrefab", None),
+              ("NodeWithPrefab", "world:SpaceNodeActivityTest.ASlotShowsOnePooledCopyOfItsTemplateAndLetsGoOfItForAnother"),
               ("SpaceNodeWithPrefab", "scenarios:FleetsOnScreen.TheNodesCardLeavesTheShipsOfTheNodesAroundItInView"))},
     "type:PatrolMiningNode": ("neither the patrol nor the combat controller has a slot for miners: their slots are the "
                               "capital-mining, capital and fighter ones",
                               "world:SpaceNodeActivityTest.SlotsTakeUnitsByTheirShipClasses"),
     "type:Parallax": ("a sector's backdrop is one still layer under its nodes; no layer of it moves with the camera",
-                      None),
+                      "world:SectorBackdropTest.AParallaxLayerScrollsItsOwnMaterialByItsPositionOverItsScaleAndAmount"),
     "type:RandomLightningController": ("no planet's material has lightning channels: the planets are drawn by the lit "
                                        "shader, which has none",
                                        "world:SectorBackdropTest.LightningBiasDecidesHowOftenTheChannelsLight"),
     "type:SectorVisualsController": ("it holds a camera and does nothing",
-                                     None),
+                                     "world:SectorBackdropTest.TheSectorsVisualsHoldTheCameraThatContentGivesThem"),
     "type:GalaxyMapLetterformElement": ("the galaxy map's sector names are plain 3D text (GalaxyMapTextElement); it "
                                         "draws no rich text",
-                                        None),
+                                        "world:GalaxyMapElementsTest.ATextHidesItsRendererAndALetterformItsTextTooWhenItFades"),
     "type:GalaxyMapSector": ("the galaxy space-node processor makes each planet's map object as the planet arrives "
                              "(GalaxySpaceNodeProcessor)",
-                             None),
+                             "world:GalaxyMapElementsTest.ASectorsMapObjectMakesTheMapObjectsOfItsOwnPlanetsOnly"),
     "type:RectangularDynamicCameraSettings": ("every view's camera keeps one settings asset (TouchCamera's Settings)",
                                               "world:CameraGeometryTest.RectangularSettingsBlendAlongTheRectangle"),
     "type:SkinnedMeshRenderer": ("no model of the game is skinned: its ships, planets, buildings and props are rigid "
                                  "meshes that their transforms and animators move",
-                                 None),
+                                 "world:SlotDeformerTest.AFootprintsBoxHoldsTheOriginAndTheOwnBoundsOfEachActiveMeshSkinnedOrNot"),
     "type:TaggedDLCDownloader": ("no state needs content of a tag of its own: every bundle is initial content, which "
                                  "the boot downloads, or starter content, which the background content service "
                                  "fetches once the boot is done",
-                                 None),
+                                 "boot:DownloaderTest.AStateAsksForItsTaggedContentAsItStartsLoadingAndForNothingWithoutTags"),
     "key:IncreasingCapacity": ("the selected building publishes it and never changes it from 0: the capacity that "
                                "an upgrade adds shows as the vault's gain on the upgrade card",
                                None),
@@ -473,12 +497,12 @@ ALLOWED = {
                               None),
     "type:WaitNavState": ("a behaviour that any state may carry to move on after a fixed time; no screen of these "
                           "graphs moves on by itself",
-                          None),
+                          "world:MiscStatesTest.AWaitingStateMovesOnOnceItsTimeHasPassedAndNotAfterItWasLeft"),
     # The profile, the front door and the store: what their models carry beyond what their screens show.
     "action:CopyId": ("the account picker takes it and does nothing with it, so no screen offers a button that would "
                       "do "
                       "nothing",
-                      None),
+                      "screens:FrontDoorProviders.TheAccountPickerPlaysAnAccountWithoutFactionOnlyAsTheFactionChosenForIt"),
     "key:AnonPlayAllowed": ("always false; the splash screen offers play on the device by its own button",
                             None),
     "key:IsDebugEnabled": ("always false; the account picker's tools open from their own toggle",
@@ -510,6 +534,15 @@ ALLOWED = {
                     None),
     "key:IsUnderage": ("the flag is for the check of a leadership hand-over; no screen shows a player's age",
                        None),
+    "key:CanEditProfile@src/screens/profile/name_change_data_provider": (
+        "the name change screen's note that the store offers the name change: the screen opens from the profile's "
+        "rename button, which the profile's flag of this name shows, and shows the item and its count by what it "
+        "holds (\"Consumable\", \"ConsumableCount\")",
+        "screens:NameChange.WithoutAnOfferedItemNothingIsSpentAndClosingGoesBack"),
+    "key:Capital@src/screens/shared/world/sector_model": (
+        "the shared model of the sector's capital planet: the sector card names the capital by its display data "
+        "(\"CapitalDisplayData\")",
+        "screens:SectorModels.ACapitalSectorShowsItsCapitalTitleAndCounts"),
     "key:LeaderAppointedWord": ("the leadership screens word an appointment in texts of their own",
                                 None),
     "key:SectorGovernorTitle": ("the governance screens show the sides' governor titles from their own provider "
@@ -542,6 +575,18 @@ ALLOWED = {
               ("Custom",
                "screens:PlayerModels.TheNamesWithTheAlliancesTagFollowItsNameWhenTheAllianceIsKnownOnlyAfterThePlayer"),
               ("Faction", "screens:PlayerModels.ALeaderFollowsTheEntityAndLosesRankAndTitleOnLeaving"))},
+    "key:IsLoading@src/screens/shared/social/chat_channel_model": (
+        "a room's wait for its history after it is subscribed: the history comes in one answer, and the room shows "
+        "its greeting and the lines it has until then",
+        "screens:Chat.ARoomLoadsItsHistoryAfterEachSubscriptionAndALineKnowsWhetherThePlayerSentIt"),
+    "key:IsLocalPlayerGalaxy@src/screens/shared/social/chat_channel_model": (
+        "always true for a room, which is of the player's galaxy: the room list tells a friend of another galaxy by "
+        "the friend row's own flag",
+        "screens:Chat.ARoomLoadsItsHistoryAfterEachSubscriptionAndALineKnowsWhetherThePlayerSentIt"),
+    "key:IsPlayer@src/screens/shared/social/chat_channel_model": (
+        "whether the player's own persona sent a line: the chat shows the player's own lines in a row of their own, "
+        "which the line's template picks by its sender (\"LocalPlayer\" or \"OtherPlayers\")",
+        "screens:Chat.ARoomLoadsItsHistoryAfterEachSubscriptionAndALineKnowsWhetherThePlayerSentIt"),
     # The mail's own.
     "key:UnreadToasts": ("the HUD counts the unread mail on its mail button; the toasts that wait show one after "
                          "another in the toast menu, and no screen counts them",
@@ -552,13 +597,80 @@ ALLOWED = {
     "key:TransferId": ("the sender of resources is named in the mail by name and alliance; no mail screen leads on "
                        "from the mail to the sender",
                        None),
+    "key:Outcome@src/screens/social/mail_result_content": (
+        "read by the battle mails' definitions, whose subject takes \"BattleMail.Outcome\" as its first parameter, so "
+        "that the mail list tells a won battle from a lost one",
+        "scenarios:MailScenario.WonAndLostReportsDifferInTheListAndAFightThatCostNothingSaysSo"),
+    "key:TotalPhases@src/screens/social/mail_entity_model_utils": (
+        "read by the conflict phase mail's definition, whose title takes \"PhaseSummaryMail.TotalPhases\" as its "
+        "second parameter (\"Conflict phase 2 of 5 is over\")",
+        "screens:PhaseSummary.TheWinnersListIsHeadedAsTheConflictsLeadersAndScoresFollowThePlayersFaction"),
+    **{f"key:{name}@src/screens/social/mail_entity_model_utils": (
+        "the factions of a conflict phase's two sides as the server names them: the mail says which side the player "
+        "fought on (\"IsPlayerAttacking\", \"IsPlayerDefending\") and names the factions by their texts "
+        "(\"PlayerFaction\", \"OpposingFaction\")",
+        "screens:PhaseSummary.TheWinnersListIsHeadedAsTheConflictsLeadersAndScoresFollowThePlayersFaction")
+       for name in ("AttackingFaction", "DefendingFaction")},
+    "key:Initial@src/screens/social/mail_entity_model": (
+        "the ships that a stack of the player's fleet had before a battle: the battle report shows what the battle "
+        "cost as its losses and its ship matchups",
+        "screens:OpenMail.ItemRowsCarryUnitStatsTiersAndRaritiesAndUnitRowsWhatEachUnitKept"),
     "key:AllianceMembershipApplications": ("the alliance screen lists the applications among its members, from the "
                                            "list of both kinds (\"AllianceMembershipsAllTypes\"); no screen lists them "
                                            "alone",
                                            "screens:AllianceScreens.APlayerMayApplyToAnotherAllianceWhoseApplicationsWereNeverFetched"),
+    "key:AllianceMembers@src/screens/shared/alliance/alliance_model": (
+        "the member rows, which the alliance owns and sorts by contribution: the alliance screen lists them after the "
+        "pending applications in the one list of both kinds (\"AllianceMembershipsAllTypes\"), the same rows",
+        "screens:AllianceScreens.OnlyTheLeaderOfTheOwnAllianceMayKickOrPromoteAndNeverThemselves"),
+    **{f"key:{name}": (
+        "the alliance's place in its coalition's tree, by which the support rules decide whether it may be supported "
+        "and the player model whether its leader leads the coalition: the coalition screen shows the tree's tiers "
+        "from its own walk of the tree (\"HighlightedAlliance.Tier\")",
+        "screens:AllianceScreens.SupportRulesFollowTheTreeTheSettingsAndThePledgeTarget")
+       for name in ("CoalitionTier@src/screens/shared/alliance/alliance_model",
+                    "CoalitionSize@src/screens/shared/alliance/coalition_node_model")},
+    "key:IsAllianceKickAllowed@src/screens/alliance/coalition_screen_providers": (
+        "the kick rule of the alliance in focus: the coalition screen offers the kick on each slot of the focus's "
+        "supporters, where each slot keeps the same rule for its own alliance, and the kick is taken only on a slot",
+        "screens:AllianceScreens.TheAllianceInFocusMayBeKickedOnlyByTheLeaderOfTheAllianceItSupports"),
+    "key:Entry@src/screens/alliance/recommended_alliances_provider": (
+        "the name of each row of the recommended alliances, which the list shows by its rows' own keys; no key names a "
+        "row",
+        "scenarios:AllianceScenario.APledgeFromTheAllianceListShowsTheCoalitionTreeAtItsNewTier"),
     "key:RalliesForActiveTab": ("the rally screen keeps a list for each tab, each bound to its own tab's rallies, and "
                                 "shows the one of the chosen tab",
                                 "screens:RallyScreens.TheListShowsTheRalliesThatConcernThePlayerAtOnceAndCountsTheBadge"),
+    "key:TopPlayer@src/screens/alliance/rally_providers": (
+        "the name of each top player's row of a rally's entries, by which the list picks the row's template; no key "
+        "names a row",
+        "screens:RallyScreens.DetailsListTheRallyAndItsFleetsOrItsTopPlayersWithRoundedStrengths"),
+    "key:AllianceRank@src/screens/events/prize_track_models": (
+        "the rank of the player's alliance in a sector's leadership event, which comes with the player's own standing "
+        "on the prize track: the event's screen shows where each alliance stands on its board, and the rank of the "
+        "sector's governor",
+        "screens:SectorLeadershipEvent.ThePlayersOwnStandingGivesTheirAlliancesRankCountedFromOne"),
+    "key:Entry@src/screens/governance/planet_governor_assignment_data_provider": (
+        "the name of each candidate's row and of the paging row in the assignment's tree, which picks their templates "
+        "by their template types; no key names a row",
+        "screens:PlanetGovernorAssignment.CandidatesLeaveOutThePlayersOwnAllianceAndRankFromTheBoardsStart"),
+    "key:CapitalDisplayData@src/screens/governance/planet_governor_assignment_data_provider": (
+        "the display data of the planet chosen for a governor, whose translated name titles the assignment screen "
+        "(\"SelectedSpaceNode\")",
+        "screens:GovernanceScreens.TheAssignmentIsTitledByThePlanetChosenAndHoldsItsDisplayData"),
+    "key:Planets@src/screens/governance/governable_models": (
+        "a sector row's planets, its capital first, which the governance list places under the sector in its own tree "
+        "as rows of their own when the sector is opened",
+        "screens:GovernanceList.ExpandingSubscribesOnceAndANewSummaryKeepsTheSelectedPlanet"),
+    **{f"key:{name}@src/screens/events/special_project_models": (
+        "the kind of a project's domain: the project's screen names the domain itself, a planet, a sector or the "
+        "faction (\"Domain\")",
+        "screens:SpecialProjects.TheHubListsTheProjectsOfThePlayersFactionOnly")
+       for name in ("IsFaction", "IsSector")},
+    "key:IsLoading@src/screens/world/faction_providers": (
+        "the faction leadership screen's wait for the galaxy, until which its leaders and the event's end stay empty; "
+        "the event's board shows its own wait for its pages",
+        "screens:GalaxyScreens.LeadersAppearWhenTheGalaxyArrivesAndALeaderWhoStepsDownGoes"),
     # A sector conflict's standing by phases won and its sudden death: the conflict model publishes them at their
     # first values, and nothing of the conflict summary fills them.
     **{f"key:{name}": ("the conflict summary carries no phases won, no winner and no sudden death, so the conflict "
@@ -570,6 +682,15 @@ ALLOWED = {
     "key:NextPhase": ("no screen shows the phase after the current one on its own: the conflict's screen lists every "
                       "phase with its times, and on the last phase the model points this at the current one",
                       "screens:ConflictModels.TheSectorsConflictFollowsItsCurrentPhaseAndItsScoresGrowBetweenRecords"),
+    **{f"key:{name}@src/screens/shared/events/sector_conflict_model": (
+        "the player's side's and the other side's count of phases won, which the conflict summary does not carry, so "
+        "that both stay at 0; a screen that showed them would show a standing that the server never sends",
+        "screens:ConflictModels.ThePlayersScoreIsTheirFactionsPhasesWonAndTheOpposingScoreTheOthers")
+       for name in ("PlayerFactionScore", "OpposingFactionScore")},
+    "key:Exists@src/screens/shared/events/sector_conflict_model": (
+        "whether the sector has a conflict schedule that has not ended: the screens show a conflict while the server "
+        "says it is active (\"Active\"), the sector card's note and the hub's card",
+        "screens:ConflictModels.TheSectorsConflictFollowsItsCurrentPhaseAndItsScoresGrowBetweenRecords"),
     "key:EntitySpecificDataProvider": ("the collection of each world entity's models, which a world widget reaches "
                                        "by the id of the entity it sits on, never by the collection's own name",
                                        None),
@@ -601,6 +722,66 @@ ALLOWED = {
         "the chance range and highest rarity of a blueprint's rarity table: no screen makes it, since the crafting "
         "table shows the chances of each rarity as the server previews them, and a blueprint's row its highest rarity",
         "screens:BlueprintBuffs.TheRarityTableGivesItsRangeAndTheHighestRarityWithAChance"),
+    # Keys that their screens show under a name the code makes at run time, which the matching cannot follow, and
+    # keys that the code publishes for its own use; each with the test that runs its rules.
+    **{f"key:{name}@src/screens/shared/fleet/flagship_mod_slots_model": (
+        "shown by the flagship dock on each type's row of slots, which the code names after the type "
+        "(\"ModSlots.FlagshipModSlots_Armament\" and the others)",
+        "scenarios:Fleets.AModIsFittedAtTheFlagshipDockAndItsSlotShowsItsRarityLevelAndBuff")
+       for name in ("FlagshipMods", "EquippedFlagshipMods", "ModType")},
+    **{f"key:{name}@src/screens/base/buildings/building_level_info_models": (
+        "shown by the vault's row of the upgrade card under the item category that the definitions name "
+        "(\"Resources.credits_capacity\")",
+        "screens:BuildingLevelInfo.AVaultListsEachCapacityWithTheNextLevels")
+       for name in ("NextCapacity", "Delta")},
+    **{f"key:{name}@src/screens/base/buildings/selected_building_providers": (
+        "the selected building's bar shows what it holds and produces now (\"CurrentProductionRate\", of which the "
+        "total is the same); what the next level makes and adds shows on the upgrade card's own rows, and the room "
+        "left a level up is the room left now",
+        "scenarios:BaseBuildings.AProducersCardShowsItsGainAndBoostsItsProduction")
+       for name in ("TotalProductionRate", "NextProductionRate", "IncreasingProductionRate", "NextCapacity")},
+    "key:Action@src/screens/shared/fleet/fleet_model": (
+        "nothing sets it, so it stays empty: a fleet's orders are buttons of their own (rush, redirect, send), each "
+        "shown by the fleet's own flags",
+        "screens:CommandersAndFleets.TheDeployedListHoldsTheServersDeployedCommandersInItsOrderAndAFleetNamesNoAction"),
+    "key:Deployed@src/screens/fleet/commander_and_fleets_data_provider": (
+        "the fleet screens list every commander by status (\"SortedByStatus\") and mark a deployed one by its own "
+        "flag (\"Commander.IsDeployed\"); none lists the deployed ones alone",
+        "screens:CommandersAndFleets.TheDeployedListHoldsTheServersDeployedCommandersInItsOrderAndAFleetNamesNoAction"),
+    "key:TemplateData@src/screens/shared/fleet/unit_template_model": (
+        "the template of a buffed unit, which its widgets reach through the unit itself (\"Unit.Name\", "
+        "\"Unit.DisplayData\"): the unit looks up in it whatever it does not hold",
+        "screens:UnitModels.ABuffedUnitShowsTheServersStatsOverTheSharedTemplate"),
+    "key:Expiry@src/screens/store/item_meta_info_model": (
+        "the name of each entry of an item's list of expiry times (\"ExpirationInfo\"), which a row reaches by its "
+        "place in the list",
+        "screens:ItemModels.NewGrantedAndExpiry"),
+    "key:HasChance@src/screens/base/crafting/tech_shop_data_provider": (
+        "whether a rarity can come of the craft, which opens its rows (\"IsCollapsed\"); the rarity's row shows its "
+        "chance, none included",
+        "screens:Crafting.ChancesAreWholePercentsRoundedToEven"),
+    "key:SelectedBlueprint@src/screens/base/crafting/tech_shop_data_provider": (
+        "the blueprint last chosen, which the crafting table is handed as its navigation's \"Blueprint\" and shows "
+        "as its own",
+        "screens:Crafting.TheTableFillsItsSlotsShowsOnlyTheLatestPreviewAndCrafts"),
+    **{f"key:{name}@src/screens/store/store_menus": (
+        "the store categories as the definitions hold them, which no state's screen places: the store's category "
+        "tabs are the inventory store's own (\"InventoryStore.StoreCategories\"), in the order its configuration "
+        "gives",
+        "screens:StoreModels.TheCategoryListHoldsEveryStoreCategoryOfTheDefinitionsInTheirOrder")
+       for name in ("StoreCategories", "ItemList")},
+    "key:IsHighlighted@src/screens/store/store_menus": (
+        "always false: the premium store marks out no pack, and lists them cheapest first",
+        "scenarios:HudScenario.TheResourceTooltipsGetMoreLeadsToTheStoreThatSellsIt"),
+    "key:HasInstantCost@src/screens/base/research/research_models": (
+        "whether the node's next level can be had at once now, the crystals included: the research screen offers its "
+        "price whenever all but the crystals allow it, so that a player short of them learns on the tap how many it "
+        "takes, and dims it for the rest",
+        "scenarios:BaseResearch.ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes"),
+    "key:Available@src/screens/store/store_menus": (
+        "the interstitial menu opens only while the promotion engine has an interstitial active, so the flag holds "
+        "whenever the menu shows; the menu shows the interstitial itself",
+        "scenarios:GoToLinks.AnInterstitialsLinkToThePlayersHomePlanetInspectsItFromTheBase"),
     # Actions that their code handles and that no screen raises on its models, each with the test that runs them.
     "action:Consume@src/foundation/binding/models/consumable_model_collection": (
         "a queue's shown model finished by an action on it: the notification lists finish the models they showed "
@@ -620,7 +801,6 @@ ALLOWED = {
 }
 # The entries of ALLOWED whose rules no test runs yet, each to be given its test and then taken off.
 TESTS_TO_COME = {
-    "action:CopyId",
     "key:AmountHulltRepairedFormatted",
     "key:AmountUnitRepairedCurrent",
     "key:AnonPlayAllowed",
@@ -659,198 +839,13 @@ TESTS_TO_COME = {
     "key:ToastAvatars",
     "key:TransferId",
     "key:UnreadToasts",
-    "type:AnimatedHidableUIElement",
-    "type:AnimatorSpeedAdjuster",
-    "type:ArchetypeInstantiator",
-    "type:Blocking_Asteroid",
-    "type:Blocking_Decoration",
-    "type:Blocking_NPCSpawnArea",
-    "type:Blocking_POI",
-    "type:Blocking_Planet",
-    "type:Blocking_Root",
-    "type:BraskAkSwitch",
-    "type:BraskAudioStatelyBankLoader",
-    "type:BraskAudioStatelyBankUnloader",
-    "type:BraskAudioStatelyEvent",
-    "type:BraskAudioStatelyState",
-    "type:BraskAudioStatelySwitch",
-    "type:BraskPopup",
-    "type:BraskScrim",
-    "type:BuildingVFXController",
-    "type:CameraDistanceRenderer",
-    "type:CanvaslessUISpriteOrderController",
-    "type:CanvaslessUITextController",
-    "type:CanvaslessUITextOrderController",
-    "type:CenterScrollRectOnChild",
-    "type:CopyRotation",
-    "type:CreateAccountDialog",
-    "type:CustomMailMessagePopup",
-    "type:DataBoundPanel",
-    "type:DestroySelfParticle",
-    "type:DisableCamerasNotListed",
-    "type:DragThresholdController",
-    "type:DropdownStyleApplier",
-    "type:DynamicDataReloader",
-    "type:EditableAsteroidField",
-    "type:EditableAsteroidFieldShape",
-    "type:EditableNPCSpawnArea",
-    "type:EditableSector",
-    "type:EditableSkillNode",
-    "type:EditableSkillTree",
-    "type:EditableSpaceNode",
-    "type:EntityComponentRelativeBindingComponent",
-    "type:FactionAnimationOverrider",
-    "type:FleetMaterialSwapController",
-    "type:FleetPathSizeBinder",
-    "type:FlexibleHorizontalScrollList",
-    "type:FlexibleScrollListItem",
-    "type:FlexibleScrollRectAutoScroller",
-    "type:FlexibleScrollRectVisibilityToggler",
-    "type:FormattedInputField",
-    "type:FrameletFrame",
-    "type:FrameletFrameSettings",
-    "type:FrameletFrameTemplate",
-    "type:FrameletHeader",
-    "type:FrameletHeaderSettings",
-    "type:FrameletHeaderTemplate",
-    "type:FrameletLabel",
-    "type:FrameletLabelSettings",
-    "type:FrameletLabelTemplate",
-    "type:GalaxyMapLetterformElement",
-    "type:GalaxyMapSector",
-    "type:GuideElement",
-    "type:HidableUIElement",
-    "type:ImageTransition",
-    "type:IntegerAnimationMapBinder",
-    "type:LayerContent",
-    "type:LayoutElementAnimationBinder",
-    "type:LazyArchetypeInstantiator",
-    "type:LookAt",
-    "type:LookAtCamera",
-    "type:LookAtObject2D",
-    "type:LookAtParent2D",
-    "type:MultiKeysAdvancedAssetBinder",
-    "type:MultiKeysAssetBinder",
-    "type:NodeWithPrefab",
-    "type:OverviewScaleBinder",
-    "type:PanelPrefetchBehaviour",
-    "type:Parallax",
-    "type:PerfMetricsInstantiator",
-    "type:PlayerBaseProp",
-    "type:PlayerHistoryRequirement",
-    "type:PooledRelativeBindingContainer",
-    "type:PortraitBinder",
-    "type:ProportionalGridLayoutGroup",
-    "type:RandomMaterial",
-    "type:RandomStartTime",
-    "type:RandomStartTimeLegacy",
-    "type:RenderSettingsController",
-    "type:SectorIsInConflictRequirement",
-    "type:SectorVisualsController",
-    "type:SelectionListenerNavState",
-    "type:SkillNodeReqLineController",
-    "type:SkinnedMeshRenderer",
-    "type:SpriteBinder",
-    "type:StateMachineReference",
-    "type:StateMachineRunner",
-    "type:StatelyAutoTransition",
-    "type:StatelyDelayedLoader",
-    "type:StatelyFilteredTransition",
-    "type:StatelyNamePrinter",
-    "type:StatelyTutorial",
-    "type:StoneleafScrollRect",
-    "type:SwitchTrigger",
-    "type:TabListBinder",
-    "type:TaggedDLCDownloader",
-    "type:TerrianSystem",
-    "type:Touchable",
-    "type:TypeOutAnimator",
-    "type:UIHoloMaterialSwapper",
-    "type:Unrotater",
-    "type:WaitNavState",
-    "type:WidgetsBinder",
-    "type:WidgetsList",
-    "type:WorldSpaceInstantiator",
 }
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
 UNWIRED = {
-    "key:Action@src/screens/shared/fleet/fleet_model",
-    "key:ActionData@src/screens/base/buildings/build_menu_providers",
-    "key:AllianceMembers@src/screens/shared/alliance/alliance_model",
-    "key:AllianceRank@src/screens/events/prize_track_models",
-    "key:AlliedPlayerCount@src/screens/activity/player_list_data_provider",
-    "key:AttackingFaction@src/screens/social/mail_entity_model_utils",
-    "key:Available@src/screens/store/store_menus",
-    "key:BuffSet@src/screens/base/crafting/craft_slots",
-    "key:CanEditProfile@src/screens/profile/name_change_data_provider",
-    "key:Capital@src/screens/shared/world/sector_model",
-    "key:CapitalDisplayData@src/screens/governance/planet_governor_assignment_data_provider",
-    "key:Check@src/screens/social/mail_entity_model",
-    "key:CoalitionSize@src/screens/shared/alliance/coalition_node_model",
-    "key:CoalitionTier@src/screens/shared/alliance/alliance_model",
-    "key:DefendingFaction@src/screens/social/mail_entity_model_utils",
-    "key:Delta@src/screens/base/buildings/building_level_info_models",
-    "key:Deployed@src/screens/fleet/commander_and_fleets_data_provider",
-    "key:EnemyPlayerCount@src/screens/activity/player_list_data_provider",
-    "key:Entry@src/screens/alliance/recommended_alliances_provider",
-    "key:Entry@src/screens/governance/planet_governor_assignment_data_provider",
-    "key:EquippedFlagshipMods@src/screens/shared/fleet/flagship_mod_slots_model",
-    "key:Exists@src/screens/shared/events/sector_conflict_model",
     "key:Expanded@src/screens/shared/world/space_node_mining_model",
-    "key:Expiry@src/screens/store/item_meta_info_model",
-    "key:FlagshipMods@src/screens/shared/fleet/flagship_mod_slots_model",
-    "key:GovernedPlanetName@src/screens/shared/profile/models/player_model",
-    "key:GovernedSectorName@src/screens/shared/profile/models/player_model",
-    "key:Governorship@src/screens/shared/alliance/alliance_model",
-    "key:HasChance@src/screens/base/crafting/tech_shop_data_provider",
-    "key:HasInstantCost@src/screens/base/research/research_models",
-    "key:HomePoi@src/screens/shared/alliance/alliance_model",
-    "key:HomeSector@src/screens/shared/alliance/alliance_model",
-    "key:IncreasingProductionRate@src/screens/base/buildings/selected_building_providers",
-    "key:Initial@src/screens/social/mail_entity_model",
-    "key:IsAllianceKickAllowed@src/screens/alliance/coalition_screen_providers",
-    "key:IsFaction@src/screens/events/special_project_models",
-    "key:IsFirst@src/screens/activity/player_list_data_provider",
-    "key:IsHighlighted@src/screens/store/store_menus",
-    "key:IsLast@src/screens/activity/player_list_data_provider",
-    "key:IsLoading@src/screens/activity/player_list_data_provider",
-    "key:IsLoading@src/screens/shared/social/chat_channel_model",
-    "key:IsLoading@src/screens/world/faction_providers",
-    "key:IsLocalPlayerGalaxy@src/screens/shared/social/chat_channel_model",
-    "key:IsPlanetGovernor@src/screens/shared/alliance/alliance_model",
-    "key:IsPlanetGovernor@src/screens/shared/profile/models/player_model",
-    "key:IsPlayer@src/screens/shared/social/chat_channel_model",
-    "key:IsSector@src/screens/events/special_project_models",
-    "key:IsSectorGovernor@src/screens/shared/alliance/alliance_model",
-    "key:IsSectorGovernor@src/screens/shared/profile/models/player_model",
-    "key:ItemList@src/screens/store/store_menus",
-    "key:ModType@src/screens/shared/fleet/flagship_mod_slots_model",
-    "key:NextCapacity@src/screens/base/buildings/building_level_info_models",
-    "key:NextCapacity@src/screens/base/buildings/selected_building_providers",
-    "key:NextPageEnd@src/screens/activity/player_list_data_provider",
-    "key:NextPageStart@src/screens/activity/player_list_data_provider",
-    "key:NextProductionRate@src/screens/base/buildings/selected_building_providers",
-    "key:OfferPendingPlayer@src/screens/governance/governable_models",
-    "key:OpposingFactionScore@src/screens/shared/events/sector_conflict_model",
-    "key:Outcome@src/screens/social/mail_result_content",
     "key:Packs@src/screens/shared/world/space_node_mining_model",
     "key:Percentage@src/screens/shared/world/space_node_occupation_model",
-    "key:Planets@src/screens/governance/governable_models",
-    "key:PlayerFactionScore@src/screens/shared/events/sector_conflict_model",
-    "key:PledgeTarget@src/screens/shared/alliance/alliance_model",
-    "key:PrevPageEnd@src/screens/activity/player_list_data_provider",
-    "key:PrevPageStart@src/screens/activity/player_list_data_provider",
-    "key:RushCost@src/screens/shared/fleet/fleet_model",
-    "key:RushCost@src/screens/tasks/operation_card_model",
-    "key:SelectedBlueprint@src/screens/base/crafting/tech_shop_data_provider",
-    "key:SoloContribution@src/screens/events/faction_leadership_event_provider",
-    "key:SoloContribution@src/screens/profile/player_profile_data_provider",
-    "key:StoreCategories@src/screens/store/store_menus",
-    "key:TemplateData@src/screens/shared/fleet/unit_template_model",
-    "key:TopPlayer@src/screens/alliance/rally_providers",
-    "key:TotalPhases@src/screens/social/mail_entity_model_utils",
-    "key:TotalProductionRate@src/screens/base/buildings/selected_building_providers",
     "key:Trending@src/screens/shared/world/space_node_occupation_model",
 }
 

@@ -219,6 +219,47 @@ TEST_F(CommandersAndFleets, SlotsWithFleetsComeFirstThenTheWorstHealthThenCombat
     EXPECT_THAT(sorted, testing::ElementsAre("c-critical", "c-fighting", "c-healthy", "c-idle"));
 }
 
+// The screens list every commander by status and mark the deployed ones by their own flag; the screen still keeps the
+// deployed ones apart, in the server's order, and a fleet names no action of its own.
+TEST_F(CommandersAndFleets, TheDeployedListHoldsTheServersDeployedCommandersInItsOrderAndAFleetNamesNoAction) {
+    const auto away = Slot("c-away", "f-away", "sector-b", FleetActivity::Mining);
+    const auto fighting = Slot("c-fighting", "f-fighting", "sector-b", FleetActivity::Combat);
+    const auto idle = Slot("c-idle");
+    auto commanders = Make<LocalPlayerCommandersData>();
+    for (const auto& slot : {idle, away, fighting}) commanders->AllCommanders.push_back(slot->CommanderEntity());
+    for (const auto& slot : {fighting, away}) commanders->DeployedCommanders.push_back(slot->CommanderEntity());
+    Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("me")), {commanders});
+    Entities()->Update();
+    const auto screen = OpenScreen();
+    const auto deployed = [&] {
+        std::vector<String> ids;
+        const auto list =
+            screen->TryGetModel<ModelBase>("PlayerCommanders")->TryGetModel<ListModelCollection>("Deployed");
+        for (const auto& item : list->GetIndexedModels()) {
+            ids.push_back(item.As<ProxyModel>()
+                              ->ReferencedModel()
+                              .As<CommanderSlotModel>()
+                              ->CommanderEntity()
+                              ->UniqueId()
+                              .ToString());
+        }
+        return ids;
+    };
+    EXPECT_THAT(deployed(), testing::ElementsAre("c-fighting", "c-away"));
+
+    // A recall leaves one deployed; the list follows the next record.
+    commanders = Make<LocalPlayerCommandersData>();
+    for (const auto& slot : {idle, away, fighting}) commanders->AllCommanders.push_back(slot->CommanderEntity());
+    commanders->DeployedCommanders.push_back(away->CommanderEntity());
+    Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("me")), {commanders});
+    Entities()->Update();
+    EXPECT_THAT(deployed(), testing::ElementsAre("c-away"));
+
+    for (const auto& slot : {away, fighting}) {
+        EXPECT_EQ(slot->GetFleetModel()->TryGetModel<PrimitiveModel>("Action")->AsString(), String(""));
+    }
+}
+
 TEST_F(CommandersAndFleets, TheCommandPointPopupSaysWhenTheCostIsAffordableAndWhenTheCapIsReached) {
     m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
         {{"txt_message_commandpoints_not_enough_body", "{0} / {1}"}});

@@ -459,7 +459,11 @@ TEST_F(FrontDoorProviders, TheAccountPickerPlaysAnAccountWithoutFactionOnlyAsThe
     const struct {
         const char* Action;
         const char* Faction;
-    } cases[] = {{"Play", nullptr}, {"PlayDominion", "Dominion"}, {"PlayCommonwealth", "Insurgency"}};
+    } cases[] = {{"Play", nullptr},
+                 {"PlayDominion", "Dominion"},
+                 {"PlayCommonwealth", "Insurgency"},
+                 // Taken, and nothing more.
+                 {"CopyId", nullptr}};
     for (const auto& each : cases) {
         SCOPED_TRACE(each.Action);
         m_auth->Cached.clear();

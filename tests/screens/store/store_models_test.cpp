@@ -26,6 +26,7 @@
 #include "support/engine_fixture.h"
 #include "support/game/starter_services.h"
 #include "support/raise_action.h"
+#include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
@@ -249,6 +250,37 @@ TEST_F(StoreModels, RewardListsShowTheFirstFewAndSayWhetherThereAreMore) {
     EXPECT_EQ(pack->TryGetModel<LongModel>("Quantity")->Get(), 2000);
     list->Clear();
     EXPECT_EQ(list->List()->Count() + list->Visible()->Count(), 0);
+}
+
+// The category bar's provider: every store category of the definitions, in their order, with its name's text id.
+TEST_F(StoreModels, TheCategoryListHoldsEveryStoreCategoryOfTheDefinitionsInTheirOrder) {
+    m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+    const auto names = [&] {
+        auto provider = Make<StoreCategoryDataProvider>();
+        provider->Initialize(*m_services);
+        std::vector<String> shown;
+        const auto list =
+            provider->TryGetModel<ModelBase>("StoreCategories")->TryGetModel<ListModelCollection>("ItemList");
+        for (const auto& item : list->GetIndexedModels())
+            shown.push_back(
+                item->TryGetModel<ModelBase>("DisplayData")->TryGetModel<PrimitiveModel>("Name")->AsString());
+        provider->Dispose();
+        return shown;
+    };
+    auto expected = names();
+    EXPECT_THAT(expected, ElementsAre("txt_category_resources_name", "txt_category_time_name",
+                                      "txt_category_fleets_name", "txt_category_misc_name"))
+        << "the starter definitions' four";
+    for (const auto& [name, text] : {std::pair{"cat_ships", "txt_ab"}, {"cat_crates", "txt_a"}}) {
+        auto category = Make<EntityTemplate>(name);
+        auto fields = Make<UIDisplayFieldsData>();
+        fields->DisplayName = text;
+        category->AddData<StoreCategoryDefinitionData>()->UIDisplayFields = fields;
+        m_database->AddDefinition(name, category);
+    }
+    m_database->AddDefinition("not_a_category", Make<EntityTemplate>("not_a_category"));
+    expected.insert(expected.end(), {String("txt_ab"), String("txt_a")});
+    EXPECT_EQ(names(), expected) << "those added come after, in their order, and a template of another kind is none";
 }
 
 /// Knows only "goto://" links.

@@ -1,7 +1,11 @@
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/tasks.h"
 #include "core/error.h"
+#include "engine/canvas/button.h"
+#include "engine/canvas/canvas_group.h"
+#include "foundation/service_context_source.h"
 #include "screens/tasks/dialogue_data_provider.h"
+#include "screens/tasks/guide_element.h"
 #include "screens/tasks/pinned_task_data_provider.h"
 #include "screens/tasks/tutorial_action_helpers.h"
 #include "screens/tasks/tutorial_data_provider.h"
@@ -101,6 +105,37 @@ TEST_F(Guidance, TriggersNavigateOnlyFromTheirStateAndThrowOnUnknownKinds) {
     }
     EXPECT_THAT(Raised, ElementsAre("Other", "Other"));
     EXPECT_THROW(TutorialActionHelpers::ResolveTrigger(services, Trigger("navigate", {{"state", "global"}})), Error);
+}
+
+// While a task in progress names its guide, the element shows its overlay and locks what it lists; once no task does,
+// each control gets back the state it had.
+TEST_F(Guidance, AGuideShowsWhileATaskNamesItAndGivesItsControlsBackTheirState) {
+    const auto screen = Engine::SceneObject::Create("Screen");
+    screen->AddComponent<SceneObjectServiceContextComponent>()->SetServices(*m_services);
+    const auto widget = Engine::SceneObject::Create("Upgrade", screen);
+    widget->SetActive(false);
+    const auto guide = widget->AddComponent<GuideElement>();
+    guide->GuideName = "guide_sector";
+    guide->GuideTemplate = Engine::SceneObject::Create("Arrow");
+    const auto on = Engine::SceneObject::Create("On")->AddComponent<Engine::Button>();
+    const auto off = Engine::SceneObject::Create("Off")->AddComponent<Engine::Button>();
+    off->SetInteractable(false);
+    const auto panel = Engine::SceneObject::Create("Panel")->AddComponent<Engine::CanvasGroup>();
+    guide->DisableButtons = {on, off};
+    guide->DisableCanvasGroup = {panel};
+    widget->SetActive(true);
+    EXPECT_FALSE(guide->IsShown());
+
+    PushTasks({}, {{"tsk_sector", "job_mine"}});
+    ASSERT_TRUE(guide->IsShown());
+    EXPECT_EQ(guide->Overlay()->Parent(), widget);
+    EXPECT_FALSE(on->Interactable());
+    EXPECT_FALSE(panel->Interactable());
+    PushTasks({}, {{"tsk_base", "job_mine"}});
+    EXPECT_FALSE(guide->IsShown());
+    EXPECT_TRUE(on->Interactable());
+    EXPECT_FALSE(off->Interactable()) << "as it was";
+    EXPECT_TRUE(panel->Interactable());
 }
 
 TEST_F(Guidance, InputLocksNest) {

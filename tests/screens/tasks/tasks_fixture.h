@@ -122,6 +122,7 @@ TaskDefinition:
     task_type: Resources
     dominion_job: job_mine
     insurgency_job: job_mine
+    guide_elements: [guide_sector]
     dialogue:
       history_event: dlg_sector
       dominion_entries: [{text: txt_tutorial_ok}]

@@ -13,8 +13,8 @@
 #include "foundation/entity/framework_data.h"
 #include "foundation/service_context.h"
 #include "screens/shared/profile/shared_model_service.h"
-#include "screens/social/toast_service.h"
 #include "screens/shared/world/entity_model.h"
+#include "screens/social/toast_service.h"
 #include "screens/world/entity_specific_ui_service.h"
 #include "services/game/game_services_fixture.h"
 #include "services/game/guidance/guidance_providers.h"
@@ -22,6 +22,7 @@
 #include "services/game/guidance/tutorial_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/service_stand_ins.h"
+#include "ui/binding/binders/entity_binding_containers.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 
 namespace Brask {
@@ -180,6 +181,55 @@ TEST_F(UiServicesTest, AnEntityHasItsModelsWhileAnyWidgetRefersToIt) {
     service->RemoveEntityId(id);
     EXPECT_FALSE(Providers->TryGetModel<EntityModel>(key));
     EXPECT_THROW(service->RemoveEntityId(id), InvalidOperationError);
+    shared->Reset();
+}
+
+// A world object's container takes its entity's id as its key and keeps that entity's models published while it
+// shows it; two objects that show one entity share them until both are gone.
+TEST_F(UiServicesTest, AnEntitysObjectBindsUnderItsIdAndKeepsItsModelsWhileItShowsIt) {
+    ModelFactories<>::Add("SectorModel",
+                          [](IServiceContext& services, String name) { return Make<EntityModel>(services, name); });
+    const auto shared = Services->Register<ISharedModelService>(Make<SharedModelService>(nullptr, *Services));
+    const auto service =
+        Services->Register<IEntitySpecificUiDataProviderService>(Make<EntitySpecificUiDataProviderService>(*Services));
+    const EntityId home("home");
+    const EntityId away("away");
+    for (const auto& id : {home, away}) Entities()->CreateEntity(id)->AddData<SectorSummaryData>();
+    const auto show = [&](const EntityId& id) {
+        const auto object = Engine::SceneObject::Create("Node");
+        object->SetActive(false);
+        const auto component = object->AddComponent<EntityComponentRelativeBindingComponent>();
+        component->SetServices(*Services);
+        component->Entity = Entities()->GetEntity(id);
+        object->SetActive(true);
+        StepFrames(1);
+        return component;
+    };
+
+    const auto first = show(home);
+    auto container = first->GetBindingContainerImplementation();
+    EXPECT_TRUE(container->IsBindingPermitted());
+    EXPECT_EQ(container->RelativeKeyPrefix().ToString(), "home");
+    EXPECT_TRUE(Providers->TryGetModel<EntityModel>(Key("home.Sector")));
+    const auto second = show(home);
+    Engine::DestroyNow(first->GetSceneObject());
+    EXPECT_TRUE(service->EntityIdExists(home)) << "the second still shows it";
+
+    second->Entity = Entities()->GetEntity(away);
+    container = second->GetBindingContainerImplementation();
+    EXPECT_FALSE(service->EntityIdExists(home));
+    EXPECT_TRUE(service->EntityIdExists(away));
+    EXPECT_EQ(container->RelativeKeyPrefix().ToString(), "away");
+    EXPECT_TRUE(container->IsBindingPermitted());
+    second->GetSceneObject()->SetActive(false);
+    EXPECT_FALSE(container->IsBindingPermitted()) << "disabled";
+    second->GetSceneObject()->SetActive(true);
+    EXPECT_TRUE(container->IsBindingPermitted());
+    second->Entity = nullptr;
+    EXPECT_FALSE(second->GetBindingContainerImplementation()->IsBindingPermitted()) << "no entity";
+    second->Entity = Entities()->GetEntity(away);
+    Engine::DestroyNow(second->GetSceneObject());
+    EXPECT_FALSE(service->EntityIdExists(away));
     shared->Reset();
 }
 

@@ -2,10 +2,12 @@
 
 #include <gmock/gmock.h>
 
+#include "components/definitions/space_nodes.h"
 #include "components/messages/conflicts.h"
 #include "components/messages/sectors.h"
 #include "engine/animation/animation_graph.h"
 #include "engine/animation/animator.h"
+#include "engine/canvas/world_text.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
@@ -14,6 +16,7 @@
 #include "foundation/entity/entity_component.h"
 #include "foundation/entity/framework_data.h"
 #include "processors/processor_fixture.h"
+#include "support/log_capture.h"
 
 namespace Brask {
 namespace {
@@ -136,6 +139,66 @@ TEST_F(GalaxyMapElementsTest, SectorShapeHidesSwapsAndShowsWhenItsOwnerChanges) 
     EXPECT_EQ(conflict(false, "Dominion"), shape->ConflictBetweenRoundsOverride) << "whoever defends";
     EXPECT_EQ(conflict(true, "Insurgency"), shape->ConflictOverride);
     EXPECT_EQ(conflict(true, "Dominion"), shape->ConflictDefenderOverride);
+}
+
+TEST_F(GalaxyMapElementsTest, ATextHidesItsRendererAndALetterformItsTextTooWhenItFades) {
+    const auto text = [](const char* name) {
+        const auto label = SceneObject::Create(name)->AddComponent<Engine::WorldText>();
+        label->SetTextColor(Engine::Color::White.WithAlpha(0.8f));
+        return label;
+    };
+    const auto plain = text("plain"), letterform = text("letterform");
+    Add<GalaxyMapTextElement>(plain->GetSceneObject(), {Level::Middle});
+    Add<GalaxyMapLetterformElement>(letterform->GetSceneObject(), {Level::Middle});
+    StepFrames();
+    for (const auto& each : {plain, letterform}) {
+        EXPECT_FALSE(each->GetRenderer()->Enabled()) << each->GetSceneObject()->Name() << ": not at the far level";
+    }
+    EXPECT_TRUE(plain->Enabled()) << "the plain kind switches only its renderer";
+    EXPECT_FALSE(letterform->Enabled()) << "the letterform switches its text too";
+
+    ZoomTo(Level::Middle);
+    StepSeconds(2);
+    for (const auto& each : {plain, letterform}) {
+        EXPECT_TRUE(each->Enabled()) << each->GetSceneObject()->Name();
+        EXPECT_TRUE(each->GetRenderer()->Enabled()) << each->GetSceneObject()->Name();
+        EXPECT_NEAR(each->TextColor().A, 0.8f, 1e-3) << "up to the authored alpha";
+    }
+}
+
+TEST_F(GalaxyMapElementsTest, ASectorsMapObjectMakesTheMapObjectsOfItsOwnPlanetsOnly) {
+    const auto nodeType = [](SpaceNodeTemplateData::NodeTypeEnum type) {
+        return DataList{With<SpaceNodeTemplateData>([&](auto& d) { d.NodeType = type; })};
+    };
+    Define("planet_tpl", nodeType(SpaceNodeTemplateData::NodeTypeEnum::Planet));
+    Define("rock_tpl", nodeType(SpaceNodeTemplateData::NodeTypeEnum::Asteroid));
+    const auto node = [&](const char* id, const char* sector, const char* nodeTemplate) {
+        Define(fmt::format("{}_def", id), {});
+        Push(id,
+             {With<SpaceNodeSummaryData>([&](auto& d) { d.Sector = RefTo(sector); }), Make<PositionData>(),
+              With<SpaceNodeDefinitionData>([&](auto& d) { d.SpaceNodeTemplate = nodeTemplate; })},
+             fmt::format("{}_def", id));
+    };
+    node("home", "sector", "planet_tpl");
+    node("rock", "sector", "rock_tpl");
+    node("abroad", "elsewhere", "planet_tpl");
+    const auto shape = SceneObject::Create("gal_sector");
+    shape->SetActive(false);
+    const auto container = SceneObject::Create("poi_container", shape);
+    const auto sector = Push("sector", {With<SceneObjectData>([&](auto& d) { d.SceneObject = shape; })});
+    Push("elsewhere", {With<SceneObjectData>([&](auto& d) { d.SceneObject = shape; })});
+    shape->AddComponent<GalaxyMapSector>();
+    EntityComponent::Setup(*shape, sector, *Services);
+    shape->SetActive(true);
+    StepFrames();
+    ASSERT_EQ(container->ChildCount(), 1);
+    EXPECT_EQ(container->GetChild(0)->Name(), "poi_home_def");
+
+    LogCapture log;
+    SceneObject::Create("unbound")->AddComponent<GalaxyMapSector>();
+    StepFrames();
+    EXPECT_TRUE(log.Contains("Could not find entity component"));
+    EXPECT_EQ(container->ChildCount(), 1);
 }
 
 }  // namespace

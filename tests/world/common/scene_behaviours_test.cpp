@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
+#include "engine/animation/animation_clip.h"
 #include "engine/animation/animation_graph.h"
 #include "engine/animation/animator.h"
 #include "engine/math/random.h"
@@ -7,14 +10,18 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/line_renderer.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/shader.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "support/engine_fixture.h"
 #include "world/cameras/game_camera.h"
 #include "world/common/animation_event_controller.h"
+#include "world/common/animation_variation.h"
 #include "world/common/animator_params.h"
+#include "world/common/destroy_self_particle.h"
 #include "world/common/facing.h"
 #include "world/common/resetable_animator.h"
 #include "world/common/waypoint_agent.h"
@@ -318,6 +325,129 @@ TEST_F(SceneBehavioursTest, MiningBeamEndsOnWhatLiesAheadOrCollapses) {
     beam->MaxDistance = 20;
     StepFrames();
     EXPECT_EQ(beam->LaserBeam->GetPosition(1), Vector3(0)) << "left where it was";
+}
+
+TEST_F(SceneBehavioursTest, TheLookAtsFindTheirTargetByNameOrTheMainCameraAndLookOnceOrEveryFrame) {
+    const auto cameraObject = SceneObject::Create("Camera");
+    cameraObject->SetTag(Engine::Camera::MainTag);
+    cameraObject->AddComponent<Engine::Camera>();
+    cameraObject->GetTransform()->SetPosition({0, 0, 10});
+    const auto target = SceneObject::Create("Beacon");
+    target->GetTransform()->SetPosition({10, 0, 0});
+
+    // Each finds its target as it wakes, so it is named before.
+    const auto lookingAt = [](const char* name, const char* targetName) {
+        const auto object = SceneObject::Create(name);
+        object->SetActive(false);
+        const auto lookAt = object->AddComponent<LookAt>();
+        lookAt->TargetName = targetName;
+        object->SetActive(true);
+        return lookAt;
+    };
+    const auto byName = lookingAt("byName", "Beacon");
+    const auto nameless = lookingAt("nameless", "NoSuchObject");
+    const auto once = SceneObject::Create("once")->AddComponent<LookAtCamera>();
+    once->lookOnlyOnAwake = true;
+    const auto always = SceneObject::Create("always")->AddComponent<LookAtCamera>();
+    StepFrames(2);
+
+    const auto facing = [](const Ref<Engine::Component>& component, const Vector3& point) {
+        return glm::dot(component->GetTransform()->Forward(), glm::normalize(point));
+    };
+    EXPECT_NEAR(facing(byName, {10, 0, 0}), 1, 1e-4) << "the object named in the scene";
+    EXPECT_NEAR(glm::dot(nameless->GetTransform()->Rotation(), Quaternion(1, 0, 0, 0)), 1, 1e-6)
+        << "no object of that name: it keeps its rotation";
+    EXPECT_NEAR(facing(once, {0, 0, 10}), 1, 1e-4) << "no camera set: the main camera";
+    EXPECT_NEAR(facing(always, {0, 0, 10}), 1, 1e-4);
+
+    target->GetTransform()->SetPosition({0, 10, 0.001f});
+    cameraObject->GetTransform()->SetPosition({-10, 0, 0});
+    StepFrames();
+    EXPECT_NEAR(facing(byName, {0, 10, 0.001f}), 1, 1e-3) << "it follows its target every frame";
+    EXPECT_NEAR(facing(always, {-10, 0, 0}), 1, 1e-4) << "it follows the camera every frame";
+    EXPECT_NEAR(facing(once, {0, 0, 10}), 1, 1e-4) << "it looked once, as it started";
+}
+
+TEST_F(SceneBehavioursTest, TheAnimationVariationsSetTheirAnimatorOrRendererAsTheyStart) {
+    auto clip = Make<Engine::AnimationClip>();
+    clip->Events.push_back({.Time = 4, .Method = "None"});
+    auto graph = GraphWith({});
+    graph->States.push_back({.Name = "Spin", .Clip = clip});
+    graph->States.front().Clip = clip;
+
+    // The speed adjuster gives its target its speed when it starts, and without a target does nothing.
+    const auto adjusted = SceneObject::Create("adjusted");
+    const auto animator = adjusted->AddComponent<Engine::Animator>();
+    animator->SetGraph(graph);
+    adjusted->AddComponent<AnimatorSpeedAdjuster>()->TargetAnimator = animator;
+    adjusted->GetComponent<AnimatorSpeedAdjuster>()->AdjustedSpeed = 0.25f;
+    SceneObject::Create("untargeted")->AddComponent<AnimatorSpeedAdjuster>()->AdjustedSpeed = 3;
+    StepFrames();
+    EXPECT_FLOAT_EQ(animator->Speed(), 0.25f);
+
+    // Copies of one template start their state, or their named clip, at random points of it, within its length.
+    std::vector<float> replayed, legacy;
+    std::vector<Ref<Engine::Material>> chosen;
+    const std::vector materials{Make<Engine::Material>(Engine::Shader::Find(Engine::ShaderNames::Lit)),
+                                Make<Engine::Material>(Engine::Shader::Find(Engine::ShaderNames::Lit))};
+    for (int copy = 0; copy < 12; ++copy) {
+        const auto object = SceneObject::Create("copy");
+        object->SetActive(false);
+        object->AddComponent<Engine::Animator>()->SetGraph(graph);
+        object->AddComponent<RandomStartTime>();
+        const auto clipObject = SceneObject::Create("legacy");
+        clipObject->SetActive(false);
+        const auto clipAnimator = clipObject->AddComponent<Engine::Animator>();
+        clipAnimator->SetGraph(graph);
+        const auto startLegacy = clipObject->AddComponent<RandomStartTimeLegacy>();
+        startLegacy->AnimationComponent = clipAnimator;
+        startLegacy->AnimationName = "Spin";
+        const auto renderer = SceneObject::Create("rock")->AddComponent<Engine::MeshRenderer>();
+        const auto pick = renderer->GetSceneObject()->AddComponent<RandomMaterial>();
+        pick->targetRenderer = renderer;
+        pick->materials = materials;
+        object->SetActive(true);
+        clipObject->SetActive(true);
+        StepFrames();
+        replayed.push_back(object->GetComponent<Engine::Animator>()->CurrentState().NormalizedTime);
+        EXPECT_EQ(clipAnimator->CurrentState().Name, "Spin");
+        legacy.push_back(clipAnimator->CurrentState().NormalizedTime * clipAnimator->CurrentState().Length);
+        chosen.push_back(renderer->SharedMaterial());
+    }
+    for (const auto& times : {replayed, legacy}) {
+        EXPECT_GT(*std::ranges::max_element(times) - *std::ranges::min_element(times), 0.1f) << "not in step";
+        EXPECT_GE(*std::ranges::min_element(times), 0);
+    }
+    EXPECT_LE(*std::ranges::max_element(replayed), 1.1f) << "a normalized time";
+    EXPECT_GT(*std::ranges::max_element(legacy), 1.1f) << "seconds of the clip, not a normalized time";
+    EXPECT_LE(*std::ranges::max_element(legacy), 4.1f);
+    EXPECT_EQ(std::ranges::count(chosen, materials[0]) + std::ranges::count(chosen, materials[1]), 12);
+    EXPECT_GT(std::ranges::count(chosen, materials[0]), 0);
+    EXPECT_GT(std::ranges::count(chosen, materials[1]), 0);
+
+    const auto kept = Make<Engine::Material>(Engine::Shader::Find(Engine::ShaderNames::Lit));
+    const auto renderer = SceneObject::Create("plain")->AddComponent<Engine::MeshRenderer>();
+    renderer->SetSharedMaterial(kept);
+    renderer->GetSceneObject()->AddComponent<RandomMaterial>()->targetRenderer = renderer;
+    StepFrames();
+    EXPECT_EQ(renderer->SharedMaterial(), kept) << "no materials to choose from";
+}
+
+TEST_F(SceneBehavioursTest, AParticleEffectThatEndsItselfGoesWhenItsDurationIsOver) {
+    const auto effect = SceneObject::Create("burst");
+    effect->SetActive(false);
+    effect->AddComponent<Engine::ParticleSystem>()->Duration = 2;
+    effect->AddComponent<DestroySelfParticle>();
+    effect->SetActive(true);
+    StepSeconds(1.9);
+    EXPECT_TRUE(effect) << "still playing";
+    StepSeconds(0.2);
+    EXPECT_FALSE(effect);
+
+    const auto bare = SceneObject::Create("bare");
+    bare->AddComponent<DestroySelfParticle>();
+    StepFrames();
+    EXPECT_FALSE(bare) << "no effect lasts no time";
 }
 
 }  // namespace

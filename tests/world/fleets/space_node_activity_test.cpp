@@ -252,5 +252,47 @@ TEST_F(SpaceNodeActivityTest, ALateUnitAnswerShowsNoShipsThatAreNoLongerThere) {
     EXPECT_EQ(Shown(combat->StarFighterNodeDominion), "wasp_combat_sm");
 }
 
+TEST_F(SpaceNodeActivityTest, ASlotShowsOnePooledCopyOfItsTemplateAndLetsGoOfItForAnother) {
+    const auto fighter = Engine::SceneObject::Create("Fighter");
+    const auto cruiser = Engine::SceneObject::Create("Cruiser");
+    const auto slot = Engine::SceneObject::Create("Slot");
+    slot->SetActive(false);
+    const auto node = Engine::SceneObject::Create("Node", slot);
+    const auto prefabSlot = slot->AddComponent<NodeWithPrefab>();
+    prefabSlot->Node = node;
+
+    prefabSlot->ApplyPrefab(fighter);
+    EXPECT_TRUE(slot->ActiveSelf()) << "showing a template activates the slot";
+    const auto first = prefabSlot->Instance();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->GetTransform()->Parent(), node->GetTransform());
+    EXPECT_EQ(prefabSlot->GetBasePrefab(), fighter);
+
+    prefabSlot->ClearPrefab();
+    EXPECT_FALSE(first->ActiveSelf()) << "hidden and back in its pool";
+    EXPECT_TRUE(slot->ActiveSelf());
+    prefabSlot->ApplyPrefab(fighter);
+    EXPECT_EQ(prefabSlot->Instance(), first) << "the same template shows the same copy again";
+    EXPECT_TRUE(first->ActiveSelf());
+
+    prefabSlot->ClearPrefab();
+    prefabSlot->ApplyPrefab(cruiser);
+    EXPECT_EQ(prefabSlot->GetBasePrefab(), cruiser);
+    EXPECT_NE(prefabSlot->Instance(), first);
+    EXPECT_TRUE(first) << "the old copy stays where it is";
+    EXPECT_FALSE(first->ActiveSelf());
+    const auto other = Engine::SceneObject::Create("Other");
+    const auto otherNode = Engine::SceneObject::Create("Node", other);
+    const auto otherSlot = other->AddComponent<NodeWithPrefab>();
+    otherSlot->Node = otherNode;
+    otherSlot->ApplyPrefab(fighter);
+    EXPECT_NE(otherSlot->Instance(), first) << "a copy let go of is no longer offered by the pool";
+
+    const auto shown = prefabSlot->Instance();
+    prefabSlot->Disable();
+    EXPECT_FALSE(slot->ActiveSelf());
+    EXPECT_FALSE(shown->ActiveSelf());
+}
+
 }  // namespace
 }  // namespace Brask

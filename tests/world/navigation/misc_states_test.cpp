@@ -3,6 +3,9 @@
 #include "app/register_types.h"
 #include "boot/content/packages/i_data_packages_service.h"
 #include "components/definitions/factions.h"
+#include "components/messages/conflicts.h"
+#include "components/messages/sectors.h"
+#include "components/messages/stationed_fleets.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/ui/i_ui_panel_service.h"
 #include "definitions/faction_config_provider_service.h"
@@ -15,21 +18,28 @@
 #include "navigation/brask_navigation_manager.h"
 #include "navigation/consumables/consumable_states.h"
 #include "navigation/links/navigation_flow_service.h"
+#include "navigation/panel_prefetch/panel_prefetch_behaviour.h"
 #include "navigation/sector_map/sector_map_active_states.h"
 #include "navigation/sector_map/sector_map_states.h"
 #include "navigation/sector_map/sector_navigation_util.h"
+#include "navigation/tutorial/guidance_behaviours.h"
 #include "navigation/tutorial/tutorial_state.h"
+#include "network/settings/brask_client_config.h"
 #include "processors/processor_fixture.h"
 #include "screens/profile/game_mode_data_provider.h"
 #include "screens/shared/store/inventory_store_data.h"
 #include "screens/store/inventory_store_item_model.h"
 #include "screens/tasks/tutorial_data_provider.h"
 #include "server_api/requests/i_consumable_requests_service.h"
+#include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/platform/system_status_service.h"
+#include "services/game/player/player_history_service.h"
+#include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/i_overview_service.h"
 #include "support/game/service_stand_ins.h"
+#include "support/log_capture.h"
 #include "support/packed_content.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
@@ -60,8 +70,43 @@ objects:
             - {TransitionName: tutorial, Target: "@Tutorial"}
             - {TransitionName: sector, Target: "@Sector"}
             - {TransitionName: switch_galaxy, Target: "@Galaxy Switch"}
+            - {TransitionName: prefetch, Target: "@Prefetch"}
+            - {TransitionName: guided, Target: "@Guided"}
+            - {TransitionName: gate, Target: "@Gate"}
+            - {TransitionName: wait, Target: "@Waiting"}
+            - {TransitionName: watch, Target: "@Watching"}
+            - {TransitionName: watch_drop, Target: "@Watching Drop"}
         children:
           - {name: Idle, StatelyState: {}}
+          - name: Waiting
+            StatelyState: {Transitions: [{TransitionName: waited, Target: "@Waited"}]}
+            WaitNavState: {SecondsToWait: 1, Trigger: waited}
+          - {name: Waited, StatelyState: {}}
+          - name: Watching
+            StatelyState: {Transitions: [{TransitionName: picked, Target: "@Picked"}, {TransitionName: dropped, Target: "@Dropped"}]}
+            SelectionListenerNavState: {TransitionOnSelect: picked, TransitionOnDeselect: dropped}
+          - name: Watching Drop
+            StatelyState: {Transitions: [{TransitionName: dropped, Target: "@Dropped"}]}
+            SelectionListenerNavState: {TransitionOnDeselect: dropped}
+          - {name: Picked, StatelyState: {}}
+          - {name: Dropped, StatelyState: {}}
+          - name: Guided
+            StatelyState: {}
+            StatelyTutorial:
+              Tutorials:
+                - {TutorialFile: tut_always, Requirements: []}
+                - {TutorialFile: tut_conflict, Requirements: [SectorInConflict]}
+                - {TutorialFile: tut_alliance, Requirements: [PlayerInAlliance]}
+                - {TutorialFile: tut_allies, Requirements: [NodeHasAllies]}
+                - {TutorialFile: tut_combat, Requirements: [NodeHasCombat]}
+                - {TutorialFile: tut_contested_combat, Requirements: [SectorInConflict, NodeHasCombat]}
+          - name: Gate
+            StatelyState: {Transitions: [{TransitionName: contested, Target: "@Contested"}]}
+            StatelyFilteredTransition: {Transitions: [{TransitionName: contested, EventName: seen_conflict}]}
+          - name: Contested
+            StatelyState: {}
+            SectorIsInConflictRequirement: {}
+            PlayerHistoryRequirement: {EventCountToTriggerScreen: 1}
           - name: Deferred
             StatelyState: {Transitions: [{TransitionName: advance, Target: "@Idle"}]}
             DeferredConsumeState: {}
@@ -71,6 +116,7 @@ objects:
           - {name: Switched, StatelyState: {}}
           - {name: Galaxy Switch, StatelyState: {}, GalaxySwitchState: {}}
           - {name: Reload, StatelyState: {}, DynamicDataReloader: {}}
+          - {name: Prefetch, StatelyState: {}, PanelPrefetchBehaviour: {PanelsToFetch: [PageOne, PageTwo]}}
           - {name: Hub, StatelyState: {}, AllianceHubNavState: {}}
           - name: Tutorial
             StatelyState: {Transitions: [{TransitionName: advance, Target: "@Idle"}]}
@@ -406,6 +452,16 @@ TEST_F(MiscStatesTest, TheReloaderHoldsItsStateUntilWaitingPackagesAreLoaded) {
     EXPECT_EQ(Where(), "Reload");
 }
 
+// Prefetching is off: a state that names panels to fetch loads at once and fetches none of them.
+TEST_F(MiscStatesTest, AStateThatNamesPanelsToPrefetchLoadsWithoutFetchingThem) {
+    Go("prefetch");
+    EXPECT_EQ(Where(), "Prefetch");
+    EXPECT_THAT(Panels->Shown(), IsEmpty());
+    const auto prefetch = Engine::Scenes::FindComponent<PanelPrefetchBehaviour>();
+    EXPECT_THAT(prefetch->QueuedForFetch(), IsEmpty());
+    EXPECT_FALSE(prefetch->OnPanelFetchComplete("PageOne", nullptr)) << "a fetched panel is not kept";
+}
+
 TEST_F(MiscStatesTest, TheAllianceHubTellsTheHudWhileItIsOpen) {
     Go("hub");
     EXPECT_EQ(Where(), "Hub") << "without a HUD there is nothing to tell";
@@ -532,6 +588,197 @@ TEST_F(MiscStatesTest, ALinkToTheSectorThatShowsStaysInIt) {
     EXPECT_THAT(entered, ElementsAre("sector-2")) << "another sector is entered";
     links->CancelFlows(true);
     subscription();
+}
+
+/// Notes the tutorials that it is asked to play.
+class RecordingTutorials final : public ITutorialService {
+public:
+    void Clear() override {}
+    void PlayTutorial(const String& name, bool) override { Asked.push_back(name); }
+    void PlayTutorial(const Ref<TutorialDefinitionData>&) override {}
+    void ShowPanels(const std::vector<String>&) override {}
+    void EndTutorial() override {}
+    bool ShowPinnedTask() const override { return false; }
+    bool IsShowingTutorial(const String&) const override { return false; }
+    void CancelTutorial(const String&) override {}
+    void CancelTutorialWithName(const String&) override {}
+    void SetTutorialGameObject(const Ref<Engine::SceneObject>&) override {}
+    void SetTutorialGameObjectName(const String&) override {}
+    Ref<Engine::SceneObject> GetTutorialGameObject() override { return nullptr; }
+
+    std::vector<String> Asked;
+};
+
+/// Counts the events that it is told of, by kind and key.
+class CountingHistory final : public IPlayerHistoryService {
+public:
+    void RecordPlayerHistoryEvent(PlayerHistoryEvent kind, const String& key) override {
+        ++Counts.GetOrAdd(fmt::format("{}:{}", static_cast<int>(kind), key));
+    }
+    int64_t GetPlayerHistoryEventCount(PlayerHistoryEvent kind, std::string_view key) const override {
+        return Counts.GetOrDefault(fmt::format("{}:{}", static_cast<int>(kind), key));
+    }
+    Map<String, int> Counts;
+};
+
+/// Whether the player is in the first session, and whether a link is being followed.
+class GuidanceGate final : public SessionOnlyAuthService, public INavigationFlowService {
+public:
+    bool IsCurrentUserInFTUE() override { return InFirstSession; }
+    void Goto(const String&) override {}
+    void CancelFlows(bool) override {}
+    bool IsInFlow() const override { return InFlow; }
+    Ref<IFlow> BuildGotoFlow(std::string_view) override { return nullptr; }
+    std::optional<NavigationLinkData> GetLinkData(std::string_view) const override { return {}; }
+
+    bool InFirstSession = false;
+    bool InFlow = false;
+};
+
+class GuidanceTest : public MiscStatesTest {
+protected:
+    GuidanceTest() {
+        Services->Register<ITutorialService>(Tutorials);
+        Services->Register<IPlayerHistoryService>(History);
+        Services->Register<IAuthService>(Gate);
+        Services->Register<INavigationFlowService>(Gate);
+        Services->Register<IActiveSectorService>(Make<ActiveSectorService>(*Services));
+    }
+
+    void InConflict(bool active) {
+        Push("sector", {With<SectorSummaryData>([&](auto& d) {
+                 d.ConflictSummary = With<ConflictSummaryData>([&](auto& c) { c.Active = active; });
+             })});
+        Services->GetProvider<IActiveSectorService>()->EnterSectorMap(EntityId("sector"));
+    }
+    /// The node selected, with that many players of the local player's faction stationed there.
+    void SelectNode(int dominionPlayers, bool battle) {
+        Push("node", {With<SpaceNodeSummaryData>([&](auto& d) { d.BattleActive = battle; }),
+                      With<StationedFleetsAggregateData>([&](auto& d) {
+                          auto aggregate = Make<StationedFleetsFactionAggregateData>();
+                          aggregate->Faction = "Dominion";
+                          aggregate->PlayerCount = dominionPlayers;
+                          d.StationedFleetsFactionAggregates.Set("Dominion", aggregate);
+                      })});
+        Selection->SetSelectedEntity(Store()->GetEntity(EntityId("node")));
+    }
+    void Player(const char* alliance) {
+        Push("me", {With<PlayerSummaryData>([&](auto& d) {
+                 d.Contents = With<PlayerSummaryContentsData>([&](auto& c) {
+                     c.Faction = "Dominion";
+                     c.AllianceId = alliance;
+                 });
+             })});
+    }
+    std::vector<String> Offered() {
+        Tutorials->Asked.clear();
+        Go("guided");
+        Go("idle");
+        return Tutorials->Asked;
+    }
+
+    const Ref<RecordingTutorials> Tutorials = Make<RecordingTutorials>();
+    const Ref<CountingHistory> History = Make<CountingHistory>();
+    const Ref<GuidanceGate> Gate = Make<GuidanceGate>();
+};
+
+TEST_F(GuidanceTest, AStateOffersEachTutorialWhoseConditionsAllHoldAsItIsEntered) {
+    Player("");
+    InConflict(false);
+    EXPECT_THAT(Offered(), ElementsAre("tut_always")) << "no conditions: offered on every visit";
+
+    InConflict(true);
+    Player("alliance-1");
+    SelectNode(1, true);
+    EXPECT_THAT(Offered(), ElementsAre("tut_always", "tut_conflict", "tut_alliance", "tut_allies", "tut_combat",
+                                       "tut_contested_combat"))
+        << "in the array's order";
+
+    InConflict(false);
+    SelectNode(0, true);
+    EXPECT_THAT(Offered(), ElementsAre("tut_always", "tut_alliance", "tut_combat"))
+        << "every condition of an entry must hold; no player of the faction at the node is no ally";
+
+    for (const bool firstSession : {true, false}) {
+        Gate->InFirstSession = firstSession;
+        Gate->InFlow = !firstSession;
+        EXPECT_THAT(Offered(), IsEmpty()) << (firstSession ? "in the first session" : "while a link is followed");
+    }
+}
+
+TEST_F(GuidanceTest, AFilteredTransitionIsTakenWhileItsDestinationsRequirementsHoldAndCountsItsVisits) {
+    History->RecordPlayerHistoryEvent(PlayerHistoryEvent::Tutorial, "seen_conflict");
+    // Another kind of event under the same key does not count.
+    History->Counts.Set(fmt::format("{}:seen_conflict", static_cast<int>(PlayerHistoryEvent::StoreItemPurchased)), 5);
+    const auto visit = [&] {
+        Go("gate");
+        const String where = Where();
+        Go("idle");
+        return where;
+    };
+    InConflict(false);
+    EXPECT_EQ(visit(), "Gate") << "the sector is not in conflict";
+    EXPECT_EQ(History->GetPlayerHistoryEventCount(PlayerHistoryEvent::Tutorial, "seen_conflict"), 1)
+        << "nothing recorded for a transition not taken";
+
+    InConflict(true);
+    const auto config = Make<ClientConfigData>();
+    config->FeatureSwitches = {{BraskClientConfig::FeatureFTUEKillSwitch, true}};
+    BraskClientConfig::Instance().SetConfigFromServer(config);
+    EXPECT_EQ(visit(), "Gate") << "switched off";
+    config->FeatureSwitches = {};
+    Gate->InFirstSession = true;
+    EXPECT_EQ(visit(), "Gate") << "in the first session";
+    Gate->InFirstSession = false;
+    Gate->InFlow = true;
+    EXPECT_EQ(visit(), "Gate") << "while a link is followed";
+    Gate->InFlow = false;
+
+    EXPECT_EQ(visit(), "Contested") << "in conflict, and seen once";
+    EXPECT_EQ(History->GetPlayerHistoryEventCount(PlayerHistoryEvent::Tutorial, "seen_conflict"), 2);
+    EXPECT_EQ(visit(), "Gate") << "seen twice now";
+}
+
+TEST_F(MiscStatesTest, AWaitingStateMovesOnOnceItsTimeHasPassedAndNotAfterItWasLeft) {
+    LogCapture log;
+    Go("wait");
+    StepSeconds(0.8);
+    EXPECT_EQ(Where(), "Waiting");
+    StepSeconds(0.4);
+    EXPECT_EQ(Where(), "Waited");
+
+    Go("wait");
+    StepSeconds(0.5);
+    Go("idle");
+    StepSeconds(1);
+    EXPECT_EQ(Where(), "Idle") << "left before its time";
+    EXPECT_THAT(log.Errors(), IsEmpty()) << "and no request for its trigger from elsewhere";
+}
+
+TEST_F(MiscStatesTest, ASelectionListenerMovesOnAsTheSelectionComesAndGoes) {
+    Push("node", {Make<SpaceNodeSummaryData>()});
+    const auto node = Store()->GetEntity(EntityId("node"));
+    const struct {
+        const char* watch;
+        bool selectedBefore;
+        bool selectedThen;
+        const char* where;
+    } cases[] = {
+        {"watch", true, true, "Picked"},              // a selection as it is entered
+        {"watch", false, true, "Picked"},             // one that comes while it is there
+        {"watch", false, false, "Watching"},          // none: it stays
+        {"watch_drop", true, true, "Watching Drop"},  // no transition on a selection
+        {"watch_drop", true, false, "Dropped"},       // one that goes while it is there
+        {"watch_drop", false, true, "Watching Drop"},
+    };
+    for (const auto& c : cases) {
+        Selection->SetSelectedEntity(c.selectedBefore ? node : nullptr);
+        Go(c.watch);
+        Selection->SetSelectedEntity(c.selectedThen ? node : nullptr);
+        StepFrames(3);
+        EXPECT_EQ(Where(), c.where) << c.watch << c.selectedBefore << c.selectedThen;
+        Go("idle");
+    }
 }
 
 }  // namespace

@@ -77,5 +77,30 @@ TEST_F(SlotDeformerTest, OverlappingSlotsLeaveSharedVerticesAtTheLaterSlotsHeigh
     EXPECT_FLOAT_EQ(later->GetTransform()->Position().y, 7.5f);
 }
 
+TEST_F(SlotDeformerTest, AFootprintsBoxHoldsTheOriginAndTheOwnBoundsOfEachActiveMeshSkinnedOrNot) {
+    const auto meshWithin = [](const Vector3& min, const Vector3& max) {
+        auto mesh = Engine::Mesh::CreateCube();
+        mesh->SetBounds(Engine::Bounds::FromMinMax(min, max));
+        return mesh;
+    };
+    const auto footprint = SceneObject::Create("Footprint");
+    footprint->GetTransform()->SetLocalScale(Vector3(10));
+    const auto body = SceneObject::Create("Body", footprint);
+    body->GetTransform()->SetLocalPosition({100, 0, 0});
+    body->AddComponent<Engine::SkinnedMeshRenderer>()->SetMesh(meshWithin({2, 0, 2}, {4, 1, 3}));
+    SceneObject::Create("Base", footprint)
+        ->AddComponent<Engine::MeshRenderer>()
+        ->SetMesh(meshWithin({-1, -2, 1}, {1, 0, 2}));
+    const auto hidden = SceneObject::Create("Hidden", footprint);
+    hidden->AddComponent<Engine::SkinnedMeshRenderer>()->SetMesh(meshWithin({-50, -50, -50}, {50, 50, 50}));
+    hidden->SetActive(false);
+    SceneObject::Create("Empty", footprint)->AddComponent<Engine::SkinnedMeshRenderer>();
+
+    const auto box = BuildingSlotDeformer::GetBounds(footprint);
+    EXPECT_EQ(box.Min(), Vector3(-1, -2, 0)) << "the origin and the meshes' own bounds, no transform applied";
+    EXPECT_EQ(box.Max(), Vector3(4, 1, 3));
+    EXPECT_EQ(BuildingSlotDeformer::GetBounds(SceneObject::Create("Bare")).Size(), Vector3(0));
+}
+
 }  // namespace
 }  // namespace Brask

@@ -1,13 +1,19 @@
+#include "world/fleets/outbound_fleet_groups.h"
 #include "world/player_base/building_views.h"
 #include "world/visuals/camera_disablers.h"
 #include "world/visuals/material_switchers.h"
+#include "world/visuals/render_settings_controller.h"
 #include "world/visuals/uv_animations.h"
 
 #include <gmock/gmock.h>
 
+#include "engine/animation/animator.h"
+#include "engine/canvas/canvas_image.h"
 #include "engine/render/camera.h"
+#include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
@@ -99,6 +105,43 @@ TEST_F(CommonVisuals, SwitchingTwiceGivesEveryRendererItsOwnMaterialBack) {
     EXPECT_EQ(renderer->SharedMaterial(), own);
 }
 
+// A hologram gives every picture below it, shown or not, its material and keeps that material's morph and
+// transparency; with an animation it swaps once and plays it, and swaps again when its children change.
+TEST_F(CommonVisuals, AHologramGivesEveryPictureBelowItItsMaterialOnceAndAgainForNewChildren) {
+    const auto hologram = SceneObject::Create("Hologram");
+    hologram->SetActive(false);
+    const auto swapper = hologram->AddComponent<UIHoloMaterialSwapper>();
+    swapper->MaterialToSwap = Engine::Material::Default()->Copy();
+    swapper->MorphAmount = 0.25f;
+    swapper->TransparencyAmount = 0.5f;
+    swapper->Animation = hologram->AddComponent<Engine::Animator>();
+    swapper->Animation->SetEnabled(false);
+    const auto picture = [&](const char* name, bool active) {
+        const auto object = SceneObject::Create(name, hologram);
+        object->SetActive(active);
+        return object->AddComponent<Engine::CanvasImage>();
+    };
+    const auto shown = picture("Shown", true);
+    const auto hidden = picture("Hidden", false);
+    hologram->SetActive(true);
+    StepFrames(1);
+    EXPECT_EQ(shown->GetMaterial(), swapper->MaterialToSwap);
+    EXPECT_EQ(hidden->GetMaterial(), swapper->MaterialToSwap);
+    EXPECT_TRUE(swapper->Animation->Enabled());
+    EXPECT_EQ(swapper->MaterialToSwap->GetFloat("_MorphAmt"), 0.25f);
+    EXPECT_EQ(swapper->MaterialToSwap->GetFloat("_TransparencyAmt"), 0.5f);
+
+    shown->SetMaterial(nullptr);
+    swapper->MorphAmount = 0.75f;
+    StepFrames(1);
+    EXPECT_EQ(shown->GetMaterial(), nullptr) << "swapped once";
+    EXPECT_EQ(swapper->MaterialToSwap->GetFloat("_MorphAmt"), 0.75f) << "followed every frame";
+    const auto late = picture("Late", true);
+    StepFrames(1);
+    EXPECT_EQ(late->GetMaterial(), swapper->MaterialToSwap);
+    EXPECT_EQ(shown->GetMaterial(), swapper->MaterialToSwap);
+}
+
 TEST_F(CommonVisuals, ListedCamerasAreSwitchedOffAndOnlyTheyComeBack) {
     const auto listed = SceneObject::Create("PanoramaCamera")->AddComponent<Engine::Camera>();
     const auto other = SceneObject::Create("Other")->AddComponent<Engine::Camera>();
@@ -111,6 +154,141 @@ TEST_F(CommonVisuals, ListedCamerasAreSwitchedOffAndOnlyTheyComeBack) {
     StepFrames();
     EXPECT_TRUE(listed->Enabled());
     EXPECT_FALSE(other->Enabled());
+}
+
+TEST_F(CommonVisuals, EveryCameraNotListedIsSwitchedOffAndOnlyThoseComeBack) {
+    const auto listed = SceneObject::Create("SectorCamera")->AddComponent<Engine::Camera>();
+    const auto other = SceneObject::Create("BaseCamera")->AddComponent<Engine::Camera>();
+    const auto off = SceneObject::Create("MapCamera")->AddComponent<Engine::Camera>();
+    off->SetEnabled(false);
+    const auto disabler = SceneObject::Create("Disabler")->AddComponent<DisableCamerasNotListed>();
+    disabler->CameraNames = {"SectorCamera"};
+    StepFrames();
+    EXPECT_TRUE(listed->Enabled());
+    EXPECT_FALSE(other->Enabled());
+    EXPECT_FALSE(off->Enabled());
+
+    Engine::Destroy(disabler->GetSceneObject());
+    StepFrames();
+    EXPECT_TRUE(other->Enabled()) << "it switched it off";
+    EXPECT_FALSE(off->Enabled()) << "it was off before";
+    EXPECT_TRUE(listed->Enabled());
+}
+
+TEST_F(CommonVisuals, ASceneTakesItsLightAndFogWhileItsSettingsAreEnabledAndGivesThePreviousBack) {
+    auto& lighting = Engine::RenderSettings::Active();
+    lighting.AmbientColor = Engine::Color::Red;
+    lighting.Fog = false;
+    lighting.FogStart = 5;
+    lighting.FogEnd = 50;
+    const auto object = SceneObject::Create("Lighting");
+    object->SetActive(false);
+    const auto controller = object->AddComponent<RenderSettingsController>();
+    controller->Settings = {.AmbientLightColor = Engine::Color::Blue,
+                            .AmbientMode = Engine::AmbientMode::Gradient,
+                            .FogMode = Engine::FogMode::Exponential,
+                            .FogEnabled = true,
+                            .FogColor = Engine::Color::Black,
+                            .FogStart = 10,
+                            .FogEnd = 90};
+    object->SetActive(true);
+    EXPECT_EQ(lighting.AmbientColor, Engine::Color::Blue);
+    EXPECT_EQ(lighting.Ambient, Engine::AmbientMode::Gradient);
+    EXPECT_EQ(lighting.FogKind, Engine::FogMode::Exponential);
+    EXPECT_TRUE(lighting.Fog);
+    EXPECT_EQ(lighting.FogColor, Engine::Color::Black);
+    EXPECT_EQ(lighting.FogStart, 10);
+    EXPECT_EQ(lighting.FogEnd, 90);
+
+    controller->SetEnabled(false);
+    EXPECT_EQ(lighting.AmbientColor, Engine::Color::Red);
+    EXPECT_EQ(lighting.Ambient, Engine::AmbientMode::Flat);
+    EXPECT_EQ(lighting.FogKind, Engine::FogMode::Linear);
+    EXPECT_FALSE(lighting.Fog);
+    EXPECT_EQ(lighting.FogStart, 5);
+    EXPECT_EQ(lighting.FogEnd, 50);
+}
+
+TEST_F(CommonVisuals, ABuildingsEffectsGlowOnTheirOwnMaterialAndSpawnOrToggleByIndex) {
+    const auto shared = Make<Engine::Material>(Engine::Shader::Find(Engine::ShaderNames::Lit));
+    const auto glowing = SceneObject::Create("Reactor");
+    const auto renderer = glowing->AddComponent<Engine::MeshRenderer>();
+    renderer->SetSharedMaterial(shared);
+    const auto building = SceneObject::Create("Building");
+    const auto effects = building->AddComponent<BuildingVFXController>();
+    effects->SetTarget(glowing);
+    effects->PowerOn = 0.75f;
+    StepFrames();
+    ASSERT_NE(renderer->SharedMaterial(), shared) << "a copy of its own";
+    EXPECT_FLOAT_EQ(renderer->SharedMaterial()->GetFloat("_PowerOn"), 0.75f);
+    EXPECT_NE(shared->GetFloat("_PowerOn"), 0.75f) << "the shared material is left alone";
+
+    const auto spark = SceneObject::Create("Spark");
+    const auto socket = SceneObject::Create("Socket", building);
+    const auto lamp = SceneObject::Create("Lamp", building);
+    const auto smoke = SceneObject::Create("Smoke", building)->AddComponent<Engine::ParticleSystem>();
+    effects->Parents = {socket->GetTransform()};
+    effects->SpawnObjects = {spark};
+    effects->ToggleObjects = {lamp};
+    effects->EmbeddedParticles = {smoke};
+    const bool smoking = smoke->IsEmitting();
+    for (const int index : {-1, 1}) {
+        effects->SpawnObject(index);
+        effects->ToggleObject(index);
+        effects->ToggleParticle(index);
+    }
+    EXPECT_EQ(socket->GetTransform()->ChildCount(), 0) << "an index outside the lists does nothing";
+    EXPECT_TRUE(lamp->ActiveSelf());
+    EXPECT_EQ(smoke->IsEmitting(), smoking);
+
+    effects->SpawnObject(0);
+    effects->ToggleObject(0);
+    effects->ToggleParticle(0);
+    EXPECT_EQ(socket->GetTransform()->ChildCount(), 1);
+    EXPECT_FALSE(lamp->ActiveSelf());
+    EXPECT_NE(smoke->IsEmitting(), smoking);
+    effects->ToggleObject(0);
+    effects->ToggleParticle(0);
+    EXPECT_TRUE(lamp->ActiveSelf());
+    EXPECT_EQ(smoke->IsEmitting(), smoking);
+
+    Engine::DestroyNow(effects);
+    EXPECT_FALSE(renderer->SharedMaterial()) << "its copy goes with it";
+}
+
+TEST_F(CommonVisuals, AFleetsMaterialSwapGoesToTheSwitcherUnderItsContainerOnceThereIsOne) {
+    const auto container = SceneObject::Create("Fleet");
+    const auto own = Engine::Material::Default()->Copy();
+    const auto renderer = SceneObject::Create("Hull", container)->AddComponent<Engine::MeshRenderer>();
+    renderer->SetSharedMaterial(own);
+    const auto swap = SceneObject::Create("Swap")->AddComponent<FleetMaterialSwapController>();
+    swap->ContainerGameObject = container;
+    swap->ToggleMaterialSwap();
+    swap->SetMaterialSwitched();
+    EXPECT_EQ(renderer->SharedMaterial(), own) << "no switcher yet: nothing";
+
+    const auto holder = SceneObject::Create("Look", container);
+    holder->SetActive(false);
+    const auto switcher = holder->AddComponent<AnimatableMaterialSwitcher>();
+    switcher->ReplaceMaterial = Engine::Material::Default()->Copy();
+    switcher->Target = renderer->GetSceneObject();
+    switcher->Initialize();
+    const struct {
+        void (FleetMaterialSwapController::*call)();
+        bool switched;
+    } steps[] = {
+        {&FleetMaterialSwapController::SetMaterialSwitched, true},
+        {&FleetMaterialSwapController::SetMaterialSwitched, true},
+        {&FleetMaterialSwapController::ToggleMaterialSwap, false},
+        {&FleetMaterialSwapController::SetMaterialUnswitched, false},
+        {&FleetMaterialSwapController::ToggleMaterialSwap, true},
+        {&FleetMaterialSwapController::SetMaterialUnswitched, false},
+    };
+    int step = 0;
+    for (const auto& each : steps) {
+        ((*swap).*each.call)();
+        EXPECT_EQ(renderer->SharedMaterial(), each.switched ? switcher->ReplaceMaterial : own) << "step " << step++;
+    }
 }
 
 }  // namespace

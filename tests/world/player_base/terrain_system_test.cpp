@@ -2,10 +2,17 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_world.h"
+#include "engine/render/texture.h"
+#include "engine/scene/frame_loop.h"
 #include "engine/scene/scene_object.h"
 #include "support/engine_fixture.h"
 #include "world/geometry/deformable_mesh.h"
 #include "world/geometry/procedural_grid.h"
+#include "world/geometry/splat_mask_builder.h"
 #include "world/player_base/building_slots.h"
 
 namespace Brask {
@@ -50,6 +57,99 @@ TEST_F(TerrainTest, EachNewSlotManagerGetsOneSlotDeformer) {
     EXPECT_EQ(deformers->Children().size(), before + 1);
     m_terrain->SetBuildingSlotManager(SceneObject::Create("Other")->AddComponent<BuildingSlotManager>());
     EXPECT_EQ(deformers->Children().size(), before + 2);
+}
+
+TEST_F(TerrainTest, EachPropMarkerDrawsTheDefaultOfItsBiomesPropEveryFrameAtItsPlace) {
+    // A prop template of two meshes, the second a child that stands one unit above its parent.
+    const auto prop = [](const char* name) {
+        const auto object = SceneObject::Create(name);
+        object->AddComponent<Engine::MeshRenderer>()->SetMesh(Engine::Mesh::CreateCube());
+        const auto top = SceneObject::Create("Top", object);
+        top->GetTransform()->SetLocalPosition({0, 1, 0});
+        top->AddComponent<Engine::MeshRenderer>()->SetMesh(Engine::Mesh::CreateCube());
+        const auto holder = SceneObject::Create(fmt::format("{}Prop", name))->AddComponent<PlayerBaseProp>();
+        holder->Default = object;
+        holder->Dominion = SceneObject::Create("NotDrawn");
+        holder->Dominion->AddComponent<Engine::MeshRenderer>()->SetMesh(Engine::Mesh::CreateCube());
+        return holder;
+    };
+    const auto rock = prop("Rock"), tree = prop("Tree"), crystal = prop("Crystal");
+    const auto props = m_terrain->GetSceneObject()->FindChild("Props");
+    const auto marker = [&](int category, int index, Vector3 position) {
+        const auto object = SceneObject::Create("Marker", props);
+        object->GetTransform()->SetPosition(position);
+        const auto placed = object->AddComponent<PlayerBasePropCatagoy>();
+        placed->PropCatagory = category;
+        placed->PropIndex = index;
+        placed->Project = false;
+        return placed;
+    };
+    std::vector<Engine::RenderWorld::LooseMesh> drawn;
+    Engine::FrameLoop::Attach(Engine::FramePhase::Layout, [&] { drawn = Engine::RenderWorld::Instance().LooseMeshes; });
+    const auto drawnAt = [&] {
+        std::vector<Vector3> at;
+        for (const auto& each : drawn) at.emplace_back(each.LocalToWorld[3]);
+        return at;
+    };
+
+    marker(0, 0, {10, 0, 0});
+    StepFrames();
+    EXPECT_TRUE(drawn.empty()) << "no biome sets: nothing";
+
+    m_terrain->SetPropData({{.ID = "desert", .Props = {rock, tree}}, {.ID = "ice", .Props = {crystal}}});
+    marker(3, -2, {20, 0, 0});  // set 3 mod 2 = 1, prop max(-2, 0) = 0: the crystal
+    marker(-1, 3, {30, 0, 0});  // set 0, prop 3 mod 2 = 1: the tree
+    StepFrames();
+    ASSERT_EQ(drawn.size(), 6u) << "two meshes for each of three markers";
+    EXPECT_THAT(drawnAt(), testing::ElementsAre(Vector3(10, 0, 0), Vector3(10, 1, 0), Vector3(20, 0, 0),
+                                                Vector3(20, 1, 0), Vector3(30, 0, 0), Vector3(30, 1, 0)));
+    const auto meshOf = [](const Ref<PlayerBaseProp>& holder) {
+        return holder->Default->GetComponent<Engine::MeshRenderer>()->GetMesh();
+    };
+    EXPECT_EQ(drawn[0].Shape, meshOf(rock));
+    EXPECT_EQ(drawn[2].Shape, meshOf(crystal));
+    EXPECT_EQ(drawn[4].Shape, meshOf(tree));
+    for (const auto& each : drawn) EXPECT_EQ(each.Layer, 0);
+
+    StepFrames();
+    EXPECT_EQ(drawn.size(), 6u) << "again every frame, nothing kept from the last";
+    EXPECT_EQ(props->ChildCount(), 3) << "drawn without objects of their own";
+}
+
+TEST_F(TerrainTest, TheGroundAndRoadsTakeTheirMaterialsAndTheGroundARandomSplatMaskOfItsStamps) {
+    const auto& root = m_terrain->GetSceneObject();
+    const auto road = SceneObject::Create("Road", root->FindChild("Roads"))->AddComponent<Engine::MeshRenderer>();
+    const auto patch =
+        SceneObject::Create("Patch", root->FindChild("Buildable Terrain"))->AddComponent<Engine::MeshRenderer>();
+    const auto ground = Engine::Material::Default()->Copy(), paving = Engine::Material::Default()->Copy();
+    m_terrain->SetMaterial(ground);
+    m_terrain->SetRoadMaterial(paving);
+    EXPECT_EQ(patch->SharedMaterial(), ground);
+    EXPECT_EQ(road->SharedMaterial(), paving);
+
+    const auto stamp = Make<Engine::Texture>(4, 4);
+    m_terrain->SetSplatMapStamps({stamp, Make<Engine::Texture>(2, 2)});
+    const auto builder = root->GetComponent<SplatMaskBuilder>();
+    ASSERT_TRUE(builder) << "added to the terrain's own object";
+    EXPECT_EQ(builder->ImageSize, Vector2(128, 128));
+    EXPECT_EQ(builder->Extents, Vector2(150, 150));
+    size_t total = 0;
+    for (const auto* channel :
+         {&builder->RedChannel, &builder->GreenChannel, &builder->BlueChannel, &builder->AlphaChannel}) {
+        EXPECT_LE(channel->size(), 15u);
+        total += channel->size();
+        for (const auto& splat : *channel) {
+            EXPECT_EQ(splat->Image, stamp) << "the first stamp";
+            EXPECT_TRUE(splat->Scale.x >= 1 && splat->Scale.x <= 180 && splat->Scale.y >= 1 && splat->Scale.y <= 180);
+            EXPECT_TRUE(std::abs(splat->Position.x) <= 80 && std::abs(splat->Position.y) <= 80);
+            EXPECT_TRUE(splat->Alpha >= 0 && splat->Alpha <= 1);
+            EXPECT_EQ(splat->Rotation, 0);
+        }
+    }
+    EXPECT_GT(total, 0u);
+    StepFrames(2);
+    ASSERT_TRUE(builder->SplatMask());
+    EXPECT_EQ(ground->GetTexture("_mask"), builder->SplatMask()) << "the mask goes on the ground every frame";
 }
 
 }  // namespace

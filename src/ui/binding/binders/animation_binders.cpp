@@ -39,7 +39,8 @@ void FactionAnimationOverrider::Refresh() {
     auto graph = DefaultController;
     if (faction == "Dominion") graph = DominionController;
     if (faction == "Insurgency") graph = CommonwealthController;
-    GetComponent<Engine::Animator>()->SetGraph(graph);
+    // Without an animator on its object, as without any other target, the binder does nothing.
+    if (const auto animator = GetComponent<Engine::Animator>()) animator->SetGraph(graph);
 }
 
 void LifecycleEventUIActionDispatcher::ActionConfiguration::Describe(Fields<ActionConfiguration>& fields) {

@@ -105,12 +105,21 @@ TEST_F(BuildingLevelInfo, AVaultListsEachCapacityWithTheNextLevels) {
         }
     });
     DefineBuilding("vault", BuildingType::Vault, {table});
-    for (const auto& [level, delta] : std::vector<std::pair<int, int64_t>>{{0, 150}, {1, 0}}) {
-        const auto row = BuildingLevelInfoModelUtils::GetLevelInfoModel(String("vault"), level, *Services);
+    // The upgrade card's vault row shows what a category holds, what it holds a level up and the gain; at the top
+    // level the next is the same.
+    const struct {
+        int Level;
+        const char *Capacity, *Next, *Delta;
+    } cases[] = {{0, "100", "250", "150"}, {1, "250", "250", "0"}};
+    for (const auto& c : cases) {
+        const auto row = BuildingLevelInfoModelUtils::GetLevelInfoModel(String("vault"), c.Level, *Services);
         const auto credits =
             row->TryGetModel<ModelBase>("Resources")->TryGetModel<ResourceCapacityModel>("credits_capacity");
-        ASSERT_TRUE(credits) << level;
-        EXPECT_EQ(credits->Delta(), delta) << level;
+        ASSERT_TRUE(credits) << c.Level;
+        for (const auto& [key, expected] :
+             {std::pair{"Capacity", c.Capacity}, {"NextCapacity", c.Next}, {"Delta", c.Delta}})
+            EXPECT_EQ(credits->TryGetModel<PrimitiveModel>(key)->AsString(), String(expected))
+                << key << " at " << c.Level;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "components/definitions/items.h"
 #include "components/definitions/units.h"
 #include "components/messages/inventory.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "foundation/property_block.h"
 #include "processors/player/item_processors.h"
 #include "screens/base/base_fixture.h"
@@ -131,6 +132,11 @@ protected:
             if (list->Item(i).CastTo<BlueprintModel>()->DefinitionName() != blueprint) continue;
             shop->HandleDataAction(UIDataKey::CreateDataKey(fmt::format("TechShop.Blueprints[{}]", i)).value(),
                                    "SelectRecipe", {});
+            // The shop keeps the one chosen; the table is handed it as the navigation's.
+            EXPECT_EQ(shop->TryGetModel<ModelBase>("TechShop")
+                          ->TryGetModel<ProxyModel>("SelectedBlueprint")
+                          ->ReferencedModel(),
+                      list->Item(i));
             table->Blueprint = list->Item(i);
         }
         table->Initialize(*Services);
