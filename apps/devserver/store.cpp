@@ -430,20 +430,22 @@ private:
     bool m_isWrite = false;
 };
 
-/// Copies the log into the file every `CheckpointEvery`, over a connection of its own. A passive checkpoint copies
-/// what no reader still needs without blocking the writer, and leaves the rest to the next one. A writer that never
-/// pauses keeps the log from starting over, so one that has grown past `LogLimitBytes` is then copied whole and cut
-/// back, which holds the writer back only for what the passive copy just before left.
+/// Copies the log into the file over a connection of its own: as soon as a commit has left `CheckpointAtPages` in it,
+/// and every `CheckpointEvery` otherwise. A passive checkpoint copies what no reader still needs without waiting for
+/// the writer, and one taken just after a commit most often ends before the next transaction begins: that one then
+/// starts the log over from its beginning, and the library cuts the file back to `LogLimitBytes`. So the log holds
+/// about what is committed while one copy runs, however long the writer goes on. A checkpoint that waited for the
+/// writer, to cut the log back itself, would hold back every order of the server meanwhile, and let the log grow while
+/// it waited; none does.
 class Store::Checkpointer {
 public:
-    explicit Checkpointer(const Path& file) : m_log(file.string() + "-wal") {
+    explicit Checkpointer(const Path& file) {
         if (const int result = sqlite3_open_v2(file.c_str(), &m_database, SQLITE_OPEN_READWRITE, FaultyVfs());
             result != SQLITE_OK) {
             sqlite3_close(m_database);
             throw IoError(
                 fmt::format("The store {} cannot be opened for its checkpoints: {}", file.string(), ReasonOf(result)));
         }
-        sqlite3_busy_timeout(m_database, 1000);
         m_thread = std::thread([this] { Run(); });
     }
     ~Checkpointer() {
@@ -458,30 +460,51 @@ public:
     Checkpointer(const Checkpointer&) = delete;
     Checkpointer& operator=(const Checkpointer&) = delete;
 
+    /// Told by the writer after each commit how many pages the log holds.
+    void Committed(int pages) {
+        if (pages < CheckpointAtPages) return;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_isAsked = true;
+        }
+        m_wake.notify_one();
+    }
+
 private:
     void Run() {
         // A connection learns that the file keeps a log once it has read the file.
         sqlite3_exec(m_database, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         std::unique_lock lock(m_mutex);
-        while (!m_wake.wait_for(lock, CheckpointEvery, [this] { return m_isStopping; })) {
+        while (true) {
+            m_wake.wait_for(lock, CheckpointEvery, [this] { return m_isStopping || m_isAsked; });
+            if (m_isStopping) return;
+            m_isAsked = false;
             lock.unlock();
-            std::error_code error;
-            const auto size = std::filesystem::file_size(m_log, error);
-            const bool isLarge = !error && size > static_cast<uintmax_t>(LogLimitBytes);
-            // A checkpoint that cannot run now (a busy writer, a full disk) runs next time.
+            // A checkpoint that cannot run now (a full disk, the writer's own copy running) runs next time.
             sqlite3_wal_checkpoint_v2(m_database, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-            if (isLarge) sqlite3_wal_checkpoint_v2(m_database, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
             lock.lock();
         }
     }
 
-    Path m_log;
     sqlite3* m_database = nullptr;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_isStopping = false;
+    bool m_isAsked = false;
     std::thread m_thread;
 };
+
+int Store::OnCommitted(void* store, sqlite3* database, const char*, int pages) {
+    auto& self = *static_cast<Store*>(store);
+    if (pages >= MaxLogPages || !self.m_checkpointer) {
+        // Should the copies fall behind (or before they run, as the store is opened), the writer copies it itself.
+        if (pages >= MaxLogPages)
+            sqlite3_wal_checkpoint_v2(database, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return SQLITE_OK;
+    }
+    self.m_checkpointer->Committed(pages);
+    return SQLITE_OK;
+}
 
 Store::Store(const Path& file, Expect expect) : m_file(file) {
     std::error_code error;
@@ -505,7 +528,8 @@ Store::Store(const Path& file, Expect expect) : m_file(file) {
         sqlite3_busy_timeout(m_database, 2000);
         Execute("PRAGMA journal_mode=WAL");
         Execute("PRAGMA synchronous=NORMAL");
-        Execute(fmt::format("PRAGMA wal_autocheckpoint={}", MaxLogPages).c_str());
+        // The log is copied as commits fill it (`Checkpointer`), in place of the library's own copy after a commit.
+        sqlite3_wal_hook(m_database, &Store::OnCommitted, this);
         // The log is cut back to this whenever a writer starts it over.
         Execute(fmt::format("PRAGMA journal_size_limit={}", LogLimitBytes).c_str());
         // A log left large by a server that was stopped on a full disk is copied and cut back now, which frees its
@@ -560,6 +584,7 @@ std::string_view Store::Absence(const Path& file) {
 
 void Store::Close() {
     // The statements go first: the database closes only once none is left.
+    if (m_database) sqlite3_wal_hook(m_database, nullptr, nullptr);
     m_checkpointer.reset();
     m_statements.clear();
     sqlite3_close(m_database);

@@ -51,7 +51,8 @@ BRASK_ERROR(StoreSpoiled, IoError);
 /// open.
 ///
 /// A write outside a transaction commits at once. It takes no locks: use it on one thread. A thread of its own copies
-/// what the log holds into the file now and then (a checkpoint), and keeps the log under `LogLimitBytes`.
+/// what the log holds into the file (a checkpoint) as commits fill it, so that the log starts over and stays small
+/// however long the writer goes on.
 class Store {
 public:
     /// What the opener expects to find.
@@ -150,11 +151,13 @@ public:
     /// 3 still kept the governorships whole, each player's world in one row (now its parts are rows of their own) and
     /// each node with the lists of its fleets (now a row each entry of them).
     static constexpr int SchemaVersion = 4;
-    /// How often the log is copied into the file.
+    /// How often the log is copied into the file when commits leave little in it.
     static constexpr std::chrono::milliseconds CheckpointEvery{100};
+    /// How many pages a commit may leave in the log before it is copied at once.
+    static constexpr int CheckpointAtPages = 64;
     /// How many pages the log may hold before a commit copies it itself, should the checkpoints fall behind.
     static constexpr int MaxLogPages = 2'000;
-    /// How large the log may stay: a checkpoint that finds it larger copies all of it and cuts it back.
+    /// How large the log's file may stay: each time the log starts over, the file is cut back to this.
     static constexpr int64_t LogLimitBytes = 4 << 20;
 
     /// For tests: a disk that fails. While it is set to a count, that many more writes of any store of the process
@@ -167,6 +170,8 @@ private:
 
     void Close();
     void Execute(const char* sql);
+    /// The library's word after each commit, with the pages the log holds.
+    static int OnCommitted(void* store, sqlite3* database, const char* name, int pages);
     /// Brings an older schema to this one, or makes it in a new file.
     void Migrate(Expect expect);
     /// Makes records of their own of the entries of the records that the second schema kept whole.
