@@ -27,7 +27,9 @@
 #include "contracts/world/i_game_camera.h"
 #include "core/clock.h"
 #include "core/format.h"
+#include "engine/canvas/button.h"
 #include "engine/canvas/canvas_group.h"
+#include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/input_field.h"
 #include "engine/canvas/rect_transform.h"
@@ -1024,8 +1026,36 @@ TEST_P(FirstSessionOnScreen, TheVictoryBannerStandsClearOfTheSidesHeaders) {
 INSTANTIATE_TEST_SUITE_P(Screens, FirstSessionOnScreen, testing::Values(1280, 1680),
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "x720"; });
 
+// While the adviser keeps the player to one thing, the HUD's buttons that lead elsewhere are off; each still stands on
+// its backing, as solid as when it is on, so that neither the base nor a ship behind it shows through.
+TEST_P(FirstSessionOnScreen, TheHudsButtonsThatAreOffStandSolidOnTheirBackings) {
+    ASSERT_NO_FATAL_FAILURE(EnterTheBase(Engine::DisplayMode::Offscreen));
+    Step(20);
+    SaveScreenshot(Format("first_base_hud_{0}", GetParam()));
+    int off = 0;
+    std::vector<std::string> seeThrough;
+    for (const char* panel : {"Hud", "MainHudBottom"}) {
+        const auto root = Engine::SceneObject::Find(panel);
+        ASSERT_TRUE(root) << panel;
+        for (const auto& button : root->GetComponentsInChildren<Engine::Button>()) {
+            const auto image = button->TargetGraphic().As<Engine::CanvasImage>();
+            // A clear area that only takes taps has no backing to keep.
+            if (!button->GetSceneObject()->ActiveInHierarchy() || !image || !image->Enabled() ||
+                image->GetColor().A == 0)
+                continue;
+            if (!button->IsInteractable()) ++off;
+            const float alpha = image->GetColor().A * image->Tint().A;
+            if (alpha < 0.99f)
+                seeThrough.push_back(fmt::format("{} ({:.2f})", button->GetSceneObject()->Path().Str(), alpha));
+        }
+    }
+    EXPECT_GT(off, 0) << "the first session's base has buttons that are off";
+    EXPECT_THAT(seeThrough, testing::IsEmpty());
+}
+
 // The ally calls the first rally off and calls a new one at the planet next to the raiders': the rally list shows
-// the new one alone, and its row says where it gathers, which tells it from the one called off.
+// the new one alone, and its row says where it gathers, which tells it from the one called off, and counts the ally's
+// fleet there as gathered, with nothing on its way.
 TEST_P(FirstSessionOnScreen, ARallyCalledOffLeavesTheListForTheNewOneWhichSaysWhereItGathers) {
     ASSERT_NO_FATAL_FAILURE(EnterTheBase(Engine::DisplayMode::Offscreen));
     auto& services = Services();
@@ -1075,6 +1105,10 @@ TEST_P(FirstSessionOnScreen, ARallyCalledOffLeavesTheListForTheNewOneWhichSaysWh
     EXPECT_LT(target.Right, caption.Left) << target.Text.Str();
     EXPECT_LT(caption.Right, gathers.Left);
     EXPECT_LT(gathers.Right, departs.Left) << departs.Text.Str();
+    // The ally's fleet is made at the new gathering point and the player's squadron stays put: one fleet has
+    // gathered and none is on its way.
+    EXPECT_EQ(Ink("RallyTemplate(Clone)/Fleets/Gathered").Text, "Fleets gathered: 1 (players: 1)");
+    EXPECT_EQ(Ink("RallyTemplate(Clone)/Fleets/OnTheWay").Text, "Fleets on the way: 0 (players: 0)");
     SaveScreenshot(Format("rally_list_after_called_off_{0}", GetParam()));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
