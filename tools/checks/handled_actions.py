@@ -509,7 +509,7 @@ ALLOWED = {
                            None),
     "key:CoalitionAndPlayerNameOnly": ("the profile names a player with the alliance's tag (\"AllianceAndPlayerName\"), "
                                        "and the coalition on a line of its own (\"CoalitionDisplayName\")",
-                                       None),
+                                       "screens:PlayerModels.ACoalitionNamesThePlayerWithAndWithoutTheAllianceAndTheAllianceRoomsTitleStaysEmpty"),
     "key:ExpiresAt": ("an expiring stack shows the time left (\"ExpiresIn\"), not the hour it ends",
                       None),
     "key:ExpiresAtAsNumber": ("an expiring stack shows the time left as text (\"ExpiresIn\"); no row runs a countdown "
@@ -527,18 +527,18 @@ ALLOWED = {
                           None),
     "key:IsAtMaxAllianceApplications": ("whether the player may apply is the alliance's own flag (\"CanApply\"), which "
                                         "takes this count into account",
-                                        None),
+                                        "screens:PlayerModels.TheLocalPlayerIsAtItsMostApplicationsUntilItsOwnDataSaysOtherwise"),
     "key:IsConsumable": ("the store's rows show consumables and materials alike, by name, count and price",
                          None),
     "key:IsLocal": ("a store category's tab looks the same whether its items come from the client or the server",
                     None),
     "key:IsUnderage": ("the flag is for the check of a leadership hand-over; no screen shows a player's age",
-                       None),
+                       "screens:PlayerModels.ACoalitionNamesThePlayerWithAndWithoutTheAllianceAndTheAllianceRoomsTitleStaysEmpty"),
     "key:LeaderAppointedWord": ("the leadership screens word an appointment in texts of their own",
-                                None),
+                                "screens:PlayerModels.AFactionsModelTakesItsTitlesAndPortraitsFromItsConfigurationAndKeepsTheAppointmentWordItStartedWith"),
     "key:SectorGovernorTitle": ("the governance screens show the sides' governor titles from their own provider "
                                 "(\"PlayerFactionSectorGovernorTitle\")",
-                                None),
+                                "screens:PlayerModels.AFactionsModelTakesItsTitlesAndPortraitsFromItsConfigurationAndKeepsTheAppointmentWordItStartedWith"),
     "key:ScoreEntries": ("its entries are named by category and carry only a score; the profile shows the total "
                          "(\"TotalPower\"), and no screen lists the categories",
                          "screens:PlayerModels.PowerScoresAddUpByCategory"),
@@ -550,7 +550,7 @@ ALLOWED = {
     "key:StyleSet": ("the screens take their look from their own templates, not from a definition's style set",
                      None),
     "key:ToastAvatars": ("the toasts show their title and message, and no adviser's portrait",
-                         None),
+                         "screens:PlayerModels.AFactionsModelTakesItsTitlesAndPortraitsFromItsConfigurationAndKeepsTheAppointmentWordItStartedWith"),
     "key:SoftMaxRatio": ("no slider marks its soft limits on its track: the gift's soft-bounded slider springs back to "
                          "them",
                          None),
@@ -561,7 +561,7 @@ ALLOWED = {
                                                                                  "room's "
                                  "kind",
                                 test) for kind, test in (
-              ("Alliance", None),
+              ("Alliance", "screens:PlayerModels.ACoalitionNamesThePlayerWithAndWithoutTheAllianceAndTheAllianceRoomsTitleStaysEmpty"),
               ("Coalition", "screens:PlayerModels.ALeaderFollowsTheEntityAndLosesRankAndTitleOnLeaving"),
               ("Custom",
                "screens:PlayerModels.TheNamesWithTheAlliancesTagFollowItsNameWhenTheAllianceIsKnownOnlyAfterThePlayer"),
@@ -707,8 +707,6 @@ TESTS_TO_COME = {
     "key:AmountHulltRepairedFormatted",
     "key:AmountUnitRepairedCurrent",
     "key:AnonPlayAllowed",
-    "key:ChatTitleAlliance",
-    "key:CoalitionAndPlayerNameOnly",
     "key:CommonwealthPhasesWon",
     "key:CommonwealthWinning",
     "key:DominionPhasesWon",
@@ -720,15 +718,11 @@ TESTS_TO_COME = {
     "key:GalaxyAge",
     "key:GrantedAtAsNumber",
     "key:IncreasingCapacity",
-    "key:IsAtMaxAllianceApplications",
     "key:IsConsumable",
     "key:IsCulled",
     "key:IsDebugEnabled",
     "key:IsLocal",
-    "key:IsUnderage",
-    "key:LeaderAppointedWord",
     "key:MailEntityModel",
-    "key:SectorGovernorTitle",
     "key:SeenAtAsNumber",
     "key:SelectedMaterials",
     "key:SelectedOperation",
@@ -739,7 +733,6 @@ TESTS_TO_COME = {
     "key:SuddenDeathNextCalculationAt",
     "key:SuddenDeathWinTime",
     "key:SuddenDeathWinner",
-    "key:ToastAvatars",
     "key:TransferId",
     "key:UnreadToasts",
 }
