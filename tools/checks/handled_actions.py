@@ -588,7 +588,7 @@ ALLOWED = {
     **{f"key:{name}": ("the conflict summary carries no phases won, no winner and no sudden death, so the conflict "
                        "model keeps these at their first values; a screen that showed them would show a standing that "
                        "the server never sends",
-                       None)
+                       "screens:ConflictModels.WhatTheSummaryDoesNotCarryKeepsItsFirstValueAndEachSidesScoreIsItsPhasesWon")
        for name in ("DominionPhasesWon", "CommonwealthPhasesWon", "DominionWinning", "CommonwealthWinning",
                     "SuddenDeath", "SuddenDeathWinner", "SuddenDeathWinTime", "SuddenDeathNextCalculationAt")},
     "key:NextPhase": ("no screen shows the phase after the current one on its own: the conflict's screen lists every "
@@ -707,10 +707,6 @@ TESTS_TO_COME = {
     "key:AmountHulltRepairedFormatted",
     "key:AmountUnitRepairedCurrent",
     "key:AnonPlayAllowed",
-    "key:CommonwealthPhasesWon",
-    "key:CommonwealthWinning",
-    "key:DominionPhasesWon",
-    "key:DominionWinning",
     "key:EntitySpecificDataProvider",
     "key:ExpiresAt",
     "key:ExpiresAtAsNumber",
@@ -729,10 +725,6 @@ TESTS_TO_COME = {
     "key:SoftMaxRatio",
     "key:SoftMinRatio",
     "key:StyleSet",
-    "key:SuddenDeath",
-    "key:SuddenDeathNextCalculationAt",
-    "key:SuddenDeathWinTime",
-    "key:SuddenDeathWinner",
     "key:TransferId",
     "key:UnreadToasts",
 }
