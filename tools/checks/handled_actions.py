@@ -530,7 +530,8 @@ ALLOWED = {
                                         "screens:PlayerModels.TheLocalPlayerIsAtItsMostApplicationsUntilItsOwnDataSaysOtherwise"),
     "key:IsConsumable": ("the store's rows show consumables and materials alike, by name, count and price",
                          "screens:StoreModels.AnEntryIsConsumableExactlyWhenItHasAConsumableDefinition"),
-    "key:IsLocal": ("a store category's tab looks the same whether its items come from the client or the server",
+    "key:IsLocal": ("whether an interstitial is the promotion engine's standard message; the interstitial panel shows "
+                    "every kind by the same title, subtitle and link",
                     "screens:StoreModels.AStandardMessageIsLocalAndShowsItsTextureWhereAFreeFormOneShowsItsPrefab"),
     "key:IsUnderage": ("the flag is for the check of a leadership hand-over; no screen shows a player's age",
                        "screens:PlayerModels.ACoalitionNamesThePlayerWithAndWithoutTheAllianceAndTheAllianceRoomsTitleStaysEmpty"),
