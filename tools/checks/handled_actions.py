@@ -485,13 +485,13 @@ ALLOWED = {
                                None),
     "key:AmountUnitRepairedCurrent": ("the repair bay's row shows a stack's ships as one text, "
                                       "AmountUnitRepairedFormatted, which joins this count and the total",
-                                      None),
+                                      "screens:UnitScreens.ARepairShowsTheShipsAndHullRepairedAndTheRoomTheyHold"),
     "key:AmountUnitRepairedTotal": ("the repair bay's row shows a stack's ships as one text, "
                                     "AmountUnitRepairedFormatted, which joins the count and this total",
                                     "scenarios:BaseResearch.ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndTheStoreClosesWhenItIsDone"),
     "key:AmountHulltRepairedFormatted": ("the repair bay's row shows the hull of the ship in work and of the whole "
                                          "stack apart, on two lines, rather than this text that joins them",
-                                         None),
+                                         "screens:UnitScreens.ARepairShowsTheShipsAndHullRepairedAndTheRoomTheyHold"),
     "key:SelectedMaterials": ("the tech shop publishes it empty and never fills it: the materials placed for a "
                               "craft are the crafting table's slots",
                               None),
@@ -705,8 +705,6 @@ ALLOWED = {
 }
 # The entries of ALLOWED whose rules no test runs yet, each to be given its test and then taken off.
 TESTS_TO_COME = {
-    "key:AmountHulltRepairedFormatted",
-    "key:AmountUnitRepairedCurrent",
     "key:EntitySpecificDataProvider",
     "key:GalaxyAge",
     "key:IncreasingCapacity",
