@@ -482,7 +482,7 @@ ALLOWED = {
                                  "boot:DownloaderTest.AStateAsksForItsTaggedContentAsItStartsLoadingAndForNothingWithoutTags"),
     "key:IncreasingCapacity": ("the selected building publishes it and never changes it from 0: the capacity that "
                                "an upgrade adds shows as the vault's gain on the upgrade card",
-                               None),
+                               "screens:BuildingScreens.TheSelectedBuildingCanBeDestroyedOnlyWithASecondOfItsKindAndStaysUntilTheServerRemovesIt"),
     "key:AmountUnitRepairedCurrent": ("the repair bay's row shows a stack's ships as one text, "
                                       "AmountUnitRepairedFormatted, which joins this count and the total",
                                       "screens:UnitScreens.ARepairShowsTheShipsAndHullRepairedAndTheRoomTheyHold"),
@@ -707,7 +707,6 @@ ALLOWED = {
 TESTS_TO_COME = {
     "key:EntitySpecificDataProvider",
     "key:GalaxyAge",
-    "key:IncreasingCapacity",
     "key:IsCulled",
     "key:MailEntityModel",
     "key:SelectedMaterials",

@@ -269,6 +269,9 @@ TEST_F(BuildingScreens, TheSelectedBuildingCanBeDestroyedOnlyWithASecondOfItsKin
     EXPECT_FALSE(Sub(model, "CanDestroy")->AsBool());
     EXPECT_EQ(Context(*model, "Delete"), ActionContextValue::Invalid);
     EXPECT_EQ(Sub<LongModel>(model, "ResourceCount")->Get(), -1) << "a vault produces nothing";
+    // What an upgrade adds shows on the upgrade card: the selection's gain stays 0 and its next capacity is today's.
+    EXPECT_EQ(Sub<LongModel>(model, "NextCapacity")->Get(), Sub<LongModel>(model, "Capacity")->Get());
+    EXPECT_EQ(Sub<IntModel>(model, "IncreasingCapacity")->Get(), 0);
 
     Building("b", "vault", 1, 2);
     Selection->SetSelectedEntity(nullptr);
