@@ -494,7 +494,7 @@ ALLOWED = {
                                          "screens:UnitScreens.ARepairShowsTheShipsAndHullRepairedAndTheRoomTheyHold"),
     "key:SelectedMaterials": ("the tech shop publishes it empty and never fills it: the materials placed for a "
                               "craft are the crafting table's slots",
-                              None),
+                              "screens:Crafting.CraftableBlueprintsComeFirstAndMaterialsAreAllocatedFirstFit"),
     "type:WaitNavState": ("a behaviour that any state may carry to move on after a fixed time; no screen of these "
                           "graphs moves on by itself",
                           "world:MiscStatesTest.AWaitingStateMovesOnOnceItsTimeHasPassedAndNotAfterItWasLeft"),
@@ -709,7 +709,6 @@ TESTS_TO_COME = {
     "key:GalaxyAge",
     "key:IsCulled",
     "key:MailEntityModel",
-    "key:SelectedMaterials",
     "key:SelectedOperation",
     "key:SoftMaxRatio",
     "key:SoftMinRatio",
