@@ -570,7 +570,7 @@ ALLOWED = {
     # The mail's own.
     "key:UnreadToasts": ("the HUD counts the unread mail on its mail button; the toasts that wait show one after "
                          "another in the toast menu, and no screen counts them",
-                         None),
+                         "services:MailProcessorTest.TheMailBadgeCountsTheUnreadMailAndApartTheToastsNotYetReceived"),
     "key:MailEntityModel": ("the name of the class that the toast service's factory makes, not a model's: the toast's "
                             "mail is published as \"MailToast\"",
                             None),
@@ -714,7 +714,6 @@ TESTS_TO_COME = {
     "key:SoftMinRatio",
     "key:StyleSet",
     "key:TransferId",
-    "key:UnreadToasts",
 }
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
