@@ -573,7 +573,7 @@ ALLOWED = {
                          "services:MailProcessorTest.TheMailBadgeCountsTheUnreadMailAndApartTheToastsNotYetReceived"),
     "key:MailEntityModel": ("the name of the class that the toast service's factory makes, not a model's: the toast's "
                             "mail is published as \"MailToast\"",
-                            None),
+                            "services:UiServicesTest.AToastedMailIsShownThroughTheOneMailModelThatTheToastServicePublishes"),
     "key:TransferId": ("the sender of resources is named in the mail by name and alliance; no mail screen leads on "
                        "from the mail to the sender",
                        None),
@@ -597,7 +597,7 @@ ALLOWED = {
                       "screens:ConflictModels.TheSectorsConflictFollowsItsCurrentPhaseAndItsScoresGrowBetweenRecords"),
     "key:EntitySpecificDataProvider": ("the collection of each world entity's models, which a world widget reaches "
                                        "by the id of the entity it sits on, never by the collection's own name",
-                                       None),
+                                       "services:UiServicesTest.AnEntityHasItsModelsWhileAnyWidgetRefersToIt"),
     "key:GalaxyAge": ("the time a galaxy was made, as the server sends it: the galaxy switch lists the galaxies by "
                       "number, name and counts, and no widget of ours writes a point in time as a date",
                       None),
@@ -705,10 +705,8 @@ ALLOWED = {
 }
 # The entries of ALLOWED whose rules no test runs yet, each to be given its test and then taken off.
 TESTS_TO_COME = {
-    "key:EntitySpecificDataProvider",
     "key:GalaxyAge",
     "key:IsCulled",
-    "key:MailEntityModel",
     "key:SelectedOperation",
     "key:SoftMaxRatio",
     "key:SoftMinRatio",
