@@ -576,7 +576,7 @@ ALLOWED = {
                             "services:UiServicesTest.AToastedMailIsShownThroughTheOneMailModelThatTheToastServicePublishes"),
     "key:TransferId": ("the sender of resources is named in the mail by name and alliance; no mail screen leads on "
                        "from the mail to the sender",
-                       None),
+                       "screens:MailModel.AResourceTransferShowsWhenItArrives"),
     "key:AllianceMembershipApplications": ("the alliance screen lists the applications among its members, from the "
                                            "list of both kinds (\"AllianceMembershipsAllTypes\"); no screen lists them "
                                            "alone",
@@ -600,7 +600,7 @@ ALLOWED = {
                                        "services:UiServicesTest.AnEntityHasItsModelsWhileAnyWidgetRefersToIt"),
     "key:GalaxyAge": ("the time a galaxy was made, as the server sends it: the galaxy switch lists the galaxies by "
                       "number, name and counts, and no widget of ours writes a point in time as a date",
-                      None),
+                      "screens:GalaxyScreens.EachGalaxyListsItsNameItsAgeAndItsPlayersAsTheServerSentThem"),
     "key:IsCulled": ("a node culled by the world view, by which a label that sits on the node in the world would hide: "
                      "the sector map puts no labels on its nodes, and shows a node's facts on the card of the selected "
                      "node, which is never culled",
@@ -705,13 +705,11 @@ ALLOWED = {
 }
 # The entries of ALLOWED whose rules no test runs yet, each to be given its test and then taken off.
 TESTS_TO_COME = {
-    "key:GalaxyAge",
     "key:IsCulled",
     "key:SelectedOperation",
     "key:SoftMaxRatio",
     "key:SoftMinRatio",
     "key:StyleSet",
-    "key:TransferId",
 }
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
