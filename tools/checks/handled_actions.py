@@ -604,7 +604,7 @@ ALLOWED = {
     "key:IsCulled": ("a node culled by the world view, by which a label that sits on the node in the world would hide: "
                      "the sector map puts no labels on its nodes, and shows a node's facts on the card of the selected "
                      "node, which is never culled",
-                     None),
+                     "screens:SpaceNodeModels.ANodeIsCulledOnlyWhileTheWorldViewHidesItAndNeverWithoutItsSummary"),
     "key:ResourceName": ("the item template name of the resource that a node yields: the node's card names the "
                          "resource by its display data (\"Mining.DisplayData\")",
                          "screens:MiningModels.OnlyASelectedFieldShowsItsResourceAndCountsDownEachFrame"),
@@ -705,7 +705,6 @@ ALLOWED = {
 }
 # The entries of ALLOWED whose rules no test runs yet, each to be given its test and then taken off.
 TESTS_TO_COME = {
-    "key:IsCulled",
     "key:SelectedOperation",
     "key:SoftMaxRatio",
     "key:SoftMinRatio",
