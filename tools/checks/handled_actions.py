@@ -554,10 +554,10 @@ ALLOWED = {
                          "screens:PlayerModels.AFactionsModelTakesItsTitlesAndPortraitsFromItsConfigurationAndKeepsTheAppointmentWordItStartedWith"),
     "key:SoftMaxRatio": ("no slider marks its soft limits on its track: the gift's soft-bounded slider springs back to "
                          "them",
-                         None),
+                         "ui:ModelsTest.TheSoftLimitsStandOnTheWholeRangeAsRatiosWhichHoldWhileTheRangeIsEmpty"),
     "key:SoftMinRatio": ("no slider marks its soft limits on its track: the gift's soft-bounded slider springs back to "
                          "them",
-                         None),
+                         "ui:ModelsTest.TheSoftLimitsStandOnTheWholeRangeAsRatiosWhichHoldWhileTheRangeIsEmpty"),
     **{f"key:ChatTitle{kind}": ("reached through a chat message's \"DisplayTitle\", which takes the title of its "
                                                                                  "room's "
                                  "kind",
@@ -706,8 +706,6 @@ ALLOWED = {
 # The entries of ALLOWED whose rules no test runs yet, each to be given its test and then taken off.
 TESTS_TO_COME = {
     "key:SelectedOperation",
-    "key:SoftMaxRatio",
-    "key:SoftMinRatio",
     "key:StyleSet",
 }
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
