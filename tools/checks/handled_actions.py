@@ -549,7 +549,7 @@ ALLOWED = {
     "key:SelectedOperation": ("the name of the operation's card, which the store's header reaches as \"SelectedEntity\"",
                               None),
     "key:StyleSet": ("the screens take their look from their own templates, not from a definition's style set",
-                     None),
+                     "screens:SharedModels.TheStyleSetIsTheDisplayFieldsOwnAndFollowsThemBeforeAndAfterTheStart"),
     "key:ToastAvatars": ("the toasts show their title and message, and no adviser's portrait",
                          "screens:PlayerModels.AFactionsModelTakesItsTitlesAndPortraitsFromItsConfigurationAndKeepsTheAppointmentWordItStartedWith"),
     "key:SoftMaxRatio": ("no slider marks its soft limits on its track: the gift's soft-bounded slider springs back to "
@@ -706,7 +706,6 @@ ALLOWED = {
 # The entries of ALLOWED whose rules no test runs yet, each to be given its test and then taken off.
 TESTS_TO_COME = {
     "key:SelectedOperation",
-    "key:StyleSet",
 }
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
