@@ -547,7 +547,7 @@ ALLOWED = {
                                "own captions (\"ShowCommander\", \"ShowFleet\" and the others)",
                                "scenarios:Fleets.ACommanderSpendsASkillPointOnANodeOfItsTree"),
     "key:SelectedOperation": ("the name of the operation's card, which the store's header reaches as \"SelectedEntity\"",
-                              None),
+                              "scenarios:Tasks.AnOperationsSpeedUpsOpenTheStoreOnItByName"),
     "key:StyleSet": ("the screens take their look from their own templates, not from a definition's style set",
                      "screens:SharedModels.TheStyleSetIsTheDisplayFieldsOwnAndFollowsThemBeforeAndAfterTheStart"),
     "key:ToastAvatars": ("the toasts show their title and message, and no adviser's portrait",
@@ -705,7 +705,6 @@ ALLOWED = {
 }
 # The entries of ALLOWED whose rules no test runs yet, each to be given its test and then taken off.
 TESTS_TO_COME = {
-    "key:SelectedOperation",
 }
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
