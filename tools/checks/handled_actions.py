@@ -704,8 +704,7 @@ ALLOWED = {
        for name in ("PlayDominion", "PlayCommonwealth")},
 }
 # The entries of ALLOWED whose rules no test runs yet, each to be given its test and then taken off.
-TESTS_TO_COME = {
-}
+TESTS_TO_COME: set[str] = set()
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
 UNWIRED = {
