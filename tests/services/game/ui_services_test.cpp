@@ -174,8 +174,12 @@ TEST_F(UiServicesTest, AToastedMailIsShownThroughTheOneMailModelThatTheToastServ
     const auto model = Providers->TryGetModel<MailEntityModel>(Key("MailToast"));
     ASSERT_TRUE(model);
     EXPECT_EQ(model->Name(), "MailToast");
+    EXPECT_EQ(model->DataPath().ToString(), "MailToast") << "its widgets bind below that key";
     deliver("second");
     EXPECT_EQ(Providers->TryGetModel<MailEntityModel>(Key("MailToast")), model) << "every toast shows through it";
+    const auto published = toasts->GetAllModels(false);
+    EXPECT_EQ(std::ranges::count_if(published, [](const Ref<ModelBase>& each) { return each->Name() == "MailToast"; }),
+              1);
     toasts->Dispose();
 }
 
