@@ -5,6 +5,8 @@
 #include "contracts/services/i_shared_model_service.h"
 #include "devserver/game/conflict_orders.h"
 #include "devserver/game/debug_orders.h"
+#include "engine/canvas/canvas_text.h"
+#include "engine/canvas/rect_transform.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
@@ -16,6 +18,7 @@
 #include "screens/shared/events/sector_conflict_model.h"
 #include "screens/shared/world/sector_model.h"
 #include "support/game/sector_events_scenario.h"
+#include "support/ui_driver.h"
 
 namespace Brask {
 namespace {
@@ -47,7 +50,17 @@ protected:
     }
 };
 
-TEST_F(ConflictScenario, TheAttackersScoreGrowsFromTheirPlanetAndTheNextBeachheadFallsWhenTheRateSays) {
+class ConflictOnScreen : public ConflictScenario, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void Configure(ApplicationOptions& options) override {
+        ConflictScenario::Configure(options);
+        std::tie(options.Runtime.Width, options.Runtime.Height) = GetParam();
+    }
+};
+
+// The faction leadership event's row of the conflict shows the player's points in it and what they scored alone,
+// inside the row on one line, at 16:9 and wider.
+TEST_P(ConflictOnScreen, TheAttackersScoreGrowsFromTheirPlanetAndTheNextBeachheadFallsWhenTheRateSays) {
     EnterGame();
     Order([&](auto& orders) { orders.Start(Sector, "conflict_aurelon"); });
     OpenSector(Sector);
@@ -163,8 +176,21 @@ TEST_F(ConflictScenario, TheAttackersScoreGrowsFromTheirPlanetAndTheNextBeachhea
     EXPECT_EQ(TextOf(contributions + "Entries/ContributionEntry(Clone)/Name"), "Aurelon conflict");
     EXPECT_TRUE(Await([&] { return Shows(contributions + "SectorConflict"); })) << Log();
     EXPECT_EQ(TextOf(contributions + "SectorConflict/Points"), "40");
+    const std::string row =
+        "FactionLeadershipEventMenu/Body/Content/TabGroup/Pages/Standing/Conflicts/Rows/ConflictRow(Clone)";
+    EXPECT_TRUE(Await([&] { return TextOf(row + "/Top/Solo") == "40"; })) << TextOf(row + "/Top/Solo") << "; " << Log();
+    EXPECT_EQ(TextOf(row + "/Top/Contribution"), "40");
+    EXPECT_EQ(TextOf(row + "/Top/SoloCaption"), "Alone");
+    const auto corners = [](const std::string& path) {
+        return UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+    };
+    EXPECT_LE(corners(row + "/Top/Solo")[2].x, corners(row)[2].x + 0.5f) << "inside its row";
+    for (const char* label : {"/Top/SoloCaption", "/Top/Solo", "/Top/ContributionCaption"}) {
+        const auto text = UiDriver::Find<Engine::CanvasText>(row + label);
+        EXPECT_LT(text->PreferredHeight(), text->FontSize() * 1.8f) << label << " on one line";
+    }
     Step(30);
-    SaveScreenshot("leadership_event_conflicts");
+    SaveScreenshot(fmt::format("leadership_event_conflicts_{}x{}", GetParam().first, GetParam().second));
     Navigate("global_menu_close");
 
     // The conflicts hub's card shows the player's prize track in the conflict: the 40 points, short of the first
@@ -270,6 +296,9 @@ TEST_F(ConflictScenario, TheOtherSidesCapitalIsNotGoneToFromItsConflictsCard) {
     EXPECT_FALSE(IsIn("base", "DefaultSectorMap")) << "the map did not go to the sector";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ConflictOnScreen, testing::Values(std::pair(1280, 720), std::pair(1680, 720)),
+                         [](const auto& info) { return fmt::format("{}x{}", info.param.first, info.param.second); });
 
 }  // namespace
 }  // namespace Brask

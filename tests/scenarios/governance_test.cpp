@@ -39,6 +39,7 @@
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/sector_events_scenario.h"
 #include "support/raise_action.h"
+#include "support/ui_driver.h"
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_player_content.h"
 #include "world_rules/content/ftue_sector_content.h"
@@ -122,7 +123,34 @@ protected:
     std::string m_sectorId, m_planetId;
 };
 
-TEST_F(GovernanceScenario, AGovernorOffersAPlanetWhichTheOtherLeaderAcceptsAndTheListFollows) {
+class GovernanceOnScreen : public GovernanceScenario, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void Configure(ApplicationOptions& options) override {
+        GovernanceScenario::Configure(options);
+        std::tie(options.Runtime.Width, options.Runtime.Height) = GetParam();
+    }
+    /// The words of the sectors list's planet rows that show an offer waiting, each inside its row on one line.
+    static std::vector<std::string> OffersShown() {
+        std::vector<std::string> offers;
+        const auto rows = Engine::SceneObject::Find("GovernanceSectorsMenu/Body/Content/Main/Sectors/Rows");
+        if (!rows) return offers;
+        for (const auto& row : rows->Children()) {
+            const auto offer = row->ActiveInHierarchy() ? row->FindChild("Offer/Offered") : nullptr;
+            if (!offer || !offer->ActiveInHierarchy()) continue;
+            const auto text = offer->GetComponent<Engine::CanvasText>();
+            const auto rowCorners = row->GetComponent<Engine::RectTransform>()->WorldCorners();
+            const auto corners = offer->GetComponent<Engine::RectTransform>()->WorldCorners();
+            EXPECT_GE(corners[0].x, rowCorners[0].x - 0.5f);
+            EXPECT_LE(corners[2].x, rowCorners[2].x + 0.5f);
+            EXPECT_LT(text->PreferredHeight(), text->FontSize() * 1.8f) << text->Text() << " on one line";
+            offers.push_back(text->Text().Str());
+        }
+        return offers;
+    }
+};
+
+// The planet's row names the leader whom the governor offered it to while the offer waits, at 16:9 and wider.
+TEST_P(GovernanceOnScreen, AGovernorOffersAPlanetWhichTheOtherLeaderAcceptsAndTheListFollows) {
     EnterGame();
     // The HUD's governance button opens the hub.
     Services().GetProvider<IUIActionRegistry>()->TriggerAction("OpenGovernanceSectors");
@@ -162,6 +190,19 @@ TEST_F(GovernanceScenario, AGovernorOffersAPlanetWhichTheOtherLeaderAcceptsAndTh
     });
     ASSERT_TRUE(Await([&] { return PlanetRow() && PlanetRow()->TryGetModel<BoolModel>("OfferPending")->AsBool(); }))
         << Log();
+    // The planet's row, brought into view.
+    const auto planetRow = [&] {
+        const auto tree = Shown<TreeModelCollection>("GovernanceSectors");
+        int row = 0;
+        while (row < tree->Count() && tree->Item(row) != PlanetRow()) ++row;
+        return row;
+    };
+    ScrollToAction("GovernanceSectorsMenu/Body/Content/Main/Sectors", fmt::format("GovernanceSectors[{}]", planetRow()),
+                   "Select");
+    EXPECT_TRUE(Await([] { return OffersShown() == std::vector<std::string>{"Offered to Reeve"}; }))
+        << testing::PrintToString(OffersShown());
+    Step(30);
+    SaveScreenshot(fmt::format("governance_sectors_offered_{}x{}", GetParam().first, GetParam().second));
 
     // The other leader accepts: the offer clears and the planet has its governor.
     m_server.Invoke([&] {
@@ -175,6 +216,7 @@ TEST_F(GovernanceScenario, AGovernorOffersAPlanetWhichTheOtherLeaderAcceptsAndTh
     });
     ASSERT_TRUE(Await([&] { return PlanetRow() && !PlanetRow()->TryGetModel<BoolModel>("OfferPending")->AsBool(); }))
         << Log();
+    EXPECT_TRUE(Await([] { return OffersShown().empty(); })) << testing::PrintToString(OffersShown());
     const auto governor = PlanetRow()->TryGetModel<NamedModelCollection>("Governor");
     ASSERT_TRUE(governor);
     Step(30);
@@ -200,6 +242,120 @@ TEST_F(GovernanceScenario, AGovernorOffersAPlanetWhichTheOtherLeaderAcceptsAndTh
     SaveScreenshot("planet_governor_assignment");
     Navigate("global_menu_close");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+}
+
+// What the player's alliance governs shows on the alliance's page and on the player's profile, with where the
+// alliance has its home, whom it supports and the player's points in the faction leadership event; all of it inside
+// its screen at 16:9 and wider.
+TEST_P(GovernanceOnScreen, TheAlliancesPageAndTheProfileSayWhatThePlayerGovernsAndWhereTheAllianceStands) {
+    EnterGame();
+    FoundAlliance("WARD");
+    std::string patron;
+    m_server.Invoke([&] {
+        auto reeve = m_server.Game().AlliancesOf("reeve");
+        CreateAllianceRequestData request;
+        request.DisplayName = "REEV";
+        EXPECT_EQ(reeve.Create(request)->AllianceCreationOutcome,
+                  AllianceCreationResultData::AllianceCreationOutcomeEnum::Success);
+        patron = m_server.Game().Live().FindPlayer("reeve")->Alliance.Str();
+        EXPECT_EQ(m_server.Game().AlliancesOf(m_playerId).Pledge(patron)->Status, AllianceOperationStatus::Success);
+        DevServer::FactionLeadershipEvent(m_server.Game().Live()).Contribute(m_playerId, 75);
+    });
+    Govern([&](auto& orders) { orders.AppointSectorGovernor(m_sectorId, m_playerId); }, {m_playerId});
+    const auto shown = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    const auto text = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        const auto label = object && object->ActiveInHierarchy() ? object->GetComponent<Engine::CanvasText>() : nullptr;
+        return label ? label->Text().Str() : std::string();
+    };
+    const auto fits = [&](const std::string& screen, const std::string& path) {
+        const auto inside = UiDriver::Find(screen)->GetComponent<Engine::RectTransform>()->WorldCorners();
+        const auto corners = UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+        EXPECT_GE(corners[0].x, inside[0].x - 0.5f) << path;
+        EXPECT_LE(corners[2].x, inside[2].x + 0.5f) << path;
+        const auto label = UiDriver::Find<Engine::CanvasText>(path);
+        EXPECT_LT(label->PreferredHeight(), label->FontSize() * 1.8f) << path << " on one line";
+    };
+    const std::string size = fmt::format("{}x{}", GetParam().first, GetParam().second);
+
+    // The alliance's page: its home, the alliance it supports and the sector it holds.
+    ASSERT_TRUE(CloseGlobalMenus()) << StateOf("global") << Log();
+    ASSERT_TRUE(AwaitWidget("HudButton_Alliances")) << Log();
+    Tap("HudButton_Alliances");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Home"); })) << StateOf("global") << Log();
+    const std::string place = "AllianceHomeMenu/Body/Content/Place/";
+    EXPECT_TRUE(Await([&] { return text(place + "PledgeTarget") == "REEV"; })) << text(place + "PledgeTarget") << Log();
+    EXPECT_TRUE(Await([&] { return text(place + "GovernorshipEntity") == "Aurelon"; }))
+        << text(place + "GovernorshipEntity") << Log();
+    EXPECT_EQ(text(place + "GovernorshipTitle"), "Prefect") << "the Dominion's title of a sector's governor";
+    EXPECT_TRUE(shown(place + "SectorGovernor"));
+    EXPECT_FALSE(shown(place + "PlanetGovernor"));
+    EXPECT_EQ(text(place + "HomeSector"), "Aurelon") << "the leader's home sector";
+    EXPECT_EQ(text(place + "HomePoi"), "Castellan") << "the leader's home planet";
+    for (const char* label :
+         {"HomeSector", "HomePoi", "PledgeTarget", "GovernorshipTitle", "GovernorshipEntity", "SectorGovernor"})
+        fits("AllianceHomeMenu/Body/Content", place + label);
+    const auto rowCorners = [](const std::string& path) {
+        return UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+    };
+    EXPECT_LE(rowCorners("AllianceHomeMenu/Body/Content/Place")[2].y,
+              rowCorners("AllianceHomeMenu/Body/Content/Facts")[0].y + 0.5f)
+        << "under the leader's row, not over it";
+    Step(30);
+    SaveScreenshot("alliance_home_governs_" + size);
+
+    // The profile: the player governs the sector by the alliance's lead, and scored in the faction's leadership.
+    Navigate("global_menu_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    Navigate("open_player_profile");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << StateOf("global") << Log();
+    const std::string card = "PlayerProfileMenu/Card/";
+    EXPECT_TRUE(Await([&] { return text(card + "Titles/SectorGovernor") == "Governor of Aurelon"; }))
+        << text(card + "Titles/SectorGovernor") << Log();
+    EXPECT_TRUE(Await([&] { return !shown(card + "Titles/PlanetGovernor"); })) << "no planet is held";
+    EXPECT_TRUE(Await([&] { return shown(card + "Facts/Leadership"); })) << Log();
+    EXPECT_EQ(text(card + "Facts/Leadership/Caption"), "Faction leadership");
+    EXPECT_EQ(text(card + "Facts/Leadership/Value"), "75");
+    fits("PlayerProfileMenu/Card", card + "Titles/SectorGovernor");
+    Step(30);
+    SaveScreenshot("profile_governs_" + size);
+
+    // The sector passes to another, who offers the player a planet of it, which the player takes: once the player
+    // has seen the sector, and so its planets, the profile and the alliance's page name the planet.
+    Govern(
+        [&](auto& orders) {
+            orders.AppointSectorGovernor(m_sectorId, "reeve");
+            EXPECT_EQ(orders.AppointPlanetaryGovernor("reeve", m_sectorId, m_planetId, m_playerId)->AppointOutcome,
+                      AppointPlanetaryGovernorResultData::AppointOutcomeEnum::Success);
+            std::string sector;
+            EXPECT_EQ(orders.Reply(m_playerId, m_planetId, true, sector)->GovernorshipReplyStatus,
+                      GovernorshipReplyResultData::GovernorshipReplyStatusEnum::Success);
+        },
+        {m_playerId, "reeve"});
+    Navigate("global_menu_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    OpenSector(m_sectorId);
+    ASSERT_TRUE(Await([&] { return Services().EntityManager()->GetEntity(EntityId(m_planetId)) != nullptr; })) << Log();
+    Navigate("open_player_profile");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(Await([&] { return text(card + "Titles/PlanetGovernor") == "Governor of Drossmere"; }))
+        << text(card + "Titles/PlanetGovernor") << Log();
+    EXPECT_TRUE(Await([&] { return !shown(card + "Titles/SectorGovernor"); })) << "the sector went to another";
+    fits("PlayerProfileMenu/Card", card + "Titles/PlanetGovernor");
+    Navigate("global_menu_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    Navigate("open_alliances_info");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Home"); })) << StateOf("global") << Log();
+    EXPECT_TRUE(Await([&] { return text(place + "GovernorshipEntity") == "Drossmere"; }))
+        << text(place + "GovernorshipEntity") << Log();
+    EXPECT_EQ(text(place + "GovernorshipTitle"), "Warden") << "the Dominion's title of a planet's governor";
+    EXPECT_TRUE(Await([&] { return shown(place + "PlanetGovernor") && !shown(place + "SectorGovernor"); }));
+    Step(30);
+    SaveScreenshot("alliance_home_governs_planet_" + size);
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 TEST_F(GovernanceScenario, TheSectorsConflictOpensOnItsScheduleAndClosesWhenItsPhaseIsOver) {
@@ -645,6 +801,9 @@ TEST_F(GovernanceScenario, TheSectorsListOpensTheLeadershipEventOfTheSectorChose
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GovernanceOnScreen, testing::Values(std::pair(1280, 720), std::pair(1680, 720)),
+                         [](const auto& info) { return fmt::format("{}x{}", info.param.first, info.param.second); });
 
 }  // namespace
 }  // namespace Brask

@@ -450,7 +450,22 @@ TEST_F(MailScenario, TheMailButtonsDotCountsUnreadMailAndGoesOnceItIsRead) {
 }
 
 // The mailbox counts what is marked, and its buttons say what they will do to the marked mail.
-TEST_F(MailScenario, TheMailboxCountsWhatIsMarkedAndItsButtonsSayWhatTheyWillDo) {
+class MailboxOnScreen : public MailScenario, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    /// Shown, whether or not it takes touches.
+    static bool Shown(const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    }
+    void Configure(ApplicationOptions& options) override {
+        MailScenario::Configure(options);
+        std::tie(options.Runtime.Width, options.Runtime.Height) = GetParam();
+    }
+};
+
+// The mailbox counts what is marked and its buttons say what they will do; each row shows whether it is marked, and
+// its mark keeps on the row's line, at 16:9 and wider.
+TEST_P(MailboxOnScreen, TheMailboxCountsWhatIsMarkedAndEachRowShowsItsMark) {
     EnterTheGame();
     ReadDialogues();
     SendReport(10);
@@ -472,17 +487,45 @@ TEST_F(MailScenario, TheMailboxCountsWhatIsMarkedAndItsButtonsSayWhatTheyWillDo)
     EXPECT_TRUE(Await([&] { return Text(std::string(Box) + "Mails/Rows/MailRow(Clone)/Top/Sent") == "Just now"; }))
         << Text(std::string(Box) + "Mails/Rows/MailRow(Clone)/Top/Sent");
 
+    // A row's own button marks it, and the row shows that it is marked until it is unmarked again.
+    const std::string row = std::string(Box) + "Mails/Rows/MailRow(Clone)/";
+    EXPECT_FALSE(Shown(row + "Top/MarkedMark"));
+    EXPECT_EQ(Text(row + "Bottom/MarkButton/Label"), "Mark");
+    Tap(row + "Bottom/MarkButton");
+    EXPECT_TRUE(Await([&] { return Text(actions + "Marked") == "1 marked"; })) << Text(actions + "Marked");
+    EXPECT_TRUE(Await([&] { return Shown(row + "Top/MarkedMark"); }));
+    EXPECT_EQ(Text(row + "Top/MarkedMark"), "Marked");
+    EXPECT_EQ(Text(row + "Bottom/MarkButton/Label"), "Unmark");
+    Tap(row + "Bottom/MarkButton");
+    EXPECT_TRUE(Await([&] { return Text(actions + "Marked") == "0 marked"; })) << Text(actions + "Marked");
+    EXPECT_TRUE(Await([&] { return !Shown(row + "Top/MarkedMark"); }));
+    EXPECT_EQ(Text(row + "Bottom/MarkButton/Label"), "Mark");
+
     Tap(actions + "SelectAllButton");
     EXPECT_TRUE(Await([&] { return Text(actions + "Marked") == "2 marked"; })) << Text(actions + "Marked");
+    EXPECT_TRUE(Await([&] { return Shown(row + "Top/MarkedMark"); })) << "every row is marked";
     EXPECT_EQ(Text(actions + "SelectAllButton/Label"), "Clear marks");
     EXPECT_EQ(Text(actions + "MarkReadButton/Label"), "Mark read") << "both are unread";
     Tap(actions + "MarkReadButton");
     EXPECT_TRUE(Await([&] { return Text(actions + "MarkReadButton/Label") == "Mark unread"; }))
         << Text(actions + "MarkReadButton/Label");
+    const auto box = [](const std::string& path) {
+        const auto corners = UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return std::pair(corners[0], corners[2]);
+    };
+    const auto [rowMin, rowMax] = box(row.substr(0, row.size() - 1));
+    const auto [markMin, markMax] = box(row + "Top/MarkedMark");
+    EXPECT_GE(markMin.x, rowMin.x - 0.5f);
+    EXPECT_LE(markMax.x, rowMax.x + 0.5f);
+    for (const char* label : {"Top/MarkedMark", "Bottom/MarkButton/Label"}) {
+        const auto text = UiDriver::Find<Engine::CanvasText>(row + label);
+        EXPECT_LT(text->PreferredHeight(), text->FontSize() * 1.8f) << label << " on one line";
+    }
     Step(10);
-    SaveScreenshot("mail_list_marked");
+    SaveScreenshot(fmt::format("mail_list_marked_{}x{}", GetParam().first, GetParam().second));
     Tap(actions + "SelectAllButton");
     EXPECT_TRUE(Await([&] { return Text(actions + "Marked") == "0 marked"; })) << Text(actions + "Marked");
+    EXPECT_TRUE(Await([&] { return !Shown(row + "Top/MarkedMark"); }));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
@@ -1402,6 +1445,9 @@ TEST_F(MailScenario, TheWorldsEventsEachLeaveAMailThatSaysWhatHappened) {
     }
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MailboxOnScreen, testing::Values(std::pair(1280, 720), std::pair(1680, 720)),
+                         [](const auto& info) { return fmt::format("{}x{}", info.param.first, info.param.second); });
 
 }  // namespace
 }  // namespace Brask

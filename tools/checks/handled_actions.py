@@ -535,6 +535,15 @@ ALLOWED = {
                     "screens:StoreModels.AStandardMessageIsLocalAndShowsItsTextureWhereAFreeFormOneShowsItsPrefab"),
     "key:IsUnderage": ("the flag is for the check of a leadership hand-over; no screen shows a player's age",
                        "screens:PlayerModels.ACoalitionNamesThePlayerWithAndWithoutTheAllianceAndTheAllianceRoomsTitleStaysEmpty"),
+    "key:CanEditProfile@src/screens/profile/name_change_data_provider": (
+        "the name change screen's note that the store offers the name change: the screen opens from the profile's "
+        "rename button, which the profile's flag of this name shows, and shows the item and its count by what it "
+        "holds (\"Consumable\", \"ConsumableCount\")",
+        "screens:NameChange.WithoutAnOfferedItemNothingIsSpentAndClosingGoesBack"),
+    "key:Capital@src/screens/shared/world/sector_model": (
+        "the shared model of the sector's capital planet: the sector card names the capital by its display data "
+        "(\"CapitalDisplayData\")",
+        "screens:SectorModels.ACapitalSectorShowsItsCapitalTitleAndCounts"),
     "key:LeaderAppointedWord": ("the leadership screens word an appointment in texts of their own",
                                 "screens:PlayerModels.AFactionsModelTakesItsTitlesAndPortraitsFromItsConfigurationAndKeepsTheAppointmentWordItStartedWith"),
     "key:SectorGovernorTitle": ("the governance screens show the sides' governor titles from their own provider "
@@ -567,6 +576,18 @@ ALLOWED = {
               ("Custom",
                "screens:PlayerModels.TheNamesWithTheAlliancesTagFollowItsNameWhenTheAllianceIsKnownOnlyAfterThePlayer"),
               ("Faction", "screens:PlayerModels.ALeaderFollowsTheEntityAndLosesRankAndTitleOnLeaving"))},
+    "key:IsLoading@src/screens/shared/social/chat_channel_model": (
+        "a room's wait for its history after it is subscribed: the history comes in one answer, and the room shows "
+        "its greeting and the lines it has until then",
+        "screens:Chat.ARoomLoadsItsHistoryAfterEachSubscriptionAndALineKnowsWhetherThePlayerSentIt"),
+    "key:IsLocalPlayerGalaxy@src/screens/shared/social/chat_channel_model": (
+        "always true for a room, which is of the player's galaxy: the room list tells a friend of another galaxy by "
+        "the friend row's own flag",
+        "screens:Chat.ARoomLoadsItsHistoryAfterEachSubscriptionAndALineKnowsWhetherThePlayerSentIt"),
+    "key:IsPlayer@src/screens/shared/social/chat_channel_model": (
+        "whether the player's own persona sent a line: the chat shows the player's own lines in a row of their own, "
+        "which the line's template picks by its sender (\"LocalPlayer\" or \"OtherPlayers\")",
+        "screens:Chat.ARoomLoadsItsHistoryAfterEachSubscriptionAndALineKnowsWhetherThePlayerSentIt"),
     # The mail's own.
     "key:UnreadToasts": ("the HUD counts the unread mail on its mail button; the toasts that wait show one after "
                          "another in the toast menu, and no screen counts them",
@@ -577,13 +598,80 @@ ALLOWED = {
     "key:TransferId": ("the sender of resources is named in the mail by name and alliance; no mail screen leads on "
                        "from the mail to the sender",
                        "screens:MailModel.AResourceTransferShowsWhenItArrives"),
+    "key:Outcome@src/screens/social/mail_result_content": (
+        "read by the battle mails' definitions, whose subject takes \"BattleMail.Outcome\" as its first parameter, so "
+        "that the mail list tells a won battle from a lost one",
+        "scenarios:MailScenario.WonAndLostReportsDifferInTheListAndAFightThatCostNothingSaysSo"),
+    "key:TotalPhases@src/screens/social/mail_entity_model_utils": (
+        "read by the conflict phase mail's definition, whose title takes \"PhaseSummaryMail.TotalPhases\" as its "
+        "second parameter (\"Conflict phase 2 of 5 is over\")",
+        "screens:PhaseSummary.TheWinnersListIsHeadedAsTheConflictsLeadersAndScoresFollowThePlayersFaction"),
+    **{f"key:{name}@src/screens/social/mail_entity_model_utils": (
+        "the factions of a conflict phase's two sides as the server names them: the mail says which side the player "
+        "fought on (\"IsPlayerAttacking\", \"IsPlayerDefending\") and names the factions by their texts "
+        "(\"PlayerFaction\", \"OpposingFaction\")",
+        "screens:PhaseSummary.TheWinnersListIsHeadedAsTheConflictsLeadersAndScoresFollowThePlayersFaction")
+       for name in ("AttackingFaction", "DefendingFaction")},
+    "key:Initial@src/screens/social/mail_entity_model": (
+        "the ships that a stack of the player's fleet had before a battle: the battle report shows what the battle "
+        "cost as its losses and its ship matchups",
+        "screens:OpenMail.ItemRowsCarryUnitStatsTiersAndRaritiesAndUnitRowsWhatEachUnitKept"),
     "key:AllianceMembershipApplications": ("the alliance screen lists the applications among its members, from the "
                                            "list of both kinds (\"AllianceMembershipsAllTypes\"); no screen lists them "
                                            "alone",
                                            "screens:AllianceScreens.APlayerMayApplyToAnotherAllianceWhoseApplicationsWereNeverFetched"),
+    "key:AllianceMembers@src/screens/shared/alliance/alliance_model": (
+        "the member rows, which the alliance owns and sorts by contribution: the alliance screen lists them after the "
+        "pending applications in the one list of both kinds (\"AllianceMembershipsAllTypes\"), the same rows",
+        "screens:AllianceScreens.OnlyTheLeaderOfTheOwnAllianceMayKickOrPromoteAndNeverThemselves"),
+    **{f"key:{name}": (
+        "the alliance's place in its coalition's tree, by which the support rules decide whether it may be supported "
+        "and the player model whether its leader leads the coalition: the coalition screen shows the tree's tiers "
+        "from its own walk of the tree (\"HighlightedAlliance.Tier\")",
+        "screens:AllianceScreens.SupportRulesFollowTheTreeTheSettingsAndThePledgeTarget")
+       for name in ("CoalitionTier@src/screens/shared/alliance/alliance_model",
+                    "CoalitionSize@src/screens/shared/alliance/coalition_node_model")},
+    "key:IsAllianceKickAllowed@src/screens/alliance/coalition_screen_providers": (
+        "the kick rule of the alliance in focus: the coalition screen offers the kick on each slot of the focus's "
+        "supporters, where each slot keeps the same rule for its own alliance, and the kick is taken only on a slot",
+        "screens:AllianceScreens.TheAllianceInFocusMayBeKickedOnlyByTheLeaderOfTheAllianceItSupports"),
+    "key:Entry@src/screens/alliance/recommended_alliances_provider": (
+        "the name of each row of the recommended alliances, which the list shows by its rows' own keys; no key names a "
+        "row",
+        "scenarios:AllianceScenario.APledgeFromTheAllianceListShowsTheCoalitionTreeAtItsNewTier"),
     "key:RalliesForActiveTab": ("the rally screen keeps a list for each tab, each bound to its own tab's rallies, and "
                                 "shows the one of the chosen tab",
                                 "screens:RallyScreens.TheListShowsTheRalliesThatConcernThePlayerAtOnceAndCountsTheBadge"),
+    "key:TopPlayer@src/screens/alliance/rally_providers": (
+        "the name of each top player's row of a rally's entries, by which the list picks the row's template; no key "
+        "names a row",
+        "screens:RallyScreens.DetailsListTheRallyAndItsFleetsOrItsTopPlayersWithRoundedStrengths"),
+    "key:AllianceRank@src/screens/events/prize_track_models": (
+        "the rank of the player's alliance in a sector's leadership event, which comes with the player's own standing "
+        "on the prize track: the event's screen shows where each alliance stands on its board, and the rank of the "
+        "sector's governor",
+        "screens:SectorLeadershipEvent.ThePlayersOwnStandingGivesTheirAlliancesRankCountedFromOne"),
+    "key:Entry@src/screens/governance/planet_governor_assignment_data_provider": (
+        "the name of each candidate's row and of the paging row in the assignment's tree, which picks their templates "
+        "by their template types; no key names a row",
+        "screens:PlanetGovernorAssignment.CandidatesLeaveOutThePlayersOwnAllianceAndRankFromTheBoardsStart"),
+    "key:CapitalDisplayData@src/screens/governance/planet_governor_assignment_data_provider": (
+        "the display data of the planet chosen for a governor, whose translated name titles the assignment screen "
+        "(\"SelectedSpaceNode\")",
+        "screens:GovernanceScreens.TheAssignmentIsTitledByThePlanetChosenAndHoldsItsDisplayData"),
+    "key:Planets@src/screens/governance/governable_models": (
+        "a sector row's planets, its capital first, which the governance list places under the sector in its own tree "
+        "as rows of their own when the sector is opened",
+        "screens:GovernanceList.ExpandingSubscribesOnceAndANewSummaryKeepsTheSelectedPlanet"),
+    **{f"key:{name}@src/screens/events/special_project_models": (
+        "the kind of a project's domain: the project's screen names the domain itself, a planet, a sector or the "
+        "faction (\"Domain\")",
+        "screens:SpecialProjects.TheHubListsTheProjectsOfThePlayersFactionOnly")
+       for name in ("IsFaction", "IsSector")},
+    "key:IsLoading@src/screens/world/faction_providers": (
+        "the faction leadership screen's wait for the galaxy, until which its leaders and the event's end stay empty; "
+        "the event's board shows its own wait for its pages",
+        "screens:GalaxyScreens.LeadersAppearWhenTheGalaxyArrivesAndALeaderWhoStepsDownGoes"),
     # A sector conflict's standing by phases won and its sudden death: the conflict model publishes them at their
     # first values, and nothing of the conflict summary fills them.
     **{f"key:{name}": ("the conflict summary carries no phases won, no winner and no sudden death, so the conflict "
@@ -595,6 +683,15 @@ ALLOWED = {
     "key:NextPhase": ("no screen shows the phase after the current one on its own: the conflict's screen lists every "
                       "phase with its times, and on the last phase the model points this at the current one",
                       "screens:ConflictModels.TheSectorsConflictFollowsItsCurrentPhaseAndItsScoresGrowBetweenRecords"),
+    **{f"key:{name}@src/screens/shared/events/sector_conflict_model": (
+        "the player's side's and the other side's count of phases won, which the conflict summary does not carry, so "
+        "that both stay at 0; a screen that showed them would show a standing that the server never sends",
+        "screens:ConflictModels.ThePlayersScoreIsTheirFactionsPhasesWonAndTheOpposingScoreTheOthers")
+       for name in ("PlayerFactionScore", "OpposingFactionScore")},
+    "key:Exists@src/screens/shared/events/sector_conflict_model": (
+        "whether the sector has a conflict schedule that has not ended: the screens show a conflict while the server "
+        "says it is active (\"Active\"), the sector card's note and the hub's card",
+        "screens:ConflictModels.TheSectorsConflictFollowsItsCurrentPhaseAndItsScoresGrowBetweenRecords"),
     "key:EntitySpecificDataProvider": ("the collection of each world entity's models, which a world widget reaches "
                                        "by the id of the entity it sits on, never by the collection's own name",
                                        "services:UiServicesTest.AnEntityHasItsModelsWhileAnyWidgetRefersToIt"),
@@ -708,49 +805,9 @@ TESTS_TO_COME: set[str] = set()
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
 UNWIRED = {
-    "key:AllianceMembers@src/screens/shared/alliance/alliance_model",
-    "key:AllianceRank@src/screens/events/prize_track_models",
-    "key:AttackingFaction@src/screens/social/mail_entity_model_utils",
-    "key:CanEditProfile@src/screens/profile/name_change_data_provider",
-    "key:Capital@src/screens/shared/world/sector_model",
-    "key:CapitalDisplayData@src/screens/governance/planet_governor_assignment_data_provider",
-    "key:Check@src/screens/social/mail_entity_model",
-    "key:CoalitionSize@src/screens/shared/alliance/coalition_node_model",
-    "key:CoalitionTier@src/screens/shared/alliance/alliance_model",
-    "key:DefendingFaction@src/screens/social/mail_entity_model_utils",
-    "key:Entry@src/screens/alliance/recommended_alliances_provider",
-    "key:Entry@src/screens/governance/planet_governor_assignment_data_provider",
-    "key:Exists@src/screens/shared/events/sector_conflict_model",
     "key:Expanded@src/screens/shared/world/space_node_mining_model",
-    "key:GovernedPlanetName@src/screens/shared/profile/models/player_model",
-    "key:GovernedSectorName@src/screens/shared/profile/models/player_model",
-    "key:Governorship@src/screens/shared/alliance/alliance_model",
-    "key:HomePoi@src/screens/shared/alliance/alliance_model",
-    "key:HomeSector@src/screens/shared/alliance/alliance_model",
-    "key:Initial@src/screens/social/mail_entity_model",
-    "key:IsAllianceKickAllowed@src/screens/alliance/coalition_screen_providers",
-    "key:IsFaction@src/screens/events/special_project_models",
-    "key:IsLoading@src/screens/shared/social/chat_channel_model",
-    "key:IsLoading@src/screens/world/faction_providers",
-    "key:IsLocalPlayerGalaxy@src/screens/shared/social/chat_channel_model",
-    "key:IsPlanetGovernor@src/screens/shared/alliance/alliance_model",
-    "key:IsPlanetGovernor@src/screens/shared/profile/models/player_model",
-    "key:IsPlayer@src/screens/shared/social/chat_channel_model",
-    "key:IsSector@src/screens/events/special_project_models",
-    "key:IsSectorGovernor@src/screens/shared/alliance/alliance_model",
-    "key:IsSectorGovernor@src/screens/shared/profile/models/player_model",
-    "key:OfferPendingPlayer@src/screens/governance/governable_models",
-    "key:OpposingFactionScore@src/screens/shared/events/sector_conflict_model",
-    "key:Outcome@src/screens/social/mail_result_content",
     "key:Packs@src/screens/shared/world/space_node_mining_model",
     "key:Percentage@src/screens/shared/world/space_node_occupation_model",
-    "key:Planets@src/screens/governance/governable_models",
-    "key:PlayerFactionScore@src/screens/shared/events/sector_conflict_model",
-    "key:PledgeTarget@src/screens/shared/alliance/alliance_model",
-    "key:SoloContribution@src/screens/events/faction_leadership_event_provider",
-    "key:SoloContribution@src/screens/profile/player_profile_data_provider",
-    "key:TopPlayer@src/screens/alliance/rally_providers",
-    "key:TotalPhases@src/screens/social/mail_entity_model_utils",
     "key:Trending@src/screens/shared/world/space_node_occupation_model",
 }
 

@@ -549,6 +549,29 @@ TEST_F(AllianceScreens, TheCoalitionScreenWalksTheTreeAndRefetchesAfterAKick) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The alliance in focus may be kicked only by the leader of the alliance it supports: not the coalition's head, which
+// supports no one, nor the player's own alliance, and only while the player leads.
+TEST_F(AllianceScreens, TheAllianceInFocusMayBeKickedOnlyByTheLeaderOfTheAllianceItSupports) {
+    for (const bool leads : {true, false}) {
+        SetLocalPlayer("B", leads);
+        auto coalition = Make<CoalitionSupportTreeUIDataProvider>();
+        coalition->Initialize(*m_services);
+        m_requests->Take("DetailsTree").Answer(Tree({"A", {{"B", {{"D", {}}}}, {"C", {}}}}));
+        std::vector<String> kicks;
+        for (int focus = 0; focus < 3; ++focus) {
+            if (focus > 0)
+                ASSERT_TRUE(coalition->HandleDataAction(*UIDataKey::CreateDataKey("VassalAlliances[0]"),
+                                                        "SetCoalitionTreeFocus"));
+            kicks.push_back(Text(*coalition, "HighlightedAlliance.Name") + " " +
+                            Text(*coalition, "HighlightedAlliance.IsAllianceKickAllowed"));
+        }
+        EXPECT_EQ(kicks, (std::vector<String>{"A name False", "B name False", leads ? "D name True" : "D name False"}))
+            << (leads ? "leader" : "member");
+        coalition->Dispose();
+        for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
+    }
+}
+
 TEST_F(AllianceScreens, ARecommendedPageThatFailsSaysSoAndIsAskedForAgain) {
     const auto provider = Make<RecommendedAlliancesUIDataProvider>();
     provider->Initialize(*m_services);

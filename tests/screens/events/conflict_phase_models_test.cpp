@@ -1,6 +1,7 @@
 #include "screens/shared/events/conflict_phase_models.h"
 
 #include <cmath>
+#include <tuple>
 
 #include "components/messages/times.h"
 #include "foundation/time/i_time_provider.h"
@@ -280,6 +281,21 @@ TEST_F(ConflictModels, WhatTheSummaryDoesNotCarryKeepsItsFirstValueAndEachSidesS
                 EXPECT_EQ(model->TryGetModel<LongModel>(key)->Get(), 0) << key;
         }
         model->Dispose();
+    }
+}
+
+// Each side's score is its count of phases won, the player's own side first, whichever faction the player is of.
+TEST_F(ConflictModels, ThePlayersScoreIsTheirFactionsPhasesWonAndTheOpposingScoreTheOthers) {
+    for (const auto& [faction, own, other] : {std::tuple{"Dominion", "DominionPhasesWon", "CommonwealthPhasesWon"},
+                                              std::tuple{"Insurgency", "CommonwealthPhasesWon", "DominionPhasesWon"},
+                                              std::tuple{"", "CommonwealthPhasesWon", "DominionPhasesWon"}}) {
+        m_player->SetPlayerFaction(faction);
+        const auto conflict = Make<SectorConflictModel>(*m_services, "Conflict");
+        EXPECT_EQ(conflict->TryGetModel<ProxyModel>("PlayerFactionScore")->ReferencedModel(), Child(*conflict, own))
+            << faction;
+        EXPECT_EQ(conflict->TryGetModel<ProxyModel>("OpposingFactionScore")->ReferencedModel(), Child(*conflict, other))
+            << faction;
+        conflict->Dispose();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "screens/events/sector_leadership_event_provider.h"
 
+#include <algorithm>
+
 #include "components/definitions/shared.h"
 #include "components/messages/players.h"
 #include "components/messages/times.h"
@@ -111,6 +113,29 @@ TEST_F(SectorLeadershipEvent, ShowsTheSectorsEventAndWhereItsGovernorStands) {
         m_requests->PlayerSLE[0].Callback(contribution);
         EXPECT_EQ(Long(*event, "GovernorContribution"), shown) << given;
     }
+}
+
+// The player's own standing in the event comes with their alliance's: its rank, which the server counts from 0, and
+// its points, kept by the prize track beside the player's progress; a failed answer leaves both as they were.
+TEST_F(SectorLeadershipEvent, ThePlayersOwnStandingGivesTheirAlliancesRankCountedFromOne) {
+    AddSector("");
+    JoinAlliance("all_1", {});
+    const auto track = Open()->TryGetModel<NamedModelCollection>("PrizeTrack");
+    ASSERT_TRUE(track);
+    EXPECT_EQ(track->TryGetModel<IntModel>("AllianceRank")->Get(), 0) << "not known before the answer";
+    const auto own = std::ranges::find_if(m_requests->PrizeTrackStandings,
+                                          [](const auto& request) { return request.Asked == "me sec_aurelon"; });
+    ASSERT_NE(own, m_requests->PrizeTrackStandings.end());
+    for (const auto& [rank, shown] : {std::pair{0, 1}, std::pair{4, 5}}) {
+        auto standing = Make<SLEPrizeTrackContributionData>();
+        standing->AllianceRank = rank;
+        standing->AllianceContribution = 250.5f;
+        own->Callback(standing);
+        EXPECT_EQ(track->TryGetModel<IntModel>("AllianceRank")->Get(), shown) << rank;
+        EXPECT_FLOAT_EQ(track->TryGetModel<FloatModel>("AllianceContribution")->Get(), 250.5f);
+    }
+    own->Callback(nullptr);
+    EXPECT_EQ(track->TryGetModel<IntModel>("AllianceRank")->Get(), 5);
 }
 
 TEST_F(SectorLeadershipEvent, ANeitherGovernedNorRuledSectorAsksNothingAboutAGovernor) {

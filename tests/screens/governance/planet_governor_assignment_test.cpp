@@ -165,8 +165,28 @@ TEST_F(GovernanceScreens, APlayerWithoutAnAllianceStillSeesBothSections) {
     auto provider = Make<PlanetGovernorAssignmentDataProvider>();
     provider->Initialize(*m_services);
     EXPECT_EQ(provider->TryGetModel<TreeModelCollection>("EligiblePlayers")->Count(), 2);
-    EXPECT_FALSE(Text(*provider->TryGetModel<ModelBase>("GovernorshipAssignment"), "SelectedSpaceNode").IsNullOrEmpty());
+    EXPECT_FALSE(
+        Text(*provider->TryGetModel<ModelBase>("GovernorshipAssignment"), "SelectedSpaceNode").IsNullOrEmpty());
     provider->Dispose();
+}
+
+// The screen is titled by the planet chosen on the governance list and holds that planet's display data; without a
+// planet chosen both stay empty.
+TEST_F(GovernanceScreens, TheAssignmentIsTitledByThePlanetChosenAndHoldsItsDisplayData) {
+    m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+    for (const String planet : {"pln_castellan", ""}) {
+        const auto requests = m_services->Register<IGovernanceRequests>(Make<HeldGovernanceRequests>());
+        m_menuInfo->SelectedPlanetTemplate = planet.IsNullOrEmpty() ? nullptr : m_database->TryGetDefinition(planet);
+        auto provider = Make<PlanetGovernorAssignmentDataProvider>();
+        provider->Initialize(*m_services);
+        const auto assignment = provider->TryGetModel<ModelBase>("GovernorshipAssignment");
+        // The fixture has no texts, so a name reads as its text id.
+        const String name = planet.IsNullOrEmpty() ? String("") : "txt_" + planet + "_name";
+        EXPECT_EQ(Text(*assignment, "SelectedSpaceNode"), name) << planet;
+        EXPECT_EQ(Text(*Child(*assignment, "CapitalDisplayData"), "Name"), name) << planet;
+        provider->Dispose();
+        requests->PageAnswer = nullptr;
+    }
 }
 
 }  // namespace

@@ -205,6 +205,32 @@ TEST_F(Chat, ARoomListsItsGreetingADayHeaderPerLocalDayAndItsLines) {
     EXPECT_THAT(Rows(*room), testing::IsEmpty());
 }
 
+/// The player signed in as persona "p-me".
+class SignedInAsMe final : public SessionOnlyAuthService {
+public:
+    String GetActivePersonaId() const override { return "p-me"; }
+};
+
+// A room is of the player's galaxy, and loads from each subscription until its history has come; a line is the
+// player's own by the persona that sent it, and takes the row of the player's own lines by its sender.
+TEST_F(Chat, ARoomLoadsItsHistoryAfterEachSubscriptionAndALineKnowsWhetherThePlayerSentIt) {
+    m_services->Register<IAuthService>(Make<SignedInAsMe>());
+    const auto room = Room(ChatType::Alliance, "a1");
+    EXPECT_EQ(Text(*room, "IsLocalPlayerGalaxy"), "True");
+    EXPECT_EQ(Text(*room, "IsLoading"), "False") << "the first update counts as the history";
+    room->OnSubscribed({"a1", "a1"});
+    EXPECT_EQ(Text(*room, "IsLoading"), "True");
+    m_chat->Say("a1", "me", "mine", Noon(1));
+    EXPECT_EQ(Text(*room, "IsLoading"), "False");
+    m_chat->Say("a1", "ann", "hers", Noon(1, 1));
+    std::vector<String> lines;
+    for (const auto& row : room->MessageList()->GetIndexedModels()) {
+        if (const auto line = row.As<ChatMessageModel>())
+            lines.push_back(Text(*line, "Contents") + " " + Text(*line, "IsPlayer") + " " + line->UITemplateType());
+    }
+    EXPECT_THAT(lines, ElementsAre("mine True LocalPlayer", "hers False OtherPlayers"));
+}
+
 TEST_F(Chat, MutedSendersAndLinesWithoutAPlayerLeaveAndEveryRowMatchesItsLine) {
     const auto room = Room(ChatType::Alliance, "a1", Make<AllianceChatGreetingModel>(5));
     m_chat->Say("a1", "ann", "ann on day one", Noon(1));

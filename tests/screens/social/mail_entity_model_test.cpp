@@ -724,6 +724,8 @@ SpaceNodeDefinition:
         summary->DominionPoints = 70;
         summary->CommonwealthPoints = 30;
         summary->AttackingFaction = "Insurgency";
+        summary->CurrentRound = 2;
+        summary->TotalRounds = 5;
         summary->BeachheadsRequired = 3;
         summary->BeachheadsPercentageRequired = 0.6f;
         summary->TotalBeachheads = {"p_d", "p_e", "p_b"};
@@ -782,8 +784,12 @@ TEST_F(PhaseSummary, TheWinnersListIsHeadedAsTheConflictsLeadersAndScoresFollowT
         EXPECT_EQ(Field("PhaseSummaryMail.PlayerFactionScore")->AsInt(), each.score) << label;
         EXPECT_EQ(Field("PhaseSummaryMail.OpposingFactionScore")->AsInt(), each.opposingScore) << label;
         EXPECT_EQ(Field("PhaseSummaryMail.IsPlayerAttacking")->AsBool(), String(each.faction) == "Insurgency");
+        EXPECT_EQ(Field("PhaseSummaryMail.AttackingFaction")->AsString(), "Insurgency");
         EXPECT_EQ(Field("PhaseSummaryMail.DefendingFaction")->AsString(), "Dominion");
     }
+    // The phase of how many, as the mail's title names it.
+    EXPECT_EQ(Field("PhaseSummaryMail.Phase")->AsInt(), 2);
+    EXPECT_EQ(Field("PhaseSummaryMail.TotalPhases")->AsInt(), 5);
     EXPECT_EQ(Field("PhaseSummaryMail.Sector")->AsString(), "txt_sector_front");
     EXPECT_EQ(Field("PhaseSummaryMail.PlayerFaction")->AsString(), "txt_new_commonwealth");
     EXPECT_EQ(Field("PhaseSummaryMail.OpposingFaction")->AsString(), "txt_galactic_dominion");
