@@ -712,15 +712,22 @@ void GameBackend::MountPlayer(Router& router) {
     });
 }
 
-void GameBackend::AddOrder(Router& router, std::string method, std::string_view pattern, PlayerHandler handler) {
+void GameBackend::AddOrder(Router& router, std::string method, std::string_view pattern, PlayerHandler handler,
+                           bool isFleetsOnly) {
     Add(
         router, std::move(method), pattern,
-        [this, handler](const Request& request) {
+        [this, handler, isFleetsOnly](const Request& request) {
             auto player = m_players.FindBySession(request.Header("Authorization"));
             if (!player) return Response::Text("The session is not valid.", 401);
             if (!m_live.FindPlayer(player->Id))
                 m_live.AddPlayer(player->Id, player->Faction, player->Name, player->Avatar);
             Response answer = Answer(handler(*player, request));
+            // An order of the player's own parts since the last save outweighs one that moved its fleets alone.
+            if (isFleetsOnly && !m_unsaved.contains(player->Id)) {
+                m_unsavedFleetsOnly.insert(player->Id);
+            } else {
+                m_unsavedFleetsOnly.erase(player->Id);
+            }
             m_unsaved.insert(player->Id);
             m_live.Stir(player->Id);
             answer.AwaitsSettling = true;
@@ -734,11 +741,13 @@ void GameBackend::SaveOrders() {
     m_live.Flush();
     if (m_unsaved.empty()) return;
     const std::set<std::string> players = std::exchange(m_unsaved, {});
+    const std::set<std::string> fleetsOnly = std::exchange(m_unsavedFleetsOnly, {});
     try {
-        m_live.Save(players);
+        m_live.Save(players, fleetsOnly);
     } catch (...) {
         // Written with the next orders, or the next tick.
         m_unsaved.insert(players.begin(), players.end());
+        m_unsavedFleetsOnly.insert(fleetsOnly.begin(), fleetsOnly.end());
         throw;
     }
 }
@@ -753,15 +762,15 @@ void GameBackend::MountFleets(Router& router) {
         CommanderOrders(m_live, player.Id).SendModBuffs();
         return answer(launched);
     });
-    AddOrder(router, FleetEndpoint::SendFleetV2, [this, answer](Player& player, const Request& request) {
+    AddFleetOrder(router, FleetEndpoint::SendFleetV2, [this, answer](Player& player, const Request& request) {
         return answer(FleetOrders(m_live, player.Id)
                           .Send(request.Parameters.at("fleetId"), request.Parameters.at("destinationNodeId")));
     });
-    AddOrder(router, FleetEndpoint::RedirectFleetV2, [this, answer](Player& player, const Request& request) {
+    AddFleetOrder(router, FleetEndpoint::RedirectFleetV2, [this, answer](Player& player, const Request& request) {
         return answer(FleetOrders(m_live, player.Id)
                           .Redirect(request.Parameters.at("fleetId"), request.Parameters.at("destinationNodeId")));
     });
-    AddOrder(router, FleetEndpoint::RecallFleet, [this](Player& player, const Request& request) {
+    AddFleetOrder(router, FleetEndpoint::RecallFleet, [this](Player& player, const Request& request) {
         FleetOrders(m_live, player.Id).Recall(request.Parameters.at("fleetId"));
         return Json::object();
     });

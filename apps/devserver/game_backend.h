@@ -120,12 +120,19 @@ private:
     /// names another player's entity, and changes nothing. What a carried-out order changed is pushed and written
     /// before it is answered, by `SaveOrders`, which the server runs once for the orders of many players when they
     /// come in together.
-    void AddOrder(Router& router, std::string method, std::string_view pattern, PlayerHandler handler);
+    /// An order that moves the player's fleets and changes nothing else of the player (`isFleetsOnly`) writes the
+    /// fleets and the nodes that list them, and the player's own parts only if it reported a change to the player.
+    void AddOrder(Router& router, std::string method, std::string_view pattern, PlayerHandler handler,
+                  bool isFleetsOnly = false);
     /// Each of these takes an operation of the client's endpoint tables (`src/server_api/endpoints/`) for its verb and
     /// path, so that the server answers at the path that the client asks, by the parameter names the table gives.
     template <class Operation>
     void AddOrder(Router& router, const Operation& operation, PlayerHandler handler) {
         AddOrder(router, HttpMethodName(operation.Verb).Str(), operation.Path, std::move(handler));
+    }
+    template <class Operation>
+    void AddFleetOrder(Router& router, const Operation& operation, PlayerHandler handler) {
+        AddOrder(router, HttpMethodName(operation.Verb).Str(), operation.Path, std::move(handler), true);
     }
     using DebugHandler = std::function<void(Player&, const Request&)>;
     /// Adds a debug operation of the endpoint table: an order of the player, answered with nothing, that is refused
@@ -177,6 +184,8 @@ private:
     SendRoutes m_sends;
     /// The players whose orders were answered but not yet written: their answers wait for `SaveOrders`.
     std::set<std::string> m_unsaved;
+    /// Of those, the players whose orders only moved their fleets.
+    std::set<std::string> m_unsavedFleetsOnly;
     /// How far the suggestions have gone through the stems and their numbered forms, so that players who create
     /// their profiles at the same time are not all offered the same name.
     std::size_t m_suggested = 0;

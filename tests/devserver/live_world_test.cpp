@@ -1459,6 +1459,55 @@ TEST_F(LiveWorldTest, AQuietWorldWritesNothingAndAPlayerWritesOnlyRowsOfItsOwn) 
     EXPECT_THAT(launched.Offered, testing::Not(testing::Contains("world/fleets")));
 }
 
+// A fleet's flight is the fleet's own row and the entries of the nodes that list it: the orders that send it on and the
+// ticks that carry it write nothing of its owner, whose generators' produce a restart plays again from the clock.
+TEST_F(LiveWorldTest, AFleetsOrdersAndFlightWriteNoPartOfItsOwner) {
+    const auto session = Create("Kestrel", "s", "Dominion");
+    const auto owner = PlayerOf(session);
+    const std::string player = session->PlayerId.Str();
+    const auto tick = [&] {
+        m_game->Live().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+        m_game->SaveStep();
+    };
+    for (int i = 0; i < 3; ++i) tick();
+    ASSERT_EQ(Order(session, "PUT", "/fleet/v2/launch/" + owner->HomeSpaceNode->Sector()->SpaceNodes.back()->Id.Str(),
+                    LaunchBody(*owner, 1))
+                  .Status,
+              200);
+    m_game->SaveStep();
+    ASSERT_EQ(owner->ActiveFleets.size(), 1u);
+    const std::string fleet = "world/fleet/" + owner->ActiveFleets[0]->Id.Str();
+    std::set<std::string> names;
+    for (int i = 0; i < 5; ++i) names.merge(WrittenBy(*m_game, tick).Names);
+    EXPECT_THAT(names, testing::Contains(fleet)) << "the flight is written";
+    const std::string id = owner->ActiveFleets[0]->Id.Str();
+    const auto& nodes = owner->HomeSpaceNode->Sector()->SpaceNodes;
+    const std::pair<std::string, std::string> orders[] = {
+        {"POST", "/fleet/v2/redirect/" + id + "/" + nodes.at(nodes.size() - 2)->Id.Str()},
+        {"PUT", "/fleet/recall/" + id},
+    };
+    for (const auto& [method, target] : orders) {
+        std::set<std::string> ordered = WrittenBy(*m_game, [&] {
+                                            m_game->Live().AdvanceClock(std::chrono::seconds(1));
+                                            EXPECT_EQ(Order(session, method, target).Status, 200) << target;
+                                        }).Names;
+        EXPECT_THAT(ordered, testing::Contains(fleet)) << target << " is written";
+        names.merge(ordered);
+        for (int i = 0; i < 2; ++i) names.merge(WrittenBy(*m_game, tick).Names);
+    }
+    for (const std::string& name : names) {
+        EXPECT_FALSE(name.starts_with("world/player_part/" + player) || name == "world/player/" + player) << name;
+    }
+
+    // Killed now, the server finds the fleet where the orders and the ticks left it.
+    PlatformBackend platform{m_folder / "platform", nullptr};
+    GameBackend afterKill(m_folder / "game", m_folder / "content", platform);
+    const auto kept = afterKill.Live().Galaxy()->GetFleet(String(id));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(Json::diff(ToJson(*kept), ToJson(*owner->ActiveFleets[0])), Json::array());
+}
+
 /// The ships of an inventory, as its part holds them: the rest of an inventory grows with the clock, which a restart
 /// plays again.
 Json ShipsOf(const Json& inventory) {

@@ -15,6 +15,7 @@
 #include "devserver/game/views.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/time/i_time_provider.h"
+#include "schema/messages/envelope_generated.h"
 #include "schema/messages/inventory_generated.h"
 #include "server_api/endpoints/alliance_endpoint.h"
 #include "server_api/endpoints/galaxy_endpoint.h"
@@ -69,6 +70,27 @@ const std::string PlayerPart = "world/player/";
 /// A part of a player's world that changes apart from the rest ("world/player_part/<id>/<member>"): its inventory, its
 /// buildings, its commanders, ...; the player's own record keeps the rest.
 const std::string PlayerPiece = "world/player_part/";
+
+/// The records that a fleet sends of itself to its owner.
+bool IsFleetRecordType(MessageTypes type) {
+    switch (type) {
+        case MessageTypes::FleetActivitySummary:
+        case MessageTypes::FleetSummary:
+        case MessageTypes::FleetUnitStacks:
+        case MessageTypes::FleetStationed:
+        case MessageTypes::FleetTravel:
+        case MessageTypes::MiningActivityDetail:
+        case MessageTypes::Cargo: return true;
+        default: return false;
+    }
+}
+
+/// A fleet's record, or the removal of one.
+bool IsFleetRecord(const FinishedBuffer& message, MessageTypes type) {
+    if (type != MessageTypes::RemoveUpdateMessage) return IsFleetRecordType(type);
+    const auto removal = flatbuffers::GetRoot<Generated::FlatBufferData::RemoveUpdateMessage>(message.data());
+    return removal && IsFleetRecordType(static_cast<MessageTypes>(removal->message_type_to_delete()));
+}
 
 /// A part of the world as the world wrote it, or `StoreSpoiled` naming the record.
 template <class T>
@@ -155,7 +177,12 @@ public:
             if (!item.IsNullOrEmpty() && Player->Inventory->TakeGrant(item, m_world->CurrentTime() / 1000))
                 granted = item;
         }
-        m_world->Queue(Player->Id, std::move(message), type);
+        // A record of one of the player's fleets tells of the fleet, whose own row each step writes as it changed.
+        if (IsFleetRecord(message, type)) {
+            m_world->QueueUnchanged(Player->Id, std::move(message), type);
+        } else {
+            m_world->Queue(Player->Id, std::move(message), type);
+        }
         if (!granted.IsNullOrEmpty()) {
             m_world->Queue(Player->Id,
                            BuildMessage(256,
@@ -1085,8 +1112,10 @@ void LiveWorld::SaveOwners(const std::set<std::string>& players) const {
 }
 
 void LiveWorld::SaveChangedFleets() const {
+    // A fleet's move is the fleet's row: what it changes of its owner (units home, a fleet gone from the owner's list)
+    // reports to the owner or leaves the fleets' list, either of which writes the owner.
     for (const auto& fleet : m_galaxy->Fleets) {
-        if (m_players.contains(fleet->OwnerId.Str()) && SaveFleet(*fleet)) m_ownersToSave.insert(fleet->OwnerId.Str());
+        if (m_players.contains(fleet->OwnerId.Str())) SaveFleet(*fleet);
     }
 }
 
@@ -1143,7 +1172,16 @@ std::set<std::string> LiveWorld::NodesOf(const std::string& playerId) const {
     return nodes;
 }
 
-void LiveWorld::Save(const std::set<std::string>& players) const {
+void LiveWorld::SaveFleetsOf(const std::string& playerId) const {
+    for (const auto& fleet : m_galaxy->Fleets) {
+        if (fleet->OwnerId == playerId) SaveFleet(*fleet);
+    }
+    for (const auto& [name, slot] : m_saved) {
+        if (slot.Entries) SaveRuleEntry(name, slot, playerId);
+    }
+}
+
+void LiveWorld::Save(const std::set<std::string>& players, const std::set<std::string>& fleetsOnly) const {
     // The nodes where each player's fleets were at the last order, and are now: what an order of the player may have
     // changed of the nodes' lists.
     std::map<std::string, std::set<std::string>> nodes;
@@ -1156,8 +1194,13 @@ void LiveWorld::Save(const std::set<std::string>& players) const {
     Commit([&] {
         SaveShared(false);
         std::set<std::string> owners = m_reportedPlayers;
-        owners.insert(players.begin(), players.end());
+        for (const std::string& id : players) {
+            if (!fleetsOnly.contains(id)) owners.insert(id);
+        }
         SaveOwners(owners);
+        for (const std::string& id : fleetsOnly) {
+            if (!owners.contains(id)) SaveFleetsOf(id);
+        }
         SaveNodes(false);
     });
     for (auto& [id, now] : nodes) m_nodesOf[id] = std::move(now);

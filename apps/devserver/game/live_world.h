@@ -161,15 +161,17 @@ public:
     /// server never finds a node's lists behind the fleets they name. A part that did not change is not written
     /// again.
     void Save(const std::string& playerId) const { Save(std::set<std::string>{playerId}); }
-    /// The same for the orders of several players at once, in one transaction.
-    void Save(const std::set<std::string>& players) const;
-    /// Writes a tick of game time in one transaction: the shared parts, every player's fleet that changed in it, with
-    /// the own parts of its owner (whose content lists the fleet and takes back its units), and the own parts of the
-    /// players to whom it reported a change; of the nodes, those that the tick changed (that reported a change, list
-    /// a fleet that changed or hold a battle) and the next ones in turn (at least `NodesPerStep`, and enough that
-    /// each is offered within ten seconds). What else a tick changes of a player follows from the clock, and comes
-    /// out the same when a restart plays it again from the player's last save, so a tick in which nothing happened
-    /// writes nothing, however many players there are.
+    /// The same for the orders of several players at once, in one transaction. Of the players in `fleetsOnly`, whose
+    /// orders only moved their fleets, the fleets and the rules' entries are written, and their own content only if
+    /// it reported a change: what else moved in it since its last save follows from the clock.
+    void Save(const std::set<std::string>& players, const std::set<std::string>& fleetsOnly = {}) const;
+    /// Writes a tick of game time in one transaction: the shared parts, every player's fleet that changed in it (a
+    /// fleet's own records tell its owner of nothing else; a fleet that leaves the galaxy writes its owner, whose
+    /// content lists it and takes back its units), and the own parts of the players to whom it reported a change; of
+    /// the nodes, those that the tick changed (that reported a change, list a fleet that changed or hold a battle) and
+    /// the next ones in turn (at least `NodesPerStep`, and enough that each is offered within ten seconds). What else a
+    /// tick changes of a player follows from the clock, and comes out the same when a restart plays it again from the
+    /// player's last save, so a tick in which nothing happened writes nothing, however many players there are.
     void SaveStep();
     /// At least this many nodes in turn are written by a `SaveStep`, whether or not they reported a change.
     static constexpr size_t NodesPerStep = 2;
@@ -359,8 +361,10 @@ private:
     static std::set<std::string> NodesOf(const FTUEFleet& fleet);
     /// The own parts of `players` and of the owners in `m_ownersToSave`.
     void SaveOwners(const std::set<std::string>& players) const;
-    /// Every player's fleet that changed; its owner goes to `m_ownersToSave`.
+    /// Every player's fleet that changed, without its owner.
     void SaveChangedFleets() const;
+    /// The player's fleets and the rules' entries for the player, without the player's content.
+    void SaveFleetsOf(const std::string& playerId) const;
     /// The fleets' places in their order; the parts of fleets that are gone are removed.
     void SaveFleetList() const;
     /// True when the fleet's part changed; the nodes that listed it then and list it now are written with it.
