@@ -181,6 +181,8 @@ TEST_P(ConflictOnScreen, TheAttackersScoreGrowsFromTheirPlanetAndTheNextBeachhea
     EXPECT_TRUE(Await([&] { return TextOf(row + "/Top/Solo") == "40"; })) << TextOf(row + "/Top/Solo") << "; " << Log();
     EXPECT_EQ(TextOf(row + "/Top/Contribution"), "40");
     EXPECT_EQ(TextOf(row + "/Top/SoloCaption"), "Alone");
+    // The distance from the home sector reads in whole units (247.49 on the galaxy map).
+    EXPECT_EQ(TextOf(row + "/Bottom/Distance"), "247");
     const auto corners = [](const std::string& path) {
         return UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
     };
