@@ -843,8 +843,6 @@ TESTS_TO_COME = {
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
 UNWIRED = {
-    "key:Percentage@src/screens/shared/world/space_node_occupation_model",
-    "key:Trending@src/screens/shared/world/space_node_occupation_model",
 }
 
 
