@@ -221,6 +221,10 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
     m_live.BaseForcedToMove = [this](const std::string& playerId, const FTUESpaceNodeContent& from,
                                      const FTUESpaceNodeContent& to) { Mails().BaseForcedToMove(playerId, from, to); };
     // A won battle counts for the winners' events first, so that its report says what it counted.
+    // Whose base produce a client hears of, which the step must run to push.
+    m_live.IsWatched = [this](const std::string& playerId) {
+        return m_broker.IsSubscribed(ViewOf(PlayerEndpoint::SubscribeToPlayer, playerId));
+    };
     m_live.BattleEnded = [this](const auto& node, const auto& combat, const auto& unitsBefore) {
         m_reports.Write(node, combat, unitsBefore, SectorLeadershipEvents(m_live).OnBattleEnded(combat, unitsBefore));
     };
@@ -291,6 +295,7 @@ std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame
     const auto route = m_sends.Find(destination, frame.Body);
     if (!route) return "The dev server does not implement " + destination;
     if (IsInMaintenance) return "The server is in maintenance.";
+    m_live.Stir(player.Id);
     try {
         route->first(player, route->second);
     } catch (const RefusedOrder& error) {
@@ -468,7 +473,7 @@ void GameBackend::Step() {
         int64_t Count;
     };
     std::vector<Training> training;
-    for (const std::string& id : m_live.PlayerIds()) {
+    for (const std::string& id : m_live.PlayersToStep(TrainingStepName)) {
         const auto player = m_live.FindPlayer(id);
         if (!player) continue;
         for (const auto& building : player->Buildings) {
@@ -482,7 +487,12 @@ void GameBackend::Step() {
     for (const Training& ended : training) {
         const auto player = m_live.FindPlayer(ended.Player);
         const auto building = player ? player->GetBuilding(ended.Building) : nullptr;
-        if (!building || !building->UnitTrainer || building->UnitTrainer->UnitBeingTrained) continue;
+        if (building && building->UnitTrainer && building->UnitTrainer->UnitBeingTrained) {
+            // Still training: looked at again at the next step.
+            m_live.WakeAt(TrainingStepName, ended.Player, m_live.CurrentTime());
+            continue;
+        }
+        if (!building || !building->UnitTrainer) continue;
         DevServer::Mail mail;
         mail.Type = UnitsTrainedMailType;
         mail.Content["BuildingUnitTrainingMail"] = {{"name", ended.Unit}, {"units", ended.Count}};
@@ -712,6 +722,7 @@ void GameBackend::AddOrder(Router& router, std::string method, std::string_view 
                 m_live.AddPlayer(player->Id, player->Faction, player->Name, player->Avatar);
             Response answer = Answer(handler(*player, request));
             m_unsaved.insert(player->Id);
+            m_live.Stir(player->Id);
             answer.AwaitsSettling = true;
             return answer;
         },

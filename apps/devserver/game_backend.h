@@ -53,8 +53,13 @@ public:
     WorldMails Mails() { return WorldMails(m_live, m_mailboxes, ToLong(MailExpirySeconds() * 1000)); }
     /// The governance orders, as the players' requests carry them out: their news goes by mail.
     GovernanceOrders Governance() { return GovernanceOrders(m_live, &m_alliances); }
-    /// Runs the world up to the current time and pushes what changed.
+    /// Runs the world up to the current time and pushes what changed. Each rule looks only at the players that
+    /// changed or whose time came (`LiveWorld::PlayersToStep`), so that a quiet world's step costs the same however
+    /// many players it holds.
     void Step();
+    /// The name under which the step asks the world whose unit training to watch: those who changed, and those who
+    /// train.
+    static constexpr std::string_view TrainingStepName = "unit_training";
     /// Answers the orders that arrive as STOMP SEND frames, by the routes of `MountSends`: nothing, or the error text
     /// of a refused order or of a destination that no route takes.
     std::optional<std::string> OnSend(const Player& player, const Frame& frame);

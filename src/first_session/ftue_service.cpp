@@ -90,6 +90,7 @@ void FTUEService::RestoreSavedWorld() {
     m_ftuePlayer = player;
     if (!player) return;
     CheckRequirements = true;
+    m_holdingResumedScript = true;
     SetNarrativeFor(player->Faction);
     player->BattleLength = services->GetProvider<ISharedConstantsService>()->FTUEBattleTickMS();
 }
@@ -111,6 +112,7 @@ void FTUEService::StopFTUE() {
     // A count checker of this session must not lock the live game's training screen.
     FTUETrainUnitCountChecker::StopAll();
     m_tutorialTargetSlot.reset();
+    m_holdingResumedScript = false;
     m_worldGeneration++;
     m_ftueGalaxy = nullptr;
     m_ftuePlayer = nullptr;
@@ -153,7 +155,8 @@ void FTUEService::Update() {
     if (const auto player = m_ftuePlayer) {
         for (const auto& building : std::vector(player->Buildings))
             building->Update(*services, *this, m_updateMessageBytes, m_updateMessageTypes);
-        if (std::exchange(CheckRequirements, false)) {
+        if (CheckRequirements && !HoldsResumedScript(*services)) {
+            CheckRequirements = false;
             player->UpdateJobProgress(*services, *this, m_updateMessageBytes, m_updateMessageTypes);
             player->CheckBuildingSlots(*services, m_updateMessageBytes, m_updateMessageTypes);
         }
@@ -168,6 +171,16 @@ void FTUEService::Update() {
         m_updateMessageTypes.clear();
     }
     if (m_ftueEndQueued) EndFTUE();
+}
+
+bool FTUEService::HoldsResumedScript(IServiceContext& services) {
+    // The saved step's wait has mostly run out by the time the game starts again, so the steps after it would act at
+    // once, while the game still loads: a move of the view then never arrives, and its step never plays.
+    if (!m_holdingResumedScript) return false;
+    const auto transitions = services.TryGetServiceProvider<ITransitionCoordinatorService>();
+    if (transitions && transitions->IsAnyLoadingScreenActive()) return true;
+    m_holdingResumedScript = false;
+    return false;
 }
 
 void FTUEService::Flush(MessageBuffers& bytes, MessageTypeList& types, const String& destination) {
@@ -247,6 +260,15 @@ void FTUEService::SubscribeToAlliance(const String&, const String& allianceId) {
         if (!m_ftueGalaxy || !m_ftuePlayer)
             return flatbuffers::Offset<Generated::FlatBufferData::AllianceOnSubscribe>();
         return AllianceFBBuilder::BuildAllianceOnSubscribe(fbb, *m_ftueGalaxy, *m_ftuePlayer);
+    });
+    // The alliance's snapshot names the ally's fleets but carries none of their ships, which the first session sends
+    // when it makes a fleet. A world restored from its save has sent none yet, so the rallies would count the ally's
+    // fleets empty: their ships follow the snapshot.
+    Dispatch([this, self = Ref(this)] {
+        if (!m_ftueGalaxy || !m_ftueGalaxy->RallyOwner) return;
+        for (const auto& fleet : m_ftueGalaxy->RallyOwner->ActiveFleets) {
+            if (fleet) fleet->SendUnitsMessage();
+        }
     });
 }
 

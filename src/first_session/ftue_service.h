@@ -107,6 +107,8 @@ public:
 private:
     void Update();
     void RestoreSavedWorld();
+    /// Whether the jobs of a world restored from its save still wait for the game to show its first screen.
+    bool HoldsResumedScript(IServiceContext& services);
     void SetNarrativeFor(const String& faction);
     /// Builds one table in a builder of its own and delivers it as a one-record stream, on the next dispatch.
     template <class Build>
@@ -128,6 +130,9 @@ private:
     bool m_ftueEndQueued = false;
     bool m_shouldPlayVideo = false;
     bool m_started = false;
+    /// Set while a restored world's script has not yet moved: what its next steps do (a move of the view, a screen
+    /// opened) must find the game loaded, not the loading screen.
+    bool m_holdingResumedScript = false;
     /// Grows whenever the world is dropped, so that work queued for an older world does not run.
     int m_worldGeneration = 0;
     std::optional<int32_t> m_tutorialTargetSlot;

@@ -14,8 +14,12 @@
 #include "devserver/game/base_orders.h"
 #include "devserver/game/battle_reports.h"
 #include "devserver/game/event_orders.h"
+#include "devserver/game/flagship_orders.h"
+#include "devserver/game/power_scores.h"
 #include "devserver/game/project_orders.h"
+#include "devserver/game/research_orders.h"
 #include "devserver/game/summaries.h"
+#include "devserver/game/task_orders.h"
 #include "devserver/game_backend.h"
 #include "devserver/http_server.h"
 #include "devserver/platform_backend.h"
@@ -1488,6 +1492,87 @@ Json TheStoredWorld(const Store& store) {
 
 // Players launch, send, redirect and recall fleets in their sectors and against the nodes that computer fleets hold,
 // between ticks of game time; killed after any answer or any tick, the server finds the world as it was.
+// The rules' steps look at the players that changed or whose time came: in a quiet world at none, however many players
+// it holds, and after one player's order at that player alone.
+TEST_F(LiveWorldTest, AQuietWorldsRulesLookAtNoPlayerHoweverManyAndAnOrderAtItsPlayerAlone) {
+    const std::string_view rules[] = {
+        PowerScores::StepName,    TaskOrders::StepName,        ResearchOrders::StepName,     ProjectOrders::StepName,
+        FlagshipOrders::StepName, BaseOrders::RepairsStepName, GameBackend::TrainingStepName};
+    const auto tick = [&] {
+        m_game->Live().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+    };
+    const auto looked = [&] {
+        std::map<std::string, size_t> counts;
+        for (const std::string_view rule : rules) counts[std::string(rule)] = m_game->Live().PlayersLastStepped(rule);
+        return counts;
+    };
+    const auto each = [&](size_t count) {
+        std::map<std::string, size_t> counts;
+        for (const std::string_view rule : rules) counts[std::string(rule)] = count;
+        return counts;
+    };
+    std::vector<Ref<SessionData>> sessions;
+    for (const size_t players : {3u, 30u}) {
+        const size_t before = sessions.size();
+        while (sessions.size() < players) {
+            const size_t i = sessions.size();
+            sessions.push_back(Create(fmt::format("Kestrel{}", i).c_str(), fmt::format("s{}", i).c_str(),
+                                      i % 2 ? "Dominion" : "Insurgency"));
+        }
+        tick();
+        EXPECT_EQ(looked()[std::string(TaskOrders::StepName)], players - before) << "the newcomers";
+        // What the sign-ups started settles.
+        for (int i = 0; i < 3; ++i) tick();
+        for (int i = 0; i < 3; ++i) {
+            tick();
+            EXPECT_EQ(looked(), each(0)) << players << " quiet players, step " << i;
+        }
+    }
+    const auto owner = PlayerOf(sessions[1]);
+    ASSERT_EQ(
+        Order(sessions[1], "PUT", "/fleet/v2/launch/" + owner->HomeSpaceNode->Sector()->SpaceNodes.back()->Id.Str(),
+              LaunchBody(*owner, 1))
+            .Status,
+        200);
+    tick();
+    EXPECT_EQ(looked(), each(1)) << "the player who gave the order";
+}
+
+// A base where nothing runs but its generators, whose player no client watches, rests; whoever looks at the player
+// finds what the generators made by then, as in a base that a client watches and that every step runs; an order wakes
+// it.
+TEST_F(LiveWorldTest, ABaseThatNobodyWatchesRestsAndWhoeverLooksFindsWhatItsGeneratorsMade) {
+    m_game->Live().HoldClock();
+    const auto watched = Create("Kestrel", "one", "Dominion"), resting = Create("Vey", "two", "Dominion");
+    const std::string restingId = resting->PlayerId.Str();
+    m_game->Live().IsWatched = [&](const std::string& id) { return id == watched->PlayerId.Str(); };
+    for (int i = 0; i < 90; ++i) {
+        m_game->Live().AdvanceClock(std::chrono::seconds(1));
+        m_game->Step();
+    }
+    EXPECT_FALSE(m_game->Live().IsResting(watched->PlayerId.Str()));
+    ASSERT_TRUE(m_game->Live().IsResting(restingId));
+    const auto stock = [&](const Ref<SessionData>& session) {
+        std::map<std::string, int64_t> counts;
+        for (const auto& stack : PlayerOf(session)->Inventory->Items) counts[stack->Template.Str()] = stack->Count;
+        return counts;
+    };
+    const auto made = stock(watched);
+    EXPECT_NE(made.at("credits"), 5000) << "the generators made credits";
+    EXPECT_EQ(stock(resting), made);
+    EXPECT_FALSE(m_game->Live().IsResting(restingId)) << "looked at";
+
+    m_game->Step();
+    ASSERT_TRUE(m_game->Live().IsResting(restingId));
+    const auto owner = PlayerOf(resting);
+    ASSERT_EQ(Order(resting, "PUT", "/fleet/v2/launch/" + owner->HomeSpaceNode->Sector()->SpaceNodes.back()->Id.Str(),
+                    LaunchBody(*owner, 1))
+                  .Status,
+              200);
+    EXPECT_FALSE(m_game->Live().IsResting(restingId)) << "an order";
+}
+
 TEST_F(LiveWorldTest, AKilledServerFindsTheWorldAsItWasAfterAnyOrderOrTick) {
     std::vector<Ref<SessionData>> sessions;
     for (int i = 0; i < 6; ++i) {

@@ -117,6 +117,27 @@ protected:
     std::string m_playerId;
 };
 
+// The research's step looks at the researcher as the research starts and again as it ends, and at no one between:
+// the end still comes at its time with nothing else happening to the player.
+TEST_F(ResearchLabTest, TheStepLooksAtTheResearcherAsTheResearchStartsAndAsItEndsAlone) {
+    const String lab = Lab();
+    ASSERT_FALSE(lab.IsNullOrEmpty());
+    const auto looked = [&] { return m_game->Live().PlayersLastStepped(ResearchOrders::StepName); };
+    for (int i = 0; i < 3; ++i) Advance(std::chrono::seconds(1));
+    ASSERT_EQ(looked(), 0u) << "a player who does nothing";
+    ASSERT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_hull_plating")); }), "");
+    Advance(std::chrono::seconds(1));
+    EXPECT_EQ(looked(), 1u) << "the start";
+    for (int second = 2; second < 30; ++second) {
+        Advance(std::chrono::seconds(1));
+        EXPECT_EQ(looked(), 0u) << "second " << second;
+    }
+    EXPECT_EQ(Level("hull_plating"), 0);
+    Advance(std::chrono::seconds(1));
+    EXPECT_EQ(looked(), 1u) << "the end";
+    EXPECT_EQ(Level("hull_plating"), 1) << "at its time";
+}
+
 TEST_F(ResearchLabTest, AResearchFinishesAtItsTimeAlsoAcrossARestart) {
     const String lab = Lab();
     ASSERT_FALSE(lab.IsNullOrEmpty());

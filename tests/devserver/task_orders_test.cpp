@@ -211,6 +211,8 @@ TEST_F(TaskOrdersTest, TheLiveChainLeadsANewcomerFromTaskToTaskToItsLastOne) {
         (void)PumpUntil([] { return false; }, std::chrono::milliseconds(200));
         EXPECT_EQ(underWay(), task) << "it waits for the player";
         play();
+        // What the world hears of with each of these, which the test does in its stead.
+        world.NoteChanged(me);
         m_game->Step();
         ASSERT_TRUE(PumpUntil([&] {
             const auto tasks = Last<PlayerTasksUpdateData>(me);

@@ -5,8 +5,8 @@
 #include "first_session/script/ftue_trigger_helpers.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "screens/base/units/unit_training_build_ships_model.h"
-#include "screens/shared/events/sector_conflict_model.h"
 #include "screens/profile/game_mode_data_provider.h"
+#include "screens/shared/events/sector_conflict_model.h"
 #include "screens/shared/tasks/task_card_model.h"
 #include "services/game/player/player_history_service.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
@@ -258,6 +258,48 @@ TEST_F(FTUEScriptTest, AStartedTaskPlaysItsStepsAndSavingStoresTheWorld) {
     EXPECT_EQ(job->JobStatus, FTUEJob::Status::InProgress);
     StepFrames(5, 0.4);
     EXPECT_EQ(job->JobStatus, FTUEJob::Status::Success);
+}
+
+// Started again, the game loads before it shows anything: the step after the one that saved, whose wait ran out while
+// the game was away, acts only once the loading screen is gone, so that what it does to the screen is not lost.
+TEST_F(FTUEScriptTest, AResumedScriptMovesOnOnlyOnceTheGameHasLoaded) {
+    Define("tsk_ftue_offline_saved", {With<TaskDefinitionData>([](auto& d) {
+               d.DominionJob = "job_wait";
+               d.InsurgencyJob = "job_wait";
+               d.Autocomplete = true;
+               d.Children = {"tsk_ftue_offline_next"};
+               d.FtueTriggers = {Trigger("saveState")};
+           })});
+    Define("tsk_ftue_offline_next", {With<TaskDefinitionData>([](auto& d) {
+               d.DominionJob = "job_wait";
+               d.InsurgencyJob = "job_wait";
+               d.FtueTriggers = {Trigger("toggleShowVideo")};
+           })});
+    Define("job_wait", {With<JobObjectiveDefinitionData>([](auto& d) {
+               d.ObjectiveType = ObjectiveType::OfflineFtueCustom;
+               d.OfflineFtueCustomObjective = Custom("delay", {{"time", "500"}});
+           })});
+    StartWithWorld();
+    Service->FtuePlayer()->StartTask(*Services, *Service, "tsk_ftue_offline_saved", Service->CurrentTime());
+    Stop();
+
+    const auto transitions = Services->Register<ITransitionCoordinatorService>(Make<RecordingTransitions>());
+    transitions->Open.Add(TransitionId::GAME_STATE_LOADING);
+    Start();
+    const auto current = [&] { return Service->FtuePlayer()->InProgressTasks.back()->Template; };
+    StepFrames(10, 0.4);
+    EXPECT_EQ(current(), String("tsk_ftue_offline_saved")) << "its wait is over, but the game still loads";
+    EXPECT_FALSE(Service->ShouldShowVideo());
+
+    transitions->Open.Clear();
+    StepFrames(2);
+    EXPECT_EQ(current(), String("tsk_ftue_offline_next"));
+    EXPECT_TRUE(Service->ShouldShowVideo()) << "the next step acted on the loaded game";
+
+    // Later loading screens hold nothing: the script waits only for the first.
+    transitions->Open.Add(TransitionId::LOAD_TO_SECTOR);
+    StepFrames(10, 0.4);
+    EXPECT_EQ(Service->FtuePlayer()->Jobs.back()->JobStatus, FTUEJob::Status::Success);
 }
 
 TEST_F(FTUEScriptTest, ObjectivesOfEachKind) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 #include "cinematics/art/cinematic_slots.h"
@@ -315,14 +316,16 @@ protected:
         ASSERT_TRUE(Await([] { return Model<BoolModel>("ActivityView.Combat.Exists")->AsBool(); })) << Log();
     }
 
-    /// The player's fleet mines an asteroid of the home sector, as the node's summary says.
-    void MineAnAsteroid() {
+    /// The player's fleet mines an asteroid of the home sector, as the node's summary says; on the sector's map, the
+    /// player may do something first, before the fleet is sent.
+    void MineAnAsteroid(const std::function<void()>& onTheMap = {}) {
         std::tie(m_node, m_sector) = OnServer([&](DevServer::GameBackend& game) {
             const auto home = game.Live().FindPlayer(PlayerId())->HomeSpaceNode;
             // The asteroids come after the planets.
             return std::pair{home->Sector()->SpaceNodes.back()->Id.Str(), home->Sector()->Id.Str()};
         });
         EnterSector();
+        if (onTheMap) onTheMap();
         const std::string commander = OnServer([&](DevServer::GameBackend& game) {
             return game.Live().FindPlayer(PlayerId())->Commanders.at(0)->Id.Str();
         });
@@ -410,6 +413,19 @@ protected:
         return found;
     }
 
+    /// Where on the screen the middle of what a cinematic slot's ship draws stands, seen by `camera`: none when the
+    /// slot shows no ship, or shows it in another scene than the camera's.
+    static std::optional<Vector3> ShownShipOnScreen(const Ref<CinematicShipController>& slot,
+                                                    const Ref<Engine::Camera>& camera) {
+        if (!slot->IsShowingShip() || slot->GetSceneObject()->GetScene() != camera->GetSceneObject()->GetScene())
+            return std::nullopt;
+        const auto drawn = slot->PooledShip()->GetComponentsInChildren<Engine::MeshRenderer>();
+        if (drawn.empty()) return std::nullopt;
+        Engine::Bounds box = drawn.front()->WorldBounds();
+        for (const auto& part : drawn) box.Encapsulate(part->WorldBounds());
+        return camera->WorldToScreenPoint(box.Center);
+    }
+
     /// The ships of the node's panorama that the player does not see, each once with the first time in seconds that
     /// it was not seen, as "OtherFighter0 at 2.5 s under ActivityViewShipsMenu/LeftSide": the middle of what a ship
     /// draws lies off the screen or under a box, a button or the HUD. Watched for `seconds`, a sample every half
@@ -426,14 +442,9 @@ protected:
             if (!camera) continue;
             const Vector2 screen = Engine::Screen::Size();
             for (const auto& slot : Scenes::FindComponents<CinematicShipController>()) {
-                if (!slot->IsShowingShip() ||
-                    slot->GetSceneObject()->GetScene() != camera->GetSceneObject()->GetScene())
-                    continue;
-                const auto drawn = slot->PooledShip()->GetComponentsInChildren<Engine::MeshRenderer>();
-                if (drawn.empty()) continue;
-                Engine::Bounds box = drawn.front()->WorldBounds();
-                for (const auto& part : drawn) box.Encapsulate(part->WorldBounds());
-                const Vector3 at = camera->WorldToScreenPoint(box.Center);
+                const auto shown = ShownShipOnScreen(slot, camera);
+                if (!shown) continue;
+                const Vector3 at = *shown;
                 const std::string name = slot->GetSceneObject()->Name().Str();
                 std::string where;
                 if (at.z <= 0 || at.x < 0 || at.y < 0 || at.x > screen.x || at.y > screen.y) {
@@ -1016,6 +1027,116 @@ TEST_F(ActivityView, AMinedAsteroidShowsTheMinersBeamsAndTheOreDrawnIntoThem) {
     for (const auto& slot : miners) EXPECT_TRUE(beamOf(slot)) << "and mines again with the timeline";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
+
+/// The activity view's scenarios on a phone's screen of that size.
+class ActivityViewAtSize : public ActivityView, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void Configure(ApplicationOptions& options) override {
+        std::tie(options.Runtime.Width, options.Runtime.Height) = GetParam();
+    }
+};
+
+// The card of an asteroid, open as the player's fleet comes to mine it, grows to more facts than its room, so that they
+// scroll beside a bar:
+// each value still reads whole beside its caption, inside the facts and clear of the bar, on a narrow screen as on a
+// wide one.
+TEST_P(ActivityViewAtSize, AMinedAsteroidsCardReadsWholeBesideItsScrollbar) {
+    EnterGame();
+    // The card is open before the fleet comes, and grows as it starts to mine.
+    MineAnAsteroid([&] {
+        Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(Entity(m_node));
+        Step(30);
+    });
+    constexpr const char* Facts = "POIInspectMenu/Panel/Facts";
+    constexpr const char* Mining = "POIInspectMenu/Panel/Facts/Viewport/Rows/Mining";
+    const auto shows = [](const std::string& path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    ASSERT_TRUE(Await([&] {
+        return shows(std::string(Mining) + "/Depletes") && shows(std::string(Mining) + "/Mined");
+    })) << Log();
+    Step(30);
+    SaveScreenshot(fmt::format("mined_asteroid_card_{}x{}", GetParam().first, GetParam().second));
+    ASSERT_TRUE(shows(std::string(Facts) + "/Scrollbar")) << "the facts scroll";
+    const auto box = [](const std::string& path) {
+        const auto corners = UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return std::pair{corners[0].x, corners[2].x};
+    };
+    const float room = box(std::string(Facts) + "/Viewport").second;
+    const float bar = box(std::string(Facts) + "/Scrollbar").first;
+    EXPECT_LE(room, bar) << "the facts lie clear of their bar";
+    for (const char* fact : {"Resource", "Remaining", "Depletes"}) {
+        const std::string path = std::string(Mining) + "/" + fact + "/Value";
+        ASSERT_TRUE(shows(path)) << fact;
+        const auto text = UiDriver::Find<Engine::CanvasText>(path);
+        const auto rect = text->GetSceneObject()->GetComponent<Engine::RectTransform>();
+        const auto [left, right] = box(path);
+        const float width = text->PreferredWidth() * (right - left) / rect->GetRect().Width;
+        EXPECT_LE(width, right - left + 0.5f) << fact << " \"" << text->Text().Str() << "\" is cut short";
+        EXPECT_LE(right, room + 0.5f) << fact << " \"" << text->Text().Str() << "\" runs under the bar";
+    }
+}
+
+// The player's fleet fights at the node and the view cuts to the fight's cinematics. Each button of the HUD and of the
+// view that shows stands solid on its backing, on or off, so that no ship behind one shows through it; and the ships
+// that the panorama or a cut films stand in the clear, under no button, box or bar of the view or the HUD.
+TEST_P(ActivityViewAtSize, AFightsShipsStandInTheClearAndShowThroughNoButton) {
+    EnterGame();
+    FindHeldNode();
+    OpenActivityView();
+    ASSERT_NO_FATAL_FAILURE(FightAtTheNode());
+    std::set<std::string> seeThrough, covered;
+    bool cut = false, shot = false;
+    int filmed = 0;
+    for (int sample = 0; sample < 40; ++sample) {
+        Step(15);
+        cut = cut || Scenes::Find("Combat_Strafe") != nullptr;
+        for (const char* panel : {"Hud", "MainHudBottom", "ActivityViewTopHUDMenu", "ActivityViewShipsMenu"}) {
+            const auto root = Engine::SceneObject::Find(panel);
+            if (!root || !root->ActiveInHierarchy()) continue;
+            for (const auto& button : root->GetComponentsInChildren<Engine::Button>()) {
+                const auto image = button->TargetGraphic().As<Engine::CanvasImage>();
+                // A clear area that only takes taps has no backing to keep.
+                if (!button->GetSceneObject()->ActiveInHierarchy() || !image || !image->Enabled() ||
+                    image->GetColor().A == 0)
+                    continue;
+                if (image->GetColor().A * image->Tint().A < 0.99f)
+                    seeThrough.insert(button->GetSceneObject()->Path().Str());
+            }
+        }
+        // The panorama's camera, or the cinematic's that films the cut.
+        for (const auto& camera : Engine::Camera::All()) {
+            if (!camera->IsActiveAndEnabled()) continue;
+            for (const auto& slot : Scenes::FindComponents<CinematicShipController>()) {
+                const auto shown = ShownShipOnScreen(slot, camera);
+                if (!shown || shown->z <= 0) continue;
+                const Vector3 at = *shown;
+                const bool cutShot = camera->GetSceneObject()->GetScene()->Name() == String("Combat_Strafe");
+                filmed += cutShot ? 1 : 0;
+                const Ref<Engine::Graphic> hit = Engine::EventSystem::Raycast(Vector2(at));
+                if (hit)
+                    covered.insert(fmt::format("{} of {} under {}", slot->GetSceneObject()->Name().Str(),
+                                               camera->GetSceneObject()->GetScene()->Name().Str(),
+                                               hit->GetSceneObject()->Path().Str()));
+            }
+        }
+        if (filmed > 0 && !shot) {
+            shot = true;
+            SaveScreenshot(fmt::format("fight_cut_{}x{}", GetParam().first, GetParam().second));
+        }
+        if (sample == 10) SaveScreenshot(fmt::format("fight_{}x{}", GetParam().first, GetParam().second));
+    }
+    EXPECT_TRUE(cut) << "the fight cuts to a cinematic";
+    EXPECT_GT(filmed, 0) << "whose ships were looked at";
+    EXPECT_THAT(seeThrough, testing::IsEmpty());
+    EXPECT_THAT(covered, testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ActivityViewAtSize, testing::Values(std::pair(1280, 720), std::pair(1680, 720)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 // The server goes down and comes back while the player watches the asteroid that the player's fleet mines: the
 // player's side still counts the player, the fleet's strength and its ships, as before.

@@ -14,6 +14,7 @@
 #include "components/messages/rallies.h"
 #include "components/messages/sectors.h"
 #include "contracts/cinematics/i_activity_view_service.h"
+#include "contracts/first_session/i_ftue_account_service.h"
 #include "contracts/first_session/i_ftue_service.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/screens/i_hud_element_control.h"
@@ -26,7 +27,9 @@
 #include "contracts/world/i_game_camera.h"
 #include "core/clock.h"
 #include "core/format.h"
+#include "engine/canvas/button.h"
 #include "engine/canvas/canvas_group.h"
+#include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/input_field.h"
 #include "engine/canvas/rect_transform.h"
@@ -587,10 +590,10 @@ protected:
         }
     }
     /// Reads each dialogue to its end until the first session hands over, and records the tasks it went through.
-    /// `atTask` runs once for each new task.
+    /// `atTask` runs once for each new task, after its screen is checked; `beforeTask` as the step comes, before that.
     /// Stops early once the task `until` has begun.
     void PlayScript(std::vector<String>& tasks, const std::function<void(const String&)>& atTask = nullptr,
-                    std::string_view until = {}) {
+                    std::string_view until = {}, const std::function<void(const String&)>& beforeTask = nullptr) {
         // The task at hand is recorded at every frame, whoever steps it: a dialogue's last tap may carry the script
         // through several steps, up to the hand-over, in frames of its own, and a step that waits is cut short when
         // the heartbeat sets the server's time forward, as it does by seconds once a loaded machine has run fewer
@@ -613,6 +616,8 @@ protected:
         while (!IsIn("base", "FTUE Avatar Select")) {
             if (!until.empty() && std::ranges::any_of(tasks, [&](const String& task) { return task == until; })) return;
             if (!atHand.IsNullOrEmpty()) {
+                if (beforeTask) beforeTask(atHand);
+                if (HasFatalFailure()) return;
                 // A step's screen is checked as soon as the step comes, before anything else steps the game: the
                 // script may put the screen away again within a few frames.
                 if (std::exchange(m_checkedStep, atHand) != atHand) CheckScreenOfStep(atHand);
@@ -1021,8 +1026,36 @@ TEST_P(FirstSessionOnScreen, TheVictoryBannerStandsClearOfTheSidesHeaders) {
 INSTANTIATE_TEST_SUITE_P(Screens, FirstSessionOnScreen, testing::Values(1280, 1680),
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "x720"; });
 
+// While the adviser keeps the player to one thing, the HUD's buttons that lead elsewhere are off; each still stands on
+// its backing, as solid as when it is on, so that neither the base nor a ship behind it shows through.
+TEST_P(FirstSessionOnScreen, TheHudsButtonsThatAreOffStandSolidOnTheirBackings) {
+    ASSERT_NO_FATAL_FAILURE(EnterTheBase(Engine::DisplayMode::Offscreen));
+    Step(20);
+    SaveScreenshot(Format("first_base_hud_{0}", GetParam()));
+    int off = 0;
+    std::vector<std::string> seeThrough;
+    for (const char* panel : {"Hud", "MainHudBottom"}) {
+        const auto root = Engine::SceneObject::Find(panel);
+        ASSERT_TRUE(root) << panel;
+        for (const auto& button : root->GetComponentsInChildren<Engine::Button>()) {
+            const auto image = button->TargetGraphic().As<Engine::CanvasImage>();
+            // A clear area that only takes taps has no backing to keep.
+            if (!button->GetSceneObject()->ActiveInHierarchy() || !image || !image->Enabled() ||
+                image->GetColor().A == 0)
+                continue;
+            if (!button->IsInteractable()) ++off;
+            const float alpha = image->GetColor().A * image->Tint().A;
+            if (alpha < 0.99f)
+                seeThrough.push_back(fmt::format("{} ({:.2f})", button->GetSceneObject()->Path().Str(), alpha));
+        }
+    }
+    EXPECT_GT(off, 0) << "the first session's base has buttons that are off";
+    EXPECT_THAT(seeThrough, testing::IsEmpty());
+}
+
 // The ally calls the first rally off and calls a new one at the planet next to the raiders': the rally list shows
-// the new one alone, and its row says where it gathers, which tells it from the one called off.
+// the new one alone, and its row says where it gathers, which tells it from the one called off, and counts the ally's
+// fleet there as gathered, with nothing on its way.
 TEST_P(FirstSessionOnScreen, ARallyCalledOffLeavesTheListForTheNewOneWhichSaysWhereItGathers) {
     ASSERT_NO_FATAL_FAILURE(EnterTheBase(Engine::DisplayMode::Offscreen));
     auto& services = Services();
@@ -1072,6 +1105,10 @@ TEST_P(FirstSessionOnScreen, ARallyCalledOffLeavesTheListForTheNewOneWhichSaysWh
     EXPECT_LT(target.Right, caption.Left) << target.Text.Str();
     EXPECT_LT(caption.Right, gathers.Left);
     EXPECT_LT(gathers.Right, departs.Left) << departs.Text.Str();
+    // The ally's fleet is made at the new gathering point and the player's squadron stays put: one fleet has
+    // gathered and none is on its way.
+    EXPECT_EQ(Ink("RallyTemplate(Clone)/Fleets/Gathered").Text, "Fleets gathered: 1 (players: 1)");
+    EXPECT_EQ(Ink("RallyTemplate(Clone)/Fleets/OnTheWay").Text, "Fleets on the way: 0 (players: 0)");
     SaveScreenshot(Format("rally_list_after_called_off_{0}", GetParam()));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
@@ -1179,6 +1216,28 @@ TEST_F(FirstSession, TheAllysRallyCountsTheShipsItsStrengthComesFrom) {
     Step(10);
     SaveScreenshot("rally_list_ally");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// Saved just after the ally called the strike's rally, the client dies and comes back: the rally's list still counts
+// the ally's ships.
+TEST_F(FirstSession, AnAllysRallySavedAndResumedStillCountsItsShips) {
+    Start();
+    ASSERT_NO_FATAL_FAILURE(OpenTheRallyList());
+    ASSERT_TRUE(AwaitLong([&] { return !RallyRowShips().IsNullOrEmpty(); })) << Ink(RallyShips).Text.Str();
+    const String before = RallyRowShips();
+    Services().GetProvider<IFTUEService>().As<FTUEService>()->SaveFTUEState();
+    Close();
+    Start();
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    // The greeting that the save was made under comes again; put away, the rallies are opened as the script does.
+    ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Dialogue"); })) << StateOf("global") << Log();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest(String("open_rallies"));
+    ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Rallies") && ListedRallies() == 1; }))
+        << StateOf("global") << Log();
+    EXPECT_TRUE(AwaitLong([&] { return RallyRowShips() == before; }))
+        << Ink(RallyShips).Text.Str() << " ships shown of " << before.Str();
 }
 
 // The strength that the new fleet's screen gives five starfighters and the flagship is the one that the fleet shows
@@ -1440,34 +1499,76 @@ TEST_F(FirstSession, AJumpWhoseCameraIsGoneBeforeItsCutStillEndsAndSaysNothingIs
     for (const auto& error : m_log.Errors()) EXPECT_EQ(error.Str().find("hyperspace"), std::string::npos) << error;
 }
 
+// The script's steps that save the world, in the order played.
+std::vector<String> SavingSteps(const IDefinitionDatabase& definitions) {
+    std::vector<String> saving;
+    for (const String& task : Automation::FTUETestHelper::FTUETaskNames(definitions)) {
+        const auto definition = definitions.FindData<TaskDefinitionData>(task);
+        if (definition && std::ranges::any_of(definition->FtueTriggers,
+                                              [](const auto& each) { return each && each->Type == "saveState"; }))
+            saving.push_back(task);
+    }
+    return saving;
+}
+
+// The client dies after every save, as the first step after it comes, and each time the game comes back at the step
+// that saved, with what the player had then, and plays on from there to the end.
 TEST_F(FirstSession, AClientKilledAfterEachSaveResumesThereAndStillReachesTheEnd) {
     Start();
     FirstRun();
     PlayIntro("FTUE_IntroDialogue/FactionChoice/Insurgency/SelectCommonwealth");
     ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
-    // The tasks whose start saves the world.
-    std::vector<String> saving = {"tsk_ftue_offline_01_08_winBattle", "tsk_ftue_offline_04_05_gotoBase",
-                                  "tsk_ftue_offline_20_01_saved"};
+    const std::vector<String> saving = SavingSteps(*Services().GetProvider<IDefinitionDatabase>());
+    ASSERT_GE(saving.size(), 10u) << "a restart loses no more than a few steps";
     std::vector<String> resumedAt;
     std::vector<String> tasks;
-    PlayScript(tasks, [&](const String& task) {
-        if (std::find(saving.begin(), saving.end(), task) == saving.end()) return;
-        if (std::find(resumedAt.begin(), resumedAt.end(), task) != resumedAt.end()) return;
-        resumedAt.push_back(task);
+    String restartedFrom;
+    PlayScript(tasks, nullptr, {}, [&](const String&) {
+        const auto accounts = Services().GetProvider<IFTUEAccountService>();
+        const auto account = accounts->GetCurrentFTUEAccount();
+        if (!account || account->PlayerData.IsNullOrEmpty() || account->PlayerData == restartedFrom) return;
+        restartedFrom = account->PlayerData;
+        Ref<FTUEPlayerContent> saved;
+        Ref<FTUEGalaxyContent> galaxy;
+        accounts->GetFTUEStateData(saved, galaxy);
+        ASSERT_TRUE(saved && !saved->InProgressTasks.empty());
+        const String savedAt = saved->InProgressTasks.front()->Template;
+        resumedAt.push_back(savedAt);
         Close();
         Start();
         ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && LocalPlayer() != nullptr; })) << Log();
-        EXPECT_TRUE(IsIn("base", "DefaultBase") || AwaitLong([] { return IsIn("base", "DefaultBase"); })) << Log();
-        const String now = CurrentTask();
-        EXPECT_EQ(now, task) << "the session resumes at the task that saved";
+        EXPECT_EQ(CurrentTask(), savedAt) << "the session resumes at the task that saved";
+        EXPECT_TRUE(AwaitLong([] { return IsIn("base", "DefaultBase"); })) << Log();
     });
-    EXPECT_EQ(resumedAt, std::vector<String>({"tsk_ftue_offline_01_08_winBattle", "tsk_ftue_offline_04_05_gotoBase"}))
-        << "the last save may pass before it is seen";
+    // The last save comes a moment before the hand-over, which may pass before a step is at hand.
+    std::vector<String> expected = saving;
+    if (resumedAt.size() < expected.size()) expected.pop_back();
+    EXPECT_EQ(resumedAt, expected);
     EXPECT_EQ(tasks.back(), "tsk_ftue_offline_21_00_end");
     Tap("PlayerAvatarSelectMenu/Card/Steps/NextButton");
     Type(NameField, "Ossian");
     Tap(Confirm);
     EXPECT_TRUE(AwaitLong([] { return IsIn("base", "DefaultBase"); })) << Log();
+}
+
+// The client dies once the chromium refinery stands and the view sets out for the asteroid: the restart resumes at
+// the step that saved, and the adviser's line on the asteroid that follows takes its Next like any other.
+TEST_F(FirstSession, AClientKilledBeforeTheAsteroidResumesAndItsLineTakesNext) {
+    Start();
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Insurgency/SelectCommonwealth");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    std::vector<String> tasks;
+    PlayScript(tasks, nullptr, "tsk_ftue_offline_07_02_selectAsteroid");
+    ASSERT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_07_02_selectAsteroid"))) << Join(", ", tasks).Str();
+    Close();
+    Start();
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && LocalPlayer() != nullptr; })) << Log();
+    EXPECT_EQ(CurrentTask(), "tsk_ftue_offline_06_03_chromiumBuilt") << "the session resumes at the task that saved";
+    tasks = {CurrentTask()};
+    PlayScript(tasks, nullptr, "tsk_ftue_offline_07_05_sendFleet");
+    EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_07_04_enterActivityView")))
+        << Join(", ", tasks).Str();
 }
 
 // The server goes down while a newcomer plays the first session, which needs none, and comes back: the heartbeat's

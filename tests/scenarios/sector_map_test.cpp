@@ -13,6 +13,7 @@
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
 #include "components/runtime/fleet_data.h"
+#include "components/runtime/sector_data.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
@@ -977,6 +978,95 @@ TEST_P(GalaxyMapAtSize, EveryRunOfTapsLeavesTheFramingOfItsLevelClearOfTheHud) {
 
 // 16:9 and 21:9.
 INSTANTIATE_TEST_SUITE_P(PhoneScreens, GalaxyMapAtSize, testing::Values(ScreenSize{1280, 720}, ScreenSize{1680, 720}),
+                         [](const testing::TestParamInfo<ScreenSize>& size) { return size.param.Name(); });
+
+/// How each way into a sector frames it at a phone's screen size: the sector's nodes in view and clear of the HUD.
+class SectorFramingAtSize : public SectorMap, public testing::WithParamInterface<ScreenSize> {
+protected:
+    void Configure(ApplicationOptions& options) override {
+        options.Runtime.Width = GetParam().Width;
+        options.Runtime.Height = GetParam().Height;
+    }
+
+    /// The names of the sector's nodes that stand outside the view or under the HUD, each with where it is drawn.
+    static std::string NodesOutOfSight() {
+        const auto sector = Services().EntityManager()->GetEntity(EntityId(Sector));
+        const auto nodes = sector ? sector->Current<SectorSpaceNodeData>() : nullptr;
+        if (!nodes || nodes->SpaceNodes.empty()) return "no nodes";
+        const auto camera = IGameCamera::Active()->Camera();
+        const Vector2 screen(Engine::Screen::Width(), Engine::Screen::Height());
+        std::string hidden;
+        for (const auto& node : nodes->SpaceNodes) {
+            const auto object = node->Current<SceneObjectData>();
+            // The rocks of an asteroid belt come and go with the view; the planets are always there.
+            if (!object || !object->SceneObject) {
+                if (nodes->Planets.Contains(node))
+                    hidden += fmt::format("{} not shown; ", node->UniqueId().ToString().View());
+                continue;
+            }
+            const Vector3 at = camera->WorldToScreenPoint(object->SceneObject->GetTransform()->Position());
+            const bool inView = at.z > 0 && at.x > 0 && at.y > 0 && at.x < screen.x && at.y < screen.y;
+            const Ref<Engine::Graphic> hit = inView ? Engine::EventSystem::Raycast(Vector2(at.x, at.y)) : nullptr;
+            if (!inView || hit) {
+                hidden += fmt::format("{} at {:.0f}, {:.0f}{}; ", node->UniqueId().ToString().View(), at.x, at.y,
+                                      hit ? " under " + std::string(hit->GetSceneObject()->Path().View()) : "");
+            }
+        }
+        return hidden;
+    }
+
+    /// Waits for the sector's screen and for the camera to come to rest, then looks at it.
+    void Shows(const char* state, const std::string& screenshot) {
+        ASSERT_TRUE(Await([&] { return IsIn("base", state) && !Loading(); })) << StateOf("base") << Log();
+        ASSERT_TRUE(Await([] { return NodesOutOfSight() != "no nodes"; })) << Log();
+        Step(90);
+        SaveScreenshot(screenshot + "_" + GetParam().Name());
+    }
+};
+
+// The player has been home to the sector once, from the base, and has looked down at its belt of loose rock, where
+// the last visit leaves the camera. Back on the galaxy map, the sector's card ("Enter sector") opens the overview over
+// the sector's nodes, not over the rock, and its "Sector map" goes down onto them; the HUD's "Home sector" from the
+// base does the same.
+TEST_P(SectorFramingAtSize, EachWayInFramesTheSectorsNodesWhereverTheLastVisitLeftTheCamera) {
+    EnterGame(Engine::DisplayMode::Offscreen);
+    ASSERT_TRUE(AwaitWidget("MainHudBottom/Modes/NavButton_Sector")) << Log();
+    Tap("MainHudBottom/Modes/NavButton_Sector");
+    ASSERT_NO_FATAL_FAILURE(Shows("DefaultSectorOverview", "sector_home_from_base"));
+    EXPECT_EQ(NodesOutOfSight(), "");
+    // A look at the belt of loose rock, the first thing that catches the eye, and down onto it.
+    Ui().TapAt(Vector2(IGameCamera::Active()->Camera()->WorldToScreenPoint(Vector3(-150, 0, 110))));
+    ASSERT_NO_FATAL_FAILURE(Shows("DefaultSectorMap", "sector_map_on_the_belt"));
+
+    Tap("MainHudBottom/Modes/NavButton_Galaxy");
+    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault") && !Loading(); })) << StateOf("base") << Log();
+    ASSERT_TRUE(Await([] { return ObjectOf(Sector) != nullptr; })) << Log();
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(
+        Services().EntityManager()->GetEntity(EntityId(Sector)));
+    ASSERT_TRUE(AwaitWidget("gal_SectorSelected/Panel/btn_Primary_pfb")) << Log();
+    Step(5);
+    Tap("gal_SectorSelected/Panel/btn_Primary_pfb");
+    ASSERT_NO_FATAL_FAILURE(Shows("DefaultSectorOverview", "sector_entered_from_galaxy"));
+    EXPECT_EQ(NodesOutOfSight(), "");
+
+    ASSERT_TRUE(AwaitWidget("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)")) << Log();
+    Tap("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)");
+    ASSERT_NO_FATAL_FAILURE(Shows("DefaultSectorMap", "sector_map_from_overview"));
+    EXPECT_EQ(NodesOutOfSight(), "");
+
+    // Left looking at the belt once more, for the base; the HUD's "Home sector" opens the overview over the nodes too.
+    IGameCamera::Active()->GetTouchCamera()->PanTo(-150, 110);
+    Pass(3);
+    Tap("MainHudBottom/Modes/NavButton_Base");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase") && !Loading(); })) << StateOf("base") << Log();
+    Tap("MainHudBottom/Modes/NavButton_Sector");
+    ASSERT_NO_FATAL_FAILURE(Shows("DefaultSectorOverview", "sector_home_again_from_base"));
+    EXPECT_EQ(NodesOutOfSight(), "");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneScreens, SectorFramingAtSize,
+                         testing::Values(ScreenSize{1280, 720}, ScreenSize{1680, 720}),
                          [](const testing::TestParamInfo<ScreenSize>& size) { return size.param.Name(); });
 
 // A tap does what the player sees under the finger. On the galaxy map a tap selects the sector there, and the camera

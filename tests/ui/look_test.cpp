@@ -242,12 +242,14 @@ TEST_F(Look, TabsSwitchPagesAndATooltipExplainsAButton) {
     EXPECT_FALSE(page("ShipsPage")->ActiveSelf());
     EXPECT_TRUE(UiDriver::Find("Hangar/Body/Window/TabGroup/Tabs/Crew/Selected")->ActiveSelf());
 
-    // A disabled button is plainly dimmer than one that can be pressed.
+    // A disabled button is plainly dimmer than one that can be pressed, and as solid: nothing behind it shows through.
     const auto tint = [](const char* name) {
         return UiDriver::Find<CanvasImage>("Hangar/Body/Window/Actions/" + String(name))->Tint();
     };
-    EXPECT_LT(tint("Later").A, 0.8f);
-    EXPECT_EQ(tint("Launch").A, 1);
+    const auto later = tint("Later"), launch = tint("Launch");
+    EXPECT_LT(later.R + later.G + later.B, 0.8f * (launch.R + launch.G + launch.B));
+    EXPECT_EQ(later.A, 1);
+    EXPECT_EQ(launch.A, 1);
 
     m_ui.Tap("Hangar/Body/Window/Actions/Info");
     Settle();

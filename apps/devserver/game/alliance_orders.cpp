@@ -251,6 +251,8 @@ void AllianceOrders::SetMembership(const std::string& playerId, const AllianceRe
         player->AllianceName = alliance ? alliance->Name : "";
     }
     m_changedPlayers.insert(playerId);
+    // The player hears of it through the alliance's pushes, not the world's: the rules look at the player again.
+    m_world.Stir(playerId);
 }
 
 Ref<AllianceCreationResultData> AllianceOrders::Create(const CreateAllianceRequestData& request) {

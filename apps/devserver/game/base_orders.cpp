@@ -492,8 +492,8 @@ bool BaseOrders::DeliverRepairs(FTUEBuilding& building) {
         if (left >= stack->Stack->Count) continue;
         m_player->Inventory->AddItem(stack->Stack->Template, stack->Stack->Count - left, bytes, types);
         // The hull still to repair is the share of the units still at the dock (the progress counts points, not hull).
-        stack->Stack->hullToRepair = Divide(WrappingMultiply(stack->Stack->hullToRepair, left),
-                                            std::max<int64_t>(stack->Stack->Count, 1));
+        stack->Stack->hullToRepair =
+            Divide(WrappingMultiply(stack->Stack->hullToRepair, left), std::max<int64_t>(stack->Stack->Count, 1));
         stack->Stack->Count = left;
         changed = true;
     }
@@ -503,7 +503,7 @@ bool BaseOrders::DeliverRepairs(FTUEBuilding& building) {
 }
 
 void BaseOrders::StepRepairs(LiveWorld& world) {
-    for (const std::string& id : world.PlayerIds()) {
+    for (const std::string& id : world.PlayersToStep(RepairsStepName)) {
         const auto player = world.FindPlayer(id);
         if (!player) continue;
         std::optional<BaseOrders> orders;
@@ -511,6 +511,9 @@ void BaseOrders::StepRepairs(LiveWorld& world) {
             if (!building->UnitRepairStacks || building->UnitRepairStacks->empty()) continue;
             if (!orders) orders.emplace(world, id);
             if (orders->DeliverRepairs(*building)) orders->SendRepairs(*building);
+            // Ships still in the dock are looked at again at the next step.
+            if (building->UnitRepairStacks && !building->UnitRepairStacks->empty())
+                world.WakeAt(RepairsStepName, id, world.CurrentTime());
         }
     }
 }

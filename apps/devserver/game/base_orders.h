@@ -47,7 +47,10 @@ public:
     /// the player's repair rate and go back to the inventory as each is done. False when the base has no repair
     /// building, or there is nothing to repair.
     bool AdmitForRepair(const String& unit, int64_t count, int64_t hullToRepair);
-    /// Hands back every unit repaired by now, of every player, and pushes the repair slots that changed.
+    /// The name under which the repairs' step asks the world whom to look at.
+    static constexpr std::string_view RepairsStepName = "repairs";
+    /// Hands back every unit repaired by now, of every player that changed or has ships in a dock, and pushes the
+    /// repair slots that changed.
     static void StepRepairs(LiveWorld& world);
 
     /// Takes time off one of the building's timers with rush items: its upgrade, the research that runs in it, the

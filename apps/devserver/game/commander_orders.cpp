@@ -21,6 +21,7 @@
 #include "world_rules/content/ftue_definitions.h"
 #include "world_rules/content/ftue_fleet.h"
 #include "world_rules/content/ftue_fleet_mining.h"
+#include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_inventory.h"
 #include "world_rules/content/ftue_player_content.h"
 #include "world_rules/wire/commander_fb_builder.h"
@@ -386,7 +387,14 @@ void CommanderOrders::StepAll(LiveWorld& world) {
     const double rate = MiningXpPerSecond(world.Services());
     const int64_t now = world.CurrentTime();
     std::map<std::string, MiningXpClock::Entry> mining;
-    for (const std::string& id : world.PlayerIds()) {
+    // Only the owners of fleets that mine earn any.
+    std::set<std::string> miners;
+    if (rate > 0) {
+        for (const auto& fleet : world.Galaxy()->Fleets) {
+            if (fleet && fleet->Mining && !fleet->Mining->IsFull()) miners.insert(fleet->OwnerId.Str());
+        }
+    }
+    for (const std::string& id : miners) {
         const auto player = world.FindPlayer(id);
         if (!player || rate <= 0) continue;
         for (const auto& fleet : std::vector(player->ActiveFleets)) {

@@ -171,7 +171,7 @@ bool FlagshipOrders::FollowLevel(FTUECommander& commander) {
 
 void FlagshipOrders::StepAll(LiveWorld& world) {
     const int64_t now = world.CurrentTime();
-    for (const std::string& id : world.PlayerIds()) {
+    for (const std::string& id : world.PlayersToStep(StepName)) {
         const auto player = world.FindPlayer(id);
         if (!player) continue;
         std::optional<FlagshipOrders> orders;
@@ -179,6 +179,8 @@ void FlagshipOrders::StepAll(LiveWorld& world) {
             if (!commander || !commander->Flagship) continue;
             const auto& repair = commander->Flagship->RepairProgress;
             const bool done = repair && EndOf(*repair) <= now;
+            // A repair that goes on is looked at again when it is done.
+            if (repair && !done) world.WakeAt(StepName, id, EndOf(*repair));
             const String level = commander->FleetId.IsNullOrEmpty()
                                      ? commander->FlagshipOfLevel(TemplatesOf(world.Services()))
                                      : String();

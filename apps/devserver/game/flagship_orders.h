@@ -32,7 +32,10 @@ public:
     /// slot for go back into the inventory. Refused (false) while the commander leads a fleet.
     bool FollowLevel(FTUECommander& commander);
 
-    /// Finishes the repairs that are done by now, and gives each commander at home the flagship of its level.
+    /// The name under which the flagships' step asks the world whom to look at.
+    static constexpr std::string_view StepName = "flagships";
+    /// Finishes the repairs that are done by now, and gives each commander at home the flagship of its level: of the
+    /// players that changed or whose repair is done.
     static void StepAll(LiveWorld& world);
 
 private:

@@ -439,18 +439,85 @@ void LiveWorld::ShowFleetsOf(FTUESectorContent& sector) const {
 
 Ref<FTUEPlayerContent> LiveWorld::FindPlayer(const std::string& playerId) const {
     const auto found = m_players.find(playerId);
-    return found == m_players.end() ? nullptr : found->second->Player;
+    if (found == m_players.end()) return nullptr;
+    Wake(playerId);
+    return found->second->Player;
 }
 
 Ref<IFTUEWorldHost> LiveWorld::HostOf(const std::string& playerId) const {
     const auto found = m_players.find(playerId);
-    return found == m_players.end() ? nullptr : Ref<IFTUEWorldHost>(found->second);
+    if (found == m_players.end()) return nullptr;
+    Wake(playerId);
+    return Ref<IFTUEWorldHost>(found->second);
+}
+
+void LiveWorld::Wake(const std::string& playerId) const {
+    if (!m_resting.erase(playerId)) return;
+    // Whoever looks sees the base as the step would have kept it; what it reports is queued as a step's is.
+    auto& world = const_cast<LiveWorld&>(*this);
+    world.m_active.insert(playerId);
+    world.StepBase(playerId, *m_players.at(playerId));
 }
 
 std::vector<std::string> LiveWorld::PlayerIds() const {
     std::vector<std::string> ids;
     for (const auto& [id, host] : m_players) ids.push_back(id);
     return ids;
+}
+
+std::vector<std::string> LiveWorld::PlayersToStep(std::string_view rule) {
+    auto found = m_ruleVisits.find(rule);
+    if (found == m_ruleVisits.end()) found = m_ruleVisits.emplace(std::string(rule), RuleVisits()).first;
+    RuleVisits& visits = found->second;
+    std::set<std::string> players = std::exchange(visits.Stirred, {});
+    if (!std::exchange(visits.HasStepped, true)) {
+        for (const auto& [id, host] : m_players) players.insert(id);
+    }
+    const int64_t now = CurrentTime();
+    while (!visits.Due.empty() && visits.Due.begin()->first <= now) {
+        players.insert(visits.Due.begin()->second);
+        visits.Due.erase(visits.Due.begin());
+    }
+    std::vector<std::string> ids;
+    ids.reserve(players.size());
+    for (const std::string& id : players) {
+        if (const auto due = visits.DueOf.find(id); due != visits.DueOf.end()) {
+            visits.Due.erase({due->second, id});
+            visits.DueOf.erase(due);
+        }
+        if (m_players.contains(id)) ids.push_back(id);
+    }
+    visits.LastStepped = ids.size();
+    return ids;
+}
+
+void LiveWorld::Stir(const std::string& playerId) {
+    if (!m_players.contains(playerId)) return;
+    for (auto& [rule, visits] : m_ruleVisits) visits.Stirred.insert(playerId);
+}
+
+void LiveWorld::StirAll(std::string_view rule) {
+    const auto found = m_ruleVisits.find(rule);
+    if (found == m_ruleVisits.end()) return;  // Its first step looks at everyone.
+    for (const auto& [id, host] : m_players) found->second.Stirred.insert(id);
+}
+
+void LiveWorld::WakeAt(std::string_view rule, const std::string& playerId, int64_t time) {
+    auto found = m_ruleVisits.find(rule);
+    if (found == m_ruleVisits.end()) found = m_ruleVisits.emplace(std::string(rule), RuleVisits()).first;
+    RuleVisits& visits = found->second;
+    const auto [due, isNew] = visits.DueOf.try_emplace(playerId, time);
+    if (!isNew) {
+        if (due->second <= time) return;
+        visits.Due.erase({due->second, playerId});
+        due->second = time;
+    }
+    visits.Due.emplace(time, playerId);
+}
+
+size_t LiveWorld::PlayersLastStepped(std::string_view rule) const {
+    const auto found = m_ruleVisits.find(rule);
+    return found == m_ruleVisits.end() ? 0 : found->second.LastStepped;
 }
 
 Ref<FTUESpaceNodeContent> LiveWorld::StartingHome(const std::string& faction) const {
@@ -486,6 +553,9 @@ Ref<FTUEPlayerContent> LiveWorld::AddPlayer(const std::string& playerId, const s
     player->AddMissingBuildingSlots(
         *RequireDefinition<BuildingSlotConfigurationData>(*m_services, "BuildingSlotConfig"));
     m_players.emplace(playerId, host);
+    m_active.insert(playerId);
+    if (!player->Faction.IsNullOrEmpty()) m_playerFactions.insert(player->Faction);
+    Stir(playerId);
     player->SetupUnsavedReferences(*m_services, *host);
     if (const auto& start = configuration->NewPlayerState) {
         for (const auto& item : start->Items) {
@@ -516,7 +586,10 @@ void LiveWorld::AddPlayerMessage(FinishedBuffer, MessageTypes) {
 void LiveWorld::AddAllianceMessage(FinishedBuffer, MessageTypes) {}
 
 void LiveWorld::Queue(const String& destination, FinishedBuffer message, MessageTypes type) {
-    if (m_players.contains(destination.Str())) m_reportedPlayers.insert(destination.Str());
+    if (m_players.contains(destination.Str())) {
+        m_reportedPlayers.insert(destination.Str());
+        Stir(destination.Str());
+    }
     QueueUnchanged(destination, std::move(message), type);
 }
 
@@ -541,6 +614,7 @@ void LiveWorld::ComposeAndSendOfNode(const Bytes& stream, const String& destinat
 void LiveWorld::NoteReport(const String& destination) {
     if (m_players.contains(destination.Str())) {
         m_reportedPlayers.insert(destination.Str());
+        Stir(destination.Str());
     } else if (m_galaxy) {
         if (const auto sector = m_galaxy->GetSector(destination)) {
             // A report of the sector's own may follow from a change at any of its nodes.
@@ -641,27 +715,64 @@ void LiveWorld::Step() {
     SpawnComputerFleets();
     StepFactionLeadershipEvent();
     m_galaxy->Update(*m_services, *this, bytes, types);
+    // A battle's rounds cost its fleets ships without a record to their owners: the rules look at them again.
+    const auto stirOwners = [&](const FTUECombat& combat) {
+        for (const auto* side : {&combat.DominionFleets, &combat.CommonwealthFleets}) {
+            for (const auto& fleet : *side) {
+                if (fleet) Stir(fleet->OwnerId.Str());
+            }
+        }
+    };
+    for (const auto& [node, combat] : battles) stirOwners(*combat);
+    for (const auto& sector : m_galaxy->Sectors) {
+        for (const auto& node : sector->SpaceNodes) {
+            if (node->Combat) stirOwners(*node->Combat);
+        }
+    }
     ReturnUnitsOfLeavingFleets(fleets);
     for (const auto& [node, combat] : battles) {
         // A battle that more arrivals started afresh goes on as the new one, which reports it.
         if (!node->Combat && BattleEnded) BattleEnded(*node, *combat, unitsBefore);
     }
-    for (const auto& [id, host] : m_players) {
-        for (const auto& building : host->Player->Buildings) building->Update(*m_services, *host, bytes, types);
-        // A finished upgrade, say, may meet the requirements of a locked slot.
-        if (m_checkRequirements) host->Player->CheckBuildingSlots(*m_services, bytes, types);
-        // What the generators made (item stacks and nothing else) follows from the clock, and a restart makes it
-        // again from the player's last save: the player need not be written for it.
-        const bool isProduce =
-            std::ranges::all_of(types, [](MessageTypes type) { return type == MessageTypes::ItemStack; });
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            isProduce ? QueueUnchanged(id, std::move(bytes[i]), types[i]) : Queue(id, std::move(bytes[i]), types[i]);
+    // A check of the slots looks at every base, the resting ones too.
+    std::vector<std::string> bases;
+    if (m_checkRequirements) {
+        for (const auto& [id, host] : m_players) bases.push_back(id);
+    } else {
+        bases.assign(m_active.begin(), m_active.end());
+    }
+    for (const std::string& id : bases) {
+        m_resting.erase(id);
+        m_active.insert(id);
+        const auto& host = m_players.at(id);
+        StepBase(id, *host);
+        // A base where nothing runs but the generators, which nobody watches, rests.
+        const bool isBusy = std::ranges::any_of(host->Player->Buildings, [](const auto& building) {
+            return (building->PointProgress && !building->PointProgress->Timeline.empty()) ||
+                   (building->UnitTrainer && building->UnitTrainer->PointProgress);
+        });
+        if (IsWatched && !isBusy && !IsWatched(id)) {
+            m_active.erase(id);
+            m_resting.insert(id);
         }
-        bytes.clear();
-        types.clear();
     }
     m_checkRequirements = false;
     Flush();
+}
+
+void LiveWorld::StepBase(const std::string& id, PlayerHost& host) {
+    MessageBuffers bytes;
+    MessageTypeList types;
+    for (const auto& building : host.Player->Buildings) building->Update(*m_services, host, bytes, types);
+    // A finished upgrade, say, may meet the requirements of a locked slot.
+    if (m_checkRequirements) host.Player->CheckBuildingSlots(*m_services, bytes, types);
+    // What the generators made (item stacks and nothing else) follows from the clock, and a restart makes it
+    // again from the player's last save: the player need not be written for it.
+    const bool isProduce =
+        std::ranges::all_of(types, [](MessageTypes type) { return type == MessageTypes::ItemStack; });
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        isProduce ? QueueUnchanged(id, std::move(bytes[i]), types[i]) : Queue(id, std::move(bytes[i]), types[i]);
+    }
 }
 
 int64_t LiveWorld::FactionLeadershipEventEnd() const {
@@ -686,6 +797,7 @@ void LiveWorld::StepFactionLeadershipEvent() {
 std::optional<Bytes> LiveWorld::Snapshot(const std::string& playerId, const std::string& destination) const {
     const auto host = m_players.find(playerId);
     if (host == m_players.end()) return std::nullopt;
+    Wake(playerId);
     const auto& player = *host->second->Player;
     if (IsView(destination, GalaxyEndpoint::SubscribeToGalaxy)) {
         m_galaxy->FactionLeadershipEventEndTime = FactionLeadershipEventEnd();
@@ -914,6 +1026,8 @@ void LiveWorld::Commit(const std::function<void()>& write) const {
 }
 
 void LiveWorld::Save() const {
+    // The whole world is written as it is now, the resting bases too.
+    for (const std::string& id : std::set(m_resting)) Wake(id);
     Commit([&] {
         SaveShared(true);
         for (const auto& [id, host] : m_players) SavePlayer(id);
@@ -1124,6 +1238,8 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
         const auto host = Make<PlayerHost>(*this);
         host->Player = ReadPart<Ref<FTUEPlayerContent>>(m_store, name, content);
         m_players.emplace(id, host);
+        m_active.insert(id);
+        if (!host->Player->Faction.IsNullOrEmpty()) m_playerFactions.insert(host->Player->Faction);
         host->Player->SetupUnsavedReferences(*m_services, *host);
     }
     // A player's fleets report to their owner; the nodes that list a stored fleet are known from then on.

@@ -90,12 +90,43 @@ public:
                                      const std::string& displayName, const std::string& avatar);
     /// Where the faction's new players settle; null for a faction that the definitions lack.
     Ref<FTUESpaceNodeContent> StartingHome(const std::string& faction) const;
-    /// Null when there is no such player.
+    /// Null when there is no such player. A resting player's base is brought up to the current time first.
     Ref<FTUEPlayerContent> FindPlayer(const std::string& playerId) const;
 
-    /// The host that the player's content runs on; null when there is no such player.
+    /// The host that the player's content runs on; null when there is no such player. As `FindPlayer`.
     Ref<IFTUEWorldHost> HostOf(const std::string& playerId) const;
+
+    /// Whether a client watches the player's own view. A base that nothing but its generators runs in, and that no
+    /// client watches, rests: the step leaves it until someone looks at the player (`FindPlayer`, `HostOf`, a
+    /// snapshot) or it changes, and then brings it up to the time at once, as a restart does from a save. Unset, every
+    /// player is watched.
+    std::function<bool(const std::string& playerId)> IsWatched;
+    /// Whether the player's base rests.
+    bool IsResting(const std::string& playerId) const { return m_resting.contains(playerId); }
     std::vector<std::string> PlayerIds() const;
+    /// The factions that the world's players belong to.
+    const std::set<String>& PlayerFactions() const { return m_playerFactions; }
+
+    // What the rules' steps look at.
+    //
+    // A rule's step need not look at every player: what it finds for a player changes only when the player's state
+    // changes, or when a time that the rule noted for the player comes. The world hears of the first wherever it
+    // hears of a change to save (a record to the player, `NoteChanged`, the player's order, a new or loaded player),
+    // and each rule tells it the second with `WakeAt`. Looking at a player that did not change finds nothing, so a
+    // rule that is told of more than changed still steps as if it looked at everyone.
+
+    /// The players that `rule`'s step must look at now, in the order of their ids: every player at the rule's first
+    /// step; then those whose state changed since its last step, and those whose time it noted has come. Each time
+    /// noted for them is forgotten: the rule notes it again if it still waits.
+    std::vector<std::string> PlayersToStep(std::string_view rule);
+    /// Marks the player as changed for every rule's next step.
+    void Stir(const std::string& playerId);
+    /// Marks every player as changed for `rule`'s next step, as when something that all of them follow changed.
+    void StirAll(std::string_view rule);
+    /// Has `rule`'s step look at the player again at the first step at or after `time`.
+    void WakeAt(std::string_view rule, const std::string& playerId, int64_t time);
+    /// How many players `rule`'s last step looked at.
+    size_t PlayersLastStepped(std::string_view rule) const;
     /// Sends what the rules queued: the dispatched actions, then each player's and alliance's records.
     void Flush();
 
@@ -209,7 +240,9 @@ public:
     /// Marks the player's own parts as changed, for rules that changed the player's state without a record to the
     /// player: they are written with the next save.
     void NoteChanged(const std::string& playerId) {
-        if (m_players.contains(playerId)) m_reportedPlayers.insert(playerId);
+        if (!m_players.contains(playerId)) return;
+        m_reportedPlayers.insert(playerId);
+        Stir(playerId);
     }
 
     /// State that another set of rules keeps for this world, made on first use and gone with the world.
@@ -335,6 +368,14 @@ private:
     Map<String, String> m_texts;
     Ref<FTUEGalaxyContent> m_galaxy;
     std::map<std::string, Ref<PlayerHost>> m_players;
+    /// The players whose bases the step runs, and those whose bases rest (`IsWatched`).
+    std::set<std::string> m_active;
+    mutable std::set<std::string> m_resting;
+    /// Runs the player's buildings up to the current time and queues what they report.
+    void StepBase(const std::string& playerId, PlayerHost& host);
+    /// Brings a resting base up to the current time, and has the step run it again.
+    void Wake(const std::string& playerId) const;
+    std::set<String> m_playerFactions;
     std::vector<Action> m_actions;
     /// Records waiting for a player's or an alliance's destination, by its world id.
     std::map<std::string, std::pair<MessageBuffers, MessageTypeList>> m_queued;
@@ -367,6 +408,15 @@ private:
     mutable std::set<std::string> m_wholeRules;
     /// Where the next `SaveStep` goes on with the nodes.
     size_t m_nextNodeToSave = 0;
+    /// What each rule's step looks at next (`PlayersToStep`), by the rule's name.
+    struct RuleVisits {
+        bool HasStepped = false;
+        std::set<std::string> Stirred;
+        std::set<std::pair<int64_t, std::string>> Due;
+        std::map<std::string, int64_t> DueOf;
+        size_t LastStepped = 0;
+    };
+    std::map<std::string, RuleVisits, std::less<>> m_ruleVisits;
     /// The players to whom the world reported a change since the last save.
     mutable std::set<std::string> m_reportedPlayers;
     /// The sectors that reported a change of theirs, or of one of their nodes, since the last save.

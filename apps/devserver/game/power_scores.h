@@ -55,8 +55,12 @@ public:
     /// not pushed again as an increase.
     PowerScore TellWhole(const std::string& playerId);
 
+    /// The name under which the scores' step asks the world whom to look at: a player's power changes only with the
+    /// player's state.
+    static constexpr std::string_view StepName = "power_scores";
+
     /// Sends each player of the world whose power changed since it was last sent the increases.
-    void PushChanges() { PushChanges(m_world.PlayerIds()); }
+    void PushChanges() { PushChanges(m_world.PlayersToStep(StepName)); }
     /// The same for these players alone.
     void PushChanges(const std::vector<std::string>& players);
 

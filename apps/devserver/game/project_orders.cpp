@@ -264,13 +264,7 @@ void RunSchedule(LiveWorld& world) {
             host->AddPlayerMessage(BuildDelete(project.Id), MessageTypes::DeleteMessage);
         }
     }
-    std::set<String> factions;
-    for (const std::string& id : world.PlayerIds()) {
-        if (const auto player = world.FindPlayer(id); player && !player->Faction.IsNullOrEmpty()) {
-            factions.insert(player->Faction);
-        }
-    }
-    for (const String& faction : factions) {
+    for (const String& faction : world.PlayerFactions()) {
         if (std::ranges::any_of(state.Projects, [&](const auto& each) { return each.Faction == faction; })) continue;
         const String projectTemplate = NextTemplate(world.Services(), state.NextId);
         if (projectTemplate.IsNullOrEmpty()) return;
@@ -483,8 +477,12 @@ std::vector<std::pair<std::string, int64_t>> ProjectOrders::PointsByPlayer(LiveW
 }
 
 ProjectNews ProjectOrders::StepAll(LiveWorld& world) {
+    std::vector<String> before;
+    for (const auto& project : StateOf(world).Projects) before.push_back(project.Id);
     RunSchedule(world);
-    for (const std::string& id : world.PlayerIds()) {
+    // Every player of the faction joins a project that starts.
+    if (!std::ranges::equal(before, StateOf(world).Projects, {}, {}, &Project::Id)) world.StirAll(StepName);
+    for (const std::string& id : world.PlayersToStep(StepName)) {
         ProjectOrders orders(world, id);
         orders.JoinProjects();
         orders.CountMissions();

@@ -164,6 +164,12 @@ void PushBroker::PushTo(const std::string& destination, const std::string& body)
     }
 }
 
+bool PushBroker::IsSubscribed(const std::string& destination) const {
+    return std::ranges::any_of(m_subscriptionIds, [&](const auto& entry) {
+        return std::ranges::any_of(entry.second.Ids, [&](const auto& id) { return id.second == destination; });
+    });
+}
+
 bool PushBroker::Watches(const std::string& playerId, const std::string& destination) const {
     if (playerId.empty() || destination.empty()) return false;
     const auto own = MatchView(PlayerEndpoint::SubscribeToPlayer, destination);

@@ -39,6 +39,8 @@ public:
     void PushBytes(const std::string& subscriptionId, const std::string& body);
     /// Sends one frame to every subscription to `destination`.
     void PushTo(const std::string& destination, const std::string& body);
+    /// Whether any client holds a subscription to `destination`.
+    bool IsSubscribed(const std::string& destination) const;
     void DropConnections();
     /// Closes each socket whose session has ended (expired, or closed by later sign-ins), with `SessionEnded` and a
     /// reason, so that its client stops hearing the player's pushes and tells its player.

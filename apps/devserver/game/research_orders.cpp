@@ -314,10 +314,14 @@ void ResearchOrders::Step() {
             Finish(running);
         }
     }
+    // What still runs is looked at again when it ends.
+    for (const auto& running : (*research)->Running) {
+        if (running && running->Progress) m_world.WakeAt(StepName, m_playerId, EndOf(*running->Progress));
+    }
 }
 
 void ResearchOrders::StepAll(LiveWorld& world) {
-    for (const std::string& id : world.PlayerIds()) ResearchOrders(world, id).Step();
+    for (const std::string& id : world.PlayersToStep(StepName)) ResearchOrders(world, id).Step();
     world.Flush();
 }
 

@@ -69,7 +69,9 @@ public:
 
     /// Finishes the research whose time has come.
     void Step();
-    /// `Step` for every player of the world, then sends what changed.
+    /// The name under which the research's step asks the world whom to look at.
+    static constexpr std::string_view StepName = "research";
+    /// `Step` for every player of the world that changed or whose research ends, then sends what changed.
     static void StepAll(LiveWorld& world);
     /// What a new subscription to the player's destination needs besides the player: the research reached and what
     /// each lab researches.

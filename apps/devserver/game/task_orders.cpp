@@ -299,7 +299,12 @@ void TaskOrders::Step() {
     OfferOperations();
     const int64_t now = m_world.CurrentTime();
     for (auto& operation : PlayerBoard().Offered) {
-        if (!operation.InProgress || EndOf(*operation.Progress) > now) continue;
+        if (operation.InProgress && EndOf(*operation.Progress) > now) {
+            // Looked at again when it ends.
+            m_world.WakeAt(StepName, m_playerId, EndOf(*operation.Progress));
+            continue;
+        }
+        if (!operation.InProgress) continue;
         operation.InProgress = false;
         operation.IsComplete = true;
         SendOperation(operation);
@@ -381,6 +386,7 @@ Bytes TaskOrders::Snapshot(LiveWorld& world, const std::string& playerId, const 
 
 void TaskOrders::ComputerFleetsBeaten(LiveWorld& world, const std::string& playerId) {
     AllBoards<Board>(world).GetOrAdd(String(playerId)).ComputerFleetsBeatenAt.push_back(world.CurrentTime());
+    world.Stir(playerId);
 }
 
 int64_t TaskOrders::CompletedOperations(LiveWorld& world, const std::string& playerId) {
@@ -389,7 +395,7 @@ int64_t TaskOrders::CompletedOperations(LiveWorld& world, const std::string& pla
 }
 
 void TaskOrders::StepAll(LiveWorld& world) {
-    for (const std::string& id : world.PlayerIds()) TaskOrders(world, id).Step();
+    for (const std::string& id : world.PlayersToStep(StepName)) TaskOrders(world, id).Step();
     world.Flush();
 }
 

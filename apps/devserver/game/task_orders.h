@@ -38,7 +38,9 @@ public:
 
     /// What a new subscription to the player's destination needs besides the player: the operation entities.
     static Bytes Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination);
-    /// `Step` for every player of the world, then sends what changed.
+    /// The name under which the tasks' step asks the world whom to look at.
+    static constexpr std::string_view StepName = "tasks";
+    /// `Step` for every player of the world that changed or whose operation ends, then sends what changed.
     static void StepAll(LiveWorld& world);
     /// Records that the player won a battle against computer fleets, which defeat-priority-target jobs count.
     static void ComputerFleetsBeaten(LiveWorld& world, const std::string& playerId);

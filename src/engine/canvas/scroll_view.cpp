@@ -308,8 +308,8 @@ float ScrollView::RowStop(float position, int rows) const {
         position = next == tops.end() ? position + RowPitch(1) : *next;
     }
     for (; rows < 0; ++rows) {
-        const auto above = std::ranges::find_if(tops | std::views::reverse,
-                                                [&](float top) { return top < position - Slack; });
+        const auto above =
+            std::ranges::find_if(tops | std::views::reverse, [&](float top) { return top < position - Slack; });
         position = above == tops.rend() ? 0 : *above;
     }
     return position;
@@ -334,6 +334,11 @@ void ScrollView::OnLateFrame() {
     const Ref<RectTransform> content = Content();
     if (!content) return;
     EnsureLayoutHasRebuilt();
+    if ((m_sizeToContent || m_horizontalBar.Expands || m_verticalBar.Expands) &&
+        content->Size() != m_laidOutContentSize) {
+        m_laidOutContentSize = content->Size();
+        SetDirty();
+    }
     UpdateScrollbarVisibility();
     UpdateBounds();
     const float deltaTime = Time::UnscaledDeltaTime();
@@ -458,6 +463,19 @@ void ScrollView::MakeRoomForScrollbar(int axis) {
 }
 
 void ScrollView::SetLayoutVertical() {
+    // A view sized to its content had its old height when the horizontal pass judged whether the vertical bar needs
+    // room; now that it has its new one, it gives the room back or takes it.
+    if (m_verticalBar.Expands) {
+        const Ref<RectTransform> view = ViewRect();
+        MeasureBounds();
+        Vector2 sizeDelta = view->SizeDelta();
+        const bool madeRoom = sizeDelta.x != 0;
+        if (madeRoom != IsScrollingNeeded(1)) {
+            sizeDelta.x = madeRoom ? 0 : -(m_verticalBar.Thickness + m_verticalBar.Spacing);
+            view->SetSizeDelta(sizeDelta);
+            Layout::RebuildNow(Content());
+        }
+    }
     // Each scrollbar leaves the corner free while the other one shows.
     for (int axis = 0; axis < 2; ++axis) {
         const Bar& other = BarOf(1 - axis);
@@ -472,6 +490,8 @@ void ScrollView::SetLayoutVertical() {
         rect->SetPlacement(min, max, position, size);
     }
     MeasureBounds();
+    if (const Ref<RectTransform> content = Content()) m_laidOutContentSize = content->Size();
+    UpdateScrollbarVisibility();
 }
 
 }  // namespace Brask::Engine

@@ -186,6 +186,9 @@ private:
     Vector2 m_pointerStart{0};
     Vector2 m_contentStartPosition{0};
     Vector2 m_prevPosition{0};
+    /// The content's size when the view was last laid out. Content under a viewport lays itself out alone, so a view
+    /// whose size or scrollbars follow the content lays out again once it sees the content's size change.
+    Vector2 m_laidOutContentSize{-1};
     Bounds m_prevContentBounds;
     Bounds m_prevViewBounds;
     bool m_isDragging = false;

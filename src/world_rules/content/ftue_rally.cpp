@@ -96,8 +96,12 @@ bool FTUERally::UpdateDestinationArrivalTime() {
 bool FTUERally::IsOnTheWay(const FTUEFleet& fleet) const {
     if (CurrentPhase != RallyPhase::Gathering) return false;
     if (!GatheringNode) return static_cast<bool>(fleet.TravelInfo);
-    return fleet.StationedLocation() != GatheringNode || !fleet.MoveOrders.empty() || fleet.TravelInfo ||
-           fleet.Activity == FleetActivity::Moving;
+    if (fleet.StationedLocation() != GatheringNode || fleet.TravelInfo) return true;
+    // A fleet made at the gathering node is ordered to where it stands, and no leg of that order takes it elsewhere:
+    // it has gathered, though the order is still to be carried out.
+    return !std::ranges::all_of(fleet.MoveOrders, [&](const Ref<FTUEFleetMoveOrder>& order) {
+        return order && order->Destination() == GatheringNode;
+    });
 }
 
 bool FTUERally::FleetsHaveArrived() const {

@@ -36,7 +36,8 @@ public:
     /// on their last leg there. Tells whether that time changed.
     bool UpdateDestinationArrivalTime();
     /// Whether the fleet, one of its own, is still on its way to the gathering node while it gathers: a fleet that has
-    /// not yet set out counts as on its way too. Once it has left, every fleet counts as arrived.
+    /// not yet set out counts as on its way too, unless it stands there already and is only ordered to stay. Once it
+    /// has left, every fleet counts as arrived.
     bool IsOnTheWay(const FTUEFleet& fleet) const;
     /// Whether its scheduled departure has come while it still gathers.
     bool IsDue(int64_t now) const {

@@ -1,8 +1,10 @@
 #include "canvas_fixture.h"
+#include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/layout_groups.h"
 #include "engine/canvas/scroll_view.h"
+#include "engine/canvas/slider.h"
 
 namespace Brask::Engine {
 namespace {
@@ -114,6 +116,52 @@ TEST_F(LayoutTest, AListSizedToItsContentGrowsWithItsRowsUpToTheRoomItsGroupHas)
     list->SetSizeToContent(false);
     StepFrames();
     EXPECT_EQ(list->GetRectTransform()->Size().y, 40) << "otherwise only as high as its least";
+}
+
+// A card in a room of 200 whose list of facts, sized to its content, gets a scrollbar that takes its room from the
+// view once the facts outgrow the card: each fact's right edge then lies inside the view, clear of the bar, however
+// many facts came at once and whatever the card showed before.
+TEST_F(LayoutTest, AListSizedToItsContentMakesRoomForItsScrollbarAsItsRowsOutgrowTheRoom) {
+    const auto room = Add<VerticalLayoutGroup>("Room", {300, 200});
+    room->SetExpandChildWidth(true);
+    const auto list = Attach<ScrollView>(Add<CanvasImage>("List", {}, room));
+    list->SetHorizontal(false);
+    list->SetSizeToContent(true);
+    const auto view = Add<RectTransform>("Viewport", {}, list);
+    view->SetPivot({0, 1});
+    Attach<ClipRect>(view);
+    const auto content = Add<VerticalLayoutGroup>("Content", {}, view);
+    content->GetRectTransform()->SetAnchorMin({0, 1});
+    content->GetRectTransform()->SetAnchorMax({1, 1});
+    content->GetRectTransform()->SetPivot({0.5f, 1});
+    content->GetRectTransform()->SetSizeDelta({0, 0});
+    content->SetExpandChildWidth(true);
+    Attach<ContentSizeFitter>(content)->SetVerticalFit(FitMode::PreferredSize);
+    const auto bar = Attach<Scrollbar>(Add<CanvasImage>("Scrollbar", {6, 0}, list));
+    bar->GetRectTransform()->SetAnchorMin({1, 0});
+    bar->GetRectTransform()->SetAnchorMax({1, 1});
+    bar->GetRectTransform()->SetPivot({1, 1});
+    bar->GetRectTransform()->SetSizeDelta({6, 0});
+    list->SetViewport(view);
+    list->SetContent(content->GetRectTransform());
+    list->SetVerticalScrollbar(bar);
+    list->SetVerticalScrollbarVisibility(ScrollbarVisibility::AutoHideAndExpandViewport);
+    list->SetVerticalScrollbarSpacing(4);
+    const auto right = [](const Ref<Component>& part) {
+        return part->GetSceneObject()->GetComponent<RectTransform>()->WorldCorners()[2].x;
+    };
+    for (const int rows : {1, 4, 6, 2, 9}) {
+        while (content->GetSceneObject()->ChildCount() < rows) Add<LayoutElement>("Row", {}, content)->SetMinHeight(40);
+        while (content->GetSceneObject()->ChildCount() > rows) DestroyNow(content->GetSceneObject()->Children().back());
+        // The content lays itself out before the frame is drawn, and the view follows it a frame later.
+        StepFrames(2);
+        const bool scrolls = rows * 40 > 200;
+        EXPECT_EQ(bar->GetSceneObject()->ActiveSelf(), scrolls) << rows << " rows";
+        const float viewRight = right(view), barLeft = right(bar) - 6;
+        for (const auto& row : content->GetSceneObject()->Children())
+            EXPECT_LE(row->GetComponent<RectTransform>()->WorldCorners()[2].x, viewRight) << rows << " rows";
+        EXPECT_EQ(viewRight, scrolls ? barLeft - 4 : right(list)) << rows << " rows";
+    }
 }
 
 TEST_F(LayoutTest, GridFillsFromItsCornerAlongItsAxis) {
