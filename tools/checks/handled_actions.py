@@ -842,8 +842,7 @@ TESTS_TO_COME = {
 }
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
-UNWIRED = {
-}
+UNWIRED = set()
 
 
 def content_documents(extra):
