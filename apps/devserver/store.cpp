@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <charconv>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "core/engine_log.h"
@@ -24,8 +26,10 @@ struct Kind {
 constexpr Kind Kinds[] = {
     {"world/fleet/", "fleets"},
     {"world/node/", "nodes"},
+    {"world/node_fleet/", "node_fleets"},
     {"world/sector/", "sectors"},
     {"world/player/", "player_worlds"},
+    {"world/player_part/", "player_parts"},
     {"world/entry/", "rule_entries"},
     {"mail/", "mailboxes"},
     {"world/fleet_order/", "fleet_places"},
@@ -426,20 +430,22 @@ private:
     bool m_isWrite = false;
 };
 
-/// Copies the log into the file every `CheckpointEvery`, over a connection of its own. A passive checkpoint copies
-/// what no reader still needs without blocking the writer, and leaves the rest to the next one. A writer that never
-/// pauses keeps the log from starting over, so one that has grown past `LogLimitBytes` is then copied whole and cut
-/// back, which holds the writer back only for what the passive copy just before left.
+/// Copies the log into the file over a connection of its own: as soon as a commit has left `CheckpointAtPages` in it,
+/// and every `CheckpointEvery` otherwise. A passive checkpoint copies what no reader still needs without waiting for
+/// the writer, and one taken just after a commit most often ends before the next transaction begins: that one then
+/// starts the log over from its beginning, and the library cuts the file back to `LogLimitBytes`. So the log holds
+/// about what is committed while one copy runs, however long the writer goes on. A checkpoint that waited for the
+/// writer, to cut the log back itself, would hold back every order of the server meanwhile, and let the log grow while
+/// it waited; none does.
 class Store::Checkpointer {
 public:
-    explicit Checkpointer(const Path& file) : m_log(file.string() + "-wal") {
+    explicit Checkpointer(const Path& file) {
         if (const int result = sqlite3_open_v2(file.c_str(), &m_database, SQLITE_OPEN_READWRITE, FaultyVfs());
             result != SQLITE_OK) {
             sqlite3_close(m_database);
             throw IoError(
                 fmt::format("The store {} cannot be opened for its checkpoints: {}", file.string(), ReasonOf(result)));
         }
-        sqlite3_busy_timeout(m_database, 1000);
         m_thread = std::thread([this] { Run(); });
     }
     ~Checkpointer() {
@@ -454,30 +460,51 @@ public:
     Checkpointer(const Checkpointer&) = delete;
     Checkpointer& operator=(const Checkpointer&) = delete;
 
+    /// Told by the writer after each commit how many pages the log holds.
+    void Committed(int pages) {
+        if (pages < CheckpointAtPages) return;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_isAsked = true;
+        }
+        m_wake.notify_one();
+    }
+
 private:
     void Run() {
         // A connection learns that the file keeps a log once it has read the file.
         sqlite3_exec(m_database, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         std::unique_lock lock(m_mutex);
-        while (!m_wake.wait_for(lock, CheckpointEvery, [this] { return m_isStopping; })) {
+        while (true) {
+            m_wake.wait_for(lock, CheckpointEvery, [this] { return m_isStopping || m_isAsked; });
+            if (m_isStopping) return;
+            m_isAsked = false;
             lock.unlock();
-            std::error_code error;
-            const auto size = std::filesystem::file_size(m_log, error);
-            const bool isLarge = !error && size > static_cast<uintmax_t>(LogLimitBytes);
-            // A checkpoint that cannot run now (a busy writer, a full disk) runs next time.
+            // A checkpoint that cannot run now (a full disk, the writer's own copy running) runs next time.
             sqlite3_wal_checkpoint_v2(m_database, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-            if (isLarge) sqlite3_wal_checkpoint_v2(m_database, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
             lock.lock();
         }
     }
 
-    Path m_log;
     sqlite3* m_database = nullptr;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_isStopping = false;
+    bool m_isAsked = false;
     std::thread m_thread;
 };
+
+int Store::OnCommitted(void* store, sqlite3* database, const char*, int pages) {
+    auto& self = *static_cast<Store*>(store);
+    if (pages >= MaxLogPages || !self.m_checkpointer) {
+        // Should the copies fall behind (or before they run, as the store is opened), the writer copies it itself.
+        if (pages >= MaxLogPages)
+            sqlite3_wal_checkpoint_v2(database, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return SQLITE_OK;
+    }
+    self.m_checkpointer->Committed(pages);
+    return SQLITE_OK;
+}
 
 Store::Store(const Path& file, Expect expect) : m_file(file) {
     std::error_code error;
@@ -501,7 +528,8 @@ Store::Store(const Path& file, Expect expect) : m_file(file) {
         sqlite3_busy_timeout(m_database, 2000);
         Execute("PRAGMA journal_mode=WAL");
         Execute("PRAGMA synchronous=NORMAL");
-        Execute(fmt::format("PRAGMA wal_autocheckpoint={}", MaxLogPages).c_str());
+        // The log is copied as commits fill it (`Checkpointer`), in place of the library's own copy after a commit.
+        sqlite3_wal_hook(m_database, &Store::OnCommitted, this);
         // The log is cut back to this whenever a writer starts it over.
         Execute(fmt::format("PRAGMA journal_size_limit={}", LogLimitBytes).c_str());
         // A log left large by a server that was stopped on a full disk is copied and cut back now, which frees its
@@ -556,6 +584,7 @@ std::string_view Store::Absence(const Path& file) {
 
 void Store::Close() {
     // The statements go first: the database closes only once none is left.
+    if (m_database) sqlite3_wal_hook(m_database, nullptr, nullptr);
     m_checkpointer.reset();
     m_statements.clear();
     sqlite3_close(m_database);
@@ -587,8 +616,10 @@ constexpr const char* CurrentSchema = R"(
     CREATE TABLE IF NOT EXISTS documents (name TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS fleets (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS nodes (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS node_fleets (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS sectors (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS player_worlds (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
+    CREATE TABLE IF NOT EXISTS player_parts (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS rule_entries (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS mailboxes (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
     CREATE TABLE IF NOT EXISTS fleet_places (key TEXT PRIMARY KEY NOT NULL, content TEXT NOT NULL);
@@ -649,6 +680,10 @@ constexpr SplitRecord WholeRecords[] = {
     {"chat_rooms.json", "rooms", "doc/chat_rooms.json/rooms/"},
     {"chat_rooms.json", "groups", "doc/chat_rooms.json/groups/"},
     {"chat.json", "muted", "doc/chat.json/muted/"},
+    // The governorships: each sector's governor, each planet's and each open offer.
+    {"world/rule/governorships", "SectorGovernors", "world/entry/governorships/sector/"},
+    {"world/rule/governorships", "PlanetGovernors", "world/entry/governorships/planet/"},
+    {"world/rule/governorships", "Offers", "world/entry/governorships/offer/"},
 };
 
 }  // namespace
@@ -666,9 +701,11 @@ void Store::Migrate(Expect expect) {
                         m_file.string(), version, SchemaVersion));
     }
     if (version == SchemaVersion) return;
-    if (version == 2) {
+    if (version == 2 || version == 3) {
         Transaction transaction(*this);
         SplitRecords();
+        SplitPlayerWorlds();
+        SplitNodeLists();
         Execute(fmt::format("PRAGMA user_version = {}", SchemaVersion).c_str());
         transaction.Commit();
         return;
@@ -702,8 +739,108 @@ void Store::Migrate(Expect expect) {
         Change("DELETE FROM documents WHERE name = ?1", {PlayersRecord});
     }
     SplitRecords();
+    SplitPlayerWorlds();
+    SplitNodeLists();
     Execute(fmt::format("PRAGMA user_version = {}", SchemaVersion).c_str());
     transaction.Commit();
+}
+
+std::map<std::string, Json> Store::TakeParts(Json& record) {
+    std::map<std::string, Json> parts;
+    if (!record.is_object()) return parts;
+    for (auto member = record.begin(); member != record.end();) {
+        if (member->is_object() || member->is_array()) {
+            parts.emplace(member.key(), std::move(*member));
+            member = record.erase(member);
+        } else {
+            ++member;
+        }
+    }
+    return parts;
+}
+
+namespace {
+
+/// Whether `value` is a list of texts that names none twice.
+bool IsListOfDistinctTexts(const Json& value) {
+    if (!value.is_array() || value.empty()) return false;
+    std::set<std::string_view> seen;
+    for (const Json& text : value) {
+        if (!text.is_string() || !seen.insert(text.get_ref<const std::string&>()).second) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Store::Lists Store::TakeLists(Json& record, std::string_view member) {
+    Lists lists;
+    const auto found = record.is_object() ? record.find(member) : record.end();
+    if (found == record.end() || !found->is_array()) return lists;
+    const auto take = [&](Json& list, const std::string& path) {
+        auto& texts = lists[path];
+        for (const Json& text : list) texts.push_back(text.get<std::string>());
+        list = Json::array();
+    };
+    for (size_t index = 0; index < found->size(); ++index) {
+        Json& entry = (*found)[index];
+        if (!entry.is_object()) continue;
+        for (auto& [name, value] : entry.items()) {
+            if (IsListOfDistinctTexts(value)) take(value, fmt::format("{}/{}", index, name));
+            if (!value.is_object()) continue;
+            for (auto& [inner, list] : value.items()) {
+                if (IsListOfDistinctTexts(list)) take(list, fmt::format("{}/{}.{}", index, name, inner));
+            }
+        }
+    }
+    return lists;
+}
+
+void Store::PutBackLists(Json& record, std::string_view member, const Lists& lists) {
+    const auto found = record.is_object() ? record.find(member) : record.end();
+    for (const auto& [path, texts] : lists) {
+        const size_t slash = path.find('/'), dot = path.find('.', slash);
+        size_t index = 0;
+        const auto parsed = std::from_chars(path.data(), path.data() + slash, index);
+        if (found == record.end() || !found->is_array() || slash == std::string::npos || parsed.ec != std::errc() ||
+            index >= found->size() || !(*found)[index].is_object())
+            throw JsonError(fmt::format("The list \"{}\" has no place in \"{}\"", path, member));
+        Json* list = &(*found)[index][path.substr(slash + 1, dot - slash - 1)];
+        if (dot != std::string::npos) {
+            if (!list->is_object())
+                throw JsonError(fmt::format("The list \"{}\" has no place in \"{}\"", path, member));
+            list = &(*list)[path.substr(dot + 1)];
+        }
+        *list = texts;
+    }
+}
+
+void Store::SplitNodeLists() {
+    for (const auto& row : Select("SELECT key, content FROM nodes", {})) {
+        const std::string& id = row[0];
+        Json node = ReadRecord(m_file, "world/node/" + id, row[1]);
+        const Lists lists = TakeLists(node, "FleetsByFaction");
+        if (lists.empty()) continue;
+        for (const auto& [path, texts] : lists) {
+            for (size_t place = 0; place < texts.size(); ++place) {
+                Change("INSERT OR REPLACE INTO node_fleets (key, content) VALUES (?1, ?2)",
+                       {fmt::format("{}/{}/{}", id, path, texts[place]), static_cast<int64_t>(place)});
+            }
+        }
+        Change("UPDATE nodes SET content = ?2 WHERE key = ?1", {id, PrintJson(node).Str()});
+    }
+}
+
+void Store::SplitPlayerWorlds() {
+    for (const auto& row : Select("SELECT key, content FROM player_worlds", {})) {
+        const std::string& id = row[0];
+        Json world = ReadRecord(m_file, "world/player/" + id, row[1]);
+        for (const auto& [member, part] : TakeParts(world)) {
+            Change("INSERT OR REPLACE INTO player_parts (key, content) VALUES (?1, ?2)",
+                   {id + "/" + member, PrintJson(part).Str()});
+        }
+        Change("UPDATE player_worlds SET content = ?2 WHERE key = ?1", {id, PrintJson(world).Str()});
+    }
 }
 
 void Store::SplitRecords() {

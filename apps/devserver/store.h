@@ -51,7 +51,8 @@ BRASK_ERROR(StoreSpoiled, IoError);
 /// open.
 ///
 /// A write outside a transaction commits at once. It takes no locks: use it on one thread. A thread of its own copies
-/// what the log holds into the file now and then (a checkpoint), and keeps the log under `LogLimitBytes`.
+/// what the log holds into the file (a checkpoint) as commits fill it, so that the log starts over and stays small
+/// however long the writer goes on.
 class Store {
 public:
     /// What the opener expects to find.
@@ -124,6 +125,21 @@ public:
     /// one that is spoiled.
     void CarryOverPlayers(const Json& document, std::string_view source);
 
+    /// Takes out of a record that is an object its members that are objects or lists, which change apart from the rest
+    /// and are kept as records of their own (a player's world keeps its inventory, buildings, commanders, ... so), by
+    /// member; what is left stays in `record`.
+    static std::map<std::string, Json> TakeParts(Json& record);
+
+    /// Lists of texts by where they lie in a record: "<index>/<name>" for a list in the `index`th object of `member`,
+    /// "<index>/<name>.<inner name>" for one in an object that such an object holds.
+    using Lists = std::map<std::string, std::vector<std::string>>;
+    /// Takes out of a record (a node, whose `member` "FleetsByFaction" lists its fleets and their owners for each
+    /// faction) the lists of distinct texts that its `member`'s objects hold, which grow with the fleets and are kept
+    /// a row an entry, leaving each empty. A list that names one text twice stays whole.
+    static Lists TakeLists(Json& record, std::string_view member);
+    /// Puts back what `TakeLists` took, as it was.
+    static void PutBackLists(Json& record, std::string_view member, const Lists& lists);
+
     /// How many records and rows were written, for tests and the load probe.
     int64_t Writes() const { return m_writes; }
     /// Told of every record offered to `Put`, and whether it was written, for tests and the load probe: what a save
@@ -131,13 +147,17 @@ public:
     std::function<void(std::string_view name, bool written)> Offered;
 
     /// The version of the schema that this server writes: 1 kept every record in one table of documents, 2 kept some
-    /// records whole whose entries are now records of their own (such as each player's parts in the special projects).
-    static constexpr int SchemaVersion = 3;
-    /// How often the log is copied into the file.
+    /// records whole whose entries are now records of their own (such as each player's parts in the special projects),
+    /// 3 still kept the governorships whole, each player's world in one row (now its parts are rows of their own) and
+    /// each node with the lists of its fleets (now a row each entry of them).
+    static constexpr int SchemaVersion = 4;
+    /// How often the log is copied into the file when commits leave little in it.
     static constexpr std::chrono::milliseconds CheckpointEvery{100};
+    /// How many pages a commit may leave in the log before it is copied at once.
+    static constexpr int CheckpointAtPages = 64;
     /// How many pages the log may hold before a commit copies it itself, should the checkpoints fall behind.
     static constexpr int MaxLogPages = 2'000;
-    /// How large the log may stay: a checkpoint that finds it larger copies all of it and cuts it back.
+    /// How large the log's file may stay: each time the log starts over, the file is cut back to this.
     static constexpr int64_t LogLimitBytes = 4 << 20;
 
     /// For tests: a disk that fails. While it is set to a count, that many more writes of any store of the process
@@ -150,10 +170,16 @@ private:
 
     void Close();
     void Execute(const char* sql);
+    /// The library's word after each commit, with the pages the log holds.
+    static int OnCommitted(void* store, sqlite3* database, const char* name, int pages);
     /// Brings an older schema to this one, or makes it in a new file.
     void Migrate(Expect expect);
     /// Makes records of their own of the entries of the records that the second schema kept whole.
     void SplitRecords();
+    /// Makes rows of their own of the parts of each player's world (`TakeParts`).
+    void SplitPlayerWorlds();
+    /// Makes rows of their own of the entries of the lists of each node's fleets (`TakeLists`).
+    void SplitNodeLists();
     Statement& Prepared(std::string_view sql) const;
     void Begin();
     void Finish(bool commit);

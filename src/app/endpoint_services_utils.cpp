@@ -81,7 +81,7 @@ void SetupAsFTUE(IServiceContext& services) {
     services.Register<IPlayerRequestService>(Make<FTUEPlayerRequestService>(services));
     services.Register<IRallyRequestsService>(Make<FTUERallyRequestService>(services));
     services.Register<IRemotePlayerInfoService>(Make<FTUERemotePlayerInfoService>(services));
-    services.Register<ISectorRequestsService>(Make<FTUESectorRequestsService>());
+    services.Register<ISectorRequestsService>(Make<FTUESectorRequestsService>(services));
     services.Register<ISpaceNodeRequestsService>(Make<FTUESpaceNodeRequestsService>());
     services.Register<ISpecialProjectService>(Make<FTUESpecialProjectService>());
     services.Register<ISubscriptionsService>(Make<FTUESubscriptionsService>(services));

@@ -154,6 +154,33 @@ TEST_F(GovernanceOrdersTest, GovernorsAndOpenOffersOutliveARestartOfTheServer) {
     EXPECT_FALSE(Shown(m_planet)->PendingOffer);
 }
 
+// Each governorship and each open offer is a row of its own: an order writes the row of what it changed, not a record
+// of every governorship of the galaxy.
+TEST_F(GovernanceOrdersTest, AChangeToOneGovernorshipWritesItsRowAlone) {
+    Store& store = m_game->Storage();
+    const auto written = [&](const std::function<void()>& act) {
+        std::set<std::string> names;
+        store.Offered = [&](std::string_view name, bool wrote) {
+            if (wrote && name.find("governorships") != std::string_view::npos) names.emplace(name);
+        };
+        act();
+        m_game->Save();
+        store.Offered = nullptr;
+        return names;
+    };
+    const std::string rows = "world/entry/governorships/";
+    EXPECT_EQ(written([] {}), (std::set<std::string>{rows + "sector/" + Sector()}));
+    EXPECT_FALSE(store.Get("world/rule/governorships")) << "no record of them all";
+
+    EXPECT_EQ(written([&] { m_orders->AppointPlanetaryGovernor("governor", Sector(), m_planet, "leader"); }),
+              (std::set<std::string>{rows + "offer/" + m_planet}));
+    std::string sector;
+    EXPECT_EQ(written([&] { m_orders->Reply("leader", m_planet, true, sector); }),
+              (std::set<std::string>{rows + "planet/" + m_planet}));
+    EXPECT_FALSE(store.Get(rows + "offer/" + m_planet)) << "the closed offer's row is gone";
+    EXPECT_EQ(store.Get(rows + "planet/" + m_planet), Json("leader"));
+}
+
 TEST_F(GovernanceOrdersTest, AnOfferLapsesWhenItsTimeIsUp) {
     m_orders->AppointPlanetaryGovernor("governor", Sector(), m_planet, "leader");
     m_game->Live().AdvanceClock(std::chrono::milliseconds(GovernanceOrders::OfferLifetimeMillis + 1000));

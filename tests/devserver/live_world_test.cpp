@@ -1428,6 +1428,14 @@ TEST_F(LiveWorldTest, AQuietWorldWritesNothingAndAPlayerWritesOnlyRowsOfItsOwn) 
     ASSERT_TRUE(stored);
     EXPECT_FALSE(stored->contains("Parts")) << "the projects' record holds no player's part";
 
+    // A change to a player's inventory writes that part of the player's world alone.
+    Written given = WrittenBy(*m_game, [&] {
+        PlayerOf(sessions[1])->Inventory->AddItemForPlayer("credits", 5, *m_game->Live().HostOf(player));
+        m_game->Live().Save(player);
+    });
+    given.Names.erase("world/state");
+    EXPECT_THAT(given.Names, testing::ElementsAre("world/player_part/" + player + "/Inventory"));
+
     // A new fleet writes its own place in the fleets' order, not a list of every fleet.
     const auto owner = PlayerOf(sessions[1]);
     const Written launched = WrittenBy(*m_game, [&] {
@@ -1440,6 +1448,14 @@ TEST_F(LiveWorldTest, AQuietWorldWritesNothingAndAPlayerWritesOnlyRowsOfItsOwn) 
     });
     ASSERT_EQ(owner->ActiveFleets.size(), 1u);
     EXPECT_THAT(launched.Names, testing::Contains("world/fleet_order/" + owner->ActiveFleets[0]->Id.Str()));
+    // The nodes' lists write the entries of the new fleet and its owner, not every fleet they list.
+    size_t entries = 0;
+    for (const std::string& name : launched.Names) {
+        if (!name.starts_with("world/node_fleet/")) continue;
+        ++entries;
+        EXPECT_TRUE(name.ends_with(owner->ActiveFleets[0]->Id.Str()) || name.ends_with(player)) << name;
+    }
+    EXPECT_GT(entries, 0u);
     EXPECT_THAT(launched.Offered, testing::Not(testing::Contains("world/fleets")));
 }
 
@@ -1477,14 +1493,34 @@ std::vector<std::string> FleetsInOrder(const std::map<std::string, Json>& parts)
     return ids;
 }
 
+/// A node as the store keeps it, with the lists of its fleets that the rows of their entries hold.
+Json NodeWithItsLists(const std::map<std::string, Json>& parts, const std::string& id) {
+    Json node = parts.at("world/node/" + id);
+    const std::string prefix = "world/node_fleet/" + id + "/";
+    std::map<std::string, std::vector<std::pair<int64_t, std::string>>> placed;
+    for (auto entry = parts.lower_bound(prefix); entry != parts.end() && entry->first.starts_with(prefix); ++entry) {
+        const std::string rest = entry->first.substr(prefix.size());
+        const size_t second = rest.find('/', rest.find('/') + 1);
+        placed[rest.substr(0, second)].emplace_back(entry->second.get<int64_t>(), rest.substr(second + 1));
+    }
+    Store::Lists lists;
+    for (auto& [path, entries] : placed) {
+        std::ranges::sort(entries);
+        for (auto& [place, text] : entries) lists[path].push_back(std::move(text));
+    }
+    Store::PutBackLists(node, "FleetsByFaction", lists);
+    return node;
+}
+
 /// The same, as a server killed now would read it from the store: `store` is a connection of its own to the file.
 Json TheStoredWorld(const Store& store) {
     // Each part is moved into the picture, not copied: the tests compare the whole world after every order and tick.
     auto parts = store.All("world/");
     Json nodes = Json::object(), fleets = Json::object(), ships = Json::object();
     for (auto& [name, part] : parts) {
-        if (name.starts_with("world/node/")) nodes[name.substr(11)] = std::move(part);
-        if (name.starts_with("world/player/")) ships[name.substr(13)] = ShipsOf(part.at("Inventory"));
+        if (name.starts_with("world/node/")) nodes[name.substr(11)] = NodeWithItsLists(parts, name.substr(11));
+        if (name.starts_with("world/player_part/") && name.ends_with("/Inventory"))
+            ships[name.substr(18, name.size() - 18 - 10)] = ShipsOf(part);
     }
     for (const std::string& id : FleetsInOrder(parts)) fleets[id] = std::move(parts.at("world/fleet/" + id));
     return {{"nodes", nodes}, {"fleets", fleets}, {"ships", ships}};
@@ -1693,7 +1729,7 @@ TEST_F(LiveWorldTest, OrdersWrittenTogetherAreEachAnsweredOnlyOnceWritten) {
 /// A sector as the stores that kept its nodes inside it held it.
 Json SectorWithItsNodes(const std::map<std::string, Json>& parts, const std::string& id) {
     Json sector = parts.at("world/sector/" + id);
-    for (Json& node : sector.at("SpaceNodes")) node = parts.at("world/node/" + node.get<std::string>());
+    for (Json& node : sector.at("SpaceNodes")) node = NodeWithItsLists(parts, node.get<std::string>());
     return sector;
 }
 
@@ -1729,6 +1765,7 @@ TEST_F(LiveWorldTest, AStoreThatKeptTheNodesInTheirSectorsOrTheSectorsInTheGalax
                 store.Remove("world/sectors");
                 store.Put("world/galaxy", galaxy);
             }
+            for (const auto& [name, entry] : store.All("world/node_fleet/")) store.Remove(name);
             ASSERT_TRUE(store.All("world/node/").empty());
         }
         Restart();
@@ -1775,7 +1812,9 @@ TEST_F(LiveWorldTest, TheFilesOfAnOlderServerAreImportedOnce) {
         for (const std::string& fleet : FleetsInOrder(parts))
             world["galaxy"]["Fleets"].push_back(parts.at("world/fleet/" + fleet));
         for (auto& [name, part] : parts) {
-            if (name.starts_with("world/player/")) world["players"][name.substr(13)] = part;
+            if (name.starts_with("world/player/")) world["players"][name.substr(13)].update(part);
+            if (const size_t slash = name.find('/', 18); name.starts_with("world/player_part/"))
+                world["players"][name.substr(18, slash - 18)][name.substr(slash + 1)] = part;
             if (name.starts_with("world/rule/")) world["rules"][name.substr(11)] = part;
             if (const size_t slash = name.find('/', 12); name.starts_with("world/entry/"))
                 world["rules"][name.substr(12, slash - 12)][name.substr(slash + 1)] = part;

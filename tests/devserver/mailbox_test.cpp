@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "components/definitions/constants.h"
@@ -73,6 +74,47 @@ TEST_F(MailboxTest, ExpiredMailGoesUnlessItIsSaved) {
     orders.MarkSaved(kept, false);
     m_game->Mail().DropExpired(now + 1000);
     EXPECT_FALSE(m_game->Mail().Find(Player(), kept));
+}
+
+// A step in which no mail came, changed or went builds no mailbox to compare; one that changed a mail builds that
+// player's mailbox alone. A save that the disk refused is made again by the next one, although nothing changed since.
+TEST_F(MailboxTest, AStepSavesOnlyTheMailboxesThatChanged) {
+    const int64_t later = m_game->Live().CurrentTime() + 3'600'000;
+    const std::string mail = Send(later);
+    Mail other;
+    other.Type = "defaultMail";
+    other.ExpiresAt = later;
+    m_game->Mail().Send("another-player", std::move(other));
+    m_game->SaveStep();
+    std::set<std::string> offered, written;
+    m_game->Storage().Offered = [&](std::string_view name, bool wrote) {
+        if (!name.starts_with("mail/")) return;
+        offered.emplace(name);
+        if (wrote) written.emplace(name);
+    };
+    const auto step = [&] {
+        offered.clear();
+        written.clear();
+        m_game->Step();
+        m_game->SaveStep();
+    };
+
+    step();
+    EXPECT_THAT(offered, testing::IsEmpty()) << "a quiet step";
+
+    MailOrders(m_game->Mail(), m_game->Live(), Player()).MarkRead(mail, true);
+    step();
+    EXPECT_THAT(offered, testing::ElementsAre("mail/" + Player()));
+    EXPECT_THAT(written, testing::ElementsAre("mail/" + Player()));
+
+    MailOrders(m_game->Mail(), m_game->Live(), Player()).MarkRead(mail, false);
+    Store::FailWritesAfter(0);
+    EXPECT_THROW(m_game->SaveStep(), IoError);
+    Store::FailWritesAfter(std::nullopt);
+    step();
+    EXPECT_THAT(written, testing::ElementsAre("mail/" + Player())) << "after a save that was rolled back";
+    m_game->Storage().Offered = nullptr;
+    EXPECT_FALSE(m_game->Storage().Get("mail/" + Player())->at(0).at("read").get<bool>());
 }
 
 }  // namespace

@@ -190,7 +190,16 @@ TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
     const Json alliances{
         {"last_message_id", 7},
         {"alliances", Json::array({{{"id", "a1"}, {"name", "KEST"}}, {{"id", "a2"}, {"name", "BBBB"}}})}};
-    for (const int version : {1, 2}) {
+    const Json governorships{{"SectorGovernors", {{"sec_a", "p1"}}},
+                             {"PlanetGovernors", Json::object()},
+                             {"Offers", {{"node_b", {{"ReceivingPlayerId", "p2"}, {"Status", 0}}}}}};
+    const Json player{{"Id", "p1"}, {"Inventory", {{"Items", Json::array()}}}, {"Buildings", Json::array({"b1"})}};
+    const Json node{{"Id", "n1"},
+                    {"FleetsByFaction", Json::array({{{"Faction", "Dominion"},
+                                                      {"StationedFleetIds", {"f2", "f1"}},
+                                                      {"InboundFleetGroup", {{"FleetIds", {"f3"}}}},
+                                                      {"Twice", {"a", "a"}}}})}};
+    for (const int version : {1, 2, 3}) {
         SCOPED_TRACE(fmt::format("a store of version {}", version));
         std::filesystem::remove_all(m_folder.Root());
         std::filesystem::create_directories(m_folder.Root());
@@ -199,7 +208,10 @@ TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
                              {"world/fleets", R"(["f2", "f1"])"},
                              {"alliances.json", PrintJson(alliances).Str()},
                              {"chat.json", PrintJson(chat).Str()},
-                             {"chat_rooms.json", PrintJson(rooms).Str()}});
+                             {"chat_rooms.json", PrintJson(rooms).Str()},
+                             {"world/rule/governorships", PrintJson(governorships).Str()},
+                             {"world/player/p1", PrintJson(player).Str()},
+                             {"world/node/n1", PrintJson(node).Str()}});
         } else {
             {
                 Store older(m_file);
@@ -207,13 +219,17 @@ TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
                 older.Put("alliances.json", alliances);
                 older.Put("chat.json", chat);
                 older.Put("chat_rooms.json", rooms);
-                older.Change("INSERT INTO documents (name, content) VALUES ('world/fleets', '[\"f2\", \"f1\"]')",
-                             {});
+                older.Put("world/rule/governorships", governorships);
+                older.Put("world/player/p1", player);
+                older.Put("world/node/n1", node);
+                older.Change("INSERT INTO documents (name, content) VALUES ('world/fleets', '[\"f2\", \"f1\"]')", {});
             }
             // Once the store is closed, the schema's version is set back to the one before.
             sqlite3* database = nullptr;
             ASSERT_EQ(sqlite3_open(m_file.c_str(), &database), SQLITE_OK);
-            EXPECT_EQ(sqlite3_exec(database, "PRAGMA user_version = 2", nullptr, nullptr, nullptr), SQLITE_OK);
+            EXPECT_EQ(sqlite3_exec(database, fmt::format("PRAGMA user_version = {}", version).c_str(), nullptr, nullptr,
+                                   nullptr),
+                      SQLITE_OK);
             sqlite3_close(database);
         }
         for (int opening = 0; opening < 2; ++opening) {
@@ -222,8 +238,24 @@ TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
             EXPECT_EQ(store.Get("world/rule/special_projects"),
                       Json({{"Projects", projects.at("Projects")}, {"NextId", 1}}));
             EXPECT_EQ(store.All("world/entry/"),
-                      (std::map<std::string, Json>{{"world/entry/special_project_parts/p1", parts.at("p1")},
-                                                   {"world/entry/special_project_parts/p2", parts.at("p2")}}));
+                      (std::map<std::string, Json>{
+                          {"world/entry/governorships/offer/node_b", governorships.at("Offers").at("node_b")},
+                          {"world/entry/governorships/sector/sec_a", "p1"},
+                          {"world/entry/special_project_parts/p1", parts.at("p1")},
+                          {"world/entry/special_project_parts/p2", parts.at("p2")}}));
+            EXPECT_EQ(store.Get("world/rule/governorships"), Json::object());
+            EXPECT_EQ(store.Get("world/player/p1"), Json({{"Id", "p1"}})) << "a player's world without its parts";
+            Json lean = node;
+            lean["FleetsByFaction"][0]["StationedFleetIds"] = Json::array();
+            lean["FleetsByFaction"][0]["InboundFleetGroup"]["FleetIds"] = Json::array();
+            EXPECT_EQ(store.Get("world/node/n1"), lean) << "a list that names one twice stays whole";
+            EXPECT_EQ(store.All("world/node_fleet/"),
+                      (std::map<std::string, Json>{{"world/node_fleet/n1/0/InboundFleetGroup.FleetIds/f3", 0},
+                                                   {"world/node_fleet/n1/0/StationedFleetIds/f1", 1},
+                                                   {"world/node_fleet/n1/0/StationedFleetIds/f2", 0}}));
+            EXPECT_EQ(store.All("world/player_part/"),
+                      (std::map<std::string, Json>{{"world/player_part/p1/Buildings", player.at("Buildings")},
+                                                   {"world/player_part/p1/Inventory", player.at("Inventory")}}));
             EXPECT_EQ(store.All("world/fleet"),
                       (std::map<std::string, Json>{{"world/fleet_order/f1", 1}, {"world/fleet_order/f2", 0}}))
                 << "the fleets' list as each fleet's place in it";

@@ -34,6 +34,7 @@
 #include "engine/canvas/input_field.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -421,6 +422,28 @@ protected:
         } else if (task == "tsk_ftue_offline_07_07_mining") {
             EXPECT_TRUE(Await([&] { return !LocalPlayer()->GetMiningFleets().empty(); })) << "the squadron mines";
         } else if (task == "tsk_ftue_offline_12_01_miningComplete") {
+            // Back at the field, the view shows the pin of the player's fleets over it. Drawn in one flat colour, only
+            // its outline shows, so it must be a clean one: every corner of its mesh on the inner side of every face.
+            constexpr const char* Pin = "poi_StandalonePlayerFleets_UI(Clone)/Pin";
+            ASSERT_TRUE(AwaitLong([&] { return Engine::SceneObject::Find(Pin) != nullptr; })) << "its pin; " << Log();
+            Step(30);
+            SaveScreenshot(Format("{0}_mined_field", LocalPlayer()->Faction));
+            const auto pin = Engine::SceneObject::Find(Pin);
+            const auto mesh = pin->GetComponent<Engine::MeshRenderer>()->GetMesh();
+            ASSERT_TRUE(mesh && !mesh->Triangles().empty());
+            const auto& corners = mesh->Vertices();
+            const auto& triangles = mesh->Triangles();
+            int dents = 0;
+            for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+                const Vector3 a = corners[triangles[i]], b = corners[triangles[i + 1]], c = corners[triangles[i + 2]];
+                const Vector3 normal = glm::normalize(glm::cross(b - a, c - a));
+                const auto above =
+                    std::ranges::count_if(corners, [&](const Vector3& p) { return glm::dot(p - a, normal) > 1e-3f; });
+                const auto below =
+                    std::ranges::count_if(corners, [&](const Vector3& p) { return glm::dot(p - a, normal) < -1e-3f; });
+                if (above > 0 && below > 0) ++dents;
+            }
+            EXPECT_EQ(dents, 0) << "faces of the pin with its corners on both sides: a jagged outline";
             // Its holds filled at once, the squadron lands its load at home.
             const char* resource = LocalPlayer()->Faction == "Insurgency" ? "polymerite" : "ferralloy";
             const int64_t before = Held(resource);
@@ -522,6 +545,25 @@ protected:
             const auto endsAt = ends ? ends->TryGetModel<LongModel>("NextStateChangeTime") : nullptr;
             ASSERT_TRUE(endsAt);
             EXPECT_LE(endsAt->Get() - ftue->CurrentTime(), 20'000) << "the card's time left";
+            // The card's prize track is the conflict's own: the points the script gave the player's side, the
+            // thresholds and the tiers of its prize track.
+            const auto track = hub->Cards()->Item(0)->TryGetModel<ModelBase>("PrizeTrack");
+            ASSERT_TRUE(track);
+            const auto number = [&](const char* key) { return track->TryGetModel<PrimitiveModel>(key)->AsInt(); };
+            EXPECT_GE(number("Contribution"), 80) << "the points the script set";
+            EXPECT_LT(number("Contribution"), 100);
+            EXPECT_EQ(number("NextPrizeTierThreshold"), 100);
+            EXPECT_EQ(number("FinalPrizeTierThreshold"), 1000);
+            const auto tiers = track->TryGetModel<ListModelCollection>("PrizeTiers");
+            ASSERT_TRUE(tiers && tiers->Count() == 4);
+            std::vector<int> amounts;
+            for (int i = 0; i < tiers->Count(); ++i) {
+                const auto tier = tiers->Item(i).As<ProxyModel>()->ReferencedModel();
+                amounts.push_back(tier->TryGetModel<PrimitiveModel>("Amount")->AsInt());
+            }
+            EXPECT_EQ(amounts, (std::vector<int>{100, 300, 600, 1000}));
+            Step(20);
+            SaveScreenshot(Format("{0}_conflict_card", LocalPlayer()->Faction));
             EXPECT_FALSE(velmora->IsConflictFinished(*ftue)) << "the hub opens on a running conflict";
             EXPECT_TRUE(AwaitLong([&] { return CurrentTask() != task; })) << Log();
             EXPECT_TRUE(velmora->IsConflictFinished(*ftue)) << "the step ends with the phase";

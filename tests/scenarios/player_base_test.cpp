@@ -6,6 +6,7 @@
 #include "core/files.h"
 #include "devserver/dev_server.h"
 #include "engine/animation/animator.h"
+#include "engine/assets/model.h"
 #include "engine/canvas/event_system.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/canvas/world_text.h"
@@ -36,13 +37,15 @@ using Json = nlohmann::json;
 /// A new player of the Dominion in their base, drawn offscreen.
 class PlayerBase : public GameScenario {
 protected:
-    void EnterBase() {
+    void EnterBase(const char* faction = "Dominion") {
         Start(Engine::DisplayMode::Offscreen);
         Tap(MessageBoxButton);
         AnswerFirstRunQuestions();
-        CreatePlayerInCode("Kestrel", "Dominion");
+        CreatePlayerInCode("Kestrel", faction);
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
-        ASSERT_TRUE(Await([] { return View("bld_dominion_headquarters_0") != nullptr; })) << Log();
+        const String headquarters =
+            String(faction) == "Dominion" ? "bld_dominion_headquarters_0" : "bld_insurgent_headquarters_0";
+        ASSERT_TRUE(Await([&] { return View(headquarters.CStr()) != nullptr; })) << Log();
     }
 
     static Ref<BuildingController> View(const char* name) {
@@ -323,6 +326,58 @@ TEST_F(PlayerBase, AProducerThatAFreeSlotTakesIsMovedThereFromItsBar) {
         return view && glm::distance(view->GetTransform()->Position(), target) < 0.01f;
     })) << Log();
 }
+
+/// The base of each side, whose slots and landing pads share the ground.
+class PlayerBaseLayout : public PlayerBase, public testing::WithParamInterface<const char*> {};
+
+TEST_P(PlayerBaseLayout, NoSlotOrLandingPadStandsOnAnother) {
+    EnterBase(GetParam());
+    // Each placed thing as the circle on the ground that holds its model, whether it is shown at the moment or not
+    // (a slot's footprint hides under its building).
+    struct Placed {
+        std::string name;
+        Vector2 centre;
+        float radius;
+    };
+    const auto placed = [](const Ref<Engine::ModelInstance>& model, const std::string& name) {
+        const auto& transform = *model->GetSceneObject()->GetTransform();
+        const Engine::Bounds& bounds = model->GetModel()->GetBounds();
+        const Vector3 centre = transform.TransformPoint(bounds.Center);
+        const Vector3 scale = transform.WorldScale();
+        return Placed{name, {centre.x, centre.z}, std::max(bounds.Extents.x * scale.x, bounds.Extents.z * scale.z)};
+    };
+    const auto modelOf = [](const Ref<Engine::SceneObject>& object,
+                            std::string_view part) -> Ref<Engine::ModelInstance> {
+        for (const auto& model : object->GetComponentsInChildren<Engine::ModelInstance>(Engine::Include::Inactive)) {
+            if (model->GetSceneObject()->Name() == String(part) && model->GetModel()) return model;
+        }
+        return nullptr;
+    };
+    std::vector<Placed> all;
+    for (int slot = 0; slot < 19; ++slot) {
+        const auto name = "bld_taf_slot_" + std::to_string(slot);
+        const auto object = Engine::SceneObject::Find(name);
+        const auto footprint = object ? modelOf(object, "Footprint") : nullptr;
+        ASSERT_TRUE(footprint) << name;
+        all.push_back(placed(footprint, name));
+    }
+    const auto pads = Engine::SceneObject::Find("Traffic/Pads");
+    ASSERT_TRUE(pads && pads->ChildCount() > 0);
+    for (int i = 0; i < pads->ChildCount(); ++i) {
+        const auto pad = pads->GetChild(i);
+        const auto model = pad->GetComponent<Engine::ModelInstance>();
+        ASSERT_TRUE(model && model->GetModel()) << pad->Name();
+        all.push_back(placed(model, pad->Name().Str()));
+    }
+    for (size_t a = 0; a < all.size(); ++a) {
+        for (size_t b = a + 1; b < all.size(); ++b) {
+            EXPECT_GT(glm::distance(all[a].centre, all[b].centre), all[a].radius + all[b].radius)
+                << all[a].name << " and " << all[b].name << " overlap";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFaction, PlayerBaseLayout, testing::Values("Dominion", "Insurgency"));
 
 TEST_F(PlayerBase, TrafficFliesOverTheBaseAndLetsTapsThroughToTheBuildings) {
     EnterBase();

@@ -21,6 +21,7 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/action_context.h"
 #include "foundation/binding/models/primitive_models.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "foundation/binding/models/tree_model_collection.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
@@ -417,6 +418,19 @@ TEST_F(Tasks, AnOperationsSpeedUpsOpenTheStoreOnItByName) {
     EXPECT_TRUE(Await([&] { return label(std::string(Header) + "Subject/Operation/Name") == name; }))
         << label(std::string(Header) + "Subject/Operation/Name") << " against " << name;
     EXPECT_EQ(label(std::string(Header) + "Kind/Operation"), "Operation:");
+    // The header shows a card of the store's own, made on the operation that is to be sped up.
+    const auto selected = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<ModelBase>(
+        *UIDataKey::CreateDataKey("InventoryStore.SelectedEntity"));
+    const auto proxy = selected.As<ProxyModel>();
+    const auto shown = (proxy ? proxy->ReferencedModel() : selected).As<OperationEventCardModel>();
+    ASSERT_TRUE(shown);
+    EXPECT_NE(shown, card);
+    EXPECT_EQ(shown->Name(), "SelectedOperation");
+    EXPECT_EQ(shown->Id(), card->Id());
+    EXPECT_TRUE(Services()
+                    .GetProvider<IUIDataProvidingService>()
+                    ->TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey("InventoryStore.ShowOperation"))
+                    ->AsBool());
     Step(10);
     SaveScreenshot("operation_rush_store");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());

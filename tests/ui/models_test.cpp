@@ -242,6 +242,28 @@ TEST_F(ModelsTest, BoundsClampOnlyWhenTheValueChanges) {
     EXPECT_EQ(model->SoftMax->AsLong(), 10'000'000'000);
 }
 
+TEST_F(ModelsTest, TheSoftLimitsStandOnTheWholeRangeAsRatiosWhichHoldWhileTheRangeIsEmpty) {
+    auto model = Make<SoftBoundedNumberModel>("n", 100.0f, 300.0f, 150.0f);
+    const auto ratios = [&] {
+        return std::pair(model->TryGetModel<FloatModel>("SoftMinRatio")->Get(),
+                         model->TryGetModel<FloatModel>("SoftMaxRatio")->Get());
+    };
+    EXPECT_EQ(ratios(), std::pair(0.0f, 1.0f)) << "the soft limits start at the hard ones";
+    struct Case {
+        float SoftMin, SoftMax, MinRatio, MaxRatio;
+    };
+    for (const auto& c : {Case{150, 250, 0.25f, 0.75f}, Case{50, 400, 0.0f, 1.0f}, Case{200, 200, 0.5f, 0.5f}}) {
+        model->SetSoftMinValue(c.SoftMin);
+        model->SetSoftMaxValue(c.SoftMax);
+        Deliver();
+        EXPECT_FLOAT_EQ(ratios().first, c.MinRatio) << c.SoftMin;
+        EXPECT_FLOAT_EQ(ratios().second, c.MaxRatio) << c.SoftMax;
+    }
+    model->SetRange(200.0f, 200.0f, 200.0f);
+    Deliver();
+    EXPECT_EQ(ratios(), std::pair(0.5f, 0.5f)) << "an empty range keeps the last ratios";
+}
+
 TEST_F(ModelsTest, AValueModelTakesItsOwnActionsAndLeavesTheRestToItsHandlers) {
     const auto level = IntModel::Create("Level", 4);
     EXPECT_TRUE(RaiseAction(level, "Set", {String("12")}));

@@ -482,19 +482,19 @@ ALLOWED = {
                                  "boot:DownloaderTest.AStateAsksForItsTaggedContentAsItStartsLoadingAndForNothingWithoutTags"),
     "key:IncreasingCapacity": ("the selected building publishes it and never changes it from 0: the capacity that "
                                "an upgrade adds shows as the vault's gain on the upgrade card",
-                               None),
+                               "screens:BuildingScreens.TheSelectedBuildingCanBeDestroyedOnlyWithASecondOfItsKindAndStaysUntilTheServerRemovesIt"),
     "key:AmountUnitRepairedCurrent": ("the repair bay's row shows a stack's ships as one text, "
                                       "AmountUnitRepairedFormatted, which joins this count and the total",
-                                      None),
+                                      "screens:UnitScreens.ARepairShowsTheShipsAndHullRepairedAndTheRoomTheyHold"),
     "key:AmountUnitRepairedTotal": ("the repair bay's row shows a stack's ships as one text, "
                                     "AmountUnitRepairedFormatted, which joins the count and this total",
                                     "scenarios:BaseResearch.ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndTheStoreClosesWhenItIsDone"),
     "key:AmountHulltRepairedFormatted": ("the repair bay's row shows the hull of the ship in work and of the whole "
                                          "stack apart, on two lines, rather than this text that joins them",
-                                         None),
+                                         "screens:UnitScreens.ARepairShowsTheShipsAndHullRepairedAndTheRoomTheyHold"),
     "key:SelectedMaterials": ("the tech shop publishes it empty and never fills it: the materials placed for a "
                               "craft are the crafting table's slots",
-                              None),
+                              "screens:Crafting.CraftableBlueprintsComeFirstAndMaterialsAreAllocatedFirstFit"),
     "type:WaitNavState": ("a behaviour that any state may carry to move on after a fixed time; no screen of these "
                           "graphs moves on by itself",
                           "world:MiscStatesTest.AWaitingStateMovesOnOnceItsTimeHasPassedAndNotAfterItWasLeft"),
@@ -504,36 +504,37 @@ ALLOWED = {
                       "nothing",
                       "screens:FrontDoorProviders.TheAccountPickerPlaysAnAccountWithoutFactionOnlyAsTheFactionChosenForIt"),
     "key:AnonPlayAllowed": ("always false; the splash screen offers play on the device by its own button",
-                            None),
+                            "screens:FrontDoorProviders.NeitherAnonymousPlayNorThePickersToolsAreEverAllowed"),
     "key:IsDebugEnabled": ("always false; the account picker's tools open from their own toggle",
-                           None),
+                           "screens:FrontDoorProviders.NeitherAnonymousPlayNorThePickersToolsAreEverAllowed"),
     "key:CoalitionAndPlayerNameOnly": ("the profile names a player with the alliance's tag (\"AllianceAndPlayerName\"), "
                                        "and the coalition on a line of its own (\"CoalitionDisplayName\")",
-                                       None),
+                                       "screens:PlayerModels.ACoalitionNamesThePlayerWithAndWithoutTheAllianceAndTheAllianceRoomsTitleStaysEmpty"),
     "key:ExpiresAt": ("an expiring stack shows the time left (\"ExpiresIn\"), not the hour it ends",
-                      None),
+                      "screens:ItemModels.TheTimesAreKeptAsNumbersBesideTheirTextsAndEachExpiryTimesItsStackToItsEnd"),
     "key:ExpiresAtAsNumber": ("an expiring stack shows the time left as text (\"ExpiresIn\"); no row runs a countdown "
                               "of it",
-                              None),
+                              "screens:ItemModels.TheTimesAreKeptAsNumbersBesideTheirTextsAndEachExpiryTimesItsStackToItsEnd"),
     "key:GrantedAtAsNumber": ("the times an item was granted and seen decide whether it is new (\"IsNew\"), which rows "
                               "show",
-                              None),
+                              "screens:ItemModels.TheTimesAreKeptAsNumbersBesideTheirTextsAndEachExpiryTimesItsStackToItsEnd"),
     "key:SeenAtAsNumber": ("the times an item was granted and seen decide whether it is new (\"IsNew\"), which rows "
                            "show",
-                           None),
+                           "screens:ItemModels.TheTimesAreKeptAsNumbersBesideTheirTextsAndEachExpiryTimesItsStackToItsEnd"),
     "key:ExpirySeconds": ("an offer's end shows as its running countdown (\"TimeLeft\"), of which these seconds are "
                                                                                      "the "
                           "start",
-                          None),
+                          "screens:StoreModels.AnOffersEndIsItsWholeSecondsLeftAtTheStartOfItsCountdown"),
     "key:IsAtMaxAllianceApplications": ("whether the player may apply is the alliance's own flag (\"CanApply\"), which "
                                         "takes this count into account",
-                                        None),
+                                        "screens:PlayerModels.TheLocalPlayerIsAtItsMostApplicationsUntilItsOwnDataSaysOtherwise"),
     "key:IsConsumable": ("the store's rows show consumables and materials alike, by name, count and price",
-                         None),
-    "key:IsLocal": ("a store category's tab looks the same whether its items come from the client or the server",
-                    None),
+                         "screens:StoreModels.AnEntryIsConsumableExactlyWhenItHasAConsumableDefinition"),
+    "key:IsLocal": ("whether an interstitial is the promotion engine's standard message; the interstitial panel shows "
+                    "every kind by the same title, subtitle and link",
+                    "screens:StoreModels.AStandardMessageIsLocalAndShowsItsTextureWhereAFreeFormOneShowsItsPrefab"),
     "key:IsUnderage": ("the flag is for the check of a leadership hand-over; no screen shows a player's age",
-                       None),
+                       "screens:PlayerModels.ACoalitionNamesThePlayerWithAndWithoutTheAllianceAndTheAllianceRoomsTitleStaysEmpty"),
     "key:CanEditProfile@src/screens/profile/name_change_data_provider": (
         "the name change screen's note that the store offers the name change: the screen opens from the profile's "
         "rename button, which the profile's flag of this name shows, and shows the item and its count by what it "
@@ -544,10 +545,10 @@ ALLOWED = {
         "(\"CapitalDisplayData\")",
         "screens:SectorModels.ACapitalSectorShowsItsCapitalTitleAndCounts"),
     "key:LeaderAppointedWord": ("the leadership screens word an appointment in texts of their own",
-                                None),
+                                "screens:PlayerModels.AFactionsModelTakesItsTitlesAndPortraitsFromItsConfigurationAndKeepsTheAppointmentWordItStartedWith"),
     "key:SectorGovernorTitle": ("the governance screens show the sides' governor titles from their own provider "
                                 "(\"PlayerFactionSectorGovernorTitle\")",
-                                None),
+                                "screens:PlayerModels.AFactionsModelTakesItsTitlesAndPortraitsFromItsConfigurationAndKeepsTheAppointmentWordItStartedWith"),
     "key:ScoreEntries": ("its entries are named by category and carry only a score; the profile shows the total "
                          "(\"TotalPower\"), and no screen lists the categories",
                          "screens:PlayerModels.PowerScoresAddUpByCategory"),
@@ -555,22 +556,22 @@ ALLOWED = {
                                "own captions (\"ShowCommander\", \"ShowFleet\" and the others)",
                                "scenarios:Fleets.ACommanderSpendsASkillPointOnANodeOfItsTree"),
     "key:SelectedOperation": ("the name of the operation's card, which the store's header reaches as \"SelectedEntity\"",
-                              None),
+                              "scenarios:Tasks.AnOperationsSpeedUpsOpenTheStoreOnItByName"),
     "key:StyleSet": ("the screens take their look from their own templates, not from a definition's style set",
-                     None),
+                     "screens:SharedModels.TheStyleSetIsTheDisplayFieldsOwnAndFollowsThemBeforeAndAfterTheStart"),
     "key:ToastAvatars": ("the toasts show their title and message, and no adviser's portrait",
-                         None),
+                         "screens:PlayerModels.AFactionsModelTakesItsTitlesAndPortraitsFromItsConfigurationAndKeepsTheAppointmentWordItStartedWith"),
     "key:SoftMaxRatio": ("no slider marks its soft limits on its track: the gift's soft-bounded slider springs back to "
                          "them",
-                         None),
+                         "ui:ModelsTest.TheSoftLimitsStandOnTheWholeRangeAsRatiosWhichHoldWhileTheRangeIsEmpty"),
     "key:SoftMinRatio": ("no slider marks its soft limits on its track: the gift's soft-bounded slider springs back to "
                          "them",
-                         None),
+                         "ui:ModelsTest.TheSoftLimitsStandOnTheWholeRangeAsRatiosWhichHoldWhileTheRangeIsEmpty"),
     **{f"key:ChatTitle{kind}": ("reached through a chat message's \"DisplayTitle\", which takes the title of its "
                                                                                  "room's "
                                  "kind",
                                 test) for kind, test in (
-              ("Alliance", None),
+              ("Alliance", "screens:PlayerModels.ACoalitionNamesThePlayerWithAndWithoutTheAllianceAndTheAllianceRoomsTitleStaysEmpty"),
               ("Coalition", "screens:PlayerModels.ALeaderFollowsTheEntityAndLosesRankAndTitleOnLeaving"),
               ("Custom",
                "screens:PlayerModels.TheNamesWithTheAlliancesTagFollowItsNameWhenTheAllianceIsKnownOnlyAfterThePlayer"),
@@ -590,13 +591,13 @@ ALLOWED = {
     # The mail's own.
     "key:UnreadToasts": ("the HUD counts the unread mail on its mail button; the toasts that wait show one after "
                          "another in the toast menu, and no screen counts them",
-                         None),
+                         "services:MailProcessorTest.TheMailBadgeCountsTheUnreadMailAndApartTheToastsNotYetReceived"),
     "key:MailEntityModel": ("the name of the class that the toast service's factory makes, not a model's: the toast's "
                             "mail is published as \"MailToast\"",
-                            None),
+                            "services:UiServicesTest.AToastedMailIsShownThroughTheOneMailModelThatTheToastServicePublishes"),
     "key:TransferId": ("the sender of resources is named in the mail by name and alliance; no mail screen leads on "
                        "from the mail to the sender",
-                       None),
+                       "screens:MailModel.AResourceTransferShowsWhenItArrives"),
     "key:Outcome@src/screens/social/mail_result_content": (
         "read by the battle mails' definitions, whose subject takes \"BattleMail.Outcome\" as its first parameter, so "
         "that the mail list tells a won battle from a lost one",
@@ -676,7 +677,7 @@ ALLOWED = {
     **{f"key:{name}": ("the conflict summary carries no phases won, no winner and no sudden death, so the conflict "
                        "model keeps these at their first values; a screen that showed them would show a standing that "
                        "the server never sends",
-                       None)
+                       "screens:ConflictModels.WhatTheSummaryDoesNotCarryKeepsItsFirstValueAndEachSidesScoreIsItsPhasesWon")
        for name in ("DominionPhasesWon", "CommonwealthPhasesWon", "DominionWinning", "CommonwealthWinning",
                     "SuddenDeath", "SuddenDeathWinner", "SuddenDeathWinTime", "SuddenDeathNextCalculationAt")},
     "key:NextPhase": ("no screen shows the phase after the current one on its own: the conflict's screen lists every "
@@ -693,14 +694,14 @@ ALLOWED = {
         "screens:ConflictModels.TheSectorsConflictFollowsItsCurrentPhaseAndItsScoresGrowBetweenRecords"),
     "key:EntitySpecificDataProvider": ("the collection of each world entity's models, which a world widget reaches "
                                        "by the id of the entity it sits on, never by the collection's own name",
-                                       None),
+                                       "services:UiServicesTest.AnEntityHasItsModelsWhileAnyWidgetRefersToIt"),
     "key:GalaxyAge": ("the time a galaxy was made, as the server sends it: the galaxy switch lists the galaxies by "
                       "number, name and counts, and no widget of ours writes a point in time as a date",
-                      None),
+                      "screens:GalaxyScreens.EachGalaxyListsItsNameItsAgeAndItsPlayersAsTheServerSentThem"),
     "key:IsCulled": ("a node culled by the world view, by which a label that sits on the node in the world would hide: "
                      "the sector map puts no labels on its nodes, and shows a node's facts on the card of the selected "
                      "node, which is never culled",
-                     None),
+                     "screens:SpaceNodeModels.ANodeIsCulledOnlyWhileTheWorldViewHidesItAndNeverWithoutItsSummary"),
     "key:ResourceName": ("the item template name of the resource that a node yields: the node's card names the "
                          "resource by its display data (\"Mining.DisplayData\")",
                          "screens:MiningModels.OnlyASelectedFieldShowsItsResourceAndCountsDownEachFrame"),
@@ -800,46 +801,7 @@ ALLOWED = {
        for name in ("PlayDominion", "PlayCommonwealth")},
 }
 # The entries of ALLOWED whose rules no test runs yet, each to be given its test and then taken off.
-TESTS_TO_COME = {
-    "key:AmountHulltRepairedFormatted",
-    "key:AmountUnitRepairedCurrent",
-    "key:AnonPlayAllowed",
-    "key:ChatTitleAlliance",
-    "key:CoalitionAndPlayerNameOnly",
-    "key:CommonwealthPhasesWon",
-    "key:CommonwealthWinning",
-    "key:DominionPhasesWon",
-    "key:DominionWinning",
-    "key:EntitySpecificDataProvider",
-    "key:ExpiresAt",
-    "key:ExpiresAtAsNumber",
-    "key:ExpirySeconds",
-    "key:GalaxyAge",
-    "key:GrantedAtAsNumber",
-    "key:IncreasingCapacity",
-    "key:IsAtMaxAllianceApplications",
-    "key:IsConsumable",
-    "key:IsCulled",
-    "key:IsDebugEnabled",
-    "key:IsLocal",
-    "key:IsUnderage",
-    "key:LeaderAppointedWord",
-    "key:MailEntityModel",
-    "key:SectorGovernorTitle",
-    "key:SeenAtAsNumber",
-    "key:SelectedMaterials",
-    "key:SelectedOperation",
-    "key:SoftMaxRatio",
-    "key:SoftMinRatio",
-    "key:StyleSet",
-    "key:SuddenDeath",
-    "key:SuddenDeathNextCalculationAt",
-    "key:SuddenDeathWinTime",
-    "key:SuddenDeathWinner",
-    "key:ToastAvatars",
-    "key:TransferId",
-    "key:UnreadToasts",
-}
+TESTS_TO_COME: set[str] = set()
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
 UNWIRED = set()

@@ -60,27 +60,74 @@ const Json& MemberOf(const Json& json, const char* key) {
     return found == json.end() ? none : *found;
 }
 
+Governorships::Offer OfferFromJson(const Json& offer) {
+    const int status = offer.at("Status").get<int>();
+    if (status < 0 || status > static_cast<int>(GovernorshipOfferStatus::None)) {
+        throw JsonError("A governorship offer has no known status");
+    }
+    return {offer.at("ReceivingPlayerId").get<std::string>(), offer.at("OfferingPlayerId").get<std::string>(),
+            offer.at("SectorId").get<std::string>(), offer.at("ExpiresAt").get<int64_t>(),
+            static_cast<GovernorshipOfferStatus>(status)};
+}
+
+Json OfferToJson(const Governorships::Offer& offer) {
+    return {{"ReceivingPlayerId", offer.ReceivingPlayerId},
+            {"OfferingPlayerId", offer.OfferingPlayerId},
+            {"SectorId", offer.SectorId},
+            {"ExpiresAt", offer.ExpiresAt},
+            {"Status", static_cast<int>(offer.Status)}};
+}
+
+// The kinds of the entries, by the start of their keys.
+constexpr std::string_view SectorEntry = "sector/", PlanetEntry = "planet/", OfferEntry = "offer/";
+
 }  // namespace
 
 void ReadJson(const Json& json, Governorships& value) {
     value = {};
     if (!json.is_object()) throw JsonError("The governorships are no object");
+    for (const auto& [key, entry] : json.items()) {
+        if (key == "SectorGovernors" || key == "PlanetGovernors" || key == "Offers") continue;
+        if (key.starts_with(SectorEntry)) {
+            value.SectorGovernors[key.substr(SectorEntry.size())] = entry.get<std::string>();
+        } else if (key.starts_with(PlanetEntry)) {
+            value.PlanetGovernors[key.substr(PlanetEntry.size())] = entry.get<std::string>();
+        } else if (key.starts_with(OfferEntry)) {
+            value.Offers[key.substr(OfferEntry.size())] = OfferFromJson(entry);
+        } else {
+            throw JsonError(fmt::format("The governorships hold an entry \"{}\" of no known kind", key));
+        }
+    }
     for (const auto& [sector, player] : MemberOf(json, "SectorGovernors").items()) {
         value.SectorGovernors[sector] = player.get<std::string>();
     }
     for (const auto& [planet, player] : MemberOf(json, "PlanetGovernors").items()) {
         value.PlanetGovernors[planet] = player.get<std::string>();
     }
-    for (const auto& [planet, offer] : MemberOf(json, "Offers").items()) {
-        const int status = offer.at("Status").get<int>();
-        if (status < 0 || status > static_cast<int>(GovernorshipOfferStatus::None)) {
-            throw JsonError("A governorship offer has no known status");
-        }
-        value.Offers[planet] = {offer.at("ReceivingPlayerId").get<std::string>(),
-                                offer.at("OfferingPlayerId").get<std::string>(),
-                                offer.at("SectorId").get<std::string>(), offer.at("ExpiresAt").get<int64_t>(),
-                                static_cast<GovernorshipOfferStatus>(status)};
+    for (const auto& [planet, offer] : MemberOf(json, "Offers").items()) value.Offers[planet] = OfferFromJson(offer);
+}
+
+std::vector<std::string> SavedEntries(const Governorships& value) {
+    std::vector<std::string> keys;
+    for (const auto& [sector, player] : value.SectorGovernors) keys.push_back(std::string(SectorEntry) + sector);
+    for (const auto& [planet, player] : value.PlanetGovernors) keys.push_back(std::string(PlanetEntry) + planet);
+    for (const auto& [planet, offer] : value.Offers) keys.push_back(std::string(OfferEntry) + planet);
+    return keys;
+}
+
+std::optional<Json> SavedEntry(const Governorships& value, const std::string& key) {
+    const auto find = [&](const auto& map, std::string_view kind) -> const auto* {
+        const auto found = map.find(key.substr(kind.size()));
+        return found == map.end() ? nullptr : &found->second;
+    };
+    if (key.starts_with(SectorEntry)) {
+        if (const auto* player = find(value.SectorGovernors, SectorEntry)) return Json(*player);
+    } else if (key.starts_with(PlanetEntry)) {
+        if (const auto* player = find(value.PlanetGovernors, PlanetEntry)) return Json(*player);
+    } else if (key.starts_with(OfferEntry)) {
+        if (const auto* offer = find(value.Offers, OfferEntry)) return OfferToJson(*offer);
     }
+    return std::nullopt;
 }
 
 void WriteJson(Json& json, const Governorships& value) {
@@ -88,13 +135,7 @@ void WriteJson(Json& json, const Governorships& value) {
     json["SectorGovernors"] = value.SectorGovernors;
     json["PlanetGovernors"] = value.PlanetGovernors;
     Json offers = Json::object();
-    for (const auto& [planet, offer] : value.Offers) {
-        offers[planet] = {{"ReceivingPlayerId", offer.ReceivingPlayerId},
-                          {"OfferingPlayerId", offer.OfferingPlayerId},
-                          {"SectorId", offer.SectorId},
-                          {"ExpiresAt", offer.ExpiresAt},
-                          {"Status", static_cast<int>(offer.Status)}};
-    }
+    for (const auto& [planet, offer] : value.Offers) offers[planet] = OfferToJson(offer);
     json["Offers"] = std::move(offers);
 }
 

@@ -34,9 +34,13 @@ struct Governorships {
     std::map<std::string, Offer> Offers;
 };
 
-/// Governorships are saved with the world.
+/// Governorships are saved with the world, a row each: "sector/<id>" and "planet/<id>" hold the governor's id,
+/// "offer/<planet id>" the offer. `ReadJson` reads an object of those entries, or the whole record that older servers
+/// kept, of the three maps.
 void ReadJson(const Json& json, Governorships& value);
 void WriteJson(Json& json, const Governorships& value);
+std::vector<std::string> SavedEntries(const Governorships& value);
+std::optional<Json> SavedEntry(const Governorships& value, const std::string& key);
 
 /// The governance orders, carried out on the world's `Governorships`. Each checks everything before it changes
 /// anything; what a refused order's outcome names changes nothing. What changes is pushed on the sector's governance

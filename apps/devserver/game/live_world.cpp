@@ -61,7 +61,14 @@ const std::string FleetOrderPart = "world/fleet_order/";
 const std::string FleetPart = "world/fleet/";
 const std::string RulePart = "world/rule/";
 const std::string EntryPart = "world/entry/";
+/// An entry of a list of a node's fleets or their owners ("world/node_fleet/<node>/<list>/<id>", `Store::TakeLists`):
+/// its place in the list.
+const std::string NodeFleetPart = "world/node_fleet/";
+constexpr std::string_view NodeLists = "FleetsByFaction";
 const std::string PlayerPart = "world/player/";
+/// A part of a player's world that changes apart from the rest ("world/player_part/<id>/<member>"): its inventory, its
+/// buildings, its commanders, ...; the player's own record keeps the rest.
+const std::string PlayerPiece = "world/player_part/";
 
 /// A part of the world as the world wrote it, or `StoreSpoiled` naming the record.
 template <class T>
@@ -958,12 +965,78 @@ void LiveWorld::SaveNodes(bool all) const {
             const auto stored = m_storedLists.find(id);
             if (all || m_reportedNodes.contains(id) || !m_storedNodes.contains(id) || stored == m_storedLists.end() ||
                 stored->second != lists) {
-                m_store.Put(NodePart + id, ToJson(node));
+                SaveNode(id, ToJson(node));
                 m_storedNodes.insert(id);
                 m_storedLists.insert_or_assign(id, lists);
             }
         }
     }
+}
+
+void LiveWorld::SaveNode(const std::string& id, Json node) const {
+    // Each entry keeps the place it was given while the entries before it stay: a fleet that comes or goes writes
+    // its own entry, not the list.
+    if (m_isNodeListsUnknown && !m_storedNodeLists.contains(id)) {
+        // What a rolled-back transaction held of the entries is not known: they are read as the store holds them.
+        NodeWithItsLists(id, Json::object(), m_store.All(NodeFleetPart + id + "/"), false);
+    }
+    auto& stored = m_storedNodeLists[id];
+    std::map<std::string, std::map<std::string, int64_t>> now;
+    for (const auto& [path, texts] : Store::TakeLists(node, NodeLists)) {
+        const auto before = stored.find(path);
+        auto& places = now[path];
+        int64_t last = -1;
+        for (const std::string& text : texts) {
+            const auto kept =
+                before == stored.end() ? std::map<std::string, int64_t>::const_iterator() : before->second.find(text);
+            const bool isKept = before != stored.end() && kept != before->second.end() && kept->second > last;
+            last = isKept ? kept->second : last + 1;
+            places.emplace(text, last);
+            m_store.Put(fmt::format("{}{}/{}/{}", NodeFleetPart, id, path, text), last);
+        }
+    }
+    for (const auto& [path, places] : stored) {
+        const auto kept = now.find(path);
+        for (const auto& [text, place] : places) {
+            if (kept == now.end() || !kept->second.contains(text))
+                m_store.Remove(fmt::format("{}{}/{}/{}", NodeFleetPart, id, path, text));
+        }
+    }
+    stored = std::move(now);
+    m_store.Put(NodePart + id, std::move(node));
+}
+
+Json LiveWorld::NodeWithItsLists(const std::string& id, Json node, const std::map<std::string, Json>& saved,
+                                 bool putBack) const {
+    const std::string prefix = NodeFleetPart + id + "/";
+    std::map<std::string, std::vector<std::pair<int64_t, std::string>>> entries;
+    for (auto entry = saved.lower_bound(prefix); entry != saved.end() && entry->first.starts_with(prefix); ++entry) {
+        const std::string rest = entry->first.substr(prefix.size());
+        // "<index>/<list>/<text>": the text may hold anything.
+        const size_t first = rest.find('/'), second = first == std::string::npos ? first : rest.find('/', first + 1);
+        if (second == std::string::npos || !entry->second.is_number_integer()) {
+            throw StoreSpoiled(fmt::format("The store {} holds a spoiled record \"{}\": it is not an entry of a list",
+                                           m_store.File().string(), entry->first));
+        }
+        entries[rest.substr(0, second)].emplace_back(entry->second.get<int64_t>(), rest.substr(second + 1));
+    }
+    Store::Lists lists;
+    auto& stored = m_storedNodeLists[id];
+    for (auto& [path, placed] : entries) {
+        std::ranges::sort(placed);
+        for (const auto& [place, text] : placed) {
+            lists[path].push_back(text);
+            stored[path][text] = place;
+        }
+    }
+    if (!putBack) return node;
+    try {
+        Store::PutBackLists(node, NodeLists, lists);
+    } catch (const JsonError& error) {
+        throw StoreSpoiled(fmt::format("The store {} holds a spoiled record \"{}{}\": {}", m_store.File().string(),
+                                       NodePart, id, error.Message()));
+    }
+    return node;
 }
 
 // A fleet that leaves the galaxy is forgotten by every node, also by one that lists it from an order it no longer
@@ -985,7 +1058,17 @@ size_t LiveWorld::ListsOf(const FTUESpaceNodeContent& node) {
 void LiveWorld::SavePlayer(const std::string& playerId) const {
     const auto host = m_players.find(playerId);
     if (host == m_players.end()) return;
-    m_store.Put(PlayerPart + playerId, ToJson(host->second->Player));
+    Json world = ToJson(host->second->Player);
+    std::set<std::string>& stored = m_storedPlayerPieces[playerId];
+    std::set<std::string> gone = std::exchange(stored, {});
+    for (auto& [member, piece] : Store::TakeParts(world)) {
+        gone.erase(member);
+        stored.insert(member);
+        m_store.Put(PlayerPiece + playerId + "/" + member, std::move(piece));
+    }
+    // A member that holds no object or list now is kept in the player's record.
+    for (const std::string& member : gone) m_store.Remove(PlayerPiece + playerId + "/" + member);
+    m_store.Put(PlayerPart + playerId, std::move(world));
     for (const auto& fleet : m_galaxy->Fleets) {
         if (fleet->OwnerId == playerId) SaveFleet(*fleet);
     }
@@ -1020,6 +1103,8 @@ void LiveWorld::Commit(const std::function<void()>& write) const {
         m_storedFleetOrder.clear();
         m_storedSectors.clear();
         m_storedNodes.clear();
+        m_storedNodeLists.clear();
+        m_isNodeListsUnknown = true;
         m_ownersToSave.clear();
         throw;
     }
@@ -1163,7 +1248,7 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
                     const auto node = saved.find(NodePart + nodeId.get<std::string>());
                     if (node == saved.end())
                         throw FormatError(fmt::format("The world lacks the node {}", nodeId.dump()));
-                    nodes.push_back(node->second);
+                    nodes.push_back(NodeWithItsLists(nodeId.get<std::string>(), node->second, saved));
                     m_storedNodes.insert(nodeId.get<std::string>());
                 }
                 content["SpaceNodes"] = std::move(nodes);
@@ -1236,7 +1321,16 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
         if (!name.starts_with(PlayerPart)) continue;
         const std::string id = name.substr(PlayerPart.size());
         const auto host = Make<PlayerHost>(*this);
-        host->Player = ReadPart<Ref<FTUEPlayerContent>>(m_store, name, content);
+        Json world = content;
+        const std::string pieces = PlayerPiece + id + "/";
+        for (auto piece = saved.lower_bound(pieces); piece != saved.end() && piece->first.starts_with(pieces);
+             ++piece) {
+            const std::string member = piece->first.substr(pieces.size());
+            // The player's record names what an older save kept in it.
+            if (world.is_object() && !world.contains(member)) world[member] = piece->second;
+            m_storedPlayerPieces[id].insert(member);
+        }
+        host->Player = ReadPart<Ref<FTUEPlayerContent>>(m_store, name, world);
         m_players.emplace(id, host);
         m_active.insert(id);
         if (!host->Player->Faction.IsNullOrEmpty()) m_playerFactions.insert(host->Player->Faction);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <memory>
 #include <optional>
 #include <set>
@@ -271,11 +272,18 @@ public:
             slot.Value = value;
             slot.Write = [value] { return ToJson(*value); };
             // A map by text, such as one entry a player, is kept as one part an entry, so that an order writes only
-            // the entry of its player.
+            // the entry of its player. State of another shape names its entries itself, as `SavedEntries(value)` and
+            // `SavedEntry(value, key)`, and reads them back as an object of those entries by key.
             if constexpr (requires {
-                              value->Find(String());
-                              value->begin()->first.Str();
+                              { SavedEntries(*value) } -> std::same_as<std::vector<std::string>>;
+                              { SavedEntry(*value, std::string()) } -> std::same_as<std::optional<Json>>;
                           }) {
+                slot.Entries = [value] { return SavedEntries(*value); };
+                slot.WriteEntry = [value](const std::string& key) { return SavedEntry(*value, key); };
+            } else if constexpr (requires {
+                                     value->Find(String());
+                                     value->begin()->first.Str();
+                                 }) {
                 slot.Entries = [value] {
                     std::vector<std::string> keys;
                     for (const auto& [key, entry] : *value) keys.push_back(key.Str());
@@ -334,6 +342,13 @@ private:
     /// written or removed in the open transaction, those whose fleet lists changed since they were written, and those
     /// not yet stored. It goes last, after the fleets.
     void SaveNodes(bool all) const;
+    /// Writes a node without the lists of its fleets, whose entries are rows of their own, and those of them that
+    /// changed.
+    void SaveNode(const std::string& id, Json node) const;
+    /// The node as it was saved, with the lists that its entries' rows hold (unless not `putBack`); the entries are
+    /// known as stored from then on.
+    Json NodeWithItsLists(const std::string& id, Json node, const std::map<std::string, Json>& saved,
+                          bool putBack = true) const;
     /// A mark of the fleets that the node lists, which changes when they change.
     static size_t ListsOf(const FTUESpaceNodeContent& node);
     /// The player's content, fleets and rule entries.
@@ -404,6 +419,12 @@ private:
     /// Whether the fleets' order was read from the one record of an older store, which the next save removes.
     mutable bool m_isFleetListKept = false;
     mutable std::map<std::string, std::set<std::string>> m_storedEntries;
+    /// The entries of each node's lists that are stored, by list, with their places.
+    mutable std::map<std::string, std::map<std::string, std::map<std::string, int64_t>>> m_storedNodeLists;
+    /// Once a save was rolled back, the stored entries of a node are read from the store before it is written.
+    mutable bool m_isNodeListsUnknown = false;
+    /// The members of each player's world that are stored as parts of their own.
+    mutable std::map<std::string, std::set<std::string>> m_storedPlayerPieces;
     /// The rules kept by entry that an older save kept as one document, until that is removed.
     mutable std::set<std::string> m_wholeRules;
     /// Where the next `SaveStep` goes on with the nodes.

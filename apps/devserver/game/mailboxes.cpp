@@ -39,7 +39,7 @@ Mail MailFromJson(const Json& saved) {
 
 // Each player's mailbox is a document of its own, "mail/<player id>".
 Mailboxes::Mailboxes(Store& store, const Path& legacyFile, Schema& schema, PushBroker& broker)
-    : m_store(store), m_schema(schema), m_broker(broker) {
+    : m_store(store), m_schema(schema), m_broker(broker), m_rollbacksSeen(store.Rollbacks()) {
     auto saved = m_store.All("mail/");
     if (saved.empty() && std::filesystem::exists(legacyFile)) {
         const Json legacy = ParseJson(ReadTextFile(legacyFile));
@@ -63,6 +63,7 @@ std::string Mailboxes::Send(const std::string& playerId, Mail mail) {
     const std::string id = mail.Id;
     m_broker.PushTo(Destination(playerId), m_schema.EncodeRecords(RecordsOf(mail)));
     m_mail[playerId].push_back(std::move(mail));
+    m_changed.insert(playerId);
     return id;
 }
 
@@ -91,6 +92,7 @@ std::vector<Mail> Mailboxes::Of(const std::string& playerId) const {
 }
 
 void Mailboxes::Changed(const std::string& playerId, const Mail& mail, bool giftsClaimed) {
+    m_changed.insert(playerId);
     std::vector<Record> records = RecordsOf(mail);
     if (giftsClaimed) {
         records.push_back(
@@ -106,6 +108,7 @@ void Mailboxes::Delete(const std::string& playerId, const std::string& mailId) {
     const auto mailbox = m_mail.find(playerId);
     if (mailbox == m_mail.end()) return;
     if (std::erase_if(mailbox->second, [&](const Mail& mail) { return mail.Id == mailId; }) == 0) return;
+    m_changed.insert(playerId);
     m_broker.PushTo(Destination(playerId), m_schema.EncodeRecords({{"DeleteMessage", {{"entity_to_delete", mailId}}}}));
 }
 
@@ -153,13 +156,20 @@ std::vector<Record> Mailboxes::RecordsOf(const Mail& mail) const {
 }
 
 void Mailboxes::Save() const {
+    if (m_store.Rollbacks() != m_rollbacksSeen) {
+        for (const auto& [player, mails] : m_mail) m_changed.insert(player);
+    }
     Store::Transaction transaction(m_store);
-    for (const auto& [player, mails] : m_mail) {
+    for (const std::string& player : m_changed) {
         Json saved = Json::array();
-        for (const Mail& mail : mails) saved.push_back(ToJson(mail));
+        if (const auto mailbox = m_mail.find(player); mailbox != m_mail.end()) {
+            for (const Mail& mail : mailbox->second) saved.push_back(ToJson(mail));
+        }
         m_store.Put("mail/" + player, saved);
     }
     transaction.Commit();
+    m_changed.clear();
+    m_rollbacksSeen = m_store.Rollbacks();
 }
 
 }  // namespace Brask::DevServer

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <set>
+
 #include "core/files.h"
 #include "core/json.h"
 #include "devserver/game/schema.h"
@@ -54,7 +56,8 @@ public:
     /// The player's mail, oldest first.
     std::vector<Mail> Of(const std::string& playerId) const;
 
-    /// Pushes the mail as it is now. A mail whose gifts were claimed loses its item list on the client too.
+    /// Pushes the mail as it is now, and keeps it at the next `Save`: a mail changed through `Find` is told here. A
+    /// mail whose gifts were claimed loses its item list on the client too.
     void Changed(const std::string& playerId, const Mail& mail, bool giftsClaimed = false);
     void Delete(const std::string& playerId, const std::string& mailId);
     /// Deletes what expired and was not saved.
@@ -63,7 +66,7 @@ public:
     /// What a new subscription of the player to its mailbox starts with; nothing for another player's mailbox.
     std::optional<std::string> Snapshot(const std::string& playerId, const std::string& destination) const;
 
-    /// Writes the mailboxes through a temporary file, so that a crash leaves the previous save whole.
+    /// Writes the mailboxes that changed since the last save (a mail sent, changed or deleted), in one transaction.
     void Save() const;
 
 private:
@@ -73,6 +76,11 @@ private:
     Schema& m_schema;
     PushBroker& m_broker;
     std::map<std::string, std::vector<Mail>> m_mail;
+    /// The players whose mailboxes changed since they were last written.
+    mutable std::set<std::string> m_changed;
+    /// The store's count of rollbacks at the last save: once a transaction was rolled back since, what it held of the
+    /// mailboxes may be lost, and every mailbox is offered again (the store writes those it does not hold as they are).
+    mutable uint64_t m_rollbacksSeen = 0;
 };
 
 }  // namespace Brask::DevServer

@@ -11,6 +11,8 @@
 #include "foundation/service_context.h"
 #include "processors/fleets/fleet_utility.h"
 #include "ui/binding/ui_action_registry.h"
+#include "world_rules/content/ftue_conflict.h"
+#include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_sector_content.h"
 #include "world_rules/content/ftue_space_node_content.h"
 
@@ -343,6 +345,34 @@ void FTUERallyRequestService::GetETAToPoi(const String& startPoi, const String& 
             int64_t(1000));
     }
     answer(WrappingAdd(WrappingAdd(WrappingAdd(ftue->CurrentTime(), leave), enter), cruise));
+}
+
+// The local conflict.
+
+Ref<PlayerContributionData> FTUESectorRequestsService::ContributionIn(const String& sectorId) const {
+    const auto host = FirstSession(m_services).As<IFTUEWorldHost>();
+    const auto galaxy = host ? host->Galaxy() : nullptr;
+    const auto sector = galaxy ? galaxy->GetSector(sectorId) : nullptr;
+    const auto conflict = sector ? sector->Conflict : nullptr;
+    const auto phase = conflict ? conflict->CurrentConflictPhaseSummary : nullptr;
+    if (!phase || !phase->AttackerScore) return nullptr;
+    // The script's points and the claimed planet's growth both go to the attacker's score, whichever side the
+    // player is on.
+    auto contribution = Make<PlayerContributionData>();
+    contribution->Contribution = phase->AttackerScore->CalculateCurrentValue();
+    contribution->SoloContribution = contribution->Contribution;
+    return contribution;
+}
+
+void FTUESectorRequestsService::GetPlayerConflictContribution(const String& sectorId, const String& /*faction*/,
+                                                              AnswerCallback<PlayerContributionData> callback) {
+    if (const auto contribution = ContributionIn(sectorId); contribution && callback) callback(contribution);
+}
+
+void FTUESectorRequestsService::GetPlayerConflictPhaseContribution(const String& sectorId, const String& /*faction*/,
+                                                                   AnswerCallback<PlayerContributionData> callback,
+                                                                   RequestCallback /*errorCallback*/) {
+    if (const auto contribution = ContributionIn(sectorId); contribution && callback) callback(contribution);
 }
 
 // Other players.

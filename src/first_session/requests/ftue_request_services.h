@@ -566,18 +566,18 @@ private:
     WeakRef<IServiceContext> m_services;
 };
 
-/// Conflict and leadership boards do not exist in the first session: declined.
+/// Conflict and leadership boards do not exist in the first session: declined. The player's contribution to the
+/// local conflict is answered from it: the player's side is the only one that scores, so the player's points are
+/// the points the conflict holds.
 class FTUESectorRequestsService final : public ISectorRequestsService {
 public:
+    explicit FTUESectorRequestsService(IServiceContext& services) : m_services(&services) {}
+
     void GetPlayerConflictContribution(const String& sectorId, const String& faction,
-                                       AnswerCallback<PlayerContributionData> callback) override {
-        FTUEUtils::OnUnhandledServiceMethod("FTUESectorRequestsService", "GetPlayerConflictContribution");
-    }
+                                       AnswerCallback<PlayerContributionData> callback) override;
     void GetPlayerConflictPhaseContribution(const String& sectorId, const String& faction,
                                             AnswerCallback<PlayerContributionData> callback,
-                                            RequestCallback errorCallback) override {
-        FTUEUtils::OnUnhandledServiceMethod("FTUESectorRequestsService", "GetPlayerConflictPhaseContribution");
-    }
+                                            RequestCallback errorCallback) override;
     void FetchSectorConflictEventTotalLeaderboard(const String& sectorId, const String& faction, int startIndex,
                                                   AnswerCallback<SectorLeaderboardData> callback) override {
         FTUEUtils::OnUnhandledServiceMethod("FTUESectorRequestsService", "FetchSectorConflictEventTotalLeaderboard");
@@ -595,6 +595,12 @@ public:
                                   RequestCallback failureCallback) override {
         FTUEUtils::OnUnhandledServiceMethod("FTUESectorRequestsService", "GetPlayerSLEContribution");
     }
+
+private:
+    /// The local sector's conflict points, or null (and nothing answered) for a sector without a conflict.
+    Ref<PlayerContributionData> ContributionIn(const String& sectorId) const;
+
+    WeakRef<IServiceContext> m_services;
 };
 
 /// Fleet power boards do not exist in the first session: declined.

@@ -236,6 +236,54 @@ TEST_F(ConflictModels, AScheduleIsValidFromBeforeItsStartUntilJustBeforeItsEnd) 
     EXPECT_FALSE(SectorConflictModel::IsValidConflictSchedule(Make<ConflictDetailScheduleData>(), 0));
 }
 
+TEST_F(ConflictModels, WhatTheSummaryDoesNotCarryKeepsItsFirstValueAndEachSidesScoreIsItsPhasesWon) {
+    auto conflict = Make<ConflictSummaryData>();
+    conflict->MessageTimestamp = 1'000;
+    conflict->Active = true;
+    conflict->DefendingFaction = "Dominion";
+    conflict->CurrentPhaseIndex = 1;
+    conflict->BeachheadsNeededToWin = 2;
+    conflict->ConflictSchedule = Make<ConflictDetailScheduleData>();
+    conflict->ConflictSchedule->ScheduledInterval = Interval(0, 900'000);
+    conflict->ConflictSchedule->MaximumPhases = 2;
+    conflict->ConflictSchedule->PhaseSchedules = {Schedule(0, {100}, {"pln_castellan"}, 0, 400'000),
+                                                  Schedule(1, {100}, {"pln_aurelon_prime"}, 500'000, 900'000)};
+    conflict->CompletedPhaseSummaries = {Summary(false, 0, 100, 0, 0, {{"pln_castellan", 100}})};
+    conflict->CurrentConflictPhaseSummary = Summary(true, 0, 0, 0.0f, 30.0f);
+    auto summary = Make<SectorSummaryData>();
+    summary->ConflictSummary = conflict;
+    const auto sector = AddEntity("sec", "sec_aurelon", {summary});
+
+    struct Case {
+        String Faction, Own, Opposing;
+    };
+    for (const auto& c : {Case{"Dominion", "DominionPhasesWon", "CommonwealthPhasesWon"},
+                          Case{"Insurgency", "CommonwealthPhasesWon", "DominionPhasesWon"},
+                          Case{"None", "CommonwealthPhasesWon", "DominionPhasesWon"}}) {
+        SCOPED_TRACE(c.Faction);
+        m_player->SetPlayerFaction(c.Faction);
+        const auto model = Make<SectorConflictModel>(*m_services, "Conflict");
+        EXPECT_EQ(model->TryGetModel<ProxyModel>("PlayerFactionScore")->ReferencedModel(),
+                  model->TryGetModel<ModelBase>(c.Own));
+        EXPECT_EQ(model->TryGetModel<ProxyModel>("OpposingFactionScore")->ReferencedModel(),
+                  model->TryGetModel<ModelBase>(c.Opposing));
+
+        for (const int64_t now : {600'000, 900'000}) {
+            SCOPED_TRACE(now < 900'000 ? "a record with a phase won" : "the schedule is over");
+            m_time->Now = now;
+            model->UpdateConflictData(sector);
+            EXPECT_EQ(Flag(*model, "Exists"), now < 900'000);
+            for (auto key : {"DominionPhasesWon", "CommonwealthPhasesWon"}) EXPECT_EQ(Number(*model, key), 0) << key;
+            for (auto key : {"DominionWinning", "CommonwealthWinning", "SuddenDeath"})
+                EXPECT_FALSE(Flag(*model, key)) << key;
+            EXPECT_EQ(Text(*model, "SuddenDeathWinner"), "");
+            for (auto key : {"SuddenDeathWinTime", "SuddenDeathNextCalculationAt"})
+                EXPECT_EQ(model->TryGetModel<LongModel>(key)->Get(), 0) << key;
+        }
+        model->Dispose();
+    }
+}
+
 // Each side's score is its count of phases won, the player's own side first, whichever faction the player is of.
 TEST_F(ConflictModels, ThePlayersScoreIsTheirFactionsPhasesWonAndTheOpposingScoreTheOthers) {
     for (const auto& [faction, own, other] : {std::tuple{"Dominion", "DominionPhasesWon", "CommonwealthPhasesWon"},

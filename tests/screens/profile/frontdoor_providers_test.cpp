@@ -482,6 +482,24 @@ TEST_F(FrontDoorProviders, TheAccountPickerPlaysAnAccountWithoutFactionOnlyAsThe
     }
 }
 
+// Neither play without an account nor the account picker's tools are offered by these flags, whatever happens.
+TEST_F(FrontDoorProviders, NeitherAnonymousPlayNorThePickersToolsAreEverAllowed) {
+    m_auth->Add("ada", "Dominion", false);
+    const auto splash = Open<SplashScreenUIDataProvider>();
+    const auto picker = Open<LoginMenuDataProvider>();
+    EXPECT_FALSE(Flag(splash, "AnonPlayAllowed"));
+    EXPECT_FALSE(Flag(picker, "IsDebugEnabled"));
+
+    m_actions->TriggerAction("Play");
+    ASSERT_TRUE(m_auth->OnSuccess);
+    m_auth->OnSuccess(Make<LoginResponseData>());
+    Raise(picker, "UserAccounts[0]", "Play");
+    m_login->Answer(nullptr, nullptr);
+    m_actions->TriggerAction("DebugClearCache");
+    EXPECT_FALSE(Flag(splash, "AnonPlayAllowed"));
+    EXPECT_FALSE(Flag(picker, "IsDebugEnabled"));
+}
+
 TEST_F(FrontDoorProviders, AnAddressCheckThatFailsLeadsToTheRefusalAndUnlocksTheScreen) {
     const auto signIn = Open<LoginAuthenticationDataProvider>();
     for (const char* text : {"sam@", "@", "a@b", "sam@x.", ""}) {

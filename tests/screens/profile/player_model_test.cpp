@@ -10,6 +10,7 @@
 #include "components/messages/stationed_fleets.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
+#include "definitions/faction_config.h"
 #include "definitions/faction_config_provider_service.h"
 #include "foundation/binding/action_context.h"
 #include "foundation/entity/entity_manager.h"
@@ -286,6 +287,104 @@ TEST_F(PlayerModels, TheNamesWithTheAlliancesTagFollowItsNameWhenTheAllianceIsKn
     EXPECT_EQ(Text(player, "ChatTitleCustom"), "[Vanguard] Bo");
     EXPECT_EQ(Text(player, "ChatTitleCoalition"), "[Vanguard]");
     EXPECT_EQ(Text(player, "Rank"), "Member");
+}
+
+/// Answers the alliance's summary at once, and its coalition's tree with the lead alliance "Aegis".
+class AnsweringCoalitions final : public AllianceRequestsStandIn {
+public:
+    void GetAllianceSummary(const String&, AnswerCallback<AllianceSummaryData> callback) override {
+        callback(Alliance("ally", "Vanguard", "zed"));
+    }
+    void GetCoalitionSupportTree(const String&, AnswerCallback<CoalitionTreeNodeData> callback, Action, bool) override {
+        auto root = Make<CoalitionTreeNodeData>();
+        root->AllianceDisplayName = "Aegis";
+        callback(root);
+    }
+};
+
+TEST_F(PlayerModels, ACoalitionNamesThePlayerWithAndWithoutTheAllianceAndTheAllianceRoomsTitleStaysEmpty) {
+    m_services->Register<IAllianceRequestsService>(Make<AnsweringCoalitions>());
+    auto summary = Summary("Bo", "ally");
+    summary->IsUnderage = true;
+    const auto entity = AddPlayer(EntityId("bo"), summary);
+    const auto proxy = m_shared->GetPlayerModelProxy("Bo", EntityId("bo"));
+    auto& player = *proxy->ReferencedModel().CastTo<PlayerModel>();
+    EXPECT_TRUE(Flag(player, "IsUnderage"));
+
+    // Asking for the coalition's names fetches the coalition.
+    ASSERT_TRUE(player.TryGetModel<PrimitiveModel>("CoalitionAndPlayerName"));
+    EXPECT_EQ(Text(player, "CoalitionAndPlayerName"), "<Aegis> [Vanguard] Bo");
+    EXPECT_EQ(Text(player, "CoalitionAndPlayerNameOnly"), "<Aegis> Bo");
+    EXPECT_EQ(Text(player, "CoalitionDisplayName"), "<Aegis>");
+    EXPECT_EQ(Text(player, "ChatTitleFaction"), "<Aegis> [Vanguard] Bo");
+    EXPECT_EQ(Text(player, "ChatTitleAlliance"), "") << "no room kind of the alliance gets a title of its own";
+    // A player that is not the local one keeps the applications flag it started with.
+    EXPECT_TRUE(Flag(player, "IsAtMaxAllianceApplications"));
+
+    summary = Summary("Bo", "ally");
+    ChangeSummary(entity, summary);
+    EXPECT_FALSE(Flag(player, "IsUnderage"));
+    EXPECT_EQ(Text(player, "ChatTitleAlliance"), "");
+}
+
+TEST_F(PlayerModels, TheLocalPlayerIsAtItsMostApplicationsUntilItsOwnDataSaysOtherwise) {
+    const auto me = AddPlayer(m_me, Summary("Ada"));
+    const auto proxy = m_shared->GetPlayerModelProxy("Me", m_me);
+    auto& player = *proxy->ReferencedModel().CastTo<PlayerModel>();
+    EXPECT_TRUE(Flag(player, "IsAtMaxAllianceApplications")) << "without its own data the player may not apply";
+
+    me->AddData<PlayerInternalUpdateData>();
+    ChangeSummary(me, Summary("Ada"));
+    EXPECT_FALSE(Flag(player, "IsAtMaxAllianceApplications")) << "no application is out";
+}
+
+Ref<EntityTemplate> FactionTemplate(String appointed, String governor, std::vector<String> portraits) {
+    auto data = Make<FactionConfigurationData>();
+    data->LeaderAppointedString = std::move(appointed);
+    auto title = Make<PlayerTitleData>();
+    title->UIDisplayFields = Make<UIDisplayFieldsData>();
+    title->UIDisplayFields->DisplayName = std::move(governor);
+    data->Titles.Add(PlayerTitleType::SectorGovernor, title);
+    for (auto& portrait : portraits) {
+        auto fields = Make<UIDisplayFieldsData>();
+        fields->DisplayName = std::move(portrait);
+        data->ToastPortraits.push_back(fields);
+    }
+    auto faction = Make<EntityTemplate>("faction_test");
+    faction->AddData(data);
+    return faction;
+}
+
+TEST_F(PlayerModels,
+       AFactionsModelTakesItsTitlesAndPortraitsFromItsConfigurationAndKeepsTheAppointmentWordItStartedWith) {
+    auto config = Make<FactionConfig>(m_database, *m_services);
+    config->Initialize(*FactionTemplate("txt_appointed", "txt_title_prefect", {"txt_adviser_a", "txt_adviser_b"}),
+                       "None", "None");
+    const auto model = config->Model();
+    ASSERT_TRUE(model);
+    auto names = [&] {
+        std::vector<String> shown;
+        const auto avatars = model->TryGetModel<ListModelCollection>("ToastAvatars");
+        for (int i = 0; i < avatars->Count(); ++i)
+            shown.push_back(avatars->Item(i).CastTo<UIDisplayDataModel>()->DisplayName());
+        return shown;
+    };
+    EXPECT_EQ(Text(*model, "LeaderAppointedWord"), "txt_appointed");
+    EXPECT_TRUE(model->TryGetModel<StringModel>("LeaderAppointedWord")->DoesStringRequireLocalization());
+    EXPECT_EQ(Text(*model, "SectorGovernorTitle"), "txt_title_prefect");
+    EXPECT_TRUE(model->TryGetModel<StringModel>("SectorGovernorTitle")->DoesStringRequireLocalization());
+    EXPECT_EQ(names(), (std::vector<String>{"txt_adviser_a", "txt_adviser_b"}));
+
+    auto other = Make<FactionConfig>(m_database, *m_services);
+    other->Initialize(*FactionTemplate("txt_other_appointed", "txt_title_steward", {"txt_adviser_c"}), "None", "None");
+    model->SetData("None", other, true);
+    EXPECT_EQ(Text(*model, "SectorGovernorTitle"), "txt_title_steward");
+    EXPECT_EQ(names(), (std::vector<String>{"txt_adviser_c"}));
+    EXPECT_EQ(Text(*model, "LeaderAppointedWord"), "txt_appointed");
+
+    model->SetData("None", Make<FactionConfig>(m_database, *m_services), true);
+    EXPECT_EQ(Text(*model, "SectorGovernorTitle"), "") << "a configuration without the title";
+    EXPECT_TRUE(names().empty());
 }
 
 TEST_F(PlayerModels, AnEntityWithoutSummaryIsAnError) {

@@ -1,12 +1,12 @@
 #include "components/definitions/shared.h"
 #include "definitions/definition_database.h"
+#include "foundation/binding/models/timer_models.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "screens/shared/profile/models/amount_models.h"
 #include "screens/shared/profile/models/ui_custom_data_model.h"
 #include "services/game/player/local_player_service.h"
 #include "support/engine_fixture.h"
-#include "foundation/binding/models/timer_models.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
@@ -40,6 +40,27 @@ TEST_F(SharedModels, DisplayDataStartsLateAndFollowsFactionAndParameters) {
     EXPECT_FALSE(model->TryGetModel<StringModel>("Description")->DoesStringRequireLocalization());
     model->SetEmpty();
     EXPECT_EQ(model->DisplayName() + model->ImageData()->GetImageName(UIImageType::Small), "");
+}
+
+TEST_F(SharedModels, TheStyleSetIsTheDisplayFieldsOwnAndFollowsThemBeforeAndAfterTheStart) {
+    const auto fields = [](String style) {
+        auto data = Make<UIDisplayFieldsData>();
+        data->DisplayName = "txt_name";
+        data->StyleSet = std::move(style);
+        return data;
+    };
+    auto model = Make<UIDisplayDataModel>("DisplayData", fields("style_first"));
+    model->SetData(fields("style_second"));  // before the start: only held
+    EXPECT_EQ(model->TryGetModel<StringModel>("StyleSet")->AsString(), "style_second");
+    EXPECT_FALSE(model->TryGetModel<StringModel>("StyleSet")->DoesStringRequireLocalization()) << "a name, not a text";
+    model->SetData(fields("style_third"));
+    EXPECT_EQ(model->StyleSet(), "style_third");
+    model->SetEmpty();
+    EXPECT_EQ(model->StyleSet(), "");
+
+    const auto built =
+        Make<UIDisplayDataModel>("Built", "txt_name", "txt_desc", "txt_short", nullptr, "", "style_built");
+    EXPECT_EQ(built->StyleSet(), "style_built");
 }
 
 TEST_F(SharedModels, CustomKeysBecomeTypedModels) {

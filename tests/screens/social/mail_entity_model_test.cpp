@@ -345,9 +345,11 @@ TEST_F(Mailbox, MarkReadReadsTheUnreadOnesUnlessAllAreRead) {
 TEST_F(MailModel, AResourceTransferShowsWhenItArrives) {
     auto transfer = Make<ResourceTransferMailData>();
     transfer->PlayerName = "Meridian";
+    transfer->PlayerId = RuntimeEntityRef(EntityId("player_meridian"));
     transfer->Eta = m_services->GetProvider<ITimeProvider>()->NowMillis() + 5'400'000 + 500;
     m_model->SetWrapper(PushMail("m1", "defaultMail", {transfer}));
     EXPECT_EQ(Field("ResourceMail.TransferName")->AsString(), "Meridian");
+    EXPECT_EQ(Field("ResourceMail.TransferId")->AsString(), "player_meridian");
     EXPECT_EQ(Field("ResourceMail.Eta")->AsString(), "01:30:00");
 }
 

@@ -4,8 +4,8 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
-#include "screens/store/item_meta_info_model.h"
 #include "screens/shared/store/item_model.h"
+#include "screens/store/item_meta_info_model.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/inventory_service.h"
 #include "support/engine_fixture.h"
@@ -150,6 +150,38 @@ TEST_F(ItemModels, NewGrantedAndExpiry) {
     ASSERT_EQ(list->Count(), 1);
     EXPECT_EQ(list->Item(0), first);  // updated in place
     EXPECT_TRUE(first->IsExpired());
+}
+
+TEST_F(ItemModels, TheTimesAreKeptAsNumbersBesideTheirTextsAndEachExpiryTimesItsStackToItsEnd) {
+    auto meta = Make<ItemMetaInfoModel>(*m_services, "Meta");
+    auto number = [&](std::string_view key) { return meta->TryGetModel<LongModel>(key)->Get(); };
+    meta->UpdateTimes(1000, 300, 500, {4600}, 3600);
+    EXPECT_EQ(number("GrantedAtAsNumber"), 300);
+    EXPECT_EQ(number("SeenAtAsNumber"), 500);
+    EXPECT_EQ(Text(*meta, "GrantedAt"), m_clock->TimeString(300));
+    EXPECT_EQ(Text(*meta, "SeenAt"), m_clock->TimeString(500));
+    const auto& list = meta->ExpirationInfo();
+    ASSERT_EQ(list->Count(), 1);
+    const auto stack = list->Item(0).CastTo<ItemExpirationMetaInfoModel>();
+    EXPECT_EQ(Text(*stack, "ExpiresAt"), m_clock->TimeString(4600)) << "the hour it ends, not the time left";
+    EXPECT_EQ(Text(*stack, "ExpiresIn"), m_clock->TimeString(3600));
+    const auto timer = stack->TryGetModel<BoundedTimerModel>("ExpiresAtAsNumber");
+    ASSERT_EQ(timer, stack->Timer());
+    EXPECT_EQ(timer->EndTimestamp(), 4600);
+    EXPECT_EQ(timer->Duration(), 3600);
+
+    // Without a duration the times and the timer's end move, and its duration, also of a new stack, stays.
+    meta->UpdateTimes(2000, 900, 800, {5000, 7000});
+    EXPECT_EQ(number("GrantedAtAsNumber"), 900);
+    EXPECT_EQ(number("SeenAtAsNumber"), 800);
+    EXPECT_EQ(Text(*meta, "GrantedAt"), m_clock->TimeString(900));
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(timer->EndTimestamp(), 5000);
+    EXPECT_EQ(timer->Duration(), 3600);
+    const auto added = list->Item(1).CastTo<ItemExpirationMetaInfoModel>()->Timer();
+    EXPECT_EQ(added->EndTimestamp(), 7000);
+    EXPECT_EQ(added->Duration(), 3600);
+    EXPECT_EQ(Text(*list->Item(1), "ExpiresAt"), m_clock->TimeString(7000));
 }
 
 }  // namespace

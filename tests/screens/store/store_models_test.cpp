@@ -10,14 +10,19 @@
 #include "definitions/definition_database.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
+#include "foundation/time/server_time_util.h"
 #include "foundation/time/time_provider.h"
 #include "processors/player/item_processors.h"
 #include "screens/shared/profile/models/amount_models.h"
 #include "screens/shared/store/reward_list_model.h"
 #include "screens/store/inventory_store_item_model.h"
+#include "screens/store/offer_data_model.h"
 #include "screens/store/selected_inventory_item_model.h"
 #include "screens/store/store_menus.h"
 #include "services/commerce/interstitial_service.h"
+#include "services/commerce/offer_service.h"
+#include "services/commerce/pennant_service.h"
+#include "services/commerce/store_service.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/inventory_service.h"
 #include "services/game/player/local_player_service.h"
@@ -308,6 +313,55 @@ TEST_F(StoreModels, AnInterstitialLinkOfAnUnknownKindIsNotAnOutsideOne) {
     EXPECT_FALSE(external("goto://base/DefaultBase"));
     EXPECT_FALSE(external("weird://thing"));
     EXPECT_FALSE(external(""));
+}
+
+TEST_F(StoreModels, AStandardMessageIsLocalAndShowsItsTextureWhereAFreeFormOneShowsItsPrefab) {
+    m_services->Register<INavigationFlowService>(Make<GotoLinksOnly>());
+    const Json render = {{"asset", "https://example.com/a.png"}, {"data", {{"title", "Standard"}}}};
+    const auto standard = Make<InterstitialDataModel>(
+        Make<MobileStandardMessage>(Json{{"actionid", "std"}, {"render", render}}, nullptr, "interstitials"),
+        *m_services);
+    const auto freeForm = Make<InterstitialDataModel>(
+        Make<InterstitialItem>("id", nullptr, "source", std::nullopt, "", Make<CommonInterstitialDisplayData>(),
+                               "prefab_offer", "background"),
+        *m_services);
+    EXPECT_TRUE(standard->TryGetModel<BoolModel>("IsLocal")->AsBool());
+    EXPECT_TRUE(standard->TryGetModel<StringModel>("Texture"));
+    EXPECT_FALSE(standard->TryGetModel<StringModel>("Prefab"));
+    EXPECT_FALSE(freeForm->TryGetModel<BoolModel>("IsLocal")->AsBool());
+    EXPECT_EQ(freeForm->TryGetModel<StringModel>("Prefab")->AsString(), "prefab_offer");
+    EXPECT_FALSE(freeForm->TryGetModel<StringModel>("Texture"));
+}
+
+TEST_F(StoreModels, AnEntryIsConsumableExactlyWhenItHasAConsumableDefinition) {
+    for (const bool consumable : {false, true}) {
+        const auto entry = Entry("con_rush_1m", 1, nullptr, nullptr, consumable ? Make<ConsumableData>() : nullptr);
+        EXPECT_EQ(entry->TryGetModel<BoolModel>("IsConsumable")->AsBool(), consumable);
+    }
+}
+
+TEST_F(StoreModels, AnOffersEndIsItsWholeSecondsLeftAtTheStartOfItsCountdown) {
+    auto item = Make<EntityTemplate>("store_item_offer");
+    item->AddData(Make<StoreItemDefinitionData>());
+    auto offerTemplate = Make<EntityTemplate>("offer_template");
+    offerTemplate->AddData(Make<OfferDefinitionData>());
+    const auto container = Make<StoreItemContainer>(item, offerTemplate, nullptr, nullptr, nullptr);
+    const DateTime now = ServerTimeUtil::Instance().ServerTime();
+    struct Case {
+        double secondsLeft;
+        int64_t shown;
+    };
+    for (const auto& c : {Case{90.7, 90}, Case{3600, 3600}, Case{0.4, 0}}) {
+        const auto offer = Make<OfferDataModel>(
+            Make<Offer>(container, now + TimeSpan::FromSeconds(c.secondsLeft), nullptr, "id", "source"), *m_services,
+            "Offer");
+        EXPECT_TRUE(offer->TryGetModel<BoolModel>("HasExpiry")->AsBool());
+        EXPECT_EQ(offer->TryGetModel<LongModel>("ExpirySeconds")->Get(), c.shown) << c.secondsLeft;
+    }
+    const auto endless =
+        Make<OfferDataModel>(Make<Offer>(container, std::nullopt, nullptr, "id", "source"), *m_services, "Offer");
+    EXPECT_FALSE(endless->TryGetModel<BoolModel>("HasExpiry")->AsBool());
+    EXPECT_FALSE(endless->TryGetModel<LongModel>("ExpirySeconds"));
 }
 
 /// Answers every rule with the same items, and notes the rule values it was handed.

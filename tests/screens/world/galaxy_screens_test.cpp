@@ -149,6 +149,27 @@ TEST_F(GalaxyScreens, TheLastGalaxyChosenIsTheOneConsumed) {
     EXPECT_EQ(entries[1]->TryGetModel<IntModel>("Number")->Get(), 2);
 }
 
+TEST_F(GalaxyScreens, EachGalaxyListsItsNameItsAgeAndItsPlayersAsTheServerSentThem) {
+    struct Case {
+        const char* Name;
+        int64_t Created;
+        int32_t Players;
+    };
+    int number = 0;
+    for (const auto& c : {Case{"Old", 1'600'000'000'000, 900}, Case{"New", 5'000'000'000, 0}, Case{"Unset", 0, 3}}) {
+        auto data = Make<GalaxyEntryData>();
+        data->GalaxyId = RuntimeEntityRef(EntityId(c.Name));
+        data->GalaxyName = c.Name;
+        data->GalaxyCreationTime = c.Created;
+        data->PlayerCount = c.Players;
+        const auto entry = Make<GalaxyListEntry>(data, ++number, nullptr, 0, *m_services);
+        EXPECT_EQ(entry->TryGetModel<StringModel>("Name")->AsString(), c.Name);
+        EXPECT_EQ(entry->TryGetModel<LongModel>("GalaxyAge")->Get(), c.Created) << "in the unit the server sent";
+        EXPECT_EQ(entry->TryGetModel<IntModel>("PlayerCount")->Get(), c.Players);
+        EXPECT_EQ(entry->TryGetModel<IntModel>("Number")->Get(), number);
+    }
+}
+
 TEST_F(GalaxyScreens, TheSelectedSectorShowsOnlySectorsAndItsDetailsNeedOne) {
     AddEntity("sec_aurelon", "sec_aurelon", {Make<SectorSummaryData>()});
     AddEntity("node", "pln_castellan", {NodeIn("sec_aurelon")});

@@ -4,6 +4,7 @@
 #include "components/messages/player_base.h"
 #include "components/messages/stationed_fleets.h"
 #include "components/messages/unit_stacks.h"
+#include "components/runtime/scene_data.h"
 #include "screens/shared/world/space_node_fleet_summary_model.h"
 #include "screens/shared/world/space_node_occupation_model.h"
 #include "screens/world/world_fixture.h"
@@ -123,6 +124,21 @@ TEST_F(SpaceNodeModels, APlanetShowsCombatSidesOwnershipAndItsSector) {
     EXPECT_FALSE(Flag(*planet, "IsFactionOwned") || Flag(*planet, "IsCapital"));
     EXPECT_EQ(Text(*Child(*planet, "Sector"), "Id"), EntityModel::NULL_ENTITY);
     EXPECT_FALSE(RaiseAction(planet, SpaceNodeModel::GOTO_ACTION));
+}
+
+TEST_F(SpaceNodeModels, ANodeIsCulledOnlyWhileTheWorldViewHidesItAndNeverWithoutItsSummary) {
+    AddEntity("sec_aurelon", "sec_aurelon", {Make<SectorSummaryData>()});
+    const auto node = AddEntity("prime", "pln_aurelon_prime", {NodeIn("sec_aurelon")});
+    const auto planet = SharedNode<PlanetSpaceNodeModel>("prime");
+    EXPECT_FALSE(Flag(*planet, "IsCulled")) << "a node that the view never judged";
+    for (const bool visible : {false, true, false}) {
+        node->AddOrModify<CullingData>()->IsVisible = visible;
+        Entities()->Update();
+        EXPECT_EQ(Flag(*planet, "IsCulled"), !visible);
+    }
+    node->RemoveData<SpaceNodeSummaryData>();
+    Entities()->Update();
+    EXPECT_FALSE(Flag(*planet, "IsCulled"));
 }
 
 TEST_F(SpaceNodeModels, EachKindAddsItsKeysAfterThoseOfItsBase) {

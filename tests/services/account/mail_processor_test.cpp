@@ -11,6 +11,7 @@
 #include "network/stomp/websocket_service.h"
 #include "network/view/entity_update_parser.h"
 #include "network/view/view_service.h"
+#include "screens/social/mail_data_provider.h"
 #include "server_api/requests/subscriptions_service.h"
 #include "services/commerce/local_mail_data.h"
 #include "services/game/player/local_player_service.h"
@@ -145,6 +146,25 @@ TEST_F(MailProcessorTest, CountsFollowReadingRemovalAndExpiry) {
     ASSERT_TRUE(StepUntil([&] { return timeProvider->NowMillis() > expiry; }));
     Update();
     EXPECT_EQ(m_processor->UnreadMailCount(), 0);
+}
+
+TEST_F(MailProcessorTest, TheMailBadgeCountsTheUnreadMailAndApartTheToastsNotYetReceived) {
+    const auto toasted = Deliver("toasted", {.ToastPriority = 1});
+    Deliver("plain", {});
+    Deliver("known", {.ToastPriority = 1, .Received = true});
+    const auto badge = Make<MailSummaryDataProvider>();
+    badge->Initialize(*m_services);
+    const auto count = [&](const char* key) { return badge->TryGetModel<IntModel>(key)->Get(); };
+    EXPECT_EQ(count("UnreadMail"), m_processor->UnreadMailCount()) << "counted as the badge opens";
+    EXPECT_EQ(count("UnreadToasts"), 1) << "the toast that was received already no longer waits";
+
+    Deliver("later", {.ToastPriority = 1});
+    EXPECT_EQ(count("UnreadToasts"), 2);
+    toasted->Modify<MailData>()->ReceivedByClient = true;
+    Update();
+    EXPECT_EQ(count("UnreadToasts"), 1);
+    EXPECT_EQ(count("UnreadMail"), m_processor->UnreadMailCount());
+    badge->Dispose();
 }
 
 }  // namespace

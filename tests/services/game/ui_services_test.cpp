@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "components/definitions/constants.h"
+#include "components/definitions/presentation.h"
 #include "components/definitions/tasks.h"
+#include "components/messages/mail.h"
 #include "components/messages/sectors.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
@@ -12,17 +14,23 @@
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/service_context.h"
+#include "foundation/time/time_provider.h"
+#include "screens/register_types.h"
 #include "screens/shared/profile/shared_model_service.h"
 #include "screens/shared/world/entity_model.h"
+#include "screens/social/mail_entity_model.h"
+#include "screens/social/mail_entity_ui_wrapper.h"
 #include "screens/social/toast_service.h"
 #include "screens/world/entity_specific_ui_service.h"
 #include "services/game/game_services_fixture.h"
 #include "services/game/guidance/guidance_providers.h"
 #include "services/game/guidance/triggerable_message_service.h"
 #include "services/game/guidance/tutorial_service.h"
+#include "services/game/player/local_player_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/service_stand_ins.h"
 #include "ui/binding/binders/entity_binding_containers.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 
 namespace Brask {
@@ -145,6 +153,36 @@ TEST_F(UiServicesTest, ToastsWaitOutLoadingScreensAndShowByPriority) {
     toasts->Dispose();
 }
 
+// The toast service makes one model of the toasted mail, of the mail model's class, and publishes it as "MailToast".
+TEST_F(UiServicesTest, AToastedMailIsShownThroughTheOneMailModelThatTheToastServicePublishes) {
+    RegisterScreenTypes();
+    Services->Register<ITimeProvider>(Make<LocalTimeProvider>());
+    Services->Register<ILocalPlayerService>(Make<LocalPlayerServiceDummy>(*Services));
+    Services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*Services));
+    Define<ToastConstantsData>("shared_constants")->ToastSettings = Make<ToastSettingsData>();
+    const auto toasts = Make<ToastService>(*Services);
+    EXPECT_FALSE(Providers->TryGetModel<ModelBase>(Key("MailToast"))) << "made with the first toasted mail";
+    const auto deliver = [&](const char* id) {
+        auto mail = Make<MailData>();
+        mail->ExpiresAt = std::numeric_limits<int64_t>::max();
+        auto layout = Make<MailLayoutData>();
+        layout->ToastLayout = Make<ToastLayoutData>();
+        const auto entity = Entities()->CreateEntity(EntityId(id), nullptr, {mail, layout});
+        toasts->QueueToast(Make<MailEntityUIWrapper>(*Services, entity, nullptr));
+    };
+    deliver("first");
+    const auto model = Providers->TryGetModel<MailEntityModel>(Key("MailToast"));
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->Name(), "MailToast");
+    EXPECT_EQ(model->DataPath().ToString(), "MailToast") << "its widgets bind below that key";
+    deliver("second");
+    EXPECT_EQ(Providers->TryGetModel<MailEntityModel>(Key("MailToast")), model) << "every toast shows through it";
+    const auto published = toasts->GetAllModels(false);
+    EXPECT_EQ(std::ranges::count_if(published, [](const Ref<ModelBase>& each) { return each->Name() == "MailToast"; }),
+              1);
+    toasts->Dispose();
+}
+
 TEST_F(UiServicesTest, SharedModelsOutliveTheirLastProxyByTheGracePeriod) {
     const auto shared = Make<SharedModelService>(nullptr, *Services);
     const EntityId id = Entities()->CreateEntity()->UniqueId();
@@ -174,12 +212,21 @@ TEST_F(UiServicesTest, AnEntityHasItsModelsWhileAnyWidgetRefersToIt) {
     const EntityId id("home");
     Entities()->CreateEntity(id)->AddData<SectorSummaryData>();
     const UIDataKey key = Key("home.Sector");
+    // One collection of every entity's models is published, each entity's under its id.
+    const auto published = std::ranges::find_if(Providers->AllProviders(), [](const Ref<IUIDataProvider>& provider) {
+        const auto model = provider.As<ModelBase>();
+        return model && model->Name() == "EntitySpecificDataProvider";
+    });
+    ASSERT_NE(published, Providers->AllProviders().end());
+    const auto collection = published->As<ModelBase>();
     service->AddEntityId(id);
     service->AddEntityId(id);
     service->RemoveEntityId(id);
     EXPECT_TRUE(Providers->TryGetModel<EntityModel>(key));
+    EXPECT_TRUE(collection->TryGetModel<ModelBase>("home"));
     service->RemoveEntityId(id);
     EXPECT_FALSE(Providers->TryGetModel<EntityModel>(key));
+    EXPECT_FALSE(collection->TryGetModel<ModelBase>("home"));
     EXPECT_THROW(service->RemoveEntityId(id), InvalidOperationError);
     shared->Reset();
 }

@@ -270,6 +270,22 @@ TEST_F(BuildingScreens, TheSelectedBuildingCanBeDestroyedOnlyWithASecondOfItsKin
     EXPECT_EQ(Context(*model, "Delete"), ActionContextValue::Invalid);
     EXPECT_EQ(Sub<LongModel>(model, "ResourceCount")->Get(), -1) << "a vault produces nothing";
 
+    // What an upgrade adds shows on the upgrade card: a producer's gain stays 0 and its next capacity is today's.
+    DefineBuilding("mint", BuildingType::Credits,
+                   {Levels(2), With<BuildingResourceGeneratorTableData>([](auto& d) {
+                        for (const float rate : {1.0f, 2.0f}) {
+                            d.Levels.push_back(With<BuildingResourceGeneratorEntryData>([&](auto& e) {
+                                e.Resource = "credits";
+                                e.Rate = rate;
+                            }));
+                        }
+                    })});
+    Selection->SetSelectedEntity(Building("m", "mint", 0, 3));
+    ASSERT_TRUE(Sub(model, "ShowProduces")->AsBool());
+    EXPECT_EQ(Sub<LongModel>(model, "NextCapacity")->Get(), Sub<LongModel>(model, "Capacity")->Get());
+    EXPECT_EQ(Sub<IntModel>(model, "IncreasingCapacity")->Get(), 0);
+    Selection->SetSelectedEntity(first);
+
     Building("b", "vault", 1, 2);
     Selection->SetSelectedEntity(nullptr);
     Selection->SetSelectedEntity(first);

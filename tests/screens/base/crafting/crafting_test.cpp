@@ -205,6 +205,10 @@ TEST_F(Crafting, CraftableBlueprintsComeFirstAndMaterialsAreAllocatedFirstFit) {
     Own("alloy_common", 4);
     EXPECT_EQ(Blueprints(*shop)->Item(0).CastTo<BlueprintModel>()->DefinitionName(), "bp_plate");
     EXPECT_EQ(Filters(*shop)->TryGetModel<IntModel>("Count")->Get(), 2);
+    // The materials for a craft are placed on the crafting table's slots, never in the shop's own list.
+    shop->HandleDataAction(UIDataKey::CreateDataKey("TechShop.Blueprints[0]").value(), "SelectRecipe", {});
+    EXPECT_EQ(shop->TryGetModel<ModelBase>("TechShop")->TryGetModel<ListModelCollection>("SelectedMaterials")->Count(),
+              0);
     Providers->RemoveDataProvider(shop);
     shop->Dispose();
 }

@@ -12,8 +12,8 @@
 #include "screens/base/units/unit_training_build_ships_model.h"
 #include "screens/base/units/unit_training_data_provider.h"
 #include "screens/base/units/unit_training_queue_model.h"
-#include "screens/shared/profile/shared_model_service.h"
 #include "screens/register_types.h"
+#include "screens/shared/profile/shared_model_service.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/progress/progress_points_service.h"
@@ -354,7 +354,12 @@ TEST_F(UnitScreens, ARepairShowsTheShipsAndHullRepairedAndTheRoomTheyHold) {
     ASSERT_EQ(units->Count(), 1);
     const auto entry = units->Item(0);
     EXPECT_EQ(entry->TryGetModel<StringModel>("AmountUnitRepairedFormatted")->AsString(), "7 / 10");
+    EXPECT_EQ(entry->TryGetModel<StringModel>("AmountUnitRepairedCurrent")->AsString(), "7");
     EXPECT_EQ(entry->TryGetModel<StringModel>("AmountHullRepairedTotal")->AsString(), "500 / 1000");
+    const String currentUnit = entry->TryGetModel<StringModel>("AmountHullRepairedCurrentUnit")->AsString();
+    EXPECT_TRUE(currentUnit.Contains(" / ")) << currentUnit;
+    EXPECT_EQ(entry->TryGetModel<StringModel>("AmountHulltRepairedFormatted")->AsString(),
+              currentUnit + " (500 / 1000)");
     EXPECT_TRUE(repairing->TryGetModel<BoolModel>("ShowRepairingUnits")->AsBool());
     const auto capacity = repairing->TryGetModel<ModelBase>("Capacity");
     EXPECT_EQ(capacity->TryGetModel<StringModel>("Used")->AsString(), "55")
