@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 
+#include "components/messages/sectors.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
+#include "core/format.h"
 #include "devserver/game/conflict_orders.h"
 #include "devserver/game/debug_orders.h"
 #include "engine/canvas/canvas_text.h"
@@ -17,6 +19,7 @@
 #include "screens/shared/events/conflict_phase_models.h"
 #include "screens/shared/events/sector_conflict_model.h"
 #include "screens/shared/world/sector_model.h"
+#include "services/game/world/entity_selection_service.h"
 #include "support/game/sector_events_scenario.h"
 #include "support/ui_driver.h"
 
@@ -181,6 +184,8 @@ TEST_P(ConflictOnScreen, TheAttackersScoreGrowsFromTheirPlanetAndTheNextBeachhea
     EXPECT_TRUE(Await([&] { return TextOf(row + "/Top/Solo") == "40"; })) << TextOf(row + "/Top/Solo") << "; " << Log();
     EXPECT_EQ(TextOf(row + "/Top/Contribution"), "40");
     EXPECT_EQ(TextOf(row + "/Top/SoloCaption"), "Alone");
+    // The distance from the home sector reads in whole units (247.49 on the galaxy map).
+    EXPECT_EQ(TextOf(row + "/Bottom/Distance"), "247");
     const auto corners = [](const std::string& path) {
         return UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
     };
@@ -210,6 +215,61 @@ TEST_P(ConflictOnScreen, TheAttackersScoreGrowsFromTheirPlanetAndTheNextBeachhea
 
     Order([&](auto& orders) { orders.End(Sector); });
     EXPECT_TRUE(Await([&] { return !Conflict()->Active(); })) << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A planet of the sector that is fought over shows, on its card, each side's share of its occupation and which side
+// gains ground: 300 of 1000 points for the player's side and 200 for the other show as 80% and 20%, since a share
+// that rounds down takes what the other leaves.
+TEST_P(ConflictOnScreen, APlanetsCardSaysHowMuchOfItEachSideOccupiesAndWhoGainsGround) {
+    EnterGame();
+    Order([&](auto& orders) { orders.Start(Sector, "conflict_aurelon"); });
+    OpenSector(Sector);
+    ASSERT_TRUE(Await([&] { return Conflict() && Conflict()->Active(); })) << Log();
+    std::string nodeId;
+    m_server.Invoke([&] {
+        nodeId =
+            DevServer::DebugOrders(m_server.Game().Live(), m_playerId)
+                .SetOccupation(Sector, "pln_castellan", {{"Insurgency", 300}, {"Dominion", 200}}, "Insurgency", 0.5f);
+    });
+    Ref<RuntimeEntity> planet;
+    ASSERT_TRUE(Await([&] {
+        planet = Services().EntityManager()->GetEntity(EntityId(nodeId));
+        const auto summary = planet ? planet->Current<SpaceNodeSummaryData>() : nullptr;
+        return summary && !summary->OccupationPoints.empty();
+    })) << Log();
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(planet);
+    const std::string occupation = "POIInspectMenu/Panel/Facts/Viewport/Rows/NodeOccupation/";
+    ASSERT_TRUE(Await([&] { return Shows(occupation + "Ally") && TextOf(occupation + "Ally/Value") == "80%"; }))
+        << TextOf(occupation + "Ally/Value") << "; " << Log();
+    EXPECT_EQ(TextOf(occupation + "Ally/Caption"), "Your side occupies");
+    EXPECT_EQ(TextOf(occupation + "Opposing/Value"), "20%");
+    EXPECT_TRUE(Shows(occupation + "AllyGaining"));
+    EXPECT_EQ(TextOf(occupation + "AllyGaining"), "Gaining ground");
+    EXPECT_FALSE(Shows(occupation + "OpposingGaining"));
+
+    // The other side turns the tide.
+    m_server.Invoke([&] {
+        DevServer::DebugOrders(m_server.Game().Live(), m_playerId)
+            .SetOccupation(Sector, "pln_castellan", {{"Insurgency", 300}, {"Dominion", 430}}, "Dominion", 1.0f);
+    });
+    ASSERT_TRUE(Await([&] { return TextOf(occupation + "Opposing/Value") == "43%"; }))
+        << TextOf(occupation + "Opposing/Value") << "; " << Log();
+    EXPECT_EQ(TextOf(occupation + "Ally/Value"), "57%");
+    EXPECT_TRUE(Shows(occupation + "OpposingGaining"));
+    EXPECT_FALSE(Shows(occupation + "AllyGaining"));
+    // Clear of the card's scroll bar, each on one line.
+    const auto scrollbar =
+        UiDriver::Find<Engine::RectTransform>("POIInspectMenu/Panel/Facts/Scrollbar")->WorldCorners();
+    for (const char* part : {"Ally/Caption", "Ally/Value", "Opposing/Caption", "Opposing/Value", "OpposingGaining"}) {
+        const auto text = UiDriver::Find<Engine::CanvasText>(occupation + part);
+        const auto corners = text->GetComponent<Engine::RectTransform>()->WorldCorners();
+        EXPECT_LE(corners[2].x, scrollbar[0].x + 0.5f) << part << " clear of the scroll bar";
+        EXPECT_LE(text->PreferredWidth(), corners[2].x - corners[0].x + 0.5f) << part << " within its width";
+        EXPECT_LT(text->PreferredHeight(), text->FontSize() * 1.8f) << part << " on one line";
+    }
+    Step(10);
+    SaveScreenshot(fmt::format("planet_card_occupation_{}x{}", GetParam().first, GetParam().second));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

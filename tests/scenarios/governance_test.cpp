@@ -203,6 +203,35 @@ TEST_P(GovernanceOnScreen, AGovernorOffersAPlanetWhichTheOtherLeaderAcceptsAndTh
         << testing::PrintToString(OffersShown());
     Step(30);
     SaveScreenshot(fmt::format("governance_sectors_offered_{}x{}", GetParam().first, GetParam().second));
+    // The governed sector's row, with its notes that the player governs it and that an event is on, keeps its name
+    // and each note on one line, inside the row.
+    const auto sectorRows = Engine::SceneObject::Find("GovernanceSectorsMenu/Body/Content/Main/Sectors/Rows");
+    ASSERT_TRUE(sectorRows);
+    // A part of a sector's card, on whichever of its lines it stands.
+    const auto partOf = [](const Ref<Engine::SceneObject>& card, const std::string& name) {
+        for (const char* line : {"Top/", "Notes/"})
+            if (auto part = card->FindChild(line + name)) return part;
+        return Ref<Engine::SceneObject>();
+    };
+    int noted = 0;
+    for (const auto& card : sectorRows->Children()) {
+        if (!card->ActiveInHierarchy() || card->Name() != "Sector(Clone)") continue;
+        const auto governed = partOf(card, "Governed");
+        if (!governed || !governed->ActiveInHierarchy()) continue;
+        ++noted;
+        const auto cardCorners = card->GetComponent<Engine::RectTransform>()->WorldCorners();
+        for (const char* name : {"Name", "Governed", "Event", "VacantCaption"}) {
+            const auto widget = partOf(card, name);
+            ASSERT_TRUE(widget) << name;
+            if (!widget->ActiveInHierarchy()) continue;
+            const auto text = widget->GetComponent<Engine::CanvasText>();
+            EXPECT_LT(text->PreferredHeight(), text->FontSize() * 1.8f) << name << " on one line";
+            const auto corners = widget->GetComponent<Engine::RectTransform>()->WorldCorners();
+            EXPECT_GE(corners[0].y, cardCorners[0].y - 0.5f) << name << " inside its row";
+            EXPECT_LE(corners[2].x, cardCorners[2].x + 0.5f) << name << " inside its row";
+        }
+    }
+    EXPECT_EQ(noted, 1) << "the governed sector's row";
 
     // The other leader accepts: the offer clears and the planet has its governor.
     m_server.Invoke([&] {

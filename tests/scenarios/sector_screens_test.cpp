@@ -10,11 +10,14 @@
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/world/i_game_camera.h"
+#include "core/format.h"
 #include "devserver/game/live_world.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/event_system.h"
 #include "engine/canvas/graphic.h"
+#include "engine/canvas/rect_transform.h"
+#include "engine/canvas/scroll_view.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_object.h"
@@ -28,6 +31,7 @@
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/i_overview_service.h"
 #include "support/game/game_scenario.h"
+#include "support/ui_driver.h"
 #include "ui/binding/ui_action_registry.h"
 #include "world/fleets/space_node_activity.h"
 #include "world_rules/content/ftue_galaxy_content.h"
@@ -479,15 +483,108 @@ TEST_F(SectorScreens, AnAsteroidsCardSaysOnlyWhatHoldsOfAnAsteroid) {
         EXPECT_EQ(Showing("POIInspectMenu/Panel/Facts/Viewport/Rows/Notes"), Names{});
         for (const char* part : {"Governor", "ConflictRate", "PointsPerRound", "PointsTotal"})
             EXPECT_FALSE(Shows(std::string("POIInspectMenu/Panel/Facts/Viewport/Rows/") + part)) << part;
-        // The home sector's fields have no drop table: no find is promised, neither "every 0" nor "at most 0".
-        for (const char* part : {"DropRate", "Drops"})
-            EXPECT_FALSE(Shows(std::string("POIInspectMenu/Panel/Facts/Viewport/Rows/Mining/") + part)) << part;
+        // The home sector's tier has a drop table: how much is mined for a find, and how many finds at most.
+        EXPECT_TRUE(Await([] {
+            return TextOf("POIInspectMenu/Panel/Facts/Viewport/Rows/Mining/DropRate/Value") == "5000";
+        })) << TextOf("POIInspectMenu/Panel/Facts/Viewport/Rows/Mining/DropRate/Value").Str();
+        EXPECT_EQ(TextOf("POIInspectMenu/Panel/Facts/Viewport/Rows/Mining/Drops/Value"), "2");
         EXPECT_TRUE(Shows("POIInspectMenu/Panel/Facts/Viewport/Rows/Mining/Resource"))
             << testing::PrintToString(Showing("POIInspectMenu/Panel/Facts/Viewport/Rows/Mining"));
     }
     Step(10);
     SaveScreenshot("asteroid_card");
 }
+
+class AsteroidCardOnScreen : public SectorScreens, public testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    AsteroidCardOnScreen() { m_size = GetParam(); }
+};
+
+// An asteroid's card says what a find of its field may be: the first finds by their chance, the rest under "Or else",
+// and the caches a find is drawn from by their share, each with its own finds by their chance; all inside the card.
+TEST_P(AsteroidCardOnScreen, AFieldsCardListsWhatAFindMayBeAndTheCachesItIsDrawnFrom) {
+    EnterTheHomeSector(Engine::DisplayMode::Offscreen);
+    Tap("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base").Str() << Log();
+    auto& services = Services();
+    const auto home = services.GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity();
+    ASSERT_TRUE(home);
+    Ref<RuntimeEntity> asteroid;
+    ASSERT_TRUE(Await([&] {
+        for (const auto& node : services.EntityManager()->GetEntitiesWithData<SpaceNodeSummaryData>())
+            if (SpaceNodeModelClass(services, node) == TypeName<AsteroidSpaceNodeModel>() &&
+                EntityUtil::AreSpaceNodesInSameSector(node, home))
+                asteroid = node;
+        return asteroid != nullptr;
+    })) << Log();
+    services.GetProvider<IEntitySelectionService>()->SetSelectedEntity(asteroid);
+    const std::string mining = "POIInspectMenu/Panel/Facts/Viewport/Rows/Mining/";
+    // The texts of each shown row of a list, its parts joined by spaces.
+    const auto rows = [](const std::string& list, std::initializer_list<const char*> parts) {
+        std::vector<std::string> shown;
+        const auto parent = Engine::SceneObject::Find(list);
+        for (const auto& row : parent ? parent->Children() : std::vector<Ref<Engine::SceneObject>>{}) {
+            if (!row->ActiveInHierarchy()) continue;
+            std::string line;
+            for (const char* part : parts) {
+                const auto label = row->FindChild(part);
+                if (!label || !label->ActiveInHierarchy()) continue;
+                line += (line.empty() ? "" : " ") + label->GetComponent<Engine::CanvasText>()->Text().Str();
+            }
+            shown.push_back(line);
+        }
+        return shown;
+    };
+    using Lines = std::vector<std::string>;
+    // Three finds show first (the tier's setting), the fourth under "Or else": a salvage cache is drawn 3 times in 4
+    // and gives credits 60 times in 100, so 45 %.
+    const Lines first{"Credits 500 45%", "Polymerite 200 30%", "Supply Crate 1 12.5%"};
+    ASSERT_TRUE(Await([&] { return rows(mining + "Finds/FindRows", {"Name", "Amount", "Chance"}) == first; }))
+        << testing::PrintToString(rows(mining + "Finds/FindRows", {"Name", "Amount", "Chance"})) << Log();
+    EXPECT_TRUE(Shows(mining + "Finds/MoreFinds"));
+    EXPECT_EQ(TextOf(mining + "Finds/MoreFinds/Caption"), "Or else");
+    EXPECT_EQ(rows(mining + "Finds/MoreFinds/MoreFindRows", {"Name", "Amount", "Chance"}), Lines{"Crystals 10 12.5%"});
+    EXPECT_EQ(rows(mining + "Caches/CacheRows", {"Head/Name", "Head/Chance"}),
+              (Lines{"Salvage cache 75%", "Rare cache 25%"}));
+    std::vector<Ref<Engine::SceneObject>> cache;
+    for (const auto& row : Engine::SceneObject::Find(mining + "Caches/CacheRows")->Children())
+        if (row->ActiveInHierarchy() && row->FindChild("Entries")) cache.push_back(row);
+    ASSERT_EQ(cache.size(), 2u);
+    const auto entries = [&](const Ref<Engine::SceneObject>& row) {
+        Lines shown;
+        for (const auto& entry : row->FindChild("Entries")->Children()) {
+            if (!entry->ActiveInHierarchy() || !entry->FindChild("Items")) continue;
+            std::string line = entry->FindChild("Chance")->GetComponent<Engine::CanvasText>()->Text().Str();
+            for (const auto& item : entry->FindChild("Items")->Children())
+                if (item->ActiveInHierarchy() && item->FindChild("Name"))
+                    line += " " + item->FindChild("Amount")->GetComponent<Engine::CanvasText>()->Text().Str() + " " +
+                            item->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str();
+            shown.push_back(line);
+        }
+        return shown;
+    };
+    EXPECT_EQ(entries(cache[0]), (Lines{"60% 500 Credits", "40% 200 Polymerite"}));
+    EXPECT_EQ(entries(cache[1]), (Lines{"50% 1 Supply Crate", "50% 10 Crystals"}));
+    // Each text on one line, inside the card.
+    const auto card = UiDriver::Find<Engine::RectTransform>("POIInspectMenu/Panel")->WorldCorners();
+    for (const std::string part : {"Finds/FindRows", "Finds/MoreFinds/MoreFindRows", "Caches/CacheRows"}) {
+        const auto corners = UiDriver::Find<Engine::RectTransform>(mining + part)->WorldCorners();
+        EXPECT_GE(corners[0].x, card[0].x - 0.5f) << part;
+        EXPECT_LE(corners[2].x, card[2].x + 0.5f) << part;
+    }
+    for (const auto& row : cache) {
+        const auto name = row->FindChild("Head/Name")->GetComponent<Engine::CanvasText>();
+        EXPECT_LT(name->PreferredHeight(), name->FontSize() * 1.8f) << name->Text().Str() << " on one line";
+    }
+    // The card scrolls down to them.
+    UiDriver::Find<Engine::ScrollView>("POIInspectMenu/Panel/Facts")->SetNormalizedPosition(0.0f, 1);
+    Step(10);
+    SaveScreenshot(fmt::format("asteroid_card_finds_{}x{}", GetParam().first, GetParam().second));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AsteroidCardOnScreen, testing::Values(std::pair(1280, 720), std::pair(1680, 720)),
+                         [](const auto& info) { return fmt::format("{}x{}", info.param.first, info.param.second); });
 
 // The galaxy map's legend says what the sectors' colours stand for, in the sides' own names.
 TEST_F(SectorScreens, TheGalaxyMapsLegendNamesTheSides) {

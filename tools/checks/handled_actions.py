@@ -804,12 +804,7 @@ ALLOWED = {
 TESTS_TO_COME: set[str] = set()
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
-UNWIRED = {
-    "key:Expanded@src/screens/shared/world/space_node_mining_model",
-    "key:Packs@src/screens/shared/world/space_node_mining_model",
-    "key:Percentage@src/screens/shared/world/space_node_occupation_model",
-    "key:Trending@src/screens/shared/world/space_node_occupation_model",
-}
+UNWIRED = set()
 
 
 def content_documents(extra):

@@ -195,6 +195,23 @@ void DebugOrders::SetNodeFaction(const std::string& nodeId, const String& factio
     node->SendFullUpdate();
 }
 
+std::string DebugOrders::SetOccupation(const std::string& sectorId, const std::string& nodeTemplate,
+                                       const std::vector<std::pair<String, int32_t>>& points,
+                                       const String& trendFaction, float intensity) {
+    const auto node = Sector(sectorId)->GetSpaceNodeByTemplate(String(nodeTemplate));
+    if (!node) throw RefusedOrder(fmt::format("\"{}\" is no node of \"{}\"", nodeTemplate, sectorId));
+    for (const auto& [faction, amount] : points) {
+        if (!Faction::IsDominion(faction) && !Faction::IsCommonwealth(faction))
+            throw RefusedOrder(fmt::format("There is no faction \"{}\" to occupy a node", faction));
+        if (amount < 0) throw RefusedOrder("Occupation points are never below 0");
+    }
+    node->OccupationPoints = points;
+    node->OccupationTrendFaction = trendFaction.IsNullOrEmpty() ? String(Faction::None) : trendFaction;
+    node->OccupationTrendIntensity = intensity;
+    node->SendFullUpdate();
+    return node->Id.Str();
+}
+
 Ref<FTUESectorContent> DebugOrders::Sector(const std::string& sectorId) const {
     auto sector = m_world.Galaxy()->GetSector(String(sectorId));
     if (!sector) sector = m_world.Galaxy()->GetSectorByTemplate(String(sectorId));

@@ -44,6 +44,11 @@ public:
 
     /// Gives the node, by its id, to the faction ("None" too), as a conflict's claim would.
     void SetNodeFaction(const std::string& nodeId, const String& faction);
+    /// Sets each faction's occupation points at the sector's node of that template, and the faction they move towards
+    /// ("None" while nobody gains), as the sector's conflict would. Gives the node's id.
+    std::string SetOccupation(const std::string& sectorId, const std::string& nodeTemplate,
+                              const std::vector<std::pair<String, int32_t>>& points, const String& trendFaction,
+                              float intensity);
     /// Gives the sector, by its id or template, to one of the two factions.
     void SetSectorFaction(const std::string& sectorId, const String& faction);
     /// Points of the player's faction in the sector's running conflict, counted as the player's contribution too.

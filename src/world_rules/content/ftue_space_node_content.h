@@ -91,6 +91,11 @@ public:
     int32_t ConflictScoreRate = 0;
     /// The player who governs the planet, whom its summary names; empty while nobody does.
     String Governor;
+    /// Each side's occupation points while the node's sector is fought over, and the side they move towards with
+    /// how strongly (no side while nobody gains); the first session sets none of them.
+    std::vector<std::pair<String, int32_t>> OccupationPoints;
+    String OccupationTrendFaction;
+    float OccupationTrendIntensity = 0;
 
 private:
     WeakRef<IFTUEWorldHost> m_ftueService;

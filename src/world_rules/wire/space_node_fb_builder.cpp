@@ -35,6 +35,17 @@ FBBuilderHelpers::Offset<Tables::SpaceNodeSummary> SpaceNodeFBBuilder::BuildSpac
     const auto position = BuildVec2(fbb, node.PosX, node.PosY);
     const auto governor =
         node.Governor.IsNullOrEmpty() ? Offset<flatbuffers::String>() : fbb.CreateString(node.Governor.Str());
+    const auto occupation =
+        node.OccupationPoints.empty()
+            ? Offset<flatbuffers::Vector<Offset<Tables::OccupationPoints>>>()
+            : BuildVector<Tables::OccupationPoints>(fbb, node.OccupationPoints, [](auto& b, const auto& entry) {
+                  return Tables::CreateOccupationPoints(b, CreateRequiredString(b, entry.first), entry.second);
+              });
+    const auto trend =
+        node.OccupationTrendFaction.IsNullOrEmpty()
+            ? Offset<Tables::OccupationPointsTrend>()
+            : Tables::CreateOccupationPointsTrend(fbb, CreateRequiredString(fbb, node.OccupationTrendFaction),
+                                                  node.OccupationTrendIntensity);
     Tables::SpaceNodeSummaryBuilder table(fbb);
     table.add_message_template(envelope);
     if (!governor.IsNull()) {
@@ -47,6 +58,8 @@ FBBuilderHelpers::Offset<Tables::SpaceNodeSummary> SpaceNodeFBBuilder::BuildSpac
     table.add_battle_active(node.BattleActive());
     table.add_mining_active(node.MiningActive());
     table.add_conflict_score_rate(node.ConflictScoreRate);
+    if (!occupation.IsNull()) table.add_occupation_points(occupation);
+    if (!trend.IsNull()) table.add_occupation_points_trend(trend);
     return table.Finish();
 }
 
