@@ -1089,7 +1089,9 @@ TEST_P(ActivityViewAtSize, AFightsShipsStandInTheClearAndShowThroughNoButton) {
     std::set<std::string> seeThrough, covered;
     bool cut = false, shot = false;
     int filmed = 0;
-    for (int sample = 0; sample < 40; ++sample) {
+    // Forty looks, and more while the cut has not been filmed yet: on a loaded machine the server's fight, on a
+    // thread of its own, may start it later in the client's frames.
+    for (int sample = 0; sample < 400 && (sample < 40 || filmed == 0); ++sample) {
         Step(15);
         cut = cut || Scenes::Find("Combat_Strafe") != nullptr;
         for (const char* panel : {"Hud", "MainHudBottom", "ActivityViewTopHUDMenu", "ActivityViewShipsMenu"}) {

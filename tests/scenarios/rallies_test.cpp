@@ -257,6 +257,13 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
     const auto selected = navigation->PropertyBlock()->GetProperty("SelectedRally");
     EXPECT_TRUE(!selected || selected->AsString().IsNullOrEmpty()) << "the rally is still chosen";
     details->Dispose();
+
+    // Its fight over, the rally is done: it leaves the players' screens rather than standing on with the ships and
+    // the strength it set out with.
+    for (int i = 0; i < 900 && Fighting(fleetsOfRally); ++i) m_server.AdvanceClock(std::chrono::seconds(1));
+    ASSERT_FALSE(Fighting(fleetsOfRally)) << "the rally's fight ends";
+    EXPECT_TRUE(Await([&] { return Services().EntityManager()->GetEntity(EntityId(rallyId)) == nullptr; }))
+        << "the rally is gone once its fight is over; " << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
