@@ -175,6 +175,26 @@ protected:
         }
         return nullptr;
     }
+
+    /// The home sector's map, entered from the base by its zoom button, and in it an asteroid of the home sector
+    /// (none while the sector's nodes have not arrived).
+    Ref<RuntimeEntity> AnAsteroidOnTheHomeSectorsMap() {
+        EnterTheHomeSector(Engine::DisplayMode::Offscreen);
+        Tap("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)");
+        EXPECT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base").Str() << Log();
+        auto& services = Services();
+        const auto home = services.GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity();
+        if (!home) return nullptr;
+        Ref<RuntimeEntity> asteroid;
+        EXPECT_TRUE(Await([&] {
+            for (const auto& node : services.EntityManager()->GetEntitiesWithData<SpaceNodeSummaryData>())
+                if (SpaceNodeModelClass(services, node) == TypeName<AsteroidSpaceNodeModel>() &&
+                    EntityUtil::AreSpaceNodesInSameSector(node, home))
+                    asteroid = node;
+            return asteroid != nullptr;
+        })) << "an asteroid of the home sector";
+        return asteroid;
+    }
 };
 
 // The overview lists who holds the sector's planets. A tap on it goes down to the map behind the wipe, and a pinch
@@ -446,20 +466,10 @@ TEST_F(SectorScreens, ASectorsMapOpensWithItsNodesInTheClearOrBeyondTheScreen) {
 // which an asteroid has none of, only what it holds to be mined. Seen after a planet, it keeps none of the planet's
 // notes either.
 TEST_F(SectorScreens, AnAsteroidsCardSaysOnlyWhatHoldsOfAnAsteroid) {
-    EnterTheHomeSector(Engine::DisplayMode::Offscreen);
-    Tap("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)");
-    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base").Str() << Log();
+    const auto asteroid = AnAsteroidOnTheHomeSectorsMap();
+    ASSERT_TRUE(asteroid) << Log();
     auto& services = Services();
     const auto home = services.GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity();
-    ASSERT_TRUE(home);
-    Ref<RuntimeEntity> asteroid;
-    ASSERT_TRUE(Await([&] {
-        for (const auto& node : services.EntityManager()->GetEntitiesWithData<SpaceNodeSummaryData>())
-            if (SpaceNodeModelClass(services, node) == TypeName<AsteroidSpaceNodeModel>() &&
-                EntityUtil::AreSpaceNodesInSameSector(node, home))
-                asteroid = node;
-        return asteroid != nullptr;
-    })) << Log();
     using Names = std::vector<std::string>;
     for (const auto& [first, label] : {std::pair{asteroid, "first"}, std::pair{home, "after the home planet"}}) {
         SCOPED_TRACE(label);
@@ -503,20 +513,9 @@ protected:
 // An asteroid's card says what a find of its field may be: the first finds by their chance, the rest under "Or else",
 // and the caches a find is drawn from by their share, each with its own finds by their chance; all inside the card.
 TEST_P(AsteroidCardOnScreen, AFieldsCardListsWhatAFindMayBeAndTheCachesItIsDrawnFrom) {
-    EnterTheHomeSector(Engine::DisplayMode::Offscreen);
-    Tap("SectorHud/SectorZoomButton_VISBOUND/Button/btn_tertiary(Clone)");
-    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base").Str() << Log();
+    const auto asteroid = AnAsteroidOnTheHomeSectorsMap();
+    ASSERT_TRUE(asteroid) << Log();
     auto& services = Services();
-    const auto home = services.GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntity();
-    ASSERT_TRUE(home);
-    Ref<RuntimeEntity> asteroid;
-    ASSERT_TRUE(Await([&] {
-        for (const auto& node : services.EntityManager()->GetEntitiesWithData<SpaceNodeSummaryData>())
-            if (SpaceNodeModelClass(services, node) == TypeName<AsteroidSpaceNodeModel>() &&
-                EntityUtil::AreSpaceNodesInSameSector(node, home))
-                asteroid = node;
-        return asteroid != nullptr;
-    })) << Log();
     services.GetProvider<IEntitySelectionService>()->SetSelectedEntity(asteroid);
     const std::string mining = "POIInspectMenu/Panel/Facts/Viewport/Rows/Mining/";
     // The texts of each shown row of a list, its parts joined by spaces.
