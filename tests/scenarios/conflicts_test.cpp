@@ -238,6 +238,8 @@ TEST_P(ConflictOnScreen, APlanetsCardSaysHowMuchOfItEachSideOccupiesAndWhoGainsG
         const auto summary = planet ? planet->Current<SpaceNodeSummaryData>() : nullptr;
         return summary && !summary->OccupationPoints.empty();
     })) << Log();
+    // A node selected while the map is still loading is left alone as the map opens.
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(planet);
     const std::string occupation = "POIInspectMenu/Panel/Facts/Viewport/Rows/NodeOccupation/";
     ASSERT_TRUE(Await([&] { return Shows(occupation + "Ally") && TextOf(occupation + "Ally/Value") == "80%"; }))
