@@ -157,6 +157,24 @@ TEST_F(FTUEFleetTravelTest, FleetsBoundForOneNodeFormOneGroupAndArriveInTheSameF
     EXPECT_FALSE(entry->InboundFleetGroup);
 }
 
+// A fleet under way that is sent on is listed as launched at its next node once, by the order, and not again as it
+// arrives where it was going and takes that order up; once it sets out for the next node no node lists it as launched.
+TEST_F(FTUEFleetTravelTest, AFleetSentOnWhileUnderWayIsListedAsLaunchedOnceAndNoLongerOnceItSetsOut) {
+    const auto fleet = CreatePlayerFleet({{"unit_fighter", 1}});
+    Send(fleet, "node_far");
+    const auto far = Node("node_far")->GetFactionFleets("Dominion");
+    const auto rich = Node("node_rich")->GetFactionFleets("Dominion");
+    fleet->SendFleet(Node("node_rich"));
+    EXPECT_THAT(rich->LaunchedFleetIds, ElementsAre(fleet->Id));
+    ASSERT_TRUE(StepUntil([&] { return !rich->EnrouteFleets.empty(); }));
+    EXPECT_TRUE(rich->LaunchedFleets.empty()) << rich->LaunchedFleets.size() << " left listed as launched";
+    EXPECT_TRUE(rich->LaunchedFleetIds.empty());
+    EXPECT_TRUE(far->LaunchedFleets.empty());
+    ASSERT_TRUE(StepUntil([&] { return !rich->StationedFleets.empty(); }));
+    EXPECT_TRUE(rich->LaunchedFleets.empty());
+    EXPECT_TRUE(rich->EnrouteFleets.empty());
+}
+
 TEST_F(FTUEFleetTravelTest, AGroupThatIsDueButNotYetInRangeIsFirstAnnouncedThenBroughtIn) {
     const auto fleet = CreatePlayerFleet({{"unit_fighter", 1}});
     const int64_t start = Send(fleet, "node_far");

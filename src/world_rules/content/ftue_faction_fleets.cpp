@@ -163,7 +163,9 @@ void FTUEFactionFleets::ForgetFleet(const Ref<FTUEFleet>& fleet) {
 }
 
 void FTUEFactionFleets::LaunchFleet(const Ref<FTUEFleet>& fleet) {
-    if (Contains(EnrouteFleets, fleet) || Contains(ReturningFleets, fleet)) return;
+    // A fleet sent on while under way is listed here by that order, and handed here again as it arrives where it was
+    // going; listed twice, it would stay listed after setting out, since that takes one entry away.
+    if (Contains(EnrouteFleets, fleet) || Contains(ReturningFleets, fleet) || Contains(LaunchedFleets, fleet)) return;
     AddLaunchedFleet(fleet);
 }
 

@@ -41,6 +41,7 @@ public:
     /// Takes the fleet out of every list and out of the inbound group, as it leaves the galaxy.
     void ForgetFleet(const Ref<FTUEFleet>& fleet);
 
+    /// Lists the fleet as launched here, unless it is already launched, en route or returning here.
     void LaunchFleet(const Ref<FTUEFleet>& fleet);
     void FleetDeparted(const Ref<FTUEFleet>& fleet, bool toOtherNode);
     Ref<FTUEFleetGroup> FleetEnroute(const Ref<FTUEFleet>& fleet);
