@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <condition_variable>
@@ -701,10 +702,12 @@ void Store::Migrate(Expect expect) {
                         m_file.string(), version, SchemaVersion));
     }
     if (version == SchemaVersion) return;
-    if (version == 2 || version == 3) {
+    if (version >= 2) {
         Transaction transaction(*this);
-        SplitRecords();
-        SplitPlayerWorlds();
+        if (version < 4) {
+            SplitRecords();
+            SplitPlayerWorlds();
+        }
         SplitNodeLists();
         Execute(fmt::format("PRAGMA user_version = {}", SchemaVersion).c_str());
         transaction.Commit();
@@ -761,14 +764,10 @@ std::map<std::string, Json> Store::TakeParts(Json& record) {
 
 namespace {
 
-/// Whether `value` is a list of texts that names none twice.
-bool IsListOfDistinctTexts(const Json& value) {
-    if (!value.is_array() || value.empty()) return false;
-    std::set<std::string_view> seen;
-    for (const Json& text : value) {
-        if (!text.is_string() || !seen.insert(text.get_ref<const std::string&>()).second) return false;
-    }
-    return true;
+/// Whether `value` is a list of texts.
+bool IsListOfTexts(const Json& value) {
+    return value.is_array() && !value.empty() &&
+           std::ranges::all_of(value, [](const Json& text) { return text.is_string(); });
 }
 
 }  // namespace
@@ -786,10 +785,10 @@ Store::Lists Store::TakeLists(Json& record, std::string_view member) {
         Json& entry = (*found)[index];
         if (!entry.is_object()) continue;
         for (auto& [name, value] : entry.items()) {
-            if (IsListOfDistinctTexts(value)) take(value, fmt::format("{}/{}", index, name));
+            if (IsListOfTexts(value)) take(value, fmt::format("{}/{}", index, name));
             if (!value.is_object()) continue;
             for (auto& [inner, list] : value.items()) {
-                if (IsListOfDistinctTexts(list)) take(list, fmt::format("{}/{}.{}", index, name, inner));
+                if (IsListOfTexts(list)) take(list, fmt::format("{}/{}.{}", index, name, inner));
             }
         }
     }
@@ -815,6 +814,21 @@ void Store::PutBackLists(Json& record, std::string_view member, const Lists& lis
     }
 }
 
+Json Store::EntryOf(const std::vector<int64_t>& places) {
+    return places.size() == 1 ? Json(places.front()) : Json(places);
+}
+
+std::optional<std::vector<int64_t>> Store::PlacesOf(const Json& entry) {
+    if (entry.is_number_integer()) return std::vector{entry.get<int64_t>()};
+    if (!entry.is_array() || entry.empty()) return std::nullopt;
+    std::vector<int64_t> places;
+    for (const Json& place : entry) {
+        if (!place.is_number_integer()) return std::nullopt;
+        places.push_back(place.get<int64_t>());
+    }
+    return places;
+}
+
 void Store::SplitNodeLists() {
     for (const auto& row : Select("SELECT key, content FROM nodes", {})) {
         const std::string& id = row[0];
@@ -822,9 +836,12 @@ void Store::SplitNodeLists() {
         const Lists lists = TakeLists(node, "FleetsByFaction");
         if (lists.empty()) continue;
         for (const auto& [path, texts] : lists) {
-            for (size_t place = 0; place < texts.size(); ++place) {
+            std::map<std::string_view, std::vector<int64_t>> places;
+            for (size_t place = 0; place < texts.size(); ++place)
+                places[texts[place]].push_back(static_cast<int64_t>(place));
+            for (const auto& [text, at] : places) {
                 Change("INSERT OR REPLACE INTO node_fleets (key, content) VALUES (?1, ?2)",
-                       {fmt::format("{}/{}/{}", id, path, texts[place]), static_cast<int64_t>(place)});
+                       {fmt::format("{}/{}/{}", id, path, text), PrintJson(EntryOf(at)).Str()});
             }
         }
         Change("UPDATE nodes SET content = ?2 WHERE key = ?1", {id, PrintJson(node).Str()});
