@@ -163,6 +163,11 @@ public:
     static constexpr int CheckpointAtPages = 64;
     /// How many pages the log may hold before a commit copies it itself, should the checkpoints fall behind.
     static constexpr int MaxLogPages = 2'000;
+    /// How many pages the log may hold as a transaction begins before that one waits (at most `RestartWait`) for the
+    /// copy under way, and copies the rest itself, so that it starts the log over: a transaction adds to a log that is
+    /// not all copied, and the world's steps commit hundreds of pages each.
+    static constexpr int RestartAtPages = 512;
+    static constexpr std::chrono::milliseconds RestartWait{50};
     /// How large the log's file may stay: each time the log starts over, the file is cut back to this.
     static constexpr int64_t LogLimitBytes = 4 << 20;
 
@@ -197,6 +202,8 @@ private:
     mutable std::recursive_mutex m_using;
     std::unique_ptr<Checkpointer> m_checkpointer;
     int m_depth = 0;
+    /// How many pages the log held after the last commit.
+    int m_logPages = 0;
     uint64_t m_rollbacks = 0;
     bool m_isSpoiled = false;
     int64_t m_writes = 0;
