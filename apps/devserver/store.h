@@ -145,6 +145,8 @@ public:
     /// The places that the row of a list's entry holds, in order, or nothing when it holds none.
     static std::optional<std::vector<int64_t>> PlacesOf(const Json& entry);
 
+    /// How many pages the log held after the last commit, for tests.
+    int LogPages() const { return m_logPages; }
     /// How many records and rows were written, for tests and the load probe.
     int64_t Writes() const { return m_writes; }
     /// Told of every record offered to `Put`, and whether it was written, for tests and the load probe: what a save

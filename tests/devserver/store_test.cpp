@@ -580,6 +580,30 @@ TEST_F(StoreTest, AServerKilledAtTheNthWriteLosesNothingItCommitted) {
     }
 }
 
+// A transaction that begins just after a large commit, before the copy that the commit asked for can have ended, waits
+// for that copy and starts the log over, rather than adding to a log that is large already (as the world's steps,
+// which commit hundreds of pages each, would). The copy is given a few chances, since it may take longer than a
+// transaction waits for it on a busy machine; without that wait it never ends before the next transaction begins.
+TEST_F(StoreTest, ATransactionJustAfterALargeCommitStartsTheLogOver) {
+    Store store(m_file);
+    const std::string text(3000, 'x');
+    int frames = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // Each try begins with a log that the last one's copies have started over.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        store.Put("settled", attempt);
+        {
+            Store::Transaction transaction(store);
+            for (int i = 0; i < 600; ++i) store.Put("part/" + std::to_string(i), text + std::to_string(attempt));
+            transaction.Commit();
+        }
+        store.Put("small", attempt);
+        frames = store.LogPages();
+        if (frames < 64) break;
+    }
+    EXPECT_LT(frames, 64) << "the small commit was added to a log of the large one";
+}
+
 // However much is written, the log stays within a few times its limit: checkpoints copy it and cut it back.
 TEST_F(StoreTest, TheLogStaysSmallThroughManyWrites) {
     Store store(m_file);
