@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <condition_variable>
@@ -434,7 +435,9 @@ private:
 /// and every `CheckpointEvery` otherwise. A passive checkpoint copies what no reader still needs without waiting for
 /// the writer, and one taken just after a commit most often ends before the next transaction begins: that one then
 /// starts the log over from its beginning, and the library cuts the file back to `LogLimitBytes`. So the log holds
-/// about what is committed while one copy runs, however long the writer goes on. A checkpoint that waited for the
+/// about what is committed while one copy runs, however long the writer goes on; and a transaction that begins while
+/// much of it is still to copy waits a moment for this copy and copies the rest (`RestartAtPages`), so that a copy that
+/// runs late does not let the log grow by every commit that comes meanwhile. A checkpoint that waited for the
 /// writer, to cut the log back itself, would hold back every order of the server meanwhile, and let the log grow while
 /// it waited; none does.
 class Store::Checkpointer {
@@ -460,6 +463,18 @@ public:
     Checkpointer(const Checkpointer&) = delete;
     Checkpointer& operator=(const Checkpointer&) = delete;
 
+    /// Copies on the writer's connection what the log still holds once no copy runs here, waiting at most `wait` for
+    /// one that does, so that the writer's next transaction starts the log over. False when a copy still runs, or
+    /// this one could not copy all.
+    bool CopyAll(sqlite3* writer, std::chrono::milliseconds wait) {
+        std::unique_lock lock(m_mutex);
+        if (!m_copied.wait_for(lock, wait, [this] { return !m_isCopying; })) return false;
+        // The lock keeps this thread from starting a copy of its own meanwhile.
+        int log = 0, copied = 0;
+        return sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, &copied) == SQLITE_OK &&
+               copied == log;
+    }
+
     /// Told by the writer after each commit how many pages the log holds.
     void Committed(int pages) {
         if (pages < CheckpointAtPages) return;
@@ -479,23 +494,30 @@ private:
             m_wake.wait_for(lock, CheckpointEvery, [this] { return m_isStopping || m_isAsked; });
             if (m_isStopping) return;
             m_isAsked = false;
+            m_isCopying = true;
             lock.unlock();
             // A checkpoint that cannot run now (a full disk, the writer's own copy running) runs next time.
             sqlite3_wal_checkpoint_v2(m_database, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
             lock.lock();
+            m_isCopying = false;
+            m_copied.notify_all();
         }
     }
 
     sqlite3* m_database = nullptr;
     std::mutex m_mutex;
     std::condition_variable m_wake;
+    /// Told when a copy ends.
+    std::condition_variable m_copied;
     bool m_isStopping = false;
     bool m_isAsked = false;
+    bool m_isCopying = false;
     std::thread m_thread;
 };
 
 int Store::OnCommitted(void* store, sqlite3* database, const char*, int pages) {
     auto& self = *static_cast<Store*>(store);
+    self.m_logPages = pages;
     if (pages >= MaxLogPages || !self.m_checkpointer) {
         // Should the copies fall behind (or before they run, as the store is opened), the writer copies it itself.
         if (pages >= MaxLogPages)
@@ -701,10 +723,12 @@ void Store::Migrate(Expect expect) {
                         m_file.string(), version, SchemaVersion));
     }
     if (version == SchemaVersion) return;
-    if (version == 2 || version == 3) {
+    if (version >= 2) {
         Transaction transaction(*this);
-        SplitRecords();
-        SplitPlayerWorlds();
+        if (version < 4) {
+            SplitRecords();
+            SplitPlayerWorlds();
+        }
         SplitNodeLists();
         Execute(fmt::format("PRAGMA user_version = {}", SchemaVersion).c_str());
         transaction.Commit();
@@ -761,14 +785,10 @@ std::map<std::string, Json> Store::TakeParts(Json& record) {
 
 namespace {
 
-/// Whether `value` is a list of texts that names none twice.
-bool IsListOfDistinctTexts(const Json& value) {
-    if (!value.is_array() || value.empty()) return false;
-    std::set<std::string_view> seen;
-    for (const Json& text : value) {
-        if (!text.is_string() || !seen.insert(text.get_ref<const std::string&>()).second) return false;
-    }
-    return true;
+/// Whether `value` is a list of texts.
+bool IsListOfTexts(const Json& value) {
+    return value.is_array() && !value.empty() &&
+           std::ranges::all_of(value, [](const Json& text) { return text.is_string(); });
 }
 
 }  // namespace
@@ -786,10 +806,10 @@ Store::Lists Store::TakeLists(Json& record, std::string_view member) {
         Json& entry = (*found)[index];
         if (!entry.is_object()) continue;
         for (auto& [name, value] : entry.items()) {
-            if (IsListOfDistinctTexts(value)) take(value, fmt::format("{}/{}", index, name));
+            if (IsListOfTexts(value)) take(value, fmt::format("{}/{}", index, name));
             if (!value.is_object()) continue;
             for (auto& [inner, list] : value.items()) {
-                if (IsListOfDistinctTexts(list)) take(list, fmt::format("{}/{}.{}", index, name, inner));
+                if (IsListOfTexts(list)) take(list, fmt::format("{}/{}.{}", index, name, inner));
             }
         }
     }
@@ -815,6 +835,21 @@ void Store::PutBackLists(Json& record, std::string_view member, const Lists& lis
     }
 }
 
+Json Store::EntryOf(const std::vector<int64_t>& places) {
+    return places.size() == 1 ? Json(places.front()) : Json(places);
+}
+
+std::optional<std::vector<int64_t>> Store::PlacesOf(const Json& entry) {
+    if (entry.is_number_integer()) return std::vector{entry.get<int64_t>()};
+    if (!entry.is_array() || entry.empty()) return std::nullopt;
+    std::vector<int64_t> places;
+    for (const Json& place : entry) {
+        if (!place.is_number_integer()) return std::nullopt;
+        places.push_back(place.get<int64_t>());
+    }
+    return places;
+}
+
 void Store::SplitNodeLists() {
     for (const auto& row : Select("SELECT key, content FROM nodes", {})) {
         const std::string& id = row[0];
@@ -822,9 +857,12 @@ void Store::SplitNodeLists() {
         const Lists lists = TakeLists(node, "FleetsByFaction");
         if (lists.empty()) continue;
         for (const auto& [path, texts] : lists) {
-            for (size_t place = 0; place < texts.size(); ++place) {
+            std::map<std::string_view, std::vector<int64_t>> places;
+            for (size_t place = 0; place < texts.size(); ++place)
+                places[texts[place]].push_back(static_cast<int64_t>(place));
+            for (const auto& [text, at] : places) {
                 Change("INSERT OR REPLACE INTO node_fleets (key, content) VALUES (?1, ?2)",
-                       {fmt::format("{}/{}/{}", id, path, texts[place]), static_cast<int64_t>(place)});
+                       {fmt::format("{}/{}/{}", id, path, text), PrintJson(EntryOf(at)).Str()});
             }
         }
         Change("UPDATE nodes SET content = ?2 WHERE key = ?1", {id, PrintJson(node).Str()});
@@ -1065,6 +1103,13 @@ std::optional<Json> Store::GetOrImport(std::string_view name, const Path& legacy
 void Store::Begin() {
     const std::lock_guard lock(m_using);
     if (m_depth++ > 0) return;
+    // The log starts over with a transaction that begins once all of it is copied. Where the copy that the last commit
+    // asked for has not got that far yet, this one waits a moment for it and copies the rest, rather than adding to a
+    // log that is large already.
+    if (m_checkpointer && m_logPages >= RestartAtPages) {
+        m_checkpointer->CopyAll(m_database, RestartWait);
+        m_logPages = 0;
+    }
     Statement& begin = Prepared("BEGIN IMMEDIATE");
     InUse<Statement> use{begin};
     try {

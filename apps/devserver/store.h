@@ -134,12 +134,19 @@ public:
     /// "<index>/<name>.<inner name>" for one in an object that such an object holds.
     using Lists = std::map<std::string, std::vector<std::string>>;
     /// Takes out of a record (a node, whose `member` "FleetsByFaction" lists its fleets and their owners for each
-    /// faction) the lists of distinct texts that its `member`'s objects hold, which grow with the fleets and are kept
-    /// a row an entry, leaving each empty. A list that names one text twice stays whole.
+    /// faction) the lists of texts that its `member`'s objects hold, which grow with the fleets and are kept a row an
+    /// entry (a text that a list names more than once is one entry, at each of its places), leaving each empty.
     static Lists TakeLists(Json& record, std::string_view member);
     /// Puts back what `TakeLists` took, as it was.
     static void PutBackLists(Json& record, std::string_view member, const Lists& lists);
+    /// What the row of a list's entry holds: the text's place in its list, or its places in order where the list names
+    /// it more than once.
+    static Json EntryOf(const std::vector<int64_t>& places);
+    /// The places that the row of a list's entry holds, in order, or nothing when it holds none.
+    static std::optional<std::vector<int64_t>> PlacesOf(const Json& entry);
 
+    /// How many pages the log held after the last commit, for tests.
+    int LogPages() const { return m_logPages; }
     /// How many records and rows were written, for tests and the load probe.
     int64_t Writes() const { return m_writes; }
     /// Told of every record offered to `Put`, and whether it was written, for tests and the load probe: what a save
@@ -149,14 +156,20 @@ public:
     /// The version of the schema that this server writes: 1 kept every record in one table of documents, 2 kept some
     /// records whole whose entries are now records of their own (such as each player's parts in the special projects),
     /// 3 still kept the governorships whole, each player's world in one row (now its parts are rows of their own) and
-    /// each node with the lists of its fleets (now a row each entry of them).
-    static constexpr int SchemaVersion = 4;
+    /// each node with the lists of its fleets (now a row each entry of them), 4 kept whole in its node a list that
+    /// names a fleet more than once (such as one sent to the node again before it got there).
+    static constexpr int SchemaVersion = 5;
     /// How often the log is copied into the file when commits leave little in it.
     static constexpr std::chrono::milliseconds CheckpointEvery{100};
     /// How many pages a commit may leave in the log before it is copied at once.
     static constexpr int CheckpointAtPages = 64;
     /// How many pages the log may hold before a commit copies it itself, should the checkpoints fall behind.
     static constexpr int MaxLogPages = 2'000;
+    /// How many pages the log may hold as a transaction begins before that one waits (at most `RestartWait`) for the
+    /// copy under way, and copies the rest itself, so that it starts the log over: a transaction adds to a log that is
+    /// not all copied, and the world's steps commit hundreds of pages each.
+    static constexpr int RestartAtPages = 512;
+    static constexpr std::chrono::milliseconds RestartWait{50};
     /// How large the log's file may stay: each time the log starts over, the file is cut back to this.
     static constexpr int64_t LogLimitBytes = 4 << 20;
 
@@ -191,6 +204,8 @@ private:
     mutable std::recursive_mutex m_using;
     std::unique_ptr<Checkpointer> m_checkpointer;
     int m_depth = 0;
+    /// How many pages the log held after the last commit.
+    int m_logPages = 0;
     uint64_t m_rollbacks = 0;
     bool m_isSpoiled = false;
     int64_t m_writes = 0;

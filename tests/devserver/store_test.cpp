@@ -248,11 +248,14 @@ TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
             Json lean = node;
             lean["FleetsByFaction"][0]["StationedFleetIds"] = Json::array();
             lean["FleetsByFaction"][0]["InboundFleetGroup"]["FleetIds"] = Json::array();
-            EXPECT_EQ(store.Get("world/node/n1"), lean) << "a list that names one twice stays whole";
+            lean["FleetsByFaction"][0]["Twice"] = Json::array();
+            EXPECT_EQ(store.Get("world/node/n1"), lean);
             EXPECT_EQ(store.All("world/node_fleet/"),
                       (std::map<std::string, Json>{{"world/node_fleet/n1/0/InboundFleetGroup.FleetIds/f3", 0},
                                                    {"world/node_fleet/n1/0/StationedFleetIds/f1", 1},
-                                                   {"world/node_fleet/n1/0/StationedFleetIds/f2", 0}}));
+                                                   {"world/node_fleet/n1/0/StationedFleetIds/f2", 0},
+                                                   {"world/node_fleet/n1/0/Twice/a", Json::array({0, 1})}}))
+                << "a list that names one twice keeps it at both places";
             EXPECT_EQ(store.All("world/player_part/"),
                       (std::map<std::string, Json>{{"world/player_part/p1/Buildings", player.at("Buildings")},
                                                    {"world/player_part/p1/Inventory", player.at("Inventory")}}));
@@ -272,6 +275,36 @@ TEST_F(StoreTest, CarriesOverTheRecordsKeptWholeIntoRowsOfTheirEntries) {
                                                    {"chat/line/world:a/000000000003", line}}));
         }
     }
+}
+
+// The version before kept whole in its node a list that named a fleet twice: such a list becomes rows of its entries,
+// and the rest of that store stays as it was.
+TEST_F(StoreTest, CarriesOverTheListsOfANodeThatNameAFleetTwice) {
+    const Json node{{"Id", "n1"},
+                    {"FleetsByFaction", Json::array({{{"Faction", "Dominion"},
+                                                      {"LaunchedFleetIds", {"f1", "f2", "f1"}},
+                                                      {"StationedFleetIds", Json::array()}}})}};
+    {
+        Store older(m_file);
+        older.Put("world/node/n1", node);
+        older.Put("world/node_fleet/n1/0/StationedFleetIds/f3", 0);
+        older.Put("world/rule/special_projects", {{"NextId", 1}});
+    }
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(m_file.c_str(), &database), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(database, "PRAGMA user_version = 4", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(database);
+
+    Store store(m_file);
+    EXPECT_EQ(store.Select("PRAGMA user_version", {}).at(0).at(0), std::to_string(Store::SchemaVersion));
+    Json lean = node;
+    lean["FleetsByFaction"][0]["LaunchedFleetIds"] = Json::array();
+    EXPECT_EQ(store.Get("world/node/n1"), lean);
+    EXPECT_EQ(store.All("world/node_fleet/"),
+              (std::map<std::string, Json>{{"world/node_fleet/n1/0/LaunchedFleetIds/f1", Json::array({0, 2})},
+                                           {"world/node_fleet/n1/0/LaunchedFleetIds/f2", 1},
+                                           {"world/node_fleet/n1/0/StationedFleetIds/f3", 0}}));
+    EXPECT_EQ(store.Get("world/rule/special_projects"), Json({{"NextId", 1}}));
 }
 
 // A store that is not what the server wrote stops it with the file and what is wrong, and is left as it was.
@@ -545,6 +578,30 @@ TEST_F(StoreTest, AServerKilledAtTheNthWriteLosesNothingItCommitted) {
         EXPECT_EQ(store.All("a/").size(), static_cast<size_t>(last + 1));
         EXPECT_EQ(store.All("b/").size(), static_cast<size_t>(last + 1));
     }
+}
+
+// A transaction that begins just after a large commit, before the copy that the commit asked for can have ended, waits
+// for that copy and starts the log over, rather than adding to a log that is large already (as the world's steps,
+// which commit hundreds of pages each, would). The copy is given a few chances, since it may take longer than a
+// transaction waits for it on a busy machine; without that wait it never ends before the next transaction begins.
+TEST_F(StoreTest, ATransactionJustAfterALargeCommitStartsTheLogOver) {
+    Store store(m_file);
+    const std::string text(3000, 'x');
+    int frames = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // Each try begins with a log that the last one's copies have started over.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        store.Put("settled", attempt);
+        {
+            Store::Transaction transaction(store);
+            for (int i = 0; i < 600; ++i) store.Put("part/" + std::to_string(i), text + std::to_string(attempt));
+            transaction.Commit();
+        }
+        store.Put("small", attempt);
+        frames = store.LogPages();
+        if (frames < 64) break;
+    }
+    EXPECT_LT(frames, 64) << "the small commit was added to a log of the large one";
 }
 
 // However much is written, the log stays within a few times its limit: checkpoints copy it and cut it back.

@@ -1008,19 +1008,24 @@ void LiveWorld::SaveNode(const std::string& id, Json node) const {
         NodeWithItsLists(id, Json::object(), m_store.All(NodeFleetPart + id + "/"), false);
     }
     auto& stored = m_storedNodeLists[id];
-    std::map<std::string, std::map<std::string, int64_t>> now;
+    std::map<std::string, std::map<std::string, std::vector<int64_t>>> now;
     for (const auto& [path, texts] : Store::TakeLists(node, NodeLists)) {
         const auto before = stored.find(path);
         auto& places = now[path];
         int64_t last = -1;
         for (const std::string& text : texts) {
-            const auto kept =
-                before == stored.end() ? std::map<std::string, int64_t>::const_iterator() : before->second.find(text);
-            const bool isKept = before != stored.end() && kept != before->second.end() && kept->second > last;
-            last = isKept ? kept->second : last + 1;
-            places.emplace(text, last);
-            m_store.Put(fmt::format("{}{}/{}/{}", NodeFleetPart, id, path, text), last);
+            // The text's next place: where it stood before, as long as that is still after the entry before it.
+            auto& at = places[text];
+            const std::vector<int64_t>* was = nullptr;
+            if (before != stored.end()) {
+                if (const auto kept = before->second.find(text); kept != before->second.end()) was = &kept->second;
+            }
+            const bool isKept = was && at.size() < was->size() && (*was)[at.size()] > last;
+            last = isKept ? (*was)[at.size()] : last + 1;
+            at.push_back(last);
         }
+        for (const auto& [text, at] : places)
+            m_store.Put(fmt::format("{}{}/{}/{}", NodeFleetPart, id, path, text), Store::EntryOf(at));
     }
     for (const auto& [path, places] : stored) {
         const auto kept = now.find(path);
@@ -1041,19 +1046,22 @@ Json LiveWorld::NodeWithItsLists(const std::string& id, Json node, const std::ma
         const std::string rest = entry->first.substr(prefix.size());
         // "<index>/<list>/<text>": the text may hold anything.
         const size_t first = rest.find('/'), second = first == std::string::npos ? first : rest.find('/', first + 1);
-        if (second == std::string::npos || !entry->second.is_number_integer()) {
+        const auto places = Store::PlacesOf(entry->second);
+        if (second == std::string::npos || !places) {
             throw StoreSpoiled(fmt::format("The store {} holds a spoiled record \"{}\": it is not an entry of a list",
                                            m_store.File().string(), entry->first));
         }
-        entries[rest.substr(0, second)].emplace_back(entry->second.get<int64_t>(), rest.substr(second + 1));
+        for (const int64_t place : *places)
+            entries[rest.substr(0, second)].emplace_back(place, rest.substr(second + 1));
     }
     Store::Lists lists;
     auto& stored = m_storedNodeLists[id];
+    stored.clear();
     for (auto& [path, placed] : entries) {
         std::ranges::sort(placed);
         for (const auto& [place, text] : placed) {
             lists[path].push_back(text);
-            stored[path][text] = place;
+            stored[path][text].push_back(place);
         }
     }
     if (!putBack) return node;

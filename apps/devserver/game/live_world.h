@@ -424,7 +424,7 @@ private:
     mutable bool m_isFleetListKept = false;
     mutable std::map<std::string, std::set<std::string>> m_storedEntries;
     /// The entries of each node's lists that are stored, by list, with their places.
-    mutable std::map<std::string, std::map<std::string, std::map<std::string, int64_t>>> m_storedNodeLists;
+    mutable std::map<std::string, std::map<std::string, std::map<std::string, std::vector<int64_t>>>> m_storedNodeLists;
     /// Once a save was rolled back, the stored entries of a node are read from the store before it is written.
     mutable bool m_isNodeListsUnknown = false;
     /// The members of each player's world that are stored as parts of their own.
