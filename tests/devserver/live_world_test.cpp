@@ -1711,48 +1711,39 @@ TEST_F(LiveWorldTest, AKilledServerFindsTheWorldAsItWasAfterAnyOrderOrTick) {
     }
 }
 
-// A fleet sent to a node again before it got there is listed there twice. That node keeps such a list as the rows of
-// its entries too, so that an order of another fleet that it lists writes that fleet's entry, and not the node's list
-// of every fleet sent there; a killed server reads the list back with both places.
+// A store kept by a server of before may hold a node's list that names a fleet twice (a fleet sent on while under way
+// was listed again where it was sent as it took that order up). That node keeps such a list as the rows of its entries
+// too, so that an order of another fleet that it lists writes that fleet's entry, and not the node's list of every
+// fleet sent there; a killed server reads the list back with both places.
 TEST_F(LiveWorldTest, ANodeThatListsAFleetTwiceKeepsThatListAsRowsOfItsEntries) {
     const auto twice = Create("Kestrel", "s1", "Dominion"), other = Create("Osprey", "s2", "Dominion");
     const auto& nodes = PlayerOf(twice)->HomeSpaceNode->Sector()->SpaceNodes;
-    const auto near = nodes.back(), far = nodes.at(nodes.size() - 2);
+    const auto node = nodes.back(), far = nodes.at(nodes.size() - 2);
     for (const auto& session : {twice, other}) {
-        ASSERT_EQ(Order(session, "PUT", "/fleet/v2/launch/" + near->Id.Str(), LaunchBody(*PlayerOf(session), 1)).Status,
+        ASSERT_EQ(Order(session, "PUT", "/fleet/v2/launch/" + node->Id.Str(), LaunchBody(*PlayerOf(session), 1)).Status,
                   200);
     }
-    const auto tick = [&] {
-        m_game->Live().AdvanceClock(std::chrono::seconds(1));
-        m_game->Step();
-        m_game->SaveStep();
-    };
-    tick();
-    // Under way to the near node, it is sent on to the far one (the order is queued behind the flight), then to the
-    // near one instead, then to the far one again.
-    const std::string fleet = PlayerOf(twice)->ActiveFleets.at(0)->Id.Str();
-    for (const auto& node : {far, near, far})
-        ASSERT_EQ(Order(twice, "POST", "/fleet/v2/send/" + fleet + "/" + node->Id.Str()).Status, 200);
-    const auto listingTwice = [&]() -> Ref<FTUESpaceNodeContent> {
-        for (const auto& node : {near, far}) {
-            if (std::ranges::count(node->GetFactionFleets("Dominion")->LaunchedFleetIds, String(fleet)) == 2)
-                return node;
-        }
-        return nullptr;
-    };
-    for (int ticks = 0; ticks < 60 && !listingTwice(); ++ticks) tick();
-    const auto node = listingTwice();
-    ASSERT_TRUE(node) << "the fleet is listed twice where it was sent twice";
+    // The fleet is listed twice at a node as such a store holds it, the world's clock held so that nothing moves.
+    m_game->Live().HoldClock();
+    m_game->SaveStep();
+    const auto listed = m_game->Live().Galaxy()->GetFleet(PlayerOf(twice)->ActiveFleets.at(0)->Id);
+    ASSERT_TRUE(listed);
+    const auto entry = far->GetFactionFleets("Dominion");
+    entry->AddLaunchedFleet(listed);
+    entry->AddLaunchedFleet(listed);
+    m_game->Step();
+    m_game->SaveStep();
+    ASSERT_EQ(std::ranges::count(entry->LaunchedFleetIds, listed->Id), 2);
 
     const Store store(m_folder / "game" / "store.db");
-    const Json stored = store.Get("world/node/" + node->Id.Str()).value();
+    const Json stored = store.Get("world/node/" + far->Id.Str()).value();
     for (const Json& entry : stored.at("FleetsByFaction"))
         EXPECT_EQ(entry.at("LaunchedFleetIds"), Json::array()) << "no list is kept whole in its node";
     const std::string otherFleet = PlayerOf(other)->ActiveFleets.at(0)->Id.Str();
     const Written sent = WrittenBy(*m_game, [&] {
-        ASSERT_EQ(Order(other, "POST", "/fleet/v2/send/" + otherFleet + "/" + node->Id.Str()).Status, 200);
+        ASSERT_EQ(Order(other, "POST", "/fleet/v2/send/" + otherFleet + "/" + far->Id.Str()).Status, 200);
     });
-    EXPECT_THAT(sent.Names, testing::Not(testing::Contains("world/node/" + node->Id.Str())));
+    EXPECT_THAT(sent.Names, testing::Not(testing::Contains("world/node/" + far->Id.Str())));
     for (const std::string& name : sent.Names) {
         if (name.starts_with("world/node_fleet/")) EXPECT_TRUE(name.ends_with(otherFleet)) << name;
     }
