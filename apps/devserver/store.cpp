@@ -548,6 +548,8 @@ Store::Store(const Path& file, Expect expect) : m_file(file) {
         // The server's own connections read while it writes; a commit survives the server being killed. Other programs
         // find it busy while it is open (`LogIndex`).
         sqlite3_busy_timeout(m_database, 2000);
+        // Taken only by a store that is still empty: one kept already keeps the pages it was made with.
+        Execute(fmt::format("PRAGMA page_size={}", PageBytes).c_str());
         Execute("PRAGMA journal_mode=WAL");
         Execute("PRAGMA synchronous=NORMAL");
         // The log is copied as commits fill it (`Checkpointer`), in place of the library's own copy after a commit.

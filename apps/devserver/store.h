@@ -159,6 +159,10 @@ public:
     /// each node with the lists of its fleets (now a row each entry of them), 4 kept whole in its node a list that
     /// names a fleet more than once (such as one sent to the node again before it got there).
     static constexpr int SchemaVersion = 5;
+    /// The size of the pages of a new store. The log holds a whole page for each page that a commit changed, and most
+    /// rows are far smaller than a page and changed one by one (a fleet, an entry of a node's list), so a step's commit
+    /// writes about this much to the log for each row it changed.
+    static constexpr int PageBytes = 2048;
     /// How often the log is copied into the file when commits leave little in it.
     static constexpr std::chrono::milliseconds CheckpointEvery{100};
     /// How many pages a commit may leave in the log before it is copied at once.

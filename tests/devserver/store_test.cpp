@@ -604,6 +604,27 @@ TEST_F(StoreTest, ATransactionJustAfterALargeCommitStartsTheLogOver) {
     EXPECT_LT(frames, 64) << "the small commit was added to a log of the large one";
 }
 
+// A new store is made with small pages, so that a row changed alone puts a small page into the log; a store kept with
+// the larger pages of before keeps them (a page size is the file's own) and is read and carried over as it was.
+TEST_F(StoreTest, ANewStoreHasSmallPagesAndAKeptOneKeepsItsOwn) {
+    {
+        Store store(m_file);
+        store.Put("a", 1);
+    }
+    EXPECT_EQ(Store::Peek(m_file, "PRAGMA page_size")->at(0).at(0), std::to_string(Store::PageBytes));
+
+    const Path kept = m_file.parent_path() / "kept.db";
+    WriteOlderStore(kept, {{"world/state", R"({"Clock": 7})"}});
+    ASSERT_EQ(Store::Peek(kept, "PRAGMA page_size")->at(0).at(0), "4096");
+    {
+        Store store(kept);
+        EXPECT_EQ(store.Get("world/state"), Json({{"Clock", 7}}));
+        store.Put("world/state", {{"Clock", 8}});
+    }
+    EXPECT_EQ(Store::Peek(kept, "PRAGMA page_size")->at(0).at(0), "4096");
+    EXPECT_EQ(Store(kept).Get("world/state"), Json({{"Clock", 8}}));
+}
+
 // However much is written, the log stays within a few times its limit: checkpoints copy it and cut it back.
 TEST_F(StoreTest, TheLogStaysSmallThroughManyWrites) {
     Store store(m_file);
