@@ -730,9 +730,13 @@ void LiveWorld::ReturnUnitsOfLeavingFleets(const std::vector<std::pair<Ref<Playe
 void LiveWorld::Step() {
     MessageBuffers bytes;
     MessageTypeList types;
+    // The players' fleets as the step begins, found from the galaxy's fleets rather than by walking every player: those
+    // that leave the galaxy in this step bring their ships home.
     std::vector<std::pair<Ref<PlayerHost>, Ref<FTUEFleet>>> fleets;
-    for (const auto& [id, host] : m_players) {
-        for (const auto& fleet : host->Player->ActiveFleets) fleets.emplace_back(host, fleet);
+    for (const auto& fleet : m_galaxy->Fleets) {
+        const auto owner = m_players.find(fleet->OwnerId.Str());
+        if (owner != m_players.end() && owner->second->Player && Contains(owner->second->Player->ActiveFleets, fleet))
+            fleets.emplace_back(owner->second, fleet);
     }
     std::vector<std::pair<Ref<FTUESpaceNodeContent>, Ref<FTUECombat>>> battles;
     for (const auto& sector : m_galaxy->Sectors) {
