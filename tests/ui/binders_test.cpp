@@ -427,6 +427,59 @@ TEST_F(BindersTest, TimersAndDurationsWriteOnAWorldTextOrARichTextAndATimersSlid
 
 // A colour binder colours each graphic or world sprite that it lists: by a flag (turned round by Inverse), by an
 // expression over its keys, or with a model's own colour.
+// A group of keys holds when each key's value differs from its own invert flag; a key without a model is false.
+TEST_F(BindersTest, AGroupOfKeysHoldsWhenEachKeyDiffersFromItsInvert) {
+    m_provider->Add<BoolModel>("Docked", true);
+    ConditionInfo docked, missing;
+    docked.DataKey.DataKey = KeyOf("Docked");
+    missing.DataKey.DataKey = KeyOf("Missing");
+    const auto object = SceneObject::Create("Binder");
+    object->SetActive(false);
+    const auto binder = object->AddComponent<AdvancedVisibilityBinder>();
+    binder->BinderInfoList = {{{{{docked, missing}}}, {}}};
+    object->SetActive(true);
+    Step();
+    const auto& bound = binder->BinderInfoList[0].ConditionsGroups[0].Conditions;
+    const auto key = [&](size_t which, bool invert) {
+        DataKeyInfo info = bound[which].DataKey;
+        info.Invert = invert;
+        return info;
+    };
+    const struct {
+        const char* Case;
+        std::vector<DataKeyInfo> Keys;
+        bool Holds;
+    } cases[] = {
+        {"no keys", {}, true},
+        {"a true key", {key(0, false)}, true},
+        {"a true key inverted", {key(0, true)}, false},
+        {"a key without a model", {key(1, false)}, false},
+        {"a key without a model inverted", {key(1, true)}, true},
+        {"both holding", {key(0, false), key(1, true)}, true},
+        {"one failing", {key(0, false), key(1, false)}, false},
+    };
+    for (const auto& each : cases) EXPECT_EQ(DataKeyGroup{each.Keys}.Evaluate(), each.Holds) << each.Case;
+}
+
+// An expression binder's key that names no model, left empty in its list, is the empty text in its expression.
+TEST_F(BindersTest, AnExpressionBindersKeyWithoutAModelIsAnEmptyText) {
+    m_provider->Add<IntModel>("Hull", 10);
+    for (const auto& [expression, shown] : {std::pair("[0] == 10 && [1] == \"\"", true), std::pair("[1] != \"\"", false)}) {
+        const auto object = SceneObject::Create("Binder");
+        object->SetActive(false);
+        const auto binder = object->AddComponent<BooleanExpressionVisibilityBinder>();
+        binder->UseMultipleDataKeys = true;
+        binder->DataKeyList = {KeyOf("Hull"), UIDataKeyRoot()};
+        binder->Expression = expression;
+        const auto target = SceneObject::Create("Target");
+        target->SetActive(!shown);
+        binder->TargetList = {{target}};
+        object->SetActive(true);
+        Step();
+        EXPECT_EQ(target->ActiveSelf(), shown) << expression;
+    }
+}
+
 TEST_F(BindersTest, ColourBindersColourTheirGraphicsAndSpritesByAFlagAnExpressionOrAModelsColour) {
     const auto docked = m_provider->Add<BoolModel>("Docked", true);
     const auto hull = m_provider->Add<IntModel>("Hull", 100);
