@@ -604,6 +604,8 @@ txt_time_days: "d"
 txt_time_weeks: "w"
 txt_fleet: "Home fleet"
 txt_crew: "Crew: {0}"
+txt_held_dominion: "Held by the Dominion"
+txt_held_insurgency: "Held by the Insurgency"
 txt_count_thousand: "K"
 txt_count_million: "M"
 txt_count_billion: "B"
@@ -795,6 +797,45 @@ TEST_F(TextBindersTest, AStringBinderOffersItsTextAtEveryRefreshAndWaitsForTheLa
 
 // A localizer on a world text or a rich text shows its id's translation once the language is read, and again when
 // its id changes.
+// The holder's label speaks of the faction that the model names, and keeps its words for a name of neither.
+TEST_F(TextBindersTest, AFactionsLabelTakesTheWordsOfTheFactionThatTheModelNames) {
+    ReadTexts();
+    const auto holder = m_provider->Add<StringModel>("Holder", "Dominion");
+    const auto object = SceneObject::Create("Holder");
+    object->SetActive(false);
+    object->AddComponent<CanvasText>();
+    object->AddComponent<LabelLocalizer>()->SetStringId("txt_fleet");
+    const auto binder = object->AddComponent<FactionStringIdLabelLocalizer>();
+    binder->DataKey = KeyOf("Holder");
+    binder->DominionStringId = "txt_held_dominion";
+    binder->CommonwealthStringId = "txt_held_insurgency";
+    object->SetActive(true);
+    const std::pair<const char*, const char*> cases[] = {{"Dominion", "Held by the Dominion"},
+                                                         {"Unaligned", "Held by the Dominion"},
+                                                         {"Insurgency", "Held by the Insurgency"},
+                                                         {"dominion", "Held by the Insurgency"}};
+    for (const auto& [faction, shown] : cases) {
+        holder->SetValue(faction);
+        Step();
+        EXPECT_EQ(TextOf(binder), shown) << faction;
+    }
+}
+
+// A growing number is written to its precision at the time of each refresh, and refreshed once its period has passed.
+TEST_F(TextBindersTest, AGrowingNumberIsRewrittenOncePerPeriodAtItsPrecision) {
+    const int64_t now = m_services->GetProvider<ITimeProvider>()->NowMillis();
+    m_provider->Add<LinearGrowthNumberModel>("Score", now, 100.0f, 2.0f, *m_services);
+    const auto binder = AddLabel<LinearGrowthNumberBinder>("Score");
+    binder->Precision = 1;
+    binder->UpdateFrequency = 1;
+    Step();
+    EXPECT_EQ(TextOf(binder), "100.0");
+    Step(30);
+    EXPECT_EQ(TextOf(binder), "100.0") << "half a period";
+    Step(31);
+    EXPECT_EQ(TextOf(binder), "102.0") << "a period later, at two a second";
+}
+
 TEST_F(TextBindersTest, ALocalizerOnAWorldTextOrARichTextShowsItsIdOnceTheLanguageIsRead) {
     const auto make = []<class Localizer, class Widget>() {
         const auto object = SceneObject::Create("Text");
