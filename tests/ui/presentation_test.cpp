@@ -321,6 +321,37 @@ TEST_F(Presentation, AnOutroThatNeverEndsIsForcedOnceAndLeavesTheFullScreenCount
     unsubscribe();
 }
 
+// A panel that never finishes hiding is let go after twice its outro, within a second and five.
+TEST_F(Presentation, AStuckOutroIsForcedAfterTwiceItsLengthWithinASecondAndFive) {
+    const std::pair<float, double> cases[] = {{0.3f, 1.0}, {1.5f, 3.0}, {4.0f, 5.0}};
+    for (const auto& [outro, timeout] : cases) {
+        std::vector<String> deactivated;
+        m_panels->ActivatePanel({"Stuck"});
+        ASSERT_TRUE(StepUntil([&] { return m_panels->IsPanelDisplayed("Stuck"); })) << outro;
+        UiDriver::Find<BraskPanel>("Stuck")->ScrimOutroDuration = outro;
+        const Action unsubscribe =
+            m_panels->PanelDeactivationComplete.Subscribe([&](const String& id) { deactivated.push_back(id); });
+        m_panels->DeactivatePanel("Stuck");
+        StepSeconds(timeout - 0.25, 0.05);
+        EXPECT_THAT(deactivated, IsEmpty()) << outro;
+        StepSeconds(0.5, 0.05);
+        EXPECT_THAT(deactivated, ElementsAre("Stuck")) << outro;
+        unsubscribe();
+    }
+}
+
+// At quit the panels go at once, and the service resolves no request after it.
+TEST_F(Presentation, AtQuitThePanelsGoAndNoLaterRequestIsResolved) {
+    m_panels->ActivatePanel({"Fleet"});
+    Settle();
+    ASSERT_TRUE(m_panels->IsPanelDisplayed("Fleet"));
+    ApplicationManager::Instance()->OnQuit.Raise();
+    EXPECT_FALSE(m_panels->IsPanelDisplayed("Fleet"));
+    m_panels->RequestPanelActivation(1, "Hint");
+    StepFrames(10);
+    EXPECT_FALSE(m_panels->IsPanelDisplayedOrPreparingForDisplay("Hint"));
+}
+
 // The back key reaches a panel only while the player can see it: not while its body is hidden, nor under a full
 // screen, whose own state takes the key instead.
 TEST_F(Presentation, TheBackKeyLeavesAPanelThatIsHiddenOrCovered) {
