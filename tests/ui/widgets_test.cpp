@@ -321,6 +321,24 @@ TEST_F(WidgetsTest, ATabGroupKeepsTheFirstTabOfAnIdentifierAndEmptiesItsModelWhe
     provider->Dispose();
 }
 
+// Code selects a tab by naming the group's model; a name of no tab group changes nothing.
+TEST_F(WidgetsTest, CodeSelectsATabThroughTheModelOfItsGroup) {
+    const auto [provider, model, object, group] = BindTabGroup("Ships");
+    AddTab(group, "Ships");
+    AddTab(group, "Crew");
+    provider->Add<StringModel>("Title", "Hangar");
+    StepFrames();
+    m_data->Update();
+    for (const auto& [name, tab, selected] : {std::tuple("Tabs", "Crew", "Crew"), std::tuple("Title", "Ships", "Crew"),
+                                            std::tuple("Missing", "Ships", "Crew")}) {
+        TabGroupHelper::SetSelectedTabModel(*m_services, name, tab);
+        m_data->Update();
+        EXPECT_EQ(model->AsString(), selected) << name;
+    }
+    EXPECT_EQ(provider->TryGetModel<StringModel>("Title")->AsString(), "Hangar");
+    provider->Dispose();
+}
+
 // An element goes Hidden, AnimatingIn, Shown, AnimatingOut, raising each change once; skipping cuts an animation that
 // already goes its way short, and an animated one waits for the end of its animator's "show" or "hide".
 TEST_F(WidgetsTest, AHidableElementStepsThroughItsStatesAndAnAnimatedOneWaitsForItsAnimator) {
