@@ -730,6 +730,44 @@ TEST_F(WidgetsTest, FrameletButtonTakesItsSettingsOnlyWhenTheyAreApplied) {
     EXPECT_EQ(Instantiate(button)->GetSceneObject()->ChildCount(), 1);
 }
 
+// Settings learn only the widget that took them last under another identity: taking the same ones again applies them
+// and leaves that alone. A widget without a template takes nothing, and so teaches its settings nothing.
+TEST_F(WidgetsTest, FrameletSettingsFollowTheWidgetThatTookThemLastAndOneWithoutATemplateTakesNothing) {
+    RegisterTypes(ContentTypes());
+    LoadScene(R"({"objects": [
+        {"name": "Look", "id": "look", "components": [
+            {"type": "Button"}, {"type": "FrameletButtonTemplate", "fields": {"Button": "@look"}}]},
+        {"name": "First", "components": [{"type": "FrameletButton", "fields": {"Template": "@look"}}]},
+        {"name": "Second", "components": [{"type": "FrameletButton", "fields": {"Template": "@look"}}]},
+        {"name": "Bare", "components": [{"type": "FrameletButton"}]},
+        {"name": "Shared", "components": [{"type": "FrameletButtonSettings", "fields": {"Label": {"IsSet": false}}}]},
+        {"name": "Loose", "components": [{"type": "FrameletButtonSettings", "fields": {"Label": {"IsSet": false}}}]}]})");
+    const auto widget = [](const char* name) { return SceneObject::Find(name)->GetComponent<FrameletButton>(); };
+    const auto settings = [](const char* name) { return SceneObject::Find(name)->GetComponent<FrameletButtonSettings>(); };
+    const auto first = widget("First"), second = widget("Second"), bare = widget("Bare");
+    const auto shared = settings("Shared"), loose = settings("Loose");
+
+    first->ApplySettings(shared);
+    second->ApplySettings(shared);
+    first->ApplySettings(shared);
+    shared->Interactable = false;
+    shared->Apply();
+    EXPECT_TRUE(first->IsInteractable()) << "taken again, not taken over";
+    EXPECT_FALSE(second->IsInteractable());
+    first->ApplySettings(shared);
+    EXPECT_FALSE(first->IsInteractable()) << "applied again";
+
+    EXPECT_FALSE(bare->Instance());
+    bare->ApplySettings(loose);
+    bare->SetTemplate(SceneObject::Find("Look")->GetComponent<FrameletButtonTemplate>());
+    bare->RefreshInstanceUnchecked();
+    ASSERT_TRUE(bare->Instance());
+    ASSERT_TRUE(bare->IsInteractable());
+    loose->Interactable = false;
+    loose->Apply();
+    EXPECT_TRUE(bare->IsInteractable()) << "the settings never learnt the widget";
+}
+
 // A frame's settings reach its header's label and buttons through their records, and its content sits in its area.
 TEST_F(WidgetsTest, AFramesHeaderAppliesOnlyTheRecordsThatAreSetAndItsContentTakesTheFramesArea) {
     RegisterTypes(ContentTypes());
