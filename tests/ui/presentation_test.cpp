@@ -45,6 +45,7 @@
 #include "ui/presentation/layers/ui_layer.h"
 #include "ui/presentation/layers/ui_layer_manager.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
+#include "navigation/ui_navigation_state.h"
 #include "ui/presentation/panels/brask_panel_cache_manager.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 #include "ui/presentation/panels/full_screen_panel_component_manager.h"
@@ -83,9 +84,11 @@ objects:
       - name: Base
         StatelyStateMachine:
           DefaultState: "@Idle"
-          Transitions: [{TransitionName: open, Target: "@Screen"}, {TransitionName: close, Target: "@Idle"}]
+          Transitions: [{TransitionName: open, Target: "@Screen"}, {TransitionName: close, Target: "@Idle"},
+                        {TransitionName: open_stuck, Target: "@StuckScreen"}]
         children:
           - {name: Idle, StatelyState: {}}
+          - {name: StuckScreen, StatelyState: {}, UINavigationState: {Panels: [Stuck]}}
           - name: Screen
             StatelyState: {}
             UINavigationState:
@@ -338,6 +341,36 @@ TEST_F(Presentation, AStuckOutroIsForcedAfterTwiceItsLengthWithinASecondAndFive)
         EXPECT_THAT(deactivated, ElementsAre("Stuck")) << outro;
         unsubscribe();
     }
+}
+
+/// A screen state that shows no group of panels.
+class GrouplessScreen final : public UINavigationStateBase<BraskPanelGroup> {
+    float UnloadTimeout() const override { return 5; }
+};
+
+// A screen whose panel never finishes hiding is left after five seconds of real time, whatever the game's time
+// scale, and its next leaving waits as long again; a screen without a group of panels is left at once.
+TEST_F(Presentation, AScreenWhosePanelNeverHidesIsLeftAfterFiveRealSecondsAndOneWithoutPanelsAtOnce) {
+    const auto navigation = m_services->GetProvider<INavigationService>();
+    const auto base = SceneObject::Find("Base")->GetComponent<StatelyStateMachine>();
+    const auto in = [&] { return String(base->Active()->GetSceneObject()->Name()); };
+    Time::SetScale(0.25f);
+    for (int visit = 0; visit < 2; ++visit) {
+        navigation->HandleNavigationRequest(String("open_stuck"));
+        ASSERT_TRUE(StepUntil([&] { return m_panels->IsPanelDisplayed("Stuck"); })) << visit;
+        StepFrames(3);
+        ASSERT_EQ(in(), "StuckScreen");
+        navigation->HandleNavigationRequest(String("close"));
+        StepSeconds(4.75, 0.05);
+        EXPECT_EQ(in(), "StuckScreen") << visit << ": still waiting for its panel";
+        StepSeconds(0.5, 0.05);
+        EXPECT_EQ(in(), "Idle") << visit;
+    }
+    Time::SetScale(1);
+
+    const auto groupless = SceneObject::Create("Groupless")->AddComponent<GrouplessScreen>();
+    groupless->OnStateStartUnloading();
+    EXPECT_TRUE(groupless->IsDoneUnloading());
 }
 
 // At quit the panels go at once, and the service resolves no request after it.
