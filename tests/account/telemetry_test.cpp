@@ -10,6 +10,7 @@
 #include "services/account/telemetry/tally_events.h"
 #include "services/account/telemetry/telemetry_util.h"
 #include "ui/binding/binders/telemetry_menu_tracker.h"
+#include "ui/presentation/widgets/tabs.h"
 
 namespace Brask {
 namespace {
@@ -277,6 +278,33 @@ TEST_F(PageTelemetryTest, AScreenThatNamesNoPageIsThePageOfItsPanel) {
             R"(ui_interaction {"action":"tap","object_type":"button","object_id":"claim","pgid":"MailListMenu"})",
             R"(page_view {"type":"menu","pgid":"MailListMenu","pgdur":1})",
             R"(page_view {"type":"menu","pgid":"MailListMenu_rewards","fromid":"MailListMenu"})"));
+}
+
+// A tab's first selection in a tab menu only names the page; every later one, and any in another page, is a tap on
+// the tab.
+TEST_F(PageTelemetryTest, ATabMenusFirstTabNamesThePageAndLaterOnesAreTaps) {
+    const auto store = Page("store", "tab_menu");
+    const auto map = Page("map", "view");
+    const auto tabIn = [](const Ref<TelemetryMenuTracker>& page, const char* identifier) {
+        const auto tab = Engine::SceneObject::Create(identifier, page->GetSceneObject())->AddComponent<BraskTab>();
+        tab->Identifier = identifier;
+        return tab;
+    };
+    store->GetSceneObject()->SetActive(true);
+    tabIn(store, "offers")->SetSelected(true);
+    tabIn(store, "crystals")->SetSelected(true);
+    tabIn(store, "offers")->SetSelected(false);
+    store->GetSceneObject()->SetActive(false);
+    map->GetSceneObject()->SetActive(true);
+    tabIn(map, "sectors")->SetSelected(true);
+    map->GetSceneObject()->SetActive(false);
+    EXPECT_THAT(TakeEvents(),
+                testing::ElementsAre(
+                    R"(ui_interaction {"action":"tap","object_type":"button","object_id":"crystals","pgid":"store_offers"})",
+                    R"(page_view {"type":"tab_menu","pgid":"store_offers"})",
+                    R"(page_view {"type":"tab_menu","pgid":"store_crystals","fromid":"store_offers"})",
+                    R"(ui_interaction {"action":"tap","object_type":"button","object_id":"sectors","pgid":"map"})",
+                    R"(page_view {"type":"view","pgid":"map","fromid":"store_offers"})"));
 }
 
 TEST_F(PageTelemetryTest, AClockThatWentBackGivesAPageNoTimeSpent) {

@@ -4,6 +4,8 @@
 #include "boot/frontend/data_states.h"
 #include "content_fixture.h"
 #include "core/crypto.h"
+#include "engine/platform/device.h"
+#include "foundation/device/disk_space_utils.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
@@ -181,6 +183,111 @@ TEST_F(DownloaderTest, AFileCancelledWhileWaitingCanBeFetchedAgain) {
     const auto file = Track("waiting");
     file->CancelDownload();
     EXPECT_EQ(file->Status(), FileStatus::NotDownloaded);
+}
+
+/// A network that the test permits or refuses; what it sends, the server holds unanswered.
+class ScriptedDownloadNetwork final : public IDownloadNetwork {
+public:
+    bool DownloadsAllowed() const override { return AllowsDownloads; }
+    bool RequestAllowed(const Ref<Download>&) const override { return AllowsRequests; }
+    void AskForPermission(const Ref<IDownloader>& downloader) override { Asked.push_back(downloader.Get()); }
+    void Send(const Ref<Engine::HttpRequest>& request) override {
+        ++Sent;
+        request->Send();
+    }
+
+    bool AllowsDownloads = true;
+    bool AllowsRequests = true;
+    std::vector<IDownloader*> Asked;
+    int Sent = 0;
+};
+
+/// The queue's refusals: each owner hears one outcome a time, in order, and what was refused never starts.
+class RefusingDownloaderTest : public ContentFixture {
+protected:
+    RefusingDownloaderTest() {
+        Engine::Device::Status().SetAvailableDiskSpace(m_free);
+        for (const char* name : {"room", "first", "second", "third"}) {
+            Serve(name, {DevServer::Response{.InjectedFault = Fault::Stall}});
+        }
+    }
+    ~RefusingDownloaderTest() override { Engine::Device::Status().SetAvailableDiskSpace(std::nullopt); }
+
+    Ref<DownloadRequest> Queue(const String& name, int64_t size) {
+        auto request = DownloadRequest::CreateRequest(*m_queue, m_server.Url("/content/") + name.Str(),
+                                                      DlcUtility::LocalFilePath(name), DownloadPriority::Normal);
+        request->SetTotalBytes(size);
+        const auto hear = [this, name](const Ref<IDownloadRequest>& heard) {
+            m_heard.push_back(name + ":" + EnumName(heard->State()));
+        };
+        request->OnFailure = hear;
+        request->OnSuccess = hear;
+        m_queued.push_back(request->StartDownload());
+        return request;
+    }
+
+    const int64_t m_free = 200 << 20;
+    /// A little more than half of what a download may take with the buffer left free.
+    const int64_t m_large = (m_free - DiskSpaceUtils::MinimumRequiredBuffer()) / 2 + 1;
+    const Ref<ScriptedDownloadNetwork> m_scripted = Make<ScriptedDownloadNetwork>();
+    const Ref<Downloader> m_queue = Make<Downloader>(*ApplicationManager::Instance(), m_scripted);
+    std::vector<String> m_heard;
+    std::vector<bool> m_queued;
+};
+
+TEST_F(RefusingDownloaderTest, ADownloadWithNoRoomIsRefusedAtOnceAndQueuesNothing) {
+    Queue("room", m_large);
+    Queue("huge", m_free);
+    EXPECT_EQ(m_queued, std::vector({true, false}));
+    EXPECT_EQ(m_heard, std::vector<String>({"huge:DiskSpaceError"}));
+    EXPECT_EQ(m_queue->GetCurrentStatus().Count, 1);
+    EXPECT_EQ(m_scripted->Sent, 1) << "only the one that fits started";
+}
+
+// While the network allows no downloads, the queue asks the player every frame and starts nothing; declining empties
+// it silently.
+TEST_F(RefusingDownloaderTest, WithoutPermissionForMobileDataNothingStartsAndTheQueueAsksUntilDeclined) {
+    m_scripted->AllowsDownloads = false;
+    const auto first = Queue("a", 10), second = Queue("b", 10);
+    StepFrames(2);
+    EXPECT_EQ(m_scripted->Asked, std::vector<IDownloader*>({m_queue.Get(), m_queue.Get()}));
+    EXPECT_EQ(m_scripted->Sent, 0);
+    m_queue->CancelAllDownloads(true);
+    EXPECT_EQ(m_heard, std::vector<String>({"a:CancelledSilent", "b:CancelledSilent"}));
+    StepFrames();
+    EXPECT_EQ(m_scripted->Asked.size(), 2u) << "nothing waits, so nothing is asked";
+}
+
+// A waiting download that finds no room or no permission as it would start cancels the whole queue, and then tells
+// its own owner why.
+TEST_F(RefusingDownloaderTest, AWaitingDownloadThatMayNotStartCancelsTheQueueAndSaysWhy) {
+    struct Case {
+        const char* name;
+        bool allowsRequests;
+        std::vector<String> heard;
+        int sent;
+    };
+    const std::vector<Case> cases{
+        {"no room once the first reserves its size", true,
+         {"first:Cancelled", "second:Cancelled", "third:Cancelled", "second:DiskSpaceError"}, 1},
+        {"no permission", false, {"first:Cancelled", "second:Cancelled", "third:Cancelled", "first:NetworkError"}, 0},
+    };
+    for (const Case& c : cases) {
+        m_queue->CancelAllDownloads(true);
+        m_heard.clear();
+        m_scripted->Sent = 0;
+        m_scripted->AllowsDownloads = false;
+        Queue("first", m_large);
+        Queue("second", m_large);
+        Queue("third", 10);
+        EXPECT_TRUE(m_heard.empty()) << c.name << ": each fits while nothing runs";
+        m_scripted->AllowsDownloads = true;
+        m_scripted->AllowsRequests = c.allowsRequests;
+        StepFrames();
+        EXPECT_EQ(m_heard, c.heard) << c.name;
+        EXPECT_EQ(m_scripted->Sent, c.sent) << c.name;
+        EXPECT_FALSE(m_queue->HasDownloads()) << c.name;
+    }
 }
 
 /// Notes the tags of content that it is asked to fetch in the background.

@@ -367,6 +367,27 @@ TEST_F(ServerTrouble, AnUnreachableServerIsSaidSoUntilItAnswers) {
     EXPECT_TRUE(Await(HasDefinitions)) << Log();
 }
 
+// The health check counts only a 200 as an answer: an error status is as unreachable as silence.
+TEST_F(ServerTrouble, AHealthCheckAnsweredWithAnErrorIsAnUnreachableServer) {
+    const int statuses[] = {404, 500};
+    for (const int status : statuses) m_server.InjectFault("GET", "/health", DevServer::Response::Text("", status), 1);
+    const auto checks = [&] { return std::ranges::count(m_server.RequestPaths(), std::string("/health")); };
+    Start();
+    for (int asked = 1; const int status : statuses) {
+        ASSERT_TRUE(Await([&] { return checks() == asked; })) << status << "; " << Log();
+        ASSERT_TRUE(AwaitWidget(MessageBoxButton)) << status << "; " << Log();
+        EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("GenericMessageBox/Message")->Text(),
+                  "The game server could not be reached.")
+            << status;
+        Tap(MessageBoxButton);
+        ++asked;
+    }
+    ASSERT_TRUE(Await([&] { return checks() == 3; })) << Log();
+    Tap(MessageBoxButton);  // the notice of the first run
+    AnswerFirstRunQuestions();
+    EXPECT_TRUE(Await(HasDefinitions)) << Log();
+}
+
 TEST_F(ServerTrouble, AStalledLoadingSaysWhatItWaitsFor) {
     m_server.IgnoreFrames("SUBSCRIBE", "/brask/player/");
     Start();

@@ -7,6 +7,7 @@
 #include "sdk_bridge/native_call.h"
 #include "sdk_bridge/promotions/tessel_bridge_pennant_service.h"
 #include "sdk_bridge/tessel_bridge_callback_helper.h"
+#include "sdk_bridge/tessel_bridge_network.h"
 #include "support/engine_fixture.h"
 #include "tessel/native_objects.h"
 
@@ -190,6 +191,266 @@ TEST_F(BridgeTest, APersonaMapKeepsTheLastRecordOfAKey) {
     EXPECT_EQ(personas.At("a").name, "second");
     EXPECT_TRUE(personas.At("a").isVisible);
     EXPECT_TRUE(personas.At("a").ToString().EndsWith(R"(Persona Properties: {"x":1})"));
+}
+
+Bytes BytesOf(const String& text) {
+    const ByteSpan bytes = AsBytes(text);
+    return {bytes.begin(), bytes.end()};
+}
+
+/// A scripted HTTP client: one request whose fields the entries keep, and the connections handed out.
+struct HttpCalls {
+    static inline String Url, TargetFilePath;
+    static inline int32_t Method = 0;
+    static inline Bytes Body;
+    static inline bool HasBody = false;
+    static inline Map<String, String> Headers;
+    static inline double Timeout = 0;
+    static inline bool RunInBackground = false;
+    static inline Handle SentRequest = nullptr;
+    static inline std::vector<std::pair<HandleFn, CallbackData>> Sends;
+    static inline Map<int, CallbackData> Slots;
+    static inline std::vector<Handle> StatusAskedOf;
+
+    static Text TextOf(const String& text) { return CopyText(text); }
+    static void Keep(TesselBridge_Data data) {
+        HasBody = data.bytes != nullptr;
+        Body.assign(data.bytes, data.bytes + data.length);
+        std::free(const_cast<uint8_t*>(data.bytes));
+    }
+    static TesselBridge_Data Lent() { return {CountOf(ByteSpan(Body)), HasBody ? Body.data() : nullptr}; }
+};
+
+/// The request's fields go there and back, every connection's callback data is its own, and a zero handle from the
+/// module is an invalid wrapper that hands zero back to the entries.
+TEST_F(BridgeTest, AnHttpRequestCarriesEveryFieldAndEachSendCallsBackOnItsOwnHandle) {
+    using Calls = HttpCalls;
+    using Request = TesselBridge_HttpRequest;
+    Calls::Sends.clear();
+    Calls::StatusAskedOf.clear();
+    Script(TesselBridge_HttpRequest_requestWithUrl, [](Text url) {
+        Calls::Url = url;
+        return Publish(Make<Object>());
+    });
+    Script(TesselBridge_HttpRequest_getUrl, [](Handle) { return Calls::TextOf(Calls::Url); });
+    Script(TesselBridge_HttpRequest_setMethod, [](Handle, int32_t method) { Calls::Method = method; });
+    Script(TesselBridge_HttpRequest_getMethod, [](Handle) { return Calls::Method; });
+    Script(TesselBridge_HttpRequest_setData, [](Handle, TesselBridge_Data data) { Calls::Keep(data); });
+    Script(TesselBridge_HttpRequest_getData, [](Handle) { return Calls::Lent(); });
+    Script(TesselBridge_HttpRequest_setHeaders, [](Handle, TesselBridge_Map map) { Calls::Headers = TakeMap(map); });
+    Script(TesselBridge_HttpRequest_getHeaders, [](Handle) { return CopyMap(Calls::Headers); });
+    Script(TesselBridge_HttpRequest_setTimeout, [](Handle, double timeout) { Calls::Timeout = timeout; });
+    Script(TesselBridge_HttpRequest_getTimeout, [](Handle) { return Calls::Timeout; });
+    Script(TesselBridge_HttpRequest_setTargetFilePath, [](Handle, Text path) { Calls::TargetFilePath = path; });
+    Script(TesselBridge_HttpRequest_getTargetFilePath, [](Handle) { return Calls::TextOf(Calls::TargetFilePath); });
+    Script(TesselBridge_HttpRequest_setRunInBackground, [](Handle, Bool32 run) { Calls::RunInBackground = run != 0; });
+    Script(TesselBridge_HttpRequest_getRunInBackground, [](Handle) { return Bool32{Calls::RunInBackground}; });
+    // Each send hands out no handle of its own; the connection comes with the callback.
+    Script(TesselBridge_Network_sendRequest, [](Handle request, HandleFn done, CallbackData data) {
+        Calls::SentRequest = request;
+        Calls::Sends.emplace_back(done, data);
+        return Handle{nullptr};
+    });
+    Script(TesselBridge_Network_sendPostRequest, [](Text url, TesselBridge_Data body, HandleFn done, CallbackData data) {
+        Calls::Url = url;
+        Calls::Keep(body);
+        Calls::Sends.emplace_back(done, data);
+        return Handle{nullptr};
+    });
+    Script(TesselBridge_NetworkConnectionHandle_getResponse, [](Handle connection) { return connection; });
+    Script(TesselBridge_HttpResponse_getStatusCode, [](Handle response) {
+        Calls::StatusAskedOf.push_back(response);
+        return int32_t{response ? 200 : 0};
+    });
+    const int before = LiveHandleCount();
+
+    const auto request = Request::RequestWithUrl("https://example.com/a");
+    request->SetMethod(Request::Method::HTTP_PUT);
+    request->SetData(BytesOf("body"));
+    request->SetHeaders({{"Accept", "*/*"}, {"X-Id", "7"}});
+    request->SetTimeout(2.5);
+    request->SetTargetFilePath("/tmp/a");
+    request->SetRunInBackground(true);
+    EXPECT_EQ(request->GetUrl(), "https://example.com/a");
+    EXPECT_EQ(request->GetMethod(), Request::Method::HTTP_PUT);
+    EXPECT_EQ(request->GetData(), BytesOf("body"));
+    const StringMap headers = request->GetHeaders();
+    EXPECT_THAT(std::vector(headers.begin(), headers.end()),
+                ElementsAre(std::pair<const String, String>("Accept", "*/*"), std::pair<const String, String>("X-Id", "7")));
+    EXPECT_EQ(request->GetTimeout(), 2.5);
+    EXPECT_EQ(request->GetTargetFilePath(), "/tmp/a");
+    EXPECT_TRUE(request->GetRunInBackground());
+    request->SetData({});
+    EXPECT_EQ(request->GetData(), std::nullopt) << "an empty body crosses as no bytes at all";
+    EXPECT_THROW(TesselBridge_Network::SendRequest(nullptr, nullptr), ArgumentError);
+
+    std::vector<Ref<TesselBridge_NetworkConnectionHandle>> heard;
+    const auto hear = [&](const Ref<TesselBridge_NetworkConnectionHandle>& connection) { heard.push_back(connection); };
+    const auto sent = TesselBridge_Network::SendRequest(request, hear);
+    EXPECT_EQ(Calls::SentRequest, NativeHandle::Lease(*request).Get());
+    EXPECT_TRUE(sent->IsInvalid());
+    EXPECT_EQ(sent->GetResponse()->GetStatusCode(), 0) << "the zero handle is handed on";
+    EXPECT_THAT(Calls::StatusAskedOf, ElementsAre(nullptr));
+
+    // A body, then none: the native side sees its length and whether there are bytes at all.
+    for (const auto& [body, length] : {std::pair(String("abc"), 3), std::pair(String(""), 0)}) {
+        TesselBridge_Network::SendPostRequest("https://example.com/p", BytesOf(body),
+                                              hear);
+        EXPECT_EQ(Calls::Body.size(), size_t(length)) << body;
+        EXPECT_EQ(Calls::HasBody, length > 0) << body;
+    }
+    ASSERT_EQ(Calls::Sends.size(), 3u);
+    EXPECT_NE(Calls::Sends[1].second, Calls::Sends[2].second) << "each send is registered anew";
+
+    const Handle connection = Publish(Make<Object>());
+    Calls::Sends[0].first(connection, Calls::Sends[0].second);
+    EXPECT_TRUE(heard.empty()) << "only on the main thread's next step";
+    StepFrames();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_FALSE(heard[0]->IsInvalid());
+    EXPECT_EQ(heard[0]->GetResponse()->GetStatusCode(), 200);
+
+    for (const auto& [done, data] : Calls::Sends) Helper::DisposeCallbackOnMainThread(data);
+    heard.clear();
+    StepFrames();
+    EXPECT_EQ(Helper::PinnedCount(), 0);
+    EXPECT_EQ(LiveHandleCount(), before + 1) << "only the request is held";
+}
+
+/// A connection's three callback slots each hand back the callback the module holds, none for zero, and each
+/// callback reaches its caller through the one bridge function.
+TEST_F(BridgeTest, EachCallbackSlotOfAConnectionHandsBackWhatTheModuleHolds) {
+    using Connection = TesselBridge_NetworkConnectionHandle;
+    using Calls = HttpCalls;
+    Calls::Slots.Clear();
+    Calls::Sends.clear();
+    Script(TesselBridge_NetworkConnectionHandle_setHeaderCallback, +[](Handle, HandleFn done, CallbackData data) {
+        Calls::Slots.Set(0, data);
+        Calls::Sends.emplace_back(done, data);
+    });
+    Script(TesselBridge_NetworkConnectionHandle_setProgressCallback, +[](Handle, HandleFn done, CallbackData data) {
+        Calls::Slots.Set(1, data);
+        Calls::Sends.emplace_back(done, data);
+    });
+    Script(TesselBridge_NetworkConnectionHandle_setCompletionCallback, +[](Handle, HandleFn done, CallbackData data) {
+        Calls::Slots.Set(2, data);
+        Calls::Sends.emplace_back(done, data);
+    });
+    Script(TesselBridge_NetworkConnectionHandle_getHeaderCallback, [](Handle) { return Calls::Slots.GetOrDefault(0); });
+    Script(TesselBridge_NetworkConnectionHandle_getProgressCallback,
+           [](Handle) { return Calls::Slots.GetOrDefault(1); });
+    Script(TesselBridge_NetworkConnectionHandle_getCompletionCallback,
+           [](Handle) { return Calls::Slots.GetOrDefault(2); });
+
+    using Set = void (Connection::*)(const NetworkConnectionCallback&);
+    using Get = NetworkConnectionCallback (Connection::*)() const;
+    const std::vector<std::pair<Set, Get>> slots{{&Connection::SetHeaderCallback, &Connection::GetHeaderCallback},
+                                                 {&Connection::SetProgressCallback, &Connection::GetProgressCallback},
+                                                 {&Connection::SetCompletionCallback,
+                                                  &Connection::GetCompletionCallback}};
+    const auto connection = Make<Connection>(nullptr);
+    String order;
+    for (size_t slot = 0; slot < slots.size(); ++slot) {
+        const auto [set, get] = slots[slot];
+        EXPECT_FALSE((*connection.*get)()) << slot << ": none while the module holds none";
+        const char first = char('a' + 2 * slot), second = char(first + 1);
+        (*connection.*set)([&order, first](const auto&) { order += first; });
+        (*connection.*set)([&order, second](const auto&) { order += second; });
+        (*connection.*get)()(connection);
+    }
+    EXPECT_EQ(order, "bdf") << "the callback of the data that each slot holds: the later one";
+
+    ASSERT_EQ(Calls::Sends.size(), 6u);
+    for (const auto& [done, data] : Calls::Sends) done(Publish(Make<Object>()), data);
+    StepFrames();
+    EXPECT_EQ(order, "bdfabcdef") << "every registration reaches its own callback";
+    for (const auto& [done, data] : Calls::Sends) Helper::DisposeCallbackOnMainThread(data);
+    StepFrames();
+}
+
+/// What the scripted identity entries were handed and give.
+struct KeymarkCalls {
+    static inline StatusInfoImpl Status{};
+    static inline std::vector<Handle> Removed;
+    static inline std::vector<String> Authenticators;
+    static inline std::optional<std::vector<String>> AskedIds;
+};
+
+// A status reads its two byte flags and always carries an error, empty when nothing failed, through the query and
+// the listener alike; a value outside the names is kept.
+TEST_F(BridgeTest, AStatusReadsItsFlagsAndCarriesAnErrorOnEveryRoad) {
+    using Keymark = TesselBridge_KeymarkService;
+    using Calls = KeymarkCalls;
+    using Status = Keymark::StatusInfo::Status;
+    Calls::Removed.clear();
+    Script(TesselBridge_KeymarkService_getStatusInfo, [] { return Calls::Status; });
+    static Callback<StatusInfoImpl> heard = nullptr;
+    static CallbackData heardData = nullptr;
+    Script(TesselBridge_KeymarkService_addStatusUpdateListener, [](Callback<StatusInfoImpl> fn, CallbackData data) {
+        heard = fn;
+        heardData = data;
+        return reinterpret_cast<Handle>(0x50);
+    });
+    Script(TesselBridge_KeymarkService_removeStatusUpdateListener,
+           [](Handle listener) { Calls::Removed.push_back(listener); });
+    std::vector<Keymark::StatusInfo> updates;
+    const auto listener = Keymark::AddStatusUpdateListener([&](const auto& status) { updates.push_back(status); });
+
+    struct Case {
+        StatusInfoImpl native;
+        Status status;
+        bool conflict, idChanged;
+        const char* firstLines;
+    };
+    for (const Case& c : {Case{{3, 1, 0, nullptr}, Status::READY, true, false,
+                               "Status: READY\nConflict: True\nIdChanged: False"},
+                          Case{{7, 0, 2, nullptr}, Status(7), false, true, "Status: 7\nConflict: False\nIdChanged: True"}}) {
+        Calls::Status = c.native;
+        heard(c.native, heardData);
+        StepFrames();
+        ASSERT_EQ(updates.size(), 1u);
+        for (const auto& status : {Keymark::GetStatusInfo(), updates[0]}) {
+            EXPECT_EQ(status.status, c.status) << c.firstLines;
+            EXPECT_EQ(status.hasPersonaConflict, c.conflict) << c.firstLines;
+            EXPECT_EQ(status.hasPersonaIdChanged, c.idChanged) << c.firstLines;
+            ASSERT_TRUE(status.error) << c.firstLines;
+            EXPECT_TRUE(status.error->IsNull());
+            EXPECT_EQ(status.ToString(), String(c.firstLines) + "\nError: " + status.error->ToString());
+        }
+        updates.clear();
+    }
+
+    Keymark::RemoveStatusUpdateListener(listener);
+    Keymark::RemoveStatusUpdateListener(listener);
+    EXPECT_THAT(Calls::Removed, ElementsAre(reinterpret_cast<Handle>(0x50))) << "a second removal does nothing";
+    Helper::DisposeCallbackOnMainThread(heardData);
+    StepFrames();
+}
+
+// The authenticators are a set, and a set of ids crosses as an array of texts, none at all when it is empty.
+TEST_F(BridgeTest, AuthenticatorsAreHeldOnceAndAnEmptySetOfIdsIsNoArray) {
+    using Keymark = TesselBridge_KeymarkService;
+    using Calls = KeymarkCalls;
+    Script(TesselBridge_KeymarkService_getLoggedInAuthenticators, [] { return CopyTexts(Calls::Authenticators); });
+    for (const auto& [given, held] : {std::pair(std::vector<String>{}, std::vector<String>{}),
+                                      std::pair(std::vector<String>{"AUTHENTICATOR_GOOGLE", "HUBLINE",
+                                                                    "AUTHENTICATOR_GOOGLE"},
+                                                std::vector<String>{"AUTHENTICATOR_GOOGLE", "HUBLINE"})}) {
+        Calls::Authenticators = given;
+        EXPECT_EQ(Keymark::GetLoggedInAuthenticators().ToVector(), held) << given.size();
+    }
+
+    Script(TesselBridge_KeymarkService_requestPersonaForPersonaIds, [](TextArray ids, PersonaMapFn, CallbackData data) {
+        Calls::AskedIds = ids ? std::optional(TakeTexts(ids)) : std::nullopt;
+        Helper::DisposeCallbackOnMainThread(data);
+    });
+    for (const auto& [ids, asked] :
+         {std::pair(Set<String>{}, std::optional<std::vector<String>>()),
+          std::pair(Set<String>{"a", "b"}, std::optional<std::vector<String>>({"a", "b"}))}) {
+        Keymark::RequestPersonaForPersonaIds(ids, [](const auto&...) {});
+        EXPECT_EQ(Calls::AskedIds, asked) << ids.Count();
+    }
+    StepFrames();
 }
 
 TEST(MarshalUtilityTest, JsonBecomesTextsListsAndDictionaries) {

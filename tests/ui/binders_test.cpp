@@ -427,6 +427,59 @@ TEST_F(BindersTest, TimersAndDurationsWriteOnAWorldTextOrARichTextAndATimersSlid
 
 // A colour binder colours each graphic or world sprite that it lists: by a flag (turned round by Inverse), by an
 // expression over its keys, or with a model's own colour.
+// A group of keys holds when each key's value differs from its own invert flag; a key without a model is false.
+TEST_F(BindersTest, AGroupOfKeysHoldsWhenEachKeyDiffersFromItsInvert) {
+    m_provider->Add<BoolModel>("Docked", true);
+    ConditionInfo docked, missing;
+    docked.DataKey.DataKey = KeyOf("Docked");
+    missing.DataKey.DataKey = KeyOf("Missing");
+    const auto object = SceneObject::Create("Binder");
+    object->SetActive(false);
+    const auto binder = object->AddComponent<AdvancedVisibilityBinder>();
+    binder->BinderInfoList = {{{{{docked, missing}}}, {}}};
+    object->SetActive(true);
+    Step();
+    const auto& bound = binder->BinderInfoList[0].ConditionsGroups[0].Conditions;
+    const auto key = [&](size_t which, bool invert) {
+        DataKeyInfo info = bound[which].DataKey;
+        info.Invert = invert;
+        return info;
+    };
+    const struct {
+        const char* Case;
+        std::vector<DataKeyInfo> Keys;
+        bool Holds;
+    } cases[] = {
+        {"no keys", {}, true},
+        {"a true key", {key(0, false)}, true},
+        {"a true key inverted", {key(0, true)}, false},
+        {"a key without a model", {key(1, false)}, false},
+        {"a key without a model inverted", {key(1, true)}, true},
+        {"both holding", {key(0, false), key(1, true)}, true},
+        {"one failing", {key(0, false), key(1, false)}, false},
+    };
+    for (const auto& each : cases) EXPECT_EQ(DataKeyGroup{each.Keys}.Evaluate(), each.Holds) << each.Case;
+}
+
+// An expression binder's key that names no model, left empty in its list, is the empty text in its expression.
+TEST_F(BindersTest, AnExpressionBindersKeyWithoutAModelIsAnEmptyText) {
+    m_provider->Add<IntModel>("Hull", 10);
+    for (const auto& [expression, shown] : {std::pair("[0] == 10 && [1] == \"\"", true), std::pair("[1] != \"\"", false)}) {
+        const auto object = SceneObject::Create("Binder");
+        object->SetActive(false);
+        const auto binder = object->AddComponent<BooleanExpressionVisibilityBinder>();
+        binder->UseMultipleDataKeys = true;
+        binder->DataKeyList = {KeyOf("Hull"), UIDataKeyRoot()};
+        binder->Expression = expression;
+        const auto target = SceneObject::Create("Target");
+        target->SetActive(!shown);
+        binder->TargetList = {{target}};
+        object->SetActive(true);
+        Step();
+        EXPECT_EQ(target->ActiveSelf(), shown) << expression;
+    }
+}
+
 TEST_F(BindersTest, ColourBindersColourTheirGraphicsAndSpritesByAFlagAnExpressionOrAModelsColour) {
     const auto docked = m_provider->Add<BoolModel>("Docked", true);
     const auto hull = m_provider->Add<IntModel>("Hull", 100);
@@ -551,6 +604,8 @@ txt_time_days: "d"
 txt_time_weeks: "w"
 txt_fleet: "Home fleet"
 txt_crew: "Crew: {0}"
+txt_held_dominion: "Held by the Dominion"
+txt_held_insurgency: "Held by the Insurgency"
 txt_count_thousand: "K"
 txt_count_million: "M"
 txt_count_billion: "B"
@@ -742,6 +797,45 @@ TEST_F(TextBindersTest, AStringBinderOffersItsTextAtEveryRefreshAndWaitsForTheLa
 
 // A localizer on a world text or a rich text shows its id's translation once the language is read, and again when
 // its id changes.
+// The holder's label speaks of the faction that the model names, and keeps its words for a name of neither.
+TEST_F(TextBindersTest, AFactionsLabelTakesTheWordsOfTheFactionThatTheModelNames) {
+    ReadTexts();
+    const auto holder = m_provider->Add<StringModel>("Holder", "Dominion");
+    const auto object = SceneObject::Create("Holder");
+    object->SetActive(false);
+    object->AddComponent<CanvasText>();
+    object->AddComponent<LabelLocalizer>()->SetStringId("txt_fleet");
+    const auto binder = object->AddComponent<FactionStringIdLabelLocalizer>();
+    binder->DataKey = KeyOf("Holder");
+    binder->DominionStringId = "txt_held_dominion";
+    binder->CommonwealthStringId = "txt_held_insurgency";
+    object->SetActive(true);
+    const std::pair<const char*, const char*> cases[] = {{"Dominion", "Held by the Dominion"},
+                                                         {"Unaligned", "Held by the Dominion"},
+                                                         {"Insurgency", "Held by the Insurgency"},
+                                                         {"dominion", "Held by the Insurgency"}};
+    for (const auto& [faction, shown] : cases) {
+        holder->SetValue(faction);
+        Step();
+        EXPECT_EQ(TextOf(binder), shown) << faction;
+    }
+}
+
+// A growing number is written to its precision at the time of each refresh, and refreshed once its period has passed.
+TEST_F(TextBindersTest, AGrowingNumberIsRewrittenOncePerPeriodAtItsPrecision) {
+    const int64_t now = m_services->GetProvider<ITimeProvider>()->NowMillis();
+    m_provider->Add<LinearGrowthNumberModel>("Score", now, 100.0f, 2.0f, *m_services);
+    const auto binder = AddLabel<LinearGrowthNumberBinder>("Score");
+    binder->Precision = 1;
+    binder->UpdateFrequency = 1;
+    Step();
+    EXPECT_EQ(TextOf(binder), "100.0");
+    Step(30);
+    EXPECT_EQ(TextOf(binder), "100.0") << "half a period";
+    Step(31);
+    EXPECT_EQ(TextOf(binder), "102.0") << "a period later, at two a second";
+}
+
 TEST_F(TextBindersTest, ALocalizerOnAWorldTextOrARichTextShowsItsIdOnceTheLanguageIsRead) {
     const auto make = []<class Localizer, class Widget>() {
         const auto object = SceneObject::Create("Text");

@@ -45,6 +45,7 @@
 #include "ui/presentation/layers/ui_layer.h"
 #include "ui/presentation/layers/ui_layer_manager.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
+#include "navigation/ui_navigation_state.h"
 #include "ui/presentation/panels/brask_panel_cache_manager.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 #include "ui/presentation/panels/full_screen_panel_component_manager.h"
@@ -83,9 +84,11 @@ objects:
       - name: Base
         StatelyStateMachine:
           DefaultState: "@Idle"
-          Transitions: [{TransitionName: open, Target: "@Screen"}, {TransitionName: close, Target: "@Idle"}]
+          Transitions: [{TransitionName: open, Target: "@Screen"}, {TransitionName: close, Target: "@Idle"},
+                        {TransitionName: open_stuck, Target: "@StuckScreen"}]
         children:
           - {name: Idle, StatelyState: {}}
+          - {name: StuckScreen, StatelyState: {}, UINavigationState: {Panels: [Stuck]}}
           - name: Screen
             StatelyState: {}
             UINavigationState:
@@ -319,6 +322,67 @@ TEST_F(Presentation, AnOutroThatNeverEndsIsForcedOnceAndLeavesTheFullScreenCount
     EXPECT_THAT(deactivated, ElementsAre("Stuck"));
     EXPECT_FALSE(IsWorldOn());
     unsubscribe();
+}
+
+// A panel that never finishes hiding is let go after twice its outro, within a second and five.
+TEST_F(Presentation, AStuckOutroIsForcedAfterTwiceItsLengthWithinASecondAndFive) {
+    const std::pair<float, double> cases[] = {{0.3f, 1.0}, {1.5f, 3.0}, {4.0f, 5.0}};
+    for (const auto& [outro, timeout] : cases) {
+        std::vector<String> deactivated;
+        m_panels->ActivatePanel({"Stuck"});
+        ASSERT_TRUE(StepUntil([&] { return m_panels->IsPanelDisplayed("Stuck"); })) << outro;
+        UiDriver::Find<BraskPanel>("Stuck")->ScrimOutroDuration = outro;
+        const Action unsubscribe =
+            m_panels->PanelDeactivationComplete.Subscribe([&](const String& id) { deactivated.push_back(id); });
+        m_panels->DeactivatePanel("Stuck");
+        StepSeconds(timeout - 0.25, 0.05);
+        EXPECT_THAT(deactivated, IsEmpty()) << outro;
+        StepSeconds(0.5, 0.05);
+        EXPECT_THAT(deactivated, ElementsAre("Stuck")) << outro;
+        unsubscribe();
+    }
+}
+
+/// A screen state that shows no group of panels.
+class GrouplessScreen final : public UINavigationStateBase<BraskPanelGroup> {
+    float UnloadTimeout() const override { return 5; }
+};
+
+// A screen whose panel never finishes hiding is left after five seconds of real time, whatever the game's time
+// scale, and its next leaving waits as long again; a screen without a group of panels is left at once.
+TEST_F(Presentation, AScreenWhosePanelNeverHidesIsLeftAfterFiveRealSecondsAndOneWithoutPanelsAtOnce) {
+    const auto navigation = m_services->GetProvider<INavigationService>();
+    const auto base = SceneObject::Find("Base")->GetComponent<StatelyStateMachine>();
+    const auto in = [&] { return String(base->Active()->GetSceneObject()->Name()); };
+    Time::SetScale(0.25f);
+    for (int visit = 0; visit < 2; ++visit) {
+        navigation->HandleNavigationRequest(String("open_stuck"));
+        ASSERT_TRUE(StepUntil([&] { return m_panels->IsPanelDisplayed("Stuck"); })) << visit;
+        StepFrames(3);
+        ASSERT_EQ(in(), "StuckScreen");
+        navigation->HandleNavigationRequest(String("close"));
+        StepSeconds(4.75, 0.05);
+        EXPECT_EQ(in(), "StuckScreen") << visit << ": still waiting for its panel";
+        StepSeconds(0.5, 0.05);
+        EXPECT_EQ(in(), "Idle") << visit;
+    }
+    Time::SetScale(1);
+
+    const auto groupless = SceneObject::Create("Groupless")->AddComponent<GrouplessScreen>();
+    groupless->OnStateStartUnloading();
+    EXPECT_TRUE(groupless->IsDoneUnloading());
+}
+
+// At quit the panels go at once, and the service resolves no request after it.
+TEST_F(Presentation, AtQuitThePanelsGoAndNoLaterRequestIsResolved) {
+    m_panels->ActivatePanel({"Fleet"});
+    Settle();
+    ASSERT_TRUE(m_panels->IsPanelDisplayed("Fleet"));
+    ApplicationManager::Instance()->OnQuit.Raise();
+    EXPECT_FALSE(m_panels->IsPanelDisplayed("Fleet"));
+    m_panels->RequestPanelActivation(1, "Hint");
+    StepFrames(10);
+    EXPECT_FALSE(m_panels->IsPanelDisplayedOrPreparingForDisplay("Hint"));
 }
 
 // The back key reaches a panel only while the player can see it: not while its body is hidden, nor under a full

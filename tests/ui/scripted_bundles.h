@@ -19,6 +19,8 @@ public:
         }
     }
     int OpenHandles() const { return CountOf(m_handles); }
+    /// The scenes that were to be unloaded a while later, in order.
+    std::vector<String> DelayedUnloads;
 
     bool IsAssetAccessible(std::string_view name) const override { return m_listings.Contains(name); }
     std::vector<String> FindAssets(std::string_view prefix) const override {
@@ -74,7 +76,7 @@ private:
     void LoadAllPlaceholderAssets() override {}
     Ref<LoadSceneOperation> LoadScene(const String&, const LoadSceneParams&, int) override { return nullptr; }
     void UnloadScene(const String&) override {}
-    void UnloadSceneDelayed(const String&) override {}
+    void UnloadSceneDelayed(const String& scene) override { DelayedUnloads.push_back(scene); }
     bool AreTemporaryResourcesAllocated() const override { return !m_handles.empty(); }
     void InitiateUnloadUnusedAssets() override {}
 

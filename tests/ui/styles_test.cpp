@@ -130,6 +130,96 @@ TEST_F(Styles, AnImageHidesUntilItsSpriteArrivesOrFails) {
     EXPECT_EQ(m_bundles->OpenHandles(), 0);
 }
 
+// A sprite that the image shows already, or an empty name, starts no load and is done at once; a name that the
+// content does not know clears the sprite, and in a development build marks the image magenta.
+TEST_F(Styles, AnImageLoadsOnlyASpriteItDoesNotShowAndMarksAMissingOne) {
+    const auto shown = Make<Sprite>();
+    shown->SetName("plate");
+    m_bundles->List("gone");
+#ifdef NDEBUG
+    const Color missing = Color::Red;
+#else
+    const Color missing = Color::Magenta;
+#endif
+    const struct {
+        const char* Style;
+        bool Loads;
+        bool KeepsSprite;
+        Color Tint;
+    } cases[] = {
+        {R"({"ImageAsset": {"SpriteName": "plate"}, "ImageSpriteEnabled": true, "ImageColor": "#ff0000"})", false, true,
+         Color::Red},
+        {R"({"ImageAsset": {"SpriteName": ""}, "ImageSpriteEnabled": true, "ImageColor": "#ff0000"})", false, true,
+         Color::Red},
+        {R"({"ImageAsset": {"SpriteName": "gone"}, "ImageSpriteEnabled": true, "ImageColor": "#ff0000"})", true, false,
+         missing},
+    };
+    for (const auto& each : cases) {
+        Define<ImageStyle>("plate", each.Style);
+        const auto image = SceneObject::Create("Image")->AddComponent<CanvasImage>();
+        image->SetSprite(shown);
+        int done = 0;
+        m_styles->GetStyle<ImageStyle>("plate", "None", true)->ApplyStyle(*image, "None", [&] { ++done; });
+        EXPECT_EQ(done, each.Loads ? 0 : 1) << each.Style;
+        EXPECT_EQ(m_bundles->OpenHandles(), each.Loads ? 1 : 0) << each.Style;
+        if (each.Loads) m_bundles->Finish("gone", nullptr);
+        EXPECT_EQ(done, 1) << each.Style;
+        EXPECT_EQ(image->GetSprite() == shown, each.KeepsSprite) << each.Style;
+        EXPECT_EQ(image->GetColor(), each.Tint) << each.Style;
+        m_styles->Clear();
+    }
+}
+
+// A text style's flags say what a later definition changes, not what is applied: size, style and colour always are.
+TEST_F(Styles, ATextStyleAppliesItsSizeStyleAndColourWhateverTheirFlags) {
+    Define<TextElementStyle>("label", R"({"FontSize": 22, "FontSizeEnabled": false, "Style": "Bold",
+        "StyleEnabled": false, "FontColor": "#00ff00", "FontColorEnabled": false})");
+    const auto text = SceneObject::Create("Label")->AddComponent<CanvasText>();
+    m_styles->GetStyle<TextElementStyle>("label", "None", true)->ApplyStyle(*text, "None");
+    EXPECT_EQ(text->FontSize(), 22);
+    EXPECT_EQ(text->GetFontStyle(), FontStyle::Bold);
+    EXPECT_EQ(text->TextColor(), Color::Green);
+}
+
+// A rich text's gradient preset is the first definition's, while a later one may still turn the gradient on.
+TEST_F(Styles, ARichTextKeepsTheFirstGradientPresetAndAnyDefinitionTurnsItOn) {
+    const auto first = Make<TextGradient>(), later = Make<TextGradient>();
+    const auto style = Make<RichTextElementStyle>();
+    style->ColorGradientPreset = first;
+    const auto refinement = Make<RichTextElementStyle>();
+    refinement->OverrideFontGradient = true;
+    refinement->ColorGradientPreset = later;
+    style->Merge(*refinement);
+    const auto text = SceneObject::Create("Title")->AddComponent<CanvasText>();
+    style->ApplyStyle(*text);
+    EXPECT_TRUE(text->UsesGradient());
+    EXPECT_EQ(text->Gradient(), first);
+
+    const auto plain = Make<RichTextElementStyle>();
+    plain->Merge(*Make<RichTextElementStyle>());
+    plain->ApplyStyle(*text);
+    EXPECT_TRUE(text->UsesGradient()) << "a style never turns a gradient off";
+}
+
+// A toggle whose check mark is no image takes its transitions and leaves the check mark alone; as with any nested
+// style that finds nothing to style, the application still completes, so that nothing waits for it for ever.
+TEST_F(Styles, AToggleWhoseCheckMarkIsNoImageTakesItsTransitionsAndLeavesTheMarkAlone) {
+    Define<ImageStyle>("tick", R"({"ImageColor": "#ff0000"})");
+    Define<ToggleStyle>("toggle", R"({"ToggleTransition": "Fade", "TransitionStyleNameEnabled": false,
+        "CheckMarkImageName": "tick"})");
+    const auto object = SceneObject::Create("Toggle");
+    const auto toggle = object->AddComponent<Toggle>();
+    toggle->SetCheckTransition(ToggleTransition::None);
+    const auto tick = SceneObject::Create("Tick", object)->AddComponent<CanvasText>();
+    tick->SetColor(Color::Blue);
+    toggle->SetCheckMark(tick);
+    int done = 0;
+    m_styles->GetStyle<ToggleStyle>("toggle", "None", true)->ApplyStyle(*toggle, "None", [&] { ++done; });
+    EXPECT_EQ(toggle->CheckTransition(), ToggleTransition::Fade);
+    EXPECT_EQ(tick->GetColor(), Color::Blue);
+    EXPECT_EQ(done, 1);
+}
+
 // A gradient writes each setting whose flag is set, without comparing; its overwrite flag is the value written.
 TEST_F(Styles, AGradientWritesWhatItsFlagsSayOnEffectsAndMaterials) {
     const struct {

@@ -321,6 +321,24 @@ TEST_F(WidgetsTest, ATabGroupKeepsTheFirstTabOfAnIdentifierAndEmptiesItsModelWhe
     provider->Dispose();
 }
 
+// Code selects a tab by naming the group's model; a name of no tab group changes nothing.
+TEST_F(WidgetsTest, CodeSelectsATabThroughTheModelOfItsGroup) {
+    const auto [provider, model, object, group] = BindTabGroup("Ships");
+    AddTab(group, "Ships");
+    AddTab(group, "Crew");
+    provider->Add<StringModel>("Title", "Hangar");
+    StepFrames();
+    m_data->Update();
+    for (const auto& [name, tab, selected] : {std::tuple("Tabs", "Crew", "Crew"), std::tuple("Title", "Ships", "Crew"),
+                                            std::tuple("Missing", "Ships", "Crew")}) {
+        TabGroupHelper::SetSelectedTabModel(*m_services, name, tab);
+        m_data->Update();
+        EXPECT_EQ(model->AsString(), selected) << name;
+    }
+    EXPECT_EQ(provider->TryGetModel<StringModel>("Title")->AsString(), "Hangar");
+    provider->Dispose();
+}
+
 // An element goes Hidden, AnimatingIn, Shown, AnimatingOut, raising each change once; skipping cuts an animation that
 // already goes its way short, and an animated one waits for the end of its animator's "show" or "hide".
 TEST_F(WidgetsTest, AHidableElementStepsThroughItsStatesAndAnAnimatedOneWaitsForItsAnimator) {
@@ -710,6 +728,44 @@ TEST_F(WidgetsTest, FrameletButtonTakesItsSettingsOnlyWhenTheyAreApplied) {
     settings->Apply();
     EXPECT_FALSE(button->IsInteractable());
     EXPECT_EQ(Instantiate(button)->GetSceneObject()->ChildCount(), 1);
+}
+
+// Settings learn only the widget that took them last under another identity: taking the same ones again applies them
+// and leaves that alone. A widget without a template takes nothing, and so teaches its settings nothing.
+TEST_F(WidgetsTest, FrameletSettingsFollowTheWidgetThatTookThemLastAndOneWithoutATemplateTakesNothing) {
+    RegisterTypes(ContentTypes());
+    LoadScene(R"({"objects": [
+        {"name": "Look", "id": "look", "components": [
+            {"type": "Button"}, {"type": "FrameletButtonTemplate", "fields": {"Button": "@look"}}]},
+        {"name": "First", "components": [{"type": "FrameletButton", "fields": {"Template": "@look"}}]},
+        {"name": "Second", "components": [{"type": "FrameletButton", "fields": {"Template": "@look"}}]},
+        {"name": "Bare", "components": [{"type": "FrameletButton"}]},
+        {"name": "Shared", "components": [{"type": "FrameletButtonSettings", "fields": {"Label": {"IsSet": false}}}]},
+        {"name": "Loose", "components": [{"type": "FrameletButtonSettings", "fields": {"Label": {"IsSet": false}}}]}]})");
+    const auto widget = [](const char* name) { return SceneObject::Find(name)->GetComponent<FrameletButton>(); };
+    const auto settings = [](const char* name) { return SceneObject::Find(name)->GetComponent<FrameletButtonSettings>(); };
+    const auto first = widget("First"), second = widget("Second"), bare = widget("Bare");
+    const auto shared = settings("Shared"), loose = settings("Loose");
+
+    first->ApplySettings(shared);
+    second->ApplySettings(shared);
+    first->ApplySettings(shared);
+    shared->Interactable = false;
+    shared->Apply();
+    EXPECT_TRUE(first->IsInteractable()) << "taken again, not taken over";
+    EXPECT_FALSE(second->IsInteractable());
+    first->ApplySettings(shared);
+    EXPECT_FALSE(first->IsInteractable()) << "applied again";
+
+    EXPECT_FALSE(bare->Instance());
+    bare->ApplySettings(loose);
+    bare->SetTemplate(SceneObject::Find("Look")->GetComponent<FrameletButtonTemplate>());
+    bare->RefreshInstanceUnchecked();
+    ASSERT_TRUE(bare->Instance());
+    ASSERT_TRUE(bare->IsInteractable());
+    loose->Interactable = false;
+    loose->Apply();
+    EXPECT_TRUE(bare->IsInteractable()) << "the settings never learnt the widget";
 }
 
 // A frame's settings reach its header's label and buttons through their records, and its content sits in its area.

@@ -8,6 +8,7 @@
 #include "contracts/boot/i_asset_bundle_manager.h"
 #include "contracts/screens/i_watermark_controller.h"
 #include "contracts/services/i_local_player_service.h"
+#include "definitions/i_faction_config.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -33,13 +34,6 @@
 #include "services/game/world/entity_selection_service.h"
 
 namespace Brask {
-
-namespace {
-
-/// The scene of the galaxy map, which every faction's configuration names alike.
-constexpr const char* GalaxyMapSceneName = "GalaxyMap";
-
-}  // namespace
 
 void GalaxyMapNavState::Describe(Fields<GalaxyMapNavState>& fields) {
     fields.Base<HierarchicalNavigationState>();
@@ -86,7 +80,12 @@ void GalaxyMapNavState::InitializeProcessorsWithMapGameObject(const Ref<Engine::
 }
 
 GalaxyStateAssetLoader::GalaxyStateAssetLoader(IServiceContext& services, GalaxyMapNavState& state)
-    : m_services(&services), m_state(&state), m_sceneName(GalaxyMapSceneName) {}
+    : m_services(&services), m_state(&state) {
+    // The player's faction names the map that it sees.
+    if (const auto faction = services.GetProvider<ILocalPlayerService>()->PlayerFactionConfig()) {
+        m_sceneName = faction->GalaxyMapSceneName();
+    }
+}
 
 void GalaxyStateAssetLoader::BeginLoading() {
     const auto services = m_services.Lock();
@@ -253,11 +252,13 @@ void GalaxyMapActiveSectorSelectedNavState::HandleSelection(const Ref<RuntimeEnt
         DoTransition("back");
         return;
     }
-    const auto sector = selection->Current<SectorDefinitionData>();
     const auto audio = Services().TryGetServiceProvider<IAudioService>();
-    if (sector && audio) {
-        audio->ParseAndPostEvent(sector->SoundEvents, SoundEventType::Tap,
-                                 selection->Current<SceneObjectData>()->SceneObject);
+    if (!audio) return;
+    const auto emitter = selection->Current<SceneObjectData>()->SceneObject;
+    if (const auto sector = selection->Current<SectorDefinitionData>()) {
+        audio->ParseAndPostEvent(sector->SoundEvents, SoundEventType::Tap, emitter);
+    } else {
+        audio->PostEvent(audio->TryGetBraskSound(BraskSoundEvents::Sec_Map_Tap_In), emitter);
     }
 }
 

@@ -1,4 +1,7 @@
+#include "sdk_bridge/native_library.h"
+#include "support/packed_content.h"
 #include "social_fixture.h"
+#include "tessel/native_objects.h"
 
 namespace Brask {
 namespace {
@@ -128,6 +131,81 @@ TEST_F(FriendServiceTest, NotificationsComeOnceAfterAReconnect) {
     ASSERT_TRUE(Await([&] { return !Heard->Heard.empty(); }));
     StepFrames(30, 0);
     EXPECT_THAT(Heard->Take(), ElementsAre("invited"));
+}
+
+// Every kind of friends notification reaches the listeners as its own call, and one of no kind reaches nobody.
+TEST_F(FriendServiceTest, EachKindOfNotificationIsToldAsItselfAndAnUndefinedOneNotAtAll) {
+    using namespace Tessel::Entries;
+    static Tessel::Callback<Tessel::NativeFriendsNotification> notify = nullptr;
+    static Tessel::CallbackData data = nullptr;
+    Friends->Disconnect();
+    NativeLibrary::Replace(TesselBridge_FriendsNotificationService_addFriendsNotificationListener,
+                           reinterpret_cast<void*>(+[](Tessel::Callback<Tessel::NativeFriendsNotification> fn,
+                                                       Tessel::CallbackData callbackData) {
+                               notify = fn;
+                               data = callbackData;
+                               return Tessel::NewToken();
+                           }));
+    Friends->Connect();
+    const bool isConnected = Await([&] { return Friends->IsConnected(); });
+    NativeLibrary::Replace(TesselBridge_FriendsNotificationService_addFriendsNotificationListener, nullptr);
+    ASSERT_TRUE(isConnected);
+    Heard->Take();
+
+    const std::pair<int32_t, std::vector<String>> cases[] = {
+        {0, {"invited"}}, {1, {"accepted"}}, {2, {"declined"}}, {3, {"deleted"}}, {4, {}}, {9, {}},
+    };
+    for (const auto& [type, told] : cases) {
+        notify({"persona", "Someone", type}, data);
+        StepFrames(2, 0);
+        EXPECT_EQ(Heard->Take(), told) << type;
+    }
+    EXPECT_TRUE(Friends->GetFriends().empty() && Friends->GetFriendInvites().empty()) << "no list changes";
+}
+
+// Accepting the invitation of somebody whom the list still holds as a friend tells the list at once, without asking
+// the platform for it.
+TEST_F(FriendServiceTest, AcceptingSomebodyWhoIsAFriendAlreadyFetchesNothing) {
+    Befriend(Bob, "invite");
+    EXPECT_EQ(Run([&](auto success, auto error) { Friends->AcceptInvitation(Bob.PersonaId, success, error); }), "done");
+    ASSERT_TRUE(Friends->IsFriend(Bob.PersonaId));
+    // Bob leaves and invites again, and the list has not been fetched since.
+    Befriend(Bob, "remove");
+    Befriend(Bob, "invite");
+    ASSERT_TRUE(Await([&] { return Contains(Heard->Heard, "invited"); }));
+    Heard->Take();
+
+    EXPECT_EQ(Run([&](auto success, auto error) { Friends->AcceptInvitation(Bob.PersonaId, success, error); }), "done");
+    EXPECT_THAT(Heard->Take(), ElementsAre("friends updated", "invites updated"));
+}
+
+// A refresh that the platform refuses keeps the list, and says why: the friend list in the game's words, the
+// invitations in the platform's.
+TEST_F(FriendServiceTest, ARefusedRefreshKeepsTheListAndSaysWhy) {
+    const auto content = PackedContent::FromFiles(
+        {{"texts/en-US/bootstrap.yaml", R"(txt_err_friends_description: "Friends said {0}.")"}});
+    const auto texts = m_services->GetProvider<ILocalizationService>();
+    texts->SetCurrentLanguage(Language::English);
+    ASSERT_TRUE(Await([&] { return texts->IsReady(); }));
+    Befriend(Bob, "invite");
+    EXPECT_EQ(Run([&](auto success, auto error) { Friends->AcceptInvitation(Bob.PersonaId, success, error); }), "done");
+    SetFailing("/platform/friends/list");
+    const String friends = Refresh();
+    const String invites = Run([&](auto success, auto error) { Friends->RefreshInvites(success, error); });
+    EXPECT_THAT(Names(Friends->GetFriends()), ElementsAre("Bob"));
+    EXPECT_EQ(friends, "Friends said 107.");
+    EXPECT_EQ(invites, "Friends2Error(107):  Cause: null");
+}
+
+// The invitations come a page of ten at a time, and only the first page is read.
+TEST_F(FriendServiceTest, OnlyTheFirstTenInvitationsAreRead) {
+    for (int i = 0; i < 11; ++i) {
+        Person other;
+        other.Token = Tessel::Platform::NewToken().Str();
+        Befriend(other, "invite");
+    }
+    EXPECT_EQ(Run([&](auto success, auto error) { Friends->RefreshInvites(success, error); }), "done");
+    EXPECT_EQ(Friends->GetFriendInvites().size(), 10u);
 }
 
 }  // namespace

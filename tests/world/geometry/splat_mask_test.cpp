@@ -1,6 +1,11 @@
 #include <gmock/gmock.h>
 
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/render_world.h"
+#include "engine/render/shader.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/transform.h"
 #include "support/engine_fixture.h"
 #include "world/geometry/splat_mask_builder.h"
 
@@ -103,6 +108,36 @@ TEST(SplatSamplingTest, StampsAreReadBilinearlyAndClampedAtTheirEdges) {
     EXPECT_FLOAT_EQ(SplatMaskBuilder::SamplePoint(0.75f, 0.5f, 2, 1, alpha), 1);
     EXPECT_FLOAT_EQ(SplatMaskBuilder::GetPixel(-3, 9, 2, 1, alpha), 0);
     EXPECT_FLOAT_EQ(SplatMaskBuilder::BlendValues(0.75f, 0.5f), 1);
+}
+
+// The preview draws, for this frame, a flat quad of each splat's size with its image, at its place on the terrain.
+TEST_F(SplatMaskTest, ThePreviewDrawsEachSplatAsAFlatQuadOfItsImageAtItsPlace) {
+    m_builder->GetTransform()->SetPosition({10, 0, 5});
+    const auto wide = Stamp({20, -10}, {30, 40}, 1), small = Stamp({0, 0}, {10, 10}, 1);
+    auto& drawn = Engine::RenderWorld::Instance().LooseMeshes;
+    drawn.clear();
+    m_builder->Draw({wide, small});
+    ASSERT_EQ(drawn.size(), 2u);
+    const auto corner = [](const Engine::RenderWorld::LooseMesh& mesh, int vertex) {
+        const Vector4 world = mesh.LocalToWorld * Vector4(mesh.Shape->Vertices().at(vertex), 1);
+        return Vector3(world);
+    };
+    const struct {
+        Ref<Splat> Splat;
+        Vector3 First, Third;
+    } cases[] = {{wide, {15, 0, -25}, {45, 0, 15}}, {small, {5, 0, 0}, {15, 0, 10}}};
+    for (size_t i = 0; i < 2; ++i) {
+        const auto& mesh = drawn[i];
+        EXPECT_EQ(corner(mesh, 0), cases[i].First) << i;
+        EXPECT_EQ(corner(mesh, 2), cases[i].Third) << i;
+        EXPECT_EQ(mesh.Shape->Uvs(), std::vector<Vector2>({{0, 0}, {0, 1}, {1, 1}, {1, 0}}));
+        EXPECT_EQ(mesh.Shape->Triangles(), std::vector<uint32_t>({0, 1, 3, 1, 2, 3}));
+        EXPECT_EQ(mesh.Surface->GetShader()->Name(), "Unlit/Transparent");
+        EXPECT_EQ(mesh.Surface->MainTexture(), cases[i].Splat->Image);
+        EXPECT_EQ(mesh.Layer, 0);
+    }
+    StepFrames();
+    EXPECT_TRUE(drawn.empty()) << "for one frame";
 }
 
 }  // namespace

@@ -4,7 +4,13 @@
 #include "boot/content/packages/i_data_packages_service.h"
 #include "components/definitions/factions.h"
 #include "components/messages/conflicts.h"
+#include "components/definitions/galaxy.h"
 #include "components/messages/sectors.h"
+#include "foundation/entity/framework_data.h"
+#include "navigation/galaxy_map/galaxy_map_states.h"
+#include "ui/scripted_bundles.h"
+#include "services/game/audio/brask_sound.h"
+#include "services/game/audio/i_audio_service.h"
 #include "components/messages/stationed_fleets.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/ui/i_ui_panel_service.h"
@@ -76,7 +82,11 @@ objects:
             - {TransitionName: wait, Target: "@Waiting"}
             - {TransitionName: watch, Target: "@Watching"}
             - {TransitionName: watch_drop, Target: "@Watching Drop"}
+            - {TransitionName: galaxy_sector, Target: "@Galaxy Sector"}
         children:
+          - name: Galaxy Sector
+            StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
+            GalaxyMapActiveSectorSelectedNavState: {}
           - {name: Idle, StatelyState: {}}
           - name: Waiting
             StatelyState: {Transitions: [{TransitionName: waited, Target: "@Waited"}]}
@@ -237,6 +247,49 @@ public:
 
 /// The real navigation over a small graph of the states, with the store of the processors' tests and the local
 /// player "me"; loading screens, popups, panels, requests and packages are recorded.
+/// Notes the sounds that are posted, by name, and plays none.
+class TapAudio final : public IAudioService {
+public:
+    bool IsInitialized() const override { return true; }
+    void PostEvent(const Ref<IBraskSound>& sound, const Emitter&) override {
+        Posted.push_back(sound ? sound->SoundName : String("none"));
+    }
+    void PostEventForUI(const Ref<IBraskSound>&) override {}
+    void ParseAndPostEvent(const Ref<SoundEventsData>&, SoundEventType type, const Emitter&) override {
+        Posted.push_back("the sector's own " + EnumName(type));
+    }
+    Ref<IBraskSound> GetBraskSound(std::string_view) const override { return nullptr; }
+    Ref<IBraskSound> TryGetBraskSound(BraskSoundEvents key) const override {
+        auto sound = Make<BraskSound>();
+        sound->SoundName = EnumName(key);
+        return sound;
+    }
+    void SetAkSwitch(BraskSwitchEvents) override {}
+    void SetAkSwitch(uint32_t, uint32_t) override {}
+    void SetAkSwitch(uint32_t, uint32_t, const Emitter&) override {}
+    void SetAkSwitch(const AkSwitchData&) override {}
+    void SetAkSwitch(const AkSwitchData&, const Emitter&) override {}
+    uint32_t GetAkSwitch(uint32_t) const override { return 0; }
+    void SetAkState(uint32_t, uint32_t) override {}
+    void SetAkState(const AkStateData&) override {}
+    bool ShouldMusicBePlaying() const override { return true; }
+    bool ShouldSfxBePlaying() const override { return true; }
+    void TogglePlaySfx(bool) override {}
+    void TogglePlayMusic(bool) override {}
+    void SetConfig(Ref<AudioConfig>) override {}
+    Ref<AudioConfig> GetConfig() const override { return nullptr; }
+    void SetAudioSetupObject(const Emitter&) override {}
+    Emitter GetAudioSetupObject() const override { return nullptr; }
+    Emitter GetMusicContainer() const override { return nullptr; }
+    void AddSounds(const Map<BraskSoundEvents, Ref<IBraskSound>>&) override {}
+    void AddSound(BraskSoundEvents, Ref<IBraskSound>) override {}
+    void InitializeUserPrefs() override {}
+    void LoadInitialMusic() override {}
+    void SetUIGameObjectSoundReference(const Emitter&) override {}
+
+    std::vector<String> Posted;
+};
+
 class MiscStatesTest : public ProcessorFixture {
 protected:
     MiscStatesTest() {
@@ -417,6 +470,58 @@ TEST_F(MiscStatesTest, TheFactionSwitchAsksUntilTheCooldownEndsToTheMillisecond)
     Popups->Press(1);
     StepFrames(3);
     EXPECT_EQ(Where(), "Idle") << "no";
+}
+
+// A sector selected on the galaxy map sounds its own tap, or the map's when it has no definition; a selection that
+// is no sector on the map goes back.
+TEST_F(MiscStatesTest, ASectorSelectedOnTheGalaxyMapSoundsItsTapAndAnythingElseGoesBack) {
+    const auto audio = Services->Register<IAudioService>(Make<TapAudio>());
+    Define("sec_defined", {Make<SectorDefinitionData>()});
+    const auto onMap = [&](const String& id, const String& templateName, bool isSector) {
+        DataList datas{Make<SceneObjectData>()};
+        if (isSector) datas.push_back(Make<SectorSummaryData>());
+        const auto entity = Push(id, datas, templateName);
+        entity->Current<SceneObjectData>()->SceneObject = Engine::SceneObject::Create(id);
+        return entity;
+    };
+    const struct {
+        const char* Case;
+        Ref<RuntimeEntity> Selection;
+        const char* Where;
+        std::vector<String> Posted;
+    } cases[] = {
+        {"a sector with a definition", onMap("s1", "sec_defined", true), "Galaxy Sector", {"the sector's own Tap"}},
+        {"a sector without one", onMap("s2", "", true), "Galaxy Sector", {"Sec_Map_Tap_In"}},
+        {"no sector", onMap("n1", "", false), "Idle", {}},
+        {"nothing", nullptr, "Idle", {}},
+    };
+    for (const auto& each : cases) {
+        Go("idle");
+        Selection->SetSelectedEntity(each.Selection);
+        audio->Posted.clear();
+        Go("galaxy_sector");
+        EXPECT_EQ(Where(), each.Where) << each.Case;
+        EXPECT_EQ(audio->Posted, each.Posted) << each.Case;
+    }
+}
+
+// The galaxy map's scene is the one that the player's faction names.
+TEST_F(MiscStatesTest, TheGalaxyMapIsTheSceneThatThePlayersFactionNames) {
+    const auto bundles = Services->Register<IAssetBundleManager>(Make<ScriptedBundles>());
+    for (const char* faction : {"Dominion", "Insurgency"}) {
+        Define(String("factionconfig_") + faction, {With<FactionConfigurationData>([&](auto& d) {
+                   d.GalaxyMapSceneName = String("GalaxyMap_") + faction;
+               })});
+    }
+    const auto factions = Make<FactionConfigProviderService>(*Services, Definitions);
+    factions->Initialize();
+    Services->Register<IFactionConfigProviderService>(factions);
+    Push("me", {With<PlayerSummaryData>([](auto& d) {
+             d.Contents = With<PlayerSummaryContentsData>([](auto& c) { c.Faction = "Insurgency"; });
+         })});
+    const auto root = Engine::SceneObject::Create("Galaxy Map")->AddComponent<GalaxyMapNavState>();
+    Make<GalaxyStateAssetLoader>(*Services, *root)->Unload();
+    EXPECT_EQ(bundles->DelayedUnloads, std::vector<String>({"GalaxyMap_Insurgency"}));
 }
 
 TEST_F(MiscStatesTest, TheGalaxySwitchCarriesTheTransactionOnlyWhileItIsUp) {

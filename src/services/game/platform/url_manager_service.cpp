@@ -15,11 +15,15 @@ URLManagerService::URLManagerService(IServiceContext& services) : m_services(&se
                         Bind(this, &URLManagerService::OnClientConfigUpdated));
 
     for (const char* alias : {"URLHelp", "URLForum", "URLFeedback", "URLSupport", "URLService"}) {
-        m_aliases.Add(alias, {Uri::Parse("https://help.brask.example/")});
+        AddURIAlias(alias, URIContainer{Uri::Parse("https://help.brask.example/")});
     }
-    m_aliases.Add("URLApache", {Uri::Parse("https://www.apache.org/licenses/LICENSE-2.0")});
-    m_aliases.Add("URLPrivacy", {Uri::Parse("https://brask.example/privacy"), "txt_privacy_title", "txt_privacy_body",
-                                 "txt_btn_viewpolicy"});
+    AddURIAlias("URLApache", URIContainer{Uri::Parse("https://www.apache.org/licenses/LICENSE-2.0")});
+    AddURIAlias("URLPrivacy", URIContainer{Uri::Parse("https://brask.example/privacy"), "txt_privacy_title",
+                                           "txt_privacy_body", "txt_btn_viewpolicy"});
+}
+
+void URLManagerService::AddURIAlias(const String& urlAlias, const std::optional<URIContainer>& container) {
+    if (container) m_aliases.Set(urlAlias, *container);
 }
 
 void URLManagerService::UpdateOrAddURIForAlias(const String& urlAlias, const std::optional<Uri>& urlAddress) {

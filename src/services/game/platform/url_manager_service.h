@@ -33,7 +33,9 @@ public:
 
     void OpenURIAlias(std::string_view urlAlias) override;
     void OpenURI(const Uri& uri, bool confirm) override;
-    /// No address keeps the old one.
+    /// Sets the alias to the container, its confirmation included; none changes nothing.
+    void AddURIAlias(const String& urlAlias, const std::optional<URIContainer>& container);
+    /// No address keeps the old one; a known alias keeps its confirmation.
     void UpdateOrAddURIForAlias(const String& urlAlias, const std::optional<Uri>& urlAddress);
     std::optional<URIContainer> TryGetURIContainerForAlias(std::string_view urlAlias) const;
 

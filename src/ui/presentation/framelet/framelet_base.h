@@ -10,6 +10,15 @@ namespace Brask {
 
 namespace FrameletUtility {
 
+/// What a scene editor would mark live copies with: hidden, saved nowhere, not editable. The game does not read it.
+inline constexpr Engine::HideFlags InstanceHideFlags = Engine::HideFlags{29};
+
+/// Sets the flags on the object and on everything below it.
+inline void SetHideFlags(const Ref<Engine::SceneObject>& object, Engine::HideFlags flags) {
+    object->SetHideFlags(flags);
+    for (const auto& child : object->Children()) SetHideFlags(child, flags);
+}
+
 /// Copies the template as the parent's first child.
 template <class T>
 Ref<T> CreateInstance(const Ref<T>& original, const Ref<Engine::SceneObject>& parent) {
@@ -20,9 +29,18 @@ Ref<T> CreateInstance(const Ref<T>& original, const Ref<Engine::SceneObject>& pa
 
 }  // namespace FrameletUtility
 
+// Tags of the fields of settings and optional values, for a scene editor's drawing of them; they hold nothing.
+struct FrameletOptionalAttribute {};
+struct FrameletSelectionAttribute {};
+struct FrameletSettingsAttribute {};
+
 /// What all framelet widgets are.
 class FrameletBase : public Engine::Component {
 public:
+    // For scene editing, which the game does not do: a widget there is never itself a template, and refreshing it
+    // checked does nothing.
+    void RefreshInstance() {}
+    bool IsObjectTemplate() const { return false; }
     /// Builds the live copy anew, unless the widget is destroyed.
     void RefreshInstanceUnchecked() {
         if (!IsDestroyed()) CreateInstance();
