@@ -320,6 +320,62 @@ TEST(PushBrokerSessionTest, TheSocketOfAnEndedSessionIsClosedWithItsReason) {
     Clock::UseSystem();
 }
 
+// A socket holds a bounded number of subscriptions: one past the bound is refused on the error channel and confirmed
+// not, while those before it go on hearing their views; an id subscribed again, or one that takes the place of an
+// ended subscription, still fits.
+TEST(PushBrokerSessionTest, ASocketHoldsABoundedNumberOfSubscriptionsAndThoseBeforeTheBoundStay) {
+    TempFolder folder;
+    Store store(folder.Root() / "store.db");
+    Players players(store, folder.Root() / "players.json");
+    Player player{.Name = "Alpha"};
+    players.Add(player, "secret");
+    const std::string session = players.OpenSession(player);
+    Schema schema;
+    PushBroker broker(schema, players);
+    const SocketHandlers handlers = broker.Handlers();
+    const auto socket = std::make_shared<RecordingSession>(session);
+    handlers.OnOpen(socket);
+    const auto frame = [&](const char* command, const std::string& id) {
+        return fmt::format("{}\nAuthorization:{}\nid:{}\ndestination:/brask/sector/{}\n\n{}", command, session, id, id,
+                           '\0');
+    };
+    const auto confirmed = [&](const std::string& id) {
+        return std::ranges::any_of(socket->Sent, [&](const std::string& sent) {
+            return sent.find("subscription-confirmation:" + id + "\n") != std::string::npos;
+        });
+    };
+    const std::string refusal = "A push connection holds at most 256 subscriptions";
+    const auto refused = [&] {
+        return std::ranges::count_if(socket->Sent,
+                                     [&](const std::string& sent) { return sent.find(refusal) != std::string::npos; });
+    };
+    handlers.OnMessage(socket, frame("SUBSCRIBE", "errors"), false);
+    for (size_t i = 1; i < PushBroker::MaxSubscriptionsPerSocket; ++i) {
+        handlers.OnMessage(socket, frame("SUBSCRIBE", fmt::format("s{}", i)), false);
+    }
+    ASSERT_TRUE(confirmed(fmt::format("s{}", PushBroker::MaxSubscriptionsPerSocket - 1)));
+    EXPECT_EQ(refused(), 0);
+
+    handlers.OnMessage(socket, frame("SUBSCRIBE", "over"), false);
+    EXPECT_EQ(refused(), 1) << "on the error channel";
+    EXPECT_NE(socket->Sent.back().find("subscription:errors\n"), std::string::npos);
+    EXPECT_FALSE(confirmed("over"));
+    EXPECT_EQ(socket->ClosedWith, 0) << "the socket stays open";
+    EXPECT_FALSE(broker.IsSubscribed("/brask/sector/over"));
+
+    socket->Sent.clear();
+    broker.PushTo("/brask/sector/s1", "news");
+    ASSERT_EQ(socket->Sent.size(), 1u) << "the earlier subscriptions still hear their views";
+    EXPECT_NE(socket->Sent.front().find("subscription:s1\n"), std::string::npos);
+
+    handlers.OnMessage(socket, frame("SUBSCRIBE", "s1"), false);
+    EXPECT_TRUE(confirmed("s1")) << "an id subscribed again takes no second place";
+    handlers.OnMessage(socket, frame("UNSUBSCRIBE", "s2"), false);
+    handlers.OnMessage(socket, frame("SUBSCRIBE", "over"), false);
+    EXPECT_TRUE(confirmed("over")) << "in the place of an ended one";
+    EXPECT_EQ(refused(), 0);
+}
+
 TEST(PlayersSessionTest, SessionsExpireAndEachPlayerKeepsABoundedNumber) {
     Clock::UseStepped(DateTime(2026, 6, 1));
     TempFolder folder;
