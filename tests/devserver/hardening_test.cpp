@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <atomic>
+#include <future>
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #include <sanitizer/allocator_interface.h>
@@ -107,8 +110,10 @@ TEST_F(HttpLimitsTest, SlowPeersMakeRoomForThoseWhoSendARequestAndAreCutAfterThe
     bool closed = false;
     RawConnection caller(m_server.Port());
     EXPECT_EQ(caller.StatusOf("GET /echo HTTP/1.1\r\nHost: " + Host() + "\r\n\r\n"), 200);
-    slow.front()->Receive(200ms, &closed);
+    const std::string told = slow.front()->Receive(200ms, &closed);
     EXPECT_TRUE(closed) << "the slowest made room";
+    EXPECT_TRUE(told.starts_with("HTTP/1.1 503")) << told;
+    EXPECT_NE(told.find("no room for another connection"), std::string::npos) << "and is told so";
     slow[1]->Receive(50ms, &closed);
     EXPECT_FALSE(closed);
 
@@ -123,6 +128,69 @@ TEST_F(HttpLimitsTest, SlowPeersMakeRoomForThoseWhoSendARequestAndAreCutAfterThe
     // A kept-alive connection that stays silent is closed as well.
     served.Receive(5s, &closed);
     EXPECT_TRUE(closed);
+}
+
+// A burst of callers, each sending one request at once, many more than there are places, that come while the server
+// is busy settling the first answer (a step of the store, say): every one is answered, served or told that there is no
+// room; none is closed without a word.
+TEST(HttpPlacesTest, EveryCallerOfABurstIsAnsweredServedOrToldThereIsNoRoom) {
+    HttpServer server(std::nullopt, {.MaxConnections = 8});
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    server.Routes().SetSettle([&] { released.wait_for(10s); });
+    server.Routes().Add("POST", "/order", [](const Request& request) {
+        Response answer = Response::Text("done " + request.Body);
+        answer.AwaitsSettling = true;
+        return answer;
+    });
+    server.Start();
+    constexpr int Callers = 300;
+    std::vector<std::unique_ptr<RawConnection>> callers;
+    for (int i = 0; i < Callers; ++i) {
+        callers.push_back(std::make_unique<RawConnection>(server.Port()));
+        const std::string body = std::to_string(i);
+        callers.back()->Send(
+            fmt::format("POST /order HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: {}\r\n\r\n{}", body.size(), body));
+    }
+    release.set_value();
+    int served = 0;
+    int refused = 0;
+    for (int i = 0; i < Callers; ++i) {
+        const std::string answer = callers[i]->Receive(10s, nullptr, "\r\n\r\n");
+        const std::string body = callers[i]->Receive(200ms);
+        if (answer.starts_with("HTTP/1.1 200")) {
+            ++served;
+            EXPECT_TRUE((answer + body).find("done " + std::to_string(i)) != std::string::npos) << i;
+        } else if (answer.starts_with("HTTP/1.1 503")) {
+            ++refused;
+            EXPECT_NE((answer + body).find("no room for another connection"), std::string::npos) << i << answer + body;
+        } else {
+            ADD_FAILURE() << "caller " << i << " had no answer: \"" << answer << '"';
+        }
+    }
+    EXPECT_EQ(served + refused, Callers);
+    EXPECT_GT(served, 0);
+}
+
+// A poll that the server holds until there is news gives its place to a newcomer by being answered at once, as it
+// stands, rather than being cut.
+TEST(HttpPlacesTest, AHeldAnswerMakesRoomByBeingSentAtOnce) {
+    HttpServer server(std::nullopt, {.MaxConnections = 1});
+    server.Routes().Add("GET", "/poll", [](const Request&) {
+        Response answer = Response::Text("nothing yet");
+        answer.Delay = 60s;
+        answer.Awaited = [] { return std::optional<Response>(); };
+        return answer;
+    });
+    server.Routes().Add("GET", "/health", [](const Request&) { return Response::Text("ok"); });
+    server.Start();
+    RawConnection poll(server.Port());
+    poll.Send("GET /poll HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_TRUE(poll.Receive(300ms).empty()) << "held";
+    EXPECT_EQ(RawConnection(server.Port()).StatusOf("GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"), 200);
+    const std::string answer = poll.Receive(5s, nullptr, "nothing yet");
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 200")) << answer;
+    EXPECT_NE(answer.find("nothing yet"), std::string::npos) << answer;
 }
 
 // A connection waits for its request from the moment it is accepted, and may be cut to make room meanwhile: before it
