@@ -214,6 +214,11 @@ Response Busy(std::string text) {
     return busy;
 }
 
+/// The answer to a connection that gives its place to another, or finds none.
+Response NoRoom() {
+    return Busy("The dev server has no room for another connection; try again in a moment.");
+}
+
 /// What the connections hold in memory together, against `ServerLimits::MaxHeldBytes`. Freed memory stays with the
 /// allocator for the process to use again, so once connections have given back enough it is asked to hand its free
 /// memory back to the system. Server thread only.
@@ -378,6 +383,20 @@ public:
           m_places(places),
           m_waitingSince(std::chrono::steady_clock::now()) {}
 
+    /// What a connection waits for, while it waits.
+    enum class Wait {
+        None,
+        /// A request, of which nothing or a part has come: from its accept on, its handshake included, and between
+        /// the requests of a kept-alive connection.
+        Request,
+        /// The rest of a request's body.
+        Body,
+        /// The time to send the answer that it holds (a poll that waits for news).
+        HeldAnswer,
+        /// Its peer to take its leave, once answered.
+        Leave,
+    };
+
     awaitable<void> Serve(asio::ssl::context* tls);
 
     void Cancel() override {
@@ -400,9 +419,41 @@ public:
     /// included), or for its peer to take its leave; nothing while it serves one, or a socket. One whose peer has
     /// gone waits only for its work to end.
     std::optional<std::chrono::steady_clock::time_point> WaitingSince() const { return m_waitingSince; }
+    Wait WaitsFor() const { return m_wait; }
+    /// What its peer has sent that is not read yet.
+    size_t UnreadBytes() {
+        beast::error_code error;
+        return Stream().Tcp().available(error);
+    }
+    /// Whether bytes of its request have come: read in part, or waiting to be read.
+    bool HasRequestBytes() { return m_buffer.size() > 0 || UnreadBytes() > 0; }
+    /// Whether it writes an answer.
+    bool IsAnswering() const { return m_answerBytes > 0; }
     /// Whether the server has cut it, on its time-out or to make room. Its place is free from then on, though the
     /// work that it had begun takes a moment more to end.
     bool IsCut() const { return m_isCut; }
+
+    /// Gives up its place to a newcomer, and says so: a request that has not come whole is answered with 503 (over
+    /// TLS, where its handshake may not be done, it is cut), a held answer is sent as it stands, and a connection that
+    /// has had its answer, or does not take it, is cut.
+    void GiveUpPlace() {
+        m_givesUpPlace = true;
+        if ((m_wait == Wait::Request || m_wait == Wait::Body) && !m_usesTls) {
+            beast::error_code ignored;
+            Stream().Tcp().cancel(ignored);
+        } else if (m_wait == Wait::HeldAnswer) {
+            m_delay.cancel();
+        } else {
+            Cancel();
+        }
+    }
+
+    /// Tells a connection for which no place is left that there is none, and lets it go.
+    awaitable<void> TurnAway() {
+        m_givesUpPlace = true;
+        co_await Write(NoRoom(), false);
+        co_await Linger();
+    }
 
     void Send(std::string data, bool isText) {
         if (m_closeReason) return;
@@ -422,7 +473,7 @@ public:
             m_closeReason.emplace(static_cast<websocket::close_code>(code),
                                   reason.substr(0, websocket::reason_string::static_capacity));
             // It waits only for its peer to take its leave, and may be cut to make room meanwhile.
-            m_waitingSince = std::chrono::steady_clock::now();
+            WaitFor(Wait::Leave);
             StartWriting();
         }
     }
@@ -440,6 +491,14 @@ private:
     /// Counts what the connection holds against the budget; false, counting what it did, when that does not fit.
     bool Account() { return !m_isCut && m_share.SetTo(m_readBytes + m_outboxBytes + m_answerBytes); }
     void Moved() { m_lastMoved = std::chrono::steady_clock::now(); }
+    void WaitFor(Wait what) {
+        m_wait = what;
+        m_waitingSince = std::chrono::steady_clock::now();
+    }
+    void StopWaiting() {
+        m_wait = Wait::None;
+        m_waitingSince.reset();
+    }
     /// Reads the head of a request; answers and returns false when it cannot be read.
     awaitable<bool> ReadHead(beast::flat_buffer& buffer, RequestParser& parser);
     /// Reads the body, counting it as it comes; answers and returns false when it cannot be read or kept.
@@ -449,6 +508,8 @@ private:
     /// Sends a refusal of a request whose body has not been read, and closes.
     awaitable<void> Refuse(Response refusal, const RequestParser& parser);
     awaitable<void> Linger();
+    /// Holds an answer for `time`; false when the connection gave up its place meanwhile, or had already.
+    awaitable<bool> Hold(std::chrono::steady_clock::duration time);
     awaitable<void> WaitForPeerToLeave();
     awaitable<void> ServeSocket(WireRequest wire, Request request, SocketHandlers handlers);
     /// Pings the peer of a socket, and cuts it when it answers none for a heartbeat.
@@ -479,6 +540,12 @@ private:
     std::optional<websocket::close_reason> m_closeReason;
     bool m_isWriting = false;
     bool m_isCut = false;
+    bool m_usesTls = false;
+    /// Set once it gives up its place (`GiveUpPlace`): it is answered as such, and carries no further request.
+    bool m_givesUpPlace = false;
+    /// What requests are read into.
+    beast::flat_buffer m_buffer;
+    Wait m_wait = Wait::Request;
     std::optional<std::chrono::steady_clock::time_point> m_waitingSince;
 };
 
@@ -530,12 +597,18 @@ private:
 awaitable<void> Connection::Serve(asio::ssl::context* tls) {
     Stream().Tcp().set_option(tcp::no_delay(true));
     if (tls) {
+        m_usesTls = true;
+        // One that gave up its place before it began is told nothing: that would take a handshake.
+        if (m_givesUpPlace) {
+            Cancel();
+            co_return;
+        }
         Stream().EnableTls(*tls);
         co_await Stream().Handshake(beast::role_type::server, use_awaitable);
     }
 
-    beast::flat_buffer buffer;
-    for (bool keepAlive = true; keepAlive;) {
+    beast::flat_buffer& buffer = m_buffer;
+    for (bool keepAlive = true; keepAlive && !m_givesUpPlace;) {
         RequestParser parser;
         parser.body_limit(MaxRequestBodyBytes);
         parser.header_limit(MaxRequestHeaderBytes);
@@ -590,12 +663,19 @@ void Connection::StartDeadline(std::chrono::milliseconds timeout) {
 }
 
 awaitable<bool> Connection::ReadHead(beast::flat_buffer& buffer, RequestParser& parser) {
-    m_waitingSince = std::chrono::steady_clock::now();
+    WaitFor(Wait::Request);
     beast::error_code error;
-    co_await http::async_read_header(Stream(), buffer, parser, asio::redirect_error(use_awaitable, error));
+    // One that gave up its place before it began to read (a busy server accepts several at once) reads nothing.
+    if (!m_givesUpPlace) {
+        co_await http::async_read_header(Stream(), buffer, parser, asio::redirect_error(use_awaitable, error));
+    }
     std::optional<Response> refusal;
+    if (m_givesUpPlace && (error || !parser.is_header_done())) {
+        co_await Refuse(NoRoom(), parser);
+        co_return false;
+    }
     if (!error) {
-        m_waitingSince.reset();
+        StopWaiting();
         Moved();
         refusal = RefusedTransferCoding(parser);
         m_readBytes = buffer.capacity();
@@ -616,17 +696,24 @@ awaitable<bool> Connection::ReadBody(beast::flat_buffer& buffer, RequestParser& 
     };
     std::optional<Response> refusal;
     beast::error_code error;
-    m_waitingSince = std::chrono::steady_clock::now();
+    WaitFor(Wait::Body);
     while (!refusal && !parser.is_done()) {
+        if (m_givesUpPlace) {
+            refusal = NoRoom();
+            break;
+        }
         if (!fits()) {
             refusal = Busy("The dev server holds as many requests' bodies as it may for now.");
             break;
         }
         co_await http::async_read_some(Stream(), buffer, parser, asio::redirect_error(use_awaitable, error));
-        if (error) break;
+        if (error) {
+            if (m_givesUpPlace) refusal = NoRoom();
+            break;
+        }
         Moved();
     }
-    m_waitingSince.reset();
+    StopWaiting();
     StopDeadline();
     if (refusal) {
         co_await Refuse(std::move(*refusal), parser);
@@ -651,7 +738,7 @@ awaitable<void> Connection::Linger() {
     beast::error_code error;
     Stream().Tcp().shutdown(tcp::socket::shutdown_send, error);
     StartDeadline(LingerTime);
-    m_waitingSince = std::chrono::steady_clock::now();
+    WaitFor(Wait::Leave);
     std::array<char, 4096> ignored{};
     for (size_t drained = 0; !error && drained < MaxRequestBodyBytes;) {
         drained +=
@@ -661,16 +748,15 @@ awaitable<void> Connection::Linger() {
 }
 
 awaitable<bool> Connection::Write(Response response, bool keepAlive) {
-    // A held answer waits as a request that has not come in whole does, and may be cut as one to make room.
-    if (response.Awaited || response.Delay.count() > 0) m_waitingSince = std::chrono::steady_clock::now();
+    // A held answer waits, and may give up its place meanwhile (`GiveUpPlace`): it is then sent at once, as it stands.
+    if (response.Awaited || response.Delay.count() > 0) WaitFor(Wait::HeldAnswer);
     if (response.Awaited) {
         constexpr std::chrono::milliseconds AskEvery{50};
         const auto until = std::chrono::steady_clock::now() + response.Delay;
         response.Delay = {};
         for (auto left = until - std::chrono::steady_clock::now(); left.count() > 0;
              left = until - std::chrono::steady_clock::now()) {
-            m_delay.expires_after(std::min<std::chrono::steady_clock::duration>(AskEvery, left));
-            co_await m_delay.async_wait(use_awaitable);
+            if (!co_await Hold(std::min<std::chrono::steady_clock::duration>(AskEvery, left))) break;
             if (std::optional<Response> ready = response.Awaited()) {
                 // What the filters added to the held answer (the minimum version, for one) holds for this one too.
                 for (auto& [name, value] : response.Headers) {
@@ -683,11 +769,9 @@ awaitable<bool> Connection::Write(Response response, bool keepAlive) {
         }
         response.Awaited = nullptr;
     }
-    if (response.Delay.count() > 0) {
-        m_delay.expires_after(response.Delay);
-        co_await m_delay.async_wait(use_awaitable);
-    }
-    m_waitingSince.reset();
+    if (response.Delay.count() > 0) co_await Hold(response.Delay);
+    if (m_givesUpPlace) keepAlive = false;
+    StopWaiting();
 
     std::ifstream file;
     if (!response.BodyFile.empty()) {
@@ -743,10 +827,19 @@ awaitable<bool> Connection::Write(Response response, bool keepAlive) {
     m_answerBytes = 0;
     Account();
     if (fault == Fault::Stall || fault == Fault::StallMidBody) {
-        m_waitingSince = std::chrono::steady_clock::now();
+        WaitFor(Wait::Leave);
         co_await WaitForPeerToLeave();
     }
     co_return keepAlive&& fault == Fault::None;
+}
+
+awaitable<bool> Connection::Hold(std::chrono::steady_clock::duration time) {
+    if (m_givesUpPlace) co_return false;
+    beast::error_code error;
+    m_delay.expires_after(time);
+    co_await m_delay.async_wait(asio::redirect_error(use_awaitable, error));
+    if (error && !m_givesUpPlace) throw boost::system::system_error(error);
+    co_return !error;
 }
 
 awaitable<void> Connection::WaitForPeerToLeave() {
@@ -996,7 +1089,13 @@ private:
                 backOff.expires_after(AcceptBackOff);
                 co_await backOff.async_wait(asio::redirect_error(use_awaitable, error));
             } else if (m_acceptor.is_open() && PlacesTaken() >= m_limits.MaxConnections && !MakeRoom()) {
-                socket.close(error);
+                // Nothing can be done for it but to say so; over TLS, where that would take a handshake, it is closed.
+                if (m_tls) {
+                    socket.close(error);
+                } else {
+                    TurnAway(std::make_shared<Connection>(std::move(socket), m_routes, m_settler, m_limits, m_budget,
+                                                          m_places));
+                }
             } else if (m_acceptor.is_open()) {
                 Serve(
                     std::make_shared<Connection>(std::move(socket), m_routes, m_settler, m_limits, m_budget, m_places));
@@ -1010,23 +1109,51 @@ private:
         return m_connections.size();
     }
 
-    /// Cuts the connection that has waited longest for a request still unfinished, so that a caller who sends a whole
-    /// request in time gets through when every place is taken; when none is waiting, the one whose answer has moved
-    /// least lately (a peer that does not take it). Sockets keep their places, which are shared apart. False when
-    /// there is none to cut.
+    /// Has a connection give up its place (`Connection::GiveUpPlace`) to a newcomer, so that a caller who sends a
+    /// whole request in time gets through when every place is taken, and no request that has come is dropped. In this
+    /// order, the one that has waited longest of those that: have had their answer and wait for their peer to leave;
+    /// wait for a request of which nothing has come; wait for the rest of a request of which nothing more is there to
+    /// read (a slow peer); hold an answer that they may send at once. Else the one whose answer has moved least lately
+    /// (a peer that does not take it). Sockets keep their places, which are shared apart, and so do connections whose
+    /// requests are being read or answered. False when there is none to cut: the newcomer is turned away.
     bool MakeRoom() {
-        std::shared_ptr<Connection> slowest;
-        for (const auto& connection : m_connections) {
-            const auto since = connection->WaitingSince();
-            if (since && (!slowest || *since < *slowest->WaitingSince())) slowest = connection;
+        using Wait = Connection::Wait;
+        const auto longestWaiting = [&](const auto& matches) {
+            std::shared_ptr<Connection> found;
+            for (const auto& connection : m_connections) {
+                const auto since = connection->WaitingSince();
+                if (!since || !matches(*connection)) continue;
+                if (!found || *since < *found->WaitingSince()) found = connection;
+            }
+            return found;
+        };
+        std::shared_ptr<Connection> chosen =
+            longestWaiting([](Connection& each) { return each.WaitsFor() == Wait::Leave; });
+        if (!chosen) {
+            chosen = longestWaiting([](Connection& each) {
+                return !each.IsSocket() && each.WaitsFor() == Wait::Request && !each.HasRequestBytes();
+            });
         }
-        for (const auto& connection : slowest ? decltype(m_connections)() : m_connections) {
-            if (!connection->IsSocket() && (!slowest || connection->LastMoved() < slowest->LastMoved()))
-                slowest = connection;
+        if (!chosen) {
+            chosen = longestWaiting([](Connection& each) {
+                if (each.IsSocket() || (each.WaitsFor() != Wait::Request && each.WaitsFor() != Wait::Body))
+                    return false;
+                return each.UnreadBytes() == 0;
+            });
         }
-        if (!slowest) return false;
-        m_connections.erase(slowest);
-        slowest->Cancel();
+        if (!chosen) {
+            chosen = longestWaiting(
+                [](Connection& each) { return !each.IsSocket() && each.WaitsFor() == Wait::HeldAnswer; });
+        }
+        if (!chosen) {
+            for (const auto& connection : m_connections) {
+                if (connection->IsSocket() || !connection->IsAnswering()) continue;
+                if (!chosen || connection->LastMoved() < chosen->LastMoved()) chosen = connection;
+            }
+        }
+        if (!chosen) return false;
+        m_connections.erase(chosen);
+        chosen->GiveUpPlace();
         return true;
     }
 
@@ -1061,6 +1188,15 @@ private:
             m_connections.erase(heaviest);
             heaviest->Cancel();
         }
+    }
+
+    void TurnAway(const std::shared_ptr<Connection>& connection) {
+        m_activities.insert(connection);
+        asio::co_spawn(m_io, connection->TurnAway(), [this, connection](const std::exception_ptr& failure) {
+            connection->Cancel();
+            m_activities.erase(connection);
+            ReportFailure(failure);
+        });
     }
 
     void Serve(const std::shared_ptr<Connection>& connection) {

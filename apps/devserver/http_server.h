@@ -23,20 +23,23 @@ struct TlsIdentity {
 /// ends, and, once enough has come back, handed back to the system.
 ///
 /// Places: no peer is known when it connects, and every caller of a local server shares one address, so places are
-/// shared by what a connection turns out to be. A connection that waits (for a request, for its held answer, or for
-/// its peer to take its leave) can always be cut to make room (`MaxConnections`), and so, when none waits, can the one
-/// whose answer has moved least lately; one that does not take its answer is cut after `RequestTimeout`. A WebSocket is
-/// not cut so, but sockets together take at most `MaxSockets` places, which leaves the rest to requests (/health among
-/// them); each owner (the player that the upgrade's session names) keeps at most `MaxSocketsPerOwner`, its newest
-/// taking the place of its oldest; when every place is taken, the owner that holds the most gives up its oldest to the
-/// newcomer, so that owners made up by the dozen cannot keep a player out; and a peer that answers no ping is cut after
-/// `SocketHeartbeat`, whatever else it sends. So no one local process can lock the others out.
+/// shared by what a connection turns out to be. When every place is taken (`MaxConnections`), a connection that waits
+/// gives up its place to the newcomer, and is told so: one that has had its answer and waits for its peer to leave is
+/// cut, one that waits for a request of which nothing has come, or nothing more is there to read, is answered with 503,
+/// and one that holds its answer sends it at once; when none waits, the one whose answer has moved least lately gives
+/// way. A request that has come whole, or whose bytes wait to be read, is not cut for a newcomer: when no place can be
+/// had, the newcomer is answered with 503 (over TLS, where that would take a handshake, it is closed). One that does
+/// not take its answer is cut after `RequestTimeout`. A WebSocket is not cut so, but sockets together take at most
+/// `MaxSockets` places, which leaves the rest to requests (/health among them); each owner (the player that the
+/// upgrade's session names) keeps at most `MaxSocketsPerOwner`, its newest taking the place of its oldest; when every
+/// place is taken, the owner that holds the most gives up its oldest to the newcomer, so that owners made up by the
+/// dozen cannot keep a player out; and a peer that answers no ping is cut after `SocketHeartbeat`, whatever else it
+/// sends. So no one local process can lock the others out.
 struct ServerLimits {
     /// A request must arrive whole within this time, and its answer be taken within as much again; a kept-alive
     /// connection that sends nothing for as long is closed.
     std::chrono::milliseconds RequestTimeout{30'000};
-    /// With this many connections, a new one takes the place of the one that has waited longest, or is closed at once
-    /// when none is waiting.
+    /// With this many connections, a new one takes the place of one that waits, or is told that there is no room.
     size_t MaxConnections = 256;
     /// Of `MaxConnections`, the places that WebSockets may take; past them a new one takes the place of the oldest
     /// socket of the owner that holds the most.

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <atomic>
+#include <future>
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #include <sanitizer/allocator_interface.h>
@@ -107,8 +110,10 @@ TEST_F(HttpLimitsTest, SlowPeersMakeRoomForThoseWhoSendARequestAndAreCutAfterThe
     bool closed = false;
     RawConnection caller(m_server.Port());
     EXPECT_EQ(caller.StatusOf("GET /echo HTTP/1.1\r\nHost: " + Host() + "\r\n\r\n"), 200);
-    slow.front()->Receive(200ms, &closed);
+    const std::string told = slow.front()->Receive(200ms, &closed);
     EXPECT_TRUE(closed) << "the slowest made room";
+    EXPECT_TRUE(told.starts_with("HTTP/1.1 503")) << told;
+    EXPECT_NE(told.find("no room for another connection"), std::string::npos) << "and is told so";
     slow[1]->Receive(50ms, &closed);
     EXPECT_FALSE(closed);
 
@@ -123,6 +128,69 @@ TEST_F(HttpLimitsTest, SlowPeersMakeRoomForThoseWhoSendARequestAndAreCutAfterThe
     // A kept-alive connection that stays silent is closed as well.
     served.Receive(5s, &closed);
     EXPECT_TRUE(closed);
+}
+
+// A burst of callers, each sending one request at once, many more than there are places, that come while the server
+// is busy settling the first answer (a step of the store, say): every one is answered, served or told that there is no
+// room; none is closed without a word.
+TEST(HttpPlacesTest, EveryCallerOfABurstIsAnsweredServedOrToldThereIsNoRoom) {
+    HttpServer server(std::nullopt, {.MaxConnections = 8});
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    server.Routes().SetSettle([&] { released.wait_for(10s); });
+    server.Routes().Add("POST", "/order", [](const Request& request) {
+        Response answer = Response::Text("done " + request.Body);
+        answer.AwaitsSettling = true;
+        return answer;
+    });
+    server.Start();
+    constexpr int Callers = 300;
+    std::vector<std::unique_ptr<RawConnection>> callers;
+    for (int i = 0; i < Callers; ++i) {
+        callers.push_back(std::make_unique<RawConnection>(server.Port()));
+        const std::string body = std::to_string(i);
+        callers.back()->Send(
+            fmt::format("POST /order HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: {}\r\n\r\n{}", body.size(), body));
+    }
+    release.set_value();
+    int served = 0;
+    int refused = 0;
+    for (int i = 0; i < Callers; ++i) {
+        const std::string answer = callers[i]->Receive(10s, nullptr, "\r\n\r\n");
+        const std::string body = callers[i]->Receive(200ms);
+        if (answer.starts_with("HTTP/1.1 200")) {
+            ++served;
+            EXPECT_TRUE((answer + body).find("done " + std::to_string(i)) != std::string::npos) << i;
+        } else if (answer.starts_with("HTTP/1.1 503")) {
+            ++refused;
+            EXPECT_NE((answer + body).find("no room for another connection"), std::string::npos) << i << answer + body;
+        } else {
+            ADD_FAILURE() << "caller " << i << " had no answer: \"" << answer << '"';
+        }
+    }
+    EXPECT_EQ(served + refused, Callers);
+    EXPECT_GT(served, 0);
+}
+
+// A poll that the server holds until there is news gives its place to a newcomer by being answered at once, as it
+// stands, rather than being cut.
+TEST(HttpPlacesTest, AHeldAnswerMakesRoomByBeingSentAtOnce) {
+    HttpServer server(std::nullopt, {.MaxConnections = 1});
+    server.Routes().Add("GET", "/poll", [](const Request&) {
+        Response answer = Response::Text("nothing yet");
+        answer.Delay = 60s;
+        answer.Awaited = [] { return std::optional<Response>(); };
+        return answer;
+    });
+    server.Routes().Add("GET", "/health", [](const Request&) { return Response::Text("ok"); });
+    server.Start();
+    RawConnection poll(server.Port());
+    poll.Send("GET /poll HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    EXPECT_TRUE(poll.Receive(300ms).empty()) << "held";
+    EXPECT_EQ(RawConnection(server.Port()).StatusOf("GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"), 200);
+    const std::string answer = poll.Receive(5s, nullptr, "nothing yet");
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 200")) << answer;
+    EXPECT_NE(answer.find("nothing yet"), std::string::npos) << answer;
 }
 
 // A connection waits for its request from the moment it is accepted, and may be cut to make room meanwhile: before it
@@ -318,6 +386,62 @@ TEST(PushBrokerSessionTest, TheSocketOfAnEndedSessionIsClosedWithItsReason) {
     broker.CloseEndedSessions();
     EXPECT_EQ(second->ClosedWith, PushBroker::SessionEnded) << "expired";
     Clock::UseSystem();
+}
+
+// A socket holds a bounded number of subscriptions: one past the bound is refused on the error channel and confirmed
+// not, while those before it go on hearing their views; an id subscribed again, or one that takes the place of an
+// ended subscription, still fits.
+TEST(PushBrokerSessionTest, ASocketHoldsABoundedNumberOfSubscriptionsAndThoseBeforeTheBoundStay) {
+    TempFolder folder;
+    Store store(folder.Root() / "store.db");
+    Players players(store, folder.Root() / "players.json");
+    Player player{.Name = "Alpha"};
+    players.Add(player, "secret");
+    const std::string session = players.OpenSession(player);
+    Schema schema;
+    PushBroker broker(schema, players);
+    const SocketHandlers handlers = broker.Handlers();
+    const auto socket = std::make_shared<RecordingSession>(session);
+    handlers.OnOpen(socket);
+    const auto frame = [&](const char* command, const std::string& id) {
+        return fmt::format("{}\nAuthorization:{}\nid:{}\ndestination:/brask/sector/{}\n\n{}", command, session, id, id,
+                           '\0');
+    };
+    const auto confirmed = [&](const std::string& id) {
+        return std::ranges::any_of(socket->Sent, [&](const std::string& sent) {
+            return sent.find("subscription-confirmation:" + id + "\n") != std::string::npos;
+        });
+    };
+    const std::string refusal = "A push connection holds at most 256 subscriptions";
+    const auto refused = [&] {
+        return std::ranges::count_if(socket->Sent,
+                                     [&](const std::string& sent) { return sent.find(refusal) != std::string::npos; });
+    };
+    handlers.OnMessage(socket, frame("SUBSCRIBE", "errors"), false);
+    for (size_t i = 1; i < PushBroker::MaxSubscriptionsPerSocket; ++i) {
+        handlers.OnMessage(socket, frame("SUBSCRIBE", fmt::format("s{}", i)), false);
+    }
+    ASSERT_TRUE(confirmed(fmt::format("s{}", PushBroker::MaxSubscriptionsPerSocket - 1)));
+    EXPECT_EQ(refused(), 0);
+
+    handlers.OnMessage(socket, frame("SUBSCRIBE", "over"), false);
+    EXPECT_EQ(refused(), 1) << "on the error channel";
+    EXPECT_NE(socket->Sent.back().find("subscription:errors\n"), std::string::npos);
+    EXPECT_FALSE(confirmed("over"));
+    EXPECT_EQ(socket->ClosedWith, 0) << "the socket stays open";
+    EXPECT_FALSE(broker.IsSubscribed("/brask/sector/over"));
+
+    socket->Sent.clear();
+    broker.PushTo("/brask/sector/s1", "news");
+    ASSERT_EQ(socket->Sent.size(), 1u) << "the earlier subscriptions still hear their views";
+    EXPECT_NE(socket->Sent.front().find("subscription:s1\n"), std::string::npos);
+
+    handlers.OnMessage(socket, frame("SUBSCRIBE", "s1"), false);
+    EXPECT_TRUE(confirmed("s1")) << "an id subscribed again takes no second place";
+    handlers.OnMessage(socket, frame("UNSUBSCRIBE", "s2"), false);
+    handlers.OnMessage(socket, frame("SUBSCRIBE", "over"), false);
+    EXPECT_TRUE(confirmed("over")) << "in the place of an ended one";
+    EXPECT_EQ(refused(), 0);
 }
 
 TEST(PlayersSessionTest, SessionsExpireAndEachPlayerKeepsABoundedNumber) {

@@ -18,6 +18,23 @@ protected:
             {"TransactionId", transaction}, {"Receipt", receipt}, {"Signature", ToHex(Sha256(AsBytes(receipt))).Str()}};
         return ParseJson(Order("/mtx/completePurchase", body.dump()).Body).at("MTXPurchaseResult").get<std::string>();
     }
+    /// The player's headquarters at `level`: the alliance settings ask a sender of gifts for level 3.
+    void HeadquartersAt(int level) {
+        for (const auto& building : m_game->Live().FindPlayer(m_session->PlayerId.Str())->Buildings) {
+            if (building->Template == "bld_dominion_headquarters") building->Level = level;
+        }
+    }
+    /// Has the player hold `count` of `item`.
+    void Hold(const char* item, int64_t count) {
+        const std::string me = m_session->PlayerId.Str();
+        MessageBuffers bytes;
+        MessageTypeList types;
+        auto& inventory = *m_game->Live().FindPlayer(me)->Inventory;
+        if (const int64_t held = Count(item); held > count)
+            inventory.RemoveItem(item, held - count, bytes, types);
+        else
+            inventory.AddItem(item, count - held, bytes, types);
+    }
 };
 
 TEST_F(StoreOrdersTest, BuyingSeveralChargesThePriceOnceForAllAndRefusalsChangeNothing) {
@@ -159,7 +176,7 @@ TEST_F(StoreOrdersTest, GiftsToOneselfOrOfNothingAreRefusedAndSpendNothing) {
 TEST_F(StoreOrdersTest, AGiftGoesToAMemberOfTheAllianceAndIsClaimedOnceItArrives) {
     const std::string me = m_session->PlayerId.Str();
     const auto send = [&](const std::string& to, int64_t amount) {
-        const Json body{{"ResourcesToSend", Json::array({{{"Item", "crystals"}, {"Amount", amount}}})}};
+        const Json body{{"ResourcesToSend", Json::array({{{"Item", "ferralloy"}, {"Amount", amount}}})}};
         const Response answer = m_server->Routes().Answer(
             {"PUT", "/alliance/gift/send/" + to, {{"Authorization", m_session->Id.Str()}}, body.dump(), {}});
         return ParseJson(answer.Body).at("ResourceGiftOutcome").get<std::string>();
@@ -168,20 +185,21 @@ TEST_F(StoreOrdersTest, AGiftGoesToAMemberOfTheAllianceAndIsClaimedOnceItArrives
     world.HoldClock();
     world.AddPlayer("wren", "Dominion", "Wren", "");
     world.AddPlayer("stray", "Dominion", "Stray", "");
-    const int64_t crystals = Count("crystals");
-    ASSERT_GT(crystals, 0);
+    const int64_t ferralloy = Count("ferralloy");
+    ASSERT_GT(ferralloy, 0);
     EXPECT_EQ(send("wren", 1), "PlayerNotInAlliance");
     CreateAllianceRequestData found;
     found.DisplayName = "KEST";
     m_game->AlliancesOf(me).Create(found);
     m_game->AlliancesOf("wren").Join(m_game->Alliances().OfPlayer(me)->Id);
+    HeadquartersAt(3);
     EXPECT_EQ(send("stray", 1), "TargetNotInAlliance");
-    EXPECT_EQ(send("wren", crystals + 1), "InsufficientResources");
-    EXPECT_EQ(Count("crystals"), crystals) << "a refused gift spends nothing";
+    EXPECT_EQ(send("wren", ferralloy + 1), "InsufficientResources");
+    EXPECT_EQ(Count("ferralloy"), ferralloy) << "a refused gift spends nothing";
     EXPECT_TRUE(m_game->Mail().Of("wren").empty());
 
     EXPECT_EQ(send("wren", 40), "Success");
-    EXPECT_EQ(Count("crystals"), crystals - 40);
+    EXPECT_EQ(Count("ferralloy"), ferralloy - 40);
     auto mails = m_game->Mail().Of("wren");
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_EQ(mails[0].Type, WorldMails::TransferMailType);
@@ -201,18 +219,102 @@ TEST_F(StoreOrdersTest, AGiftGoesToAMemberOfTheAllianceAndIsClaimedOnceItArrives
     mails = m_game->Mail().Of("wren");
     ASSERT_EQ(mails.size(), 2u);
     EXPECT_EQ(mails[1].Type, WorldMails::GiftMailType);
-    EXPECT_EQ(mails[1].Gifts, (std::map<std::string, int64_t>{{"crystals", 40}}));
+    EXPECT_EQ(mails[1].Gifts, (std::map<std::string, int64_t>{{"ferralloy", 36}})) << "less the tax of a tenth";
     const auto held = [&] {
-        const auto stack = world.FindPlayer("wren")->Inventory->GetItemStack("crystals");
+        const auto stack = world.FindPlayer("wren")->Inventory->GetItemStack("ferralloy");
         return stack ? stack->Count : 0;
     };
     const int64_t before = held();
     MailOrders orders(m_game->Mail(), world, "wren");
     orders.ClaimGifts(mails[1].Id);
     EXPECT_THROW(orders.ClaimGifts(mails[1].Id), RefusedOrder);
-    EXPECT_EQ(held(), before + 40);
+    EXPECT_EQ(held(), before + 36);
     m_game->Step();
     EXPECT_EQ(m_game->Mail().Of("wren").size(), 2u) << "the resources arrive once";
+}
+
+// A gift is held to the alliance settings as the gift screen reckons it (resources of the settings' list alone, from
+// a sender with a headquarters of level 3, at most 50,000 in all, a tenth of each resource taken as its tax, truncated
+// on its own), and an item named twice is sent as the sum of its entries, which the sender must hold.
+TEST_F(StoreOrdersTest, AGiftIsHeldToTheAllianceSettingsAndAnItemNamedTwiceCountsAsItsSum) {
+    const std::string me = m_session->PlayerId.Str();
+    auto& world = m_game->Live();
+    world.HoldClock();
+    world.AddPlayer("wren", "Dominion", "Wren", "");
+    CreateAllianceRequestData found;
+    found.DisplayName = "KEST";
+    m_game->AlliancesOf(me).Create(found);
+    m_game->AlliancesOf("wren").Join(m_game->Alliances().OfPlayer(me)->Id);
+    using Amounts = std::map<std::string, int64_t>;
+    const struct {
+        const char* Name;
+        std::vector<std::pair<const char*, int64_t>> Gift;
+        const char* Outcome;
+        /// What arrives; the sender pays the gift whole.
+        Amounts Arrives;
+        int HeadquartersLevel = 3;
+    } cases[] = {
+        {"twice an amount held once", {{"ferralloy", 1350}, {"ferralloy", 1350}}, "InsufficientResources", {}},
+        {"twice, within what is held", {{"ferralloy", 1000}, {"ferralloy", 1000}}, "Success", {{"ferralloy", 1800}}},
+        {"each resource taxed on its own",
+         {{"ferralloy", 15}, {"credits", 15}},
+         "Success",
+         {{"ferralloy", 14}, {"credits", 14}}},
+        {"a tax under one", {{"chromium", 9}}, "Success", {{"chromium", 9}}},
+        {"the limit in all",
+         {{"credits", 30'000}, {"polymerite", 20'000}},
+         "Success",
+         {{"credits", 27'000}, {"polymerite", 18'000}}},
+        {"one past the limit", {{"credits", 30'000}, {"polymerite", 20'001}}, "ExceedsResourceMax", {}},
+        {"past the limit in entries of one", {{"credits", 25'000}, {"credits", 25'001}}, "ExceedsResourceMax", {}},
+        {"a sender's headquarters below the requirement", {{"ferralloy", 10}}, "RequirementsNotMet", {}, 2},
+        {"crystals", {{"crystals", 10}}, "InvalidGiftType", {}},
+        {"a ship", {{"ferralloy", 10}, {"ship_dominion_starfighter", 1}}, "InvalidGiftType", {}},
+        {"a consumable", {{"con_supply_crate", 1}}, "InvalidGiftType", {}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Name);
+        HeadquartersAt(each.HeadquartersLevel);
+        const std::map<std::string, int64_t> holds{
+            {"ferralloy", 2500}, {"credits", 60'000}, {"chromium", 100}, {"polymerite", 30'000}, {"crystals", 250}};
+        for (const auto& [item, count] : holds) Hold(item.c_str(), count);
+        Json resources = Json::array();
+        for (const auto& [item, amount] : each.Gift) resources.push_back({{"Item", item}, {"Amount", amount}});
+        const Response answer = m_server->Routes().Answer({"PUT",
+                                                           "/alliance/gift/send/wren",
+                                                           {{"Authorization", m_session->Id.Str()}},
+                                                           Json{{"ResourcesToSend", resources}}.dump(),
+                                                           {}});
+        ASSERT_EQ(answer.Status, 200) << answer.Body;
+        EXPECT_EQ(ParseJson(answer.Body).at("ResourceGiftOutcome"), each.Outcome);
+        Amounts paid;
+        if (each.Arrives.size() > 0) {
+            for (const auto& [item, amount] : each.Gift) paid[item] += amount;
+        }
+        for (const auto& [item, count] : holds) {
+            EXPECT_EQ(Count(item.c_str()), count - (paid.contains(item) ? paid.at(item) : 0)) << item;
+        }
+        const size_t mails = m_game->Mail().Of("wren").size();
+        world.AdvanceClock(std::chrono::seconds(60));
+        m_game->Step();
+        const auto arrived = m_game->Mail().Of("wren");
+        if (each.Arrives.empty()) {
+            EXPECT_EQ(arrived.size(), mails) << "a refused gift sends nothing";
+        } else {
+            ASSERT_FALSE(arrived.empty());
+            EXPECT_EQ(arrived.back().Type, WorldMails::GiftMailType);
+            EXPECT_EQ(arrived.back().Gifts, each.Arrives);
+        }
+    }
+
+    // A gift of nothing is no gift.
+    const Response empty = m_server->Routes().Answer({"PUT",
+                                                      "/alliance/gift/send/wren",
+                                                      {{"Authorization", m_session->Id.Str()}},
+                                                      R"({"ResourcesToSend": []})",
+                                                      {}});
+    EXPECT_EQ(empty.Status, 400);
+    EXPECT_NE(empty.Body.find("A gift takes at least one resource"), std::string::npos) << empty.Body;
 }
 
 }  // namespace

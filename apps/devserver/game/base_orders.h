@@ -60,14 +60,14 @@ public:
     /// returns how many that is; it does not take the items.
     int32_t RushWithItems(const RuntimeEntityRef& buildingId, const RushConsumableData& rush, const String& rushType,
                           int32_t quantity, const String& repairSlotId = {});
+    /// The first of the named player requirements that the player does not meet, by the world's rules of them.
+    std::optional<String> UnmetRequirement(const std::vector<String>& requirements) const;
 
 private:
     /// The price of one unit bought at once, as the faction's list of trainable units gives it; null without one.
     Ref<ItemWithAmountData> InstantPriceOf(const String& unit) const;
     /// The first requirement of the faction's entry for the unit that the player does not meet, which locks it.
     std::optional<String> UnmetTrainingRequirement(const String& unit) const;
-    /// The first of the named player requirements that the player does not meet, by the world's rules of them.
-    std::optional<String> UnmetRequirement(const std::vector<String>& requirements) const;
     /// Refuses the start of a building's level step while no builder is free or the step's requirements are unmet,
     /// as the upgrade card dims its buttons then; the reason is said as the card says it.
     void RefuseUnlessStartable(const BuildingLevelEntryData& step) const;

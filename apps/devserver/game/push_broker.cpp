@@ -111,8 +111,14 @@ void PushBroker::OnMessage(const Session& session, const Frame& frame) {
 void PushBroker::OnSubscribe(const Session& session, const Player& player, const Frame& frame) {
     const std::string id = frame.Header("id");
     const std::string destination = frame.Header("destination");
+    auto& ids = m_subscriptionIds[session].Ids;
+    if (!ids.contains(id) && ids.size() >= MaxSubscriptionsPerSocket) {
+        return SendError(session, fmt::format("A push connection holds at most {} subscriptions; end one before "
+                                              "another is made.",
+                                              MaxSubscriptionsPerSocket));
+    }
     // A view that is not the subscriber's to see keeps its subscription, and sends it nothing but an empty snapshot.
-    m_subscriptionIds[session].Ids[id] = destination;
+    ids[id] = destination;
     Send(session, ConfirmationChannel, "", {{"subscription-confirmation", id}});
     if (id == ConfirmationChannel || id == ErrorChannel) return;
     std::optional<std::string> snapshot =

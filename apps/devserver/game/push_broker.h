@@ -46,6 +46,10 @@ public:
     /// reason, so that its client stops hearing the player's pushes and tells its player.
     void CloseEndedSessions();
 
+    /// The subscriptions that one socket may hold at once. The client holds a dozen channels, besides one for each
+    /// view on screen (the asteroid fields of its sector, the nodes and projects it shows, the sectors' governance),
+    /// and never comes near; a subscription past it is refused on the error channel, and those before it stay.
+    static constexpr size_t MaxSubscriptionsPerSocket = 256;
     /// The close code of a socket whose session has ended.
     static constexpr uint16_t SessionEnded = 4001;
     /// Sends these bytes as they are, as one binary frame, to every open session: for tests of frames that are no push.

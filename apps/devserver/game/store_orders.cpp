@@ -17,6 +17,7 @@
 #include "world_rules/content/ftue_definitions.h"
 #include "world_rules/content/ftue_inventory.h"
 #include "world_rules/content/ftue_player_content.h"
+#include "world_rules/resource_gift_reckoning.h"
 #include "world_rules/wire/inventory_fb_builder.h"
 
 namespace Brask::DevServer {
@@ -172,31 +173,55 @@ Ref<ResourceGiftSendResultData> StoreOrders::SendGift(const std::string& recipie
                                                       const SendResourceGiftRequestData& gift, AllianceBook& alliances,
                                                       WorldMails& mails) {
     if (!m_world.FindPlayer(recipientId)) throw RefusedOrder(fmt::format("There is no player \"{}\"", recipientId));
+    if (gift.ResourcesToSend.empty()) throw RefusedOrder("A gift takes at least one resource");
+    // An item named twice is one amount: each entry alone may be held when their sum is not.
     std::map<std::string, int64_t> items;
     for (const auto& item : gift.ResourcesToSend) {
         if (!item || item->Amount <= 0) throw RefusedOrder("A gift takes positive amounts");
-        items[item->Item.Str()] = WrappingAdd(items[item->Item.Str()], item->Amount);
+        int64_t& amount = items[item->Item.Str()];
+        amount = item->Amount > std::numeric_limits<int64_t>::max() - amount ? std::numeric_limits<int64_t>::max()
+                                                                             : amount + item->Amount;
     }
     using enum ResourceGiftSendResultData::ResourceGiftOutcomeEnum;
     auto result = Make<ResourceGiftSendResultData>();
+    const auto answer = [&](ResourceGiftSendResultData::ResourceGiftOutcomeEnum outcome) {
+        result->ResourceGiftOutcome = outcome;
+        return result;
+    };
     const AllianceRecord* alliance = alliances.OfPlayer(m_playerId);
-    if (recipientId == m_playerId) {
-        result->ResourceGiftOutcome = CannotGiftSelf;
-    } else if (!alliance) {
-        result->ResourceGiftOutcome = PlayerNotInAlliance;
-    } else if (!Contains(alliance->Members, recipientId)) {
-        result->ResourceGiftOutcome = TargetNotInAlliance;
-    } else if (!m_player->Inventory->HasResources(gift.ResourcesToSend, 1)) {
-        result->ResourceGiftOutcome = InsufficientResources;
-    } else {
-        MessageBuffers bytes;
-        MessageTypeList types;
-        m_player->Inventory->RemoveResources(gift.ResourcesToSend, 1, bytes, types);
-        Send(bytes, types);
-        mails.ResourcesSent(m_playerId, recipientId, *alliance, items, GiftArrival(recipientId)->ArrivalTime);
-        result->ResourceGiftOutcome = Success;
+    if (recipientId == m_playerId) return answer(CannotGiftSelf);
+    if (!alliance) return answer(PlayerNotInAlliance);
+    if (!Contains(alliance->Members, recipientId)) return answer(TargetNotInAlliance);
+    const auto constants = TemplatesOf(m_world.Services()).GetTemplatesWithData<AllianceSettingsConstantsData>();
+    const auto settingsData = constants.empty() ? nullptr : constants.front()->Current<AllianceSettingsConstantsData>();
+    const auto settings = settingsData ? settingsData->AllianceSettings : nullptr;
+    if (!settings) return answer(GiftingDisabled);
+    // As the gift screen reckons it: the sender must meet the settings' requirement to send at all, may send only
+    // the resources that the settings name, and no more of them together than their limit; each is taxed on its own.
+    if (!settings->ResourceGiftSenderRequirements.IsNullOrEmpty() &&
+        BaseOrders(m_world, m_playerId).UnmetRequirement({settings->ResourceGiftSenderRequirements})) {
+        return answer(RequirementsNotMet);
     }
-    return result;
+    ResourceGiftReckoning reckoning(settings->ResourceGiftTax, settings->MaxResourceGiftTotal);
+    std::vector<Ref<ItemWithAmountData>> spent;
+    std::map<std::string, int64_t> arriving;
+    for (const auto& [item, amount] : items) {
+        if (!Contains(settings->AllowedResourceGiftTypes, String(item))) return answer(InvalidGiftType);
+        const int64_t tax = reckoning.Add(amount);
+        if (amount > tax) arriving[item] = amount - tax;
+        auto each = Make<ItemWithAmountData>();
+        each->Item = item;
+        each->Amount = amount;
+        spent.push_back(std::move(each));
+    }
+    if (reckoning.IsOverLimit()) return answer(ExceedsResourceMax);
+    if (!m_player->Inventory->HasResources(spent, 1)) return answer(InsufficientResources);
+    MessageBuffers bytes;
+    MessageTypeList types;
+    m_player->Inventory->RemoveResources(spent, 1, bytes, types);
+    Send(bytes, types);
+    mails.ResourcesSent(m_playerId, recipientId, *alliance, arriving, GiftArrival(recipientId)->ArrivalTime);
+    return answer(Success);
 }
 
 Ref<ResourceGiftETAResultData> StoreOrders::GiftArrival(const std::string& recipientId) const {

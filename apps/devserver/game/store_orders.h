@@ -25,9 +25,12 @@ public:
     Ref<PurchaseItemResultData> PurchaseItem(const std::string& storeItem, int quantity);
     /// Grants the reward of the store item that the SKU sells; an unknown SKU grants nothing.
     void GrantPurchase(const std::string& sku);
-    /// Sends resources to another member of the player's alliance: they leave the player's inventory now, and the
-    /// recipient hears of them by mail, and claims them from another once they arrive (`GiftArrival`). A gift to
-    /// oneself, outside the alliance or of more than the player holds is refused by its outcome, and spends nothing.
+    /// Sends resources to another member of the player's alliance under the alliance settings: they leave the
+    /// player's inventory now, and the recipient hears of them by mail, and claims them, less the tax, from another
+    /// once they arrive (`GiftArrival`). An item named twice is sent as the sum of its entries. A gift to oneself or
+    /// outside the alliance, from a sender who does not meet the settings' requirement, of a resource that they do not
+    /// name, of more than their limit in all or of more than the player holds is refused by its outcome, and spends
+    /// nothing; an empty one is refused.
     Ref<ResourceGiftSendResultData> SendGift(const std::string& recipientId, const SendResourceGiftRequestData& gift,
                                              AllianceBook& alliances, WorldMails& mails);
     /// When a gift sent now would arrive: after the alliance settings' shortest gift time.

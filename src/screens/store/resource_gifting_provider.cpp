@@ -16,6 +16,7 @@
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "ui/binding/models/image_models.h"
+#include "world_rules/resource_gift_reckoning.h"
 
 namespace Brask {
 
@@ -148,9 +149,7 @@ void ResourceGiftingProvider::Initialize(IServiceContext& services) {
 }
 
 void ResourceGiftingProvider::Recompute() {
-    const float tax = m_settings ? m_settings->ResourceGiftTax : 0;
-    int64_t total = 0;
-    int64_t taxTotal = 0;
+    ResourceGiftReckoning gift(m_settings ? m_settings->ResourceGiftTax : 0, m_giftMax);
     std::vector<std::pair<Ref<ResourceStackModel>, int>> stacks;
     for (int i = 0; i < m_assignedResources->Count(); ++i) {
         const auto stack = m_assignedResources->Item(i).As<ResourceStackModel>();
@@ -162,22 +161,20 @@ void ResourceGiftingProvider::Recompute() {
         const auto afterTax = stack->TryGetModel<LongModel>("AfterTax");
         if (!afterTax) throw InvalidOperationError("Could not get after tax model from assigned units");
         const int current = amounts->AsInt();
-        const auto stackTax = static_cast<int64_t>(static_cast<float>(current) * tax);
+        const int64_t stackTax = gift.Add(current);
         taxModel->SetValue(stackTax);
         afterTax->SetValue(current - stackTax);
-        total += current;
-        taxTotal += stackTax;
         stacks.emplace_back(stack, current);
     }
-    m_total->SetValue(total);
-    m_taxTotal->SetValue(taxTotal);
-    m_afterTaxTotal->SetValue(total - taxTotal);
-    m_overSizeLimit->SetValue(total > m_giftMax);
+    m_total->SetValue(gift.Total());
+    m_taxTotal->SetValue(gift.Tax());
+    m_afterTaxTotal->SetValue(gift.AfterTax());
+    m_overSizeLimit->SetValue(gift.IsOverLimit());
     m_assignedResources->SetActionContextValue(
-        "SendResources", total <= 0 || total > m_giftMax ? ActionContextValue::Invalid : ActionContextValue::Valid);
+        "SendResources", gift.IsSendable() ? ActionContextValue::Valid : ActionContextValue::Invalid);
     for (const auto& [stack, current] : stacks) {
         const auto& amounts = stack->Amounts();
-        const int softMax = ToInt(std::min<int64_t>(current + m_giftMax - total, amounts->Max->AsLong()));
+        const int softMax = ToInt(std::min<int64_t>(gift.MostFor(current), amounts->Max->AsLong()));
         amounts->SetSoftMaxValue(Value(softMax));
         stack->SetActionContextValue("AddToGift",
                                      current >= softMax ? ActionContextValue::Invalid : ActionContextValue::Valid);
