@@ -1138,6 +1138,7 @@ void Store::Finish(bool commit) {
         try {
             statement.Step();
             m_pending.clear();
+            Ended(true);
             return;
         } catch (...) {
             failure = std::current_exception();
@@ -1151,8 +1152,20 @@ void Store::Finish(bool commit) {
     // What the rolled-back writes held is not on disk: the next `Put` of those names writes again.
     for (const std::string& name : m_pending) m_known.erase(name);
     m_pending.clear();
+    Ended(false);
     if (failure) std::rethrow_exception(failure);
     if (commit) throw IoError("The store rolled back a transaction that an inner one gave up");
+}
+
+void Store::WhenEnded(std::function<void(bool committed)> ended) {
+    const std::lock_guard lock(m_using);
+    if (m_depth == 0) throw IoError("The store heard of the end of a transaction outside one");
+    m_ended.push_back(std::move(ended));
+}
+
+void Store::Ended(bool committed) {
+    const auto ended = std::exchange(m_ended, {});
+    for (auto each = ended.rbegin(); each != ended.rend(); ++each) (*each)(committed);
 }
 
 Store::Transaction::Transaction(Store& store) : m_store(store) {

@@ -93,6 +93,12 @@ public:
         bool m_isDone = false;
     };
 
+    /// Calls `ended` once the outermost transaction that is open ends, with whether it committed: what a writer keeps
+    /// in memory of what the store holds follows the transaction that really commits, not an inner one that only
+    /// joins it. They hear it in the reverse order of their asking, as undoing goes. Throws `IoError` outside a
+    /// transaction.
+    void WhenEnded(std::function<void(bool committed)> ended);
+
     const Path& File() const { return m_file; }
     /// How many transactions were rolled back since the store was opened: what a reader holds of rows read before
     /// may be older or newer than the store then.
@@ -200,6 +206,8 @@ private:
     Statement& Prepared(std::string_view sql) const;
     void Begin();
     void Finish(bool commit);
+    /// Tells those who asked (`WhenEnded`) how the outermost transaction ended.
+    void Ended(bool committed);
 
     Path m_file;
     sqlite3* m_database = nullptr;
@@ -218,6 +226,8 @@ private:
     mutable std::map<std::string, Json, std::less<>> m_known;
     /// What the open transaction wrote: it is forgotten again when the transaction is rolled back.
     std::vector<std::string> m_pending;
+    /// Who hears how the open transaction ends (`WhenEnded`).
+    std::vector<std::function<void(bool committed)>> m_ended;
 };
 
 }  // namespace Brask::DevServer

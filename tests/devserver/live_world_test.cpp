@@ -2102,5 +2102,87 @@ TEST_F(LiveWorldTest, AFullDiskRefusesWritesClearlyAndServesAgainOnceThereIsRoom
     EXPECT_TRUE(PlayerOf(corsair));
 }
 
+
+// Saves that the disk refuses, as an order's own commit and as the commit of a tick's save that the world's joins: the
+// server goes on, and once the disk is mended every later save leaves the store holding the world as it is, which
+// a new server then opens with every player in it.
+TEST_F(LiveWorldTest, AStoreThatRefusedCommitsHoldsTheWorldOnceTheyAreTakenAgainAndOpensWithEveryPlayer) {
+    struct Room {
+        ~Room() { Store::FailWritesAfter(std::nullopt); }
+    } roomAgain;
+    std::vector<Ref<SessionData>> sessions;
+    for (int i = 0; i < 6; ++i) {
+        sessions.push_back(Create(fmt::format("Kestrel{}", i).c_str(), fmt::format("s{}", i).c_str(),
+                                  i % 2 ? "Dominion" : "Insurgency"));
+    }
+    const Store store(m_folder / "game" / "store.db");
+    // A tick whose save fails hands a ship back from the repair dock: a later tick that reports nothing of it writes
+    // it all the same.
+    const auto repaired = PlayerOf(sessions[1]);
+    ASSERT_TRUE(BaseOrders(m_game->Live(), repaired->Id.Str()).AdmitForRepair("ship_dominion_starfighter", 1, 1));
+    m_game->Live().AdvanceClock(std::chrono::seconds(2));
+    m_game->Step();
+    Store::FailWritesAfter(0);
+    EXPECT_THROW(m_game->SaveStep(), StoreUnavailable);
+    Store::FailWritesAfter(std::nullopt);
+    m_game->Live().AdvanceClock(std::chrono::seconds(1));
+    m_game->Step();
+    m_game->SaveStep();
+    EXPECT_EQ(Json::diff(TheStoredWorld(store), TheWholeWorld(m_game->Live())), Json::array()) << "after the repair";
+
+    std::mt19937 random(83);
+    const auto pick = [&](size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random); };
+    int failedOrders = 0, failedTicks = 0;
+    for (int round = 0; round < 40; ++round) {
+        // Every third round one commit fails: the order's, or the tick's.
+        const bool failsOrder = round % 3 == 1 && pick(2) == 0, failsTick = round % 3 == 1 && !failsOrder;
+        const auto& session = sessions[pick(sessions.size())];
+        const auto player = PlayerOf(session);
+        const bool dominion = player->Faction == "Dominion";
+        auto nodes = player->HomeSpaceNode->Sector()->SpaceNodes;
+        nodes.push_back(HostileNode(m_game->Live(), dominion ? "Dominion" : "Insurgency"));
+        const std::string node = nodes[pick(nodes.size())]->Id.Str();
+        if (failsOrder) Store::FailWritesAfter(0);
+        Response answer;
+        if (player->ActiveFleets.empty()) {
+            const std::string fighter = dominion ? "ship_dominion_starfighter" : "ship_insurgent_starfighter";
+            answer = Order(session, "PUT", "/fleet/v2/launch/" + node,
+                           fmt::format(R"({{"CommanderId": "{}", "AutoReturn": false, "Units": {{"{}": {}}}}})",
+                                       player->Commanders.at(0)->Id, fighter, 1 + pick(12)));
+        } else {
+            const std::string fleet = player->ActiveFleets.at(0)->Id.Str();
+            answer = pick(2) ? Order(session, "POST", "/fleet/v2/send/" + fleet + "/" + node)
+                             : Order(session, "PUT", "/fleet/recall/" + fleet);
+        }
+        Store::FailWritesAfter(std::nullopt);
+        if (failsOrder && answer.Status == 503) ++failedOrders;
+        for (size_t ticks = 1 + pick(6); ticks > 0; --ticks) {
+            m_game->Live().AdvanceClock(std::chrono::seconds(1 + pick(20)));
+            m_game->Step();
+            if (failsTick) {
+                Store::FailWritesAfter(0);
+                EXPECT_THROW(m_game->SaveStep(), StoreUnavailable) << "round " << round;
+                Store::FailWritesAfter(std::nullopt);
+                ++failedTicks;
+            } else {
+                m_game->SaveStep();
+            }
+        }
+        if (round % 3 == 1) continue;
+        // What a refused order changed is written with the next order, and what a refused tick changed with the
+        // next ticks.
+        ASSERT_EQ(Json::diff(TheStoredWorld(store), TheWholeWorld(m_game->Live())), Json::array())
+            << "after round " << round;
+    }
+    EXPECT_GT(failedOrders, 0);
+    EXPECT_GT(failedTicks, 0);
+
+    const Json before = TheWholeWorld(m_game->Live());
+    PlatformBackend platform{m_folder / "platform", nullptr};
+    GameBackend afterKill(m_folder / "game", m_folder / "content", platform);
+    EXPECT_EQ(Json::diff(TheWholeWorld(afterKill.Live()), before), Json::array());
+    for (const auto& session : sessions) EXPECT_TRUE(afterKill.Live().FindPlayer(session->PlayerId.Str()));
+}
+
 }  // namespace
 }  // namespace Brask::DevServer

@@ -100,6 +100,36 @@ TEST_F(StoreTest, ATransactionThatIsNotCommittedLeavesNothingAndItsWritesAreMade
     EXPECT_EQ(store.Get("c"), std::nullopt);
 }
 
+// Who keeps what an inner transaction wrote hears how the outermost one ended, which alone commits: the outer commit
+// that the disk refuses, the outer one that an inner one gave up, and one that commits.
+TEST_F(StoreTest, AnInnerTransactionsWriterHearsHowTheOutermostOneEnded) {
+    Store store(m_file);
+    EXPECT_THROW(store.WhenEnded([](bool) {}), IoError) << "outside a transaction";
+    const auto run = [&](bool failsOuter, bool givesUpInner) {
+        std::vector<bool> heard;
+        try {
+            Store::Transaction outer(store);
+            {
+                Store::Transaction inner(store);
+                store.Put("a", 1);
+                store.WhenEnded([&](bool committed) { heard.push_back(committed); });
+                if (!givesUpInner) inner.Commit();
+            }
+            EXPECT_TRUE(heard.empty()) << "an inner commit only joins the outer one";
+            if (failsOuter) Store::FailWritesAfter(0);
+            outer.Commit();
+        } catch (const IoError&) {
+        }
+        Store::FailWritesAfter(std::nullopt);
+        return heard;
+    };
+    EXPECT_EQ(run(true, false), std::vector<bool>{false}) << "the disk refused the outer commit";
+    EXPECT_EQ(run(false, true), std::vector<bool>{false}) << "the inner one gave up";
+    EXPECT_EQ(Store(m_file).Get("a"), std::nullopt);
+    EXPECT_EQ(run(false, false), std::vector<bool>{true});
+    EXPECT_EQ(Store(m_file).Get("a"), Json(1));
+}
+
 TEST_F(StoreTest, ACommittedWriteIsSeenByAnotherConnectionAtOnce) {
     Store writer(m_file);
     Store reader(m_file);

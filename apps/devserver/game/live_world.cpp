@@ -906,7 +906,10 @@ void LiveWorld::SaveFleetList() const {
         if (isNew) ++m_nextFleetPlace;
         m_store.Put(FleetOrderPart + id, place->second);
     }
-    if (std::exchange(m_isFleetListKept, false)) m_store.Remove(FleetListPart);
+    if (std::exchange(m_isFleetListKept, false)) {
+        m_store.Remove(FleetListPart);
+        m_undo.emplace_back([this] { m_isFleetListKept = true; });
+    }
     for (auto stored = m_storedFleets.begin(); stored != m_storedFleets.end();) {
         if (present.contains(stored->first)) {
             ++stored;
@@ -914,7 +917,14 @@ void LiveWorld::SaveFleetList() const {
         }
         m_store.Remove(FleetPart + stored->first);
         m_store.Remove(FleetOrderPart + stored->first);
-        m_fleetPlaces.erase(stored->first);
+        const auto place = m_fleetPlaces.find(stored->first);
+        m_undo.emplace_back([this, fleet = *stored, place = place == m_fleetPlaces.end()
+                                                                 ? std::nullopt
+                                                                 : std::optional(place->second)] {
+            m_storedFleets.insert(fleet);
+            if (place) m_fleetPlaces.emplace(fleet.first, *place);
+        });
+        if (place != m_fleetPlaces.end()) m_fleetPlaces.erase(place);
         // The owner's content and the nodes no longer list it, and the owner may have taken back its units.
         if (m_players.contains(stored->second.Owner)) m_ownersToSave.insert(stored->second.Owner);
         m_reportedNodes.insert(stored->second.Nodes.begin(), stored->second.Nodes.end());
@@ -929,6 +939,7 @@ void LiveWorld::SaveRuleEntry(const std::string& rule, const SavedState& slot, c
         m_storedEntries[rule].insert(key);
     } else if (m_storedEntries[rule].erase(key)) {
         m_store.Remove(part);
+        m_undo.emplace_back([this, rule, key] { m_storedEntries[rule].insert(key); });
     }
 }
 
@@ -974,7 +985,10 @@ void LiveWorld::SaveShared(bool all) const {
             m_store.Put(RulePart + name, slot.Write());
             continue;
         }
-        if (m_wholeRules.erase(name)) m_store.Remove(RulePart + name);
+        if (m_wholeRules.erase(name)) {
+            m_store.Remove(RulePart + name);
+            m_undo.emplace_back([this, name] { m_wholeRules.insert(name); });
+        }
         // A player's entries are written with the player; a map of players' entries alone is not looked through.
         if (slot.IsOfPlayers) continue;
         std::set<std::string> keys;
@@ -1107,6 +1121,7 @@ void LiveWorld::SavePlayer(const std::string& playerId) const {
     }
     // A member that holds no object or list now is kept in the player's record.
     for (const std::string& member : gone) m_store.Remove(PlayerPiece + playerId + "/" + member);
+    if (!gone.empty()) m_undo.emplace_back([this, playerId, gone] { m_storedPlayerPieces[playerId].insert(gone.begin(), gone.end()); });
     m_store.Put(PlayerPart + playerId, std::move(world));
     for (const auto& fleet : m_galaxy->Fleets) {
         if (fleet->OwnerId == playerId) SaveFleet(*fleet);
@@ -1132,23 +1147,37 @@ void LiveWorld::SaveChangedFleets() const {
 }
 
 void LiveWorld::Commit(const std::function<void()>& write) const {
-    try {
-        Store::Transaction transaction(m_store);
-        write();
-        transaction.Commit();
-        m_reportedPlayers.clear();
-        m_reportedSectors.clear();
-        m_reportedNodes.clear();
-    } catch (...) {
-        // What was rolled back is written again next time.
-        m_storedFleetOrder.clear();
-        m_storedSectors.clear();
-        m_storedNodes.clear();
-        m_storedNodeLists.clear();
-        m_isNodeListsUnknown = true;
-        m_ownersToSave.clear();
-        throw;
-    }
+    Store::Transaction transaction(m_store);
+    // What this writes is stored once the outermost transaction commits, which this one may only join (a tick's save,
+    // a sign-up): the caches of what is stored follow that one. The store outlives the transaction, and so does this.
+    auto written = std::make_shared<Reports>();
+    m_store.WhenEnded([this, written](bool committed) {
+        if (committed) {
+            m_undo.clear();
+        } else {
+            Forget(*written);
+        }
+    });
+    write();
+    *written = {std::exchange(m_reportedPlayers, {}), std::exchange(m_reportedSectors, {}),
+                std::exchange(m_reportedNodes, {})};
+    transaction.Commit();
+}
+
+void LiveWorld::Forget(Reports& written) const {
+    // What the rolled-back writes removed is still stored, and is removed again by the next save.
+    for (auto undo = m_undo.rbegin(); undo != m_undo.rend(); ++undo) (*undo)();
+    m_undo.clear();
+    // What they wrote is written again next time, and the changes they wrote are reported still.
+    m_storedFleetOrder.clear();
+    m_storedSectors.clear();
+    m_storedNodes.clear();
+    m_storedNodeLists.clear();
+    m_isNodeListsUnknown = true;
+    m_ownersToSave.clear();
+    m_reportedPlayers.merge(written.Players);
+    m_reportedSectors.merge(written.Sectors);
+    m_reportedNodes.merge(written.Nodes);
 }
 
 void LiveWorld::Save() const {

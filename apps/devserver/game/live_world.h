@@ -333,6 +333,13 @@ private:
     int64_t SavedClockOffset() const;
     /// Runs `write` in one transaction.
     void Commit(const std::function<void()>& write) const;
+    /// The changes reported to the world that a save wrote.
+    struct Reports {
+        std::set<std::string> Players, Sectors, Nodes;
+    };
+    /// Once the transaction that wrote `written` rolled back: the caches of what is stored go back to what the store
+    /// holds, and what it wrote is written again.
+    void Forget(Reports& written) const;
 
     // These write in the transaction that is open.
 
@@ -457,6 +464,9 @@ private:
     mutable std::map<std::string, std::set<std::string>> m_nodesOf;
     /// The owners of fleets whose parts were written or removed in the open transaction, whose own parts go with them.
     mutable std::set<std::string> m_ownersToSave;
+    /// What puts back the caches of what is stored, should the open transaction roll back: the entries of what it
+    /// removed.
+    mutable std::vector<std::function<void()>> m_undo;
 };
 
 }  // namespace Brask::DevServer
