@@ -859,6 +859,9 @@ Response GameBackend::CreatePlayer(const Json& request) {
         // The account and its place in the world are kept together, or neither is.
         Store::Transaction transaction(m_store);
         m_players.Add(*player, secret);
+        m_store.WhenEnded([this, id = player->Id](bool committed) {
+            if (!committed) m_live.TakeBackPlayer(id);
+        });
         m_live.AddPlayer(player->Id, player->Faction, player->Name, player->Avatar);
         m_live.Save(player->Id);
         transaction.Commit();

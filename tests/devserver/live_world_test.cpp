@@ -2089,6 +2089,8 @@ TEST_F(LiveWorldTest, AFullDiskRefusesWritesClearlyAndServesAgainOnceThereIsRoom
         EXPECT_THAT(refused.Body, testing::HasSubstr("The server cannot save now: the disk is full"));
     }
     Store::FailWritesAfter(std::nullopt);
+    // The refused sign-up left no world without an account, which the next save would write.
+    EXPECT_EQ(m_game->Live().PlayerIds(), std::vector{player->Id.Str()});
 
     EXPECT_EQ(signIn("Kestrel", "one").Status, 200);
     const Response created = signIn("Corsair", "two");
@@ -2100,8 +2102,9 @@ TEST_F(LiveWorldTest, AFullDiskRefusesWritesClearlyAndServesAgainOnceThereIsRoom
     EXPECT_TRUE(m_game->Accounts().FindBySession(session->Id.Str()));
     EXPECT_TRUE(m_game->Accounts().FindBySession(corsair->Id.Str()));
     EXPECT_TRUE(PlayerOf(corsair));
+    EXPECT_EQ(m_game->Live().PlayerIds().size(), 2u) << "a world only for each account";
+    EXPECT_EQ(Store(m_folder / "game" / "store.db").All("world/player/").size(), 2u);
 }
-
 
 // Saves that the disk refuses, as an order's own commit and as the commit of a tick's save that the world's joins: the
 // server goes on, and once the disk is mended every later save leaves the store holding the world as it is, which

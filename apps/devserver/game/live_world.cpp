@@ -613,6 +613,20 @@ Ref<FTUEPlayerContent> LiveWorld::AddPlayer(const std::string& playerId, const s
     return player;
 }
 
+void LiveWorld::TakeBackPlayer(const std::string& playerId) {
+    const auto host = m_players.find(playerId);
+    if (host == m_players.end()) return;
+    host->second->Player = nullptr;
+    m_players.erase(host);
+    m_active.erase(playerId);
+    m_resting.erase(playerId);
+    m_queued.erase(playerId);
+    m_reportedPlayers.erase(playerId);
+    m_ownersToSave.erase(playerId);
+    m_storedPlayerPieces.erase(playerId);
+    m_nodesOf.erase(playerId);
+}
+
 void LiveWorld::AddPlayerMessage(FinishedBuffer, MessageTypes) {
     // Only a player's content reports to a player, and it runs on that player's host.
 }

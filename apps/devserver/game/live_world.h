@@ -89,6 +89,9 @@ public:
     /// planet of the faction's capital sector. Throws `ArgumentError` for a faction that the definitions lack.
     Ref<FTUEPlayerContent> AddPlayer(const std::string& playerId, const std::string& faction,
                                      const std::string& displayName, const std::string& avatar);
+    /// Takes out a player that `AddPlayer` made and whose account was not kept (its sign-up was rolled back), with
+    /// all that the world holds of it, so that no save writes it.
+    void TakeBackPlayer(const std::string& playerId);
     /// Where the faction's new players settle; null for a faction that the definitions lack.
     Ref<FTUESpaceNodeContent> StartingHome(const std::string& faction) const;
     /// Null when there is no such player. A resting player's base is brought up to the current time first.
