@@ -17,7 +17,8 @@ struct sqlite3_stmt;
 
 namespace Brask::DevServer {
 
-/// The store cannot be written (or read) now: its disk is full, its folder or file is read-only, or the disk failed.
+/// The store cannot be written (or read) now: its disk is full, its folder or file is read-only, the disk failed, or
+/// another server holds it.
 /// Nothing of the transaction that met it was kept, and the store serves as before once the cause is gone.
 BRASK_ERROR(StoreUnavailable, IoError);
 /// What the store holds cannot be what the server wrote: a damaged file, a record of the wrong type or not JSON, or an
@@ -63,14 +64,16 @@ public:
     };
 
     /// Opens the file, or makes it. Throws `StoreSpoiled` for a file that is not a store, one of a newer schema or
-    /// one that does not hold what `expect` asks, and `IoError` when it cannot be opened.
+    /// one that does not hold what `expect` asks, `StoreUnavailable` at once when another server holds it, and
+    /// `IoError` when it cannot be opened.
     explicit Store(const Path& file, Expect expect = Expect::Anything);
     ~Store();
     Store(const Store&) = delete;
 
     /// Reads a store's file without writing to it, for the checks that come before a store is opened: the rows that
     /// `sql` finds, each column as text, or nothing when the file is missing, empty or holds no tables. Throws
-    /// `StoreSpoiled` for a file that is not a store, and `IoError` when it cannot be read.
+    /// `StoreSpoiled` for a file that is not a store, `StoreUnavailable` when another server holds it, and `IoError`
+    /// when it cannot be read.
     static std::optional<std::vector<std::vector<std::string>>> Peek(const Path& file, std::string_view sql);
     /// Whether the store's file is missing (or else empty), for the refusal of one that should hold something.
     static std::string_view Absence(const Path& file);

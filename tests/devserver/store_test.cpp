@@ -570,6 +570,50 @@ TEST_F(StoreTest, AnotherProgramIsKeptOutWhileTheServerHoldsTheStore) {
     sqlite3_close(database);
 }
 
+// A second server on a store that another server holds is told so at once, as it looks into the store and as it opens
+// it, and starts once the first has let go.
+TEST_F(StoreTest, ASecondServerIsToldThatAnotherHoldsTheStore) {
+    Store(m_file).Put("a", 1);
+    int held[2], stop[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(stop), 0);
+    const pid_t first = fork();
+    if (first == 0) {
+        close(held[0]);
+        close(stop[1]);
+        {
+            Store store(m_file);
+            char byte = 1;
+            if (store.Get("a") != Json(1) || write(held[1], &byte, 1) != 1) _exit(1);
+            // Holds the store until the test lets go.
+            if (read(stop[0], &byte, 1) < 0) _exit(1);
+        }
+        _exit(0);
+    }
+    close(held[1]);
+    close(stop[0]);
+    char byte = 0;
+    ASSERT_EQ(read(held[0], &byte, 1), 1);
+    const auto refusal = [&](const std::function<void()>& open) {
+        try {
+            open();
+        } catch (const StoreUnavailable& error) {
+            return error.Message();
+        }
+        return std::string("opened");
+    };
+    const std::string told = fmt::format(
+        "Another server holds the store {}: stop it, or start this one on a data folder of its own", m_file.string());
+    EXPECT_EQ(refusal([&] { Store::Peek(m_file, "SELECT 1"); }), told);
+    EXPECT_EQ(refusal([&] { Store store(m_file); }), told);
+    close(stop[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    EXPECT_EQ(status, 0);
+    close(held[0]);
+    EXPECT_EQ(Store(m_file).Get("a"), Json(1));
+}
+
 // A server killed at its Nth write, in the middle of a commit or between two: what it committed is there when the
 // store opens again, and what it had not is not.
 TEST_F(StoreTest, AServerKilledAtTheNthWriteLosesNothingItCommitted) {
