@@ -382,9 +382,10 @@ void RefuseIfHeldElsewhere(const Path& file) {
     const bool isHeld = fcntl(lockFile, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
     close(lockFile);
     if (isHeld) {
-        throw StoreUnavailable(fmt::format("Another server holds the store {}: stop it, or start this one on a data "
-                                           "folder of its own",
-                                           file.string()));
+        throw StoreUnavailable(
+            fmt::format("Another server holds the store {}: stop it, or start this one on a data "
+                        "folder of its own",
+                        file.string()));
     }
 }
 

@@ -916,28 +916,54 @@ TEST_F(LiveWorldTest, TheWorldIsSavedAndReadBackAtStart) {
     const std::string fleetPart = "world/fleet/" + places.begin()->first.substr(18);
     Json wrongFleet = *Store(file).Get(fleetPart);
     wrongFleet["Id"] = Json::array();
+    Json wrongClock = *Store(file).Get("world/state");
+    wrongClock["clock_offset"] = "x";
+    Json noHeldNodes = *Store(file).Get("world/state");
+    noHeldNodes.erase("held_nodes");
+    const std::string parts = "world/player_part/" + session->PlayerId.Str() + "/";
+    const char* const notWritten = "it is not what the world wrote there";
     const struct {
         std::string Part;
-        Json Content;
+        /// None for a row that is gone.
+        std::optional<Json> Content;
+        const char* Said;
     } cases[] = {
-        {"world/player/" + session->PlayerId.Str(), 3},
-        {"world/galaxy", 3},
-        {fleetPart, Json::array()},
-        {fleetPart, wrongFleet},
-        {places.begin()->first, Json::object()},
+        {"world/player/" + session->PlayerId.Str(), 3, notWritten},
+        {"world/galaxy", 3, notWritten},
+        {fleetPart, Json::array(), "it is array, not a fleet"},
+        {fleetPart, wrongFleet, notWritten},
+        {places.begin()->first, Json::object(), "it is object, not a place in the fleets' order"},
+        // Each rule's state is read as the world opens, not at the rule's first step.
+        {"world/rule/special_projects", Json::array(), notWritten},
+        {"world/entry/operations/" + session->PlayerId.Str(), Json::array(), notWritten},
+        {"world/sectors", Json::object(), "it is not a list of the sectors' ids"},
+        {"world/sectors", Json::array(), "it names no sector"},
+        {"world/state", wrongClock, "its clock_offset is string, not milliseconds"},
+        {"world/state", noHeldNodes, "it names no held nodes"},
+        {parts + "Inventory", 3, notWritten},
+        {parts + "Buildings", std::nullopt, "it is missing, though every player has it"},
     };
     for (const auto& each : cases) {
-        SCOPED_TRACE(each.Content.dump());
-        const Json kept = *Store(file).Get(each.Part);
-        Store(file).Put(each.Part, each.Content);
+        SCOPED_TRACE(each.Part + " = " + (each.Content ? each.Content->dump() : "(gone)"));
+        const std::optional<Json> kept = Store(file).Get(each.Part);
+        if (each.Content) {
+            Store(file).Put(each.Part, *each.Content);
+        } else {
+            Store(file).Remove(each.Part);
+        }
         try {
             GameBackend(m_folder / "game", m_folder / "content", m_platform);
             ADD_FAILURE() << "started";
         } catch (const StoreSpoiled& error) {
-            EXPECT_THAT(error.Message(), testing::HasSubstr("spoiled record \"" + each.Part + "\""));
+            EXPECT_THAT(error.Message(),
+                        testing::HasSubstr(fmt::format("spoiled record \"{}\": {}", each.Part, each.Said)));
             EXPECT_THAT(error.Message(), testing::Not(testing::HasSubstr("json.exception")));
         }
-        Store(file).Put(each.Part, kept);
+        if (kept) {
+            Store(file).Put(each.Part, *kept);
+        } else {
+            Store(file).Remove(each.Part);
+        }
     }
     // A table of the store that has gone is named as what it is, not by the library's code.
     Store(file).Change("DROP TABLE player_worlds", {});

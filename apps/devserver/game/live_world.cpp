@@ -613,6 +613,21 @@ Ref<FTUEPlayerContent> LiveWorld::AddPlayer(const std::string& playerId, const s
     return player;
 }
 
+void LiveWorld::RefuseSaved(const std::string& name, const Json& loaded,
+                            const std::function<bool(const Json& entries)>& reads) const {
+    std::string record = RulePart + name;
+    if (const auto entries = m_storedEntries.find(name); entries != m_storedEntries.end() && loaded.is_object()) {
+        for (const std::string& key : entries->second) {
+            if (const auto entry = loaded.find(key); entry != loaded.end() && !reads(Json{{key, *entry}})) {
+                record = EntryPart + name + "/" + key;
+                break;
+            }
+        }
+    }
+    throw StoreSpoiled(fmt::format("The store {} holds a spoiled record \"{}\": it is not what the world wrote there",
+                                   m_store.File().string(), record));
+}
+
 void LiveWorld::TakeBackPlayer(const std::string& playerId) {
     const auto host = m_players.find(playerId);
     if (host == m_players.end()) return;
@@ -932,9 +947,8 @@ void LiveWorld::SaveFleetList() const {
         m_store.Remove(FleetPart + stored->first);
         m_store.Remove(FleetOrderPart + stored->first);
         const auto place = m_fleetPlaces.find(stored->first);
-        m_undo.emplace_back([this, fleet = *stored, place = place == m_fleetPlaces.end()
-                                                                 ? std::nullopt
-                                                                 : std::optional(place->second)] {
+        m_undo.emplace_back([this, fleet = *stored,
+                             place = place == m_fleetPlaces.end() ? std::nullopt : std::optional(place->second)] {
             m_storedFleets.insert(fleet);
             if (place) m_fleetPlaces.emplace(fleet.first, *place);
         });
@@ -1135,7 +1149,9 @@ void LiveWorld::SavePlayer(const std::string& playerId) const {
     }
     // A member that holds no object or list now is kept in the player's record.
     for (const std::string& member : gone) m_store.Remove(PlayerPiece + playerId + "/" + member);
-    if (!gone.empty()) m_undo.emplace_back([this, playerId, gone] { m_storedPlayerPieces[playerId].insert(gone.begin(), gone.end()); });
+    if (!gone.empty())
+        m_undo.emplace_back(
+            [this, playerId, gone] { m_storedPlayerPieces[playerId].insert(gone.begin(), gone.end()); });
     m_store.Put(PlayerPart + playerId, std::move(world));
     for (const auto& fleet : m_galaxy->Fleets) {
         if (fleet->OwnerId == playerId) SaveFleet(*fleet);
@@ -1312,8 +1328,18 @@ void LiveWorld::Import(const Path& legacyFile) {
 }
 
 void LiveWorld::Load(const std::map<std::string, Json>& saved) {
-    const Json& state = saved.at(StatePart);
-    m_clockOffset = state.value("clock_offset", int64_t(0));
+    const auto spoiled = [&](std::string_view name, std::string_view what) {
+        return StoreSpoiled(
+            fmt::format("The store {} holds a spoiled record \"{}\": {}", m_store.File().string(), name, what));
+    };
+    const auto found = saved.find(StatePart);
+    if (found == saved.end()) throw spoiled(StatePart, "it is missing");
+    const Json& state = found->second;
+    if (!state.is_object()) throw spoiled(StatePart, fmt::format("it is {}, not the world's state", state.type_name()));
+    const Json offset = state.value("clock_offset", Json(0));
+    if (!offset.is_number_integer())
+        throw spoiled(StatePart, fmt::format("its clock_offset is {}, not milliseconds", offset.type_name()));
+    m_clockOffset = offset.get<int64_t>();
     for (const auto& [name, content] : saved) {
         if (!name.starts_with(RulePart)) continue;
         m_saved[name.substr(RulePart.size())].Loaded = content;
@@ -1334,6 +1360,12 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
     // The fleets go back into the galaxy in their order before it is set up.
     Json galaxy = saved.at(GalaxyPart);
     if (const auto ids = saved.find(SectorListPart); ids != saved.end() && galaxy.is_object()) {
+        // A galaxy has sectors: one of none is not what the world wrote.
+        if (!ids->second.is_array() || ids->second.empty() ||
+            !std::ranges::all_of(ids->second, [](const Json& id) { return id.is_string(); }))
+            throw spoiled(SectorListPart, ids->second.is_array() && ids->second.empty()
+                                              ? "it names no sector"
+                                              : "it is not a list of the sectors' ids");
         Json sectors = Json::array();
         for (const Json& id : ids->second) {
             const auto sector = saved.find(SectorPart + id.get<std::string>());
@@ -1357,10 +1389,6 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
         }
         galaxy["Sectors"] = std::move(sectors);
     }
-    const auto spoiled = [&](std::string_view name, std::string_view what) {
-        return StoreSpoiled(
-            fmt::format("The store {} holds a spoiled record \"{}\": {}", m_store.File().string(), name, what));
-    };
     // The fleets in their order: by their places, or as the list of an older store names them.
     std::vector<std::pair<int64_t, std::string>> places;
     for (auto place = saved.lower_bound(FleetOrderPart);
@@ -1408,8 +1436,12 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
         throw;
     }
     m_galaxy->SetupUnsavedReferences(*m_services, *this);
+    if (!state.contains("held_nodes")) throw spoiled(StatePart, "it names no held nodes");
     if (const Json& held = state.at("held_nodes"); held.is_object()) {
         for (const auto& [node, entry] : held.items()) {
+            if (!entry.is_object() || !entry.value("faction", Json()).is_string() ||
+                !entry.value("returns_at", Json()).is_number_integer())
+                throw spoiled(StatePart, fmt::format("its held node \"{}\" is not a faction and a time", node));
             m_heldNodes[node] = {entry.at("faction").get<std::string>(), entry.at("returns_at").get<int64_t>()};
         }
     } else {
@@ -1428,7 +1460,30 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
             if (world.is_object() && !world.contains(member)) world[member] = piece->second;
             m_storedPlayerPieces[id].insert(member);
         }
-        host->Player = ReadPart<Ref<FTUEPlayerContent>>(m_store, name, world);
+        if (world.is_object()) {
+            // Every player has these from its making on: without its row, the player would start without them.
+            for (const char* member : {"Inventory", "BuildingSlots", "Buildings", "Commanders"}) {
+                if (!world.contains(member))
+                    throw spoiled(pieces + member, "it is missing, though every player has it");
+            }
+        }
+        try {
+            host->Player = ReadPart<Ref<FTUEPlayerContent>>(m_store, name, world);
+        } catch (const StoreSpoiled&) {
+            // A part of its own that does not read is named by its row.
+            for (auto piece = saved.lower_bound(pieces); piece != saved.end() && piece->first.starts_with(pieces);
+                 ++piece) {
+                Json alone = content;
+                if (!alone.is_object()) break;
+                alone[piece->first.substr(pieces.size())] = piece->second;
+                try {
+                    if (FromJson<Ref<FTUEPlayerContent>>(alone)) continue;
+                } catch (const std::exception&) {
+                }
+                throw spoiled(piece->first, "it is not what the world wrote there");
+            }
+            throw;
+        }
         m_players.emplace(id, host);
         m_active.insert(id);
         if (!host->Player->Faction.IsNullOrEmpty()) m_playerFactions.insert(host->Player->Faction);

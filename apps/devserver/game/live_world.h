@@ -267,13 +267,14 @@ public:
     };
     /// State that another set of rules keeps in the world's save under its own `name`: read back from the save on its
     /// first use, and written with the world. `T` is described (`Describe`) or a list or map of described values; one
-    /// name always holds one type.
+    /// name always holds one type. Throws `StoreSpoiled`, naming the record, for a save that does not read as `T`: the
+    /// rules read theirs as the world opens (`GameBackend`), so that a spoiled one stops the start.
     template <class T>
     T& SavedExtension(const std::string& name, Entries entries = Entries::Any) {
         SavedState& slot = m_saved[name];
         slot.IsOfPlayers = entries == Entries::OfPlayers;
         if (!slot.Value) {
-            auto value = std::make_shared<T>(slot.Loaded.is_null() ? T() : FromJson<T>(slot.Loaded));
+            auto value = std::make_shared<T>(ReadSaved<T>(name, slot.Loaded));
             slot.Value = value;
             slot.Write = [value] { return ToJson(*value); };
             // A map by text, such as one entry a player, is kept as one part an entry, so that an order writes only
@@ -312,6 +313,26 @@ private:
     void StepFactionLeadershipEvent();
 
     class PlayerHost;
+    template <class T>
+    T ReadSaved(const std::string& name, const Json& loaded) const {
+        if (loaded.is_null()) return T();
+        try {
+            return FromJson<T>(loaded);
+        } catch (const std::exception&) {
+            RefuseSaved(name, loaded, [](const Json& entries) {
+                try {
+                    FromJson<T>(entries);
+                    return true;
+                } catch (const std::exception&) {
+                    return false;
+                }
+            });
+        }
+    }
+    /// Refuses the saved state of the rule `name` that does not read, by the row of the first of its entries that
+    /// does not read alone, or else by the rule's own record.
+    [[noreturn]] void RefuseSaved(const std::string& name, const Json& loaded,
+                                  const std::function<bool(const Json& entries)>& reads) const;
     struct SavedState {
         /// What the save held, until the rules first use it.
         Json Loaded;
