@@ -283,6 +283,19 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
     };
     m_broker.OnSend = [this](const Player& player, const Frame& frame) { return OnSend(player, frame); };
     MountSends();
+    // The rules read their saved state now rather than at their first step, where a spoiled record would stop that
+    // rule's step, and every save after it, for everyone.
+    TaskOrders::ReadSaved(m_live);
+    ProjectOrders::ReadSaved(m_live);
+    ResearchOrders::ReadSaved(m_live);
+    RelocationOrders::ReadSaved(m_live);
+    RallyOrders::ReadSaved(m_live);
+    DebugOrders::ReadSaved(m_live);
+    WorldMails::ReadSaved(m_live);
+    // These read theirs as they are made.
+    GovernanceOrders{m_live, &m_alliances};
+    SectorLeadershipEvents{m_live};
+    FactionLeadershipEvent{m_live};
 }
 
 std::optional<std::string> GameBackend::OnSend(const Player& player, const Frame& frame) {
@@ -859,6 +872,9 @@ Response GameBackend::CreatePlayer(const Json& request) {
         // The account and its place in the world are kept together, or neither is.
         Store::Transaction transaction(m_store);
         m_players.Add(*player, secret);
+        m_store.WhenEnded([this, id = player->Id](bool committed) {
+            if (!committed) m_live.TakeBackPlayer(id);
+        });
         m_live.AddPlayer(player->Id, player->Faction, player->Name, player->Avatar);
         m_live.Save(player->Id);
         transaction.Commit();

@@ -362,6 +362,33 @@ const char* FaultyVfs() {
     return name;
 }
 
+/// Refuses at once a store that another server holds (`LogIndex`): SQLite would find it busy, try again for some
+/// seconds and then give up without saying why. A store that this process holds is shared by its connections.
+void RefuseIfHeldElsewhere(const Path& file) {
+    // The index is known by the name that SQLite passes for the file.
+    std::string name(static_cast<size_t>(RealVfs()->mxPathname) + 1, '\0');
+    if (RealVfs()->xFullPathname(RealVfs(), file.c_str(), static_cast<int>(name.size()), name.data()) != SQLITE_OK)
+        return;
+    name.resize(std::char_traits<char>::length(name.c_str()));
+    const std::lock_guard lock(IndexesMutex);
+    if (Indexes().contains(name)) return;
+    const int lockFile = open((name + "-shm").c_str(), O_RDONLY | O_CLOEXEC);
+    if (lockFile < 0) return;
+    struct flock probe{};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = LogIndex::InUseByte;
+    probe.l_len = 1;
+    const bool isHeld = fcntl(lockFile, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    close(lockFile);
+    if (isHeld) {
+        throw StoreUnavailable(
+            fmt::format("Another server holds the store {}: stop it, or start this one on a data "
+                        "folder of its own",
+                        file.string()));
+    }
+}
+
 /// Resets a statement when the use that it was taken for ends, also by an exception.
 template <class T>
 struct InUse {
@@ -538,6 +565,7 @@ Store::Store(const Path& file, Expect expect) : m_file(file) {
         throw StoreSpoiled(fmt::format("The store {} is empty, though the server kept one there", file.string()));
     }
     std::filesystem::create_directories(file.parent_path());
+    RefuseIfHeldElsewhere(file);
     if (const int result =
             sqlite3_open_v2(file.c_str(), &m_database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, FaultyVfs());
         result != SQLITE_OK) {
@@ -576,6 +604,7 @@ Store::~Store() {
 std::optional<std::vector<std::vector<std::string>>> Store::Peek(const Path& file, std::string_view sql) {
     std::error_code error;
     if (!std::filesystem::exists(file, error) || std::filesystem::file_size(file, error) == 0) return std::nullopt;
+    RefuseIfHeldElsewhere(file);
     sqlite3* database = nullptr;
     const int opened = sqlite3_open_v2(file.c_str(), &database, SQLITE_OPEN_READONLY, FaultyVfs());
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closing(database, sqlite3_close);
@@ -1138,6 +1167,7 @@ void Store::Finish(bool commit) {
         try {
             statement.Step();
             m_pending.clear();
+            Ended(true);
             return;
         } catch (...) {
             failure = std::current_exception();
@@ -1151,8 +1181,20 @@ void Store::Finish(bool commit) {
     // What the rolled-back writes held is not on disk: the next `Put` of those names writes again.
     for (const std::string& name : m_pending) m_known.erase(name);
     m_pending.clear();
+    Ended(false);
     if (failure) std::rethrow_exception(failure);
     if (commit) throw IoError("The store rolled back a transaction that an inner one gave up");
+}
+
+void Store::WhenEnded(std::function<void(bool committed)> ended) {
+    const std::lock_guard lock(m_using);
+    if (m_depth == 0) throw IoError("The store heard of the end of a transaction outside one");
+    m_ended.push_back(std::move(ended));
+}
+
+void Store::Ended(bool committed) {
+    const auto ended = std::exchange(m_ended, {});
+    for (auto each = ended.rbegin(); each != ended.rend(); ++each) (*each)(committed);
 }
 
 Store::Transaction::Transaction(Store& store) : m_store(store) {

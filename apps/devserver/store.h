@@ -17,7 +17,8 @@ struct sqlite3_stmt;
 
 namespace Brask::DevServer {
 
-/// The store cannot be written (or read) now: its disk is full, its folder or file is read-only, or the disk failed.
+/// The store cannot be written (or read) now: its disk is full, its folder or file is read-only, the disk failed, or
+/// another server holds it.
 /// Nothing of the transaction that met it was kept, and the store serves as before once the cause is gone.
 BRASK_ERROR(StoreUnavailable, IoError);
 /// What the store holds cannot be what the server wrote: a damaged file, a record of the wrong type or not JSON, or an
@@ -63,14 +64,16 @@ public:
     };
 
     /// Opens the file, or makes it. Throws `StoreSpoiled` for a file that is not a store, one of a newer schema or
-    /// one that does not hold what `expect` asks, and `IoError` when it cannot be opened.
+    /// one that does not hold what `expect` asks, `StoreUnavailable` at once when another server holds it, and
+    /// `IoError` when it cannot be opened.
     explicit Store(const Path& file, Expect expect = Expect::Anything);
     ~Store();
     Store(const Store&) = delete;
 
     /// Reads a store's file without writing to it, for the checks that come before a store is opened: the rows that
     /// `sql` finds, each column as text, or nothing when the file is missing, empty or holds no tables. Throws
-    /// `StoreSpoiled` for a file that is not a store, and `IoError` when it cannot be read.
+    /// `StoreSpoiled` for a file that is not a store, `StoreUnavailable` when another server holds it, and `IoError`
+    /// when it cannot be read.
     static std::optional<std::vector<std::vector<std::string>>> Peek(const Path& file, std::string_view sql);
     /// Whether the store's file is missing (or else empty), for the refusal of one that should hold something.
     static std::string_view Absence(const Path& file);
@@ -92,6 +95,12 @@ public:
         Store& m_store;
         bool m_isDone = false;
     };
+
+    /// Calls `ended` once the outermost transaction that is open ends, with whether it committed: what a writer keeps
+    /// in memory of what the store holds follows the transaction that really commits, not an inner one that only
+    /// joins it. They hear it in the reverse order of their asking, as undoing goes. Throws `IoError` outside a
+    /// transaction.
+    void WhenEnded(std::function<void(bool committed)> ended);
 
     const Path& File() const { return m_file; }
     /// How many transactions were rolled back since the store was opened: what a reader holds of rows read before
@@ -200,6 +209,8 @@ private:
     Statement& Prepared(std::string_view sql) const;
     void Begin();
     void Finish(bool commit);
+    /// Tells those who asked (`WhenEnded`) how the outermost transaction ended.
+    void Ended(bool committed);
 
     Path m_file;
     sqlite3* m_database = nullptr;
@@ -218,6 +229,8 @@ private:
     mutable std::map<std::string, Json, std::less<>> m_known;
     /// What the open transaction wrote: it is forgotten again when the transaction is rolled back.
     std::vector<std::string> m_pending;
+    /// Who hears how the open transaction ends (`WhenEnded`).
+    std::vector<std::function<void(bool committed)>> m_ended;
 };
 
 }  // namespace Brask::DevServer

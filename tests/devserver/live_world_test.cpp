@@ -916,28 +916,54 @@ TEST_F(LiveWorldTest, TheWorldIsSavedAndReadBackAtStart) {
     const std::string fleetPart = "world/fleet/" + places.begin()->first.substr(18);
     Json wrongFleet = *Store(file).Get(fleetPart);
     wrongFleet["Id"] = Json::array();
+    Json wrongClock = *Store(file).Get("world/state");
+    wrongClock["clock_offset"] = "x";
+    Json noHeldNodes = *Store(file).Get("world/state");
+    noHeldNodes.erase("held_nodes");
+    const std::string parts = "world/player_part/" + session->PlayerId.Str() + "/";
+    const char* const notWritten = "it is not what the world wrote there";
     const struct {
         std::string Part;
-        Json Content;
+        /// None for a row that is gone.
+        std::optional<Json> Content;
+        const char* Said;
     } cases[] = {
-        {"world/player/" + session->PlayerId.Str(), 3},
-        {"world/galaxy", 3},
-        {fleetPart, Json::array()},
-        {fleetPart, wrongFleet},
-        {places.begin()->first, Json::object()},
+        {"world/player/" + session->PlayerId.Str(), 3, notWritten},
+        {"world/galaxy", 3, notWritten},
+        {fleetPart, Json::array(), "it is array, not a fleet"},
+        {fleetPart, wrongFleet, notWritten},
+        {places.begin()->first, Json::object(), "it is object, not a place in the fleets' order"},
+        // Each rule's state is read as the world opens, not at the rule's first step.
+        {"world/rule/special_projects", Json::array(), notWritten},
+        {"world/entry/operations/" + session->PlayerId.Str(), Json::array(), notWritten},
+        {"world/sectors", Json::object(), "it is not a list of the sectors' ids"},
+        {"world/sectors", Json::array(), "it names no sector"},
+        {"world/state", wrongClock, "its clock_offset is string, not milliseconds"},
+        {"world/state", noHeldNodes, "it names no held nodes"},
+        {parts + "Inventory", 3, notWritten},
+        {parts + "Buildings", std::nullopt, "it is missing, though every player has it"},
     };
     for (const auto& each : cases) {
-        SCOPED_TRACE(each.Content.dump());
-        const Json kept = *Store(file).Get(each.Part);
-        Store(file).Put(each.Part, each.Content);
+        SCOPED_TRACE(each.Part + " = " + (each.Content ? each.Content->dump() : "(gone)"));
+        const std::optional<Json> kept = Store(file).Get(each.Part);
+        if (each.Content) {
+            Store(file).Put(each.Part, *each.Content);
+        } else {
+            Store(file).Remove(each.Part);
+        }
         try {
             GameBackend(m_folder / "game", m_folder / "content", m_platform);
             ADD_FAILURE() << "started";
         } catch (const StoreSpoiled& error) {
-            EXPECT_THAT(error.Message(), testing::HasSubstr("spoiled record \"" + each.Part + "\""));
+            EXPECT_THAT(error.Message(),
+                        testing::HasSubstr(fmt::format("spoiled record \"{}\": {}", each.Part, each.Said)));
             EXPECT_THAT(error.Message(), testing::Not(testing::HasSubstr("json.exception")));
         }
-        Store(file).Put(each.Part, kept);
+        if (kept) {
+            Store(file).Put(each.Part, *kept);
+        } else {
+            Store(file).Remove(each.Part);
+        }
     }
     // A table of the store that has gone is named as what it is, not by the library's code.
     Store(file).Change("DROP TABLE player_worlds", {});
@@ -2089,6 +2115,8 @@ TEST_F(LiveWorldTest, AFullDiskRefusesWritesClearlyAndServesAgainOnceThereIsRoom
         EXPECT_THAT(refused.Body, testing::HasSubstr("The server cannot save now: the disk is full"));
     }
     Store::FailWritesAfter(std::nullopt);
+    // The refused sign-up left no world without an account, which the next save would write.
+    EXPECT_EQ(m_game->Live().PlayerIds(), std::vector{player->Id.Str()});
 
     EXPECT_EQ(signIn("Kestrel", "one").Status, 200);
     const Response created = signIn("Corsair", "two");
@@ -2100,6 +2128,89 @@ TEST_F(LiveWorldTest, AFullDiskRefusesWritesClearlyAndServesAgainOnceThereIsRoom
     EXPECT_TRUE(m_game->Accounts().FindBySession(session->Id.Str()));
     EXPECT_TRUE(m_game->Accounts().FindBySession(corsair->Id.Str()));
     EXPECT_TRUE(PlayerOf(corsair));
+    EXPECT_EQ(m_game->Live().PlayerIds().size(), 2u) << "a world only for each account";
+    EXPECT_EQ(Store(m_folder / "game" / "store.db").All("world/player/").size(), 2u);
+}
+
+// Saves that the disk refuses, as an order's own commit and as the commit of a tick's save that the world's joins: the
+// server goes on, and once the disk is mended every later save leaves the store holding the world as it is, which
+// a new server then opens with every player in it.
+TEST_F(LiveWorldTest, AStoreThatRefusedCommitsHoldsTheWorldOnceTheyAreTakenAgainAndOpensWithEveryPlayer) {
+    struct Room {
+        ~Room() { Store::FailWritesAfter(std::nullopt); }
+    } roomAgain;
+    std::vector<Ref<SessionData>> sessions;
+    for (int i = 0; i < 6; ++i) {
+        sessions.push_back(Create(fmt::format("Kestrel{}", i).c_str(), fmt::format("s{}", i).c_str(),
+                                  i % 2 ? "Dominion" : "Insurgency"));
+    }
+    const Store store(m_folder / "game" / "store.db");
+    // A tick whose save fails hands a ship back from the repair dock: a later tick that reports nothing of it writes
+    // it all the same.
+    const auto repaired = PlayerOf(sessions[1]);
+    ASSERT_TRUE(BaseOrders(m_game->Live(), repaired->Id.Str()).AdmitForRepair("ship_dominion_starfighter", 1, 1));
+    m_game->Live().AdvanceClock(std::chrono::seconds(2));
+    m_game->Step();
+    Store::FailWritesAfter(0);
+    EXPECT_THROW(m_game->SaveStep(), StoreUnavailable);
+    Store::FailWritesAfter(std::nullopt);
+    m_game->Live().AdvanceClock(std::chrono::seconds(1));
+    m_game->Step();
+    m_game->SaveStep();
+    EXPECT_EQ(Json::diff(TheStoredWorld(store), TheWholeWorld(m_game->Live())), Json::array()) << "after the repair";
+
+    std::mt19937 random(83);
+    const auto pick = [&](size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random); };
+    int failedOrders = 0, failedTicks = 0;
+    for (int round = 0; round < 40; ++round) {
+        // Every third round one commit fails: the order's, or the tick's.
+        const bool failsOrder = round % 3 == 1 && pick(2) == 0, failsTick = round % 3 == 1 && !failsOrder;
+        const auto& session = sessions[pick(sessions.size())];
+        const auto player = PlayerOf(session);
+        const bool dominion = player->Faction == "Dominion";
+        auto nodes = player->HomeSpaceNode->Sector()->SpaceNodes;
+        nodes.push_back(HostileNode(m_game->Live(), dominion ? "Dominion" : "Insurgency"));
+        const std::string node = nodes[pick(nodes.size())]->Id.Str();
+        if (failsOrder) Store::FailWritesAfter(0);
+        Response answer;
+        if (player->ActiveFleets.empty()) {
+            const std::string fighter = dominion ? "ship_dominion_starfighter" : "ship_insurgent_starfighter";
+            answer = Order(session, "PUT", "/fleet/v2/launch/" + node,
+                           fmt::format(R"({{"CommanderId": "{}", "AutoReturn": false, "Units": {{"{}": {}}}}})",
+                                       player->Commanders.at(0)->Id, fighter, 1 + pick(12)));
+        } else {
+            const std::string fleet = player->ActiveFleets.at(0)->Id.Str();
+            answer = pick(2) ? Order(session, "POST", "/fleet/v2/send/" + fleet + "/" + node)
+                             : Order(session, "PUT", "/fleet/recall/" + fleet);
+        }
+        Store::FailWritesAfter(std::nullopt);
+        if (failsOrder && answer.Status == 503) ++failedOrders;
+        for (size_t ticks = 1 + pick(6); ticks > 0; --ticks) {
+            m_game->Live().AdvanceClock(std::chrono::seconds(1 + pick(20)));
+            m_game->Step();
+            if (failsTick) {
+                Store::FailWritesAfter(0);
+                EXPECT_THROW(m_game->SaveStep(), StoreUnavailable) << "round " << round;
+                Store::FailWritesAfter(std::nullopt);
+                ++failedTicks;
+            } else {
+                m_game->SaveStep();
+            }
+        }
+        if (round % 3 == 1) continue;
+        // What a refused order changed is written with the next order, and what a refused tick changed with the
+        // next ticks.
+        ASSERT_EQ(Json::diff(TheStoredWorld(store), TheWholeWorld(m_game->Live())), Json::array())
+            << "after round " << round;
+    }
+    EXPECT_GT(failedOrders, 0);
+    EXPECT_GT(failedTicks, 0);
+
+    const Json before = TheWholeWorld(m_game->Live());
+    PlatformBackend platform{m_folder / "platform", nullptr};
+    GameBackend afterKill(m_folder / "game", m_folder / "content", platform);
+    EXPECT_EQ(Json::diff(TheWholeWorld(afterKill.Live()), before), Json::array());
+    for (const auto& session : sessions) EXPECT_TRUE(afterKill.Live().FindPlayer(session->PlayerId.Str()));
 }
 
 }  // namespace

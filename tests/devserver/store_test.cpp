@@ -100,6 +100,36 @@ TEST_F(StoreTest, ATransactionThatIsNotCommittedLeavesNothingAndItsWritesAreMade
     EXPECT_EQ(store.Get("c"), std::nullopt);
 }
 
+// Who keeps what an inner transaction wrote hears how the outermost one ended, which alone commits: the outer commit
+// that the disk refuses, the outer one that an inner one gave up, and one that commits.
+TEST_F(StoreTest, AnInnerTransactionsWriterHearsHowTheOutermostOneEnded) {
+    Store store(m_file);
+    EXPECT_THROW(store.WhenEnded([](bool) {}), IoError) << "outside a transaction";
+    const auto run = [&](bool failsOuter, bool givesUpInner) {
+        std::vector<bool> heard;
+        try {
+            Store::Transaction outer(store);
+            {
+                Store::Transaction inner(store);
+                store.Put("a", 1);
+                store.WhenEnded([&](bool committed) { heard.push_back(committed); });
+                if (!givesUpInner) inner.Commit();
+            }
+            EXPECT_TRUE(heard.empty()) << "an inner commit only joins the outer one";
+            if (failsOuter) Store::FailWritesAfter(0);
+            outer.Commit();
+        } catch (const IoError&) {
+        }
+        Store::FailWritesAfter(std::nullopt);
+        return heard;
+    };
+    EXPECT_EQ(run(true, false), std::vector<bool>{false}) << "the disk refused the outer commit";
+    EXPECT_EQ(run(false, true), std::vector<bool>{false}) << "the inner one gave up";
+    EXPECT_EQ(Store(m_file).Get("a"), std::nullopt);
+    EXPECT_EQ(run(false, false), std::vector<bool>{true});
+    EXPECT_EQ(Store(m_file).Get("a"), Json(1));
+}
+
 TEST_F(StoreTest, ACommittedWriteIsSeenByAnotherConnectionAtOnce) {
     Store writer(m_file);
     Store reader(m_file);
@@ -538,6 +568,50 @@ TEST_F(StoreTest, AnotherProgramIsKeptOutWhileTheServerHoldsTheStore) {
     ASSERT_EQ(sqlite3_open_v2(m_file.c_str(), &database, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(database, "SELECT count(*) FROM documents", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(database);
+}
+
+// A second server on a store that another server holds is told so at once, as it looks into the store and as it opens
+// it, and starts once the first has let go.
+TEST_F(StoreTest, ASecondServerIsToldThatAnotherHoldsTheStore) {
+    Store(m_file).Put("a", 1);
+    int held[2], stop[2];
+    ASSERT_EQ(pipe(held), 0);
+    ASSERT_EQ(pipe(stop), 0);
+    const pid_t first = fork();
+    if (first == 0) {
+        close(held[0]);
+        close(stop[1]);
+        {
+            Store store(m_file);
+            char byte = 1;
+            if (store.Get("a") != Json(1) || write(held[1], &byte, 1) != 1) _exit(1);
+            // Holds the store until the test lets go.
+            if (read(stop[0], &byte, 1) < 0) _exit(1);
+        }
+        _exit(0);
+    }
+    close(held[1]);
+    close(stop[0]);
+    char byte = 0;
+    ASSERT_EQ(read(held[0], &byte, 1), 1);
+    const auto refusal = [&](const std::function<void()>& open) {
+        try {
+            open();
+        } catch (const StoreUnavailable& error) {
+            return error.Message();
+        }
+        return std::string("opened");
+    };
+    const std::string told = fmt::format(
+        "Another server holds the store {}: stop it, or start this one on a data folder of its own", m_file.string());
+    EXPECT_EQ(refusal([&] { Store::Peek(m_file, "SELECT 1"); }), told);
+    EXPECT_EQ(refusal([&] { Store store(m_file); }), told);
+    close(stop[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(first, &status, 0), first);
+    EXPECT_EQ(status, 0);
+    close(held[0]);
+    EXPECT_EQ(Store(m_file).Get("a"), Json(1));
 }
 
 // A server killed at its Nth write, in the middle of a commit or between two: what it committed is there when the

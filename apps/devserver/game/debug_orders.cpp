@@ -83,6 +83,10 @@ void SendBuilding(IFTUEWorldHost& host, const FTUEBuilding& building) {
 
 }  // namespace
 
+void DebugOrders::ReadSaved(LiveWorld& world) {
+    Contributions(world);
+}
+
 DebugOrders::DebugOrders(LiveWorld& world, std::string playerId)
     : m_world(world),
       m_playerId(std::move(playerId)),

@@ -55,6 +55,8 @@ public:
     void AddConflictContribution(const std::string& sectorId, int32_t amount);
     /// What the player has contributed to the sector's conflicts so far.
     static int64_t ContributionOf(LiveWorld& world, const std::string& playerId, const std::string& sectorId);
+    /// Reads what the world's save holds of these rules, as the world opens: a spoiled record stops the start.
+    static void ReadSaved(LiveWorld& world);
     /// Starts a battle at the node: at once when both factions hold fleets there; otherwise computer fleets of the
     /// faction or factions that lack one come to the node, and fight when they arrive. Nothing while one runs.
     void CreateBattle(const std::string& nodeId);

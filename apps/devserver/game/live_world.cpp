@@ -613,6 +613,35 @@ Ref<FTUEPlayerContent> LiveWorld::AddPlayer(const std::string& playerId, const s
     return player;
 }
 
+void LiveWorld::RefuseSaved(const std::string& name, const Json& loaded,
+                            const std::function<bool(const Json& entries)>& reads) const {
+    std::string record = RulePart + name;
+    if (const auto entries = m_storedEntries.find(name); entries != m_storedEntries.end() && loaded.is_object()) {
+        for (const std::string& key : entries->second) {
+            if (const auto entry = loaded.find(key); entry != loaded.end() && !reads(Json{{key, *entry}})) {
+                record = EntryPart + name + "/" + key;
+                break;
+            }
+        }
+    }
+    throw StoreSpoiled(fmt::format("The store {} holds a spoiled record \"{}\": it is not what the world wrote there",
+                                   m_store.File().string(), record));
+}
+
+void LiveWorld::TakeBackPlayer(const std::string& playerId) {
+    const auto host = m_players.find(playerId);
+    if (host == m_players.end()) return;
+    host->second->Player = nullptr;
+    m_players.erase(host);
+    m_active.erase(playerId);
+    m_resting.erase(playerId);
+    m_queued.erase(playerId);
+    m_reportedPlayers.erase(playerId);
+    m_ownersToSave.erase(playerId);
+    m_storedPlayerPieces.erase(playerId);
+    m_nodesOf.erase(playerId);
+}
+
 void LiveWorld::AddPlayerMessage(FinishedBuffer, MessageTypes) {
     // Only a player's content reports to a player, and it runs on that player's host.
 }
@@ -906,7 +935,10 @@ void LiveWorld::SaveFleetList() const {
         if (isNew) ++m_nextFleetPlace;
         m_store.Put(FleetOrderPart + id, place->second);
     }
-    if (std::exchange(m_isFleetListKept, false)) m_store.Remove(FleetListPart);
+    if (std::exchange(m_isFleetListKept, false)) {
+        m_store.Remove(FleetListPart);
+        m_undo.emplace_back([this] { m_isFleetListKept = true; });
+    }
     for (auto stored = m_storedFleets.begin(); stored != m_storedFleets.end();) {
         if (present.contains(stored->first)) {
             ++stored;
@@ -914,7 +946,13 @@ void LiveWorld::SaveFleetList() const {
         }
         m_store.Remove(FleetPart + stored->first);
         m_store.Remove(FleetOrderPart + stored->first);
-        m_fleetPlaces.erase(stored->first);
+        const auto place = m_fleetPlaces.find(stored->first);
+        m_undo.emplace_back([this, fleet = *stored,
+                             place = place == m_fleetPlaces.end() ? std::nullopt : std::optional(place->second)] {
+            m_storedFleets.insert(fleet);
+            if (place) m_fleetPlaces.emplace(fleet.first, *place);
+        });
+        if (place != m_fleetPlaces.end()) m_fleetPlaces.erase(place);
         // The owner's content and the nodes no longer list it, and the owner may have taken back its units.
         if (m_players.contains(stored->second.Owner)) m_ownersToSave.insert(stored->second.Owner);
         m_reportedNodes.insert(stored->second.Nodes.begin(), stored->second.Nodes.end());
@@ -929,6 +967,7 @@ void LiveWorld::SaveRuleEntry(const std::string& rule, const SavedState& slot, c
         m_storedEntries[rule].insert(key);
     } else if (m_storedEntries[rule].erase(key)) {
         m_store.Remove(part);
+        m_undo.emplace_back([this, rule, key] { m_storedEntries[rule].insert(key); });
     }
 }
 
@@ -974,7 +1013,10 @@ void LiveWorld::SaveShared(bool all) const {
             m_store.Put(RulePart + name, slot.Write());
             continue;
         }
-        if (m_wholeRules.erase(name)) m_store.Remove(RulePart + name);
+        if (m_wholeRules.erase(name)) {
+            m_store.Remove(RulePart + name);
+            m_undo.emplace_back([this, name] { m_wholeRules.insert(name); });
+        }
         // A player's entries are written with the player; a map of players' entries alone is not looked through.
         if (slot.IsOfPlayers) continue;
         std::set<std::string> keys;
@@ -1107,6 +1149,9 @@ void LiveWorld::SavePlayer(const std::string& playerId) const {
     }
     // A member that holds no object or list now is kept in the player's record.
     for (const std::string& member : gone) m_store.Remove(PlayerPiece + playerId + "/" + member);
+    if (!gone.empty())
+        m_undo.emplace_back(
+            [this, playerId, gone] { m_storedPlayerPieces[playerId].insert(gone.begin(), gone.end()); });
     m_store.Put(PlayerPart + playerId, std::move(world));
     for (const auto& fleet : m_galaxy->Fleets) {
         if (fleet->OwnerId == playerId) SaveFleet(*fleet);
@@ -1132,23 +1177,37 @@ void LiveWorld::SaveChangedFleets() const {
 }
 
 void LiveWorld::Commit(const std::function<void()>& write) const {
-    try {
-        Store::Transaction transaction(m_store);
-        write();
-        transaction.Commit();
-        m_reportedPlayers.clear();
-        m_reportedSectors.clear();
-        m_reportedNodes.clear();
-    } catch (...) {
-        // What was rolled back is written again next time.
-        m_storedFleetOrder.clear();
-        m_storedSectors.clear();
-        m_storedNodes.clear();
-        m_storedNodeLists.clear();
-        m_isNodeListsUnknown = true;
-        m_ownersToSave.clear();
-        throw;
-    }
+    Store::Transaction transaction(m_store);
+    // What this writes is stored once the outermost transaction commits, which this one may only join (a tick's save,
+    // a sign-up): the caches of what is stored follow that one. The store outlives the transaction, and so does this.
+    auto written = std::make_shared<Reports>();
+    m_store.WhenEnded([this, written](bool committed) {
+        if (committed) {
+            m_undo.clear();
+        } else {
+            Forget(*written);
+        }
+    });
+    write();
+    *written = {std::exchange(m_reportedPlayers, {}), std::exchange(m_reportedSectors, {}),
+                std::exchange(m_reportedNodes, {})};
+    transaction.Commit();
+}
+
+void LiveWorld::Forget(Reports& written) const {
+    // What the rolled-back writes removed is still stored, and is removed again by the next save.
+    for (auto undo = m_undo.rbegin(); undo != m_undo.rend(); ++undo) (*undo)();
+    m_undo.clear();
+    // What they wrote is written again next time, and the changes they wrote are reported still.
+    m_storedFleetOrder.clear();
+    m_storedSectors.clear();
+    m_storedNodes.clear();
+    m_storedNodeLists.clear();
+    m_isNodeListsUnknown = true;
+    m_ownersToSave.clear();
+    m_reportedPlayers.merge(written.Players);
+    m_reportedSectors.merge(written.Sectors);
+    m_reportedNodes.merge(written.Nodes);
 }
 
 void LiveWorld::Save() const {
@@ -1269,8 +1328,18 @@ void LiveWorld::Import(const Path& legacyFile) {
 }
 
 void LiveWorld::Load(const std::map<std::string, Json>& saved) {
-    const Json& state = saved.at(StatePart);
-    m_clockOffset = state.value("clock_offset", int64_t(0));
+    const auto spoiled = [&](std::string_view name, std::string_view what) {
+        return StoreSpoiled(
+            fmt::format("The store {} holds a spoiled record \"{}\": {}", m_store.File().string(), name, what));
+    };
+    const auto found = saved.find(StatePart);
+    if (found == saved.end()) throw spoiled(StatePart, "it is missing");
+    const Json& state = found->second;
+    if (!state.is_object()) throw spoiled(StatePart, fmt::format("it is {}, not the world's state", state.type_name()));
+    const Json offset = state.value("clock_offset", Json(0));
+    if (!offset.is_number_integer())
+        throw spoiled(StatePart, fmt::format("its clock_offset is {}, not milliseconds", offset.type_name()));
+    m_clockOffset = offset.get<int64_t>();
     for (const auto& [name, content] : saved) {
         if (!name.starts_with(RulePart)) continue;
         m_saved[name.substr(RulePart.size())].Loaded = content;
@@ -1291,6 +1360,12 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
     // The fleets go back into the galaxy in their order before it is set up.
     Json galaxy = saved.at(GalaxyPart);
     if (const auto ids = saved.find(SectorListPart); ids != saved.end() && galaxy.is_object()) {
+        // A galaxy has sectors: one of none is not what the world wrote.
+        if (!ids->second.is_array() || ids->second.empty() ||
+            !std::ranges::all_of(ids->second, [](const Json& id) { return id.is_string(); }))
+            throw spoiled(SectorListPart, ids->second.is_array() && ids->second.empty()
+                                              ? "it names no sector"
+                                              : "it is not a list of the sectors' ids");
         Json sectors = Json::array();
         for (const Json& id : ids->second) {
             const auto sector = saved.find(SectorPart + id.get<std::string>());
@@ -1314,10 +1389,6 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
         }
         galaxy["Sectors"] = std::move(sectors);
     }
-    const auto spoiled = [&](std::string_view name, std::string_view what) {
-        return StoreSpoiled(
-            fmt::format("The store {} holds a spoiled record \"{}\": {}", m_store.File().string(), name, what));
-    };
     // The fleets in their order: by their places, or as the list of an older store names them.
     std::vector<std::pair<int64_t, std::string>> places;
     for (auto place = saved.lower_bound(FleetOrderPart);
@@ -1365,8 +1436,12 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
         throw;
     }
     m_galaxy->SetupUnsavedReferences(*m_services, *this);
+    if (!state.contains("held_nodes")) throw spoiled(StatePart, "it names no held nodes");
     if (const Json& held = state.at("held_nodes"); held.is_object()) {
         for (const auto& [node, entry] : held.items()) {
+            if (!entry.is_object() || !entry.value("faction", Json()).is_string() ||
+                !entry.value("returns_at", Json()).is_number_integer())
+                throw spoiled(StatePart, fmt::format("its held node \"{}\" is not a faction and a time", node));
             m_heldNodes[node] = {entry.at("faction").get<std::string>(), entry.at("returns_at").get<int64_t>()};
         }
     } else {
@@ -1385,7 +1460,30 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
             if (world.is_object() && !world.contains(member)) world[member] = piece->second;
             m_storedPlayerPieces[id].insert(member);
         }
-        host->Player = ReadPart<Ref<FTUEPlayerContent>>(m_store, name, world);
+        if (world.is_object()) {
+            // Every player has these from its making on: without its row, the player would start without them.
+            for (const char* member : {"Inventory", "BuildingSlots", "Buildings", "Commanders"}) {
+                if (!world.contains(member))
+                    throw spoiled(pieces + member, "it is missing, though every player has it");
+            }
+        }
+        try {
+            host->Player = ReadPart<Ref<FTUEPlayerContent>>(m_store, name, world);
+        } catch (const StoreSpoiled&) {
+            // A part of its own that does not read is named by its row.
+            for (auto piece = saved.lower_bound(pieces); piece != saved.end() && piece->first.starts_with(pieces);
+                 ++piece) {
+                Json alone = content;
+                if (!alone.is_object()) break;
+                alone[piece->first.substr(pieces.size())] = piece->second;
+                try {
+                    if (FromJson<Ref<FTUEPlayerContent>>(alone)) continue;
+                } catch (const std::exception&) {
+                }
+                throw spoiled(piece->first, "it is not what the world wrote there");
+            }
+            throw;
+        }
         m_players.emplace(id, host);
         m_active.insert(id);
         if (!host->Player->Faction.IsNullOrEmpty()) m_playerFactions.insert(host->Player->Faction);

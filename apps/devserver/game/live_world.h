@@ -89,6 +89,9 @@ public:
     /// planet of the faction's capital sector. Throws `ArgumentError` for a faction that the definitions lack.
     Ref<FTUEPlayerContent> AddPlayer(const std::string& playerId, const std::string& faction,
                                      const std::string& displayName, const std::string& avatar);
+    /// Takes out a player that `AddPlayer` made and whose account was not kept (its sign-up was rolled back), with
+    /// all that the world holds of it, so that no save writes it.
+    void TakeBackPlayer(const std::string& playerId);
     /// Where the faction's new players settle; null for a faction that the definitions lack.
     Ref<FTUESpaceNodeContent> StartingHome(const std::string& faction) const;
     /// Null when there is no such player. A resting player's base is brought up to the current time first.
@@ -264,13 +267,14 @@ public:
     };
     /// State that another set of rules keeps in the world's save under its own `name`: read back from the save on its
     /// first use, and written with the world. `T` is described (`Describe`) or a list or map of described values; one
-    /// name always holds one type.
+    /// name always holds one type. Throws `StoreSpoiled`, naming the record, for a save that does not read as `T`: the
+    /// rules read theirs as the world opens (`GameBackend`), so that a spoiled one stops the start.
     template <class T>
     T& SavedExtension(const std::string& name, Entries entries = Entries::Any) {
         SavedState& slot = m_saved[name];
         slot.IsOfPlayers = entries == Entries::OfPlayers;
         if (!slot.Value) {
-            auto value = std::make_shared<T>(slot.Loaded.is_null() ? T() : FromJson<T>(slot.Loaded));
+            auto value = std::make_shared<T>(ReadSaved<T>(name, slot.Loaded));
             slot.Value = value;
             slot.Write = [value] { return ToJson(*value); };
             // A map by text, such as one entry a player, is kept as one part an entry, so that an order writes only
@@ -309,6 +313,26 @@ private:
     void StepFactionLeadershipEvent();
 
     class PlayerHost;
+    template <class T>
+    T ReadSaved(const std::string& name, const Json& loaded) const {
+        if (loaded.is_null()) return T();
+        try {
+            return FromJson<T>(loaded);
+        } catch (const std::exception&) {
+            RefuseSaved(name, loaded, [](const Json& entries) {
+                try {
+                    FromJson<T>(entries);
+                    return true;
+                } catch (const std::exception&) {
+                    return false;
+                }
+            });
+        }
+    }
+    /// Refuses the saved state of the rule `name` that does not read, by the row of the first of its entries that
+    /// does not read alone, or else by the rule's own record.
+    [[noreturn]] void RefuseSaved(const std::string& name, const Json& loaded,
+                                  const std::function<bool(const Json& entries)>& reads) const;
     struct SavedState {
         /// What the save held, until the rules first use it.
         Json Loaded;
@@ -333,6 +357,13 @@ private:
     int64_t SavedClockOffset() const;
     /// Runs `write` in one transaction.
     void Commit(const std::function<void()>& write) const;
+    /// The changes reported to the world that a save wrote.
+    struct Reports {
+        std::set<std::string> Players, Sectors, Nodes;
+    };
+    /// Once the transaction that wrote `written` rolled back: the caches of what is stored go back to what the store
+    /// holds, and what it wrote is written again.
+    void Forget(Reports& written) const;
 
     // These write in the transaction that is open.
 
@@ -457,6 +488,9 @@ private:
     mutable std::map<std::string, std::set<std::string>> m_nodesOf;
     /// The owners of fleets whose parts were written or removed in the open transaction, whose own parts go with them.
     mutable std::set<std::string> m_ownersToSave;
+    /// What puts back the caches of what is stored, should the open transaction roll back: the entries of what it
+    /// removed.
+    mutable std::vector<std::function<void()>> m_undo;
 };
 
 }  // namespace Brask::DevServer

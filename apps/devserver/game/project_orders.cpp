@@ -280,6 +280,11 @@ void RunSchedule(LiveWorld& world) {
 
 }  // namespace
 
+void ProjectOrders::ReadSaved(LiveWorld& world) {
+    StateOf(world);
+    PartsOf(world);
+}
+
 ProjectOrders::ProjectOrders(LiveWorld& world, std::string playerId)
     : m_world(world),
       m_playerId(std::move(playerId)),

@@ -50,6 +50,8 @@ public:
     /// player of a faction a part in its project, counts the missions' progress and grants what the points earned.
     /// Returns the projects that reached their goal and those that ended in this step.
     static ProjectNews StepAll(LiveWorld& world);
+    /// Reads what the world's save holds of these rules, as the world opens: a spoiled record stops the start.
+    static void ReadSaved(LiveWorld& world);
     /// The name under which the projects' step asks the world whom to look at: the players that changed, and all of
     /// them when a project starts or ends.
     static constexpr std::string_view StepName = "special_projects";

@@ -145,6 +145,10 @@ void LaunchKeepingReturnTrips(FTUERally& rally) {
 
 }  // namespace
 
+void RallyOrders::ReadSaved(LiveWorld& world) {
+    LateFleets(world);
+}
+
 void LateRallyFleet::Describe(Fields<LateRallyFleet>& fields) {
     fields.Add("OwnerId", &LateRallyFleet::OwnerId)
         .Add("LeaderId", &LateRallyFleet::LeaderId)

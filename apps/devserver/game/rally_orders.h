@@ -77,6 +77,8 @@ public:
     /// destination, which frees them, and is done once none of them fights there any more. The owner of a fleet that
     /// a rally left behind gets the mail of its late arrival once it reaches the gathering node.
     static void StepAll(LiveWorld& world, Mailboxes& mailboxes);
+    /// Reads what the world's save holds of these rules, as the world opens: a spoiled record stops the start.
+    static void ReadSaved(LiveWorld& world);
     /// Tells everybody concerned what the rally looks like now.
     static void Publish(LiveWorld& world, const FTUERally& rally);
     /// What the player's own view holds of rallies when it is subscribed: those the player leads or takes part in,

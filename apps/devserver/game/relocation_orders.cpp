@@ -76,6 +76,10 @@ bool ConflictRunsIn(const FTUESectorContent* sector) {
 
 }  // namespace
 
+void RelocationOrders::ReadSaved(LiveWorld& world) {
+    AllPlacements(world);
+}
+
 void PlayerPlacement::Describe(Fields<PlayerPlacement>& fields) {
     fields.Add("LastRelocateTime", &PlayerPlacement::LastRelocateTime)
         .Add("LastFactionSwitchTime", &PlayerPlacement::LastFactionSwitchTime)

@@ -67,6 +67,8 @@ public:
 
     /// What the player's own subscription starts with: the base's relocation times and the remote deployment.
     static Bytes Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination);
+    /// Reads what the world's save holds of these rules, as the world opens: a spoiled record stops the start.
+    static void ReadSaved(LiveWorld& world);
 
 private:
     PlayerPlacement& Placement();

@@ -103,6 +103,10 @@ bool IsLab(IServiceContext& services, const FTUEBuilding& building) {
 
 }  // namespace
 
+void ResearchOrders::ReadSaved(LiveWorld& world) {
+    AllResearch(world);
+}
+
 void RunningResearch::Describe(Fields<RunningResearch>& fields) {
     fields.Add("BuildingId", &RunningResearch::BuildingId)
         .Add("Table", &RunningResearch::Table)

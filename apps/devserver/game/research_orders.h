@@ -69,6 +69,8 @@ public:
 
     /// Finishes the research whose time has come.
     void Step();
+    /// Reads what the world's save holds of these rules, as the world opens: a spoiled record stops the start.
+    static void ReadSaved(LiveWorld& world);
     /// The name under which the research's step asks the world whom to look at.
     static constexpr std::string_view StepName = "research";
     /// `Step` for every player of the world that changed or whose research ends, then sends what changed.

@@ -82,6 +82,10 @@ int64_t EndOf(const FTUEPointProgressState& progress) {
 
 }  // namespace
 
+void TaskOrders::ReadSaved(LiveWorld& world) {
+    AllBoards<Board>(world);
+}
+
 TaskOrders::TaskOrders(LiveWorld& world, std::string playerId)
     : m_world(world),
       m_playerId(std::move(playerId)),

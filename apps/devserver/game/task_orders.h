@@ -38,6 +38,8 @@ public:
 
     /// What a new subscription to the player's destination needs besides the player: the operation entities.
     static Bytes Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination);
+    /// Reads what the world's save holds of these rules, as the world opens: a spoiled record stops the start.
+    static void ReadSaved(LiveWorld& world);
     /// The name under which the tasks' step asks the world whom to look at.
     static constexpr std::string_view StepName = "tasks";
     /// `Step` for every player of the world that changed or whose operation ends, then sends what changed.

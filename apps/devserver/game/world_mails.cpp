@@ -56,6 +56,10 @@ Json FleetReport(const FTUEFleet& fleet) {
 
 }  // namespace
 
+void WorldMails::ReadSaved(LiveWorld& world) {
+    ResourcesUnderWay(world);
+}
+
 Mail WorldMails::NewMail(const char* type) const {
     Mail mail;
     mail.Type = type;

@@ -19,6 +19,8 @@ struct AllianceRecord;
 /// kept as every other mail, for the mail settings' expiry.
 class WorldMails {
 public:
+    /// Reads what the world's save holds of these rules, as the world opens: a spoiled record stops the start.
+    static void ReadSaved(LiveWorld& world);
     /// The mail types, one a kind of event.
     static constexpr const char* MiningMailType = "miningReport";
     static constexpr const char* BuildingMailType = "buildingComplete";
