@@ -232,6 +232,7 @@ TEST_F(BridgeTest, AnHttpRequestCarriesEveryFieldAndEachSendCallsBackOnItsOwnHan
         Calls::Url = url;
         return Publish(Make<Object>());
     });
+    Script(TesselBridge_HttpRequest_Dispose, [](Handle request) { Release(request); });
     Script(TesselBridge_HttpRequest_getUrl, [](Handle) { return Calls::TextOf(Calls::Url); });
     Script(TesselBridge_HttpRequest_setMethod, [](Handle, int32_t method) { Calls::Method = method; });
     Script(TesselBridge_HttpRequest_getMethod, [](Handle) { return Calls::Method; });
