@@ -232,6 +232,7 @@ TEST_F(BridgeTest, AnHttpRequestCarriesEveryFieldAndEachSendCallsBackOnItsOwnHan
         Calls::Url = url;
         return Publish(Make<Object>());
     });
+    Script(TesselBridge_HttpRequest_Dispose, [](Handle request) { Release(request); });
     Script(TesselBridge_HttpRequest_getUrl, [](Handle) { return Calls::TextOf(Calls::Url); });
     Script(TesselBridge_HttpRequest_setMethod, [](Handle, int32_t method) { Calls::Method = method; });
     Script(TesselBridge_HttpRequest_getMethod, [](Handle) { return Calls::Method; });
@@ -315,6 +316,8 @@ TEST_F(BridgeTest, AnHttpRequestCarriesEveryFieldAndEachSendCallsBackOnItsOwnHan
     StepFrames();
     EXPECT_EQ(Helper::PinnedCount(), 0);
     EXPECT_EQ(LiveHandleCount(), before + 1) << "only the request is held";
+    request->Dispose();
+    EXPECT_EQ(LiveHandleCount(), before);
 }
 
 /// A connection's three callback slots each hand back the callback the module holds, none for zero, and each
