@@ -37,6 +37,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_manager.h"
+#include "processors/sectors/galaxy_processors.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
@@ -125,11 +126,16 @@ protected:
     void GalaxyMapShowsTheLateSectors() {
         ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyMapLoading"); })) << StateOf("base") << Log();
         ASSERT_NO_FATAL_FAILURE(WaitsBehindTheLoadingScreen("GalaxyMapLoading", GalaxyShown));
+        // The map's scene is held back until the galaxy is ready, and so are the map's processors.
+        EXPECT_FALSE(Engine::Scenes::Find("GalaxyMap"));
+        EXPECT_FALSE(Services().EntityManager()->GetProcessor<GalaxySectorProcessor>());
         SaveScreenshot("galaxy_map_waits_for_late_sectors");
 
         m_server.ClearFaults();
         m_server.DropConnections();
         ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault") && !Loading(); })) << StateOf("base") << Log();
+        EXPECT_TRUE(Engine::Scenes::Find("GalaxyMap"));
+        EXPECT_TRUE(Services().EntityManager()->GetProcessor<GalaxySectorProcessor>());
         EXPECT_TRUE(Await([] { return SphereLooks() == SectorOwners(); })) << testing::PrintToString(SphereLooks());
         EXPECT_TRUE(LegendShown());
         EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("gal_FactionLegend/Legend/Dominion/Name")->Text(), "The Dominion");

@@ -317,7 +317,7 @@ TEST_F(BridgeTest, AnHttpRequestCarriesEveryFieldAndEachSendCallsBackOnItsOwnHan
     EXPECT_EQ(Helper::PinnedCount(), 0);
     EXPECT_EQ(LiveHandleCount(), before + 1) << "only the request is held";
     request->Dispose();
-    EXPECT_EQ(LiveHandleCount(), before) << "and disposing it lets its handle go";
+    EXPECT_EQ(LiveHandleCount(), before);
 }
 
 /// A connection's three callback slots each hand back the callback the module holds, none for zero, and each
