@@ -838,10 +838,16 @@ TEST_F(LiveWorldTest, ABattlesReportCountsTheShipsAndStrengthThatTheFleetsLostIn
     EXPECT_NEAR(total(lost.at("fleet_strength_lost")), loserStrength, 1e-6);
     EXPECT_NEAR(total(won.at("enemy_strength_lost")), loserStrength, 1e-6);
 
-    // The winner lost the ships that lack hull, and their strength; the fleet itself still holds them, damaged.
+    // The winner lost the ships that lack hull, and their strength; the fleet itself still holds them, damaged. Its
+    // flagship lacks hull too, but flies on and is repaired on its own, so it is not among the losses of a won fight.
     std::map<std::string, int64_t> damaged;
     auto damagedStrength = FTUEFleetStrength::CreateNew();
+    const String flagship = PlayerOf(dominion)->Commanders.at(0)->Flagship->UnitTemplate;
     for (const auto& stack : winner->Units) {
+        if (stack->Type == flagship) {
+            EXPECT_GT(stack->ShipsLackingHull(), 0) << "the flagship took its share of the hull lost";
+            continue;
+        }
         if (const int64_t count = stack->ShipsLackingHull(); count > 0) {
             damaged[stack->Type.Str()] = count;
             const auto gone = stack->Clone();

@@ -550,10 +550,13 @@ TEST_F(RallyOrdersTest, EveryFleetOfALaunchedRallyStrikesAtItsDestinationAndEach
         const Json& result = mails[0].Content.at("PVEBattleResultMail");
         EXPECT_TRUE(result.at("won").get<bool>());
         EXPECT_EQ(mails[0].Content.at("SpaceNodeMail").at("id"), corsairs->Id.Str()) << "it struck at the destination";
-        // What the player lost is what the player's own fleet lacks now, by the ships' missing hull.
+        // What the player lost is what the player's own fleet lacks now, by the ships' missing hull; the flagship,
+        // damaged but not destroyed, is no loss.
         std::map<std::string, int64_t> lacking;
+        const String flagship = World().FindPlayer(playerId)->Commanders.at(0)->Flagship->UnitTemplate;
         for (const auto& stack : fleet->Units) {
-            if (stack->ShipsLackingHull() > 0) lacking[stack->Type.Str()] = stack->ShipsLackingHull();
+            if (stack->ShipsLackingHull() > 0 && stack->Type != flagship)
+                lacking[stack->Type.Str()] = stack->ShipsLackingHull();
         }
         std::map<std::string, int64_t> reported;
         for (const auto& row : result.at("player_losses")) reported[row.at("item")] = row.at("amount");

@@ -233,6 +233,23 @@ TEST_F(BaseBuildings, AFreeSlotIsBuiltFromTheBuildMenuAndRushedToLevelOne) {
     ASSERT_EQ(building, "bld_dominion_credits");
     Step(30);
     SaveScreenshot("base_build_menu");
+    // The kinds that the base has no room for say so, and offer no Build.
+    const auto entries = Model<ListModelCollection>("PurchasableBuildings.Building");
+    int full = 0;
+    for (int i = 0; entries && i < entries->Count(); ++i) {
+        const auto kind = entries->Item(i);
+        if (kind->TryGetModel<PrimitiveModel>("HasCapacityFor")->AsBool()) continue;
+        ++full;
+        const std::string row = fmt::format("PurchaseBuildingMenu/Card/List/Buildings/TAFBuild_{}",
+                                            kind->TryGetModel<PrimitiveModel>("Name")->AsString().Str());
+        const auto shown = [](const std::string& path) {
+            const auto found = Engine::SceneObject::Find(path);
+            return found && found->ActiveInHierarchy();
+        };
+        EXPECT_TRUE(shown(row + "/Header/Full")) << row;
+        EXPECT_FALSE(shown(row + "/BuildingCost/ActionButton")) << row;
+    }
+    EXPECT_EQ(full, 2) << "room for a second credit exchange alone";
     ASSERT_EQ(entry->TryGetOwnActionContext("Purchase")->Context(), ActionContextValue::Valid)
         << "affordable " << entry->TryGetModel<PrimitiveModel>("CanAfford")->AsBool() << ", room "
         << entry->TryGetModel<PrimitiveModel>("HasCapacityFor")->AsBool() << ", met "

@@ -140,13 +140,16 @@ TEST_F(BaseResearch, ThreeShipsOrderedAtTheShipyardJoinTheFleetWhenTheirTraining
     EXPECT_EQ(amount("UnitTraining.BuildShips.Cost[0].Amount"), costOfTwo / 2 * 3);
     EXPECT_EQ(amount("UnitTraining.BuildShips.RushCost"), rushOfTwo / 2 * 3);
     EXPECT_NE(ValueAt("UnitTraining.BuildShips.Time"), timeOfTwo);
-    // A count beyond what can be ordered counts as the most while it is typed, and the field shows the most after.
+    // A count beyond what can be ordered counts as the most while it is typed, and the field shows the most at once,
+    // so that it never shows a count that the time, the costs and the instant price are not for.
     Type(field, "9999");
     EXPECT_TRUE(Await([&] {
         return ValueAt("UnitTraining.BuildShips.NumToTrain.Current") == std::to_string(trainable);
     })) << Log();
-    Ui().Press(Engine::Key::Return);
     const auto typed = [&] { return UiDriver::Find<Engine::InputField>(field)->Text().Str(); };
+    EXPECT_TRUE(Await([&] { return typed() == std::to_string(trainable); })) << typed();
+    EXPECT_TRUE(UiDriver::Find<Engine::InputField>(field)->IsFocused()) << "still being typed";
+    Ui().Press(Engine::Key::Return);
     EXPECT_TRUE(Await([&] { return typed() == std::to_string(trainable); })) << typed();
     Type(field, "3");
     Ui().Press(Engine::Key::Return);

@@ -382,7 +382,8 @@ TEST_F(ChatScenario, TheOpenChatCoversThePlayersStamp) {
         const auto object = Engine::SceneObject::Find(path);
         return object && object->ActiveInHierarchy();
     };
-    EXPECT_TRUE(Await([&] { return shown(Empty) && Text(Empty) == "Nobody has written here yet."; })) << Listed();
+    const std::string written = std::string(Empty) + "/Written";
+    EXPECT_TRUE(Await([&] { return shown(written) && Text(written) == "Nobody has written here yet."; })) << Listed();
     const Person bob = Join("Bob");
     Say(bob, "Anyone near the capital?");
     EXPECT_TRUE(Await([] { return Shows("Bob: Anyone near the capital?"); })) << Listed() << Log();
@@ -664,6 +665,77 @@ TEST_F(ChatScenario, TheCollapsedChatShowsTheRoomsLinesAgainAfterARestart) {
     EXPECT_TRUE(Await([] { return StripLines() == std::vector<std::string>{"Bob: Anyone near the capital?"}; }))
         << testing::PrintToString(StripLines());
     SaveScreenshot("chat_strip_after_restart");
+    Close();
+}
+
+// The server goes down while two members of an alliance talk in its room. The open room says that the chat is on its
+// way back rather than that nobody has written there, in a header whose notes each keep to one line; once the server is
+// back and the player has acknowledged the lost connection, the rooms have their lines again and the collapsed chat on
+// the base shows the latest of them.
+TEST_F(ChatScenario, AnAlliancesRoomSaysItIsReconnectingInAnOutageAndItsLinesComeBackAfter) {
+    constexpr const char* Open = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/";
+    EnterTheGameAndCloseItsMenus();
+    const Person bob = Join("Bob");
+    const std::string kestrel = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    m_server.Invoke([&] {
+        CreateAllianceRequestData request;
+        request.DisplayName = "KEST";
+        m_server.Game().AlliancesOf(kestrel).Create(request);
+        std::string allianceId;
+        for (const auto& [id, alliance] : m_server.Game().Alliances().All()) {
+            if (alliance.Name == "KEST") allianceId = id;
+        }
+        m_server.Game().AlliancesOf(bob.PlayerId.Id().Str()).Join(allianceId);
+    });
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(Await([] { return !Chat()->AllianceRoom()->ChannelId().IsNullOrEmpty(); })) << Log();
+    Chat()->SelectRoom(Chat()->AllianceRoom());
+    const std::string channel = Chat()->AllianceRoom()->ChannelId().Str();
+    Act(bob, "chat/send", {{"channel", channel}, {"text", "Reporting in"}});
+    ASSERT_TRUE(Await([&] { return Contains(LinesOf(Chat()->AllianceRoom()), std::string("Bob: Reporting in")); }))
+        << Log();
+    Act(bob, "chat/send", {{"channel", channel}, {"text", "Holding the gate"}});
+    ASSERT_TRUE(Await([&] { return LinesOf(Chat()->AllianceRoom()).size() == 2; })) << Log();
+    Say(bob, "Anyone near the capital?");
+    ASSERT_TRUE(Await([] { return Shows("Bob: Anyone near the capital?"); })) << Listed();
+
+    m_server.Stop();
+    ASSERT_TRUE(PassUntil([&] { return CanSee("NetworkWarning"); }, 61)) << Log();
+    ASSERT_TRUE(Await([] { return Services().GetProvider<IChatService>()->IsConnected() == false; }));
+    Step(10);
+    const std::string room = std::string(Open) + "Body/Chat/Room/Lines/";
+    // Under the box that says the server is gone.
+    const auto shown = [](const std::string& path) {
+        const auto found = Engine::SceneObject::Find(path);
+        return found && found->ActiveInHierarchy();
+    };
+    EXPECT_FALSE(shown(room + "Empty/Written")) << "nobody has written here, it says";
+    EXPECT_TRUE(shown(room + "Empty/Offline")) << Log();
+    for (const char* note : {"Title/Status/Connecting", "Title/Status/AutoTranslate"}) {
+        const auto text = UiDriver::Find<Engine::CanvasText>(std::string(Open) + note);
+        if (!text->GetSceneObject()->ActiveInHierarchy()) continue;
+        EXPECT_LT(text->PreferredHeight(), text->FontSize() * 1.8f) << note << " on one line";
+    }
+    SaveScreenshot("chat_alliance_room_in_an_outage");
+
+    m_server.Start();
+    ASSERT_TRUE(Await([&] { return !CanSee("NetworkWarning"); })) << Log();
+    Tap("GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral");
+    ASSERT_TRUE(Await([] { return !IsIn("base", "DefaultBase"); })) << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
+    if (IsIn("global", "Chat Rooms")) Tap(std::string(Open) + "Title/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
+    // The game loaded afresh opens its chat in the faction's room, whose line the strip shows; the alliance's room
+    // has both of its lines again.
+    EXPECT_TRUE(Await([] { return StripLines() == std::vector<std::string>{"Bob: Anyone near the capital?"}; }))
+        << testing::PrintToString(StripLines()) << Log();
+    EXPECT_TRUE(Await([] {
+        return LinesOf(Chat()->AllianceRoom()) ==
+               std::vector<std::string>{"Bob: Reporting in", "Bob: Holding the gate"};
+    })) << testing::PrintToString(LinesOf(Chat()->AllianceRoom()));
+    Step(10);
+    SaveScreenshot("chat_strip_after_an_outage");
     Close();
 }
 

@@ -1292,9 +1292,14 @@ TEST_F(MailScenario, TheWorldsEventsEachLeaveAMailThatSaysWhatHappened) {
              auto& world = game.Live();
              const auto owner = world.FindPlayer(id);
              const auto asteroid = owner->HomeSpaceNode->Sector()->SpaceNodes.back();
+             // Combat ships, which carry their loot, miners and a hauler, led by the commander's flagship, which
+             // mines a little too.
+             DevServer::DebugOrders(world, id).GrantItem("ship_dominion_cargo", 1);
              FleetCreateParamsData params;
              params.CommanderId = RuntimeEntityRef(EntityId(owner->Commanders.front()->Id));
              params.Units.Set("ship_dominion_starfighter", 2);
+             params.Units.Set("ship_dominion_miner", 2);
+             params.Units.Set("ship_dominion_cargo", 1);
              commander = owner->Commanders.front()->Name.Str();
              const auto launched = DevServer::FleetOrders(world, id).Launch(asteroid->Id.Str(), params);
              const auto fleet = world.Galaxy()->GetFleet(launched->FleetId.ToString());
@@ -1313,6 +1318,9 @@ TEST_F(MailScenario, TheWorldsEventsEachLeaveAMailThatSaysWhatHappened) {
                      {"MiningWidget(Clone)/Resource/Value", nameOf(resource).Str()},
                      {"MiningWidget(Clone)/CapacityUsed/Value", std::to_string(mined * 100 / capacity)},
                      {"FleetWidget(Clone)/Capacity/Value", std::to_string(capacity)},
+                     {"FleetWidget(Clone)/Ships/Value", "6"},
+                     {"FleetWidget(Clone)/Mining/Value", "3"},
+                     {"FleetWidget(Clone)/Cargo/Value", "1"},
                      {"CommanderWidget(Clone)/Facts/Name", commander}};
          }},
         {"the headquarters' next level, bought at once",
@@ -1430,6 +1438,16 @@ TEST_F(MailScenario, TheWorldsEventsEachLeaveAMailThatSaysWhatHappened) {
         }
         Step(10);
         SaveScreenshot(std::string("mail_world_") + each.MailType);
+        if (each.MailType == std::string_view(DevServer::WorldMails::MiningMailType)) {
+            // The whole report shows on a landscape screen, down to its commander's experience, above the buttons.
+            const auto rect = [](const std::string& path) {
+                return UiDriver::Find(path)->GetComponent<Engine::RectTransform>()->WorldCorners();
+            };
+            const auto body = rect("SelectedMailMenu/Body/Mail/Scroll");
+            const auto xp = rect("CommanderWidget(Clone)/Facts/XpProgress");
+            EXPECT_GE(std::min(xp[0].y, xp[2].y), std::min(body[0].y, body[2].y)) << "the experience's line in view";
+            EXPECT_LE(std::max(xp[0].y, xp[2].y), std::max(body[0].y, body[2].y)) << "the experience's line in view";
+        }
         if (each.MailType == std::string_view(DevServer::WorldMails::GiftMailType)) {
             // What arrived is claimed from the mail, which goes back to the mailbox.
             const int64_t before = Held("credits");

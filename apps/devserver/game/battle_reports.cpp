@@ -26,17 +26,43 @@ namespace {
 
 using Units = std::map<std::string, int64_t>;
 
+/// Whether the stack is the flagship of the commander who leads the fleet. A flagship that lacks hull flies on and is
+/// repaired on its own at home, so it is lost only when it is destroyed; a fleet fights only while its flagship holds.
+bool IsFlagshipOf(const LiveWorld& world, const FTUEFleet& fleet, const FTUEUnitStack& stack) {
+    const auto owner = world.FindPlayer(fleet.OwnerId.Str());
+    const auto commander = owner ? owner->GetCommanderWithId(fleet.CommanderId) : nullptr;
+    return commander && commander->Flagship && stack.Type == commander->Flagship->UnitTemplate;
+}
+
+/// The ships of a stack that a battle leaves fit to fight, and those of them that it brought: `before` holds the fit
+/// ships of each fleet as the battle began.
+std::pair<int64_t, int64_t> BroughtAndLeft(const LiveWorld& world, const FTUEFleet& fleet, const FTUEUnitStack& stack,
+                                           const LiveWorld::FleetUnits& before) {
+    if (IsFlagshipOf(world, fleet, stack))
+        return {1, stack.ActiveCount > 0 && stack.CurrentHealth >= 1 ? 1 : 0};
+    int64_t brought = stack.FitShips();
+    if (const auto had = before.find(fleet.Id.Str()); had != before.end()) {
+        const auto count = had->second.find(stack.Type.Str());
+        if (count != had->second.end()) brought = count->second;
+    }
+    return {brought, stack.FitShips()};
+}
+
 /// What a battle took from the fleets: the ships fit to fight that they brought to it, less those still fit after it.
 /// A destroyed ship is lost, and so is one that the hull lost in the battle sends to repair, so that the report says
 /// what the owner finds missing from the fleet that comes home.
-Units LossesOf(const FTUEFleetList& fleets, const LiveWorld::FleetUnits& before) {
+Units LossesOf(const LiveWorld& world, const FTUEFleetList& fleets, const LiveWorld::FleetUnits& before) {
     Units losses;
     for (const auto& fleet : fleets) {
         const auto had = before.find(fleet->Id.Str());
         if (had == before.end()) continue;
-        Units left;
-        for (const auto& stack : fleet->Units) left[stack->Type.Str()] += stack->FitShips();
-        for (const auto& [unit, count] : had->second) {
+        Units brought = had->second, left;
+        for (const auto& stack : fleet->Units) {
+            const auto [broughtOf, leftOf] = BroughtAndLeft(world, *fleet, *stack, before);
+            brought[stack->Type.Str()] = broughtOf;
+            left[stack->Type.Str()] += leftOf;
+        }
+        for (const auto& [unit, count] : brought) {
             if (const int64_t lost = count - left[unit]; lost > 0) losses[unit] += lost;
         }
     }
@@ -54,7 +80,7 @@ Json ItemList(const Units& items) {
 Ref<FTUEFleetStrength> StrengthLost(const LiveWorld& world, const FTUEFleetList& fleets,
                                     const LiveWorld::FleetUnits& before) {
     auto strength = FTUEFleetStrength::CreateNew();
-    for (const auto& [unit, lost] : LossesOf(fleets, before)) {
+    for (const auto& [unit, lost] : LossesOf(world, fleets, before)) {
         const auto gone = Make<FTUEUnitStack>();
         gone->Type = String(unit);
         gone->ActiveCount = ToInt(lost);
@@ -181,7 +207,8 @@ void BattleReports::WriteSides(const FTUESpaceNodeContent& node,
         const auto& enemies = *sides[1 - side].second;
         const std::set<std::string> allies = playersOf(*fleets), opponents = playersOf(enemies);
         const bool won = faction == winner;
-        const Units enemyLosses = LossesOf(enemies, unitsBefore), alliedLosses = LossesOf(*fleets, unitsBefore);
+        const Units enemyLosses = LossesOf(m_world, enemies, unitsBefore),
+                    alliedLosses = LossesOf(m_world, *fleets, unitsBefore);
         // The winners' commanders earn the experience of the sector's loot table, against players as against the
         // computer's fleets; only a computer fleet leaves loot to claim.
         const auto loot = won ? LootOf(*definitions, node) : nullptr;
@@ -192,7 +219,7 @@ void BattleReports::WriteSides(const FTUESpaceNodeContent& node,
             for (const auto& fleet : *fleets) {
                 if (fleet->OwnerId == player->Id) own.push_back(fleet);
             }
-            const Units losses = LossesOf(own, unitsBefore);
+            const Units losses = LossesOf(m_world, own, unitsBefore);
             // What the battle added to the player's part in the events it counts for. The world's conflict rules
             // score a sector's sides by the planets that they hold, not by battles, so a battle earns no conflict
             // points.
@@ -236,14 +263,9 @@ void BattleReports::WriteSides(const FTUESpaceNodeContent& node,
                 // The ships fit to fight that the player brought and has left, so that the difference is the loss.
                 Json units = Json::array();
                 for (const auto& fleet : own) {
-                    const auto had = unitsBefore.find(fleet->Id.Str());
                     for (const auto& stack : fleet->Units) {
-                        int64_t before = stack->FitShips();
-                        if (had != unitsBefore.end()) {
-                            const auto count = had->second.find(stack->Type.Str());
-                            if (count != had->second.end()) before = count->second;
-                        }
-                        units.push_back({{"item", stack->Type}, {"initial", before}, {"current", stack->FitShips()}});
+                        const auto [brought, left] = BroughtAndLeft(m_world, *fleet, *stack, unitsBefore);
+                        units.push_back({{"item", stack->Type}, {"initial", brought}, {"current", std::min(left, brought)}});
                     }
                 }
                 // Each side's most valuable player is the one who brought the most strength; the dev server keeps

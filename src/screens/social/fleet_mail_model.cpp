@@ -4,6 +4,7 @@
 #include "components/definitions/items.h"
 #include "components/messages/mail.h"
 #include "components/messages/unit_stacks.h"
+#include "core/containers.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/service_context.h"
 #include "screens/shared/fleet/unit_class_strength_model.h"
@@ -32,9 +33,11 @@ void FleetMailModel::AddModels(const FleetMailData& fleet) {
         ships += stack->ActiveCount;
         const auto& unit = definition->Unit;
         if (!unit) continue;
+        // Every ship carries a little, combat ships their loot, so a cargo ship is one of the hauler class, as the
+        // shipyard tells it from the ships that fight.
         if (unit->ResourcesPerSecond > 0)
             mining += stack->ActiveCount;
-        else if (unit->CargoCapacity > 0)
+        else if (unit->CargoCapacity > 0 && Contains(unit->Classes, ShipClass::Cargo))
             cargo += stack->ActiveCount;
     }
     Add<IntModel>("MiningShips", mining);

@@ -204,7 +204,14 @@ void InputFieldControl::OnEditEnded(const String& text) {
 }
 
 void InputFieldControl::OnTextChanged(const String& text) {
-    if (TriggerModifyAction) m_modifyDispatcher->TriggerAction({text});
+    if (!TriggerModifyAction) return;
+    const auto model = DataContext().CastTo<IPrimitiveDataModel>();
+    const String before = model ? model->AsString() : String();
+    m_modifyDispatcher->TriggerAction({text});
+    // A model that answers the text with a value of its own, as a count held to its bounds does, shows that value at
+    // once, since it is what the field now stands for; a model that took nothing from the text leaves it as typed.
+    const String after = model ? model->AsString() : String();
+    if (after != before && after != text && m_inputField->Text() == text) Refresh();
 }
 
 void InputFieldControl::OnActionContextChangedDeferred(const Ref<ActionContext>& context) {
