@@ -431,6 +431,12 @@ TEST_F(AllianceScenario, AFormThatIsSentOnceFoundsTheAllianceWithoutAFailureShow
 TEST_F(AllianceScenario, ADimCreateSaysWhichRuleTheFormBreaks) {
     EnterGame();
     ASSERT_NO_FATAL_FAILURE(OpenTheCreateForm());
+    // With no tag yet it says what a tag is, in the words of the tag's hint, which the rules below agree with.
+    const String rule = "A tag of 4 capital letters, digits or _";
+    Step(5);
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(NameField) + "/Hint")->Text(), rule);
+    ExpectCreateSays(rule);
+    SaveScreenshot("alliance_create_no_tag");
     const struct {
         const char* Name;
         const char* Description;
