@@ -1080,7 +1080,8 @@ TEST_P(ActivityViewAtSize, AMinedAsteroidsCardReadsWholeBesideItsScrollbar) {
 
 // The player's fleet fights at the node and the view cuts to the fight's cinematics. Each button of the HUD and of the
 // view that shows stands solid on its backing, on or off, so that no ship behind one shows through it; and the ships
-// that the panorama or a cut films stand in the clear, under no button, box or bar of the view or the HUD.
+// that the panorama or a cut films, and the node behind the cut's ships, stand in the clear, under no button, box or
+// bar of the view or the HUD.
 TEST_P(ActivityViewAtSize, AFightsShipsStandInTheClearAndShowThroughNoButton) {
     EnterGame();
     FindHeldNode();
@@ -1088,7 +1089,7 @@ TEST_P(ActivityViewAtSize, AFightsShipsStandInTheClearAndShowThroughNoButton) {
     ASSERT_NO_FATAL_FAILURE(FightAtTheNode());
     std::set<std::string> seeThrough, covered;
     bool cut = false, shot = false;
-    int filmed = 0;
+    int filmed = 0, nodeFilmed = 0;
     // Forty looks, and more while the cut has not been filmed yet: on a loaded machine the server's fight, on a
     // thread of its own, may start it later in the client's frames.
     for (int sample = 0; sample < 400 && (sample < 40 || filmed == 0); ++sample) {
@@ -1122,6 +1123,24 @@ TEST_P(ActivityViewAtSize, AFightsShipsStandInTheClearAndShowThroughNoButton) {
                                                camera->GetSceneObject()->GetScene()->Name().Str(),
                                                hit->GetSceneObject()->Path().Str()));
             }
+            // The node that the cut films behind its ships stands in the clear too, as the panorama's does.
+            if (camera->GetSceneObject()->GetScene()->Name() != String("Combat_Strafe")) continue;
+            for (const auto& place : Scenes::FindComponents<CinematicPoiController>()) {
+                if (place->GetSceneObject()->GetScene() != camera->GetSceneObject()->GetScene()) continue;
+                std::vector<Ref<Engine::MeshRenderer>> drawn;
+                for (const auto& part : place->GetSceneObject()->GetComponentsInChildren<Engine::MeshRenderer>()) {
+                    if (part->IsActiveAndEnabled()) drawn.push_back(part);
+                }
+                if (drawn.empty()) continue;
+                Engine::Bounds box = drawn.front()->WorldBounds();
+                for (const auto& part : drawn) box.Encapsulate(part->WorldBounds());
+                const Vector3 at = camera->WorldToScreenPoint(box.Center);
+                ++nodeFilmed;
+                const Ref<Engine::Graphic> hit = at.z > 0 ? Engine::EventSystem::Raycast(Vector2(at)) : nullptr;
+                if (at.z <= 0 || hit)
+                    covered.insert(fmt::format("the node of Combat_Strafe at {:.0f}, {:.0f} under {}", at.x, at.y,
+                                               hit ? hit->GetSceneObject()->Path().Str() : std::string("the camera")));
+            }
         }
         if (filmed > 0 && !shot) {
             shot = true;
@@ -1131,6 +1150,7 @@ TEST_P(ActivityViewAtSize, AFightsShipsStandInTheClearAndShowThroughNoButton) {
     }
     EXPECT_TRUE(cut) << "the fight cuts to a cinematic";
     EXPECT_GT(filmed, 0) << "whose ships were looked at";
+    EXPECT_GT(nodeFilmed, 0) << "and its node";
     EXPECT_THAT(seeThrough, testing::IsEmpty());
     EXPECT_THAT(covered, testing::IsEmpty());
 }

@@ -320,6 +320,68 @@ TEST_F(AllianceScenario, AMemberIsApprovedPromotedAndKickedThenTheLeaderLeavesAn
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The back key on the question whether to leave, or to disband, is its Cancel: the button is offered again and the
+// player stays in the alliance; asked again and confirmed, the player is out of it.
+TEST_F(AllianceScenario, TheBackKeyOnTheLeaveAndDisbandQuestionsIsTheirCancel) {
+    EnterGame();
+    const String me = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id();
+    const auto leaveIsOffered = [] {
+        return Services().GetProvider<IUIActionRegistry>()->GetActionContext("LeaveAlliance")->Context() ==
+               ActionContextValue::Valid;
+    };
+    constexpr const char* Leave = "LeaveButton_VISBOUND/btn_regressive(Clone)";
+    constexpr const char* Disband = "DisbandButton_VISBOUND/btn_regressive(Clone)";
+    const auto askThenBackOut = [&](const char* button, std::string_view question) {
+        ASSERT_TRUE(AwaitTappable(button)) << Log();
+        Tap(button);
+        ASSERT_TRUE(AwaitPopup(question)) << Log();
+        EXPECT_FALSE(leaveIsOffered()) << "the button waits on the answer";
+        Step(30);
+        Ui().Press(Engine::Key::Escape);
+        ASSERT_TRUE(Await([] { return !CanSee(Confirm); })) << "the question stays";
+        Step(30);
+        EXPECT_TRUE(leaveIsOffered()) << "the button stays busy";
+        EXPECT_FALSE(AllianceId().IsNullOrEmpty()) << "left on the back key";
+        EXPECT_TRUE(IsIn("global", "Alliance Home")) << StateOf("global");
+    };
+
+    // A member of the second player's alliance.
+    const auto created = AsSecond([](auto& orders) {
+        CreateAllianceRequestData request;
+        request.DisplayName = "SCND";
+        request.Description = "The second player's";
+        return orders.Create(request);
+    });
+    ASSERT_EQ(created->AllianceCreationOutcome, AllianceCreationResultData::AllianceCreationOutcomeEnum::Success);
+    std::string theirs;
+    m_server.Invoke([&] { theirs = m_server.Game().Alliances().All().begin()->first; });
+    ASSERT_EQ(As(me.Str().c_str(), [&](auto& orders) { return orders.Join(theirs); })->AllianceJoinOutcome,
+              AllianceJoinResultData::AllianceJoinOutcomeEnum::Success);
+    ASSERT_TRUE(Await([] { return !AllianceId().IsNullOrEmpty(); })) << Log();
+    ASSERT_TRUE(AwaitWidget("HudButton_Alliances")) << Log();
+    Tap("HudButton_Alliances");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Alliance Home"); })) << StateOf("global") << Log();
+    askThenBackOut(Leave, "txt_leave_alliance_confirmation");
+    Tap(Leave);
+    ASSERT_TRUE(AwaitPopup("txt_leave_alliance_confirmation")) << Log();
+    Tap(Confirm);
+    ASSERT_TRUE(Await([] { return AllianceId().IsNullOrEmpty(); })) << Log();
+
+    // The leader of an alliance of the player's own.
+    Navigate("global_menu_close");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    ASSERT_NO_FATAL_FAILURE(Found("WREN"));
+    askThenBackOut(Disband, "txt_alliance_disband_body");
+    const auto mine = Model("Alliance").As<ProxyModel>()->TryCastReferencedModel<AllianceModel>();
+    ASSERT_TRUE(mine);
+    EXPECT_FALSE(mine->IsDisbanding()) << "the alliance is still marked as disbanding";
+    Tap(Disband);
+    ASSERT_TRUE(AwaitPopup("txt_alliance_disband_body")) << Log();
+    Tap(Confirm);
+    ASSERT_TRUE(Await([] { return AllianceId().IsNullOrEmpty(); })) << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 // The form sends one create, however the player goes on typing and tapping while the server has not answered, and
 // the founded alliance opens without a word of failure.
 TEST_F(AllianceScenario, AFormThatIsSentOnceFoundsTheAllianceWithoutAFailureShown) {
@@ -369,6 +431,12 @@ TEST_F(AllianceScenario, AFormThatIsSentOnceFoundsTheAllianceWithoutAFailureShow
 TEST_F(AllianceScenario, ADimCreateSaysWhichRuleTheFormBreaks) {
     EnterGame();
     ASSERT_NO_FATAL_FAILURE(OpenTheCreateForm());
+    // With no tag yet it says what a tag is, in the words of the tag's hint, which the rules below agree with.
+    const String rule = "A tag of 4 capital letters, digits or _";
+    Step(5);
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(NameField) + "/Hint")->Text(), rule);
+    ExpectCreateSays(rule);
+    SaveScreenshot("alliance_create_no_tag");
     const struct {
         const char* Name;
         const char* Description;

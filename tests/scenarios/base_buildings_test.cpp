@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "boot/content/asset_manifest_instance.h"
@@ -19,6 +20,7 @@
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/canvas/scroll_view.h"
+#include "engine/canvas/selectable.h"
 #include "engine/platform/screen.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/action_context.h"
@@ -1718,6 +1720,43 @@ TEST_F(BaseBuildings, ALockedShipSaysWhatItNeedsAndCannotBeOrdered) {
     EXPECT_GE(card.X, 8.0f);
     EXPECT_LE(card.XMax(), 1280.0f - 8);
     SaveScreenshot("train_units_locked");
+}
+
+// An order that the credits no longer cover: Order is dim and the credits of its cost are in red, while the costs that
+// the player holds are not.
+TEST_F(BaseBuildings, ADimOrderShowsWhichCostIsShort) {
+    EnterBase();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("enter_train_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
+    ReadGuidance();
+    const std::string body = "UnitTrainingMenu/Header/Body/Order/OrderBody/";
+    ASSERT_TRUE(AwaitWidget(body + "Buttons/OrderButton")) << Log();
+    const auto danger = *Engine::Color::Parse("#d04a4a");
+    // The colour of each cost's amount, by the cost's name.
+    const auto amounts = [&] {
+        std::map<std::string, Engine::Color> colours;
+        for (const auto& row : UiDriver::Find(body + "Cost")->Children()) {
+            if (!row->ActiveInHierarchy()) continue;
+            colours[row->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str()] =
+                row->FindChild("Amount")->GetComponent<Engine::CanvasText>()->GetColor();
+        }
+        return colours;
+    };
+    const auto orderIsOffered = [&] {
+        return UiDriver::Find(body + "Buttons/OrderButton")->GetComponent<Engine::Selectable>()->IsInteractable();
+    };
+    ASSERT_TRUE(Await([&] { return amounts().contains("Credits"); })) << Log();
+    EXPECT_TRUE(orderIsOffered());
+    for (const auto& [name, colour] : amounts()) EXPECT_NE(colour, danger) << name << " is short";
+
+    SpendEveryCredit();
+    EXPECT_TRUE(Await([&] { return !orderIsOffered(); })) << "Order is offered without credits";
+    EXPECT_TRUE(Await([&] { return amounts()["Credits"] == danger; })) << "the credits are not marked short";
+    for (const auto& [name, colour] : amounts()) {
+        if (name != "Credits") EXPECT_NE(colour, danger) << name << " is marked short";
+    }
+    Step(10);
+    SaveScreenshot("train_units_credits_short");
 }
 
 // Every ship's order, of either side and at 16:9 and at 21:9: its name and role read on one line each, with no word

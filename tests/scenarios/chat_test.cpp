@@ -1020,6 +1020,50 @@ TEST_F(ChatScenario, TheFriendsScreensEmptyListsSaySoUntilAPlayerComesIntoThem) 
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The back key on the question whether to decline a friend's invitation is its No: the row's buttons are offered
+// again and the invitation waits; asked again and answered Yes, it is declined.
+TEST_F(ChatScenario, TheBackKeyOnTheQuestionWhetherToDeclineAnInvitationIsItsNo) {
+    constexpr const char* Invites = "FriendsMenu/Body/Friends/Invites/";
+    constexpr const char* Yes = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    const std::string decline = std::string(Invites) + "InviteRow(Clone)/DeclineButton";
+    EnterTheGameAndCloseItsMenus();
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Top/FriendsButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Friends"); })) << StateOf("global").Str() << Log();
+    const Person bob = Join("Bob");
+    const String kestrel = Services().GetProvider<IAuthService>()->GetActivePersonaId();
+    Act(bob, "friends/change", {{"action", "invite"}, {"other", kestrel.Str()}});
+
+    const auto declineIsOffered = [] {
+        const auto row = Services().GetProvider<IUIDataProvidingService>()->TryGetModel(
+            *UIDataKey::CreateDataKey("Friends.FriendsInvites[0]"));
+        const auto context = row ? row->TryGetOwnActionContext("FriendsDeclineInvite") : nullptr;
+        return context && context->Context() == ActionContextValue::Valid;
+    };
+    ASSERT_TRUE(AwaitTappable(decline)) << Log();
+    ASSERT_TRUE(Await(declineIsOffered));
+    Tap(decline);
+    ASSERT_TRUE(AwaitWidget(Yes)) << Log();
+    EXPECT_FALSE(declineIsOffered()) << "the row's buttons wait on the answer";
+    Step(30);
+    Ui().Press(Engine::Key::Escape);
+    ASSERT_TRUE(Await([&] { return !CanSee(Yes); })) << "the question stays";
+    Step(5);
+    EXPECT_TRUE(declineIsOffered()) << "the row's buttons stay busy";
+    EXPECT_TRUE(IsIn("global", "Friends")) << StateOf("global").Str();
+    EXPECT_EQ(Text(std::string(Invites) + "InviteRow(Clone)/Name"), String("Bob")) << "the invitation went";
+
+    Tap(decline);
+    ASSERT_TRUE(AwaitWidget(Yes)) << Log();
+    Tap(Yes);
+    EXPECT_TRUE(Await([&] {
+        const auto empty = Engine::SceneObject::Find(std::string(Invites) + "Empty");
+        return empty && empty->ActiveInHierarchy();
+    })) << "the invitation waits still";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 // Thirty-one friends fill more than a page of the room list: the list pages on to the last friend and back, and says
 // which page it shows of how many.
 TEST_F(ChatScenario, ARoomListOfMoreThanAPageOfFriendsPagesOnAndBack) {

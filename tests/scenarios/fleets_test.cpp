@@ -18,6 +18,7 @@
 #include "devserver/game/fleet_orders.h"
 #include "engine/audio/sound_engine.h"
 #include "engine/canvas/button.h"
+#include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/event_system.h"
 #include "engine/canvas/graphic.h"
@@ -173,6 +174,9 @@ protected:
         Tap("CommandersStrip/Strip/List/Content/Commanders/TAFSortedCommandersSlot_0/CommanderHud_pfb/"
             "CommanderOpenDetailButton_VISBOUND");
         ASSERT_TRUE(Await([] { return IsIn("global", "MainHud Commander Details"); })) << StateOf("global") << Log();
+        ASSERT_TRUE(AwaitWidget("MainHudCommanderDetails/Header/SkillsButton")) << Log();
+        const auto backing = UiDriver::Find<Engine::CanvasImage>("MainHudCommanderDetails");
+        EXPECT_GE(backing->GetColor().A * backing->Tint().A, 0.999f) << "the scene shows through the details";
     }
     /// From the commander's profile, which a commander's "Skills" opens, on to its skill trees.
     void OpenSkillTrees() {

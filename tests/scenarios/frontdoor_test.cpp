@@ -199,6 +199,34 @@ TEST_F(FrontDoor, ATapIntoTheAgeTypesOverItAndTurnsContinueOnAtOnce) {
     EXPECT_EQ(TesselUtil::Instance().GetPlayerAge(), 25);
 }
 
+// The back key while the age is typed puts the keyboard away and asks whether to leave; staying, the field still shows
+// the age typed, and Continue, lit for it, gives that age.
+TEST_F(FrontDoor, TheAgeTypedStaysBehindTheQuestionWhetherToLeave) {
+    Start(Engine::DisplayMode::Offscreen);
+    Tap(MessageBoxButton);
+    constexpr const char* Years = "CoppaInput/Age/Years";
+    constexpr const char* Stay = "GenericMessageBox/Options/Option0";
+    ASSERT_TRUE(AwaitWidget(Years)) << Log();
+    const auto field = UiDriver::Find<Engine::InputField>(Years);
+    ASSERT_TRUE(Await([&] { return field->Text() == "1"; }));
+    Tap(Years);
+    Engine::Input::Post(Engine::TextEvent{"30"});
+    Step(2);
+    ASSERT_EQ(field->Text(), "30");
+    Ui().Press(Engine::Key::Escape);
+    ASSERT_TRUE(AwaitWidget(Stay)) << "the question whether to leave; " << Log();
+    EXPECT_FALSE(field->IsFocused());
+    Step(30);
+    Tap(Stay);
+    ASSERT_TRUE(Await([&] { return !CanSee(Stay); })) << "the question stays";
+    EXPECT_EQ(field->Text(), "30") << "the age typed is lost";
+    EXPECT_EQ(Services().GetProvider<IUIActionRegistry>()->GetActionContext("CoppaSubmitAge")->Context(),
+              ActionContextValue::Valid);
+    Tap("CoppaInput/SubmitAge");
+    ASSERT_TRUE(AwaitWidget("LoginLegalMenu/Accept")) << Log();
+    EXPECT_EQ(TesselUtil::Instance().GetPlayerAge(), 30);
+}
+
 TEST_F(FrontDoor, AnInvalidNameIsSaidAtTheFieldAndNeverSent) {
     Start();
     FirstRun();

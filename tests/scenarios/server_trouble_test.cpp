@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <zlib.h>
 
 #include <fstream>
@@ -8,7 +9,9 @@
 #include "core/json.h"
 #include "engine/assets/resources.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/canvas/rect_transform.h"
 #include "engine/platform/device.h"
+#include "engine/scene/scene_object.h"
 #include "foundation/service_context.h"
 #include "network/stomp/i_websocket_service.h"
 #include "network/view/i_view_service.h"
@@ -88,6 +91,16 @@ size_t ForgetPeakMemory() {
 /// The server is down for maintenance, turns the client away, or sends what it should not; the player gets a way on.
 class ServerTrouble : public GameScenario {
 protected:
+    void Configure(ApplicationOptions& options) override {
+        if (m_size) std::tie(options.Runtime.Width, options.Runtime.Height) = *m_size;
+    }
+    /// Where the widget lies on the screen, in pixels.
+    static Engine::Rect ScreenBox(const Ref<Engine::SceneObject>& object) {
+        const auto corners = object->GetComponent<Engine::RectTransform>()->WorldCorners();
+        return Engine::Rect::FromMinMax(Vector2(corners[0]), Vector2(corners[2]));
+    }
+    std::optional<std::pair<int, int>> m_size;
+
     /// A new player's way in: the first-run questions, then a Dominion commander of this name, on the screens.
     void SignUp(const String& name) {
         Tap(MessageBoxButton);
@@ -102,7 +115,8 @@ protected:
         Tap("NextButtonContainer");
     }
     /// A box that the game shows once the local player's faction is known, in the faction's style.
-    static constexpr const char* StyledPopupButton = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    static constexpr const char* StyledPopupButton =
+        "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
 
     void SignUpAndEnter(const String& name) {
         SignUp(name);
@@ -147,6 +161,42 @@ TEST_F(ServerTrouble, MaintenanceAtTheLoginCheck) {
     ASSERT_TRUE(AwaitWidget(PopupButton)) << Log();
     EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("GenericMessageBox(Clone)/Message")->Text(),
               "The game server could not be reached.");
+}
+
+// While the server is gone the warning says so under the HUD's top bar, at 16:9 and at 21:9: it hides none of the
+// bar's resources, power or sector, which the player still reads.
+TEST_F(ServerTrouble, TheNoConnectionWarningCoversNothingOfTheTopBar) {
+    for (const auto& [device, size] :
+         {std::pair{"client", std::pair{1280, 720}}, std::pair{"wide", std::pair{1680, 720}}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
+        UseDevice(device);
+        m_size = size;
+        Start(Engine::DisplayMode::Offscreen);
+        Tap(MessageBoxButton);
+        AnswerFirstRunQuestions();
+        CreatePlayerInCode(fmt::format("Kestrel{}", size.first), "Dominion");
+        ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
+        const auto socket = Services().GetProvider<IWebsocketService>();
+        ASSERT_TRUE(Await([&] { return socket->HasWebsocketConnection(); }));
+        m_server.Stop();
+        ASSERT_TRUE(PassUntil([&] { return CanSee("NetworkWarning"); }, 61)) << Log();
+        Step(30);
+        const auto warning = ScreenBox(Engine::SceneObject::Find("NetworkWarning"));
+        std::vector<std::string> covered;
+        const std::function<void(const Ref<Engine::SceneObject>&)> walk = [&](const Ref<Engine::SceneObject>& object) {
+            if (!object->ActiveInHierarchy()) return;
+            const auto text = object->GetComponent<Engine::CanvasText>();
+            if (text && !text->Text().IsNullOrEmpty() && ScreenBox(object).Overlaps(warning))
+                covered.push_back(text->Text().Str());
+            for (const auto& child : object->Children()) walk(child);
+        };
+        walk(Engine::SceneObject::Find("Hud/TopBar"));
+        EXPECT_THAT(covered, testing::IsEmpty());
+        SaveScreenshot(fmt::format("no_connection_{}x{}", size.first, size.second));
+        m_server.Start();
+        ASSERT_TRUE(Await([&] { return socket->HasWebsocketConnection() && !CanSee("NetworkWarning"); })) << Log();
+        Close();
+    }
 }
 
 TEST_F(ServerTrouble, Reconnect) {

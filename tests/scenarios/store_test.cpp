@@ -254,6 +254,16 @@ TEST_F(StoreScenario, UsingAllOfAnItemGrantsItsRewardsAndLeavesTheMultiUseMenu) 
     TapThrough("UseMultipleItemsMenu/Card/Buttons/UseAllButton");
     ASSERT_TRUE(Await([] { return Held("con_supply_crate") == 0; })) << Log();
     EXPECT_TRUE(Await([&] { return Held("credits") >= credits + 4000; })) << "two crates' worth, besides production";
+    // The toast says what the two crates gave.
+    const auto toast = [](const char* part) {
+        const auto label = Engine::SceneObject::Find(std::string("ToastMenu/Toast/") + part);
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string();
+    };
+    EXPECT_TRUE(Await([&] { return toast("Title") == "Supply Crate used"; })) << toast("Title");
+    EXPECT_EQ(toast("Message"), "You got 4,000 Credits, 2,000 Ferralloy, 1,000 Polymerite.");
+    Step(5);
+    SaveScreenshot("store_supply_crates_used");
     EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); }));
     // The owned entry went with the last crate; the store's crate, of the same name, takes the selection on.
     const auto selected = Store()->SelectedItem();

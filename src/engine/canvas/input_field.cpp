@@ -54,7 +54,6 @@ void InputField::SetPlaceholder(const Ref<Graphic>& placeholder) {
 void InputField::Activate() {
     if (m_isFocused || !IsActive() || !IsInteractable()) return;
     m_isFocused = true;
-    m_textBeforeEdit = m_text;
     SetSelection(0, LengthOf(m_text));
     Select();
     Input::SetTextInputActive(true);
@@ -123,7 +122,7 @@ void InputField::HandleKey(const Keystroke& stroke) {
         case Key::Backspace: return Erase(-1);
         case Key::Delete: return Erase(1);
         case Key::Return: return IsMultiLine ? ReplaceSelection("\n") : Deactivate();
-        case Key::Escape: SetText(m_textBeforeEdit); return Deactivate();
+        case Key::Escape: return Deactivate();
         default:
             if (stroke.Control) HandleShortcut(stroke);
     }

@@ -12,7 +12,8 @@ struct Keystroke;
 BRASK_ENUM(InputContentType, Standard, IntegerNumber, DecimalNumber, Alphanumeric, Password);
 
 /// A text that the player edits. It has the focus from being selected until it is deselected or disabled, or Enter (on
-/// a single line) or Escape is pressed; Escape brings back the text it had before. Positions count characters.
+/// a single line) or Escape is pressed. Escape is the phone's back key, which puts its keyboard away and keeps what was
+/// typed, so it ends the edit as Enter does. Positions count characters.
 class InputField : public Selectable, public IDragHandler {
 public:
     /// Given the text, a position and a character, gives the character to insert there, or 0 for none.
@@ -80,7 +81,6 @@ private:
     void RefreshMarks();
 
     String m_text = "";
-    String m_textBeforeEdit;
     WeakRef<CanvasText> m_textComponent;
     WeakRef<Graphic> m_placeholder;
     int m_caret = 0;

@@ -17,12 +17,13 @@ void Show(IServiceContext& services, MessageBoxOptions options) {
 
 void Confirm(IServiceContext& services, PopupText title, PopupText message, PopupText confirmLabel, Action onConfirm,
              Action onCancel) {
-    Show(services, {.Layer = UILayerId::LocalPopupLayer,
-                    .Title = std::move(title),
-                    .Message = std::move(message),
-                    .ShowCloseButton = false,
-                    .Options = {{std::move(confirmLabel), std::move(onConfirm)},
-                                {"txt_btn_actionbuttons_cancel", onCancel ? std::move(onCancel) : Action([] {})}}});
+    Show(services,
+         {.Layer = UILayerId::LocalPopupLayer,
+          .Title = std::move(title),
+          .Message = std::move(message),
+          .ShowCloseButton = false,
+          .Options = {{std::move(confirmLabel), std::move(onConfirm)},
+                      {"txt_btn_actionbuttons_cancel", onCancel ? std::move(onCancel) : Action([] {}), true}}});
 }
 
 void ShowError(IServiceContext& services, PopupText message) {

@@ -12,7 +12,8 @@ class IServiceContext;
 /// that arrives after the screen closed still reaches the player.
 namespace AlliancePopups {
 
-/// On the local popup layer: the request goes out only from the confirm button.
+/// On the local popup layer: the request goes out only from the confirm button. The back key is the cancel, so that a
+/// button that waits on the answer is offered again however the box is left.
 void Confirm(IServiceContext& services, PopupText title, PopupText message, PopupText confirmLabel, Action onConfirm,
              Action onCancel = nullptr);
 /// A refusal on the global popup layer, under "txt_general_error_title", closed by its close button.

@@ -446,6 +446,7 @@ void AllianceCreateEditDataProvider::Initialize(IServiceContext& services) {
     m_coalitionOpenClosedMessage =
         m_modelCollection->Add<StringModel>("CoalitionOpenClosedMessage", COALITION_OPEN_MESSAGE, true);
     m_invalidReason = m_modelCollection->Add<StringModel>("InvalidReason");
+    m_tagHint = m_modelCollection->Add<StringModel>("TagHint", TagRule());
 
     const auto player = services.GetProvider<ILocalPlayerService>()->LocalPlayerEntity();
     const auto summary = player ? player->Current<PlayerSummaryData>() : nullptr;
@@ -491,7 +492,9 @@ void AllianceCreateEditDataProvider::UpdateCreateEditActionContext() {
 String AllianceCreateEditDataProvider::InvalidReason() const {
     const String name = m_allianceName->AsString();
     const auto names = Services().TryGetServiceProvider<INameValidationService>();
-    if (name.IsNullOrEmpty() || !names) return "";
+    if (!names) return "";
+    // A form with no tag yet says what a tag is: a dim Create that said nothing would leave the player guessing.
+    if (name.IsNullOrEmpty()) return TagRule();
     if (!names->IsAllianceNameValid(name.View())) {
         const NameLengths lengths = names->AllianceNameLengths();
         const int length = ToInt(Utf16Length(name.View()));
@@ -502,6 +505,14 @@ String AllianceCreateEditDataProvider::InvalidReason() const {
         return TranslateIn(Services(), "txt_alliances_rule_tag_lengths", {lengths.Min, lengths.Max, name, length});
     }
     return TranslateIn(Services(), "txt_alliances_rule_description", {});
+}
+
+String AllianceCreateEditDataProvider::TagRule() const {
+    const auto names = Services().TryGetServiceProvider<INameValidationService>();
+    if (!names) return "";
+    const NameLengths lengths = names->AllianceNameLengths();
+    if (lengths.Min == lengths.Max) return TranslateIn(Services(), "txt_alliances_name_hint", {lengths.Min});
+    return TranslateIn(Services(), "txt_alliances_name_hint_lengths", {lengths.Min, lengths.Max});
 }
 
 void AllianceCreateEditDataProvider::UpdateCoalitionMessage(int selectedIndex) {

@@ -90,8 +90,10 @@ private:
     ActionResult OnStatusSet(const DataAction& action);
     void SetModelsToCurrentAllianceValues();
     void UpdateCreateEditActionContext();
-    /// Which rule keeps the form from being sent, in words; empty while it may be sent or no tag is typed yet.
+    /// Which rule keeps the form from being sent, in words; empty while it may be sent.
     String InvalidReason() const;
+    /// The rule of a tag in words, by the name settings: the field's hint, and what a form with no tag yet says.
+    String TagRule() const;
     void UpdateCoalitionMessage(int selectedIndex);
     void OnCreateButtonPressed();
     void OnUpdateButtonPressed();
@@ -105,6 +107,7 @@ private:
     Ref<SelectionListModel> m_coalitionMembershipStatusOptions;
     Ref<StringModel> m_coalitionOpenClosedMessage;
     Ref<StringModel> m_invalidReason;
+    Ref<StringModel> m_tagHint;
     Ref<BoolModel> m_updatingAlliance;
     /// A create or update sent and not yet answered: the form sends once, and what is typed meanwhile leaves its
     /// button busy.

@@ -4,7 +4,9 @@
 #include "components/definitions/items.h"
 #include "components/definitions/loot.h"
 #include "components/definitions/presentation.h"
+#include "components/definitions/reward_extensions.h"
 #include "components/definitions/shared.h"
+#include "components/definitions/ui_display_data_extension.h"
 #include "components/messages/inventory.h"
 #include "contracts/navigation/brask_goto_link_utils.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
@@ -13,6 +15,7 @@
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
+#include "core/numbers.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/event_dispatcher.h"
 #include "foundation/service_context.h"
@@ -968,8 +971,21 @@ void InventoryStoreDataProvider::TellUsed(const TransactionData& transaction) {
     const auto toasts = Services().TryGetServiceProvider<IToastService>();
     if (!toasts) return;
     const String name = m_localizationService->Translate(transaction.itemModel->GetDisplayName());
-    toasts->QueueToast(m_localizationService->Translate(ItemUsedTitle, {name}),
-                       m_localizationService->Translate(ItemUsedBody, {int64_t{transaction.quantity}}), "", 0, false);
+    // A reward says what it gave, which is what the player opened it for; any other item how many were used.
+    const auto& consumable = transaction.itemModel->ConsumableDefinition;
+    const auto database = m_definitionDatabaseService->DefinitionDatabase();
+    std::vector<String> gained;
+    if (consumable) {
+        for (const auto& item : ConsumableDataExtension::GetAllItemsContainedInRewards(*consumable, *database)) {
+            const String itemName =
+                m_localizationService->Translate(UIDisplayDataExtension::GetDisplayName(*database, item->Item));
+            gained.push_back(m_localizationService->Translate(
+                ItemGainedPart, {WrappingMultiply(item->Amount, int64_t{transaction.quantity}), itemName}));
+        }
+    }
+    const String body = gained.empty() ? m_localizationService->Translate(ItemUsedBody, {int64_t{transaction.quantity}})
+                                       : m_localizationService->Translate(ItemUsedGaveBody, {Join(", ", gained)});
+    toasts->QueueToast(m_localizationService->Translate(ItemUsedTitle, {name}), body, "", 0, false);
 }
 
 void InventoryStoreDataProvider::StorePurchaseSuccess() {

@@ -70,6 +70,9 @@ public:
     // What the toasts after a use and after a purchase for the served work say.
     static constexpr const char* ItemUsedTitle = "txt_store_item_used_title";
     static constexpr const char* ItemUsedBody = "txt_store_item_used_body";
+    /// What a reward gave, as a list of `ItemGainedPart`s.
+    static constexpr const char* ItemUsedGaveBody = "txt_store_item_used_gave_body";
+    static constexpr const char* ItemGainedPart = "txt_store_item_gained";
     static constexpr const char* ItemBoughtTitle = "txt_store_item_bought_title";
     static constexpr const char* ItemBoughtBody = "txt_store_item_bought_body";
 

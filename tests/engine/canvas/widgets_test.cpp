@@ -131,11 +131,13 @@ TEST_F(WidgetsTest, InputFieldEditsWholeCharacters) {
     m_ui.TapAt({1, 1});
     TypeText("lost");
 
-    m_ui.Type("Field", "regretted");
+    // Escape, the phone's back key, puts the keyboard away and keeps what was typed.
+    m_ui.Type("Field", "kept");
     m_ui.Press(Key::Escape);
+    EXPECT_FALSE(field->IsFocused());
     m_ui.Type("Field", "cut short");
     field->GetSceneObject()->SetActive(false);
-    EXPECT_THAT(ended, ElementsAre("-c", "-c", "cut short"));
+    EXPECT_THAT(ended, ElementsAre("-c", "kept", "cut short"));
 }
 
 TEST_F(WidgetsTest, InputFieldValidatesTypedAndAssignedText) {

@@ -195,9 +195,13 @@ void UnitTrainingBuildShipsModel::UpdateCount(int num) {
 void UnitTrainingBuildShipsModel::RefreshCostListModel() {
     if (!m_unitDefinition) return;
     const auto& cost = m_unitDefinition->BaseValue;
+    const auto inventory = m_services.Lock()->GetProvider<IInventoryService>();
     for (int i = 0; i < CountOf(cost) && i < m_costModel->Count(); ++i) {
         if (const auto item = m_costModel->Item(i).As<ItemWithAmountModel>()) {
-            item->SetAmount(WrappingMultiply(cost[i]->Amount, int64_t{CurrentCount()}));
+            const int64_t amount = WrappingMultiply(cost[i]->Amount, int64_t{CurrentCount()});
+            item->SetAmount(amount);
+            // The price that keeps Order dim shows in red, so that the player sees what is short.
+            item->SetIsShort(inventory->GetItemCount(InventoryId(), cost[i]->Item.View()) < amount);
         }
     }
 }
@@ -234,6 +238,7 @@ void UnitTrainingBuildShipsModel::TrainUnits(bool bInstant) {
 
 void UnitTrainingBuildShipsModel::OnItemChanged(const Ref<RuntimeEntity>&) {
     UpdateTrainableAmount();
+    RefreshCostListModel();
     UpdateButtons();
 }
 

@@ -26,8 +26,9 @@ constexpr const char* ErrorTitle = "txt_general_error_title";
 
 void DoNothing() {}
 
+/// The back key answers No: a box left that way must not leave whoever waits on the answer waiting for good.
 std::vector<GenericMessageBoxOption> YesAndNo(Action yesAction, Action noAction = DoNothing) {
-    return {{"txt_btn_yes", std::move(yesAction)}, {"txt_btn_no", std::move(noAction)}};
+    return {{"txt_btn_yes", std::move(yesAction)}, {"txt_btn_no", std::move(noAction), true}};
 }
 
 void Show(IServiceContext& services, MessageBoxOptions box) {

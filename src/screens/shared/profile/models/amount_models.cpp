@@ -38,9 +38,15 @@ void ItemWithAmountModel::SetAmount(int64_t amount) {
     if (HasBeenLazilyInitialized()) m_amountModel->SetValue(std::to_string(amount));
 }
 
+void ItemWithAmountModel::SetIsShort(bool isShort) {
+    m_isShort = isShort;
+    if (HasBeenLazilyInitialized()) m_isShortModel->SetValue(isShort);
+}
+
 void ItemWithAmountModel::LazyInitialize() {
     m_nameModel = Add<StringModel>("Name", "", true);
     m_amountModel = Add<StringModel>("Amount");
+    m_isShortModel = Add<BoolModel>("IsShort", m_isShort);
     m_imageModel = Add<UIDisplayDataImageModel>("Image");
     Update();
 }

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "screens/shared/profile/models/ui_display_data_model.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
 
 namespace Brask {
 
 class IDefinitionDatabase;
 
-/// An item's "Name", "Amount" and "Image", made when one is first asked for. From then on, a null record or an unknown
-/// item throws.
+/// An item's "Name", "Amount" and "Image", made when one is first asked for, and "IsShort" for a price that the player
+/// does not hold. From then on, a null record or an unknown item throws.
 class ItemWithAmountModel : public LazilyInitializedModelBase {
 public:
     ItemWithAmountModel(String name, Ref<ItemWithAmountData> itemWithAmount,
@@ -21,6 +21,8 @@ public:
     int64_t Amount() const;
     /// Writes into the record that it was given.
     void SetAmount(int64_t amount);
+    /// Marks the amount as more than the player holds, so that a cost that keeps an order back shows which it is.
+    void SetIsShort(bool isShort);
 
 protected:
     void LazyInitialize() override;
@@ -31,6 +33,8 @@ private:
     Ref<ItemWithAmountData> m_itemWithAmountData;
     Ref<StringModel> m_nameModel;
     Ref<StringModel> m_amountModel;
+    bool m_isShort = false;
+    Ref<BoolModel> m_isShortModel;
     Ref<UIDisplayDataImageModel> m_imageModel;
     Ref<IDefinitionDatabase> m_definitionDb;
 };
