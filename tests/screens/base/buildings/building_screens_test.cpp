@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
+#include "definitions/building_definition.h"
 #include "foundation/binding/action_context.h"
 #include "foundation/entity/framework_data.h"
+#include "screens/base/buildings/build_menu_providers.h"
 #include "screens/base/buildings/building_info_providers.h"
 #include "screens/base/buildings/building_model.h"
 #include "screens/base/buildings/building_screens_fixture.h"
@@ -367,6 +369,67 @@ TEST_F(BuildingScreens, EveryScreenLetsGoOfWhatItWatchedWhenItCloses) {
         EXPECT_EQ(Construction->OnNumberOfBuildingsUnderConstructionChanged.Count(), 0u);
         Popups->Open.Clear();
     }
+}
+
+// A build menu's entry: a slot item that is no building says so; an unmet requirement keeps the information open; a
+// building whose room is used up counts its requirements met but cannot be bought; busy builders relabel the button;
+// the cost rows follow the level's cost; the time is the construction's estimate in whole seconds.
+TEST_F(BuildingScreens, ABuildMenusEntryShowsWhyAndWhenItCanBeBuiltAndFollowsItsCost) {
+    const auto definition = [](const char* name) {
+        auto made = Make<BuildingDefinition>();
+        made->Name = name;
+        return made;
+    };
+    const auto slab = Make<PurchasableBuildingModel>("", definition("slab_only"), *Services);
+    EXPECT_EQ(Text(slab, "Description"), "Building slab.");
+    EXPECT_TRUE(Sub(slab, "ShowInfo")->AsBool());
+    EXPECT_FALSE(Sub(slab, "ShowInfoButton")->AsBool());
+
+    // A lab needs "req_lab" and costs three items; construction earns 2 points a second.
+    auto rate = Make<ProgressPointsRateStateData>();
+    rate->ProgressType = ProgressType::BuildingConstruction;
+    rate->Timeline = {With<ProgressPointsRateTimelineData>([](auto& d) {
+        d.UniverseTime = 0;
+        d.Rate = 2;
+    })};
+    Services->GetProvider<IProgressPointsService>().CastTo<ProgressPointsService>()->UpdateProgressPointsRate(rate);
+    auto levels = Levels(1);
+    levels->Levels[0]->Cost = {Cost("credits", 10), Cost("ferralloy", 20), Cost("crystals", 30)};
+    levels->Levels[0]->Requirements = {"req_lab"};
+    levels->Levels[0]->UpgradePoints = 7'451;
+    DefineBuilding("lab", BuildingType::Vault, {levels});
+    const auto lab = Make<PurchasableBuildingModel>("", definition("lab"), *Services);
+    EXPECT_FALSE(Sub(lab, "RequirementMet")->AsBool());
+    EXPECT_TRUE(Sub(lab, "ShowInfo")->AsBool());
+    lab->ToggleInfo();
+    EXPECT_TRUE(Sub(lab, "ShowInfo")->AsBool()) << "Info does not close an unmet requirement's information";
+    EXPECT_EQ(Context(*lab, "Purchase"), ActionContextValue::Invalid);
+    EXPECT_EQ(Text(lab, "Time"), Time->TimeString(3'725)) << "the estimate in whole seconds";
+    const auto costs = Sub<ListModelCollection>(lab, "Cost");
+    ASSERT_EQ(costs->Count(), 3);
+    const auto first = costs->Item(0), second = costs->Item(1);
+
+    // Met, and with no room for a lab in the base: counted as met, yet not to be bought; then the builders are busy.
+    Requirements->SetStatus("req_lab", true);
+    levels->Levels[0]->Cost.pop_back();
+    lab->UpdateModel();
+    EXPECT_TRUE(Sub(lab, "RequirementMet")->AsBool());
+    EXPECT_FALSE(Sub(lab, "HasCapacityFor")->AsBool());
+    EXPECT_EQ(Sub(lab, "Capacity")->AsLong(), 0);
+    EXPECT_EQ(Context(*lab, "Purchase"), ActionContextValue::Invalid);
+    EXPECT_EQ(Text(lab, "ButtonText"), PurchasableBuildingModel::BUTTON_PURCHASE_LABEL);
+    ASSERT_EQ(costs->Count(), 2) << "the third cost row goes";
+    EXPECT_EQ(costs->Item(0), first);
+    EXPECT_EQ(costs->Item(1), second);
+    lab->ToggleInfo();
+    EXPECT_FALSE(Sub(lab, "ShowInfo")->AsBool()) << "a met requirement's information toggles";
+
+    Building("v", "vault", 1)->AddData(Upgrading(0, 100'000));
+    Store()->Update();
+    lab->UpdateModel();
+    EXPECT_EQ(Text(lab, "ButtonText"), PurchasableBuildingModel::BUTTON_BUSY_LABEL);
+    EXPECT_EQ(Context(*lab, "Purchase"), ActionContextValue::Invalid);
+    for (const auto& entry : {slab, lab}) entry->Dispose();
 }
 
 }  // namespace
