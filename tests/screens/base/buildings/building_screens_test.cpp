@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "definitions/building_definition.h"
+#include "definitions/faction_config_provider_service.h"
 #include "foundation/binding/action_context.h"
 #include "foundation/entity/framework_data.h"
 #include "screens/base/buildings/build_menu_providers.h"
@@ -430,6 +431,61 @@ TEST_F(BuildingScreens, ABuildMenusEntryShowsWhyAndWhenItCanBeBuiltAndFollowsIts
     EXPECT_EQ(Text(lab, "ButtonText"), PurchasableBuildingModel::BUTTON_BUSY_LABEL);
     EXPECT_EQ(Context(*lab, "Purchase"), ActionContextValue::Invalid);
     for (const auto& entry : {slab, lab}) entry->Dispose();
+}
+
+/// Writes down what it would offer to get.
+class GetMoreLog final : public IGetMoreService {
+public:
+    void ShowGetMoreItem(const String& item, int64_t cost) override {
+        Offered.push_back(fmt::format("{} {}", item.View(), cost));
+    }
+    std::vector<std::string> Offered;
+};
+
+// The requirement panel of a building: a cost line offers to get more of its item, a requirement line goes where its
+// link leads, and Purchase builds on the selected slot, or, with no slot selected, only closes the panel.
+TEST_F(BuildingScreens, TheRequirementPanelGetsMoreGoesToARequirementAndBuildsOnTheSelectedSlot) {
+    const auto getMore = Make<GetMoreLog>();
+    Services->Register<IGetMoreService>(getMore);
+    const auto factions = Make<FactionConfigProviderService>(*Services, Definitions);
+    factions->Initialize();
+    Services->Register<IFactionConfigProviderService>(factions);
+    auto levels = Levels(1);
+    levels->Levels[0]->Cost = {Cost("credits", 150)};
+    levels->Levels[0]->Requirements = {"req_lab"};
+    DefineBuilding("lab", BuildingType::Vault, {levels});
+    Requirements->Links.Set("req_lab", "goto://research");
+    auto lab = Make<BuildingDefinition>();
+    lab->Name = "lab";
+    const auto panel = Open<PurchaseBuildingRequirementsDataProvider>();
+    panel->SetBuildingDefinition(lab);
+    const auto act = [&](const String& key, const char* action) {
+        return panel->HandleDataAction(*UIDataKey::CreateDataKey(key.View()), action);
+    };
+    const auto lines =
+        panel->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey("BuildingRequirements.Requirements"));
+    ASSERT_TRUE(lines);
+    int cost = -1, requirement = -1;
+    for (int i = 0; i < lines->Count(); ++i) {
+        const auto line = lines->Item(i).As<RequirementModel>();
+        if (line && line->ItemWithAmountData()) cost = i;
+        if (line && line->RequirementName() == "req_lab") requirement = i;
+    }
+    ASSERT_GE(cost, 0);
+    ASSERT_GE(requirement, 0);
+    EXPECT_TRUE(act(Format("BuildingRequirements.Requirements[{0}]", cost), "GetMore"));
+    EXPECT_THAT(getMore->Offered, ElementsAre("credits 150"));
+    EXPECT_TRUE(act(Format("BuildingRequirements.Requirements[{0}]", requirement), "Goto"));
+    EXPECT_THAT(Flows->Links, ElementsAre("goto://research"));
+
+    EXPECT_TRUE(act("BuildingRequirements.Building", "Purchase"));
+    EXPECT_TRUE(Requests->Sent.empty()) << "no slot is selected";
+    Selection->SetSelectedEntity(Slot("s5", 5, {"lab"}));
+    EXPECT_TRUE(act("BuildingRequirements.Building", "Purchase"));
+    EXPECT_THAT(Requests->Sent, ElementsAre("create lab 5"));
+    EXPECT_THAT(Navigation->Requests, ElementsAre("close", "close"));
+    EXPECT_FALSE(act("BuildingRequirements.Building", "Sell")) << "an action of no meaning here";
+    panel->Dispose();
 }
 
 }  // namespace
