@@ -242,6 +242,70 @@ TEST_F(PanoramaTest, TheNodesStateSwapsTimelinesAndShipsWithoutAReload) {
     EXPECT_EQ(m_cinematics->SceneCountForCinematic("Panorama_Main"), 1);
 }
 
+/// Writes down the sounds that the panorama plays on its music container.
+class HeardPanorama final : public IAudioService {
+public:
+    HeardPanorama() : m_music(Engine::SceneObject::Create("Music")) {}
+    bool IsInitialized() const override { return true; }
+    void PostEvent(const Ref<IBraskSound>& sound, const Emitter& on) override {
+        if (on == m_music) Heard.push_back(sound->SoundName.Str());
+    }
+    void PostEventForUI(const Ref<IBraskSound>&) override {}
+    void ParseAndPostEvent(const Ref<SoundEventsData>&, SoundEventType, const Emitter&) override {}
+    Ref<IBraskSound> GetBraskSound(std::string_view) const override { return nullptr; }
+    Ref<IBraskSound> TryGetBraskSound(BraskSoundEvents) const override { return nullptr; }
+    void SetAkSwitch(BraskSwitchEvents) override {}
+    void SetAkSwitch(uint32_t, uint32_t) override {}
+    void SetAkSwitch(uint32_t, uint32_t, const Emitter&) override {}
+    void SetAkSwitch(const AkSwitchData&) override {}
+    void SetAkSwitch(const AkSwitchData&, const Emitter&) override {}
+    uint32_t GetAkSwitch(uint32_t) const override { return 0; }
+    void SetAkState(uint32_t, uint32_t) override {}
+    void SetAkState(const AkStateData&) override {}
+    bool ShouldMusicBePlaying() const override { return true; }
+    bool ShouldSfxBePlaying() const override { return true; }
+    void TogglePlaySfx(bool) override {}
+    void TogglePlayMusic(bool) override {}
+    void SetConfig(Ref<AudioConfig>) override {}
+    Ref<AudioConfig> GetConfig() const override { return nullptr; }
+    void SetAudioSetupObject(const Emitter&) override {}
+    Emitter GetAudioSetupObject() const override { return nullptr; }
+    Emitter GetMusicContainer() const override { return m_music; }
+    void AddSounds(const Map<BraskSoundEvents, Ref<IBraskSound>>&) override {}
+    void AddSound(BraskSoundEvents, Ref<IBraskSound>) override {}
+    void InitializeUserPrefs() override {}
+    void LoadInitialMusic() override {}
+    void SetUIGameObjectSoundReference(const Emitter&) override {}
+
+    std::vector<std::string> Heard;
+
+private:
+    Emitter m_music;
+};
+
+// Each change of the node's state leaves the old state's sounds, then enters the new one's; a fight outweighs mining.
+TEST_F(PanoramaTest, AChangeOfStatePlaysTheOldStatesExitSoundsThenTheNewOnesEnterSounds) {
+    const auto audio = m_services->Register<IAudioService>(Make<HeardPanorama>()).CastTo<HeardPanorama>();
+    OpenPanorama();
+    const auto heard = [&] { return std::exchange(audio->Heard, {}); };
+    EXPECT_THAT(heard(), ElementsAre("Play_Panorama_Ambience")) << "the empty node's";
+
+    Station("Dominion", "fighter", 3);
+    m_node->CurrentOrAdd<SpaceNodeSummaryData>()->MiningActive = true;
+    m_node->AddData(Fight());
+    m_panorama->EntityModified();
+    EXPECT_EQ(m_panorama->PanoramaState(), PanoramaStates::Combat) << "a fight outweighs mining";
+    EXPECT_THAT(heard(), ElementsAre("Play_Panorama_Ambience", "Play_Combat_Explosion"));
+
+    m_node->RemoveData<CombatRoundSummaryData>();
+    m_panorama->EntityModified();
+    EXPECT_EQ(m_panorama->PanoramaState(), PanoramaStates::Mining);
+    EXPECT_THAT(heard(), ElementsAre("Play_Combat_Explosion", "Play_Panorama_Ambience"))
+        << "the fight's exit before the mining's enter";
+    m_panorama->EntityModified();
+    EXPECT_THAT(heard(), testing::IsEmpty()) << "no change, no sound";
+}
+
 // The node's definition names the camera cards of its panorama: each stands at the place of its depth, and a depth
 // that names none stays empty.
 TEST_F(PanoramaTest, TheNodesCameraCardsStandAtThePlacesOfTheirDepths) {
