@@ -41,6 +41,7 @@
 #include "services/game/audio/audio_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/preferences/user_preference_service.h"
+#include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
@@ -304,6 +305,59 @@ TEST_F(PanoramaTest, AChangeOfStatePlaysTheOldStatesExitSoundsThenTheNewOnesEnte
         << "the fight's exit before the mining's enter";
     m_panorama->EntityModified();
     EXPECT_THAT(heard(), testing::IsEmpty()) << "no change, no sound";
+}
+
+// The miners of an asteroid field mine its resource's number of the cinematics settings; off an asteroid field, or for
+// a resource that the settings do not number, they mine -1.
+TEST_F(PanoramaTest, MinersMineTheNumberOfTheirAsteroidsResourceAndMinusOneElsewhere) {
+    auto constants = Make<EntityTemplate>("shared_constants");
+    auto settings = constants->AddData<ConstantsData>()->CombatCinematicSettings = Make<CombatCinematicSettingsData>();
+    settings->ResourceIntMap = {{"ferralloy", 0}, {"chromium", 1}};
+    m_definitions->AddDefinition("shared_constants", constants);
+    m_services->Register<IDefinitionDatabase>(m_definitions);
+    m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
+    using Kind = SpaceNodeTemplateData::CinematicNodeTypeEnum;
+    const struct {
+        std::optional<Kind> kind;
+        const char* resource;
+        int mined;
+    } cases[] = {{std::nullopt, "chromium", -1},
+                 {Kind::Asteroid, "chromium", 1},
+                 {Kind::Asteroid, "ferralloy", 0},
+                 {Kind::Asteroid, "unobtainium", -1},
+                 {Kind::Planet, "chromium", -1}};
+    Station("Insurgency", "fighter", 3);
+    int made = 0;
+    for (const auto& each : cases) {
+        m_node->RemoveData<SpaceNodeDefinitionData>();
+        if (each.kind) {
+            const String name = Format("node_{0}", ++made);
+            auto nodeTemplate = Make<SpaceNodeTemplateData>();
+            nodeTemplate->CinematicNodeType = *each.kind;
+            nodeTemplate->MiningResources = Make<ItemWithAmountData>();
+            nodeTemplate->MiningResources->Item = each.resource;
+            const auto entity = Make<EntityTemplate>(name);
+            entity->AddData(nodeTemplate);
+            m_definitions->AddDefinition(name, entity);
+            auto definition = Make<SpaceNodeDefinitionData>();
+            definition->SpaceNodeTemplate = name;
+            m_node->AddData(definition);
+        }
+        if (m_panorama) m_panorama->Dispose();
+        StepFrames(3);
+        m_node->CurrentOrAdd<SpaceNodeSummaryData>()->MiningActive = false;
+        OpenPanorama();
+        m_node->CurrentOrAdd<SpaceNodeSummaryData>()->MiningActive = true;
+        m_panorama->EntityModified();
+        ASSERT_EQ(m_panorama->PanoramaState(), PanoramaStates::Mining);
+        int miners = 0;
+        for (const auto& slot : Scenes::FindComponents<CinematicShipController>(Engine::Include::ActiveOnly)) {
+            if (!slot->IsShowingShip() || !slot->ShownTemplate().StartsWith("mining_vessel")) continue;
+            ++miners;
+            EXPECT_EQ(slot->ResourceInt.Value(), each.mined) << each.resource;
+        }
+        EXPECT_GT(miners, 0) << each.resource;
+    }
 }
 
 // The node's definition names the camera cards of its panorama: each stands at the place of its depth, and a depth
