@@ -21,21 +21,6 @@ void ReportError(IServiceContext* services, ErrorPriority priority, String descr
     if (handler) handler->HandleError(Make<GenericErrorInfo>(priority, std::move(description), nullptr, true));
 }
 
-/// Breadth first from the object itself: the first director whose timeline has that name.
-Ref<Engine::PlayableDirector> FindDirector(const Ref<Engine::SceneObject>& root, const String& timelineName) {
-    if (timelineName.IsNullOrEmpty()) return nullptr;
-    std::deque<Ref<Engine::SceneObject>> queue{root};
-    while (!queue.empty()) {
-        const auto object = queue.front();
-        queue.pop_front();
-        for (const auto& director : object->GetComponents<Engine::PlayableDirector>()) {
-            if (director->Timeline() && director->Timeline()->Name() == timelineName) return director;
-        }
-        for (const auto& child : object->Children()) queue.push_back(child);
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 CinematicsSceneAssetLoader::CinematicsSceneAssetLoader(String cinematicName,
@@ -48,6 +33,21 @@ CinematicsSceneAssetLoader::CinematicsSceneAssetLoader(String cinematicName,
       m_directors(m_timelineSetups.size()),
       m_instantiatedObjects(m_timelineSetups.size()) {
     if (m_services) m_cinematicService = m_services->TryGetServiceProvider<ICinematicService>();
+}
+
+Ref<Engine::PlayableDirector> CinematicsSceneAssetLoader::FindDirector(const Ref<Engine::SceneObject>& root,
+                                                                       const String& timelineName) {
+    if (timelineName.IsNullOrEmpty() || !root) return nullptr;
+    std::deque<Ref<Engine::SceneObject>> queue{root};
+    while (!queue.empty()) {
+        const auto object = queue.front();
+        queue.pop_front();
+        for (const auto& director : object->GetComponents<Engine::PlayableDirector>()) {
+            if (director->Timeline() && director->Timeline()->Name() == timelineName) return director;
+        }
+        for (const auto& child : object->Children()) queue.push_back(child);
+    }
+    return nullptr;
 }
 
 void CinematicsSceneAssetLoader::Load(LoadCallback callback) {

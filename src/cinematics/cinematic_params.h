@@ -36,6 +36,9 @@ public:
     const Ref<Engine::Scene>& Scene() const { return m_scene; }
     /// Binds new timelines, one name per setup, without loading anything.
     void UpdateTimelines(const std::vector<String>& timelines);
+    /// The director of a setup's object that plays the named timeline: breadth first from the object itself, the
+    /// first whose timeline has that name; none for no name.
+    static Ref<Engine::PlayableDirector> FindDirector(const Ref<Engine::SceneObject>& root, const String& timelineName);
 
 private:
     void LoadSetup(size_t index);

@@ -19,6 +19,8 @@
 #include "components/runtime/space_node_data.h"
 #include "core/format.h"
 #include "definitions/definition_database.h"
+#include "engine/animation/animation_clip.h"
+#include "engine/animation/playable_director.h"
 #include "engine/math/random.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -27,6 +29,7 @@
 #include "foundation/entity/entity_template.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
+#include "network/errors/i_error_handler_service.h"
 #include "support/engine_fixture.h"
 #include "support/vector_matchers.h"
 #include "world/geometry/bezier_spline.h"
@@ -258,6 +261,99 @@ TEST_F(CinematicSceneTest, ASceneAssetLoaderCountsItsSceneDownOncePerLoad) {
     EXPECT_EQ(loader->TimelineSetups()[0].TimelineName, "calm");
     loader->UpdateTimelines({"fight"});
     EXPECT_EQ(loader->TimelineSetups()[0].TimelineName, "fight");
+}
+
+/// A loader that has loaded, or not, as the test says.
+class StatedLoader final : public ICinematicLoader {
+public:
+    explicit StatedLoader(CinematicLoadStatus status) : Status(status) {}
+    CinematicLoadStatus LoadStatus() const override { return Status; }
+    void Load(LoadCallback callback) override { callback(Ref(this)); }
+    void Setup(const Ref<Engine::Scene>&, const Ref<ICinematicParams>&) override {}
+    void Teardown() override {}
+    CinematicLoadStatus Status;
+};
+
+class CountedErrors final : public IErrorHandlerService {
+public:
+    void GenerateErrorTelemetry(const Ref<ErrorInfo>&) override {}
+    void HandleError(ClientLoggerRequestData::LogLevelEnum, const Ref<ErrorInfo>& info) override {
+        Descriptions.push_back(info->Description);
+    }
+    bool BootflowRestart() override { return false; }
+    void HandleSystemCapacity(const Ref<ErrorInfo>&) override {}
+    std::vector<String> Descriptions;
+};
+
+// A cinematic's status is its scene's, unless a later loader is still loading or failed; a failure stands.
+TEST_F(CinematicSceneTest, ACinematicLoadsWhenAllItsLoadersHaveAndFailsWhenOneFails) {
+    using enum CinematicLoadStatus;
+    const auto shared = Engine::Scenes::Create("Combat_Loaded");
+    SceneObject::Create("Stage")->MoveToScene(shared);
+    const struct {
+        bool sceneLoads;
+        std::vector<CinematicLoadStatus> others;
+        CinematicLoadStatus status;
+    } cases[] = {
+        {true, {Loading}, Loading},
+        {true, {Loading, Failed}, Failed},
+        {true, {Failed, Loading}, Failed},
+        {true, {NotStarted}, Success},
+        {true, {}, Success},
+        {false, {Success}, NotStarted},
+        {true, {Loading, Success}, Loading},
+    };
+    for (const auto& each : cases) {
+        const auto params = Make<CinematicParams>(each.sceneLoads ? "Combat_Loaded" : "Combat_Unloaded",
+                                                  std::vector<CinematicParams::CinematicTimelineSetup>{}, m_services);
+        for (const auto status : each.others) params->AddLoader(Make<StatedLoader>(status));
+        int called = 0;
+        if (each.sceneLoads) params->Load([&](const auto&) { ++called; });
+        EXPECT_EQ(params->LoadStatus(), each.status) << each.others.size() << " more";
+        EXPECT_EQ(called, each.sceneLoads ? 1 : 0) << "once, when every loader is done";
+        if (each.sceneLoads) params->Teardown();
+    }
+}
+
+// A setup scene that cannot be brought fails the cinematic and says which.
+TEST_F(CinematicSceneTest, ACinematicWhoseSetupCannotBeLoadedFailsAndSaysWhich) {
+    const auto errors = m_services->Register<IErrorHandlerService>(Make<CountedErrors>());
+    const auto params = Make<CinematicParams>(
+        "Combat_Missing", std::vector<CinematicParams::CinematicTimelineSetup>{{"Setup_Missing", "calm"}}, m_services);
+    int called = 0;
+    params->Load([&](const auto&) { ++called; });
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(params->LoadStatus(), CinematicLoadStatus::Failed);
+    EXPECT_THAT(errors.CastTo<CountedErrors>()->Descriptions,
+                ElementsAre("Failed to load cinematic setup Combat_Missing"));
+    params->Teardown();
+}
+
+// A setup's director is found breadth first: a shallower one before a deeper, the earlier child before the later.
+TEST_F(CinematicSceneTest, ASetupsDirectorIsTheShallowestThenEarliestThatPlaysItsTimeline) {
+    const auto directing = [](const Ref<SceneObject>& object, const char* timeline) {
+        auto clip = Make<Engine::AnimationClip>();
+        clip->SetName(timeline);
+        const auto director = object->AddComponent<Engine::PlayableDirector>();
+        director->SetTimeline(clip);
+        return director;
+    };
+    const auto root = SceneObject::Create("Root");
+    directing(root, "other");
+    const auto first = SceneObject::Create("First", root);
+    const auto deep = directing(SceneObject::Create("Deep", first), "calm");
+    const auto second = directing(SceneObject::Create("Second", root), "calm");
+    const auto third = directing(SceneObject::Create("Third", root), "calm");
+    const struct {
+        const char* timeline;
+        Ref<Engine::PlayableDirector> found;
+    } cases[] = {
+        {"calm", second}, {"other", root->GetComponent<Engine::PlayableDirector>()}, {"", nullptr}, {"storm", nullptr}};
+    for (const auto& each : cases)
+        EXPECT_EQ(CinematicsSceneAssetLoader::FindDirector(root, each.timeline), each.found) << each.timeline;
+    EXPECT_EQ(CinematicsSceneAssetLoader::FindDirector(first, "calm"), deep);
+    (void)third;
+    Engine::DestroyNow(root);
 }
 
 class ManualTime final : public ITimeProvider {

@@ -41,6 +41,7 @@
 #include "services/game/audio/audio_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/preferences/user_preference_service.h"
+#include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
@@ -240,6 +241,123 @@ TEST_F(PanoramaTest, TheNodesStateSwapsTimelinesAndShipsWithoutAReload) {
     EXPECT_EQ(ShownShips("mining_vessel_dominion"), 0);
     EXPECT_EQ(Scenes::Find("Panorama_Main"), scene);
     EXPECT_EQ(m_cinematics->SceneCountForCinematic("Panorama_Main"), 1);
+}
+
+/// Writes down the sounds that the panorama plays on its music container.
+class HeardPanorama final : public IAudioService {
+public:
+    HeardPanorama() : m_music(Engine::SceneObject::Create("Music")) {}
+    bool IsInitialized() const override { return true; }
+    void PostEvent(const Ref<IBraskSound>& sound, const Emitter& on) override {
+        if (on == m_music) Heard.push_back(sound->SoundName.Str());
+    }
+    void PostEventForUI(const Ref<IBraskSound>&) override {}
+    void ParseAndPostEvent(const Ref<SoundEventsData>&, SoundEventType, const Emitter&) override {}
+    Ref<IBraskSound> GetBraskSound(std::string_view) const override { return nullptr; }
+    Ref<IBraskSound> TryGetBraskSound(BraskSoundEvents) const override { return nullptr; }
+    void SetAkSwitch(BraskSwitchEvents) override {}
+    void SetAkSwitch(uint32_t, uint32_t) override {}
+    void SetAkSwitch(uint32_t, uint32_t, const Emitter&) override {}
+    void SetAkSwitch(const AkSwitchData&) override {}
+    void SetAkSwitch(const AkSwitchData&, const Emitter&) override {}
+    uint32_t GetAkSwitch(uint32_t) const override { return 0; }
+    void SetAkState(uint32_t, uint32_t) override {}
+    void SetAkState(const AkStateData&) override {}
+    bool ShouldMusicBePlaying() const override { return true; }
+    bool ShouldSfxBePlaying() const override { return true; }
+    void TogglePlaySfx(bool) override {}
+    void TogglePlayMusic(bool) override {}
+    void SetConfig(Ref<AudioConfig>) override {}
+    Ref<AudioConfig> GetConfig() const override { return nullptr; }
+    void SetAudioSetupObject(const Emitter&) override {}
+    Emitter GetAudioSetupObject() const override { return nullptr; }
+    Emitter GetMusicContainer() const override { return m_music; }
+    void AddSounds(const Map<BraskSoundEvents, Ref<IBraskSound>>&) override {}
+    void AddSound(BraskSoundEvents, Ref<IBraskSound>) override {}
+    void InitializeUserPrefs() override {}
+    void LoadInitialMusic() override {}
+    void SetUIGameObjectSoundReference(const Emitter&) override {}
+
+    std::vector<std::string> Heard;
+
+private:
+    Emitter m_music;
+};
+
+// Each change of the node's state leaves the old state's sounds, then enters the new one's; a fight outweighs mining.
+TEST_F(PanoramaTest, AChangeOfStatePlaysTheOldStatesExitSoundsThenTheNewOnesEnterSounds) {
+    const auto audio = m_services->Register<IAudioService>(Make<HeardPanorama>()).CastTo<HeardPanorama>();
+    OpenPanorama();
+    const auto heard = [&] { return std::exchange(audio->Heard, {}); };
+    EXPECT_THAT(heard(), ElementsAre("Play_Panorama_Ambience")) << "the empty node's";
+
+    Station("Dominion", "fighter", 3);
+    m_node->CurrentOrAdd<SpaceNodeSummaryData>()->MiningActive = true;
+    m_node->AddData(Fight());
+    m_panorama->EntityModified();
+    EXPECT_EQ(m_panorama->PanoramaState(), PanoramaStates::Combat) << "a fight outweighs mining";
+    EXPECT_THAT(heard(), ElementsAre("Play_Panorama_Ambience", "Play_Combat_Explosion"));
+
+    m_node->RemoveData<CombatRoundSummaryData>();
+    m_panorama->EntityModified();
+    EXPECT_EQ(m_panorama->PanoramaState(), PanoramaStates::Mining);
+    EXPECT_THAT(heard(), ElementsAre("Play_Combat_Explosion", "Play_Panorama_Ambience"))
+        << "the fight's exit before the mining's enter";
+    m_panorama->EntityModified();
+    EXPECT_THAT(heard(), testing::IsEmpty()) << "no change, no sound";
+}
+
+// The miners of an asteroid field mine its resource's number of the cinematics settings; off an asteroid field, or for
+// a resource that the settings do not number, they mine -1.
+TEST_F(PanoramaTest, MinersMineTheNumberOfTheirAsteroidsResourceAndMinusOneElsewhere) {
+    auto constants = Make<EntityTemplate>("shared_constants");
+    auto settings = constants->AddData<ConstantsData>()->CombatCinematicSettings = Make<CombatCinematicSettingsData>();
+    settings->ResourceIntMap = {{"ferralloy", 0}, {"chromium", 1}};
+    m_definitions->AddDefinition("shared_constants", constants);
+    m_services->Register<IDefinitionDatabase>(m_definitions);
+    m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
+    using Kind = SpaceNodeTemplateData::CinematicNodeTypeEnum;
+    const struct {
+        std::optional<Kind> kind;
+        const char* resource;
+        int mined;
+    } cases[] = {{std::nullopt, "chromium", -1},
+                 {Kind::Asteroid, "chromium", 1},
+                 {Kind::Asteroid, "ferralloy", 0},
+                 {Kind::Asteroid, "unobtainium", -1},
+                 {Kind::Planet, "chromium", -1}};
+    Station("Insurgency", "fighter", 3);
+    int made = 0;
+    for (const auto& each : cases) {
+        m_node->RemoveData<SpaceNodeDefinitionData>();
+        if (each.kind) {
+            const String name = Format("node_{0}", ++made);
+            auto nodeTemplate = Make<SpaceNodeTemplateData>();
+            nodeTemplate->CinematicNodeType = *each.kind;
+            nodeTemplate->MiningResources = Make<ItemWithAmountData>();
+            nodeTemplate->MiningResources->Item = each.resource;
+            const auto entity = Make<EntityTemplate>(name);
+            entity->AddData(nodeTemplate);
+            m_definitions->AddDefinition(name, entity);
+            auto definition = Make<SpaceNodeDefinitionData>();
+            definition->SpaceNodeTemplate = name;
+            m_node->AddData(definition);
+        }
+        if (m_panorama) m_panorama->Dispose();
+        StepFrames(3);
+        m_node->CurrentOrAdd<SpaceNodeSummaryData>()->MiningActive = false;
+        OpenPanorama();
+        m_node->CurrentOrAdd<SpaceNodeSummaryData>()->MiningActive = true;
+        m_panorama->EntityModified();
+        ASSERT_EQ(m_panorama->PanoramaState(), PanoramaStates::Mining);
+        int miners = 0;
+        for (const auto& slot : Scenes::FindComponents<CinematicShipController>(Engine::Include::ActiveOnly)) {
+            if (!slot->IsShowingShip() || !slot->ShownTemplate().StartsWith("mining_vessel")) continue;
+            ++miners;
+            EXPECT_EQ(slot->ResourceInt.Value(), each.mined) << each.resource;
+        }
+        EXPECT_GT(miners, 0) << each.resource;
+    }
 }
 
 // The node's definition names the camera cards of its panorama: each stands at the place of its depth, and a depth

@@ -1,4 +1,7 @@
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include "components/messages/alliance_requests.h"
+#include "devserver/game/debug_orders.h"
 
 #include "devserver/game/conflict_orders.h"
 #include "devserver/game/mail_orders.h"
@@ -6,6 +9,7 @@
 #include "devserver/platform_backend.h"
 #include "support/game/definition_packages.h"
 #include "support/temp_folder.h"
+#include "world_rules/content/ftue_player_content.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -59,6 +63,51 @@ TEST_F(ConflictPhaseMailsTest, EveryPlayerHearsOnceHowThePhaseEndedForItsFaction
     EXPECT_EQ(defender[0].Content.at("ConflictPhaseSummaryMail").at("won").get<bool>(), !attackersWon);
     EXPECT_EQ(attacker[0].Content.at("SectorMail").at("sector_template"), "sec_aurelon");
     EXPECT_GT(attacker[0].ExpiresAt, attacker[0].CreatedAt);
+}
+
+// Each faction's board ranks its alliances by what their members gave the sector's conflict; a player of no alliance
+// and an alliance that gave nothing are on none, and each player reads its own alliance's place on its own board.
+TEST_F(ConflictPhaseMailsTest, EachFactionsBoardRanksItsAlliancesByWhatTheirMembersContributed) {
+    auto& world = m_game->Live();
+    for (const auto& [id, faction] :
+         {std::pair{"raider", "Insurgency"}, {"soloist", "Insurgency"}, {"idler", "Dominion"}, {"loner", "Dominion"}})
+        world.AddPlayer(id, faction, id, "");
+    const auto found = [&](const char* player, const char* name) {
+        CreateAllianceRequestData request;
+        request.DisplayName = name;
+        request.Description = "For tests";
+        m_game->AlliancesOf(player).Create(request);
+        return world.FindPlayer(player)->Alliance.Str();
+    };
+    const std::string raid = found("attacker", "RAID"), solo = found("soloist", "SOLO");
+    const std::string ward = found("defender", "WARD");
+    found("idler", "IDLE");
+    m_game->AlliancesOf("raider").Join(raid);
+    ConflictOrders(world).Start("sec_aurelon", "conflict_aurelon");
+    for (const auto& [player, points] :
+         {std::pair{"attacker", 30}, {"raider", 50}, {"soloist", 100}, {"defender", 40}, {"loner", 70}})
+        DebugOrders(world, player).AddConflictContribution("sec_aurelon", points);
+    Step();
+    ConflictOrders(world).End("sec_aurelon");
+    Step();
+
+    const auto board = [&](const std::string& player, const char* side) {
+        const auto mails = PhaseMailsOf(player);
+        EXPECT_EQ(mails.size(), 1u) << player;
+        const Json& view = mails.at(0).Content.at("ConflictPhaseSummaryMail").at(side);
+        std::vector<std::string> shown;
+        for (const auto& entry : view.at("entries"))
+            shown.push_back(fmt::format("{} {}", entry.at("id").get<std::string>(), entry.at("score").get<double>()));
+        shown.push_back(fmt::format("rank {} of {}, {} points", view.at("player_rank").get<int>(),
+                                    view.at("leaderboard_size").get<int>(), view.at("player_score").get<double>()));
+        return shown;
+    };
+    using testing::ElementsAre;
+    EXPECT_THAT(board("raider", "top_commonwealth_entries"),
+                ElementsAre(solo + " 100", raid + " 80", "rank 1 of 2, 50 points"));
+    EXPECT_THAT(board("raider", "top_dominion_entries"), ElementsAre(ward + " 40", "rank -1 of 1, 0 points"));
+    EXPECT_THAT(board("defender", "top_dominion_entries"), ElementsAre(ward + " 40", "rank 0 of 1, 40 points"));
+    EXPECT_THAT(board("loner", "top_dominion_entries"), ElementsAre(ward + " 40", "rank -1 of 1, 70 points"));
 }
 
 TEST_F(ConflictPhaseMailsTest, NoConflictOrOneThatRunsOnSendsNothing) {

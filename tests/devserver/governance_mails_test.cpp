@@ -216,5 +216,23 @@ TEST_F(GovernanceMailsTest, ASectorsAndAFactionsLeadershipEventTellTheFormerGove
     EXPECT_EQ(MailsOf(Me(), GovernanceMails::SectorGovernorshipLostType).size(), 1u);
 }
 
+// An event that no alliance scores in leaves the faction with no leader: its former leader hears that, and is not told
+// that another player took over.
+TEST_F(GovernanceMailsTest, AFactionEventThatNoAllianceScoresInTellsItsLeaderThatTheFactionHasNone) {
+    Found(Me(), "KEST");
+    auto& world = m_game->Live();
+    m_game->Step();
+    world.Galaxy()->DominionLeader = String(Me());
+    world.AdvanceClock(std::chrono::milliseconds(world.FactionLeadershipEventEnd() - world.CurrentTime()));
+    m_game->Step();
+
+    ASSERT_EQ(world.Galaxy()->DominionLeader, String());
+    EXPECT_TRUE(MailsOf(Me(), GovernanceMails::FactionLeadershipLostType).empty());
+    EXPECT_EQ(PartOf(Me(), GovernanceMails::FactionLeadershipVacatedType, "FactionMail"),
+              (Json{{"faction", "Dominion"}}));
+    EXPECT_EQ(PartOf(Me(), GovernanceMails::FactionLeadershipVacatedType, "SimpleMail").value("body", ""),
+              "txt_mail_faction_leadership_vacated_body");
+}
+
 }  // namespace
 }  // namespace Brask::DevServer

@@ -1569,6 +1569,23 @@ TEST_F(WideBaseBuildings, EveryBuildingScreenFitsAWideScreen) {
     ReadGuidance();
     ASSERT_TRUE(AwaitWidget("PurchaseBuildingRequirementsMenu/Card")) << Log();
     EXPECT_TRUE(Await([] { return Model<ListModelCollection>("BuildingRequirements.Requirements")->Count() > 0; }));
+    {
+        // The panel opens on the building's description; for a building whose requirements are met, Info closes
+        // and opens it again.
+        const auto building = Model<PurchasableBuildingModel>("BuildingRequirements.Building");
+        ASSERT_TRUE(building);
+        ASSERT_TRUE(building->TryGetModel<PrimitiveModel>("RequirementMet")->AsBool());
+        const auto description = [] {
+            const auto label = Engine::SceneObject::Find("PurchaseBuildingRequirementsMenu/Card/Description");
+            return label && label->ActiveInHierarchy();
+        };
+        EXPECT_TRUE(Await(description));
+        ASSERT_TRUE(AwaitTappable("PurchaseBuildingRequirementsMenu/Card/Buttons/InfoButton")) << Log();
+        TapThrough("PurchaseBuildingRequirementsMenu/Card/Buttons/InfoButton");
+        EXPECT_TRUE(Await([&] { return !description(); }));
+        TapThrough("PurchaseBuildingRequirementsMenu/Card/Buttons/InfoButton");
+        EXPECT_TRUE(Await(description));
+    }
     show("wide_building_requirements");
     TapThrough("PurchaseBuildingRequirementsMenu/Card/Buttons/BackButton");
     ReadGuidance();

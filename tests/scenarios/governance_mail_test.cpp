@@ -362,9 +362,30 @@ TEST_F(GovernanceMailScenario, ASectorAndAFactionThatPassToAnotherPlayerNameThei
             << "the new leader, his alliance and its coalition";
         EXPECT_EQ(Title(), each.Title);
         EXPECT_THAT(Subject().Str(), testing::Not(testing::HasSubstr("{")));
+        EXPECT_EQ(Text("SimpleWidget(Clone)/Header"), "Incoming transmission");
+        if (each.Type == std::string_view(DevServer::GovernanceMails::FactionLeadershipLostType)) {
+            // The faction's leadership goes with its capital sector, which the mail names.
+            EXPECT_TRUE(AwaitText("SectorWidget(Clone)/Sector/Value", "Aurelon")) << Log();
+            EXPECT_EQ(Text("SectorWidget(Clone)/Governor/Value"), "Sector Governor");
+        }
         Step(10);
         SaveScreenshot(String(each.Type));
     }
+
+    // Kestrel leads again, and the next event ends with no alliance scoring: nobody took the leadership over.
+    m_server.Invoke([&] {
+        auto& game = m_server.Game();
+        auto& world = game.Live();
+        world.Galaxy()->DominionLeader = String(m_player);
+        world.AdvanceClock(std::chrono::milliseconds(world.FactionLeadershipEventEnd() - world.CurrentTime()));
+        game.Step();
+    });
+    ASSERT_NO_FATAL_FAILURE(OpenTheMail(DevServer::GovernanceMails::FactionLeadershipVacatedType));
+    EXPECT_TRUE(AwaitText("SelectedMailMenu/Body/Mail/Subject", "Your faction has no leader")) << Subject();
+    EXPECT_EQ(Body(), Translated("txt_mail_faction_leadership_vacated_body"));
+    EXPECT_FALSE(Shows("NewLeaderWidget(Clone)")) << "nobody leads the faction now";
+    Step(10);
+    SaveScreenshot("faction_leadership_vacated");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

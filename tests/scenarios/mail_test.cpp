@@ -271,6 +271,33 @@ TEST_F(MailScenario, APrizeTiersToastSetsItsTitleAboveItsLinesOfRewards) {
         EXPECT_GE(area.Min().y, toast.Min().y - 0.5f) << name << " reaches below the toast";
         EXPECT_LE(area.Max().y, toast.Max().y + 0.5f) << name << " reaches above the toast";
     }
+
+    // The open mail shows the tier, the points that reached it and the default header of a text without its own.
+    Tap("ToastMenu/Toast");
+    OpenNewestMail();
+    ASSERT_TRUE(AwaitText("PrizeTrackWidget(Clone)/Points/Value", "300")) << Log();
+    EXPECT_EQ(Text("PrizeTrackWidget(Clone)/Tier/Value"),
+              Services().GetProvider<ILocalizationService>()->Translate("txt_prize_tier_silver"));
+    EXPECT_EQ(Text("SimpleWidget(Clone)/Header"), "Incoming transmission");
+    // Its buttons save it and mark it unread again on the server, and undo both.
+    const auto flags = [&] {
+        std::pair<bool, bool> savedAndRead;
+        m_server.Invoke([&] {
+            const auto mails = m_server.Game().Mail().Of(player);
+            savedAndRead = {mails.back().Saved, mails.back().Read};
+        });
+        return savedAndRead;
+    };
+    ASSERT_TRUE(Await([&] { return flags() == std::pair(false, true); })) << "opening the mail reads it";
+    Tap("SelectedMailMenu/Body/Mail/Actions/SaveButton");
+    EXPECT_TRUE(Await([&] { return flags() == std::pair(true, true); }));
+    Tap("SelectedMailMenu/Body/Mail/Actions/ReadButton");
+    EXPECT_TRUE(Await([&] { return flags() == std::pair(true, false); }));
+    Tap("SelectedMailMenu/Body/Mail/Actions/SaveButton");
+    Tap("SelectedMailMenu/Body/Mail/Actions/ReadButton");
+    EXPECT_TRUE(Await([&] { return flags() == std::pair(false, true); }));
+    Step(10);
+    SaveScreenshot("mail_prize_tier");
 }
 
 TEST_F(MailScenario, AReportRaisesItsToastOpensIsClaimedOnceAndIsDeleted) {
@@ -1112,10 +1139,17 @@ TEST_F(MailScenario, AMailWithoutALayoutOfItsOwnShowsTheNewsItCarries) {
 
 TEST_F(MailScenario, TheEndOfAConflictPhaseArrivesAsAMailWithItsSummary) {
     EnterTheGame();
+    const std::string player = PlayerId();
     m_server.Invoke([&] {
         auto& game = m_server.Game();
+        CreateAllianceRequestData found;
+        found.DisplayName = "KEST";
+        found.Description = "The player's own";
+        game.AlliancesOf(player).Create(found);
         DevServer::ConflictOrders conflicts(game.Live());
         conflicts.Start("sec_aurelon", "conflict_aurelon");
+        // The player's alliance alone gave the defence anything, and so leads the reader's side.
+        DevServer::DebugOrders(game.Live(), player).AddConflictContribution("sec_aurelon", 40);
         game.Step();
         conflicts.End("sec_aurelon");
         game.Step();
@@ -1152,6 +1186,12 @@ TEST_F(MailScenario, TheEndOfAConflictPhaseArrivesAsAMailWithItsSummary) {
     EXPECT_FLOAT_EQ(
         UiDriver::Find<Engine::CanvasImage>("PhaseSummaryWidget(Clone)/AttackerShare/Bar/Fill")->FillAmount(), 0.5f)
         << "the attackers needed half the sector";
+    constexpr const char* Leader = "PhaseSummaryWidget(Clone)/Leaders/Local/Cards/LeaderCard(Clone)";
+    EXPECT_TRUE(AwaitText(std::string(Leader) + "/Name", "KEST")) << Log();
+    EXPECT_EQ(Text(std::string(Leader) + "/Score"), "40");
+    EXPECT_TRUE(Await([] { return Rows("PhaseSummaryWidget(Clone)/Leaders/Local/Cards") == 3; }));
+    EXPECT_TRUE(Shows("PhaseSummaryWidget(Clone)/Leaders/Opposing/Cards/LeaderCard(Clone)/Empty"))
+        << "no alliance of the attackers gave anything";
     Step(10);
     SaveScreenshot("mail_conflict_phase");
     Close();
@@ -1380,6 +1420,27 @@ TEST_F(MailScenario, TheWorldsEventsEachLeaveAMailThatSaysWhatHappened) {
                      {"RelocationWidget(Clone)/FromSector/Value", nameOf(homeSector).Str()},
                      {"RelocationWidget(Clone)/ToPlanet/Value", nameOf(newHome).Str()},
                      {"RelocationWidget(Clone)/ToSector/Value", nameOf(newHomeSector).Str()}};
+         }},
+        {"ships that the shipyard trained",
+         [&](DevServer::GameBackend& game, const std::string& id) {
+             auto& world = game.Live();
+             const auto shipyard = world.FindPlayer(id)->UnitTrainers().at(0);
+             DevServer::DebugOrders(world, id).GrantItem("credits", 1000);
+             DevServer::DebugOrders(world, id).GrantItem("polymerite", 1000);
+             TrainUnitRequestData train;
+             train.BuildingId = RuntimeEntityRef(EntityId(shipyard->Id));
+             train.Unit = "ship_dominion_starfighter";
+             train.Count = 3;
+             DevServer::BaseOrders(world, id).Train(train);
+             for (int minute = 0; minute < 60 && shipyard->UnitTrainer->UnitBeingTrained; ++minute)
+                 stepFor(game, std::chrono::minutes(1));
+             game.Step();
+         },
+         DevServer::GameBackend::UnitsTrainedMailType, "ReportsTab",
+         [&]() -> std::vector<std::pair<std::string, std::string>> {
+             return {{"UnitTrainingWidget(Clone)/Ship/Value", nameOf("ship_dominion_starfighter").Str()},
+                     {"UnitTrainingWidget(Clone)/Count/Value", "3"},
+                     {"SimpleWidget(Clone)/Header", "Incoming transmission"}};
          }},
         {"credits that a member of the player's alliance sends",
          [&](DevServer::GameBackend& game, const std::string& id) {

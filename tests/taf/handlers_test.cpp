@@ -100,6 +100,26 @@ TEST_F(HandlersTest, FindsDescendantsDepthFirst) {
     EXPECT_FALSE(HierarchyHelper::IsDanglingReference(Value(first)));
 }
 
+// A component's object, safely: none for no component, or for one destroyed while still held, alone or with its
+// object; and a
+// component is active only when it is enabled on an active object.
+TEST_F(HandlersTest, AComponentsObjectIsNoneOnceItIsDestroyedAndActiveOnlyWhileEnabledOnAnActiveObject) {
+    const auto live = SceneObject::Create("Live", m_canvas)->AddComponent<Button>();
+    const auto gone = SceneObject::Create("Gone", m_canvas)->AddComponent<Button>();
+    DestroyNow(gone->GetSceneObject());
+    const auto removed = SceneObject::Create("Kept", m_canvas)->AddComponent<Button>();
+    DestroyNow(removed);
+    const struct {
+        Ref<Component> Target;
+        Ref<SceneObject> Object;
+    } cases[] = {{live, live->GetSceneObject()}, {gone, nullptr}, {removed, nullptr}, {nullptr, nullptr}};
+    for (const auto& each : cases) EXPECT_EQ(HierarchyHelper::GetGameObjectSafely(each.Target), each.Object);
+    EXPECT_TRUE(HierarchyHelper::IsActive(Ref<Component>(live)));
+    live->SetEnabled(false);
+    EXPECT_FALSE(HierarchyHelper::IsActive(Ref<Component>(live)));
+    EXPECT_FALSE(HierarchyHelper::IsActive(Ref<Component>(gone)));
+}
+
 /// A message handler of an object that is not in the scene.
 struct Listener : Object {
     bool OnMessage(int) { return true; }

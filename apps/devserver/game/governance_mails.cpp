@@ -143,6 +143,13 @@ void GovernanceMails::SectorGovernorshipLost(const std::string& previousGovernor
 void GovernanceMails::FactionLeadershipLost(const std::string& previousLeader, const String& faction,
                                             const std::string& newLeader) const {
     if (previousLeader.empty() || previousLeader == newLeader) return;
+    if (newLeader.empty()) {
+        // No alliance scored, so nobody took the leadership over: the faction has no leader until the next event.
+        Mail mail = NewMail(FactionLeadershipVacatedType, "txt_mail_faction_leadership_vacated_body");
+        mail.Content["FactionMail"] = {{"faction", faction}};
+        Send(previousLeader, std::move(mail));
+        return;
+    }
     Mail mail = NewMail(FactionLeadershipLostType, "txt_mail_faction_leadership_lost_body");
     mail.Content["LostFactionLeadershipMail"] = SuccessorPart("new_leader", newLeader);
     mail.Content["FactionMail"] = {{"faction", faction}};

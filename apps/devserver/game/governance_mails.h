@@ -20,7 +20,8 @@ namespace Brask::DevServer {
 ///   removes hears which planet it was;
 /// - a sector's governor whose sector's leadership event makes another player its governor, and a faction's leader
 ///   whose faction's leadership event makes another player its leader, hear who took over, of which alliance and
-///   coalition.
+///   coalition; a faction's leader whose faction's event ends with no alliance scoring hears that the faction has no
+///   leader now.
 ///
 /// The mail goes out through the alliances' `SendMail`; while that is unset, none is sent.
 class GovernanceMails {
@@ -36,6 +37,7 @@ public:
     static constexpr const char* SectorGovernorshipLostType = "lostSectorGovernorship";
     /// The client shows the faction's capital sector with a mail of this type.
     static constexpr const char* FactionLeadershipLostType = "lostFactionLeadership";
+    static constexpr const char* FactionLeadershipVacatedType = "factionLeadershipVacated";
 
     GovernanceMails(const AllianceBook& alliances, LiveWorld& world) : m_alliances(alliances), m_world(world) {}
 
@@ -59,7 +61,7 @@ public:
     /// The sector's governorship passed from `previousGovernor` to `newGovernor`.
     void SectorGovernorshipLost(const std::string& previousGovernor, const std::string& sectorId,
                                 const std::string& newGovernor) const;
-    /// The faction's leadership passed from `previousLeader` to `newLeader`.
+    /// The faction's leadership passed from `previousLeader` to `newLeader`, or to nobody when that is empty.
     void FactionLeadershipLost(const std::string& previousLeader, const String& faction,
                                const std::string& newLeader) const;
 

@@ -1,6 +1,7 @@
 #include "devserver/game/mail_orders.h"
 
 #include "devserver/game/conflict_orders.h"
+#include "devserver/game/debug_orders.h"
 
 #include "components/common.h"
 #include "components/definitions/constants.h"
@@ -85,6 +86,42 @@ struct RunningConflicts {
     std::set<std::string> SectorIds;
 };
 
+/// The alliances of one faction that contributed to a sector's conflict, by alliance id, the highest first, each
+/// with what its members contributed.
+using ConflictBoard = std::vector<std::pair<std::string, int64_t>>;
+
+ConflictBoard BoardOf(LiveWorld& world, const std::string& sectorId, const String& faction) {
+    std::map<std::string, int64_t> scores;
+    for (const auto& playerId : world.PlayerIds()) {
+        const auto player = world.FindPlayer(playerId);
+        if (!player || player->Faction != faction || player->Alliance.IsNullOrEmpty()) continue;
+        const int64_t points = DebugOrders::ContributionOf(world, playerId, sectorId);
+        if (points <= 0) continue;
+        auto& score = scores[player->Alliance.Str()];
+        score = WrappingAdd(score, points);
+    }
+    ConflictBoard board(scores.begin(), scores.end());
+    std::ranges::sort(board, [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    return board;
+}
+
+/// The board as a player reads it: the top of it, and the place of the player's own alliance, -1 when it is not on
+/// it, with what the player contributed.
+Json BoardView(const ConflictBoard& board, const std::string& allianceId, int64_t contribution) {
+    Json entries = Json::array();
+    int32_t rank = -1;
+    for (size_t i = 0; i < board.size(); ++i) {
+        if (board[i].first == allianceId) rank = static_cast<int32_t>(i);
+        if (i < ConflictPhaseMails::TopEntries)
+            entries.push_back({{"id", board[i].first}, {"score", static_cast<double>(board[i].second)}});
+    }
+    return {{"player_score", static_cast<double>(contribution)},      {"player_rank", rank},
+            {"leaderboard_size", static_cast<int32_t>(board.size())}, {"start_index", 0},
+            {"end_index", static_cast<int32_t>(entries.size()) - 1},  {"entries", entries}};
+}
+
 }  // namespace
 
 void ConflictPhaseMails::Step() {
@@ -147,28 +184,36 @@ void ConflictPhaseMails::MailPhaseOf(const FTUESectorContent& sector) {
                               ? settings->DefaultMailExpiryTimeSeconds
                               : 14 * 24 * 3600.0;
     const int64_t now = m_world.CurrentTime();
-    const Json empty = {{"entries", Json::array()}};
+    const std::string sectorId = sector.Id.Str();
+    const ConflictBoard dominion = BoardOf(m_world, sectorId, Faction::Dominion);
+    const ConflictBoard commonwealth = BoardOf(m_world, sectorId, Faction::Commonwealth);
     for (const auto& playerId : m_world.PlayerIds()) {
         const auto player = m_world.FindPlayer(playerId);
         if (!player) continue;
+        const int64_t contribution = DebugOrders::ContributionOf(m_world, playerId, sectorId);
+        const std::string alliance = player->Alliance.Str();
+        const auto viewOf = [&](const ConflictBoard& board, const char* faction) {
+            return player->Faction == faction ? BoardView(board, alliance, contribution) : BoardView(board, "", 0);
+        };
         Mail mail;
         mail.Type = MailType;
         mail.CreatedAt = now;
         mail.ExpiresAt = WrappingAdd(now, ToLong(expiry * 1000));
-        mail.Content["ConflictPhaseSummaryMail"] = {{"top_dominion_entries", empty},
-                                                    {"top_commonwealth_entries", empty},
-                                                    {"dominion_points", ToInt(scoreOf(Faction::Dominion))},
-                                                    {"commonwealth_points", ToInt(scoreOf(Faction::Commonwealth))},
-                                                    {"won", player->Faction == winner},
-                                                    {"current_round", index + 1},
-                                                    {"total_rounds", rounds},
-                                                    {"beachhead_planets", unlockOrder},
-                                                    {"beachhead_thresholds", thresholds},
-                                                    {"total_beachheads", beachheads},
-                                                    {"beachheads_required", required},
-                                                    {"beachheads_percentage_required", share},
-                                                    {"attacking_faction", attacker},
-                                                    {"is_final_round", index + 1 >= rounds}};
+        mail.Content["ConflictPhaseSummaryMail"] = {
+            {"top_dominion_entries", viewOf(dominion, Faction::Dominion)},
+            {"top_commonwealth_entries", viewOf(commonwealth, Faction::Commonwealth)},
+            {"dominion_points", ToInt(scoreOf(Faction::Dominion))},
+            {"commonwealth_points", ToInt(scoreOf(Faction::Commonwealth))},
+            {"won", player->Faction == winner},
+            {"current_round", index + 1},
+            {"total_rounds", rounds},
+            {"beachhead_planets", unlockOrder},
+            {"beachhead_thresholds", thresholds},
+            {"total_beachheads", beachheads},
+            {"beachheads_required", required},
+            {"beachheads_percentage_required", share},
+            {"attacking_faction", attacker},
+            {"is_final_round", index + 1 >= rounds}};
         mail.Content["SectorMail"] = {{"sector_template", sector.Template}, {"id", sector.Id}};
         m_mailboxes.Send(playerId, std::move(mail));
     }

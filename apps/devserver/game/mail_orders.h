@@ -38,10 +38,14 @@ private:
 
 /// The mail that ends a phase of a sector conflict: when the world's conflict rules end a sector's phase, each player
 /// of the galaxy hears its scores, the beachheads the attackers hold and whether the player's faction won it. The
-/// attackers win when they hold the conflict's share of the sector's planets.
+/// attackers win when they hold the conflict's share of the sector's planets. The mail ranks each faction's alliances
+/// by what their members contributed to the sector's conflict, and names the place of the player's own alliance on
+/// its faction's board; the players of no alliance and those who contributed nothing are on neither.
 class ConflictPhaseMails {
 public:
     static constexpr const char* MailType = "conflictPhaseSummary";
+    /// The most alliances that a board of the mail lists.
+    static constexpr size_t TopEntries = 10;
 
     ConflictPhaseMails(Mailboxes& mailboxes, LiveWorld& world) : m_mailboxes(mailboxes), m_world(world) {}
 

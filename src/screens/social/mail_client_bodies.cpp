@@ -13,6 +13,7 @@
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "core/format.h"
+#include "core/numbers.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_manager.h"
 #include "screens/shared/fleet/buff_set_model.h"
@@ -55,7 +56,7 @@ const Map<String, BodyKind>& BodyKinds() {
 }
 
 int64_t Rounded(double value) {
-    return std::isfinite(value) ? static_cast<int64_t>(std::nearbyint(value)) : 0;
+    return IsSet(value) ? ToLong(RoundHalfEven(value)) : 0;
 }
 
 /// A leaderboard's players as the body lists them: names arrive later, so the body is written again once all are in.

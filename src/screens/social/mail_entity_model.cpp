@@ -36,6 +36,12 @@ int64_t RoundToLong(double value) {
     return IsSet(value) ? Saturate<int64_t>(std::nearbyint(value)) : 0;
 }
 
+/// Contribution points as a whole number, truncated toward zero; likewise none for a number the record left out, and
+/// an int's end for one beyond its range.
+int32_t TruncatedToInt(double value) {
+    return IsSet(value) ? ToInt(value) : 0;
+}
+
 Ref<NamedModelCollection> Collection(String name) {
     return Make<NamedModelCollection>(std::move(name));
 }
@@ -424,19 +430,19 @@ void MailEntityModel::BuildContentModels(const Ref<RuntimeEntity>& entity) {
         collection->Add<StringModel>("Name", alliance->Name);
         collection->Add<StringModel>("Leader", alliance->Leader);
         collection->Add<StringModel>("Id", alliance->Id.EntityId().Id());
-        if (contribution) collection->Add<IntModel>("Contribution", static_cast<int>(contribution->ContributionPoints));
+        if (contribution) collection->Add<IntModel>("Contribution", TruncatedToInt(contribution->ContributionPoints));
         AddContentModel(collection);
     }
     if (const auto previous = entity->Current<PreviousAllianceMailData>()) {
         auto collection = Collection("PreviousAlliance");
         collection->Add<StringModel>("Name", previous->Name);
         collection->Add<StringModel>("Leader", previous->Leader);
-        if (contribution) collection->Add<IntModel>("Contribution", static_cast<int>(contribution->ContributionPoints));
+        if (contribution) collection->Add<IntModel>("Contribution", TruncatedToInt(contribution->ContributionPoints));
         AddContentModel(collection);
     }
     if (contribution) {
         auto collection = Collection("Contribution");
-        collection->Add<IntModel>("Contribution", static_cast<int>(contribution->ContributionPoints));
+        collection->Add<IntModel>("Contribution", TruncatedToInt(contribution->ContributionPoints));
         AddContentModel(collection);
     }
 

@@ -12,6 +12,7 @@
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_localization_service.h"
+#include "core/numbers.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/entity/entity_manager.h"
 #include "screens/shared/profile/models/ui_display_data_model.h"
@@ -91,8 +92,8 @@ void MailEntityModelUtils::BuildPhaseLeaderboardCards(NamedModelCollection& cont
         const auto entry = position < CountOf(entries) ? entries[position] : nullptr;
         if (entry) {
             card->AddModel(sharedModelService.GetAllianceModelProxy("Alliance", EntityId(entry->Id)));
-            card->Add<LongModel>("Score",
-                                 std::isfinite(entry->Score) ? static_cast<int64_t>(std::nearbyint(entry->Score)) : 0);
+            // A score that the entry left out counts none, and one past a long's range stops at its end.
+            card->Add<LongModel>("Score", IsSet(entry->Score) ? ToLong(RoundHalfEven(entry->Score)) : 0);
         }
         card->Add<IntModel>("Count", entry ? position + 1 : 0);
         card->Add<BoolModel>("IsEmpty", !entry);

@@ -426,6 +426,53 @@ TEST_F(AllianceScreens, SupportRulesFollowTheTreeTheSettingsAndThePledgeTarget) 
     EXPECT_FALSE(Flag(*find("D"), "CanReceiveDirectSupport"));
 }
 
+// The settings allow 4 vassals an alliance and 3 tiers a coalition. The player leads E.
+TEST_F(AllianceScreens, SupportStopsAtTheVassalCapOnAPatronLoopAndAtTheOwnAllianceAndABranchWithoutARootTakesIt) {
+    SetLocalPlayer("E", true);
+    const auto answered = [&](const char* id, const Ref<CoalitionTreeNodeData>& tree) {
+        const auto alliance = Shared(id);
+        alliance->SetAllianceSummaryData(Summary(id, (std::string(id) + " name").c_str(), "boss"));
+        alliance->CreateCoalitionModel();
+        alliance->FetchCoalitionDetailsIfNeeded(nullptr, true);
+        m_requests->Take("Tree").Answer(tree);
+        return alliance;
+    };
+    const TreeSpec leaf{"v", {}};
+    const struct {
+        const char* id;
+        Ref<CoalitionTreeNodeData> tree;
+        bool canReceive;
+        int tier, tiersLead;
+    } cases[] = {
+        {"A", Tree({"A", {leaf, leaf, leaf}}), true, 1, 2},
+        {"A", Tree({"A", {leaf, leaf, leaf, leaf}}), false, 1, 2},
+        // The player's own alliance heads the tree, so supporting F would make a loop.
+        {"F", Tree({"E", {{"F", {}}}}), false, 2, 1},
+        // A branch without a root: the alliance stands alone again.
+        {"A", nullptr, true, 0, 0},
+        {"E", nullptr, false, 0, 0},
+    };
+    for (const auto& each : cases) {
+        const auto alliance = answered(each.id, each.tree);
+        const std::string label =
+            fmt::format("{} of {} vassals", each.id, each.tree ? CountOf(each.tree->Vassals) : -1);
+        EXPECT_EQ(Flag(*alliance, "CanReceiveDirectSupport"), each.canReceive) << label;
+        EXPECT_EQ(alliance->CoalitionTier(), each.tier) << label;
+        EXPECT_EQ(alliance->TiersLead(), each.tiersLead) << label;
+    }
+
+    // A node given no record shows the empty alliance, and none of the vassals it had.
+    const auto a = answered("A", Tree({"A", {{"B", {{"C", {}}}}}}));
+    const auto node = a->CoalitionModel();
+    ASSERT_EQ(node->GetCoalitionSize(), 3);
+    node->SetData(nullptr);
+    EXPECT_EQ(node->GetCoalitionSize(), 1);
+    EXPECT_EQ(node->TryGetModel<ListModelCollection>(String("VassalAlliances"))->Count(), 0);
+    EXPECT_EQ(node->TryGetModel<PrimitiveModel>(String("AllianceName"))->AsString(), "");
+    const auto shown = node->TryGetModel<ProxyModel>(String("Alliance"))->TryCastReferencedModel<AllianceModel>();
+    EXPECT_TRUE(!shown || shown->AllianceId().IsEmpty()) << "the shared empty alliance";
+}
+
 TEST_F(AllianceScreens, OnlyTheLeaderOfTheOwnAllianceMayKickOrPromoteAndNeverThemselves) {
     /// Which members of the shown alliance the local player (in "ally") may manage.
     const auto manageable = [&](const char* allianceId, const char* leader) {

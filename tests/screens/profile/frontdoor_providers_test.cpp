@@ -3,6 +3,7 @@
 #include "app/application_manager.h"
 #include "app/application_state.h"
 #include "boot/content/background_dlc_service.h"
+#include "boot/frontend/faction_select_states.h"
 #include "components/definitions/constants.h"
 #include "components/definitions/factions.h"
 #include "components/definitions/shared.h"
@@ -10,7 +11,10 @@
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_login_service.h"
 #include "definitions/definition_database.h"
+#include "engine/animation/animation_graph.h"
+#include "engine/animation/animator.h"
 #include "engine/net/http.h"
+#include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/service_context.h"
 #include "network/http/http_request_service.h"
@@ -222,7 +226,7 @@ protected:
         m_providers.push_back(provider);
         return provider;
     }
-    void SetIntro(std::vector<std::tuple<StepType, float, const char*>> steps) {
+    Ref<FTUESettingsData> SetIntro(std::vector<std::tuple<StepType, float, const char*>> steps) {
         auto constants = Make<EntityTemplate>("shared_constants");
         auto settings = constants->AddData<ConstantsData>()->FtueSettings = Make<FTUESettingsData>();
         settings->DominionFactionSelectAvatar = "dom_pick";
@@ -232,6 +236,7 @@ protected:
             std::tie(step->StepType, step->Time, step->Body, step->Avatar) = std::tuple(type, time, body, body);
         }
         m_definitions->AddDefinition("shared_constants", constants);
+        return settings;
     }
     static String Text(const Ref<BraskUIDataProviderBase>& provider, std::string_view key) {
         return provider->TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey(key))->AsString();
@@ -291,6 +296,49 @@ TEST_F(FrontDoorProviders, TheIntroPlaysByTimeAndByTapWithoutSkippingALine) {
     ASSERT_TRUE(m_firstSession->Current) << "the first session is set up for it";
     EXPECT_THAT(m_navigation->Requests, ElementsAre("advance"));
     EXPECT_TRUE(m_transitions->Open.IsEmpty());
+}
+
+// Animation triggers set their parameters on the faction choice's animators and play on at once; a step of no known
+// kind waits for a tap however long it stands; the first faction may be picked before the choice is shown.
+TEST_F(FrontDoorProviders, TriggersPlayOnAtOnceAStepOfNoKnownKindWaitsAndTheFirstFactionMayBePicked) {
+    const auto settings = SetIntro({{StepType::AnimationTrigger, 0, ""},
+                                    {StepType::AnimationTrigger, 0, ""},
+                                    {StepType::DialogueLeft, 0, "left"},
+                                    {static_cast<StepType>(9), 2, "strange"},
+                                    {StepType::DialogueRight, 0, "right"}});
+    for (const auto& [index, trigger, value] : {std::tuple{0, "Zoom", 2}, {1, "Glow", 5}}) {
+        settings->IntroFlow.at(index)->TriggerName = trigger;
+        settings->IntroFlow.at(index)->TriggerValue = value;
+    }
+    auto graph = Make<Engine::AnimationGraph>();
+    graph->States.push_back({"idle"});
+    for (const char* name : {"Zoom", "Glow"})
+        graph->Parameters.push_back({.Name = name, .Type = Engine::AnimatorParameterType::Int});
+    const auto scene = Engine::SceneObject::Create("FactionSelectScene");
+    const auto animator = scene->AddComponent<Engine::Animator>();
+    animator->SetGraph(graph);
+    scene->AddComponent<FactionSelectSceneBehaviour>()->Animators = {animator};
+    StepSeconds(0.1);
+    ASSERT_TRUE(FactionSelectSceneBehaviour::Instance());
+
+    const auto intro = Open<FTUEIntroDataProvider>();
+    EXPECT_EQ(animator->GetInteger(Engine::Animator::StringToHash("Zoom")), 2);
+    EXPECT_EQ(animator->GetInteger(Engine::Animator::StringToHash("Glow")), 5);
+    EXPECT_EQ(Text(intro, "Tutorial.Dialogue"), "left") << "both triggers played on to the line";
+    Raise(intro, "Tutorial", "AdvanceTutorial");
+    StepSeconds(3);
+    EXPECT_EQ(Text(intro, "Tutorial.Dialogue"), "left") << "the step of no known kind changes nothing and waits";
+    Raise(intro, "Tutorial", "AdvanceTutorial");
+    EXPECT_EQ(Text(intro, "Tutorial.Dialogue"), "right");
+    EXPECT_FALSE(Flag(intro, "Tutorial.ShowFactionSelect"));
+
+    Raise(intro, "Tutorial", "PlayDominion");
+    EXPECT_EQ(Text(intro, "Tutorial.Faction"), "Dominion");
+    EXPECT_EQ(m_downloads->Picked, "Dominion");
+    ASSERT_TRUE(m_auth->GetCurrentFTUEAccount());
+    EXPECT_EQ(m_auth->GetCurrentFTUEAccount()->Faction, "Dominion");
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("advance"));
+    Engine::DestroyNow(scene);
 }
 
 TEST_F(FrontDoorProviders, AnEmptyIntroOffersTheFactionsAtOnce) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "components/messages/client_config.h"
 #include "components/messages/players.h"
 #include "core/date_time.h"
 #include "core/global.h"
@@ -7,15 +8,19 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
+#include "foundation/settings/brask_build_settings.h"
+#include "foundation/util/zazor.h"
 #include "network/http/user_agent_service.h"
+#include "network/settings/brask_client_config.h"
+#include "screens/profile/help_ticket_url_builder.h"
 #include "screens/profile/more_menu_providers.h"
+#include "sdk_bridge/tessel_bridge_application_environment.h"
 #include "services/account/remote_player_info_service.h"
 #include "services/game/audio/i_audio_service.h"
 #include "services/game/platform/scheduling_service.h"
 #include "services/game/platform/url_manager_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/preferences/user_preference_service.h"
-#include "foundation/settings/brask_build_settings.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
 #include "ui/binding/ui_action_registry.h"
@@ -156,8 +161,8 @@ TEST_F(MoreMenu, ASwitchTakesEffectAtOnceAndIsStored) {
         Value Wish;
         bool On;
     };
-    const Case cases[] = {{Value(0), false}, {Value("1"), true}, {Value("abc"), false},
-                          {Value(0.7f), false}, {Value(2), true}};
+    const Case cases[] = {
+        {Value(0), false}, {Value("1"), true}, {Value("abc"), false}, {Value(0.7f), false}, {Value(2), true}};
     const auto menu = Open<MoreMenuDataProvider>();
     for (const auto& [wish, on] : cases) {
         menu->HandleDataAction(*UIDataKey::CreateDataKey("MoreMenu.SettingsPlayMusic"), "Set", {wish});
@@ -244,6 +249,69 @@ TEST_F(MoreMenu, OneTicketAtATimeOpensTheEscapedAddressAfterConfirmation) {
     menu->Dispose();
     m_personas->Answer("persona 7");
     EXPECT_EQ(m_urls->Opened.size(), 1u) << "a late address opens nothing once the menu is closed";
+}
+
+// The token carries the player's particulars: the days since the first start, the headquarters' level, an age of 0
+// for a player without a birth date, the device's and the persona's ids; the client configuration may move the site.
+TEST_F(MoreMenu, TheTicketsTokenCarriesThePlayersParticularsAndTheConfigurationMayMoveTheSite) {
+    auto& settings = *(Global<Ref<BraskBuildSettings>>::Get() = Make<BraskBuildSettings>());
+    settings.SupportTicketSecret = "passphrase";
+    settings.SupportTicketSalt = "0102030405060708";
+    const auto& agent = m_services->GetProvider<IUserAgentService>()->UserAgent();
+    // The language of the culture shown, as two letters.
+    const std::string culture(m_services->GetProvider<ILocalizationService>()->CurrentCultureInfo().Name.View());
+    const String language(culture.substr(0, std::min(culture.find_first_of("-_"), culture.size())));
+    const struct {
+        std::optional<int64_t> installedHoursAgo;
+        std::optional<int> hqLevel;
+        const char* base;
+        const char* days;
+        const char* hq;
+        const char* address;
+    } cases[] = {
+        {std::nullopt, std::nullopt, nullptr, "0", "0", HelpTicketUrlBuilder::BASE_HELP_URL},
+        {36, 7, "https://help.elsewhere.example/m", "1", "7", "https://help.elsewhere.example/m"},
+        {71, 12, nullptr, "2", "12", HelpTicketUrlBuilder::BASE_HELP_URL},
+    };
+    for (const auto& each : cases) {
+        if (each.installedHoursAgo)
+            SchedulingService::SaveTimeByKey(SchedulingService::FIRST_STARTUP_KEY,
+                                             SchedulingService::Now() - *each.installedHoursAgo * 3'600'000);
+        if (each.hqLevel) {
+            auto summary = Make<PlayerSummaryData>();
+            summary->Contents = Make<PlayerSummaryContentsData>();
+            summary->Contents->HqLevel = *each.hqLevel;
+            m_services->EntityManager()->UpdateEntityData(EntityId("me"), {}, {summary});
+            m_services->EntityManager()->Update();
+        }
+        auto config = Make<ClientConfigData>();
+        if (each.base) config->FeatureConfigString = {{"BaseHelpTicketUrl", each.base}};
+        BraskClientConfig::Instance().SetConfigFromServer(config);
+
+        String address;
+        const auto builder = Make<HelpTicketUrlBuilder>(*m_services);
+        builder->OnURLReady += [&](const String& url) { address = url; };
+        builder->RequestURL();
+        m_personas->Answer("persona 7");
+        Map<String, String> expected;
+        for (const auto& [key, value] : std::initializer_list<std::pair<const char*, String>>{
+                 {"playerID", "me"},
+                 {"daysSinceInstall", each.days},
+                 {"deviceId", TesselBridge_ApplicationEnvironment::GetDeviceString()},
+                 {"deviceName", agent.DeviceModel},
+                 {"deviceOSVersion", agent.OsVersion},
+                 {"language", language},
+                 {"hqLevel", each.hq},
+                 {"clientVersion", agent.ClientVersion},
+                 {"customerAge", "0"},
+                 {"personaID", "persona 7"},
+                 {"customerID", "persona 7"}})
+            expected.Set(key, value);
+        const String token = HelpTicketUrlBuilder::EscapeToken(ZazorUtil::EncryptJSON(expected).View());
+        EXPECT_THAT(address.Str(),
+                    StartsWith(fmt::format("{}/{}/vantor/vantor-zenk/5?platform=", each.address, language.View())));
+        EXPECT_THAT(address.Str(), HasSubstr("&tptk=" + token.Str() + "&")) << each.days << " days";
+    }
 }
 
 TEST_F(MoreMenu, TheWholeAddressKeepsItsReservedCharactersAndEscapesTheRest) {

@@ -40,7 +40,16 @@ public:
     }
     void UnsubscribeFromChannel(const String& id, ErrorCallback) override { Log.push_back("leave " + id); }
     void FindWorldChatRoom(const String& name, ChannelCallback callback) override {
-        callback({"world", name}, nullptr);
+        ++WorldRoomRequests;
+        if (HoldWorldRoom) {
+            HeldWorldRoom.push_back([callback, name] { callback({"world", name}, nullptr); });
+        } else if (WorldRoomError) {
+            auto error = Make<ChatError>();
+            error->Description = "no such room";
+            callback({}, error);
+        } else {
+            callback({"world", name}, nullptr);
+        }
     }
     void SendMessage(const String& id, const String& text) override { Log.push_back("send " + id + " " + text); }
     void FetchMessageHistory(const String&, int) override {}
@@ -111,6 +120,10 @@ public:
 
     bool Connected = true;
     int LinesSaid = 0;
+    /// The faction's world room is kept unanswered, or refused.
+    bool HoldWorldRoom = false, WorldRoomError = false;
+    int WorldRoomRequests = 0;
+    std::vector<std::function<void()>> HeldWorldRoom;
     std::vector<String> Log;
     Map<String, Ref<ChatMessageList>> Lines;
     // Listeners are held weakly, as the real service holds them.
@@ -419,6 +432,110 @@ TEST_F(ChatScreen, ConnectingJoinsTheFactionRoomAndASendThatFailsTwiceKeepsTheTe
     EXPECT_EQ(Text(*m_provider->Chat(), "MessageField"), "");
 }
 
+/// Answers every player's summary at once, with the player's id as its name.
+class NamesAtOnce final : public IRemotePlayerInfoService {
+public:
+    void RequestSummary(const String& id, SummaryCallback callback) override {
+        auto summary = Make<PlayerSummaryContentsData>();
+        summary->DisplayName = "name of " + id;
+        callback(id, summary);
+    }
+    void GetBraskIdsFromPersonaIds(const std::vector<String>&, PlayersCallback) override {}
+    void GetBraskIdsByPersonaIds(const std::vector<String>&, PlayersByPersonaCallback) override {}
+    void RequestMetricsSummary(const String&, MetricsCallback) override {}
+    void RequestPersonaIdFromPlayerId(const String& id, Delegate<void(const String&)> callback) override {
+        callback("p-" + id);
+    }
+};
+
+// Refreshes asked for while one runs wait for it, and run after it as one refresh that does what each asked.
+TEST_F(ChatScreen, RefreshesAskedForDuringOneRunAfterItAsOneRefreshOfBoth) {
+    m_services->Register<IRemotePlayerInfoService>(Make<NamesAtOnce>());
+    m_chat->HoldWorldRoom = true;
+    const int before = m_chat->WorldRoomRequests;
+    m_provider->FetchAndUpdateChatRooms(false, false);
+    ASSERT_EQ(m_chat->HeldWorldRoom.size(), 1u);
+
+    // Meanwhile the player joins an alliance with rooms and is given a conversation with Ann.
+    auto summary = Make<PlayerSummaryData>();
+    summary->Contents = Make<PlayerSummaryContentsData>();
+    summary->Contents->AllianceId = "al-7";
+    auto rooms = Make<PlayerChatRoomsData>();
+    rooms->FactionChatRoomName = "dominion";
+    auto talk = Make<CustomChatRoomInfoData>();
+    talk->RoomId = "room-ann";
+    talk->ChannelId = "ch-ann";
+    talk->MembersList = {RuntimeEntityRef(EntityId("me")), RuntimeEntityRef(EntityId("ann"))};
+    rooms->CustomChatRoomList.push_back(talk);
+    auto allianceRooms = Make<AllianceChatRoomsData>();
+    allianceRooms->ChatRooms = Make<AllianceChatRoomIdsData>();
+    allianceRooms->ChatRooms->AllianceChatRoomId = "ch-alliance";
+    const auto entities = m_services->EntityManager();
+    entities->UpdateEntityData(EntityId("me"), {}, {summary, rooms});
+    entities->Update();
+    entities->UpdateEntityData(EntityId("al-7"), {}, {allianceRooms});
+    entities->Update();
+    m_provider->FetchAndUpdateChatRooms(true, false);
+    EXPECT_EQ(m_chat->HeldWorldRoom.size(), 1u) << "nothing more runs while the first refresh does";
+    EXPECT_TRUE(m_provider->AllianceRoom()->ChannelId().IsNullOrEmpty());
+    EXPECT_TRUE(m_provider->CustomRooms().IsEmpty());
+
+    std::exchange(m_chat->HeldWorldRoom, {}).at(0)();
+    ASSERT_EQ(m_chat->HeldWorldRoom.size(), 1u) << "the waiting requests run as one refresh";
+    std::exchange(m_chat->HeldWorldRoom, {}).at(0)();
+    EXPECT_EQ(m_chat->WorldRoomRequests - before, 2);
+    EXPECT_EQ(m_provider->AllianceRoom()->ChannelId(), "ch-alliance");
+    EXPECT_TRUE(m_provider->CustomRooms().Contains("room-ann"));
+}
+
+// The alliance room is never the room to go back to: the room before it stays the previous one.
+TEST_F(ChatScreen, TheAllianceRoomNeverBecomesThePreviousChat) {
+    const auto previous = [&] {
+        return m_provider->Chat()->TryGetModel<ProxyModel>(String("PreviousChat"))->ReferencedModel();
+    };
+    const struct {
+        Ref<ChatChannelModel> selected;
+        Ref<ChatChannelModel> previous;
+    } steps[] = {{m_provider->AllianceRoom(), m_provider->FactionRoom()},
+                 {m_provider->CoalitionRoom(), m_provider->FactionRoom()},
+                 {m_provider->AllianceRoom(), m_provider->CoalitionRoom()},
+                 {m_provider->FactionRoom(), m_provider->CoalitionRoom()}};
+    for (const auto& step : steps) {
+        m_provider->SelectRoom(step.selected);
+        EXPECT_EQ(m_provider->SelectedRoom(), step.selected);
+        EXPECT_EQ(previous(), Ref<ModelBase>(step.previous)) << step.selected->ChatChannelType();
+    }
+}
+
+// One error shows at a time: the connection's first, then the channel list's, then the selected room's own.
+TEST_F(ChatScreen, TheConnectionsErrorShowsBeforeTheChannelListsAndThoseBeforeTheRoomsOwn) {
+    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_err_chat_factiontab_text", "faction"},
+         {"txt_err_chat_channellist_text", "channel list"},
+         {"txt_err_chat_connection_text", "connection"},
+         {"txt_err_chat_connection_button", "connect"}});
+    const auto& loc = *m_services->GetProvider<ILocalizationService>();
+    const auto shown = [&] {
+        const bool error = m_provider->Chat()->TryGetModel<PrimitiveModel>(String("IsError"))->AsBool();
+        return error ? Text(*m_provider->Chat(), "ErrorMessage") : String();
+    };
+    m_chat->WorldRoomError = true;
+    m_provider->FetchAndUpdateChatRooms(false, false);
+    EXPECT_EQ(shown(), loc.Translate("txt_err_chat_factiontab_text"));
+    m_provider->OnFetchChannelListFailed(nullptr);
+    EXPECT_EQ(shown(), loc.Translate("txt_err_chat_channellist_text"));
+    m_provider->OnConnectionFailed(nullptr);
+    EXPECT_EQ(shown(), loc.Translate("txt_err_chat_connection_text"));
+    EXPECT_EQ(Text(*m_provider->Chat(), "ErrorButton"), loc.Translate("txt_err_chat_connection_button"));
+    // A room of another kind does not show the faction room's error; "Connect" takes the connection's away.
+    m_provider->SelectRoom(m_provider->AllianceRoom());
+    m_chat->WorldRoomError = false;
+    Act("Chat", "Connect");
+    EXPECT_EQ(shown(), "") << "the alliance room has no error of its own";
+    m_provider->SelectRoom(m_provider->FactionRoom());
+    EXPECT_EQ(shown(), "") << "the faction room's error went with the last refresh";
+}
+
 TEST_F(ChatScreen, AOneOnOneRequestThatFailsLetsTheNextOneGo) {
     m_provider->Initiate1on1Chat(EntityId("ann"));
     m_provider->Initiate1on1Chat(EntityId("bob"));
@@ -472,16 +589,24 @@ TEST_F(Chat, TheScreenClosedWithARequestOutstandingLetsGoOfItsListenersAndTakesT
 /// answer with.
 class HeldFriends final : public IFriendService {
 public:
+    HeldFriends() = default;
+    explicit HeldFriends(FriendList friends) : m_some(std::move(friends)) {}
+
     void Connect() override {}
     bool IsConnected() const override { return true; }
     void Disconnect() override {}
     void RegisterFriendServiceListener(const Ref<IFriendServiceListener>& l) override { Listeners.push_back(l); }
     void UnregisterFriendServiceListener(const Ref<IFriendServiceListener>& l) override { std::erase(Listeners, l); }
-    void DeleteFriend(const String&, Action, ErrorCallback) override {}
+    void DeleteFriend(const String& persona, Action done, ErrorCallback) override {
+        Log.push_back("delete " + persona);
+        if (done) done();
+    }
     void SendInvitation(const String&, Action, ErrorCallback) override {}
     void CancelOutboundInvitation(const String&, Action, ErrorCallback) override {}
     void AcceptInvitation(const String&, Action, ErrorCallback) override {}
-    void DeclineInvitation(const String&, Action, ErrorCallback) override {}
+    void DeclineInvitation(const String& persona, Action, ErrorCallback) override {
+        Log.push_back("decline " + persona);
+    }
     void BlockUser(const String&, Action, ErrorCallback) override {}
     void UnblockUser(const String&, Action, ErrorCallback) override {}
     void RefreshFriends(Action done, ErrorCallback) override { Held.push_back(std::move(done)); }
@@ -501,6 +626,7 @@ public:
 
     std::vector<Ref<IFriendServiceListener>> Listeners;
     std::vector<Action> Held;
+    std::vector<String> Log;
 
 private:
     FriendList m_some{Make<Friend>("p-ann", "ann", EntityId("ann"))};
@@ -547,6 +673,98 @@ TEST_F(ChatScreen, WhileTheChatsMenuStateLastsTheChatIsOpenAndPreviewsNoLines) {
     EXPECT_EQ(lines->QueuedModelCount(), 1);
     Engine::DestroyNow(state);
     IServiceContext::Instance() = nullptr;
+}
+
+// The number of pages counts the conversations and friends only: none of either makes no page at all. The unread
+// count of the listed rooms stops at 99 and a plus.
+TEST_F(Chat, AListOfNoConversationsAndNoFriendsHasNoPageAndTheUnreadCountStopsAt99Plus) {
+    m_services->Register<IFriendService>(Make<HeldFriends>(IFriendService::FriendList{}));
+    auto summary = Make<PlayerSummaryData>();
+    summary->Contents = Make<PlayerSummaryContentsData>();
+    summary->Contents->AllianceId = "al-7";
+    auto rooms = Make<PlayerChatRoomsData>();
+    rooms->FactionChatRoomName = "dominion";
+    const auto entities = m_services->EntityManager();
+    entities->UpdateEntityData(EntityId("me"), {}, {summary, rooms});
+    entities->Update();
+    const auto provider = Make<ChatDataProvider>();
+    provider->Initialize(*m_services);
+    provider->OnFriendsListUpdated();
+    const auto value = [&](const char* key) { return provider->Chat()->TryGetModel<PrimitiveModel>(String(key)); };
+    EXPECT_EQ(value("PagingMax")->AsInt(), 0);
+    EXPECT_TRUE(value("ChatRoomListIsFirstPage")->AsBool());
+    EXPECT_TRUE(value("ChatRoomListIsLastPage")->AsBool());
+
+    // The alliance's room, opened once and left, gathers unread lines.
+    auto allianceRooms = Make<AllianceChatRoomsData>();
+    allianceRooms->ChatRooms = Make<AllianceChatRoomIdsData>();
+    allianceRooms->ChatRooms->AllianceChatRoomId = "ch-alliance";
+    entities->UpdateEntityData(EntityId("al-7"), {}, {allianceRooms});
+    entities->Update();
+    ASSERT_EQ(provider->AllianceRoom()->ChannelId(), "ch-alliance");
+    m_chat->Say("ch-alliance", "bob", "read", Noon(1));
+    provider->SelectRoom(provider->AllianceRoom());
+    provider->SelectRoom(provider->FactionRoom());
+    int said = 0;
+    for (const auto& [lines, shown] : {std::pair{99, "99"}, {1, "99+"}, {5, "99+"}}) {
+        for (int line = 0; line < lines; ++line) m_chat->Say("ch-alliance", "bob", "hello", Noon(2) + ++said);
+        EXPECT_EQ(value("UnreadMessagesCount")->AsString(), shown) << said << " lines";
+    }
+    provider->Dispose();
+}
+
+// A friend's row in the room list: one in another galaxy cannot be written to and says where the friend plays;
+// declining an invitation and removing a friend each ask first, and only a yes goes to the friends service.
+TEST_F(Chat, AFriendElsewhereSaysWhereAndDecliningOrRemovingAFriendAsksFirst) {
+    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_ui_friend_not_in_same_galaxy_message", "elsewhere: {0}"},
+         {"txt_ui_btn_friends_decline_invite", "decline {0}?"},
+         {"txt_ui_friends_confirm_remove", "remove {0}?"}});
+    const auto friends =
+        Make<HeldFriends>(IFriendService::FriendList{Make<Friend>("p-ann", "Ann", EntityId("ann"), "galaxy-9")});
+    m_services->Register<IFriendService>(friends);
+    m_services->Register<IRemotePlayerInfoService>(Make<NamesAtOnce>());
+    auto summary = Make<PlayerSummaryData>();
+    summary->Contents = Make<PlayerSummaryContentsData>();
+    summary->Contents->DisplayName = "Ann";
+    m_services->EntityManager()->UpdateEntityData(EntityId("me"), {}, {summary});
+    m_services->EntityManager()->UpdateEntityData(EntityId("ann"), {}, {summary});
+    m_services->EntityManager()->Update();
+    const auto provider = Make<ChatDataProvider>();
+    provider->Initialize(*m_services);
+    provider->OnFriendsListUpdated();
+    const auto rows = provider->Chat()->TryGetModel<ListModelCollection>(String("RoomList"));
+    ASSERT_EQ(rows->Count(), 2) << "the faction's room, then the friend's row";
+    const auto act = [&](const char* key, const char* action) {
+        return provider->HandleDataAction(*UIDataKey::CreateDataKey(key), action, {});
+    };
+
+    EXPECT_TRUE(act("Chat.RoomList[1]", "SelectRoom"));
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Message.Text, "elsewhere: galaxy-9");
+    EXPECT_FALSE(m_chat->Pending1on1) << "no chat is started";
+    m_popups->Reset();
+
+    const struct {
+        const char* key;
+        const char* action;
+        const char* question;
+        const char* sent;
+    } asks[] = {{"Chat.RoomList[1]", "FriendsDeclineInvite", "decline Ann?", "decline p-ann"},
+                {"Chat.RoomList[1].Player", "DeleteFriend", "remove Ann?", "delete p-ann"}};
+    for (const auto& each : asks) {
+        EXPECT_TRUE(act(each.key, each.action)) << each.action;
+        ASSERT_EQ(m_popups->Open.Count(), 1) << each.action;
+        EXPECT_EQ(m_popups->Front().Message.Text, each.question);
+        EXPECT_TRUE(friends->Log.empty()) << "nothing is sent before the answer";
+        m_popups->Press(1);
+        EXPECT_TRUE(friends->Log.empty()) << "a no sends nothing";
+        EXPECT_TRUE(act(each.key, each.action));
+        m_popups->Press(0);
+        EXPECT_THAT(friends->Log, ElementsAre(each.sent));
+        friends->Log.clear();
+    }
+    provider->Dispose();
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "screens/social/mail_entity_model.h"
 #include "screens/social/selected_mail_entity_model.h"
 #include "services/account/remote_player_info_service.h"
+#include "services/commerce/local_mail_data.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/space_node_data_service.h"
@@ -247,6 +248,173 @@ TEST_F(MailModel, ContributionsRoundHalvesToEvenAndAnAbsentNumberCountsNone) {
     }
 }
 
+// A contribution is shown truncated toward zero, with the alliance of the mail and with the one the player left too;
+// none when the record left it out, and an int's end past its range.
+TEST_F(MailModel, AContributionIsTruncatedWithEachAllianceAndAnAbsentOneCountsNone) {
+    int mail = 0;
+    for (const auto& [points, shown] : {std::pair{12.9, 12},
+                                        {-3.7, -3},
+                                        {UnsetDouble, 0},
+                                        {1e300, std::numeric_limits<int32_t>::max()},
+                                        {-1e300, std::numeric_limits<int32_t>::min()}}) {
+        auto contribution = Make<ContributionMailData>();
+        contribution->ContributionPoints = points;
+        auto alliance = Make<AllianceMailData>();
+        alliance->Name = "Kestrels";
+        auto previous = Make<PreviousAllianceMailData>();
+        previous->Name = "Wrens";
+        m_model->SetWrapper(PushMail(Format("m{0}", ++mail), "defaultMail", {contribution, alliance, previous}));
+        for (const char* key : {"Contribution.Contribution", "Alliance.Contribution", "PreviousAlliance.Contribution"})
+            EXPECT_EQ(Field(key)->AsInt(), shown) << key << " of " << points;
+    }
+}
+
+/// A Dominion player, whose faction's capital is the sector "sec_aurelon".
+class MailBlocks : public MailModel {
+protected:
+    MailBlocks() {
+        LoadPackage(*m_database, PackDefinitions(R"(
+SectorDefinition:
+  sec_rim: {ui_display_fields: {display_name: txt_sec_rim}}
+)"));
+        auto summary = Make<PlayerSummaryData>();
+        summary->Contents = Make<PlayerSummaryContentsData>();
+        summary->Contents->Faction = "Dominion";
+        Entities()->UpdateEntityData(EntityId("me"), {}, {summary});
+        Entities()->Update();
+    }
+    bool Has(std::string_view path) const {
+        return m_model->TryGetModel<ModelBase>(*UIDataKey::CreateDataKey(path)) != nullptr;
+    }
+    template <class Lost>
+    static Ref<Lost> LostTo(const char* name) {
+        auto lost = Make<Lost>();
+        if constexpr (requires { lost->NewLeader; })
+            lost->NewLeader = name;
+        else
+            lost->NewGovernor = name;
+        lost->Alliance = String(name) + "'s alliance";
+        return lost;
+    }
+};
+
+// Of the three mails of a successor, the planet's overwrites the sector's, which overwrites the faction's.
+TEST_F(MailBlocks, TheNewLeaderIsThePlanetsSuccessorOverTheSectorsOverTheFactions) {
+    const struct {
+        DataList parts;
+        const char* name;
+    } cases[] = {
+        {{LostTo<LostFactionLeadershipMailData>("Ada")}, "Ada"},
+        {{LostTo<LostFactionLeadershipMailData>("Ada"), LostTo<LostSectorGovernorshipMailData>("Bo")}, "Bo"},
+        {{LostTo<LostPlanetGovernorshipMailData>("Cy"), LostTo<LostSectorGovernorshipMailData>("Bo"),
+          LostTo<LostFactionLeadershipMailData>("Ada")},
+         "Cy"},
+    };
+    int mail = 0;
+    for (const auto& each : cases) {
+        m_model->SetWrapper(PushMail(Format("m{0}", ++mail), "defaultMail", each.parts));
+        EXPECT_EQ(Field("NewLeader.Name")->AsString(), each.name);
+        EXPECT_EQ(Field("NewLeader.Alliance")->AsString(), String(each.name) + "'s alliance");
+    }
+}
+
+// The three mails of the faction's leadership name its capital sector, with an empty id while the sector is not in
+// the store; a sector that the mail names itself comes first, and one that nothing resolves is left out.
+TEST_F(MailBlocks, FactionLeadershipMailsNameTheCapitalSectorAndASectorOfNoTemplateIsLeftOut) {
+    const struct {
+        const char* type;
+        const char* sectorPart;
+        const char* sector;
+        const char* capital;
+    } cases[] = {
+        {"lostFactionLeadership", nullptr, "txt_sec_aurelon_name", "txt_pln_aurelon_prime_name"},
+        {"gainedFactionLeadership", nullptr, "txt_sec_aurelon_name", "txt_pln_aurelon_prime_name"},
+        {"governorshipOfferFaction", "sec_rim", "txt_sec_rim", ""},
+        {"defaultMail", nullptr, nullptr, nullptr},
+        {"defaultMail", "sec_unknown", nullptr, nullptr},
+    };
+    int mail = 0;
+    for (const auto& each : cases) {
+        DataList parts;
+        if (each.sectorPart) {
+            auto sector = Make<SectorMailData>();
+            sector->SectorTemplate = each.sectorPart;
+            parts.push_back(sector);
+        }
+        m_model->SetWrapper(PushMail(Format("m{0}", ++mail), each.type, parts));
+        const String label = Format("{0} {1}", each.type, each.sectorPart ? each.sectorPart : "");
+        ASSERT_EQ(Has("Sector"), each.sector != nullptr) << label;
+        if (!each.sector) continue;
+        EXPECT_EQ(Field("Sector.DisplayData.Name")->AsString(), each.sector) << label;
+        EXPECT_EQ(Field("Sector.CapitalDisplayData.Name")->AsString(), each.capital) << label;
+        EXPECT_EQ(Field("Sector.Id")->AsString(), "") << label;
+        EXPECT_EQ(Field("Sector.Title")->AsString(), "txt_governance_sectorgovernorrank_dom") << label;
+    }
+    Entities()->UpdateEntityData(EntityId("sector-7"), {"sec_aurelon"}, {});
+    Entities()->Update();
+    m_model->SetWrapper(PushMail("capital", "lostFactionLeadership"));
+    EXPECT_EQ(Field("Sector.Id")->AsString(), "sector-7");
+}
+
+// What a mail names and nothing resolves: a relocation's side is left out, a faction that nobody knows leaves its
+// block out, and an offer of no known template is named by its faction.
+TEST_F(MailBlocks, UnresolvedNamesLeaveTheirBlocksOutOrFallBack) {
+    auto relocation = Make<ForcedToRelocateMailData>();
+    relocation->FromSpaceNodeTemplate = "pln_aurelon_prime";
+    relocation->FromSectorTemplate = "sec_gone";
+    relocation->ToSectorTemplate = "sec_rim";
+    auto faction = Make<FactionMailData>();
+    faction->Faction = "Pirates";
+    auto offer = Make<GovernorshipOfferMailData>();
+    offer->Faction = "Dominion";
+    offer->GovernedEntityTemplate = "p_gone";
+    offer->Type = GovernorshipTypeEnum::Faction;
+    m_model->SetWrapper(PushMail("m1", "defaultMail", {relocation, faction, offer}));
+    EXPECT_TRUE(Has("FromSpaceNode"));
+    EXPECT_FALSE(Has("FromSector"));
+    EXPECT_FALSE(Has("ToSpaceNode"));
+    EXPECT_EQ(Field("ToSector.DisplayData.Name")->AsString(), "txt_sec_rim");
+    EXPECT_THAT(ContentNames(), testing::Not(testing::Contains(String("Faction"))));
+    EXPECT_EQ(Field("GovernorshipOffer.Name")->AsString(), "Dominion");
+    EXPECT_EQ(Field("GovernorshipOffer.Title")->AsString(), "txt_governance_factionleaderrank_dom");
+
+    auto known = Make<FactionMailData>();
+    known->Faction = "Dominion";
+    m_model->SetWrapper(PushMail("m2", "defaultMail", {known}));
+    EXPECT_THAT(ContentNames(), testing::Contains(String("Faction")));
+}
+
+// A text mail's header is the default one when it carries none, whether its texts are ids or not; a promotional mail
+// made on the device carries its address, and a mail from the server none.
+TEST_F(MailBlocks, AnEmptyHeaderIsTheDefaultOneAndOnlyALocalMailHasAnAddress) {
+    const struct {
+        const char* header;
+        bool localize;
+        const char* shown;
+        bool localized;
+    } cases[] = {{"", false, "txt_mail_default_header", true},
+                 {"", true, "txt_mail_default_header", true},
+                 {"From the front", false, "From the front", false},
+                 {"txt_header", true, "txt_header", true}};
+    int mail = 0;
+    for (const auto& each : cases) {
+        auto simple = Make<SimpleMailData>();
+        simple->Header = each.header;
+        simple->Localize = each.localize;
+        m_model->SetWrapper(PushMail(Format("m{0}", ++mail), "defaultMail", {simple}));
+        const auto header = m_model->TryGetModel<StringModel>(*UIDataKey::CreateDataKey("Simple.Header"));
+        EXPECT_EQ(header->AsString(), each.shown) << each.header;
+        EXPECT_EQ(header->DoesStringRequireLocalization(), each.localized) << each.header;
+    }
+    EXPECT_EQ(Field("URL")->AsString(), "");
+    auto local = Make<LocalMailData>();
+    local->URL = "https://example.invalid/offer";
+    m_model->SetWrapper(PushMail("local", "localMail", {local}));
+    EXPECT_EQ(Field("URL")->AsString(), "https://example.invalid/offer");
+    m_model->SetWrapper(nullptr);
+    EXPECT_EQ(Field("URL")->AsString(), "");
+}
+
 class Mailbox : public MailModel {
 protected:
     Mailbox() { m_box = Make<MailboxModel>(*m_services, "Mailbox"); }
@@ -304,6 +472,21 @@ TEST_F(Mailbox, TabsListTheirMailsNewestFirstAndCountWhatIsUnread) {
     Tab("InboxTab");
     EXPECT_THAT(Listed(), ElementsAre("in_read"));
     EXPECT_THROW(Tab("Elsewhere"), Error);
+
+    // A mail of a tab past the four is not counted as if it were one of them, read or not.
+    auto strange = Make<MailLayoutSettingsData>();
+    strange->Layout = "mail_layout_default";
+    strange->Tab = static_cast<MailTab>(4);
+    m_services->GetProvider<ISharedConstantsService>()->MailSettings()->MailLayout.Set("strangeMail", strange);
+    m_mails.push_back(PushMail("strange", "strangeMail"));
+    try {
+        m_box->UpdateNumUnread(m_mails);
+        ADD_FAILURE() << "an unknown tab is counted";
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "Unknown MailTab for mail item");
+    }
+    m_mails.back() = PushMail("strange", "strangeMail", {}, true);
+    EXPECT_NO_THROW(m_box->UpdateNumUnread(m_mails)) << "a read mail is not counted at all";
 }
 
 TEST_F(Mailbox, SelectAllLeavesUndeletableMailAndDeleteNeverSendsIt) {
@@ -587,6 +770,104 @@ TEST_F(OpenMail, ALeaderboardBodyWaitsForItsNamesAndALateAnswerStaysWithItsOwnMa
     model->Dispose();
 }
 
+// The body that the client writes for a faction event counts the player's points to the nearest whole number, and
+// none when the record left them out.
+TEST_F(OpenMail, AnEventBodysPointsAreRoundedAndAbsentPointsAreNone) {
+    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_fle_resolution_body", "{4} points"}});
+    int mail = 0;
+    for (const auto& [score, shown] : {std::pair{12.5, "12 points"}, {13.5, "14 points"}, {UnsetDouble, "0 points"}}) {
+        auto board = Make<FactionLeadershipMailData>();
+        board->TopEntries = Make<LeaderboardPlayerViewData>();
+        board->TopEntries->PlayerScore = score;
+        m_model->SetWrapper(PushMail(Format("f{0}", ++mail), "fleResolution", {board}));
+        EXPECT_EQ(Field("Simple.Body")->AsString(), shown) << score;
+    }
+}
+
+// A fleet's miners are those that mine, whatever they carry; its haulers those that carry and do not mine; a stack
+// of a unit that no definition names counts nowhere.
+TEST_F(OpenMail, AFleetCountsItsMinersItsHaulersAndTheShipsThatADefinitionNames) {
+    auto fleet = Make<FleetMailData>();
+    fleet->CargoCapacity = 9000;
+    for (const auto& [unit, count] : {std::pair{"ship_dominion_starfighter", 3},
+                                      {"ship_dominion_miner", 2},
+                                      {"ship_dominion_flagship", 1},
+                                      {"ship_dominion_cargo", 4},
+                                      {"ship_gone", 5}}) {
+        auto stack = Make<UnitStackData>();
+        stack->Type = unit;
+        stack->ActiveCount = count;
+        fleet->Stacks.push_back(stack);
+    }
+    m_model->SetWrapper(PushMail("fleet", "defaultMail", {fleet}));
+    EXPECT_EQ(Field("Fleet.ShipCount")->AsInt(), 10);
+    EXPECT_EQ(Field("Fleet.MiningShips")->AsInt(), 3) << "the miners and the flagship, which mines";
+    EXPECT_EQ(Field("Fleet.CargoShips")->AsInt(), 7) << "the starfighters and the haulers";
+    EXPECT_EQ(Field("Fleet.Capacity")->AsLong(), 9000);
+}
+
+// A battle's matchup lists the capital ships, the starfighters and the bombers in that order, each class that either
+// side lost ships of: a side's ships from its smallest loss to its largest, their number as a loss, and the class's
+// share of the side's strength.
+TEST_F(OpenMail, AMatchupListsTheShownClassesInOrderWithEachSidesShipsFromTheSmallestLoss) {
+    const auto losses = [](std::initializer_list<std::pair<const char*, int64_t>> items) {
+        std::vector<Ref<ItemWithAmountData>> list;
+        for (const auto& [item, amount] : items) {
+            auto each = Make<ItemWithAmountData>();
+            each->Item = item;
+            each->Amount = amount;
+            list.push_back(each);
+        }
+        return list;
+    };
+    const auto strength = [](double blaster, double torpedo) {
+        auto data = Make<FleetStrengthData>();
+        data->DamageStrengths.Set(DamageType::Blaster, blaster);
+        data->DamageStrengths.Set(DamageType::Torpedo, torpedo);
+        return data;
+    };
+    auto battle = Make<PVEBattleResultMailData>();
+    battle->PlayerLosses = losses({{"ship_dominion_starfighter", 5},
+                                   {"ship_insurgent_starfighter", 2},
+                                   {"ship_dominion_miner", 3},
+                                   {"ship_gone", 1}});
+    battle->EnemyLosses = losses({{"ship_insurgent_bomber", 4}, {"ship_insurgent_capitalship", 1}});
+    battle->PlayerStrengthLost = strength(30, 10);
+    battle->EnemyStrengthLost = strength(0, 50);
+    m_model->SetWrapper(PushMail("battle", "defaultMail", {battle}));
+
+    const auto& loc = *m_services->GetProvider<ILocalizationService>();
+    const auto name = [&](const char* ship) { return loc.Translate(Format("txt_{0}_name", ship)); };
+    const struct {
+        const char* side;
+        String ships;
+        float count, ratio;
+        bool empty;
+    } rows[] = {
+        // The ship that no definition names has the class of a unit of no class, and counts there unnamed.
+        {"List[0].Ally", "", -1, 0, true},
+        {"List[0].Enemy", name("ship_insurgent_capitalship"), -1, 0, false},
+        {"List[1].Ally", name("ship_insurgent_starfighter") + "\n" + name("ship_dominion_starfighter"), -7, 0.75f,
+         false},
+        {"List[1].Enemy", "", 0, 0, true},
+        {"List[2].Ally", "", 0, 0.25f, true},
+        {"List[2].Enemy", name("ship_insurgent_bomber"), -4, 1, false},
+    };
+    for (const auto& row : rows) {
+        const String path = Format("BattleMail.PlayerResult.{0}", row.side);
+        EXPECT_EQ(Field(Format("{0}.Ships", path).View())->AsString(), row.ships) << path;
+        EXPECT_FLOAT_EQ(Field(Format("{0}.Count", path).View())->AsFloat(), row.count) << path;
+        EXPECT_FLOAT_EQ(Field(Format("{0}.Ratio", path).View())->AsFloat(), row.ratio) << path;
+        EXPECT_EQ(Field(Format("{0}.IsEmpty", path).View())->AsBool(), row.empty) << path;
+    }
+    EXPECT_EQ(
+        m_model->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey("BattleMail.PlayerResult.List"))->Count(),
+        3)
+        << "the miners are not a shown class";
+    EXPECT_EQ(Field("BattleMail.PlayerResult.Ally.FleetStrength")->AsLong(), 40);
+}
+
 TEST_F(OpenMail, SectionsBecomeFullOrHalfContainersClosedByTheButtons) {
     Show("sectionsMail");
     EXPECT_THAT(Shape(), ElementsAre("full 2", "half 1 1", "buttons"));
@@ -821,6 +1102,23 @@ TEST_F(PhaseSummary, EachFactionsBoardShowsThreeCardsWithScoresRoundedHalfToEven
             EXPECT_FALSE(score) << path;
         else
             EXPECT_EQ(score->AsLong(), each.score) << path;
+    }
+}
+
+TEST_F(PhaseSummary, ACardsScoreThatTheEntryLeftOutIsNoneAndOnePastALongsRangeStopsAtItsEnd) {
+    SetFaction("Dominion");
+    int mail = 0;
+    for (const auto& [score, shown] : {std::pair{UnsetDouble, int64_t{0}},
+                                       {1e300, std::numeric_limits<int64_t>::max()},
+                                       {-1e300, std::numeric_limits<int64_t>::min()},
+                                       {-2.5, -2}}) {
+        auto summary = Summary();
+        summary->TopDominionEntries = Board({{"al1", score}});
+        auto sector = Make<SectorMailData>();
+        sector->SectorTemplate = "sector_front";
+        m_model->SetWrapper(PushMail(Format("phase{0}", ++mail), "defaultMail", {summary, sector}));
+        EXPECT_FALSE(Field("PhaseSummaryMail.LocalLeaderboard[0].IsEmpty")->AsBool()) << score;
+        EXPECT_EQ(Field("PhaseSummaryMail.LocalLeaderboard[0].Score")->AsLong(), shown) << score;
     }
 }
 

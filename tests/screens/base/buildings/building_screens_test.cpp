@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 
+#include "definitions/building_definition.h"
+#include "definitions/faction_config_provider_service.h"
 #include "foundation/binding/action_context.h"
 #include "foundation/entity/framework_data.h"
+#include "screens/base/buildings/build_menu_providers.h"
 #include "screens/base/buildings/building_info_providers.h"
 #include "screens/base/buildings/building_model.h"
 #include "screens/base/buildings/building_screens_fixture.h"
@@ -367,6 +370,122 @@ TEST_F(BuildingScreens, EveryScreenLetsGoOfWhatItWatchedWhenItCloses) {
         EXPECT_EQ(Construction->OnNumberOfBuildingsUnderConstructionChanged.Count(), 0u);
         Popups->Open.Clear();
     }
+}
+
+// A build menu's entry: a slot item that is no building says so; an unmet requirement keeps the information open; a
+// building whose room is used up counts its requirements met but cannot be bought; busy builders relabel the button;
+// the cost rows follow the level's cost; the time is the construction's estimate in whole seconds.
+TEST_F(BuildingScreens, ABuildMenusEntryShowsWhyAndWhenItCanBeBuiltAndFollowsItsCost) {
+    const auto definition = [](const char* name) {
+        auto made = Make<BuildingDefinition>();
+        made->Name = name;
+        return made;
+    };
+    const auto slab = Make<PurchasableBuildingModel>("", definition("slab_only"), *Services);
+    EXPECT_EQ(Text(slab, "Description"), "Building slab.");
+    EXPECT_TRUE(Sub(slab, "ShowInfo")->AsBool());
+    EXPECT_FALSE(Sub(slab, "ShowInfoButton")->AsBool());
+
+    // A lab needs "req_lab" and costs three items; construction earns 2 points a second.
+    auto rate = Make<ProgressPointsRateStateData>();
+    rate->ProgressType = ProgressType::BuildingConstruction;
+    rate->Timeline = {With<ProgressPointsRateTimelineData>([](auto& d) {
+        d.UniverseTime = 0;
+        d.Rate = 2;
+    })};
+    Services->GetProvider<IProgressPointsService>().CastTo<ProgressPointsService>()->UpdateProgressPointsRate(rate);
+    auto levels = Levels(1);
+    levels->Levels[0]->Cost = {Cost("credits", 10), Cost("ferralloy", 20), Cost("crystals", 30)};
+    levels->Levels[0]->Requirements = {"req_lab"};
+    levels->Levels[0]->UpgradePoints = 7'451;
+    DefineBuilding("lab", BuildingType::Vault, {levels});
+    const auto lab = Make<PurchasableBuildingModel>("", definition("lab"), *Services);
+    EXPECT_FALSE(Sub(lab, "RequirementMet")->AsBool());
+    EXPECT_TRUE(Sub(lab, "ShowInfo")->AsBool());
+    lab->ToggleInfo();
+    EXPECT_TRUE(Sub(lab, "ShowInfo")->AsBool()) << "Info does not close an unmet requirement's information";
+    EXPECT_EQ(Context(*lab, "Purchase"), ActionContextValue::Invalid);
+    EXPECT_EQ(Text(lab, "Time"), Time->TimeString(3'725)) << "the estimate in whole seconds";
+    const auto costs = Sub<ListModelCollection>(lab, "Cost");
+    ASSERT_EQ(costs->Count(), 3);
+    const auto first = costs->Item(0), second = costs->Item(1);
+
+    // Met, and with no room for a lab in the base: counted as met, yet not to be bought; then the builders are busy.
+    Requirements->SetStatus("req_lab", true);
+    levels->Levels[0]->Cost.pop_back();
+    lab->UpdateModel();
+    EXPECT_TRUE(Sub(lab, "RequirementMet")->AsBool());
+    EXPECT_FALSE(Sub(lab, "HasCapacityFor")->AsBool());
+    EXPECT_EQ(Sub(lab, "Capacity")->AsLong(), 0);
+    EXPECT_EQ(Context(*lab, "Purchase"), ActionContextValue::Invalid);
+    EXPECT_EQ(Text(lab, "ButtonText"), PurchasableBuildingModel::BUTTON_PURCHASE_LABEL);
+    ASSERT_EQ(costs->Count(), 2) << "the third cost row goes";
+    EXPECT_EQ(costs->Item(0), first);
+    EXPECT_EQ(costs->Item(1), second);
+    lab->ToggleInfo();
+    EXPECT_FALSE(Sub(lab, "ShowInfo")->AsBool()) << "a met requirement's information toggles";
+
+    Building("v", "vault", 1)->AddData(Upgrading(0, 100'000));
+    Store()->Update();
+    lab->UpdateModel();
+    EXPECT_EQ(Text(lab, "ButtonText"), PurchasableBuildingModel::BUTTON_BUSY_LABEL);
+    EXPECT_EQ(Context(*lab, "Purchase"), ActionContextValue::Invalid);
+    for (const auto& entry : {slab, lab}) entry->Dispose();
+}
+
+/// Writes down what it would offer to get.
+class GetMoreLog final : public IGetMoreService {
+public:
+    void ShowGetMoreItem(const String& item, int64_t cost) override {
+        Offered.push_back(fmt::format("{} {}", item.View(), cost));
+    }
+    std::vector<std::string> Offered;
+};
+
+// The requirement panel of a building: a cost line offers to get more of its item, a requirement line goes where its
+// link leads, and Purchase builds on the selected slot, or, with no slot selected, only closes the panel.
+TEST_F(BuildingScreens, TheRequirementPanelGetsMoreGoesToARequirementAndBuildsOnTheSelectedSlot) {
+    const auto getMore = Make<GetMoreLog>();
+    Services->Register<IGetMoreService>(getMore);
+    const auto factions = Make<FactionConfigProviderService>(*Services, Definitions);
+    factions->Initialize();
+    Services->Register<IFactionConfigProviderService>(factions);
+    auto levels = Levels(1);
+    levels->Levels[0]->Cost = {Cost("credits", 150)};
+    levels->Levels[0]->Requirements = {"req_lab"};
+    DefineBuilding("lab", BuildingType::Vault, {levels});
+    Requirements->Links.Set("req_lab", "goto://research");
+    auto lab = Make<BuildingDefinition>();
+    lab->Name = "lab";
+    const auto panel = Open<PurchaseBuildingRequirementsDataProvider>();
+    panel->SetBuildingDefinition(lab);
+    const auto act = [&](const String& key, const char* action) {
+        return panel->HandleDataAction(*UIDataKey::CreateDataKey(key.View()), action);
+    };
+    const auto lines =
+        panel->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey("BuildingRequirements.Requirements"));
+    ASSERT_TRUE(lines);
+    int cost = -1, requirement = -1;
+    for (int i = 0; i < lines->Count(); ++i) {
+        const auto line = lines->Item(i).As<RequirementModel>();
+        if (line && line->ItemWithAmountData()) cost = i;
+        if (line && line->RequirementName() == "req_lab") requirement = i;
+    }
+    ASSERT_GE(cost, 0);
+    ASSERT_GE(requirement, 0);
+    EXPECT_TRUE(act(Format("BuildingRequirements.Requirements[{0}]", cost), "GetMore"));
+    EXPECT_THAT(getMore->Offered, ElementsAre("credits 150"));
+    EXPECT_TRUE(act(Format("BuildingRequirements.Requirements[{0}]", requirement), "Goto"));
+    EXPECT_THAT(Flows->Links, ElementsAre("goto://research"));
+
+    EXPECT_TRUE(act("BuildingRequirements.Building", "Purchase"));
+    EXPECT_TRUE(Requests->Sent.empty()) << "no slot is selected";
+    Selection->SetSelectedEntity(Slot("s5", 5, {"lab"}));
+    EXPECT_TRUE(act("BuildingRequirements.Building", "Purchase"));
+    EXPECT_THAT(Requests->Sent, ElementsAre("create lab 5"));
+    EXPECT_THAT(Navigation->Requests, ElementsAre("close", "close"));
+    EXPECT_FALSE(act("BuildingRequirements.Building", "Sell")) << "an action of no meaning here";
+    panel->Dispose();
 }
 
 }  // namespace
