@@ -93,6 +93,77 @@ TEST(BetterListTest, CopiesToAnOffsetAndKeepsItsBuffer) {
     EXPECT_EQ(list.Capacity(), 16);
 }
 
+TEST(WorryFreeListTest, GrowsToEightAndThenDoubles) {
+    WorryFreeList<int> list;
+    std::vector<int> capacities{list.Capacity()};
+    for (int i = 0; i < 17; ++i) {
+        list.Add(i);
+        if (list.Capacity() != capacities.back()) capacities.push_back(list.Capacity());
+    }
+    EXPECT_THAT(capacities, ElementsAre(0, 8, 16, 32));
+    list.SetCapacity(20);
+    EXPECT_EQ(list.Capacity(), 32) << "a smaller capacity keeps the array";
+}
+
+TEST(BetterListTest, SortsStablyReservesRangesAndHandsOverItsTrimmedBuffer) {
+    using Pair = std::pair<int, char>;
+    BetterList<Pair> pairs;
+    for (const Pair& pair : {Pair{3, 'a'}, {1, 'b'}, {3, 'c'}, {2, 'd'}, {1, 'e'}}) pairs.Add(pair);
+    pairs.Sort([](const Pair& left, const Pair& right) { return left.first - right.first; });
+    std::string order;
+    for (const Pair& pair : pairs) order += pair.second;
+    EXPECT_EQ(order, "bedac") << "equal keys keep their order";
+
+    BetterList<int> list;
+    EXPECT_TRUE(list.ToArray().empty());
+    EXPECT_EQ(list.Capacity(), 0) << "an empty list hands over no buffer";
+    list.Add(7);
+    list.Clear();
+    EXPECT_EQ(list.BufferRange(3), 0);
+    EXPECT_EQ(list.BufferRange(20), 3);
+    EXPECT_EQ(list.Count(), 23);
+    EXPECT_EQ(list.Capacity(), 32);
+    EXPECT_EQ(list[0], 0) << "a slot reserved after a clear is empty";
+
+    list.Clear();
+    for (int item : {4, 5, 6}) list.Add(item);
+    const std::span<int> array = list.ToArray();
+    EXPECT_EQ(array.size(), 3u);
+    EXPECT_EQ(list.Capacity(), 3);
+    EXPECT_EQ(array.data(), &list[0]) << "the list's own buffer, not a copy";
+
+    // A walk reads the size afresh, so what is appended during it is visited.
+    std::vector<int> visited;
+    for (int item : list) {
+        visited.push_back(item);
+        if (item == 4) list.Add(9);
+    }
+    EXPECT_THAT(visited, ElementsAre(4, 5, 6, 9));
+}
+
+TEST(BetterStackTest, PeeksAtTheTopAndTrimsOnlyBelowNineTenths) {
+    BetterStack<int> stack;
+    try {
+        stack.Peek();
+        ADD_FAILURE() << "an empty stack has no top";
+    } catch (const InvalidOperationError& error) {
+        EXPECT_STREQ(error.what(), "Trying to Peek on empty stack");
+    }
+    stack.Push(1);
+    EXPECT_EQ(stack.Capacity(), 4);
+    for (int item : {2, 3, 4, 5}) stack.Push(item);
+    EXPECT_EQ(stack.Capacity(), 8);
+    EXPECT_EQ(stack.Peek(), 5);
+    EXPECT_EQ(stack.Count(), 5) << "a peek takes nothing";
+
+    for (const auto& [count, trimmed] : {std::pair{9, 10}, {8, 8}}) {
+        BetterStack<int> sized(10);
+        for (int i = 0; i < count; ++i) sized.Push(i);
+        sized.TrimExcess();
+        EXPECT_EQ(sized.Capacity(), trimmed) << count << " items";
+    }
+}
+
 TEST(QueuesTest, GiveTheirItemsInTheirOwnOrder) {
     BetterStack<int> stack;
     PriorityQueue<int> urgent;
