@@ -190,6 +190,85 @@ TEST(DictionaryUtilsTest, CountsAndFindsTheLargest) {
     EXPECT_TRUE(DictionaryUtils::FindMaxKey(DictionaryUtils::Scaled(strength, -1)).IsNull());
 }
 
+/// A value that can be cloned, and that counts as equal to any other of its text.
+class Label final : public Object {
+public:
+    explicit Label(String text) : Text(std::move(text)) {}
+    Ref<Object> Clone() const { return Make<Label>(Text); }
+    bool Equals(const Object& other) const override {
+        const auto* label = dynamic_cast<const Label*>(&other);
+        return label && label->Text == Text;
+    }
+    String Text;
+};
+
+TEST(DictionaryUtilsTest, ReadsWithDefaultsCreatesOnceAndCopiesOrClones) {
+    Map<String, int64_t> counts{{"a", 2}};
+    DictionaryUtils::SetOrIncrement(counts, "a", 3);
+    DictionaryUtils::SetOrIncrement(counts, "b", -4);
+    EXPECT_EQ(counts.GetOrDefault("a"), 5);
+    EXPECT_EQ(counts.GetOrDefault("b"), -4) << "an absent key takes the increment itself";
+    DictionaryUtils::SetOrIncrement(counts, "a", INT64_MAX);
+    EXPECT_EQ(counts.GetOrDefault("a"), INT64_MIN + 4) << "whole numbers wrap around";
+
+    int made = 0;
+    const auto make = [&](const String& key) {
+        ++made;
+        return int64_t{10} * static_cast<int64_t>(key.View().size());
+    };
+    EXPECT_EQ(DictionaryUtils::GetValueOrDefault(counts, "b"), -4);
+    EXPECT_EQ(DictionaryUtils::GetValueOrDefault(counts, "zz"), 0);
+    EXPECT_EQ(DictionaryUtils::GetValueOrDefault(counts, "zz", make), 20);
+    EXPECT_FALSE(counts.Contains("zz")) << "a provided default is not stored";
+    EXPECT_EQ(DictionaryUtils::GetValueOrCreateAndAdd(counts, "zz", make), 20);
+    EXPECT_EQ(DictionaryUtils::GetValueOrCreateAndAdd(counts, "zz", make), 20);
+    EXPECT_EQ(made, 2) << "created once, then read";
+    EXPECT_EQ(DictionaryUtils::GetValueOrCreateAndAdd(counts, "b", make), -4);
+
+    const Map<String, Ref<Label>> labels{{"x", Make<Label>("one")}};
+    const auto copy = DictionaryUtils::Copy(labels);
+    const auto clone = DictionaryUtils::Clone(labels);
+    EXPECT_EQ(copy.GetOrDefault("x").Get(), labels.GetOrDefault("x").Get()) << "a copy shares the values";
+    EXPECT_NE(clone.GetOrDefault("x").Get(), labels.GetOrDefault("x").Get()) << "a clone makes its own";
+    EXPECT_EQ(clone.GetOrDefault("x")->Text, "one");
+}
+
+TEST(ListExtensionsTest, ComparesInOrderJoinsAndCallsEveryCallback) {
+    using Optional = std::optional<std::vector<int>>;
+    const struct {
+        Optional Left, Right;
+        bool Equal;
+    } comparisons[] = {
+        {std::nullopt, std::nullopt, true},
+        {std::nullopt, std::vector<int>{}, false},
+        {std::vector{1, 2}, std::vector{1, 2}, true},
+        {std::vector{1, 2}, std::vector{2, 1}, false},
+        {std::vector{1, 2}, std::vector{1, 2, 3}, false},
+    };
+    for (const auto& each : comparisons) EXPECT_EQ(ListExtensions::OrderedEquals(each.Left, each.Right), each.Equal);
+
+    const auto text = [](int item) { return String(std::to_string(item)); };
+    EXPECT_EQ(ListExtensions::Join(std::vector{1, 2, 3}, ", ", text), "1, 2, 3");
+    EXPECT_EQ(ListExtensions::Join(std::vector<int>{}, ", ", text), "");
+
+    // A callback that adds another during the walk: the one added is not called in this walk, but in the next.
+    WorryFreeList<std::function<void(int)>> callbacks;
+    std::vector<std::string> heard;
+    callbacks.Add([&](int value) {
+        heard.push_back("first " + std::to_string(value));
+        if (callbacks.Count() == 1) callbacks.Add([&](int later) { heard.push_back("added " + std::to_string(later)); });
+    });
+    ListExtensions::Invoke(callbacks, 1);
+    ListExtensions::Invoke(callbacks, 2);
+    ListExtensions::InvokeIfNotNull(static_cast<WorryFreeList<std::function<void(int)>>*>(nullptr), 3);
+    EXPECT_THAT(heard, ElementsAre("first 1", "first 2", "added 2"));
+
+    const auto one = Make<Label>("same");
+    const std::vector<Ref<Label>> list{Make<Label>("same")};
+    EXPECT_FALSE(ListUtils::ContainsReference(list, one)) << "an equal object is not the object";
+    EXPECT_TRUE(ListUtils::ContainsReference(list, list.front()));
+}
+
 TEST(KeysTest, TuplesCompareByValueAndCaselessKeysIgnoreCase) {
     const Set<Tuple<int, int>> seen{Tuple{1, 2}};
     EXPECT_TRUE(seen.Contains({1, 2}));
