@@ -10,6 +10,7 @@
 #include "core/engine_log.h"
 #include "core/global.h"
 #include "core/object.h"
+#include "engine/assets/load_operation.h"
 #include "engine/platform/device.h"
 #include "engine/runtime.h"
 #include "engine/scene/time.h"
@@ -34,7 +35,9 @@ ApplicationState::ApplicationState() : State(Make<ServiceContext>()) {
     SetUpServices(*this);
     CreateDataProcessors();
     CreateStateMachine();
-    Engine::Time::SetTargetFrameRate(TARGET_GAMEPLAY_FRAMERATE);
+    ApplicationEngineSettings::SetTargetFrameRate(TARGET_GAMEPLAY_FRAMERATE);
+    // Loading may take most of each frame: the loading screens cover the game meanwhile.
+    Engine::SetBackgroundLoadingPriority(Engine::LoadingPriority::High);
     m_subscriptions.Add(TAFBrask::OnGetServiceContext, [services = WeakRef<IServiceContext>(&Services())] {
         const auto context = services.Lock();
         if (!context) return false;

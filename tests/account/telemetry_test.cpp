@@ -2,6 +2,7 @@
 
 #include "account/account_fixture.h"
 #include "core/global.h"
+#include "network/errors/error_info.h"
 #include "sdk_bridge/tracking/i_tessel_tracker.h"
 #include "sdk_bridge/tracking/tessel_bridge_tracking_service.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
@@ -364,6 +365,18 @@ TEST_F(PageTelemetryTest, PromotionMessagesAndTheInterstitialThatLedToAnOffer) {
     String again = "stale";
     EXPECT_FALSE(TelemetryUtil::UpdateSessionIdIfChanged(session, again));
     EXPECT_EQ(again, "");
+}
+
+TEST_F(PageTelemetryTest, AnErrorDialogsEventNamesTheTrackingSessionAndTheServerWhenKnown) {
+    const String session = BraskTelemetryController::Instance().GetSessionId();
+    ASSERT_FALSE(session.IsNullOrEmpty());
+    const auto error = Make<GenericErrorInfo>(ErrorPriority::Rest, "refused", nullptr, false);
+    TelemetryUtil::GenerateTelemetryForErrorInfo(*error);
+    BraskTelemetryController::Instance().AddCustomKey("server_name", "galaxy-7");
+    TelemetryUtil::GenerateTelemetryForErrorInfo(*error);
+    const std::string head =
+        fmt::format(R"(error {{"type":"connection_failure","sid":"{}","server_type":"game_server")", session);
+    EXPECT_THAT(TakeEvents(), testing::ElementsAre(head + "}", head + R"(,"server_name":"galaxy-7"})"));
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 #include "app/application_manager.h"
 #include "app/application_state.h"
 #include "app/register_types.h"
+#include "contracts/app/application_types.h"
+#include "engine/assets/load_operation.h"
 #include "engine/assets/quality_settings.h"
+#include "engine/platform/screen.h"
+#include "engine/scene/time.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "support/engine_fixture.h"
@@ -152,6 +156,38 @@ TEST_F(ApplicationStateTest, BuildsEveryServiceAndProcessorAndLetsGoOfThemAllWhe
         }
         EXPECT_FALSE(IServiceContext::Instance());
     }
+}
+
+// The frame rate and the screen's sleep reach the engine only when they change; the first of a run always does.
+TEST_F(ApplicationStateTest, TheFrameRateAndSleepReachTheEngineOnlyWhenTheyChange) {
+    const struct {
+        int Asked;
+        int Shown;
+    } rates[] = {{30, 30}, {30, 45}, {15, 15}, {30, 30}};
+    Engine::Time::SetTargetFrameRate(45);
+    for (const auto& each : rates) {
+        ApplicationEngineSettings::SetTargetFrameRate(each.Asked);
+        EXPECT_EQ(Engine::Time::TargetFrameRate(), each.Shown) << each.Asked;
+        // Changed behind its back, the engine shows whether the next call reached it.
+        Engine::Time::SetTargetFrameRate(45);
+    }
+    Engine::Screen::SetSleepTimeout(5);
+    for (const auto& [asked, shown] : {std::pair{Engine::Screen::NeverSleep, Engine::Screen::NeverSleep},
+                                       {Engine::Screen::NeverSleep, 5},
+                                       {Engine::Screen::SystemSleepTimeout, Engine::Screen::SystemSleepTimeout}}) {
+        ApplicationEngineSettings::SetSleepTimeout(asked);
+        EXPECT_EQ(Engine::Screen::SleepTimeout(), shown) << asked;
+        Engine::Screen::SetSleepTimeout(5);
+    }
+}
+
+// The application plays at its gameplay frame rate, and lets background loading take most of each frame.
+TEST_F(ApplicationStateTest, StartsAtTheGameplayFrameRateAndLoadsAtTheHighestPriority) {
+    Engine::SetBackgroundLoadingPriority(Engine::LoadingPriority::Normal);
+    const auto state = Make<ApplicationState>();
+    EXPECT_EQ(Engine::BackgroundLoadingPriority(), Engine::LoadingPriority::High);
+    EXPECT_EQ(Engine::Time::TargetFrameRate(), TARGET_GAMEPLAY_FRAMERATE);
+    state->Dispose();
 }
 
 }  // namespace

@@ -122,6 +122,60 @@ TEST(State, EntersDefaultsInOnePassAndClimbsForTransitionsAndEvents) {
     EXPECT_THAT(calls, ElementsAre("+boot", "+first", "-first", "-boot", "+game"));
 }
 
+/// A state that may ask for a switch of its own as it is entered.
+class Entering final : public HierarchicalState<State> {
+public:
+    Entering(State& parent, String name, std::vector<String>& calls, String onEnter = {})
+        : HierarchicalState(parent), m_name(name), m_calls(calls), m_onEnter(std::move(onEnter)) {}
+
+private:
+    void OnEnter() override {
+        m_calls.push_back("+" + m_name);
+        if (!m_onEnter.IsNullOrEmpty()) DoTransition(m_onEnter);
+    }
+    void OnLeave() override { m_calls.push_back("-" + m_name); }
+
+    String m_name;
+    std::vector<String>& m_calls;
+    String m_onEnter;
+};
+
+// A switch asked of a state outside the active chain waits for its next entry, in place of its default; a state that
+// asks for a child as it is entered gets that child, not its default; names are found in any case, once each.
+TEST(State, APendingSwitchOrOneAskedOnEntryTakesThePlaceOfTheDefault) {
+    auto services = Make<ServiceContext>();
+    services->Register<IEventDispatcherService>(Make<EventDispatcherService>());
+    std::vector<String> calls;
+    auto root = Make<State>(services);
+    auto boot = Make<Entering>(*root, "boot", calls);
+    auto game = Make<Entering>(*root, "game", calls, "enter_map");
+    root->AddTransition("enter_boot", boot);
+    root->AddTransition("enter_game", game);
+    boot->SetDefaultTransition("first", Make<Entering>(*boot, "first", calls));
+    boot->AddTransition("second", Make<Entering>(*boot, "second", calls));
+    game->SetDefaultTransition("enter_base", Make<Entering>(*game, "base", calls));
+    game->AddTransition("enter_map", Make<Entering>(*game, "map", calls));
+
+    root->DoTransition("enter_game");
+    root->Update(0);
+    boot->DoTransition("SECOND");
+    root->DoTransition("enter_boot");
+    root->Update(0);
+    EXPECT_THAT(calls, ElementsAre("+game", "+map", "-map", "-game", "+boot", "+second"));
+
+    EXPECT_THROW(root->AddTransition("ENTER_GAME", boot), Error);
+    EXPECT_EQ(root->TryGetTransitionState("enter_game"), game) << "the first entry stays";
+    try {
+        root->RemoveTransition("nowhere");
+        ADD_FAILURE() << "an absent name is not removed";
+    } catch (const TransitionNotFoundException& error) {
+        EXPECT_STREQ(error.what(), "Failed to find transition: nowhere");
+    }
+    EXPECT_FALSE(root->TryRemoveTransition("nowhere"));
+    EXPECT_TRUE(root->TryRemoveTransition("Enter_Game"));
+    EXPECT_THROW(root->DoTransition("enter_game"), TransitionNotFoundException);
+}
+
 TEST(Flow, NestedFlowsRunOnceAndAFailureEndsThem) {
     auto services = Make<ServiceContext>();
     auto flows = services->Register<IFlowService>(Make<FlowService>());

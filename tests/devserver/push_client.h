@@ -44,6 +44,8 @@ public:
                                 m_session, destination, body, '\0')));
     }
 
+    const String& Session() const { return m_session; }
+
     std::map<std::string, std::vector<Ref<UpdateMessage>>> Received;
 
 private:

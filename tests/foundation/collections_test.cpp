@@ -93,6 +93,77 @@ TEST(BetterListTest, CopiesToAnOffsetAndKeepsItsBuffer) {
     EXPECT_EQ(list.Capacity(), 16);
 }
 
+TEST(WorryFreeListTest, GrowsToEightAndThenDoubles) {
+    WorryFreeList<int> list;
+    std::vector<int> capacities{list.Capacity()};
+    for (int i = 0; i < 17; ++i) {
+        list.Add(i);
+        if (list.Capacity() != capacities.back()) capacities.push_back(list.Capacity());
+    }
+    EXPECT_THAT(capacities, ElementsAre(0, 8, 16, 32));
+    list.SetCapacity(20);
+    EXPECT_EQ(list.Capacity(), 32) << "a smaller capacity keeps the array";
+}
+
+TEST(BetterListTest, SortsStablyReservesRangesAndHandsOverItsTrimmedBuffer) {
+    using Pair = std::pair<int, char>;
+    BetterList<Pair> pairs;
+    for (const Pair& pair : {Pair{3, 'a'}, {1, 'b'}, {3, 'c'}, {2, 'd'}, {1, 'e'}}) pairs.Add(pair);
+    pairs.Sort([](const Pair& left, const Pair& right) { return left.first - right.first; });
+    std::string order;
+    for (const Pair& pair : pairs) order += pair.second;
+    EXPECT_EQ(order, "bedac") << "equal keys keep their order";
+
+    BetterList<int> list;
+    EXPECT_TRUE(list.ToArray().empty());
+    EXPECT_EQ(list.Capacity(), 0) << "an empty list hands over no buffer";
+    list.Add(7);
+    list.Clear();
+    EXPECT_EQ(list.BufferRange(3), 0);
+    EXPECT_EQ(list.BufferRange(20), 3);
+    EXPECT_EQ(list.Count(), 23);
+    EXPECT_EQ(list.Capacity(), 32);
+    EXPECT_EQ(list[0], 0) << "a slot reserved after a clear is empty";
+
+    list.Clear();
+    for (int item : {4, 5, 6}) list.Add(item);
+    const std::span<int> array = list.ToArray();
+    EXPECT_EQ(array.size(), 3u);
+    EXPECT_EQ(list.Capacity(), 3);
+    EXPECT_EQ(array.data(), &list[0]) << "the list's own buffer, not a copy";
+
+    // A walk reads the size afresh, so what is appended during it is visited.
+    std::vector<int> visited;
+    for (int item : list) {
+        visited.push_back(item);
+        if (item == 4) list.Add(9);
+    }
+    EXPECT_THAT(visited, ElementsAre(4, 5, 6, 9));
+}
+
+TEST(BetterStackTest, PeeksAtTheTopAndTrimsOnlyBelowNineTenths) {
+    BetterStack<int> stack;
+    try {
+        stack.Peek();
+        ADD_FAILURE() << "an empty stack has no top";
+    } catch (const InvalidOperationError& error) {
+        EXPECT_STREQ(error.what(), "Trying to Peek on empty stack");
+    }
+    stack.Push(1);
+    EXPECT_EQ(stack.Capacity(), 4);
+    for (int item : {2, 3, 4, 5}) stack.Push(item);
+    EXPECT_EQ(stack.Capacity(), 8);
+    EXPECT_EQ(stack.Peek(), 5);
+    EXPECT_EQ(stack.Count(), 5) << "a peek takes nothing";
+
+    for (const auto& [count, trimmed] : {std::pair{9, 10}, {8, 8}}) {
+        BetterStack<int> sized(10);
+        for (int i = 0; i < count; ++i) sized.Push(i);
+        sized.TrimExcess();
+        EXPECT_EQ(sized.Capacity(), trimmed) << count << " items";
+    }
+}
+
 TEST(QueuesTest, GiveTheirItemsInTheirOwnOrder) {
     BetterStack<int> stack;
     PriorityQueue<int> urgent;
@@ -117,6 +188,85 @@ TEST(DictionaryUtilsTest, CountsAndFindsTheLargest) {
     EXPECT_FALSE(strength.Contains("ion"));
     EXPECT_EQ(DictionaryUtils::FindMaxKey(strength), "laser");
     EXPECT_TRUE(DictionaryUtils::FindMaxKey(DictionaryUtils::Scaled(strength, -1)).IsNull());
+}
+
+/// A value that can be cloned, and that counts as equal to any other of its text.
+class Label final : public Object {
+public:
+    explicit Label(String text) : Text(std::move(text)) {}
+    Ref<Object> Clone() const { return Make<Label>(Text); }
+    bool Equals(const Object& other) const override {
+        const auto* label = dynamic_cast<const Label*>(&other);
+        return label && label->Text == Text;
+    }
+    String Text;
+};
+
+TEST(DictionaryUtilsTest, ReadsWithDefaultsCreatesOnceAndCopiesOrClones) {
+    Map<String, int64_t> counts{{"a", 2}};
+    DictionaryUtils::SetOrIncrement(counts, "a", 3);
+    DictionaryUtils::SetOrIncrement(counts, "b", -4);
+    EXPECT_EQ(counts.GetOrDefault("a"), 5);
+    EXPECT_EQ(counts.GetOrDefault("b"), -4) << "an absent key takes the increment itself";
+    DictionaryUtils::SetOrIncrement(counts, "a", INT64_MAX);
+    EXPECT_EQ(counts.GetOrDefault("a"), INT64_MIN + 4) << "whole numbers wrap around";
+
+    int made = 0;
+    const auto make = [&](const String& key) {
+        ++made;
+        return int64_t{10} * static_cast<int64_t>(key.View().size());
+    };
+    EXPECT_EQ(DictionaryUtils::GetValueOrDefault(counts, "b"), -4);
+    EXPECT_EQ(DictionaryUtils::GetValueOrDefault(counts, "zz"), 0);
+    EXPECT_EQ(DictionaryUtils::GetValueOrDefault(counts, "zz", make), 20);
+    EXPECT_FALSE(counts.Contains("zz")) << "a provided default is not stored";
+    EXPECT_EQ(DictionaryUtils::GetValueOrCreateAndAdd(counts, "zz", make), 20);
+    EXPECT_EQ(DictionaryUtils::GetValueOrCreateAndAdd(counts, "zz", make), 20);
+    EXPECT_EQ(made, 2) << "created once, then read";
+    EXPECT_EQ(DictionaryUtils::GetValueOrCreateAndAdd(counts, "b", make), -4);
+
+    const Map<String, Ref<Label>> labels{{"x", Make<Label>("one")}};
+    const auto copy = DictionaryUtils::Copy(labels);
+    const auto clone = DictionaryUtils::Clone(labels);
+    EXPECT_EQ(copy.GetOrDefault("x").Get(), labels.GetOrDefault("x").Get()) << "a copy shares the values";
+    EXPECT_NE(clone.GetOrDefault("x").Get(), labels.GetOrDefault("x").Get()) << "a clone makes its own";
+    EXPECT_EQ(clone.GetOrDefault("x")->Text, "one");
+}
+
+TEST(ListExtensionsTest, ComparesInOrderJoinsAndCallsEveryCallback) {
+    using Optional = std::optional<std::vector<int>>;
+    const struct {
+        Optional Left, Right;
+        bool Equal;
+    } comparisons[] = {
+        {std::nullopt, std::nullopt, true},
+        {std::nullopt, std::vector<int>{}, false},
+        {std::vector{1, 2}, std::vector{1, 2}, true},
+        {std::vector{1, 2}, std::vector{2, 1}, false},
+        {std::vector{1, 2}, std::vector{1, 2, 3}, false},
+    };
+    for (const auto& each : comparisons) EXPECT_EQ(ListExtensions::OrderedEquals(each.Left, each.Right), each.Equal);
+
+    const auto text = [](int item) { return String(std::to_string(item)); };
+    EXPECT_EQ(ListExtensions::Join(std::vector{1, 2, 3}, ", ", text), "1, 2, 3");
+    EXPECT_EQ(ListExtensions::Join(std::vector<int>{}, ", ", text), "");
+
+    // A callback that adds another during the walk: the one added is not called in this walk, but in the next.
+    WorryFreeList<std::function<void(int)>> callbacks;
+    std::vector<std::string> heard;
+    callbacks.Add([&](int value) {
+        heard.push_back("first " + std::to_string(value));
+        if (callbacks.Count() == 1) callbacks.Add([&](int later) { heard.push_back("added " + std::to_string(later)); });
+    });
+    ListExtensions::Invoke(callbacks, 1);
+    ListExtensions::Invoke(callbacks, 2);
+    ListExtensions::InvokeIfNotNull(static_cast<WorryFreeList<std::function<void(int)>>*>(nullptr), 3);
+    EXPECT_THAT(heard, ElementsAre("first 1", "first 2", "added 2"));
+
+    const auto one = Make<Label>("same");
+    const std::vector<Ref<Label>> list{Make<Label>("same")};
+    EXPECT_FALSE(ListUtils::ContainsReference(list, one)) << "an equal object is not the object";
+    EXPECT_TRUE(ListUtils::ContainsReference(list, list.front()));
 }
 
 TEST(KeysTest, TuplesCompareByValueAndCaselessKeysIgnoreCase) {

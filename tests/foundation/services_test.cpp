@@ -89,6 +89,21 @@ TEST(OperationTest, TheFirstEndIsFinal) {
     EXPECT_EQ(calls, "FFSSC");
 }
 
+// The operation has ended by the time its callbacks run, so one that a callback adds runs at once, and is not kept.
+TEST(OperationTest, ACallbackAddedByACallbackRunsAtOnceAndIsNotKept) {
+    std::string calls;
+    const auto load = Make<Load>();
+    load->OnSuccess([&](auto&) {
+        calls += "first ";
+        load->OnSuccess([&](auto&) { calls += "added "; });
+    });
+    load->OnSuccess([&](auto&) { calls += "second "; });
+    load->Success();
+    EXPECT_EQ(calls, "first added second ");
+    load->Success();
+    EXPECT_EQ(calls, "first added second ") << "each callback runs once";
+}
+
 TEST(OperationTest, AFailureWithoutAHandlerIsThrownUnlessItIsKept) {
     EXPECT_THROW(Make<Load>()->Failure(OperationErrorCode::Fatal, "lost"), OperationException);
 

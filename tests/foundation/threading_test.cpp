@@ -100,5 +100,29 @@ TEST(ChangeCoalescerTest, ABurstGivesOneNotificationWithTheLastValue) {
     EXPECT_EQ(first.get_future().get(), 10);
 }
 
+// Setting the value cancels the notification that a change had scheduled. A second coalescer, whose quiet period is
+// far longer and begins later, tells when the first's would have come.
+TEST(ChangeCoalescerTest, SettingTheValueCancelsAPendingNotification) {
+    std::atomic<int> heard = 0;
+    ChangeCoalescer<int> coalescer(0.01);
+    coalescer.ChangeDidOccur.Add([&](auto&, int) { ++heard; });
+    coalescer.ChangeValue(1);
+    coalescer.SetValue(5);
+    EXPECT_EQ(coalescer.Value(), 5);
+
+    std::promise<void> later;
+    ChangeCoalescer<int> witness(0.5);
+    witness.ChangeDidOccur.Add([&](auto&, int) { later.set_value(); });
+    witness.ChangeValue(1);
+    later.get_future().get();
+    EXPECT_EQ(heard, 0);
+
+    // A change after it schedules one again, with the value current when it comes.
+    std::promise<int> next;
+    coalescer.ChangeDidOccur.Add([&](auto&, int value) { next.set_value(value); });
+    coalescer.ChangeValue(8);
+    EXPECT_EQ(next.get_future().get(), 8);
+}
+
 }  // namespace
 }  // namespace Brask

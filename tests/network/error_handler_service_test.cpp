@@ -1,10 +1,24 @@
 #include "network_fixture.h"
 
+#include "contracts/navigation/i_navigation_service.h"
+#include "engine/platform/device.h"
 #include "network/messages/update_message.h"
 
 namespace Brask {
 
 namespace {
+
+/// A player signed in to the account backend, whose identity status is ready unless told otherwise.
+class HublineAuth final : public SessionOnlyAuthService {
+public:
+    bool IsLoggedIntoHubline() const override { return Hubline; }
+    bool IsReady() const override { return Ready; }
+    void Logout() override { ++Logouts; }
+
+    bool Hubline = true;
+    bool Ready = true;
+    int Logouts = 0;
+};
 
 class ErrorHandlerServiceTest : public NetworkFixture {
 protected:
@@ -60,6 +74,100 @@ TEST_F(ErrorHandlerServiceTest, AnOrderIsHeardRefusedByTheServersErrorFramesOnly
     RaiseFromServer(ExceptionType::IllegalFleetOperation, 0, {"without the server's update"});
     Raise(Make<WebsocketErrorInfo>(ExceptionType::General, 1, std::vector<String>{"for the log"}, frame));
     EXPECT_EQ(refusals, 1);
+}
+
+// The OK of a notice that capacity is reached leads away from the full area: back to the galaxy map from a sector or a
+// node, and into the game again for the galaxy; the OK of a nearing one closes it alone.
+TEST_F(ErrorHandlerServiceTest, AReachedCapacityLeadsAwayFromTheFullArea) {
+    struct Case {
+        ExceptionType Status;
+        const char* Area;
+        bool HasNavigation;
+        std::vector<String> Requests;
+        int Restarts;
+    };
+    const Case cases[] = {
+        {ExceptionType::SystemCapacityReached, "Sector", true, {"enter_galaxy_map"}, 0},
+        {ExceptionType::SystemCapacityReached, "SpaceNode", true, {"enter_galaxy_map"}, 0},
+        {ExceptionType::SystemCapacityReached, "Sector", false, {}, 0},
+        {ExceptionType::SystemCapacityReached, "Galaxy", true, {"refresh_data"}, 0},
+        {ExceptionType::SystemCapacityReached, "Galaxy", false, {}, 1},
+        {ExceptionType::SystemCapacityNearing, "Sector", true, {}, 0},
+        {ExceptionType::SystemCapacityNearing, "Galaxy", true, {}, 0},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(fmt::format("{} {} {}", EnumName(each.Status), each.Area, each.HasNavigation));
+        const auto navigation = Make<RecordingNavigation>();
+        if (each.HasNavigation) m_services->Register<INavigationService>(navigation);
+        m_state->Restarts = 0;
+        RaiseFromServer(each.Status, 0, {each.Area});
+        ASSERT_EQ(m_popups->Open.Count(), 1);
+        m_popups->Press(0);
+        EXPECT_EQ(navigation->Requests, each.Requests);
+        EXPECT_EQ(m_state->Restarts, each.Restarts);
+        m_services->UnregisterServiceProvider<INavigationService>(navigation);
+    }
+}
+
+// Only a player signed in to the account backend, whose identity is ready and whose device is online, is offered to
+// log out of a dialog; of a capacity notice, only when capacity is reached.
+TEST_F(ErrorHandlerServiceTest, ALogOutIsOfferedOnlyToASignedInReadyPlayerOnline) {
+    struct Case {
+        const char* Name;
+        bool Hubline, Ready, Online, IsNotice, IsReached;
+        bool OffersLogOut;
+    };
+    const Case cases[] = {
+        {"error, all three", true, true, true, false, false, true},
+        {"error, not signed in", false, true, true, false, false, false},
+        {"error, identity not ready", true, false, true, false, false, false},
+        {"error, offline", true, true, false, false, false, false},
+        {"reached notice", true, true, true, true, true, true},
+        {"reached notice, offline", true, true, false, true, true, false},
+        {"nearing notice", true, true, true, true, false, false},
+    };
+    const auto auth = Make<HublineAuth>();
+    m_services->Register<IAuthService>(auth);
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.Name);
+        auth->Hubline = each.Hubline;
+        auth->Ready = each.Ready;
+        Engine::Device::Status().SetNetwork({.Wifi = each.Online});
+        StepFrames(1);
+        if (each.IsNotice) {
+            RaiseFromServer(
+                each.IsReached ? ExceptionType::SystemCapacityReached : ExceptionType::SystemCapacityNearing, 0,
+                {"Galaxy"});
+        } else {
+            Raise(ErrorPriority::Rest, "refused");
+        }
+        ASSERT_EQ(m_popups->Open.Count(), 1);
+        const auto& options = m_popups->Front().Options;
+        ASSERT_EQ(options.size(), each.OffersLogOut ? 2u : 1u);
+        if (!each.OffersLogOut) {
+            m_popups->Press(0);
+            continue;
+        }
+        EXPECT_EQ(options[1].ButtonText.Text, "txt_btn_logout");
+        const int logouts = auth->Logouts;
+        m_popups->Press(1);
+        EXPECT_EQ(auth->Logouts, logouts + 1);
+    }
+}
+
+TEST_F(ErrorHandlerServiceTest, AnOrderSentWhileThePushChannelIsDownIsRaisedAsAnErrorAndNotRetried) {
+    bool retried = false;
+    m_services->GetProvider<IWebsocketErrorHandlerService>()->OnNotConnected("SubscribeToErrorChannel", "SUBSCRIBE",
+                                                                             [&] { retried = true; });
+    StepFrames(3);
+    ASSERT_EQ(Errors().size(), 1u);
+    const auto error = Errors().front().As<WebsocketErrorInfo>();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->WebSocketInfo->ErrorType, WebSocketErrorType::FailedToConnect);
+    EXPECT_TRUE(error->LogToServer());
+    EXPECT_EQ(error->Description,
+              "Tried to SUBSCRIBE when websocket was not connected. Identifier: SubscribeToErrorChannel");
+    EXPECT_FALSE(retried);
 }
 
 }  // namespace

@@ -111,6 +111,19 @@ protected:
         return frames;
     }
 
+    /// The frames that the server has received since the last call, once there are `count` of them, without sending
+    /// anything.
+    std::vector<std::string> AwaitFrames(size_t count) {
+        std::vector<std::string> frames;
+        EXPECT_TRUE(Await([&] {
+            m_server.Invoke([&] {
+                if (m_frames.size() >= count) frames.swap(m_frames);
+            });
+            return !frames.empty();
+        }));
+        return frames;
+    }
+
     /// Sends a frame, and waits until the client has received it, without running a frame.
     void Deliver(const char* subscription, const std::string& body, const std::string& headers = "") {
         bool arrived = false;
@@ -272,6 +285,23 @@ TEST_F(ViewServiceTest, AViewOfAnEntityStaysUntilItsLastHolderLeaves) {
     Push("node", Cargo("node"));
     EXPECT_TRUE(m_views->IsEntitySubscriptionReady(EntityId("node")));
     EXPECT_THAT(Errors(), IsEmpty());
+}
+
+// Each pair of id and session is asked for by its first holder and let go by its last; when the push channel goes, the
+// server hears that every pair that it ever recorded ends, in the order recorded.
+TEST_F(ViewServiceTest, APushSubscriptionEndsWithItsLastHolderAndEveryRecordedOneWithTheChannel) {
+    Connect();
+    for (const char* id : {"a", "a", "b"}) m_socket->StompSubscribe(id, String("/") + id);
+    EXPECT_THAT(TakeFrames(), ElementsAre("SUBSCRIBE a", "SUBSCRIBE b"));
+    m_socket->StompUnsubscribe("a");
+    m_socket->StompUnsubscribe("c");
+    EXPECT_THAT(TakeFrames(), IsEmpty());
+    m_socket->StompUnsubscribe("b");
+    m_socket->StompUnsubscribe("b");
+    EXPECT_THAT(TakeFrames(), ElementsAre("UNSUBSCRIBE b"));
+
+    m_socket->Dispose();
+    EXPECT_THAT(AwaitFrames(2), ElementsAre("UNSUBSCRIBE a", "UNSUBSCRIBE b"));
 }
 
 TEST_F(ViewServiceTest, ASocketThatKeepsBeingRefusedBacksOffUpToTheRetryInterval) {

@@ -17,6 +17,7 @@
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "contracts/world/i_game_camera.h"
 #include "core/clock.h"
 #include "engine/assets/load_operation.h"
@@ -389,6 +390,24 @@ TEST_F(SectorMap, PushedFleetFliesItsPathIsFollowedAndArrives) {
     for (int second = 0; second < 60 && !arrived(); ++second) Pass(1);
     EXPECT_NEAR(object->GetTransform()->LocalPosition().x, 100, 0.5) << "it arrived";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A sector that takes no more players lets the one who enters see nothing of it, says so, and its OK leads back to the
+// galaxy map.
+TEST_F(SectorMap, AFullSectorSaysSoAndTurnsThePlayerBackToTheGalaxyMap) {
+    constexpr const char* Box = "GenericMessageBox_Styled(Clone)/";
+    EnterGame(Engine::DisplayMode::Offscreen);
+    m_server.Invoke([&] { m_server.Game().Broker().Capacity.Sector = 0; });
+    OpenSector();
+    const std::string ok = std::string(Box) + "ButtonLayoutGroup/GoodButton/btn_neutral";
+    ASSERT_TRUE(AwaitTappable(ok)) << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(Box) + "Title")->Text(), "The sector is full");
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(Box) + "Message")->Text(),
+              "No more commanders can enter this sector for now. You return to the galaxy map.");
+    SaveScreenshot("sector_full");
+    Tap(ok);
+    ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << StateOf("base") << Log();
+    EXPECT_TRUE(Await([] { return !Services().GetProvider<IUIPopupService>()->IsAnyPopupActive(); }));
 }
 
 TEST_F(SectorMap, TappedNodeIsInspectedAndTheOverviewComesAndGoes) {

@@ -7,6 +7,7 @@
 #include "server_api/endpoints/client_logger_endpoint.h"
 #include "server_api/endpoints/player_endpoint.h"
 #include "server_api/endpoints/player_mail_endpoint.h"
+#include "server_api/endpoints/sector_endpoint.h"
 
 namespace Brask::DevServer {
 namespace {
@@ -100,7 +101,9 @@ void PushBroker::OnMessage(const Session& session, const Frame& frame) {
     if (frame.Command == "SUBSCRIBE") {
         OnSubscribe(session, *player, frame);
     } else if (frame.Command == "UNSUBSCRIBE") {
-        m_subscriptionIds[session].Ids.erase(frame.Header("id"));
+        auto& watcher = m_subscriptionIds[session];
+        watcher.Ids.erase(frame.Header("id"));
+        watcher.TurnedAway.erase(frame.Header("id"));
     } else if (frame.Command == "SEND") {
         OnSendFrame(session, *player, frame);
     } else if (!isKnown) {
@@ -120,10 +123,54 @@ void PushBroker::OnSubscribe(const Session& session, const Player& player, const
     // A view that is not the subscriber's to see keeps its subscription, and sends it nothing but an empty snapshot.
     ids[id] = destination;
     Send(session, ConfirmationChannel, "", {{"subscription-confirmation", id}});
-    if (id == ConfirmationChannel || id == ErrorChannel) return;
+    if (id == ConfirmationChannel) return;
+    const bool isTurnedAway = IsTurnedAway(session, id, destination);
+    if (id == ErrorChannel) return;
     std::optional<std::string> snapshot =
-        Snapshots && Watches(player.Id, destination) ? Snapshots(player, destination) : std::nullopt;
+        !isTurnedAway && Snapshots && Watches(player.Id, destination) ? Snapshots(player, destination) : std::nullopt;
     Send(session, id, snapshot ? *snapshot : m_schema.EncodeRecords({}));
+}
+
+bool PushBroker::IsTurnedAway(const Session& session, const std::string& id, const std::string& destination) {
+    Watcher& watcher = m_subscriptionIds[session];
+    const bool isGalaxy = id == ErrorChannel;
+    if (!isGalaxy && !MatchView(SectorEndpoint::SubscribeToSector, destination)) return watcher.IsTurnedAwayFromGalaxy;
+    const auto holdsPlace = [&](const Watcher& other) {
+        if (isGalaxy) return other.Ids.contains(ErrorChannel) && !other.IsTurnedAwayFromGalaxy;
+        return std::ranges::any_of(
+            other.Ids, [&](const auto& each) { return each.second == destination && other.Hears(each.first); });
+    };
+    std::set<std::string> players;
+    for (const auto& [other, each] : m_subscriptionIds) {
+        if (other != session && holdsPlace(each)) players.insert(each.PlayerId);
+    }
+    const int capacity = isGalaxy ? Capacity.Galaxy : Capacity.Sector;
+    const auto taken = static_cast<int64_t>(players.size());
+    // A player who watches it already on another connection takes no second place.
+    const bool isReached = !players.contains(watcher.PlayerId) && taken >= capacity;
+    if (isGalaxy) {
+        watcher.IsTurnedAwayFromGalaxy = isReached;
+    } else if (isReached) {
+        watcher.TurnedAway.insert(id);
+    } else {
+        watcher.TurnedAway.erase(id);
+    }
+    const bool isNearing = !players.contains(watcher.PlayerId) && (capacity - taken - 1) * 10 <= capacity;
+    if (isReached || isNearing) SendCapacityNotice(session, isReached, isGalaxy ? "Galaxy" : "Sector");
+    return isReached || (!isGalaxy && watcher.IsTurnedAwayFromGalaxy);
+}
+
+bool PushBroker::Watcher::Hears(const std::string& id) const {
+    if (id == ErrorChannel || id == ConfirmationChannel) return true;
+    return !IsTurnedAwayFromGalaxy && !TurnedAway.contains(id);
+}
+
+void PushBroker::SendCapacityNotice(const Session& session, bool isReached, const std::string& area) {
+    // The client reads the area from the notice's first line.
+    const Json notice{{"error_details", area},
+                      {"error_type", isReached ? "SystemCapacityReached" : "SystemCapacityNearing"},
+                      {"error_operation_code", 0}};
+    Send(session, ErrorChannel, m_schema.EncodeRecords({{"ErrorMessage", notice}}));
 }
 
 void PushBroker::OnSendFrame(const Session& session, const Player& player, const Frame& frame) {
@@ -155,7 +202,7 @@ void PushBroker::Push(const std::string& subscriptionId, const std::vector<Recor
 
 void PushBroker::PushBytes(const std::string& subscriptionId, const std::string& body) {
     for (const auto& [session, watcher] : m_subscriptionIds) {
-        if (watcher.Ids.contains(subscriptionId)) Send(session, subscriptionId, body);
+        if (watcher.Ids.contains(subscriptionId) && watcher.Hears(subscriptionId)) Send(session, subscriptionId, body);
     }
 }
 
@@ -163,7 +210,7 @@ void PushBroker::PushTo(const std::string& destination, const std::string& body)
     for (const auto& [session, watcher] : m_subscriptionIds) {
         std::optional<bool> mayWatch;
         for (const auto& [id, subscribed] : watcher.Ids) {
-            if (subscribed != destination) continue;
+            if (subscribed != destination || !watcher.Hears(id)) continue;
             if (!mayWatch) mayWatch = Watches(watcher.PlayerId, destination);
             if (*mayWatch) Send(session, id, body);
         }

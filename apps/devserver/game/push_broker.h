@@ -1,5 +1,7 @@
 #pragma once
 
+#include <set>
+
 #include "devserver/game/players.h"
 #include "devserver/game/schema.h"
 #include "devserver/router.h"
@@ -79,6 +81,16 @@ public:
     /// SEND that is not a notice is refused.
     std::function<std::optional<std::string>(const Player&, const Frame&)> OnSend;
 
+    /// How many players the server serves at once: in the galaxy, counted by their push connections as each opens its
+    /// error channel, and in each sector, counted by the players who watch its view. A player past a capacity is
+    /// turned away, with a notice on the error channel: the galaxy's views, or the sector's, stay empty for that
+    /// connection. A player who takes one of the last tenth of the places is let in and warned.
+    struct Capacities {
+        int Galaxy = 5000;
+        int Sector = 500;
+    };
+    Capacities Capacity;
+
 private:
     using Session = SocketHandlers::Session;
 
@@ -86,6 +98,11 @@ private:
     void OnSubscribe(const Session& session, const Player& player, const Frame& frame);
     void OnSendFrame(const Session& session, const Player& player, const Frame& frame);
     void SendError(const Session& session, const std::string& details);
+    /// Checks the player against the capacity of the area that the subscription enters (`GalaxyArea` for the error
+    /// channel); true when the player is turned away.
+    bool IsTurnedAway(const Session& session, const std::string& id, const std::string& destination);
+    /// A capacity notice of the area ("Galaxy" or "Sector") on the player's error channel.
+    void SendCapacityNotice(const Session& session, bool isReached, const std::string& area);
     void Send(const Session& session, const std::string& subscriptionId, const std::string& body,
               HeaderList headers = {}) const;
     bool Watches(const std::string& playerId, const std::string& destination) const;
@@ -94,6 +111,12 @@ private:
     struct Watcher {
         std::string PlayerId;
         std::map<std::string, std::string> Ids;
+        /// The subscriptions turned away for a full sector; everything, when the galaxy was full.
+        std::set<std::string> TurnedAway;
+        bool IsTurnedAwayFromGalaxy = false;
+
+        /// Whether the subscription hears its view's pushes; the channels are heard by every connection.
+        bool Hears(const std::string& id) const;
     };
 
     Schema& m_schema;

@@ -3,6 +3,7 @@
 #include "components/definitions/items.h"
 #include "components/messages/unit_stacks.h"
 #include "core/numbers.h"
+#include "foundation/collections/dictionary_utils.h"
 
 namespace Brask {
 
@@ -45,7 +46,7 @@ void FleetStrength::Subtract(const FleetStrengthData& other) {
 }
 
 void FleetStrength::Accumulate(const Strengths& damageStrengths, double sign) {
-    for (const auto& [type, value] : damageStrengths) DamageStrengths.GetOrAdd(type) += sign * value;
+    DictionaryUtils::MergeByAddingScaledValues(DamageStrengths, damageStrengths, sign);
     ResetTotalStrength();
 }
 
@@ -152,7 +153,8 @@ FleetStrength::ClassStrengths FleetStrength::CalculateUnitStrength(
 
 FleetStrength::ClassStrengths FleetStrength::CalculateUnitStrength(const Strengths& strengths) {
     ClassStrengths byClass;
-    for (const auto& [type, value] : strengths) byClass.GetOrAdd(GetPrimaryShipClassForDamageType(type)) += value;
+    for (const auto& [type, value] : strengths)
+        DictionaryUtils::SetOrIncrement(byClass, GetPrimaryShipClassForDamageType(type), value);
     return byClass;
 }
 

@@ -64,4 +64,8 @@ void SetBackgroundLoadingPriority(LoadingPriority priority) {
     Global<LoadQueue>::Get().Priority = priority;
 }
 
+LoadingPriority BackgroundLoadingPriority() {
+    return Global<LoadQueue>::Get().Priority;
+}
+
 }  // namespace Brask::Engine

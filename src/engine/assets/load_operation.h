@@ -48,5 +48,6 @@ using AssetRequest = LoadRequest<Object>;
 /// How much of each frame loading may take: 2, 4, 10 or 50 ms. One operation always runs.
 enum class LoadingPriority { Low, BelowNormal, Normal, High };
 void SetBackgroundLoadingPriority(LoadingPriority priority);
+LoadingPriority BackgroundLoadingPriority();
 
 }  // namespace Brask::Engine

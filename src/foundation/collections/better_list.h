@@ -24,6 +24,8 @@ public:
     int IndexOf(const T& item) const { return Brask::IndexOf(m_buffer, item); }
     bool Contains(const T& item) const { return IndexOf(item) >= 0; }
 
+    /// Grows the buffer, as adding would, to hold at least that many items.
+    void Reserve(int capacity) { MakeRoom(capacity - Count()); }
     void Add(T item) { Insert(Count(), std::move(item)); }
     void AddRange(std::vector<T> items) {
         for (T& item : items) Add(std::move(item));

@@ -10,6 +10,8 @@ namespace Brask {
 template <class T>
 class BetterStack {
 public:
+    static constexpr int DefaultCapacity = 4;
+
     BetterStack() = default;
     explicit BetterStack(int capacity) { m_items.reserve(capacity); }
 
@@ -19,7 +21,11 @@ public:
     const T& operator[](int index) const { return At(m_items, index); }
     bool Contains(const T& item) const { return Brask::Contains(m_items, item); }
 
-    void Push(T item) { m_items.push_back(std::move(item)); }
+    /// A full stack doubles its array, and an empty one takes four.
+    void Push(T item) {
+        if (Count() == Capacity()) m_items.reserve(Count() == 0 ? DefaultCapacity : 2 * Count());
+        m_items.push_back(std::move(item));
+    }
     T Pop() {
         if (m_items.empty()) throw InvalidOperationError("Trying to Pop on empty stack");
         T top = std::move(m_items.back());

@@ -125,7 +125,7 @@ void EntityManager::QueueDestroy(const Ref<RuntimeEntity>& entity) {
 void EntityManager::ReserveEntities(size_t count) {
     m_entities.Reserve(count);
     m_justAddedEntities.reserve(m_justAddedEntities.size() + count);
-    m_queueToProcess.reserve(m_queueToProcess.size() + count);
+    m_queueToProcess.Reserve(m_queueToProcess.Count() + static_cast<int>(count));
     for (const auto& processor : m_processors.Data()) processor->ExpectEntities(count);
     m_isExpectingEntities = true;
 }
@@ -198,7 +198,7 @@ void EntityManager::AddProcessor(const Ref<DataProcessor>& processor) {
         m_registrations[serial] = {added, ++m_registrationCount, added.Is<IDataModifiedProcessor>()};
     }
     if (added.Is<IUpdatedProcessor>()) m_updatedProcessors.Add(added);
-    m_justAddedProcessors.push_back(added);
+    m_justAddedProcessors.Add(added);
 
     for (const auto& entity : m_entities.Entities()) {
         if (!added->IsInitialized()) return;  // One of its own hooks removed it.
@@ -214,7 +214,7 @@ void EntityManager::RemoveProcessor(const Ref<DataProcessor>& processor) {
     if (!Contains(m_processors.Data(), removed) && FindRegistration(removed->Serial())) {
         m_registrations[static_cast<size_t>(removed->Serial())] = {};
     }
-    RemoveFirst(m_justAddedProcessors, removed);
+    m_justAddedProcessors.Remove(removed);
     if (m_isUpdating) m_removedProcessors.push_back(removed);
     removed->CleanUp();
 }
@@ -314,7 +314,7 @@ void EntityManager::Enqueue(RuntimeEntity& entity, int flag) {
 }
 
 void EntityManager::Queue(RuntimeEntity& entity) {
-    m_queueToProcess.emplace_back(&entity);
+    m_queueToProcess.Add(BorrowedRef<RuntimeEntity>(&entity));
     if (entity.m_listedBy != this) m_heldWhileQueued.emplace_back(&entity);
 }
 
@@ -337,7 +337,7 @@ void EntityManager::ReleaseDispatched() {
 }
 
 bool EntityManager::HasPendingWork() const {
-    return !m_queueToProcess.empty() || !m_justAddedEntities.empty() || !m_justAddedProcessors.empty();
+    return m_queueToProcess.Count() > 0 || !m_justAddedEntities.empty() || m_justAddedProcessors.Count() > 0;
 }
 
 // Keeps the first error for the end of the pass, so that one processor cannot cost the others their calls.
@@ -360,7 +360,7 @@ void EntityManager::RunPass() {
     PostInitializeProcessors();
     m_updatedProcessors.Walk([&](const auto& processor) { CallProcessor(*processor, &DataProcessor::Update); });
 
-    m_bufferedEntityList.swap(m_queueToProcess);
+    m_bufferedEntityList.Swap(m_queueToProcess);
     AgeTemplateData();
     DispatchBufferedEntities();
     RemoveDestroyedEntities();
@@ -379,9 +379,10 @@ void EntityManager::PostInitializeEntities() {
 }
 
 void EntityManager::PostInitializeProcessors() {
-    for (const auto& processor : std::exchange(m_justAddedProcessors, {})) {
-        CallProcessor(*processor, &DataProcessor::PostInitializeAllEntities);
-    }
+    // Those that their hooks add wait for the next pass.
+    BetterList<Ref<DataProcessor>> added;
+    added.Swap(m_justAddedProcessors);
+    for (const auto& processor : added) CallProcessor(*processor, &DataProcessor::PostInitializeAllEntities);
 }
 
 void EntityManager::AgeTemplateData() {
@@ -398,21 +399,23 @@ void EntityManager::AgeTemplateData() {
 void EntityManager::DispatchBufferedEntities() {
     constexpr size_t Lead = 4;
     constexpr size_t Line = 64;
-    const size_t count = m_bufferedEntityList.size();
+    const auto count = static_cast<size_t>(m_bufferedEntityList.Count());
     for (size_t i = 0; i < count; ++i) {
         if (i + 2 * Lead < count) {
-            const RuntimeEntity* coming = m_bufferedEntityList[i + 2 * Lead].Get().Get();
+            const RuntimeEntity* coming = m_bufferedEntityList[static_cast<int>(i + 2 * Lead)].Get().Get();
             const auto* end = reinterpret_cast<const char*>(coming->m_dataBlock.Bytes) + sizeof(RuntimeEntity::Slot);
             for (const auto* line = reinterpret_cast<const char*>(coming); line < end; line += Line) {
                 __builtin_prefetch(line);
             }
         }
         if (i + Lead < count) {
-            for (const auto& slot : m_bufferedEntityList[i + Lead]->m_data) __builtin_prefetch(slot.Data.Get());
+            for (const auto& slot : m_bufferedEntityList[static_cast<int>(i + Lead)]->m_data) {
+                __builtin_prefetch(slot.Data.Get());
+            }
         }
-        Dispatch(m_bufferedEntityList[i].Get());
+        Dispatch(m_bufferedEntityList[static_cast<int>(i)].Get());
     }
-    m_bufferedEntityList.clear();
+    m_bufferedEntityList.Clear();
 }
 
 void EntityManager::Dispatch(const Ref<RuntimeEntity>& entity) {

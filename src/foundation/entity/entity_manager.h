@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "foundation/collections/better_list.h"
 #include "foundation/collections/worry_free_list.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/i_entity_manager.h"
@@ -175,12 +176,12 @@ private:
     // By serial: serials are small and dense, so the holders of an entity are found without hashing.
     std::vector<Registration> m_registrations;
     uint64_t m_registrationCount = 0;
-    std::vector<Ref<DataProcessor>> m_justAddedProcessors;
+    BetterList<Ref<DataProcessor>> m_justAddedProcessors;
     std::vector<Ref<DataProcessor>> m_removedProcessors;  // Held until the pass ends: one may be in a hook.
 
     // The queues borrow their entities, since every change of every entity passes through them: the entity table
     // holds each listed one, and `m_heldWhileQueued` any other until it has been dispatched.
-    using EntityQueue = std::vector<BorrowedRef<RuntimeEntity>>;
+    using EntityQueue = BetterList<BorrowedRef<RuntimeEntity>>;
 
     EntityList m_justAddedEntities;
     EntityQueue m_queueToProcess;

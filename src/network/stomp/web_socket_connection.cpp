@@ -89,6 +89,7 @@ void WebSocketConnection::StompSend(Map<String, String> headers, const String& b
 }
 
 void WebSocketConnection::OnDispose() {
+    m_subscriptionManager->Dispose();
     if (m_websocket) Disconnect();
     DropHeartbeatHelper();
 }

@@ -22,6 +22,14 @@ void WebSocketSubscriptionManager::Unsubscribe(const String& subscriptionId, con
     if (--*count == 0 && m_connection->IsConnected()) DoUnsubscribe(subscriptionId, session);
 }
 
+void WebSocketSubscriptionManager::OnDispose() {
+    try {
+        for (const auto& [pair, count] : m_connectionCount) DoUnsubscribe(pair.SubscriptionId, pair.Session);
+    } catch (const InvalidOperationError&) {
+        // The socket is down: the server ended its side of every view with it.
+    }
+}
+
 void WebSocketSubscriptionManager::DoSubscribe(const String& subscriptionId, const String& path,
                                                const Ref<SessionData>& session) {
     StompUtils::Headers headers;

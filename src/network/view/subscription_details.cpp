@@ -7,6 +7,7 @@
 #include "foundation/service_context.h"
 #include "foundation/unique_int_generator.h"
 #include "network/view/subscription_count_data.h"
+#include "network/view/view_service_debug.h"
 
 namespace Brask {
 
@@ -84,19 +85,23 @@ void SubscriptionDetails::OnMessageReceived(std::string_view id) {
 
 void SubscriptionDetails::OnConfirmationMessageReceived(std::string_view id) {
     const auto entry = GetEntry(id);
-    if (entry && !std::exchange(entry->InitialSubscriptionCallbackCalled, true))
-        entry->Actions.OnSubscriptionEstablished();
+    if (!entry) return;
+    if (!std::exchange(entry->InitialSubscriptionCallbackCalled, true)) entry->Actions.OnSubscriptionEstablished();
+    ViewServiceDebug::Instance().OnMessageReceived(entry->Descriptor, entry->SubscriptionId, nullptr);
 }
 
 void SubscriptionDetails::Subscribe(SubscriptionEntry& entry) {
     entry.IsReady = false;
     CallWithFailedCallback(entry, entry.Actions.Subscribe);
+    // The view's parameters are bound into its actions, so the sink hears of none.
+    ViewServiceDebug::Instance().OnSubscribe(entry.Descriptor, entry.SubscriptionId, {});
 }
 
 void SubscriptionDetails::Unsubscribe(SubscriptionEntry& entry) {
     CallWithFailedCallback(entry, entry.Actions.Unsubscribe);
     ReleaseCounts(entry);
     entry.IsReady = true;
+    ViewServiceDebug::Instance().OnUnsubscribe(entry.Descriptor, entry.SubscriptionId, {});
 }
 
 void SubscriptionDetails::CallWithFailedCallback(const SubscriptionEntry& entry,

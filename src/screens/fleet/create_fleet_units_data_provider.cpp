@@ -25,6 +25,7 @@
 #include "foundation/automation/taf_brask.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "foundation/collections/dictionary_utils.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
@@ -118,7 +119,7 @@ void AssignedUnitsFleetStats::SumStats(const UnitStatsModel& stats, int64_t amou
     totals.Cargo += amount * stats.GetCargoCapacity();
     if (const auto& strengths = stats.GetClassStrength()) {
         for (const auto& [shipClass, strength] : *strengths) {
-            totals.Strength->GetOrAdd(shipClass) += strength * static_cast<double>(amount);
+            DictionaryUtils::SetOrIncrement(*totals.Strength, shipClass, strength * static_cast<double>(amount));
         }
     }
 }

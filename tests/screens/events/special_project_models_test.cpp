@@ -26,6 +26,12 @@ ItemDefinition:
   sp_badge:
     item_type: resource
     ui_display_fields: {display_name: txt_credits_name, description: txt_credits_name}
+  node_kepler:
+    item_type: resource
+    ui_display_fields: {display_name: txt_node_kepler}
+  sec_aurelon:
+    item_type: resource
+    ui_display_fields: {display_name: txt_sec_aurelon}
 )";
 
     SpecialProjects() {
@@ -113,6 +119,103 @@ TEST_F(SpecialProjects, ACardShowsItsProgressRewardsAndDialog) {
         EXPECT_FLOAT_EQ(card->TryGetModel<BoundedNumberModel>("Progress")->Current->AsFloat(), c.progress) << c.what;
         EXPECT_EQ(Amounts(*card), c.amounts) << c.what;
         EXPECT_EQ(Text(*card, "RewardDescription"), c.description) << c.what;
+        card->Dispose();
+    }
+}
+
+// A project's scope is its planet, else its sector, else its faction: the card takes that scope's goal, length and
+// prize and shows the planet's or the sector's look, and the hub lists the project for the faction that runs it.
+TEST_F(SpecialProjects, ACardTakesTheGoalLengthPrizeAndLookOfItsScopeThePlanetFirst) {
+    struct Case {
+        const char* what;
+        bool planet, sector, faction;
+        String runBy;
+        const char* scope;
+        int total;
+        String length;
+        std::vector<String> amounts;
+        String domain;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"planet", true, false, false, "Insurgency", "IsPlanet", 10, "01h", {"500", "20"}, "txt_node_kepler", true},
+        {"sector", false, true, false, "Insurgency", "IsSector", 20, "01h30m", {}, "txt_sec_aurelon", true},
+        {"planet and sector",
+         true,
+         true,
+         true,
+         "Insurgency",
+         "IsPlanet",
+         10,
+         "01h",
+         {"500", "20"},
+         "txt_node_kepler",
+         true},
+        {"faction", false, false, true, "Insurgency", "IsFaction", 60, "02h", {}, "txt_faction_insurgent_name", true},
+        {"sector of the other side",
+         false,
+         true,
+         false,
+         "Dominion",
+         "IsSector",
+         20,
+         "01h30m",
+         {},
+         "txt_sec_aurelon",
+         false},
+        {"planet of the other side",
+         true,
+         false,
+         false,
+         "Dominion",
+         "IsPlanet",
+         10,
+         "01h",
+         {"500", "20"},
+         "txt_node_kepler",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataList data = Project(c.runBy, 60, "prize_nothing");
+        const auto goals = data[1].As<SpecialProjectGoalsDefinitionData>();
+        goals->PlanetGoal = 10;
+        goals->PlanetDuration = 3600.9f;
+        goals->DominionPlanetPrize = goals->NewCommonwealthPlanetPrize = "prize_items";
+        goals->SectorGoal = 20;
+        goals->SectorDuration = 5400;
+        goals->DominionSectorPrize = goals->NewCommonwealthSectorPrize = "prize_nothing";
+        data.erase(data.begin() + 2);
+        if (c.faction) {
+            auto faction = Make<FactionSpecialProjectData>();
+            faction->Faction = c.runBy;
+            data.push_back(faction);
+        }
+        if (c.sector) {
+            auto sector = Make<SectorSpecialProjectData>();
+            sector->SectorId = RuntimeEntityRef(EntityId("sec_aurelon"));
+            sector->Faction = c.runBy;
+            sector->SectorTemplate = "sec_aurelon";
+            data.push_back(sector);
+        }
+        if (c.planet) {
+            auto planet = Make<PlanetSpecialProjectData>();
+            planet->PlanetId = RuntimeEntityRef(EntityId("node_kepler"));
+            planet->Faction = c.runBy;
+            planet->PlanetTemplate = "node_kepler";
+            data.push_back(planet);
+        }
+        const auto entity = AddEntity(String("sp_") + c.what, "", data);
+        const auto card = Make<SpecialProjectCardModel>("", *m_services, entity);
+        for (const char* scope : {"IsPlanet", "IsSector", "IsFaction"})
+            EXPECT_EQ(Flag(*card, scope), std::string_view(scope) == c.scope) << scope;
+        EXPECT_EQ(card->TryGetModel<IntModel>("Total")->Get(), c.total);
+        EXPECT_EQ(Text(*card, "SpecialProjectsLength"), c.length);
+        EXPECT_EQ(Amounts(*card), c.amounts);
+        const auto domain = card->TryGetModel<NamedModelCollection>("Domain")->TryGetModel<ModelBase>("DisplayData");
+        ASSERT_TRUE(domain);
+        EXPECT_EQ(Text(*domain, "Name"), c.domain);
+        EXPECT_EQ(SpecialProjectsSummariesFetcher::ShouldShowSpecialProject(*m_services, entity), c.listed);
         card->Dispose();
     }
 }

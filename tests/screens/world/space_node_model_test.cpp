@@ -126,6 +126,33 @@ TEST_F(SpaceNodeModels, APlanetShowsCombatSidesOwnershipAndItsSector) {
     EXPECT_FALSE(RaiseAction(planet, SpaceNodeModel::GOTO_ACTION));
 }
 
+// The capital planet of a faction's capital sector is the faction's capital; that of any other sector, the sector's.
+TEST_F(SpaceNodeModels, ACapitalIsTheFactionsInACapitalSectorAndTheSectorsElsewhere) {
+    const struct {
+        const char* Sector;
+        const char* Planet;
+        bool IsCapital;
+        const char* Title;
+    } cases[] = {
+        {"sec_aurelon", "pln_aurelon_prime", true, "txt_title_regent"},
+        {"sec_velmora", "pln_velmora", true, "txt_title_prefect"},
+        {"sec_velmora", "pln_ossel", false, ""},
+    };
+    auto faction = Make<FactionData>();
+    faction->Faction = "Dominion";
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Planet);
+        if (!Entities()->GetEntity(EntityId(each.Sector))) AddEntity(each.Sector, each.Sector, {Make<SectorSummaryData>()});
+        AddEntity(each.Planet, each.Planet, {NodeIn(each.Sector), faction});
+        const auto planet = SharedNode<PlanetSpaceNodeModel>(each.Planet);
+        EXPECT_EQ(Flag(*planet, "IsCapital"), each.IsCapital);
+        if (each.IsCapital) {
+            EXPECT_EQ(Child(*planet, "Title")->TryGetModel<UIDisplayDataModel>("DisplayData")->DisplayName(),
+                      each.Title);
+        }
+    }
+}
+
 TEST_F(SpaceNodeModels, ANodeIsCulledOnlyWhileTheWorldViewHidesItAndNeverWithoutItsSummary) {
     AddEntity("sec_aurelon", "sec_aurelon", {Make<SectorSummaryData>()});
     const auto node = AddEntity("prime", "pln_aurelon_prime", {NodeIn("sec_aurelon")});

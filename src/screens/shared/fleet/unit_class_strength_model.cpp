@@ -4,6 +4,7 @@
 
 #include "components/messages/unit_stacks.h"
 #include "core/numbers.h"
+#include "foundation/collections/dictionary_utils.h"
 
 namespace Brask {
 
@@ -60,7 +61,7 @@ void UnitClassStrengthModel::SetValue(const FleetStrengthData& strengthData) {
 
 void UnitClassStrengthModel::AddValues(const FleetStrengthData& newStrength) {
     for (const auto& [damageType, strength] : newStrength.DamageStrengths)
-        m_strengthMap->GetOrAdd(PrimaryShipClass(damageType)) += static_cast<float>(strength);
+        DictionaryUtils::SetOrIncrement(*m_strengthMap, PrimaryShipClass(damageType), static_cast<float>(strength));
     UpdateModels();
 }
 

@@ -4,7 +4,6 @@
 #include "contracts/ui/i_ui_panel_service.h"
 #include "core/containers.h"
 #include "engine/platform/screen.h"
-#include "engine/scene/time.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/service_context.h"
 #include "services/game/platform/event_system_service.h"
@@ -33,7 +32,7 @@ TransitionCoordinatorService::TransitionCoordinatorService(IServiceContext& serv
           services.GetProvider<IUIPanelService>()->CreatePanelGroup(services, {"LoginDownloadingMenu"})),
       m_generalLoadingPanelGroup(services.GetProvider<IUIPanelService>()->CreatePanelGroup(services, {"GeneralLoading"},
                                                                                            {"TipListDataProvider"})) {
-    Engine::Screen::SetSleepTimeout(Engine::Screen::SystemSleepTimeout);
+    ApplicationEngineSettings::SetSleepTimeout(Engine::Screen::SystemSleepTimeout);
     m_generalLoadingPanelGroup->AnimateInComplete += Bind(this, &TransitionCoordinatorService::OnLoadingPanelShown);
 }
 
@@ -52,7 +51,7 @@ void TransitionCoordinatorService::Reset(bool immediate) {
     for (const TransitionId id : OpenRequests()) UnregisterLoadingScreenRequest(id);
     if (!immediate || !m_loadingScreenPanelGroup->IsActive()) return;
     m_loadingScreenPanelGroup->Hide(true);
-    Engine::Time::SetTargetFrameRate(TARGET_GAMEPLAY_FRAMERATE);
+    ApplicationEngineSettings::SetTargetFrameRate(TARGET_GAMEPLAY_FRAMERATE);
 }
 
 bool TransitionCoordinatorService::IsLoadingScreenActive() const {
@@ -70,14 +69,14 @@ void TransitionCoordinatorService::Update() {
     if (requests.empty()) {
         m_loadingScreenPanelGroup->Hide(true);
         TakeDownGeneralLoading();
-        Engine::Time::SetTargetFrameRate(TARGET_GAMEPLAY_FRAMERATE);
+        ApplicationEngineSettings::SetTargetFrameRate(TARGET_GAMEPLAY_FRAMERATE);
     } else if (std::ranges::any_of(requests, NeedsFullLoadingScreen)) {
         ShowFullLoadingScreen();
         TakeDownGeneralLoading();
     } else if (!m_loadingScreenPanelGroup->IsActive() && !m_generalLoadingPanelGroup->IsActive() && !IsWipePlaying()) {
         StartWipeIn();
     }
-    Engine::Screen::SetSleepTimeout(requests.empty() ? Engine::Screen::SystemSleepTimeout : Engine::Screen::NeverSleep);
+    ApplicationEngineSettings::SetSleepTimeout(requests.empty() ? Engine::Screen::SystemSleepTimeout : Engine::Screen::NeverSleep);
 }
 
 void TransitionCoordinatorService::OnDispose() {
@@ -116,7 +115,7 @@ bool TransitionCoordinatorService::IsWipePlaying() const {
 void TransitionCoordinatorService::ShowFullLoadingScreen() {
     if (m_loadingScreenPanelGroup->IsActive()) return;
     m_loadingScreenPanelGroup->Show();
-    Engine::Time::SetTargetFrameRate(TARGET_LOADING_FRAMERATE);
+    ApplicationEngineSettings::SetTargetFrameRate(TARGET_LOADING_FRAMERATE);
 }
 
 void TransitionCoordinatorService::StartWipeIn() {
@@ -136,7 +135,7 @@ void TransitionCoordinatorService::OnWipeInComplete() {
 
 void TransitionCoordinatorService::OnLoadingPanelShown() {
     HideWipe();
-    Engine::Time::SetTargetFrameRate(TARGET_LOADING_FRAMERATE);
+    ApplicationEngineSettings::SetTargetFrameRate(TARGET_LOADING_FRAMERATE);
 }
 
 void TransitionCoordinatorService::TakeDownGeneralLoading() {
