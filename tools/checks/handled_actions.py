@@ -829,6 +829,26 @@ ALLOWED = {
         "the action that a button of the \"TriggerTutorial\" kind raises with a tutorial's name: the tutorials play "
         "by the guidance's own triggers, and no button is of that kind",
         "services:UiServicesTest.TutorialsAskedForInOneFramePlayInTurn"),
+    # What a class publishes for the code beside it, where its screen shows another class's of the same name.
+    **{f"key:{name}@src/screens/shared/fleet/flagship_mod_slots_model": (
+        "a type's own count of its free and unlocked slots, which the container adds up: the flagship dock counts the "
+        "slots of all types together (\"ModSlots.ModSlotsFree\", \"ModSlots.ModSlotsTotal\"), and each type's row "
+        "shows its slots themselves",
+        "screens:FlagshipModSlots.RowsShowUnlockedFilledAndLockedSlotsAndTheTotalsAddUp")
+       for name in ("ModSlotsFree", "ModSlotsTotal")},
+    "key:BuffAggregate@src/screens/shared/fleet/flagship_mod_slots_model": (
+        "the set of a type's buffs that the container combines into the flagship's own, made when it asks and no part "
+        "of a tree that a screen binds",
+        "screens:FlagshipModSlots.RowsShowUnlockedFilledAndLockedSlotsAndTheTotalsAddUp"),
+    "key:AllianceContribution@src/screens/events/prize_track_models": (
+        "the contribution of the player's alliance in a sector's leadership event, which comes with the player's own "
+        "standing on the prize track: the event's board shows each alliance's contribution on its own row "
+        "(\"SectorLeaderboard.AllianceContribution\")",
+        "screens:SectorLeadershipEvent.ThePlayersOwnStandingGivesTheirAlliancesRankCountedFromOne"),
+    "key:FreeRush@src/screens/store/inventory_store_data_provider": (
+        "always false: the store's header counts down the timer that the store was opened for, and a free rush is "
+        "offered on that timer's own row, never in the store",
+        "scenarios:BaseBuildings.ARushItemFromTheUpgradeTimerFinishesItAndTheStoreClosesItself"),
     # The building model's own information toggle, which the upgrade card does not offer.
     **{f"{entry}@src/screens/base/buildings/building_model": (
         "the building's own toggle of its information: the upgrade card shows the building's description at all "
@@ -855,11 +875,6 @@ UNWIRED = {
     "action:Set@src/screens/base/units/unit_destroy_data_provider",
     "action:Set@src/screens/base/units/unit_training_data_provider",
     "action:ViewAlliance@src/screens/shared/social/chat_preview_model",
-    "key:AllianceContribution@src/screens/events/prize_track_models",
-    "key:BuffAggregate@src/screens/shared/fleet/flagship_mod_slots_model",
-    "key:ModSlotsFree@src/screens/shared/fleet/flagship_mod_slots_model",
-    "key:ModSlotsTotal@src/screens/shared/fleet/flagship_mod_slots_model",
-    "key:FreeRush@src/screens/store/inventory_store_data_provider",
     "key:IsConnected@src/screens/shared/social/friends_data_provider",
     "key:IsLocalPlayerGalaxy@src/screens/shared/social/friends_data_provider",
     "key:IsLoading@src/screens/events/player_leaderboard_models",
