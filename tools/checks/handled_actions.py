@@ -753,10 +753,11 @@ ALLOWED = {
        for name in ("NextCapacity", "Delta")},
     **{f"key:{name}@src/screens/base/buildings/selected_building_providers": (
         "the selected building's bar shows what it holds and produces now (\"CurrentProductionRate\", of which the "
-        "total is the same); what the next level makes and adds shows on the upgrade card's own rows, and the room "
-        "left a level up is the room left now",
+        "total is the same) and its level; the next level, what it makes and what it adds show on the upgrade card's "
+        "own rows, and the room left a level up is the room left now",
         "scenarios:BaseBuildings.AProducersCardShowsItsGainAndBoostsItsProduction")
-       for name in ("TotalProductionRate", "NextProductionRate", "IncreasingProductionRate", "NextCapacity")},
+       for name in ("TotalProductionRate", "NextProductionRate", "IncreasingProductionRate", "NextCapacity",
+                    "NextLevel")},
     "key:Action@src/screens/shared/fleet/fleet_model": (
         "nothing sets it, so it stays empty: a fleet's orders are buttons of their own (rush, redirect, send), each "
         "shown by the fleet's own flags",
@@ -880,7 +881,6 @@ UNWIRED = {
     "key:IsLoading@src/screens/events/player_leaderboard_models",
     "key:IsSector@src/screens/governance/governable_models",
     "key:LeadershipBuffs@src/screens/shared/world/sector_model",
-    "key:NextLevel@src/screens/base/buildings/selected_building_providers",
     "key:OffersAvailable@src/screens/store/offer_data_model",
     "key:Promoted@src/screens/store/offer_data_model",
     "key:Reward@src/screens/social/mail_entity_model",
