@@ -1547,10 +1547,8 @@ TEST_F(BaseBuildings, ARushItemFromTheUpgradeTimerFinishesItAndTheStoreClosesIts
         if (type && type->AsString() == "BuildingConstruction") timer = i;
     }
     ASSERT_GE(timer, 0);
-    // No widget of the queue's row raises it (the row offers the free rush and the go-to), so it is raised on the
-    // row's model.
-    ASSERT_TRUE(Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(
-        *UIDataKey::CreateDataKey(fmt::format("GeneralTimers.Items[{}]", timer)), "RushConsumable"));
+    // The running queue's row offers its speed-up.
+    TapAction(fmt::format("GeneralTimers.Items[{}]", timer), "RushConsumable");
     ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
     ReadGuidance();
     const auto store = [] {
