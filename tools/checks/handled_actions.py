@@ -865,8 +865,6 @@ UNWIRED = {
     # Found once a handler was matched by its class and a raise from code counted only where it goes: each handles
     # or publishes on models that its own screen does not raise on or bind.
     "action:CloseDetails@src/screens/activity/activity_view_data_provider",
-    "action:Collapse@src/screens/tasks/tasks_and_operations_data_provider",
-    "action:Expand@src/screens/tasks/tasks_and_operations_data_provider",
     "action:DeleteFriend@src/screens/shared/social/chat_data_provider",
     "action:Toggle@src/screens/shared/social/chat_data_provider",
     "action:FriendsDeclineInvite@src/screens/profile/player_profile_data_provider",
