@@ -352,6 +352,61 @@ TEST_F(BaseBuildings, TheBuildMenusInfoShowsAndHidesTheBuildingsDescription) {
     }
 }
 
+// The requirement panel of a building whose requirements are met counts the buildings as the build menu does and offers
+// the same toggle: Info hides the building's description under its name and shows it again, and Back returns to the
+// build menu.
+TEST_F(BaseBuildings, TheRequirementPanelsInfoHidesAndShowsTheBuildingsDescription) {
+    OpenBuildMenuOn("client", "Kestrel", {1280, 720});
+    if (HasFatalFailure()) return;
+    const auto entry = Model<PurchasableBuildingModel>("PurchasableBuildings.Building[0]");
+    ASSERT_TRUE(entry) << Log();
+    ASSERT_TRUE(entry->TryGetModel<PrimitiveModel>("RequirementMet")->AsBool());
+    const std::string row = fmt::format("PurchaseBuildingMenu/Card/List/Buildings/TAFBuild_{}",
+                                        entry->TryGetModel<PrimitiveModel>("Name")->AsString().Str());
+    ASSERT_TRUE(AwaitTappable(row + "/BuildingCost/RequirementsButton")) << Log();
+    const std::string menuCount = Engine::SceneObject::Find("PurchaseBuildingMenu/Card/Count/Value")
+                                      ->GetComponent<Engine::CanvasText>()
+                                      ->Text()
+                                      .Str();
+    ASSERT_NE(menuCount.find('/'), std::string::npos) << menuCount;
+    Tap(row + "/BuildingCost/RequirementsButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingRequirements"); })) << Log();
+    ReadGuidance();
+    const auto shown = Model<PurchasableBuildingModel>("BuildingRequirements.Building");
+    ASSERT_TRUE(shown) << Log();
+    const auto description = [] {
+        const auto label = Engine::SceneObject::Find("PurchaseBuildingRequirementsMenu/Card/Description");
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string();
+    };
+    // The panel counts the player's buildings and open slots as the menu does.
+    const auto count = [](const char* screen) {
+        const auto label = Engine::SceneObject::Find(fmt::format("{}/Card/Count/Value", screen));
+        return label ? label->GetComponent<Engine::CanvasText>()->Text().Str() : std::string();
+    };
+    EXPECT_TRUE(Await([&] { return !count("PurchaseBuildingRequirementsMenu").empty(); })) << Log();
+    EXPECT_EQ(count("PurchaseBuildingRequirementsMenu"), menuCount);
+    const std::string info = "PurchaseBuildingRequirementsMenu/Card/Buttons/InfoButton";
+    const std::string text = Services()
+                                 .GetProvider<ILocalizationService>()
+                                 ->Translate(shown->TryGetModel<PrimitiveModel>("Description")->AsString())
+                                 .Str();
+    ASSERT_FALSE(text.empty());
+    ASSERT_TRUE(AwaitTappable(info)) << Log();
+    // The panel's entry was a slab until it was handed its building, so it opens with its information shown.
+    EXPECT_EQ(description(), text);
+
+    Tap(info);
+    EXPECT_TRUE(Await([&] { return description().empty(); })) << "Info hides it" << Log();
+    Tap(info);
+    EXPECT_TRUE(Await([&] { return description() == text; })) << "shows \"" << description() << "\"" << Log();
+    AwaitRest(info);
+    SaveScreenshot("base_building_requirements_info");
+
+    Tap("PurchaseBuildingRequirementsMenu/Card/Buttons/BackButton");
+    EXPECT_TRUE(Await([] { return IsIn("base", "PurchaseBuildingMenu"); })) << Log();
+}
+
 // A notch of the mouse wheel over the build list moves it by a whole row at least, not by a sliver of one.
 TEST_F(BaseBuildings, AWheelNotchMovesTheBuildListByAWholeRow) {
     EnterBase("Kestrel");
@@ -1511,10 +1566,8 @@ TEST_F(BaseBuildings, ARushItemFromTheUpgradeTimerFinishesItAndTheStoreClosesIts
         if (type && type->AsString() == "BuildingConstruction") timer = i;
     }
     ASSERT_GE(timer, 0);
-    // No widget of the queue's row raises it (the row offers the free rush and the go-to), so it is raised on the
-    // row's model.
-    ASSERT_TRUE(Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(
-        *UIDataKey::CreateDataKey(fmt::format("GeneralTimers.Items[{}]", timer)), "RushConsumable"));
+    // The running queue's row offers its speed-up.
+    TapAction(fmt::format("GeneralTimers.Items[{}]", timer), "RushConsumable");
     ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
     ReadGuidance();
     const auto store = [] {

@@ -564,6 +564,32 @@ TEST_F(Tasks, TheLandingSumsUpTheTasksAndOperationsAndAllListsLeadsBackToIt) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// A category's header in the tasks list folds its tasks away and opens them again.
+TEST_F(Tasks, ACategorysHeaderFoldsItsTasksAwayAndOpensThemAgain) {
+    EnterBase();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("open_tasks_and_ops");
+    ASSERT_TRUE(AwaitWidget("TasksOperationsMenu/Body/Landing/TasksTile")) << Log();
+    Tap("TasksOperationsMenu/Body/Landing/TasksTile");
+    const auto events = [] {
+        const auto hub =
+            Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<TasksAndOperationsUIDataProvider>();
+        return hub ? hub->GetModel("TasksAndOps")->TryGetModel<TreeModelCollection>("Events") : nullptr;
+    };
+    ASSERT_TRUE(Await([&] { return events() && events()->Count() >= 2; })) << Log();
+    const auto header = events()->Item(0);
+    ASSERT_EQ(header->TryGetModel<PrimitiveModel>("TemplateType")->AsString(), "Header");
+    const int open = events()->Count();
+
+    TapAction("TasksAndOps.Events[0]", "Collapse");
+    EXPECT_TRUE(Await([&] { return header->TryGetModel<PrimitiveModel>("IsCollapsed")->AsBool(); })) << Log();
+    EXPECT_TRUE(Await([&] { return events()->Count() < open; })) << events()->Count() << Log();
+    Step(10);
+    SaveScreenshot("tasks_category_folded");
+    TapAction("TasksAndOps.Events[0]", "Expand");
+    EXPECT_TRUE(Await([&] { return events()->Count() == open; })) << events()->Count() << Log();
+    EXPECT_FALSE(header->TryGetModel<PrimitiveModel>("IsCollapsed")->AsBool());
+}
+
 TEST_F(Tasks, EachTabOfTheTasksMenuFitsItsNameOnOneLine) {
     EnterBase();
     Tap("TasksOperationsHUD/Background");

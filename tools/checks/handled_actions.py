@@ -3,11 +3,13 @@
 
 - An action that a provider or a model handles (`HandleAction`, a comparison of the action's name in a model's own
   handling, a loop over a table of handlers) must be raised on its models: by a widget of content that raises it as a
-  data action at a key whose models that code holds, or by the code (`TriggerAction`, `HandleDataAction`, an action
-  dispatcher, a step that triggers it). An action that a listener of the action registry takes (`AddActionListener`,
-  a table of global actions, a registry's `Subscribe`) must be named by content (a control's `ActionName` that goes to
-  the registry, any field of an action, a step or a link of a definition) or raised by the code. A same-named action
-  that another screen raises on its own models reaches neither.
+  data action at a key whose models that code holds, or by the code that holds them (`HandleDataAction`, a data
+  action's dispatcher, or a component's own data action, such as a slider's "Set", where content places the
+  component). An action that a listener of the action registry takes (`AddActionListener`, a table of global actions,
+  a registry's `Subscribe`, however the registry is reached) must be named by content (a control's `ActionName` that
+  goes to the registry, any field of an action, a step or a link of a definition) or raised on the registry by the
+  code (`TriggerAction`, a dispatcher, a step of a flow). A same-named action that another screen raises on its own
+  models reaches neither, and neither does a name that the code only gives a control's field.
 - A scene component that a folder registers (a binder, a control, a widget, a behaviour) must be placed by content
   or added by the code (`AddComponent`, `GetOrAddComponent`, `Make`).
 - A model that a provider or a model publishes under a name (`Add<Model>("Name")`, `AddModel`, a lazy model) must
@@ -17,7 +19,11 @@
   to it; a relative key ("*.Name") continues the key of the list whose template holds it, or of the tooltip that shows
   its document. So a same-named key of another screen's models does not count.
 
-Code is taken a group at a time: a header and its source, and a method with the class it belongs to.
+Code is taken a group at a time (a header and its source, and a method with the class it belongs to), and then a
+class at a time, since one file may hold several providers and models: a provider handles and publishes only on keys
+that start from a model that its own code publishes (itself, the classes it derives from or that derive from it, and
+the models that it names), and a model only below a segment that may be a model of its class: not one that the code
+publishes as a model of another class, nor a list that the code fills with models of other classes.
 
 What may stay so for a reason of its own is listed in ALLOWED, as "action:Name", "type:Name", "key:Name" or, for a
 model class that no code makes, "model:Name"; "kind:Name@group" names the one of that group (the path of a header
@@ -50,7 +56,9 @@ ARGUMENT = r'\(\s*(?:String\(|std::string\(|std::string_view\()?\s*(?:"(' + NAME
 # The ways the code says that it handles an action.
 HANDLERS = [
     re.compile(r'\b(?:HandleAction|AddActionListener|listen)' + ARGUMENT),
-    re.compile(r'\b(?:actions|[A-Za-z_]*[Aa]ctionRegistry\(\)|m_actionRegistry|registry)\s*->\s*Subscribe' + ARGUMENT),
+    # A registry's `Subscribe`, however the registry is reached: a member, a getter, the service context.
+    re.compile(r'\b(?:actions|[A-Za-z_]*[Aa]ctionRegistry(?:>\s*)?\(\)|m_actionRegistry|registry)\s*->\s*Subscribe' +
+               ARGUMENT),
     # A model's own handling compares the name, either way round.
     re.compile(r'\b(?:actionName|action\.Name)\s*[!=]=\s*(?:"(' + NAME + r')"|((?:' + NAME + r'::)*' + NAME + r')\b)'),
     re.compile(r'(?:"(' + NAME + r')"|\b((?:' + NAME + r'::)*' + NAME + r'))\s*[!=]=\s*(?:actionName|action\.Name)\b'),
@@ -60,16 +68,20 @@ ACTION_TABLE = re.compile(r'\{\s*"(' + NAME + r')"\s*,\s*(?:Bind\(|plain\(|\[|&)
 # ... and a loop that hands each name of such a table on: for (const auto& [name, handler] : Table) HandleAction(name,
 TABLE_LOOP = re.compile(r'\bfor\s*\([^;{]*\[\s*(' + NAME + r')\s*,[^;{]*\)\s*\{?\s*(?:' + NAME +
                         r'\s*->\s*)?(?:HandleAction|AddActionListener)\(\s*\1\b')
-# The ways the code raises one.
+# The ways the code raises one, each with where it goes: to the listeners of the action registry, or as a data action
+# to the model at a key, which the code that raises it holds (a component's key is where content places it).
 RAISES = [
-    re.compile(r'\b(?:TriggerAction|AddDataAction|SendRangeAction)' + ARGUMENT),
-    re.compile(r'\bHandleDataAction\([^;]*?,\s*(?:"(' + NAME + r')"|((?:' + NAME + r'::)*' + NAME + r'))\s*[,)]'),
-    re.compile(r'Make<(?:Data)?ActionDispatcher>\([^;]*?,\s*(?:"(' + NAME + r')"|((?:' + NAME + r'::)*' + NAME +
-               r'))\s*[,)]'),
-    re.compile(r'Make<(?:Data)?ActionDispatcher>\(\s*(?:"(' + NAME + r')"|((?:' + NAME + r'::)*' + NAME +
-               r'))\s*[,)]'),
-    re.compile(r'\bActionName\s*=\s*(?:"(' + NAME + r')"|((?:' + NAME + r'::)*' + NAME + r'))\s*;'),
-    re.compile(r'Add<(?:Action)?NavigationStep>\([^;]*?"(' + NAME + r')"()'),
+    ("registry", re.compile(r'\bTriggerAction' + ARGUMENT)),
+    ("data", re.compile(r'\b(?:AddDataAction|SendRangeAction)' + ARGUMENT)),
+    ("data", re.compile(r'\bHandleDataAction\([^;]*?,\s*(?:"(' + NAME + r')"|((?:' + NAME + r'::)*' + NAME + r'))\s*[,)]')),
+    ("data", re.compile(r'Make<DataActionDispatcher>\([^;]*?,\s*(?:"(' + NAME + r')"|((?:' + NAME + r'::)*' + NAME +
+                        r'))\s*[,)]')),
+    ("registry", re.compile(r'Make<ActionDispatcher>\([^;]*?,\s*(?:"(' + NAME + r')"|((?:' + NAME + r'::)*' + NAME +
+                            r'))\s*[,)]')),
+    ("registry", re.compile(r'Make<ActionDispatcher>\(\s*(?:"(' + NAME + r')"|((?:' + NAME + r'::)*' + NAME +
+                            r'))\s*[,)]')),
+    # A step of a flow triggers its action on the registry.
+    ("registry", re.compile(r'Add<(?:Action)?NavigationStep>\([^;]*?"(' + NAME + r')"()')),
 ]
 CONSTANT = re.compile(r'\b(' + NAME + r')\s*(?:=|\{)\s*"(' + NAME + r')"')
 # A registered class, and the one it is registered as.
@@ -81,11 +93,15 @@ DEFINED = re.compile(r'\b(?:class|struct)\s+(' + NAME + r')\b(?!::)\s*(?:final\s
                      r'\bnamespace\s+(?!Brask\b)(' + NAME + r')\s*\{')
 # The definition of a method, a constructor too, with its class.
 METHOD = re.compile(r'^(?:[^\n;(]*?[\s*&>])?(' + NAME + r')::~?' + NAME + r'\([^;{]*\{', re.M)
+# ... and that of a class template's method too.
+CLASS_METHOD = re.compile(r'^(?:[^\n;(]*?[\s*&>])?(' + NAME + r')(?:<[^<>;{}()]*>)?::~?' + NAME + r'\([^;{]*\{', re.M)
 ALIAS = re.compile(r'\busing\s+(' + NAME + r')\s*=\s*([^;]+);')
 ADDED = re.compile(r'\b(?:AddComponent|GetOrAddComponent|Make|TryAddComponent)<(?:' + NAME + r'::)*(' + NAME +
                    r')>')
 # A model that is published under a name.
 MODEL_TYPES = re.compile(r'Model(?:Collection)?$|Collection$')
+# The models of the framework that hold others: lists, collections and references to a model.
+CONTAINERS = re.compile(r'Collection$|Proxy|Reference')
 PUBLISHED = [
     re.compile(r'\bAdd<(?:' + NAME + r'::)*(' + NAME + r')(?:<[^<>]*>)?>' + ARGUMENT),
     re.compile(r'\bMake<(?:' + NAME + r'::)*(' + NAME + r')(?:<[^<>]*>)?>' + ARGUMENT),
@@ -737,10 +753,11 @@ ALLOWED = {
        for name in ("NextCapacity", "Delta")},
     **{f"key:{name}@src/screens/base/buildings/selected_building_providers": (
         "the selected building's bar shows what it holds and produces now (\"CurrentProductionRate\", of which the "
-        "total is the same); what the next level makes and adds shows on the upgrade card's own rows, and the room "
-        "left a level up is the room left now",
+        "total is the same) and its level; the next level, what it makes and what it adds show on the upgrade card's "
+        "own rows, and the room left a level up is the room left now",
         "scenarios:BaseBuildings.AProducersCardShowsItsGainAndBoostsItsProduction")
-       for name in ("TotalProductionRate", "NextProductionRate", "IncreasingProductionRate", "NextCapacity")},
+       for name in ("TotalProductionRate", "NextProductionRate", "IncreasingProductionRate", "NextCapacity",
+                    "NextLevel")},
     "key:Action@src/screens/shared/fleet/fleet_model": (
         "nothing sets it, so it stays empty: a fleet's orders are buttons of their own (rush, redirect, send), each "
         "shown by the fleet's own flags",
@@ -799,12 +816,71 @@ ALLOWED = {
         "faction screen",
         "screens:FrontDoorProviders.TheAccountPickerPlaysAnAccountWithoutFactionOnlyAsTheFactionChosenForIt")
        for name in ("PlayDominion", "PlayCommonwealth")},
+    # Listeners of the action registry that no screen raises on.
+    "action:CloseTooltip@src/ui/presentation/tooltips/tooltip_service": (
+        "the action that closes every open tooltip: the screens' tooltips close by the tooltip scrim, which closes "
+        "them all at once, and no tooltip carries a close button of its own",
+        "ui:WidgetsTest.TooltipsStayInsideTheirLayerAndOneActionClosesThemAll"),
+    "action:OpenURL@src/services/game/platform/url_manager_service": (
+        "the action that a button of the \"OpenURL\" kind raises with its page's alias: the screens open their pages "
+        "through the URL service itself (the more menu's, the login's and the privacy policy's), and no button is of "
+        "that kind",
+        "services:UrlManagerTest.OpenURLOpensTheAliasesPageOrTheAddressItNamesOnlyOnceThePlayerConfirms"),
+    "action:TriggerTutorial@src/services/game/guidance/tutorial_service": (
+        "the action that a button of the \"TriggerTutorial\" kind raises with a tutorial's name: the tutorials play "
+        "by the guidance's own triggers, and no button is of that kind",
+        "services:UiServicesTest.TutorialsAskedForInOneFramePlayInTurn"),
+    # What a class publishes for the code beside it, where its screen shows another class's of the same name.
+    **{f"key:{name}@src/screens/shared/fleet/flagship_mod_slots_model": (
+        "a type's own count of its free and unlocked slots, which the container adds up: the flagship dock counts the "
+        "slots of all types together (\"ModSlots.ModSlotsFree\", \"ModSlots.ModSlotsTotal\"), and each type's row "
+        "shows its slots themselves",
+        "screens:FlagshipModSlots.RowsShowUnlockedFilledAndLockedSlotsAndTheTotalsAddUp")
+       for name in ("ModSlotsFree", "ModSlotsTotal")},
+    "key:BuffAggregate@src/screens/shared/fleet/flagship_mod_slots_model": (
+        "the set of a type's buffs that the container combines into the flagship's own, made when it asks and no part "
+        "of a tree that a screen binds",
+        "screens:FlagshipModSlots.RowsShowUnlockedFilledAndLockedSlotsAndTheTotalsAddUp"),
+    "key:AllianceContribution@src/screens/events/prize_track_models": (
+        "the contribution of the player's alliance in a sector's leadership event, which comes with the player's own "
+        "standing on the prize track: the event's board shows each alliance's contribution on its own row "
+        "(\"SectorLeaderboard.AllianceContribution\")",
+        "screens:SectorLeadershipEvent.ThePlayersOwnStandingGivesTheirAlliancesRankCountedFromOne"),
+    "key:FreeRush@src/screens/store/inventory_store_data_provider": (
+        "always false: the store's header counts down the timer that the store was opened for, and a free rush is "
+        "offered on that timer's own row, never in the store",
+        "scenarios:BaseBuildings.ARushItemFromTheUpgradeTimerFinishesItAndTheStoreClosesItself"),
+    # The building model's own information toggle, which the upgrade card does not offer.
+    **{f"{entry}@src/screens/base/buildings/building_model": (
+        "the building's own toggle of its information: the upgrade card shows the building's description at all "
+        "times, and the build menu's and the requirement panel's entries toggle theirs as PurchasableBuildingModel",
+        "screens:BuildingScreens.ABuildingsOwnInfoOpensAndClosesItsInformation")
+       for entry in ("action:Info", "key:ShowInfo")},
 }
 # The entries of ALLOWED whose rules no test runs yet, each to be given its test and then taken off.
 TESTS_TO_COME: set[str] = set()
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
-UNWIRED = set()
+UNWIRED = {
+    # Found once a handler was matched by its class and a raise from code counted only where it goes: each handles
+    # or publishes on models that its own screen does not raise on or bind.
+    "action:CloseDetails@src/screens/activity/activity_view_data_provider",
+    "action:DeleteFriend@src/screens/shared/social/chat_data_provider",
+    "action:Toggle@src/screens/shared/social/chat_data_provider",
+    "action:FriendsDeclineInvite@src/screens/profile/player_profile_data_provider",
+    "action:Set@src/screens/base/units/unit_destroy_data_provider",
+    "action:Set@src/screens/base/units/unit_training_data_provider",
+    "action:ViewAlliance@src/screens/shared/social/chat_preview_model",
+    "key:IsConnected@src/screens/shared/social/friends_data_provider",
+    "key:IsLocalPlayerGalaxy@src/screens/shared/social/friends_data_provider",
+    "key:IsLoading@src/screens/events/player_leaderboard_models",
+    "key:IsSector@src/screens/governance/governable_models",
+    "key:LeadershipBuffs@src/screens/shared/world/sector_model",
+    "key:OffersAvailable@src/screens/store/offer_data_model",
+    "key:Promoted@src/screens/store/offer_data_model",
+    "key:Reward@src/screens/social/mail_entity_model",
+    "key:Score@src/screens/alliance/recommended_alliances_provider",
+}
 
 
 def content_documents(extra):
@@ -1027,6 +1103,46 @@ def group_of(path):
     return str(Path(path).with_suffix(""))
 
 
+def closing_brace(text, start):
+    """The offset past the brace that closes the one at `start`, stepping over texts and characters."""
+    depth, at = 0, start
+    while at < len(text):
+        char = text[at]
+        if char in "\"'":
+            at += 1
+            while at < len(text) and text[at] != char:
+                at += 2 if text[at] == "\\" else 1
+        elif char == "{":
+            depth += 1
+        elif char == "}":
+            depth -= 1
+            if depth == 0:
+                return at + 1
+        at += 1
+    return len(text)
+
+
+def class_spans(text):
+    """The code of each class in a file, as (start, end, class): the body of its definition and of each method defined
+    outside it, a method's up to the next one."""
+    spans = []
+    for match in DEFINED.finditer(text):
+        if match.group(1):
+            spans.append((match.start(), closing_brace(text, match.end() - 1), match.group(1)))
+    methods = list(CLASS_METHOD.finditer(text))
+    for index, match in enumerate(methods):
+        end = methods[index + 1].start() if index + 1 < len(methods) else len(text)
+        spans.append((match.start(), end, match.group(1)))
+    return spans
+
+
+def class_at(spans, offset):
+    """The class whose code holds the offset: the innermost definition, or else the method; None for code of no
+    class."""
+    inside = [(end - start, owner) for start, end, owner in spans if start <= offset < end]
+    return min(inside)[1] if inside else None
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--extra-source", action="append", default=[])
@@ -1049,9 +1165,11 @@ def main():
         values = constants.get((match.group(2) or "").split("::")[-1], set())
         return values if len(values) == 1 else set()
 
-    # Each handler: (name, group, where, how it is reached): "keyed" by a data action on a model of its group, "global"
-    # by the action registry, "either" for a model's own handling, which may be either.
-    handlers, raised, registered, classes, added, published = [], set(), {}, {}, set(), []
+    # Each handler: (name, group, where, how it is reached, class): "keyed" by a data action on a model of its group,
+    # "global" by the action registry, "either" for a model's own handling, which may be either; each raise from code:
+    # (name, where it goes, class); each published model: (name, group, where, class, the class of the model where the
+    # code says it). The class is "file:group" for code of no class.
+    handlers, raised, registered, classes, added, published = [], [], {}, {}, set(), []
     defined = {}
     # Where each published name is written: those texts are not readers of it.
     publishing_spans = {}
@@ -1068,13 +1186,14 @@ def main():
 
     for path, text in code:
         methods = [(match.start(), match.group(1)) for match in METHOD.finditer(text)]
+        spans = class_spans(text)
         for index, pattern in enumerate(HANDLERS):
             for match in pattern.finditer(text):
                 how = "either" if index >= 2 else "global" if index == 1 or not match.group(0).startswith(
                     "HandleAction") else "keyed"
                 for name in names(match):
                     handlers.append((name, owner_group(path, methods, match.start()), where(path, text, match.start()),
-                                     how, owner_at(methods, match.start())))
+                                     how, class_at(spans, match.start())))
         tables = [(body.start(1), body.group(1), "global")
                   for body in re.finditer(r'GlobalActions\(\)\s*\{(.*?)\n\}', text, re.S)]
         loop = TABLE_LOOP.search(text)
@@ -1088,10 +1207,11 @@ def main():
                     continue
                 handlers.append((match.group(1), owner_group(path, methods, start + match.start()),
                                  where(path, text, start + match.start()), how,
-                                 owner_at(methods, start + match.start())))
-        for pattern in RAISES:
+                                 class_at(spans, start + match.start())))
+        for goes, pattern in RAISES:
             for match in pattern.finditer(text):
-                raised.update(names(match))
+                for name in names(match):
+                    raised.append((name, goes, class_at(spans, match.start()) or f"file:{group_of(path)}"))
         for match in REGISTERED.finditer(text):
             listed = [each.strip().split("::")[-1] for each in re.split(r",(?![^<]*>)", match.group(1))]
             for name in listed:
@@ -1115,13 +1235,16 @@ def main():
                 else:
                     literal, constant = match.group(1), match.group(2)
                 group = owner_group(path, methods, match.start())
+                unit = class_at(spans, match.start()) or f"file:{group_of(path)}"
+                kind = match.group(1).split("<")[0] if index < 3 else None
                 if literal:
-                    published.append((literal, group, where(path, text, match.start())))
+                    published.append((literal, group, where(path, text, match.start()), unit, kind))
                     publishing_spans.setdefault(path, []).append((match.start(), match.end()))
                 elif constant:
                     values = constants.get(constant, set())
                     if len(values) == 1:
-                        published.append((next(iter(values)), group, where(path, text, match.start())))
+                        published.append((next(iter(values)), group, where(path, text, match.start()), unit,
+                                          kind))
 
     def derives(name, base, seen=()):
         bases = classes.get(name, set())
@@ -1174,7 +1297,7 @@ def main():
     # The groups that may publish a name: those that publish it in a form that the patterns know, and those whose
     # code holds it as a whole literal, as an argument of a model's constructor does.
     publishers, known = {}, {}
-    for name, group, _ in published:
+    for name, group, *_ in published:
         publishers.setdefault(name, set()).add(group)
         known.setdefault(name, set()).add(group)
     for path, text in code:
@@ -1185,6 +1308,147 @@ def main():
             for group, pieces in words.items():
                 if name in pieces:
                     publishers.setdefault(next(iter(values)), set()).add(group)
+    # The same a class at a time, since one file may hold several providers and models: the names that each class's
+    # code holds, the models it publishes (with their class where the code says), and the texts that it holds whole.
+    class_words, class_literals, publications = {}, {}, {}
+    # A component raises its data actions on the model at its key, where content places it.
+    own_actions = {}
+    for name, goes, unit in raised:
+        if goes == "data" and derives(unit, "Component"):
+            for each in [unit] + [other for other in classes if derives(other, unit)]:
+                for spelled in {each, registered.get(each, (each,))[0]}:
+                    own_actions.setdefault(spelled, set()).add(name)
+    for document in documents:
+        for number, (node, _, field) in enumerate(document.objects):
+            key = node.get("DataKey")
+            if isinstance(key, str) and field.split("#")[0] in own_actions:
+                for action in own_actions[field.split("#")[0]]:
+                    keyed_raises += [(action, full, document) for full in document.keys_at(number, key)]
+    for path, text in code:
+        file_unit = f"file:{group_of(path)}"
+        class_words.setdefault(file_unit, set()).update(PIECE.findall(text))
+        for start, end, owner in class_spans(text):
+            class_words.setdefault(owner, set()).update(PIECE.findall(text[start:end]))
+        spans = class_spans(text)
+        for match in re.finditer(r'"(' + NAME + r')"', text):
+            class_literals.setdefault(match.group(1), set()).add(class_at(spans, match.start()) or file_unit)
+    for name, _, _, unit, kind in published:
+        publications.setdefault(name, []).append((kind, unit))
+    # ... and the models made with their name among the arguments, which say their class.
+    for path, text in code:
+        spans = class_spans(text)
+        text = re.sub(r'\b(?:String|std::string|std::string_view)\((\s*"' + NAME + r'"\s*)\)',
+                      lambda match: " " * 7 + match.group(1) + " ", text)
+        for match in re.finditer(r'\b(?:Make|Add)<(?:' + NAME + r'::)*(' + NAME + r')>\((?:[^;()]|\([^;()]*\))*?"(' +
+                                 NAME + r')"\s*[,)]', text):
+            if MODEL_TYPES.search(match.group(1)):
+                publications.setdefault(match.group(2), []).append(
+                    (match.group(1), class_at(spans, match.start()) or f"file:{group_of(path)}"))
+
+    def is_model(owner):
+        return bool(owner) and derives(owner, "ModelBase")
+
+    def is_provider(owner):
+        return bool(owner) and not is_model(owner) and (owner.endswith("Provider") or
+                                                        derives(owner, "UIDataProviderBase"))
+
+    def in_framework(owner):
+        return any(group.startswith(framework) for group in defined.get(owner, ()))
+
+    family_cache, kinds_cache = {}, {}
+
+    def family(owner):
+        """The classes whose code makes a provider's models: the provider, the classes it derives from and those
+        derived from it, the models that its code names, and the code of no class beside it."""
+        if owner not in family_cache:
+            found = {owner} | {name for name in classes if derives(name, owner) or derives(owner, name)}
+            found -= {name for name in found if in_framework(name)}
+            found |= {piece for member in set(found) for piece in class_words.get(member, ())
+                      if piece in defined and is_model(piece) and not in_framework(piece)}
+            found |= {f"file:{group}" for group in defined.get(owner, ())}
+            family_cache[owner] = found
+        return family_cache[owner]
+
+    def provides(owner, key, document):
+        """Whether the key of a document starts from a model that the provider's own code publishes."""
+        roots = [key[0]] if key and key[0] != "*" else document_roots.get(id(document), set())
+        if not roots:
+            return True
+        members = family(owner)
+        return any(unit in members for root in roots
+                   for unit in {unit for _, unit in publications.get(root, [])} | class_literals.get(root, set()))
+
+    # The models that the code puts in a list or a collection that it publishes: (name, class) to the classes.
+    filled = {}
+    for path, text in code:
+        spans = class_spans(text)
+        for match in re.finditer(r'\b(' + NAME + r')\s*=\s*(?:' + NAME + r'\s*->\s*)?Add<(?:' + NAME + r'::)*' + NAME +
+                                 r'>\(\s*"(' + NAME + r')"', text):
+            unit = class_at(spans, match.start()) or f"file:{group_of(path)}"
+            for item in re.finditer(r'\b' + match.group(1) + r'\s*->\s*(?:Add|AddModel)\(\s*Make<(?:' + NAME + r'::)*(' +
+                                    NAME + r')>', text):
+                filled.setdefault((match.group(2), unit), set()).add(item.group(1))
+
+    def specific(kind):
+        return bool(kind) and kind in defined and is_model(kind) and not in_framework(kind)
+
+    def publishing(key, index):
+        """Where the model at a segment of a key is published: the value models of the framework, which hold none,
+        left out, and the texts that name it where no code publishes it in a form that the patterns know. Of a segment
+        that several classes publish, those that the segment before it leads to: the class that publishes that one
+        too, one that its class names, or its class itself."""
+
+        def entries(segment):
+            found = [(kind, unit) for kind, unit in publications.get(segment, [])
+                     if not (kind and in_framework(kind) and not CONTAINERS.search(kind))]
+            # A publication whose class the patterns miss is the same as one of that class beside it.
+            typed = {unit for kind, unit in found if kind}
+            found = [(kind, unit) for kind, unit in found if kind or unit not in typed]
+            return found or [(None, unit) for unit in class_literals.get(segment, ())]
+
+        found = entries(key[index])
+        if index == 0 or key[index - 1] == "*":
+            return found
+        before = entries(key[index - 1])
+        led = [(kind, unit) for kind, unit in found
+               if any(unit in (other, other_kind) or unit in class_words.get(other, ()) for other_kind, other in before)]
+        return led or found
+
+    def hosts(key, index, model):
+        """Whether the model at a segment of a key (its index) may be one of the class's. It is when the code publishes
+        it as that class or one derived from it, or the code that publishes it names such a class (a list of them, a
+        reference to one); it is not when the code says that it is a model of another class, or a list that it fills
+        with models of other classes; and it may be when the code does not say."""
+        if index < 0 or key[index] == "*":
+            return True
+        if model not in kinds_cache:
+            kinds_cache[model] = {model} | {name for name in classes if derives(name, model)}
+        kinds = kinds_cache[model]
+        for kind, unit in publishing(key, index):
+            if kind in kinds or class_words.get(unit, set()) & kinds:
+                return True
+            if specific(kind):
+                continue
+            items = filled.get((key[index], unit))
+            if kind and items:
+                # A list or a collection that its code fills with models of its own classes.
+                if items & kinds:
+                    return True
+                continue
+            return True
+        return False
+
+    def reaches(owner, key, document, position=None):
+        """Whether a full key, bound or raised, reaches the class that handles or publishes: a provider's key starts
+        from its own models, and a model's own name stands below a model of that class (an action, on it)."""
+        if not owner or owner.startswith("file:") or in_framework(owner):
+            return True
+        if is_model(owner):
+            return hosts(key, (position if position else len(key)) - 1, owner)
+        if is_provider(owner):
+            return provides(owner, key, document)
+        return True
+
     # The roots of each document's keys, which say whose models it is shown for.
     document_roots = {}
     for key, document in bindings + [(key, document) for _, key, document in keyed_raises]:
@@ -1264,17 +1528,32 @@ def main():
     for action, key, document in keyed_raises:
         keyed_by_name.setdefault(action, []).append((key, document))
     reported = set()
-    def is_provider(owner):
-        return bool(owner) and (owner.endswith("Provider") or derives(owner, "UIDataProviderBase"))
+    raised_by_name = {}
+    for name, goes, unit in raised:
+        raised_by_name.setdefault(name, []).append((goes, unit))
+
+    def raised_by_code(name, how, owner):
+        """Whether code raises the action where the handler takes it: on the action registry, for a listener of it;
+        as a data action, from the handler's own class or code that names it, its models (a component's data action
+        is raised where content places the component, and counted with the content's)."""
+        for goes, unit in raised_by_name.get(name, []):
+            if goes == "registry" and how != "keyed":
+                return True
+            if goes == "data" and how != "global" and not derives(unit, "Component") and (
+                    not owner or unit == owner or owner in class_words.get(unit, ()) or
+                    (is_provider(owner) and unit in family(owner))):
+                return True
+        return False
 
     for name, group, at, how, owner in sorted(handlers, key=lambda handler: handler[:4]):
-        if name in raised:
+        if raised_by_code(name, how, owner):
             continue
         by_registry = how != "keyed" and name in global_actions
         # A provider takes the action on any of its models; a model's own handler, on the model at the end of the key,
         # as a name below it would be.
         by_model = how != "global" and any(
-            served(key, document, group) if is_provider(owner) else served(key + (name,), document, group, len(key), 1)
+            (served(key, document, group) if not is_model(owner) and is_provider(owner) else
+             served(key + (name,), document, group, len(key), 1)) and reaches(owner, key, document)
             for key, document in keyed_by_name.get(name, []))
         if not by_registry and not by_model and (name, group) not in reported:
             reported.add((name, group))
@@ -1290,11 +1569,11 @@ def main():
     for key, document in bindings + [(key, document) for _, key, document in keyed_raises]:
         for position, piece in enumerate(key):
             bound_by_name.setdefault(piece, []).append((position, key, document))
-    for name, group, at in sorted(published):
+    for name, group, at, unit, _ in sorted(published, key=lambda each: each[:3]):
         if read_by.get(name, set()) - {group}:
             continue
-        if any(position == 0 or served(key, document, group, position) for position, key, document in
-               bound_by_name.get(name, [])):
+        if any(position == 0 or served(key, document, group, position) and reaches(unit, key, document, position)
+               for position, key, document in bound_by_name.get(name, [])):
             continue
         if (name, group) not in reported:
             reported.add((name, group))

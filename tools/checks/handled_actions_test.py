@@ -3,7 +3,13 @@
 component that nothing places and a planted model that nothing binds, each in the forms that the code writes them
 (a table of handlers too); it takes each as reached once content raises, places or binds it where the planted code's
 models are shown, and not when another screen raises or binds the same name on models of its own; and it fails on
-an entry of what may stay unreached that content reaches."""
+an entry of what may stay unreached that content reaches.
+
+It also fails where the check once took a file or a name for a class: the second provider of a file, whose action the
+first's screen raises; a model whose action and key another class's list raises and binds in a file that names it; a
+data action that code of another class raises; a listener's name that code only gives a control's field; and a
+listener registered through the registry that the service context hands out, which the check once did not see. Each
+of these passed the check before, and passes once content reaches it where it belongs."""
 import subprocess
 import sys
 import tempfile
@@ -52,6 +58,101 @@ void OtherPlantedProvider::Initialize() {
 }
 }
 """
+# Code that the check took a file at a time and as a raise wherever it stood: two providers of one file, a model whose
+# class the file of another screen names, a name given to a control's field, a data action that another class raises,
+# and a registration through the registry that the service context hands out.
+CLASSES_SOURCE = """namespace Brask {
+class PlantedMenuProvider final : public BraskUIDataProviderBase {};
+class PlantedPanelProvider final : public BraskUIDataProviderBase {};
+class PlantedOfferModel final : public NamedModelCollection {};
+class PlantedBuildingModel final : public NamedModelCollection {};
+class PlantedBuildingCache final {
+    Ref<PlantedBuildingModel> m_building;
+};
+class PlantedButton final : public ButtonControlBase {};
+class PlantedService final {};
+class PlantedRaiser final {};
+void PlantedMenuProvider::Initialize() {
+    HandleAction("PlantedInfo", Bind(this, &PlantedMenuProvider::OnInfo));
+    const auto menu = Add<NamedModelCollection>("PlantedMenu");
+    m_offers = menu->Add<ListModelCollection>("PlantedOffers");
+    m_offers->Add(Make<PlantedOfferModel>(""));
+}
+void PlantedPanelProvider::Initialize() {
+    HandleAction("PlantedInfo", Bind(this, &PlantedPanelProvider::OnInfo));
+    HandleAction("PlantedKeyed", Bind(this, &PlantedPanelProvider::OnKeyed));
+    Add<NamedModelCollection>("PlantedPanel");
+}
+PlantedBuildingModel::PlantedBuildingModel(String name) : NamedModelCollection(std::move(name)) {
+    m_shown = Add<BoolModel>("PlantedShowFlag", false);
+    HandleAction("PlantedShowAction", Bind(this, &PlantedBuildingModel::OnShow));
+}
+void PlantedButton::OnWake() {
+    if (Result == ButtonResult::OpenURL) ActionName = "PlantedFieldAction";
+}
+PlantedService::PlantedService(IServiceContext& services) {
+    m_subscriptions.Add(services.GetProvider<IUIActionRegistry>()->Subscribe(
+        "PlantedSubscribed", Action(Bind(this, &PlantedService::OnSubscribed))));
+    m_subscriptions.Add(m_actionRegistry->Subscribe("PlantedFieldAction", Action(Bind(this, &PlantedService::OnField))));
+}
+void PlantedRaiser::Raise() {
+    Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(m_key, "PlantedKeyed");
+}
+}
+"""
+# Content that raises and binds each where it is shown: the menu's "PlantedInfo" on the menu, the model's own on the
+# model, and the listener's and the registration's by name.
+CLASSES_CONTENT = """scene: PlantedMenuPanel
+objects:
+  - name: PlantedMenuPanel
+    children:
+      - name: Offers
+        RelativeListBinder: {DataKey: PlantedMenu.PlantedOffers, Template: "@Offer", Content: "@Offers"}
+      - name: Templates
+        children:
+          - name: Offer
+            RelativeBindingContainer: {}
+            VisibilityBinder: {DataKey: "*.PlantedShowFlag", Target: "@Offer"}
+            children:
+              - name: Info
+                ButtonControl: {Result: DataAction, ActionName: PlantedInfo, DataKey: "*"}
+              - name: Show
+                ButtonControl: {Result: DataAction, ActionName: PlantedShowAction, DataKey: "*"}
+"""
+# ... and where each belongs, which takes each as reached.
+CLASSES_OWN_CONTENT = """scene: PlantedOwnPanel
+objects:
+  - name: PlantedOwnPanel
+    children:
+      - name: Info
+        ButtonControl: {Result: DataAction, ActionName: PlantedInfo, DataKey: PlantedPanel}
+      - name: Keyed
+        ButtonControl: {Result: DataAction, ActionName: PlantedKeyed, DataKey: PlantedPanel}
+      - name: Subscribed
+        ButtonControl: {ActionName: PlantedSubscribed}
+      - name: Field
+        ButtonControl: {ActionName: PlantedFieldAction}
+      - name: Building
+        VisibilityBinder: {DataKey: PlantedBuilding.PlantedShowFlag, Target: "@Building"}
+        ButtonControl: {Result: DataAction, ActionName: PlantedShowAction, DataKey: PlantedBuilding}
+"""
+CLASSES_OWN_SOURCE = """namespace Brask {
+class PlantedBuildingProvider final : public BraskUIDataProviderBase {};
+void PlantedBuildingProvider::Initialize() {
+    AddModel(Make<PlantedBuildingModel>("PlantedBuilding"));
+}
+}
+"""
+# The faults that the menu's content leaves, each by a piece of its line, with the blind spot that it shows.
+CLASS_FAULTS = {
+    "planted_classes.cpp:19: handles the action \"PlantedInfo\"": "a second provider of one file",
+    "planted_classes.cpp:24: publishes the model \"PlantedShowFlag\"": "a model's key, bound on another class's model",
+    "planted_classes.cpp:25: handles the action \"PlantedShowAction\"": "a model's own action, raised on another "
+                                                                         "class's model",
+    "planted_classes.cpp:20: handles the action \"PlantedKeyed\"": "a data action that another class raises",
+    "planted_classes.cpp:33: handles the action \"PlantedFieldAction\"": "a control's field given the name",
+    "planted_classes.cpp:31: handles the action \"PlantedSubscribed\"": "a registration through the service context",
+}
 # Each fault, by a piece of its line, with the name that it is about.
 EXPECTED = {
     "planted.cpp:7: handles the action \"PlantedHandledAction\"": "PlantedHandledAction",
@@ -139,6 +240,19 @@ def main():
         same_names = run(*sources, "--extra-content", str(files["other.yaml"]))
         reached = run(*sources, "--extra-content", str(files["planted.yaml"]), "--extra-content", str(files["other.yaml"]))
         placed = run("--extra-content", str(files["sky.yaml"]))
+        for name, text in [("planted_classes.cpp", CLASSES_SOURCE), ("planted_classes_own.cpp", CLASSES_OWN_SOURCE),
+                           ("planted_classes.yaml", CLASSES_CONTENT), ("planted_own.yaml", CLASSES_OWN_CONTENT)]:
+            files[name] = Path(folder) / name
+            files[name].write_text(text, encoding="utf-8")
+        classes = ["--extra-source", str(files["planted_classes.cpp"]), "--extra-source",
+                   str(files["planted_classes_own.cpp"]), "--extra-content", str(files["planted_classes.yaml"])]
+        elsewhere = run(*classes)
+        own = run(*classes, "--extra-content", str(files["planted_own.yaml"]))
+    for line, what in CLASS_FAULTS.items():
+        if line not in elsewhere.stdout:
+            faults.append(f"{what} is taken as reached:\n{elsewhere.stdout}")
+        if line.split(": ", 1)[1] in own.stdout:
+            faults.append(f"{what} is still unreached once content reaches it where it belongs:\n{own.stdout}")
     if unreached.returncode == 0:
         faults.append(f"the planted faults pass:\n{unreached.stdout}")
     for line, name in EXPECTED.items():
@@ -156,7 +270,7 @@ def main():
         faults.append(f"an allowed component that content places is not reported:\n{placed.stdout}")
     for fault in faults:
         print(fault)
-    checked = len(EXPECTED) + len(SAME_NAMES) + 1
+    checked = len(EXPECTED) + len(SAME_NAMES) + len(CLASS_FAULTS) + 1
     print(f"{len(faults)} planted faults went unseen" if faults else f"All {checked} planted faults are found.")
     return 1 if faults else 0
 

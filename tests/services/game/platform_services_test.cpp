@@ -4,12 +4,15 @@
 #include "components/messages/client_config.h"
 #include "contracts/world/i_camera_wipe_manager.h"
 #include "engine/assets/quality_settings.h"
+#include "engine/platform/device.h"
 #include "foundation/service_context.h"
 #include "navigation/brask_navigation_manager.h"
 #include "network/settings/brask_client_config.h"
 #include "services/game/platform/input_service.h"
+#include "services/game/platform/url_manager_service.h"
 #include "services/game/settings/quality_settings_service.h"
 #include "services/game/transitions/camera_wipe_service.h"
+#include "services/game/game_services_fixture.h"
 #include "support/engine_fixture.h"
 #include "support/game/service_stand_ins.h"
 #include "ui/presentation/layers/ui_layer_manager.h"
@@ -51,6 +54,47 @@ TEST_F(InputServiceTest, ABackPressThatNobodyTakesAsksWhetherToQuitUnlessAPopupI
     m_input->Dispose();
     PressKey(Engine::Key::Escape);
     EXPECT_THAT(m_popups->QuitReasons, IsEmpty());
+}
+
+/// Keeps the pages that the game asks to open.
+class OpenedPages final : public Engine::IUrlOpener {
+public:
+    bool Open(std::string_view url) override {
+        Opened.emplace_back(url);
+        return true;
+    }
+
+    std::vector<std::string> Opened;
+};
+
+class UrlManagerTest : public GameServicesFixture {};
+
+// The registry's "OpenURL" opens the page of the alias that it names, or the address itself, once the player confirms:
+// the privacy policy asks with texts of its own, and a raise without a text asks nothing.
+TEST_F(UrlManagerTest, OpenURLOpensTheAliasesPageOrTheAddressItNamesOnlyOnceThePlayerConfirms) {
+    const auto popups = Services->Register<IUIPopupService>(Make<RecordingPopups>());
+    const auto pages = Make<OpenedPages>();
+    Engine::Device::Install<Engine::IUrlOpener>(pages);
+    const auto urls = Make<URLManagerService>(*Services);
+
+    Actions->TriggerAction("OpenURL", {String("URLPrivacy")});
+    ASSERT_EQ(popups->Open.Count(), 1u);
+    EXPECT_EQ(popups->Front().Title.Text, "txt_privacy_title");
+    EXPECT_TRUE(pages->Opened.empty()) << "not before the player confirms";
+    popups->Press(1);
+    EXPECT_THAT(pages->Opened, ElementsAre("https://brask.example/privacy"));
+
+    Actions->TriggerAction("OpenURL", {String("https://example.org/page")});
+    ASSERT_EQ(popups->Open.Count(), 1u);
+    EXPECT_EQ(popups->Front().Title.Text, "txt_message_openurl_title");
+    popups->Press(1);
+    EXPECT_THAT(pages->Opened, ElementsAre("https://brask.example/privacy", "https://example.org/page"));
+
+    Actions->TriggerAction("OpenURL");
+    EXPECT_TRUE(popups->Open.IsEmpty());
+    urls->Dispose();
+    Actions->TriggerAction("OpenURL", {String("URLPrivacy")});
+    EXPECT_TRUE(popups->Open.IsEmpty()) << "a disposed service listens no more";
 }
 
 /// Notes what the wipe service hands on.

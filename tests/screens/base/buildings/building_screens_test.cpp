@@ -11,6 +11,7 @@
 #include "screens/base/buildings/building_upgrade_data_provider.h"
 #include "screens/base/buildings/requirement_model.h"
 #include "screens/base/buildings/selected_building_providers.h"
+#include "support/raise_action.h"
 
 namespace Brask {
 namespace {
@@ -59,6 +60,20 @@ TEST_F(BuildingScreens, AnEmptySlotShowsTheBuildingItWouldHoldAndAnUnfitSlotOffe
                 ElementsAre("DetailsHeader", "Default", "RequirementHeader"));
     model->Dispose();
     EXPECT_EQ(Requirements->Watchers(), 0);
+}
+
+// A building's own "Info" opens and closes its information, whatever the building shows, and keeps it across a new
+// entity.
+TEST_F(BuildingScreens, ABuildingsOwnInfoOpensAndClosesItsInformation) {
+    const auto model = Make<BuildingModel>(*Services, "BuildingUpgrade");
+    EXPECT_FALSE(Sub(model, "ShowInfo")->AsBool());
+    EXPECT_TRUE(RaiseAction(model, "Info"));
+    EXPECT_TRUE(Sub(model, "ShowInfo")->AsBool());
+    model->SetEntity(Slot("s3", 3, {"vault"}));
+    EXPECT_TRUE(Sub(model, "ShowInfo")->AsBool()) << "a new entity leaves it open";
+    EXPECT_TRUE(RaiseAction(model, "Info"));
+    EXPECT_FALSE(Sub(model, "ShowInfo")->AsBool());
+    model->Dispose();
 }
 
 TEST_F(BuildingScreens, ARunningUpgradeShowsItsTimerAndRushCostAndAnotherUpgradeMakesTheBuildersBusy) {
