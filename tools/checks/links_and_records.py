@@ -82,8 +82,6 @@ ALLOWED = {
 UNSENT = {
     # The projects of a planet and of a sector, which the special projects' screens show.
     "record:PlanetSpecialProject", "record:SectorSpecialProject",
-    # The notices that a fleet's system is nearly or wholly full.
-    "error:SystemCapacityNearing", "error:SystemCapacityReached",
     # Records whose screens and services read them, and that no server sends yet.
     "record:PlayerDetailsChange", "record:StoredPlayerSettings", "record:DataPackageManifestInfo",
     "record:ActiveRecommendations", "record:PlayerBuffs", "record:BuffedFleetPreview", "record:FleetBattleSummary",
