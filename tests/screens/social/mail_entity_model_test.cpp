@@ -382,6 +382,23 @@ TEST_F(MailBlocks, UnresolvedNamesLeaveTheirBlocksOutOrFallBack) {
     known->Faction = "Dominion";
     m_model->SetWrapper(PushMail("m2", "defaultMail", {known}));
     EXPECT_THAT(ContentNames(), testing::Contains(String("Faction")));
+
+    // An operation and a coalition without a name of theirs keep their blocks, without what they do not name.
+    for (const auto& [operationName, leader] : {std::pair{"", ""}, {"sec_rim", "Corsair"}}) {
+        auto operation = Make<OperationMailData>();
+        operation->Name = operationName;
+        auto coalition = Make<CoalitionMailData>();
+        coalition->Name = "Outer Rim";
+        coalition->CoalitionLeaderName = leader;
+        m_model->SetWrapper(PushMail(Format("m3{0}", leader), "defaultMail", {operation, coalition}));
+        const bool named = *operationName != '\0';
+        EXPECT_TRUE(Has("Operation"));
+        EXPECT_EQ(Has("Operation.DisplayData"), named);
+        if (named) EXPECT_EQ(Field("Operation.DisplayData.Name")->AsString(), "txt_sec_rim");
+        EXPECT_EQ(Field("Coalition.Name")->AsString(), "Outer Rim");
+        EXPECT_EQ(Has("Coalition.CoalitionLeader"), named);
+        if (named) EXPECT_EQ(Field("Coalition.CoalitionLeader")->AsString(), "Corsair");
+    }
 }
 
 // A text mail's header is the default one when it carries none, whether its texts are ids or not; a promotional mail
