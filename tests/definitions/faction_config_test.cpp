@@ -5,6 +5,8 @@
 #include "components/definitions/items.h"
 #include "definitions/definition_database.h"
 #include "definitions/faction_config_provider_service.h"
+#include "first_session/ftue_service.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/service_context.h"
 #include "support/game/definition_packages.h"
 #include "support/log_capture.h"
@@ -57,6 +59,8 @@ FactionConfiguration:
   factionconfig_Dominion:
     build_menu: {buildings: [no_prefab, hq, no_levels, levels, ""]}
     trainable_units: {units: [{unit: hq}]}
+    repairable_units: {units: [{unit: yard, repair_time_bonus: 2}]}
+    ui_display_fields: {display_name: txt_dominion}
     titles: {FactionLeader: {ui_display_fields: {display_name: txt_regent}}, SectorGovernor: {}}
 BuildingSlotConfiguration:
   BuildingSlotConfig: {building_slots: {building_slots: [{id: 4, dominion_buildings: [yard, no_prefab, hq]}]}}
@@ -77,11 +81,29 @@ BuildingSlotConfiguration:
     EXPECT_THAT(headquarters->CostOfLevel(1), IsEmpty());
     EXPECT_EQ(dominion->GetPlayerTitleDisplayName(PlayerTitleType::SectorGovernor), "");
     EXPECT_TRUE(dominion->GetTrainableUnit("hq"));
+    EXPECT_EQ(dominion->GetRepairableUnit("yard")->RepairTimeBonus, 2);
+    EXPECT_FALSE(dominion->GetRepairableUnit("hq"));
 
     m_factions->CleanUp();
+    EXPECT_EQ(dominion->DisplayData()->UIDisplayFields->DisplayName, "txt_dominion");
     EXPECT_FALSE(dominion->GetTrainableUnit("hq"));
     EXPECT_FALSE(dominion->GetBuildingDefinition("hq"));
     EXPECT_EQ(dominion->GetPlayerTitleDisplayName(PlayerTitleType::FactionLeader), "txt_regent");
+}
+
+TEST_F(FactionConfigTest, TheCapitalIsTheFirstSessionsWhileItRuns) {
+    Initialize(PackDefinitions(R"(
+SectorDefinition: {home: {}, tutorial: {}}
+FactionConfiguration:
+  factionconfig_Insurgency: {capital_sector: home, ftue_capital_sector: tutorial}
+)"));
+    auto insurgency = m_factions->Commonwealth();
+    EXPECT_EQ(insurgency->CapitalSector(), "home");
+    m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    auto ftue = m_services->Register<IFTUEService>(Make<FTUEService>(*m_services));
+    EXPECT_EQ(insurgency->CapitalSector(), "tutorial");
+    m_services->UnregisterServiceProvider<IFTUEService>(ftue);
+    EXPECT_EQ(insurgency->CapitalSector(), "home");
 }
 
 TEST_F(FactionConfigTest, TheStarterContentGivesEachFactionAHomeAndABase) {

@@ -219,11 +219,19 @@ TEST_F(TemplateLoadersTest, AMissingOrDamagedFileFailsWithoutThrowing) {
     EXPECT_FALSE(DefinitionDataLoader::LoadDefinitions(folder / "package.zip", *m_database, nullptr));
 }
 
-TEST_F(TemplateLoadersTest, ALoaderRefusesTheRootOfAnotherList) {
+TEST_F(TemplateLoadersTest, ALoaderRefusesTheRootOfAnotherListAndTakesOneWithoutDefinitions) {
     const Bytes entry = VipSettings("vip", {}, {});
     const auto table = TemplatesLoader::CreateTemplateLoadData();
     auto row = std::ranges::find(table, String("VIPSettingsDefinition"), &TemplateLoadData::ResourceType);
     EXPECT_THROW(BuffSetTemplateLoader::CreateTemplates(row->GetRoot(entry), *m_database, nullptr), InvalidCastError);
+
+    flatbuffers::FlatBufferBuilder builder;
+    builder.Finish(Tables::CreateVIPSettingsDefinitionListDirect(builder, nullptr));
+    const Bytes noDefinitions(builder.GetBufferPointer(), builder.GetBufferPointer() + builder.GetSize());
+    TemplateList touched;
+    VIPSettingsDefinitionTemplateLoader::CreateTemplates(row->GetRoot(noDefinitions), *m_database, &touched);
+    EXPECT_THAT(touched, IsEmpty());
+    EXPECT_TRUE(m_database->IsEmpty());
 }
 
 }  // namespace

@@ -83,6 +83,41 @@ TEST_F(TemplatesLoadOperationTest, StopsAtThePackageThatFails) {
     EXPECT_TRUE(m_packages[1]->HasContentToLoad());
 }
 
+TEST_F(TemplatesLoadOperationTest, AFailedReloadStillReportsWhatItChangedBeforeTheFailure) {
+    Add(PackDefinitions("ShipTierDefinition: {tier: {level: 1}}"));
+    ASSERT_EQ(Run(), "");
+    auto entity = m_manager->GetOrCreateEntity(EntityId("ship"), "tier");
+    m_manager->Update();
+    auto listener = Make<TierListener>();
+    m_manager->WatchEntity(entity->UniqueId(), listener);
+
+    Add(PackDefinitions("ShipTierDefinition: {tier: {level: 2}}"));
+    Add(ZipArchive::Create({{"ShipTierDefinition.bin", {1, 2, 3}}}));
+    Add(PackDefinitions("ShipTierDefinition: {tier: {level: 3}}"));
+    EXPECT_EQ(Run(), "A Template Failed To Load");
+    m_manager->Update();
+    EXPECT_THAT(listener->Levels, testing::ElementsAre(2));
+}
+
+TEST_F(TemplatesLoadOperationTest, ANameHoldsOneTemplateWhichKeepsItsPlaceWhenReplaced) {
+    auto first = Make<EntityTemplate>("first", "1");
+    first->AddData<UIDisplayData>();
+    auto replacement = Make<EntityTemplate>("first", "2");
+    replacement->AddData<UIDisplayData>();
+    auto second = Make<EntityTemplate>("second", "3");
+    second->AddData<UIDisplayData>();
+    m_database->AddDefinition("first", first);
+    m_database->AddDefinition("second", second);
+    m_database->AddDefinition("first", replacement);
+
+    TemplateList found{second};
+    m_database->GetTemplatesWithData<UIDisplayData>(found);
+    EXPECT_THAT(found, testing::ElementsAre(second, replacement, second));
+    EXPECT_EQ(m_provider->GetTemplate("first"), replacement);
+    EXPECT_FALSE(m_provider->GetTemplate(""));
+    EXPECT_THROW(m_database->AddDefinition(nullptr, first), ArgumentError);
+}
+
 TEST_F(TemplatesLoadOperationTest, TheProviderListsTemplatesInLoadOrder) {
     Add(PackDefinitions(R"(
 UnitClassDefinition: {b: {ui_display_fields: {}}, bare: {}, B: {ui_display_fields: {}}}

@@ -331,6 +331,16 @@ TEST_F(ConflictScenario, OneConflictShowsOneEndWhereverItIsListed) {
 }
 
 // The Dominion's capital sector is closed to the Insurgency: its conflict's "Go there" says so, and does not go.
+TEST_F(ConflictScenario, TheSectorsMapTellsAnAttackerThatTheirSideStrikesThere) {
+    EnterGame();
+    Order([&](auto& orders) { orders.Start(Sector, "conflict_aurelon"); });
+    OpenSector(Sector);
+    const std::string banner = "TriggerableMessagePanel/Banner/Text";
+    ASSERT_TRUE(Await([&] {
+        return Shows(banner) && TextOf(banner) == "The Insurgency strikes at Aurelon: take its planets";
+    })) << TextOf(banner) << Log();
+}
+
 TEST_F(ConflictScenario, TheOtherSidesCapitalIsNotGoneToFromItsConflictsCard) {
     EnterGame();
     Order([&](auto& orders) { orders.Start(Sector, "conflict_aurelon"); });

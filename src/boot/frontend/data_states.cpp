@@ -21,7 +21,7 @@ void DefinitionDataLoadState::OnEnter() {
     m_hasStartedLoading = false;
     m_hasSeenError = false;
     Services().GetProvider<ISystemStatusService>()->SetActivityState("Loading definitions");
-    Services().GetProvider<IDefinitionDatabase>()->Clear();
+    Services().GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase()->Clear();
     const auto packages = Services().GetProvider<IDataPackagesService>();
     packages->Reset();
     packages->UpdatePackages(BraskClientConfig::Instance().DataPackagesInfo);
