@@ -639,6 +639,12 @@ TEST_F(AllianceScenario, APlayerOfNoAllianceJoinsAnOpenOneAndAppliesToOneByAppli
     for (const char* name : {"OPEN", "BYAP"}) {
         EXPECT_FALSE(CanSee(fmt::format("TAFAlliance_{}/Alliance/Buttons/CoalitionButton", name)))
             << name << ": a player of no alliance has no alliance to apply to a coalition with";
+        // Each row shows its board score beside its rank.
+        const String score = Text(fmt::format("RecommendedAlliances.List[{}].Score", RowOf(name)));
+        EXPECT_NE(score, "(none)") << name;
+        EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(fmt::format("TAFAlliance_{}/Alliance/Facts/Score", name))->Text(),
+                  score)
+            << name;
     }
     Step(10);
     SaveScreenshot("alliance_list_no_alliance");

@@ -879,7 +879,6 @@ UNWIRED = {
     "key:OffersAvailable@src/screens/store/offer_data_model",
     "key:Promoted@src/screens/store/offer_data_model",
     "key:Reward@src/screens/social/mail_entity_model",
-    "key:Score@src/screens/alliance/recommended_alliances_provider",
 }
 
 
