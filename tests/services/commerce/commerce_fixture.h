@@ -96,7 +96,10 @@ protected:
         Route("/player/purchaseItem/*", [this](const DevServer::Request& request) {
             std::scoped_lock lock(m_lock);
             m_storePurchases.push_back(request.Target);
-            return DevServer::Response::Json(R"({"PurchaseResult": "Success"})");
+            if (m_storeResult.starts_with("status ")) {
+                return DevServer::Response::Text("refused", std::stoi(m_storeResult.substr(7)));
+            }
+            return DevServer::Response::Json(PrintJson(Json{{"PurchaseResult", m_storeResult}}).Str());
         });
         MakeLocalPlayer("Dominion");
     }
@@ -189,6 +192,11 @@ protected:
         std::scoped_lock lock(m_lock);
         m_result = std::move(result);
     }
+    /// What the server answers to a purchase for currency: a verdict, or "status N".
+    void AnswerStorePurchases(std::string result) {
+        std::scoped_lock lock(m_lock);
+        m_storeResult = std::move(result);
+    }
     /// The server takes completions in, and answers none until released.
     void HoldCompletions() { m_holding = true; }
     void ReleaseCompletions() { m_holding = false; }
@@ -230,6 +238,7 @@ private:
     std::vector<std::string> m_storePurchases;
     std::set<std::string> m_completed;
     std::string m_result = "Success";
+    std::string m_storeResult = "Success";
     std::atomic<bool> m_holding = false;
 };
 
