@@ -1,11 +1,13 @@
 #include "boot/content/download/download_network.h"
 #include "boot/content/download/downloader.h"
 #include "components/definitions/constants.h"
+#include "components/definitions/items.h"
 #include "components/definitions/presentation.h"
 #include "components/messages/mail.h"
 #include "contracts/ui/i_localization_service.h"
 #include "foundation/time/i_time_provider.h"
 #include "navigation/brask_navigation_manager.h"
+#include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/commerce/commerce_fixture.h"
 #include "services/commerce/interstitial_service.h"
 #include "services/commerce/local_mail_data.h"
@@ -152,6 +154,31 @@ TEST_F(PromotionsTest, NothingIsAskedForWhileTheGateIsShutAndOneReloadFollowsIts
     m_requirements->Met = {Gate};
     StepFrames(3, 0);
     EXPECT_THAT(Notifications, ElementsAre(PennantStates::Reload, PennantStates::TriggerRequested));
+}
+
+TEST_F(PromotionsTest, TheEngineHearsThePlayersStandingAndWealthAsGameVariables) {
+    auto& telemetry = BraskTelemetryController::Instance();
+    telemetry.AddCustomKey("hq_level", "7");
+    telemetry.AddCustomKey("faction", "Dominion");
+    for (const auto& [item, type] :
+         {std::pair{"metal", ItemType::Resource}, std::pair{"crystals", ItemType::PremiumCurrency},
+          std::pair{"blueprint", ItemType::ModBlueprint}}) {
+        Define<ItemDefinitionData>(item)->ItemType = type;
+    }
+    Hold("crystals", 40);
+    Hold("metal", 1250);
+    Hold("blueprint", 3);
+
+    const auto variables = m_pennant->GetGameVariables();
+    EXPECT_EQ(variables.GetOrDefault("hq_level"), "7");
+    EXPECT_EQ(variables.GetOrDefault("building_level_hq"), "7");
+    EXPECT_EQ(variables.GetOrDefault("faction"), "Dominion");
+    EXPECT_FALSE(variables.Contains("galaxy_id")) << "a key telemetry does not hold is left out";
+    EXPECT_EQ(variables.GetOrDefault("res_metal"), "1250");
+    EXPECT_EQ(variables.GetOrDefault("res_crystals"), "40");
+    EXPECT_FALSE(variables.Contains("res_blueprint"));
+    EXPECT_FALSE(variables.GetOrDefault("timezone").IsNullOrEmpty());
+    EXPECT_TRUE(variables.Contains("hwID"));
 }
 
 TEST_F(PromotionsTest, AStoreItemHasAtMostOneOfferAndOnlyOneThatCanBeBought) {
