@@ -212,6 +212,20 @@ TEST_F(PromotionsTest, AStoreItemHasAtMostOneOfferAndOnlyOneThatCanBeBought) {
     EXPECT_THAT(ActiveOfferItems(), ElementsAre("bundle")) << "no real-money offer while purchases are unavailable";
 }
 
+TEST_F(PromotionsTest, OffersLeaveWithANewRequestOfTheirTriggerAndWhenThePromotionsAreCleared) {
+    for (const char* name : {"bundle", "starter"}) DefineOffered(name);
+    m_store->Initialize();
+    m_pennant->Initialize();
+    m_offers->Initialize();
+    Offer({{"id", "a"}, {"items", {{{"item", "bundle"}}}}}, "offerWall");
+    Offer({{"id", "b"}, {"items", {{{"item", "starter"}}}}}, "storeFront");
+
+    m_pennant->TriggerRequested("offerWall");
+    EXPECT_THAT(ActiveOfferItems(), ElementsAre("starter"));
+    m_pennant->Clear();
+    EXPECT_THAT(ActiveOfferItems(), IsEmpty());
+}
+
 TEST_F(PromotionsTest, ABoughtOfferTakesItsCampaignAlongUnlessItMayBeBoughtAgain) {
     for (const char* name : {"bundle", "starter", "again"}) DefineOffered(name);
     Define<UITagData>("again")->UICustomTags = Make<UICustomTagsData>();
