@@ -292,6 +292,21 @@ TEST_F(PromotionsTest, InterstitialsStayFindableOnceViewedAndLeaveWithTheirTrigg
     m_pennant->TriggerRequested("interstitials");
     EXPECT_FALSE(m_interstitials->ShouldShowInterstitial());
     EXPECT_EQ(m_interstitials->GetInterstitialById("promo"), first) << "a viewed one stays";
+
+    // One whose end has passed is not shown, though it stays in the list until its trigger is asked for again.
+    const auto offer = [&](Json items) {
+        m_pennant->TriggerRequested("interstitials");
+        m_pennant->FreeFormProvider()->ProcessJSON(
+            Json{{"braskItems", {{{"interstitialItem", {{"id", "later"}, {"items", std::move(items)}}}}}}}, nullptr,
+            "interstitials");
+    };
+    offer({{{"title", "Over"}, {"endDate", "2000-01-01"}}, {{"title", "Running"}}});
+    ASSERT_TRUE(m_interstitials->GetActiveInterstitial());
+    EXPECT_EQ(m_interstitials->GetActiveInterstitial()->DisplayData()->Title, "Running");
+    offer({{{"title", "Over"}, {"endDate", "2000-01-01"}}});
+    EXPECT_EQ(m_interstitials->ActiveItems().size(), 1u);
+    EXPECT_FALSE(m_interstitials->ShouldShowInterstitial());
+    EXPECT_FALSE(m_interstitials->GetActiveInterstitial());
 }
 
 TEST_F(PromotionsTest, MailExpiresAtItsEndUnlessSavedAndAfterThirtyOneDaysInAnyCase) {
