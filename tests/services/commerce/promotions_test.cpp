@@ -125,6 +125,7 @@ TEST_F(PromotionsTest, ACampaignBringsAnOfferAndMailWhoseReadAndDeletedMarksSurv
     EXPECT_EQ(hello->Current<LocalMailData>()->Handler, Ref<IMailRequests>(m_mail));
     const auto sale = m_mail->Messages()[1]->Entity();
     m_mail->SetReadMessage(*m_services, hello->UniqueId().Id(), true);
+    m_mail->SetSaveMessage(*m_services, hello->UniqueId().Id(), true);
     m_mail->DeleteMessage(*m_services, sale);
     EXPECT_TRUE(MailOf("hello")->Read);
 
@@ -139,6 +140,7 @@ TEST_F(PromotionsTest, ACampaignBringsAnOfferAndMailWhoseReadAndDeletedMarksSurv
     StepFrames(10, 0);
     ASSERT_EQ(m_mail->Messages().size(), 1u) << "the deleted one does not come back";
     EXPECT_TRUE(MailOf("hello")->Read);
+    EXPECT_EQ(ParseJson(ReadTextFile(m_mail->GetPathForMessage("hello")))["mailStatus"]["saved"], true);
     EXPECT_TRUE(FileExists(m_mail->GetPathForMessage("sale"))) << "kept, so that it stays deleted";
 }
 
