@@ -60,6 +60,28 @@ TEST_F(ChatServiceTest, SentMessagesComeBackWithTheSendersName) {
     EXPECT_THROW(Chat->FetchMessageHistory("nowhere", 1), KeyNotFoundError);
 }
 
+TEST_F(ChatServiceTest, AWorldRoomIsAskedForOnceAndARefusalSaysWhy) {
+    const ChatChannel room = JoinWorld();
+    std::optional<ChatChannel> again;
+    SetFailing("/platform/chat/joinWorld");
+    Chat->FindWorldChatRoom("Dominion", [&](const ChatChannel& found, const Ref<ChatError>& error) {
+        EXPECT_FALSE(error);
+        again = found;
+    });
+    ASSERT_TRUE(again) << "a room already listed is found at once, without asking the SDK";
+    EXPECT_EQ(again->Id, room.Id);
+
+    std::optional<Ref<ChatError>> refusal;
+    Chat->FindWorldChatRoom("Insurgency", [&](const ChatChannel& found, const Ref<ChatError>& error) {
+        EXPECT_TRUE(found.Id.IsNull());
+        refusal = error;
+    });
+    ASSERT_TRUE(Await([&] { return refusal.has_value(); }));
+    EXPECT_TRUE(*refusal);
+    ChatChannel listed;
+    EXPECT_FALSE(Chat->FindChannelWithName("Insurgency", listed));
+}
+
 TEST_F(ChatServiceTest, ChannelsAreLeftAndListedAgain) {
     const ChatChannel room = JoinWorld();
     bool isLeft = false;
