@@ -4,6 +4,7 @@
 #include "sdk_bridge/identity/tessel_bridge_keymark_service.h"
 #include "sdk_bridge/messaging/tessel_bridge_messaging_channel.h"
 #include "sdk_bridge/messaging/tessel_bridge_messaging_connection_service.h"
+#include "sdk_bridge/messaging/tessel_bridge_messaging_service.h"
 #include "sdk_bridge/native_call.h"
 #include "sdk_bridge/promotions/tessel_bridge_pennant_service.h"
 #include "sdk_bridge/tessel_bridge_callback_helper.h"
@@ -171,6 +172,67 @@ TEST_F(BridgeTest, TheMessagingConnectionSharesOneAnswerAndRemovesEveryTimeItIsA
     listener->listener = nullptr;
     Service::RemoveDisconnectedListener(listener);
     EXPECT_THAT(Calls::Removed, ElementsAre(reinterpret_cast<Handle>(0x40), reinterpret_cast<Handle>(0x40), nullptr));
+}
+
+/// What the scripted entries of the messaging service were handed.
+struct MessagingCalls {
+    static inline Callback<NativeChatInvitation> Invite = nullptr;
+    static inline CallbackData InviteData = nullptr;
+    static inline std::vector<Handle> Removed;
+    static inline std::optional<bool> UserIdsWereNull;
+};
+
+// The SDK sends an empty array as a null pointer: a page of shards keeps the size it names, an invitation has no
+// members, and an empty list of users goes out as no array. An invitation listener is removed from the SDK once.
+TEST_F(BridgeTest, MessagingTakesNullArraysAsEmptyAndRemovesAListenerOnce) {
+    using Messaging = TesselBridge_MessagingService;
+    using Calls = MessagingCalls;
+    Calls::Removed.clear();
+    Calls::UserIdsWereNull.reset();
+    Script(TesselBridge_MessagingService_fetchWorldChatShards,
+           [](Text, int32_t start, int32_t count, ShardsFn done, CallbackData data) {
+               done(start, count, nullptr, TesselBridge_ShardArray{2, nullptr}, 2, nullptr, data);
+           });
+    Script(TesselBridge_MessagingService_addChatInvitationReceivedListener,
+           [](Callback<NativeChatInvitation> heard, CallbackData data) {
+               Calls::Invite = heard;
+               Calls::InviteData = data;
+               return reinterpret_cast<Handle>(0x50);
+           });
+    Script(TesselBridge_MessagingService_removeChatInvitationReceivedListener,
+           [](Handle listener) { Calls::Removed.push_back(listener); });
+    Script(TesselBridge_MessagingService_initiateChat, [](TextArray users, ErrorFn done, CallbackData data) {
+        Calls::UserIdsWereNull = users == nullptr;
+        done(nullptr, data);
+    });
+
+    std::optional<std::vector<Messaging::Shard>> shards;
+    Messaging::FetchWorldChatShards(
+        "Dominion", 0, 2,
+        [&](int32_t, int32_t, const String&, const auto& page, int32_t, const auto&) { shards = page; });
+    std::optional<Messaging::ChatInvitation> invitation;
+    const auto listener = Messaging::AddChatInvitationReceivedListener([&](const auto& heard) { invitation = heard; });
+    Calls::Invite(NativeChatInvitation{nullptr, "bob", nullptr}, Calls::InviteData);
+    bool isInitiated = false;
+    Messaging::InitiateChat({}, [&](const auto&) { isInitiated = true; });
+    StepFrames();
+
+    ASSERT_TRUE(shards);
+    ASSERT_EQ(shards->size(), 2u);
+    EXPECT_EQ((*shards)[1].index, 0);
+    EXPECT_EQ((*shards)[1].size, 0);
+    ASSERT_TRUE(invitation);
+    EXPECT_EQ(invitation->fromUserId, "bob");
+    EXPECT_TRUE(invitation->members.empty());
+    EXPECT_TRUE(isInitiated);
+    EXPECT_EQ(Calls::UserIdsWereNull, true);
+
+    Messaging::RemoveChatInvitationReceivedListener(listener);
+    Messaging::RemoveChatInvitationReceivedListener(listener);
+    EXPECT_THAT(Calls::Removed, ElementsAre(reinterpret_cast<Handle>(0x50)));
+    EXPECT_FALSE(listener->listener);
+    Helper::DisposeCallbackOnMainThread(Calls::InviteData);
+    StepFrames();
 }
 
 TEST_F(BridgeTest, APersonaMapKeepsTheLastRecordOfAKey) {
