@@ -82,6 +82,24 @@ TEST_F(ChatServiceTest, AWorldRoomIsAskedForOnceAndARefusalSaysWhy) {
     EXPECT_FALSE(Chat->FindChannelWithName("Insurgency", listed));
 }
 
+TEST_F(ChatServiceTest, WhatTheChatCannotDoIsToldToItsListeners) {
+    const ChatChannel room = JoinWorld();
+    SetFailing("/platform/chat/send");
+    Chat->SendMessage(room.Id, "lost");
+    ASSERT_TRUE(Await([&] { return !Heard->Heard.empty(); }));
+    EXPECT_THAT(Heard->Take(), ElementsAre("not sent: lost"));
+
+    SetFailing("/platform/chat/channels");
+    bool isListed = false;
+    Chat->FetchChannelList([&] { isListed = true; });
+    ASSERT_TRUE(Await([&] { return !Heard->Heard.empty(); }));
+    EXPECT_THAT(Heard->Take(), ElementsAre("channel list failed"));
+    StepFrames(5, 0);
+    EXPECT_FALSE(isListed);
+    ChatChannel kept;
+    EXPECT_TRUE(Chat->FindChannelWithId(room.Id, kept)) << "the channels stay as they were";
+}
+
 TEST_F(ChatServiceTest, ChannelsAreLeftAndListedAgain) {
     const ChatChannel room = JoinWorld();
     bool isLeft = false;
