@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "sdk_bridge/friends/tessel_bridge_friends_service.h"
 #include "sdk_bridge/groups/tessel_bridge_group_search_request.h"
 #include "sdk_bridge/identity/tessel_bridge_keymark_service.h"
 #include "sdk_bridge/messaging/tessel_bridge_messaging_channel.h"
@@ -233,6 +234,38 @@ TEST_F(BridgeTest, MessagingTakesNullArraysAsEmptyAndRemovesAListenerOnce) {
     EXPECT_FALSE(listener->listener);
     Helper::DisposeCallbackOnMainThread(Calls::InviteData);
     StepFrames();
+}
+
+// A consolidated friend reads any word but 0 as shareable and prints its platform before that; a page of users
+// without an array has none.
+TEST_F(BridgeTest, FriendsAreReadFromWhatTheModuleHandsBack) {
+    using Friends = TesselBridge_FriendsService;
+    Script(TesselBridge_FriendsService_fetchConsolidatedFriendList,
+           [](TextArray, Callback<TesselBridge_TesselConsolidatedFriendArray, Handle> done, CallbackData data) {
+               auto* records =
+                   static_cast<NativeConsolidatedFriend*>(std::malloc(2 * sizeof(NativeConsolidatedFriend)));
+               records[0] = {"Bob", "p-bob", "u-bob", "", "", 2, "pc"};
+               records[1] = {"Cy", "p-cy", "u-cy", "", "", 0, "phone"};
+               done({2, records}, nullptr, data);
+           });
+    Script(TesselBridge_FriendsService_fetchFriendList,
+           [](int32_t start, int32_t count, Bool32, UserListFn done, CallbackData data) {
+               done(start, count, 3, nullptr, nullptr, data);
+           });
+
+    std::vector<TesselBridge_TesselConsolidatedFriend> friends;
+    Friends::FetchConsolidatedFriendList({}, [&](const auto& heard, const auto&) { friends = heard; });
+    std::optional<size_t> users;
+    Friends::FetchFriendList(0, 10, true,
+                             [&](int32_t, int32_t, int32_t, const auto& page, const auto&) { users = page.size(); });
+    StepFrames();
+
+    ASSERT_EQ(friends.size(), 2u);
+    EXPECT_TRUE(friends[0].shareable);
+    EXPECT_FALSE(friends[1].shareable);
+    EXPECT_EQ(friends[0].personaId, "p-bob");
+    EXPECT_THAT(friends[0].ToString().Str(), testing::EndsWith("platform: pc\nshareable: True"));
+    EXPECT_EQ(users, 0u);
 }
 
 TEST_F(BridgeTest, APersonaMapKeepsTheLastRecordOfAKey) {
