@@ -569,10 +569,17 @@ TEST(GroupSearchRequestTest, FiltersAreWrittenOrRefused) {
     filters.AddFilter("level", 5);
     filters.AddFilter("level", 0.5, 10.0);
     filters.AddFilter("level", false, 0, true, 10);
+    filters.AddFilter("level", true, 5, false, 0);
+    const LogCapture log;
     EXPECT_FALSE(filters.AddFilter("level", 3, 3));
     EXPECT_FALSE(filters.AddFilter("level", false, 1, false, 2));
     EXPECT_FALSE(filters.AddFilter("", 1));
-    EXPECT_THAT(filters.QueryParamValues(), ElementsAre("level=5", "level=0.5:10", "level=:10"));
+    EXPECT_THAT(filters.QueryParamValues(), ElementsAre("level=5", "level=0.5:10", "level=:10", "level=5:"));
+    for (const char* reason :
+         {"Attribute minValue must be less than maxValue.",
+          "Attribute range filter must contain either minValue or maxValue.", "Attribute name cannot be empty."}) {
+        EXPECT_TRUE(log.Contains(reason)) << reason;
+    }
 }
 
 }  // namespace
