@@ -1,4 +1,5 @@
 #include "engine/net/http.h"
+#include "network/settings/brask_client_config.h"
 #include "services/commerce/commerce_fixture.h"
 #include "services/commerce/corbel_record_transaction_request_builder.h"
 
@@ -133,6 +134,17 @@ TEST_F(PurchaseTest, CancelledAndUnavailablePurchasesAreReportedWithoutACompleti
     Settle();
     EXPECT_TRUE(AwaitOpen(0)) << "a cancelled purchase is finalised";
     EXPECT_THAT(Completions(), IsEmpty());
+
+    // The server can switch purchases off once the catalog is there.
+    Errors.clear();
+    const auto config = Make<ClientConfigData>();
+    config->FeatureSwitches = {{BraskClientConfig::FeatureDisableMTX, true}};
+    BraskClientConfig::Instance().SetConfigFromServer(config);
+    EXPECT_FALSE(m_purchases->IsMtxAvailable());
+    EXPECT_TRUE(m_purchases->GetActiveMtxItems().empty());
+    m_purchases->PurchaseItem("100001");
+    EXPECT_THAT(Errors, ElementsAre("none"));
+    EXPECT_EQ(OpenTransactions(), 0u) << "the SDK was not asked";
 }
 
 TEST_F(PurchaseTest, OnlyTheNewestPurchaseWaitsForTheLogin) {
