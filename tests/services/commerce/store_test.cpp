@@ -2,6 +2,8 @@
 #include "components/messages/purchases.h"
 #include "foundation/property_block.h"
 #include "navigation/brask_navigation_manager.h"
+#include "services/account/telemetry/brask_telemetry_controller.h"
+#include "services/account/telemetry/telemetry_gateway.h"
 #include "services/commerce/commerce_fixture.h"
 #include "services/commerce/offer_service.h"
 #include "services/commerce/pennant_service.h"
@@ -26,6 +28,21 @@ Ref<UICustomTagsData> Tags(std::vector<Ref<UITagElementData>> elements) {
     tags->TagElements = std::move(elements);
     return tags;
 }
+
+/// Keeps the status of each purchase event that reaches telemetry, with its code where it has one.
+class TransactionRecorder final : public ITelemetryForwarder {
+public:
+    bool IsInterestedInEvent(const TelemetryEvent&) const override { return true; }
+    std::vector<std::string> Statuses;
+
+private:
+    void Forward(TelemetryEvent& event) override {
+        if (event.EventName != "transaction") return;
+        const Json& json = event.GetJson();
+        const std::string code = json.value("status_code", "");
+        Statuses.push_back(json.value("status", "") + (code.empty() ? "" : " " + code));
+    }
+};
 
 class StoreTest : public CommerceFixture {
 protected:
@@ -218,6 +235,39 @@ TEST_F(StoreTest, FailedRealMoneyPurchasesShowTheErrorText) {
     m_purchases->PurchaseItem("100001");
     ASSERT_EQ(m_popups->Open.Count(), 1);
     EXPECT_EQ(m_popups->Front().Title.Text, "MTX Purchase Failed");
+}
+
+TEST_F(StoreTest, EachRealMoneyPurchaseIsToldToTelemetryWithItsOutcome) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::vector<std::string> statuses;
+    };
+    DefineMtxItem("pack_small", "100001");
+    m_store->Initialize();
+    auto& telemetry = BraskTelemetryController::Instance();
+    telemetry.Initialize();
+    const auto recorder = Make<TransactionRecorder>();
+    telemetry.GetTelemetryService().As<TelemetryGateway>()->AddForwarder(recorder);
+    telemetry.GetTelemetryService()->SetEnable(true);
+    const auto cancel = [] {
+        auto settings = Tessel::Settings::Current();
+        settings.CancelPurchases = true;
+        Tessel::Settings::Set(settings);
+    };
+
+    for (const auto& [name, arrange, statuses] :
+         {Case{"bought", [] {}, {"initiated", "complete"}},
+          Case{"refused by the server", [&] { AnswerCompletions("Fail"); }, {"initiated", "error Fail"}},
+          Case{"cancelled", cancel, {"initiated", "canceled"}}}) {
+        SCOPED_TRACE(name);
+        recorder->Statuses.clear();
+        arrange();
+        m_store->PurchaseStoreItem(m_store->FindByStoreItemName("pack_small"), nullptr, 1);
+        ASSERT_TRUE(Await([&] { return m_popups->Open.Count() == 1; }));
+        m_popups->Press(0);
+        EXPECT_EQ(recorder->Statuses, statuses);
+    }
 }
 
 TEST_F(StoreTest, VisibilityFollowsTheTagsRequirementsAndAge) {
