@@ -218,6 +218,33 @@ TEST_F(StoreTest, ARealMoneyItemIsBoughtThroughThePurchaseServiceEvenWhenBuiltBe
     EXPECT_THAT(StorePurchases(), IsEmpty()) << "the cost is ignored";
 }
 
+TEST_F(StoreTest, AnOfferBoughtWithMoneyOpensItsOwnScreenInsteadOfTheBox) {
+    DefineMtxItem("pack_small", "100001");
+    m_definitions->TryGetDefinition("pack_small")->Current<StoreItemDefinitionData>()->Offers = {Make<OfferItemData>()};
+    m_definitions->TryGetDefinition("pack_small")->Current<StoreItemDefinitionData>()->Offers[0]->Offer = "offer_pack";
+    Define<OfferDefinitionData>("offer_pack");
+    m_store->Initialize();
+    const auto pennant = m_services->GetProvider<PennantService>();
+    const auto offers = m_services->GetProvider<OfferService>();
+    pennant->Initialize();
+    offers->Initialize();
+    pennant->FreeFormProvider()->ProcessJSON(
+        Json{{"braskItems", {{{"offerItem", {{"id", "spring"}, {"items", {{{"item", "pack_small"}}}}}}}}}}, nullptr,
+        "offerWall");
+    const auto offer = offers->FindActiveOfferByStoreName("pack_small");
+    ASSERT_TRUE(offer);
+
+    m_store->PurchaseStoreItem(m_store->FindByStoreItemName("pack_small"), offer, 1);
+    ASSERT_TRUE(Await([&] { return !Outcomes.empty(); }));
+    EXPECT_THAT(Outcomes, ElementsAre("success"));
+    EXPECT_TRUE(m_popups->Open.IsEmpty()) << "no success box beside the offer's screen";
+    const auto shown = m_navigation->PropertyBlock()->GetProperty("StoreItemContainer");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->AsObject().TryAs<Ref<Object>>().value_or(nullptr),
+              Ref<Object>(m_store->FindByStoreItemName("pack_small")));
+    EXPECT_FALSE(offers->IsStoreItemActive("pack_small")) << "the bought offer goes";
+}
+
 TEST_F(StoreTest, FailedRealMoneyPurchasesShowTheErrorText) {
     DefineMtxItem("pack_small", "100001");
     m_store->Initialize();
