@@ -100,6 +100,25 @@ TEST_F(ChatServiceTest, WhatTheChatCannotDoIsToldToItsListeners) {
     EXPECT_TRUE(Chat->FindChannelWithId(room.Id, kept)) << "the channels stay as they were";
 }
 
+TEST_F(ChatServiceTest, AFailedConnectionIsToldAndLeavesTheChatAsItWas) {
+    Chat->RegisterChatServiceListener(Heard);
+    SetFailing("/platform/chat/channels");
+    Chat->Connect();
+    ASSERT_TRUE(Await([&] { return !Heard->Heard.empty(); }));
+    EXPECT_THAT(Heard->Take(), ElementsAre("connection failed"));
+    EXPECT_FALSE(Chat->IsConnected());
+
+    SetFailing("/platform/chat/channels", false);
+    const ChatChannel room = JoinWorld();
+    SetFailing("/platform/chat/channels");
+    Chat->Connect();
+    ASSERT_TRUE(Await([&] { return !Heard->Heard.empty(); }));
+    EXPECT_THAT(Heard->Take(), ElementsAre("connection failed"));
+    EXPECT_TRUE(Chat->IsConnected()) << "the connection it had stays";
+    ChatChannel kept;
+    EXPECT_TRUE(Chat->FindChannelWithId(room.Id, kept));
+}
+
 TEST_F(ChatServiceTest, ChannelsAreLeftAndListedAgain) {
     const ChatChannel room = JoinWorld();
     bool isLeft = false;
