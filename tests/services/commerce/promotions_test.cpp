@@ -311,6 +311,40 @@ TEST_F(PromotionsTest, InterstitialsStayFindableOnceViewedAndLeaveWithTheirTrigg
     EXPECT_FALSE(m_interstitials->GetActiveInterstitial());
 }
 
+TEST_F(PromotionsTest, ReadingAMessageIsAnInteractionOnlyWhenTheEngineDeliveredIt) {
+    const Json mail = {{"mailItem", {{"messages", {{{"id", "hello"}, {"title", "Hi"}}}}}}};
+    WritePromotions({{"localMail", {FreeForm("letters", Json::array({mail}))}}});
+    m_pennant->Initialize();
+    m_mail = Make<LocalMailService>(*m_services);
+    m_mail->Initialize();
+    m_pennant->FreeFormProvider()->ProcessJSON(
+        Json{{"braskItems", {{{"mailItem", {{"messages", {{{"id", "kept"}, {"title", "From before"}}}}}}}}}}, nullptr,
+        "localMail");
+    m_mail->Load();
+    ASSERT_TRUE(Await([&] { return m_mail->Messages().size() == 2; }));
+    const auto read = [&](const char* id) {
+        for (const auto& message : m_mail->Messages()) {
+            if (message->ID() == id) m_mail->SetReadMessage(*m_services, message->RuntimeEntity()->UniqueId().Id(), true);
+        }
+    };
+    const auto interactions = [&] {
+        const Path log = DataFolder() / "tessel" / "tracking.log";
+        std::vector<String> found;
+        if (!FileExists(log)) return found;
+        for (String& line : Split(ReadTextFile(log).Str(), "\n")) {
+            if (line.Str().find("\"interaction\"") != std::string::npos) found.push_back(std::move(line));
+        }
+        return found;
+    };
+
+    read("kept");
+    StepFrames(10, 0);
+    EXPECT_TRUE(interactions().empty()) << "a message without the engine's action reports nothing";
+    read("hello");
+    ASSERT_TRUE(Await([&] { return interactions().size() == 1; }));
+    EXPECT_THAT(interactions()[0].Str(), testing::HasSubstr("letters"));
+}
+
 TEST_F(PromotionsTest, MailExpiresAtItsEndUnlessSavedAndAfterThirtyOneDaysInAnyCase) {
     m_pennant->Initialize();
     m_mail = Make<LocalMailService>(*m_services);
