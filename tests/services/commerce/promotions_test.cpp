@@ -324,7 +324,8 @@ TEST_F(PromotionsTest, ReadingAMessageIsAnInteractionOnlyWhenTheEngineDeliveredI
     ASSERT_TRUE(Await([&] { return m_mail->Messages().size() == 2; }));
     const auto read = [&](const char* id) {
         for (const auto& message : m_mail->Messages()) {
-            if (message->ID() == id) m_mail->SetReadMessage(*m_services, message->RuntimeEntity()->UniqueId().Id(), true);
+            if (message->ID() == id)
+                m_mail->SetReadMessage(*m_services, message->RuntimeEntity()->UniqueId().Id(), true);
         }
     };
     const auto interactions = [&] {
