@@ -15,6 +15,8 @@
 #include "engine/net/http.h"
 #include "network/network_fixture.h"
 #include "server_api/requests/player_request_service.h"
+#include "services/account/telemetry/brask_telemetry_controller.h"
+#include "services/account/telemetry/telemetry_gateway.h"
 #include "services/account/sdk/default_tessel_wrapper.h"
 #include "services/commerce/mtx_service.h"
 #include "services/commerce/store_service.h"
@@ -73,6 +75,24 @@ public:
     Ref<UIDisplayData> GetRequirementRuleDisplayData(const String&) const override { return nullptr; }
 
     Set<String> Met;
+};
+
+/// Keeps the status of each event of one name that reaches telemetry, with its code where it has one.
+class TelemetryRecorder final : public ITelemetryForwarder {
+public:
+    explicit TelemetryRecorder(String eventName) : m_eventName(std::move(eventName)) {}
+    bool IsInterestedInEvent(const TelemetryEvent&) const override { return true; }
+    std::vector<std::string> Statuses;
+
+private:
+    void Forward(TelemetryEvent& event) override {
+        if (event.EventName != m_eventName) return;
+        const Json& json = event.GetJson();
+        const std::string code = json.value("status_code", "");
+        Statuses.push_back(json.value("status", "") + (code.empty() ? "" : " " + code));
+    }
+
+    String m_eventName;
 };
 
 /// The purchase and store services on the SDK's test store, against a scripted game server on loopback. The local
@@ -166,6 +186,16 @@ protected:
         internals->Inventory = RuntimeEntityRef(EntityId("inventory"));
         const auto player = entities->CreateEntity(DataList{summary, internals});
         m_localPlayer->SetLocalPlayerId(player->UniqueId());
+    }
+
+    /// Starts telemetry, and records the events of that name that reach it.
+    static Ref<TelemetryRecorder> RecordTelemetry(String eventName) {
+        auto& telemetry = BraskTelemetryController::Instance();
+        telemetry.Initialize();
+        auto recorder = Make<TelemetryRecorder>(std::move(eventName));
+        telemetry.GetTelemetryService().As<TelemetryGateway>()->AddForwarder(recorder);
+        telemetry.GetTelemetryService()->SetEnable(true);
+        return recorder;
     }
 
     /// Puts that many of an item, defined here, in the local player's inventory.

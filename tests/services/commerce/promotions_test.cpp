@@ -228,6 +228,27 @@ TEST_F(PromotionsTest, OffersLeaveWithANewRequestOfTheirTriggerAndWhenThePromoti
     EXPECT_THAT(ActiveOfferItems(), IsEmpty());
 }
 
+TEST_F(PromotionsTest, AnOfferIsToldToTelemetryAsReceivedOnceASession) {
+    DefineOffered("bundle");
+    m_store->Initialize();
+    m_pennant->Initialize();
+    m_offers->Initialize();
+    Offer({{"id", "a"}, {"items", {{{"item", "bundle"}}}}});
+    const auto offer = m_offers->FindActiveOfferByStoreName("bundle");
+    const auto recorder = RecordTelemetry("message_pennant");
+    auto& telemetry = BraskTelemetryController::Instance();
+    telemetry.AddCustomKey("sid", "first");
+
+    m_offers->OfferReceived(offer);
+    m_offers->OfferReceived(offer);
+    m_offers->ViewedOffer(offer);
+    EXPECT_THAT(recorder->Statuses, ElementsAre("received", "impression"));
+    recorder->Statuses.clear();
+    telemetry.AddCustomKey("sid", "second");
+    m_offers->OfferReceived(offer);
+    EXPECT_THAT(recorder->Statuses, ElementsAre("received")) << "a new session hears of it again";
+}
+
 TEST_F(PromotionsTest, ABoughtOfferTakesItsCampaignAlongUnlessItMayBeBoughtAgain) {
     for (const char* name : {"bundle", "starter", "again"}) DefineOffered(name);
     Define<UITagData>("again")->UICustomTags = Make<UICustomTagsData>();

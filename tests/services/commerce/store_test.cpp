@@ -2,8 +2,6 @@
 #include "components/messages/purchases.h"
 #include "foundation/property_block.h"
 #include "navigation/brask_navigation_manager.h"
-#include "services/account/telemetry/brask_telemetry_controller.h"
-#include "services/account/telemetry/telemetry_gateway.h"
 #include "services/commerce/commerce_fixture.h"
 #include "services/commerce/offer_service.h"
 #include "services/commerce/pennant_service.h"
@@ -28,21 +26,6 @@ Ref<UICustomTagsData> Tags(std::vector<Ref<UITagElementData>> elements) {
     tags->TagElements = std::move(elements);
     return tags;
 }
-
-/// Keeps the status of each purchase event that reaches telemetry, with its code where it has one.
-class TransactionRecorder final : public ITelemetryForwarder {
-public:
-    bool IsInterestedInEvent(const TelemetryEvent&) const override { return true; }
-    std::vector<std::string> Statuses;
-
-private:
-    void Forward(TelemetryEvent& event) override {
-        if (event.EventName != "transaction") return;
-        const Json& json = event.GetJson();
-        const std::string code = json.value("status_code", "");
-        Statuses.push_back(json.value("status", "") + (code.empty() ? "" : " " + code));
-    }
-};
 
 class StoreTest : public CommerceFixture {
 protected:
@@ -272,11 +255,7 @@ TEST_F(StoreTest, EachRealMoneyPurchaseIsToldToTelemetryWithItsOutcome) {
     };
     DefineMtxItem("pack_small", "100001");
     m_store->Initialize();
-    auto& telemetry = BraskTelemetryController::Instance();
-    telemetry.Initialize();
-    const auto recorder = Make<TransactionRecorder>();
-    telemetry.GetTelemetryService().As<TelemetryGateway>()->AddForwarder(recorder);
-    telemetry.GetTelemetryService()->SetEnable(true);
+    const auto recorder = RecordTelemetry("transaction");
     const auto cancel = [] {
         auto settings = Tessel::Settings::Current();
         settings.CancelPurchases = true;
