@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
+#include "sdk_bridge/friends/tessel_bridge_friends_service.h"
 #include "sdk_bridge/groups/tessel_bridge_group_search_request.h"
 #include "sdk_bridge/identity/tessel_bridge_keymark_service.h"
 #include "sdk_bridge/messaging/tessel_bridge_messaging_channel.h"
 #include "sdk_bridge/messaging/tessel_bridge_messaging_connection_service.h"
+#include "sdk_bridge/messaging/tessel_bridge_messaging_service.h"
 #include "sdk_bridge/native_call.h"
 #include "sdk_bridge/promotions/tessel_bridge_pennant_service.h"
 #include "sdk_bridge/tessel_bridge_callback_helper.h"
@@ -171,6 +173,99 @@ TEST_F(BridgeTest, TheMessagingConnectionSharesOneAnswerAndRemovesEveryTimeItIsA
     listener->listener = nullptr;
     Service::RemoveDisconnectedListener(listener);
     EXPECT_THAT(Calls::Removed, ElementsAre(reinterpret_cast<Handle>(0x40), reinterpret_cast<Handle>(0x40), nullptr));
+}
+
+/// What the scripted entries of the messaging service were handed.
+struct MessagingCalls {
+    static inline Callback<NativeChatInvitation> Invite = nullptr;
+    static inline CallbackData InviteData = nullptr;
+    static inline std::vector<Handle> Removed;
+    static inline std::optional<bool> UserIdsWereNull;
+};
+
+// The SDK sends an empty array as a null pointer: a page of shards keeps the size it names, an invitation has no
+// members, and an empty list of users goes out as no array. An invitation listener is removed from the SDK once.
+TEST_F(BridgeTest, MessagingTakesNullArraysAsEmptyAndRemovesAListenerOnce) {
+    using Messaging = TesselBridge_MessagingService;
+    using Calls = MessagingCalls;
+    Calls::Removed.clear();
+    Calls::UserIdsWereNull.reset();
+    Script(TesselBridge_MessagingService_fetchWorldChatShards,
+           [](Text, int32_t start, int32_t count, ShardsFn done, CallbackData data) {
+               done(start, count, nullptr, TesselBridge_ShardArray{2, nullptr}, 2, nullptr, data);
+           });
+    Script(TesselBridge_MessagingService_addChatInvitationReceivedListener,
+           [](Callback<NativeChatInvitation> heard, CallbackData data) {
+               Calls::Invite = heard;
+               Calls::InviteData = data;
+               return reinterpret_cast<Handle>(0x50);
+           });
+    Script(TesselBridge_MessagingService_removeChatInvitationReceivedListener,
+           [](Handle listener) { Calls::Removed.push_back(listener); });
+    Script(TesselBridge_MessagingService_initiateChat, [](TextArray users, ErrorFn done, CallbackData data) {
+        Calls::UserIdsWereNull = users == nullptr;
+        done(nullptr, data);
+    });
+
+    std::optional<std::vector<Messaging::Shard>> shards;
+    Messaging::FetchWorldChatShards(
+        "Dominion", 0, 2,
+        [&](int32_t, int32_t, const String&, const auto& page, int32_t, const auto&) { shards = page; });
+    std::optional<Messaging::ChatInvitation> invitation;
+    const auto listener = Messaging::AddChatInvitationReceivedListener([&](const auto& heard) { invitation = heard; });
+    Calls::Invite(NativeChatInvitation{nullptr, "bob", nullptr}, Calls::InviteData);
+    bool isInitiated = false;
+    Messaging::InitiateChat({}, [&](const auto&) { isInitiated = true; });
+    StepFrames();
+
+    ASSERT_TRUE(shards);
+    ASSERT_EQ(shards->size(), 2u);
+    EXPECT_EQ((*shards)[1].index, 0);
+    EXPECT_EQ((*shards)[1].size, 0);
+    ASSERT_TRUE(invitation);
+    EXPECT_EQ(invitation->fromUserId, "bob");
+    EXPECT_TRUE(invitation->members.empty());
+    EXPECT_TRUE(isInitiated);
+    EXPECT_EQ(Calls::UserIdsWereNull, true);
+
+    Messaging::RemoveChatInvitationReceivedListener(listener);
+    Messaging::RemoveChatInvitationReceivedListener(listener);
+    EXPECT_THAT(Calls::Removed, ElementsAre(reinterpret_cast<Handle>(0x50)));
+    EXPECT_FALSE(listener->listener);
+    Helper::DisposeCallbackOnMainThread(Calls::InviteData);
+    StepFrames();
+}
+
+// A consolidated friend reads any word but 0 as shareable and prints its platform before that; a page of users
+// without an array has none.
+TEST_F(BridgeTest, FriendsAreReadFromWhatTheModuleHandsBack) {
+    using Friends = TesselBridge_FriendsService;
+    Script(TesselBridge_FriendsService_fetchConsolidatedFriendList,
+           [](TextArray, Callback<TesselBridge_TesselConsolidatedFriendArray, Handle> done, CallbackData data) {
+               auto* records =
+                   static_cast<NativeConsolidatedFriend*>(std::malloc(2 * sizeof(NativeConsolidatedFriend)));
+               records[0] = {"Bob", "p-bob", "u-bob", "", "", 2, "pc"};
+               records[1] = {"Cy", "p-cy", "u-cy", "", "", 0, "phone"};
+               done({2, records}, nullptr, data);
+           });
+    Script(TesselBridge_FriendsService_fetchFriendList,
+           [](int32_t start, int32_t count, Bool32, UserListFn done, CallbackData data) {
+               done(start, count, 3, nullptr, nullptr, data);
+           });
+
+    std::vector<TesselBridge_TesselConsolidatedFriend> friends;
+    Friends::FetchConsolidatedFriendList({}, [&](const auto& heard, const auto&) { friends = heard; });
+    std::optional<size_t> users;
+    Friends::FetchFriendList(0, 10, true,
+                             [&](int32_t, int32_t, int32_t, const auto& page, const auto&) { users = page.size(); });
+    StepFrames();
+
+    ASSERT_EQ(friends.size(), 2u);
+    EXPECT_TRUE(friends[0].shareable);
+    EXPECT_FALSE(friends[1].shareable);
+    EXPECT_EQ(friends[0].personaId, "p-bob");
+    EXPECT_THAT(friends[0].ToString().Str(), testing::EndsWith("platform: pc\nshareable: True"));
+    EXPECT_EQ(users, 0u);
 }
 
 TEST_F(BridgeTest, APersonaMapKeepsTheLastRecordOfAKey) {
@@ -474,10 +569,17 @@ TEST(GroupSearchRequestTest, FiltersAreWrittenOrRefused) {
     filters.AddFilter("level", 5);
     filters.AddFilter("level", 0.5, 10.0);
     filters.AddFilter("level", false, 0, true, 10);
+    filters.AddFilter("level", true, 5, false, 0);
+    const LogCapture log;
     EXPECT_FALSE(filters.AddFilter("level", 3, 3));
     EXPECT_FALSE(filters.AddFilter("level", false, 1, false, 2));
     EXPECT_FALSE(filters.AddFilter("", 1));
-    EXPECT_THAT(filters.QueryParamValues(), ElementsAre("level=5", "level=0.5:10", "level=:10"));
+    EXPECT_THAT(filters.QueryParamValues(), ElementsAre("level=5", "level=0.5:10", "level=:10", "level=5:"));
+    for (const char* reason :
+         {"Attribute minValue must be less than maxValue.",
+          "Attribute range filter must contain either minValue or maxValue.", "Attribute name cannot be empty."}) {
+        EXPECT_TRUE(log.Contains(reason)) << reason;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "services/commerce/interstitial_service.h"
 
 #include "foundation/service_context.h"
+#include "foundation/time/i_time_provider.h"
 #include "network/settings/brask_client_config.h"
 #include "services/account/telemetry/telemetry_util.h"
 #include "services/game/platform/scheduling_service.h"
@@ -101,7 +102,11 @@ void InterstitialService::OnPennantUpdateState(PennantStates state, const String
 }
 
 Ref<BaseInterstitial> InterstitialService::GetActiveInterstitial() const {
-    return m_activeItems.empty() ? nullptr : m_activeItems.front();
+    if (m_activeItems.empty()) return nullptr;
+    const DateTime now = m_services.Lock()->GetProvider<ITimeProvider>()->NowTime();
+    const auto found =
+        std::ranges::find_if(m_activeItems, [&](const auto& item) { return item->IsValidForDisplay(now); });
+    return found != m_activeItems.end() ? *found : nullptr;
 }
 
 Ref<BaseInterstitial> InterstitialService::GetInterstitialById(const String& id) const {

@@ -41,7 +41,8 @@ public:
     void Reset();
     void Load() { RequestTrigger(); }
 
-    bool ShouldShowInterstitial() const { return !m_activeItems.empty(); }
+    /// An active one whose end has not passed: the screens that show one do not look at its end date.
+    bool ShouldShowInterstitial() const { return GetActiveInterstitial() != nullptr; }
     Ref<BaseInterstitial> GetActiveInterstitial() const;
     /// An active one first, then one already viewed.
     Ref<BaseInterstitial> GetInterstitialById(const String& id) const;

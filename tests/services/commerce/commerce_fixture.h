@@ -16,6 +16,8 @@
 #include "network/network_fixture.h"
 #include "server_api/requests/player_request_service.h"
 #include "services/account/sdk/default_tessel_wrapper.h"
+#include "services/account/telemetry/brask_telemetry_controller.h"
+#include "services/account/telemetry/telemetry_gateway.h"
 #include "services/commerce/mtx_service.h"
 #include "services/commerce/store_service.h"
 #include "services/game/inventory/inventory_service.h"
@@ -75,6 +77,24 @@ public:
     Set<String> Met;
 };
 
+/// Keeps the status of each event of one name that reaches telemetry, with its code where it has one.
+class TelemetryRecorder final : public ITelemetryForwarder {
+public:
+    explicit TelemetryRecorder(String eventName) : m_eventName(std::move(eventName)) {}
+    bool IsInterestedInEvent(const TelemetryEvent&) const override { return true; }
+    std::vector<std::string> Statuses;
+
+private:
+    void Forward(TelemetryEvent& event) override {
+        if (event.EventName != m_eventName) return;
+        const Json& json = event.GetJson();
+        const std::string code = json.value("status_code", "");
+        Statuses.push_back(json.value("status", "") + (code.empty() ? "" : " " + code));
+    }
+
+    String m_eventName;
+};
+
 /// The purchase and store services on the SDK's test store, against a scripted game server on loopback. The local
 /// player belongs to the Dominion.
 class CommerceFixture : public NetworkFixture {
@@ -96,7 +116,10 @@ protected:
         Route("/player/purchaseItem/*", [this](const DevServer::Request& request) {
             std::scoped_lock lock(m_lock);
             m_storePurchases.push_back(request.Target);
-            return DevServer::Response::Json(R"({"PurchaseResult": "Success"})");
+            if (m_storeResult.starts_with("status ")) {
+                return DevServer::Response::Text("refused", std::stoi(m_storeResult.substr(7)));
+            }
+            return DevServer::Response::Json(PrintJson(Json{{"PurchaseResult", m_storeResult}}).Str());
         });
         MakeLocalPlayer("Dominion");
     }
@@ -165,6 +188,16 @@ protected:
         m_localPlayer->SetLocalPlayerId(player->UniqueId());
     }
 
+    /// Starts telemetry, and records the events of that name that reach it.
+    static Ref<TelemetryRecorder> RecordTelemetry(String eventName) {
+        auto& telemetry = BraskTelemetryController::Instance();
+        telemetry.Initialize();
+        auto recorder = Make<TelemetryRecorder>(std::move(eventName));
+        telemetry.GetTelemetryService().As<TelemetryGateway>()->AddForwarder(recorder);
+        telemetry.GetTelemetryService()->SetEnable(true);
+        return recorder;
+    }
+
     /// Puts that many of an item, defined here, in the local player's inventory.
     void Hold(const char* item, int64_t count) {
         if (!m_definitions->TryGetDefinition(item)) Define<UIDisplayData>(item);
@@ -188,6 +221,11 @@ protected:
     void AnswerCompletions(std::string result) {
         std::scoped_lock lock(m_lock);
         m_result = std::move(result);
+    }
+    /// What the server answers to a purchase for currency: a verdict, or "status N".
+    void AnswerStorePurchases(std::string result) {
+        std::scoped_lock lock(m_lock);
+        m_storeResult = std::move(result);
     }
     /// The server takes completions in, and answers none until released.
     void HoldCompletions() { m_holding = true; }
@@ -230,6 +268,7 @@ private:
     std::vector<std::string> m_storePurchases;
     std::set<std::string> m_completed;
     std::string m_result = "Success";
+    std::string m_storeResult = "Success";
     std::atomic<bool> m_holding = false;
 };
 

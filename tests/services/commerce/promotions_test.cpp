@@ -1,11 +1,13 @@
 #include "boot/content/download/download_network.h"
 #include "boot/content/download/downloader.h"
 #include "components/definitions/constants.h"
+#include "components/definitions/items.h"
 #include "components/definitions/presentation.h"
 #include "components/messages/mail.h"
 #include "contracts/ui/i_localization_service.h"
 #include "foundation/time/i_time_provider.h"
 #include "navigation/brask_navigation_manager.h"
+#include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/commerce/commerce_fixture.h"
 #include "services/commerce/interstitial_service.h"
 #include "services/commerce/local_mail_data.h"
@@ -123,6 +125,7 @@ TEST_F(PromotionsTest, ACampaignBringsAnOfferAndMailWhoseReadAndDeletedMarksSurv
     EXPECT_EQ(hello->Current<LocalMailData>()->Handler, Ref<IMailRequests>(m_mail));
     const auto sale = m_mail->Messages()[1]->Entity();
     m_mail->SetReadMessage(*m_services, hello->UniqueId().Id(), true);
+    m_mail->SetSaveMessage(*m_services, hello->UniqueId().Id(), true);
     m_mail->DeleteMessage(*m_services, sale);
     EXPECT_TRUE(MailOf("hello")->Read);
 
@@ -137,6 +140,7 @@ TEST_F(PromotionsTest, ACampaignBringsAnOfferAndMailWhoseReadAndDeletedMarksSurv
     StepFrames(10, 0);
     ASSERT_EQ(m_mail->Messages().size(), 1u) << "the deleted one does not come back";
     EXPECT_TRUE(MailOf("hello")->Read);
+    EXPECT_EQ(ParseJson(ReadTextFile(m_mail->GetPathForMessage("hello")))["mailStatus"]["saved"], true);
     EXPECT_TRUE(FileExists(m_mail->GetPathForMessage("sale"))) << "kept, so that it stays deleted";
 }
 
@@ -152,6 +156,31 @@ TEST_F(PromotionsTest, NothingIsAskedForWhileTheGateIsShutAndOneReloadFollowsIts
     m_requirements->Met = {Gate};
     StepFrames(3, 0);
     EXPECT_THAT(Notifications, ElementsAre(PennantStates::Reload, PennantStates::TriggerRequested));
+}
+
+TEST_F(PromotionsTest, TheEngineHearsThePlayersStandingAndWealthAsGameVariables) {
+    auto& telemetry = BraskTelemetryController::Instance();
+    telemetry.AddCustomKey("hq_level", "7");
+    telemetry.AddCustomKey("faction", "Dominion");
+    for (const auto& [item, type] :
+         {std::pair{"metal", ItemType::Resource}, std::pair{"crystals", ItemType::PremiumCurrency},
+          std::pair{"blueprint", ItemType::ModBlueprint}}) {
+        Define<ItemDefinitionData>(item)->ItemType = type;
+    }
+    Hold("crystals", 40);
+    Hold("metal", 1250);
+    Hold("blueprint", 3);
+
+    const auto variables = m_pennant->GetGameVariables();
+    EXPECT_EQ(variables.GetOrDefault("hq_level"), "7");
+    EXPECT_EQ(variables.GetOrDefault("building_level_hq"), "7");
+    EXPECT_EQ(variables.GetOrDefault("faction"), "Dominion");
+    EXPECT_FALSE(variables.Contains("galaxy_id")) << "a key telemetry does not hold is left out";
+    EXPECT_EQ(variables.GetOrDefault("res_metal"), "1250");
+    EXPECT_EQ(variables.GetOrDefault("res_crystals"), "40");
+    EXPECT_FALSE(variables.Contains("res_blueprint"));
+    EXPECT_FALSE(variables.GetOrDefault("timezone").IsNullOrEmpty());
+    EXPECT_TRUE(variables.Contains("hwID"));
 }
 
 TEST_F(PromotionsTest, AStoreItemHasAtMostOneOfferAndOnlyOneThatCanBeBought) {
@@ -183,6 +212,41 @@ TEST_F(PromotionsTest, AStoreItemHasAtMostOneOfferAndOnlyOneThatCanBeBought) {
     m_offers->ClearOffers(false);
     Offer({{"id", "c"}, {"items", {{{"item", "bundle"}}, {{"item", "gift"}}}}});
     EXPECT_THAT(ActiveOfferItems(), ElementsAre("bundle")) << "no real-money offer while purchases are unavailable";
+}
+
+TEST_F(PromotionsTest, OffersLeaveWithANewRequestOfTheirTriggerAndWhenThePromotionsAreCleared) {
+    for (const char* name : {"bundle", "starter"}) DefineOffered(name);
+    m_store->Initialize();
+    m_pennant->Initialize();
+    m_offers->Initialize();
+    Offer({{"id", "a"}, {"items", {{{"item", "bundle"}}}}}, "offerWall");
+    Offer({{"id", "b"}, {"items", {{{"item", "starter"}}}}}, "storeFront");
+
+    m_pennant->TriggerRequested("offerWall");
+    EXPECT_THAT(ActiveOfferItems(), ElementsAre("starter"));
+    m_pennant->Clear();
+    EXPECT_THAT(ActiveOfferItems(), IsEmpty());
+}
+
+TEST_F(PromotionsTest, AnOfferIsToldToTelemetryAsReceivedOnceASession) {
+    DefineOffered("bundle");
+    m_store->Initialize();
+    m_pennant->Initialize();
+    m_offers->Initialize();
+    Offer({{"id", "a"}, {"items", {{{"item", "bundle"}}}}});
+    const auto offer = m_offers->FindActiveOfferByStoreName("bundle");
+    const auto recorder = RecordTelemetry("message_pennant");
+    auto& telemetry = BraskTelemetryController::Instance();
+    telemetry.AddCustomKey("sid", "first");
+
+    m_offers->OfferReceived(offer);
+    m_offers->OfferReceived(offer);
+    m_offers->ViewedOffer(offer);
+    EXPECT_THAT(recorder->Statuses, ElementsAre("received", "impression"));
+    recorder->Statuses.clear();
+    telemetry.AddCustomKey("sid", "second");
+    m_offers->OfferReceived(offer);
+    EXPECT_THAT(recorder->Statuses, ElementsAre("received")) << "a new session hears of it again";
 }
 
 TEST_F(PromotionsTest, ABoughtOfferTakesItsCampaignAlongUnlessItMayBeBoughtAgain) {
@@ -251,6 +315,56 @@ TEST_F(PromotionsTest, InterstitialsStayFindableOnceViewedAndLeaveWithTheirTrigg
     m_pennant->TriggerRequested("interstitials");
     EXPECT_FALSE(m_interstitials->ShouldShowInterstitial());
     EXPECT_EQ(m_interstitials->GetInterstitialById("promo"), first) << "a viewed one stays";
+
+    // One whose end has passed is not shown, though it stays in the list until its trigger is asked for again.
+    const auto offer = [&](Json items) {
+        m_pennant->TriggerRequested("interstitials");
+        m_pennant->FreeFormProvider()->ProcessJSON(
+            Json{{"braskItems", {{{"interstitialItem", {{"id", "later"}, {"items", std::move(items)}}}}}}}, nullptr,
+            "interstitials");
+    };
+    offer({{{"title", "Over"}, {"endDate", "2000-01-01"}}, {{"title", "Running"}}});
+    ASSERT_TRUE(m_interstitials->GetActiveInterstitial());
+    EXPECT_EQ(m_interstitials->GetActiveInterstitial()->DisplayData()->Title, "Running");
+    offer({{{"title", "Over"}, {"endDate", "2000-01-01"}}});
+    EXPECT_EQ(m_interstitials->ActiveItems().size(), 1u);
+    EXPECT_FALSE(m_interstitials->ShouldShowInterstitial());
+    EXPECT_FALSE(m_interstitials->GetActiveInterstitial());
+}
+
+TEST_F(PromotionsTest, ReadingAMessageIsAnInteractionOnlyWhenTheEngineDeliveredIt) {
+    const Json mail = {{"mailItem", {{"messages", {{{"id", "hello"}, {"title", "Hi"}}}}}}};
+    WritePromotions({{"localMail", {FreeForm("letters", Json::array({mail}))}}});
+    m_pennant->Initialize();
+    m_mail = Make<LocalMailService>(*m_services);
+    m_mail->Initialize();
+    m_pennant->FreeFormProvider()->ProcessJSON(
+        Json{{"braskItems", {{{"mailItem", {{"messages", {{{"id", "kept"}, {"title", "From before"}}}}}}}}}}, nullptr,
+        "localMail");
+    m_mail->Load();
+    ASSERT_TRUE(Await([&] { return m_mail->Messages().size() == 2; }));
+    const auto read = [&](const char* id) {
+        for (const auto& message : m_mail->Messages()) {
+            if (message->ID() == id)
+                m_mail->SetReadMessage(*m_services, message->RuntimeEntity()->UniqueId().Id(), true);
+        }
+    };
+    const auto interactions = [&] {
+        const Path log = DataFolder() / "tessel" / "tracking.log";
+        std::vector<String> found;
+        if (!FileExists(log)) return found;
+        for (String& line : Split(ReadTextFile(log).Str(), "\n")) {
+            if (line.Str().find("\"interaction\"") != std::string::npos) found.push_back(std::move(line));
+        }
+        return found;
+    };
+
+    read("kept");
+    StepFrames(10, 0);
+    EXPECT_TRUE(interactions().empty()) << "a message without the engine's action reports nothing";
+    read("hello");
+    ASSERT_TRUE(Await([&] { return interactions().size() == 1; }));
+    EXPECT_THAT(interactions()[0].Str(), testing::HasSubstr("letters"));
 }
 
 TEST_F(PromotionsTest, MailExpiresAtItsEndUnlessSavedAndAfterThirtyOneDaysInAnyCase) {

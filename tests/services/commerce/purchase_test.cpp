@@ -1,5 +1,7 @@
 #include "engine/net/http.h"
+#include "network/settings/brask_client_config.h"
 #include "services/commerce/commerce_fixture.h"
+#include "services/commerce/corbel_record_transaction_request_builder.h"
 
 namespace Brask {
 namespace {
@@ -132,6 +134,17 @@ TEST_F(PurchaseTest, CancelledAndUnavailablePurchasesAreReportedWithoutACompleti
     Settle();
     EXPECT_TRUE(AwaitOpen(0)) << "a cancelled purchase is finalised";
     EXPECT_THAT(Completions(), IsEmpty());
+
+    // The server can switch purchases off once the catalog is there.
+    Errors.clear();
+    const auto config = Make<ClientConfigData>();
+    config->FeatureSwitches = {{BraskClientConfig::FeatureDisableMTX, true}};
+    BraskClientConfig::Instance().SetConfigFromServer(config);
+    EXPECT_FALSE(m_purchases->IsMtxAvailable());
+    EXPECT_TRUE(m_purchases->GetActiveMtxItems().empty());
+    m_purchases->PurchaseItem("100001");
+    EXPECT_THAT(Errors, ElementsAre("none"));
+    EXPECT_EQ(OpenTransactions(), 0u) << "the SDK was not asked";
 }
 
 TEST_F(PurchaseTest, OnlyTheNewestPurchaseWaitsForTheLogin) {
@@ -198,6 +211,35 @@ TEST_F(PurchaseTest, EachActivePurchasePairsWithTheFirstCatalogItemOfItsAndroidS
     EXPECT_EQ(items[0].second->GetSku(), "100001");
     EXPECT_EQ(items[1].first, both);
     EXPECT_EQ(items[1].second->GetSku(), "100001") << "the first catalog item in the SDK's order";
+}
+
+TEST_F(PurchaseTest, TheRecordCarriesTheAdvertisingIdentifierWhereThePlatformHasOne) {
+    struct Case {
+        const char* name;
+        std::function<bool(std::function<void(String, bool, String)>)> source;
+        Json advertiser, limitTracking;
+    };
+    StartPurchases();
+    for (const auto& [name, source, advertiser, limitTracking] :
+         {Case{"tracking allowed", [](auto answer) { return answer("ad-1", true, ""), true; }, "ad-1", "false"},
+          Case{"tracking limited", [](auto answer) { return answer("ad-2", false, "refused"), true; }, "ad-2", "true"},
+          Case{"no identifier", [](auto) { return false; }, nullptr, nullptr}}) {
+        SCOPED_TRACE(name);
+        CorbelRecordTransactionRequestBuilder::AdvertisingIdentifier() = source;
+        Buy("100001");
+        ASSERT_FALSE(Completions().empty());
+        const Json record = Completions().back().at("CorbelRecordTransactionRequest");
+        EXPECT_EQ(record.at("DidMap").value("advertiserId", Json("missing")), advertiser);
+        EXPECT_EQ(record.at("DeviceInfo").value("limitAdTracking", Json("missing")), limitTracking);
+        Settle();
+    }
+}
+
+TEST(CorbelRecordTest, SellAndHardwareIdsAreWholeDecimalNumbersOrZero) {
+    for (const auto& [text, number] : {std::pair{"12345", 12345}, std::pair{"12a45", 0}, std::pair{"sku_gold", 0},
+                                       std::pair{"", 0}, std::pair{"99999999999", 0}, std::pair{"-7", -7}}) {
+        EXPECT_EQ(CorbelRecordTransactionRequestBuilder::ParseInt(text), number) << text;
+    }
 }
 
 }  // namespace

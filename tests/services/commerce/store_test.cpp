@@ -6,6 +6,7 @@
 #include "services/commerce/offer_service.h"
 #include "services/commerce/pennant_service.h"
 #include "support/game/definition_packages.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
 namespace {
@@ -99,10 +100,17 @@ TEST_F(StoreTest, ACurrencyPurchaseIsConfirmedOnceAndThenSentAtOnce) {
     m_store->Initialize();
     const auto bundle = m_store->FindByStoreItemName("bundle");
 
-    m_store->PurchaseStoreItem(bundle, nullptr, 2);
-    ASSERT_EQ(m_popups->Open.Count(), 1);
-    m_popups->Press(1);
-    EXPECT_THAT(Outcomes, ElementsAre("cancelled"));
+    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_purchase_item_body", "one for {1}"}, {"txt_purchase_x_items_body", "{1} for {2}"}});
+    // The whole cost is asked for: the price times the quantity.
+    for (const auto& [quantity, question] : {std::pair{1, "one for 250"}, std::pair{2, "2 for 500"}}) {
+        m_store->PurchaseStoreItem(bundle, nullptr, quantity);
+        ASSERT_EQ(m_popups->Open.Count(), 1);
+        EXPECT_EQ(BoxText(), question);
+        m_popups->Press(1);
+    }
+    EXPECT_THAT(Outcomes, ElementsAre("cancelled", "cancelled"));
+    Outcomes.clear();
 
     m_store->PurchaseStoreItem(bundle, nullptr, 2);
     m_popups->Toggles.Values().back().StateChangedCallback(true);
@@ -114,7 +122,7 @@ TEST_F(StoreTest, ACurrencyPurchaseIsConfirmedOnceAndThenSentAtOnce) {
     m_store->PurchaseStoreItem(bundle, nullptr, 1);
     EXPECT_TRUE(m_popups->Open.IsEmpty()) << "no question once the player asked not to be asked";
     ASSERT_TRUE(AwaitStorePurchases(2));
-    EXPECT_THAT(Outcomes, ElementsAre("cancelled", "success", "success"));
+    EXPECT_THAT(Outcomes, ElementsAre("success", "success"));
     EXPECT_EQ(m_store->LastPurchasedItem(), bundle);
 }
 
@@ -133,6 +141,36 @@ TEST_F(StoreTest, WhatCannotBeBoughtShowsWhyAndNothingIsSent) {
     StepFrames(5, 0);
     EXPECT_THAT(StorePurchases(), IsEmpty());
     EXPECT_THAT(Outcomes, ElementsAre("failure", "failure"));
+}
+
+TEST_F(StoreTest, APurchaseTheServerRefusesShowsWhyAndIsNotRecordedAsBought) {
+    struct Case {
+        const char* answer;
+        const char* text;
+        std::vector<String> outcomes;
+    };
+    DefineCurrencyItem("bundle", 10);
+    Hold("crystals", 100);
+    m_services->GetProvider<IUserPreferenceService>()->SetDisablePromptOnPremiumCurrencySpend(true);
+    m_store->Initialize();
+    const auto bundle = m_store->FindByStoreItemName("bundle");
+    size_t sent = 0;
+    for (const auto& [answer, text, outcomes] :
+         {Case{"RequirementsNotMet", "txt_generic_requirement_not_met", {"failure"}},
+          // An error answer is told at once, and again when the player has read the box.
+          Case{"status 500", "txt_store_purchase_unknown_error_body", {"failure", "failure"}}}) {
+        SCOPED_TRACE(answer);
+        Outcomes.clear();
+        AnswerStorePurchases(answer);
+        m_store->PurchaseStoreItem(bundle, nullptr, 1);
+        ASSERT_TRUE(AwaitStorePurchases(++sent));
+        ASSERT_TRUE(Await([&] { return m_popups->Open.Count() == 1; }));
+        EXPECT_EQ(m_popups->Front().Title.Text, "txt_store_cant_purchase_title");
+        EXPECT_EQ(BoxText(), text);
+        m_popups->Press(0);
+        EXPECT_EQ(Outcomes, outcomes);
+        EXPECT_FALSE(m_store->LastPurchasedItem());
+    }
 }
 
 TEST_F(StoreTest, ARealMoneyItemIsBoughtThroughThePurchaseServiceEvenWhenBuiltBeforeTheCatalog) {
@@ -163,6 +201,33 @@ TEST_F(StoreTest, ARealMoneyItemIsBoughtThroughThePurchaseServiceEvenWhenBuiltBe
     EXPECT_THAT(StorePurchases(), IsEmpty()) << "the cost is ignored";
 }
 
+TEST_F(StoreTest, AnOfferBoughtWithMoneyOpensItsOwnScreenInsteadOfTheBox) {
+    DefineMtxItem("pack_small", "100001");
+    m_definitions->TryGetDefinition("pack_small")->Current<StoreItemDefinitionData>()->Offers = {Make<OfferItemData>()};
+    m_definitions->TryGetDefinition("pack_small")->Current<StoreItemDefinitionData>()->Offers[0]->Offer = "offer_pack";
+    Define<OfferDefinitionData>("offer_pack");
+    m_store->Initialize();
+    const auto pennant = m_services->GetProvider<PennantService>();
+    const auto offers = m_services->GetProvider<OfferService>();
+    pennant->Initialize();
+    offers->Initialize();
+    pennant->FreeFormProvider()->ProcessJSON(
+        Json{{"braskItems", {{{"offerItem", {{"id", "spring"}, {"items", {{{"item", "pack_small"}}}}}}}}}}, nullptr,
+        "offerWall");
+    const auto offer = offers->FindActiveOfferByStoreName("pack_small");
+    ASSERT_TRUE(offer);
+
+    m_store->PurchaseStoreItem(m_store->FindByStoreItemName("pack_small"), offer, 1);
+    ASSERT_TRUE(Await([&] { return !Outcomes.empty(); }));
+    EXPECT_THAT(Outcomes, ElementsAre("success"));
+    EXPECT_TRUE(m_popups->Open.IsEmpty()) << "no success box beside the offer's screen";
+    const auto shown = m_navigation->PropertyBlock()->GetProperty("StoreItemContainer");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->AsObject().TryAs<Ref<Object>>().value_or(nullptr),
+              Ref<Object>(m_store->FindByStoreItemName("pack_small")));
+    EXPECT_FALSE(offers->IsStoreItemActive("pack_small")) << "the bought offer goes";
+}
+
 TEST_F(StoreTest, FailedRealMoneyPurchasesShowTheErrorText) {
     DefineMtxItem("pack_small", "100001");
     m_store->Initialize();
@@ -180,6 +245,35 @@ TEST_F(StoreTest, FailedRealMoneyPurchasesShowTheErrorText) {
     m_purchases->PurchaseItem("100001");
     ASSERT_EQ(m_popups->Open.Count(), 1);
     EXPECT_EQ(m_popups->Front().Title.Text, "MTX Purchase Failed");
+}
+
+TEST_F(StoreTest, EachRealMoneyPurchaseIsToldToTelemetryWithItsOutcome) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::vector<std::string> statuses;
+    };
+    DefineMtxItem("pack_small", "100001");
+    m_store->Initialize();
+    const auto recorder = RecordTelemetry("transaction");
+    const auto cancel = [] {
+        auto settings = Tessel::Settings::Current();
+        settings.CancelPurchases = true;
+        Tessel::Settings::Set(settings);
+    };
+
+    for (const auto& [name, arrange, statuses] :
+         {Case{"bought", [] {}, {"initiated", "complete"}},
+          Case{"refused by the server", [&] { AnswerCompletions("Fail"); }, {"initiated", "error Fail"}},
+          Case{"cancelled", cancel, {"initiated", "canceled"}}}) {
+        SCOPED_TRACE(name);
+        recorder->Statuses.clear();
+        arrange();
+        m_store->PurchaseStoreItem(m_store->FindByStoreItemName("pack_small"), nullptr, 1);
+        ASSERT_TRUE(Await([&] { return m_popups->Open.Count() == 1; }));
+        m_popups->Press(0);
+        EXPECT_EQ(recorder->Statuses, statuses);
+    }
 }
 
 TEST_F(StoreTest, VisibilityFollowsTheTagsRequirementsAndAge) {

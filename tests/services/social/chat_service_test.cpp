@@ -60,6 +60,65 @@ TEST_F(ChatServiceTest, SentMessagesComeBackWithTheSendersName) {
     EXPECT_THROW(Chat->FetchMessageHistory("nowhere", 1), KeyNotFoundError);
 }
 
+TEST_F(ChatServiceTest, AWorldRoomIsAskedForOnceAndARefusalSaysWhy) {
+    const ChatChannel room = JoinWorld();
+    std::optional<ChatChannel> again;
+    SetFailing("/platform/chat/joinWorld");
+    Chat->FindWorldChatRoom("Dominion", [&](const ChatChannel& found, const Ref<ChatError>& error) {
+        EXPECT_FALSE(error);
+        again = found;
+    });
+    ASSERT_TRUE(again) << "a room already listed is found at once, without asking the SDK";
+    EXPECT_EQ(again->Id, room.Id);
+
+    std::optional<Ref<ChatError>> refusal;
+    Chat->FindWorldChatRoom("Insurgency", [&](const ChatChannel& found, const Ref<ChatError>& error) {
+        EXPECT_TRUE(found.Id.IsNull());
+        refusal = error;
+    });
+    ASSERT_TRUE(Await([&] { return refusal.has_value(); }));
+    EXPECT_TRUE(*refusal);
+    ChatChannel listed;
+    EXPECT_FALSE(Chat->FindChannelWithName("Insurgency", listed));
+}
+
+TEST_F(ChatServiceTest, WhatTheChatCannotDoIsToldToItsListeners) {
+    const ChatChannel room = JoinWorld();
+    SetFailing("/platform/chat/send");
+    Chat->SendMessage(room.Id, "lost");
+    ASSERT_TRUE(Await([&] { return !Heard->Heard.empty(); }));
+    EXPECT_THAT(Heard->Take(), ElementsAre("not sent: lost"));
+
+    SetFailing("/platform/chat/channels");
+    bool isListed = false;
+    Chat->FetchChannelList([&] { isListed = true; });
+    ASSERT_TRUE(Await([&] { return !Heard->Heard.empty(); }));
+    EXPECT_THAT(Heard->Take(), ElementsAre("channel list failed"));
+    StepFrames(5, 0);
+    EXPECT_FALSE(isListed);
+    ChatChannel kept;
+    EXPECT_TRUE(Chat->FindChannelWithId(room.Id, kept)) << "the channels stay as they were";
+}
+
+TEST_F(ChatServiceTest, AFailedConnectionIsToldAndLeavesTheChatAsItWas) {
+    Chat->RegisterChatServiceListener(Heard);
+    SetFailing("/platform/chat/channels");
+    Chat->Connect();
+    ASSERT_TRUE(Await([&] { return !Heard->Heard.empty(); }));
+    EXPECT_THAT(Heard->Take(), ElementsAre("connection failed"));
+    EXPECT_FALSE(Chat->IsConnected());
+
+    SetFailing("/platform/chat/channels", false);
+    const ChatChannel room = JoinWorld();
+    SetFailing("/platform/chat/channels");
+    Chat->Connect();
+    ASSERT_TRUE(Await([&] { return !Heard->Heard.empty(); }));
+    EXPECT_THAT(Heard->Take(), ElementsAre("connection failed"));
+    EXPECT_TRUE(Chat->IsConnected()) << "the connection it had stays";
+    ChatChannel kept;
+    EXPECT_TRUE(Chat->FindChannelWithId(room.Id, kept));
+}
+
 TEST_F(ChatServiceTest, ChannelsAreLeftAndListedAgain) {
     const ChatChannel room = JoinWorld();
     bool isLeft = false;
