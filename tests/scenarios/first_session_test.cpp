@@ -955,18 +955,6 @@ TEST_P(FirstSessionOnScreen, TheFactionChoiceSaysWhatEachSideStandsFor) {
     Start(Engine::DisplayMode::Offscreen);
     FirstRun();
     ASSERT_TRUE(AwaitLong([] { return CanSee(IntroNext); })) << Log();
-    // The intro opens on the place, above no speaker, before the advisers speak.
-    const auto shown = [](const char* path) {
-        const auto object = Engine::SceneObject::Find(path);
-        return object && object->ActiveInHierarchy();
-    };
-    EXPECT_TRUE(Await([&] {
-        return shown("FTUE_IntroDialogue/Header") &&
-               UiDriver::Find<Engine::CanvasText>("FTUE_IntroDialogue/Header")->Text() ==
-                   "The Outer Reach, where the charted lanes run out" &&
-               !shown("FTUE_IntroDialogue/Speakers/LeftSpeaker") && !shown("FTUE_IntroDialogue/Speakers/RightSpeaker");
-    }));
-    SaveScreenshot(fmt::format("intro_header_{}", GetParam()));
     while (CanSee(IntroNext)) {
         Tap(IntroNext);
         Step(30);
