@@ -15,6 +15,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "foundation/time/server_time_util.h"
 #include "screens/alliance/alliance_screen_providers.h"
 #include "screens/alliance/coalition_screen_providers.h"
 #include "screens/alliance/recommended_alliances_provider.h"
@@ -506,6 +507,44 @@ TEST_F(AllianceScreens, OnlyTheLeaderOfTheOwnAllianceMayKickOrPromoteAndNeverThe
     alliance->SetAllianceSummaryData(Summary("ally", "NAME", "bob"));
     const auto rows = alliance->TryGetModel<ListModelCollection>("AllianceMembers");
     for (int i = 0; i < rows->Count(); ++i) EXPECT_FALSE(Flag(*rows->Item(i), "CanBeManaged"));
+}
+
+// The members counted are those of the newer record: a list's summary that came after the details, as after a
+// member left, counts one fewer than the details of before; details that come later count again.
+TEST_F(AllianceScreens, TheMembersCountedAreThoseOfTheNewerOfTheSummaryAndTheDetails) {
+    const auto details = [](std::initializer_list<const char*> members) {
+        auto made = Make<AllianceDetailsData>();
+        made->Id = "ally";
+        made->LeaderId = RuntimeEntityRef(EntityId("me"));
+        for (const char* member : members) {
+            auto entry = Make<MemberEntryData>();
+            entry->Id = RuntimeEntityRef(EntityId(member));
+            made->Members.push_back(entry);
+        }
+        return made;
+    };
+    const auto summary = [](int members) {
+        auto made = Summary("ally", "ALLY");
+        made->MemberCount = members;
+        return made;
+    };
+    const auto counted = [](const Ref<AllianceModel>& alliance) {
+        return alliance->TryGetModel<PrimitiveModel>("AllianceMembersCount")->AsInt();
+    };
+    auto& clock = ServerTimeUtil::Instance();
+    clock.UpdateServerTime(1'000'000);
+    const auto alliance = Shared("ally");
+    alliance->SetAllianceSummaryData(summary(2));
+    alliance->SetAllianceDetailsData(details({"me", "bob"}));
+    EXPECT_EQ(counted(alliance), 2);
+
+    clock.UpdateServerTime(1'005'000);
+    alliance->SetAllianceSummaryData(summary(1));
+    EXPECT_EQ(counted(alliance), 1) << "bob left since the details came";
+
+    clock.UpdateServerTime(1'010'000);
+    alliance->SetAllianceDetailsData(details({"me", "bob", "ann"}));
+    EXPECT_EQ(counted(alliance), 3);
 }
 
 TEST_F(AllianceScreens, ARefusedDisbandLetsTheAllianceFetchAgainAndAClosedScreenTakesLateAnswersSafely) {

@@ -376,9 +376,13 @@ void AllianceModel::UpdateDetailsModels() {
     const int count = CountOf(details->Members);
     const auto settings = AllianceSettings();
     const int max = settings && IsSet(settings->MaxMembersPerAlliance) ? settings->MaxMembersPerAlliance : 0;
-    m_membersCountModel->SetValue(count);
-    m_membersMaxCountModel->SetValue(max);
-    m_canBeJoinedModel->SetValue(count < max && LocalPlayerFaction() == m_faction);
+    // Details fetched before a summary that came later, as a list's summary after a member left, count members who
+    // may have gone since: the newer record's count stands.
+    if (!m_allianceSummaryData || m_detailsExpiryTime >= m_summaryExpiryTime) {
+        m_membersCountModel->SetValue(count);
+        m_membersMaxCountModel->SetValue(max);
+        m_canBeJoinedModel->SetValue(count < max && LocalPlayerFaction() == m_faction);
+    }
     m_isClosedModel->SetValue(details->AllianceMembershipStatus == AllianceMembershipStatus::Closed);
     m_isCoalitionClosedModel->SetValue(details->CoalitionMembershipStatus == CoalitionMembershipStatus::Closed);
 
