@@ -802,8 +802,8 @@ TEST_F(OpenMail, AnEventBodysPointsAreRoundedAndAbsentPointsAreNone) {
     }
 }
 
-// A fleet's miners are those that mine, whatever they carry; its haulers those that carry and do not mine; a stack
-// of a unit that no definition names counts nowhere.
+// A fleet's miners are those that mine, whatever they carry; its haulers those of the cargo class that carry and do
+// not mine, not the combat ships that carry their loot; a stack of a unit that no definition names counts nowhere.
 TEST_F(OpenMail, AFleetCountsItsMinersItsHaulersAndTheShipsThatADefinitionNames) {
     auto fleet = Make<FleetMailData>();
     fleet->CargoCapacity = 9000;
@@ -820,7 +820,7 @@ TEST_F(OpenMail, AFleetCountsItsMinersItsHaulersAndTheShipsThatADefinitionNames)
     m_model->SetWrapper(PushMail("fleet", "defaultMail", {fleet}));
     EXPECT_EQ(Field("Fleet.ShipCount")->AsInt(), 10);
     EXPECT_EQ(Field("Fleet.MiningShips")->AsInt(), 3) << "the miners and the flagship, which mines";
-    EXPECT_EQ(Field("Fleet.CargoShips")->AsInt(), 7) << "the starfighters and the haulers";
+    EXPECT_EQ(Field("Fleet.CargoShips")->AsInt(), 4) << "the haulers, not the starfighters";
     EXPECT_EQ(Field("Fleet.Capacity")->AsLong(), 9000);
 }
 
