@@ -19,6 +19,7 @@
 #include "support/game/screen_holdings.h"
 #include "support/game/service_stand_ins.h"
 #include "support/game/starter_services.h"
+#include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
@@ -603,7 +604,9 @@ public:
     }
     void SendInvitation(const String&, Action, ErrorCallback) override {}
     void CancelOutboundInvitation(const String&, Action, ErrorCallback) override {}
-    void AcceptInvitation(const String&, Action, ErrorCallback) override {}
+    void AcceptInvitation(const String&, Action, ErrorCallback refused) override {
+        Refusals.push_back(std::move(refused));
+    }
     void DeclineInvitation(const String& persona, Action, ErrorCallback) override {
         Log.push_back("decline " + persona);
     }
@@ -626,7 +629,9 @@ public:
 
     std::vector<Ref<IFriendServiceListener>> Listeners;
     std::vector<Action> Held;
+    std::vector<ErrorCallback> Refusals;
     std::vector<String> Log;
+    void Set(FriendList friends) { m_some = std::move(friends); }
 
 private:
     FriendList m_some{Make<Friend>("p-ann", "ann", EntityId("ann"))};
@@ -652,6 +657,54 @@ TEST_F(Chat, TheFriendsScreenClosedWithItsRefreshesOutstandingLetsGoAndTakesTheL
     EXPECT_EQ(list->Count(), 0) << "a late answer builds no rows for a closed screen";
     holdings.ExpectLetGo(*m_services->EntityManager(), *m_shared);
     EXPECT_EQ(m_popups->Open.Count(), 0);
+}
+
+TEST_F(Chat, TheFriendsScreenCountsEveryInvitationUpTo99PlusListsTheResolvedOnesAndARefusedAcceptIsOfferedAgain) {
+    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_err_friends_title", "Friends"}});
+    const auto friends = Make<HeldFriends>();
+    m_services->Register<IFriendService>(friends);
+    const auto provider = Make<FriendsDataProvider>();
+    provider->Initialize(*m_services);
+    const auto root = provider->TryGetModel<NamedModelCollection>(String("Friends"));
+    const auto text = [&](const char* key) { return Text(*root, key); };
+    const auto invites = root->TryGetModel<ListModelCollection>(String("FriendsInvites"));
+
+    // The first record's player is not known yet: it is no row, yet it counts.
+    const struct {
+        int records;
+        const char* count;
+    } counts[] = {{0, "0"}, {1, "1"}, {98, "98"}, {99, "99+"}, {150, "99+"}};
+    for (const auto& each : counts) {
+        IFriendService::FriendList records;
+        for (int i = 0; i < each.records; ++i)
+            records.push_back(Make<Friend>(Format("p-{0}", i), "Ann", i == 0 ? EntityId::Empty : EntityId("ann")));
+        friends->Set(records);
+        provider->OnConnectionChanged(true);
+        for (const auto& answer : std::exchange(friends->Held, {})) answer();
+        EXPECT_EQ(text("FriendsInvitesCount"), each.count) << each.records;
+        EXPECT_EQ(text("FriendsBlockedCount"), each.count) << each.records;
+        EXPECT_EQ(invites->Count(), std::max(each.records - 1, 0)) << each.records;
+    }
+
+    // An accept that the service refuses says why in the friends' box and offers both buttons again.
+    friends->Set({Make<Friend>("p-ann", "Ann", EntityId("ann"))});
+    provider->OnFriendsInvitesUpdated();
+    const auto row = invites->GetIndexedModels().at(0);
+    const auto context = [&](const char* action) { return row->TryGetOwnActionContext(action)->Context(); };
+    EXPECT_TRUE(RaiseAction(row, "FriendsAcceptInvite"));
+    EXPECT_EQ(context("FriendsDeclineInvite"), ActionContextValue::Spinning);
+    ASSERT_EQ(friends->Refusals.size(), 1u);
+    auto refusal = Make<FriendsError>(nullptr);
+    refusal->Description = "The invitation has expired";
+    friends->Refusals.front()(refusal);
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "Friends");
+    EXPECT_EQ(m_popups->Front().Message.Text, "The invitation has expired");
+    EXPECT_FALSE(m_popups->Front().Message.Localize) << "the service's text is already the player's language";
+    EXPECT_EQ(context("FriendsAcceptInvite"), ActionContextValue::Valid);
+    EXPECT_EQ(context("FriendsDeclineInvite"), ActionContextValue::Valid);
+    provider->Dispose();
 }
 
 TEST_F(ChatScreen, WhileTheChatsMenuStateLastsTheChatIsOpenAndPreviewsNoLines) {
