@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "components/definitions/constants.h"
+#include "components/definitions/presentation.h"
 #include "components/messages/alliance_requests.h"
 #include "components/messages/alliances.h"
 #include "components/messages/event_mail.h"
@@ -28,6 +29,7 @@
 #include "support/game/definition_packages.h"
 #include "support/game/service_stand_ins.h"
 #include "support/game/starter_services.h"
+#include "ui/binding/models/image_models.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
@@ -147,6 +149,82 @@ MailLayout:
     Ref<DefinitionDatabase> m_database = Make<DefinitionDatabase>();
     Ref<MailEntityModel> m_model;
 };
+
+TEST_F(MailModel, AMailTakesItsOwnLayoutElseItsTypesElseTheDefaultsAndItsTabFromTheSettings) {
+    auto& settings = m_services->GetProvider<ISharedConstantsService>()->MailSettings()->MailLayout;
+    auto fallback = Make<MailLayoutSettingsData>();
+    fallback->Layout = "mail_layout_kept";  // the banner tells the default settings' layout from the type's
+    fallback->Tab = MailTab::News;
+    settings.Set("defaultMail", fallback);
+    auto own = Make<MailLayoutData>();
+    own->CustomImage = "";  // named, though empty
+    const struct {
+        const char* type;
+        Ref<MailLayoutData> own;
+        MailTab tab;
+        Ref<MailLayoutData> layout;  // null: the type's or the default's, told apart by the banner
+        const char* image;
+    } cases[] = {{"", nullptr, MailTab::News, nullptr, "mail_banner"},
+                 {"unknownMail", nullptr, MailTab::News, nullptr, "mail_banner"},
+                 {"reportMail", nullptr, MailTab::Reports, nullptr, nullptr},
+                 {"reportMail", own, MailTab::Reports, own, ""}};
+    int mail = 0;
+    for (const auto& each : cases) {
+        const auto wrapper = PushMail(Format("m{0}", ++mail), each.type, each.own ? DataList{each.own} : DataList{});
+        EXPECT_EQ(wrapper->Tab(), each.tab) << each.type;
+        if (each.layout) EXPECT_EQ(wrapper->MailLayout(), each.layout) << each.type;
+        EXPECT_EQ(wrapper->HasCustomImage(), each.image != nullptr) << each.type;
+        EXPECT_EQ(wrapper->CustomImage(), each.image ? each.image : "") << each.type;
+    }
+
+    // With no default settings either, a mail of an unknown type has only a layout of its own, and the inbox.
+    settings.Remove("defaultMail");
+    const auto bare = PushMail("bare", "unknownMail");
+    EXPECT_EQ(bare->Tab(), MailTab::Inbox);
+    EXPECT_FALSE(bare->MailLayout());
+    EXPECT_FALSE(bare->ShowInMailList());
+    EXPECT_FALSE(bare->ShouldShowToast());
+    EXPECT_FALSE(bare->IsUndeletable());
+    const UIDataKey root(String("Mail"));
+    EXPECT_THAT((std::vector<String>{bare->MailTitle(root), bare->MailSubject(root), bare->ToolTip(root),
+                                     bare->ToastTitle(root), bare->ToastMessage(root), bare->ToastImage(root)}),
+                ElementsAre("No Title Set", "No Subject Set", "No Tooltip Set", "No Title Set", "No Message Set", ""));
+    EXPECT_EQ(PushMail("own", "unknownMail", {own})->MailLayout(), own);
+}
+
+TEST_F(MailModel, AMailIsListedUntilItExpiresAndItsToastLayoutSaysWhetherItIsListedAndToasted) {
+    const int64_t now = m_services->GetProvider<ITimeProvider>()->NowMillis();
+    EXPECT_TRUE(PushMail("now", "reportMail", {}, false, false, now)->ShowInMailList()) << "it expires after now";
+    EXPECT_FALSE(PushMail("gone", "reportMail", {}, false, false, now - 1)->ShowInMailList());
+
+    const struct {
+        bool showAsMail, disableToast, listed, toasted;
+    } toasts[] = {{true, false, true, true}, {false, false, false, true}, {true, true, true, false},
+                  {false, true, false, false}};
+    int mail = 0;
+    for (const auto& each : toasts) {
+        auto layout = Make<MailLayoutData>();
+        layout->ToastLayout = Make<ToastLayoutData>();
+        layout->ToastLayout->ShowAsMail = each.showAsMail;
+        layout->ToastLayout->DisableToast = each.disableToast;
+        const auto wrapper = PushMail(Format("t{0}", ++mail), "reportMail", {layout});
+        EXPECT_EQ(wrapper->ShowInMailList(), each.listed) << each.showAsMail << each.disableToast;
+        EXPECT_EQ(wrapper->ShouldShowToast(), each.toasted) << each.showAsMail << each.disableToast;
+    }
+
+    // The toast's image is an image model that its key names inside the model of the mail shown.
+    auto layout = Make<MailLayoutData>();
+    layout->ToastLayout = Make<ToastLayoutData>();
+    layout->ToastLayout->ImageDataKey = "Rewards.Banner";
+    const auto wrapper = PushMail("pictured", "reportMail", {layout});
+    const auto screen = Make<UIDataProviderBase>();
+    screen->Add<NamedModelCollection>("Toast")->Add<NamedModelCollection>("Rewards")->Add<SimpleImageModel>(
+        "Banner", "bnr_rewards");
+    m_services->GetProvider<IUIDataProvidingService>()->AddDataProvider(screen);
+    EXPECT_EQ(wrapper->ToastImage(UIDataKey(String("Toast"))), "bnr_rewards");
+    EXPECT_EQ(wrapper->ToastImage(UIDataKey(String("Mail"))), "") << "no such model in that mail";
+    m_services->GetProvider<IUIDataProvidingService>()->RemoveDataProvider(screen);
+}
 
 TEST_F(MailModel, PlainMailHasTheHeaderAndTheBlocksThatEveryMailHas) {
     m_model->SetWrapper(PushMail("m1", "defaultMail"));
