@@ -15,6 +15,7 @@
 #include "foundation/service_context.h"
 #include "foundation/time/time_provider.h"
 #include "screens/register_types.h"
+#include "screens/shared/alliance/alliance_model.h"
 #include "screens/shared/profile/shared_model_service.h"
 #include "screens/social/mail_data_provider.h"
 #include "screens/social/mail_entity_model.h"
@@ -1012,6 +1013,72 @@ TEST_F(OpenMail, ButtonsActByTheirTypeAndTheFirstOfANameWins) {
     EXPECT_THAT(m_navigation->Requests, ElementsAre("global_menu_back"));
 }
 
+// Each kind of button, named after its kind, on one widget; its argument names a value inside the open mail.
+TEST_F(OpenMail, EachKindOfButtonGoesWhereItsKindSaysWithTheValueItsArgumentNames) {
+    const struct {
+        MailButtonType type;
+        const char* argument;
+        std::vector<String> links, requests;
+    } presses[] = {
+        {MailButtonType::GotoSector, "Alliance.Id", {"goto://sector/sectorId=a7"}, {}},
+        {MailButtonType::GotoSector, "Alliance.Missing", {}, {}},
+        {MailButtonType::GotoFactionGovernance, nullptr, {"goto://global/transition=open_governance_hub"}, {}},
+        {MailButtonType::GotoSectorGovernance, nullptr, {"goto://global/transition=open_leadership_event_hub"}, {}},
+        {MailButtonType::GotoFactionPrizetrack,
+         nullptr,
+         {"goto://global/transition=open_leadership_event/tab_model=SelectedLeadershipEventTab/tab=PrizetrackTab"},
+         {}},
+        {MailButtonType::GotoSectorPrizetrack,
+         "Alliance.Id",
+         {"goto://sector/sectorId=a7",
+          "goto://global/transition=open_sector_events_menu/sectorId=a7/tab_model=SectorEvent.SelectedTab/tab=RewardsTab"},
+         {}},
+        {MailButtonType::GotoSectorPrizetrack, "Alliance.Missing", {}, {}},
+        {MailButtonType::GotoGovernanceHub, nullptr, {}, {"open_governance_hub"}},
+        {MailButtonType::GenericGoto, "Alliance.Leader", {"goto://global/transition=open_alliances_hub"}, {}},
+        {MailButtonType::GenericGoto, "Alliance.Missing", {""}, {}},
+        {MailButtonType::GovernorshipOfferDecline, nullptr, {}, {}},
+        {static_cast<MailButtonType>(15), nullptr, {}, {}},
+    };
+    auto widget = Make<MailLayoutElementData>();
+    widget->Type = "Text";
+    int button = 0;
+    for (const auto& each : presses) {
+        auto behaviour = Make<MailButtonBehaviourData>();
+        behaviour->ButtonName = Format("B{0}", button++);
+        behaviour->ButtonType = each.type;
+        if (each.argument) behaviour->AdditionalArgs.push_back(each.argument);
+        widget->ButtonBehaviours.push_back(behaviour);
+    }
+    auto layout = Make<MailLayoutData>();
+    layout->Layout.push_back(Make<MailLayoutSectionData>());
+    layout->Layout.back()->Left.push_back(widget);
+    auto alliance = Make<AllianceMailData>();
+    alliance->Id = RuntimeEntityRef(EntityId("a7"));
+    alliance->Leader = "goto://global/transition=open_alliances_hub";
+    Open()->SetWrapper(PushMail("buttons", "reportMail", {alliance, layout}));
+    button = 0;
+    for (const auto& each : presses) {
+        const String name = Format("B{0}", button++);
+        EXPECT_TRUE(Press("SelectedMail.Contents[0].Widgets[0]", name.CStr())) << name;
+        EXPECT_EQ(m_links->Links, each.links) << name;
+        EXPECT_EQ(m_navigation->Requests, each.requests) << name;
+        m_links->Links.clear();
+        m_navigation->Requests.clear();
+    }
+    EXPECT_TRUE(m_reviews->Sent.empty());
+    EXPECT_EQ(m_popups->Open.Count(), 0);
+
+    // A mail that finds no layout at all is not laid out.
+    m_services->GetProvider<ISharedConstantsService>()->MailSettings()->MailLayout.Remove("defaultMail");
+    try {
+        Open()->SetWrapper(PushMail("bare", "unknownMail"));
+        ADD_FAILURE() << "a mail without a layout was laid out";
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "Cannot display mail with no layout!");
+    }
+}
+
 TEST_F(OpenMail, OnePledgeReviewAtATimeAndEachOutcomeSaysHowItWent) {
     Show("sectionsMail");
     constexpr const char* Pledge = "SelectedMail.Contents[1].RightWidgets[0]";
@@ -1041,6 +1108,27 @@ TEST_F(OpenMail, OnePledgeReviewAtATimeAndEachOutcomeSaysHowItWent) {
     EXPECT_EQ(m_popups->Front().Layer, UILayerId::LocalPopupLayer);
     EXPECT_THAT(m_navigation->Requests, ElementsAre("global_menu_back"));
     EXPECT_THAT(m_reviews->Sent, ElementsAre("approve a7", "approve a7", "approve a7", "decline a7"));
+
+    // In an alliance of a coalition, an approval and the button both go to the coalition.
+    auto player = Make<PlayerSummaryData>();
+    player->Contents = Make<PlayerSummaryContentsData>();
+    player->Contents->AllianceId = "a7";
+    Entities()->UpdateEntityData(EntityId("me"), {}, {player});
+    Entities()->Update();
+    const auto held = m_shared->GetAllianceModelProxy("Held", EntityId("a7"));
+    auto summary = Make<AllianceSummaryData>();
+    summary->Id = RuntimeEntityRef(EntityId("a7"));
+    summary->CoalitionId = RuntimeEntityRef(EntityId("c1"));
+    held->TryCastReferencedModel<AllianceModel>()->SetAllianceSummaryData(summary);
+    m_links->Links.clear();
+    m_popups->Reset();
+    Press(Pledge, "Approve");
+    m_reviews->Answer_(AllianceOperationStatus::Success);
+    Press(Pledge, "Coalition");
+    EXPECT_THAT(m_links->Links, ElementsAre("goto://global/transition=open_coalition_menu",
+                                            "goto://global/transition=open_coalition_menu"));
+    EXPECT_EQ(m_popups->Open.Count(), 0);
+    held->Dispose();
 }
 
 /// A conflict phase in a sector of seven points of interest: five planets that take bases, in the order p_e, p_c,
