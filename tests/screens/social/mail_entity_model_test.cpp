@@ -767,7 +767,19 @@ TEST_F(OpenMail, ResultBlocksCountRanksFromOneAndTheHighestRewardIsTheHighestThr
     auto project = Make<SpecialProjectEndedMailData>();
     project->TopEntries = Make<LeaderboardPlayerViewData>();
     project->TopEntries->PlayerScore = 100.5;
-    m_model->SetWrapper(PushMail("m1", "defaultMail", {rewards, board, project}));
+    auto sector = Make<SectorLeadershipMailData>();
+    sector->TopEntries = Make<LeaderboardPlayerViewData>();
+    for (const auto& [player, score] : {std::pair{"wren", 10.5}, {"me", 3.5}}) {
+        auto entry = Make<LeaderBoardEntryData>();
+        entry->Id = player;
+        entry->Score = score;
+        sector->TopEntries->Entries.push_back(entry);
+    }
+    m_model->SetWrapper(PushMail("m1", "defaultMail", {rewards, board, project, sector}));
+    std::vector<int64_t> scores;
+    for (int row = 0; row < 2; ++row)
+        scores.push_back(Field(Format("SectorLeadershipEvent.LeaderboardEntries[{0}].Score", row).View())->AsLong());
+    EXPECT_THAT(scores, ElementsAre(10, 4)) << "in the order received, each rounded to even";
 
     EXPECT_EQ(Field("Rewards.HighestReward")->AsString(), "gold");
     std::vector<int32_t> order;
@@ -789,21 +801,36 @@ TEST_F(OpenMail, ABattlesTotalSetsTheAlliesLossesAgainstTheAlliesStrength) {
         data->DamageStrengths.Set(DamageType::Blaster, blaster);
         return data;
     };
-    for (const auto& [allies, playerEnemyStrength] : {std::pair{1, 300}, {2, 0}}) {
+    // The rally's owner: the local player, another player, or none when the battle was fought outside a rally.
+    const struct {
+        int allies, playerEnemyStrength;
+        const char* owner;
+        bool inRally, owned;
+    } battles[] = {{1, 300, "me", true, true}, {2, 0, "me", true, true}, {2, 0, "wren", true, false},
+                   {1, 300, "", false, false}};
+    int mail = 0;
+    for (const auto& [allies, playerEnemyStrength, owner, inRally, owned] : battles) {
         auto battle = Make<BattleResultMailData>();
         battle->NumAllyPlayers = allies;
         battle->NumEnemyPlayers = 1;
         battle->FleetStrengthLost = strength(10);
         battle->AlliedStrengthLost = strength(40);
         battle->EnemyStrengthLost = strength(300);
-        battle->RallyOwnerPlayerId = RuntimeEntityRef(EntityId("me"));
-        m_model->SetWrapper(PushMail(Format("b{0}", allies), "defaultMail", {battle}));
+        battle->RallyOwnerPlayerId = RuntimeEntityRef(*owner ? EntityId(owner) : EntityId::Empty);
+        auto unit = Make<ItemWithInitialAndCurrentData>();
+        unit->Item = "ship_dominion_starfighter";
+        unit->Initial = 10;
+        unit->Current = 7;
+        battle->PlayerUnits.push_back(unit);
+        m_model->SetWrapper(PushMail(Format("b{0}", ++mail), "defaultMail", {battle}));
         EXPECT_EQ(Field("BattleMail.Is1v1")->AsBool(), allies == 1);
         EXPECT_EQ(Field("BattleMail.PlayerResult.Ally.FleetStrength")->AsLong(), 10);
         EXPECT_EQ(Field("BattleMail.PlayerResult.Enemy.FleetStrength")->AsLong(), playerEnemyStrength);
         EXPECT_EQ(Field("BattleMail.TotalResult.Ally.FleetStrength")->AsLong(), 40);
         EXPECT_EQ(Field("BattleMail.TotalResult.Enemy.FleetStrength")->AsLong(), 300);
-        EXPECT_TRUE(Field("BattleMail.IsPlayerOwned")->AsBool());
+        EXPECT_FLOAT_EQ(Field("BattleMail.PlayerResult.List[0].Ally.Count")->AsFloat(), -3) << "10 went, 7 came back";
+        EXPECT_EQ(Field("BattleMail.IsInRally")->AsBool(), inRally) << owner;
+        EXPECT_EQ(Field("BattleMail.IsPlayerOwned")->AsBool(), owned) << owner;
         // The local player here has no faction, so not the first one.
         EXPECT_EQ(Field("BattleMail.Image")->AsString(), "bnr_Defeat_cmw");
     }
