@@ -893,6 +893,74 @@ TEST_F(OpenMail, ALeaderboardBodyWaitsForItsNamesAndALateAnswerStaysWithItsOwnMa
     model->Dispose();
 }
 
+// The bodies of the special projects and the prizes of the events: what each kind of mail passes to its text.
+TEST_F(OpenMail, ClientWrittenBodiesPassEachKindsValuesAndListThePrizesFromTheLowest) {
+    m_services->Register<IRemotePlayerInfoService>(Make<LateNames>());
+    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_mail_specialprojects_faction_completed_body_v2", "{0}: {3} took part, {6} of {7}"},
+         {"txt_mail_specialprojects_planet_completed_body_v2", "{0}: {3} took part, {6} of {7}"},
+         {"txt_mail_specialprojects_sector_completed_body_v2", "{0}: {3} took part, {6}"},
+         {"txt_mail_specialprojects_sector_ended_body", "{0}: {1}, #{2} of {3} [{6}] [{7}]"},
+         {"txt_fle_resolution_body", "top {8}; {9}"},
+         {"txt_bronze", "Bronze"},
+         {"txt_silver", "Silver"},
+         {"txt_none", "None"},
+         {"txt_credits_name", "Credits"},
+         {"txt_polymerite_name", "Polymerite"}});
+    const auto completion = [] {
+        auto data = Make<SpecialProjectCompletionMailData>();
+        data->PlayerScore = 99.5;
+        data->NumParticipants = 4;
+        return data;
+    };
+    const auto project = [] {
+        auto data = Make<SpecialProjectMailData>();
+        data->Name = "sp_unknown";  // no definition: the name itself
+        data->SpecialProjectPoints = 500;
+        return data;
+    };
+    const auto ended = [] {
+        auto data = Make<SpecialProjectEndedMailData>();
+        data->TopEntries = Make<LeaderboardPlayerViewData>();
+        data->TopEntries->PlayerScore = 12;
+        data->TopEntries->PlayerRank = 2;
+        data->TopEntries->LeaderboardSize = 9;
+        return data;
+    };
+    const auto prizes = [](std::vector<std::pair<int, const char*>> tiers) {
+        auto data = Make<ContributionRewardsMailData>();
+        for (const auto& [points, tier] : tiers) {
+            auto reward = Make<ContributionPrizetrackDefinitionData>();
+            reward->MinContributionPoint = points;
+            reward->Label = points > 100 ? "txt_silver" : "txt_bronze";
+            reward->Reward = tier;
+            data->Rewards.push_back(reward);
+        }
+        return data;
+    };
+    const struct {
+        const char* type;
+        DataList parts;
+        const char* body;
+    } mails[] = {
+        {"specialProjectCompletedFaction", {completion(), project()}, "sp_unknown: 4 took part, 100 of 500"},
+        {"specialProjectCompletedPlanet", {completion(), project()}, "sp_unknown: 4 took part, 100 of 500"},
+        {"specialProjectCompletedSector", {completion(), project()}, "sp_unknown: 4 took part, 100"},
+        {"specialProjectEndedSector", {ended(), project()}, "sp_unknown: 12, #3 of 9 [] []"},
+        {"specialProjectEndedSector", {project()}, "Building special project ended mail..."},
+        {"fleResolution", {prizes({})}, "top None; None\n"},
+        {"fleResolution",
+         {prizes({{500, "reward_sle_tier_2"}, {100, "reward_sle_tier_1"}})},
+         "top Silver; Bronze: 1500 Credits\nSilver: 3000 Credits, 500 Polymerite\n"},
+        {"fleResolution", {}, "top ; "},
+    };
+    int mail = 0;
+    for (const auto& each : mails) {
+        m_model->SetWrapper(PushMail(Format("c{0}", ++mail), each.type, each.parts));
+        EXPECT_EQ(Field("Simple.Body")->AsString(), each.body) << each.type << " " << mail;
+    }
+}
+
 // The body that the client writes for a faction event counts the player's points to the nearest whole number, and
 // none when the record left them out.
 TEST_F(OpenMail, AnEventBodysPointsAreRoundedAndAbsentPointsAreNone) {
