@@ -37,7 +37,9 @@ public:
     void UnsubscribeFromChannel(const String& id) override { Log.push_back("leave " + id); }
     void SubscribeToChannel(const String& id, ErrorCallback callback) override {
         Log.push_back("join " + id);
-        if (callback) callback(nullptr);
+        auto refusal = Make<ChatError>();
+        refusal->Description = "refused";
+        if (callback) callback(Refused.Contains(id) ? refusal : nullptr);
     }
     void UnsubscribeFromChannel(const String& id, ErrorCallback) override { Log.push_back("leave " + id); }
     void FindWorldChatRoom(const String& name, ChannelCallback callback) override {
@@ -66,7 +68,7 @@ public:
     bool FindChannelWithName(const String&, ChatChannel&) const override { return false; }
     bool FindChannelWithId(const String& id, ChatChannel& channel) const override {
         channel.Name = id;
-        return true;
+        return !Unknown.Contains(id);
     }
     Ref<ChatMessageList> GetMessageList(const ChatChannel& channel) override {
         if (!Lines.Contains(channel.Id)) Lines.Set(channel.Id, Make<ChatMessageList>());
@@ -126,6 +128,8 @@ public:
     int WorldRoomRequests = 0;
     std::vector<std::function<void()>> HeldWorldRoom;
     std::vector<String> Log;
+    /// Channels that the service does not know, and those whose subscription it refuses.
+    Set<String> Unknown, Refused;
     Map<String, Ref<ChatMessageList>> Lines;
     // Listeners are held weakly, as the real service holds them.
     Map<String, WeakRef<IChatChannelListener>> Listeners;
@@ -217,6 +221,37 @@ TEST_F(Chat, ARoomListsItsGreetingADayHeaderPerLocalDayAndItsLines) {
     // Without a channel there is nothing to show, not even the greeting.
     room->SetChannelId(String());
     EXPECT_THAT(Rows(*room), testing::IsEmpty());
+
+    // Two minutes apart across local midnight are two days.
+    const auto late = Room(ChatType::Alliance, "a9");
+    const auto at = [](int day, int hour, int minute) {
+        return (DateTime(2026, 3, day, hour, minute, 0) - DateTime::FromUnixMilliseconds(0).ToLocalTime())
+            .TotalMilliseconds();
+    };
+    m_chat->Say("a9", "ann", "late", at(3, 23, 59));
+    m_chat->Say("a9", "bob", "early", at(4, 0, 1));
+    EXPECT_THAT(Rows(*late), ElementsAre("H", "late", "H", "early"));
+}
+
+TEST_F(Chat, AChannelTheChatDoesNotKnowLeavesTheRoomEmptyAndARefusedJoinMarksTheRoomUntilTheNext) {
+    const auto room = Room(ChatType::Alliance, "a1", Make<AllianceChatGreetingModel>(5));
+    m_chat->Say("a1", "ann", "one", Noon(1));
+    ASSERT_THAT(Rows(*room), ElementsAre("G", "H", "one"));
+    m_chat->Unknown.Add("a2");
+    m_chat->Log.clear();
+    room->SetChannelId("a2");
+    EXPECT_THAT(Rows(*room), testing::IsEmpty()) << "not the lines of the channel before";
+    EXPECT_THAT(m_chat->Log, ElementsAre("leave a1")) << "no join of a channel the service does not know";
+    EXPECT_FALSE(m_chat->Listeners.Contains("a2"));
+
+    m_chat->Refused.Add("a3");
+    room->SetChannelId("a3");
+    EXPECT_TRUE(room->InError());
+    m_chat->Unknown.Remove("a2");
+    room->SetChannelId("a2");
+    EXPECT_FALSE(room->InError());
+    m_chat->Say("a2", "bob", "two", Noon(2));
+    EXPECT_THAT(Rows(*room), ElementsAre("G", "H", "two"));
 }
 
 /// The player signed in as persona "p-me".
