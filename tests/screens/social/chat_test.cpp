@@ -9,6 +9,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "screens/register_types.h"
+#include "screens/shared/profile/models/player_model.h"
 #include "screens/shared/profile/shared_model_service.h"
 #include "screens/shared/social/chat_data_provider.h"
 #include "screens/shared/social/friends_data_provider.h"
@@ -278,6 +279,35 @@ TEST_F(Chat, ARoomLoadsItsHistoryAfterEachSubscriptionAndALineKnowsWhetherThePla
             lines.push_back(Text(*line, "Contents") + " " + Text(*line, "IsPlayer") + " " + line->UITemplateType());
     }
     EXPECT_THAT(lines, ElementsAre("mine True LocalPlayer", "hers False OtherPlayers"));
+}
+
+// A line's title is its sender's title for the kind of room; a pooled line moved to a line of nobody shows nobody and
+// keeps the title it had.
+TEST_F(Chat, ALineTakesItsSendersTitleForItsRoomAndALineOfNobodyKeepsTheTitleItHad) {
+    auto ann = Make<ChatMessage>();
+    ann->PlayerId = "ann";
+    ann->PersonaId = "p-ann";
+    const auto sender = m_shared->GetPlayerModelProxy("Sender", EntityId("ann"));
+    const auto& player = *sender->TryCastReferencedModel<PlayerModel>();
+    const auto line = Make<ChatMessageModel>(*m_services);
+    const auto title = [&] { return line->TryGetModel<ProxyModel>(String("DisplayTitle"))->ReferencedModel(); };
+    for (const char* room : {ChatType::Coalition, ChatType::Faction, ChatType::Alliance, ChatType::Custom, ""}) {
+        line->SetData(ann, room, 0);
+        line->UITemplateType();
+        EXPECT_EQ(title(), player.ChatTitle(room)) << room;
+    }
+    EXPECT_NE(player.ChatTitle(ChatType::Faction), player.ChatTitle(ChatType::Custom));
+
+    line->SetData(ann, ChatType::Faction, 0);
+    auto nobody = Make<ChatMessage>();
+    nobody->Contents = "from nobody";
+    line->SetData(nobody, ChatType::Alliance, 0);
+    const auto empty = m_shared->GetEmptyPlayerModelProxy("Empty");
+    EXPECT_EQ(line->TryGetModel<ProxyModel>(String("Player"))->ReferencedModel(), empty->ReferencedModel());
+    EXPECT_EQ(title(), player.ChatTitle(ChatType::Faction));
+    EXPECT_EQ(Text(*line, "Contents"), "from nobody");
+    for (const auto& proxy : {sender, empty}) proxy->Dispose();
+    line->Dispose();
 }
 
 TEST_F(Chat, MutedSendersAndLinesWithoutAPlayerLeaveAndEveryRowMatchesItsLine) {
