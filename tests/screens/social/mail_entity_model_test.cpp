@@ -961,6 +961,40 @@ TEST_F(OpenMail, ClientWrittenBodiesPassEachKindsValuesAndListThePrizesFromTheLo
     }
 }
 
+// A sector event's body lists the perks of the sector's leadership, each list under its heading and an empty one left
+// out.
+TEST_F(OpenMail, ASectorEventsBodyListsTheLeadershipsPerksUnderTheirHeadings) {
+    LoadPackage(*m_database, PackDefinitions(R"(
+SectorDefinition:
+  sec_perks:
+    leadership_buff_sets: [gbs_perks]
+    ui_display_fields: {display_name: txt_sec_perks}
+GovernanceBuffSet:
+  gbs_perks:
+    buffs: [buff_perk_yield]
+    buffs_for_alliance_members: [buff_perk_yield, buff_perk_speed]
+BuffDefinition:
+  buff_perk_yield:
+    ui_display_fields: {display_name: txt_perk_yield, description: txt_perk_yield_desc}
+  buff_perk_speed:
+    ui_display_fields: {display_name: txt_perk_speed, description: txt_perk_speed_desc}
+)"));
+    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_sle_mail_resolution_body", "{2}|{4}"},
+         {"txt_sec_perks", "Perkland"},
+         {"txt_buff_governance_personal", "Yours"},
+         {"txt_buff_governance_members", "Your alliance's"},
+         {"txt_perk_yield", "Yield"},
+         {"txt_perk_yield_desc", "more ore"},
+         {"txt_perk_speed", "Speed"},
+         {"txt_perk_speed_desc", "faster fleets"}});
+    auto sector = Make<SectorMailData>();
+    sector->SectorTemplate = "sec_perks";
+    m_model->SetWrapper(PushMail("sle", "sleResolution", {sector}));
+    EXPECT_EQ(Field("Simple.Body")->AsString(),
+              "Perkland|Yours:\nYield - more ore \nYour alliance's:\nYield - more ore \nSpeed - faster fleets \n");
+}
+
 // The body that the client writes for a faction event counts the player's points to the nearest whole number, and
 // none when the record left them out.
 TEST_F(OpenMail, AnEventBodysPointsAreRoundedAndAbsentPointsAreNone) {
