@@ -200,8 +200,8 @@ TEST_F(MailModel, AMailIsListedUntilItExpiresAndItsToastLayoutSaysWhetherItIsLis
 
     const struct {
         bool showAsMail, disableToast, listed, toasted;
-    } toasts[] = {{true, false, true, true}, {false, false, false, true}, {true, true, true, false},
-                  {false, true, false, false}};
+    } toasts[] = {
+        {true, false, true, true}, {false, false, false, true}, {true, true, true, false}, {false, true, false, false}};
     int mail = 0;
     for (const auto& each : toasts) {
         auto layout = Make<MailLayoutData>();
@@ -806,8 +806,8 @@ TEST_F(OpenMail, ABattlesTotalSetsTheAlliesLossesAgainstTheAlliesStrength) {
         int allies, playerEnemyStrength;
         const char* owner;
         bool inRally, owned;
-    } battles[] = {{1, 300, "me", true, true}, {2, 0, "me", true, true}, {2, 0, "wren", true, false},
-                   {1, 300, "", false, false}};
+    } battles[] = {
+        {1, 300, "me", true, true}, {2, 0, "me", true, true}, {2, 0, "wren", true, false}, {1, 300, "", false, false}};
     int mail = 0;
     for (const auto& [allies, playerEnemyStrength, owner, inRally, owned] : battles) {
         auto battle = Make<BattleResultMailData>();
@@ -1160,7 +1160,8 @@ TEST_F(OpenMail, EachKindOfButtonGoesWhereItsKindSaysWithTheValueItsArgumentName
         {MailButtonType::GotoSectorPrizetrack,
          "Alliance.Id",
          {"goto://sector/sectorId=a7",
-          "goto://global/transition=open_sector_events_menu/sectorId=a7/tab_model=SectorEvent.SelectedTab/tab=RewardsTab"},
+          "goto://global/transition=open_sector_events_menu/sectorId=a7/tab_model=SectorEvent.SelectedTab/"
+          "tab=RewardsTab"},
          {}},
         {MailButtonType::GotoSectorPrizetrack, "Alliance.Missing", {}, {}},
         {MailButtonType::GotoGovernanceHub, nullptr, {}, {"open_governance_hub"}},
