@@ -9,6 +9,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "screens/register_types.h"
+#include "screens/shared/profile/models/player_model.h"
 #include "screens/shared/profile/shared_model_service.h"
 #include "screens/shared/social/chat_data_provider.h"
 #include "screens/shared/social/friends_data_provider.h"
@@ -19,6 +20,7 @@
 #include "support/game/screen_holdings.h"
 #include "support/game/service_stand_ins.h"
 #include "support/game/starter_services.h"
+#include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
@@ -36,7 +38,9 @@ public:
     void UnsubscribeFromChannel(const String& id) override { Log.push_back("leave " + id); }
     void SubscribeToChannel(const String& id, ErrorCallback callback) override {
         Log.push_back("join " + id);
-        if (callback) callback(nullptr);
+        auto refusal = Make<ChatError>();
+        refusal->Description = "refused";
+        if (callback) callback(Refused.Contains(id) ? refusal : nullptr);
     }
     void UnsubscribeFromChannel(const String& id, ErrorCallback) override { Log.push_back("leave " + id); }
     void FindWorldChatRoom(const String& name, ChannelCallback callback) override {
@@ -65,7 +69,7 @@ public:
     bool FindChannelWithName(const String&, ChatChannel&) const override { return false; }
     bool FindChannelWithId(const String& id, ChatChannel& channel) const override {
         channel.Name = id;
-        return true;
+        return !Unknown.Contains(id);
     }
     Ref<ChatMessageList> GetMessageList(const ChatChannel& channel) override {
         if (!Lines.Contains(channel.Id)) Lines.Set(channel.Id, Make<ChatMessageList>());
@@ -125,6 +129,8 @@ public:
     int WorldRoomRequests = 0;
     std::vector<std::function<void()>> HeldWorldRoom;
     std::vector<String> Log;
+    /// Channels that the service does not know, and those whose subscription it refuses.
+    Set<String> Unknown, Refused;
     Map<String, Ref<ChatMessageList>> Lines;
     // Listeners are held weakly, as the real service holds them.
     Map<String, WeakRef<IChatChannelListener>> Listeners;
@@ -216,6 +222,37 @@ TEST_F(Chat, ARoomListsItsGreetingADayHeaderPerLocalDayAndItsLines) {
     // Without a channel there is nothing to show, not even the greeting.
     room->SetChannelId(String());
     EXPECT_THAT(Rows(*room), testing::IsEmpty());
+
+    // Two minutes apart across local midnight are two days.
+    const auto late = Room(ChatType::Alliance, "a9");
+    const auto at = [](int day, int hour, int minute) {
+        return (DateTime(2026, 3, day, hour, minute, 0) - DateTime::FromUnixMilliseconds(0).ToLocalTime())
+            .TotalMilliseconds();
+    };
+    m_chat->Say("a9", "ann", "late", at(3, 23, 59));
+    m_chat->Say("a9", "bob", "early", at(4, 0, 1));
+    EXPECT_THAT(Rows(*late), ElementsAre("H", "late", "H", "early"));
+}
+
+TEST_F(Chat, AChannelTheChatDoesNotKnowLeavesTheRoomEmptyAndARefusedJoinMarksTheRoomUntilTheNext) {
+    const auto room = Room(ChatType::Alliance, "a1", Make<AllianceChatGreetingModel>(5));
+    m_chat->Say("a1", "ann", "one", Noon(1));
+    ASSERT_THAT(Rows(*room), ElementsAre("G", "H", "one"));
+    m_chat->Unknown.Add("a2");
+    m_chat->Log.clear();
+    room->SetChannelId("a2");
+    EXPECT_THAT(Rows(*room), testing::IsEmpty()) << "not the lines of the channel before";
+    EXPECT_THAT(m_chat->Log, ElementsAre("leave a1")) << "no join of a channel the service does not know";
+    EXPECT_FALSE(m_chat->Listeners.Contains("a2"));
+
+    m_chat->Refused.Add("a3");
+    room->SetChannelId("a3");
+    EXPECT_TRUE(room->InError());
+    m_chat->Unknown.Remove("a2");
+    room->SetChannelId("a2");
+    EXPECT_FALSE(room->InError());
+    m_chat->Say("a2", "bob", "two", Noon(2));
+    EXPECT_THAT(Rows(*room), ElementsAre("G", "H", "two"));
 }
 
 /// The player signed in as persona "p-me".
@@ -242,6 +279,35 @@ TEST_F(Chat, ARoomLoadsItsHistoryAfterEachSubscriptionAndALineKnowsWhetherThePla
             lines.push_back(Text(*line, "Contents") + " " + Text(*line, "IsPlayer") + " " + line->UITemplateType());
     }
     EXPECT_THAT(lines, ElementsAre("mine True LocalPlayer", "hers False OtherPlayers"));
+}
+
+// A line's title is its sender's title for the kind of room; a pooled line moved to a line of nobody shows nobody and
+// keeps the title it had.
+TEST_F(Chat, ALineTakesItsSendersTitleForItsRoomAndALineOfNobodyKeepsTheTitleItHad) {
+    auto ann = Make<ChatMessage>();
+    ann->PlayerId = "ann";
+    ann->PersonaId = "p-ann";
+    const auto sender = m_shared->GetPlayerModelProxy("Sender", EntityId("ann"));
+    const auto& player = *sender->TryCastReferencedModel<PlayerModel>();
+    const auto line = Make<ChatMessageModel>(*m_services);
+    const auto title = [&] { return line->TryGetModel<ProxyModel>(String("DisplayTitle"))->ReferencedModel(); };
+    for (const char* room : {ChatType::Coalition, ChatType::Faction, ChatType::Alliance, ChatType::Custom, ""}) {
+        line->SetData(ann, room, 0);
+        line->UITemplateType();
+        EXPECT_EQ(title(), player.ChatTitle(room)) << room;
+    }
+    EXPECT_NE(player.ChatTitle(ChatType::Faction), player.ChatTitle(ChatType::Custom));
+
+    line->SetData(ann, ChatType::Faction, 0);
+    auto nobody = Make<ChatMessage>();
+    nobody->Contents = "from nobody";
+    line->SetData(nobody, ChatType::Alliance, 0);
+    const auto empty = m_shared->GetEmptyPlayerModelProxy("Empty");
+    EXPECT_EQ(line->TryGetModel<ProxyModel>(String("Player"))->ReferencedModel(), empty->ReferencedModel());
+    EXPECT_EQ(title(), player.ChatTitle(ChatType::Faction));
+    EXPECT_EQ(Text(*line, "Contents"), "from nobody");
+    for (const auto& proxy : {sender, empty}) proxy->Dispose();
+    line->Dispose();
 }
 
 TEST_F(Chat, MutedSendersAndLinesWithoutAPlayerLeaveAndEveryRowMatchesItsLine) {
@@ -603,7 +669,9 @@ public:
     }
     void SendInvitation(const String&, Action, ErrorCallback) override {}
     void CancelOutboundInvitation(const String&, Action, ErrorCallback) override {}
-    void AcceptInvitation(const String&, Action, ErrorCallback) override {}
+    void AcceptInvitation(const String&, Action, ErrorCallback refused) override {
+        Refusals.push_back(std::move(refused));
+    }
     void DeclineInvitation(const String& persona, Action, ErrorCallback) override {
         Log.push_back("decline " + persona);
     }
@@ -626,7 +694,9 @@ public:
 
     std::vector<Ref<IFriendServiceListener>> Listeners;
     std::vector<Action> Held;
+    std::vector<ErrorCallback> Refusals;
     std::vector<String> Log;
+    void Set(FriendList friends) { m_some = std::move(friends); }
 
 private:
     FriendList m_some{Make<Friend>("p-ann", "ann", EntityId("ann"))};
@@ -652,6 +722,54 @@ TEST_F(Chat, TheFriendsScreenClosedWithItsRefreshesOutstandingLetsGoAndTakesTheL
     EXPECT_EQ(list->Count(), 0) << "a late answer builds no rows for a closed screen";
     holdings.ExpectLetGo(*m_services->EntityManager(), *m_shared);
     EXPECT_EQ(m_popups->Open.Count(), 0);
+}
+
+TEST_F(Chat, TheFriendsScreenCountsEveryInvitationUpTo99PlusListsTheResolvedOnesAndARefusedAcceptIsOfferedAgain) {
+    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_err_friends_title", "Friends"}});
+    const auto friends = Make<HeldFriends>();
+    m_services->Register<IFriendService>(friends);
+    const auto provider = Make<FriendsDataProvider>();
+    provider->Initialize(*m_services);
+    const auto root = provider->TryGetModel<NamedModelCollection>(String("Friends"));
+    const auto text = [&](const char* key) { return Text(*root, key); };
+    const auto invites = root->TryGetModel<ListModelCollection>(String("FriendsInvites"));
+
+    // The first record's player is not known yet: it is no row, yet it counts.
+    const struct {
+        int records;
+        const char* count;
+    } counts[] = {{0, "0"}, {1, "1"}, {98, "98"}, {99, "99+"}, {150, "99+"}};
+    for (const auto& each : counts) {
+        IFriendService::FriendList records;
+        for (int i = 0; i < each.records; ++i)
+            records.push_back(Make<Friend>(Format("p-{0}", i), "Ann", i == 0 ? EntityId::Empty : EntityId("ann")));
+        friends->Set(records);
+        provider->OnConnectionChanged(true);
+        for (const auto& answer : std::exchange(friends->Held, {})) answer();
+        EXPECT_EQ(text("FriendsInvitesCount"), each.count) << each.records;
+        EXPECT_EQ(text("FriendsBlockedCount"), each.count) << each.records;
+        EXPECT_EQ(invites->Count(), std::max(each.records - 1, 0)) << each.records;
+    }
+
+    // An accept that the service refuses says why in the friends' box and offers both buttons again.
+    friends->Set({Make<Friend>("p-ann", "Ann", EntityId("ann"))});
+    provider->OnFriendsInvitesUpdated();
+    const auto row = invites->GetIndexedModels().at(0);
+    const auto context = [&](const char* action) { return row->TryGetOwnActionContext(action)->Context(); };
+    EXPECT_TRUE(RaiseAction(row, "FriendsAcceptInvite"));
+    EXPECT_EQ(context("FriendsDeclineInvite"), ActionContextValue::Spinning);
+    ASSERT_EQ(friends->Refusals.size(), 1u);
+    auto refusal = Make<FriendsError>(nullptr);
+    refusal->Description = "The invitation has expired";
+    friends->Refusals.front()(refusal);
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "Friends");
+    EXPECT_EQ(m_popups->Front().Message.Text, "The invitation has expired");
+    EXPECT_FALSE(m_popups->Front().Message.Localize) << "the service's text is already the player's language";
+    EXPECT_EQ(context("FriendsAcceptInvite"), ActionContextValue::Valid);
+    EXPECT_EQ(context("FriendsDeclineInvite"), ActionContextValue::Valid);
+    provider->Dispose();
 }
 
 TEST_F(ChatScreen, WhileTheChatsMenuStateLastsTheChatIsOpenAndPreviewsNoLines) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "components/definitions/constants.h"
+#include "components/definitions/presentation.h"
 #include "components/messages/alliance_requests.h"
 #include "components/messages/alliances.h"
 #include "components/messages/event_mail.h"
@@ -14,6 +15,7 @@
 #include "foundation/service_context.h"
 #include "foundation/time/time_provider.h"
 #include "screens/register_types.h"
+#include "screens/shared/alliance/alliance_model.h"
 #include "screens/shared/profile/shared_model_service.h"
 #include "screens/social/mail_data_provider.h"
 #include "screens/social/mail_entity_model.h"
@@ -28,6 +30,7 @@
 #include "support/game/definition_packages.h"
 #include "support/game/service_stand_ins.h"
 #include "support/game/starter_services.h"
+#include "ui/binding/models/image_models.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
@@ -147,6 +150,82 @@ MailLayout:
     Ref<DefinitionDatabase> m_database = Make<DefinitionDatabase>();
     Ref<MailEntityModel> m_model;
 };
+
+TEST_F(MailModel, AMailTakesItsOwnLayoutElseItsTypesElseTheDefaultsAndItsTabFromTheSettings) {
+    auto& settings = m_services->GetProvider<ISharedConstantsService>()->MailSettings()->MailLayout;
+    auto fallback = Make<MailLayoutSettingsData>();
+    fallback->Layout = "mail_layout_kept";  // the banner tells the default settings' layout from the type's
+    fallback->Tab = MailTab::News;
+    settings.Set("defaultMail", fallback);
+    auto own = Make<MailLayoutData>();
+    own->CustomImage = "";  // named, though empty
+    const struct {
+        const char* type;
+        Ref<MailLayoutData> own;
+        MailTab tab;
+        Ref<MailLayoutData> layout;  // null: the type's or the default's, told apart by the banner
+        const char* image;
+    } cases[] = {{"", nullptr, MailTab::News, nullptr, "mail_banner"},
+                 {"unknownMail", nullptr, MailTab::News, nullptr, "mail_banner"},
+                 {"reportMail", nullptr, MailTab::Reports, nullptr, nullptr},
+                 {"reportMail", own, MailTab::Reports, own, ""}};
+    int mail = 0;
+    for (const auto& each : cases) {
+        const auto wrapper = PushMail(Format("m{0}", ++mail), each.type, each.own ? DataList{each.own} : DataList{});
+        EXPECT_EQ(wrapper->Tab(), each.tab) << each.type;
+        if (each.layout) EXPECT_EQ(wrapper->MailLayout(), each.layout) << each.type;
+        EXPECT_EQ(wrapper->HasCustomImage(), each.image != nullptr) << each.type;
+        EXPECT_EQ(wrapper->CustomImage(), each.image ? each.image : "") << each.type;
+    }
+
+    // With no default settings either, a mail of an unknown type has only a layout of its own, and the inbox.
+    settings.Remove("defaultMail");
+    const auto bare = PushMail("bare", "unknownMail");
+    EXPECT_EQ(bare->Tab(), MailTab::Inbox);
+    EXPECT_FALSE(bare->MailLayout());
+    EXPECT_FALSE(bare->ShowInMailList());
+    EXPECT_FALSE(bare->ShouldShowToast());
+    EXPECT_FALSE(bare->IsUndeletable());
+    const UIDataKey root(String("Mail"));
+    EXPECT_THAT((std::vector<String>{bare->MailTitle(root), bare->MailSubject(root), bare->ToolTip(root),
+                                     bare->ToastTitle(root), bare->ToastMessage(root), bare->ToastImage(root)}),
+                ElementsAre("No Title Set", "No Subject Set", "No Tooltip Set", "No Title Set", "No Message Set", ""));
+    EXPECT_EQ(PushMail("own", "unknownMail", {own})->MailLayout(), own);
+}
+
+TEST_F(MailModel, AMailIsListedUntilItExpiresAndItsToastLayoutSaysWhetherItIsListedAndToasted) {
+    const int64_t now = m_services->GetProvider<ITimeProvider>()->NowMillis();
+    EXPECT_TRUE(PushMail("now", "reportMail", {}, false, false, now)->ShowInMailList()) << "it expires after now";
+    EXPECT_FALSE(PushMail("gone", "reportMail", {}, false, false, now - 1)->ShowInMailList());
+
+    const struct {
+        bool showAsMail, disableToast, listed, toasted;
+    } toasts[] = {
+        {true, false, true, true}, {false, false, false, true}, {true, true, true, false}, {false, true, false, false}};
+    int mail = 0;
+    for (const auto& each : toasts) {
+        auto layout = Make<MailLayoutData>();
+        layout->ToastLayout = Make<ToastLayoutData>();
+        layout->ToastLayout->ShowAsMail = each.showAsMail;
+        layout->ToastLayout->DisableToast = each.disableToast;
+        const auto wrapper = PushMail(Format("t{0}", ++mail), "reportMail", {layout});
+        EXPECT_EQ(wrapper->ShowInMailList(), each.listed) << each.showAsMail << each.disableToast;
+        EXPECT_EQ(wrapper->ShouldShowToast(), each.toasted) << each.showAsMail << each.disableToast;
+    }
+
+    // The toast's image is an image model that its key names inside the model of the mail shown.
+    auto layout = Make<MailLayoutData>();
+    layout->ToastLayout = Make<ToastLayoutData>();
+    layout->ToastLayout->ImageDataKey = "Rewards.Banner";
+    const auto wrapper = PushMail("pictured", "reportMail", {layout});
+    const auto screen = Make<UIDataProviderBase>();
+    screen->Add<NamedModelCollection>("Toast")->Add<NamedModelCollection>("Rewards")->Add<SimpleImageModel>(
+        "Banner", "bnr_rewards");
+    m_services->GetProvider<IUIDataProvidingService>()->AddDataProvider(screen);
+    EXPECT_EQ(wrapper->ToastImage(UIDataKey(String("Toast"))), "bnr_rewards");
+    EXPECT_EQ(wrapper->ToastImage(UIDataKey(String("Mail"))), "") << "no such model in that mail";
+    m_services->GetProvider<IUIDataProvidingService>()->RemoveDataProvider(screen);
+}
 
 TEST_F(MailModel, PlainMailHasTheHeaderAndTheBlocksThatEveryMailHas) {
     m_model->SetWrapper(PushMail("m1", "defaultMail"));
@@ -688,7 +767,19 @@ TEST_F(OpenMail, ResultBlocksCountRanksFromOneAndTheHighestRewardIsTheHighestThr
     auto project = Make<SpecialProjectEndedMailData>();
     project->TopEntries = Make<LeaderboardPlayerViewData>();
     project->TopEntries->PlayerScore = 100.5;
-    m_model->SetWrapper(PushMail("m1", "defaultMail", {rewards, board, project}));
+    auto sector = Make<SectorLeadershipMailData>();
+    sector->TopEntries = Make<LeaderboardPlayerViewData>();
+    for (const auto& [player, score] : {std::pair{"wren", 10.5}, {"me", 3.5}}) {
+        auto entry = Make<LeaderBoardEntryData>();
+        entry->Id = player;
+        entry->Score = score;
+        sector->TopEntries->Entries.push_back(entry);
+    }
+    m_model->SetWrapper(PushMail("m1", "defaultMail", {rewards, board, project, sector}));
+    std::vector<int64_t> scores;
+    for (int row = 0; row < 2; ++row)
+        scores.push_back(Field(Format("SectorLeadershipEvent.LeaderboardEntries[{0}].Score", row).View())->AsLong());
+    EXPECT_THAT(scores, ElementsAre(10, 4)) << "in the order received, each rounded to even";
 
     EXPECT_EQ(Field("Rewards.HighestReward")->AsString(), "gold");
     std::vector<int32_t> order;
@@ -710,21 +801,36 @@ TEST_F(OpenMail, ABattlesTotalSetsTheAlliesLossesAgainstTheAlliesStrength) {
         data->DamageStrengths.Set(DamageType::Blaster, blaster);
         return data;
     };
-    for (const auto& [allies, playerEnemyStrength] : {std::pair{1, 300}, {2, 0}}) {
+    // The rally's owner: the local player, another player, or none when the battle was fought outside a rally.
+    const struct {
+        int allies, playerEnemyStrength;
+        const char* owner;
+        bool inRally, owned;
+    } battles[] = {
+        {1, 300, "me", true, true}, {2, 0, "me", true, true}, {2, 0, "wren", true, false}, {1, 300, "", false, false}};
+    int mail = 0;
+    for (const auto& [allies, playerEnemyStrength, owner, inRally, owned] : battles) {
         auto battle = Make<BattleResultMailData>();
         battle->NumAllyPlayers = allies;
         battle->NumEnemyPlayers = 1;
         battle->FleetStrengthLost = strength(10);
         battle->AlliedStrengthLost = strength(40);
         battle->EnemyStrengthLost = strength(300);
-        battle->RallyOwnerPlayerId = RuntimeEntityRef(EntityId("me"));
-        m_model->SetWrapper(PushMail(Format("b{0}", allies), "defaultMail", {battle}));
+        battle->RallyOwnerPlayerId = RuntimeEntityRef(*owner ? EntityId(owner) : EntityId::Empty);
+        auto unit = Make<ItemWithInitialAndCurrentData>();
+        unit->Item = "ship_dominion_starfighter";
+        unit->Initial = 10;
+        unit->Current = 7;
+        battle->PlayerUnits.push_back(unit);
+        m_model->SetWrapper(PushMail(Format("b{0}", ++mail), "defaultMail", {battle}));
         EXPECT_EQ(Field("BattleMail.Is1v1")->AsBool(), allies == 1);
         EXPECT_EQ(Field("BattleMail.PlayerResult.Ally.FleetStrength")->AsLong(), 10);
         EXPECT_EQ(Field("BattleMail.PlayerResult.Enemy.FleetStrength")->AsLong(), playerEnemyStrength);
         EXPECT_EQ(Field("BattleMail.TotalResult.Ally.FleetStrength")->AsLong(), 40);
         EXPECT_EQ(Field("BattleMail.TotalResult.Enemy.FleetStrength")->AsLong(), 300);
-        EXPECT_TRUE(Field("BattleMail.IsPlayerOwned")->AsBool());
+        EXPECT_FLOAT_EQ(Field("BattleMail.PlayerResult.List[0].Ally.Count")->AsFloat(), -3) << "10 went, 7 came back";
+        EXPECT_EQ(Field("BattleMail.IsInRally")->AsBool(), inRally) << owner;
+        EXPECT_EQ(Field("BattleMail.IsPlayerOwned")->AsBool(), owned) << owner;
         // The local player here has no faction, so not the first one.
         EXPECT_EQ(Field("BattleMail.Image")->AsString(), "bnr_Defeat_cmw");
     }
@@ -785,6 +891,108 @@ TEST_F(OpenMail, ALeaderboardBodyWaitsForItsNamesAndALateAnswerStaysWithItsOwnMa
     EXPECT_EQ(body(), "the server's own text");
     EXPECT_NE(first, model->TryGetModel<StringModel>(*UIDataKey::CreateDataKey("Simple.Body")));
     model->Dispose();
+}
+
+// The bodies of the special projects and the prizes of the events: what each kind of mail passes to its text.
+TEST_F(OpenMail, ClientWrittenBodiesPassEachKindsValuesAndListThePrizesFromTheLowest) {
+    m_services->Register<IRemotePlayerInfoService>(Make<LateNames>());
+    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_mail_specialprojects_faction_completed_body_v2", "{0}: {3} took part, {6} of {7}"},
+         {"txt_mail_specialprojects_planet_completed_body_v2", "{0}: {3} took part, {6} of {7}"},
+         {"txt_mail_specialprojects_sector_completed_body_v2", "{0}: {3} took part, {6}"},
+         {"txt_mail_specialprojects_sector_ended_body", "{0}: {1}, #{2} of {3} [{6}] [{7}]"},
+         {"txt_fle_resolution_body", "top {8}; {9}"},
+         {"txt_bronze", "Bronze"},
+         {"txt_silver", "Silver"},
+         {"txt_none", "None"},
+         {"txt_credits_name", "Credits"},
+         {"txt_polymerite_name", "Polymerite"}});
+    const auto completion = [] {
+        auto data = Make<SpecialProjectCompletionMailData>();
+        data->PlayerScore = 99.5;
+        data->NumParticipants = 4;
+        return data;
+    };
+    const auto project = [] {
+        auto data = Make<SpecialProjectMailData>();
+        data->Name = "sp_unknown";  // no definition: the name itself
+        data->SpecialProjectPoints = 500;
+        return data;
+    };
+    const auto ended = [] {
+        auto data = Make<SpecialProjectEndedMailData>();
+        data->TopEntries = Make<LeaderboardPlayerViewData>();
+        data->TopEntries->PlayerScore = 12;
+        data->TopEntries->PlayerRank = 2;
+        data->TopEntries->LeaderboardSize = 9;
+        return data;
+    };
+    const auto prizes = [](std::vector<std::pair<int, const char*>> tiers) {
+        auto data = Make<ContributionRewardsMailData>();
+        for (const auto& [points, tier] : tiers) {
+            auto reward = Make<ContributionPrizetrackDefinitionData>();
+            reward->MinContributionPoint = points;
+            reward->Label = points > 100 ? "txt_silver" : "txt_bronze";
+            reward->Reward = tier;
+            data->Rewards.push_back(reward);
+        }
+        return data;
+    };
+    const struct {
+        const char* type;
+        DataList parts;
+        const char* body;
+    } mails[] = {
+        {"specialProjectCompletedFaction", {completion(), project()}, "sp_unknown: 4 took part, 100 of 500"},
+        {"specialProjectCompletedPlanet", {completion(), project()}, "sp_unknown: 4 took part, 100 of 500"},
+        {"specialProjectCompletedSector", {completion(), project()}, "sp_unknown: 4 took part, 100"},
+        {"specialProjectEndedSector", {ended(), project()}, "sp_unknown: 12, #3 of 9 [] []"},
+        {"specialProjectEndedSector", {project()}, "Building special project ended mail..."},
+        {"fleResolution", {prizes({})}, "top None; None\n"},
+        {"fleResolution",
+         {prizes({{500, "reward_sle_tier_2"}, {100, "reward_sle_tier_1"}})},
+         "top Silver; Bronze: 1500 Credits\nSilver: 3000 Credits, 500 Polymerite\n"},
+        {"fleResolution", {}, "top ; "},
+    };
+    int mail = 0;
+    for (const auto& each : mails) {
+        m_model->SetWrapper(PushMail(Format("c{0}", ++mail), each.type, each.parts));
+        EXPECT_EQ(Field("Simple.Body")->AsString(), each.body) << each.type << " " << mail;
+    }
+}
+
+// A sector event's body lists the perks of the sector's leadership, each list under its heading and an empty one left
+// out.
+TEST_F(OpenMail, ASectorEventsBodyListsTheLeadershipsPerksUnderTheirHeadings) {
+    LoadPackage(*m_database, PackDefinitions(R"(
+SectorDefinition:
+  sec_perks:
+    leadership_buff_sets: [gbs_perks]
+    ui_display_fields: {display_name: txt_sec_perks}
+GovernanceBuffSet:
+  gbs_perks:
+    buffs: [buff_perk_yield]
+    buffs_for_alliance_members: [buff_perk_yield, buff_perk_speed]
+BuffDefinition:
+  buff_perk_yield:
+    ui_display_fields: {display_name: txt_perk_yield, description: txt_perk_yield_desc}
+  buff_perk_speed:
+    ui_display_fields: {display_name: txt_perk_speed, description: txt_perk_speed_desc}
+)"));
+    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_sle_mail_resolution_body", "{2}|{4}"},
+         {"txt_sec_perks", "Perkland"},
+         {"txt_buff_governance_personal", "Yours"},
+         {"txt_buff_governance_members", "Your alliance's"},
+         {"txt_perk_yield", "Yield"},
+         {"txt_perk_yield_desc", "more ore"},
+         {"txt_perk_speed", "Speed"},
+         {"txt_perk_speed_desc", "faster fleets"}});
+    auto sector = Make<SectorMailData>();
+    sector->SectorTemplate = "sec_perks";
+    m_model->SetWrapper(PushMail("sle", "sleResolution", {sector}));
+    EXPECT_EQ(Field("Simple.Body")->AsString(),
+              "Perkland|Yours:\nYield - more ore \nYour alliance's:\nYield - more ore \nSpeed - faster fleets \n");
 }
 
 // The body that the client writes for a faction event counts the player's points to the nearest whole number, and
@@ -934,6 +1142,73 @@ TEST_F(OpenMail, ButtonsActByTheirTypeAndTheFirstOfANameWins) {
     EXPECT_THAT(m_navigation->Requests, ElementsAre("global_menu_back"));
 }
 
+// Each kind of button, named after its kind, on one widget; its argument names a value inside the open mail.
+TEST_F(OpenMail, EachKindOfButtonGoesWhereItsKindSaysWithTheValueItsArgumentNames) {
+    const struct {
+        MailButtonType type;
+        const char* argument;
+        std::vector<String> links, requests;
+    } presses[] = {
+        {MailButtonType::GotoSector, "Alliance.Id", {"goto://sector/sectorId=a7"}, {}},
+        {MailButtonType::GotoSector, "Alliance.Missing", {}, {}},
+        {MailButtonType::GotoFactionGovernance, nullptr, {"goto://global/transition=open_governance_hub"}, {}},
+        {MailButtonType::GotoSectorGovernance, nullptr, {"goto://global/transition=open_leadership_event_hub"}, {}},
+        {MailButtonType::GotoFactionPrizetrack,
+         nullptr,
+         {"goto://global/transition=open_leadership_event/tab_model=SelectedLeadershipEventTab/tab=PrizetrackTab"},
+         {}},
+        {MailButtonType::GotoSectorPrizetrack,
+         "Alliance.Id",
+         {"goto://sector/sectorId=a7",
+          "goto://global/transition=open_sector_events_menu/sectorId=a7/tab_model=SectorEvent.SelectedTab/"
+          "tab=RewardsTab"},
+         {}},
+        {MailButtonType::GotoSectorPrizetrack, "Alliance.Missing", {}, {}},
+        {MailButtonType::GotoGovernanceHub, nullptr, {}, {"open_governance_hub"}},
+        {MailButtonType::GenericGoto, "Alliance.Leader", {"goto://global/transition=open_alliances_hub"}, {}},
+        {MailButtonType::GenericGoto, "Alliance.Missing", {""}, {}},
+        {MailButtonType::GovernorshipOfferDecline, nullptr, {}, {}},
+        {static_cast<MailButtonType>(15), nullptr, {}, {}},
+    };
+    auto widget = Make<MailLayoutElementData>();
+    widget->Type = "Text";
+    int button = 0;
+    for (const auto& each : presses) {
+        auto behaviour = Make<MailButtonBehaviourData>();
+        behaviour->ButtonName = Format("B{0}", button++);
+        behaviour->ButtonType = each.type;
+        if (each.argument) behaviour->AdditionalArgs.push_back(each.argument);
+        widget->ButtonBehaviours.push_back(behaviour);
+    }
+    auto layout = Make<MailLayoutData>();
+    layout->Layout.push_back(Make<MailLayoutSectionData>());
+    layout->Layout.back()->Left.push_back(widget);
+    auto alliance = Make<AllianceMailData>();
+    alliance->Id = RuntimeEntityRef(EntityId("a7"));
+    alliance->Leader = "goto://global/transition=open_alliances_hub";
+    Open()->SetWrapper(PushMail("buttons", "reportMail", {alliance, layout}));
+    button = 0;
+    for (const auto& each : presses) {
+        const String name = Format("B{0}", button++);
+        EXPECT_TRUE(Press("SelectedMail.Contents[0].Widgets[0]", name.CStr())) << name;
+        EXPECT_EQ(m_links->Links, each.links) << name;
+        EXPECT_EQ(m_navigation->Requests, each.requests) << name;
+        m_links->Links.clear();
+        m_navigation->Requests.clear();
+    }
+    EXPECT_TRUE(m_reviews->Sent.empty());
+    EXPECT_EQ(m_popups->Open.Count(), 0);
+
+    // A mail that finds no layout at all is not laid out.
+    m_services->GetProvider<ISharedConstantsService>()->MailSettings()->MailLayout.Remove("defaultMail");
+    try {
+        Open()->SetWrapper(PushMail("bare", "unknownMail"));
+        ADD_FAILURE() << "a mail without a layout was laid out";
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "Cannot display mail with no layout!");
+    }
+}
+
 TEST_F(OpenMail, OnePledgeReviewAtATimeAndEachOutcomeSaysHowItWent) {
     Show("sectionsMail");
     constexpr const char* Pledge = "SelectedMail.Contents[1].RightWidgets[0]";
@@ -963,6 +1238,27 @@ TEST_F(OpenMail, OnePledgeReviewAtATimeAndEachOutcomeSaysHowItWent) {
     EXPECT_EQ(m_popups->Front().Layer, UILayerId::LocalPopupLayer);
     EXPECT_THAT(m_navigation->Requests, ElementsAre("global_menu_back"));
     EXPECT_THAT(m_reviews->Sent, ElementsAre("approve a7", "approve a7", "approve a7", "decline a7"));
+
+    // In an alliance of a coalition, an approval and the button both go to the coalition.
+    auto player = Make<PlayerSummaryData>();
+    player->Contents = Make<PlayerSummaryContentsData>();
+    player->Contents->AllianceId = "a7";
+    Entities()->UpdateEntityData(EntityId("me"), {}, {player});
+    Entities()->Update();
+    const auto held = m_shared->GetAllianceModelProxy("Held", EntityId("a7"));
+    auto summary = Make<AllianceSummaryData>();
+    summary->Id = RuntimeEntityRef(EntityId("a7"));
+    summary->CoalitionId = RuntimeEntityRef(EntityId("c1"));
+    held->TryCastReferencedModel<AllianceModel>()->SetAllianceSummaryData(summary);
+    m_links->Links.clear();
+    m_popups->Reset();
+    Press(Pledge, "Approve");
+    m_reviews->Answer_(AllianceOperationStatus::Success);
+    Press(Pledge, "Coalition");
+    EXPECT_THAT(m_links->Links, ElementsAre("goto://global/transition=open_coalition_menu",
+                                            "goto://global/transition=open_coalition_menu"));
+    EXPECT_EQ(m_popups->Open.Count(), 0);
+    held->Dispose();
 }
 
 /// A conflict phase in a sector of seven points of interest: five planets that take bases, in the order p_e, p_c,

@@ -172,20 +172,22 @@ void ChatChannelModel::SetChannelId(const String& channelId) {
         chat->UnregisterChatChannelListener(m_channel, this);
     }
     m_channel = ChatChannel(channelId, String());
-    if (!channelId.IsNullOrEmpty()) {
-        Subscribe();
-    } else {
-        Update();
-        m_source.reset();
-    }
+    if (!channelId.IsNullOrEmpty() && Subscribe()) return;
+    // No channel, or one that the chat service does not know yet: the room is empty, rather than showing the lines of
+    // the channel before. An unknown id stays, so that setting another one tries again.
+    const ChatChannel unknown = std::exchange(m_channel, ChatChannel());
+    Update();
+    m_source.reset();
+    m_channel = unknown;
 }
 
-void ChatChannelModel::Subscribe() {
+bool ChatChannelModel::Subscribe() {
     const auto chat = m_services->GetProvider<IChatService>();
-    if (!chat->FindChannelWithId(m_channel.Id, m_channel)) return;
+    if (!chat->FindChannelWithId(m_channel.Id, m_channel)) return false;
     chat->RegisterChatChannelListener(m_channel, this);
     chat->SubscribeToChannel(m_channel.Id,
                              [self = Ref(this)](const Ref<ChatError>& error) { self->m_inError = error != nullptr; });
+    return true;
 }
 
 void ChatChannelModel::OnSubscribed(const ChatChannel&) {

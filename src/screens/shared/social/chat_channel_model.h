@@ -162,7 +162,8 @@ protected:
     void OnDispose() override;
 
 private:
-    void Subscribe();
+    /// False when the chat service does not know the channel.
+    bool Subscribe();
     void Update();
     Messages FilterMutedPlayers(const Messages& messages) const;
     int BuildEntryList();
