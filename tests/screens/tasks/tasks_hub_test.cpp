@@ -1,3 +1,4 @@
+#include "core/format.h"
 #include "foundation/time/time_provider.h"
 #include "navigation/player_base/player_base_nav_states.h"
 #include "navigation/sector_map/sector_map_states.h"
@@ -13,6 +14,7 @@
 #include "services/game/inventory/inventory_service.h"
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
+#include "support/raise_action.h"
 #include "tasks_fixture.h"
 
 namespace Brask {
@@ -250,6 +252,101 @@ TEST_F(TaskScreens, OperationCardsFollowTheirOperationAndCompleteOnce) {
     EXPECT_EQ(freeRush->ReferencedModel(), standard->TryGetModel<ModelBase>("FreeRush"));
     timer->Dispose();
     freeRush->Dispose();
+    Close(hub);
+}
+
+/// A list of named events in categories, which its second sorting mode shows in reverse.
+class StubSource final : public EventSummariesFetcherBase {
+public:
+    explicit StubSource(int modes) : m_modes(modes) {}
+
+    void Add(const char* name, int category) {
+        auto event = NamedModelCollection::Create("");
+        event->AddModel(StringModel::Create("TemplateType", name));
+        m_events.emplace_back(event, category);
+        FireEventAddedEvent(event);
+    }
+    void Modify() { FireEventModifiedEvent(nullptr); }
+    void Cleanup() override { m_events.clear(); }
+    String Title() const override { return "txt_stub"; }
+    int TotalEventsCount() const override { return CountOf(m_events); }
+    int ActiveEventsCount() const override { return CountOf(m_events); }
+    int GetVisibleEventsCount(int) const override { return CountOf(m_events); }
+    Ref<ModelBase> GetEvent(int index, int mode) override {
+        return m_events.at(mode == 1 ? m_events.size() - 1 - index : index).first;
+    }
+    bool UsesCategorySeparators() const override { return true; }
+    int GetEventCategory(const Ref<ModelBase>& model) const override {
+        return std::ranges::find(m_events, model, &std::pair<Ref<ModelBase>, int>::first)->second;
+    }
+    String GetCategoryTitle(int category) const override { return Format("category {0}", category); }
+    int FilteringModesCount() const override { return m_modes; }
+    String GetFilteringModeLabel(int index) const override { return Format("mode {0}", index); }
+    void OnFilteringModeChanged(int mode) override { Chosen.push_back(mode); }
+
+    std::vector<int> Chosen;
+
+private:
+    int m_modes;
+    std::vector<std::pair<Ref<ModelBase>, int>> m_events;
+};
+
+TEST_F(TaskScreens, TheHubGroupsAListUnderItsCategoriesAndSortsItByTheChosenMode) {
+    const auto sorted = Make<StubSource>(2);
+    const auto unsorted = Make<StubSource>(1);
+    TasksAndOperationsUIDataProvider::Sources sources{
+        Make<StubSource>(0),         Make<TasksEventFetcher>(), Make<SelectedTasksEventFetcher>(),
+        Make<OperationsEventSummariesFetcher>(), Make<SelectedOperationEventFetcher>(), Make<StubSource>(0), sorted,
+        unsorted};
+    sorted->Add("a", 1);
+    sorted->Add("b", 0);
+    sorted->Add("c", 1);
+    auto hub = Make<TasksAndOperationsUIDataProvider>(sources);
+    hub->Initialize(*m_services);
+    m_providers->AddDataProvider(hub);
+    auto& root = *hub->GetModel("TasksAndOps");
+    auto& events = *root.TryGetModel<TreeModelCollection>("Events");
+    const auto modes = root.TryGetModel<SelectionListModel>("SortingModes");
+    EXPECT_EQ(Model(root, "SpecialProjectsCount")->AsInt(), 3);
+    EXPECT_EQ(Text(root, "Title"), "");
+
+    // Events of one category share its header, in the order in which the categories first come.
+    m_actions->TriggerAction("ShowSpecialProjects");
+    EXPECT_EQ(Text(root, "Title"), "txt_stub");
+    EXPECT_THAT(Rows(events), ElementsAre("category 1", "a", "c", "category 0", "b"));
+    EXPECT_TRUE(Flag(root, "IsSortAndFilterSupported"));
+    ASSERT_EQ(modes->Count(), 2);
+    EXPECT_EQ(modes->Item(1).As<PrimitiveModel>()->AsString(), "mode 1");
+    EXPECT_TRUE(hub->HandleDataAction(*UIDataKey::CreateDataKey("TasksAndOps.Events[0]"), "Collapse"));
+    EXPECT_THAT(Rows(events), ElementsAre("category 1", "category 0", "b"));
+    EXPECT_TRUE(Flag(*events.Item(0), "IsCollapsed"));
+    EXPECT_TRUE(hub->HandleDataAction(*UIDataKey::CreateDataKey("TasksAndOps.Events[0]"), "Expand"));
+    EXPECT_THAT(Rows(events), ElementsAre("category 1", "a", "c", "category 0", "b"));
+    EXPECT_FALSE(Flag(*events.Item(0), "IsCollapsed"));
+
+    // The user's choice lists the events in that mode; a change of the list starts again from the first mode.
+    EXPECT_TRUE(RaiseAction(modes, "Set", {1}));
+    EXPECT_THAT(sorted->Chosen, ElementsAre(1));
+    EXPECT_THAT(Rows(events), ElementsAre("category 1", "c", "a", "category 0", "b"));
+    sorted->Add("d", 2);
+    EXPECT_THAT(Rows(events), ElementsAre("category 1", "a", "c", "category 0", "b", "category 2", "d"));
+    EXPECT_EQ(modes->SelectedIndex(), 0);
+    EXPECT_THAT(sorted->Chosen, ElementsAre(1)) << "filling the modes is not a choice";
+    EXPECT_EQ(Model(root, "SpecialProjectsCount")->AsInt(), 4);
+
+    // A list of one mode offers no sorting and leaves the modes as they were; a change of a list that is not shown
+    // only counts.
+    m_actions->TriggerAction("ShowAllEvents");
+    EXPECT_FALSE(Flag(root, "IsSortAndFilterSupported"));
+    EXPECT_EQ(modes->Count(), 2);
+    sorted->Modify();
+    sorted->Add("e", 0);
+    EXPECT_THAT(Rows(events), IsEmpty());
+    EXPECT_EQ(Model(root, "SpecialProjectsCount")->AsInt(), 5);
+    hub->HandleDataAction(*UIDataKey::CreateDataKey("TasksAndOps"), "GoToLanding");
+    EXPECT_TRUE(Flag(root, "IsAtLanding"));
+    EXPECT_EQ(modes->Count(), 0);
+    EXPECT_EQ(Text(root, "Title"), "txt_stub") << "the landing keeps the last title";
     Close(hub);
 }
 
