@@ -90,6 +90,53 @@ TEST_F(TaskScreens, ACardShowsItsObjectiveProgressAndWhereToGo) {
     EXPECT_EQ(done->TryGetOwnActionContext("CollectTask")->Context(), ActionContextValue::Valid);
 }
 
+TEST_F(TaskScreens, ARelocationTaskAsksTheServerWhereToGo) {
+    const auto target = [](const char* sector, const char* planet, float x, float y) {
+        auto each = Make<BaseRelocationTargetData>();
+        each->SectorId = sector;
+        each->PlanetId = planet;
+        each->PlanetPosition = {x, y};
+        return each;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(RecordingPlayerRequests&)> answer;
+        std::vector<String> links;
+    };
+    const Case cases[] = {
+        {"a target",
+         [&](RecordingPlayerRequests& requests) {
+             auto answer = Make<RecommendedRelocationTargetsResultData>();
+             answer->RelocationTargets.push_back(target("sec_a", "node_b", 12.5f, -3.5f));
+             requests.RelocationTargets.first(answer);
+         },
+         {BraskGotoLinkUtils::GetGotoPlanetResidentsLink("sec_a", "node_b", 12.5f, -3.5f)}},
+        {"no target",
+         [](RecordingPlayerRequests& requests) {
+             requests.RelocationTargets.first(Make<RecommendedRelocationTargetsResultData>());
+         },
+         {"goto://galaxy"}},
+        {"an error", [](RecordingPlayerRequests& requests) { requests.RelocationTargets.second(nullptr); }, {}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        m_requests->Sent.clear();
+        m_flows->Links.clear();
+        const auto card = Card("tsk_relocate", "job_relocate");
+        Tick();
+        const auto objective = card->TryGetModel<ModelBase>("Job");
+        EXPECT_TRUE(Flag(*card, "Job.HasGoto"));
+        EXPECT_TRUE(RaiseAction(card, "Goto"));
+        EXPECT_THAT(m_requests->Sent, ElementsAre("relocation targets 3"));
+        EXPECT_EQ(objective->TryGetOwnActionContext("Goto")->Context(), ActionContextValue::Spinning);
+        EXPECT_THAT(m_flows->Links, IsEmpty()) << "the link waits for the answer";
+        each.answer(*m_requests);
+        EXPECT_EQ(m_flows->Links, each.links);
+        EXPECT_EQ(objective->TryGetOwnActionContext("Goto")->Context(), ActionContextValue::Valid);
+        EXPECT_EQ(card->TryGetOwnActionContext("Goto")->Context(), ActionContextValue::Valid);
+    }
+}
+
 TEST_F(TaskScreens, ACollectRequestIsFoundOnThePlayerWhereItIsRecorded) {
     const auto done = Card("tsk_base");
     EXPECT_TRUE(done->CanTaskBeCollected());
