@@ -287,6 +287,13 @@ TEST_F(TaskScreens, OperationCardsFollowTheirOperationAndCompleteOnce) {
     EXPECT_THAT(store->Providers, ElementsAre("operation_rush"));
     EXPECT_THAT(m_requests->Sent, ElementsAre("start op_1", "complete op_1"));
 
+    // A running operation whose end has passed costs nothing to rush: it is rushed at once, with no confirmation.
+    const auto vip = events.Item(3).CastTo<OperationEventCardModel>();
+    push("op_2", true, false, OperationType::Vip);
+    Tick();
+    EXPECT_TRUE(RaiseAction(vip, "Rush"));
+    EXPECT_THAT(m_requests->Sent, ElementsAre("start op_1", "complete op_1", "rush op_2"));
+
     // The store's header reaches the operation's countdown and free-rush flag through the card.
     const auto timer = ProxyModel::Create("Timer");
     const auto freeRush = ProxyModel::Create("FreeRush");
