@@ -3,6 +3,7 @@
 #include "components/messages/alliances.h"
 #include "components/messages/players.h"
 #include "components/messages/times.h"
+#include "definitions/faction_config_provider_service.h"
 #include "foundation/time/i_time_provider.h"
 #include "screens/events/leaderboard_fixture.h"
 #include "support/raise_action.h"
@@ -30,7 +31,19 @@ protected:
         m_services->GetProvider<ILocalizationService>()
             .CastTo<BraskLocalizationManager>()
             ->LocalizedTextTable()
-            .AddTable({{"txt_event_endin_label", "Ends in"}, {"txt_event_startin_label", "Starts in"}});
+            .AddTable({{"txt_event_endin_label", "Ends in"},
+                       {"txt_event_startin_label", "Starts in"},
+                       {"txt_conflict_category_home_sector", "Home"},
+                       {"txt_conflict_category_owned_sector", "Sectors of {0}"},
+                       {"txt_conflict_category_neutral_sector", "Neutral"},
+                       {"txt_faction_dominion_name", "the Dominion"},
+                       {"txt_faction_insurgency_name", "the Insurgency"}});
+        LoadPackage(*m_database, PackDefinitions(R"(
+FactionConfiguration:
+  factionconfig_Dominion: {ui_display_fields: {display_name: txt_faction_dominion_name}}
+  factionconfig_Insurgency: {ui_display_fields: {display_name: txt_faction_insurgency_name}}
+)"));
+        m_services->GetProvider<IFactionConfigProviderService>().CastTo<FactionConfigProviderService>()->Initialize();
     }
     ~EventLists() override {
         m_conflicts->Cleanup();
@@ -111,6 +124,9 @@ TEST_F(EventLists, ConflictsAreListedWhileTheirScheduleHoldsAndTheActiveEndCount
     EXPECT_EQ(m_conflicts->GetEventCategory(m_conflicts->GetEvent(0, 0)), int(Categories::NeutralSectors));
     EXPECT_EQ(m_conflicts->GetEventCategory(m_conflicts->GetEvent(1, 0)), int(Categories::FriendlySectors));
     EXPECT_EQ(m_conflicts->GetEventCategory(Make<NamedModelCollection>("")), int(Categories::HomeSector));
+    // A sector of the other faction is the enemy's, under that faction's name.
+    AddEntity("sec_enemy", "", Sector("Dominion", 0, 9500, true));
+    EXPECT_EQ(m_conflicts->GetEventCategory(m_conflicts->GetEvent(2, 0)), int(Categories::EnemySectors));
 }
 
 TEST_F(EventLists, AConflictCardOpensItsSectorsBoards) {
@@ -136,6 +152,13 @@ TEST_F(EventLists, TheLeadershipListFollowsTheAlliancesHomeAndCountsDownToTheSoo
     player->Contents->AllianceId = "all_1";
     player->Contents->Faction = "Insurgency";
     AddEntity("me", "", {player});
+    // The conflicts' headers name the player's own faction and the other one.
+    m_conflicts->Initialize(*m_services);
+    const std::vector<String> titles = {m_conflicts->GetCategoryTitle(0), m_conflicts->GetCategoryTitle(1),
+                                        m_conflicts->GetCategoryTitle(2), m_conflicts->GetCategoryTitle(3),
+                                        m_conflicts->GetCategoryTitle(4)};
+    EXPECT_THAT(titles, testing::ElementsAre("Home", "Sectors of the Insurgency", "Sectors of the Dominion",
+                                             "Neutral", ""));
     auto leadership = Make<FactionLeadershipData>();
     leadership->NextEventEndTime = 99'000;
     AddEntity("galaxy", "", {leadership});
