@@ -556,11 +556,8 @@ TEST_F(LeaderboardScenario, AConflictIsListedInTheTasksHubAndItsBoardsOpenFromTh
         return summary && summary->ConflictSummary && summary->ConflictSummary->Active;
     })) << Log();
     // A banner says so as the player comes in, by the side that the player's faction takes.
-    const auto conflict = Services()
-                              .EntityManager()
-                              ->GetEntity(EntityId("sec_aurelon"))
-                              ->Current<SectorSummaryData>()
-                              ->ConflictSummary;
+    const auto conflict =
+        Services().EntityManager()->GetEntity(EntityId("sec_aurelon"))->Current<SectorSummaryData>()->ConflictSummary;
     const String faction = Services().GetProvider<ILocalPlayerService>()->PlayerFaction();
     const String side = faction == "Dominion" ? "the Dominion." : "the Insurgency.";
     const String banner = conflict->DefendingFaction == faction

@@ -157,8 +157,8 @@ TEST_F(EventLists, TheLeadershipListFollowsTheAlliancesHomeAndCountsDownToTheSoo
     const std::vector<String> titles = {m_conflicts->GetCategoryTitle(0), m_conflicts->GetCategoryTitle(1),
                                         m_conflicts->GetCategoryTitle(2), m_conflicts->GetCategoryTitle(3),
                                         m_conflicts->GetCategoryTitle(4)};
-    EXPECT_THAT(titles, testing::ElementsAre("Home", "Sectors of the Insurgency", "Sectors of the Dominion",
-                                             "Neutral", ""));
+    EXPECT_THAT(titles,
+                testing::ElementsAre("Home", "Sectors of the Insurgency", "Sectors of the Dominion", "Neutral", ""));
     auto leadership = Make<FactionLeadershipData>();
     leadership->NextEventEndTime = 99'000;
     AddEntity("galaxy", "", {leadership});

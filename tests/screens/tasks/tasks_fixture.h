@@ -4,8 +4,8 @@
 
 #include "components/definitions/tasks.h"
 #include "components/messages/jobs.h"
-#include "components/messages/sectors.h"
 #include "components/messages/players.h"
+#include "components/messages/sectors.h"
 #include "contracts/navigation/brask_goto_link_utils.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
 #include "core/format.h"

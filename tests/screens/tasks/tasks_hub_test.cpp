@@ -348,10 +348,14 @@ private:
 TEST_F(TaskScreens, TheHubGroupsAListUnderItsCategoriesAndSortsItByTheChosenMode) {
     const auto sorted = Make<StubSource>(2);
     const auto unsorted = Make<StubSource>(1);
-    TasksAndOperationsUIDataProvider::Sources sources{
-        Make<StubSource>(0),         Make<TasksEventFetcher>(), Make<SelectedTasksEventFetcher>(),
-        Make<OperationsEventSummariesFetcher>(), Make<SelectedOperationEventFetcher>(), Make<StubSource>(0), sorted,
-        unsorted};
+    TasksAndOperationsUIDataProvider::Sources sources{Make<StubSource>(0),
+                                                      Make<TasksEventFetcher>(),
+                                                      Make<SelectedTasksEventFetcher>(),
+                                                      Make<OperationsEventSummariesFetcher>(),
+                                                      Make<SelectedOperationEventFetcher>(),
+                                                      Make<StubSource>(0),
+                                                      sorted,
+                                                      unsorted};
     sorted->Add("a", 1);
     sorted->Add("b", 0);
     sorted->Add("c", 1);
