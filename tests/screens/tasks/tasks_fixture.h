@@ -152,6 +152,20 @@ TaskDefinition:
     task_type: Base
     dominion_job: job_relocate
     insurgency_job: job_relocate
+  tsk_rewarded:
+    task_type: Base
+    rewards: {Insurgency: reward_own, None: reward_any}
+  tsk_rewarded_any:
+    task_type: Base
+    rewards: {Dominion: reward_own, None: reward_any}
+  tsk_rewarded_elsewhere:
+    task_type: Base
+    rewards: {Dominion: reward_own}
+RewardDefinition:
+  reward_own: {rewards: {task_coin: 7}, contribution: 0}
+  reward_any: {rewards: {task_coin: 3}, contribution: 0}
+ItemDefinition:
+  task_coin: {item_type: resource}
 JobObjectiveDefinition:
   job_relocate:
     objective_type: relocateSectors

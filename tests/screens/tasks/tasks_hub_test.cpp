@@ -4,6 +4,7 @@
 #include "navigation/sector_map/sector_map_states.h"
 #include "processors/shared_processor_service.h"
 #include "processors/tasks/operations_processor.h"
+#include "screens/shared/store/reward_list_model.h"
 #include "screens/shared/tasks/task_card_model.h"
 #include "screens/tasks/dialogue_data_provider.h"
 #include "screens/tasks/operation_card_model.h"
@@ -88,6 +89,33 @@ TEST_F(TaskScreens, ACardShowsItsObjectiveProgressAndWhereToGo) {
     const auto done = Card("tsk_base");
     EXPECT_TRUE(Flag(*done, "IsComplete"));
     EXPECT_EQ(done->TryGetOwnActionContext("CollectTask")->Context(), ActionContextValue::Valid);
+}
+
+TEST_F(TaskScreens, ATaskPaysTheRewardOfThePlayersFactionElseTheOneForAll) {
+    const std::pair<const char*, std::vector<int64_t>> cases[] = {
+        {"tsk_rewarded", {7}}, {"tsk_rewarded_any", {3}}, {"tsk_rewarded_elsewhere", {}}};
+    for (const auto& [task, amounts] : cases) {
+        const auto card = Card(task);
+        Tick();
+        std::vector<int64_t> shown;
+        for (const auto& row : card->TryGetModel<RewardListModel>("Rewards")->List()->GetIndexedModels())
+            shown.push_back(Model(*row, "Count")->AsLong());
+        EXPECT_EQ(shown, amounts) << task;
+    }
+}
+
+// An objective to mine, seen on the sector map, has nowhere else to send the player; elsewhere it goes to the sector.
+TEST_F(TaskScreens, AMiningObjectiveOffersNoGoToOnTheSectorMap) {
+    PushJob("job_1", 0.5f);
+    m_navigation->StandIn({Make<SectorMapRootNavState>()});
+    const auto inSector = Card("tsk_sector", "job_1");
+    Tick();
+    EXPECT_TRUE(Flag(*inSector, "Job.HasProgress"));
+    EXPECT_FALSE(Flag(*inSector, "Job.HasGoto"));
+    m_navigation->StandIn({Make<PlayerBaseNavState>()});
+    const auto inBase = Card("tsk_base", "job_1");
+    Tick();
+    EXPECT_TRUE(Flag(*inBase, "Job.HasGoto"));
 }
 
 TEST_F(TaskScreens, ARelocationTaskAsksTheServerWhereToGo) {
