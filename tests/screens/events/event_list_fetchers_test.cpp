@@ -1,6 +1,7 @@
 #include "screens/events/event_list_fetchers.h"
 
 #include "components/messages/alliances.h"
+#include "components/messages/player_base.h"
 #include "components/messages/players.h"
 #include "components/messages/times.h"
 #include "definitions/faction_config_provider_service.h"
@@ -127,6 +128,33 @@ TEST_F(EventLists, ConflictsAreListedWhileTheirScheduleHoldsAndTheActiveEndCount
     // A sector of the other faction is the enemy's, under that faction's name.
     AddEntity("sec_enemy", "", Sector("Dominion", 0, 9500, true));
     EXPECT_EQ(m_conflicts->GetEventCategory(m_conflicts->GetEvent(2, 0)), int(Categories::EnemySectors));
+}
+
+TEST_F(EventLists, ByProximityTheHomeSectorsConflictComesFirstThenTheNearest) {
+    const auto me = m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services));
+    me->SetLocalPlayerId(EntityId("me"));
+    auto player = Make<PlayerSummaryData>();
+    player->Contents = Make<PlayerSummaryContentsData>();
+    player->Contents->Faction = "Insurgency";
+    auto base = Make<PlayerBaseUpdateData>();
+    base->HomePOI = RuntimeEntityRef(EntityId("home_node"));
+    AddEntity("me", "", {player, base});
+    auto node = Make<SpaceNodeSummaryData>();
+    node->Sector = RuntimeEntityRef(EntityId("sec_aurelon"));
+    AddEntity("home_node", "", {node});
+    // From Aurelon, Karsek lies 95 seconds away and Velmora 55.
+    AddEntity("sec_karsek", "sec_karsek", Sector("Insurgency", 0, 5000, true));
+    AddEntity("sec_aurelon", "sec_aurelon", Sector("Insurgency", 0, 7000, true));
+    AddEntity("sec_velmora", "sec_velmora", Sector("Insurgency", 0, 6000, true));
+    m_conflicts->Initialize(*m_services);
+    using Modes = ConflictEventSummariesFetcher::ConflictEvent_SortModes;
+    m_conflicts->OnFilteringModeChanged(int(Modes::Proximity));
+    EXPECT_EQ(Listed(), (std::vector<String>{"sec_aurelon", "sec_velmora", "sec_karsek"}));
+    EXPECT_EQ(m_conflicts->GetEventCategory(m_conflicts->GetEvent(0, 0)),
+              int(ConflictEventSummariesFetcher::Categories::HomeSector));
+    m_conflicts->OnFilteringModeChanged(int(Modes::EndTime));
+    EXPECT_EQ(Listed(), (std::vector<String>{"sec_karsek", "sec_velmora", "sec_aurelon"}));
+    EXPECT_EQ(m_conflicts->GetVisibleEventsCount(2), 0) << "no third mode";
 }
 
 TEST_F(EventLists, AConflictCardOpensItsSectorsBoards) {
