@@ -373,6 +373,29 @@ private:
     std::vector<std::pair<Ref<ModelBase>, int>> m_events;
 };
 
+// The stand-in list that a list screen is laid out with before its source exists: events of one type, so many to a
+// category, which the hub shows none of.
+TEST_F(TaskScreens, TheStandInListHoldsItsEventsInCategoriesAndListsNone) {
+    DummyEventFetcher dummy("Task", 2, 3);
+    dummy.Initialize(*m_services);
+    Subscriptions heard;
+    heard.Add(dummy.OnEventAdded, [](auto&, const Ref<ModelBase>&) {});
+    std::vector<int> categories;
+    for (int i = 0; i < 6; ++i) {
+        const auto event = dummy.GetEvent(i, 0);
+        EXPECT_EQ(Text(*event, "TemplateType"), "Task");
+        categories.push_back(dummy.GetEventCategory(event));
+    }
+    EXPECT_THAT(categories, ElementsAre(0, 0, 0, 1, 1, 1));
+    EXPECT_EQ(dummy.GetCategoryTitle(1), "Task1");
+    EXPECT_EQ(dummy.TotalEventsCount(), 2) << "one to a category";
+    EXPECT_EQ(dummy.GetFilteringModeLabel(4), "Filtering mode 4");
+    EXPECT_EQ(dummy.GetVisibleEventsCount(0), 0);
+    dummy.Cleanup();
+    EXPECT_EQ(dummy.OnEventAdded.Count(), 0u) << "its listeners are forgotten";
+    EXPECT_THROW(dummy.GetEvent(0, 0), Error) << "and its events";
+}
+
 TEST_F(TaskScreens, TheHubGroupsAListUnderItsCategoriesAndSortsItByTheChosenMode) {
     const auto sorted = Make<StubSource>(2);
     const auto unsorted = Make<StubSource>(1);
