@@ -555,6 +555,25 @@ TEST_F(LeaderboardScenario, AConflictIsListedInTheTasksHubAndItsBoardsOpenFromTh
         const auto summary = sector ? sector->Current<SectorSummaryData>() : nullptr;
         return summary && summary->ConflictSummary && summary->ConflictSummary->Active;
     })) << Log();
+    // A banner says so as the player comes in, by the side that the player's faction takes.
+    const auto conflict =
+        Services().EntityManager()->GetEntity(EntityId("sec_aurelon"))->Current<SectorSummaryData>()->ConflictSummary;
+    const String faction = Services().GetProvider<ILocalPlayerService>()->PlayerFaction();
+    const bool dominion = faction == "Dominion";
+    const String banner = conflict->DefendingFaction == faction
+                              ? (dominion ? "The Insurgency attacks Aurelon: hold it for the Dominion"
+                                          : "The Dominion attacks Aurelon: hold it for the Insurgency")
+                              : (dominion ? "The Dominion strikes at Aurelon: take its planets"
+                                          : "The Insurgency strikes at Aurelon: take its planets");
+    const auto bannerText = [] {
+        try {
+            return UiDriver::Find<Engine::CanvasText>("TriggerableMessagePanel/Banner/Text")->Text();
+        } catch (const Error&) {
+            return String("(no banner)");
+        }
+    };
+    EXPECT_TRUE(Await([&] { return bannerText() == banner; })) << bannerText().Str() << "; " << Log();
+    SaveScreenshot("sector_conflict_banner");
     // The sector map closes the open menus as it loads, so the hub opens once the map is up.
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
     // A conflict counts from its start time on the client's clock, which may trail the server's by a moment.

@@ -250,6 +250,15 @@ TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
     const auto events = [] { return Events(); };
     const auto rowOf = [&] { return RowOf(operation); };
     SaveScreenshot("tasks_operations");
+    // A category's header folds its operations away and opens them again.
+    const int listed = events()->Count();
+    constexpr const char* Header = "TasksOperationsMenu/Body/List/Events/Rows/HeaderRow(Clone)";
+    Tap(std::string(Header) + "/CollapseButton");
+    EXPECT_TRUE(Await([&] { return events()->Count() < listed && CanSee(std::string(Header) + "/ExpandButton"); }))
+        << Log();
+    Tap(std::string(Header) + "/ExpandButton");
+    EXPECT_TRUE(Await([&] { return events()->Count() == listed && CanSee(std::string(Header) + "/CollapseButton"); }))
+        << Log();
 
     TapAction(rowOf(), "StartOperation");
     ASSERT_TRUE(Await([&] { return card->IsInProgress(); })) << Log();

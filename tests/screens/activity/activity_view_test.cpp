@@ -245,6 +245,16 @@ TEST_F(ActivityViewSides, TheFilterListsTheCommandersAtTheNode) {
     Update("me", {commanders});
     EXPECT_EQ(options->SelectedIndex(), 0);
     EXPECT_EQ(At("ActivityView.Left.Filter.IsCommanderSelected"), String("False"));
+
+    // The player's own ships stay chosen while any of them is at the node.
+    filter->SetFilter(1);
+    Update("me", {commanders});
+    EXPECT_EQ(options->SelectedIndex(), 1);
+    EXPECT_EQ(options->Count(), 3) << "all, the player's ships and Ada";
+    Update("fleet_a", {elsewhere});
+    Update("me", {commanders});
+    EXPECT_EQ(options->SelectedIndex(), 0);
+    EXPECT_EQ(options->Count(), 1);
 }
 
 }  // namespace

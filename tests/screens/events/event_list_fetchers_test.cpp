@@ -1,8 +1,10 @@
 #include "screens/events/event_list_fetchers.h"
 
 #include "components/messages/alliances.h"
+#include "components/messages/player_base.h"
 #include "components/messages/players.h"
 #include "components/messages/times.h"
+#include "definitions/faction_config_provider_service.h"
 #include "foundation/time/i_time_provider.h"
 #include "screens/events/leaderboard_fixture.h"
 #include "support/raise_action.h"
@@ -30,7 +32,19 @@ protected:
         m_services->GetProvider<ILocalizationService>()
             .CastTo<BraskLocalizationManager>()
             ->LocalizedTextTable()
-            .AddTable({{"txt_event_endin_label", "Ends in"}, {"txt_event_startin_label", "Starts in"}});
+            .AddTable({{"txt_event_endin_label", "Ends in"},
+                       {"txt_event_startin_label", "Starts in"},
+                       {"txt_conflict_category_home_sector", "Home"},
+                       {"txt_conflict_category_owned_sector", "Sectors of {0}"},
+                       {"txt_conflict_category_neutral_sector", "Neutral"},
+                       {"txt_faction_dominion_name", "the Dominion"},
+                       {"txt_faction_insurgency_name", "the Insurgency"}});
+        LoadPackage(*m_database, PackDefinitions(R"(
+FactionConfiguration:
+  factionconfig_Dominion: {ui_display_fields: {display_name: txt_faction_dominion_name}}
+  factionconfig_Insurgency: {ui_display_fields: {display_name: txt_faction_insurgency_name}}
+)"));
+        m_services->GetProvider<IFactionConfigProviderService>().CastTo<FactionConfigProviderService>()->Initialize();
     }
     ~EventLists() override {
         m_conflicts->Cleanup();
@@ -111,6 +125,36 @@ TEST_F(EventLists, ConflictsAreListedWhileTheirScheduleHoldsAndTheActiveEndCount
     EXPECT_EQ(m_conflicts->GetEventCategory(m_conflicts->GetEvent(0, 0)), int(Categories::NeutralSectors));
     EXPECT_EQ(m_conflicts->GetEventCategory(m_conflicts->GetEvent(1, 0)), int(Categories::FriendlySectors));
     EXPECT_EQ(m_conflicts->GetEventCategory(Make<NamedModelCollection>("")), int(Categories::HomeSector));
+    // A sector of the other faction is the enemy's, under that faction's name.
+    AddEntity("sec_enemy", "", Sector("Dominion", 0, 9500, true));
+    EXPECT_EQ(m_conflicts->GetEventCategory(m_conflicts->GetEvent(2, 0)), int(Categories::EnemySectors));
+}
+
+TEST_F(EventLists, ByProximityTheHomeSectorsConflictComesFirstThenTheNearest) {
+    const auto me = m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services));
+    me->SetLocalPlayerId(EntityId("me"));
+    auto player = Make<PlayerSummaryData>();
+    player->Contents = Make<PlayerSummaryContentsData>();
+    player->Contents->Faction = "Insurgency";
+    auto base = Make<PlayerBaseUpdateData>();
+    base->HomePOI = RuntimeEntityRef(EntityId("home_node"));
+    AddEntity("me", "", {player, base});
+    auto node = Make<SpaceNodeSummaryData>();
+    node->Sector = RuntimeEntityRef(EntityId("sec_aurelon"));
+    AddEntity("home_node", "", {node});
+    // From Aurelon, Karsek lies 95 seconds away and Velmora 55.
+    AddEntity("sec_karsek", "sec_karsek", Sector("Insurgency", 0, 5000, true));
+    AddEntity("sec_aurelon", "sec_aurelon", Sector("Insurgency", 0, 7000, true));
+    AddEntity("sec_velmora", "sec_velmora", Sector("Insurgency", 0, 6000, true));
+    m_conflicts->Initialize(*m_services);
+    using Modes = ConflictEventSummariesFetcher::ConflictEvent_SortModes;
+    m_conflicts->OnFilteringModeChanged(int(Modes::Proximity));
+    EXPECT_EQ(Listed(), (std::vector<String>{"sec_aurelon", "sec_velmora", "sec_karsek"}));
+    EXPECT_EQ(m_conflicts->GetEventCategory(m_conflicts->GetEvent(0, 0)),
+              int(ConflictEventSummariesFetcher::Categories::HomeSector));
+    m_conflicts->OnFilteringModeChanged(int(Modes::EndTime));
+    EXPECT_EQ(Listed(), (std::vector<String>{"sec_karsek", "sec_velmora", "sec_aurelon"}));
+    EXPECT_EQ(m_conflicts->GetVisibleEventsCount(2), 0) << "no third mode";
 }
 
 TEST_F(EventLists, AConflictCardOpensItsSectorsBoards) {
@@ -136,6 +180,13 @@ TEST_F(EventLists, TheLeadershipListFollowsTheAlliancesHomeAndCountsDownToTheSoo
     player->Contents->AllianceId = "all_1";
     player->Contents->Faction = "Insurgency";
     AddEntity("me", "", {player});
+    // The conflicts' headers name the player's own faction and the other one.
+    m_conflicts->Initialize(*m_services);
+    const std::vector<String> titles = {m_conflicts->GetCategoryTitle(0), m_conflicts->GetCategoryTitle(1),
+                                        m_conflicts->GetCategoryTitle(2), m_conflicts->GetCategoryTitle(3),
+                                        m_conflicts->GetCategoryTitle(4)};
+    EXPECT_THAT(titles,
+                testing::ElementsAre("Home", "Sectors of the Insurgency", "Sectors of the Dominion", "Neutral", ""));
     auto leadership = Make<FactionLeadershipData>();
     leadership->NextEventEndTime = 99'000;
     AddEntity("galaxy", "", {leadership});

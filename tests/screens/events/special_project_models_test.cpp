@@ -216,6 +216,45 @@ TEST_F(SpecialProjects, ACardTakesTheGoalLengthPrizeAndLookOfItsScopeThePlanetFi
         ASSERT_TRUE(domain);
         EXPECT_EQ(Text(*domain, "Name"), c.domain);
         EXPECT_EQ(SpecialProjectsSummariesFetcher::ShouldShowSpecialProject(*m_services, entity), c.listed);
+TEST_F(SpecialProjects, EachScopeTakesItsOwnGoalAndThePrizeOfItsFaction) {
+    struct Case {
+        const char* scope;
+        const char* faction;
+        const char* flag;
+        int total;
+        std::vector<String> amounts;
+    };
+    const Case cases[] = {
+        {"planet", "Insurgency", "IsPlanet", 40, {"500", "20"}},
+        {"sector", "Dominion", "IsSector", 90, {"500", "20"}},
+        {"faction", "Dominion", "IsFaction", 60, {}},
+        {"faction", "Insurgency", "IsFaction", 60, {"500", "20"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scope) + " " + c.faction);
+        auto data = Project(c.faction, 60, "prize_items");
+        const auto goals = data[1].As<SpecialProjectGoalsDefinitionData>();
+        // Each scope and side has a prize of its own: only the Dominion's in a sector, and the others' elsewhere, give
+        // anything.
+        goals->DominionFactionPrize = goals->DominionPlanetPrize = goals->NewCommonwealthSectorPrize = "prize_nothing";
+        goals->DominionSectorPrize = goals->NewCommonwealthPlanetPrize = "prize_items";
+        goals->PlanetGoal = 40;
+        goals->SectorGoal = 90;
+        if (std::string(c.scope) == "planet") {
+            auto planet = Make<PlanetSpecialProjectData>();
+            planet->Faction = c.faction;
+            data.push_back(planet);
+        } else if (std::string(c.scope) == "sector") {
+            auto sector = Make<SectorSpecialProjectData>();
+            sector->Faction = c.faction;
+            data.push_back(sector);
+        }
+        const auto card =
+            Make<SpecialProjectCardModel>("", *m_services, AddEntity(String("sp_") + c.scope + c.faction, "", data));
+        for (const char* flag : {"IsPlanet", "IsSector", "IsFaction"})
+            EXPECT_EQ(Flag(*card, flag), flag == std::string(c.flag)) << flag;
+        EXPECT_EQ(card->TryGetModel<IntModel>("Total")->Get(), c.total);
+        EXPECT_EQ(Amounts(*card), c.amounts);
         card->Dispose();
     }
 }

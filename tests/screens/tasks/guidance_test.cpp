@@ -136,6 +136,27 @@ TEST_F(Guidance, AGuideShowsWhileATaskNamesItAndGivesItsControlsBackTheirState) 
     EXPECT_TRUE(on->Interactable());
     EXPECT_FALSE(off->Interactable()) << "as it was";
     EXPECT_TRUE(panel->Interactable());
+
+    // An element that wakes while its guide is named shows it at the end of that frame, once what it locks is up; one
+    // destroyed while it shows gives its controls back.
+    PushTasks({}, {{"tsk_sector", "job_mine"}});
+    ASSERT_TRUE(guide->IsShown());
+    const auto laterWidget = Engine::SceneObject::Create("Later", screen);
+    laterWidget->SetActive(false);
+    const auto later = laterWidget->AddComponent<GuideElement>();
+    later->GuideName = "guide_sector";
+    later->DisableCanvasGroup = {panel};
+    laterWidget->SetActive(true);
+    EXPECT_FALSE(later->IsShown());
+    StepFrames();
+    EXPECT_TRUE(later->IsShown());
+    EXPECT_FALSE(panel->Interactable());
+    Engine::Destroy(laterWidget);
+    Engine::Destroy(widget);
+    StepFrames();
+    EXPECT_TRUE(on->Interactable());
+    EXPECT_FALSE(off->Interactable());
+    EXPECT_TRUE(panel->Interactable());
 }
 
 TEST_F(Guidance, InputLocksNest) {

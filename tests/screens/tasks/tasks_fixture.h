@@ -5,7 +5,10 @@
 #include "components/definitions/tasks.h"
 #include "components/messages/jobs.h"
 #include "components/messages/players.h"
+#include "components/messages/sectors.h"
+#include "contracts/navigation/brask_goto_link_utils.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
+#include "core/format.h"
 #include "definitions/definition_database.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/ui_data_provider.h"
@@ -85,8 +88,16 @@ public:
     void RushOperation(const EntityId& id) override { Sent.push_back("rush " + id.Id()); }
     void StartOperation(const EntityId& id) override { Sent.push_back("start " + id.Id()); }
     void CollectTask(const String& task) override { Sent.push_back("collect " + task); }
+    void GetRecommendedBaseRelocationTargetsAtTier(int tier,
+                                                   AnswerCallback<RecommendedRelocationTargetsResultData> callback,
+                                                   RequestCallback errorCallback) override {
+        Sent.push_back(Format("relocation targets {0}", tier));
+        RelocationTargets = {callback, errorCallback};
+    }
 
     std::vector<String> Sent;
+    /// The answer and the error of the last relocation targets asked for.
+    std::pair<AnswerCallback<RecommendedRelocationTargetsResultData>, RequestCallback> RelocationTargets;
 };
 
 /// A navigation that stands wherever the test puts it.
@@ -137,7 +148,28 @@ TaskDefinition:
     dialogue:
       history_event: dlg_silent
       dominion_entries: [{text: txt_tutorial_ok}]
+  tsk_relocate:
+    task_type: Base
+    dominion_job: job_relocate
+    insurgency_job: job_relocate
+  tsk_rewarded:
+    task_type: Base
+    rewards: {Insurgency: reward_own, None: reward_any}
+  tsk_rewarded_any:
+    task_type: Base
+    rewards: {Dominion: reward_own, None: reward_any}
+  tsk_rewarded_elsewhere:
+    task_type: Base
+    rewards: {Dominion: reward_own}
+RewardDefinition:
+  reward_own: {rewards: {task_coin: 7}, contribution: 0}
+  reward_any: {rewards: {task_coin: 3}, contribution: 0}
+ItemDefinition:
+  task_coin: {item_type: resource}
 JobObjectiveDefinition:
+  job_relocate:
+    objective_type: relocateSectors
+    relocate_sectors_objective: {minimum_sector_tier_to_relocate_to: 3}
   job_mine:
     objective_type: mineResources
     mine_resources_objective: {resource: ferralloy, amount: 25}

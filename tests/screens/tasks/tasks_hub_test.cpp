@@ -1,8 +1,10 @@
+#include "core/format.h"
 #include "foundation/time/time_provider.h"
 #include "navigation/player_base/player_base_nav_states.h"
 #include "navigation/sector_map/sector_map_states.h"
 #include "processors/shared_processor_service.h"
 #include "processors/tasks/operations_processor.h"
+#include "screens/shared/store/reward_list_model.h"
 #include "screens/shared/tasks/task_card_model.h"
 #include "screens/tasks/dialogue_data_provider.h"
 #include "screens/tasks/operation_card_model.h"
@@ -13,6 +15,7 @@
 #include "services/game/inventory/inventory_service.h"
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
+#include "support/raise_action.h"
 #include "tasks_fixture.h"
 
 namespace Brask {
@@ -86,6 +89,80 @@ TEST_F(TaskScreens, ACardShowsItsObjectiveProgressAndWhereToGo) {
     const auto done = Card("tsk_base");
     EXPECT_TRUE(Flag(*done, "IsComplete"));
     EXPECT_EQ(done->TryGetOwnActionContext("CollectTask")->Context(), ActionContextValue::Valid);
+}
+
+TEST_F(TaskScreens, ATaskPaysTheRewardOfThePlayersFactionElseTheOneForAll) {
+    const std::pair<const char*, std::vector<int64_t>> cases[] = {
+        {"tsk_rewarded", {7}}, {"tsk_rewarded_any", {3}}, {"tsk_rewarded_elsewhere", {}}};
+    for (const auto& [task, amounts] : cases) {
+        const auto card = Card(task);
+        Tick();
+        std::vector<int64_t> shown;
+        for (const auto& row : card->TryGetModel<RewardListModel>("Rewards")->List()->GetIndexedModels())
+            shown.push_back(Model(*row, "Count")->AsLong());
+        EXPECT_EQ(shown, amounts) << task;
+    }
+}
+
+// An objective to mine, seen on the sector map, has nowhere else to send the player; elsewhere it goes to the sector.
+TEST_F(TaskScreens, AMiningObjectiveOffersNoGoToOnTheSectorMap) {
+    PushJob("job_1", 0.5f);
+    m_navigation->StandIn({Make<SectorMapRootNavState>()});
+    const auto inSector = Card("tsk_sector", "job_1");
+    Tick();
+    EXPECT_TRUE(Flag(*inSector, "Job.HasProgress"));
+    EXPECT_FALSE(Flag(*inSector, "Job.HasGoto"));
+    m_navigation->StandIn({Make<PlayerBaseNavState>()});
+    const auto inBase = Card("tsk_base", "job_1");
+    Tick();
+    EXPECT_TRUE(Flag(*inBase, "Job.HasGoto"));
+}
+
+TEST_F(TaskScreens, ARelocationTaskAsksTheServerWhereToGo) {
+    const auto target = [](const char* sector, const char* planet, float x, float y) {
+        auto each = Make<BaseRelocationTargetData>();
+        each->SectorId = sector;
+        each->PlanetId = planet;
+        each->PlanetPosition = {x, y};
+        return each;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(RecordingPlayerRequests&)> answer;
+        std::vector<String> links;
+    };
+    const Case cases[] = {
+        {"a target",
+         [&](RecordingPlayerRequests& requests) {
+             auto answer = Make<RecommendedRelocationTargetsResultData>();
+             answer->RelocationTargets.push_back(target("sec_a", "node_b", 12.5f, -3.5f));
+             requests.RelocationTargets.first(answer);
+         },
+         {BraskGotoLinkUtils::GetGotoPlanetResidentsLink("sec_a", "node_b", 12.5f, -3.5f)}},
+        {"no target",
+         [](RecordingPlayerRequests& requests) {
+             requests.RelocationTargets.first(Make<RecommendedRelocationTargetsResultData>());
+         },
+         {"goto://galaxy"}},
+        {"an error", [](RecordingPlayerRequests& requests) { requests.RelocationTargets.second(nullptr); }, {}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        m_requests->Sent.clear();
+        m_flows->Links.clear();
+        const auto card = Card("tsk_relocate", "job_relocate");
+        Tick();
+        const auto objective = card->TryGetModel<ModelBase>("Job");
+        EXPECT_TRUE(Flag(*card, "Job.HasGoto"));
+        EXPECT_TRUE(RaiseAction(card, "Goto"));
+        EXPECT_THAT(m_requests->Sent, ElementsAre("relocation targets 3"));
+        EXPECT_EQ(objective->TryGetOwnActionContext("Goto")->Context(), ActionContextValue::Spinning);
+        EXPECT_THAT(m_flows->Links, IsEmpty()) << "the link waits for the answer";
+        each.answer(*m_requests);
+        EXPECT_EQ(m_flows->Links, each.links);
+        EXPECT_EQ(objective->TryGetOwnActionContext("Goto")->Context(), ActionContextValue::Valid);
+        EXPECT_EQ(card->TryGetOwnActionContext("Goto")->Context(), ActionContextValue::Valid);
+    }
 }
 
 TEST_F(TaskScreens, ACollectRequestIsFoundOnThePlayerWhereItIsRecorded) {
@@ -238,6 +315,13 @@ TEST_F(TaskScreens, OperationCardsFollowTheirOperationAndCompleteOnce) {
     EXPECT_THAT(store->Providers, ElementsAre("operation_rush"));
     EXPECT_THAT(m_requests->Sent, ElementsAre("start op_1", "complete op_1"));
 
+    // A running operation whose end has passed costs nothing to rush: it is rushed at once, with no confirmation.
+    const auto vip = events.Item(3).CastTo<OperationEventCardModel>();
+    push("op_2", true, false, OperationType::Vip);
+    Tick();
+    EXPECT_TRUE(RaiseAction(vip, "Rush"));
+    EXPECT_THAT(m_requests->Sent, ElementsAre("start op_1", "complete op_1", "rush op_2"));
+
     // The store's header reaches the operation's countdown and free-rush flag through the card.
     const auto timer = ProxyModel::Create("Timer");
     const auto freeRush = ProxyModel::Create("FreeRush");
@@ -250,6 +334,128 @@ TEST_F(TaskScreens, OperationCardsFollowTheirOperationAndCompleteOnce) {
     EXPECT_EQ(freeRush->ReferencedModel(), standard->TryGetModel<ModelBase>("FreeRush"));
     timer->Dispose();
     freeRush->Dispose();
+    Close(hub);
+}
+
+/// A list of named events in categories, which its second sorting mode shows in reverse.
+class StubSource final : public EventSummariesFetcherBase {
+public:
+    explicit StubSource(int modes) : m_modes(modes) {}
+
+    void Add(const char* name, int category) {
+        auto event = NamedModelCollection::Create("");
+        event->AddModel(StringModel::Create("TemplateType", name));
+        m_events.emplace_back(event, category);
+        FireEventAddedEvent(event);
+    }
+    void Modify() { FireEventModifiedEvent(nullptr); }
+    void Cleanup() override { m_events.clear(); }
+    String Title() const override { return "txt_stub"; }
+    int TotalEventsCount() const override { return CountOf(m_events); }
+    int ActiveEventsCount() const override { return CountOf(m_events); }
+    int GetVisibleEventsCount(int) const override { return CountOf(m_events); }
+    Ref<ModelBase> GetEvent(int index, int mode) override {
+        return m_events.at(mode == 1 ? m_events.size() - 1 - index : index).first;
+    }
+    bool UsesCategorySeparators() const override { return true; }
+    int GetEventCategory(const Ref<ModelBase>& model) const override {
+        return std::ranges::find(m_events, model, &std::pair<Ref<ModelBase>, int>::first)->second;
+    }
+    String GetCategoryTitle(int category) const override { return Format("category {0}", category); }
+    int FilteringModesCount() const override { return m_modes; }
+    String GetFilteringModeLabel(int index) const override { return Format("mode {0}", index); }
+    void OnFilteringModeChanged(int mode) override { Chosen.push_back(mode); }
+
+    std::vector<int> Chosen;
+
+private:
+    int m_modes;
+    std::vector<std::pair<Ref<ModelBase>, int>> m_events;
+};
+
+// The stand-in list that a list screen is laid out with before its source exists: events of one type, so many to a
+// category, which the hub shows none of.
+TEST_F(TaskScreens, TheStandInListHoldsItsEventsInCategoriesAndListsNone) {
+    DummyEventFetcher dummy("Task", 2, 3);
+    dummy.Initialize(*m_services);
+    Subscriptions heard;
+    heard.Add(dummy.OnEventAdded, [](auto&, const Ref<ModelBase>&) {});
+    std::vector<int> categories;
+    for (int i = 0; i < 6; ++i) {
+        const auto event = dummy.GetEvent(i, 0);
+        EXPECT_EQ(Text(*event, "TemplateType"), "Task");
+        categories.push_back(dummy.GetEventCategory(event));
+    }
+    EXPECT_THAT(categories, ElementsAre(0, 0, 0, 1, 1, 1));
+    EXPECT_EQ(dummy.GetCategoryTitle(1), "Task1");
+    EXPECT_EQ(dummy.TotalEventsCount(), 2) << "one to a category";
+    EXPECT_EQ(dummy.GetFilteringModeLabel(4), "Filtering mode 4");
+    EXPECT_EQ(dummy.GetVisibleEventsCount(0), 0);
+    dummy.Cleanup();
+    EXPECT_EQ(dummy.OnEventAdded.Count(), 0u) << "its listeners are forgotten";
+    EXPECT_THROW(dummy.GetEvent(0, 0), Error) << "and its events";
+}
+
+TEST_F(TaskScreens, TheHubGroupsAListUnderItsCategoriesAndSortsItByTheChosenMode) {
+    const auto sorted = Make<StubSource>(2);
+    const auto unsorted = Make<StubSource>(1);
+    TasksAndOperationsUIDataProvider::Sources sources{Make<StubSource>(0),
+                                                      Make<TasksEventFetcher>(),
+                                                      Make<SelectedTasksEventFetcher>(),
+                                                      Make<OperationsEventSummariesFetcher>(),
+                                                      Make<SelectedOperationEventFetcher>(),
+                                                      Make<StubSource>(0),
+                                                      sorted,
+                                                      unsorted};
+    sorted->Add("a", 1);
+    sorted->Add("b", 0);
+    sorted->Add("c", 1);
+    auto hub = Make<TasksAndOperationsUIDataProvider>(sources);
+    hub->Initialize(*m_services);
+    m_providers->AddDataProvider(hub);
+    auto& root = *hub->GetModel("TasksAndOps");
+    auto& events = *root.TryGetModel<TreeModelCollection>("Events");
+    const auto modes = root.TryGetModel<SelectionListModel>("SortingModes");
+    EXPECT_EQ(Model(root, "SpecialProjectsCount")->AsInt(), 3);
+    EXPECT_EQ(Text(root, "Title"), "");
+
+    // Events of one category share its header, in the order in which the categories first come.
+    m_actions->TriggerAction("ShowSpecialProjects");
+    EXPECT_EQ(Text(root, "Title"), "txt_stub");
+    EXPECT_THAT(Rows(events), ElementsAre("category 1", "a", "c", "category 0", "b"));
+    EXPECT_TRUE(Flag(root, "IsSortAndFilterSupported"));
+    ASSERT_EQ(modes->Count(), 2);
+    EXPECT_EQ(modes->Item(1).As<PrimitiveModel>()->AsString(), "mode 1");
+    EXPECT_TRUE(hub->HandleDataAction(*UIDataKey::CreateDataKey("TasksAndOps.Events[0]"), "Collapse"));
+    EXPECT_THAT(Rows(events), ElementsAre("category 1", "category 0", "b"));
+    EXPECT_TRUE(Flag(*events.Item(0), "IsCollapsed"));
+    EXPECT_TRUE(hub->HandleDataAction(*UIDataKey::CreateDataKey("TasksAndOps.Events[0]"), "Expand"));
+    EXPECT_THAT(Rows(events), ElementsAre("category 1", "a", "c", "category 0", "b"));
+    EXPECT_FALSE(Flag(*events.Item(0), "IsCollapsed"));
+
+    // The user's choice lists the events in that mode; a change of the list starts again from the first mode.
+    EXPECT_TRUE(RaiseAction(modes, "Set", {1}));
+    EXPECT_THAT(sorted->Chosen, ElementsAre(1));
+    EXPECT_THAT(Rows(events), ElementsAre("category 1", "c", "a", "category 0", "b"));
+    sorted->Add("d", 2);
+    EXPECT_THAT(Rows(events), ElementsAre("category 1", "a", "c", "category 0", "b", "category 2", "d"));
+    EXPECT_EQ(modes->SelectedIndex(), 0);
+    EXPECT_THAT(sorted->Chosen, ElementsAre(1)) << "filling the modes is not a choice";
+    EXPECT_EQ(Model(root, "SpecialProjectsCount")->AsInt(), 4);
+
+    // A list of one mode offers no sorting and leaves the modes as they were; a change of a list that is not shown
+    // only counts.
+    m_actions->TriggerAction("ShowAllEvents");
+    EXPECT_FALSE(Flag(root, "IsSortAndFilterSupported"));
+    EXPECT_EQ(modes->Count(), 2);
+    sorted->Modify();
+    sorted->Add("e", 0);
+    EXPECT_THAT(Rows(events), IsEmpty());
+    EXPECT_EQ(Model(root, "SpecialProjectsCount")->AsInt(), 5);
+    hub->HandleDataAction(*UIDataKey::CreateDataKey("TasksAndOps"), "GoToLanding");
+    EXPECT_TRUE(Flag(root, "IsAtLanding"));
+    EXPECT_EQ(modes->Count(), 0);
+    EXPECT_EQ(Text(root, "Title"), "txt_stub") << "the landing keeps the last title";
     Close(hub);
 }
 

@@ -11,6 +11,7 @@
 #include "screens/base/buildings/building_upgrade_data_provider.h"
 #include "screens/base/buildings/requirement_model.h"
 #include "screens/base/buildings/selected_building_providers.h"
+#include "screens/tasks/tutorial_action_helpers.h"
 #include "support/raise_action.h"
 
 namespace Brask {
@@ -501,6 +502,42 @@ TEST_F(BuildingScreens, TheRequirementPanelGetsMoreGoesToARequirementAndBuildsOn
     EXPECT_THAT(Navigation->Requests, ElementsAre("close", "close"));
     EXPECT_FALSE(act("BuildingRequirements.Building", "Sell")) << "an action of no meaning here";
     panel->Dispose();
+}
+
+}  // namespace
+}  // namespace Brask
+
+namespace Brask {
+namespace {
+
+// A tutorial's step that goes to a building: to its screen by its type, or to where the first one of the type stands
+// in the base, in whole units.
+TEST_F(BuildingScreens, ATutorialGoesToABuildingByItsTypeOrToWhereItStands) {
+    DefineBuilding("yard", BuildingType::Shipyard, {Levels(1)});
+    DefineBuilding("mine", BuildingType::Headquarters, {Levels(1)});
+    const auto trigger = [](const char* target, const char* type) {
+        return With<TaskFtueTriggerData>([&](auto& d) {
+            d.Type = "gotoBuilding";
+            d.Parameters = {{"target", target}, {"buildingType", type}};
+        });
+    };
+    const auto placed = [](const Ref<RuntimeEntity>& building, Vector3 position) {
+        const auto view = Engine::SceneObject::Create(building->UniqueId().Id());
+        view->GetTransform()->SetPosition(position);
+        building->AddData(With<SceneObjectData>([&](auto& d) { d.SceneObject = view; }));
+    };
+    placed(Building("m", "mine", 1, 1), {40, 0, 40});
+    Building("y1", "yard", 1, 2);  // Not standing in the base yet.
+    placed(Building("y2", "yard", 1, 3), {12.9f, 0, -3.7f});
+    Store()->Update();
+
+    TutorialActionHelpers::ResolveTrigger(*Services, trigger("selected", "Shipyard"));
+    TutorialActionHelpers::ResolveTrigger(*Services, trigger("moveTo", "Shipyard"));
+    TutorialActionHelpers::ResolveTrigger(*Services, trigger("moveTo", "Cantina"));
+    TutorialActionHelpers::ResolveTrigger(*Services, trigger("elsewhere", "Shipyard"));
+    EXPECT_THAT(Flows->Links, ElementsAre("goto://base/DefaultBase/SelectedBuilding/buildingType=Shipyard",
+                                          "goto://base/DefaultBase/moveTo_X=12/moveTo_Y=-3"));
+    EXPECT_THROW(TutorialActionHelpers::ResolveTrigger(*Services, trigger("moveTo", "Stable")), Error);
 }
 
 }  // namespace
