@@ -216,6 +216,10 @@ TEST_F(SpecialProjects, ACardTakesTheGoalLengthPrizeAndLookOfItsScopeThePlanetFi
         ASSERT_TRUE(domain);
         EXPECT_EQ(Text(*domain, "Name"), c.domain);
         EXPECT_EQ(SpecialProjectsSummariesFetcher::ShouldShowSpecialProject(*m_services, entity), c.listed);
+        card->Dispose();
+    }
+}
+
 TEST_F(SpecialProjects, EachScopeTakesItsOwnGoalAndThePrizeOfItsFaction) {
     struct Case {
         const char* scope;
