@@ -1452,6 +1452,10 @@ TEST_F(MailScenario, TheWorldsEventsEachLeaveAMailThatSaysWhatHappened) {
              world.AddPlayer("wren", "Dominion", "Wren", "");
              game.AlliancesOf("wren").Join(game.Alliances().OfPlayer(id)->Id);
              DevServer::DebugOrders(world, "wren").GrantItem("credits", 300);
+             // The alliance settings ask a sender of gifts for a headquarters of level 3.
+             for (const auto& building : world.FindPlayer("wren")->Buildings) {
+                 if (building->Template == "bld_dominion_headquarters") building->Level = 3;
+             }
              SendResourceGiftRequestData gift;
              auto credits = Make<ItemWithAmountData>();
              credits->Item = "credits";
@@ -1471,7 +1475,8 @@ TEST_F(MailScenario, TheWorldsEventsEachLeaveAMailThatSaysWhatHappened) {
          [&](DevServer::GameBackend& game, const std::string&) { stepFor(game, std::chrono::hours(24)); },
          DevServer::WorldMails::GiftMailType, "InboxTab",
          [&]() -> std::vector<std::pair<std::string, std::string>> {
-             return {{"RewardsWidget(Clone)/Items/ItemRow(Clone)/Count", "120"}};
+             // The 120 sent, less the tenth that the alliance settings take as tax.
+             return {{"RewardsWidget(Clone)/Items/ItemRow(Clone)/Count", "108"}};
          }},
     };
     for (const WorldNews& each : news) {
@@ -1514,7 +1519,7 @@ TEST_F(MailScenario, TheWorldsEventsEachLeaveAMailThatSaysWhatHappened) {
             const int64_t before = Held("credits");
             Tap("RewardsWidget(Clone)/ClaimButton");
             ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str();
-            EXPECT_TRUE(Await([&] { return Held("credits") == before + 120; })) << Held("credits");
+            EXPECT_TRUE(Await([&] { return Held("credits") == before + 108; })) << Held("credits");
         } else {
             Tap("SelectedMailMenu/Body/Mail/Actions/DeleteButton");
             ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str();
