@@ -24,6 +24,8 @@
 #include "navigation/brask_navigation_manager.h"
 #include "navigation/consumables/consumable_states.h"
 #include "navigation/links/navigation_flow_service.h"
+#include "navigation/game_view_state_data_util.h"
+#include "navigation/recoverable_state.h"
 #include "navigation/panel_prefetch/panel_prefetch_behaviour.h"
 #include "navigation/sector_map/sector_map_active_states.h"
 #include "navigation/sector_map/sector_map_states.h"
@@ -49,6 +51,10 @@
 #include "support/packed_content.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
+#include "engine/render/camera.h"
+#include "world/cameras/camera_service.h"
+#include "world/cameras/game_camera.h"
+#include "world/cameras/touch_camera.h"
 
 namespace Brask {
 namespace {
@@ -83,7 +89,13 @@ objects:
             - {TransitionName: watch, Target: "@Watching"}
             - {TransitionName: watch_drop, Target: "@Watching Drop"}
             - {TransitionName: galaxy_sector, Target: "@Galaxy Sector"}
+            - {TransitionName: enter_sector_map, Target: "@Regular View"}
+            - {TransitionName: enter_galaxy_map, Target: "@Galaxy"}
         children:
+          - name: Regular View
+            StatelyState: {}
+            RecoverableSectorMapRegularViewStateRecorder: {RememberCameraPosition: true}
+          - {name: Galaxy, StatelyState: {}, RecoverableGalaxyMapStateRecorder: {}}
           - name: Galaxy Sector
             StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
             GalaxyMapActiveSectorSelectedNavState: {}
@@ -376,6 +388,78 @@ TEST_F(MiscStatesTest, ADeferredUseWaitsBehindTheLoadingScreenForTheServerAndGoe
     EXPECT_EQ(Where(), "Idle");
     EXPECT_THAT(Transitions->OpenRequests(), IsEmpty());
     EXPECT_THAT(Popups->Open.Keys(), IsEmpty());
+}
+
+/// Says whether the player is in the offline first session, as the test sets it.
+class FirstSessionAuth final : public SessionOnlyAuthService {
+public:
+    bool IsCurrentUserInFTUE() override { return InFirstSession; }
+    bool InFirstSession = false;
+};
+
+// A main screen is recorded as it is entered and, with its camera, again as it is left, so the pose kept is the one at
+// leaving; the next start replays the record once, pose and properties first, and the offline first session keeps none.
+TEST_F(MiscStatesTest, TheLastMainScreenIsRecordedAndOpenedOnceAtTheNextStart) {
+    const auto auth = Services->Register<IAuthService>(Make<FirstSessionAuth>());
+    const auto cameras = Services->Register<ICameraService>(Make<CameraService>());
+    Engine::Scenes::SetActive(Engine::Scenes::Create("SectorMap_Vega"));
+    const auto rig = Engine::SceneObject::Create("CameraRig");
+    rig->SetActive(false);
+    const auto lens = Engine::SceneObject::Create("Camera", rig)->AddComponent<Engine::Camera>();
+    const auto touch = rig->AddComponent<TouchCamera>();
+    touch->SetCamera(lens);
+    touch->SetSettings(Make<TouchCameraSettings>());
+    const auto game = rig->AddComponent<GameCamera>();
+    game->TouchCameraComponent = touch;
+    game->CameraComponent = lens;
+    rig->SetActive(true);
+    StepFrames(2);
+    const String me = Services->GetProvider<ILocalPlayerService>()->LocalPlayerId().Id();
+    const auto recorded = [&] { return RecoverableStateUtility::GetRecoverableStateDataContainer()
+                                           ->PlayeRecoverableStateData.GetOrDefault(me); };
+
+    auth->InFirstSession = true;
+    Go("enter_galaxy_map");
+    EXPECT_FALSE(RecoverableStateUtility::HasRecoverableState(me)) << "the first session records nothing";
+    Go("idle");
+    auth->InFirstSession = false;
+    Go("enter_galaxy_map");
+    ASSERT_TRUE(recorded());
+    EXPECT_EQ(recorded()->StateTransitionName, "enter_galaxy_map");
+    EXPECT_FALSE(recorded()->CameraPositionData) << "the galaxy map keeps no pose";
+
+    Go("enter_sector_map");
+    const auto entered = touch->GetCameraPositionData(CameraModes::UserControlled);
+    touch->CutTo({.Zoom = 0.25f, .Rotation = 40, .Tilt = 55, .Fov = 40, .Position = {12, 0, -8}},
+                 CameraModes::UserControlled);
+    StepFrames(2);
+    const auto left = touch->GetCameraPositionData(CameraModes::UserControlled);
+    ASSERT_TRUE(entered && left && entered->Position != left->Position);
+    Go("idle");
+    const auto record = recorded();
+    ASSERT_TRUE(record && record->CameraPositionData) << "leaving keeps the pose";
+    EXPECT_EQ(record->SceneName, "SectorMap_Vega");
+    EXPECT_EQ(record->CameraPositionData->Position, left->Position) << "the pose at leaving, not at entry";
+    EXPECT_EQ(record->CameraPositionData->Tilt, left->Tilt);
+
+    cameras->ForgetCameraData();
+    Navigation->PropertyBlock()->ClearProperty("Sector");
+    Navigation->PropertyBlock()->ClearProperty("SectorFocus");
+    ASSERT_TRUE(RecoverableStateUtility::RecoverState(*Services, me));
+    EXPECT_FALSE(RecoverableStateUtility::HasRecoverableState(me)) << "a record is replayed once";
+    CameraPositionData handed;
+    ASSERT_TRUE(cameras->GetCameraData("SectorMap_Vega", handed)) << "the scene's camera starts from the kept pose";
+    EXPECT_EQ(handed.Position, left->Position);
+    const auto focus = Navigation->PropertyBlock()->GetProperty("SectorFocus");
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus->AsObject().TryAs<GameViewStateDataUtil::SectorFocus>(),
+              std::optional(GameViewStateDataUtil::SectorFocus::RegularView));
+    EXPECT_TRUE(Navigation->PropertyBlock()->GetProperty("Sector"));
+    StepFrames(3);
+    EXPECT_EQ(Where(), "Regular View");
+    Go("idle");
+    RecoverableStateUtility::ClearState(me);
+    EXPECT_FALSE(RecoverableStateUtility::RecoverState(*Services, me)) << "without a record the start enters the base";
 }
 
 TEST_F(MiscStatesTest, ARefusedUseSaysWhyAndGoesOn) {
