@@ -32,6 +32,9 @@
 #include "navigation/sector_map/sector_navigation_util.h"
 #include "navigation/tutorial/guidance_behaviours.h"
 #include "navigation/tutorial/tutorial_state.h"
+#include "navigation/unit_scenes/unit_scene_states.h"
+#include "network/errors/error_info.h"
+#include "network/messages/update_message.h"
 #include "network/settings/brask_client_config.h"
 #include "processors/processor_fixture.h"
 #include "screens/profile/game_mode_data_provider.h"
@@ -91,7 +94,11 @@ objects:
             - {TransitionName: galaxy_sector, Target: "@Galaxy Sector"}
             - {TransitionName: enter_sector_map, Target: "@Regular View"}
             - {TransitionName: enter_galaxy_map, Target: "@Galaxy"}
+            - {TransitionName: train_units_menu, Target: "@Train Units Menu"}
+            - {TransitionName: destroy_units_menu, Target: "@Destroy Units Menu"}
         children:
+          - {name: Train Units Menu, StatelyState: {}, TrainUnitsActiveNavState: {}}
+          - {name: Destroy Units Menu, StatelyState: {}, DestroyUnitsActiveNavState: {}}
           - name: Regular View
             StatelyState: {}
             RecoverableSectorMapRegularViewStateRecorder: {RememberCameraPosition: true}
@@ -460,6 +467,46 @@ TEST_F(MiscStatesTest, TheLastMainScreenIsRecordedAndOpenedOnceAtTheNextStart) {
     Go("idle");
     RecoverableStateUtility::ClearState(me);
     EXPECT_FALSE(RecoverableStateUtility::RecoverState(*Services, me)) << "without a record the start enters the base";
+}
+
+// Each unit scene, once shown, withdraws its own loading-screen request, which opens the wipe; an update message
+// with details that comes while it shows is told in a box, its first detail as it came, and counts as handled.
+TEST_F(MiscStatesTest, AUnitSceneOpensItsOwnWipeAndTellsTheServersErrors) {
+    Transitions->RegisterLoadingScreenRequest(TransitionId::LOAD_TO_TRAIN_UNITS, nullptr);
+    Transitions->RegisterLoadingScreenRequest(TransitionId::LOAD_TO_DESTROY_UNITS, nullptr);
+    Go("train_units_menu");
+    EXPECT_THAT(Transitions->OpenRequests(), ElementsAre(TransitionId::LOAD_TO_DESTROY_UNITS));
+    Go("destroy_units_menu");
+    EXPECT_THAT(Transitions->OpenRequests(), IsEmpty());
+
+    const auto update = [](std::vector<String> details) {
+        auto message = Make<UpdateMessage>();
+        message->ErrorDetails = std::move(details);
+        return message;
+    };
+    const struct {
+        Ref<Object> extra;
+        const char* shown;  // null: not handled here
+    } cases[] = {{update({"Shipyard busy: try later", "second"}), "Shipyard busy: try later"},
+                 {update({}), nullptr},
+                 {Make<RestInfo>(RestInfoErrorType::ServerError, "r1", 500, "Server Error"), nullptr},
+                 {nullptr, nullptr}};
+    for (const auto& c : cases) {
+        const auto error = Make<GenericErrorInfo>(ErrorPriority::FollowUp, "", c.extra, false);
+        EXPECT_EQ(Navigation->OnError(error), c.shown != nullptr) << (c.shown ? c.shown : "not handled");
+        if (!c.shown) {
+            EXPECT_THAT(Popups->Open.Keys(), IsEmpty());
+            continue;
+        }
+        ASSERT_EQ(Popups->Open.Count(), 1u);
+        const auto& box = Popups->Front();
+        EXPECT_EQ(box.Layer, UILayerId::GlobalPopupLayer);
+        EXPECT_EQ(box.Title.Text, "txt_general_error_title");
+        EXPECT_EQ(box.Message.Text, c.shown);
+        EXPECT_FALSE(box.Message.Localize);
+        EXPECT_FALSE(box.ShowCloseButton || box.TypeInText || !box.Options.empty());
+        Popups->Reset();
+    }
 }
 
 TEST_F(MiscStatesTest, ARefusedUseSaysWhyAndGoesOn) {
