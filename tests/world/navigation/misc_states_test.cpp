@@ -12,6 +12,7 @@
 #include "services/game/audio/brask_sound.h"
 #include "services/game/audio/i_audio_service.h"
 #include "components/messages/stationed_fleets.h"
+#include "contracts/screens/i_watermark_controller.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/ui/i_ui_panel_service.h"
 #include "definitions/faction_config_provider_service.h"
@@ -712,8 +713,17 @@ TEST_F(MiscStatesTest, TheAllianceHubTellsTheHudWhileItIsOpen) {
     Providers->RemoveDataProvider(hud);
 }
 
+/// Counts its start-ups.
+class CountingWatermark final : public Engine::Component, public IWatermarkController {
+public:
+    void Initialize(IServiceContext&) override { ++Initialized; }
+    bool IsInitialized() const override { return Initialized > 0; }
+    int Initialized = 0;
+};
+
 TEST_F(MiscStatesTest, TheTutorialTurnsItsPagesAndLeavesNothingBehind) {
     const size_t providers = Providers->AllProviders().size();
+    const auto watermark = Engine::SceneObject::Create("Watermark")->AddComponent<CountingWatermark>();
     Go("tutorial");
     ASSERT_EQ(Where(), "Tutorial");
     const auto counter = Providers->GetDataProvider<PagedTutorial::TutorialDataProvider>();
@@ -746,6 +756,9 @@ TEST_F(MiscStatesTest, TheTutorialTurnsItsPagesAndLeavesNothingBehind) {
     Actions->TriggerAction("Next");
     StepFrames(2);
     EXPECT_THAT(Panels->Shown(), IsEmpty()) << "the actions went with the state";
+
+    Go("tutorial");
+    EXPECT_EQ(watermark->Initialized, 1) << "the watermark is started by the first tutorial only";
 }
 
 TEST_F(MiscStatesTest, AFleetSelectedBeforeItsSummaryCameOpensOnceItComes) {
