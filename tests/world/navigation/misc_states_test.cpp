@@ -378,6 +378,10 @@ private:
 };
 
 TEST_F(MiscStatesTest, ADeferredUseWaitsBehindTheLoadingScreenForTheServerAndGoesOn) {
+    Go("enter_galaxy_map");
+    Go("idle");
+    const String me = Services->GetProvider<ILocalPlayerService>()->LocalPlayerId().Id();
+    ASSERT_TRUE(RecoverableStateUtility::HasRecoverableState(me));
     Hand(Transaction("item_warp_drive", 2));
     Go("consume");
     ASSERT_EQ(Where(), "Deferred");
@@ -391,9 +395,11 @@ TEST_F(MiscStatesTest, ADeferredUseWaitsBehindTheLoadingScreenForTheServerAndGoe
 
     StepFrames(5);
     EXPECT_EQ(Where(), "Deferred") << "it waits for the answer";
+    EXPECT_TRUE(RecoverableStateUtility::HasRecoverableState(me));
     call.Success();
     StepFrames(3);
     EXPECT_EQ(Where(), "Idle");
+    EXPECT_FALSE(RecoverableStateUtility::HasRecoverableState(me)) << "the next start opens in the base";
     EXPECT_THAT(Transitions->OpenRequests(), IsEmpty());
     EXPECT_THAT(Popups->Open.Keys(), IsEmpty());
 }
