@@ -81,6 +81,7 @@ objects:
             - {TransitionName: idle, Target: "@Idle"}
             - {TransitionName: consume, Target: "@Deferred"}
             - {TransitionName: switch_faction, Target: "@Faction Switch"}
+            - {TransitionName: switch_faction_unwired, Target: "@Unwired Faction Switch"}
             - {TransitionName: reload, Target: "@Reload"}
             - {TransitionName: hub, Target: "@Hub"}
             - {TransitionName: tutorial, Target: "@Tutorial"}
@@ -144,6 +145,7 @@ objects:
             StatelyState: {Transitions: [{TransitionName: switch_yes, Target: "@Switched"}]}
             FactionSwitchState: {OnOKAction: switch_yes, OnCancelAction: idle}
           - {name: Switched, StatelyState: {}}
+          - {name: Unwired Faction Switch, StatelyState: {Transitions: [{TransitionName: "", Target: "@Switched"}]}, FactionSwitchState: {}}
           - {name: Galaxy Switch, StatelyState: {}, GalaxySwitchState: {}}
           - {name: Reload, StatelyState: {}, DynamicDataReloader: {}}
           - {name: Prefetch, StatelyState: {}, PanelPrefetchBehaviour: {PanelsToFetch: [PageOne, PageTwo]}}
@@ -608,6 +610,17 @@ TEST_F(MiscStatesTest, TheFactionSwitchAsksUntilTheCooldownEndsToTheMillisecond)
     Popups->Press(1);
     StepFrames(3);
     EXPECT_EQ(Where(), "Idle") << "no";
+
+    // Without the scene's transitions either button only closes the box.
+    for (int button : {0, 1}) {
+        Hand(Transaction("item_faction_switch"));
+        Go("switch_faction_unwired");
+        ASSERT_EQ(Popups->Open.Count(), 1u);
+        Popups->Press(button);
+        StepFrames(3);
+        EXPECT_EQ(Where(), "Unwired Faction Switch") << button;
+        Go("idle");
+    }
 }
 
 // A sector selected on the galaxy map sounds its own tap, or the map's when it has no definition; a selection that
