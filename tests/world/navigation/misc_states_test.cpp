@@ -55,10 +55,6 @@
 #include "support/packed_content.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
-#include "engine/render/camera.h"
-#include "world/cameras/camera_service.h"
-#include "world/cameras/game_camera.h"
-#include "world/cameras/touch_camera.h"
 
 namespace Brask {
 namespace {
@@ -413,26 +409,15 @@ public:
     bool InFirstSession = false;
 };
 
-// A main screen is recorded as it is entered and, with its camera, again as it is left, so the pose kept is the one at
-// leaving; the next start replays the record once, pose and properties first, and the offline first session keeps none.
+// A main screen is recorded as it is entered, and again as it is left; without a camera the record keeps no pose but
+// still its screen and properties. The next start replays it once, and the offline first session keeps none. (The
+// pose kept at leaving and replayed is shown by the sector map's restart scenario.)
 TEST_F(MiscStatesTest, TheLastMainScreenIsRecordedAndOpenedOnceAtTheNextStart) {
     const auto auth = Services->Register<IAuthService>(Make<FirstSessionAuth>());
-    const auto cameras = Services->Register<ICameraService>(Make<CameraService>());
-    Engine::Scenes::SetActive(Engine::Scenes::Create("SectorMap_Vega"));
-    const auto rig = Engine::SceneObject::Create("CameraRig");
-    rig->SetActive(false);
-    const auto lens = Engine::SceneObject::Create("Camera", rig)->AddComponent<Engine::Camera>();
-    const auto touch = rig->AddComponent<TouchCamera>();
-    touch->SetCamera(lens);
-    touch->SetSettings(Make<TouchCameraSettings>());
-    const auto game = rig->AddComponent<GameCamera>();
-    game->TouchCameraComponent = touch;
-    game->CameraComponent = lens;
-    rig->SetActive(true);
-    StepFrames(2);
     const String me = Services->GetProvider<ILocalPlayerService>()->LocalPlayerId().Id();
-    const auto recorded = [&] { return RecoverableStateUtility::GetRecoverableStateDataContainer()
-                                           ->PlayeRecoverableStateData.GetOrDefault(me); };
+    const auto recorded = [&] {
+        return RecoverableStateUtility::GetRecoverableStateDataContainer()->PlayeRecoverableStateData.GetOrDefault(me);
+    };
 
     auth->InFirstSession = true;
     Go("enter_galaxy_map");
@@ -442,30 +427,18 @@ TEST_F(MiscStatesTest, TheLastMainScreenIsRecordedAndOpenedOnceAtTheNextStart) {
     Go("enter_galaxy_map");
     ASSERT_TRUE(recorded());
     EXPECT_EQ(recorded()->StateTransitionName, "enter_galaxy_map");
-    EXPECT_FALSE(recorded()->CameraPositionData) << "the galaxy map keeps no pose";
 
     Go("enter_sector_map");
-    const auto entered = touch->GetCameraPositionData(CameraModes::UserControlled);
-    touch->CutTo({.Zoom = 0.25f, .Rotation = 40, .Tilt = 55, .Fov = 40, .Position = {12, 0, -8}},
-                 CameraModes::UserControlled);
-    StepFrames(2);
-    const auto left = touch->GetCameraPositionData(CameraModes::UserControlled);
-    ASSERT_TRUE(entered && left && entered->Position != left->Position);
     Go("idle");
     const auto record = recorded();
-    ASSERT_TRUE(record && record->CameraPositionData) << "leaving keeps the pose";
-    EXPECT_EQ(record->SceneName, "SectorMap_Vega");
-    EXPECT_EQ(record->CameraPositionData->Position, left->Position) << "the pose at leaving, not at entry";
-    EXPECT_EQ(record->CameraPositionData->Tilt, left->Tilt);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->StateTransitionName, "enter_sector_map");
+    EXPECT_FALSE(record->CameraPositionData) << "no camera, no pose";
 
-    cameras->ForgetCameraData();
     Navigation->PropertyBlock()->ClearProperty("Sector");
     Navigation->PropertyBlock()->ClearProperty("SectorFocus");
     ASSERT_TRUE(RecoverableStateUtility::RecoverState(*Services, me));
     EXPECT_FALSE(RecoverableStateUtility::HasRecoverableState(me)) << "a record is replayed once";
-    CameraPositionData handed;
-    ASSERT_TRUE(cameras->GetCameraData("SectorMap_Vega", handed)) << "the scene's camera starts from the kept pose";
-    EXPECT_EQ(handed.Position, left->Position);
     const auto focus = Navigation->PropertyBlock()->GetProperty("SectorFocus");
     ASSERT_TRUE(focus);
     EXPECT_EQ(focus->AsObject().TryAs<GameViewStateDataUtil::SectorFocus>(),
