@@ -6,6 +6,7 @@
 #include "boot/content/asset_bundle_manager.h"
 #include "boot/content/asset_manifest_instance.h"
 #include "boot/content/dlc_utility.h"
+#include "cinematics/activity_view/activity_view_scene_loaders.h"
 #include "cinematics/art/cinematic_slots.h"
 #include "cinematics/cinematic_service.h"
 #include "cinematics/cinematics_manager.h"
@@ -32,11 +33,14 @@
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "engine/timeline/virtual_camera.h"
+#include "flow/flow.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/event_dispatcher.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
+#include "network/errors/error_info.h"
+#include "network/errors/i_error_handler_service.h"
 #include "services/game/audio/audio_bank_manager.h"
 #include "services/game/audio/audio_service.h"
 #include "services/game/player/local_player_service.h"
@@ -362,6 +366,78 @@ TEST_F(PanoramaTest, MinersMineTheNumberOfTheirAsteroidsResourceAndMinusOneElsew
 
 // The node's definition names the camera cards of its panorama: each stands at the place of its depth, and a depth
 // that names none stays empty.
+/// Keeps the descriptions of the errors raised.
+class CountedErrors final : public IErrorHandlerService {
+public:
+    void GenerateErrorTelemetry(const Ref<ErrorInfo>&) override {}
+    void HandleError(ClientLoggerRequestData::LogLevelEnum, const Ref<ErrorInfo>& info) override {
+        Descriptions.push_back(info->Description);
+    }
+    bool BootflowRestart() override { return false; }
+    void HandleSystemCapacity(const Ref<ErrorInfo>&) override {}
+    std::vector<String> Descriptions;
+};
+
+// Behind the placeholder, the live view loads the combat cinematics configuration and has the panorama built with it,
+// which makes it ready once the panorama plays. A configuration that cannot load is reported and nothing becomes
+// ready, and a view left before its load ends is never told it is ready either; each lets go of what it requested.
+TEST_F(PanoramaTest, TheBackgroundLoaderBuildsThePanoramaFromTheConfigurationOrSaysWhyNot) {
+    const auto flows = m_services->Register<IFlowService>(Make<FlowService>());
+    const auto errors = m_services->Register<IErrorHandlerService>(Make<CountedErrors>());
+    auto constants = Make<EntityTemplate>("shared_constants");
+    const auto settings = constants->AddData<ConstantsData>()->CombatCinematicSettings =
+        Make<CombatCinematicSettingsData>();
+    m_definitions->AddDefinition("shared_constants", constants);
+    m_services->Register<IDefinitionDatabase>(m_definitions);
+    m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
+    const struct {
+        const char* config;
+        bool leaveEarly;
+        bool ready;
+        std::vector<String> errors;
+    } cases[] = {{"combat_cinematics", false, true, {}},
+                 {"no_such_config", false, false, {"Failed to load Cinematics configuration."}},
+                 {"combat_cinematics", true, false, {}}};
+    int framesToReady = 0;
+    for (const auto& c : cases) {
+        settings->CombatCinematicsConfig = c.config;
+        errors->Descriptions.clear();
+        m_panorama = Make<PanoramaCinematicsManager>(m_services, m_rule, "", m_node);
+        bool ready = false;
+        const auto loader = Make<ActivityViewBackgroundPanoramaLoader>(*m_services, m_panorama, [&] {
+            EXPECT_FALSE(ready) << "ready once";
+            ready = true;
+        });
+        loader->Load();
+        if (c.errors.empty()) EXPECT_TRUE(m_bundles->AreTemporaryResourcesAllocated()) << "the configuration loads";
+        if (c.leaveEarly) loader->Dispose();
+        int frames = 0;
+        const auto settled = [&] {
+            ++frames;
+            flows->Update(0.02f);
+            return ready || !errors->Descriptions.empty();
+        };
+        if (c.leaveEarly) {
+            // Twice as long as the load took while the view stayed.
+            for (int frame = 0; frame < 2 * framesToReady + 10; ++frame) {
+                settled();
+                StepFrames(1);
+            }
+        } else {
+            ASSERT_TRUE(StepUntil(settled)) << c.config;
+        }
+        EXPECT_EQ(ready, c.ready) << c.config;
+        if (ready) framesToReady = frames;
+        EXPECT_EQ(errors->Descriptions, c.errors) << c.config;
+        if (c.ready) EXPECT_TRUE(m_panorama->CombatCinematicsConfig);
+        loader->Dispose();
+        m_panorama->Dispose();
+        m_panorama = nullptr;
+        StepFrames(3);
+        EXPECT_FALSE(m_bundles->AreTemporaryResourcesAllocated()) << c.config;
+    }
+}
+
 TEST_F(PanoramaTest, TheNodesCameraCardsStandAtThePlacesOfTheirDepths) {
     auto nodeTemplate = Make<SpaceNodeTemplateData>();
     nodeTemplate->CinematicNearCard = "cin_poi_asteroids";

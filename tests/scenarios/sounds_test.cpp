@@ -52,6 +52,14 @@ TEST_F(Sounds, TheBaseSoundsAsThePlayerTapsMovesBuildsSwitchesTabsAndCollects) {
     Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << Log();
 
+    // A plot that the headquarters' level does not open yet thuds, and shows what it waits for.
+    heard.Forget();
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_16"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SlotRequirements"); })) << StateOf("base") << Log();
+    EXPECT_TRUE(Await([&] { return heard.Heard("bld_PlotLocked"); })) << heard;
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+
     // Work starting on a new building clanks.
     heard.Forget();
     Buildings()->CreateBuilding("bld_dominion_credits", 8);

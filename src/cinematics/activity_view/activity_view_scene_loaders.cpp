@@ -12,6 +12,7 @@
 #include "contracts/boot/i_asset_bundle_manager.h"
 #include "contracts/boot/i_asset_handle.h"
 #include "contracts/first_session/i_ftue_service.h"
+#include "flow/loading_steps.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "network/errors/error_info.h"
@@ -114,41 +115,26 @@ ActivityViewBackgroundPanoramaLoader::ActivityViewBackgroundPanoramaLoader(
 
 void ActivityViewBackgroundPanoramaLoader::Load() {
     const auto services = m_services.Lock();
-    const auto ftue = services ? services->TryGetServiceProvider<IFTUEService>() : nullptr;
+    if (!services) return;
+    const auto ftue = services->TryGetServiceProvider<IFTUEService>();
     const auto settings = m_constantsService->CinematicsSettings();
     const String configName =
         ftue ? ftue->GetFTUECombatCinematicsConfig() : (settings ? settings->CombatCinematicsConfig : String());
     const String narrativeName = ftue ? ftue->GetFTUECombatCinematicsNarrative() : String();
-    m_loadingSteps.clear();
+    m_loadingFlow = Make<Flow>(*services);
     if (!configName.IsNullOrEmpty()) {
         m_combatConfigHandle = m_bundleManager->RequestAsset<CombatCinematicsConfig>(configName, 0);
-        m_loadingSteps.push_back(m_combatConfigHandle);
+        m_loadingFlow->Add<AssetHandleLoading>(m_combatConfigHandle);
     }
     if (!narrativeName.IsNullOrEmpty()) {
         m_ftueNarrativeHandle = m_bundleManager->RequestAsset<CombatNarrativeAsset>(narrativeName, 0);
-        m_loadingSteps.push_back(m_ftueNarrativeHandle);
+        m_loadingFlow->Add<AssetHandleLoading>(m_ftueNarrativeHandle);
     }
-    m_isLoading = true;
-    Update();
-}
-
-int ActivityViewBackgroundPanoramaLoader::PendingSteps() const {
-    return static_cast<int>(std::ranges::count_if(
-        m_loadingSteps, [](const auto& handle) { return handle->Status() != AssetStatus::Loaded; }));
-}
-
-void ActivityViewBackgroundPanoramaLoader::Update() {
-    if (!m_isLoading) return;
-    for (const auto& handle : m_loadingSteps) {
-        if (handle->Status() == AssetStatus::Error) return OnLoadingComplete(StepFinishType::Failed);
-    }
-    if (PendingSteps() == 0) OnLoadingComplete(StepFinishType::Success);
+    m_loadingFlow->Start(Bind(this, &ActivityViewBackgroundPanoramaLoader::OnLoadingComplete));
 }
 
 void ActivityViewBackgroundPanoramaLoader::OnLoadingComplete(StepFinishType finishType) {
     const Ref<ActivityViewBackgroundPanoramaLoader> self(this);
-    m_isLoading = false;
-    m_loadingSteps.clear();
     if (finishType == StepFinishType::Success) {
         m_combatConfigAsset =
             m_combatConfigHandle ? m_combatConfigHandle->Asset().As<CombatCinematicsConfig>() : nullptr;
@@ -161,6 +147,7 @@ void ActivityViewBackgroundPanoramaLoader::OnLoadingComplete(StepFinishType fini
         }
     }
     ReleaseHandles();
+    if (const auto flow = std::exchange(m_loadingFlow, nullptr)) flow->Dispose();
     if (finishType != StepFinishType::Success || !m_panoramaCinematicsManager) {
         m_panoReadyCallback = nullptr;
         return;
@@ -182,8 +169,11 @@ void ActivityViewBackgroundPanoramaLoader::ReleaseHandles() {
 
 void ActivityViewBackgroundPanoramaLoader::OnDispose() {
     m_panoReadyCallback = nullptr;
-    m_isLoading = false;
-    m_loadingSteps.clear();
+    if (const auto flow = std::exchange(m_loadingFlow, nullptr)) {
+        // Its finish comes back here as cancelled, with nothing left to do.
+        flow->CancelFlow();
+        flow->Dispose();
+    }
     ReleaseHandles();
     m_combatConfigAsset = nullptr;
     m_ftueNarrativeAsset = nullptr;

@@ -5,6 +5,7 @@
 #include "boot/frontend/loading_navigation_state.h"
 #include "cinematics/cinematic_params.h"
 #include "core/object.h"
+#include "flow/flow.h"
 
 namespace Brask {
 
@@ -64,22 +65,18 @@ private:
     LightweightLoadingState m_loadingState = LightweightLoadingState::None;
 };
 
-BRASK_ENUM(StepFinishType, Success, Failed, Skipped, Canceled);
-
 /// Loads, behind the placeholder, the combat cinematics configuration (and in the first session its scripted combat
 /// narrative), then has the panorama built; the ready callback runs once, when the panorama plays. One per visit of
-/// the live view, polled by it once a frame.
+/// the live view.
 class ActivityViewBackgroundPanoramaLoader final : public Disposable {
 public:
     ActivityViewBackgroundPanoramaLoader(IServiceContext& services, Ref<PanoramaCinematicsManager> panoramaManager,
                                          std::function<void()> panoReadyCallback);
 
+    /// Requests the combat cinematics configuration (and in the first session its narrative) and, once they have
+    /// loaded, has the panorama built; the ready callback comes when it plays.
     void Load();
-    /// Waits for the assets; finishes the load once they have all arrived or one failed.
-    void Update();
     const Ref<CombatNarrativeAsset>& FtueNarrativeAsset() const { return m_ftueNarrativeAsset; }
-    /// The asset requests that the load still waits for.
-    int PendingSteps() const;
 
 private:
     void OnDispose() override;
@@ -89,9 +86,8 @@ private:
     WeakRef<IServiceContext> m_services;
     Ref<ISharedConstantsService> m_constantsService;
     Ref<IAssetBundleManager> m_bundleManager;
-    /// The requests that the running load waits for; empty while none runs.
-    std::vector<Ref<IAssetHandle>> m_loadingSteps;
-    bool m_isLoading = false;
+    /// Waits for each requested asset in turn; null while no load runs.
+    Ref<Flow> m_loadingFlow;
     Ref<IAssetHandle> m_combatConfigHandle;
     Ref<IAssetHandle> m_ftueNarrativeHandle;
     Ref<CombatCinematicsConfig> m_combatConfigAsset;

@@ -274,7 +274,7 @@ void ActivityViewActiveNavState::OnPanoramaReady() {
     if (const auto loader = m_sectorRoot ? LightweightSceneLoaderOf(*m_sectorRoot) : nullptr) loader->Unload();
     const auto selected = Services().GetProvider<IEntitySelectionService>()->SelectedEntity();
     if (selected) WatchedEntityModified(selected);
-    // The loader calls back from its own update: it is dropped there, once the call has returned.
+    // This runs inside the loader's own callback, which holds it until the call has returned.
     DisposeBackgroundLoader();
 }
 
@@ -316,10 +316,6 @@ void ActivityViewActiveNavState::OnMajorEvent(const Ref<CombatRoundEvent>& round
 }
 
 void ActivityViewActiveNavState::OnUpdate(float /*deltaTime*/) {
-    if (m_backgroundPanoramaLoader) {
-        const auto loader = m_backgroundPanoramaLoader;
-        loader->Update();
-    }
     if (m_panoManager && m_isPanoramaReady) m_panoManager->Update();
     // A round is told to its end on this device's clock a moment before the server ends it and pushes what became of
     // the fleets; until then the node still holds the round and its fleets as they came to it, so the told end stays.

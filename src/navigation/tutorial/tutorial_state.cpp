@@ -46,7 +46,7 @@ void TutorialState::OnEnter() {
     m_actions.Add(actions->Subscribe("Complete", Bind(this, &TutorialState::Complete)));
     const auto player = Services().TryGetServiceProvider<ILocalPlayerService>();
     if (const auto watermark = Engine::Scenes::FindComponent<IWatermarkController>();
-        watermark && player && player->LocalPlayerIsSet()) {
+        watermark && player && player->LocalPlayerIsSet() && !watermark->IsInitialized()) {
         watermark->Initialize(Services());
     }
     ShowCurrentPage();

@@ -28,7 +28,7 @@ public:
     /// Reads both texts again, shows the panel when a name is known and restarts the interval.
     void Initialize(IServiceContext& serviceContext) override;
     void Uninitialize();
-    bool IsInitialized() const { return m_isInitialized; }
+    bool IsInitialized() const override { return m_isInitialized; }
 
     /// Moves the panel once, to a random place inside a random area.
     void UpdateInternal();

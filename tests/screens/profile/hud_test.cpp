@@ -52,6 +52,16 @@ class TrainUnitsNavState final : public HierarchicalNavigationState {
 public:
     static void Describe(Fields<TrainUnitsNavState>& fields) { fields.Base<HierarchicalNavigationState>(); }
 };
+#define BRASK_STAND_IN_STATE(Name)                                                                    \
+    class Name final : public HierarchicalNavigationState {                                            \
+    public:                                                                                            \
+        static void Describe(Fields<Name>& fields) { fields.Base<HierarchicalNavigationState>(); }    \
+    }
+BRASK_STAND_IN_STATE(SectorOverviewActiveNavState);
+BRASK_STAND_IN_STATE(SectorMapActiveFleetInspectionNavState);
+BRASK_STAND_IN_STATE(SectorMapActiveSpaceNodeInspectionNavState);
+BRASK_STAND_IN_STATE(ActivityViewNavState);
+#undef BRASK_STAND_IN_STATE
 
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -61,10 +71,11 @@ class StagedNavigation final : public RecordingNavigation {
 public:
     StagedNavigation() : RecordingNavigation(Make<Brask::PropertyBlock>()) {}
 
-    /// Shows that screen and tells the graphs' listeners, as the "base" graph does when it arrives.
-    template <class State>
+    /// Shows that screen, or a screen within screens from the outermost in, and tells the graphs' listeners, as the
+    /// "base" graph does when it arrives.
+    template <class... States>
     void Arrive() {
-        m_stack = {Make<State>()};
+        m_stack = {Make<States>()...};
         NavspaceStateChanged.Raise("base", nullptr, nullptr);
     }
     void Leave() {
@@ -415,6 +426,49 @@ TEST_F(Hud, RestoringToASectorEntersItWithTheRememberedFocus) {
     EXPECT_EQ(
         m_navigation->PropertyBlock()->GetProperty("SectorFocus")->AsObject().As<GameViewStateDataUtil::SectorFocus>(),
         GameViewStateDataUtil::SectorFocus::RegularView);
+}
+
+// Back from the unit scenes, a sector opens as it was looked at: in its overview or its regular view, or on what was
+// selected there, with the focus of the inspection that showed it.
+TEST_F(Hud, RestoringToASectorOpensItOnWhatWasLookedAt) {
+    using Focus = GameViewStateDataUtil::SectorFocus;
+    const auto selection = m_services->GetProvider<IEntitySelectionService>();
+    const auto fleet = m_services->EntityManager()->CreateEntity(EntityId("fleet-7"), nullptr, {});
+    const struct {
+        std::function<void()> look;
+        bool selected;
+        Focus focus;
+    } cases[] = {
+        {[&] { m_navigation->Arrive<SectorMapRootNavState, SectorOverviewActiveNavState>(); }, false, Focus::Overview},
+        {[&] { m_navigation->Arrive<SectorMapRootNavState>(); }, false, Focus::RegularView},
+        {[&] { m_navigation->Arrive<SectorMapRootNavState, SectorMapActiveFleetInspectionNavState>(); }, true,
+         Focus::FleetInspection},
+        {[&] { m_navigation->Arrive<SectorMapRootNavState, SectorMapActiveSpaceNodeInspectionNavState>(); }, true,
+         Focus::PoiInspection},
+        {[&] { m_navigation->Arrive<SectorMapRootNavState, ActivityViewNavState>(); }, true, Focus::ActivityView},
+        {[&] { m_navigation->Arrive<SectorMapRootNavState, SectorOverviewActiveNavState>(); }, true, Focus::Overview},
+        // Without a selection an inspection says nothing of what it showed.
+        {[&] { m_navigation->Arrive<SectorMapRootNavState, SectorMapActiveFleetInspectionNavState>(); }, false,
+         Focus::RegularView},
+    };
+    Open();
+    m_active->EnterSectorMap(EntityId("far"));
+    for (const auto& c : cases) {
+        selection->SetSelectedEntity(c.selected ? fleet : nullptr);
+        c.look();
+        Trigger("EnterTrainUnits");
+        CoverAndArrive<TrainUnitsNavState>();
+        Trigger("RestoreGameMode");
+        m_transitions->Cover();
+        const auto properties = m_navigation->PropertyBlock();
+        ASSERT_EQ(m_navigation->Requests.back(), "enter_sector");
+        EXPECT_EQ(properties->GetProperty("Sector")->AsString(), "far");
+        EXPECT_EQ(properties->GetProperty("SectorFocus")->AsObject().As<Focus>(), c.focus)
+            << static_cast<int>(c.focus);
+        const auto entity = properties->GetProperty("SectorSelectedEntity");
+        EXPECT_EQ(entity ? entity->AsString() : String(), c.selected ? "fleet-7" : "")
+            << static_cast<int>(c.focus);
+    }
 }
 
 TEST_F(Hud, TheMenusNeedALocatedHudButGovernanceAlwaysOpens) {

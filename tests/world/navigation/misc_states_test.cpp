@@ -12,6 +12,7 @@
 #include "services/game/audio/brask_sound.h"
 #include "services/game/audio/i_audio_service.h"
 #include "components/messages/stationed_fleets.h"
+#include "contracts/screens/i_watermark_controller.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/ui/i_ui_panel_service.h"
 #include "definitions/faction_config_provider_service.h"
@@ -24,12 +25,17 @@
 #include "navigation/brask_navigation_manager.h"
 #include "navigation/consumables/consumable_states.h"
 #include "navigation/links/navigation_flow_service.h"
+#include "navigation/game_view_state_data_util.h"
+#include "navigation/recoverable_state.h"
 #include "navigation/panel_prefetch/panel_prefetch_behaviour.h"
 #include "navigation/sector_map/sector_map_active_states.h"
 #include "navigation/sector_map/sector_map_states.h"
 #include "navigation/sector_map/sector_navigation_util.h"
 #include "navigation/tutorial/guidance_behaviours.h"
 #include "navigation/tutorial/tutorial_state.h"
+#include "navigation/unit_scenes/unit_scene_states.h"
+#include "network/errors/error_info.h"
+#include "network/messages/update_message.h"
 #include "network/settings/brask_client_config.h"
 #include "processors/processor_fixture.h"
 #include "screens/profile/game_mode_data_provider.h"
@@ -71,6 +77,7 @@ objects:
             - {TransitionName: idle, Target: "@Idle"}
             - {TransitionName: consume, Target: "@Deferred"}
             - {TransitionName: switch_faction, Target: "@Faction Switch"}
+            - {TransitionName: switch_faction_unwired, Target: "@Unwired Faction Switch"}
             - {TransitionName: reload, Target: "@Reload"}
             - {TransitionName: hub, Target: "@Hub"}
             - {TransitionName: tutorial, Target: "@Tutorial"}
@@ -83,7 +90,17 @@ objects:
             - {TransitionName: watch, Target: "@Watching"}
             - {TransitionName: watch_drop, Target: "@Watching Drop"}
             - {TransitionName: galaxy_sector, Target: "@Galaxy Sector"}
+            - {TransitionName: enter_sector_map, Target: "@Regular View"}
+            - {TransitionName: enter_galaxy_map, Target: "@Galaxy"}
+            - {TransitionName: train_units_menu, Target: "@Train Units Menu"}
+            - {TransitionName: destroy_units_menu, Target: "@Destroy Units Menu"}
         children:
+          - {name: Train Units Menu, StatelyState: {}, TrainUnitsActiveNavState: {}}
+          - {name: Destroy Units Menu, StatelyState: {}, DestroyUnitsActiveNavState: {}}
+          - name: Regular View
+            StatelyState: {}
+            RecoverableSectorMapRegularViewStateRecorder: {RememberCameraPosition: true}
+          - {name: Galaxy, StatelyState: {}, RecoverableGalaxyMapStateRecorder: {}}
           - name: Galaxy Sector
             StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
             GalaxyMapActiveSectorSelectedNavState: {}
@@ -124,6 +141,7 @@ objects:
             StatelyState: {Transitions: [{TransitionName: switch_yes, Target: "@Switched"}]}
             FactionSwitchState: {OnOKAction: switch_yes, OnCancelAction: idle}
           - {name: Switched, StatelyState: {}}
+          - {name: Unwired Faction Switch, StatelyState: {Transitions: [{TransitionName: "", Target: "@Switched"}]}, FactionSwitchState: {}}
           - {name: Galaxy Switch, StatelyState: {}, GalaxySwitchState: {}}
           - {name: Reload, StatelyState: {}, DynamicDataReloader: {}}
           - {name: Prefetch, StatelyState: {}, PanelPrefetchBehaviour: {PanelsToFetch: [PageOne, PageTwo]}}
@@ -358,6 +376,10 @@ private:
 };
 
 TEST_F(MiscStatesTest, ADeferredUseWaitsBehindTheLoadingScreenForTheServerAndGoesOn) {
+    Go("enter_galaxy_map");
+    Go("idle");
+    const String me = Services->GetProvider<ILocalPlayerService>()->LocalPlayerId().Id();
+    ASSERT_TRUE(RecoverableStateUtility::HasRecoverableState(me));
     Hand(Transaction("item_warp_drive", 2));
     Go("consume");
     ASSERT_EQ(Where(), "Deferred");
@@ -371,11 +393,102 @@ TEST_F(MiscStatesTest, ADeferredUseWaitsBehindTheLoadingScreenForTheServerAndGoe
 
     StepFrames(5);
     EXPECT_EQ(Where(), "Deferred") << "it waits for the answer";
+    EXPECT_TRUE(RecoverableStateUtility::HasRecoverableState(me));
     call.Success();
     StepFrames(3);
     EXPECT_EQ(Where(), "Idle");
+    EXPECT_FALSE(RecoverableStateUtility::HasRecoverableState(me)) << "the next start opens in the base";
     EXPECT_THAT(Transitions->OpenRequests(), IsEmpty());
     EXPECT_THAT(Popups->Open.Keys(), IsEmpty());
+}
+
+/// Says whether the player is in the offline first session, as the test sets it.
+class FirstSessionAuth final : public SessionOnlyAuthService {
+public:
+    bool IsCurrentUserInFTUE() override { return InFirstSession; }
+    bool InFirstSession = false;
+};
+
+// A main screen is recorded as it is entered, and again as it is left; without a camera the record keeps no pose but
+// still its screen and properties. The next start replays it once, and the offline first session keeps none. (The
+// pose kept at leaving and replayed is shown by the sector map's restart scenario.)
+TEST_F(MiscStatesTest, TheLastMainScreenIsRecordedAndOpenedOnceAtTheNextStart) {
+    const auto auth = Services->Register<IAuthService>(Make<FirstSessionAuth>());
+    const String me = Services->GetProvider<ILocalPlayerService>()->LocalPlayerId().Id();
+    const auto recorded = [&] {
+        return RecoverableStateUtility::GetRecoverableStateDataContainer()->PlayeRecoverableStateData.GetOrDefault(me);
+    };
+
+    auth->InFirstSession = true;
+    Go("enter_galaxy_map");
+    EXPECT_FALSE(RecoverableStateUtility::HasRecoverableState(me)) << "the first session records nothing";
+    Go("idle");
+    auth->InFirstSession = false;
+    Go("enter_galaxy_map");
+    ASSERT_TRUE(recorded());
+    EXPECT_EQ(recorded()->StateTransitionName, "enter_galaxy_map");
+
+    Go("enter_sector_map");
+    Go("idle");
+    const auto record = recorded();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->StateTransitionName, "enter_sector_map");
+    EXPECT_FALSE(record->CameraPositionData) << "no camera, no pose";
+
+    Navigation->PropertyBlock()->ClearProperty("Sector");
+    Navigation->PropertyBlock()->ClearProperty("SectorFocus");
+    ASSERT_TRUE(RecoverableStateUtility::RecoverState(*Services, me));
+    EXPECT_FALSE(RecoverableStateUtility::HasRecoverableState(me)) << "a record is replayed once";
+    const auto focus = Navigation->PropertyBlock()->GetProperty("SectorFocus");
+    ASSERT_TRUE(focus);
+    EXPECT_EQ(focus->AsObject().TryAs<GameViewStateDataUtil::SectorFocus>(),
+              std::optional(GameViewStateDataUtil::SectorFocus::RegularView));
+    EXPECT_TRUE(Navigation->PropertyBlock()->GetProperty("Sector"));
+    StepFrames(3);
+    EXPECT_EQ(Where(), "Regular View");
+    Go("idle");
+    RecoverableStateUtility::ClearState(me);
+    EXPECT_FALSE(RecoverableStateUtility::RecoverState(*Services, me)) << "without a record the start enters the base";
+}
+
+// Each unit scene, once shown, withdraws its own loading-screen request, which opens the wipe; an update message
+// with details that comes while it shows is told in a box, its first detail as it came, and counts as handled.
+TEST_F(MiscStatesTest, AUnitSceneOpensItsOwnWipeAndTellsTheServersErrors) {
+    Transitions->RegisterLoadingScreenRequest(TransitionId::LOAD_TO_TRAIN_UNITS, nullptr);
+    Transitions->RegisterLoadingScreenRequest(TransitionId::LOAD_TO_DESTROY_UNITS, nullptr);
+    Go("train_units_menu");
+    EXPECT_THAT(Transitions->OpenRequests(), ElementsAre(TransitionId::LOAD_TO_DESTROY_UNITS));
+    Go("destroy_units_menu");
+    EXPECT_THAT(Transitions->OpenRequests(), IsEmpty());
+
+    const auto update = [](std::vector<String> details) {
+        auto message = Make<UpdateMessage>();
+        message->ErrorDetails = std::move(details);
+        return message;
+    };
+    const struct {
+        Ref<Object> extra;
+        const char* shown;  // null: not handled here
+    } cases[] = {{update({"Shipyard busy: try later", "second"}), "Shipyard busy: try later"},
+                 {update({}), nullptr},
+                 {Make<RestInfo>(RestInfoErrorType::ServerError, "r1", 500, "Server Error"), nullptr},
+                 {nullptr, nullptr}};
+    for (const auto& c : cases) {
+        const auto error = Make<GenericErrorInfo>(ErrorPriority::FollowUp, "", c.extra, false);
+        EXPECT_EQ(Navigation->OnError(error), c.shown != nullptr) << (c.shown ? c.shown : "not handled");
+        if (!c.shown) {
+            EXPECT_THAT(Popups->Open.Keys(), IsEmpty());
+            continue;
+        }
+        ASSERT_EQ(Popups->Open.Count(), 1u);
+        const auto& box = Popups->Front();
+        EXPECT_EQ(box.Layer, UILayerId::GlobalPopupLayer);
+        EXPECT_EQ(box.Title.Text, "txt_general_error_title");
+        EXPECT_EQ(box.Message.Text, c.shown);
+        EXPECT_FALSE(box.Message.Localize);
+        EXPECT_FALSE(box.ShowCloseButton || box.TypeInText || !box.Options.empty());
+        Popups->Reset();
+    }
 }
 
 TEST_F(MiscStatesTest, ARefusedUseSaysWhyAndGoesOn) {
@@ -470,6 +583,17 @@ TEST_F(MiscStatesTest, TheFactionSwitchAsksUntilTheCooldownEndsToTheMillisecond)
     Popups->Press(1);
     StepFrames(3);
     EXPECT_EQ(Where(), "Idle") << "no";
+
+    // Without the scene's transitions either button only closes the box.
+    for (int button : {0, 1}) {
+        Hand(Transaction("item_faction_switch"));
+        Go("switch_faction_unwired");
+        ASSERT_EQ(Popups->Open.Count(), 1u);
+        Popups->Press(button);
+        StepFrames(3);
+        EXPECT_EQ(Where(), "Unwired Faction Switch") << button;
+        Go("idle");
+    }
 }
 
 // A sector selected on the galaxy map sounds its own tap, or the map's when it has no definition; a selection that
@@ -581,8 +705,17 @@ TEST_F(MiscStatesTest, TheAllianceHubTellsTheHudWhileItIsOpen) {
     Providers->RemoveDataProvider(hud);
 }
 
+/// Counts its start-ups.
+class CountingWatermark final : public Engine::Component, public IWatermarkController {
+public:
+    void Initialize(IServiceContext&) override { ++Initialized; }
+    bool IsInitialized() const override { return Initialized > 0; }
+    int Initialized = 0;
+};
+
 TEST_F(MiscStatesTest, TheTutorialTurnsItsPagesAndLeavesNothingBehind) {
     const size_t providers = Providers->AllProviders().size();
+    const auto watermark = Engine::SceneObject::Create("Watermark")->AddComponent<CountingWatermark>();
     Go("tutorial");
     ASSERT_EQ(Where(), "Tutorial");
     const auto counter = Providers->GetDataProvider<PagedTutorial::TutorialDataProvider>();
@@ -615,6 +748,9 @@ TEST_F(MiscStatesTest, TheTutorialTurnsItsPagesAndLeavesNothingBehind) {
     Actions->TriggerAction("Next");
     StepFrames(2);
     EXPECT_THAT(Panels->Shown(), IsEmpty()) << "the actions went with the state";
+
+    Go("tutorial");
+    EXPECT_EQ(watermark->Initialized, 1) << "the watermark is started by the first tutorial only";
 }
 
 TEST_F(MiscStatesTest, AFleetSelectedBeforeItsSummaryCameOpensOnceItComes) {
