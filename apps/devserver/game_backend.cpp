@@ -283,6 +283,8 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         stream->insert(stream->end(), placement.begin(), placement.end());
         const Bytes rallies = RallyOrders::Snapshot(m_live, player.Id, destination);
         stream->insert(stream->end(), rallies.begin(), rallies.end());
+        const Bytes recommended = StoreOrders::Snapshot(m_live, player.Id, destination);
+        stream->insert(stream->end(), recommended.begin(), recommended.end());
         if (IsView(destination, PlayerEndpoint::SubscribeToPlayer, player.Id)) {
             const std::string settings = StoredSettingsOf(player);
             stream->insert(stream->end(), settings.begin(), settings.end());
