@@ -84,7 +84,7 @@ UNSENT = {
     "record:PlanetSpecialProject", "record:SectorSpecialProject",
     # Records whose screens and services read them, and that no server sends yet.
     "record:DataPackageManifestInfo",
-    "record:PlayerBuffs", "record:BuffedFleetPreview", "record:FleetBattleSummary",
+    "record:BuffedFleetPreview", "record:FleetBattleSummary",
     "record:LeasedItemStack",
 }
 
