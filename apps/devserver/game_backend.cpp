@@ -42,9 +42,22 @@
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_player_content.h"
+#include "world_rules/wire/fb_writer.h"
+#include "world_rules/wire/player_fb_builder.h"
 
 namespace Brask::DevServer {
 namespace {
+
+/// The record of the preferences that the server keeps for `player`, which the client waits for as the game loads.
+std::string StoredSettingsOf(const Player& player) {
+    const Bytes stream = FBWriter::ToBytes(BuildMessage(64,
+                                                        [&](auto& fbb) {
+                                                            return PlayerFBBuilder::BuildStoredPlayerSettings(
+                                                                fbb, String(player.Id), player.Settings);
+                                                        }),
+                                           MessageTypes::StoredPlayerSettings);
+    return std::string(reinterpret_cast<const char*>(stream.data()), stream.size());
+}
 
 /// The rule of the starter content's name limitations: 3 to 16 letters, digits and underscores.
 bool IsValidPlayerName(std::string_view name) {
@@ -270,6 +283,12 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         stream->insert(stream->end(), placement.begin(), placement.end());
         const Bytes rallies = RallyOrders::Snapshot(m_live, player.Id, destination);
         stream->insert(stream->end(), rallies.begin(), rallies.end());
+        const Bytes recommended = StoreOrders::Snapshot(m_live, player.Id, destination);
+        stream->insert(stream->end(), recommended.begin(), recommended.end());
+        if (IsView(destination, PlayerEndpoint::SubscribeToPlayer, player.Id)) {
+            const std::string settings = StoredSettingsOf(player);
+            stream->insert(stream->end(), settings.begin(), settings.end());
+        }
         if (destination == GameChat::Destination(player.Id)) {
             const std::string chat = m_chat.Snapshot(player.Id, player.Faction);
             stream->insert(stream->end(), chat.begin(), chat.end());
@@ -703,6 +722,7 @@ void GameBackend::MountPlayer(Router& router) {
         }
         player.Settings = settings.get<int64_t>();
         m_players.Update(player);
+        m_broker.PushTo(ViewOf(PlayerEndpoint::SubscribeToPlayer, player.Id), StoredSettingsOf(player));
         return Json::object();
     });
     AddForPlayer(router, PlayerEndpoint::OnPlayerLoggedIn, [this](Player& player, const Request&) {

@@ -2014,6 +2014,30 @@ TEST_F(LiveWorldTest, AFractionalAmountIsRefusedNotCutAndSettingsOutOfRangeAreRe
     EXPECT_EQ(stored(), INT64_MIN);
 }
 
+// The game loads only once the settings that the server keeps have arrived: the player's view opens with them, as
+// last saved, and a save pushes the stored field back.
+TEST_F(LiveWorldTest, ThePlayersViewOpensWithTheSettingsTheServerKeepsAndASavePushesThem) {
+    const auto session = Create("Kestrel", "one", "Dominion");
+    const auto settingsIn = [&](const UpdateMessage& message) -> std::optional<int64_t> {
+        if (!message.EntityUpdates.Contains(session->PlayerId)) return std::nullopt;
+        for (const auto& data : message.EntityUpdates.At(session->PlayerId)->UpdatedData) {
+            if (const auto settings = data.As<StoredPlayerSettingsData>()) return settings->Settings;
+        }
+        return std::nullopt;
+    };
+    ASSERT_EQ(Order(session, "POST", "/player/settings", "5").Status, 200);
+    PushClient client(*m_server, session->Id);
+    EXPECT_EQ(settingsIn(client.Subscribe("me", "/brask/player/" + session->PlayerId.Str())), 5);
+
+    ASSERT_EQ(Order(session, "POST", "/player/settings", "4").Status, 200);
+    ASSERT_TRUE(PumpUntil([&] { return client.Received.at("me").size() > 1; }));
+    EXPECT_EQ(settingsIn(*client.Received.at("me").back()), 4);
+    Restart();
+    PushClient later(*m_server, session->Id);
+    EXPECT_EQ(settingsIn(later.Subscribe("me", "/brask/player/" + session->PlayerId.Str())), 4)
+        << "the settings outlive a restart";
+}
+
 // A fleet under way that is sent on again and again keeps the node it is bound for and the last order, not every
 // one: its record stays the same size, and it flies on to where it was last sent.
 TEST_F(LiveWorldTest, AFleetSentOnAgainAndAgainKeepsOnlyItsCurrentOrders) {

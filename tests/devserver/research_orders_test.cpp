@@ -4,6 +4,7 @@
 #include "devserver/game/base_orders.h"
 #include "devserver/game/live_world.h"
 #include "devserver/player_fixture.h"
+#include "devserver/push_client.h"
 #include "network/messages/message_parser.h"
 #include "world_rules/content/ftue_building.h"
 
@@ -165,6 +166,49 @@ TEST_F(ResearchLabTest, AResearchFinishesAtItsTimeAlsoAcrossARestart) {
     const auto status = Snapshot<BuildingResearchUpdateData>(lab.Str());
     ASSERT_TRUE(status);
     EXPECT_TRUE(status->ResearchItemsStatus.empty()) << "the lab is free again";
+}
+
+// Each researched node gives the player the buff of the level that it has reached: a subscriber of the player's view
+// reads them, and a finished level pushes them again.
+TEST_F(ResearchLabTest, TheResearchedLevelsGiveThePlayerTheirBuffs) {
+    m_game->Live().HoldClock();
+    const String lab = Lab();
+    const auto names = [](const Ref<PlayerBuffsData>& buffs) {
+        std::vector<std::string> names;
+        for (const auto& status : buffs ? buffs->Buffs : std::vector<Ref<BuffStatusData>>{}) {
+            EXPECT_EQ(status->Source, BuffSource::RESEARCH);
+            EXPECT_TRUE(status->IsActive);
+            names.push_back(status->Buff.Str());
+        }
+        return names;
+    };
+    EXPECT_THAT(names(Snapshot<PlayerBuffsData>(m_playerId)), testing::IsEmpty()) << "nothing researched yet";
+
+    PushClient client(*m_server, m_session->Id);
+    client.Subscribe("own", "/brask/player/" + m_playerId);
+    const auto pushed = [&] {
+        Ref<PlayerBuffsData> last;
+        for (const auto& message : client.Received["own"]) {
+            if (!message->EntityUpdates.Contains(String(m_playerId))) continue;
+            for (const auto& data : message->EntityUpdates.At(String(m_playerId))->UpdatedData) {
+                if (const auto buffs = data.As<PlayerBuffsData>()) last = buffs;
+            }
+        }
+        return names(last);
+    };
+    m_server->Invoke([&] {
+        EXPECT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_hull_plating", true)); }), "");
+    });
+    ASSERT_TRUE(PumpUntil([&] { return !pushed().empty(); }));
+    EXPECT_THAT(pushed(), testing::ElementsAre("buff_research_hull_1"));
+
+    m_server->Invoke([&] {
+        EXPECT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_hull_plating", true)); }), "");
+        EXPECT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_drive_tuning", true)); }), "");
+    });
+    EXPECT_THAT(names(Snapshot<PlayerBuffsData>(m_playerId)),
+                testing::UnorderedElementsAre("buff_research_hull_2", "buff_research_speed_1"))
+        << "a node's buff is its level's, not every level's";
 }
 
 TEST_F(ResearchLabTest, RushAndInstantPayTheLevelsPriceKeyedUnderTheLevelBefore) {

@@ -2,8 +2,10 @@
 #include "devserver/game/base_orders.h"
 #include "devserver/game/mail_orders.h"
 #include "devserver/game/research_orders.h"
+#include "devserver/game/store_orders.h"
 #include "devserver/game/world_mails.h"
 #include "devserver/player_fixture.h"
+#include "devserver/push_client.h"
 #include "world_rules/content/ftue_building.h"
 
 namespace Brask::DevServer {
@@ -55,6 +57,26 @@ TEST_F(StoreOrdersTest, BuyingSeveralChargesThePriceOnceForAllAndRefusalsChangeN
     }
     EXPECT_EQ(Count("crystals"), 235);
     EXPECT_EQ(Count("con_rush_1h"), 0);
+}
+
+// The store lists one recommended item: the first that the server names, as its configuration lists them. The player's
+// view opens with the list, and the recommended item sells as any other.
+TEST_F(StoreOrdersTest, ThePlayersViewOpensWithTheStoresRecommendationsAndTheRecommendedItemSells) {
+    PushClient client(*m_server, m_session->Id);
+    const auto& own = client.Subscribe("own", "/brask/player/" + m_session->PlayerId.Str());
+    ASSERT_TRUE(own.EntityUpdates.Contains(m_session->PlayerId));
+    Ref<ActiveRecommendationsData> recommendations;
+    for (const auto& data : own.EntityUpdates.At(m_session->PlayerId)->UpdatedData) {
+        if (const auto found = data.As<ActiveRecommendationsData>()) recommendations = found;
+    }
+    ASSERT_TRUE(recommendations);
+    EXPECT_EQ(recommendations->Recommendations, std::vector<String>{"store_rush_1h_recommended"});
+    EXPECT_TRUE(StoreOrders::Snapshot(m_game->Live(), m_session->PlayerId.Str(), "/brask/galaxy").empty());
+
+    const Response bought = Order("/player/purchaseItem/store_rush_1h_recommended/quantity/1");
+    ASSERT_EQ(bought.Status, 200) << bought.Body;
+    EXPECT_EQ(Count("crystals"), 190);
+    EXPECT_EQ(Count("con_rush_1h"), 1);
 }
 
 TEST_F(StoreOrdersTest, RushItemsTakeTimeOffABuildingsTimersAndOnlyAsManyAreSpentAsTheTimerNeeds) {

@@ -159,6 +159,13 @@ TEST_F(StoreScenario, ARowShowsItsOwnIconWithItsName) {
     Step(30);
     EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("InventoryMenu/Header/CategoryName")->Text(), "Speed-ups")
         << "the list is named by its tab";
+    // The server recommends the hour's rush: the list holds it once more, as the store item that it is, flagged.
+    std::vector<std::string> recommended;
+    for (int i = 0; i < Store()->ItemList()->Count(); ++i) {
+        const auto entry = Store()->ItemList()->Item(i).As<InventoryStoreItemModel>();
+        if (entry && entry->ContainsFlag("recommended")) recommended.push_back(entry->Name().Str());
+    }
+    EXPECT_THAT(recommended, testing::ElementsAre("store_rush_1h_recommended"));
     Tap("InventoryMenu/Header/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
     Step(30);

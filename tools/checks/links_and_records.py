@@ -83,8 +83,8 @@ UNSENT = {
     # The projects of a planet and of a sector, which the special projects' screens show.
     "record:PlanetSpecialProject", "record:SectorSpecialProject",
     # Records whose screens and services read them, and that no server sends yet.
-    "record:PlayerDetailsChange", "record:StoredPlayerSettings", "record:DataPackageManifestInfo",
-    "record:ActiveRecommendations", "record:PlayerBuffs", "record:BuffedFleetPreview", "record:FleetBattleSummary",
+    "record:DataPackageManifestInfo",
+    "record:BuffedFleetPreview", "record:FleetBattleSummary",
     "record:LeasedItemStack",
 }
 

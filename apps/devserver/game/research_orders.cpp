@@ -10,6 +10,7 @@
 #include "devserver/game/views.h"
 #include "devserver/game_backend.h"
 #include "foundation/persistence/serializer.h"
+#include "schema/messages/commanders_generated.h"
 #include "schema/messages/player_base_generated.h"
 #include "schema/messages/skills_generated.h"
 #include "server_api/endpoints/player_endpoint.h"
@@ -92,6 +93,40 @@ FinishedBuffer BuildState(const String& playerId, const PlayerResearch& research
         table.add_message_template(envelope);
         table.add_research_state_keys(keyVector);
         table.add_research_state_values(valueVector);
+        return table.Finish();
+    });
+}
+
+/// The buffs that the player's research gives: of each researched node, the buff of the level that it has reached.
+FinishedBuffer BuildBuffs(IServiceContext& services, const String& playerId, const PlayerResearch& research) {
+    std::vector<String> buffs;
+    for (const auto& [tableName, tree] : research.Tables) {
+        const auto table = TemplatesOf(services).FindData<ResearchTableDefinitionData>(tableName);
+        const auto nodes = table ? TemplatesOf(services).FindData<SkillTreeDefinitionData>(table->SkillTreeID) : nullptr;
+        if (!tree || !nodes) continue;
+        for (const auto& [nodeName, level] : tree->Nodes) {
+            const auto node = nodes->Nodes.GetOrDefault(nodeName);
+            if (!node || level < 1 || level > CountOf(node->Levels)) continue;
+            const auto& reached = node->Levels[level - 1];
+            if (reached && !reached->Buff.IsNullOrEmpty()) buffs.push_back(reached->Buff);
+        }
+    }
+    return BuildMessage(512, [&](auto& fbb) {
+        std::vector<flatbuffers::Offset<Tables::BuffStatus>> statuses;
+        for (const String& buff : buffs) {
+            const auto name = FBBuilderHelpers::CreateRequiredString(fbb, buff);
+            Tables::BuffStatusBuilder status(fbb);
+            status.add_buff(name);
+            status.add_expiration_time(std::numeric_limits<int64_t>::max());
+            status.add_source(static_cast<Tables::BuffSourceFB>(BuffSource::RESEARCH));
+            status.add_is_active(true);
+            statuses.push_back(status.Finish());
+        }
+        const auto list = fbb.CreateVector(statuses);
+        const auto envelope = FBBuilderHelpers::BuildMessageTemplate(fbb, playerId, "");
+        Tables::PlayerBuffsBuilder table(fbb);
+        table.add_message_template(envelope);
+        table.add_buffs(list);
         return table.Finish();
     });
 }
@@ -305,6 +340,7 @@ void ResearchOrders::SendLab(const String& buildingId) {
 
 void ResearchOrders::SendState() {
     m_host->AddPlayerMessage(BuildState(m_player->Id, State()), MessageTypes::PlayerResearchState);
+    m_host->AddPlayerMessage(BuildBuffs(m_world.Services(), m_player->Id, State()), MessageTypes::PlayerBuffs);
 }
 
 void ResearchOrders::Step() {
@@ -338,6 +374,8 @@ Bytes ResearchOrders::Snapshot(LiveWorld& world, const std::string& playerId, co
     MessageTypeList types;
     bytes.push_back(BuildState(player->Id, orders.State()));
     types.push_back(MessageTypes::PlayerResearchState);
+    bytes.push_back(BuildBuffs(world.Services(), player->Id, orders.State()));
+    types.push_back(MessageTypes::PlayerBuffs);
     for (const auto& building : player->Buildings) {
         if (!IsLab(world.Services(), *building)) continue;
         bytes.push_back(BuildLab(*building, orders.RunningIn(building->Id).Get()));

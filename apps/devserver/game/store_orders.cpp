@@ -11,13 +11,16 @@
 #include "devserver/game/relocation_orders.h"
 #include "devserver/game/world_mails.h"
 #include "devserver/game_backend.h"
+#include "devserver/game/views.h"
 #include "foundation/persistence/serializer.h"
+#include "schema/messages/purchases_generated.h"
 #include "server_api/endpoints/alliance_endpoint.h"
 #include "server_api/endpoints/player_endpoint.h"
 #include "world_rules/content/ftue_definitions.h"
 #include "world_rules/content/ftue_inventory.h"
 #include "world_rules/content/ftue_player_content.h"
 #include "world_rules/resource_gift_reckoning.h"
+#include "world_rules/wire/fb_writer.h"
 #include "world_rules/wire/inventory_fb_builder.h"
 
 namespace Brask::DevServer {
@@ -34,6 +37,25 @@ StoreOrders::StoreOrders(LiveWorld& world, std::string playerId)
       m_player(world.FindPlayer(m_playerId)),
       m_host(world.HostOf(m_playerId)) {
     if (!m_player) throw RefusedOrder("The player has no place in the galaxy");
+}
+
+Bytes StoreOrders::Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination) {
+    if (!IsView(destination, PlayerEndpoint::SubscribeToPlayer, playerId) || !world.FindPlayer(playerId)) return {};
+    std::vector<std::string> recommended;
+    for (const auto& config : TemplatesOf(world.Services()).GetTemplatesWithData<StoreRecommendationsConfigData>()) {
+        for (const auto& name : config->Current<StoreRecommendationsConfigData>()->ActiveRecommendations) {
+            if (!Contains(recommended, name.Str())) recommended.push_back(name.Str());
+        }
+    }
+    return FBWriter::ToBytes(BuildMessage(256,
+                                          [&](auto& fbb) {
+                                              namespace Tables = Generated::FlatBufferData;
+                                              const auto names = fbb.CreateVectorOfStrings(recommended);
+                                              return Tables::CreateActiveRecommendations(
+                                                  fbb, FBBuilderHelpers::BuildMessageTemplate(fbb, playerId, ""),
+                                                  names);
+                                          }),
+                             MessageTypes::ActiveRecommendations);
 }
 
 void StoreOrders::MarkSeen(const ItemMetaInfoSummaryData& seen) {

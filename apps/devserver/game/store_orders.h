@@ -35,6 +35,9 @@ public:
                                              AllianceBook& alliances, WorldMails& mails);
     /// When a gift sent now would arrive: after the alliance settings' shortest gift time.
     Ref<ResourceGiftETAResultData> GiftArrival(const std::string& recipientId) const;
+    /// The store items that the store recommends to the player, as every `StoreRecommendationsConfig` definition lists
+    /// them, for a new subscriber of the player's view; empty for any other view.
+    static Bytes Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination);
     /// Notes that the player has now seen the reported items that they hold, and tells the client.
     void MarkSeen(const ItemMetaInfoSummaryData& seen);
 

@@ -188,6 +188,11 @@ FBBuilderHelpers::Offset<Tables::PlayerSummaryContents> PlayerFBBuilder::BuildPl
     return table.Finish();
 }
 
+FBBuilderHelpers::Offset<Tables::StoredPlayerSettings> PlayerFBBuilder::BuildStoredPlayerSettings(
+    FlatBufferBuilder& fbb, const String& playerId, int64_t settings) {
+    return Tables::CreateStoredPlayerSettings(fbb, BuildMessageTemplate(fbb, playerId, ""), settings);
+}
+
 FBBuilderHelpers::Offset<Tables::PlayerInternalUpdate> PlayerFBBuilder::BuildPlayerInternalUpdate(
     FlatBufferBuilder& fbb, const FTUEPlayerContent& player) {
     const auto envelope = BuildMessageTemplate(fbb, player.Id, "");

@@ -18,6 +18,7 @@ struct ProgressPointsRateState;
 struct ProgressPointsRateTimeline;
 struct RemoteDeploymentUpdate;
 struct StationedFleetsPlayerDetailed;
+struct StoredPlayerSettings;
 struct TaskJobInfo;
 }  // namespace Generated::FlatBufferData
 
@@ -45,6 +46,10 @@ public:
         FlatBufferBuilder& fbb, const FTUEPlayerContent& player);
     static Offset<Generated::FlatBufferData::PlayerBaseUpdate> BuildPlayerBaseUpdate(FlatBufferBuilder& fbb,
                                                                                      const FTUEPlayerContent& player);
+    /// The bit field of preferences that the server keeps for the player `playerId`.
+    static Offset<Generated::FlatBufferData::StoredPlayerSettings> BuildStoredPlayerSettings(FlatBufferBuilder& fbb,
+                                                                                             const String& playerId,
+                                                                                             int64_t settings);
     static Offset<Generated::FlatBufferData::RemoteDeploymentUpdate> BuildRemoteDeploymentUpdate(
         FlatBufferBuilder& fbb, const String& playerId);
     static Offset<Generated::FlatBufferData::OperationsSummary> BuildOperationsSummary(FlatBufferBuilder& fbb,
