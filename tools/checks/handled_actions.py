@@ -867,7 +867,6 @@ UNWIRED = {
     "action:CloseDetails@src/screens/activity/activity_view_data_provider",
     "action:DeleteFriend@src/screens/shared/social/chat_data_provider",
     "action:Toggle@src/screens/shared/social/chat_data_provider",
-    "action:FriendsDeclineInvite@src/screens/profile/player_profile_data_provider",
     "action:Set@src/screens/base/units/unit_destroy_data_provider",
     "action:Set@src/screens/base/units/unit_training_data_provider",
     "action:ViewAlliance@src/screens/shared/social/chat_preview_model",
