@@ -1170,6 +1170,44 @@ TEST_F(ChatScenario, ARoomListOfMoreThanAPageOfFriendsPagesOnAndBack) {
     Close();
 }
 
+// A friend is removed from their row of the room list, after the question: the row goes, and the room list no longer
+// offers a conversation with them.
+TEST_F(ChatScenario, AFriendIsRemovedFromTheirRowOfTheRoomListAfterAsking) {
+    constexpr const char* Open = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/";
+    constexpr const char* Yes = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    const auto friendRow = [&]() -> std::string {
+        for (const auto& row : UiDriver::Find(std::string(Open) + "Rooms/Rows")->Children()) {
+            if (row->ActiveSelf() && row->Name().StartsWith("FriendRow")) return row->Path().Str();
+        }
+        return {};
+    };
+    EnterTheGameAndCloseItsMenus();
+    const String kestrel = Services().GetProvider<IAuthService>()->GetActivePersonaId();
+    const Person bob = Join("Bob");
+    Act(bob, "friends/change", {{"action", "invite"}, {"other", kestrel.Str()}});
+    bool accepted = false;
+    Services().GetProvider<IFriendService>()->AcceptInvitation(
+        bob.PersonaId, [&] { accepted = true; }, [](const auto&) {});
+    ASSERT_TRUE(Await([&] { return accepted; })) << Log();
+
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+    Tap(std::string(Open) + "Top/RoomsButton");
+    ASSERT_TRUE(Await([&] { return !friendRow().empty(); })) << Log();
+    const std::string row = friendRow();
+    EXPECT_TRUE(Await([&] { return Text(row + "/Name") == String("Bob"); })) << Text(row + "/Name");
+    ASSERT_TRUE(AwaitTappable(row + "/RemoveButton")) << Log();
+    Step(10);
+    SaveScreenshot("chat_rooms_friend");
+    Tap(row + "/RemoveButton");
+    ASSERT_TRUE(AwaitWidget(Yes)) << Log();
+    EXPECT_TRUE(Services().GetProvider<IFriendService>()->IsFriend(bob.PersonaId)) << "nothing goes before the answer";
+    Tap(Yes);
+    EXPECT_TRUE(Await([&] { return friendRow().empty(); })) << "the friend's row stays";
+    EXPECT_FALSE(Services().GetProvider<IFriendService>()->IsFriend(bob.PersonaId));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 // A conversation is left from its row of the room list: it goes from the list and stays gone when the server sends the
 // rooms again, and the chat is back in the faction's room. The faction's own row offers no leaving.
 TEST_F(ChatScenario, APlayerLeavesAConversationFromItsRowAndIsBackInTheFactionsRoom) {
