@@ -265,6 +265,13 @@ TEST_F(BaseResearch, ShipsScrappedAtTheHangarLeaveTheInventoryAndTheRepairBaySho
     ASSERT_TRUE(
         AwaitWidget("UnitDestroyMenu/Header/Body/Destroy/DestroyBody/DestroyButton/Button/btn_regressive(Clone)"))
         << Log();
+    // The slider counts from one to all twelve, and the capacity that scrapping frees follows it.
+    constexpr const char* Slider = "UnitDestroyMenu/Header/Body/Destroy/DestroyBody/CountSlider";
+    Ui().Drag(Slider, Vector2(600, 0));
+    EXPECT_TRUE(Await([] { return ValueAt("UnitDestroy.NumToDestroy.Current") == "12"; })) << Log();
+    EXPECT_EQ(ValueAt("UnitDestroy.CapacityReleased"), "12");
+    Ui().Drag(Slider, Vector2(-600, 0));
+    EXPECT_TRUE(Await([] { return ValueAt("UnitDestroy.NumToDestroy.Current") == "1"; })) << Log();
     Tap("UnitDestroyMenu/Header/Body/Destroy/DestroyBody/Count/PlusButton");
     EXPECT_EQ(ValueAt("UnitDestroy.CapacityReleased"), "2");
     Pass(0.5);
