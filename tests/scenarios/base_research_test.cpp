@@ -151,6 +151,11 @@ TEST_F(BaseResearch, ThreeShipsOrderedAtTheShipyardJoinTheFleetWhenTheirTraining
     EXPECT_TRUE(UiDriver::Find<Engine::InputField>(field)->IsFocused()) << "still being typed";
     Ui().Press(Engine::Key::Return);
     EXPECT_TRUE(Await([&] { return typed() == std::to_string(trainable); })) << typed();
+    // Slid to its start, the count is one, and the field and the costs follow.
+    Ui().Drag("UnitTrainingMenu/Header/Body/Order/OrderBody/CountSlider", Vector2(-600, 0));
+    EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.BuildShips.NumToTrain.Current") == "1"; })) << Log();
+    EXPECT_TRUE(Await([&] { return typed() == "1"; })) << typed();
+    EXPECT_EQ(amount("UnitTraining.BuildShips.Cost[0].Amount"), costOfTwo / 2);
     Type(field, "3");
     Ui().Press(Engine::Key::Return);
     EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.BuildShips.NumToTrain.Current") == "3"; })) << Log();
@@ -260,6 +265,13 @@ TEST_F(BaseResearch, ShipsScrappedAtTheHangarLeaveTheInventoryAndTheRepairBaySho
     ASSERT_TRUE(
         AwaitWidget("UnitDestroyMenu/Header/Body/Destroy/DestroyBody/DestroyButton/Button/btn_regressive(Clone)"))
         << Log();
+    // The slider counts from one to all twelve, and the capacity that scrapping frees follows it.
+    constexpr const char* Slider = "UnitDestroyMenu/Header/Body/Destroy/DestroyBody/CountSlider";
+    Ui().Drag(Slider, Vector2(600, 0));
+    EXPECT_TRUE(Await([] { return ValueAt("UnitDestroy.NumToDestroy.Current") == "12"; })) << Log();
+    EXPECT_EQ(ValueAt("UnitDestroy.CapacityReleased"), "12");
+    Ui().Drag(Slider, Vector2(-600, 0));
+    EXPECT_TRUE(Await([] { return ValueAt("UnitDestroy.NumToDestroy.Current") == "1"; })) << Log();
     Tap("UnitDestroyMenu/Header/Body/Destroy/DestroyBody/Count/PlusButton");
     EXPECT_EQ(ValueAt("UnitDestroy.CapacityReleased"), "2");
     Pass(0.5);

@@ -1066,6 +1066,54 @@ TEST_F(ChatScenario, TheBackKeyOnTheQuestionWhetherToDeclineAnInvitationIsItsNo)
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The profile of a player who has invited the local player offers to decline the invitation beside accepting it;
+// declined after the question, the invitation is gone from the profile, which stays.
+TEST_F(ChatScenario, AProfileDeclinesTheInvitationOfItsPlayerAfterAsking) {
+    constexpr const char* Buttons = "PlayerProfileMenu/Card/FriendButtons/";
+    constexpr const char* Yes = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    const std::string decline = std::string(Buttons) + "DeclineInviteButton";
+    EnterTheGameAndCloseItsMenus();
+    const Person bob = Join("Bob");
+    Say(bob, "Friends?");
+    const String kestrel = Services().GetProvider<IAuthService>()->GetActivePersonaId();
+    Act(bob, "friends/change", {{"action", "invite"}, {"other", kestrel.Str()}});
+    // The friends screen lists the invitation; back in the chat, Bob's name opens his profile.
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Top/FriendsButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Friends"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(AwaitTappable("FriendsMenu/Body/Friends/Invites/InviteRow(Clone)/DeclineButton")) << Log();
+    Ui().Press(Engine::Key::Escape);
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+    const auto bobsName = []() -> std::string {
+        const auto rows = Engine::SceneObject::Find(
+            "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Room/Lines/Rows");
+        for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            const auto button = row->FindChild("NameButton");
+            if (button && button->ActiveInHierarchy()) return button->Path().Str();
+        }
+        return {};
+    };
+    ASSERT_TRUE(Await([&] { return !bobsName().empty(); })) << Log();
+    AwaitRest(bobsName());
+    Tap(bobsName());
+    Tap("PlayerInteractionTooltip(Clone)/Anchor/Body/ViewProfileButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << StateOf("global").Str() << Log();
+
+    ASSERT_TRUE(AwaitTappable(decline)) << Log();
+    EXPECT_TRUE(CanSee(std::string(Buttons) + "AcceptButton"));
+    Step(20);
+    SaveScreenshot("profile_invitation");
+    Tap(decline);
+    ASSERT_TRUE(AwaitWidget(Yes)) << Log();
+    Tap(Yes);
+    EXPECT_TRUE(Await([&] { return !CanSee(decline); })) << "the invitation waits still";
+    EXPECT_FALSE(CanSee(std::string(Buttons) + "AcceptButton"));
+    EXPECT_TRUE(AwaitTappable(std::string(Buttons) + "AddFriendButton")) << "the profile stays";
+    EXPECT_TRUE(IsIn("global", "Player Profile")) << StateOf("global").Str();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 // Thirty-one friends fill more than a page of the room list: the list pages on to the last friend and back, and says
 // which page it shows of how many.
 TEST_F(ChatScenario, ARoomListOfMoreThanAPageOfFriendsPagesOnAndBack) {
@@ -1122,6 +1170,44 @@ TEST_F(ChatScenario, ARoomListOfMoreThanAPageOfFriendsPagesOnAndBack) {
     EXPECT_TRUE(Await([&] { return friendRows() > 1; }));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
     Close();
+}
+
+// A friend is removed from their row of the room list, after the question: the row goes, and the room list no longer
+// offers a conversation with them.
+TEST_F(ChatScenario, AFriendIsRemovedFromTheirRowOfTheRoomListAfterAsking) {
+    constexpr const char* Open = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/";
+    constexpr const char* Yes = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    const auto friendRow = [&]() -> std::string {
+        for (const auto& row : UiDriver::Find(std::string(Open) + "Rooms/Rows")->Children()) {
+            if (row->ActiveSelf() && row->Name().StartsWith("FriendRow")) return row->Path().Str();
+        }
+        return {};
+    };
+    EnterTheGameAndCloseItsMenus();
+    const String kestrel = Services().GetProvider<IAuthService>()->GetActivePersonaId();
+    const Person bob = Join("Bob");
+    Act(bob, "friends/change", {{"action", "invite"}, {"other", kestrel.Str()}});
+    bool accepted = false;
+    Services().GetProvider<IFriendService>()->AcceptInvitation(
+        bob.PersonaId, [&] { accepted = true; }, [](const auto&) {});
+    ASSERT_TRUE(Await([&] { return accepted; })) << Log();
+
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+    Tap(std::string(Open) + "Top/RoomsButton");
+    ASSERT_TRUE(Await([&] { return !friendRow().empty(); })) << Log();
+    const std::string row = friendRow();
+    EXPECT_TRUE(Await([&] { return Text(row + "/Name") == String("Bob"); })) << Text(row + "/Name");
+    ASSERT_TRUE(AwaitTappable(row + "/RemoveButton")) << Log();
+    Step(10);
+    SaveScreenshot("chat_rooms_friend");
+    Tap(row + "/RemoveButton");
+    ASSERT_TRUE(AwaitWidget(Yes)) << Log();
+    EXPECT_TRUE(Services().GetProvider<IFriendService>()->IsFriend(bob.PersonaId)) << "nothing goes before the answer";
+    Tap(Yes);
+    EXPECT_TRUE(Await([&] { return friendRow().empty(); })) << "the friend's row stays";
+    EXPECT_FALSE(Services().GetProvider<IFriendService>()->IsFriend(bob.PersonaId));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 // A conversation is left from its row of the room list: it goes from the list and stays gone when the server sends the

@@ -856,6 +856,19 @@ ALLOWED = {
         "times, and the build menu's and the requirement panel's entries toggle theirs as PurchasableBuildingModel",
         "screens:BuildingScreens.ABuildingsOwnInfoOpensAndClosesItsInformation")
        for entry in ("action:Info", "key:ShowInfo")},
+    "action:CloseDetails@src/screens/activity/activity_view_data_provider": (
+        "the commander details that a commander's row opens from the activity view are the HUD's own panel, whose "
+        "close raises \"CloseDetails\" on the commanders' screen (\"PlayerCommanders.Selected\"); the view's rows "
+        "only select",
+        "screens:ActivityViewSides.SendingRalliesAndTheShipListFollowTheirRules"),
+    "action:Toggle@src/screens/shared/social/chat_data_provider": (
+        "the chat opens and shuts with its menu state, which sets \"Expanded\" from code: the strip's tap and the "
+        "open chat's close are navigations, and no control flips it",
+        "screens:ChatScreen.TogglingTheChatOpenStopsItsPreviewAndTogglingItShutStartsItAgain"),
+    "key:IsLocalPlayerGalaxy@src/screens/shared/social/friends_data_provider": (
+        "read by the chat through the row's own `IsSameGalaxyModel`: choosing a friend in another galaxy says where "
+        "the friend is instead of opening a conversation",
+        "screens:Chat.AFriendElsewhereSaysWhereAndDecliningOrRemovingAFriendAsksFirst"),
 }
 # The entries of ALLOWED whose rules no test runs yet, each to be given its test and then taken off.
 TESTS_TO_COME: set[str] = set()
@@ -864,15 +877,8 @@ TESTS_TO_COME: set[str] = set()
 UNWIRED = {
     # Found once a handler was matched by its class and a raise from code counted only where it goes: each handles
     # or publishes on models that its own screen does not raise on or bind.
-    "action:CloseDetails@src/screens/activity/activity_view_data_provider",
-    "action:DeleteFriend@src/screens/shared/social/chat_data_provider",
-    "action:Toggle@src/screens/shared/social/chat_data_provider",
-    "action:FriendsDeclineInvite@src/screens/profile/player_profile_data_provider",
-    "action:Set@src/screens/base/units/unit_destroy_data_provider",
-    "action:Set@src/screens/base/units/unit_training_data_provider",
     "action:ViewAlliance@src/screens/shared/social/chat_preview_model",
     "key:IsConnected@src/screens/shared/social/friends_data_provider",
-    "key:IsLocalPlayerGalaxy@src/screens/shared/social/friends_data_provider",
     "key:IsLoading@src/screens/events/player_leaderboard_models",
     "key:IsSector@src/screens/governance/governable_models",
     "key:LeadershipBuffs@src/screens/shared/world/sector_model",

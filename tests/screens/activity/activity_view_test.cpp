@@ -193,8 +193,10 @@ TEST_F(ActivityViewSides, SendingRalliesAndTheShipListFollowTheirRules) {
     EXPECT_TRUE(m_provider->HandleDataAction(*UIDataKey::CreateDataKey("ActivityView"), "HideShipList"));
     EXPECT_FALSE(m_view->ShipList);
     EXPECT_EQ(At("ActivityView.ShipListIsShown"), String("False"));
-    EXPECT_TRUE(m_provider->HandleDataAction(*UIDataKey::CreateDataKey("ActivityView"), "SelectCommander"))
-        << "handled even without the commanders' screen";
+    for (const char* action : {"SelectCommander", "CloseDetails"}) {
+        EXPECT_TRUE(m_provider->HandleDataAction(*UIDataKey::CreateDataKey("ActivityView"), action))
+            << action << " is handled even without the commanders' screen";
+    }
     m_provider->Dispose();
     EXPECT_FALSE(m_view->Provider) << "the screen clears itself from the visit";
     m_provider = nullptr;

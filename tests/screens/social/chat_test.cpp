@@ -793,6 +793,20 @@ TEST_F(ChatScreen, WhileTheChatsMenuStateLastsTheChatIsOpenAndPreviewsNoLines) {
     IServiceContext::Instance() = nullptr;
 }
 
+// The chat's own toggle of "Expanded" opens and shuts it as its menu state does: the preview stops while it is open.
+TEST_F(ChatScreen, TogglingTheChatOpenStopsItsPreviewAndTogglingItShutStartsItAgain) {
+    const auto toggle = [&] {
+        return m_provider->HandleDataAction(*UIDataKey::CreateDataKey("Chat.Expanded"), "Toggle");
+    };
+    ASSERT_TRUE(m_provider->Preview()->IsPreviewEnabled());
+    EXPECT_TRUE(toggle());
+    EXPECT_TRUE(m_provider->IsChatExpanded());
+    EXPECT_FALSE(m_provider->Preview()->IsPreviewEnabled());
+    EXPECT_TRUE(toggle());
+    EXPECT_FALSE(m_provider->IsChatExpanded());
+    EXPECT_TRUE(m_provider->Preview()->IsPreviewEnabled());
+}
+
 // The number of pages counts the conversations and friends only: none of either makes no page at all. The unread
 // count of the listed rooms stops at 99 and a plus.
 TEST_F(Chat, AListOfNoConversationsAndNoFriendsHasNoPageAndTheUnreadCountStopsAt99Plus) {
