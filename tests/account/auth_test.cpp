@@ -228,20 +228,29 @@ TEST_F(AuthTest, APetitionTravelsInTheQueryAndItsOutcomeIsShown) {
 
     std::vector<String> outcomes;
     for (const auto& [id, box] : m_popups->Open) outcomes.push_back(box.Title.Text + " " + box.Message.Text);
-    EXPECT_THAT(outcomes, ElementsAre("txt_ui_reportbehaviour_submitted_title txt_ui_reportbehaviour_submitted_body",
-                                      "txt_err txt_ui_reportbehaviour_error_body",
-                                      "txt_err txt_ui_reportbehaviour_error_body"));
+    EXPECT_THAT(outcomes,
+                testing::UnorderedElementsAre("txt_ui_reportbehaviour_submitted_title txt_ui_reportbehaviour_submitted_body",
+                                              "txt_err txt_ui_reportbehaviour_error_body",
+                                              "txt_err txt_ui_reportbehaviour_error_body"));
     m_server.Invoke([] {});
     ASSERT_GE(petitions->size(), 3u) << "the HTTP client may try a cut connection once more";
-    EXPECT_EQ((*petitions)[0].Method, "POST");
-    EXPECT_EQ((*petitions)[0].Target,
+    // The three go out at once, so the server may take them in any order: each is found by what it reports.
+    const auto sent = [&](std::string_view content) -> const DevServer::Request& {
+        for (const auto& petition : *petitions) {
+            if (petition.Target.find(content) != std::string::npos) return petition;
+        }
+        throw Error(fmt::format("No petition reports {}", content));
+    };
+    const auto& player = sent("contentType=CHAT");
+    EXPECT_EQ(player.Method, "POST");
+    EXPECT_EQ(player.Target,
               "/desk/event/petition?complaintType=Hate+%26+abuse&contentType=CHAT&target1accountId=42&"
               "target1accountType=HUBLINE&contentId=42%7cPP&petitionDetail=a+b&product=vantor-zenk&accountId=" +
                   m_accounts->GetActivePersonaId() + "&"
               "accountType=HUBLINE&subject=Inappropriate+chat");
-    EXPECT_EQ((*petitions)[0].Header("Desk-RequestorId"), "DeraDaru-Portal");
-    EXPECT_FALSE((*petitions)[0].HasHeader("Authorization")) << "not the game's server";
-    EXPECT_EQ((*petitions)[1].Target,
+    EXPECT_EQ(player.Header("Desk-RequestorId"), "DeraDaru-Portal");
+    EXPECT_FALSE(player.HasHeader("Authorization")) << "not the game's server";
+    EXPECT_EQ(sent("contentId=al1").Target,
               "/desk/event/petition?complaintType=Spam&petitionDetail=Alliance+Description%3a+Buy+%3b+Alliance+Name%3a+"
               "Wolves&contentType=NAME&contentId=al1%7cAD&product=vantor-zenk&accountId=" +
                   m_accounts->GetActivePersonaId() + "&accountType=HUBLINE&subject=Inappropriate+Alliance+Description");
