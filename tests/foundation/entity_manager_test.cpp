@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/json.h"
+#include "foundation/entity/entity_utilities.h"
 #include "foundation/entity/framework_data.h"
 #include "support/log_capture.h"
 
@@ -576,6 +577,30 @@ TEST(EntityIdTest, HashesOrdersAndTellsNoTextFromEmptyText) {
     EXPECT_FALSE(FromJson<RuntimeEntityRef>("").IsEmpty());
     EXPECT_EQ(ToJson(RuntimeEntityRef(EntityId("fleet"))), "fleet");
     EXPECT_THROW(FromJson<RuntimeEntityRef>(5), JsonError);
+}
+
+// A list of references is edited by the entities' ids: the first reference of one goes, and a null entity is refused.
+TEST_F(EntityManagerTest, ReferenceListsAreEditedByTheEntitiesIds) {
+    const auto a = Create("a");
+    const auto b = Create("b");
+    EntityUtilities::ReferenceList references;
+    for (const auto& entity : {a, b, a}) EntityUtilities::Add(references, entity);
+    const auto copy = EntityUtilities::Duplicate(references);
+    EntityUtilities::Remove(references, a);
+    EntityUtilities::Remove(references, Create("c"));
+    EXPECT_THAT(references, ElementsAre(RuntimeEntityRef(b), RuntimeEntityRef(a)));
+    EXPECT_EQ(copy->size(), 3u) << "a duplicate is a list of its own";
+    EXPECT_FALSE(EntityUtilities::Duplicate(std::nullopt));
+    try {
+        EntityUtilities::Add(references, nullptr);
+        ADD_FAILURE() << "a null entity is no reference";
+    } catch (const ArgumentError& error) {
+        EXPECT_STREQ(error.what(), "Try to add null entity to RuntimeEntityRef list");
+    }
+
+    EntityList entities{a, b};
+    EntityUtilities::Remove(entities, RuntimeEntityRef(EntityId("b")));
+    EXPECT_THAT(entities, ElementsAre(a));
 }
 
 TEST(EntityIdTest, CopiesShareTheTextUntilTheLastOneGoes) {
