@@ -603,6 +603,29 @@ TEST_F(EntityManagerTest, ReferenceListsAreEditedByTheEntitiesIds) {
     EXPECT_THAT(entities, ElementsAre(a));
 }
 
+struct FirstOfItsKind final : RuntimeOnlyData<FirstOfItsKind> {};
+struct Reserved final : RuntimeOnlyData<Reserved> {};
+struct AfterReserved final : RuntimeOnlyData<AfterReserved> {};
+
+// A class keeps the id it is first given; an id reserved for a class moves the next ones above it; an id that no class
+// has names none.
+TEST(DataTypeIdTest, AClassKeepsItsIdAndAReservedIdMovesTheNextOnesAboveIt) {
+    const int first = DataTypeMap<FirstOfItsKind>::TypeId();
+    EXPECT_EQ(DataTypeMap<FirstOfItsKind>::TypeId(), first);
+    EXPECT_EQ(DataTypeIdFactory::GetTypeFromId(first), typeid(FirstOfItsKind));
+    const int reserved = first + 50;
+    DataTypeIdFactory::AddId(typeid(Reserved), reserved);
+    EXPECT_EQ(DataTypeMap<Reserved>::TypeId(), reserved);
+    EXPECT_EQ(DataTypeMap<AfterReserved>::TypeId(), reserved + 1);
+    EXPECT_THROW(DataTypeIdFactory::AddId(typeid(Reserved), reserved + 5), Error);
+    try {
+        DataTypeIdFactory::GetTypeFromId(-7);
+        ADD_FAILURE() << "no class has the id";
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "No such type of accessor=-7");
+    }
+}
+
 TEST(EntityIdTest, CopiesShareTheTextUntilTheLastOneGoes) {
     EntityId id("fleet-1");
     EntityId copy = id;
