@@ -17,6 +17,8 @@
 #include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_inventory.h"
 #include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
 #include "world_rules/ftue_requirements_helpers.h"
 
 namespace Brask::DevServer {
@@ -381,16 +383,35 @@ struct PushedProject {
 TEST_F(TaskOrdersTest, TheFactionsSpecialProjectCountsMissionsFromThePlayersActionsAndGrantsEachTierOnce) {
     Join("Insurgency");
     const std::string me = m_session->PlayerId.Str();
-    const auto project = [&] {
+    // The player's part in the project with the id's prefix: the faction's own, or that of the planet where its new
+    // players settle or of its sector.
+    const auto projectOf = [&](std::string_view prefix) {
         const auto update = Last<PlayerSpecialProjectUpdateData>(me);
-        if (!update || update->SpecialProjects.size() != 1) return PushedProject{};
-        const auto& part = update->SpecialProjects.front();
-        return PushedProject{part->SpecialProjectId.ToString().Str(), part};
+        if (!update || update->SpecialProjects.size() != 3) return PushedProject{};
+        for (const auto& part : update->SpecialProjects) {
+            const std::string id = part->SpecialProjectId.ToString().Str();
+            if (id.starts_with(prefix)) return PushedProject{id, part};
+        }
+        return PushedProject{};
     };
+    const auto project = [&] { return projectOf("special_project_"); };
     ASSERT_TRUE(PumpUntil([&] { return !project().Id.empty(); })) << "the player takes part at once";
     const std::string id = project().Id;
     ASSERT_TRUE(PumpUntil([&] { return Last<FactionSpecialProjectData>(id) != nullptr; }));
     EXPECT_EQ(Last<FactionSpecialProjectData>(id)->Faction, "Insurgency");
+    const auto home = m_game->Live().StartingHome("Insurgency");
+    ASSERT_TRUE(home);
+    const std::string planetProject = projectOf("planet_project_").Id;
+    const std::string sectorProject = projectOf("sector_project_").Id;
+    ASSERT_TRUE(PumpUntil([&] {
+        return Last<PlanetSpecialProjectData>(planetProject) && Last<SectorSpecialProjectData>(sectorProject);
+    }));
+    const auto planet = Last<PlanetSpecialProjectData>(planetProject);
+    EXPECT_EQ(planet->PlanetId.ToString(), home->Id);
+    EXPECT_EQ(planet->PlanetTemplate + " " + planet->Faction, home->Template + " Insurgency");
+    const auto sector = Last<SectorSpecialProjectData>(sectorProject);
+    EXPECT_EQ(sector->SectorId.ToString(), home->Sector()->Id);
+    EXPECT_EQ(sector->SectorTemplate + " " + sector->Faction, home->Sector()->Template + " Insurgency");
     EXPECT_EQ(Last<SpecialProjectSummaryData>(id)->SpecialProjectPoints, 0);
     ASSERT_EQ(project().Part->Missions.Count(), 2);
     for (const auto& [job, info] : project().Part->Missions) {
@@ -408,12 +429,12 @@ TEST_F(TaskOrdersTest, TheFactionsSpecialProjectCountsMissionsFromThePlayersActi
     m_game->Step();
     ASSERT_TRUE(PumpUntil([&] { return project().Part && project().Part->PointsEarned == 100; }));
     EXPECT_TRUE(PumpUntil([&] { return Last<SpecialProjectSummaryData>(id)->SpecialProjectPoints == 100; }));
-    EXPECT_EQ(Count("credits"), credits + 1000) << "the first tier";
+    EXPECT_EQ(Count("credits"), credits + 3000) << "the first tier of each of the three projects";
     int32_t rounds = 0;
     for (const auto& [job, info] : project().Part->Missions) rounds += info->TimesCompleted;
     EXPECT_EQ(rounds, 1);
     m_game->Step();
-    EXPECT_EQ(Count("credits"), credits + 1000) << "a tier is granted once";
+    EXPECT_EQ(Count("credits"), credits + 3000) << "a tier is granted once";
 
     // The dialog is marked seen; a project that is not the player's is refused.
     EXPECT_FALSE(project().Part->DialogViewed);

@@ -256,7 +256,8 @@ TEST(ListExtensionsTest, ComparesInOrderJoinsAndCallsEveryCallback) {
     std::vector<std::string> heard;
     callbacks.Add([&](int value) {
         heard.push_back("first " + std::to_string(value));
-        if (callbacks.Count() == 1) callbacks.Add([&](int later) { heard.push_back("added " + std::to_string(later)); });
+        if (callbacks.Count() == 1)
+            callbacks.Add([&](int later) { heard.push_back("added " + std::to_string(later)); });
     });
     ListExtensions::Invoke(callbacks, 1);
     ListExtensions::Invoke(callbacks, 2);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/json.h"
+#include "foundation/entity/entity_utilities.h"
 #include "foundation/entity/framework_data.h"
 #include "support/log_capture.h"
 
@@ -576,6 +577,53 @@ TEST(EntityIdTest, HashesOrdersAndTellsNoTextFromEmptyText) {
     EXPECT_FALSE(FromJson<RuntimeEntityRef>("").IsEmpty());
     EXPECT_EQ(ToJson(RuntimeEntityRef(EntityId("fleet"))), "fleet");
     EXPECT_THROW(FromJson<RuntimeEntityRef>(5), JsonError);
+}
+
+// A list of references is edited by the entities' ids: the first reference of one goes, and a null entity is refused.
+TEST_F(EntityManagerTest, ReferenceListsAreEditedByTheEntitiesIds) {
+    const auto a = Create("a");
+    const auto b = Create("b");
+    EntityUtilities::ReferenceList references;
+    for (const auto& entity : {a, b, a}) EntityUtilities::Add(references, entity);
+    const auto copy = EntityUtilities::Duplicate(references);
+    EntityUtilities::Remove(references, a);
+    EntityUtilities::Remove(references, Create("c"));
+    EXPECT_THAT(references, ElementsAre(RuntimeEntityRef(b), RuntimeEntityRef(a)));
+    EXPECT_EQ(copy->size(), 3u) << "a duplicate is a list of its own";
+    EXPECT_FALSE(EntityUtilities::Duplicate(std::nullopt));
+    try {
+        EntityUtilities::Add(references, nullptr);
+        ADD_FAILURE() << "a null entity is no reference";
+    } catch (const ArgumentError& error) {
+        EXPECT_STREQ(error.what(), "Try to add null entity to RuntimeEntityRef list");
+    }
+
+    EntityList entities{a, b};
+    EntityUtilities::Remove(entities, RuntimeEntityRef(EntityId("b")));
+    EXPECT_THAT(entities, ElementsAre(a));
+}
+
+struct FirstOfItsKind final : RuntimeOnlyData<FirstOfItsKind> {};
+struct Reserved final : RuntimeOnlyData<Reserved> {};
+struct AfterReserved final : RuntimeOnlyData<AfterReserved> {};
+
+// A class keeps the id it is first given; an id reserved for a class moves the next ones above it; an id that no class
+// has names none.
+TEST(DataTypeIdTest, AClassKeepsItsIdAndAReservedIdMovesTheNextOnesAboveIt) {
+    const int first = DataTypeMap<FirstOfItsKind>::TypeId();
+    EXPECT_EQ(DataTypeMap<FirstOfItsKind>::TypeId(), first);
+    EXPECT_EQ(DataTypeIdFactory::GetTypeFromId(first), typeid(FirstOfItsKind));
+    const int reserved = first + 50;
+    DataTypeIdFactory::AddId(typeid(Reserved), reserved);
+    EXPECT_EQ(DataTypeMap<Reserved>::TypeId(), reserved);
+    EXPECT_EQ(DataTypeMap<AfterReserved>::TypeId(), reserved + 1);
+    EXPECT_THROW(DataTypeIdFactory::AddId(typeid(Reserved), reserved + 5), Error);
+    try {
+        DataTypeIdFactory::GetTypeFromId(-7);
+        ADD_FAILURE() << "no class has the id";
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "No such type of accessor=-7");
+    }
 }
 
 TEST(EntityIdTest, CopiesShareTheTextUntilTheLastOneGoes) {

@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 
+#include "boot/flow/bootflow_state.h"
 #include "engine/assets/resources.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
+#include "network/errors/i_error_handler_service.h"
 #include "services/commerce/corbel_record_transaction_request_builder.h"
+#include "states/i_application_state_service.h"
 #include "support/game/game_scenario.h"
 
 namespace Brask {
@@ -56,6 +59,22 @@ TEST_F(Restart, ASecondRunInTheSameProcessStartsAsTheFirstDid) {
     Start();
     SCOPED_TRACE("the second run");
     EXPECT_EQ(look(), first);
+}
+
+// A restart asked for while the player is in the game leaves the navigation, enters the boot flow at once, and
+// the boot flow brings the player back to the base.
+TEST_F(Restart, ARestartFromTheGameGoesThroughTheBootFlowBackToTheBase) {
+    ASSERT_NO_FATAL_FAILURE(EnterGameAs("Wren", "Dominion"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    m_server.ForgetReceived();
+    EXPECT_TRUE(Services().GetProvider<IErrorHandlerService>()->BootflowRestart());
+    const auto root = Services().GetProvider<IApplicationStateService>()->ApplicationState();
+    EXPECT_TRUE(root->ActiveState()->GetStateFromHierarchy<BootflowState>()) << "the boot flow is entered at once";
+    ASSERT_TRUE(Await([&] {
+        return !root->ActiveState()->GetStateFromHierarchy<BootflowState>() && IsIn("base", "DefaultBase");
+    })) << StateOf("base")
+        << Log();
+    EXPECT_THAT(m_server.RequestPaths(), testing::Contains(testing::HasSubstr("/player/"))) << "it signed in again";
 }
 
 }  // namespace

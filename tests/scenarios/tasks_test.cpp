@@ -93,13 +93,30 @@ protected:
         for (const auto& frame : m_server.Frames()) count += frame.Header("destination") == destination;
         return count;
     }
-    /// From the base, the faction's special project, by the HUD's tasks entry and the hub's tab.
-    void OpenTheSpecialProject() {
+    /// The data key of the special project's card whose scope flag is set ("IsFaction", "IsSector" or "IsPlanet");
+    /// empty while the list has none.
+    static std::string SpecialProjectRow(std::string_view scope) {
+        const auto list = Events();
+        for (int i = 0; list && i < list->Count(); ++i) {
+            const auto type = list->Item(i)->TryGetModel<PrimitiveModel>("TemplateType");
+            const auto flag = list->Item(i)->TryGetModel<PrimitiveModel>(scope);
+            if (type && type->AsString() == "SpecialProject" && flag && flag->AsBool())
+                return fmt::format("TasksAndOps.Events[{}]", i);
+        }
+        return std::string();
+    }
+    /// From the base, the hub's list of special projects, by the HUD's tasks entry and the hub's tab.
+    void OpenTheSpecialProjects() {
         EnterBase();
         Tap("TasksOperationsHUD/Background");
         ASSERT_TRUE(AwaitWidget("TasksOperationsMenu/SideTab/SpecialProjects")) << Log();
         Tap("TasksOperationsMenu/SideTab/SpecialProjects");
-        Tap("TasksOperationsMenu/Body/List/Events/Rows/SpecialProjectsTemplate(Clone)/ActionButton");
+        ASSERT_TRUE(Await([] { return !SpecialProjectRow("IsFaction").empty(); })) << Log();
+    }
+    /// The same, then the faction's own project.
+    void OpenTheSpecialProject() {
+        ASSERT_NO_FATAL_FAILURE(OpenTheSpecialProjects());
+        TapAction(SpecialProjectRow("IsFaction"), "ViewDetails");
     }
     /// The words of the label at the path; "(none)" while there is none.
     static std::string TextOf(const std::string& path) {
@@ -642,7 +659,8 @@ TEST_F(Tasks, TheHudsTasksEntryStepsAsideForTheMenuAndItsSpecialProjectWhosePriz
     EXPECT_TRUE(Await([&] { return !CanSee(entry); })) << "the tasks entry steps aside while its menu is up";
 
     Tap("TasksOperationsMenu/SideTab/SpecialProjects");
-    Tap("TasksOperationsMenu/Body/List/Events/Rows/SpecialProjectsTemplate(Clone)/ActionButton");
+    ASSERT_TRUE(Await([] { return !SpecialProjectRow("IsFaction").empty(); })) << Log();
+    TapAction(SpecialProjectRow("IsFaction"), "ViewDetails");
     ASSERT_TRUE(AwaitWidget("EventsSpecialProjectsMenu/Body/Content/Actions/ViewButton")) << Log();
     EXPECT_FALSE(CanSee(entry)) << "nor does it come back for the project that the menu opened";
 
@@ -681,6 +699,40 @@ TEST_F(Tasks, TheHudsTasksEntryStepsAsideForTheMenuAndItsSpecialProjectWhosePriz
     Tap("SpecialProjectPrizeTrackMenu/TitleBar/btn_close(Clone)");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
     EXPECT_TRUE(AwaitWidget(entry)) << "the tasks entry is back once the project is closed";
+}
+
+// Beside the faction's own project, the hub lists those of the planet where the faction's new players settle and of
+// its sector; each opens on the place it is fought for, for its own length and goal.
+TEST_F(Tasks, ThePlanetAndSectorWhereNewPlayersSettleRunProjectsOfTheirOwn) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheSpecialProjects());
+    ASSERT_TRUE(Await([] { return !SpecialProjectRow("IsPlanet").empty() && !SpecialProjectRow("IsSector").empty(); }))
+        << Log();
+    SaveScreenshot("special_projects_of_three_scopes");
+    const struct {
+        const char* Scope;
+        const char* Domain;
+        const char* Length;
+        const char* Goal;
+    } scopes[] = {{"IsPlanet", "txt_pln_castellan_name", "01d", "500"},
+                  {"IsSector", "txt_sec_aurelon_name", "03d", "2000"}};
+    const auto card = [](const char* scope) {
+        const std::string row = SpecialProjectRow(scope);
+        return Events()->Item(std::stoi(row.substr(row.find('[') + 1)));
+    };
+    for (const auto& each : scopes) {
+        SCOPED_TRACE(each.Scope);
+        const auto shown = card(each.Scope);
+        const auto domain = shown->TryGetModel<NamedModelCollection>("Domain")->TryGetModel<ModelBase>("DisplayData");
+        EXPECT_EQ(domain->TryGetModel<PrimitiveModel>("Name")->AsString(), each.Domain);
+        EXPECT_EQ(shown->TryGetModel<PrimitiveModel>("SpecialProjectsLength")->AsString(), each.Length);
+        EXPECT_EQ(shown->TryGetModel<PrimitiveModel>("Total")->AsString(), each.Goal);
+    }
+    // The planet's project opens on the planet.
+    TapAction(SpecialProjectRow("IsPlanet"), "ViewDetails");
+    EXPECT_TRUE(Await([&] { return TextOf("EventsSpecialProjectsMenu/Body/Content/Title/Domain") == "Castellan"; }))
+        << TextOf("EventsSpecialProjectsMenu/Body/Content/Title/Domain");
+    EXPECT_THAT(TextOf("EventsSpecialProjectsMenu/Body/Content/Standing/Progress"), testing::EndsWith("/500"));
+    SaveScreenshot("special_project_of_a_planet");
 }
 
 TEST_F(Tasks, ASpecialProjectTellsItsStoryUntilThePlayerIsDoneAndItsMissionsSayWhatTheyShare) {
@@ -722,8 +774,12 @@ TEST_F(Tasks, ASpecialProjectTellsItsStoryUntilThePlayerIsDoneAndItsMissionsSayW
     Tap(std::string(Box) + "/Story/Words/CloseButton");
     EXPECT_TRUE(Await([&] { return !shown(Box); })) << Log();
     EXPECT_TRUE(Await([] {
-        const auto projects = Services().EntityManager()->GetEntitiesWithData<PlayerSpecialProjectRuntimeData>();
-        return !projects.empty() && projects.front()->Current<PlayerSpecialProjectRuntimeData>()->DialogViewed;
+        // The faction's project, whose story it was.
+        for (const auto& project : Services().EntityManager()->GetEntitiesWithData<PlayerSpecialProjectRuntimeData>()) {
+            if (project->ContainsData<FactionSpecialProjectData>())
+                return project->Current<PlayerSpecialProjectRuntimeData>()->DialogViewed;
+        }
+        return false;
     })) << "the server has it that the player saw the story; "
         << Log();
 }
@@ -765,7 +821,8 @@ TEST_F(Tasks, ASpecialProjectsMissionDoneOnceCountsTowardsTheNextTimeAndItsRowSh
     Tap("TasksOperationsMenu/SideTab/SpecialProjects");
     constexpr const char* Row = "TasksOperationsMenu/Body/List/Events/Rows/SpecialProjectsTemplate(Clone)/";
     ASSERT_TRUE(AwaitWidget(std::string(Row) + "ActionButton")) << Log();
-    EXPECT_TRUE(Await([&] { return TextOf(std::string(Row) + "Top/Contribution") == "100/5000"; }))
+    // The first row is the project of the planet where new players settle, which ends first: its goal is 500.
+    EXPECT_TRUE(Await([&] { return TextOf(std::string(Row) + "Top/Contribution") == "100/500"; }))
         << TextOf(std::string(Row) + "Top/Contribution");
     Step(10);
     SaveScreenshot("special_project_row");

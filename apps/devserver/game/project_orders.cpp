@@ -14,6 +14,8 @@
 #include "world_rules/content/ftue_definitions.h"
 #include "world_rules/content/ftue_inventory.h"
 #include "world_rules/content/ftue_player_content.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_space_node_content.h"
 #include "world_rules/wire/fb_builder_helpers.h"
 #include "world_rules/wire/fb_writer.h"
 #include "world_rules/wire/player_fb_builder.h"
@@ -74,7 +76,10 @@ struct ProjectOrders::Project {
             .Add("Faction", &Project::Faction)
             .Add("EndsAt", &Project::EndsAt)
             .Add("Points", &Project::Points)
-            .Add("Completed", &Project::Completed);
+            .Add("Completed", &Project::Completed)
+            .Add("Scope", &Project::Scope)
+            .Add("Place", &Project::Place)
+            .Add("PlaceTemplate", &Project::PlaceTemplate);
     }
 
     String Id;
@@ -83,15 +88,23 @@ struct ProjectOrders::Project {
     int64_t EndsAt = 0;
     int64_t Points = 0;
     bool Completed = false;
+    /// "Sector" or "Planet" for a project of one sector or planet; empty for one of the whole faction.
+    String Scope;
+    /// The sector's or planet's entity id and template; empty for a faction's project.
+    String Place;
+    String PlaceTemplate;
 };
 
 struct ProjectOrders::State {
     static void Describe(Fields<State>& fields) {
-        fields.Add("Projects", &State::Projects).Add("NextId", &State::NextId);
+        fields.Add("Projects", &State::Projects).Add("NextId", &State::NextId).Add("NextPlaceId", &State::NextPlaceId);
     }
 
     std::vector<Project> Projects;
+    /// Numbers the faction's projects.
     int64_t NextId = 0;
+    /// Numbers the projects of a sector or planet.
+    int64_t NextPlaceId = 0;
 };
 
 namespace {
@@ -121,11 +134,22 @@ bool IsDominion(const String& faction) {
     return faction == "Dominion";
 }
 
-int64_t AllottedMillisOf(IServiceContext& services, const String& projectTemplate) {
+constexpr const char* SectorScope = "Sector";
+constexpr const char* PlanetScope = "Planet";
+
+/// How long a project of the scope runs by its goals, in seconds; 0 when its goals give the scope no length, so that
+/// the project does not run at that scope.
+float DurationAt(const SpecialProjectGoalsDefinitionData& goals, const String& scope) {
+    const float duration = scope == SectorScope   ? goals.SectorDuration
+                           : scope == PlanetScope ? goals.PlanetDuration
+                                                  : goals.FactionDuration;
+    return IsSet(duration) && duration > 0 ? duration : 0;
+}
+
+int64_t AllottedMillisOf(IServiceContext& services, const String& projectTemplate, const String& scope = {}) {
     const auto goals = GoalsOf(services, projectTemplate);
-    return goals && IsSet(goals->FactionDuration) && goals->FactionDuration > 0
-               ? static_cast<int64_t>(goals->FactionDuration) * 1000
-               : ProjectOrders::DefaultDurationMillis;
+    const float duration = goals ? DurationAt(*goals, scope) : 0;
+    return duration > 0 ? static_cast<int64_t>(duration) * 1000 : ProjectOrders::DefaultDurationMillis;
 }
 
 /// The project as it stands now, with every player who earned points in it.
@@ -135,7 +159,7 @@ ProjectResult ResultOf(LiveWorld& world, ProjectOrders::State& state, const Proj
     result.Template = project.Template;
     result.Faction = project.Faction;
     result.Points = project.Points;
-    result.AllottedMillis = AllottedMillisOf(world.Services(), project.Template);
+    result.AllottedMillis = AllottedMillisOf(world.Services(), project.Template, project.Scope);
     result.TakenMillis =
         std::clamp<int64_t>(world.CurrentTime() - (project.EndsAt - result.AllottedMillis), 0, result.AllottedMillis);
     for (const auto& [player, parts] : PartsOf(world)) {
@@ -161,15 +185,53 @@ FinishedBuffer BuildSummary(const ProjectOrders::Project& project) {
     });
 }
 
-FinishedBuffer BuildScope(const ProjectOrders::Project& project) {
-    return BuildMessage(256, [&](auto& fbb) {
-        const auto envelope = FBBuilderHelpers::BuildMessageTemplate(fbb, project.Id, project.Template);
-        const auto faction = fbb.CreateString(project.Faction.Str());
-        Tables::FactionSpecialProjectBuilder table(fbb);
-        table.add_message_template(envelope);
-        table.add_faction(faction);
-        return table.Finish();
-    });
+/// The record that says whose the project is: the faction's, or one sector's or planet's of the faction.
+std::pair<FinishedBuffer, MessageTypes> BuildScope(const ProjectOrders::Project& project) {
+    if (project.Scope == SectorScope) {
+        return {BuildMessage(256,
+                             [&](auto& fbb) {
+                                 const auto envelope =
+                                     FBBuilderHelpers::BuildMessageTemplate(fbb, project.Id, project.Template);
+                                 const auto sector = fbb.CreateString(project.Place.Str());
+                                 const auto faction = fbb.CreateString(project.Faction.Str());
+                                 const auto sectorTemplate = fbb.CreateString(project.PlaceTemplate.Str());
+                                 Tables::SectorSpecialProjectBuilder table(fbb);
+                                 table.add_message_template(envelope);
+                                 table.add_sector_id(sector);
+                                 table.add_faction(faction);
+                                 table.add_sector_template(sectorTemplate);
+                                 return table.Finish();
+                             }),
+                MessageTypes::SectorSpecialProject};
+    }
+    if (project.Scope == PlanetScope) {
+        return {BuildMessage(256,
+                             [&](auto& fbb) {
+                                 const auto envelope =
+                                     FBBuilderHelpers::BuildMessageTemplate(fbb, project.Id, project.Template);
+                                 const auto planet = fbb.CreateString(project.Place.Str());
+                                 const auto faction = fbb.CreateString(project.Faction.Str());
+                                 const auto planetTemplate = fbb.CreateString(project.PlaceTemplate.Str());
+                                 Tables::PlanetSpecialProjectBuilder table(fbb);
+                                 table.add_message_template(envelope);
+                                 table.add_planet_id(planet);
+                                 table.add_faction(faction);
+                                 table.add_planet_template(planetTemplate);
+                                 return table.Finish();
+                             }),
+                MessageTypes::PlanetSpecialProject};
+    }
+    return {BuildMessage(256,
+                         [&](auto& fbb) {
+                             const auto envelope =
+                                 FBBuilderHelpers::BuildMessageTemplate(fbb, project.Id, project.Template);
+                             const auto faction = fbb.CreateString(project.Faction.Str());
+                             Tables::FactionSpecialProjectBuilder table(fbb);
+                             table.add_message_template(envelope);
+                             table.add_faction(faction);
+                             return table.Finish();
+                         }),
+            MessageTypes::FactionSpecialProject};
 }
 
 FinishedBuffer BuildParts(const String& playerId, const std::vector<ProjectOrders::Part>& parts) {
@@ -225,16 +287,22 @@ void SendProject(LiveWorld& world, const ProjectOrders::Project& project) {
         if (!player || player->Faction != project.Faction) continue;
         const auto host = world.HostOf(id);
         host->AddPlayerMessage(BuildSummary(project), MessageTypes::SpecialProjectSummary);
-        host->AddPlayerMessage(BuildScope(project), MessageTypes::FactionSpecialProject);
+        auto [scope, type] = BuildScope(project);
+        host->AddPlayerMessage(std::move(scope), type);
     }
 }
 
-/// The next project template of the definitions, in turn; empty when there is none.
-String NextTemplate(IServiceContext& services, int64_t turn) {
+/// The next project template of the definitions that runs at the scope, in turn; empty when there is none.
+String NextTemplate(IServiceContext& services, int64_t turn, const String& scope) {
     std::vector<String> names;
     for (const auto& definition : TemplatesOf(services).GetTemplatesWithData<SpecialProjectDefinitionData>()) {
         const auto data = definition->template Current<SpecialProjectDefinitionData>();
-        if (data && !data->Deprecated) names.push_back(definition->Name());
+        if (!data || data->Deprecated) continue;
+        // A project runs at each scope that its goals give a length, and as the faction's when they give none.
+        const auto goals = GoalsOf(services, definition->Name());
+        const bool hasLength = goals && (DurationAt(*goals, {}) > 0 || DurationAt(*goals, SectorScope) > 0 ||
+                                         DurationAt(*goals, PlanetScope) > 0);
+        if (hasLength ? DurationAt(*goals, scope) > 0 : scope.IsNullOrEmpty()) names.push_back(definition->Name());
     }
     if (names.empty()) return {};
     return names.at(static_cast<size_t>(turn % static_cast<int64_t>(names.size())));
@@ -265,16 +333,35 @@ void RunSchedule(LiveWorld& world) {
         }
     }
     for (const String& faction : world.PlayerFactions()) {
-        if (std::ranges::any_of(state.Projects, [&](const auto& each) { return each.Faction == faction; })) continue;
-        const String projectTemplate = NextTemplate(world.Services(), state.NextId);
-        if (projectTemplate.IsNullOrEmpty()) return;
-        ProjectOrders::Project project;
-        project.Id = String(fmt::format("special_project_{}", state.NextId++));
-        project.Template = projectTemplate;
-        project.Faction = faction;
-        project.EndsAt = WrappingAdd(now, AllottedMillisOf(world.Services(), projectTemplate));
-        state.Projects.push_back(project);
-        SendProject(world, project);
+        // The faction's own, and one for the planet where its new players settle and one for that planet's sector,
+        // when some project runs at those scopes.
+        const auto home = world.StartingHome(faction.Str());
+        const auto sector = home ? home->Sector() : nullptr;
+        for (const String& scope : {String(), String(SectorScope), String(PlanetScope)}) {
+            const bool isFaction = scope.IsNullOrEmpty();
+            if (!isFaction && !(scope == SectorScope ? sector != nullptr : home != nullptr)) continue;
+            if (std::ranges::any_of(state.Projects,
+                                    [&](const auto& each) { return each.Faction == faction && each.Scope == scope; })) {
+                continue;
+            }
+            const String projectTemplate =
+                NextTemplate(world.Services(), isFaction ? state.NextId : state.NextPlaceId, scope);
+            if (projectTemplate.IsNullOrEmpty()) continue;
+            ProjectOrders::Project project;
+            project.Template = projectTemplate;
+            project.Faction = faction;
+            project.Scope = scope;
+            if (isFaction) {
+                project.Id = String(fmt::format("special_project_{}", state.NextId++));
+            } else {
+                project.Id = String(fmt::format("{}_project_{}", ToLower(scope.View()), state.NextPlaceId++));
+                project.Place = scope == SectorScope ? sector->Id : home->Id;
+                project.PlaceTemplate = scope == SectorScope ? sector->Template : home->Template;
+            }
+            project.EndsAt = WrappingAdd(now, AllottedMillisOf(world.Services(), projectTemplate, scope));
+            state.Projects.push_back(project);
+            SendProject(world, project);
+        }
     }
 }
 
@@ -356,7 +443,8 @@ void ProjectOrders::JoinProjects() {
         }
         // A player who joins later sees the project itself too.
         m_host->AddPlayerMessage(BuildSummary(project), MessageTypes::SpecialProjectSummary);
-        m_host->AddPlayerMessage(BuildScope(project), MessageTypes::FactionSpecialProject);
+        auto [scope, type] = BuildScope(project);
+        m_host->AddPlayerMessage(std::move(scope), type);
         for (const auto& mission : part.Missions) SendMission(mission, part);
         parts.push_back(std::move(part));
         joined = true;
@@ -525,8 +613,9 @@ Bytes ProjectOrders::Snapshot(LiveWorld& world, const std::string& playerId, con
     const auto addProject = [&](const Project& project) {
         bytes.push_back(BuildSummary(project));
         types.push_back(MessageTypes::SpecialProjectSummary);
-        bytes.push_back(BuildScope(project));
-        types.push_back(MessageTypes::FactionSpecialProject);
+        auto [scope, type] = BuildScope(project);
+        bytes.push_back(std::move(scope));
+        types.push_back(type);
     };
     if (IsProjectDestination(destination)) {
         // Another faction's project is not the player's to see.

@@ -17,8 +17,8 @@ public:
     void OnSubscribe(const String& descriptor, const String& subscriptionId, const std::vector<String>& details) {}
     void OnUnsubscribe(const String& descriptor, const String& subscriptionId, const std::vector<String>& details) {}
     void OnMessageReceived(const String& descriptor, const String& subscriptionId, const UpdateMessage* message) {}
-    void OnEntityMessageReceived(const String& descriptor, const String& subscriptionId,
-                                 const UpdateMessage* message) {}
+    void OnEntityMessageReceived(const String& descriptor, const String& subscriptionId, const UpdateMessage* message) {
+    }
 
     /// Never raised.
     Event<const UpdateMessage&> EntityUpdated;

@@ -44,7 +44,8 @@ TEST_F(SectorDefinitionRules, MiningDropsComeFromTheNodeThenTheSectorThenTheTier
         {"a tier without drops", Sector("sector_tier_2", ""), "(none)"},
         {"no tier", Sector("", "no_such_table"), "(none)"},
     };
-    for (const auto& each : sectors) EXPECT_EQ(NameOf(mining->GetMiningDropTable(each.Definition)), each.Table) << each.What;
+    for (const auto& each : sectors)
+        EXPECT_EQ(NameOf(mining->GetMiningDropTable(each.Definition)), each.Table) << each.What;
 
     auto nodeTemplate = Make<SpaceNodeTemplateData>();
     nodeTemplate->MiningDropsOverride = "mining_drops_tier_1";
@@ -84,7 +85,7 @@ TEST_F(SectorDefinitionRules, AHyperspaceTimeIsTheStartSectorsEntryScaledToTheFl
         float SpeedFactor;
         int64_t Seconds;
     } cases[] = {
-        {"sec_velmora", 1, 55}, {"sec_velmora", 2, 27}, {"sec_velmora", 0.5f, 110},
+        {"sec_velmora", 1, 55}, {"sec_velmora", 2, 27},   {"sec_velmora", 0.5f, 110},
         {"sec_aurelon", 1, 0},  {"no_such_sector", 1, 0}, {"SEC_VELMORA", 1, 0},
     };
     for (const auto& each : cases) {

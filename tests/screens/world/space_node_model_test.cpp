@@ -142,7 +142,8 @@ TEST_F(SpaceNodeModels, ACapitalIsTheFactionsInACapitalSectorAndTheSectorsElsewh
     faction->Faction = "Dominion";
     for (const auto& each : cases) {
         SCOPED_TRACE(each.Planet);
-        if (!Entities()->GetEntity(EntityId(each.Sector))) AddEntity(each.Sector, each.Sector, {Make<SectorSummaryData>()});
+        if (!Entities()->GetEntity(EntityId(each.Sector)))
+            AddEntity(each.Sector, each.Sector, {Make<SectorSummaryData>()});
         AddEntity(each.Planet, each.Planet, {NodeIn(each.Sector), faction});
         const auto planet = SharedNode<PlanetSpaceNodeModel>(each.Planet);
         EXPECT_EQ(Flag(*planet, "IsCapital"), each.IsCapital);

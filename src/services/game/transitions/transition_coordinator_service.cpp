@@ -76,7 +76,8 @@ void TransitionCoordinatorService::Update() {
     } else if (!m_loadingScreenPanelGroup->IsActive() && !m_generalLoadingPanelGroup->IsActive() && !IsWipePlaying()) {
         StartWipeIn();
     }
-    ApplicationEngineSettings::SetSleepTimeout(requests.empty() ? Engine::Screen::SystemSleepTimeout : Engine::Screen::NeverSleep);
+    ApplicationEngineSettings::SetSleepTimeout(requests.empty() ? Engine::Screen::SystemSleepTimeout
+                                                                : Engine::Screen::NeverSleep);
 }
 
 void TransitionCoordinatorService::OnDispose() {
