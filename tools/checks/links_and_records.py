@@ -80,8 +80,6 @@ ALLOWED = {
 }
 # Read by the client, and still to be sent by a server: each is taken off once it is.
 UNSENT = {
-    # The projects of a planet and of a sector, which the special projects' screens show.
-    "record:PlanetSpecialProject", "record:SectorSpecialProject",
     # Records whose screens and services read them, and that no server sends yet.
     "record:DataPackageManifestInfo",
     "record:BuffedFleetPreview", "record:FleetBattleSummary",
