@@ -153,39 +153,6 @@ TEST_F(AllianceOrdersTest, AnOutsiderWhoSubscribesToAPrivateViewHearsNothingOfIt
     for (const auto& [id, destination] : views) EXPECT_EQ(outsider.Received[id].size(), 1u) << destination;
 }
 
-// A player's alliance is part of their details: when it changes, the others are told whose details changed, so that a
-// chat room that holds that player reads their summary again. The player hears of their own through their summary.
-TEST_F(AllianceOrdersTest, JoiningOrLeavingAnAllianceTellsTheOtherPlayersWhoseDetailsChanged) {
-    PushClient client(*m_server, m_session->Id);
-    client.Subscribe("own", ViewOf(PlayerEndpoint::SubscribeToPlayer, Me()));
-    const auto changed = [&] {
-        std::vector<std::string> players;
-        for (const auto& message : client.Received["own"]) {
-            for (const auto& [id, update] : message->EntityUpdates) {
-                for (const auto& data : update->UpdatedData) {
-                    if (const auto details = data.As<PlayerDetailsChangeData>()) {
-                        EXPECT_EQ(details->Player.ToString(), String(id));
-                        players.push_back(std::string(id));
-                    }
-                }
-            }
-        }
-        return players;
-    };
-    std::string bees;
-    m_server->Invoke([&] { bees = Found("b", "BEES"); });
-    ASSERT_TRUE(PumpUntil([&] { return changed().size() == 1; }));
-    m_server->Invoke([&] {
-        EXPECT_EQ(m_game->AlliancesOf("c").Join(bees)->AllianceJoinOutcome,
-                  AllianceJoinResultData::AllianceJoinOutcomeEnum::Success);
-        Found(Me(), "KEST");
-        EXPECT_EQ(m_game->AlliancesOf("c").Leave()->AllianceLeaveOutcome,
-                  AllianceOperationStatus::Success);
-    });
-    ASSERT_TRUE(PumpUntil([&] { return changed().size() == 3; }));
-    EXPECT_THAT(changed(), testing::ElementsAre("b", "c", "c")) << "not the player's own";
-}
-
 TEST_F(AllianceOrdersTest, AFactionBoardBreakdownNamesTheLeaderAndTheVassalsOfAnyPlayer) {
     const std::string mine = Found(Me(), "KEST");
     const std::string vassal = Found("c", "CCCC");

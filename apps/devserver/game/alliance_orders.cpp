@@ -900,13 +900,6 @@ void AllianceOrders::Publish() {
                 BuildMessage(1024, [&](auto& fbb) { return PlayerFBBuilder::BuildPlayerSummary(fbb, *player); }),
                 MessageTypes::PlayerSummary)));
         m_broker.PushTo(destination, m_schema.EncodeRecords({ApplicationsOf(m_book, *player)}));
-        // The player's alliance is part of what others see of them; whoever shares a chat room with them (a faction
-        // room holds the whole faction, a one-on-one room anyone) reads the player's summary again.
-        const std::string changedDetails = m_schema.EncodeRecords(
-            {{"PlayerDetailsChange", {{"message_template", {{"identifier", playerId}}}, {"player", playerId}}}});
-        for (const auto& other : m_world.PlayerIds()) {
-            if (other != playerId) m_broker.PushTo(ViewOf(PlayerEndpoint::SubscribeToPlayer, other), changedDetails);
-        }
     }
     m_world.Save();
 }
