@@ -877,6 +877,7 @@ TESTS_TO_COME: set[str] = set()
 UNWIRED = {
     # Found once a handler was matched by its class and a raise from code counted only where it goes: each handles
     # or publishes on models that its own screen does not raise on or bind.
+    "action:FriendsDeclineInvite@src/screens/profile/player_profile_data_provider",
     "action:ViewAlliance@src/screens/shared/social/chat_preview_model",
     "key:IsConnected@src/screens/shared/social/friends_data_provider",
     "key:IsLoading@src/screens/events/player_leaderboard_models",
