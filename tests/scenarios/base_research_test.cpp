@@ -152,7 +152,7 @@ TEST_F(BaseResearch, ThreeShipsOrderedAtTheShipyardJoinTheFleetWhenTheirTraining
     Ui().Press(Engine::Key::Return);
     EXPECT_TRUE(Await([&] { return typed() == std::to_string(trainable); })) << typed();
     // Slid to its start, the count is one, and the field and the costs follow.
-    Ui().Drag("UnitTrainingMenu/Header/Body/Order/OrderBody/CountSlider", Vector2(-600, 0));
+    Ui().Drag("UnitTrainingMenu/Header/Body/Order/OrderBody/Count/CountSlider", Vector2(-600, 0));
     EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.BuildShips.NumToTrain.Current") == "1"; })) << Log();
     EXPECT_TRUE(Await([&] { return typed() == "1"; })) << typed();
     EXPECT_EQ(amount("UnitTraining.BuildShips.Cost[0].Amount"), costOfTwo / 2);
