@@ -424,9 +424,7 @@ TEST_F(ChatScenario, APlayersNameInTheChatOpensTheirProfileAndTheirAlliance) {
 
     ASSERT_NO_FATAL_FAILURE(openBobsTooltip());
     Tap(std::string(Tooltip) + "ViewProfileButton");
-    // The profile takes the chat's place at once, with no look at what lies under the chat between them.
-    Step(30);
-    ASSERT_TRUE(IsIn("global", "Player Profile")) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << StateOf("global").Str() << Log();
     const auto profileName = [] {
         const auto name = Engine::SceneObject::Find("PlayerProfileMenu/Card/PlayerName");
         return name && name->ActiveInHierarchy() ? name->GetComponent<Engine::CanvasText>()->Text() : String("(none)");

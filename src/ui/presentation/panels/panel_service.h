@@ -29,7 +29,8 @@ public:
     void SoftReset() override;
     void LateUpdate() override;
 
-    bool IsPanelRequestActive(const String& panelId) const override { return DesiredPlacement(panelId).has_value(); }
+    /// Whether the deciding request for the panel wants it shown.
+    bool IsPanelRequestActive(const String& panelId) const { return DesiredPlacement(panelId).has_value(); }
 
 private:
     struct PanelRequest {
