@@ -12,7 +12,8 @@
   models reaches neither, and neither does a name that the code only gives a control's field.
 - A scene component that a folder registers (a binder, a control, a widget, a behaviour) must be placed by content
   or added by the code (`AddComponent`, `GetOrAddComponent`, `Make`).
-- A model that a provider or a model publishes under a name (`Add<Model>("Name")`, `AddModel`, a lazy model) must
+- A model that a provider or a model publishes under a name (`Add<Model>("Name")`, `AddModel`, a lazy model, or a
+  model added with no name whose constructor names it) must
   be bound by content where that code's models are shown, or read by other code (a text that is a key, other than the
   one that publishes it). Content binds it where the key's root is a model of code that holds the publishing code's
   models (names one of its classes, or holds one that does), and the segment before the name a model of code close
@@ -110,6 +111,11 @@ PUBLISHED = [
     re.compile(r'\bAddLazyInstantiator' + ARGUMENT),
     re.compile(r'\bAddModel\((?:[^;()]|\([^;()]*\))*?\(\s*(?:"(' + NAME + r')"|(' + NAME + r'))\s*[,)]'),
 ]
+# A model whose constructor names it: Class::Class(...) : Base("Name"), and one added with no name among the
+# arguments of its making.
+SELF_NAMED = re.compile(r'\b(' + NAME + r')::\1\([^;{]*?\)\s*:\s*(?:' + NAME + r'::)*' + NAME + r'\(\s*"(' + NAME +
+                        r')"\s*\)')
+ADDED_UNNAMED = re.compile(r'\bAddModel\(\s*Make<(?:' + NAME + r'::)*(' + NAME + r')>\([^;"]*?\)\s*\)')
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 PIECE = re.compile(NAME)
 # A key as the code writes it.
@@ -878,7 +884,6 @@ UNWIRED = {
     # Found once a handler was matched by its class and a raise from code counted only where it goes: each handles
     # or publishes on models that its own screen does not raise on or bind.
     "action:FriendsDeclineInvite@src/screens/profile/player_profile_data_provider",
-    "action:ViewAlliance@src/screens/shared/social/chat_preview_model",
     "key:IsConnected@src/screens/shared/social/friends_data_provider",
     "key:IsLoading@src/screens/events/player_leaderboard_models",
     "key:IsSector@src/screens/governance/governable_models",
@@ -1251,6 +1256,23 @@ def main():
                     if len(values) == 1:
                         published.append((next(iter(values)), group, where(path, text, match.start()), unit,
                                           kind))
+
+    # A model whose constructor gives its base its name is published under that name wherever code adds one with no
+    # name of its own: `AddModel(Make<AllianceInteractionTooltipModel>(services))`, which is named "Tooltip".
+    self_named = {}
+    for _, text in code:
+        for match in SELF_NAMED.finditer(text):
+            self_named.setdefault(match.group(1), set()).add(match.group(2))
+    for path, text in code:
+        methods = [(match.start(), match.group(1)) for match in METHOD.finditer(text)]
+        spans = class_spans(text)
+        for match in ADDED_UNNAMED.finditer(text):
+            names_given = self_named.get(match.group(1), set())
+            if len(names_given) == 1 and MODEL_TYPES.search(match.group(1)):
+                published.append((next(iter(names_given)), owner_group(path, methods, match.start()),
+                                  where(path, text, match.start()),
+                                  class_at(spans, match.start()) or f"file:{group_of(path)}", match.group(1)))
+                publishing_spans.setdefault(path, []).append((match.start(), match.end()))
 
     def derives(name, base, seen=()):
         bases = classes.get(name, set())

@@ -60,7 +60,8 @@ void OtherPlantedProvider::Initialize() {
 """
 # Code that the check took a file at a time and as a raise wherever it stood: two providers of one file, a model whose
 # class the file of another screen names, a name given to a control's field, a data action that another class raises,
-# and a registration through the registry that the service context hands out.
+# a registration through the registry that the service context hands out, and a model that its constructor names,
+# added with no name of its own.
 CLASSES_SOURCE = """namespace Brask {
 class PlantedMenuProvider final : public BraskUIDataProviderBase {};
 class PlantedPanelProvider final : public BraskUIDataProviderBase {};
@@ -98,6 +99,19 @@ PlantedService::PlantedService(IServiceContext& services) {
 void PlantedRaiser::Raise() {
     Services().GetProvider<IUIDataProvidingService>()->HandleDataAction(m_key, "PlantedKeyed");
 }
+class PlantedTipModel final : public NamedModelCollection {};
+class PlantedOtherTipModel final : public NamedModelCollection {};
+class PlantedTipHolder final : public NamedModelCollection {};
+class PlantedOtherTipHolder final : public NamedModelCollection {};
+PlantedTipModel::PlantedTipModel(IServiceContext& services) : NamedModelCollection("PlantedTip") {
+    HandleAction("PlantedTipAction", Bind(this, &PlantedTipModel::OnTip));
+}
+PlantedTipHolder::PlantedTipHolder(IServiceContext& services) : NamedModelCollection("PlantedTipHolder") {
+    m_tip = AddModel(Make<PlantedTipModel>(services));
+}
+PlantedOtherTipHolder::PlantedOtherTipHolder(String name) : NamedModelCollection(std::move(name)) {
+    m_tip = Add<PlantedOtherTipModel>("PlantedTip");
+}
 }
 """
 # Content that raises and binds each where it is shown: the menu's "PlantedInfo" on the menu, the model's own on the
@@ -132,6 +146,8 @@ objects:
         ButtonControl: {ActionName: PlantedSubscribed}
       - name: Field
         ButtonControl: {ActionName: PlantedFieldAction}
+      - name: Tip
+        ButtonControl: {Result: DataAction, ActionName: PlantedTipAction, DataKey: PlantedTip}
       - name: Building
         VisibilityBinder: {DataKey: PlantedBuilding.PlantedShowFlag, Target: "@Building"}
         ButtonControl: {Result: DataAction, ActionName: PlantedShowAction, DataKey: PlantedBuilding}
@@ -152,6 +168,7 @@ CLASS_FAULTS = {
     "planted_classes.cpp:20: handles the action \"PlantedKeyed\"": "a data action that another class raises",
     "planted_classes.cpp:33: handles the action \"PlantedFieldAction\"": "a control's field given the name",
     "planted_classes.cpp:31: handles the action \"PlantedSubscribed\"": "a registration through the service context",
+    "planted_classes.cpp:43: handles the action \"PlantedTipAction\"": "a model that names itself, added with no name",
 }
 # Each fault, by a piece of its line, with the name that it is about.
 EXPECTED = {
