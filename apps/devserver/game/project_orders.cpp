@@ -185,40 +185,35 @@ FinishedBuffer BuildSummary(const ProjectOrders::Project& project) {
     });
 }
 
+/// The record of a project of one place, a sector or a planet: the same fields under the names of its table.
+template <class Builder>
+FinishedBuffer BuildPlaceScope(const ProjectOrders::Project& project,
+                               void (Builder::*addPlace)(flatbuffers::Offset<flatbuffers::String>),
+                               void (Builder::*addPlaceTemplate)(flatbuffers::Offset<flatbuffers::String>)) {
+    return BuildMessage(256, [&](auto& fbb) {
+        const auto envelope = FBBuilderHelpers::BuildMessageTemplate(fbb, project.Id, project.Template);
+        const auto place = fbb.CreateString(project.Place.Str());
+        const auto faction = fbb.CreateString(project.Faction.Str());
+        const auto placeTemplate = fbb.CreateString(project.PlaceTemplate.Str());
+        Builder table(fbb);
+        table.add_message_template(envelope);
+        (table.*addPlace)(place);
+        table.add_faction(faction);
+        (table.*addPlaceTemplate)(placeTemplate);
+        return table.Finish();
+    });
+}
+
 /// The record that says whose the project is: the faction's, or one sector's or planet's of the faction.
 std::pair<FinishedBuffer, MessageTypes> BuildScope(const ProjectOrders::Project& project) {
+    using Sector = Tables::SectorSpecialProjectBuilder;
+    using Planet = Tables::PlanetSpecialProjectBuilder;
     if (project.Scope == SectorScope) {
-        return {BuildMessage(256,
-                             [&](auto& fbb) {
-                                 const auto envelope =
-                                     FBBuilderHelpers::BuildMessageTemplate(fbb, project.Id, project.Template);
-                                 const auto sector = fbb.CreateString(project.Place.Str());
-                                 const auto faction = fbb.CreateString(project.Faction.Str());
-                                 const auto sectorTemplate = fbb.CreateString(project.PlaceTemplate.Str());
-                                 Tables::SectorSpecialProjectBuilder table(fbb);
-                                 table.add_message_template(envelope);
-                                 table.add_sector_id(sector);
-                                 table.add_faction(faction);
-                                 table.add_sector_template(sectorTemplate);
-                                 return table.Finish();
-                             }),
+        return {BuildPlaceScope<Sector>(project, &Sector::add_sector_id, &Sector::add_sector_template),
                 MessageTypes::SectorSpecialProject};
     }
     if (project.Scope == PlanetScope) {
-        return {BuildMessage(256,
-                             [&](auto& fbb) {
-                                 const auto envelope =
-                                     FBBuilderHelpers::BuildMessageTemplate(fbb, project.Id, project.Template);
-                                 const auto planet = fbb.CreateString(project.Place.Str());
-                                 const auto faction = fbb.CreateString(project.Faction.Str());
-                                 const auto planetTemplate = fbb.CreateString(project.PlaceTemplate.Str());
-                                 Tables::PlanetSpecialProjectBuilder table(fbb);
-                                 table.add_message_template(envelope);
-                                 table.add_planet_id(planet);
-                                 table.add_faction(faction);
-                                 table.add_planet_template(planetTemplate);
-                                 return table.Finish();
-                             }),
+        return {BuildPlaceScope<Planet>(project, &Planet::add_planet_id, &Planet::add_planet_template),
                 MessageTypes::PlanetSpecialProject};
     }
     return {BuildMessage(256,
