@@ -307,6 +307,32 @@ TEST_F(Presentation, TheLastRequesterDecidesAndReopeningSharesTheRunningLoad) {
     EXPECT_EQ(*m_sceneLoads, 1);
 }
 
+// A group that lets go of a panel that another requester keeps shown, as a screen lets go of the HUD's chat that it
+// expanded, has nothing left to wait for: the panel stays, and the group counts as hidden at once.
+TEST_F(Presentation, AGroupLettingGoOfAPanelThatAnotherKeepsShownIsHiddenAtOnce) {
+    m_panels->RequestPanelActivation(1, "Fleet");
+    const auto group = Make<PanelGroup>(2, m_panels, std::vector<String>{"Fleet"});
+    group->Show();
+    Settle();
+    ASSERT_TRUE(m_panels->IsPanelDisplayed("Fleet"));
+    EXPECT_FALSE(group->AreAllPanelsHidden()) << "shown for the group too";
+    group->Hide(false);
+    StepFrames(2);
+    EXPECT_TRUE(group->AreAllPanelsHidden());
+    EXPECT_TRUE(m_panels->IsPanelDisplayed("Fleet")) << "the first requester still has it";
+
+    // Alone, it waits for the panel to go.
+    m_panels->UnregisterPanelRequest(1, "Fleet", true);
+    Settle();
+    group->Show();
+    Settle();
+    group->Hide(false);
+    EXPECT_FALSE(group->AreAllPanelsHidden());
+    Settle();
+    EXPECT_TRUE(group->AreAllPanelsHidden());
+    EXPECT_FALSE(m_panels->IsPanelDisplayed("Fleet"));
+}
+
 TEST_F(Presentation, AnOutroThatNeverEndsIsForcedOnceAndLeavesTheFullScreenCountAlone) {
     std::vector<String> deactivated;
     m_panels->ActivatePanel({"Fleet"});

@@ -46,6 +46,7 @@ public:
     bool IsPanelDisplayedAndNotAnimatingOut(std::string_view id) const override { return Open.Contains(id); }
     bool IsPanelDisplayedAndNotAnimating(std::string_view id) const override { return Open.Contains(id); }
     bool IsPanelRequestedAndNotAnimatingOut(std::string_view id) const override { return Open.Contains(id); }
+    bool IsPanelRequestActive(const String& id) const override { return Open.Contains(id); }
 
     void RequestPanelSuspension(int, const String&, bool) override {}
     void ActivatePanel(const PanelPlacement&, bool, PanelInitializer) override {}

@@ -211,6 +211,7 @@ public:
     bool IsPanelDisplayedAndNotAnimatingOut(std::string_view id) const override { return Requested.Contains(id); }
     bool IsPanelDisplayedAndNotAnimating(std::string_view id) const override { return Requested.Contains(id); }
     bool IsPanelRequestedAndNotAnimatingOut(std::string_view id) const override { return Requested.Contains(id); }
+    bool IsPanelRequestActive(const String& id) const override { return Requested.Contains(id); }
     bool AreAnyPanelsInTransition() const override { return InTransition; }
     void RegisterPanelProvider(const Ref<IPanelProvider>&) override {}
     void Reset(bool) override {}
