@@ -8,6 +8,10 @@
 #include "foundation/service_context.h"
 #include "navigation/brask_navigation_manager.h"
 #include "network/settings/brask_client_config.h"
+#include "engine/canvas/event_system.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+#include "services/game/platform/event_system_service.h"
 #include "services/game/platform/input_service.h"
 #include "services/game/platform/url_manager_service.h"
 #include "services/game/settings/quality_settings_service.h"
@@ -130,6 +134,24 @@ TEST(CameraWipeService, ForwardsToTheScenesWipeWhileThereIsOneAndFailsQuietlyWit
 
     wipe = nullptr;  // its scene went away
     EXPECT_FALSE(service->PlayIn(done));
+}
+
+TEST_F(GameServicesFixture, TouchInputComesBackOnlyWithAsManyEnablesAsThereWereDisablesAndAnExtraEnableTurnsItOn) {
+    const auto scene = Engine::Scenes::Create("Screens");
+    const auto input = Engine::SceneObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
+    EventSystemService service;
+    const auto steps = {std::pair{&EventSystemService::DisableEventSystem, false},
+                        {&EventSystemService::DisableEventSystem, false},
+                        {&EventSystemService::EnableEventSystem, false},
+                        {&EventSystemService::EnableEventSystem, true},
+                        {&EventSystemService::EnableEventSystem, true},
+                        {&EventSystemService::DisableEventSystem, false}};
+    int step = 0;
+    for (const auto& [call, active] : steps) {
+        (service.*call)();
+        EXPECT_EQ(service.IsActive(), active) << "step " << step;
+        EXPECT_EQ(input->Enabled(), active) << "step " << step++;
+    }
 }
 
 TEST(QualitySettingsService, TakesTheLevelThatTheServerNamesForTheDevice) {
