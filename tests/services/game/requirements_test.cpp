@@ -227,6 +227,35 @@ TEST_F(RequirementsTest, DynamicAmountsAndRewardsFollowTheBase) {
     EXPECT_TRUE(service->GetRewards({rewards}, {{"growth", 0.875f}}).empty());
 }
 
+TEST_F(RequirementsTest, AFractionIsClampedBetweenItsBoundsAndAnAmountIsAWholeNumberOrAFixedValue) {
+    const auto rule = Define<DynamicRuleData>("vaults");
+    rule->DynamicRuleType = DynamicRuleType::BuildingCount;
+    rule->BuildingType = BuildingType::Vault;
+    rule->MinValue = 1;
+    rule->MaxValue = 5;
+    const auto service = Make<DynamicAmountService>(*Services);
+    EXPECT_EQ(service->ProcessRule("vaults"), 0) << "none, below the least";
+    for (const char* id : {"a", "b", "c"}) PushVault(id, 1);
+    EXPECT_EQ(service->ProcessRule("vaults"), 0.5f) << "the watch follows the buildings";
+    for (const char* id : {"d", "e", "f", "g"}) PushVault(id, 1);
+    EXPECT_EQ(service->EvaluateRule("vaults"), 1) << "seven, above the most";
+
+    const auto amount = Make<DynamicAmountData>();
+    amount->Rule = "vaults";
+    amount->EndValue = 5'000'000'000;
+    const auto fixed = amount->SpecificLerpValues.emplace_back(Make<StaticLerpValueData>());
+    fixed->LerpValue = 1;
+    fixed->ReturnValue = 999;
+    EXPECT_EQ(service->GetAmount(*amount), 999);
+    EXPECT_EQ(service->GetAmount(*amount, {{"vaults", 0.5f}}), INT32_MAX) << "interpolation ends in 32 bits";
+
+    const auto rewards = Make<DynamicRuleRewardsData>();
+    rewards->Rule = "no such rule";
+    rewards->RewardsPerValue.Add(0, Make<ItemWithAmountListData>())->Items = {Make<ItemWithAmountData>()};
+    EXPECT_EQ(service->EvaluateRule("no such rule"), 0);
+    EXPECT_EQ(service->GetRewards({rewards}, {}).size(), 1u) << "an unknown rule selects step 0";
+}
+
 TEST_F(RequirementsTest, ACantinaCountsFreeSlotsAndSkillPoints) {
     Define<BuildingDefinitionData>("vault")->ItemCapacity = "table";
     const auto& entry =
