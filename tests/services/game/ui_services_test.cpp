@@ -3,12 +3,14 @@
 #include "components/definitions/constants.h"
 #include "components/definitions/presentation.h"
 #include "components/definitions/tasks.h"
+#include "components/enums.h"
 #include "components/messages/mail.h"
 #include "components/messages/sectors.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/ui/i_ui_panel_service.h"
 #include "engine/platform/input.h"
+#include "engine/scene/scene_object.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/ui_data_key.h"
 #include "foundation/entity/entity_id.h"
@@ -27,6 +29,7 @@
 #include "services/game/guidance/triggerable_message_service.h"
 #include "services/game/guidance/tutorial_service.h"
 #include "services/game/player/local_player_service.h"
+#include "services/game/player/player_history_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/service_stand_ins.h"
 #include "ui/binding/binders/entity_binding_containers.h"
@@ -39,7 +42,10 @@ namespace {
 /// Keeps the requested panels, and shows nothing.
 class RecordingPanels final : public IUIPanelService {
 public:
-    void RequestPanelActivation(int, const PanelPlacement& placement) override { Open.Add(placement.PanelId); }
+    void RequestPanelActivation(int, const PanelPlacement& placement) override {
+        Open.Add(placement.PanelId);
+        ++Requests;
+    }
     void UnregisterPanelRequest(int, const String& id, bool) override { Open.Remove(id); }
     bool IsPanelDisplayed(std::string_view id) const override { return Open.Contains(id); }
     bool IsPanelDisplayedOrPreparingForDisplay(std::string_view id) const override { return Open.Contains(id); }
@@ -63,6 +69,7 @@ public:
     }
 
     Set<String> Open;
+    int Requests = 0;
 };
 
 class TutorialDataProvider final : public TutorialDataProviderBase {
@@ -107,6 +114,41 @@ TEST_F(UiServicesTest, TutorialsAskedForInOneFramePlayInTurn) {
     EXPECT_FALSE(tutorials->IsShowingTutorial());
     EXPECT_TRUE(Panels->Open.IsEmpty());
     EXPECT_TRUE(Providers->AllProviders().empty());
+}
+
+/// One tutorial seen.
+class SeenTutorials final : public IPlayerHistoryService {
+public:
+    void RecordPlayerHistoryEvent(PlayerHistoryEvent, const String&) override {}
+    int64_t GetPlayerHistoryEventCount(PlayerHistoryEvent eventId, std::string_view subKey) const override {
+        return eventId == PlayerHistoryEvent::Tutorial && subKey == "seen" ? 1 : 0;
+    }
+};
+
+TEST_F(UiServicesTest, ASeenTutorialPlaysOnlyWhenAskedForAgainAndItsPanelsLoadAgainOnlyInAnotherOrder) {
+    Services->Register<IPlayerHistoryService>(Make<SeenTutorials>());
+    const auto tutorials = Make<TutorialService>(*Services);
+    Define<TutorialDefinitionData>("seen")->HistoryEvent = "seen";
+    tutorials->PlayTutorialIfUnseen("seen");
+    StepFrames();
+    EXPECT_FALSE(tutorials->IsShowingTutorial());
+    tutorials->PlayTutorial("seen", false);
+    StepFrames();
+    EXPECT_TRUE(tutorials->IsShowingTutorial("seen"));
+
+    tutorials->ShowPanels({"Arrow", "Dialogue"});
+    const int loaded = Panels->Requests;
+    tutorials->ShowPanels({"Arrow", "Dialogue"});
+    EXPECT_EQ(Panels->Requests, loaded) << "the same panels in the same order stay";
+    tutorials->ShowPanels({"Dialogue", "Arrow"});
+    EXPECT_EQ(Panels->Requests, loaded + 2) << "another order loads them again";
+    tutorials->EndTutorial();
+    EXPECT_TRUE(Panels->Open.IsEmpty());
+
+    tutorials->SetTutorialGameObjectName("BuildButton");
+    EXPECT_FALSE(tutorials->GetTutorialGameObject());
+    const auto button = Engine::SceneObject::Create("BuildButton");
+    EXPECT_EQ(tutorials->GetTutorialGameObject(), button) << "looked for again once it exists";
 }
 
 TEST_F(UiServicesTest, AMessageEndsWithItsTimeOrOnLeavingTheSector) {
