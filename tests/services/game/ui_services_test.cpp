@@ -4,6 +4,7 @@
 #include "components/definitions/presentation.h"
 #include "components/definitions/tasks.h"
 #include "components/enums.h"
+#include "components/messages/conflicts.h"
 #include "components/messages/mail.h"
 #include "components/messages/sectors.h"
 #include "contracts/services/i_shared_model_service.h"
@@ -77,8 +78,15 @@ class TutorialDataProvider final : public TutorialDataProviderBase {
     bool ShowPinnedTask() const override { return false; }
 };
 
+/// The parameters of the message shown last.
+Values& LastMessageParameters() {
+    static Values parameters;
+    return parameters;
+}
+
 class TriggerableMessageDataProvider final : public TriggerableMessageDataProviderBase {
-    void TriggerMessage(const Ref<TriggerableMessageData>& message, const Values&) override {
+    void TriggerMessage(const Ref<TriggerableMessageData>& message, const Values& parameters) override {
+        LastMessageParameters() = parameters;
         Services().GetProvider<ITriggerableMessageService>()->ShowPanel(message->Panel);
     }
 };
@@ -166,6 +174,55 @@ TEST_F(UiServicesTest, AMessageEndsWithItsTimeOrOnLeavingTheSector) {
     messages->OnSectorLeft();
     StepFrames(2);
     EXPECT_TRUE(Panels->Open.IsEmpty());
+}
+
+TEST_F(UiServicesTest, TheSectorLookedAtSaysWhetherThePlayersFactionDefendsOrAttacksItsConflict) {
+    const auto player = Services->Register<ILocalPlayerService>(Make<LocalPlayerServiceDummy>(*Services));
+    Services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*Services))
+        ->LocalizedTextTable()
+        .AddTable({{"sector_name", "Vega"}});
+    const auto messages = Services->Register<ITriggerableMessageService>(Make<TriggerableMessageService>(*Services));
+    for (const char* name : {"ConflictDefend", "ConflictAttack"}) {
+        const auto message = Define<TriggerableMessageData>(name);
+        message->Panel = name;
+        message->Duration = 60;
+    }
+    const auto sector = [&](const char* id, bool active) {
+        auto summary = Make<SectorSummaryData>();
+        summary->ConflictSummary = Make<ConflictSummaryData>();
+        summary->ConflictSummary->Active = active;
+        summary->ConflictSummary->DefendingFaction = "Dominion";
+        auto display = Make<UIDisplayData>();
+        display->UIDisplayFields = Make<UIDisplayFieldsData>();
+        display->UIDisplayFields->DisplayName = "sector_name";
+        return Entities()->CreateEntity(EntityId(id), nullptr, {summary, display});
+    };
+    const auto shown = [&] { return Panels->Open.IsEmpty() ? String("nothing") : *Panels->Open.begin(); };
+
+    player.As<LocalPlayerServiceDummy>()->SetPlayerFaction("Dominion");
+    const auto looked = sector("looked", true), other = sector("other", true), calm = sector("calm", false);
+    messages->OnSectorEntered(looked);
+    StepFrames();
+    EXPECT_EQ(shown(), "ConflictDefend");
+    ASSERT_EQ(LastMessageParameters().size(), 1u);
+    EXPECT_EQ(LastMessageParameters()[0].ToString(), "Vega") << "the sector's name, translated";
+    messages->OnSectorConflictEnd(other);
+    messages->ShowMessage("NoSuchMessage", {});
+    StepFrames();
+    EXPECT_EQ(shown(), "ConflictDefend") << "another sector's end, and a message without a template, change nothing";
+    messages->OnSectorConflictEnd(looked);
+    EXPECT_EQ(shown(), "nothing");
+
+    player.As<LocalPlayerServiceDummy>()->SetPlayerFaction("Insurgency");
+    messages->OnSectorConflictStart(other);
+    StepFrames();
+    EXPECT_EQ(shown(), "nothing") << "not the sector looked at";
+    messages->OnSectorConflictStart(looked);
+    StepFrames();
+    EXPECT_EQ(shown(), "ConflictAttack");
+    messages->OnSectorEntered(calm);
+    StepFrames();
+    EXPECT_EQ(shown(), "ConflictAttack") << "a sector without an active conflict shows nothing of its own";
 }
 
 TEST_F(UiServicesTest, ToastsWaitOutLoadingScreensAndShowByPriority) {
