@@ -46,7 +46,8 @@ protected:
     Ref<UserPreferenceService> Preferences;
 };
 
-TEST_F(PreferencesTest, AFreshInstallationPlaysEverythingSharesUsageAsksBeforeSpendingAndTranslatesChatIntoItsLanguage) {
+TEST_F(PreferencesTest,
+       AFreshInstallationPlaysEverythingSharesUsageAsksBeforeSpendingAndTranslatesChatIntoItsLanguage) {
     Preferences->ChatTranslationLanguage = Language::French;
     Preferences->EnactUserPreferences(UserPreferenceType::PreferenceType_Language);
     EXPECT_TRUE(Preferences->PlaySound());
@@ -103,7 +104,7 @@ TEST_F(PreferencesTest, OnlyASupportedLanguageIsKeptAndSentAndForgettingItSendsT
     Preferences->ResetToDefault(UserPreferenceType::PreferenceType_All);
     EXPECT_FALSE(PlayerPrefsUtil::HasKey("PreferenceType_Language"));
     EXPECT_THAT(Sent(), ElementsAre(locale, "/player/locale/" + LocalizationHelpers::GetLocaleForLanguage(
-                                                                   SystemLanguageQuerier::GetSystemLanguage())));
+                                                                    SystemLanguageQuerier::GetSystemLanguage())));
 }
 
 }  // namespace

@@ -4,13 +4,13 @@
 #include "components/definitions/buildings.h"
 #include "components/definitions/events.h"
 #include "components/definitions/items.h"
-#include "components/messages/inventory.h"
-#include "components/messages/players.h"
-#include "components/messages/sectors.h"
 #include "components/definitions/loot.h"
 #include "components/enums.h"
 #include "components/messages/commanders.h"
+#include "components/messages/inventory.h"
 #include "components/messages/player_base.h"
+#include "components/messages/players.h"
+#include "components/messages/sectors.h"
 #include "contracts/navigation/brask_goto_link_utils.h"
 #include "contracts/services/i_local_player_service.h"
 #include "foundation/entity/entity_id.h"
@@ -175,7 +175,8 @@ TEST_F(RequirementsTest, RulesWhoseDataIsMissingHoldOnlyWhereTheyAskForNothing) 
             rule.ResearchNodeUnlockedRuleData->Level = level;
         });
     }
-    define("anywhere", RuleType::PlayerHomeRule, [](auto& rule) { rule.PlayerHomeRuleData = Make<PlayerHomeRuleDataData>(); });
+    define("anywhere", RuleType::PlayerHomeRule,
+           [](auto& rule) { rule.PlayerHomeRuleData = Make<PlayerHomeRuleDataData>(); });
     define("home planet", RuleType::PlayerHomeRule, [](auto& rule) {
         rule.PlayerHomeRuleData = Make<PlayerHomeRuleDataData>();
         rule.PlayerHomeRuleData->Planet = "planet_a";
@@ -187,7 +188,8 @@ TEST_F(RequirementsTest, RulesWhoseDataIsMissingHoldOnlyWhereTheyAskForNothing) 
 
     EXPECT_TRUE(Requirements->EvaluateRequirement("research 0")) << "no research state asks for level 0 only";
     EXPECT_FALSE(Requirements->EvaluateRequirement("research 1"));
-    EXPECT_EQ(Requirements->GetGotoLink("research 1"), "goto://base/SelectedBuilding/buildingType=ResearchLab/ResearchTables");
+    EXPECT_EQ(Requirements->GetGotoLink("research 1"),
+              "goto://base/SelectedBuilding/buildingType=ResearchLab/ResearchTables");
     EXPECT_TRUE(Requirements->EvaluateRequirement("anywhere"));
     EXPECT_FALSE(Requirements->EvaluateRequirement("home planet"));
     EXPECT_EQ(Requirements->GetGotoLink("home planet"), "") << "no home to lead to";
