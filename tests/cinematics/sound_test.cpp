@@ -2,6 +2,7 @@
 #include "cinematics/sound/audio_components.h"
 #include "cinematics/sound/audio_stately_behaviours.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/device/native_calls.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "processors/processor_fixture.h"
@@ -197,6 +198,29 @@ TEST_F(StatelySoundTest, ASwitchOrStateByItsEventIsTheScenesEntryAtThatPlaceAndN
     EXPECT_EQ(Audio->GetAkSwitch(5), 50u);
     dynamic_cast<AudioService&>(*Audio).SetAkState(BraskStateEvents::ScreenLogin);
     EXPECT_EQ(Engine::AkSoundEngine::GetState(6), 60u);
+}
+
+/// Counts the requests for the device's audio.
+class AudioFocus final : public AndroidNativeUtil {
+public:
+    bool RequestAudioFocus() override {
+        ++Requests;
+        return true;
+    }
+
+    int Requests = 0;
+};
+
+TEST_F(StatelySoundTest, MusicAsksForTheDevicesAudioOnlyAsItIsSwitchedBackOn) {
+    const auto focus = Make<AudioFocus>();
+    NativeCalls::Instance().Utils = focus;
+    const auto preferences = Services->GetProvider<IUserPreferenceService>();
+    Audio->TogglePlayMusic(true);
+    Audio->TogglePlayMusic(false);
+    EXPECT_EQ(focus->Requests, 0) << "music already on, then off";
+    preferences->SetPlayMusic(false);
+    Audio->TogglePlayMusic(true);
+    EXPECT_EQ(focus->Requests, 1);
 }
 
 TEST_F(StatelySoundTest, AStateSetsItsSoundStateOrMusicSwitchAndBringsBackTheOneBeforeAsItIsLeft) {
