@@ -153,6 +153,25 @@ TEST_F(SchedulingTest, TimersFireOnceDueAndAPastOneAtOnce) {
     EXPECT_EQ(repeats, 3);
 }
 
+TEST_F(SchedulingTest, TheFirstStartIsWrittenOnceAndAnotherPlayersArrivalDropsTheTimers) {
+    const auto firstStart = SchedulingService::GetTimeByKey(SchedulingService::FIRST_STARTUP_KEY);
+    ASSERT_TRUE(firstStart);
+    EXPECT_EQ(*firstStart, SchedulingService::Now());
+    StepSeconds(2);
+    Make<SchedulingService>(*Services);
+    EXPECT_EQ(SchedulingService::GetTimeByKey(SchedulingService::FIRST_STARTUP_KEY), firstStart) << "a later start";
+
+    const auto players = Services->GetProvider<ILocalPlayerService>();
+    players->SetLocalPlayerId(EntityId("p1"));
+    m_scheduler->Initialize();
+    m_scheduler->ActivateTimer(Make<SchedulingTimer>("offers", SchedulingService::GetExpiryTime(60000)));
+    m_scheduler->Initialize();
+    EXPECT_TRUE(m_scheduler->GetTimerByKey("offers")) << "the same player keeps them";
+    players->SetLocalPlayerId(EntityId("p2"));
+    m_scheduler->Initialize();
+    EXPECT_TRUE(m_scheduler->ActiveTimers().empty());
+}
+
 TEST_F(SchedulingTest, ASavedTimerComesBackUntilDeleted) {
     auto saved = Make<SchedulingTimer>("reminder", 123456);
     saved->Save();

@@ -3,12 +3,15 @@
 #include "components/definitions/constants.h"
 #include "components/definitions/presentation.h"
 #include "components/definitions/tasks.h"
+#include "components/enums.h"
+#include "components/messages/conflicts.h"
 #include "components/messages/mail.h"
 #include "components/messages/sectors.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/ui/i_ui_panel_service.h"
 #include "engine/platform/input.h"
+#include "engine/scene/scene_object.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/ui_data_key.h"
 #include "foundation/entity/entity_id.h"
@@ -27,6 +30,7 @@
 #include "services/game/guidance/triggerable_message_service.h"
 #include "services/game/guidance/tutorial_service.h"
 #include "services/game/player/local_player_service.h"
+#include "services/game/player/player_history_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/service_stand_ins.h"
 #include "ui/binding/binders/entity_binding_containers.h"
@@ -39,7 +43,10 @@ namespace {
 /// Keeps the requested panels, and shows nothing.
 class RecordingPanels final : public IUIPanelService {
 public:
-    void RequestPanelActivation(int, const PanelPlacement& placement) override { Open.Add(placement.PanelId); }
+    void RequestPanelActivation(int, const PanelPlacement& placement) override {
+        Open.Add(placement.PanelId);
+        ++Requests;
+    }
     void UnregisterPanelRequest(int, const String& id, bool) override { Open.Remove(id); }
     bool IsPanelDisplayed(std::string_view id) const override { return Open.Contains(id); }
     bool IsPanelDisplayedOrPreparingForDisplay(std::string_view id) const override { return Open.Contains(id); }
@@ -64,6 +71,7 @@ public:
     }
 
     Set<String> Open;
+    int Requests = 0;
 };
 
 class TutorialDataProvider final : public TutorialDataProviderBase {
@@ -71,8 +79,15 @@ class TutorialDataProvider final : public TutorialDataProviderBase {
     bool ShowPinnedTask() const override { return false; }
 };
 
+/// The parameters of the message shown last.
+Values& LastMessageParameters() {
+    static Values parameters;
+    return parameters;
+}
+
 class TriggerableMessageDataProvider final : public TriggerableMessageDataProviderBase {
-    void TriggerMessage(const Ref<TriggerableMessageData>& message, const Values&) override {
+    void TriggerMessage(const Ref<TriggerableMessageData>& message, const Values& parameters) override {
+        LastMessageParameters() = parameters;
         Services().GetProvider<ITriggerableMessageService>()->ShowPanel(message->Panel);
     }
 };
@@ -110,6 +125,41 @@ TEST_F(UiServicesTest, TutorialsAskedForInOneFramePlayInTurn) {
     EXPECT_TRUE(Providers->AllProviders().empty());
 }
 
+/// One tutorial seen.
+class SeenTutorials final : public IPlayerHistoryService {
+public:
+    void RecordPlayerHistoryEvent(PlayerHistoryEvent, const String&) override {}
+    int64_t GetPlayerHistoryEventCount(PlayerHistoryEvent eventId, std::string_view subKey) const override {
+        return eventId == PlayerHistoryEvent::Tutorial && subKey == "seen" ? 1 : 0;
+    }
+};
+
+TEST_F(UiServicesTest, ASeenTutorialPlaysOnlyWhenAskedForAgainAndItsPanelsLoadAgainOnlyInAnotherOrder) {
+    Services->Register<IPlayerHistoryService>(Make<SeenTutorials>());
+    const auto tutorials = Make<TutorialService>(*Services);
+    Define<TutorialDefinitionData>("seen")->HistoryEvent = "seen";
+    tutorials->PlayTutorialIfUnseen("seen");
+    StepFrames();
+    EXPECT_FALSE(tutorials->IsShowingTutorial());
+    tutorials->PlayTutorial("seen", false);
+    StepFrames();
+    EXPECT_TRUE(tutorials->IsShowingTutorial("seen"));
+
+    tutorials->ShowPanels({"Arrow", "Dialogue"});
+    const int loaded = Panels->Requests;
+    tutorials->ShowPanels({"Arrow", "Dialogue"});
+    EXPECT_EQ(Panels->Requests, loaded) << "the same panels in the same order stay";
+    tutorials->ShowPanels({"Dialogue", "Arrow"});
+    EXPECT_EQ(Panels->Requests, loaded + 2) << "another order loads them again";
+    tutorials->EndTutorial();
+    EXPECT_TRUE(Panels->Open.IsEmpty());
+
+    tutorials->SetTutorialGameObjectName("BuildButton");
+    EXPECT_FALSE(tutorials->GetTutorialGameObject());
+    const auto button = Engine::SceneObject::Create("BuildButton");
+    EXPECT_EQ(tutorials->GetTutorialGameObject(), button) << "looked for again once it exists";
+}
+
 TEST_F(UiServicesTest, AMessageEndsWithItsTimeOrOnLeavingTheSector) {
     const auto messages = Services->Register<ITriggerableMessageService>(Make<TriggerableMessageService>(*Services));
     const auto message = Define<TriggerableMessageData>("warning");
@@ -125,6 +175,55 @@ TEST_F(UiServicesTest, AMessageEndsWithItsTimeOrOnLeavingTheSector) {
     messages->OnSectorLeft();
     StepFrames(2);
     EXPECT_TRUE(Panels->Open.IsEmpty());
+}
+
+TEST_F(UiServicesTest, TheSectorLookedAtSaysWhetherThePlayersFactionDefendsOrAttacksItsConflict) {
+    const auto player = Services->Register<ILocalPlayerService>(Make<LocalPlayerServiceDummy>(*Services));
+    Services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*Services))
+        ->LocalizedTextTable()
+        .AddTable({{"sector_name", "Vega"}});
+    const auto messages = Services->Register<ITriggerableMessageService>(Make<TriggerableMessageService>(*Services));
+    for (const char* name : {"ConflictDefend", "ConflictAttack"}) {
+        const auto message = Define<TriggerableMessageData>(name);
+        message->Panel = name;
+        message->Duration = 60;
+    }
+    const auto sector = [&](const char* id, bool active) {
+        auto summary = Make<SectorSummaryData>();
+        summary->ConflictSummary = Make<ConflictSummaryData>();
+        summary->ConflictSummary->Active = active;
+        summary->ConflictSummary->DefendingFaction = "Dominion";
+        auto display = Make<UIDisplayData>();
+        display->UIDisplayFields = Make<UIDisplayFieldsData>();
+        display->UIDisplayFields->DisplayName = "sector_name";
+        return Entities()->CreateEntity(EntityId(id), nullptr, {summary, display});
+    };
+    const auto shown = [&] { return Panels->Open.IsEmpty() ? String("nothing") : *Panels->Open.begin(); };
+
+    player.As<LocalPlayerServiceDummy>()->SetPlayerFaction("Dominion");
+    const auto looked = sector("looked", true), other = sector("other", true), calm = sector("calm", false);
+    messages->OnSectorEntered(looked);
+    StepFrames();
+    EXPECT_EQ(shown(), "ConflictDefend");
+    ASSERT_EQ(LastMessageParameters().size(), 1u);
+    EXPECT_EQ(LastMessageParameters()[0].ToString(), "Vega") << "the sector's name, translated";
+    messages->OnSectorConflictEnd(other);
+    messages->ShowMessage("NoSuchMessage", {});
+    StepFrames();
+    EXPECT_EQ(shown(), "ConflictDefend") << "another sector's end, and a message without a template, change nothing";
+    messages->OnSectorConflictEnd(looked);
+    EXPECT_EQ(shown(), "nothing");
+
+    player.As<LocalPlayerServiceDummy>()->SetPlayerFaction("Insurgency");
+    messages->OnSectorConflictStart(other);
+    StepFrames();
+    EXPECT_EQ(shown(), "nothing") << "not the sector looked at";
+    messages->OnSectorConflictStart(looked);
+    StepFrames();
+    EXPECT_EQ(shown(), "ConflictAttack");
+    messages->OnSectorEntered(calm);
+    StepFrames();
+    EXPECT_EQ(shown(), "ConflictAttack") << "a sector without an active conflict shows nothing of its own";
 }
 
 TEST_F(UiServicesTest, ToastsWaitOutLoadingScreensAndShowByPriority) {
