@@ -3,14 +3,17 @@
 #include "components/common.h"
 #include "components/definitions/constants.h"
 #include "components/definitions/items.h"
+#include "components/definitions/loot.h"
 #include "components/messages/inventory.h"
 #include "core/files.h"
+#include "foundation/time/i_time_provider.h"
 #include "services/game/game_services_fixture.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/inventory_service.h"
 #include "services/game/platform/name_validation_service.h"
 #include "services/game/platform/scheduling_service.h"
 #include "services/game/player/local_player_service.h"
+#include "support/game/player_requests_stand_in.h"
 
 namespace Brask {
 namespace {
@@ -81,6 +84,122 @@ TEST_F(InventoryTest, ARemovedStackIsGoneBeforeItsSubscribersHear) {
     m_inventory->RemoveItem(gas);
     EXPECT_TRUE(m_inventory->GetItemsInInventory(EntityId("other")).empty());
     EXPECT_FALSE(m_inventory->HasItems(EntityId("other"), {Amount("gas", 0)})) << "no entry is left for it";
+}
+
+TEST_F(InventoryTest, ModificationsAreCountedByTypeAndRewardCratesByWhatTheyWouldGrant) {
+    const auto mod = [&](const char* name, UnitModificationType type) {
+        auto item = Define<ItemDefinitionData>(name);
+        item->ItemType = ItemType::UnitModification;
+        item->UnitModification = Make<UnitModificationData>();
+        item->UnitModification->Type = type;
+    };
+    mod("plating", UnitModificationType::Hull);
+    mod("keel", UnitModificationType::Hull);
+    mod("cannon", UnitModificationType::Armament);
+    std::vector<bool> hullsHeard;
+    m_inventory->SubscribeToItemTypeAddOrRemove(Inv, ItemType::UnitModification,
+                                                [&](const Ref<RuntimeEntity>& stack) { hullsHeard.push_back(bool(stack)); });
+    const auto plating = Stack("plating", 2);
+    Stack("keel", 3);
+    Stack("cannon", 4);
+    Stack("ore", 50);
+    EXPECT_EQ(m_inventory->GetNumberOfModificationsInInventoryForType(Inv, UnitModificationType::Hull), 5);
+    EXPECT_EQ(m_inventory->GetNumberOfModificationsInInventoryForType(Inv, UnitModificationType::Auxiliary), 0);
+    m_inventory->RemoveItem(plating);
+    EXPECT_EQ(m_inventory->GetNumberOfModificationsInInventoryForType(Inv, UnitModificationType::Hull), 3);
+    EXPECT_THAT(hullsHeard, ElementsAre(true, true, true, false)) << "the ore is no modification";
+
+    Define<RewardDefinitionData>("r_hundred")->Rewards = {Amount("ore", 100)};
+    const auto crate = [&](const char* name, ConsumableType type) {
+        auto item = Define<ItemDefinitionData>(name);
+        item->ItemType = ItemType::Consumable;
+        item->Consumable = Make<ConsumableData>();
+        item->Consumable->Type = type;
+        item->Consumable->Reward = "r_hundred";
+    };
+    crate("small_crate", ConsumableType::Reward);
+    crate("large_crate", ConsumableType::Reward);
+    crate("booster", ConsumableType::Buff);
+    Stack("small_crate", 2);
+    Stack("large_crate", 3);
+    Stack("booster", 7);
+    EXPECT_EQ(m_inventory->GetNumItemsOwnedInRewardConsumables(Inv, "ore"), 500);
+    EXPECT_EQ(m_inventory->GetNumItemsOwnedInRewardConsumables(Inv, "gas"), 0);
+    EXPECT_EQ(m_inventory->GetNumItemsOwnedInRewardConsumables(EntityId("nobody"), "ore"), 0);
+}
+
+/// A universe clock that stands still.
+class StillTime final : public ITimeProvider {
+public:
+    int64_t NowMillis() const override { return 1'700'000'123'999; }
+};
+
+/// Keeps what the inventory sends as seen.
+class SeenMarks final : public PlayerRequestsStandIn {
+public:
+    void UpdateInventoryMetaInfo(const Ref<ItemMetaInfoSummaryData>& metaInfo) override { Sent.push_back(metaInfo); }
+
+    std::vector<Ref<ItemMetaInfoSummaryData>> Sent;
+};
+
+TEST_F(InventoryTest, TheFirstMetaInfoIsKeptSilentlyAndLaterOnesAreChangesThatAreHeard) {
+    const auto seenAt = [](const char* item, int64_t seconds) {
+        auto seen = Make<ItemMetaInfoPropertyData>();
+        seen->PropertyType = ItemMetaInfoPropertyType::TimeSeen;
+        seen->ValueAsLong = seconds;
+        auto record = Make<ItemMetaInfoData>();
+        record->ItemId = item;
+        if (seconds) record->Properties.Add(seen->PropertyType, seen);
+        return record;
+    };
+    const auto summary = [](std::vector<Ref<ItemMetaInfoData>> records) {
+        auto data = Make<InventoryMetaInfoSummaryData>();
+        data->Summary = Make<ItemMetaInfoSummaryData>();
+        for (auto& record : records) data->Summary->MetaInfo.Add(record->ItemId, record);
+        return data;
+    };
+    std::vector<std::pair<String, bool>> heard;
+    m_inventory->SubscribeToMetaInfoChanges([&](const String& item, const Ref<ItemMetaInfoData>& record) {
+        heard.emplace_back(item, !record->Properties.IsEmpty());
+    });
+    const auto ore = Stack("ore", 1);
+    const auto gas = Stack("gas", 1);
+    const auto inventory = Entities()->CreateEntity(DataList{summary({seenAt("ore", 10)})});
+    // The inventory's entity is named by its own id, which is what its stacks name.
+    const EntityId id = inventory->UniqueId();
+    const auto stackIn = [&](const char* item) {
+        auto stack = Make<ItemStackData>();
+        stack->InventoryId = RuntimeEntityRef(id);
+        return Entities()->CreateEntity(String(item), {stack});
+    };
+    m_inventory->InitializeMetaInfo(inventory);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(m_inventory->HasInventoryItemBeenViewed(id, ore));
+    m_inventory->MetaInfoUpdated(inventory);
+    EXPECT_TRUE(heard.empty()) << "the summary held is the one pushed";
+
+    inventory->AddOrOverride(summary({seenAt("gas", 20), seenAt("ore", 0)}));
+    m_inventory->MetaInfoUpdated(inventory);
+    EXPECT_THAT(heard, ElementsAre(std::pair<String, bool>("gas", true), std::pair<String, bool>("ore", false)));
+    EXPECT_TRUE(m_inventory->HasInventoryItemBeenViewed(id, gas));
+    EXPECT_FALSE(m_inventory->HasInventoryItemBeenViewed(id, ore)) << "a record without properties is dropped";
+    EXPECT_FALSE(m_inventory->HasInventoryItemBeenViewed(Inv, gas)) << "another inventory has no summary";
+
+    const auto marks = Make<SeenMarks>();
+    Services->Register<IPlayerRequestService>(marks);
+    Services->Register<ITimeProvider>(Make<StillTime>());
+    m_inventory->SetInventoryItemAsViewed(stackIn("ore"));
+    ASSERT_EQ(marks->Sent.size(), 1u);
+    ASSERT_EQ(marks->Sent[0]->MetaInfo.size(), 1u);
+    const auto sent = marks->Sent[0]->MetaInfo.GetOrDefault("ore");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->ItemTemplateType, "ItemStack");
+    ASSERT_EQ(sent->Properties.size(), 1u);
+    EXPECT_EQ(sent->Properties.GetOrDefault(ItemMetaInfoPropertyType::TimeSeen)->ValueAsLong, 1'700'000'123);
+    EXPECT_TRUE(m_inventory->HasInventoryItemBeenViewed(id, ore)) << "what was sent counts as seen at once";
+
+    m_inventory->RemoveMetaInfo(inventory);
+    EXPECT_FALSE(m_inventory->GetItemMetaInfoSummaryData(id));
 }
 
 TEST(CapacityServiceTest, TotalsAndUseAreLedgeredAndHeardByType) {
