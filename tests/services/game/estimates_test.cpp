@@ -97,5 +97,36 @@ TEST_F(EstimatesTest, LootMultipliesChancesAndFallsBackToTheLowestRarity) {
     EXPECT_TRUE(rare->IsDisposed());
 }
 
+TEST_F(EstimatesTest, ASetsLastRarityIsItsHighestAndIdentifiersIgnoreCase) {
+    const auto rarities = Make<RarityService>(*Services);
+    Define<OrderedRaritySetDefinitionData>(OrderedRaritySets::ORDERED_RARITY_SET_MATERIALS)->Rarities = {"common"};
+    Define<OrderedRaritySetDefinitionData>(OrderedRaritySets::ORDERED_RARITY_SET_MODIFICATIONS)->Rarities = {
+        "basic", "fine", "exotic"};
+    const RarityIdentifier exotic{"Ordered_Rarity_Set_Upgrades", "exotic"};
+    EXPECT_FALSE(rarities->GetRarityModel(exotic)) << "no models before the game state starts";
+    rarities->Initialize();
+    struct Case {
+        RarityIdentifier rarity;
+        const char* index;
+        bool highest;
+    };
+    const std::vector<Case> cases = {{exotic, "2", true},
+                                     {{OrderedRaritySets::ORDERED_RARITY_SET_MODIFICATIONS, "fine"}, "1", false},
+                                     {{OrderedRaritySets::ORDERED_RARITY_SET_MATERIALS, "common"}, "0", true}};
+    for (const auto& [rarity, index, highest] : cases) {
+        const auto model = rarities->GetRarityModel(rarity);
+        ASSERT_TRUE(model) << rarity.Rarity;
+        EXPECT_EQ(model->TryGetModel<IntModel>("Index")->AsString(), index) << rarity.Rarity;
+        EXPECT_EQ(model->TryGetModel<BoolModel>("IsHighestRarity")->AsBool(), highest) << rarity.Rarity;
+    }
+    EXPECT_FALSE(rarities->GetRarityModel(RarityIdentifier{OrderedRaritySets::ORDERED_RARITY_SET_MATERIALS, {}}));
+    EXPECT_EQ(exotic, (RarityIdentifier{"ordered_rarity_set_upgrades", "EXOTIC"}));
+    EXPECT_NE(exotic, (RarityIdentifier{"ordered_rarity_set_upgrades", "basic"}));
+    EXPECT_EQ(RarityIdentifier::None, RarityIdentifier{});
+    EXPECT_NE(RarityIdentifier::None, (RarityIdentifier{"", ""})) << "an empty name is not an absent one";
+    rarities->CleanUp();
+    EXPECT_FALSE(rarities->GetRarityModel(exotic));
+}
+
 }  // namespace
 }  // namespace Brask
