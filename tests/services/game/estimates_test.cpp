@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "components/common.h"
+#include "components/definitions/items.h"
 #include "components/definitions/loot.h"
 #include "components/definitions/store.h"
 #include "components/definitions/units.h"
@@ -95,6 +96,45 @@ TEST_F(EstimatesTest, LootMultipliesChancesAndFallsBackToTheLowestRarity) {
     EXPECT_FALSE(rarities->GetRarityModel("ordered_rarity_set_materials", "RARE"));
     rarities->CleanUp();
     EXPECT_TRUE(rare->IsDisposed());
+}
+
+TEST_F(EstimatesTest, WeightedPacksShareTheChanceByWeightAndNothingGivenIsNoListAtAll) {
+    Services->Register<IRarityService>(Make<RarityService>(*Services));
+    auto ore = Define<ItemDefinitionData>("ore_t2");
+    ore->MaterialInfo = Make<MaterialInfoData>();
+    ore->MaterialInfo->Tier = "tier_2";
+    const auto pack = [&](const char* name, const char* item, int64_t amount) {
+        const auto& loot = Define<LootPackData>(name)->Loot.emplace_back(Make<LootPackEntryData>());
+        loot->Chance = 1;
+        loot->LootItem = {Item(item, amount)};
+    };
+    pack("light", "ore_t2", 5);
+    pack("heavy", "ore_t2", 50);
+    const auto weighted = [](const char* name, float weight) {
+        auto entry = Make<WeightedLootPackData>();
+        entry->LootPack = name;
+        entry->Weight = weight;
+        return entry;
+    };
+    const auto entries = LootUtil::GetLootTableDisplayInfo(
+                             *Services, std::vector{weighted("light", 1), weighted("gone", 0), weighted("heavy", 3)})
+                             .LootTableDisplayInfoEntries()
+                             .value();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_FLOAT_EQ(entries[0].ItemChance, 0.25f);
+    EXPECT_FLOAT_EQ(entries[1].ItemChance, 0.75f);
+    EXPECT_EQ(entries[1].ItemAmount, 50);
+    EXPECT_EQ(entries[1].ItemRarity, "tier_2");
+
+    EXPECT_FALSE(LootUtil::GetLootTableDisplayInfo(*Services, std::vector<Ref<WeightedLootPackData>>{})
+                     .LootTableDisplayInfoEntries());
+    EXPECT_FALSE(LootUtil::GetLootTableDisplayInfo(*Services, std::vector<Ref<LootTableEntryData>>{})
+                     .LootTableDisplayInfoEntries());
+    const auto empty = Make<LootTableEntryData>();
+    empty->LootPack = {"gone"};
+    const auto nothing = LootUtil::GetLootTableDisplayInfo(*Services, std::vector{empty}).LootTableDisplayInfoEntries();
+    ASSERT_TRUE(nothing) << "a table that gives nothing has an empty list";
+    EXPECT_TRUE(nothing->empty());
 }
 
 TEST_F(EstimatesTest, ASetsLastRarityIsItsHighestAndIdentifiersIgnoreCase) {

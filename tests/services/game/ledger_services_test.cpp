@@ -97,8 +97,8 @@ TEST_F(InventoryTest, ModificationsAreCountedByTypeAndRewardCratesByWhatTheyWoul
     mod("keel", UnitModificationType::Hull);
     mod("cannon", UnitModificationType::Armament);
     std::vector<bool> hullsHeard;
-    m_inventory->SubscribeToItemTypeAddOrRemove(Inv, ItemType::UnitModification,
-                                                [&](const Ref<RuntimeEntity>& stack) { hullsHeard.push_back(bool(stack)); });
+    m_inventory->SubscribeToItemTypeAddOrRemove(
+        Inv, ItemType::UnitModification, [&](const Ref<RuntimeEntity>& stack) { hullsHeard.push_back(bool(stack)); });
     const auto plating = Stack("plating", 2);
     Stack("keel", 3);
     Stack("cannon", 4);
