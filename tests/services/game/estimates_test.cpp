@@ -47,6 +47,7 @@ TEST(ProgressPoints, EstimatesAcrossChangesOfRate) {
     EXPECT_EQ(service->GetEstimatedDuration(25, ProgressType::Research, 0), 2'000);
     rates->Timeline[0]->Rate = 0;
     EXPECT_EQ(service->GetEstimatedDuration(20, ProgressType::Research, 0), 61'000);
+    EXPECT_EQ(service->GetEstimatedDuration(-400, ProgressType::Research, 90'000), 0) << "an end already past";
 }
 
 TEST(ProgressPoints, PlacesTheItemsOfABatch) {
@@ -59,6 +60,7 @@ TEST(ProgressPoints, PlacesTheItemsOfABatch) {
     EXPECT_EQ(service->GetEstimatedItemStartTime(state, 4), 1050);
     EXPECT_EQ(service->GetCompletedItemAmount(state, 1149), 3);
     EXPECT_EQ(service->GetEstimatedItemCompletionTime(state, 9), 1150);
+    EXPECT_EQ(service->GetTotalItemCount(Make<ProgressPointsStateData>()), 1) << "work that is no batch is one item";
 }
 
 using EstimatesTest = GameServicesFixture;
