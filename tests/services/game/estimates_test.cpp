@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "components/common.h"
+#include "components/definitions/constants.h"
 #include "components/definitions/items.h"
 #include "components/definitions/loot.h"
 #include "components/definitions/store.h"
@@ -67,6 +68,11 @@ using EstimatesTest = GameServicesFixture;
 
 TEST_F(EstimatesTest, ARushIsFreeOnlyBelowTheThreshold) {
     Services->Register<IVipService>(Make<VipService>(*Services));
+    const auto rush = Define<RushConstantsData>("shared_constants");
+    rush->RushCostPerSecond = 0.02f;
+    rush->RushItem = "crystals";
+    EXPECT_EQ(RushUtils::GetRushCost(*Services, 100.5f, RushType::Operation), 3) << "2.01, rounded up";
+    EXPECT_EQ(RushUtils::GetRushCost(*Services, 0.1f, RushType::Operation), 1) << "without VIP settings nothing is free";
     const auto vip = Define<VIPSettingsDefinitionData>(VipService::VIP_SETTINGS_DEFINITION);
     vip->RushTypesEligibleForFreeRush = {RushType::Operation};
     vip->FreeRushThreshold.Add(0, 300);
@@ -74,6 +80,10 @@ TEST_F(EstimatesTest, ARushIsFreeOnlyBelowTheThreshold) {
     EXPECT_EQ(RushUtils::GetRushCost(*Services, 299.9f, RushType::Operation, custom, 0.25f), 0);
     EXPECT_EQ(RushUtils::GetRushCost(*Services, 300, RushType::Operation, custom, 0.25f), 251);
     EXPECT_EQ(RushUtils::GetRushCost(*Services, 10, RushType::ShipRepair, custom, 0.25f), 251);
+    const auto perSecond = RushUtils::GetRushItemWithAmountData(*Services, 400, RushType::Operation, custom, 0);
+    EXPECT_EQ(perSecond->Item, "ore") << "the custom item is named even when its amount is not used";
+    EXPECT_EQ(perSecond->Amount, 8);
+    EXPECT_EQ(RushUtils::GetRushItemWithAmountData(*Services, 400, RushType::Operation)->Item, "crystals");
 }
 
 TEST_F(EstimatesTest, LootMultipliesChancesAndFallsBackToTheLowestRarity) {
