@@ -9,8 +9,10 @@
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/ui/i_ui_panel_service.h"
 #include "engine/platform/input.h"
+#include "engine/scene/time.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/ui_data_key.h"
+#include "foundation/device/memory_utils.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/service_context.h"
@@ -202,6 +204,65 @@ TEST_F(UiServicesTest, SharedModelsOutliveTheirLastProxyByTheGracePeriod) {
 
     EXPECT_THROW(shared->GetEntityModelProxy("PlayerBuffModel", EntityId::Empty, second), KeyNotFoundError);
     shared->Reset();
+}
+
+/// Shared models on a clock of the test's own.
+class SteppedSharedModels final : public SharedModelService {
+public:
+    using SharedModelService::SharedModelService;
+
+    float GetDeltaTime() const override { return 0.6f; }
+    int GetFrameCount() const override { return Frame; }
+    void CleanUpUnreferencedModels(int currentFrame, int gracePeriodFrames) override {
+        CleanUps.push_back(Engine::Time::FrameNumber());
+        SharedModelService::CleanUpUnreferencedModels(currentFrame, gracePeriodFrames);
+    }
+
+    int Frame = 0;
+    std::vector<int> CleanUps;
+};
+
+TEST_F(UiServicesTest, AnEntitysModelGoesWithItsEntityAndUnusedOnesOnALowMemoryWarningOrEveryTenSeconds) {
+    for (const char* modelClass : {"PlayerModel", "CommanderSlotModel"}) {
+        ModelFactories<EntityId>::Add(modelClass,
+                                      [](IServiceContext&, String name, EntityId) { return Make<BoolModel>(name); });
+    }
+    const auto shared = Make<SteppedSharedModels>(ApplicationManager::Instance(), *Services);
+    const auto fleet = Entities()->CreateEntity();
+    const auto first = shared->GetEntityModelProxy<EntityModel>("First", fleet->UniqueId());
+    const auto asOther = shared->GetEntityModelProxy("PlayerBuffTableModel", fleet->UniqueId(), Make<ProxyModel>("B"));
+    const auto model = first->ReferencedModel();
+    EXPECT_NE(asOther->ReferencedModel(), model) << "each type of model has its own";
+    EXPECT_EQ(shared->NumCachedEntries(), 2);
+
+    Entities()->QueueDestroy(fleet);
+    Entities()->Update();
+    EXPECT_TRUE(model->IsDisposed()) << "though a screen still shows it";
+    EXPECT_TRUE(first->IsDisposed());
+    EXPECT_EQ(shared->NumCachedEntries(), 0);
+
+    const auto held = shared->GetCommanderSlotModelProxy("Slot", EntityId("c1"));
+    const auto unitModel = held->ReferencedModel();
+    const auto player = shared->GetPlayerModelProxy("Player", EntityId("p1"));
+    const auto playerModel = player->ReferencedModel();
+    held->Dispose();
+    player->Dispose();
+    shared->Frame = Engine::Time::FrameNumber();
+    MemoryUtils::TriggerLowMemory();
+    EXPECT_FALSE(playerModel->IsDisposed()) << "its last proxy went in this very frame";
+    ++shared->Frame;
+    MemoryUtils::TriggerLowMemory();
+    EXPECT_TRUE(playerModel->IsDisposed());
+    EXPECT_FALSE(unitModel->IsDisposed()) << "slot models stay until the game state is left";
+
+    shared->CleanUps.clear();
+    StepFrames(85);
+    ASSERT_EQ(shared->CleanUps.size(), 5u);
+    for (size_t i = 1; i < shared->CleanUps.size(); ++i) {
+        EXPECT_EQ(shared->CleanUps[i] - shared->CleanUps[i - 1], 17) << "10.2 s each: the count starts again from 0";
+    }
+    shared->Reset();
+    EXPECT_TRUE(unitModel->IsDisposed());
 }
 
 TEST_F(UiServicesTest, AnEntityHasItsModelsWhileAnyWidgetRefersToIt) {
