@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "components/definitions/constants.h"
 #include "components/definitions/presentation.h"
@@ -42,7 +42,10 @@ namespace {
 class RecordingPanels final : public IUIPanelService {
 public:
     void RequestPanelActivation(int, const PanelPlacement& placement) override { Open.Add(placement.PanelId); }
-    void UnregisterPanelRequest(int, const String& id, bool) override { Open.Remove(id); }
+    void UnregisterPanelRequest(int, const String& id, bool immediate) override {
+        Open.Remove(id);
+        HiddenAtOnce = immediate;
+    }
     bool IsPanelDisplayed(std::string_view id) const override { return Open.Contains(id); }
     bool IsPanelDisplayedOrPreparingForDisplay(std::string_view id) const override { return Open.Contains(id); }
     bool IsPanelDisplayedAndNotAnimatingOut(std::string_view id) const override { return Open.Contains(id); }
@@ -65,6 +68,8 @@ public:
     }
 
     Set<String> Open;
+    /// How the last panel was hidden.
+    bool HiddenAtOnce = false;
 };
 
 class TutorialDataProvider final : public TutorialDataProviderBase {
@@ -152,6 +157,60 @@ TEST_F(UiServicesTest, ToastsWaitOutLoadingScreensAndShowByPriority) {
     EXPECT_TRUE(Panels->Open.Contains("ToastMenu"));
     StepSeconds(0.6);
     EXPECT_TRUE(Panels->Open.IsEmpty());
+    toasts->Dispose();
+}
+
+/// A toast that writes down when it starts and ends.
+class LoggedToast final : public IToastDataObject {
+public:
+    LoggedToast(String name, int priority, std::vector<String>& log)
+        : m_name(std::move(name)), m_priority(priority), m_log(&log) {}
+
+    int Priority() const override { return m_priority; }
+    String TitleLocalized() const override { return m_name; }
+    String MessageLocalized() const override { return ""; }
+    String Image() const override { return ""; }
+    bool Emphasized() const override { return false; }
+    void OnStartDisplaying() override { m_log->push_back("show " + m_name); }
+    void OnDoneDisplaying() override { m_log->push_back("done " + m_name); }
+
+private:
+    String m_name;
+    int m_priority;
+    std::vector<String>* m_log;
+};
+
+TEST_F(UiServicesTest, AToastQueuedDuringAnotherWaitsItsTurnAndAClearedOneIsNotDone) {
+    Define<ToastConstantsData>("shared_constants")->ToastSettings = Make<ToastSettingsData>();
+    Define<ToastConstantsData>("shared_constants")->ToastSettings->ToastDisplayTimeSeconds = 1;
+    const auto toasts = Make<ToastService>(*Services);
+    std::vector<String> log;
+    const auto queue = [&](const char* name, int priority) {
+        toasts->QueueToast(Make<LoggedToast>(name, priority, log));
+    };
+    queue("a", 1);
+    queue("b", 2);
+    queue("c", 2);
+    queue("d", 0);
+    EXPECT_THAT(log, testing::ElementsAre("show a")) << "one at a time";
+    StepSeconds(1.1);
+    EXPECT_THAT(log, testing::ElementsAre("show a", "done a", "show d"));
+    EXPECT_TRUE(Panels->Open.Contains("ToastMenu")) << "the panel stays up between them";
+    StepSeconds(2.0);
+    EXPECT_THAT(log, testing::ElementsAre("show a", "done a", "show d", "done d", "show b", "done b", "show c"))
+        << "equal priorities keep their order";
+    StepSeconds(1.0);
+    EXPECT_TRUE(Panels->Open.IsEmpty());
+    EXPECT_FALSE(Panels->HiddenAtOnce) << "the last one's end hides the panel with its animation";
+
+    queue("e", 5);
+    log.clear();
+    toasts->Clear();
+    EXPECT_TRUE(log.empty()) << "a cleared toast is not done";
+    EXPECT_TRUE(Panels->Open.IsEmpty());
+    EXPECT_TRUE(Panels->HiddenAtOnce);
+    StepSeconds(2);
+    EXPECT_TRUE(log.empty());
     toasts->Dispose();
 }
 
