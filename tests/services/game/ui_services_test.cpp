@@ -403,14 +403,23 @@ TEST_F(UiServicesTest, AnEntitysObjectBindsUnderItsIdAndKeepsItsModelsWhileItSho
 TEST_F(UiServicesTest, OnlyTheSelectedEntityIsMarked) {
     const auto selection = Make<EntitySelectionService>(*Services);
     int changes = 0;
-    selection->EntitySelectionChanged.Add([&](const auto&, const auto&) { ++changes; });
+    std::pair<Ref<RuntimeEntity>, Ref<RuntimeEntity>> last;
+    selection->EntitySelectionChanged.Add([&](const auto& previous, const auto& current) {
+        ++changes;
+        last = {previous, current};
+    });
     const auto entity = Entities()->CreateEntity();
     selection->SetSelectedEntity(entity);
     selection->SetSelectedEntity(entity);
     EXPECT_TRUE(entity->ContainsData<SelectedInstanceData>());
-    Actions->TriggerAction("DeselectEntity");
+    const auto other = Entities()->CreateEntity();
+    selection->SetSelectedEntity(other);
     EXPECT_FALSE(entity->ContainsData<SelectedInstanceData>());
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(last, std::pair(entity, other));
+    Actions->TriggerAction("DeselectEntity");
+    EXPECT_FALSE(other->ContainsData<SelectedInstanceData>());
+    EXPECT_EQ(last, std::pair(other, Ref<RuntimeEntity>()));
+    EXPECT_EQ(changes, 3);
 }
 
 }  // namespace
