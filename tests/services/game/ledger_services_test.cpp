@@ -4,7 +4,11 @@
 #include "components/definitions/constants.h"
 #include "components/definitions/items.h"
 #include "components/definitions/loot.h"
+#include "components/definitions/presentation.h"
+#include "components/messages/fleets.h"
 #include "components/messages/inventory.h"
+#include "components/messages/players.h"
+#include "components/messages/unit_stacks.h"
 #include "core/files.h"
 #include "foundation/time/i_time_provider.h"
 #include "services/game/game_services_fixture.h"
@@ -12,7 +16,11 @@
 #include "services/game/inventory/inventory_service.h"
 #include "services/game/platform/name_validation_service.h"
 #include "services/game/platform/scheduling_service.h"
+#include "services/game/player/commander_service.h"
 #include "services/game/player/local_player_service.h"
+#include "services/game/player/player_history_service.h"
+#include "services/game/ui/hud_element_config_service.h"
+#include "services/game/world/local_intelligence_service.h"
 #include "support/game/player_requests_stand_in.h"
 
 namespace Brask {
@@ -200,6 +208,63 @@ TEST_F(InventoryTest, TheFirstMetaInfoIsKeptSilentlyAndLaterOnesAreChangesThatAr
 
     m_inventory->RemoveMetaInfo(inventory);
     EXPECT_FALSE(m_inventory->GetItemMetaInfoSummaryData(id));
+}
+
+TEST_F(GameServicesFixture, TheSmallGameServicesKeepCommandersHistoryAndTheHudsRequirementsOfTheirSession) {
+    CommanderService commanders;
+    const EntityId owner("p1");
+    EXPECT_FALSE(commanders.GetCommanders(owner)) << "an owner never added has no list, not an empty one";
+    const auto commander = Entities()->CreateEntity();
+    commanders.Add(owner, commander);
+    commanders.Add(owner, commander);
+    commanders.Remove(owner, commander);
+    EXPECT_EQ(commanders.GetCommanders(owner)->size(), 1u);
+
+    const auto player = Make<LocalPlayerService>(*Services);
+    Services->Register<ILocalPlayerService>(player);
+    player->SetLocalPlayerId(owner);
+    const PlayerEventHistoryService history(*Services);
+    EXPECT_EQ(history.GetPlayerHistoryEventCount(PlayerHistoryEvent::Tutorial, "intro"), 0) << "no player yet";
+    auto events = Make<PlayerEventHistoryData>();
+    auto tutorials = Make<PlayerHistoryEventContentsData>();
+    tutorials->Entries = {{"intro", 2}, {"broken", -3}};
+    events->Events.Add(PlayerHistoryEvent::Tutorial, tutorials);
+    Entities()->CreateEntity(owner, nullptr, {events});
+    EXPECT_TRUE(history.HasPlayerHistoryEvent(PlayerHistoryEvent::Tutorial, "intro"));
+    EXPECT_EQ(history.GetPlayerHistoryEventCount(PlayerHistoryEvent::Tutorial, "broken"), -3);
+    EXPECT_FALSE(history.HasPlayerHistoryEvent(PlayerHistoryEvent::Tutorial, "broken"));
+    EXPECT_FALSE(history.HasPlayerHistoryEvent(PlayerHistoryEvent::ConflictWin, "intro"));
+
+    HudElementConfigService live;
+    FTUEHudElementConfigService offline;
+    live.Initialize(*Services);
+    offline.Initialize(*Services);
+    const auto firstSession = Make<HudElementRequirementsData>();
+    Define<HudElementConfigDefinitionData>("HudElementConfig_FTUE")->GalaxyButton = firstSession;
+    EXPECT_EQ(offline.GalaxyButtonRequirements(), firstSession);
+    EXPECT_FALSE(live.GalaxyButtonRequirements()) << "the live game's template is not loaded yet";
+    const auto game = Make<HudElementRequirementsData>();
+    Define<HudElementConfigDefinitionData>("HudElementConfig")->PostVideoElements = game;
+    EXPECT_EQ(live.PostVideoElementRequirements(), game) << "asked for again once it is there";
+}
+
+TEST_F(GameServicesFixture, TheCombatRecommendationIsWhatBeatsTheFirstOtherFactionsStrongestShips) {
+    const auto status = [](const char* faction, DamageType damage, double strength = 100) {
+        auto each = Make<FactionUnitStatusData>();
+        each->Faction = faction;
+        each->FleetStrength = Make<FleetStrengthData>();
+        each->FleetStrength->DamageStrengths.Add(damage, strength);
+        return each;
+    };
+    auto activity = Make<FleetActivityDetailData>();
+    activity->FactionUnitStatus = {status("Dominion", DamageType::HeavyBeam), status("Insurgency", DamageType::Torpedo),
+                                   status("Pirates", DamageType::Blaster, 500)};
+    const auto location = Entities()->CreateEntity(DataList{activity});
+    const LocalIntelligenceService intelligence;
+    EXPECT_EQ(intelligence.GetCombatRecommendation(*location, "Dominion"), ShipClass::Starfighter)
+        << "starfighters beat the bombers that torpedoes make";
+    EXPECT_EQ(intelligence.GetCombatRecommendation(*location, "Insurgency"), ShipClass::Bomber)
+        << "bombers beat the capital ships that heavy beams make";
 }
 
 TEST(CapacityServiceTest, TotalsAndUseAreLedgeredAndHeardByType) {
