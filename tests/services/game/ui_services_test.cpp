@@ -4,6 +4,7 @@
 #include "components/definitions/presentation.h"
 #include "components/definitions/tasks.h"
 #include "components/messages/mail.h"
+#include "components/messages/players.h"
 #include "components/messages/sectors.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
@@ -29,6 +30,7 @@
 #include "services/game/guidance/triggerable_message_service.h"
 #include "services/game/guidance/tutorial_service.h"
 #include "services/game/player/local_player_service.h"
+#include "services/game/ui/i_shared_alliance_model.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/service_stand_ins.h"
 #include "ui/binding/binders/entity_binding_containers.h"
@@ -322,6 +324,52 @@ TEST_F(UiServicesTest, AnEntitysModelGoesWithItsEntityAndUnusedOnesOnALowMemoryW
     }
     shared->Reset();
     EXPECT_TRUE(unitModel->IsDisposed());
+}
+
+/// An alliance or player model that keeps what the shared model service tells it.
+class ToldModel final : public ModelBase, public ISharedAllianceModel, public ISharedPlayerModel {
+public:
+    explicit ToldModel(String name, String allianceName = {})
+        : ModelBase(std::move(name)), Told(std::move(allianceName)) {}
+
+    void SetAllianceName(const String& name) override { Told = name; }
+    void SetAllianceSummaryData(const Ref<AllianceSummaryData>&) override {}
+    void SetAllianceDetailsData(const Ref<AllianceDetailsData>&) override {}
+    void UpdateWithLocalPlayerAllianceApplications() override {}
+    void FetchCoalitionDetailsIfNeeded(bool) override {}
+    void SetPlayerSummaryData(const EntityId&, const Ref<PlayerSummaryContentsData>& summary) override {
+        Told = summary->DisplayName;
+    }
+
+    String Told;
+};
+
+TEST_F(UiServicesTest, AnAllianceKeepsItsNameUnlessANewOneIsGivenAndAPlayerTakesEverySummary) {
+    ModelFactories<EntityId, String>::Add(
+        "AllianceModel",
+        [](IServiceContext&, String name, EntityId, String alliance) { return Make<ToldModel>(name, alliance); });
+    ModelFactories<EntityId>::Add("PlayerModel",
+                                  [](IServiceContext&, String name, EntityId) { return Make<ToldModel>(name); });
+    const auto shared = Make<SharedModelService>(nullptr, *Services);
+    const auto told = [](const Ref<ProxyModel>& proxy) { return proxy->ReferencedModel().CastTo<ToldModel>()->Told; };
+    const EntityId alliance("a1");
+    const auto first = shared->GetAllianceModelProxy("First", alliance, "Wolves");
+    EXPECT_EQ(first->ReferencedModel()->Name(), "Shared_First");
+    EXPECT_EQ(told(shared->GetAllianceModelProxy("Second", alliance)), "Wolves");
+    EXPECT_EQ(told(shared->GetAllianceModelProxy("Third", alliance, "")), "Wolves");
+    EXPECT_EQ(told(shared->GetAllianceModelProxy("Fourth", alliance, "Hounds")), "Hounds");
+    EXPECT_EQ(told(first), "Hounds") << "one model for all";
+
+    const auto summary = [](const char* name) {
+        auto contents = Make<PlayerSummaryContentsData>();
+        contents->DisplayName = name;
+        return contents;
+    };
+    const auto player = shared->GetPlayerModelProxy("Player", EntityId("p1"), summary("Ann"));
+    EXPECT_EQ(told(player), "Ann");
+    shared->GetPlayerModelProxy("Again", EntityId("p1"), summary("Anna"));
+    EXPECT_EQ(told(player), "Anna") << "a cached player takes the newer summary";
+    shared->Reset();
 }
 
 TEST_F(UiServicesTest, AnEntityHasItsModelsWhileAnyWidgetRefersToIt) {
