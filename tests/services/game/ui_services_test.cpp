@@ -25,6 +25,7 @@
 #include "screens/social/mail_entity_ui_wrapper.h"
 #include "screens/social/toast_service.h"
 #include "screens/world/entity_specific_ui_service.h"
+#include "server_api/requests/i_mail_requests.h"
 #include "services/game/game_services_fixture.h"
 #include "services/game/guidance/guidance_providers.h"
 #include "services/game/guidance/triggerable_message_service.h"
@@ -32,6 +33,7 @@
 #include "services/game/player/local_player_service.h"
 #include "services/game/ui/i_shared_alliance_model.h"
 #include "services/game/world/entity_selection_service.h"
+#include "services/telemetry_recorder.h"
 #include "support/game/service_stand_ins.h"
 #include "ui/binding/binders/entity_binding_containers.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
@@ -243,6 +245,56 @@ TEST_F(UiServicesTest, AToastedMailIsShownThroughTheOneMailModelThatTheToastServ
     const auto published = toasts->GetAllModels(false);
     EXPECT_EQ(std::ranges::count_if(published, [](const Ref<ModelBase>& each) { return each->Name() == "MailToast"; }),
               1);
+    toasts->Dispose();
+}
+
+/// Keeps the mails marked as received.
+class ReceivedMails final : public IMailRequests {
+public:
+    void SetReceivedByClient(IServiceContext&, const String& id, bool) override { Received.push_back(id); }
+    void DeleteMessage(IServiceContext&, const String&) override {}
+    void SetReadMessage(IServiceContext&, const String&, bool) override {}
+    void SetSaveMessage(IServiceContext&, const String&, bool) override {}
+    void ClaimGifts(IServiceContext&, const String&) override {}
+
+    std::vector<String> Received;
+};
+
+TEST_F(UiServicesTest, AMailToastIsToldToTelemetryAsItArrivesShowsAndIsTappedAndItsMailIsThenReceived) {
+    RegisterScreenTypes();
+    Services->Register<ITimeProvider>(Make<LocalTimeProvider>());
+    Services->Register<ILocalPlayerService>(Make<LocalPlayerServiceDummy>(*Services));
+    Services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*Services));
+    Define<ToastConstantsData>("shared_constants")->ToastSettings = Make<ToastSettingsData>();
+    Define<ToastConstantsData>("shared_constants")->ToastSettings->ToastDisplayTimeSeconds = 5;
+    const auto toasts = Make<ToastService>(*Services);
+    const auto mails = Make<ReceivedMails>();
+    const auto telemetry = TelemetryRecorder::Start("message_toast");
+    const auto deliver = [&](const char* id, bool withToastLayout = true) {
+        auto mail = Make<MailData>();
+        mail->ExpiresAt = std::numeric_limits<int64_t>::max();
+        auto layout = Make<MailLayoutData>();
+        if (withToastLayout) layout->ToastLayout = Make<ToastLayoutData>();
+        const auto entity = Entities()->CreateEntity(EntityId(id), nullptr, {mail, layout});
+        toasts->QueueToast(Make<MailEntityUIWrapper>(*Services, entity, mails));
+    };
+    deliver("first");
+    deliver("second");
+    // A toast is queued before it is told as received, and the first one shows as it is queued.
+    EXPECT_THAT(telemetry->Statuses, testing::ElementsAre("impression", "received", "received"));
+
+    EXPECT_TRUE(Providers->HandleDataAction(Key("ActiveToast"), "Complete"));
+    EXPECT_THAT(mails->Received, testing::ElementsAre("first"));
+    EXPECT_THAT(telemetry->Statuses, testing::ElementsAre("impression", "received", "received", "click", "impression"))
+        << "the next one shows at once";
+
+    try {
+        deliver("plain", false);
+        ADD_FAILURE() << "a mail without a toast's layout was toasted";
+    } catch (const ArgumentError& error) {
+        EXPECT_STREQ(error.what(), "Attempting to show a mail toast without toast layout data.");
+    }
+    EXPECT_EQ(telemetry->Statuses.size(), 5u);
     toasts->Dispose();
 }
 
