@@ -94,7 +94,7 @@ TEST_F(InventoryTest, ARemovedStackIsGoneBeforeItsSubscribersHear) {
     EXPECT_FALSE(m_inventory->HasItems(EntityId("other"), {Amount("gas", 0)})) << "no entry is left for it";
 }
 
-TEST_F(InventoryTest, ModificationsAreCountedByTypeAndRewardCratesByWhatTheyWouldGrant) {
+TEST_F(InventoryTest, ModificationsCountByTypeCratesByWhatTheyWouldGrantAndMaterialsGoBySubClass) {
     const auto mod = [&](const char* name, UnitModificationType type) {
         auto item = Define<ItemDefinitionData>(name);
         item->ItemType = ItemType::UnitModification;
@@ -134,6 +134,26 @@ TEST_F(InventoryTest, ModificationsAreCountedByTypeAndRewardCratesByWhatTheyWoul
     EXPECT_EQ(m_inventory->GetNumItemsOwnedInRewardConsumables(Inv, "ore"), 500);
     EXPECT_EQ(m_inventory->GetNumItemsOwnedInRewardConsumables(Inv, "gas"), 0);
     EXPECT_EQ(m_inventory->GetNumItemsOwnedInRewardConsumables(EntityId("nobody"), "ore"), 0);
+
+    const auto material = [&](const char* name, String subClass) {
+        auto item = Define<ItemDefinitionData>(name);
+        item->ItemType = ItemType::Material;
+        item->MaterialInfo = Make<MaterialInfoData>();
+        item->MaterialInfo->SubClass = std::move(subClass);
+        Stack(name, 1);
+    };
+    material("alloy", "metal");
+    material("dust", String());
+    material("grit", "");
+    const auto names = [](const EntityList& stacks) {
+        std::vector<String> found;
+        for (const auto& stack : stacks) found.push_back(stack->TemplateName());
+        return found;
+    };
+    EXPECT_THAT(names(m_inventory->GetMaterialsInInventory(Inv, "metal")), ElementsAre("alloy"));
+    EXPECT_THAT(names(m_inventory->GetMaterialsInInventory(Inv, String())), ElementsAre("dust"))
+        << "no sub-class asks for the materials of none, not for those of an empty one";
+    EXPECT_EQ(m_inventory->GetModsInInventory(Inv, "").size(), 2u) << "an empty sub-class asks for every mod";
 }
 
 /// A universe clock that stands still.
