@@ -15,6 +15,7 @@
 #include "services/game/inventory/loot_util.h"
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
 namespace {
@@ -147,6 +148,19 @@ TEST_F(EstimatesTest, WeightedPacksShareTheChanceByWeightAndNothingGivenIsNoList
     const auto nothing = LootUtil::GetLootTableDisplayInfo(*Services, std::vector{empty}).LootTableDisplayInfoEntries();
     ASSERT_TRUE(nothing) << "a table that gives nothing has an empty list";
     EXPECT_TRUE(nothing->empty());
+}
+
+TEST_F(EstimatesTest, AModificationTypeIsNamedInThePlayersWordsAndAnUnknownOneIsRefused) {
+    const auto localization = Make<BraskLocalizationManager>(*Services);
+    Services->Register<ILocalizationService>(localization);
+    localization->LocalizedTextTable().AddTable({{"txt_ui_unit_mod_type_hull", "Hull"}});
+    EXPECT_EQ(UnitModificationUtil::GetLocalizedName(*Services, UnitModificationType::Hull), "Hull");
+    try {
+        UnitModificationUtil::GetLocalizedName(*Services, static_cast<UnitModificationType>(7));
+        ADD_FAILURE() << "no error";
+    } catch (const ArgumentError& error) {
+        EXPECT_STREQ(error.what(), "Unknown UnitModificationType value 7");
+    }
 }
 
 TEST_F(EstimatesTest, ASetsLastRarityIsItsHighestAndIdentifiersIgnoreCase) {
