@@ -73,7 +73,8 @@ TEST_F(EstimatesTest, ARushIsFreeOnlyBelowTheThreshold) {
     rush->RushCostPerSecond = 0.02f;
     rush->RushItem = "crystals";
     EXPECT_EQ(RushUtils::GetRushCost(*Services, 100.5f, RushType::Operation), 3) << "2.01, rounded up";
-    EXPECT_EQ(RushUtils::GetRushCost(*Services, 0.1f, RushType::Operation), 1) << "without VIP settings nothing is free";
+    EXPECT_EQ(RushUtils::GetRushCost(*Services, 0.1f, RushType::Operation), 1)
+        << "without VIP settings nothing is free";
     const auto vip = Define<VIPSettingsDefinitionData>(VipService::VIP_SETTINGS_DEFINITION);
     vip->RushTypesEligibleForFreeRush = {RushType::Operation};
     vip->FreeRushThreshold.Add(0, 300);
