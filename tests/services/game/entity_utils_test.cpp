@@ -6,6 +6,7 @@
 #include "components/instances/fleet_entity_util.h"
 #include "components/messages/fleets.h"
 #include "components/messages/players.h"
+#include "components/messages/stationed_fleets.h"
 #include "components/messages/unit_stacks.h"
 #include "services/game/commander_utils.h"
 #include "services/game/entity_util.h"
@@ -98,7 +99,7 @@ TEST_F(EntityUtilsTest, ACommandersLevelTableAnswersPastItsEndOrSaysWhyNot) {
     EXPECT_FLOAT_EQ(CommanderUtils::ComputeLevelProgress(100, 100, 150), 1);
 }
 
-TEST_F(EntityUtilsTest, ASectorRestrictedToAFactionIsClosedToItsPlayers) {
+TEST_F(EntityUtilsTest, ASectorRestrictedToAFactionIsClosedToItsPlayersAndItsComputerFleetsAreNoTargetOfTheirs) {
     const auto player = Services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*Services));
     player->SetLocalPlayerId(EntityId("me"));
     auto summary = Make<PlayerSummaryData>();
@@ -112,6 +113,25 @@ TEST_F(EntityUtilsTest, ASectorRestrictedToAFactionIsClosedToItsPlayers) {
     EXPECT_FALSE(EntityUtil::CanVisitSector(sector("sec_own", "Dominion"), *Services));
     EXPECT_TRUE(EntityUtil::CanVisitSector(sector("sec_other", "Insurgency"), *Services));
     EXPECT_TRUE(EntityUtil::CanVisitSector(sector("sec_open", ""), *Services));
+
+    // A computer-controlled fleet is a target of the player's unless it fights on the player's side.
+    const auto node = [&](const char* faction, bool computerControlled) {
+        auto aggregate = Make<StationedFleetsFactionAggregateData>();
+        if (computerControlled) aggregate->PveFleetSpawnDetails = Make<PVEFleetSpawnDetailsData>();
+        auto stationed = Make<StationedFleetsAggregateData>();
+        stationed->StationedFleetsFactionAggregates.Add(faction, aggregate);
+        return Entities()->CreateEntity(DataList{stationed});
+    };
+    struct Case {
+        const char* faction;
+        bool computerControlled, targetable, priority;
+    };
+    for (const auto& [faction, computerControlled, targetable, priority] : std::vector<Case>{
+             {"None", true, true, true}, {"Dominion", true, false, false}, {"Insurgency", false, false, false}}) {
+        const auto at = node(faction, computerControlled);
+        EXPECT_EQ(EntityUtil::IsTargetablePriorityTargetAtSpaceNode(at, *Services), targetable) << faction;
+        EXPECT_EQ(EntityUtil::SpaceNodeHasPriorityTarget(at), priority) << faction;
+    }
 }
 
 }  // namespace
