@@ -348,18 +348,6 @@ TEST_F(UiServicesTest, AToastedMailIsShownThroughTheOneMailModelThatTheToastServ
     toasts->Dispose();
 }
 
-/// Keeps the mails marked as received.
-class ReceivedMails final : public IMailRequests {
-public:
-    void SetReceivedByClient(IServiceContext&, const String& id, bool) override { Received.push_back(id); }
-    void DeleteMessage(IServiceContext&, const String&) override {}
-    void SetReadMessage(IServiceContext&, const String&, bool) override {}
-    void SetSaveMessage(IServiceContext&, const String&, bool) override {}
-    void ClaimGifts(IServiceContext&, const String&) override {}
-
-    std::vector<String> Received;
-};
-
 TEST_F(UiServicesTest, AMailToastIsToldToTelemetryAsItArrivesShowsAndIsTappedAndItsMailIsThenReceived) {
     RegisterScreenTypes();
     Services->Register<ITimeProvider>(Make<LocalTimeProvider>());
@@ -368,7 +356,7 @@ TEST_F(UiServicesTest, AMailToastIsToldToTelemetryAsItArrivesShowsAndIsTappedAnd
     Define<ToastConstantsData>("shared_constants")->ToastSettings = Make<ToastSettingsData>();
     Define<ToastConstantsData>("shared_constants")->ToastSettings->ToastDisplayTimeSeconds = 5;
     const auto toasts = Make<ToastService>(*Services);
-    const auto mails = Make<ReceivedMails>();
+    const auto mails = Make<RecordingMailRequests>();
     const auto telemetry = TelemetryRecorder::Start("message_toast");
     const auto deliver = [&](const char* id, bool withToastLayout = true) {
         auto mail = Make<MailData>();

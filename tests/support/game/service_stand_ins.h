@@ -8,6 +8,7 @@
 #include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/property_block.h"
 #include "network/http/i_http_request_service.h"
+#include "server_api/requests/i_mail_requests.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 
 namespace Brask {
@@ -231,6 +232,18 @@ public:
     std::optional<NavigationLinkData> GetLinkData(std::string_view) const override { return std::nullopt; }
 
     std::vector<String> Links;
+};
+
+/// Keeps the mails marked as received, and sends nothing.
+class RecordingMailRequests final : public IMailRequests {
+public:
+    void SetReceivedByClient(IServiceContext&, const String& id, bool) override { Received.push_back(id); }
+    void DeleteMessage(IServiceContext&, const String&) override {}
+    void SetReadMessage(IServiceContext&, const String&, bool) override {}
+    void SetSaveMessage(IServiceContext&, const String&, bool) override {}
+    void ClaimGifts(IServiceContext&, const String&) override {}
+
+    std::vector<String> Received;
 };
 
 }  // namespace Brask
