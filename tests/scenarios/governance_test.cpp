@@ -260,6 +260,11 @@ TEST_P(GovernanceOnScreen, AGovernorOffersAPlanetWhichTheOtherLeaderAcceptsAndTh
                    "Select");
     TapAction(fmt::format("GovernanceSectors[{}]", row), "Select");
     ASSERT_EQ(Services().GetProvider<IGovernanceMenuInfoService>()->SelectedPlanet.Id(), String(m_planetId));
+    // A planet has no event of its own: the chosen planet offers its assignment and no event.
+    constexpr auto selection = "GovernanceSectorsMenu/Body/Content/Main/Selection/";
+    EXPECT_TRUE(Await([&] {
+        return CanSee(fmt::format("{}AssignButton", selection)) && !CanSee(fmt::format("{}EventButton", selection));
+    }));
     Navigate("open_planet_governor_assignment");
     ASSERT_TRUE(Await([] { return IsIn("global", "Planet Governor Assignment"); })) << StateOf("global") << Log();
     ASSERT_TRUE(Await([] {

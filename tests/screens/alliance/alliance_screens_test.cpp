@@ -474,6 +474,57 @@ TEST_F(AllianceScreens, SupportStopsAtTheVassalCapOnAPatronLoopAndAtTheOwnAllian
     EXPECT_TRUE(!shown || shown->AllianceId().IsEmpty()) << "the shared empty alliance";
 }
 
+// Members run from the largest contribution down; a row reused for another player shows that player under its first
+// name; an applicant's contribution keeps its fraction.
+TEST_F(AllianceScreens, MemberRowsRunFromTheLargestContributionAndARowShownAgainKeepsWhatItCan) {
+    const auto member = [](const char* id, float contribution) {
+        auto entry = Make<MemberEntryData>();
+        entry->Id = RuntimeEntityRef(EntityId(id));
+        entry->FleContribution = contribution;
+        return entry;
+    };
+    const auto alliance = Shared("ally");
+    alliance->ForceMembersUpdate();
+    auto details = Make<AllianceDetailsData>();
+    details->Id = "ally";
+    details->LeaderId = RuntimeEntityRef(EntityId("me"));
+    details->Members = {member("a", 10), member("b", 30), member("c", 20)};
+    alliance->SetAllianceSummaryData(Summary("ally", "ALLY"));
+    alliance->SetAllianceDetailsData(details);
+    const auto rows = alliance->TryGetModel<ListModelCollection>("AllianceMembers");
+    std::vector<String> order;
+    for (int i = 0; i < rows->Count(); ++i) order.push_back(rows->Item(i).As<AllianceMemberModel>()->PlayerId().Id());
+    EXPECT_THAT(order, testing::ElementsAre("b", "c", "a"));
+
+    const auto row = Make<AllianceMemberModel>(member("a", 10), *m_shared);
+    const auto first = row->PlayerProxyModel()->ReferencedModel();
+    row->Update(member("z", 5), *m_shared);
+    EXPECT_EQ(row->Name(), "a");
+    EXPECT_EQ(row->PlayerId(), EntityId("z"));
+    EXPECT_NE(row->PlayerProxyModel()->ReferencedModel(), first);
+    EXPECT_EQ(row->TryGetModel<FloatModel>("Contribution")->Get(), 5.0f);
+
+    auto application = Make<AllianceMembershipApplicationData>();
+    application->PlayerId = "bob";
+    application->Contribution = 1234.5;
+    const auto applicant = Make<AllianceApplicationModel>(application, *m_shared);
+    for (const char* key : {"Contribution", "ContributionKNotation"})
+        EXPECT_EQ(applicant->TryGetModel<FloatModel>(key)->Get(), 1234.5f) << key;
+
+    const auto bare = NamedModelCollection::Create("bare");
+    EXPECT_THROW(MemberContributionComparer().Compare(bare, row), InvalidOperationError);
+
+    // A coalition application's score drops the fraction toward zero, and holds a contribution past its range.
+    const std::pair<double, int64_t> scores[] = {
+        {99.9, 99}, {-0.5, 0}, {1e300, std::numeric_limits<int64_t>::max()}, {UnsetDouble, 0}};
+    for (const auto& [contribution, score] : scores) {
+        auto data = Make<CoalitionApplicationData>();
+        data->Contribution = contribution;
+        const auto entry = Make<CoalitionApplicationEntryModel>(data);
+        EXPECT_EQ(entry->TryGetModel<LongModel>("Score")->Get(), score) << contribution;
+    }
+}
+
 TEST_F(AllianceScreens, OnlyTheLeaderOfTheOwnAllianceMayKickOrPromoteAndNeverThemselves) {
     /// Which members of the shown alliance the local player (in "ally") may manage.
     const auto manageable = [&](const char* allianceId, const char* leader) {
