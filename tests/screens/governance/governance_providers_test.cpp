@@ -1,6 +1,10 @@
 #include "screens/governance/governance_providers.h"
+#include "components/definitions/galaxy.h"
+#include "components/definitions/space_nodes.h"
+#include "foundation/entity/entity_template.h"
 #include "screens/governance/governance_card_providers.h"
 #include "screens/governance/governance_fixture.h"
+#include "screens/governance/governance_hub_cards.h"
 #include "screens/governance/governance_list_menu_data_provider.h"
 #include "server_api/requests/i_faction_leadership_requests_service.h"
 #include "support/game/alliance_requests_stand_in.h"
@@ -192,6 +196,60 @@ TEST_F(GovernanceHub, ALeaderWhoGovernsASectorSeesOffersAssignmentsGovernanceAnd
     hub->Initialize(*m_services);
     EXPECT_EQ(CardOrder(hub), (std::vector<String>{"CardLeaders"}));
     hub->Dispose();
+}
+
+// The cards' own rules: faction leadership's buffs over a sector's, a sector's over a planet's, in whatever order the
+// governorships come; the earliest of every offer, lapsed or declined; the planets that no one holds or is offered;
+// and the governors of each faction's sectors, which only the two factions count.
+TEST_F(GovernanceHub, TheCardsCountWhatTheirAllianceGovernsAndOffersAndTheLeadersOfEachFaction) {
+    using enum GovernorshipTypeEnum;
+    const auto sets = [&](std::initializer_list<Ref<GovernorshipData>> governorships) {
+        return MyGovernanceCardModel::BuffSetsOf(*m_services, governorships);
+    };
+    const auto define = [&](const char* name, auto data) {
+        data->LeadershipBuffSets = {String(name) + "_buffs"};
+        auto definition = Make<EntityTemplate>(name);
+        definition->AddData(data);
+        m_database->AddDefinition(name, definition);
+    };
+    define("sec_governed", Make<SectorDefinitionData>());
+    define("pln_governed", Make<SpaceNodeDefinitionData>());
+    const auto sector = Governs(Sector, "sec_v", "sec_governed");
+    const auto faction = Governs(Faction, "dominion");
+    const auto planet = Governs(SpaceNode, "p1", "pln_governed");
+    ASSERT_NE(sets({faction}), sets({sector}));
+    ASSERT_NE(sets({sector}), sets({planet}));
+    EXPECT_EQ(sets({sector, faction}), sets({faction}));
+    EXPECT_EQ(sets({faction, sector}), sets({faction}));
+    EXPECT_EQ(sets({planet, sector}), sets({sector}));
+    EXPECT_EQ(sets({sector, planet}), sets({sector}));
+
+    EXPECT_EQ(PendingOffersCardModel::EarliestExpiry({Offer(GovernorshipOfferStatus::Pending, 500),
+                                                      Offer(GovernorshipOfferStatus::Declined, 200),
+                                                      Offer(GovernorshipOfferStatus::None, 900)}),
+              200);
+    EXPECT_EQ(PendingOffersCardModel::EarliestExpiry({}), 0);
+    EXPECT_EQ(AssignLeadersCardModel::OpenPositions(
+                  Governance({Planet("p1", "pln_a", "them"), Planet("p2", "pln_b", "", "reeve", Now + 1),
+                              Planet("p3", "pln_c"), Planet("p4", "pln_d", "", "", Now + 1)})),
+              2)
+        << "an offer that names no one leaves its planet open";
+
+    const auto governed = [&](const char* id, const char* templateName, const char* side, int count) {
+        auto summary = Make<SectorSummaryData>();
+        summary->AssignedGovernorshipCount = count;
+        AddSector(id, templateName, side, summary);
+    };
+    governed("sec_a", "sec_aurelon", "Dominion", 2);
+    governed("sec_t", "sec_tarnhollow", "Insurgency", 3);
+    governed("sec_v", "sec_velmora", "None", 5);
+    const auto leaders = Make<ListOfLeadersCardModel>(*m_services);
+    const auto count = [&](const char* side) {
+        return Int(*leaders->TryGetModel<ModelBase>(side), "NumAssignedGovernorships");
+    };
+    EXPECT_EQ(count("Dominion"), 2);
+    EXPECT_EQ(count("Commonwealth"), 3);
+    leaders->Dispose();
 }
 
 TEST_F(GovernanceHub, EndingSoonPutsTheSoonerEndFirstAndCardsWithoutAnEndLast) {
