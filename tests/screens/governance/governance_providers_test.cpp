@@ -1,12 +1,15 @@
 #include "screens/governance/governance_providers.h"
 #include "components/definitions/galaxy.h"
 #include "components/definitions/space_nodes.h"
+#include "components/messages/conflicts.h"
+#include "components/messages/sectors.h"
 #include "foundation/entity/entity_template.h"
 #include "screens/governance/governance_card_providers.h"
 #include "screens/governance/governance_fixture.h"
 #include "screens/governance/governance_hub_cards.h"
 #include "screens/governance/governance_list_menu_data_provider.h"
 #include "server_api/requests/i_faction_leadership_requests_service.h"
+#include "server_api/requests/i_sector_requests_service.h"
 #include "support/game/alliance_requests_stand_in.h"
 #include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
@@ -250,6 +253,72 @@ TEST_F(GovernanceHub, TheCardsCountWhatTheirAllianceGovernsAndOffersAndTheLeader
     EXPECT_EQ(count("Dominion"), 2);
     EXPECT_EQ(count("Commonwealth"), 3);
     leaders->Dispose();
+}
+
+// A faction leader assigns no planets; only an offer still pending and not lapsed brings the offers' card, and one a
+// millisecond from lapsing does.
+TEST_F(GovernanceHub, AFactionLeaderAssignsNoPlanetsAndOnlyAnOfferStillPendingBringsItsCard) {
+    AddSector("sec_a", "sec_aurelon", "Dominion");
+    AddSector("sec_t", "sec_tarnhollow", "Insurgency");
+    AddSector("sec_v", "sec_velmora", "Dominion");
+    using enum GovernorshipOfferStatus;
+    const struct {
+        std::vector<Ref<GovernorshipData>> Governs;
+        std::vector<Ref<GovernorshipPendingOfferData>> Offers;
+        std::vector<String> Cards;
+    } cases[] = {
+        {{Governs(GovernorshipTypeEnum::Sector, "sec_v"), Governs(GovernorshipTypeEnum::Faction, "dominion")},
+         {},
+         {"CardMyGov", "CardLeaders"}},
+        {{}, {Offer(Declined, Now + 10), Offer(Pending, Now)}, {"CardLeaders"}},
+        {{}, {Offer(Pending, Now + 1)}, {"CardPendingOffers", "CardLeaders"}},
+    };
+    for (const auto& c : cases) {
+        JoinAlliance("al", c.Governs, c.Offers);
+        auto hub = Make<GovernanceHubDataProvider>();
+        hub->Initialize(*m_services);
+        EXPECT_EQ(CardOrder(hub), c.Cards);
+        hub->Dispose();
+    }
+}
+
+/// Sector boards and contributions that are never answered.
+class SilentSectorRequests final : public ISectorRequestsService {
+public:
+    void GetPlayerConflictContribution(const String&, const String&, AnswerCallback<PlayerContributionData>) override {}
+    void GetPlayerConflictPhaseContribution(const String&, const String&, AnswerCallback<PlayerContributionData>,
+                                            RequestCallback) override {}
+    void FetchSectorConflictEventTotalLeaderboard(const String&, const String&, int,
+                                                  AnswerCallback<SectorLeaderboardData>) override {}
+    void FetchSectorConflictEventPhaseLeaderboard(const String&, const String&, int,
+                                                  AnswerCallback<SectorLeaderboardData>) override {}
+    void FetchSectorLeadershipEventLeaderboard(const String&, const String&, int,
+                                               AnswerCallback<SectorLeaderboardData>) override {}
+    void GetPlayerSLEContribution(const String&, const String&, const String&, AnswerCallback<PlayerContributionData>,
+                                  RequestCallback, RequestCallback) override {}
+};
+
+// A conflict's card comes with a running conflict that has phases and goes when the conflict ends.
+TEST_F(GovernanceHub, AConflictsCardComesWithItsPhasesAndGoesWhenItEnds) {
+    const auto conflict = [](bool active, bool phases) {
+        auto summary = Make<SectorSummaryData>();
+        summary->ConflictSummary = Make<ConflictSummaryData>();
+        summary->ConflictSummary->Active = active;
+        summary->ConflictSummary->ConflictSchedule = Make<ConflictDetailScheduleData>();
+        if (phases) summary->ConflictSummary->ConflictSchedule->PhaseSchedules = {Make<ConflictPhaseScheduleData>()};
+        return summary;
+    };
+    m_services->Register<ISectorRequestsService>(Make<SilentSectorRequests>());
+    AddSector("sec_a", "sec_aurelon", "Dominion", conflict(true, false));
+    AddSector("sec_v", "sec_velmora", "Dominion", conflict(true, true));
+    auto hub = Make<ConflictEventsHubDataProvider>();
+    hub->Initialize(*m_services);
+    EXPECT_EQ(CardOrder(hub), (std::vector<String>{"CardConflict"})) << "a conflict without phases has none";
+    Push("sec_v", conflict(false, true));
+    EXPECT_TRUE(CardOrder(hub).empty());
+    Push("sec_a", conflict(true, true));
+    EXPECT_EQ(CardOrder(hub), (std::vector<String>{"CardConflict"}));
+    hub->Dispose();
 }
 
 TEST_F(GovernanceHub, EndingSoonPutsTheSoonerEndFirstAndCardsWithoutAnEndLast) {
