@@ -342,9 +342,35 @@ TEST(GovernanceLandingPage, TheLargestCoalitionCountsEveryTier) {
     struct Case {
         int Vassals, Tiers, Size;
     };
-    for (const auto& [vassals, tiers, size] : {Case{3, 3, 13}, Case{2, 1, 1}, Case{5, 0, 0}, Case{2, -1, 0}}) {
+    constexpr int Most = std::numeric_limits<int>::max();
+    for (const auto& [vassals, tiers, size] :
+         {Case{3, 3, 13}, Case{2, 1, 1}, Case{5, 0, 0}, Case{2, -1, 0}, Case{100, 10, Most}, Case{2, 40, Most}}) {
         EXPECT_EQ(GovernanceLandingPageUIDataProvider::MaxCoalitionSize(vassals, tiers), size)
             << vassals << " " << tiers;
+    }
+}
+
+// A player of the second faction finds that faction's capital as their own, with their own faction's titles.
+TEST_F(GovernanceHub, TheLandingPageShowsThePlayersOwnCapitalAndTitlesFirst) {
+    m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+    AddSector("sec_a", "sec_aurelon", "Dominion");
+    AddSector("sec_t", "sec_tarnhollow", "Insurgency");
+    for (const auto& [faction, own, other] :
+         {std::tuple("Insurgency", "sec_t", "sec_a"), std::tuple("Dominion", "sec_a", "sec_t")}) {
+        SetPlayer(faction, "");
+        const auto page = Make<GovernanceLandingPageUIDataProvider>();
+        page->Initialize(*m_services);
+        const auto capital = [&](const char* key) {
+            const auto sector = page->TryGetModel<ProxyModel>(key)->TryCastReferencedModel<SectorModel>();
+            return sector ? sector->EntityRef().EntityId().Id() : String();
+        };
+        EXPECT_EQ(capital("PlayerFactionCapitalSector"), own) << faction;
+        EXPECT_EQ(capital("PlayerOpposingFactionCapitalSector"), other) << faction;
+        const auto config = m_services->GetProvider<IFactionConfigProviderService>()->GetFactionConfig(faction);
+        EXPECT_EQ(page->TryGetModel<StringModel>("PlayerFactionLeaderTitle")->AsString(),
+                  config->GetPlayerTitleDisplayName(PlayerTitleType::FactionLeader))
+            << faction;
+        page->Dispose();
     }
 }
 
