@@ -13,6 +13,7 @@
 #include "support/game/alliance_requests_stand_in.h"
 #include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
 namespace {
@@ -87,6 +88,51 @@ TEST_F(GovernanceList, ExpandingSubscribesOnceAndANewSummaryKeepsTheSelectedPlan
     EXPECT_NE(selected, planetRow);
     provider->Dispose();
     EXPECT_EQ(m_views->Held(), 0);
+}
+
+// The chosen sector opens its event: a capital's is the faction's leadership, a sector at war its conflict; the chosen
+// row is gone to once the player confirms, a planet named with its sector.
+TEST_F(GovernanceList, TheChosenSectorOpensItsEventAndTheChosenRowIsGoneToOnceConfirmed) {
+    const auto popups = m_services->Register<IUIPopupService>(Make<RecordingPopups>());
+    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_governance_goto_sector_confirm_title", "Go to {0}?"},
+         {"txt_governance_goto_planet_confirm_title", "Go to {0} in {1}?"}});
+    const auto sector = AddSector("sec_a", "sec_aurelon", "Dominion");
+    auto atWar = Make<SectorSummaryData>();
+    atWar->ConflictSummary = Make<ConflictSummaryData>();
+    atWar->ConflictSummary->Active = true;
+    AddSector("sec_v", "sec_velmora", "Dominion", atWar);
+    const auto provider = OpenList(*m_services, "Dominion", "sec_a", false);
+    const UIDataKey selected("SelectedGovernorship");
+    provider->HandleDataAction(selected, "ViewLeadershipEvent", {});
+    EXPECT_EQ(m_navigation->Requests, (std::vector<String>{"open_leadership_event"}));
+    provider->HandleDataAction(selected, "Goto", {});
+    ASSERT_EQ(popups->Open.Count(), 1);
+    EXPECT_THAT(popups->Front().Title.Text.Str(),
+                testing::AllOf(testing::StartsWith("Go to "), testing::Not(testing::HasSubstr(" in "))))
+        << "the sector's own question";
+    popups->Reset();
+
+    Push(sector->UniqueId().Id(), Governance({Planet("cap", "pln_aurelon_prime"), Planet("p1", "pln_castellan")}));
+    const auto tree = provider->TryGetModel<TreeModelCollection>("GovernanceSectors");
+    int planet = 0;
+    while (planet < tree->Count() && !tree->Item(planet).As<GovernablePlanetModel>()) ++planet;
+    ASSERT_LT(planet, tree->Count());
+    provider->HandleDataAction(*UIDataKey::CreateDataKey(fmt::format("GovernanceSectors[{}]", planet)), "Select");
+    provider->HandleDataAction(selected, "Goto", {});
+    ASSERT_EQ(popups->Open.Count(), 1);
+    EXPECT_THAT(popups->Front().Title.Text.Str(), testing::HasSubstr(" in ")) << "the planet's question";
+    popups->Reset();
+
+    for (int row = 0; row < tree->Count(); ++row) {
+        const auto model = tree->Item(row).As<GovernableSectorModel>();
+        if (model && model->SectorEntity()->UniqueId().Id() == "sec_v")
+            provider->HandleDataAction(*UIDataKey::CreateDataKey(fmt::format("GovernanceSectors[{}]", row)), "Select");
+    }
+    provider->HandleDataAction(selected, "ViewLeadershipEvent", {});
+    EXPECT_EQ(m_navigation->Requests.back(), "open_sector_events_menu");
+    EXPECT_EQ(m_properties->GetProperty("SectorEventsSector")->AsString(), "sec_v");
+    provider->Dispose();
 }
 
 TEST_F(GovernanceList, SortingByVacantTitlesPlacesLaterSectorsTooAndTheTotalFollowsTheSectors) {
