@@ -2,6 +2,7 @@
 #include "components/definitions/galaxy.h"
 #include "components/definitions/space_nodes.h"
 #include "components/messages/conflicts.h"
+#include "components/messages/player_base.h"
 #include "components/messages/sectors.h"
 #include "foundation/entity/entity_template.h"
 #include "screens/governance/governance_card_providers.h"
@@ -11,6 +12,7 @@
 #include "server_api/requests/i_faction_leadership_requests_service.h"
 #include "server_api/requests/i_sector_requests_service.h"
 #include "support/game/alliance_requests_stand_in.h"
+#include "support/game/player_requests_stand_in.h"
 #include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
@@ -544,6 +546,63 @@ public:
 
     std::vector<AnswerCallback<FactionLeadershipEntryBreakdownData>> Held;
 };
+
+// The sector leadership card stands on the player's home sector: without an alliance the sector of their base, with
+// one the alliance's home, and it moves with that home to a sector that holds an event.
+TEST_F(GovernanceHub, TheLeadershipCardFollowsTheBasesSectorOrTheAlliancesHomeAsItMoves) {
+    m_services->Register<IFactionLeadershipRequestsService>(Make<HeldLeadershipRequests>());
+    m_services->Register<ISectorRequestsService>(Make<SilentSectorRequests>());
+    m_services->Register<IPlayerRequestService>(Make<PlayerRequestsStandIn>());
+    AddEntity("galaxy", "", {Make<FactionLeadershipData>()});
+    AddSector("sec_a", "sec_aurelon", "Dominion");
+    AddSector("sec_t", "sec_tarnhollow", "Insurgency");
+    for (const char* id : {"sec_v", "sec_q"}) {
+        auto summary = Make<SectorSummaryData>();
+        summary->SLESummary = Make<SectorLeadershipEventSummaryData>();
+        AddSector(id, id == std::string_view("sec_v") ? "sec_velmora" : "sec_quillan", "Dominion", summary);
+    }
+    AddEntity("base", "", {NodeIn("sec_v")});
+    auto base = Make<PlayerBaseUpdateData>();
+    base->HomePOI = RuntimeEntityRef(EntityId("base"));
+    Push("me", base);
+    const auto sectorOfCard = [](const Ref<GovernanceCardDataProviderBase>& hub) {
+        std::vector<String> sectors;
+        for (const auto& card : hub->Cards()->GetIndexedModels()) {
+            if (card->TryGetModel<StringModel>("TemplateType")->AsString() != "CardSLE") continue;
+            const auto sector = card->TryGetModel<ProxyModel>("Sector")->TryCastReferencedModel<SectorModel>();
+            sectors.push_back(sector->EntityRef().EntityId().Id());
+        }
+        return sectors;
+    };
+    auto hub = Make<LeadershipEventsHubDataProvider>();
+    hub->Initialize(*m_services);
+    EXPECT_EQ(sectorOfCard(hub), (std::vector<String>{"sec_v"})) << "the base's sector";
+    hub->Dispose();
+
+    const auto home = [&](const char* sector) {
+        SetPlayerAlliance("al");
+        auto summary = Make<AllianceSummaryData>();
+        summary->Id = RuntimeEntityRef(EntityId("al"));
+        summary->AllianceHome = Make<SpaceNodeLocationData>();
+        summary->AllianceHome->Sector = RuntimeEntityRef(EntityId(sector));
+        auto subscription = Make<AllianceSubscriptionData>();
+        subscription->Summary = summary;
+        if (Entities()->GetEntity(EntityId("al"))) {
+            Push("al", subscription);
+        } else {
+            AddEntity("al", "", {subscription});
+        }
+    };
+    home("sec_q");
+    hub = Make<LeadershipEventsHubDataProvider>();
+    hub->Initialize(*m_services);
+    EXPECT_EQ(sectorOfCard(hub), (std::vector<String>{"sec_q"})) << "the alliance's home";
+    home("sec_v");
+    EXPECT_EQ(sectorOfCard(hub), (std::vector<String>{"sec_v"})) << "the card moves with the home";
+    home("sec_a");
+    EXPECT_TRUE(sectorOfCard(hub).empty()) << "a home without an event has no card";
+    hub->Dispose();
+}
 
 using GovernanceLifecycle = GovernanceScreens;
 
