@@ -43,6 +43,7 @@
 #include "ui/binding/binders/text_binders.h"
 #include "ui/binding/binders/timer_binders.h"
 #include "ui/binding/binders/visibility_binders.h"
+#include "ui/binding/controls/value_controls.h"
 #include "ui/binding/models/image_models.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
@@ -127,6 +128,84 @@ TEST_F(BindersTest, ContainersHandDownKeysAndPermission) {
 
     DestroyNow(outer->GetSceneObject());
     EXPECT_EQ(first->BinderCount(), 0);
+}
+
+// A binder binds once its object is active and is then bound for good: disabled, it still follows its model. A
+// relative key with no container above is its own segments, and an empty key binds nothing without failing.
+TEST_F(BindersTest, ABinderBindsOnceItsObjectIsActiveAndFollowsItsModelWhileDisabled) {
+    const auto hull = m_provider->Add<IntModel>("Hull", 3);
+    const auto panel = SceneObject::Create("Panel");
+    panel->SetActive(false);
+    const auto label = AddLabel("*.Hull", panel);
+    Step(2);
+    EXPECT_FALSE(label->IsBound());
+    EXPECT_EQ(hull->BinderCount(), 0);
+    panel->SetActive(true);
+    Step();
+    EXPECT_EQ(TextOf(label), "3");
+    label->SetEnabled(false);
+    hull->SetValue(4);
+    Step();
+    EXPECT_TRUE(label->IsBound());
+    EXPECT_EQ(TextOf(label), "4");
+
+    const auto blank = AddLabel("Hull");
+    blank->DataKey = {};
+    blank->GetComponent<CanvasText>()->SetText("kept");
+    Step();
+    EXPECT_TRUE(blank->Bind());
+    EXPECT_FALSE(blank->IsBound());
+    EXPECT_EQ(TextOf(blank), "kept") << "nothing to show";
+    EXPECT_EQ(hull->BinderCount(), 1);
+}
+
+// A control's dispatchers hold their contexts while it is bound: one added later has none until the next binding, and
+// one removed lets go of its context at once.
+TEST_F(BindersTest, AControlsDispatchersFollowItsBinding) {
+    m_provider->Add<BoolModel>("Shields");
+    const auto object = SceneObject::Create("Shields");
+    object->AddComponent<Toggle>();
+    const auto control = object->AddComponent<CheckboxControl>();
+    control->DataKey = KeyOf("Shields");
+    Step();
+    ASSERT_TRUE(control->IsBound() && control->IsReadyForInput());
+    const auto registry = m_services->GetProvider<IUIActionRegistry>();
+    const auto close = Make<ActionDispatcher>(registry, "Close");
+    control->AddActionDispatcher(close);
+    EXPECT_FALSE(close->CurrentActionContext());
+    EXPECT_TRUE(control->Rebind());
+    EXPECT_TRUE(close->CurrentActionContext());
+
+    control->SetIsBindingEnabled(false);
+    EXPECT_FALSE(control->IsReadyForInput());
+    EXPECT_FALSE(close->CurrentActionContext());
+    control->SetIsBindingEnabled(true);
+    EXPECT_TRUE(control->IsReadyForInput() && close->CurrentActionContext());
+    control->RemoveActionDispatcher(close);
+    EXPECT_FALSE(close->CurrentActionContext());
+    EXPECT_TRUE(control->Rebind());
+    EXPECT_FALSE(close->CurrentActionContext()) << "no longer the control's";
+}
+
+// Binders find the services through the nearest source above them while none are known, and a new registry replaces
+// the services that were kept from the old one.
+TEST_F(BindersTest, BindersReachTheServicesOfTheNearestSourceAndForgetThoseOfAReplacedRegistry) {
+    BraskBinderUtils::SetUiServiceContext(nullptr);
+    m_provider->Add<IntModel>("Hull", 5);
+    const auto panel = SceneObject::Create("Panel");
+    panel->AddComponent<SceneObjectServiceContextComponent>()->SetServices(*m_services);
+    const auto label = AddLabel("Hull", SceneObject::Create("Row", panel));
+    Step();
+    EXPECT_EQ(TextOf(label), "5");
+    EXPECT_EQ(BraskBinderUtils::Services(), m_services);
+    EXPECT_EQ(BraskBinderUtils::GetUIDataProvidingService(nullptr), m_data);
+
+    const auto other = Make<ServiceContext>();
+    const auto otherData = Make<UIDataProvidingService>();
+    other->Register<IUIDataProvidingService>(otherData);
+    BraskBinderUtils::SetUiServiceContext(other);
+    EXPECT_EQ(BraskBinderUtils::GetUIDataProvidingService(nullptr), otherData);
+    EXPECT_EQ(BraskBinderUtils::FetchService<IUIActionRegistry>(nullptr), nullptr);
 }
 
 TEST_F(BindersTest, RenamersNameEntriesAfterTheirValueOrTheirIndexAndFollowChanges) {
