@@ -1236,6 +1236,50 @@ TEST_F(BindersTest, APooledContainerMovedToAnotherParentBindsUnderItsKey) {
     EXPECT_EQ(TextOf(label), "S1");
 }
 
+/// A binder that holds its panel up for as long as it is told to.
+class PreparingBinder final : public BraskBinderBase<IntModel> {
+public:
+    bool IsPreparingForDisplay() const override { return Preparing; }
+    bool Preparing = true;
+};
+
+// A container tells of a new key only when its segments differ, and its panel may show once no binder whose own object
+// is shown, in it or in a container below, still prepares.
+TEST_F(BindersTest, AContainerTellsOfAKeyThatDiffersAndIsReadyOnceNoShownBinderPrepares) {
+    m_provider->Add<ModelBase>("A")->Add<ModelBase>("Ship")->Add<IntModel>("Hull", 1);
+    const auto panel = SceneObject::Create("Panel")->AddComponent<RelativeBindingContainer>();
+    const auto root = panel->GetBindingContainerImplementation();
+    int keyChanges = 0;
+    root->KeyChanged.Add([&](auto&) { ++keyChanges; });
+    for (const char* key : {"A", "A", "B", "A"}) root->SetRelativeKeyPrefix(KeyOf(key));
+    EXPECT_EQ(keyChanges, 3) << "the same key again is no change";
+
+    const auto row = SceneObject::Create("Row", panel->GetSceneObject());
+    row->AddComponent<RelativeBindingContainer>()->GetBindingContainerImplementation()->SetRelativeKeyPrefix(
+        KeyOf("*.Ship"));
+    const auto object = SceneObject::Create("Image", row);
+    const auto binder = object->AddComponent<PreparingBinder>();
+    binder->DataKey = KeyOf("*.Hull");
+    Step();
+    ASSERT_TRUE(binder->IsBound());
+    EXPECT_EQ(root->NumRegisteredBinders(), 1);
+    EXPECT_FALSE(root->AreAllBindersReadyForDisplay());
+    row->SetActive(false);
+    EXPECT_FALSE(root->AreAllBindersReadyForDisplay()) << "its own object is still shown";
+    row->SetActive(true);
+    object->SetActive(false);
+    EXPECT_TRUE(root->AreAllBindersReadyForDisplay());
+    object->SetActive(true);
+    binder->Preparing = false;
+    EXPECT_TRUE(root->AreAllBindersReadyForDisplay());
+
+    const auto impl = root.As<BindingContainerImpl>();
+    int unregistered = 0;
+    impl->BinderUnregistered.Add([&](auto&) { ++unregistered; });
+    impl->UnregisterBinder(binder);
+    EXPECT_EQ(unregistered, 1) << "one that was never its own";
+}
+
 TEST_F(BindersTest, LocalImagesComeFromTheDataFolderOnly) {
     const TempFolder elsewhere;
     WriteFile(elsewhere / "secret.png", Make<Texture>(2, 2)->EncodePng());
