@@ -39,6 +39,7 @@
 #include "ui/binding/binders/layout_binders.h"
 #include "ui/binding/binders/list_binder_utils.h"
 #include "ui/binding/binders/list_binders.h"
+#include "ui/binding/binders/notification_list_binder.h"
 #include "ui/binding/binders/rename_binders.h"
 #include "ui/binding/binders/text_binders.h"
 #include "ui/binding/binders/timer_binders.h"
@@ -1723,6 +1724,40 @@ TEST_F(ShipyardTest, ANotificationMakesWayEarlyOnlyForAWaitingOne) {
     EXPECT_EQ(TextsUnder("Toasts"), Texts{"Arrived"});
     Step(4, 0.25);
     EXPECT_EQ(TextsUnder("Toasts"), Texts());
+}
+
+// Kept to its fewest, a notification list lets none of them time out, makes way only for one that waits, and brings
+// the latest finished one back when one is taken away; the newest go first and those brought back last. Unbound, it
+// finishes what it shows.
+TEST_F(ShipyardTest, ANotificationListKeepsItsFewestShownNewestFirstAndFinishesThemWhenUnbound) {
+    m_yard->RemoveModel("Toasts");
+    const auto toasts = m_yard->Add<ConsumableModelCollection>("Toasts", true, 3);
+    const auto built = Make<StringModel>("", "Built"), arrived = Make<StringModel>("", "Arrived");
+    toasts->AddRange({built, arrived});
+    Ref<NotificationListBinder> binder;
+    Open([&] {
+        binder = UiDriver::Find("Toasts")->GetComponent<NotificationListBinder>();
+        binder->MaxSimultaneousNotifications = 2;
+        binder->MinSimultaneousNotifications = 2;
+        binder->PlaceNewestNotificationsAtBeginning = true;
+    });
+    EXPECT_EQ(TextsUnder("Toasts"), (Texts{"Arrived", "Built"}));
+    const String shownAs = built->Name();
+    Step(40, 0.25);
+    EXPECT_EQ(TextsUnder("Toasts"), (Texts{"Arrived", "Built"}));
+    EXPECT_EQ(built->Name(), shownAs) << "never finished and brought back";
+
+    toasts->Add(Make<StringModel>("", "Docked"));
+    Step(2);
+    EXPECT_EQ(TextsUnder("Toasts"), (Texts{"Docked", "Built"})) << "the newest made way";
+    EXPECT_TRUE(toasts->Remove(built));
+    Step(2);
+    EXPECT_EQ(TextsUnder("Toasts"), (Texts{"Docked", "Arrived"})) << "brought back";
+
+    binder->SetIsBindingEnabled(false);
+    EXPECT_EQ(TextsUnder("Toasts"), Texts());
+    EXPECT_FALSE(toasts->IsModelBeingConsumed(arrived));
+    EXPECT_EQ(toasts->GraveyardModelCount(), 2);
 }
 
 class DrawnShipyardTest : public ShipyardTest {
