@@ -1165,6 +1165,93 @@ TEST_F(BindersTest, SizesScalesAndAnimationsFollowTheirModels) {
     EXPECT_EQ(animator->GetInteger("Moving"), 1) << "the later entry of a value counts";
 }
 
+// A share of the width is never negative, a preferred size is taken as it is and the flag may be turned round; a
+// number that the animation map lacks is reported and leaves the animator alone.
+TEST_F(BindersTest, ALayoutElementTakesItsModelsValueAndAnUnmappedNumberIsAnError) {
+    const auto value = m_provider->Add<FloatModel>("Health", 0.5f);
+    const auto object = SceneObject::Create("Bar");
+    const auto element = object->AddComponent<LayoutElement>();
+    const auto binder = object->AddComponent<LayoutElementPropertyBinder>();
+    binder->DataKey = KeyOf("Health");
+    element->SetPreferredWidth(40);
+    Step();
+    EXPECT_EQ(element->PreferredWidth(), 0);
+    EXPECT_EQ(element->FlexibleWidth(), 50000);
+    const struct {
+        LayoutElementPropertyBinder::Property Property;
+        float Value;
+        bool Invert;
+        float FlexibleWidth, FlexibleHeight, PreferredHeight;
+        bool Ignores;
+    } cases[] = {
+        {LayoutElementPropertyBinder::Property::FlexibleWidth, -3, false, 0, -1, -1, false},
+        {LayoutElementPropertyBinder::Property::FlexibleHeight, 2, false, -1, 200000, 0, false},
+        {LayoutElementPropertyBinder::Property::PreferredHeight, -3, false, -1, -1, -3, false},
+        {LayoutElementPropertyBinder::Property::IgnoreLayout, 1, false, -1, -1, -1, true},
+        {LayoutElementPropertyBinder::Property::IgnoreLayout, 1, true, -1, -1, -1, false},
+        {LayoutElementPropertyBinder::Property::IgnoreLayout, 0, true, -1, -1, -1, true},
+    };
+    for (const auto& each : cases) {
+        element->SetFlexibleWidth(-1);
+        element->SetFlexibleHeight(-1);
+        element->SetPreferredHeight(-1);
+        element->SetIgnoreLayout(false);
+        binder->PropertyToSet = each.Property;
+        binder->InvertBoolValue = each.Invert;
+        value->SetValue(each.Value);
+        ASSERT_TRUE(binder->Rebind());
+        EXPECT_EQ(element->FlexibleWidth(), each.FlexibleWidth) << each.Value;
+        EXPECT_EQ(element->FlexibleHeight(), each.FlexibleHeight) << each.Value;
+        EXPECT_EQ(element->PreferredHeight(), each.PreferredHeight) << each.Value;
+        EXPECT_EQ(element->IgnoreLayout(), each.Ignores) << each.Value;
+    }
+
+    auto graph = Make<AnimationGraph>();
+    graph->Parameters = {{"Idle"}, {"Docked"}};
+    graph->States = {{"Idle"}, {"Docked"}};
+    const auto stance = m_provider->Add<IntModel>("Stance", 1);
+    const auto ship = SceneObject::Create("Ship");
+    ship->SetActive(false);
+    const auto animator = ship->AddComponent<Animator>();
+    animator->SetGraph(graph);
+    ship->AddComponent<IntegerAnimationMapBinder>()->DataKey = KeyOf("Stance");
+    ship->GetComponent<IntegerAnimationMapBinder>()->AnimationMapEntries = {{0, "Idle"}, {1, "Docked"}};
+    ship->SetActive(true);
+    Step();
+    ASSERT_EQ(animator->GetInteger("Docked"), 1);
+    LogCapture log;
+    stance->SetValue(7);
+    Step();
+    EXPECT_TRUE(log.Contains("No animation for value: 7"));
+    EXPECT_EQ(animator->GetInteger("Docked"), 1) << "nothing reset";
+}
+
+// Each time its object is shown or hidden, the component raises the actions of that event, a data action on the model
+// at its key; a configuration without a name raises nothing.
+TEST_F(BindersTest, ShowingAndHidingAnObjectRaisesTheActionsOfEachEvent) {
+    using Dispatcher = LifecycleEventUIActionDispatcher;
+    std::vector<std::string> raised;
+    m_provider->HandleAction("Deselect", Action([&] { raised.push_back("Deselect"); }));
+    m_provider->Add<ModelBase>("Commanders");
+    const auto registry = m_services->GetProvider<IUIActionRegistry>();
+    registry->AddActionListener("Refresh", [&](auto, auto&) { raised.push_back("Refresh"); });
+    registry->AddActionListener("", [&](auto, auto&) { raised.push_back("unnamed"); });
+
+    const auto object = SceneObject::Create("Details");
+    object->SetActive(false);
+    object->AddComponent<Dispatcher>()->Actions = {
+        {Dispatcher::LifecycleEvent::OnEnable, Dispatcher::ActionType::Action, "Refresh", {}},
+        {Dispatcher::LifecycleEvent::OnDisable, Dispatcher::ActionType::DataAction, "Deselect", KeyOf("Commanders")},
+        {Dispatcher::LifecycleEvent::OnEnable, Dispatcher::ActionType::Action, "", {}},
+    };
+    object->SetActive(true);
+    for (int i = 0; i < 2; ++i) {
+        object->SetActive(false);
+        object->SetActive(true);
+    }
+    EXPECT_EQ(raised, (std::vector<std::string>{"Refresh", "Deselect", "Refresh", "Deselect", "Refresh"}));
+}
+
 // Each item gets the widget that its "WidgetType" names, bound to the item; the widgets stay as they were made until
 // the binder binds again.
 TEST_F(BindersTest, AWidgetListMakesTheWidgetOfEachItemsTypeAndIsMadeAgainOnlyByBinding) {
