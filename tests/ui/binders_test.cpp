@@ -560,6 +560,38 @@ TEST_F(BindersTest, AnExpressionBindersKeyWithoutAModelIsAnEmptyText) {
     }
 }
 
+// A flag turns round only the key it stands for; a binder's turning round and a target's each flip what the target
+// shows.
+TEST_F(BindersTest, VisibilityFlagsTurnRoundOnlyWhatTheyStandFor) {
+    m_provider->Add<BoolModel>("Docked", false);
+    const auto damaged = m_provider->Add<BoolModel>("Damaged", true);
+    const auto object = SceneObject::Create("Binder");
+    object->SetActive(false);
+    const auto keys = object->AddComponent<MultiKeysVisibilityBinder>();
+    keys->DataKeyList = {KeyOf("Docked"), KeyOf("Damaged")};
+    keys->InvertKeys = {true};
+    keys->Target = SceneObject::Create("Warning");
+    keys->Target->SetActive(false);
+    object->SetActive(true);
+    Step();
+    EXPECT_TRUE(keys->Target->ActiveSelf()) << "undocked, and damaged as it is";
+    damaged->SetValue(false);
+    Step();
+    EXPECT_FALSE(keys->Target->ActiveSelf()) << "the second key is not turned round";
+
+    m_provider->Add<IntModel>("Hull", 10);
+    const auto expression = SceneObject::Create("Expression")->AddComponent<BooleanExpressionVisibilityBinder>();
+    expression->DataKey = KeyOf("Hull");
+    expression->Expression = "[0] == 10";
+    expression->Inverse = true;
+    const auto turned = SceneObject::Create("Turned"), plain = SceneObject::Create("Plain");
+    turned->SetActive(false);
+    expression->TargetList = {{turned, true}, {plain, false}, {nullptr, false}};
+    Step();
+    EXPECT_TRUE(turned->ActiveSelf());
+    EXPECT_FALSE(plain->ActiveSelf());
+}
+
 TEST_F(BindersTest, ColourBindersColourTheirGraphicsAndSpritesByAFlagAnExpressionOrAModelsColour) {
     const auto docked = m_provider->Add<BoolModel>("Docked", true);
     const auto hull = m_provider->Add<IntModel>("Hull", 100);
