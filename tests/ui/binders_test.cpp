@@ -1093,6 +1093,31 @@ TEST_F(BindersTest, SpritesPortraitsAndTemplatesShowWhatTheirModelsNameOrTheirKe
     EXPECT_EQ(shown(advanced), Texts{}) << "neither while disabled";
 }
 
+// A fill leaves its offsets unfilled at either end, and may count down from full.
+TEST_F(BindersTest, AFillTakesItsValueBetweenItsOffsetsAndMayCountDown) {
+    const auto ratio = m_provider->Add<FloatModel>("Ratio", 0);
+    const auto image = SceneObject::Create("Fill")->AddComponent<CanvasImage>();
+    const auto binder = SceneObject::Create("Binder")->AddComponent<ImageFillBinder>();
+    binder->DataKey = KeyOf("Ratio");
+    binder->Image = image;
+    Step();
+    const struct {
+        bool OneMinus;
+        float Start, End, Value, Fill;
+    } cases[] = {
+        {true, 0.1f, 0.1f, 0, 0.9f}, {true, 0.1f, 0.1f, 1, 0.1f}, {false, 0.1f, 0.1f, 1, 0.9f},
+        {false, 0, 0, 0.25f, 0.25f}, {false, 0.2f, 0, 0.5f, 0.6f},
+    };
+    for (const auto& each : cases) {
+        binder->OneMinus = each.OneMinus;
+        binder->StartOffset = each.Start;
+        binder->EndOffset = each.End;
+        ratio->SetValue(each.Value);
+        ASSERT_TRUE(binder->Rebind());
+        EXPECT_NEAR(image->FillAmount(), each.Fill, 1e-6) << each.OneMinus << " " << each.Start << " " << each.Value;
+    }
+}
+
 /// A drawn path's two widths.
 struct PathLine final : Component, IFleetPathLine {
     float LineStartWidth() const override { return Widths.x; }
