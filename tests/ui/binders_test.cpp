@@ -44,6 +44,7 @@
 #include "ui/binding/binders/text_binders.h"
 #include "ui/binding/binders/timer_binders.h"
 #include "ui/binding/binders/visibility_binders.h"
+#include "ui/binding/controls/button_controls.h"
 #include "ui/binding/controls/value_controls.h"
 #include "ui/binding/models/image_models.h"
 #include "ui/binding/ui_action_registry.h"
@@ -207,6 +208,51 @@ TEST_F(BindersTest, BindersReachTheServicesOfTheNearestSourceAndForgetThoseOfARe
     BraskBinderUtils::SetUiServiceContext(other);
     EXPECT_EQ(BraskBinderUtils::GetUIDataProvidingService(nullptr), otherData);
     EXPECT_EQ(BraskBinderUtils::FetchService<IUIActionRegistry>(nullptr), nullptr);
+}
+
+// Of all buttons one press a frame is taken, also by a button that then has nothing to send: a backtrack, or a
+// tutorial button without a tutorial.
+TEST_F(BindersTest, OneButtonPressAFrameIsTakenAndAButtonWithNothingToSendSendsNothing) {
+    std::vector<std::string> raised;
+    const auto registry = m_services->GetProvider<IUIActionRegistry>();
+    for (const char* name : {"Launch", "Recall", "nav", "TriggerTutorial"}) {
+        registry->AddActionListener(name, [&raised, name](auto, auto&) { raised.push_back(name); });
+    }
+    const auto button = [](ButtonResult result, const char* action, const std::function<void(ButtonControl&)>& set) {
+        const auto object = SceneObject::Create(action);
+        object->SetActive(false);
+        object->AddComponent<Button>();
+        const auto control = object->AddComponent<ButtonControl>();
+        control->Result = result;
+        control->ActionName = action;
+        set(*control);
+        object->SetActive(true);
+        return control;
+    };
+    const auto none = [](ButtonControl&) {};
+    const auto launch = button(ButtonResult::Action, "Launch", none);
+    const auto recall = button(ButtonResult::Action, "Recall", none);
+    const auto back = button(ButtonResult::Navigation, "", [](ButtonControl& control) {
+        control.IsBacktrackTransition = true;
+        control.TransitionName = "map";
+    });
+    const auto go = button(ButtonResult::Navigation, "", [](ButtonControl& control) { control.TransitionName = "map"; });
+    const auto tutorial = button(ButtonResult::TriggerTutorial, "", none);
+    Step();
+
+    const auto pressAll = [&](std::initializer_list<Ref<ButtonControl>> buttons) {
+        for (const auto& each : buttons) each->OnButtonPressed();
+        Step();
+    };
+    pressAll({launch, recall});
+    pressAll({recall});
+    pressAll({back, go});
+    pressAll({tutorial, go});
+    EXPECT_EQ(raised, (std::vector<std::string>{"Launch", "Recall"}));
+    pressAll({go});
+    tutorial->TutorialName = "first_fleet";
+    pressAll({tutorial});
+    EXPECT_EQ(raised, (std::vector<std::string>{"Launch", "Recall", "nav", "TriggerTutorial"}));
 }
 
 TEST_F(BindersTest, RenamersNameEntriesAfterTheirValueOrTheirIndexAndFollowChanges) {
@@ -1572,6 +1618,30 @@ TEST_F(ShipyardTest, ValueControlsReadAndWriteTheirModels) {
     m_ui.Type("Name", "  Vesta ");
     m_ui.Press(Key::Return);
     EXPECT_EQ(m_name->AsString(), "Vesta");
+}
+
+// Dragged, a whole-number slider sends each new whole value once, halves rounding up; let go, it snaps to the
+// nearest and sends it again. Past its soft limit it springs back and sends the limit.
+TEST_F(ShipyardTest, ASliderSendsEachWholeValueOnceAndSnapsToItWhenLetGo) {
+    m_power->SetSoftMaxValue(7);
+    std::vector<int> sent;
+    m_provider->HandleAction("Set", m_power, DataActionHandler([&](const DataAction& action) {
+                                 sent.push_back(action.Params.at(0).As<int>());
+                                 return ActionResult::PassOn;
+                             }));
+    Open();
+    const auto slider = UiDriver::Find<Slider>("Power");
+    const auto control = slider->GetComponent<SoftBoundedSliderControl>();
+    control->OnPointerDown({});
+    for (const float value : {2.4f, 2.5f, 2.6f}) slider->SetValue(value);
+    control->OnPointerUp({});
+    EXPECT_EQ(slider->GetValue(), 3);
+    control->OnPointerDown({});
+    slider->SetValue(9);
+    EXPECT_EQ(slider->GetValue(), 7) << "sprung back";
+    control->OnPointerUp({});
+    EXPECT_EQ(sent, (std::vector<int>{2, 3, 3, 7, 7}));
+    EXPECT_EQ(m_power->AsInt(), 7);
 }
 
 // A value that reaches the model while the player edits its field waits for the edit to end: what was typed since
