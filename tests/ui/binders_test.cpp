@@ -236,7 +236,8 @@ TEST_F(BindersTest, OneButtonPressAFrameIsTakenAndAButtonWithNothingToSendSendsN
         control.IsBacktrackTransition = true;
         control.TransitionName = "map";
     });
-    const auto go = button(ButtonResult::Navigation, "", [](ButtonControl& control) { control.TransitionName = "map"; });
+    const auto go =
+        button(ButtonResult::Navigation, "", [](ButtonControl& control) { control.TransitionName = "map"; });
     const auto tutorial = button(ButtonResult::TriggerTutorial, "", none);
     Step();
 
@@ -1151,7 +1152,7 @@ TEST_F(BindersTest, AFillTakesItsValueBetweenItsOffsetsAndMayCountDown) {
         bool OneMinus;
         float Start, End, Value, Fill;
     } cases[] = {
-        {true, 0.1f, 0.1f, 0, 0.9f}, {true, 0.1f, 0.1f, 1, 0.1f}, {false, 0.1f, 0.1f, 1, 0.9f},
+        {true, 0.1f, 0.1f, 0, 0.9f}, {true, 0.1f, 0.1f, 1, 0.1f},  {false, 0.1f, 0.1f, 1, 0.9f},
         {false, 0, 0, 0.25f, 0.25f}, {false, 0.2f, 0, 0.5f, 0.6f},
     };
     for (const auto& each : cases) {
