@@ -585,6 +585,26 @@ TEST_F(UiServicesTest, AnEntitysObjectBindsUnderItsIdAndKeepsItsModelsWhileItSho
     second->Entity = Entities()->GetEntity(away);
     Engine::DestroyNow(second->GetSceneObject());
     EXPECT_FALSE(service->EntityIdExists(away));
+
+    // A label below an entity's object binds under the id of the nearest entity above it, and without one stays off.
+    const auto label = Engine::SceneObject::Create("Label");
+    const auto byId = label->AddComponent<EntityIdRelativeBindingComponent>();
+    StepFrames(1);
+    EXPECT_FALSE(byId->GetBindingContainerImplementation()->IsBindingPermitted()) << "no entity above";
+    const auto node = show(home);
+    label->SetParent(node->GetSceneObject());
+    container = byId->GetBindingContainerImplementation();
+    EXPECT_TRUE(container->IsBindingPermitted());
+    EXPECT_EQ(container->RelativeKeyPrefix().ToString(), "home");
+    node->Entity = Entities()->GetEntity(away);
+    container = byId->GetBindingContainerImplementation();
+    EXPECT_EQ(container->RelativeKeyPrefix().ToString(), "away");
+    node->GetBindingContainerImplementation();
+    EXPECT_FALSE(service->EntityIdExists(home)) << "both let it go";
+    Engine::DestroyNow(label);
+    EXPECT_TRUE(service->EntityIdExists(away)) << "the node still shows it";
+    Engine::DestroyNow(node->GetSceneObject());
+    EXPECT_FALSE(service->EntityIdExists(away));
     shared->Reset();
 }
 
