@@ -2,8 +2,11 @@
 
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/consumable_model_collection.h"
+#include "foundation/binding/models/model_object_pool.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/binding/models/tree_model_collection.h"
+#include "engine/runtime.h"
+#include "engine/scene/time.h"
 #include "support/engine_fixture.h"
 #include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
@@ -12,6 +15,8 @@ namespace Brask {
 namespace {
 
 using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::ThrowsMessage;
 
 class ModelsTest : public EngineFixture {
 protected:
@@ -47,6 +52,31 @@ TEST(UIDataKey, ParsesAndPrints) {
     relative.SetRelativeKeyPrefix(UIDataKeyRoot::GetDataKeyFromString("p[4]"));
     EXPECT_TRUE(relative.UpdateSegmentIndex(1, 7));
     EXPECT_EQ(relative.ToString(), "p[7].name");
+}
+
+TEST(UIDataKey, TheFullParserSplitsAtTheLastBracketsOfAPartAndThePlainOneKeepsOnlyItsName) {
+    using Segment = UIDataKeySegment;
+    EXPECT_THAT(UIDataKeyRoot::GetDataKeyFromString("a[1][2]")->Segments(),
+                ElementsAre(Segment{"a[1]"}, Segment{.IsInArray = true, .InitialIndex = 2}));
+    const auto plain = UIDataKey::CreateDataKey("a[1][2]");
+    EXPECT_EQ(plain->Name, "a");
+    EXPECT_FALSE(plain->SubKey);
+    const auto empty = UIDataKeyRoot::GetDataKeyFromString("");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->NumSegments(), 1);
+    EXPECT_TRUE(empty->Empty());
+    EXPECT_EQ(UIDataKey(std::vector{Segment{.IsInArray = true, .InitialIndex = -1}}).Index, 0);
+    EXPECT_EQ(UIDataKeyRoot::GetDataKeyFromString("x[3].y[7].z")->GetLastArrayIndex(), 7);
+
+    auto relative = *UIDataKeyRoot::GetDataKeyFromString("*.a.b");
+    EXPECT_TRUE(relative.IsSameKeyAs(*UIDataKeyRoot::GetDataKeyFromString("a.b"))) << "the flag is not compared";
+    const auto sum = UIDataKeyRoot::FromNames({"p"}) + relative;
+    EXPECT_EQ(sum.ToString(), "p.a.b");
+    EXPECT_FALSE(sum.IsRelative);
+    relative.SetRelativeKeyPrefix(UIDataKeyRoot::GetDataKeyFromString("p[4]"));
+    EXPECT_EQ(relative.ToString(), "p[4].a.b");
+    relative.SetRelativeKeyPrefix(UIDataKeyRoot::GetDataKeyFromString("q"));
+    EXPECT_EQ(relative.ToString(), "q.a.b") << "a new prefix is resolved anew";
 }
 
 TEST_F(ModelsTest, ManyChangesInAFrameAreDeliveredOnce) {
@@ -333,6 +363,253 @@ TEST_F(ModelsTest, AnActionSpinsWhileItsRequestRuns) {
     answer();
     registry->Update();
     EXPECT_THAT(shown, ElementsAre(ActionContextValue::Valid, ActionContextValue::Spinning, ActionContextValue::Valid));
+}
+
+// A name that changes again while it waits is delivered once; one that a listener adds is delivered in the same drain,
+// and names that nobody hears at the drain are dropped.
+TEST_F(ModelsTest, ADrainSendsEachChangedNameOnceInTheOrderOfItsFirstChange) {
+    const auto model = Named("Fleet");
+    std::vector<String> immediate, deferred;
+    model->PropertyChangedImmediate.Add([&](const PropertyChangedEventArgs& args) {
+        immediate.emplace_back(args.PropertyName);
+    });
+    model->OnPropertyChanged("Lost");
+    Deliver();
+    model->PropertyChanged.Add([&](const PropertyChangedEventArgs& args) {
+        deferred.emplace_back(args.PropertyName);
+        if (args.PropertyName != "A") return;
+        model->OnPropertyChanged("A");
+        model->OnPropertyChanged("C");
+    });
+    for (const char* name : {"B", "A", "B"}) model->OnPropertyChanged(name);
+    Deliver();
+    Deliver();
+    EXPECT_THAT(immediate, ElementsAre("Lost", "B", "A", "B", "A", "C"));
+    EXPECT_THAT(deferred, ElementsAre("B", "A", "C"));
+    EXPECT_EQ(model->ToString(), "Fleet (NamedModelCollection)");
+}
+
+TEST_F(ModelsTest, AModelIsBoundFromItsFirstBinderOrProxyUntilItsLastAndRemembersTheFrameItWasLeftIn) {
+    const auto model = Named("Fleet");
+    std::vector<const char*> events;
+    model->OnBind.Add([&] { events.push_back("bind"); });
+    model->OnUnbind.Add([&] { events.push_back("unbind"); });
+    model->IncrementBinderCount();
+    model->IncrementProxyCount();
+    model->DecrementBinderCount();
+    EXPECT_FALSE(model->IsUnreferenced());
+    StepFrames(3);
+    const int frame = Engine::Time::FrameNumber();
+    model->DecrementProxyCount();
+    StepFrames(2);
+    model->DecrementBinderCount();
+    model->IncrementBinderCount();
+    EXPECT_THAT(events, ElementsAre("bind", "unbind")) << "counts below zero are no references";
+    EXPECT_TRUE(model->IsUnreferenced());
+    EXPECT_EQ(model->UnreferencedFrame(), frame);
+}
+
+TEST_F(ModelsTest, AModelDeliversTheLastStateOfItsActionAndEveryActionListenerHearsTheAction) {
+    const auto model = Named("Card");
+    const auto context = model->TryGetOwnActionContext("Buy");
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->Context(), ActionContextValue::Valid);
+    std::vector<ActionContextValue> shown;
+    context->ContextChangedDeferred.Add([&](const Ref<ActionContext>& changed) { shown.push_back(changed->Context()); });
+    EXPECT_EQ(model->SetActionContextValue("Buy", ActionContextValue::Valid), context);
+    Deliver();
+    EXPECT_TRUE(shown.empty()) << "the value it had changes nothing";
+    model->SetActionContextValue("Buy", ActionContextValue::Spinning);
+    model->SetActionContextValue("Buy", ActionContextValue::Invalid);
+    Deliver();
+    EXPECT_THAT(shown, ElementsAre(ActionContextValue::Invalid));
+
+    const auto copy = Named("Copy");
+    copy->CopyActionContextsFrom(*model);
+    EXPECT_EQ(copy->TryGetOwnActionContext("Buy")->Context(), ActionContextValue::Invalid);
+
+    std::vector<String> heard;
+    model->AddActionListener([](const Ref<ModelBase>&, std::string_view, const Values&) { throw Error("a fault"); });
+    model->AddActionListener([&](const Ref<ModelBase>& raisedOn, std::string_view actionName, const Values&) {
+        heard.push_back(raisedOn->Name() + ":" + actionName);
+    });
+    model->NotifyActionListeners("Buy", {});
+    EXPECT_THAT(heard, ElementsAre("Card:Buy"));
+}
+
+TEST_F(ModelsTest, ALazyModelBuildsItsPartsOnceWhenTheFirstIsAskedFor) {
+    class Card final : public LazilyInitializedModelBase {
+    public:
+        using LazilyInitializedModelBase::LazilyInitializedModelBase;
+        int Builds = 0;
+
+    private:
+        void LazyInitialize() override {
+            ++Builds;
+            EXPECT_FALSE(GetModel("Name")) << "a lookup while it builds does not build again";
+            Add<StringModel>("Name", "Vesta");
+        }
+    };
+    const auto card = Make<Card>("Card");
+    EXPECT_FALSE(card->HasBeenLazilyInitialized());
+    EXPECT_EQ(card->TryGetModel<StringModel>("Name")->AsString(), "Vesta");
+    EXPECT_EQ(card->GetAllModels(false).size(), 1u);
+    EXPECT_EQ(card->Builds, 1);
+    card->Dispose();
+}
+
+TEST_F(ModelsTest, APoolHandsOutItsFirstModelThenItsLastAndLowMemoryEmptiesIt) {
+    ModelObjectPool<NamedModelCollection> pool;
+    std::vector<Ref<NamedModelCollection>> held;
+    std::vector<const NamedModelCollection*> made;
+    for (int i = 0; i < 3; ++i) made.push_back(held.emplace_back(pool.GetObject()).Get());
+    EXPECT_EQ(pool.ObjectsCreated, 3);
+    // Only what the pool made goes back into it.
+    pool.PutObject(Make<NamedModelCollection>());
+    for (const auto& model : held) pool.PutObject(model);
+    held.clear();
+    EXPECT_EQ(pool.Count(), 3);
+    EXPECT_THAT((std::vector{pool.GetObject().Get(), pool.GetObject().Get()}), ElementsAre(made[0], made[2]));
+    EXPECT_EQ(pool.PoolHits, 2);
+
+    Engine::Runtime::Events().LowMemory.Raise();
+    EXPECT_EQ(pool.Count(), 0);
+    pool.GetObject();
+    EXPECT_EQ(pool.ObjectsCreated, 4);
+}
+
+TEST_F(ModelsTest, AProviderKeepsTheFirstModelOfANameAndAsksItsLazyCreatorUntilItMakesOne) {
+    const auto provider = AddProvider();
+    const auto first = provider->Add<IntModel>("Level", 1);
+    const auto second = IntModel::Create("Level", 2);
+    EXPECT_EQ(provider->AddModel(second), second);
+    EXPECT_EQ(provider->TryGetModel("Level"), first);
+    EXPECT_THAT([&] { provider->RemoveModel(second); },
+                ThrowsMessage<Error>(HasSubstr("Trying to remove model named \"Level\", but could not find it")));
+    EXPECT_THAT([&] { provider->RemoveModel("Rank"); },
+                ThrowsMessage<Error>(HasSubstr("Trying to remove model by name (Rank), but could not find it")));
+
+    int asked = 0;
+    provider->AddLazyInstantiator("Later", [&](const String&) { ++asked; });
+    provider->AddLazyInstantiator("Rank", [&](const String& name) { provider->Add<StringModel>(name, "Captain"); });
+    EXPECT_FALSE(provider->TryGetModel("Later"));
+    EXPECT_FALSE(provider->TryGetModel("Later"));
+    EXPECT_EQ(asked, 2) << "a creator that made nothing is asked again";
+    EXPECT_EQ(provider->GetAllModels(true).size(), 2u);
+    EXPECT_FALSE(provider->TryGetModel("Later"));
+    EXPECT_EQ(asked, 3) << "once all were made, the creators are forgotten";
+
+    // An action that the newer provider refuses is heard in both, and the older one takes it.
+    const auto newer = AddProvider();
+    const auto shadow = newer->Add<IntModel>("Level", 3);
+    std::vector<int> heard;
+    for (const auto& model : {first, shadow}) {
+        model->AddActionListener([&](const Ref<ModelBase>& on, std::string_view, const Values&) {
+            heard.push_back(on.As<IntModel>()->Get());
+        });
+    }
+    newer->HandleAction("Scrap", [](const DataAction&) { return ActionResult::NotHandled; });
+    provider->HandleAction("Scrap", Action([] {}));
+    EXPECT_TRUE(service->HandleDataAction(Key("Level"), "Scrap"));
+    EXPECT_THAT(heard, ElementsAre(3, 1));
+
+    int removed = 0;
+    service->DataProviderRemoved.Add([&](const Ref<IUIDataProvider>&) { ++removed; });
+    service->RemoveDataProvider(Make<UIDataProviderBase>());
+    EXPECT_EQ(removed, 1) << "also for a provider that was never added";
+}
+
+TEST_F(ModelsTest, AProxyPassesEventsAndActionsOnAndAsksForARebindAtEachNewReferent) {
+    const auto proxy = AddProvider()->Add<ProxyModel>("Fleet");
+    const auto shown = BoolModel::Create("Shown", true);
+    int rebinds = 0;
+    std::vector<String> changes, actions;
+    proxy->RebindRequested.Add([&] { ++rebinds; });
+    proxy->PropertyChangedImmediate.Add([&](const PropertyChangedEventArgs& args) {
+        changes.emplace_back(args.PropertyName);
+    });
+    proxy->AddActionListener([&](const Ref<ModelBase>& on, std::string_view actionName, const Values&) {
+        actions.push_back(on == proxy ? String(actionName) : "not through the proxy");
+    });
+    proxy->ChangeReferencedModel(shown);
+    proxy->ChangeReferencedModel(shown);
+    EXPECT_EQ(rebinds, 1);
+    EXPECT_EQ(proxy->Cast<BoolModel>(), shown);
+    EXPECT_EQ(proxy->Cast<ModelBase>(), proxy);
+
+    RebindTriggers triggers;
+    EXPECT_EQ(service->TryGetModel<BoolModel>(Key("Fleet"), &triggers), shown);
+    EXPECT_TRUE(triggers.empty()) << "a value found through the proxy does not follow it";
+    EXPECT_EQ(service->TryGetModel(Key("Fleet"), &triggers), proxy);
+    EXPECT_EQ(triggers.size(), 1u);
+
+    shown->SetValue(false);
+    shown->NotifyActionListeners("Toggle", {});
+    proxy->ChangeReferencedModel(nullptr);
+    EXPECT_EQ(rebinds, 1);
+    EXPECT_EQ(shown->ProxyCount(), 0);
+    EXPECT_THAT(changes, ElementsAre("All", "", "All"));
+    EXPECT_THAT(actions, ElementsAre("Toggle"));
+    EXPECT_FALSE(shown->IsDisposed());
+
+    const auto card = NamedModelCollection::Create("Card");
+    const auto level = card->Add<StringModel>("Level", "high");
+    EXPECT_EQ(card->GetOrCreatePrimitiveChild<StringModel>("Level"), level);
+    EXPECT_FALSE(card->GetOrCreatePrimitiveChild<IntModel>("Level")->IsDisposed());
+    EXPECT_EQ(card->TryGetModel("Level"), level) << "the new model of another class is not added";
+    EXPECT_EQ(card->Count(), 1);
+}
+
+TEST_F(ModelsTest, TheRegistryCallsEachListenerOnceAndAControlSeesTheLastStateOfTheFrame) {
+    const auto registry = Make<UIActionRegistry>();
+    std::vector<const char*> calls;
+    UIActionDelegate first;
+    first = [&](std::string_view, const Values&) {
+        calls.push_back("first");
+        registry->RemoveActionListener("Close", first);
+    };
+    registry->AddActionListener("Close", first);
+    registry->AddActionListener("Close", [&](std::string_view, const Values&) { calls.push_back("second"); });
+    registry->TriggerAction("Close");
+    registry->TriggerAction("Close");
+    EXPECT_THAT(calls, ElementsAre("first", "second", "second"));
+
+    std::vector<ActionContextValue> shown;
+    const auto button =
+        Make<ActionDispatcher>(registry, "Buy", [&](const Ref<ActionContext>& context) { shown.push_back(context->Context()); });
+    button->FetchContext();
+    button->FetchContext();
+    registry->SetActionContext("Buy", ActionContextValue::Spinning);
+    registry->SetActionContext("Buy", ActionContextValue::Valid);
+    registry->Update();
+    EXPECT_THAT(shown, ElementsAre(ActionContextValue::Valid, ActionContextValue::Valid));
+
+    // A control on a key that leads nowhere holds no state, and hooks once the key finds its model.
+    const auto provider = AddProvider();
+    std::vector<ActionContextValue> upgrade;
+    const auto control = Make<DataActionDispatcher>(
+        service, "Upgrade", *UIDataKeyRoot::GetDataKeyFromString("Card"),
+        [&](const Ref<ActionContext>& context) { upgrade.push_back(context->Context()); });
+    control->FetchContext();
+    EXPECT_FALSE(control->CurrentActionContext());
+    const auto card = provider->Add<NamedModelCollection>("Card");
+    card->SetActionContextValue("Upgrade", ActionContextValue::Blocked);
+    control->FetchContext();
+    EXPECT_THAT(upgrade, ElementsAre(ActionContextValue::Blocked));
+    const Values pressed{String("Card"), Value(Ref<Object>(card))};
+    EXPECT_EQ(UIActionUtils::GetModelFromActionWithKeyParams<NamedModelCollection>(pressed), card);
+    EXPECT_FALSE(UIActionUtils::GetModelFromActionWithKeyParams<NamedModelCollection>({String("Card")}));
+
+    const auto waiting = Make<AsyncActionContextManager>(
+        registry, "Sell", [](auto&) {},
+        [](bool isWaiting) { return isWaiting ? ActionContextValue::Spinning : ActionContextValue::Invalid; });
+    const auto plain = Make<AsyncActionContextManager>(registry, "Scrap", [](auto&) {});
+    registry->TriggerAction("Sell");
+    registry->TriggerAction("Scrap");
+    EXPECT_EQ(registry->GetActionContext("Sell")->Context(), ActionContextValue::Spinning);
+    EXPECT_EQ(registry->GetActionContext("Scrap")->Context(), ActionContextValue::Valid) << "no evaluator, no spinning";
+    waiting->Dispose();
+    EXPECT_EQ(registry->GetActionContext("Sell")->Context(), ActionContextValue::Valid);
 }
 
 }  // namespace
