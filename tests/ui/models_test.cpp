@@ -478,6 +478,37 @@ TEST_F(ModelsTest, APoolHandsOutItsFirstModelThenItsLastAndLowMemoryEmptiesIt) {
     EXPECT_EQ(pool.ObjectsCreated, 4);
 }
 
+// The sweep of shared models spares one shown again, and the one that a new model of its key replaces.
+TEST_F(ModelsTest, ACacheDisposesWhatNothingHasShownForLongerThanTheGraceAndOnlyThat) {
+    UIModelCache<ModelBase> cache;
+    const auto unshown = Named("unshown"), shown = Named("shown"), replaced = Named("replaced");
+    for (const auto& model : {unshown, shown, replaced}) cache.AddModel(model, model->Name());
+    cache.AddModel(Named("newer"), "replaced");
+    shown->IncrementBinderCount();
+    cache.DisposeUnreferencedModels(1800, 1800);
+    EXPECT_EQ(cache.Count(), 3);
+    cache.DisposeUnreferencedModels(1801, 1800);
+    EXPECT_TRUE(unshown->IsDisposed());
+    EXPECT_FALSE(shown->IsDisposed());
+    EXPECT_FALSE(replaced->IsDisposed());
+    EXPECT_EQ(cache.Count(), 1);
+    EXPECT_TRUE(cache.HasModel("shown"));
+}
+
+TEST_F(ModelsTest, TheModelStatisticsKeepTheirModelsByNumberAndCountThemByClass) {
+    auto& statistics = DebugModelStatistics::Instance();
+    const auto first = Named("first"), second = Named("second");
+    const auto level = IntModel::Create("Level");
+    for (const Ref<ModelBase>& model : std::vector<Ref<ModelBase>>{second, level, first}) statistics.OnModelCreated(model);
+    EXPECT_THAT(statistics.AllModels, ElementsAre(first, second, level));
+    statistics.OnModelDisposed(second);
+    statistics.OnModelDisposed(second);
+    EXPECT_EQ(statistics.NumRecentlyCreatedModels, 3);
+    EXPECT_EQ(statistics.NumRecentlyDisposedModels, 1);
+    EXPECT_EQ(statistics.Get(typeid(NamedModelCollection)).ModelCount, 1);
+    EXPECT_EQ(statistics.Get(typeid(IntModel)).ModelCount, 1);
+}
+
 TEST_F(ModelsTest, AProviderKeepsTheFirstModelOfANameAndAsksItsLazyCreatorUntilItMakesOne) {
     const auto provider = AddProvider();
     const auto first = provider->Add<IntModel>("Level", 1);
@@ -610,6 +641,218 @@ TEST_F(ModelsTest, TheRegistryCallsEachListenerOnceAndAControlSeesTheLastStateOf
     EXPECT_EQ(registry->GetActionContext("Scrap")->Context(), ActionContextValue::Valid) << "no evaluator, no spinning";
     waiting->Dispose();
     EXPECT_EQ(registry->GetActionContext("Sell")->Context(), ActionContextValue::Valid);
+}
+
+// The rules by which each value model counts a change, and by which it compares with another.
+TEST_F(ModelsTest, AValueModelChangesOnlyByTheRuleOfItsKindAndComparesByClassNameAndValue) {
+    struct Case {
+        Ref<PrimitiveModel> Model;
+        Value Start, Next;
+        bool Changes;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {FloatModel::Create("f"), 1.0f, 1.0000005f, false},
+        {FloatModel::Create("f"), 1.0f, 1.01f, true},
+        {FloatModel::Create("f"), 0.0f, 1e-30f, true},
+        {FloatModel::Create("f"), nan, nan, true},
+        {Make<EnumModel<LogType>>("e"), LogType::Warning, LogType::Warning, true},
+        {Make<EnumModel<LogType>>("e"), LogType::Warning, String("warning"), false},
+        {Make<EnumModel<LogType>>("e"), LogType::Warning, Value(1), false},
+    };
+    for (const auto& [model, start, next, changes] : cases) {
+        model->Set(start);
+        const String before = model->AsString();
+        int immediate = 0;
+        model->PropertyChangedImmediate.Add([&](auto&) { ++immediate; });
+        model->Set(next);
+        EXPECT_EQ(immediate, changes ? 1 : 0) << model->ToString() << " from " << start.ToString() << " to "
+                                              << next.ToString();
+        if (!changes) EXPECT_EQ(model->AsString(), before) << "a value that is no change is not stored";
+    }
+    // Null over the empty text is no change, but the empty text over null is one.
+    for (const bool fromNull : {false, true}) {
+        const auto text = StringModel::Create("s", fromNull ? String() : String(""));
+        int immediate = 0;
+        text->PropertyChangedImmediate.Add([&](auto&) { ++immediate; });
+        text->SetValue(fromNull ? String("") : String());
+        EXPECT_EQ(immediate, fromNull ? 1 : 0) << fromNull;
+    }
+    EXPECT_FALSE(FloatModel::Create("f", 0.00005f)->AsBool());
+    EXPECT_TRUE(FloatModel::Create("f", -0.0002f)->AsBool());
+
+    struct Texts {
+        String Translate(std::string_view id) const { return id == "txt_hello" ? "Hello" : "?"; }
+    };
+    const Texts texts;
+    EXPECT_EQ(StringModel::GetLocalizedString(texts, *StringModel::Create("s", "txt_hello", true)), "Hello");
+    EXPECT_EQ(StringModel::GetLocalizedString(texts, *StringModel::Create("s", "txt_hello")), "txt_hello");
+
+    const auto level = IntModel::Create("Level", 3);
+    EXPECT_TRUE(level->CompareValue(IntModel::Create("Level", 3)));
+    EXPECT_FALSE(level->CompareValue(IntModel::Create("Rank", 3)));
+    EXPECT_FALSE(level->CompareValue(IntModel::Create("Level", 4)));
+    EXPECT_FALSE(level->CompareValue(LongModel::Create("Level", 3)));
+    EXPECT_TRUE(Make<EnumModel<LogType>>("e", LogType::Error)->CompareValue(Make<EnumModel<LogType>>("e", LogType::Log)))
+        << "an enumeration's value is not compared";
+
+    // A model's own action is told of after the change it made.
+    std::vector<String> order;
+    const auto shown = BoolModel::Create("Shown");
+    shown->PropertyChangedImmediate.Add([&](auto&) { order.push_back("changed"); });
+    shown->ToggleActionHandled.Add([&](const Ref<BoolModel>&) { order.push_back("toggled"); });
+    EXPECT_TRUE(RaiseAction(shown, "Toggle"));
+    int sets = 0;
+    level->SetActionHandled.Add([&](auto&) { ++sets; });
+    EXPECT_TRUE(RaiseAction(level, "Set", {Value(2.5)})) << "a double is taken and ignored";
+    EXPECT_TRUE(RaiseAction(level, "Set", {Value(9)}));
+    EXPECT_EQ(level->Get(), 9);
+    EXPECT_EQ(sets, 1);
+    EXPECT_THAT(order, ElementsAre("changed", "toggled"));
+}
+
+TEST_F(ModelsTest, ABoundedNumberIsClampedWhenItsValueChangesAndStepsOnlyInsideItsLimits) {
+    const auto model = Make<BoundedNumberModel>("n", Value(0), Value(10), Value(5));
+    const auto ratio = model->TryGetModel<FloatModel>("Ratio");
+    std::vector<String> deferred;
+    model->PropertyChanged.Add([&](const PropertyChangedEventArgs& args) { deferred.emplace_back(args.PropertyName); });
+    model->Current->Set(Value(12));
+    Deliver();
+    EXPECT_EQ(model->AsInt(), 10);
+    EXPECT_FLOAT_EQ(ratio->Get(), 1);
+    EXPECT_THAT(deferred, ElementsAre("Current"));
+    model->Current->Set(Value(-3));
+    EXPECT_EQ(model->AsInt(), 0);
+    EXPECT_FLOAT_EQ(ratio->Get(), 0);
+
+    model->SetCurrentValue(Value(5));
+    model->SetMaxValue(Value(3));
+    model->SetRange(Value(0), Value(3), Value(5));
+    EXPECT_EQ(model->AsInt(), 5) << "a bound alone moves nothing";
+    EXPECT_FLOAT_EQ(ratio->Get(), 5.0f / 3);
+    model->SetCurrentValue(Value(4));
+    EXPECT_EQ(model->AsInt(), 3);
+
+    model->SetMaxValue(Value(10));
+    for (const auto& [text, stored] : {std::pair("7.9", 7), {"abc", 0}, {"3e12", 10}}) {
+        EXPECT_TRUE(RaiseAction(model, "Set", {String(text)}));
+        EXPECT_EQ(model->AsInt(), stored) << text;
+    }
+    EXPECT_FALSE(RaiseAction(model, "Set", {Value(2.0)}));
+    EXPECT_EQ(model->GetValueObject().AsObject<ModelBase>(), model->Current);
+
+    EXPECT_EQ(Make<BoundedNumberModel>("crossed", Value(8), Value(2), Value(0))->AsInt(), 0);
+    const auto crossed = Make<BoundedNumberModel>("crossed", Value(8), Value(2), Value(0));
+    crossed->SetCurrentValue(Value(5));
+    EXPECT_EQ(crossed->AsInt(), 2) << "the upper bound is applied last";
+    const auto empty = Make<BoundedNumberModel>("empty", Value(4), Value(4), Value(5));
+    EXPECT_EQ(empty->AsInt(), 5) << "not clamped when it is made";
+    EXPECT_EQ(empty->TryGetModel<FloatModel>("Ratio")->Get(), std::numeric_limits<float>::infinity());
+
+    const auto fill = Make<BoundedNumberModel>("fill", Value(0.0f), Value(10.0f), Value(9.5f));
+    int steps = 0;
+    fill->IncrementActionHandled.Add([&](auto&) { ++steps; });
+    for (int press = 0; press < 2; ++press) EXPECT_TRUE(RaiseAction(fill, "Increment"));
+    EXPECT_FLOAT_EQ(fill->AsFloat(), 10);
+    EXPECT_EQ(steps, 1);
+
+    const auto soft = Make<SoftBoundedNumberModel>("soft", Value(0), Value(100), Value(50));
+    soft->SetSoftMinValue(Value(20));
+    soft->SetSoftMaxValue(Value(80));
+    soft->SetCurrentValue(Value(95));
+    EXPECT_EQ(soft->AsInt(), 80);
+    EXPECT_TRUE(RaiseAction(soft, "Increment"));
+    EXPECT_EQ(soft->AsInt(), 80);
+    soft->SetSoftMinValue(Value(-10));
+    EXPECT_EQ(soft->SoftMin->AsInt(), -10) << "the bounds hold the soft limits only with the deferred events";
+    Deliver();
+    EXPECT_EQ(soft->SoftMin->AsInt(), 0);
+    EXPECT_FLOAT_EQ(soft->TryGetModel<FloatModel>("SoftMinRatio")->Get(), 0);
+    for (const Ref<ModelBase>& each : std::vector<Ref<ModelBase>>{model, crossed, empty, fill, soft}) each->Dispose();
+}
+
+TEST_F(ModelsTest, AListsNewAndDataIndicesFollowItsEditsAndItsViewsReportTheirRanges) {
+    const auto list = AddProvider()->Add<ListModelCollection>("List");
+    int changes = 0;
+    list->PropertyChangedImmediate.Add([&](auto&) { ++changes; });
+    EXPECT_EQ(list->FirstNewIndex(), INT32_MAX);
+    list->Clear(-1);
+    list->Clear(5);
+    EXPECT_EQ(changes, 0) << "an empty list has nothing to clear";
+    EXPECT_EQ(list->FirstItemDataIndex(), 5);
+    list->Add(Named("a"));
+    list->AddRange({Named("b"), Named("c")});
+    EXPECT_EQ(list->FirstNewIndex(), 0);
+    changes = 0;
+    list->RemoveRange(2, 0);
+    list->RemoveRange(3, 0);
+    EXPECT_EQ(changes, 1) << "an empty range inside the list is a change, one past its end is none";
+
+    list->SetFirstItemDataIndex(4);
+    list->Insert(-1, Named("x"), true);
+    EXPECT_EQ(list->FirstItemDataIndex(), 3);
+    EXPECT_EQ(list->Count(), 3);
+    list->InsertRangeAtBeginning({Named("1"), Named("2"), Named("3"), Named("4"), Named("5")});
+    EXPECT_EQ(list->FirstItemDataIndex(), 0);
+    EXPECT_EQ(Rows(*list), "12345abc");
+
+    ModelList page;
+    for (int i = 0; i < 20; ++i) page.push_back(Named(fmt::format("{}", 100 + i)));
+    list->SetRange(page, 100);
+    EXPECT_EQ(service->TryGetModel(Key("List[105]")), page[5]);
+    EXPECT_FALSE(service->TryGetModel(Key("List[99]")));
+    EXPECT_FALSE(service->TryGetModel(Key("List[120]")));
+
+    std::vector<size_t> reported;
+    list->ActivelyViewedRangeUpdated.Add(
+        [&](const Ref<ListModelCollection>&, const std::vector<IndexRange>& ranges) { reported.push_back(ranges.size()); });
+    EXPECT_TRUE(RaiseAction(list, "SetRange", {Value(10), Value(19), Value(7)}));
+    EXPECT_TRUE(RaiseAction(list, "SetRange", {Value(0), Value(9), Value(8)}));
+    EXPECT_TRUE(RaiseAction(list, "ClearRange", {Value(7)}));
+    EXPECT_THAT(reported, ElementsAre(1, 2));
+    ASSERT_EQ(list->GetActivelyViewedRanges().size(), 1u);
+    EXPECT_EQ(list->GetActivelyViewedRanges()[0].IndexHigh, 9);
+}
+
+TEST_F(ModelsTest, ATreeKeepsEveryNodesVisibleRowsRightAfterItWhereverItsChildrenComeAndGo) {
+    const auto tree = AddProvider()->Add<TreeModelCollection>("Tree");
+    const auto& root = tree->GetRoot();
+    const auto a = root->AddChild(Named("A"));
+    const auto b = root->AddChild(Named("B"));
+    const auto c = root->AddChild(Named("C"));
+    a->AddChild(Named("a"));
+    a->AddChild(Named("b"));
+    EXPECT_EQ(Rows(*tree), "AabBC");
+    EXPECT_EQ(b->CurrentIndex(), 3);
+    EXPECT_EQ(service->TryGetModel(Key("Tree[2]"))->Name(), "b");
+
+    // What is added below a collapsed node shows when it opens, with the rows of its own open children.
+    c->SetIsExpanded(false);
+    c->AddChild(Named("D"))->AddChild(Named("e"));
+    EXPECT_EQ(Rows(*tree), "AabBC");
+    c->SetIsExpanded(true);
+    EXPECT_EQ(Rows(*tree), "AabBCDe");
+    const auto removed = b->Model();
+    root->RemoveChild(1);
+    EXPECT_EQ(Rows(*tree), "AabCDe");
+    EXPECT_EQ(c->CurrentIndex(), 3);
+    EXPECT_TRUE(removed->IsDisposed());
+    root->SetIsExpanded(false);
+    root->SetIsExpanded(true);
+    EXPECT_EQ(Rows(*tree), "AabCDe");
+    EXPECT_EQ(root->ChildCount(), 2);
+
+    const auto sorted = Make<TreeModelCollection>();
+    sorted->GetRoot()->Comparer = [](auto& left, auto& right) {
+        return Compare(left->Model()->Name(), right->Model()->Name());
+    };
+    sorted->GetRoot()->SetChildren({Named("C"), Named("A"), Named("B")});
+    EXPECT_EQ(Rows(*sorted), "ABC");
+    sorted->GetRoot()->GetChild(0)->AddChild(Named("a"));
+    sorted->GetRoot()->AddChild(Named("0"));
+    EXPECT_EQ(Rows(*sorted), "0AaBC");
+    EXPECT_EQ(sorted->GetRoot()->GetChild(0)->Model()->Name(), "0");
+    sorted->Dispose();
 }
 
 }  // namespace
