@@ -582,6 +582,9 @@ TEST_F(ModelsTest, AProxyPassesEventsAndActionsOnAndAsksForARebindAtEachNewRefer
     EXPECT_THAT(changes, ElementsAre("All", "", "All"));
     EXPECT_THAT(actions, ElementsAre("Toggle"));
     EXPECT_FALSE(shown->IsDisposed());
+    triggers.clear();
+    EXPECT_FALSE(service->TryGetModel(Key("Fleet.Name"), &triggers));
+    EXPECT_EQ(triggers.size(), 1u) << "an empty proxy is followed too, so that a view binds once it is pointed";
 
     const auto card = NamedModelCollection::Create("Card");
     const auto level = card->Add<StringModel>("Level", "high");
