@@ -2,8 +2,11 @@
 
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/consumable_model_collection.h"
+#include "foundation/binding/models/model_object_pool.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/binding/models/tree_model_collection.h"
+#include "engine/runtime.h"
+#include "engine/scene/time.h"
 #include "support/engine_fixture.h"
 #include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
@@ -12,6 +15,8 @@ namespace Brask {
 namespace {
 
 using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::ThrowsMessage;
 
 class ModelsTest : public EngineFixture {
 protected:
@@ -47,6 +52,31 @@ TEST(UIDataKey, ParsesAndPrints) {
     relative.SetRelativeKeyPrefix(UIDataKeyRoot::GetDataKeyFromString("p[4]"));
     EXPECT_TRUE(relative.UpdateSegmentIndex(1, 7));
     EXPECT_EQ(relative.ToString(), "p[7].name");
+}
+
+TEST(UIDataKey, TheFullParserSplitsAtTheLastBracketsOfAPartAndThePlainOneKeepsOnlyItsName) {
+    using Segment = UIDataKeySegment;
+    EXPECT_THAT(UIDataKeyRoot::GetDataKeyFromString("a[1][2]")->Segments(),
+                ElementsAre(Segment{"a[1]"}, Segment{.IsInArray = true, .InitialIndex = 2}));
+    const auto plain = UIDataKey::CreateDataKey("a[1][2]");
+    EXPECT_EQ(plain->Name, "a");
+    EXPECT_FALSE(plain->SubKey);
+    const auto empty = UIDataKeyRoot::GetDataKeyFromString("");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->NumSegments(), 1);
+    EXPECT_TRUE(empty->Empty());
+    EXPECT_EQ(UIDataKey(std::vector{Segment{.IsInArray = true, .InitialIndex = -1}}).Index, 0);
+    EXPECT_EQ(UIDataKeyRoot::GetDataKeyFromString("x[3].y[7].z")->GetLastArrayIndex(), 7);
+
+    auto relative = *UIDataKeyRoot::GetDataKeyFromString("*.a.b");
+    EXPECT_TRUE(relative.IsSameKeyAs(*UIDataKeyRoot::GetDataKeyFromString("a.b"))) << "the flag is not compared";
+    const auto sum = UIDataKeyRoot::FromNames({"p"}) + relative;
+    EXPECT_EQ(sum.ToString(), "p.a.b");
+    EXPECT_FALSE(sum.IsRelative);
+    relative.SetRelativeKeyPrefix(UIDataKeyRoot::GetDataKeyFromString("p[4]"));
+    EXPECT_EQ(relative.ToString(), "p[4].a.b");
+    relative.SetRelativeKeyPrefix(UIDataKeyRoot::GetDataKeyFromString("q"));
+    EXPECT_EQ(relative.ToString(), "q.a.b") << "a new prefix is resolved anew";
 }
 
 TEST_F(ModelsTest, ManyChangesInAFrameAreDeliveredOnce) {
@@ -469,6 +499,499 @@ TEST_F(ModelsTest, AnActionSpinsWhileItsRequestRuns) {
     answer();
     registry->Update();
     EXPECT_THAT(shown, ElementsAre(ActionContextValue::Valid, ActionContextValue::Spinning, ActionContextValue::Valid));
+}
+
+// A name that changes again while it waits is delivered once; one that a listener adds is delivered in the same drain,
+// and names that nobody hears at the drain are dropped.
+TEST_F(ModelsTest, ADrainSendsEachChangedNameOnceInTheOrderOfItsFirstChange) {
+    const auto model = Named("Fleet");
+    std::vector<String> immediate, deferred;
+    model->PropertyChangedImmediate.Add([&](const PropertyChangedEventArgs& args) {
+        immediate.emplace_back(args.PropertyName);
+    });
+    model->OnPropertyChanged("Lost");
+    Deliver();
+    model->PropertyChanged.Add([&](const PropertyChangedEventArgs& args) {
+        deferred.emplace_back(args.PropertyName);
+        if (args.PropertyName != "A") return;
+        model->OnPropertyChanged("A");
+        model->OnPropertyChanged("C");
+    });
+    for (const char* name : {"B", "A", "B"}) model->OnPropertyChanged(name);
+    Deliver();
+    Deliver();
+    EXPECT_THAT(immediate, ElementsAre("Lost", "B", "A", "B", "A", "C"));
+    EXPECT_THAT(deferred, ElementsAre("B", "A", "C"));
+    EXPECT_EQ(model->ToString(), "Fleet (NamedModelCollection)");
+}
+
+TEST_F(ModelsTest, AModelIsBoundFromItsFirstBinderOrProxyUntilItsLastAndRemembersTheFrameItWasLeftIn) {
+    const auto model = Named("Fleet");
+    std::vector<const char*> events;
+    model->OnBind.Add([&] { events.push_back("bind"); });
+    model->OnUnbind.Add([&] { events.push_back("unbind"); });
+    model->IncrementBinderCount();
+    model->IncrementProxyCount();
+    model->DecrementBinderCount();
+    EXPECT_FALSE(model->IsUnreferenced());
+    StepFrames(3);
+    const int frame = Engine::Time::FrameNumber();
+    model->DecrementProxyCount();
+    StepFrames(2);
+    model->DecrementBinderCount();
+    model->IncrementBinderCount();
+    EXPECT_THAT(events, ElementsAre("bind", "unbind")) << "counts below zero are no references";
+    EXPECT_TRUE(model->IsUnreferenced());
+    EXPECT_EQ(model->UnreferencedFrame(), frame);
+}
+
+TEST_F(ModelsTest, AModelDeliversTheLastStateOfItsActionAndEveryActionListenerHearsTheAction) {
+    const auto model = Named("Card");
+    const auto context = model->TryGetOwnActionContext("Buy");
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->Context(), ActionContextValue::Valid);
+    std::vector<ActionContextValue> shown;
+    context->ContextChangedDeferred.Add([&](const Ref<ActionContext>& changed) { shown.push_back(changed->Context()); });
+    EXPECT_EQ(model->SetActionContextValue("Buy", ActionContextValue::Valid), context);
+    Deliver();
+    EXPECT_TRUE(shown.empty()) << "the value it had changes nothing";
+    model->SetActionContextValue("Buy", ActionContextValue::Spinning);
+    model->SetActionContextValue("Buy", ActionContextValue::Invalid);
+    Deliver();
+    EXPECT_THAT(shown, ElementsAre(ActionContextValue::Invalid));
+
+    const auto copy = Named("Copy");
+    copy->CopyActionContextsFrom(*model);
+    EXPECT_EQ(copy->TryGetOwnActionContext("Buy")->Context(), ActionContextValue::Invalid);
+
+    std::vector<String> heard;
+    model->AddActionListener([](const Ref<ModelBase>&, std::string_view, const Values&) { throw Error("a fault"); });
+    model->AddActionListener([&](const Ref<ModelBase>& raisedOn, std::string_view actionName, const Values&) {
+        heard.push_back(raisedOn->Name() + ":" + actionName);
+    });
+    model->NotifyActionListeners("Buy", {});
+    EXPECT_THAT(heard, ElementsAre("Card:Buy"));
+}
+
+TEST_F(ModelsTest, ALazyModelBuildsItsPartsOnceWhenTheFirstIsAskedFor) {
+    class Card final : public LazilyInitializedModelBase {
+    public:
+        using LazilyInitializedModelBase::LazilyInitializedModelBase;
+        int Builds = 0;
+
+    private:
+        void LazyInitialize() override {
+            ++Builds;
+            EXPECT_FALSE(GetModel("Name")) << "a lookup while it builds does not build again";
+            Add<StringModel>("Name", "Vesta");
+        }
+    };
+    const auto card = Make<Card>("Card");
+    EXPECT_FALSE(card->HasBeenLazilyInitialized());
+    EXPECT_EQ(card->TryGetModel<StringModel>("Name")->AsString(), "Vesta");
+    EXPECT_EQ(card->GetAllModels(false).size(), 1u);
+    EXPECT_EQ(card->Builds, 1);
+    card->Dispose();
+}
+
+TEST_F(ModelsTest, APoolHandsOutItsFirstModelThenItsLastAndLowMemoryEmptiesIt) {
+    ModelObjectPool<NamedModelCollection> pool;
+    std::vector<Ref<NamedModelCollection>> held;
+    std::vector<const NamedModelCollection*> made;
+    for (int i = 0; i < 3; ++i) made.push_back(held.emplace_back(pool.GetObject()).Get());
+    EXPECT_EQ(pool.ObjectsCreated, 3);
+    // Only what the pool made goes back into it.
+    pool.PutObject(Make<NamedModelCollection>());
+    for (const auto& model : held) pool.PutObject(model);
+    held.clear();
+    EXPECT_EQ(pool.Count(), 3);
+    EXPECT_THAT((std::vector{pool.GetObject().Get(), pool.GetObject().Get()}), ElementsAre(made[0], made[2]));
+    EXPECT_EQ(pool.PoolHits, 2);
+
+    Engine::Runtime::Events().LowMemory.Raise();
+    EXPECT_EQ(pool.Count(), 0);
+    pool.GetObject();
+    EXPECT_EQ(pool.ObjectsCreated, 4);
+}
+
+// The sweep of shared models spares one shown again, and the one that a new model of its key replaces.
+TEST_F(ModelsTest, ACacheDisposesWhatNothingHasShownForLongerThanTheGraceAndOnlyThat) {
+    UIModelCache<ModelBase> cache;
+    const auto unshown = Named("unshown"), shown = Named("shown"), replaced = Named("replaced");
+    for (const auto& model : {unshown, shown, replaced}) cache.AddModel(model, model->Name());
+    cache.AddModel(Named("newer"), "replaced");
+    shown->IncrementBinderCount();
+    cache.DisposeUnreferencedModels(1800, 1800);
+    EXPECT_EQ(cache.Count(), 3);
+    cache.DisposeUnreferencedModels(1801, 1800);
+    EXPECT_TRUE(unshown->IsDisposed());
+    EXPECT_FALSE(shown->IsDisposed());
+    EXPECT_FALSE(replaced->IsDisposed());
+    EXPECT_EQ(cache.Count(), 1);
+    EXPECT_TRUE(cache.HasModel("shown"));
+}
+
+TEST_F(ModelsTest, TheModelStatisticsKeepTheirModelsByNumberAndCountThemByClass) {
+    auto& statistics = DebugModelStatistics::Instance();
+    const auto first = Named("first"), second = Named("second");
+    const auto level = IntModel::Create("Level");
+    for (const Ref<ModelBase>& model : std::vector<Ref<ModelBase>>{second, level, first}) statistics.OnModelCreated(model);
+    EXPECT_THAT(statistics.AllModels, ElementsAre(first, second, level));
+    statistics.OnModelDisposed(second);
+    statistics.OnModelDisposed(second);
+    EXPECT_EQ(statistics.NumRecentlyCreatedModels, 3);
+    EXPECT_EQ(statistics.NumRecentlyDisposedModels, 1);
+    EXPECT_EQ(statistics.Get(typeid(NamedModelCollection)).ModelCount, 1);
+    EXPECT_EQ(statistics.Get(typeid(IntModel)).ModelCount, 1);
+}
+
+TEST_F(ModelsTest, AProviderKeepsTheFirstModelOfANameAndAsksItsLazyCreatorUntilItMakesOne) {
+    const auto provider = AddProvider();
+    const auto first = provider->Add<IntModel>("Level", 1);
+    const auto second = IntModel::Create("Level", 2);
+    EXPECT_EQ(provider->AddModel(second), second);
+    EXPECT_EQ(provider->TryGetModel("Level"), first);
+    EXPECT_THAT([&] { provider->RemoveModel(second); },
+                ThrowsMessage<Error>(HasSubstr("Trying to remove model named \"Level\", but could not find it")));
+    EXPECT_THAT([&] { provider->RemoveModel("Rank"); },
+                ThrowsMessage<Error>(HasSubstr("Trying to remove model by name (Rank), but could not find it")));
+
+    int asked = 0;
+    provider->AddLazyInstantiator("Later", [&](const String&) { ++asked; });
+    provider->AddLazyInstantiator("Rank", [&](const String& name) { provider->Add<StringModel>(name, "Captain"); });
+    EXPECT_FALSE(provider->TryGetModel("Later"));
+    EXPECT_FALSE(provider->TryGetModel("Later"));
+    EXPECT_EQ(asked, 2) << "a creator that made nothing is asked again";
+    EXPECT_EQ(provider->GetAllModels(true).size(), 2u);
+    EXPECT_FALSE(provider->TryGetModel("Later"));
+    EXPECT_EQ(asked, 3) << "once all were made, the creators are forgotten";
+
+    // An action that the newer provider refuses is heard in both, and the older one takes it.
+    const auto newer = AddProvider();
+    const auto shadow = newer->Add<IntModel>("Level", 3);
+    std::vector<int> heard;
+    for (const auto& model : {first, shadow}) {
+        model->AddActionListener([&](const Ref<ModelBase>& on, std::string_view, const Values&) {
+            heard.push_back(on.As<IntModel>()->Get());
+        });
+    }
+    newer->HandleAction("Scrap", [](const DataAction&) { return ActionResult::NotHandled; });
+    provider->HandleAction("Scrap", Action([] {}));
+    EXPECT_TRUE(service->HandleDataAction(Key("Level"), "Scrap"));
+    EXPECT_THAT(heard, ElementsAre(3, 1));
+
+    int removed = 0;
+    service->DataProviderRemoved.Add([&](const Ref<IUIDataProvider>&) { ++removed; });
+    service->RemoveDataProvider(Make<UIDataProviderBase>());
+    EXPECT_EQ(removed, 1) << "also for a provider that was never added";
+}
+
+TEST_F(ModelsTest, AProxyPassesEventsAndActionsOnAndAsksForARebindAtEachNewReferent) {
+    const auto proxy = AddProvider()->Add<ProxyModel>("Fleet");
+    const auto shown = BoolModel::Create("Shown", true);
+    int rebinds = 0;
+    std::vector<String> changes, actions;
+    proxy->RebindRequested.Add([&] { ++rebinds; });
+    proxy->PropertyChangedImmediate.Add([&](const PropertyChangedEventArgs& args) {
+        changes.emplace_back(args.PropertyName);
+    });
+    proxy->AddActionListener([&](const Ref<ModelBase>& on, std::string_view actionName, const Values&) {
+        actions.push_back(on == proxy ? String(actionName) : "not through the proxy");
+    });
+    proxy->ChangeReferencedModel(shown);
+    proxy->ChangeReferencedModel(shown);
+    EXPECT_EQ(rebinds, 1);
+    EXPECT_EQ(proxy->Cast<BoolModel>(), shown);
+    EXPECT_EQ(proxy->Cast<ModelBase>(), proxy);
+
+    RebindTriggers triggers;
+    EXPECT_EQ(service->TryGetModel<BoolModel>(Key("Fleet"), &triggers), shown);
+    EXPECT_TRUE(triggers.empty()) << "a value found through the proxy does not follow it";
+    EXPECT_EQ(service->TryGetModel(Key("Fleet"), &triggers), proxy);
+    EXPECT_EQ(triggers.size(), 1u);
+
+    shown->SetValue(false);
+    shown->NotifyActionListeners("Toggle", {});
+    proxy->ChangeReferencedModel(nullptr);
+    EXPECT_EQ(rebinds, 1);
+    EXPECT_EQ(shown->ProxyCount(), 0);
+    EXPECT_THAT(changes, ElementsAre("All", "", "All"));
+    EXPECT_THAT(actions, ElementsAre("Toggle"));
+    EXPECT_FALSE(shown->IsDisposed());
+    triggers.clear();
+    EXPECT_FALSE(service->TryGetModel(Key("Fleet.Name"), &triggers));
+    EXPECT_EQ(triggers.size(), 1u) << "an empty proxy is followed too, so that a view binds once it is pointed";
+
+    const auto card = NamedModelCollection::Create("Card");
+    const auto level = card->Add<StringModel>("Level", "high");
+    EXPECT_EQ(card->GetOrCreatePrimitiveChild<StringModel>("Level"), level);
+    EXPECT_FALSE(card->GetOrCreatePrimitiveChild<IntModel>("Level")->IsDisposed());
+    EXPECT_EQ(card->TryGetModel("Level"), level) << "the new model of another class is not added";
+    EXPECT_EQ(card->Count(), 1);
+}
+
+TEST_F(ModelsTest, TheRegistryCallsEachListenerOnceAndAControlSeesTheLastStateOfTheFrame) {
+    const auto registry = Make<UIActionRegistry>();
+    std::vector<const char*> calls;
+    UIActionDelegate first;
+    first = [&](std::string_view, const Values&) {
+        calls.push_back("first");
+        registry->RemoveActionListener("Close", first);
+    };
+    registry->AddActionListener("Close", first);
+    registry->AddActionListener("Close", [&](std::string_view, const Values&) { calls.push_back("second"); });
+    registry->TriggerAction("Close");
+    registry->TriggerAction("Close");
+    EXPECT_THAT(calls, ElementsAre("first", "second", "second"));
+
+    std::vector<ActionContextValue> shown;
+    const auto button =
+        Make<ActionDispatcher>(registry, "Buy", [&](const Ref<ActionContext>& context) { shown.push_back(context->Context()); });
+    button->FetchContext();
+    button->FetchContext();
+    registry->SetActionContext("Buy", ActionContextValue::Spinning);
+    registry->SetActionContext("Buy", ActionContextValue::Valid);
+    registry->Update();
+    EXPECT_THAT(shown, ElementsAre(ActionContextValue::Valid, ActionContextValue::Valid));
+
+    // A control on a key that leads nowhere holds no state, and hooks once the key finds its model.
+    const auto provider = AddProvider();
+    std::vector<ActionContextValue> upgrade;
+    const auto control = Make<DataActionDispatcher>(
+        service, "Upgrade", *UIDataKeyRoot::GetDataKeyFromString("Card"),
+        [&](const Ref<ActionContext>& context) { upgrade.push_back(context->Context()); });
+    control->FetchContext();
+    EXPECT_FALSE(control->CurrentActionContext());
+    const auto card = provider->Add<NamedModelCollection>("Card");
+    card->SetActionContextValue("Upgrade", ActionContextValue::Blocked);
+    control->FetchContext();
+    EXPECT_THAT(upgrade, ElementsAre(ActionContextValue::Blocked));
+    const Values pressed{String("Card"), Value(Ref<Object>(card))};
+    EXPECT_EQ(UIActionUtils::GetModelFromActionWithKeyParams<NamedModelCollection>(pressed), card);
+    EXPECT_FALSE(UIActionUtils::GetModelFromActionWithKeyParams<NamedModelCollection>({String("Card")}));
+
+    const auto waiting = Make<AsyncActionContextManager>(
+        registry, "Sell", [](auto&) {},
+        [](bool isWaiting) { return isWaiting ? ActionContextValue::Spinning : ActionContextValue::Invalid; });
+    const auto plain = Make<AsyncActionContextManager>(registry, "Scrap", [](auto&) {});
+    registry->TriggerAction("Sell");
+    registry->TriggerAction("Scrap");
+    EXPECT_EQ(registry->GetActionContext("Sell")->Context(), ActionContextValue::Spinning);
+    EXPECT_EQ(registry->GetActionContext("Scrap")->Context(), ActionContextValue::Valid) << "no evaluator, no spinning";
+    waiting->Dispose();
+    EXPECT_EQ(registry->GetActionContext("Sell")->Context(), ActionContextValue::Valid);
+}
+
+// The rules by which each value model counts a change, and by which it compares with another.
+TEST_F(ModelsTest, AValueModelChangesOnlyByTheRuleOfItsKindAndComparesByClassNameAndValue) {
+    struct Case {
+        Ref<PrimitiveModel> Model;
+        Value Start, Next;
+        bool Changes;
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {FloatModel::Create("f"), 1.0f, 1.0000005f, false},
+        {FloatModel::Create("f"), 1.0f, 1.01f, true},
+        {FloatModel::Create("f"), 0.0f, 1e-30f, true},
+        {FloatModel::Create("f"), nan, nan, true},
+        {Make<EnumModel<LogType>>("e"), LogType::Warning, LogType::Warning, true},
+        {Make<EnumModel<LogType>>("e"), LogType::Warning, String("warning"), false},
+        {Make<EnumModel<LogType>>("e"), LogType::Warning, Value(1), false},
+    };
+    for (const auto& [model, start, next, changes] : cases) {
+        model->Set(start);
+        const String before = model->AsString();
+        int immediate = 0;
+        model->PropertyChangedImmediate.Add([&](auto&) { ++immediate; });
+        model->Set(next);
+        EXPECT_EQ(immediate, changes ? 1 : 0) << model->ToString() << " from " << start.ToString() << " to "
+                                              << next.ToString();
+        if (!changes) EXPECT_EQ(model->AsString(), before) << "a value that is no change is not stored";
+    }
+    // Null over the empty text is no change, but the empty text over null is one.
+    for (const bool fromNull : {false, true}) {
+        const auto text = StringModel::Create("s", fromNull ? String() : String(""));
+        int immediate = 0;
+        text->PropertyChangedImmediate.Add([&](auto&) { ++immediate; });
+        text->SetValue(fromNull ? String("") : String());
+        EXPECT_EQ(immediate, fromNull ? 1 : 0) << fromNull;
+    }
+    EXPECT_FALSE(FloatModel::Create("f", 0.00005f)->AsBool());
+    EXPECT_TRUE(FloatModel::Create("f", -0.0002f)->AsBool());
+
+    struct Texts {
+        String Translate(std::string_view id) const { return id == "txt_hello" ? "Hello" : "?"; }
+    };
+    const Texts texts;
+    EXPECT_EQ(StringModel::GetLocalizedString(texts, *StringModel::Create("s", "txt_hello", true)), "Hello");
+    EXPECT_EQ(StringModel::GetLocalizedString(texts, *StringModel::Create("s", "txt_hello")), "txt_hello");
+
+    const auto level = IntModel::Create("Level", 3);
+    EXPECT_TRUE(level->CompareValue(IntModel::Create("Level", 3)));
+    EXPECT_FALSE(level->CompareValue(IntModel::Create("Rank", 3)));
+    EXPECT_FALSE(level->CompareValue(IntModel::Create("Level", 4)));
+    EXPECT_FALSE(level->CompareValue(LongModel::Create("Level", 3)));
+    EXPECT_TRUE(Make<EnumModel<LogType>>("e", LogType::Error)->CompareValue(Make<EnumModel<LogType>>("e", LogType::Log)))
+        << "an enumeration's value is not compared";
+
+    // A model's own action is told of after the change it made.
+    std::vector<String> order;
+    const auto shown = BoolModel::Create("Shown");
+    shown->PropertyChangedImmediate.Add([&](auto&) { order.push_back("changed"); });
+    shown->ToggleActionHandled.Add([&](const Ref<BoolModel>&) { order.push_back("toggled"); });
+    EXPECT_TRUE(RaiseAction(shown, "Toggle"));
+    int sets = 0;
+    level->SetActionHandled.Add([&](auto&) { ++sets; });
+    EXPECT_TRUE(RaiseAction(level, "Set", {Value(2.5)})) << "a double is taken and ignored";
+    EXPECT_TRUE(RaiseAction(level, "Set", {Value(9)}));
+    EXPECT_EQ(level->Get(), 9);
+    EXPECT_EQ(sets, 1);
+    EXPECT_THAT(order, ElementsAre("changed", "toggled"));
+}
+
+TEST_F(ModelsTest, ABoundedNumberIsClampedWhenItsValueChangesAndStepsOnlyInsideItsLimits) {
+    const auto model = Make<BoundedNumberModel>("n", Value(0), Value(10), Value(5));
+    const auto ratio = model->TryGetModel<FloatModel>("Ratio");
+    std::vector<String> deferred;
+    model->PropertyChanged.Add([&](const PropertyChangedEventArgs& args) { deferred.emplace_back(args.PropertyName); });
+    model->Current->Set(Value(12));
+    Deliver();
+    EXPECT_EQ(model->AsInt(), 10);
+    EXPECT_FLOAT_EQ(ratio->Get(), 1);
+    EXPECT_THAT(deferred, ElementsAre("Current"));
+    model->Current->Set(Value(-3));
+    EXPECT_EQ(model->AsInt(), 0);
+    EXPECT_FLOAT_EQ(ratio->Get(), 0);
+
+    model->SetCurrentValue(Value(5));
+    model->SetMaxValue(Value(3));
+    model->SetRange(Value(0), Value(3), Value(5));
+    EXPECT_EQ(model->AsInt(), 5) << "a bound alone moves nothing";
+    EXPECT_FLOAT_EQ(ratio->Get(), 5.0f / 3);
+    model->SetCurrentValue(Value(4));
+    EXPECT_EQ(model->AsInt(), 3);
+
+    model->SetMaxValue(Value(10));
+    for (const auto& [text, stored] : {std::pair("7.9", 7), {"abc", 0}, {"3e12", 10}}) {
+        EXPECT_TRUE(RaiseAction(model, "Set", {String(text)}));
+        EXPECT_EQ(model->AsInt(), stored) << text;
+    }
+    EXPECT_FALSE(RaiseAction(model, "Set", {Value(2.0)}));
+    EXPECT_EQ(model->GetValueObject().AsObject<ModelBase>(), model->Current);
+
+    EXPECT_EQ(Make<BoundedNumberModel>("crossed", Value(8), Value(2), Value(0))->AsInt(), 0);
+    const auto crossed = Make<BoundedNumberModel>("crossed", Value(8), Value(2), Value(0));
+    crossed->SetCurrentValue(Value(5));
+    EXPECT_EQ(crossed->AsInt(), 2) << "the upper bound is applied last";
+    const auto empty = Make<BoundedNumberModel>("empty", Value(4), Value(4), Value(5));
+    EXPECT_EQ(empty->AsInt(), 5) << "not clamped when it is made";
+    EXPECT_EQ(empty->TryGetModel<FloatModel>("Ratio")->Get(), std::numeric_limits<float>::infinity());
+
+    const auto fill = Make<BoundedNumberModel>("fill", Value(0.0f), Value(10.0f), Value(9.5f));
+    int steps = 0;
+    fill->IncrementActionHandled.Add([&](auto&) { ++steps; });
+    for (int press = 0; press < 2; ++press) EXPECT_TRUE(RaiseAction(fill, "Increment"));
+    EXPECT_FLOAT_EQ(fill->AsFloat(), 10);
+    EXPECT_EQ(steps, 1);
+
+    const auto soft = Make<SoftBoundedNumberModel>("soft", Value(0), Value(100), Value(50));
+    soft->SetSoftMinValue(Value(20));
+    soft->SetSoftMaxValue(Value(80));
+    soft->SetCurrentValue(Value(95));
+    EXPECT_EQ(soft->AsInt(), 80);
+    EXPECT_TRUE(RaiseAction(soft, "Increment"));
+    EXPECT_EQ(soft->AsInt(), 80);
+    soft->SetSoftMinValue(Value(-10));
+    EXPECT_EQ(soft->SoftMin->AsInt(), -10) << "the bounds hold the soft limits only with the deferred events";
+    Deliver();
+    EXPECT_EQ(soft->SoftMin->AsInt(), 0);
+    EXPECT_FLOAT_EQ(soft->TryGetModel<FloatModel>("SoftMinRatio")->Get(), 0);
+    for (const Ref<ModelBase>& each : std::vector<Ref<ModelBase>>{model, crossed, empty, fill, soft}) each->Dispose();
+}
+
+TEST_F(ModelsTest, AListsNewAndDataIndicesFollowItsEditsAndItsViewsReportTheirRanges) {
+    const auto list = AddProvider()->Add<ListModelCollection>("List");
+    int changes = 0;
+    list->PropertyChangedImmediate.Add([&](auto&) { ++changes; });
+    EXPECT_EQ(list->FirstNewIndex(), INT32_MAX);
+    list->Clear(-1);
+    list->Clear(5);
+    EXPECT_EQ(changes, 0) << "an empty list has nothing to clear";
+    EXPECT_EQ(list->FirstItemDataIndex(), 5);
+    list->Add(Named("a"));
+    list->AddRange({Named("b"), Named("c")});
+    EXPECT_EQ(list->FirstNewIndex(), 0);
+    changes = 0;
+    list->RemoveRange(2, 0);
+    list->RemoveRange(3, 0);
+    EXPECT_EQ(changes, 1) << "an empty range inside the list is a change, one past its end is none";
+
+    list->SetFirstItemDataIndex(4);
+    list->Insert(-1, Named("x"), true);
+    EXPECT_EQ(list->FirstItemDataIndex(), 3);
+    EXPECT_EQ(list->Count(), 3);
+    list->InsertRangeAtBeginning({Named("1"), Named("2"), Named("3"), Named("4"), Named("5")});
+    EXPECT_EQ(list->FirstItemDataIndex(), 0);
+    EXPECT_EQ(Rows(*list), "12345abc");
+
+    ModelList page;
+    for (int i = 0; i < 20; ++i) page.push_back(Named(fmt::format("{}", 100 + i)));
+    list->SetRange(page, 100);
+    EXPECT_EQ(service->TryGetModel(Key("List[105]")), page[5]);
+    EXPECT_FALSE(service->TryGetModel(Key("List[99]")));
+    EXPECT_FALSE(service->TryGetModel(Key("List[120]")));
+
+    std::vector<size_t> reported;
+    list->ActivelyViewedRangeUpdated.Add(
+        [&](const Ref<ListModelCollection>&, const std::vector<IndexRange>& ranges) { reported.push_back(ranges.size()); });
+    EXPECT_TRUE(RaiseAction(list, "SetRange", {Value(10), Value(19), Value(7)}));
+    EXPECT_TRUE(RaiseAction(list, "SetRange", {Value(0), Value(9), Value(8)}));
+    EXPECT_TRUE(RaiseAction(list, "ClearRange", {Value(7)}));
+    EXPECT_THAT(reported, ElementsAre(1, 2));
+    ASSERT_EQ(list->GetActivelyViewedRanges().size(), 1u);
+    EXPECT_EQ(list->GetActivelyViewedRanges()[0].IndexHigh, 9);
+}
+
+TEST_F(ModelsTest, ATreeKeepsEveryNodesVisibleRowsRightAfterItWhereverItsChildrenComeAndGo) {
+    const auto tree = AddProvider()->Add<TreeModelCollection>("Tree");
+    const auto& root = tree->GetRoot();
+    const auto a = root->AddChild(Named("A"));
+    const auto b = root->AddChild(Named("B"));
+    const auto c = root->AddChild(Named("C"));
+    a->AddChild(Named("a"));
+    a->AddChild(Named("b"));
+    EXPECT_EQ(Rows(*tree), "AabBC");
+    EXPECT_EQ(b->CurrentIndex(), 3);
+    EXPECT_EQ(service->TryGetModel(Key("Tree[2]"))->Name(), "b");
+
+    // What is added below a collapsed node shows when it opens, with the rows of its own open children.
+    c->SetIsExpanded(false);
+    c->AddChild(Named("D"))->AddChild(Named("e"));
+    EXPECT_EQ(Rows(*tree), "AabBC");
+    c->SetIsExpanded(true);
+    EXPECT_EQ(Rows(*tree), "AabBCDe");
+    const auto removed = b->Model();
+    root->RemoveChild(1);
+    EXPECT_EQ(Rows(*tree), "AabCDe");
+    EXPECT_EQ(c->CurrentIndex(), 3);
+    EXPECT_TRUE(removed->IsDisposed());
+    root->SetIsExpanded(false);
+    root->SetIsExpanded(true);
+    EXPECT_EQ(Rows(*tree), "AabCDe");
+    EXPECT_EQ(root->ChildCount(), 2);
+
+    const auto sorted = Make<TreeModelCollection>();
+    sorted->GetRoot()->Comparer = [](auto& left, auto& right) {
+        return Compare(left->Model()->Name(), right->Model()->Name());
+    };
+    sorted->GetRoot()->SetChildren({Named("C"), Named("A"), Named("B")});
+    EXPECT_EQ(Rows(*sorted), "ABC");
+    sorted->GetRoot()->GetChild(0)->AddChild(Named("a"));
+    sorted->GetRoot()->AddChild(Named("0"));
+    EXPECT_EQ(Rows(*sorted), "0AaBC");
+    EXPECT_EQ(sorted->GetRoot()->GetChild(0)->Model()->Name(), "0");
+    sorted->Dispose();
 }
 
 }  // namespace

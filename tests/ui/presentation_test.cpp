@@ -540,6 +540,37 @@ TEST_F(Presentation, MissingPanelsAndPopupsBlockNothing) {
     EXPECT_THAT(m_data->AllProviders(), IsEmpty());
 }
 
+// A group shown again while its panels leave keeps the providers it had; one without panels lets go of them at once.
+TEST_F(Presentation, AGroupShownAgainWhileItsPanelsLeaveKeepsItsProviders) {
+    const auto group = BraskPanelGroup::Create(*m_services, {"Fleet"});
+    group->AddDataProviders({"CountedProvider", "CountedProvider"});
+    group->Show();
+    Settle();
+    ASSERT_EQ(m_data->AllProviders().size(), 1u) << "a class listed twice is made once";
+    const WeakRef provider = m_data->GetDataProvider<CountedProvider>();
+    group->Show();
+    group->Hide();
+    StepFrames(2);
+    ASSERT_TRUE(m_panels->AreAnyPanelsInTransition()) << "the panel is on its way out";
+    group->Show();
+    Settle();
+    EXPECT_TRUE(m_panels->IsPanelDisplayed("Fleet"));
+    EXPECT_EQ(m_data->AllProviders().size(), 1u);
+    EXPECT_EQ(m_data->GetDataProvider<CountedProvider>(), provider.Lock());
+    group->Hide();
+    Settle();
+    EXPECT_FALSE(provider);
+
+    const auto bare = BraskPanelGroup::Create(*m_services, {});
+    bare->AddDataProviders({"CountedProvider"});
+    bare->Show();
+    int out = 0;
+    bare->AnimateOutComplete.Add([&] { ++out; });
+    bare->Hide();
+    EXPECT_EQ(out, 1);
+    EXPECT_THAT(m_data->AllProviders(), IsEmpty());
+}
+
 TEST_F(Presentation, PopupsComeBackInOrder) {
     ShowBox("A");
     Settle();

@@ -896,10 +896,23 @@ TEST_F(WidgetsTest, OptionalValuesFillTheirElementOnlyWhenSet) {
 
 TEST(WidgetKitModelsTest, ProgressIsCutWhenWrittenButNotWhenTheMaximumShrinks) {
     const auto model = Make<WidgetKit::ProgressButtonModel>();
+    std::vector<String> changes;
+    model->PropertyChanged.Add([&](const PropertyChangedEventArgs& args) { changes.emplace_back(args.PropertyName); });
     model->SetMaxValue(10);
+    model->SetCurrentValue(15);
     model->SetCurrentValue(15);
     model->SetMaxValue(5);
     EXPECT_EQ(model->CurrentValue(), 10);
+    model->SetIcon(Make<Engine::Sprite>());
+    EXPECT_THAT(changes, testing::ElementsAre("MaxValue", "CurrentValue", "CurrentValue", "MaxValue", "ButtonIcon"))
+        << "a value is compared before it is cut";
+
+    const auto button = Make<WidgetKit::ButtonModel>();
+    int texts = 0;
+    button->PropertyChanged.Add([&](auto&) { ++texts; });
+    button->SetText("Go");
+    button->SetText("Go");
+    EXPECT_EQ(texts, 1);
 }
 
 TEST_F(WidgetsTest, AnElementTurnsItsUpAxisToItsTargetsPointOrItsParentsOriginOnlyWhenSomethingMoved) {

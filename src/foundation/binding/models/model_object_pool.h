@@ -1,7 +1,5 @@
 #pragma once
 
-#include <deque>
-
 #include "engine/runtime.h"
 #include "foundation/binding/models/model_base.h"
 
@@ -18,10 +16,12 @@ public:
         Engine::Runtime::Events().LowMemory.Add(Bind(this, &ModelObjectPool::ClearPool));
     }
 
+    /// The model in the first slot, whose place goes to the last one.
     Ref<T> GetObject() {
         while (!m_objects.empty()) {
             Ref<T> model = std::move(m_objects.front());
-            m_objects.pop_front();
+            if (m_objects.size() > 1) m_objects.front() = std::move(m_objects.back());
+            m_objects.pop_back();
             if (model->RefCount() > 1) continue;  // It is freed by whoever lets go last.
             static_cast<ModelBase&>(*model).ResetForReuse();
             ++PoolHits;
@@ -44,7 +44,7 @@ public:
     int ObjectsCreated = 0;
 
 private:
-    std::deque<Ref<T>> m_objects;
+    std::vector<Ref<T>> m_objects;
     Delegate<Ref<T>()> m_objectGenerator;
 };
 
