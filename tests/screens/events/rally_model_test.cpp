@@ -87,6 +87,18 @@ TEST_F(RallyModels, AnAllianceRallyListsEveryFleetButSumsOnlyThoseInTheStoreAndF
     EXPECT_TRUE(Child(*rally, "BuffSet"));
 }
 
+TEST_F(RallyModels, JoiningARallyAgainstAComputerFleetCostsWhatAPriorityTargetCosts) {
+    auto summary = RallyOf("p1");
+    AddEntity("r1", "", {summary});
+    const auto rally = SharedRally("r1");
+    const auto cost = [&] { return rally->TryGetModel<LongModel>("JoinRallyCost")->Get(); };
+    EXPECT_EQ(cost(), 1);
+    summary->DestinationHasPveFleet = true;
+    Entities()->GetEntity(EntityId("r1"))->MarkModified(summary);
+    Entities()->Update();
+    EXPECT_EQ(cost(), 3);
+}
+
 TEST_F(RallyModels, ALeadersRalliesAreNumberedInListOrderAndOthersDoNotCount) {
     const std::vector<String> ids{"r1", "r2", "r3", "r4"};
     std::vector<Ref<ProxyModel>> proxies;
