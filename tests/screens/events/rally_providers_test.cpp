@@ -3,8 +3,13 @@
 #include "components/messages/commanders.h"
 #include "components/messages/players.h"
 #include "components/runtime/player_data.h"
-#include "screens/shared/alliance/rally_fleet_details_tooltip_model.h"
+#include "contracts/navigation/hierarchical_navigation_state.h"
+#include "navigation/galaxy_map/galaxy_map_states.h"
+#include "navigation/sector_map/sector_map_states.h"
 #include "screens/events/rally_fixture.h"
+#include "screens/shared/alliance/rally_fleet_details_tooltip_model.h"
+#include "services/game/world/active_sector_service.h"
+#include "services/game/world/entity_selection_service.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
@@ -103,6 +108,49 @@ TEST_F(RallyScreens, TheListShowsTheRalliesThatConcernThePlayerAtOnceAndCountsTh
     EXPECT_EQ(Ids(Child(*rallies, "RalliesForActiveTab")), (std::vector<String>{"Rally:faction"}));
     provider->TryGetModel<TabGroupModel>("SelectedRallyTab")->SetValue(RallyDataProvider::ALLIANCE_TAB);
     EXPECT_EQ(Child(*rallies, "RalliesForActiveTab")->Cast<ListModelCollection>()->Count(), 3);
+}
+
+/// A navigation that stands on whatever screens the test puts it.
+class StandingNavigation final : public RecordingNavigation {
+public:
+    using RecordingNavigation::RecordingNavigation;
+
+    void StandIn(std::vector<Ref<HierarchicalNavigationState>> stack) {
+        m_stack = std::move(stack);
+        NavspaceStateChanged.Raise("base", nullptr, nullptr);
+    }
+};
+
+TEST_F(RallyScreens, AnotherAlliancesRallyOfTheSectorBeingViewedIsListedUntilTheGalaxyMapOpens) {
+    const auto navigation = m_services->Register<INavigationService>(Make<StandingNavigation>(m_block));
+    m_services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*m_services));
+    const auto active = m_services->Register<IActiveSectorService>(Make<ActiveSectorService>(*m_services));
+    SetPlayer("ally");
+    AddEntity("sec_a", "", {});
+    auto gathers = RallyOf("p2");
+    gathers->AllianceId = RuntimeEntityRef(EntityId("other"));
+    gathers->GatheringSectorId = RuntimeEntityRef(EntityId("sec_a"));
+    auto targets = RallyOf("p3");
+    targets->AllianceId = RuntimeEntityRef(EntityId("other"));
+    targets->DestinationSectorId = RuntimeEntityRef(EntityId("sec_a"));
+    auto elsewhere = RallyOf("p4");
+    elsewhere->AllianceId = RuntimeEntityRef(EntityId("other"));
+    elsewhere->GatheringSectorId = RuntimeEntityRef(EntityId("sec_b"));
+    AddEntity("gathers", "", {gathers});
+    AddEntity("targets", "", {targets});
+    AddEntity("elsewhere", "", {elsewhere});
+    const auto rallies = Open<RallyDataProvider>()->TryGetModel<ModelBase>("Rallies");
+    const auto listed = [&] {
+        auto ids = Ids(Child(*rallies, "AllianceRallies"));
+        std::ranges::sort(ids);
+        return ids;
+    };
+
+    active->EnterSectorMap(EntityId("sec_a"));
+    navigation->StandIn({Make<SectorMapRootNavState>()});
+    EXPECT_EQ(listed(), (std::vector<String>{"Rally:gathers", "Rally:targets"}));
+    navigation->StandIn({Make<SectorMapRootNavState>(), Make<GalaxyMapActiveNavState>()});
+    EXPECT_TRUE(listed().empty()) << testing::PrintToString(listed());
 }
 
 TEST_F(RallyScreens, TheBadgeStopsAtNinetyNinePlus) {
