@@ -253,6 +253,17 @@ TEST_F(RallyScreens, CreatingAndJoiningMarkTheFleetSendingScreens) {
     sending->Dispose();
 }
 
+TEST_F(RallyScreens, ARallysDetailsOpenForItsIdClosingTheScreenFirstOnlyWhenAsked) {
+    for (const bool close : {true, false}) {
+        m_navigation->Requests.clear();
+        RallyUtil::GotoRallyDetails("r7", *m_services, close);
+        EXPECT_EQ(m_block->GetProperty("SelectedRally")->AsString(), "r7");
+        const std::vector<String> expected =
+            close ? std::vector<String>{"close", "view_rally_details"} : std::vector<String>{"view_rally_details"};
+        EXPECT_EQ(m_navigation->Requests, expected);
+    }
+}
+
 TEST_F(RallyScreens, ARowsTooltipOpensThroughTheListAndOtherRowsSwallowIt) {
     SetPlayer("");
     AddEntity("fr", "", {RallyOf("p1", RallyType::Faction)});
