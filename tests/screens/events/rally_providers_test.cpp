@@ -253,6 +253,33 @@ TEST_F(RallyScreens, CreatingAndJoiningMarkTheFleetSendingScreens) {
     sending->Dispose();
 }
 
+TEST_F(RallyScreens, TheCreatePanelsOwnActionsOnlyChooseTheKindAndJoiningAComputersNodeCostsMore) {
+    SetPlayer("");
+    auto sending = Make<UIDataProviderBase>();
+    const auto isFaction = sending->Add<BoolModel>("IsFactionRally", false);
+    m_providers->AddDataProvider(sending);
+    const auto create = Open<CreateRallyDataProvider>();
+    const UIDataKey key("FactionRallyConsumableCount");
+    EXPECT_TRUE(create->HandleDataAction(key, CreateRallyDataProvider::CREATE_FACTION_RALLY));
+    EXPECT_TRUE(isFaction->AsBool());
+    EXPECT_TRUE(create->HandleDataAction(key, "CreateRally"));
+    EXPECT_FALSE(isFaction->AsBool());
+    EXPECT_TRUE(m_navigation->Requests.empty()) << "the panel's own buttons open nothing";
+    Close(create);
+
+    auto guarded = RallyOf("p1");
+    guarded->DestinationHasPveFleet = true;
+    AddEntity("guarded", "", {guarded});
+    AddEntity("open", "", {RallyOf("p1")});
+    for (const auto& [rally, cost] : {std::pair{"guarded", 3}, std::pair{"open", 1}}) {
+        const auto join = Open<JoinRallyDataProvider>(rally);
+        EXPECT_EQ(join->TryGetModel<LongModel>("SendFleetCost")->Get(), cost) << rally;
+        Close(join);
+    }
+    m_providers->RemoveDataProvider(sending);
+    sending->Dispose();
+}
+
 TEST_F(RallyScreens, ARallysDetailsOpenForItsIdClosingTheScreenFirstOnlyWhenAsked) {
     for (const bool close : {true, false}) {
         m_navigation->Requests.clear();
