@@ -253,7 +253,7 @@ TEST_F(RallyScreens, CreatingAndJoiningMarkTheFleetSendingScreens) {
     sending->Dispose();
 }
 
-TEST_F(RallyScreens, TheCreatePanelsOwnActionsOnlyChooseTheKindAndJoiningAComputersNodeCostsMore) {
+TEST_F(RallyScreens, TheCreatePanelsOwnActionsOnlyChooseTheKindAndJoiningARallyAgainstAComputerCostsMore) {
     SetPlayer("");
     auto sending = Make<UIDataProviderBase>();
     const auto isFaction = sending->Add<BoolModel>("IsFactionRally", false);
@@ -275,6 +275,10 @@ TEST_F(RallyScreens, TheCreatePanelsOwnActionsOnlyChooseTheKindAndJoiningAComput
         const auto join = Open<JoinRallyDataProvider>(rally);
         EXPECT_EQ(join->TryGetModel<LongModel>("SendFleetCost")->Get(), cost) << rally;
         Close(join);
+        // The rally's details say the same.
+        const auto details = Open<RallyDetailsDataProvider>(rally);
+        EXPECT_EQ(details->TryGetModel<LongModel>("JoinRallyCost")->Get(), cost) << rally;
+        Close(details);
     }
     m_providers->RemoveDataProvider(sending);
     sending->Dispose();
