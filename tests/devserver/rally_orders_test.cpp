@@ -168,6 +168,52 @@ TEST_F(RallyOrdersTest, AnAllianceRallyIsShownToItsMembersAndTakesOnlyTheirFleet
     EXPECT_EQ(World().Galaxy()->GetRally(String(rallyId))->FleetIds.size(), 5u);
 }
 
+// A member's fleet that joins an alliance's rally from elsewhere counts as on its way, second by second, until it
+// stands at the gathering node, whether it was out already or was made at its owner's home to join.
+TEST_F(RallyOrdersTest, AMembersFleetCountsAsOnItsWayUntilItStandsAtTheGatheringNode) {
+    for (const bool made : {false, true}) {
+        SCOPED_TRACE(made ? "a new fleet" : "a fleet that was out");
+        const std::string leader = made ? "leader" : "m1", joiner = made ? "joiner" : "m2";
+        for (const auto& id : {leader, joiner}) {
+            if (!World().FindPlayer(id)) World().AddPlayer(id, "Dominion", id, "");
+            World().FindPlayer(id)->Alliance = "ally";
+        }
+        const auto created =
+            RallyOrders(World(), leader).Create(Station(leader, m_nodes.at(0)), m_nodes.back(), RallyType::Alliance);
+        ASSERT_EQ(created->Outcome, RallyOperationOutcome::Success);
+        const auto rally = World().Galaxy()->GetRally(created->RallyId.ToString());
+        ASSERT_TRUE(rally);
+        ASSERT_NE(rally->GatheringNode, World().FindPlayer(joiner)->HomeSpaceNode) << "the joiner comes from elsewhere";
+        if (made) {
+            FleetCreateParamsData params;
+            params.CommanderId = RuntimeEntityRef(EntityId(World().FindPlayer(joiner)->Commanders.at(0)->Id));
+            params.Units.Set("ship_dominion_starfighter", 2);
+            ASSERT_EQ(RallyOrders(World(), joiner).JoinWithNewFleet(rally->Id.Str(), params)->Outcome,
+                      RallyOperationOutcome::Success);
+        } else {
+            ASSERT_EQ(RallyOrders(World(), joiner).Join(rally->Id.Str(), Station(joiner, m_nodes.back()))->Outcome,
+                      RallyOperationOutcome::Success);
+        }
+        const auto joined = rally->Fleets.back();
+        const auto counts = [&] {
+            flatbuffers::FlatBufferBuilder fbb;
+            fbb.Finish(AllianceFBBuilder::BuildRally(fbb, *rally));
+            const auto* record = flatbuffers::GetRoot<Generated::FlatBufferData::RallySummary>(fbb.GetBufferPointer());
+            return std::pair(record->arrived_fleets_info()->fleet_count(),
+                             record->enroute_fleets_info()->fleet_count());
+        };
+        int seconds = 0;
+        for (; seconds < 900 && (joined->TravelInfo || joined->StationedLocation() != rally->GatheringNode);
+             ++seconds) {
+            EXPECT_EQ(counts(), std::pair(1, 1)) << "after " << seconds << " s";
+            World().AdvanceClock(std::chrono::seconds(1));
+            m_game->Step();
+        }
+        EXPECT_GT(seconds, 1) << "the fleet took a while to come";
+        EXPECT_EQ(counts(), std::pair(2, 0));
+    }
+}
+
 TEST_F(RallyOrdersTest, ALaunchedRallyArrivesFreesItsFleetsAndIsDoneWhenNoneFights) {
     const auto fleetId = Station("leader", m_nodes.at(0));
     const auto created = RallyOrders(World(), "leader").Create(fleetId, m_nodes.back(), RallyType::Alliance);

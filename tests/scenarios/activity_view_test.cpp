@@ -1390,6 +1390,29 @@ TEST_F(ActivityView, ANewRallyIsOpenedWithAFleetThatMaySetOutAndNotWithOneOnItsW
     });
     EXPECT_THAT(rallies, testing::ElementsAre(fmt::format("{} against {} with {}", PlayerId(), m_node, fleetId)))
         << "the player's rally against the node in view, with the fleet that opened it";
+    // Launched from its details, the rally sets out; the back key then closes the details and leaves the player in
+    // the view where the rally was started.
+    ASSERT_TRUE(Await([] {
+        const auto target = Engine::SceneObject::Find("Route/Target");
+        return target && target->ActiveInHierarchy();
+    })) << "the rally's details show; "
+        << Log();
+    const String before = StateOf("base");
+    Tap("LeaderActions/LaunchButton");
+    ASSERT_TRUE(RunWorldUntil(
+        [&] {
+            return OnServer([&](DevServer::GameBackend& game) {
+                const auto& list = game.Live().Galaxy()->RallyList;
+                return !list.empty() && list.front()->CurrentPhase != RallyPhase::Gathering;
+            });
+        },
+        30))
+        << Log();
+    Step(60);
+    Ui().Press(Engine::Key::Escape);
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    Step(30);
+    EXPECT_EQ(StateOf("base"), before) << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -102,6 +102,22 @@ TEST_F(LeaderboardScenario, TheUnalignedPlayersBoardPagesForwardAndBackWithTheFu
     const auto navigation = Services().GetProvider<INavigationService>();
     if (IsIn("global", "Dialogue")) navigation->HandleNavigationRequest(String("global_menu_close"));
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    // While the first page is on the way, the board says it is loading, not that nobody has scored.
+    m_server.InjectFault("GET", "/factionLeadership/leaderboard/unaligned/", {.InjectedFault = DevServer::Fault::Stall},
+                         1);
+    navigation->HandleNavigationRequest(String("open_unaligned_leaderboard"));
+    constexpr const char* Empty = "UnalignedPlayersLeaderboardMenu/Body/Board/Rows/Empty";
+    const auto note = [&] {
+        const auto shown = Engine::SceneObject::Find(Empty);
+        return shown && shown->ActiveInHierarchy() ? shown->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string("(none)");
+    };
+    ASSERT_TRUE(Await([&] { return IsIn("global", "Unaligned Leaderboard") && note() == "Loading…"; }))
+        << note() << "; " << Log();
+    Step(20);
+    EXPECT_EQ(note(), "Loading…");
+    navigation->HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
     navigation->HandleNavigationRequest(String("open_unaligned_leaderboard"));
     ASSERT_TRUE(Await([] { return IsIn("global", "Unaligned Leaderboard") && Loaded(); })) << Log();
     EXPECT_EQ(Ranks(), From(1, 10));

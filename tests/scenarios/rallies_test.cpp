@@ -12,6 +12,7 @@
 #include "devserver/game/rally_orders.h"
 #include "devserver/game/store_orders.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/platform/screen.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
@@ -230,6 +231,34 @@ TEST_F(RallyScenario, ALeaderGathersASecondPlayerJoinsAndTheRallyLaunchesWithBot
                textOf("RallyTemplate(Clone)/Fleets/OnTheWay") == "Fleets on the way: 0 (players: 0)";
     })) << textOf("RallyTemplate(Clone)/Fleets/Gathered")
         << "; " << textOf("RallyTemplate(Clone)/Fleets/OnTheWay");
+    // The row's ships open the tooltip, which asks the server and then counts the ships of both fleets by class.
+    Tap("RallyTemplate(Clone)/Buttons/ShipsButton");
+    constexpr const char* Tooltip = "RallyFleetTooltip(Clone)/Anchor/Body/";
+    const auto shipRows = [&] {
+        std::vector<std::string> rows;
+        const auto classes = Engine::SceneObject::Find(std::string(Tooltip) + "Classes");
+        for (const auto& shipClass : classes ? classes->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            const auto ships = shipClass->ActiveInHierarchy() ? shipClass->FindChild("Ships") : nullptr;
+            for (const auto& ship : ships ? ships->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+                if (!ship->ActiveInHierarchy()) continue;
+                rows.push_back(ship->FindChild("Caption")->GetComponent<Engine::CanvasText>()->Text().Str() + " " +
+                               ship->FindChild("Value")->GetComponent<Engine::CanvasText>()->Text().Str());
+            }
+        }
+        return rows;
+    };
+    EXPECT_TRUE(Await([&] {
+        const auto loading = Engine::SceneObject::Find(std::string(Tooltip) + "Loading");
+        return !(loading && loading->ActiveInHierarchy()) && !shipRows().empty();
+    })) << testing::PrintToString(shipRows())
+        << Log();
+    // Each fleet brought its flagship and two starfighters.
+    EXPECT_THAT(shipRows(), testing::ElementsAre("Sovereign 2", "Lancet 4"));
+    Step(20);
+    SaveScreenshot("rally_fleet_tooltip");
+    // A tap beside the tooltip closes it.
+    Ui().TapAt(Engine::Screen::Size() * Vector2(0.03F, 0.97F));
+    ASSERT_TRUE(Await([&] { return !CanSee(std::string(Tooltip) + "Classes"); })) << "the tooltip stays open";
     Step(30);
     SaveScreenshot("rally_list");
     // The buttons of a row act on its rally: its details open, where its leader launches it.

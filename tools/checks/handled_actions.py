@@ -885,7 +885,6 @@ UNWIRED = {
     # or publishes on models that its own screen does not raise on or bind.
     "action:FriendsDeclineInvite@src/screens/profile/player_profile_data_provider",
     "key:IsConnected@src/screens/shared/social/friends_data_provider",
-    "key:IsLoading@src/screens/events/player_leaderboard_models",
     "key:LeadershipBuffs@src/screens/shared/world/sector_model",
     "key:OffersAvailable@src/screens/store/offer_data_model",
     "key:Promoted@src/screens/store/offer_data_model",

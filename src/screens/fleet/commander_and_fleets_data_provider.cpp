@@ -36,6 +36,7 @@
 #include "server_api/requests/i_consumable_requests_service.h"
 #include "server_api/requests/i_fleet_requests_service.h"
 #include "server_api/requests/i_player_request_service.h"
+#include "screens/shared/alliance/rally_util.h"
 #include "server_api/requests/i_rally_requests_service.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/i_inventory_service.h"
@@ -66,12 +67,6 @@ Ref<T> Resolve(const Ref<ModelBase>& model) {
 Ref<FleetTravelSettingsData> TravelSettings(IServiceContext& services) {
     const auto settings = services.GetProvider<ISharedConstantsService>()->FleetTravelSettings();
     return settings ? settings : Make<FleetTravelSettingsData>();
-}
-
-void GotoRallyDetails(IServiceContext& services, const String& rallyId) {
-    const auto navigation = services.GetProvider<INavigationService>();
-    navigation->PropertyBlock()->SetProperty("SelectedRally", rallyId);
-    navigation->HandleNavigationRequest(String("view_rally_details"));
 }
 
 String RallyErrorText(RallyOperationOutcome outcome, bool created) {
@@ -389,7 +384,9 @@ bool CommanderAndFleetsDataProvider::JoinRally(const CommanderSlotModel& slot, c
 void CommanderAndFleetsDataProvider::OnRallyResult(RallyOperationOutcome outcome, const String& rallyId, bool created) {
     if (IsDisposed()) return;
     if (outcome == RallyOperationOutcome::Success) {
-        GotoRallyDetails(Services(), rallyId);
+        // No "close" first: here it is the exit of the view the rally was sent from, which the player would leave
+        // for the map when the details close.
+        RallyUtil::GotoRallyDetails(rallyId, Services(), false);
         return;
     }
     ShowErrorPopup("txt_general_error_title", RallyErrorText(outcome, created));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "components/messages/stationed_fleets.h"
 #include "components/messages/times.h"
 #include "foundation/time/i_time_provider.h"
 #include "screens/shared/events/sector_conflict_model.h"
@@ -168,6 +169,34 @@ TEST_F(ConflictModels, ThresholdsOfNoPointsShowNoProgressRatherThanADivisionByZe
     EXPECT_EQ(Child(*phase, "CurrentThreshold")->Cast<ConflictPhaseThresholdModel>(),
               Threshold(*Child(*phase, "Thresholds"), 1));
     EXPECT_FLOAT_EQ(Threshold(*Child(*phase, "Thresholds"), 1)->PercentComplete(), (40.0f - 80.0f) / 80.0f);
+    phase->Dispose();
+}
+
+TEST_F(ConflictModels, OnlyTheBeachheadWhereThePlayersDeploymentStandsIsMarkedAsIts) {
+    const EntityId me("me");
+    m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))->SetLocalPlayerId(me);
+    AddEntity("node_castellan", "pln_castellan", {});
+    const auto player = AddEntity(me.Id(), "", {});
+    auto phase = Make<ConflictPhaseModel>(*m_services, "Phase0");
+    phase->UpdatePhaseSchedule(*Schedule(0, {100, 200}, {"pln_aurelon_prime", "pln_castellan"}), "Dominion");
+    auto stationed = [&] {
+        std::vector<bool> flags;
+        for (int i = 0; i < 2; ++i)
+            flags.push_back(Threshold(*Child(*phase, "Thresholds"), i)->HasPlayersRemoteDeployment());
+        return flags;
+    };
+
+    auto deployment = Make<RemoteDeploymentData>();
+    deployment->SpaceNode = RuntimeEntityRef(EntityId("node_castellan"));
+    player->AddData<RemoteDeploymentUpdateData>()->RemoteDeployment = deployment;
+    Entities()->Update();
+    phase->UpdatePhaseActivityData(*Summary(true, 0, 0, 0.0f, 0.0f), 0);
+    EXPECT_EQ(stationed(), (std::vector<bool>{false, true}));
+
+    player->Modify<RemoteDeploymentUpdateData>()->RemoteDeployment = nullptr;
+    Entities()->Update();
+    phase->UpdatePhaseActivityData(*Summary(true, 0, 0, 0.0f, 0.0f), 0);
+    EXPECT_EQ(stationed(), (std::vector<bool>{false, false}));
     phase->Dispose();
 }
 

@@ -1,11 +1,29 @@
 #include "screens/events/contribution_models.h"
 
 #include "components/messages/leaderboards.h"
+#include "contracts/navigation/hierarchical_navigation_state.h"
+#include "foundation/property_block.h"
+#include "navigation/galaxy_map/galaxy_map_states.h"
+#include "navigation/sector_map/sector_map_states.h"
 #include "processors/player/player_processors.h"
 #include "screens/world/world_fixture.h"
+#include "services/game/world/active_sector_service.h"
+#include "services/game/world/entity_selection_service.h"
+#include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
 namespace {
+
+/// A navigation that stands on whatever screen the test puts it.
+class StandingNavigation final : public RecordingNavigation {
+public:
+    StandingNavigation() : RecordingNavigation(Make<Brask::PropertyBlock>()) {}
+
+    void StandIn(std::vector<Ref<HierarchicalNavigationState>> stack) {
+        m_stack = std::move(stack);
+        NavspaceStateChanged.Raise("base", nullptr, nullptr);
+    }
+};
 
 class Contributions : public WorldModels {
 protected:
@@ -70,6 +88,50 @@ TEST_F(Contributions, PositiveWholeContributionsAreListedLargestFirstFromTheMome
     provider->Dispose();
     Report({{"", EventContributionType::FLE, 31}});  // A closed screen no longer listens.
     EXPECT_EQ(fle->Get(), 30);
+}
+
+TEST_F(Contributions, TheSectorsConflictContributionCountsOnlyOnTheMapOfASectorWhoseConflictRuns) {
+    const auto navigation = m_services->Register<INavigationService>(Make<StandingNavigation>());
+    m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+    m_services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*m_services));
+    const auto active = m_services->Register<IActiveSectorService>(Make<ActiveSectorService>(*m_services));
+    const auto sector = [&](const String& id, bool fighting) {
+        auto summary = Make<SectorSummaryData>();
+        summary->ConflictSummary = Make<ConflictSummaryData>();
+        summary->ConflictSummary->Active = fighting;
+        AddEntity(id, "", {summary});
+    };
+    sector("sec_war", true);
+    sector("sec_calm", false);
+    sector("sec_led", true);
+    Report({{"sec_war", EventContributionType::SCETotal, 25.7},
+            {"sec_war", EventContributionType::SCEPhase, 9},
+            {"sec_calm", EventContributionType::SCETotal, 5},
+            {"sec_led", EventContributionType::SLE, 7}});
+    auto provider = Make<ContributionDataProvider>();
+    provider->Initialize(*m_services);
+    const auto root = provider->TryGetModel<ModelBase>("PlayerSoloContribution");
+    const auto shown = [&] {
+        return std::pair(root->TryGetModel<LongModel>("CurrentSectorConflictContribution")->Get(),
+                         Flag(*root, "IsCurrentSectorContributionValid"));
+    };
+
+    active->EnterSectorMap(EntityId("sec_war"));
+    navigation->StandIn({Make<SectorMapRootNavState>()});
+    EXPECT_EQ(shown(), std::pair(int64_t{25}, true));
+    // Over the galaxy map, in a sector whose conflict has ended or in one of only a leadership event: nothing.
+    navigation->StandIn({Make<SectorMapRootNavState>(), Make<GalaxyMapActiveNavState>()});
+    EXPECT_EQ(shown(), std::pair(int64_t{0}, false));
+    for (const char* other : {"sec_calm", "sec_led"}) {
+        active->EnterSectorMap(EntityId(other));
+        navigation->StandIn({Make<SectorMapRootNavState>()});
+        EXPECT_EQ(shown(), std::pair(int64_t{0}, false)) << other;
+    }
+    // Off the sector's map the value is still read, but does not count.
+    active->EnterSectorMap(EntityId("sec_war"));
+    navigation->StandIn({});
+    EXPECT_EQ(shown(), std::pair(int64_t{25}, false));
+    provider->Dispose();
 }
 
 TEST_F(Contributions, TheOrderPutsMissingAndForeignLinesLast) {

@@ -1,8 +1,11 @@
 #include "screens/events/faction_leadership_event_provider.h"
 
 #include "components/messages/leaderboards.h"
+#include "contracts/navigation/i_navigation_service.h"
+#include "contracts/ui/i_ui_popup_service.h"
 #include "screens/world/world_fixture.h"
 #include "server_api/requests/i_sector_requests_service.h"
+#include "support/game/service_stand_ins.h"
 #include "support/raise_action.h"
 
 namespace Brask {
@@ -91,6 +94,35 @@ TEST_F(FactionLeadershipConflicts, ActiveConflictsAreListedInTheChosenOrderAndLe
     Entities()->GetEntity(EntityId("sec_b"))->MarkModified(early);
     Entities()->Update();
     EXPECT_EQ(Order(conflicts), (std::vector<String>{"sec_a"}));
+    provider->Dispose();
+}
+
+TEST_F(FactionLeadershipConflicts, ARowsGotoAsksFirstAndTakesThePlayerToItsSectorOnlyOnYes) {
+    const auto popups = m_services->Register<IUIPopupService>(Make<RecordingPopups>());
+    const auto navigation = m_services->Register<INavigationService>(Make<RecordingNavigation>());
+    const auto links = m_services->Register<INavigationFlowService>(Make<RecordingLinks>());
+    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_governance_goto_sector_confirm_title", "Go to {0}?"},
+         {"txt_governance_goto_sector_confirm_body", "Your view moves to {0}."},
+         {"txt_sec_velmora_name", "Velmora"}});
+    AddEntity("sec_velmora", "sec_velmora", {InConflict(5000)});
+    auto provider = Make<FactionLeadershipEventDataProvider>();
+    provider->Initialize(*m_services);
+    const auto key = UIDataKey::CreateDataKey("Conflicts[0].Sector");
+
+    EXPECT_TRUE(provider->HandleDataAction(*key, "Goto"));
+    ASSERT_EQ(popups->Open.Count(), 1);
+    EXPECT_EQ(popups->Front().Title.Text, "Go to Velmora?");
+    EXPECT_EQ(popups->Front().Message.Text, "Your view moves to Velmora.");
+    popups->Press(1);
+    EXPECT_TRUE(links->Links.empty()) << "no stays where the player is";
+    EXPECT_TRUE(navigation->Requests.empty());
+
+    provider->HandleDataAction(*key, "Goto");
+    popups->Press(0);
+    EXPECT_EQ(links->Links, (std::vector<String>{"goto://sector/sectorId=sec_velmora"}));
+    EXPECT_EQ(navigation->Requests, (std::vector<String>{"global_menu_close"}));
+    EXPECT_THROW(provider->HandleDataAction(UIDataKey("SortingModes"), "Goto"), Error);
     provider->Dispose();
 }
 

@@ -58,7 +58,10 @@ public:
                         RequestCallback error) override {
         FLEPages.push_back({start, callback, error});
     }
-    void GetBreakdown(const String&, AnswerCallback<FactionLeadershipEntryBreakdownData>, RequestCallback) override {}
+    void GetBreakdown(const String& player, AnswerCallback<FactionLeadershipEntryBreakdownData> callback,
+                      RequestCallback) override {
+        Breakdowns.push_back({player, callback});
+    }
     void GetUnalignedLeaderboard(int start, AnswerCallback<LeaderboardPlayerViewData> callback,
                                  RequestCallback error) override {
         PlayerPages.push_back({"unaligned", start, callback, error});
@@ -110,6 +113,7 @@ public:
     std::vector<Held<CoalitionSLEContributionResponseData>> CoalitionSLE;
     std::vector<Held<PlayerContributionData>> PlayerSLE;
     std::vector<Held<SLEPrizeTrackContributionData>> PrizeTrackStandings;
+    std::vector<Held<FactionLeadershipEntryBreakdownData>> Breakdowns;
     std::vector<AlliancePage> FLEPages;
     std::vector<SectorPage> SectorPages;
     std::vector<PlayerPage> PlayerPages;

@@ -2,6 +2,7 @@
 #include "screens/events/leaderboard_fixture.h"
 #include "screens/events/leaderboard_models.h"
 #include "screens/events/player_leaderboard_models.h"
+#include "screens/events/prize_track_models.h"
 #include "support/raise_action.h"
 
 namespace Brask {
@@ -195,6 +196,19 @@ TEST_F(FactionLeadershipBoard, AFailedPageStopsLoadingAndTellsOnlyTheCaller) {
     m_board->NextPage();
     m_requests->FLEPages[1].Fail(nullptr);
     EXPECT_FALSE(Flag(*m_board, "IsLoading"));
+}
+
+TEST_F(FactionLeadershipBoard, ThePlayersPrizeTrackShowsTheirOwnScoreCutToAWholeNumber) {
+    m_player->SetLocalPlayerId(EntityId("me"));
+    const auto track = Make<FLEPrizeTrackModel>(*m_services, "PrizeTrack");
+    track->FetchAndUpdateLocalPlayerProgress();
+    ASSERT_EQ(m_requests->Breakdowns.size(), 1u);
+    EXPECT_EQ(m_requests->Breakdowns[0].Asked, "me");
+    auto breakdown = Make<FactionLeadershipEntryBreakdownData>();
+    breakdown->PlayerSoloScore = 12.9;
+    m_requests->Breakdowns[0].Callback(breakdown);
+    EXPECT_EQ(track->Contribution(), 12);
+    track->Dispose();
 }
 
 class SectorBoards : public LeaderboardModels {

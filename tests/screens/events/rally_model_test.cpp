@@ -2,6 +2,8 @@
 
 #include "screens/events/rally_fixture.h"
 #include "screens/shared/alliance/rally_fleet_details_tooltip_model.h"
+#include "screens/shared/fleet/unit_template_model.h"
+#include "support/game/definition_packages.h"
 #include "support/raise_action.h"
 
 namespace Brask {
@@ -87,6 +89,18 @@ TEST_F(RallyModels, AnAllianceRallyListsEveryFleetButSumsOnlyThoseInTheStoreAndF
     EXPECT_TRUE(Child(*rally, "BuffSet"));
 }
 
+TEST_F(RallyModels, JoiningARallyAgainstAComputerFleetCostsWhatAPriorityTargetCosts) {
+    auto summary = RallyOf("p1");
+    AddEntity("r1", "", {summary});
+    const auto rally = SharedRally("r1");
+    const auto cost = [&] { return rally->TryGetModel<LongModel>("JoinRallyCost")->Get(); };
+    EXPECT_EQ(cost(), 1);
+    summary->DestinationHasPveFleet = true;
+    Entities()->GetEntity(EntityId("r1"))->MarkModified(summary);
+    Entities()->Update();
+    EXPECT_EQ(cost(), 3);
+}
+
 TEST_F(RallyModels, ALeadersRalliesAreNumberedInListOrderAndOthersDoNotCount) {
     const std::vector<String> ids{"r1", "r2", "r3", "r4"};
     std::vector<Ref<ProxyModel>> proxies;
@@ -131,6 +145,39 @@ TEST_F(RallyModels, ActionsAskTheServerAndNavigateAndDoNothingWithoutARally) {
     const auto empty = m_shared->GetEmptyEntityModelProxy<RallyModel>("Empty")->ReferencedModel();
     EXPECT_FALSE(RaiseAction(empty, RallyModel::DISBAND_ACTION));
     EXPECT_EQ(m_requests->Requests.size(), 2u);
+}
+
+// The order of the rally details lists the standard subclass first and no other, which counts as last.
+TEST_F(RallyModels, WithinAClassTheTooltipOrdersShipsByTierThenBySubclass) {
+    LoadPackage(*m_database, PackDefinitions(R"(
+ShipTierDefinition:
+  tier_one: {level: 1}
+  tier_two: {level: 2}
+UnitSubClassDefinition:
+  subclass_standard: {}
+  subclass_raider: {}
+ItemDefinition:
+  fighter_two_standard: {item_type: ship, unit: {classes: [Starfighter], sub_class: subclass_standard, tier: tier_two}}
+  fighter_one_raider: {item_type: ship, unit: {classes: [Starfighter], sub_class: subclass_raider, tier: tier_one}}
+  fighter_one_standard: {item_type: ship, unit: {classes: [Starfighter], sub_class: subclass_standard, tier: tier_one}}
+)"));
+    auto stacks = Make<FleetUnitStacksData>();
+    for (const char* type : {"fighter_two_standard", "fighter_one_raider", "fighter_one_standard"}) {
+        auto stack = Make<UnitStackData>();
+        stack->Type = type;
+        stack->ActiveCount = 1;
+        stacks->Stacks.push_back(stack);
+    }
+    auto tooltip = Make<RallyFleetDetailsTooltipModel>(*m_services);
+    tooltip->SetEntity(RuntimeEntityRef(EntityId("f1")), stacks);
+    ASSERT_EQ(tooltip->ShipClassList()->Count(), 1);
+    std::vector<String> order;
+    const auto ships = tooltip->ShipClassList()->Item(0)->TryGetModel<ListModelCollection>("Ships");
+    for (const auto& ship : ships->GetIndexedModels()) {
+        order.push_back(ship->TryGetModel<UnitTemplateModel>("Unit")->UnitTemplateName());
+    }
+    EXPECT_EQ(order, (std::vector<String>{"fighter_one_standard", "fighter_one_raider", "fighter_two_standard"}));
+    tooltip->Dispose();
 }
 
 TEST_F(RallyModels, TheTooltipSumsShipsPerClassInTheRallyDetailsOrderAndRebuildsRatherThanAdds) {

@@ -3,8 +3,13 @@
 #include "components/messages/commanders.h"
 #include "components/messages/players.h"
 #include "components/runtime/player_data.h"
-#include "screens/shared/alliance/rally_fleet_details_tooltip_model.h"
+#include "contracts/navigation/hierarchical_navigation_state.h"
+#include "navigation/galaxy_map/galaxy_map_states.h"
+#include "navigation/sector_map/sector_map_states.h"
 #include "screens/events/rally_fixture.h"
+#include "screens/shared/alliance/rally_fleet_details_tooltip_model.h"
+#include "services/game/world/active_sector_service.h"
+#include "services/game/world/entity_selection_service.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
@@ -105,6 +110,49 @@ TEST_F(RallyScreens, TheListShowsTheRalliesThatConcernThePlayerAtOnceAndCountsTh
     EXPECT_EQ(Child(*rallies, "RalliesForActiveTab")->Cast<ListModelCollection>()->Count(), 3);
 }
 
+/// A navigation that stands on whatever screens the test puts it.
+class StandingNavigation final : public RecordingNavigation {
+public:
+    using RecordingNavigation::RecordingNavigation;
+
+    void StandIn(std::vector<Ref<HierarchicalNavigationState>> stack) {
+        m_stack = std::move(stack);
+        NavspaceStateChanged.Raise("base", nullptr, nullptr);
+    }
+};
+
+TEST_F(RallyScreens, AnotherAlliancesRallyOfTheSectorBeingViewedIsListedUntilTheGalaxyMapOpens) {
+    const auto navigation = m_services->Register<INavigationService>(Make<StandingNavigation>(m_block));
+    m_services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*m_services));
+    const auto active = m_services->Register<IActiveSectorService>(Make<ActiveSectorService>(*m_services));
+    SetPlayer("ally");
+    AddEntity("sec_a", "", {});
+    auto gathers = RallyOf("p2");
+    gathers->AllianceId = RuntimeEntityRef(EntityId("other"));
+    gathers->GatheringSectorId = RuntimeEntityRef(EntityId("sec_a"));
+    auto targets = RallyOf("p3");
+    targets->AllianceId = RuntimeEntityRef(EntityId("other"));
+    targets->DestinationSectorId = RuntimeEntityRef(EntityId("sec_a"));
+    auto elsewhere = RallyOf("p4");
+    elsewhere->AllianceId = RuntimeEntityRef(EntityId("other"));
+    elsewhere->GatheringSectorId = RuntimeEntityRef(EntityId("sec_b"));
+    AddEntity("gathers", "", {gathers});
+    AddEntity("targets", "", {targets});
+    AddEntity("elsewhere", "", {elsewhere});
+    const auto rallies = Open<RallyDataProvider>()->TryGetModel<ModelBase>("Rallies");
+    const auto listed = [&] {
+        auto ids = Ids(Child(*rallies, "AllianceRallies"));
+        std::ranges::sort(ids);
+        return ids;
+    };
+
+    active->EnterSectorMap(EntityId("sec_a"));
+    navigation->StandIn({Make<SectorMapRootNavState>()});
+    EXPECT_EQ(listed(), (std::vector<String>{"Rally:gathers", "Rally:targets"}));
+    navigation->StandIn({Make<SectorMapRootNavState>(), Make<GalaxyMapActiveNavState>()});
+    EXPECT_TRUE(listed().empty()) << testing::PrintToString(listed());
+}
+
 TEST_F(RallyScreens, TheBadgeStopsAtNinetyNinePlus) {
     SetPlayer("");
     const auto provider = Open<RallyDataProvider>();
@@ -203,6 +251,48 @@ TEST_F(RallyScreens, CreatingAndJoiningMarkTheFleetSendingScreens) {
     EXPECT_TRUE(isFaction->AsBool());
     m_providers->RemoveDataProvider(sending);
     sending->Dispose();
+}
+
+TEST_F(RallyScreens, TheCreatePanelsOwnActionsOnlyChooseTheKindAndJoiningARallyAgainstAComputerCostsMore) {
+    SetPlayer("");
+    auto sending = Make<UIDataProviderBase>();
+    const auto isFaction = sending->Add<BoolModel>("IsFactionRally", false);
+    m_providers->AddDataProvider(sending);
+    const auto create = Open<CreateRallyDataProvider>();
+    const UIDataKey key("FactionRallyConsumableCount");
+    EXPECT_TRUE(create->HandleDataAction(key, CreateRallyDataProvider::CREATE_FACTION_RALLY));
+    EXPECT_TRUE(isFaction->AsBool());
+    EXPECT_TRUE(create->HandleDataAction(key, "CreateRally"));
+    EXPECT_FALSE(isFaction->AsBool());
+    EXPECT_TRUE(m_navigation->Requests.empty()) << "the panel's own buttons open nothing";
+    Close(create);
+
+    auto guarded = RallyOf("p1");
+    guarded->DestinationHasPveFleet = true;
+    AddEntity("guarded", "", {guarded});
+    AddEntity("open", "", {RallyOf("p1")});
+    for (const auto& [rally, cost] : {std::pair{"guarded", 3}, std::pair{"open", 1}}) {
+        const auto join = Open<JoinRallyDataProvider>(rally);
+        EXPECT_EQ(join->TryGetModel<LongModel>("SendFleetCost")->Get(), cost) << rally;
+        Close(join);
+        // The rally's details say the same.
+        const auto details = Open<RallyDetailsDataProvider>(rally);
+        EXPECT_EQ(details->TryGetModel<LongModel>("JoinRallyCost")->Get(), cost) << rally;
+        Close(details);
+    }
+    m_providers->RemoveDataProvider(sending);
+    sending->Dispose();
+}
+
+TEST_F(RallyScreens, ARallysDetailsOpenForItsIdClosingTheScreenFirstOnlyWhenAsked) {
+    for (const bool close : {true, false}) {
+        m_navigation->Requests.clear();
+        RallyUtil::GotoRallyDetails("r7", *m_services, close);
+        EXPECT_EQ(m_block->GetProperty("SelectedRally")->AsString(), "r7");
+        const std::vector<String> expected =
+            close ? std::vector<String>{"close", "view_rally_details"} : std::vector<String>{"view_rally_details"};
+        EXPECT_EQ(m_navigation->Requests, expected);
+    }
 }
 
 TEST_F(RallyScreens, ARowsTooltipOpensThroughTheListAndOtherRowsSwallowIt) {

@@ -15,8 +15,8 @@ namespace {
 using KickOutcome = KickPlanetaryGovernorResultData::KickOutcomeEnum;
 
 /// The local player's alliance governs the Dominion capital "sec_aurelon", whose removal window ends an hour from now.
-/// Its planets: the capital planet governed by "g0", "p1" governed by "g1", "p2" with a lapsed offer and "p3" with a
-/// live one to "lead3".
+/// Its planets: the capital planet governed by "g0", Castellan ("p1") governed by "g1", "p2" with a lapsed offer and
+/// "p3" with a live one to "lead3".
 class AssignLeaders : public GovernanceScreens {
 protected:
     AssignLeaders() {
@@ -26,7 +26,7 @@ protected:
         auto sectorSummary = Make<SectorSummaryData>();
         sectorSummary->EvictEndsAt = Now + 3'600'000;
         m_sector = AddSector("sec_a", "sec_aurelon", "Dominion", sectorSummary);
-        Push("sec_a", Governance({Planet("p0", "pln_aurelon_prime", "g0"), Planet("p1", "pln_a1", "g1"),
+        Push("sec_a", Governance({Planet("p0", "pln_aurelon_prime", "g0"), Planet("p1", "pln_castellan", "g1"),
                                   Planet("p2", "pln_a2", "", "lead2", Now - 1),
                                   Planet("p3", "pln_a3", "", "lead3", Now + 5000)}));
         JoinAlliance("mine", {Governs(GovernorshipTypeEnum::SpaceNode, "p9"),
@@ -90,7 +90,7 @@ TEST_F(AssignLeaders, EachPlanetShowsItsHolderOrAddresseeAndWhetherItCanBeRemove
     // Once the window has closed, nobody can be removed; a newer summary of the sector redraws the cards in place.
     m_clock->Millis = Now + 3'600'000;
     const auto first = Card(1);
-    Push("sec_a", Governance({Planet("p0", "pln_aurelon_prime", "g0"), Planet("p1", "pln_a1", "g1"),
+    Push("sec_a", Governance({Planet("p0", "pln_aurelon_prime", "g0"), Planet("p1", "pln_castellan", "g1"),
                               Planet("p2", "pln_a2", "g2"), Planet("p3", "pln_a3", "", "lead3", Now + 5000)}));
     EXPECT_EQ(Card(1), first);
     check({{1, "g1", false, false}, {2, "g2", false, false}}, "after the window");
@@ -105,9 +105,21 @@ TEST_F(AssignLeaders, EachPlanetShowsItsHolderOrAddresseeAndWhetherItCanBeRemove
 }
 
 TEST_F(AssignLeaders, AKickIsConfirmedAndOnlyARemovalThatTheServerCarriedOutEmptiesThePosition) {
+    auto contents = Make<PlayerSummaryContentsData>();
+    contents->DisplayName = "Gale";
+    auto player = Make<PlayerSummaryData>();
+    player->Contents = contents;
+    AddEntity("g1", "", {player});
+    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_kick_planetary_governor_confirm_title", "Remove the {0}?"},
+         {"txt_kick_planetary_governor_confirm_body", "{0} will no longer be {1} of {2}."},
+         {"txt_title_warden", "Warden"},
+         {"txt_pln_castellan_name", "Castellan"}});
     Open();
     EXPECT_TRUE(RaiseAction(Card(1), "Kick"));
     ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "Remove the Warden?");
+    EXPECT_EQ(m_popups->Front().Message.Text, "Gale will no longer be Warden of Castellan.");
     const auto options = m_popups->Front().Options;
     ASSERT_EQ(options.size(), 2u);
     EXPECT_EQ(options[0].ButtonText.Text, "txt_btn_yes");

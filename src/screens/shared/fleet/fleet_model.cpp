@@ -25,6 +25,7 @@
 #include "navigation/navigation_util.h"
 #include "screens/shared/alliance/rally_fleet_details_tooltip_model.h"
 #include "screens/shared/alliance/rally_model.h"
+#include "screens/shared/alliance/rally_util.h"
 #include "screens/shared/fleet/buff_set_model.h"
 #include "screens/shared/fleet/commander_model.h"
 #include "screens/shared/fleet/fleet_health_model.h"
@@ -446,9 +447,7 @@ void FleetModel::ViewRallyDetails() {
     const auto fleet = Entity();
     const auto summary = fleet ? fleet->Current<FleetSummaryData>() : nullptr;
     if (!summary || summary->Rally.IsEmpty()) return;
-    const auto navigation = Services.Lock()->GetProvider<INavigationService>();
-    navigation->PropertyBlock()->SetProperty("SelectedRally", summary->Rally.ToString());
-    navigation->HandleNavigationRequest(String("view_rally_details"));
+    RallyUtil::GotoRallyDetails(summary->Rally.ToString(), *Services.Lock(), false);
 }
 
 void FleetModel::OpenTooltip() {
