@@ -312,7 +312,8 @@ void InventoryStoreDataProvider::ApplySelectedEntity(const InventoryStoreData& c
         default: break;
     }
     m_selectedEntityType->SetValue(EnumName(context.SelectedEntityType));
-    ConfigureCountdown();
+    // A building that waits for a missing resource has no work under way for the header to count down.
+    if (context.DisplayContext != StoreConstants::RequiredResource) ConfigureCountdown();
 }
 
 void InventoryStoreDataProvider::ApplyBuildingContext(const InventoryStoreData& context) {

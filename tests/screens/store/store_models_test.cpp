@@ -3,6 +3,7 @@
 #include "components/definitions/items.h"
 #include "components/definitions/loot.h"
 #include "components/definitions/objectives.h"
+#include "components/definitions/shared.h"
 #include "components/definitions/store.h"
 #include "components/messages/inventory.h"
 #include "components/messages/players.h"
@@ -91,10 +92,19 @@ protected:
         Entities()->Update();
     }
     Ref<InventoryStoreItemModel> Entry(const char* name, int64_t owned, Ref<ItemWithAmountData> price = nullptr,
-                                       Ref<UICustomTagsData> tags = nullptr, Ref<ConsumableData> consumable = nullptr) {
-        return Make<InventoryStoreItemModel>(name, owned > 0 ? EntityId(name) : EntityId(), owned, nullptr, nullptr,
-                                             std::move(tags), std::move(price), *m_services, std::move(consumable),
-                                             nullptr, RarityIdentifier::None);
+                                       Ref<UICustomTagsData> tags = nullptr, Ref<ConsumableData> consumable = nullptr,
+                                       Ref<UICustomModelsData> custom = nullptr) {
+        return Make<InventoryStoreItemModel>(name, owned > 0 ? EntityId(name) : EntityId(), owned, nullptr,
+                                             std::move(custom), std::move(tags), std::move(price), *m_services,
+                                             std::move(consumable), nullptr, RarityIdentifier::None);
+    }
+    static Ref<UICustomModelsData> SortValue(int value) {
+        auto custom = Make<UICustomModelsData>();
+        auto key = custom->CustomKeys.emplace_back(Make<UICustomModelData>());
+        key->Key = "SortValue";
+        key->Value = std::to_string(value);
+        key->Type = UIModelType::IntegerModel;
+        return custom;
     }
 
     const EntityId m_me{"me"};
@@ -114,9 +124,11 @@ TEST_F(StoreModels, EntriesSortByTheConfiguredCriteriaThenByName) {
         each->Param = param;
         return each;
     };
-    const auto entries =
-        std::vector{Entry("d_sold", 0, Price("crystals", 5)), Entry("b_owned", 3),
-                    Entry("c_sold", 0, Price("crystals", 2), Tags({{"hot", UITagType::Flag}})), Entry("a_owned", 1)};
+    // Sort values -4, 2, none and 7.
+    const auto entries = std::vector{Entry("d_sold", 0, Price("crystals", 5), nullptr, nullptr, SortValue(-4)),
+                                     Entry("b_owned", 3, nullptr, nullptr, nullptr, SortValue(2)),
+                                     Entry("c_sold", 0, Price("crystals", 2), Tags({{"hot", UITagType::Flag}})),
+                                     Entry("a_owned", 1, nullptr, nullptr, nullptr, SortValue(7))};
     struct Case {
         std::vector<Ref<InventoryStoreSortComparisonData>> criteria;
         std::vector<std::string> order;
@@ -129,16 +141,32 @@ TEST_F(StoreModels, EntriesSortByTheConfiguredCriteriaThenByName) {
         {{criterion(Type::Cost, true)}, {"a_owned", "b_owned", "d_sold", "c_sold"}},
         {{criterion(Type::AmountOwned)}, {"b_owned", "a_owned", "c_sold", "d_sold"}},
         {{criterion(Type::Tag, false, "hot"), criterion(Type::Owned)}, {"c_sold", "a_owned", "b_owned", "d_sold"}},
+        {{criterion(Type::Value)}, {"d_sold", "c_sold", "b_owned", "a_owned"}},
+        {{criterion(Type::Value, true)}, {"a_owned", "b_owned", "c_sold", "d_sold"}},
+        {{criterion(Type::Highlighted)}, {"a_owned", "b_owned", "c_sold", "d_sold"}},
     };
-    for (const auto& [criteria, order] : cases) {
+    const auto sortedBy = [&](const std::vector<Ref<InventoryStoreSortComparisonData>>& criteria) {
         const InventoryStoreItemModelComparer comparer(criteria);
         auto sorted = entries;
         std::ranges::sort(sorted, [&](const auto& a, const auto& b) { return comparer.Compare(a, b) < 0; });
         std::vector<std::string> names;
         for (const auto& each : sorted) names.emplace_back(each->Name().Str());
-        EXPECT_EQ(names, order) << criteria.size();
-    }
+        return names;
+    };
+    for (const auto& [criteria, order] : cases) EXPECT_EQ(sortedBy(criteria), order) << criteria.size();
     for (const auto& each : entries) EXPECT_FALSE(each->HasBeenLazilyInitialized()) << "sorting builds no sub-models";
+
+    // Highlighting builds the entries; the sort values then come from their models.
+    entries[1]->Highlight();
+    entries[2]->Highlight();
+    entries[0]->Unhighlight();
+    EXPECT_EQ(sortedBy({criterion(Type::Highlighted)}),
+              (std::vector<std::string>{"b_owned", "c_sold", "a_owned", "d_sold"}));
+    EXPECT_EQ(sortedBy({criterion(Type::Value)}), (std::vector<std::string>{"d_sold", "c_sold", "b_owned", "a_owned"}));
+    // A criterion that the store does not know ends the comparison, before the next one and before the name.
+    EXPECT_EQ(
+        InventoryStoreItemModelComparer({criterion(Type(99)), criterion(Type::Owned)}).Compare(entries[3], entries[0]),
+        0);
 }
 
 TEST_F(StoreModels, FiltersAndHighlightsAnswerBeforeTheEntryIsBuilt) {
@@ -199,6 +227,73 @@ TEST_F(StoreModels, TheRewardOfSeveralUsesOfARushIsTheTimeItSaves) {
     EXPECT_EQ(text(), "87.5");
     EXPECT_EQ(panel->TryGetModel<StringModel>("Use")->AsString(), "Use 3");
     EXPECT_EQ(panel->GetMaxUseQuantity(), 3);
+}
+
+TEST_F(StoreModels, WhatOneUseGivesFollowsTheConsumableAndTheEntrysOwnModels) {
+    const auto consumable = [](ConsumableType type) {
+        auto each = Make<ConsumableData>();
+        each->Type = type;
+        return each;
+    };
+    auto reward = consumable(ConsumableType::Reward);
+    reward->Reward = "reward_account_link";  // 100 crystals
+    auto severalRewards = consumable(ConsumableType::Reward);
+    severalRewards->Reward = "reward_supply_crate";
+    auto timed = consumable(ConsumableType::Rush);
+    timed->Rush = Make<RushConsumableData>();
+    timed->Rush->AvailableRushTypes = {RushType::BuildingUpgrade};
+    timed->Rush->TimeReduction = 90.9f;
+    const auto experience = [&](const char* param) {
+        auto each = consumable(ConsumableType::Functional);
+        each->Function = Make<FunctionalConsumableData>();
+        each->Function->Type = FunctionalConsumableType::CommanderAddXP;
+        each->Function->Param = param;
+        return each;
+    };
+    const auto custom = [](std::initializer_list<std::tuple<const char*, const char*, UIModelType>> keys) {
+        auto models = Make<UICustomModelsData>();
+        for (const auto& [key, value, type] : keys) {
+            auto each = models->CustomKeys.emplace_back(Make<UICustomModelData>());
+            std::tie(each->Key, each->Value, each->Type) = std::tuple(key, value, type);
+        }
+        return models;
+    };
+    struct Case {
+        const char* what;
+        Ref<ConsumableData> consumable;
+        Ref<UICustomModelsData> custom;
+        int uses;
+        std::string description, name, amount;
+    };
+    const Case cases[] = {
+        {"no consumable: the uses themselves", nullptr, nullptr, 1, "txt_store_use_desc_generic", "", "1"},
+        {"one rewarded item", reward, nullptr, 2, "txt_store_use_desc_reward_con", "txt_crystals_name", "200"},
+        {"several rewarded items", severalRewards, nullptr, 1, "txt_store_use_desc_generic", "", "1"},
+        {"a rush of whole seconds", timed, nullptr, 1, "txt_store_use_desc_timer_con", "", "01m30s"},
+        {"commander experience", experience("250"), nullptr, 3, "txt_store_use_desc_add_commander_xp",
+         "txt_commanders_experience_label", "750"},
+        {"the entry's own size, grouped", nullptr,
+         custom({{"RewardDescription", "txt_own", UIModelType::StringModel},
+                 {"RewardSize", "1500", UIModelType::LongModel}}),
+         2, "txt_own", "", "3,000"},
+        {"the entry's time wins over its size", nullptr,
+         custom({{"RewardSize", "1500", UIModelType::LongModel}, {"RewardTime", "60", UIModelType::IntegerModel}}), 2,
+         "txt_store_use_desc_generic", "", "02m"},
+    };
+    for (const auto& [what, each, models, uses, description, name, amount] : cases) {
+        auto panel = Make<SelectedInventoryItemModel>("Selected", *m_services);
+        panel->SetItemModel(Make<InventoryStoreItemModel>("con_x", EntityId("con_x"), 5, nullptr, models, nullptr,
+                                                          nullptr, *m_services, each, nullptr, RarityIdentifier::None));
+        for (int i = 1; i < uses; ++i)
+            RaiseAction(panel->TryGetModel<SoftBoundedNumberModel>("UseAmounts"), "Increment");
+        EXPECT_EQ(panel->TryGetModel<StringModel>("RewardDescription")->AsString(), description) << what;
+        EXPECT_EQ(panel->TryGetModel<StringModel>("RewardName")->AsString(), name) << what;
+        EXPECT_EQ(panel->TryGetModel<StringModel>("RewardAmount")->AsString(), amount) << what;
+    }
+
+    auto panel = Make<SelectedInventoryItemModel>("Selected", *m_services);
+    EXPECT_THAT([&] { panel->SetItemModel(Entry("con_broken", 1, nullptr, nullptr, experience("25x"))); },
+                testing::ThrowsMessage<Error>(testing::HasSubstr("Failed to find item: con_broken")));
 }
 
 TEST_F(StoreModels, CreditsReplaceWholeIdsFromTheEndAndClassifyTheirLines) {
