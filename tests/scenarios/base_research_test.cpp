@@ -561,6 +561,13 @@ TEST_F(BaseResearch, ARushItemForARunningResearchFinishesItAndTheStoreClosesItse
     };
     ASSERT_TRUE(Await([&] { return store() && store()->GetItemByName("con_rush_1m"); })) << Log();
     EXPECT_EQ(ValueAt("InventoryStore.ShowResearch"), "True");
+    // It opens on the tab of speed-ups, with those that serve a research marked.
+    EXPECT_EQ(ValueAt("InventoryStore.SelectedCategory.IsHighlighted"), "True");
+    for (int i = 0; i < store()->ItemList()->Count(); ++i) {
+        const auto entry = store()->ItemList()->Item(i).As<InventoryStoreItemModel>();
+        EXPECT_TRUE(entry->ContainsTag("category_time")) << entry->Name();
+    }
+    EXPECT_TRUE(store()->GetItemByName("con_rush_1m")->IsHighlighted());
     EXPECT_EQ(ValueAt("InventoryStore.SelectedEntity.Title"), "txt_research_hull_plating") << "the header's research";
     const auto timer = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<BoundedTimerModel>(
         *UIDataKey::CreateDataKey("InventoryStore.Timer"));

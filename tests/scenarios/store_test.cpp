@@ -247,6 +247,14 @@ TEST_F(StoreScenario, TheOtherTabPricesOnlyWhatTheStoreSellsAndABeaconBoughtTher
     EXPECT_FALSE(CanSee("InventoryMenu/Header/Selected/SelectedButtons/UseButton"));
     SelectEntry("con_relocate_base");
     EXPECT_TRUE(AwaitWidget("InventoryMenu/Header/Selected/SelectedButtons/UseButton"));
+
+    // Tapped again, the entry lets the selection go; the tab tapped again shows every tab's items.
+    SelectEntry("con_relocate_base");
+    EXPECT_FALSE(Store()->SelectedItem());
+    EXPECT_FALSE(Store()->GetItemByName("con_rush_1m")) << "a speed-up is not of this tab";
+    SelectCategory("category_misc");
+    EXPECT_TRUE(Store()->GetItemByName("con_rush_1m"));
+    EXPECT_TRUE(Store()->GetItemByName("con_relocate_base"));
 }
 
 TEST_F(StoreScenario, UsingAllOfAnItemGrantsItsRewardsAndLeavesTheMultiUseMenu) {

@@ -231,7 +231,7 @@ void InventoryStoreDataProvider::ApplyContext(const Ref<InventoryStoreData>& con
     if (!context->Category.IsNullOrEmpty()) {
         for (const auto& each : m_CategoryList->GetAllModels(false)) {
             const auto category = each.As<InventoryStoreCategoryModel>();
-            if (category && category->Name() == context->Category) {
+            if (category && category->GetCategoryName() == context->Category) {
                 SelectCategory(category);
                 break;
             }
