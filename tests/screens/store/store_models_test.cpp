@@ -9,6 +9,7 @@
 #include "components/messages/players.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
 #include "definitions/definition_database.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "foundation/time/server_time_util.h"
@@ -167,6 +168,34 @@ TEST_F(StoreModels, EntriesSortByTheConfiguredCriteriaThenByName) {
     EXPECT_EQ(
         InventoryStoreItemModelComparer({criterion(Type(99)), criterion(Type::Owned)}).Compare(entries[3], entries[0]),
         0);
+}
+
+/// A clock that the test sets.
+class SetClock final : public ITimeProvider {
+public:
+    int64_t NowMillis() const override { return Seconds * 1000 + 999; }
+    int64_t Seconds = 1000;
+};
+
+TEST_F(StoreModels, AnEntrysTimeOnScreenIsItsLongestStretchAndCountsTheOneUnderWay) {
+    const auto clock = Make<SetClock>();
+    m_services->Register<ITimeProvider>(clock);
+    const auto entry = Entry("con_rush_1m", 2);
+    const auto row = ProxyModel::Create("Row");  // what a row's binder does to its entry
+    const auto show = [&](int64_t seconds) {
+        row->ChangeReferencedModel(entry);
+        clock->Seconds += seconds;
+        row->ChangeReferencedModel(nullptr);
+        clock->Seconds += 10;
+    };
+    show(3);
+    show(3);
+    EXPECT_EQ(entry->TimeOnScreen(), 3) << "the longest stretch, not the sum";
+    show(4);
+    EXPECT_EQ(entry->TimeOnScreen(), 4);
+    row->ChangeReferencedModel(entry);
+    clock->Seconds += 6;
+    EXPECT_EQ(entry->TimeOnScreen(), 6) << "the stretch still under way counts";
 }
 
 TEST_F(StoreModels, FiltersAndHighlightsAnswerBeforeTheEntryIsBuilt) {
