@@ -544,6 +544,7 @@ TEST_F(StoreScenario, TheOfferOfThePromotionEngineIsShownBoughtAndItsRewardsGran
         << text("OffersMenu/Card/Offer/Name");
     EXPECT_EQ(text("OffersMenu/Card/Offer/Price/Cost/Amount"), "1500");
     EXPECT_EQ(text("OffersMenu/Card/Offer/OldPrice"), "Was 4500") << "what it cost before";
+    EXPECT_EQ(text("OffersMenu/Card/Offer/Featured"), "Featured: Quartermaster's Crate") << "the engine's pick";
     EXPECT_TRUE(Engine::SceneObject::Find("OffersMenu/Card/Offer/Price")) << "priced in the game's currency";
     EXPECT_FALSE(Engine::SceneObject::Find("OffersMenu/Card/Offer/MoneyPrice")) << "not bought with money";
     EXPECT_EQ(UiDriver::Find("OffersMenu/Card/Offer/Items")->Children().size() >= 2, true) << "the crate's two rewards";
@@ -564,6 +565,14 @@ TEST_F(StoreScenario, TheOfferOfThePromotionEngineIsShownBoughtAndItsRewardsGran
     ASSERT_TRUE(AwaitWidget("OfferPurchasedMenu/Card/CloseButton")) << Log();
     EXPECT_TRUE(Await([&] { return Held("con_rush_1h") == rushes + 2; })) << Log();
     EXPECT_EQ(Held("credits"), credits - 1500);
+    // The bought offer shows with what it brought.
+    constexpr const char* Bought = "OfferPurchasedMenu/Card/Offers/OfferRow(Clone)/Name";
+    const auto shown = [](const char* path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    EXPECT_TRUE(Await([&] { return shown(Bought) && text(Bought) == "Quartermaster's Crate"; })) << Log();
+    EXPECT_FALSE(shown("OfferPurchasedMenu/Card/None"));
     Step(30);
     SaveScreenshot("offer_purchased");
     TapThrough("OfferPurchasedMenu/Card/CloseButton");

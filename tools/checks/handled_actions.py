@@ -888,8 +888,6 @@ UNWIRED = {
     "key:IsLoading@src/screens/events/player_leaderboard_models",
     "key:IsSector@src/screens/governance/governable_models",
     "key:LeadershipBuffs@src/screens/shared/world/sector_model",
-    "key:OffersAvailable@src/screens/store/offer_data_model",
-    "key:Promoted@src/screens/store/offer_data_model",
     "key:Reward@src/screens/social/mail_entity_model",
 }
 
