@@ -461,53 +461,77 @@ TEST_F(StoreScenario, TheCreditsListHeadingsPeopleAndParagraphs) {
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
 }
 
+/// The promotion engine's "Supply week", on the screen as the galaxy map comes once the headquarters stand at level
+/// 2; the engine answers from the promotions of the scenario's own content.
+class InterstitialScenario : public StoreScenario {
+protected:
+    void ShowTheSupplyWeek() {
+        const auto shipped = Tessel::Settings::Current();
+        const Path content = m_folder.Root() / "tessel";
+        std::filesystem::copy(shipped.ContentFolder, content);
+        Json promotions = ParseJson(ReadTextFile(content / "promotions.json"));
+        promotions["triggers"]["interstitials"] = Json::array({{
+            {"actionid", "supply_week"},
+            {"type", "message"},
+            {"subtype", "FREEFORM"},
+            {"braskItems",
+             Json::array({{{"interstitialItem",
+                            {{"items", Json::array({{{"title", "txt_promo_supply_week_title"},
+                                                     {"subTitle", "txt_promo_supply_week_body"},
+                                                     {"buttonText", "txt_promo_supply_week_button"},
+                                                     {"url", "goto://global/transition=open_inventory"}}})}}}}})},
+        }});
+        WriteFile(content / "promotions.json", PrintJson(promotions));
+        auto settings = shipped;
+        settings.ContentFolder = content;
+        Tessel::Settings::Set(settings);
+        m_restoreSettings = std::shared_ptr<void>(nullptr, [shipped](void*) { Tessel::Settings::Set(shipped); });
+
+        EnterTheGame();
+        // Promotions are for players whose headquarters stand at level 2: once it does, the engine is asked again, and
+        // the next time the base comes it brings the promotion.
+        ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
+        const auto interstitials = Services().GetProvider<InterstitialService>();
+        ASSERT_TRUE(Await([&] { return interstitials->ShouldShowInterstitial(); })) << Log();
+        EXPECT_TRUE(IsIn("global", "Closed")) << "nothing shows until the base comes again";
+        Tap("MainHudBottom/Modes/NavButton_Galaxy");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Interstitial"); }))
+            << StateOf("global") << StateOf("base") << Log();
+        ASSERT_TRUE(AwaitWidget("InterstitialMenu/Card/Buttons/GotoButton")) << Log();
+        const auto text = [](const char* path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); };
+        EXPECT_TRUE(Await([&] {
+            return text("InterstitialMenu/Card/Headline") == "Supply week" &&
+                   text("InterstitialMenu/Card/Buttons/GotoButton/Label") == "To the store";
+        })) << text("InterstitialMenu/Card/Headline");
+        SaveScreenshot("interstitial");
+    }
+
+    std::shared_ptr<void> m_restoreSettings;
+};
+
 // The promotion engine holds a promotion between screens: it shows as the galaxy map comes, once, and its button
 // follows its link into the store.
-TEST_F(StoreScenario, AnInterstitialShowsAsTheMapComesOnceAndItsButtonLeadsToTheStore) {
-    // The engine answers from the promotions of this scenario's own content.
-    const auto shipped = Tessel::Settings::Current();
-    const Path content = m_folder.Root() / "tessel";
-    std::filesystem::copy(shipped.ContentFolder, content);
-    Json promotions = ParseJson(ReadTextFile(content / "promotions.json"));
-    promotions["triggers"]["interstitials"] = Json::array({{
-        {"actionid", "supply_week"},
-        {"type", "message"},
-        {"subtype", "FREEFORM"},
-        {"braskItems",
-         Json::array({{{"interstitialItem",
-                        {{"items", Json::array({{{"title", "txt_promo_supply_week_title"},
-                                                 {"subTitle", "txt_promo_supply_week_body"},
-                                                 {"buttonText", "txt_promo_supply_week_button"},
-                                                 {"url", "goto://global/transition=open_inventory"}}})}}}}})},
-    }});
-    WriteFile(content / "promotions.json", PrintJson(promotions));
-    auto settings = shipped;
-    settings.ContentFolder = content;
-    Tessel::Settings::Set(settings);
-    const std::shared_ptr<void> restore(nullptr, [shipped](void*) { Tessel::Settings::Set(shipped); });
-
-    EnterTheGame();
-    // Promotions are for players whose headquarters stand at level 2: once it does, the engine is asked again, and
-    // the next time the base comes it brings the promotion.
-    ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
-    const auto interstitials = Services().GetProvider<InterstitialService>();
-    ASSERT_TRUE(Await([&] { return interstitials->ShouldShowInterstitial(); })) << Log();
-    EXPECT_TRUE(IsIn("global", "Closed")) << "nothing shows until the base comes again";
-    Tap("MainHudBottom/Modes/NavButton_Galaxy");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Interstitial"); })) << StateOf("global") << StateOf("base") << Log();
-    ASSERT_TRUE(AwaitWidget("InterstitialMenu/Card/Buttons/GotoButton")) << Log();
-    const auto text = [](const char* path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); };
-    EXPECT_TRUE(Await([&] {
-        return text("InterstitialMenu/Card/Headline") == "Supply week" &&
-               text("InterstitialMenu/Card/Buttons/GotoButton/Label") == "To the store";
-    })) << text("InterstitialMenu/Card/Headline");
-    SaveScreenshot("interstitial");
+TEST_F(InterstitialScenario, AnInterstitialShowsAsTheMapComesOnceAndItsButtonLeadsToTheStore) {
+    ASSERT_NO_FATAL_FAILURE(ShowTheSupplyWeek());
     Tap("InterstitialMenu/Card/Buttons/GotoButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global") << Log();
 
     // Seen once: the base comes again without it.
     Tap("InventoryMenu/Header/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
+    Tap("MainHudBottom/Modes/NavButton_Base");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    Step(30);
+    EXPECT_TRUE(IsIn("global", "Closed")) << StateOf("global");
+}
+
+// Closed, the promotion is not followed and does not come again.
+TEST_F(InterstitialScenario, AnInterstitialClosedLeadsNowhereAndComesNoMore) {
+    ASSERT_NO_FATAL_FAILURE(ShowTheSupplyWeek());
+    Tap("InterstitialMenu/Card/Buttons/CloseButton");
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    Step(30);
+    EXPECT_TRUE(IsIn("global", "Closed")) << "the link is not followed: " << StateOf("global");
     Tap("MainHudBottom/Modes/NavButton_Base");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
     Step(30);
