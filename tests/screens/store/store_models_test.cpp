@@ -7,9 +7,11 @@
 #include "components/definitions/store.h"
 #include "components/messages/inventory.h"
 #include "components/messages/players.h"
+#include "contracts/boot/i_downloader.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
 #include "definitions/definition_database.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "foundation/binding/ui_data_key.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "foundation/time/server_time_util.h"
@@ -27,6 +29,7 @@
 #include "services/commerce/store_service.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/inventory_service.h"
+#include "services/game/platform/system_status_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/requirements/dynamic_amount_service.h"
 #include "services/game/settings/shared_constants_service.h"
@@ -343,6 +346,33 @@ TEST_F(StoreModels, CreditsReplaceWholeIdsFromTheEndAndClassifyTheirLines) {
     EXPECT_EQ(list->Item(1)->TryGetModel<StringModel>("Id")->AsString(), "Dominion");
     EXPECT_EQ(list->Item(2)->TryGetModel<StringModel>("Id")->AsString(), "Insurgency");
     EXPECT_EQ(list->Item(3)->TryGetModel<StringModel>("Name")->AsString(), "") << "two fields are not a person";
+}
+
+TEST_F(StoreModels, TheLoadingScreensFollowTheDownloadsAndTheBootStepsActivity) {
+    m_localization->LocalizedTextTable().AddTable({{"txt_count_million", "M"}, {"txt_count_thousand", "K"}});
+    auto downloads = Make<DLCDataModel>("DLCModel", *m_services);
+    const auto text = [&](const char* key) { return downloads->TryGetModel<PrimitiveModel>(key)->AsString(); };
+    EXPECT_EQ(text("DownloadFileCount"), "0") << "nothing queued yet";
+    EXPECT_EQ(text("DownloadRemaining"), "");
+    downloads->UpdateData({.Count = 3, .DownloadedBytes = 999, .RequestedBytes = 2'500'000, .Progress = 0.25f});
+    EXPECT_EQ(text("DownloadFileCount"), "3");
+    EXPECT_EQ(text("DownloadCompleted"), "999");
+    EXPECT_EQ(text("DownloadRemaining"), "2.5M");
+    EXPECT_FLOAT_EQ(downloads->TryGetModel<BoundedNumberModel>("DownloadProgress")->AsFloat(), 0.25f);
+
+    const auto status = m_services->Register<ISystemStatusService>(Make<SystemStatusService>());
+    status->SetActivityState("Loading definitions");
+    auto system = Make<SystemDataProvider>();
+    system->Initialize(*m_services);
+    const auto activity = [&] {
+        return system->TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey("System.ActivityState"))->AsString();
+    };
+    EXPECT_EQ(activity(), "Loading definitions") << "the step under way as the screen opens";
+    status->SetActivityState("Validating DLC");
+    EXPECT_EQ(activity(), "Validating DLC");
+    status->SetActivityState("");
+    EXPECT_EQ(activity(), "") << "idle";
+    system->Dispose();
 }
 
 TEST_F(StoreModels, RewardListsShowTheFirstFewAndSayWhetherThereAreMore) {
