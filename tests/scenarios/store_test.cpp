@@ -260,6 +260,16 @@ TEST_F(StoreScenario, TheOtherTabPricesOnlyWhatTheStoreSellsAndABeaconBoughtTher
 TEST_F(StoreScenario, UsingAllOfAnItemGrantsItsRewardsAndLeavesTheMultiUseMenu) {
     EnterTheGame();
     OpenStore();
+    // Opened from the HUD, the store serves nothing: no header, no tab, nothing marked or chosen.
+    ASSERT_TRUE(Await([] { return Store() && Store()->GetItemByName("con_supply_crate"); })) << Log();
+    EXPECT_FALSE(Model<BoolModel>("InventoryStore.ShowContextualHeader")->AsBool());
+    EXPECT_EQ(Model<StringModel>("InventoryStore.SelectedEntityType")->AsString(), "");
+    EXPECT_FALSE(Model<ModelBase>("InventoryStore.SelectedCategory.IsHighlighted")) << "no tab is chosen";
+    EXPECT_FALSE(Store()->SelectedItem());
+    for (int i = 0; i < Store()->ItemList()->Count(); ++i) {
+        const auto entry = Store()->ItemList()->Item(i).As<InventoryStoreItemModel>();
+        EXPECT_FALSE(entry->IsHighlighted()) << entry->Name();
+    }
     const int64_t credits = Held("credits");
     SelectEntry("con_supply_crate");
     TapThrough("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
