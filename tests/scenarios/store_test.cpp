@@ -11,10 +11,12 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "screens/shared/store/inventory_store_data.h"
 #include "screens/store/inventory_store_data_provider.h"
 #include "screens/store/selected_inventory_item_model.h"
 #include "screens/store/store_menus.h"
@@ -299,6 +301,32 @@ TEST_F(StoreScenario, UsingAllOfAnItemGrantsItsRewardsAndLeavesTheMultiUseMenu) 
     TapThrough("InventoryMenu/Header/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
     EXPECT_FALSE(Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>());
+}
+
+// A use that went on to another screen comes back to the store with what the store was opened for: the store opens
+// again on it, and lets the use go as it closes.
+TEST_F(StoreScenario, TheStoreOpenedAgainAfterAUseWentElsewhereServesWhatItWasOpenedFor) {
+    EnterTheGame();
+    auto intent = Make<InventoryStoreData>();
+    intent->Category = "category_misc";
+    intent->ItemName = "con_relocate_base";
+    auto handed = Make<InventoryTransactionData>();
+    handed->TransactionData = Make<TransactionData>();
+    handed->OriginalIntent = intent;
+    const auto navigation = Services().GetProvider<INavigationService>();
+    navigation->PropertyBlock()->SetProperty("StoreTransactionData", handed);
+    navigation->HandleNavigationRequest("open_inventory");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(Await([] { return Store() && Store()->GetItemByName("con_relocate_base"); })) << Log();
+    EXPECT_TRUE(Store()->GetItemByName("con_relocate_base")->IsHighlighted());
+    EXPECT_FALSE(Store()->GetItemByName("con_rush_1m")) << "on the tab it was opened on";
+    const auto tab = Model<ProxyModel>("InventoryStore.SelectedCategory");
+    ASSERT_TRUE(tab && tab->ReferencedModel());
+    EXPECT_EQ(tab->ReferencedModel()->Name(), "category_misc");
+
+    TapThrough("InventoryMenu/Header/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+    EXPECT_FALSE(navigation->PropertyBlock()->GetProperty("StoreTransactionData")) << "the use is let go";
 }
 
 // An item granted since the player last looked at it carries the new dot on its row. Once the row has been on screen
