@@ -385,6 +385,13 @@ TEST_F(StoreScenario, AGrantedItemIsMarkedNewUntilItsRowHasBeenSeen) {
     OpenStore();
     ASSERT_TRUE(Await([&] { return marked().size() == 1; })) << testing::PrintToString(marked()) << Log();
     SaveScreenshot("store_new_item");
+    // Closed at once, sooner than the store asks to be open, it tells the server nothing: the crate is still new.
+    TapThrough("InventoryMenu/Header/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+    Step(30);
+    EXPECT_EQ(seenOnServer(), 0);
+    OpenStore();
+    ASSERT_TRUE(Await([&] { return marked().size() == 1; })) << testing::PrintToString(marked()) << Log();
 
     // On screen for longer than the store asks, and closed: the server hears it was seen.
     Pass(3);
