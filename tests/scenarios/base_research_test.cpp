@@ -522,6 +522,120 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     EXPECT_THAT(toastText("Message").Str(), testing::HasSubstr("Hull plating reached level 1"));
 }
 
+// The research's countdown in the HUD opens the store on it; a rush item used there ends it, and the store closes.
+TEST_F(BaseResearch, ARushItemForARunningResearchFinishesItAndTheStoreClosesItself) {
+    EnterBase();
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    m_server.HoldClock();
+    m_server.Invoke([&] {
+        DevServer::StoreOrders(m_server.Game().Live(), player).PurchaseItem("store_rush_1m", 2);
+        m_server.Game().Live().Flush();
+    });
+    const auto lab = BuildOnSlot("bld_dominion_researchlab", 11);
+    ASSERT_TRUE(lab);
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(lab);
+    Navigate("enter_research");
+    constexpr const char* HullPlating = "ResearchTreeTwoColumns(Clone)/NodeCell(Clone)";
+    ASSERT_TRUE(AwaitWidget(HullPlating)) << Log();
+    Tap(HullPlating);
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "200"; })) << Log();
+    Tap("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/UpgradeButton");
+    ASSERT_TRUE(Await([] { return ValueAt("InProgress") == "True"; })) << Log();
+    Navigate("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+
+    const auto research = [] {
+        const auto items = Model<ListModelCollection>("GeneralTimers.Items");
+        for (int i = 0; items && i < items->Count(); ++i) {
+            const auto type = items->Item(i)->TryGetModel<PrimitiveModel>("TemplateType");
+            if (type && type->AsString() == "Research") return i;
+        }
+        return -1;
+    };
+    ASSERT_TRUE(Await([&] { return research() >= 0; })) << Log();
+    TapAction(fmt::format("GeneralTimers.Items[{}]", research()), "RushConsumable");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    ReadGuidance(0.9);
+    const auto store = [] {
+        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
+    };
+    ASSERT_TRUE(Await([&] { return store() && store()->GetItemByName("con_rush_1m"); })) << Log();
+    EXPECT_EQ(ValueAt("InventoryStore.ShowResearch"), "True");
+    // It opens on the tab of speed-ups, with those that serve a research marked.
+    EXPECT_EQ(ValueAt("InventoryStore.SelectedCategory.IsHighlighted"), "True");
+    for (int i = 0; i < store()->ItemList()->Count(); ++i) {
+        const auto entry = store()->ItemList()->Item(i).As<InventoryStoreItemModel>();
+        EXPECT_TRUE(entry->ContainsTag("category_time")) << entry->Name();
+    }
+    EXPECT_TRUE(store()->GetItemByName("con_rush_1m")->IsHighlighted());
+    EXPECT_EQ(ValueAt("InventoryStore.SelectedEntity.Title"), "txt_research_hull_plating") << "the header's research";
+    const auto timer = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<BoundedTimerModel>(
+        *UIDataKey::CreateDataKey("InventoryStore.Timer"));
+    ASSERT_TRUE(timer);
+    EXPECT_GT(timer->EndTimestamp(), Services().GetProvider<ITimeProvider>()->NowMillis())
+        << "the header counts down the research";
+    Pass(0.5);
+    SaveScreenshot("research_rush_store");
+
+    Services().GetProvider<IUIActionRegistry>()->TriggerAction(
+        "Select", {Value(String("*")), Value(store()->GetItemByName("con_rush_1m"))});
+    Tap("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global").Str() << Log();
+    Tap("UseMultipleItemsMenu/Card/Buttons/UseAllButton");
+    // One item does the half minute: the research ends and the store closes itself.
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << "the store closes itself" << StateOf("global").Str();
+    EXPECT_FALSE(store()) << "and is gone";
+}
+
+// The shipyard's queue opens the store on its training; a rush item used there ends it, and the store closes.
+TEST_F(BaseResearch, ARushItemForTheShipsInTrainingFinishesThemAndTheStoreClosesItself) {
+    EnterBase();
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    m_server.HoldClock();
+    m_server.Invoke([&] {
+        DevServer::StoreOrders(m_server.Game().Live(), player).PurchaseItem("store_rush_1m", 3);
+        m_server.Game().Live().Flush();
+    });
+    Navigate("enter_train_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton")) << Log();
+    EXPECT_EQ(ValueAt("UnitTraining.UnitList[0].Count"), "12");
+    Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Count/PlusButton");
+    Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Count/PlusButton");
+    ASSERT_EQ(ValueAt("UnitTraining.BuildShips.NumToTrain.Current"), "3");
+    Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton");
+    ASSERT_TRUE(Await([] { return ValueAt("UnitTraining.BuildQueue[0].IsTraining") == "True"; })) << Log();
+
+    TapAction("UnitTraining.BuildQueue[0]", "RushConsumable");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    ReadGuidance(0.9);
+    const auto store = [] {
+        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
+    };
+    ASSERT_TRUE(Await([&] { return store() && store()->GetItemByName("con_rush_1m"); })) << Log();
+    EXPECT_EQ(ValueAt("InventoryStore.ShowShipConstructionQueue"), "True");
+    EXPECT_EQ(ValueAt("InventoryStore.SelectedEntity.Count"), "3") << "the header shows the queue's ships";
+    const auto timer = Services().GetProvider<IUIDataProvidingService>()->TryGetModel<BoundedTimerModel>(
+        *UIDataKey::CreateDataKey("InventoryStore.Timer"));
+    ASSERT_TRUE(timer);
+    EXPECT_GT(timer->EndTimestamp(), Services().GetProvider<ITimeProvider>()->NowMillis());
+    Pass(0.5);
+    SaveScreenshot("training_rush_store");
+
+    Services().GetProvider<IUIActionRegistry>()->TriggerAction(
+        "Select", {Value(String("*")), Value(store()->GetItemByName("con_rush_1m"))});
+    Tap("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global").Str() << Log();
+    Tap("UseMultipleItemsMenu/Card/Buttons/UseAllButton");
+    // The three ships take a minute: one item ends their training, and the store closes itself.
+    EXPECT_TRUE(Await([] { return !IsIn("global", "Inventory Store") && !IsIn("global", "Use Multiple Items Menu"); }))
+        << "the store closes itself" << StateOf("global").Str();
+    EXPECT_FALSE(store()) << "and is gone";
+    Navigate("enter_train_units");
+    EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.UnitList[0].Count") == "15"; })) << Log();
+    EXPECT_EQ(ValueAt("UnitTraining.BuildQueue[0].IsTraining"), "False");
+}
+
 TEST_F(BaseResearch, TheLabsInfoShowsTheLabAndWhatEachOfItsLevelsGivesOverItsTrees) {
     EnterBase();
     m_server.HoldClock();
@@ -1673,6 +1787,13 @@ TEST_P(BaseResearchOnScreen, EachPriceOfAResearchOffersToGetMore) {
     TapAction("ResearchItemDetails.Items[2]", "GetMore");
     EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
     EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << "the lab has closed: " << StateOf("base").Str();
+    // The store's header names the lab and what the price still lacks, with no countdown: nothing is under way.
+    EXPECT_TRUE(Await([] { return ValueAt("InventoryStore.ShowRequiredResource") == "True"; })) << Log();
+    EXPECT_EQ(ValueAt("InventoryStore.ShowBuildingUpgrade"), "True");
+    EXPECT_EQ(ValueAt("InventoryStore.RequiredResource.Amount"), "200");
+    EXPECT_FALSE(Services().GetProvider<IUIDataProvidingService>()->TryGetModel<BoundedTimerModel>(
+        *UIDataKey::CreateDataKey("InventoryStore.Timer")))
+        << "a missing resource has no countdown";
 }
 
 // Each rarity of the craft's odds opens over what its mod gives while it has a chance, and the player closes it and

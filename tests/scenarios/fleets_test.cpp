@@ -1117,6 +1117,11 @@ TEST_F(Fleets, ACommanderSpendsASkillPointOnANodeOfItsTree) {
         const auto type = ModelAt<PrimitiveModel>("InventoryStore.SelectedEntityType");
         return type && type->AsString() == "Commander";
     })) << "the store is opened on the commander";
+    // Its header names the commander.
+    EXPECT_TRUE(ModelAt<PrimitiveModel>("InventoryStore.ShowCommander")->AsBool());
+    const auto name = ModelAt<PrimitiveModel>("InventoryStore.SelectedEntity.Name");
+    ASSERT_TRUE(name && !name->AsString().IsNullOrEmpty());
+    EXPECT_EQ(ModelAt<PrimitiveModel>("InventoryStore.ContextualHeaderText")->AsString(), name->AsString());
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

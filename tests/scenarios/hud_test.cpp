@@ -805,6 +805,33 @@ TEST_F(HudScenario, TheBaseMovesToAnotherPlanetOfItsSectorAndTheServerKeepsItThe
     // The one relocation item is spent: the store opens on it instead, and nothing is sent.
     ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
     EXPECT_EQ(home()->UniqueId(), target->UniqueId());
+
+    // A charter that comes while the store is open, once the hour between two moves has passed, is used from it on
+    // that planet: once the base has landed there, the store closes and goes back.
+    m_server.AdvanceClock(std::chrono::minutes(61));
+    const std::string me = services.GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    m_server.Invoke([&] {
+        auto& live = m_server.Game().Live();
+        MessageBuffers bytes;
+        MessageTypeList types;
+        live.FindPlayer(me)->Inventory->AddItem("con_relocate_base", 1, bytes, types);
+        const auto host = live.HostOf(me);
+        for (size_t i = 0; i < bytes.size(); ++i) host->AddPlayerMessage(std::move(bytes[i]), types[i]);
+        live.Flush();
+    });
+    const auto store = [] {
+        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
+    };
+    ASSERT_TRUE(Await([&] {
+        const auto charter = store() ? store()->GetItemByName("con_relocate_base") : nullptr;
+        return charter && charter->GetAmountOwned() == 1;
+    })) << Log();
+    Services().GetProvider<IUIActionRegistry>()->TriggerAction(
+        "Select", {Value(String("*")), Value(store()->GetItemByName("con_relocate_base"))});
+    Tap("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
+    EXPECT_TRUE(Await([&] { return home() && home()->UniqueId() == from; })) << Log();
+    EXPECT_TRUE(Await([] { return !IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    EXPECT_FALSE(store()) << "the store closes once the base has landed";
 }
 
 TEST_F(HudScenario, AGalaxyTransferFromTheInventoryListsTheServersGalaxiesWithThePlayersOwnMarked) {

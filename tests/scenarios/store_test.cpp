@@ -11,10 +11,12 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "screens/shared/store/inventory_store_data.h"
 #include "screens/store/inventory_store_data_provider.h"
 #include "screens/store/selected_inventory_item_model.h"
 #include "screens/store/store_menus.h"
@@ -247,11 +249,29 @@ TEST_F(StoreScenario, TheOtherTabPricesOnlyWhatTheStoreSellsAndABeaconBoughtTher
     EXPECT_FALSE(CanSee("InventoryMenu/Header/Selected/SelectedButtons/UseButton"));
     SelectEntry("con_relocate_base");
     EXPECT_TRUE(AwaitWidget("InventoryMenu/Header/Selected/SelectedButtons/UseButton"));
+
+    // Tapped again, the entry lets the selection go; the tab tapped again shows every tab's items.
+    SelectEntry("con_relocate_base");
+    EXPECT_FALSE(Store()->SelectedItem());
+    EXPECT_FALSE(Store()->GetItemByName("con_rush_1m")) << "a speed-up is not of this tab";
+    SelectCategory("category_misc");
+    EXPECT_TRUE(Store()->GetItemByName("con_rush_1m"));
+    EXPECT_TRUE(Store()->GetItemByName("con_relocate_base"));
 }
 
 TEST_F(StoreScenario, UsingAllOfAnItemGrantsItsRewardsAndLeavesTheMultiUseMenu) {
     EnterTheGame();
     OpenStore();
+    // Opened from the HUD, the store serves nothing: no header, no tab, nothing marked or chosen.
+    ASSERT_TRUE(Await([] { return Store() && Store()->GetItemByName("con_supply_crate"); })) << Log();
+    EXPECT_FALSE(Model<BoolModel>("InventoryStore.ShowContextualHeader")->AsBool());
+    EXPECT_EQ(Model<StringModel>("InventoryStore.SelectedEntityType")->AsString(), "");
+    EXPECT_FALSE(Model<ModelBase>("InventoryStore.SelectedCategory.IsHighlighted")) << "no tab is chosen";
+    EXPECT_FALSE(Store()->SelectedItem());
+    for (int i = 0; i < Store()->ItemList()->Count(); ++i) {
+        const auto entry = Store()->ItemList()->Item(i).As<InventoryStoreItemModel>();
+        EXPECT_FALSE(entry->IsHighlighted()) << entry->Name();
+    }
     const int64_t credits = Held("credits");
     SelectEntry("con_supply_crate");
     TapThrough("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
@@ -281,6 +301,32 @@ TEST_F(StoreScenario, UsingAllOfAnItemGrantsItsRewardsAndLeavesTheMultiUseMenu) 
     TapThrough("InventoryMenu/Header/CloseButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
     EXPECT_FALSE(Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>());
+}
+
+// A use that went on to another screen comes back to the store with what the store was opened for: the store opens
+// again on it, and lets the use go as it closes.
+TEST_F(StoreScenario, TheStoreOpenedAgainAfterAUseWentElsewhereServesWhatItWasOpenedFor) {
+    EnterTheGame();
+    auto intent = Make<InventoryStoreData>();
+    intent->Category = "category_misc";
+    intent->ItemName = "con_relocate_base";
+    auto handed = Make<InventoryTransactionData>();
+    handed->TransactionData = Make<TransactionData>();
+    handed->OriginalIntent = intent;
+    const auto navigation = Services().GetProvider<INavigationService>();
+    navigation->PropertyBlock()->SetProperty("StoreTransactionData", handed);
+    navigation->HandleNavigationRequest("open_inventory");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(Await([] { return Store() && Store()->GetItemByName("con_relocate_base"); })) << Log();
+    EXPECT_TRUE(Store()->GetItemByName("con_relocate_base")->IsHighlighted());
+    EXPECT_FALSE(Store()->GetItemByName("con_rush_1m")) << "on the tab it was opened on";
+    const auto tab = Model<ProxyModel>("InventoryStore.SelectedCategory");
+    ASSERT_TRUE(tab && tab->ReferencedModel());
+    EXPECT_EQ(tab->ReferencedModel()->Name(), "category_misc");
+
+    TapThrough("InventoryMenu/Header/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+    EXPECT_FALSE(navigation->PropertyBlock()->GetProperty("StoreTransactionData")) << "the use is let go";
 }
 
 // An item granted since the player last looked at it carries the new dot on its row. Once the row has been on screen
@@ -339,6 +385,13 @@ TEST_F(StoreScenario, AGrantedItemIsMarkedNewUntilItsRowHasBeenSeen) {
     OpenStore();
     ASSERT_TRUE(Await([&] { return marked().size() == 1; })) << testing::PrintToString(marked()) << Log();
     SaveScreenshot("store_new_item");
+    // Closed at once, sooner than the store asks to be open, it tells the server nothing: the crate is still new.
+    TapThrough("InventoryMenu/Header/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+    Step(30);
+    EXPECT_EQ(seenOnServer(), 0);
+    OpenStore();
+    ASSERT_TRUE(Await([&] { return marked().size() == 1; })) << testing::PrintToString(marked()) << Log();
 
     // On screen for longer than the store asks, and closed: the server hears it was seen.
     Pass(3);
@@ -453,53 +506,77 @@ TEST_F(StoreScenario, TheCreditsListHeadingsPeopleAndParagraphs) {
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); }));
 }
 
+/// The promotion engine's "Supply week", on the screen as the galaxy map comes once the headquarters stand at level
+/// 2; the engine answers from the promotions of the scenario's own content.
+class InterstitialScenario : public StoreScenario {
+protected:
+    void ShowTheSupplyWeek() {
+        const auto shipped = Tessel::Settings::Current();
+        const Path content = m_folder.Root() / "tessel";
+        std::filesystem::copy(shipped.ContentFolder, content);
+        Json promotions = ParseJson(ReadTextFile(content / "promotions.json"));
+        promotions["triggers"]["interstitials"] = Json::array({{
+            {"actionid", "supply_week"},
+            {"type", "message"},
+            {"subtype", "FREEFORM"},
+            {"braskItems",
+             Json::array({{{"interstitialItem",
+                            {{"items", Json::array({{{"title", "txt_promo_supply_week_title"},
+                                                     {"subTitle", "txt_promo_supply_week_body"},
+                                                     {"buttonText", "txt_promo_supply_week_button"},
+                                                     {"url", "goto://global/transition=open_inventory"}}})}}}}})},
+        }});
+        WriteFile(content / "promotions.json", PrintJson(promotions));
+        auto settings = shipped;
+        settings.ContentFolder = content;
+        Tessel::Settings::Set(settings);
+        m_restoreSettings = std::shared_ptr<void>(nullptr, [shipped](void*) { Tessel::Settings::Set(shipped); });
+
+        EnterTheGame();
+        // Promotions are for players whose headquarters stand at level 2: once it does, the engine is asked again, and
+        // the next time the base comes it brings the promotion.
+        ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
+        const auto interstitials = Services().GetProvider<InterstitialService>();
+        ASSERT_TRUE(Await([&] { return interstitials->ShouldShowInterstitial(); })) << Log();
+        EXPECT_TRUE(IsIn("global", "Closed")) << "nothing shows until the base comes again";
+        Tap("MainHudBottom/Modes/NavButton_Galaxy");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Interstitial"); }))
+            << StateOf("global") << StateOf("base") << Log();
+        ASSERT_TRUE(AwaitWidget("InterstitialMenu/Card/Buttons/GotoButton")) << Log();
+        const auto text = [](const char* path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); };
+        EXPECT_TRUE(Await([&] {
+            return text("InterstitialMenu/Card/Headline") == "Supply week" &&
+                   text("InterstitialMenu/Card/Buttons/GotoButton/Label") == "To the store";
+        })) << text("InterstitialMenu/Card/Headline");
+        SaveScreenshot("interstitial");
+    }
+
+    std::shared_ptr<void> m_restoreSettings;
+};
+
 // The promotion engine holds a promotion between screens: it shows as the galaxy map comes, once, and its button
 // follows its link into the store.
-TEST_F(StoreScenario, AnInterstitialShowsAsTheMapComesOnceAndItsButtonLeadsToTheStore) {
-    // The engine answers from the promotions of this scenario's own content.
-    const auto shipped = Tessel::Settings::Current();
-    const Path content = m_folder.Root() / "tessel";
-    std::filesystem::copy(shipped.ContentFolder, content);
-    Json promotions = ParseJson(ReadTextFile(content / "promotions.json"));
-    promotions["triggers"]["interstitials"] = Json::array({{
-        {"actionid", "supply_week"},
-        {"type", "message"},
-        {"subtype", "FREEFORM"},
-        {"braskItems",
-         Json::array({{{"interstitialItem",
-                        {{"items", Json::array({{{"title", "txt_promo_supply_week_title"},
-                                                 {"subTitle", "txt_promo_supply_week_body"},
-                                                 {"buttonText", "txt_promo_supply_week_button"},
-                                                 {"url", "goto://global/transition=open_inventory"}}})}}}}})},
-    }});
-    WriteFile(content / "promotions.json", PrintJson(promotions));
-    auto settings = shipped;
-    settings.ContentFolder = content;
-    Tessel::Settings::Set(settings);
-    const std::shared_ptr<void> restore(nullptr, [shipped](void*) { Tessel::Settings::Set(shipped); });
-
-    EnterTheGame();
-    // Promotions are for players whose headquarters stand at level 2: once it does, the engine is asked again, and
-    // the next time the base comes it brings the promotion.
-    ASSERT_NO_FATAL_FAILURE(RaiseHeadquartersOnServer(2));
-    const auto interstitials = Services().GetProvider<InterstitialService>();
-    ASSERT_TRUE(Await([&] { return interstitials->ShouldShowInterstitial(); })) << Log();
-    EXPECT_TRUE(IsIn("global", "Closed")) << "nothing shows until the base comes again";
-    Tap("MainHudBottom/Modes/NavButton_Galaxy");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Interstitial"); })) << StateOf("global") << StateOf("base") << Log();
-    ASSERT_TRUE(AwaitWidget("InterstitialMenu/Card/Buttons/GotoButton")) << Log();
-    const auto text = [](const char* path) { return UiDriver::Find<Engine::CanvasText>(path)->Text(); };
-    EXPECT_TRUE(Await([&] {
-        return text("InterstitialMenu/Card/Headline") == "Supply week" &&
-               text("InterstitialMenu/Card/Buttons/GotoButton/Label") == "To the store";
-    })) << text("InterstitialMenu/Card/Headline");
-    SaveScreenshot("interstitial");
+TEST_F(InterstitialScenario, AnInterstitialShowsAsTheMapComesOnceAndItsButtonLeadsToTheStore) {
+    ASSERT_NO_FATAL_FAILURE(ShowTheSupplyWeek());
     Tap("InterstitialMenu/Card/Buttons/GotoButton");
     EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global") << Log();
 
     // Seen once: the base comes again without it.
     Tap("InventoryMenu/Header/CloseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
+    Tap("MainHudBottom/Modes/NavButton_Base");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    Step(30);
+    EXPECT_TRUE(IsIn("global", "Closed")) << StateOf("global");
+}
+
+// Closed, the promotion is not followed and does not come again.
+TEST_F(InterstitialScenario, AnInterstitialClosedLeadsNowhereAndComesNoMore) {
+    ASSERT_NO_FATAL_FAILURE(ShowTheSupplyWeek());
+    Tap("InterstitialMenu/Card/Buttons/CloseButton");
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
+    Step(30);
+    EXPECT_TRUE(IsIn("global", "Closed")) << "the link is not followed: " << StateOf("global");
     Tap("MainHudBottom/Modes/NavButton_Base");
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
     Step(30);
@@ -536,6 +613,7 @@ TEST_F(StoreScenario, TheOfferOfThePromotionEngineIsShownBoughtAndItsRewardsGran
         << text("OffersMenu/Card/Offer/Name");
     EXPECT_EQ(text("OffersMenu/Card/Offer/Price/Cost/Amount"), "1500");
     EXPECT_EQ(text("OffersMenu/Card/Offer/OldPrice"), "Was 4500") << "what it cost before";
+    EXPECT_EQ(text("OffersMenu/Card/Offer/Featured"), "Featured: Quartermaster's Crate") << "the engine's pick";
     EXPECT_TRUE(Engine::SceneObject::Find("OffersMenu/Card/Offer/Price")) << "priced in the game's currency";
     EXPECT_FALSE(Engine::SceneObject::Find("OffersMenu/Card/Offer/MoneyPrice")) << "not bought with money";
     EXPECT_EQ(UiDriver::Find("OffersMenu/Card/Offer/Items")->Children().size() >= 2, true) << "the crate's two rewards";
@@ -556,6 +634,14 @@ TEST_F(StoreScenario, TheOfferOfThePromotionEngineIsShownBoughtAndItsRewardsGran
     ASSERT_TRUE(AwaitWidget("OfferPurchasedMenu/Card/CloseButton")) << Log();
     EXPECT_TRUE(Await([&] { return Held("con_rush_1h") == rushes + 2; })) << Log();
     EXPECT_EQ(Held("credits"), credits - 1500);
+    // The bought offer shows with what it brought.
+    constexpr const char* Bought = "OfferPurchasedMenu/Card/Offers/OfferRow(Clone)/Name";
+    const auto shown = [](const char* path) {
+        const auto object = Engine::SceneObject::Find(path);
+        return object && object->ActiveInHierarchy();
+    };
+    EXPECT_TRUE(Await([&] { return shown(Bought) && text(Bought) == "Quartermaster's Crate"; })) << Log();
+    EXPECT_FALSE(shown("OfferPurchasedMenu/Card/None"));
     Step(30);
     SaveScreenshot("offer_purchased");
     TapThrough("OfferPurchasedMenu/Card/CloseButton");

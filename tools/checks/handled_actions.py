@@ -886,8 +886,6 @@ UNWIRED = {
     "action:FriendsDeclineInvite@src/screens/profile/player_profile_data_provider",
     "key:IsConnected@src/screens/shared/social/friends_data_provider",
     "key:LeadershipBuffs@src/screens/shared/world/sector_model",
-    "key:OffersAvailable@src/screens/store/offer_data_model",
-    "key:Promoted@src/screens/store/offer_data_model",
     "key:Reward@src/screens/social/mail_entity_model",
 }
 

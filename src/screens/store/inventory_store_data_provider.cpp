@@ -231,7 +231,7 @@ void InventoryStoreDataProvider::ApplyContext(const Ref<InventoryStoreData>& con
     if (!context->Category.IsNullOrEmpty()) {
         for (const auto& each : m_CategoryList->GetAllModels(false)) {
             const auto category = each.As<InventoryStoreCategoryModel>();
-            if (category && category->Name() == context->Category) {
+            if (category && category->GetCategoryName() == context->Category) {
                 SelectCategory(category);
                 break;
             }
@@ -312,7 +312,8 @@ void InventoryStoreDataProvider::ApplySelectedEntity(const InventoryStoreData& c
         default: break;
     }
     m_selectedEntityType->SetValue(EnumName(context.SelectedEntityType));
-    ConfigureCountdown();
+    // A building that waits for a missing resource has no work under way for the header to count down.
+    if (context.DisplayContext != StoreConstants::RequiredResource) ConfigureCountdown();
 }
 
 void InventoryStoreDataProvider::ApplyBuildingContext(const InventoryStoreData& context) {

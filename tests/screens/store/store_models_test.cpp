@@ -3,11 +3,15 @@
 #include "components/definitions/items.h"
 #include "components/definitions/loot.h"
 #include "components/definitions/objectives.h"
+#include "components/definitions/shared.h"
 #include "components/definitions/store.h"
 #include "components/messages/inventory.h"
 #include "components/messages/players.h"
+#include "contracts/boot/i_downloader.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
 #include "definitions/definition_database.h"
+#include "foundation/binding/models/proxy_model.h"
+#include "foundation/binding/ui_data_key.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "foundation/time/server_time_util.h"
@@ -25,6 +29,7 @@
 #include "services/commerce/store_service.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/inventory_service.h"
+#include "services/game/platform/system_status_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/requirements/dynamic_amount_service.h"
 #include "services/game/settings/shared_constants_service.h"
@@ -91,10 +96,19 @@ protected:
         Entities()->Update();
     }
     Ref<InventoryStoreItemModel> Entry(const char* name, int64_t owned, Ref<ItemWithAmountData> price = nullptr,
-                                       Ref<UICustomTagsData> tags = nullptr, Ref<ConsumableData> consumable = nullptr) {
-        return Make<InventoryStoreItemModel>(name, owned > 0 ? EntityId(name) : EntityId(), owned, nullptr, nullptr,
-                                             std::move(tags), std::move(price), *m_services, std::move(consumable),
-                                             nullptr, RarityIdentifier::None);
+                                       Ref<UICustomTagsData> tags = nullptr, Ref<ConsumableData> consumable = nullptr,
+                                       Ref<UICustomModelsData> custom = nullptr) {
+        return Make<InventoryStoreItemModel>(name, owned > 0 ? EntityId(name) : EntityId(), owned, nullptr,
+                                             std::move(custom), std::move(tags), std::move(price), *m_services,
+                                             std::move(consumable), nullptr, RarityIdentifier::None);
+    }
+    static Ref<UICustomModelsData> SortValue(int value) {
+        auto custom = Make<UICustomModelsData>();
+        auto key = custom->CustomKeys.emplace_back(Make<UICustomModelData>());
+        key->Key = "SortValue";
+        key->Value = std::to_string(value);
+        key->Type = UIModelType::IntegerModel;
+        return custom;
     }
 
     const EntityId m_me{"me"};
@@ -114,9 +128,11 @@ TEST_F(StoreModels, EntriesSortByTheConfiguredCriteriaThenByName) {
         each->Param = param;
         return each;
     };
-    const auto entries =
-        std::vector{Entry("d_sold", 0, Price("crystals", 5)), Entry("b_owned", 3),
-                    Entry("c_sold", 0, Price("crystals", 2), Tags({{"hot", UITagType::Flag}})), Entry("a_owned", 1)};
+    // Sort values -4, 2, none and 7.
+    const auto entries = std::vector{Entry("d_sold", 0, Price("crystals", 5), nullptr, nullptr, SortValue(-4)),
+                                     Entry("b_owned", 3, nullptr, nullptr, nullptr, SortValue(2)),
+                                     Entry("c_sold", 0, Price("crystals", 2), Tags({{"hot", UITagType::Flag}})),
+                                     Entry("a_owned", 1, nullptr, nullptr, nullptr, SortValue(7))};
     struct Case {
         std::vector<Ref<InventoryStoreSortComparisonData>> criteria;
         std::vector<std::string> order;
@@ -129,16 +145,60 @@ TEST_F(StoreModels, EntriesSortByTheConfiguredCriteriaThenByName) {
         {{criterion(Type::Cost, true)}, {"a_owned", "b_owned", "d_sold", "c_sold"}},
         {{criterion(Type::AmountOwned)}, {"b_owned", "a_owned", "c_sold", "d_sold"}},
         {{criterion(Type::Tag, false, "hot"), criterion(Type::Owned)}, {"c_sold", "a_owned", "b_owned", "d_sold"}},
+        {{criterion(Type::Value)}, {"d_sold", "c_sold", "b_owned", "a_owned"}},
+        {{criterion(Type::Value, true)}, {"a_owned", "b_owned", "c_sold", "d_sold"}},
+        {{criterion(Type::Highlighted)}, {"a_owned", "b_owned", "c_sold", "d_sold"}},
     };
-    for (const auto& [criteria, order] : cases) {
+    const auto sortedBy = [&](const std::vector<Ref<InventoryStoreSortComparisonData>>& criteria) {
         const InventoryStoreItemModelComparer comparer(criteria);
         auto sorted = entries;
         std::ranges::sort(sorted, [&](const auto& a, const auto& b) { return comparer.Compare(a, b) < 0; });
         std::vector<std::string> names;
         for (const auto& each : sorted) names.emplace_back(each->Name().Str());
-        EXPECT_EQ(names, order) << criteria.size();
-    }
+        return names;
+    };
+    for (const auto& [criteria, order] : cases) EXPECT_EQ(sortedBy(criteria), order) << criteria.size();
     for (const auto& each : entries) EXPECT_FALSE(each->HasBeenLazilyInitialized()) << "sorting builds no sub-models";
+
+    // Highlighting builds the entries; the sort values then come from their models.
+    entries[1]->Highlight();
+    entries[2]->Highlight();
+    entries[0]->Unhighlight();
+    EXPECT_EQ(sortedBy({criterion(Type::Highlighted)}),
+              (std::vector<std::string>{"b_owned", "c_sold", "a_owned", "d_sold"}));
+    EXPECT_EQ(sortedBy({criterion(Type::Value)}), (std::vector<std::string>{"d_sold", "c_sold", "b_owned", "a_owned"}));
+    // A criterion that the store does not know ends the comparison, before the next one and before the name.
+    EXPECT_EQ(
+        InventoryStoreItemModelComparer({criterion(Type(99)), criterion(Type::Owned)}).Compare(entries[3], entries[0]),
+        0);
+}
+
+/// A clock that the test sets.
+class SetClock final : public ITimeProvider {
+public:
+    int64_t NowMillis() const override { return Seconds * 1000 + 999; }
+    int64_t Seconds = 1000;
+};
+
+TEST_F(StoreModels, AnEntrysTimeOnScreenIsItsLongestStretchAndCountsTheOneUnderWay) {
+    const auto clock = Make<SetClock>();
+    m_services->Register<ITimeProvider>(clock);
+    const auto entry = Entry("con_rush_1m", 2);
+    const auto row = ProxyModel::Create("Row");  // what a row's binder does to its entry
+    const auto show = [&](int64_t seconds) {
+        row->ChangeReferencedModel(entry);
+        clock->Seconds += seconds;
+        row->ChangeReferencedModel(nullptr);
+        clock->Seconds += 10;
+    };
+    show(3);
+    show(3);
+    EXPECT_EQ(entry->TimeOnScreen(), 3) << "the longest stretch, not the sum";
+    show(4);
+    EXPECT_EQ(entry->TimeOnScreen(), 4);
+    row->ChangeReferencedModel(entry);
+    clock->Seconds += 6;
+    EXPECT_EQ(entry->TimeOnScreen(), 6) << "the stretch still under way counts";
 }
 
 TEST_F(StoreModels, FiltersAndHighlightsAnswerBeforeTheEntryIsBuilt) {
@@ -201,6 +261,73 @@ TEST_F(StoreModels, TheRewardOfSeveralUsesOfARushIsTheTimeItSaves) {
     EXPECT_EQ(panel->GetMaxUseQuantity(), 3);
 }
 
+TEST_F(StoreModels, WhatOneUseGivesFollowsTheConsumableAndTheEntrysOwnModels) {
+    const auto consumable = [](ConsumableType type) {
+        auto each = Make<ConsumableData>();
+        each->Type = type;
+        return each;
+    };
+    auto reward = consumable(ConsumableType::Reward);
+    reward->Reward = "reward_account_link";  // 100 crystals
+    auto severalRewards = consumable(ConsumableType::Reward);
+    severalRewards->Reward = "reward_supply_crate";
+    auto timed = consumable(ConsumableType::Rush);
+    timed->Rush = Make<RushConsumableData>();
+    timed->Rush->AvailableRushTypes = {RushType::BuildingUpgrade};
+    timed->Rush->TimeReduction = 90.9f;
+    const auto experience = [&](const char* param) {
+        auto each = consumable(ConsumableType::Functional);
+        each->Function = Make<FunctionalConsumableData>();
+        each->Function->Type = FunctionalConsumableType::CommanderAddXP;
+        each->Function->Param = param;
+        return each;
+    };
+    const auto custom = [](std::initializer_list<std::tuple<const char*, const char*, UIModelType>> keys) {
+        auto models = Make<UICustomModelsData>();
+        for (const auto& [key, value, type] : keys) {
+            auto each = models->CustomKeys.emplace_back(Make<UICustomModelData>());
+            std::tie(each->Key, each->Value, each->Type) = std::tuple(key, value, type);
+        }
+        return models;
+    };
+    struct Case {
+        const char* what;
+        Ref<ConsumableData> consumable;
+        Ref<UICustomModelsData> custom;
+        int uses;
+        std::string description, name, amount;
+    };
+    const Case cases[] = {
+        {"no consumable: the uses themselves", nullptr, nullptr, 1, "txt_store_use_desc_generic", "", "1"},
+        {"one rewarded item", reward, nullptr, 2, "txt_store_use_desc_reward_con", "txt_crystals_name", "200"},
+        {"several rewarded items", severalRewards, nullptr, 1, "txt_store_use_desc_generic", "", "1"},
+        {"a rush of whole seconds", timed, nullptr, 1, "txt_store_use_desc_timer_con", "", "01m30s"},
+        {"commander experience", experience("250"), nullptr, 3, "txt_store_use_desc_add_commander_xp",
+         "txt_commanders_experience_label", "750"},
+        {"the entry's own size, grouped", nullptr,
+         custom({{"RewardDescription", "txt_own", UIModelType::StringModel},
+                 {"RewardSize", "1500", UIModelType::LongModel}}),
+         2, "txt_own", "", "3,000"},
+        {"the entry's time wins over its size", nullptr,
+         custom({{"RewardSize", "1500", UIModelType::LongModel}, {"RewardTime", "60", UIModelType::IntegerModel}}), 2,
+         "txt_store_use_desc_generic", "", "02m"},
+    };
+    for (const auto& [what, each, models, uses, description, name, amount] : cases) {
+        auto panel = Make<SelectedInventoryItemModel>("Selected", *m_services);
+        panel->SetItemModel(Make<InventoryStoreItemModel>("con_x", EntityId("con_x"), 5, nullptr, models, nullptr,
+                                                          nullptr, *m_services, each, nullptr, RarityIdentifier::None));
+        for (int i = 1; i < uses; ++i)
+            RaiseAction(panel->TryGetModel<SoftBoundedNumberModel>("UseAmounts"), "Increment");
+        EXPECT_EQ(panel->TryGetModel<StringModel>("RewardDescription")->AsString(), description) << what;
+        EXPECT_EQ(panel->TryGetModel<StringModel>("RewardName")->AsString(), name) << what;
+        EXPECT_EQ(panel->TryGetModel<StringModel>("RewardAmount")->AsString(), amount) << what;
+    }
+
+    auto panel = Make<SelectedInventoryItemModel>("Selected", *m_services);
+    EXPECT_THAT([&] { panel->SetItemModel(Entry("con_broken", 1, nullptr, nullptr, experience("25x"))); },
+                testing::ThrowsMessage<Error>(testing::HasSubstr("Failed to find item: con_broken")));
+}
+
 TEST_F(StoreModels, CreditsReplaceWholeIdsFromTheEndAndClassifyTheirLines) {
     EXPECT_EQ(CreditsMenuDataProvider::LocalizeTxtStrings("txt_ab and txt_a|txt_a", m_localization.Get()),
               "Beta and Alpha|Alpha")
@@ -219,6 +346,33 @@ TEST_F(StoreModels, CreditsReplaceWholeIdsFromTheEndAndClassifyTheirLines) {
     EXPECT_EQ(list->Item(1)->TryGetModel<StringModel>("Id")->AsString(), "Dominion");
     EXPECT_EQ(list->Item(2)->TryGetModel<StringModel>("Id")->AsString(), "Insurgency");
     EXPECT_EQ(list->Item(3)->TryGetModel<StringModel>("Name")->AsString(), "") << "two fields are not a person";
+}
+
+TEST_F(StoreModels, TheLoadingScreensFollowTheDownloadsAndTheBootStepsActivity) {
+    m_localization->LocalizedTextTable().AddTable({{"txt_count_million", "M"}, {"txt_count_thousand", "K"}});
+    auto downloads = Make<DLCDataModel>("DLCModel", *m_services);
+    const auto text = [&](const char* key) { return downloads->TryGetModel<PrimitiveModel>(key)->AsString(); };
+    EXPECT_EQ(text("DownloadFileCount"), "0") << "nothing queued yet";
+    EXPECT_EQ(text("DownloadRemaining"), "");
+    downloads->UpdateData({.Count = 3, .DownloadedBytes = 999, .RequestedBytes = 2'500'000, .Progress = 0.25f});
+    EXPECT_EQ(text("DownloadFileCount"), "3");
+    EXPECT_EQ(text("DownloadCompleted"), "999");
+    EXPECT_EQ(text("DownloadRemaining"), "2.5M");
+    EXPECT_FLOAT_EQ(downloads->TryGetModel<BoundedNumberModel>("DownloadProgress")->AsFloat(), 0.25f);
+
+    const auto status = m_services->Register<ISystemStatusService>(Make<SystemStatusService>());
+    status->SetActivityState("Loading definitions");
+    auto system = Make<SystemDataProvider>();
+    system->Initialize(*m_services);
+    const auto activity = [&] {
+        return system->TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey("System.ActivityState"))->AsString();
+    };
+    EXPECT_EQ(activity(), "Loading definitions") << "the step under way as the screen opens";
+    status->SetActivityState("Validating DLC");
+    EXPECT_EQ(activity(), "Validating DLC");
+    status->SetActivityState("");
+    EXPECT_EQ(activity(), "") << "idle";
+    system->Dispose();
 }
 
 TEST_F(StoreModels, RewardListsShowTheFirstFewAndSayWhetherThereAreMore) {

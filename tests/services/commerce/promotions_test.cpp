@@ -5,8 +5,13 @@
 #include "components/definitions/presentation.h"
 #include "components/messages/mail.h"
 #include "contracts/ui/i_localization_service.h"
+#include "foundation/binding/models/proxy_model.h"
+#include "foundation/binding/ui_data_key.h"
+#include "foundation/entity/entity_template.h"
 #include "foundation/time/i_time_provider.h"
+#include "foundation/time/server_time_util.h"
 #include "navigation/brask_navigation_manager.h"
+#include "screens/store/offer_data_model.h"
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/commerce/commerce_fixture.h"
 #include "services/commerce/interstitial_service.h"
@@ -17,6 +22,7 @@
 #include "services/game/platform/scheduling_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "tessel/runtime.h"
+#include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
 namespace {
@@ -457,6 +463,53 @@ TEST_F(PromotionsTest, StandardMessagesSharingAMissingImageBothArriveWithItsDown
     EXPECT_TRUE(m_pennant->MobileStandardProvider()->LoadingMessages().empty());
     EXPECT_TRUE(FileExists(PennantUtility::LocalFilePathForUrl(image.Str())));
     EXPECT_GE(*fetched, 1);
+}
+
+// The offers screen over the offers that the engine granted.
+TEST_F(PromotionsTest, TheOffersScreenPagesRoundItsOffersAndComesBackToTheOneItWasOpenedOn) {
+    const auto registry = m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+    const DateTime now = ServerTimeUtil::Instance().ServerTime();
+    const auto offer = [&](const char* name, std::optional<DateTime> end, bool disabled = false) {
+        auto item = Make<EntityTemplate>(name);
+        auto definition = Make<StoreItemDefinitionData>();
+        definition->Disabled = disabled;
+        item->AddData(definition);
+        auto offerTemplate = Make<EntityTemplate>(String(name) + "_offer");
+        offerTemplate->AddData(Make<OfferDefinitionData>());
+        auto each = Make<Brask::Offer>(Make<StoreItemContainer>(item, offerTemplate, nullptr, nullptr, nullptr), end,
+                                       nullptr, name, "source");
+        m_offers->AddActiveOffer(each, false);
+        return each;
+    };
+    offer("store_a", std::nullopt);
+    const auto second = offer("store_b", now + TimeSpan::FromHours(1));
+    offer("store_gone", now - TimeSpan::FromSeconds(1));
+    offer("store_off", std::nullopt, true);
+    offer("store_c", std::nullopt);
+
+    auto screen = Make<OffersDataProvider>();
+    screen->SelectedOffer = second;
+    screen->Initialize(*m_services);
+    const auto value = [&](const char* key) {
+        return screen->TryGetModel<PrimitiveModel>(*UIDataKey::CreateDataKey(key))->AsString();
+    };
+    const auto selected = [&] {
+        const auto model = screen->TryGetModel<ModelBase>(*UIDataKey::CreateDataKey("Offers.Selected"));
+        const auto proxy = model.As<ProxyModel>();
+        const auto shown = proxy ? proxy->ReferencedModel() : model;
+        return shown ? shown->Name().Str() : std::string("(none)");
+    };
+    EXPECT_EQ(value("Offers.NumOffers"), "3") << "neither the ended offer nor the disabled one";
+    EXPECT_EQ(selected(), "store_b") << "the offer it was opened on";
+    registry->TriggerAction("Next", {});
+    EXPECT_EQ(selected(), "store_c");
+    registry->TriggerAction("Next", {});
+    EXPECT_EQ(selected(), "store_a") << "past the last comes the first";
+    registry->TriggerAction("Prev", {});
+    EXPECT_EQ(selected(), "store_c") << "before the first comes the last";
+    m_offers->NotifyListeners();
+    EXPECT_EQ(selected(), "store_b") << "an update shows the offer it was opened on again";
+    screen->Dispose();
 }
 
 }  // namespace

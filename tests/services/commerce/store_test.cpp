@@ -1,11 +1,17 @@
 #include "components/common.h"
+#include "components/definitions/loot.h"
 #include "components/messages/purchases.h"
+#include "foundation/binding/action_context.h"
+#include "foundation/binding/models/list_model_collection.h"
+#include "foundation/binding/ui_data_key.h"
 #include "foundation/property_block.h"
 #include "navigation/brask_navigation_manager.h"
+#include "screens/store/store_menus.h"
 #include "services/commerce/commerce_fixture.h"
 #include "services/commerce/offer_service.h"
 #include "services/commerce/pennant_service.h"
 #include "support/game/definition_packages.h"
+#include "support/raise_action.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
@@ -226,6 +232,57 @@ TEST_F(StoreTest, AnOfferBoughtWithMoneyOpensItsOwnScreenInsteadOfTheBox) {
     EXPECT_EQ(shown->AsObject().TryAs<Ref<Object>>().value_or(nullptr),
               Ref<Object>(m_store->FindByStoreItemName("pack_small")));
     EXPECT_FALSE(offers->IsStoreItemActive("pack_small")) << "the bought offer goes";
+}
+
+// The premium store lists the packs of the platform's catalog cheapest first, with the crystals each holds; an offer's
+// pack stands apart. A pack pressed waits until a purchase ends, and then every pack may be pressed again.
+TEST_F(StoreTest, ThePremiumStoreListsItsPacksCheapestFirstAndEachWaitsForItsPurchase) {
+    WriteCatalog(R"([{"sku": "100001", "price": 4.99}, {"sku": "100002", "price": 0.99},
+                     {"sku": "100003", "price": 19.99}, {"sku": "100004", "price": 2.99}])");
+    m_tessel->RefreshAvailableCatalogItems();
+    DefineMtxItem("pack_medium", "100001");
+    DefineMtxItem("pack_small", "100002");
+    DefineMtxItem("pack_large", "100003");
+    DefineMtxItem("pack_offer", "100004");
+    m_definitions->TryGetDefinition("pack_offer")->Current<StoreItemDefinitionData>()->Offers = {Make<OfferItemData>()};
+    m_definitions->TryGetDefinition("pack_offer")->Current<StoreItemDefinitionData>()->Offers[0]->Offer = "offer_pack";
+    Define<OfferDefinitionData>("offer_pack");
+    // The medium pack gives crystals twice over; the large one gives none.
+    auto reward = Define<RewardDefinitionData>("reward_medium");
+    for (const int64_t amount : {500, 50}) {
+        auto crystals = reward->Rewards.emplace_back(Make<ItemWithAmountData>());
+        crystals->Item = "crystals";
+        crystals->Amount = amount;
+    }
+    m_definitions->TryGetDefinition("pack_medium")->Current<StoreItemDefinitionData>()->Reward = "reward_medium";
+    ASSERT_TRUE(Await([&] { return m_purchases->GetActiveMtxItems().size() == 4; }));
+    m_store->Initialize();
+
+    auto screen = Make<MtxDataProvider>();
+    screen->Initialize(*m_services);
+    const auto list = [&](const char* key) {
+        return screen->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey(key));
+    };
+    const auto packs = list("MtxStore.CrystalStoreItems");
+    ASSERT_TRUE(packs);
+    std::vector<std::string> names;
+    for (int i = 0; i < packs->Count(); ++i) names.push_back(packs->Item(i)->Name().Str());
+    EXPECT_THAT(names, ElementsAre("pack_small", "pack_medium", "pack_large"));
+    EXPECT_EQ(packs->Item(1)->TryGetModel<LongModel>("Quantity")->Get(), 550);
+    EXPECT_EQ(packs->Item(2)->TryGetModel<LongModel>("Quantity")->Get(), 0);
+    const auto offers = list("MtxStore.OfferSToreItems");
+    ASSERT_EQ(offers->Count(), 1);
+    EXPECT_EQ(offers->Item(0)->Name(), "pack_offer");
+
+    const auto state = [&](int i) { return packs->Item(i)->TryGetOwnActionContext("InitiateMtxPurchase")->Context(); };
+    AnswerCompletions("Fail");
+    EXPECT_TRUE(RaiseAction(packs->Item(0), "InitiateMtxPurchase"));
+    EXPECT_EQ(state(0), ActionContextValue::Spinning);
+    EXPECT_EQ(state(1), ActionContextValue::Valid);
+    ASSERT_TRUE(Await([&] { return m_popups->Open.Count() == 1; }));
+    m_popups->Press(0);
+    EXPECT_TRUE(Await([&] { return state(0) == ActionContextValue::Valid; })) << "a failed purchase ends the wait";
+    screen->Dispose();
 }
 
 TEST_F(StoreTest, FailedRealMoneyPurchasesShowTheErrorText) {
