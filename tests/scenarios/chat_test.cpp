@@ -1064,6 +1064,61 @@ TEST_F(ChatScenario, TheBackKeyOnTheQuestionWhetherToDeclineAnInvitationIsItsNo)
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The profile of a player who has invited the local player offers to decline the invitation beside accepting it;
+// declined after the question, the invitation is gone from the profile, which stays.
+TEST_F(ChatScenario, AProfileDeclinesTheInvitationOfItsPlayerAfterAsking) {
+    constexpr const char* Buttons = "PlayerProfileMenu/Card/FriendButtons/";
+    constexpr const char* Yes = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    const std::string decline = std::string(Buttons) + "DeclineInviteButton";
+    EnterTheGameAndCloseItsMenus();
+    const Person bob = Join("Bob");
+    Say(bob, "Friends?");
+    const String kestrel = Services().GetProvider<IAuthService>()->GetActivePersonaId();
+    Act(bob, "friends/change", {{"action", "invite"}, {"other", kestrel.Str()}});
+    // The friends screen lists the invitation; back in the chat, Bob's name opens his profile.
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Top/FriendsButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Friends"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(AwaitTappable("FriendsMenu/Body/Friends/Invites/InviteRow(Clone)/DeclineButton")) << Log();
+    Ui().Press(Engine::Key::Escape);
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+    const auto bobsName = []() -> std::string {
+        const auto rows = Engine::SceneObject::Find(
+            "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Room/Lines/Rows");
+        for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            const auto button = row->FindChild("NameButton");
+            if (button && button->ActiveInHierarchy()) return button->Path().Str();
+        }
+        return {};
+    };
+    ASSERT_TRUE(Await([&] { return !bobsName().empty(); })) << Log();
+    AwaitRest(bobsName());
+    Tap(bobsName());
+    Tap("PlayerInteractionTooltip(Clone)/Anchor/Body/ViewProfileButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << StateOf("global").Str() << Log();
+
+    ASSERT_TRUE(AwaitTappable(decline)) << Log();
+    EXPECT_TRUE(CanSee(std::string(Buttons) + "AcceptButton"));
+    Step(20);
+    SaveScreenshot("profile_invitation");
+    Tap(decline);
+    ASSERT_TRUE(AwaitWidget(Yes)) << Log();
+    AwaitRest(Yes);
+    Tap(Yes);
+    // Shown, not only reachable: the closing question covers the row for a frame.
+    const auto shows = [](const std::string& path) {
+        const auto widget = Engine::SceneObject::Find(path);
+        return widget && widget->ActiveInHierarchy();
+    };
+    EXPECT_TRUE(AwaitTappable(std::string(Buttons) + "AddFriendButton")) << "the profile stays";
+    EXPECT_TRUE(Await([&] { return !shows(decline); })) << "the invitation waits still";
+    EXPECT_FALSE(shows(std::string(Buttons) + "AcceptButton"));
+    EXPECT_TRUE(Services().GetProvider<IFriendService>()->GetFriendInvites().empty()) << "the server keeps it";
+    EXPECT_TRUE(IsIn("global", "Player Profile")) << StateOf("global").Str();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 // Thirty-one friends fill more than a page of the room list: the list pages on to the last friend and back, and says
 // which page it shows of how many.
 TEST_F(ChatScenario, ARoomListOfMoreThanAPageOfFriendsPagesOnAndBack) {
