@@ -1020,6 +1020,39 @@ TEST_F(ChatScenario, TheFriendsScreensEmptyListsSaySoUntilAPlayerComesIntoThem) 
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The friends screen says so while the friends service is not connected: nothing once it connects, a line while the
+// connection is lost, and nothing again once the game's connection signs in anew and connects the friends too.
+TEST_F(ChatScenario, TheFriendsScreenSaysSoWhileTheFriendsServiceIsNotConnected) {
+    constexpr const char* Offline = "FriendsMenu/Body/Friends/Offline";
+    const auto shows = [](const std::string& path) {
+        const auto widget = Engine::SceneObject::Find(path);
+        return widget && widget->ActiveInHierarchy();
+    };
+    EnterTheGameAndCloseItsMenus();
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Top/FriendsButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Friends"); })) << StateOf("global").Str() << Log();
+    const auto friends = Services().GetProvider<IFriendService>();
+    ASSERT_TRUE(Await([&] { return friends->IsConnected(); })) << Log();
+    EXPECT_TRUE(Await([&] { return !shows(Offline); })) << "connected, and says it is not";
+
+    // The server no longer has the events from where the client stands, which loses the connection.
+    m_server.InjectFault("*", "/platform/events", DevServer::Response::Json(R"({"reason": "Those events are gone"})", 410));
+    // The wait for events that is out already comes back once the server has held it its while.
+    ASSERT_TRUE(Await([&] { return !friends->IsConnected(); })) << Log();
+    EXPECT_TRUE(Await([&] { return shows(Offline); })) << "not connected, and says nothing";
+    EXPECT_EQ(Text(Offline), String("Connecting to your friends; the lists come up to date with it."));
+    Step(5);
+    SaveScreenshot("friends_offline");
+
+    // The game's connection, signed in again, connects the friends too.
+    m_server.ClearFaults();
+    m_server.DropConnections();
+    ASSERT_TRUE(PassUntil([&] { return friends->IsConnected(); }, 60)) << Log();
+    EXPECT_TRUE(Await([&] { return !shows(Offline); })) << "connected again, and says it is not";
+}
+
 // The back key on the question whether to decline a friend's invitation is its No: the row's buttons are offered
 // again and the invitation waits; asked again and answered Yes, it is declined.
 TEST_F(ChatScenario, TheBackKeyOnTheQuestionWhetherToDeclineAnInvitationIsItsNo) {

@@ -883,7 +883,6 @@ TESTS_TO_COME: set[str] = set()
 UNWIRED = {
     # Found once a handler was matched by its class and a raise from code counted only where it goes: each handles
     # or publishes on models that its own screen does not raise on or bind.
-    "key:IsConnected@src/screens/shared/social/friends_data_provider",
     "key:IsLoading@src/screens/events/player_leaderboard_models",
     "key:IsSector@src/screens/governance/governable_models",
     "key:LeadershipBuffs@src/screens/shared/world/sector_model",
