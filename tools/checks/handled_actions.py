@@ -871,6 +871,14 @@ ALLOWED = {
         "the chat opens and shuts with its menu state, which sets \"Expanded\" from code: the strip's tap and the "
         "open chat's close are navigations, and no control flips it",
         "screens:ChatScreen.TogglingTheChatOpenStopsItsPreviewAndTogglingItShutStartsItAgain"),
+    "key:LeadershipBuffs@src/screens/shared/world/sector_model": (
+        "no sector panel places the sector's leadership buffs: the governance offers' cards show those of the office "
+        "that they offer with models of their own",
+        "screens:SectorModels.TheLeadershipBuffsAreThePersonalBuffsOfTheSetsOfTheSectorsDefinition"),
+    "key:Reward@src/screens/social/mail_entity_model": (
+        "the name of each row of a contribution mail's \"Rewards.List\", which the mail's rewards widget binds row by "
+        "row through its list (\"*.DisplayName\", \"*.ItemList\"); no key names a row",
+        "scenarios:MailScenario.TheEndOfTheHomeSectorsLeadershipEventTellsThePlayersPlaceAndTheRewardsEarned"),
     "key:IsLocalPlayerGalaxy@src/screens/shared/social/friends_data_provider": (
         "read by the chat through the row's own `IsSameGalaxyModel`: choosing a friend in another galaxy says where "
         "the friend is instead of opening a conversation",
@@ -885,10 +893,8 @@ UNWIRED = {
     # or publishes on models that its own screen does not raise on or bind.
     "key:IsLoading@src/screens/events/player_leaderboard_models",
     "key:IsSector@src/screens/governance/governable_models",
-    "key:LeadershipBuffs@src/screens/shared/world/sector_model",
     "key:OffersAvailable@src/screens/store/offer_data_model",
     "key:Promoted@src/screens/store/offer_data_model",
-    "key:Reward@src/screens/social/mail_entity_model",
 }
 
 
