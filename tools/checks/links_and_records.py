@@ -81,7 +81,7 @@ ALLOWED = {
 # Read by the client, and still to be sent by a server: each is taken off once it is.
 UNSENT = {
     # Records whose screens and services read them, and that no server sends yet.
-    "record:PlayerDetailsChange", "record:DataPackageManifestInfo",
+    "record:DataPackageManifestInfo",
     "record:BuffedFleetPreview", "record:FleetBattleSummary",
     "record:LeasedItemStack",
 }
