@@ -48,6 +48,7 @@
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "support/engine_fixture.h"
+#include "support/game/quiet_audio.h"
 #include "support/log_capture.h"
 #include "support/packed_content.h"
 #include "support/temp_folder.h"
@@ -248,39 +249,13 @@ TEST_F(PanoramaTest, TheNodesStateSwapsTimelinesAndShipsWithoutAReload) {
 }
 
 /// Writes down the sounds that the panorama plays on its music container.
-class HeardPanorama final : public IAudioService {
+class HeardPanorama final : public QuietAudio {
 public:
     HeardPanorama() : m_music(Engine::SceneObject::Create("Music")) {}
-    bool IsInitialized() const override { return true; }
     void PostEvent(const Ref<IBraskSound>& sound, const Emitter& on) override {
         if (on == m_music) Heard.push_back(sound->SoundName.Str());
     }
-    void PostEventForUI(const Ref<IBraskSound>&) override {}
-    void ParseAndPostEvent(const Ref<SoundEventsData>&, SoundEventType, const Emitter&) override {}
-    Ref<IBraskSound> GetBraskSound(std::string_view) const override { return nullptr; }
-    Ref<IBraskSound> TryGetBraskSound(BraskSoundEvents) const override { return nullptr; }
-    void SetAkSwitch(BraskSwitchEvents) override {}
-    void SetAkSwitch(uint32_t, uint32_t) override {}
-    void SetAkSwitch(uint32_t, uint32_t, const Emitter&) override {}
-    void SetAkSwitch(const AkSwitchData&) override {}
-    void SetAkSwitch(const AkSwitchData&, const Emitter&) override {}
-    uint32_t GetAkSwitch(uint32_t) const override { return 0; }
-    void SetAkState(uint32_t, uint32_t) override {}
-    void SetAkState(const AkStateData&) override {}
-    bool ShouldMusicBePlaying() const override { return true; }
-    bool ShouldSfxBePlaying() const override { return true; }
-    void TogglePlaySfx(bool) override {}
-    void TogglePlayMusic(bool) override {}
-    void SetConfig(Ref<AudioConfig>) override {}
-    Ref<AudioConfig> GetConfig() const override { return nullptr; }
-    void SetAudioSetupObject(const Emitter&) override {}
-    Emitter GetAudioSetupObject() const override { return nullptr; }
     Emitter GetMusicContainer() const override { return m_music; }
-    void AddSounds(const Map<BraskSoundEvents, Ref<IBraskSound>>&) override {}
-    void AddSound(BraskSoundEvents, Ref<IBraskSound>) override {}
-    void InitializeUserPrefs() override {}
-    void LoadInitialMusic() override {}
-    void SetUIGameObjectSoundReference(const Emitter&) override {}
 
     std::vector<std::string> Heard;
 

@@ -2,10 +2,12 @@
 #include "cinematics/sound/audio_components.h"
 #include "cinematics/sound/audio_stately_behaviours.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/device/native_calls.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "processors/processor_fixture.h"
 #include "services/game/audio/audio_bank_manager.h"
+#include "services/game/audio/audio_config.h"
 #include "services/game/audio/audio_service.h"
 #include "services/game/preferences/user_preference_service.h"
 #include "states/stately/stately_state.h"
@@ -58,6 +60,12 @@ TEST_F(AudioBankTest, ABankIsLoadedOnceAndAFailedOneIsTriedAgain) {
 
     EXPECT_EQ(m_banks.LoadBank("missing", false, nullptr), AKRESULT::AK_FileNotFound);
     EXPECT_EQ(m_banks.LoadBank("missing", false, nullptr), AKRESULT::AK_FileNotFound);
+
+    EXPECT_EQ(m_banks.LoadBank("last", nullptr), AKRESULT::AK_PartialSuccess) << "no callback wanted";
+    m_banks.UnloadBank("last");
+    EXPECT_EQ(m_banks.LoadBank("last", count), AKRESULT::AK_PartialSuccess) << "unloaded while loading: asked again";
+    ASSERT_TRUE(StepUntil([&] { return callbacks == 2; }));
+    EXPECT_TRUE(m_banks.IsBankLoaded("last"));
 }
 
 TEST_F(AudioBankTest, LoadingInTurnStopsAtTheBankThatFails) {
@@ -169,6 +177,50 @@ TEST_F(StatelySoundTest, AStatesBankIsTheFactionsWhenBothFactionsHaveOneAndIsLoa
         EXPECT_FALSE(Banks.IsBankLoaded("last"));
         Banks.UnloadBank("first");
     }
+}
+
+TEST_F(StatelySoundTest, ASwitchOrStateByItsEventIsTheScenesEntryAtThatPlaceAndNothingPastTheList) {
+    const auto setup = Engine::SceneObject::Create("AudioSetup");
+    const auto lists = setup->AddComponent<BraskAudioEventSwitches>();
+    for (uint32_t value : {50u, 51u}) {
+        auto entry = lists->EventSwitchs.emplace_back(Make<AkSwitchData>());
+        entry->GroupId = 5;
+        entry->ValueId = value;
+    }
+    lists->EventStates.push_back(State(6, 60));
+    Audio->SetAudioSetupObject(setup);
+
+    Audio->SetAkSwitch(BraskSwitchEvents::PlayerDominion);
+    EXPECT_EQ(Audio->GetAkSwitch(5), 51u);
+    Audio->SetAkSwitch(BraskSwitchEvents::SectorNeutral);
+    EXPECT_EQ(Audio->GetAkSwitch(5), 51u) << "past the scene's list";
+    Audio->SetAkSwitch(BraskSwitchEvents::PlayerCommonwealth);
+    EXPECT_EQ(Audio->GetAkSwitch(5), 50u);
+    dynamic_cast<AudioService&>(*Audio).SetAkState(BraskStateEvents::ScreenLogin);
+    EXPECT_EQ(Engine::AkSoundEngine::GetState(6), 60u);
+}
+
+/// Counts the requests for the device's audio.
+class AudioFocus final : public AndroidNativeUtil {
+public:
+    bool RequestAudioFocus() override {
+        ++Requests;
+        return true;
+    }
+
+    int Requests = 0;
+};
+
+TEST_F(StatelySoundTest, MusicAsksForTheDevicesAudioOnlyAsItIsSwitchedBackOn) {
+    const auto focus = Make<AudioFocus>();
+    NativeCalls::Instance().Utils = focus;
+    const auto preferences = Services->GetProvider<IUserPreferenceService>();
+    Audio->TogglePlayMusic(true);
+    Audio->TogglePlayMusic(false);
+    EXPECT_EQ(focus->Requests, 0) << "music already on, then off";
+    preferences->SetPlayMusic(false);
+    Audio->TogglePlayMusic(true);
+    EXPECT_EQ(focus->Requests, 1);
 }
 
 TEST_F(StatelySoundTest, AStateSetsItsSoundStateOrMusicSwitchAndBringsBackTheOneBeforeAsItIsLeft) {

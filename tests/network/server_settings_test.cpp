@@ -10,6 +10,7 @@
 #include "network/settings/brask_server_settings.h"
 #include "network/settings/client_settings_override.h"
 #include "support/engine_fixture.h"
+#include "support/log_capture.h"
 
 namespace Brask {
 namespace {
@@ -39,6 +40,24 @@ TEST_F(ServerSettingsTest, TheOverrideFileSwitchesTheServerAndItsSchemes) {
     EXPECT_EQ(settings.RestServerAddress(), "http://game.test:9000/");
     EXPECT_EQ(settings.WebsocketAddress(), "ws://game.test:9000/");
     EXPECT_EQ(settings.WebsocketPath(), "ws://game.test:9000//websocket") << "two slashes before websocket";
+}
+
+TEST_F(ServerSettingsTest, AnOverrideFileSetsOnlyWhatItHoldsAndOneThatIsNoJsonSetsNothing) {
+    const Path file = Engine::Resources::PackagedAssetsFolder() / "client_settings.json";
+    std::filesystem::create_directories(file.parent_path());
+    WriteFile(file, R"({"serverUrl": "game.test:9000"})");
+    const auto& only = ClientSettingsOverride::Instance();
+    EXPECT_EQ(only.ServerUrl, "game.test:9000");
+    EXPECT_FALSE(only.UseSecureRequests.has_value()) << "the settings asset's transport stands";
+    EXPECT_TRUE(only.TesselEnvironment.IsNull());
+
+    Global<ClientSettingsOverride>::Get() = {};
+    WriteFile(file, "{serverUrl");
+    LogCapture log;
+    const auto& broken = ClientSettingsOverride::Instance();
+    EXPECT_TRUE(broken.IsClientSettingsOverrideLoaded);
+    EXPECT_TRUE(broken.ServerUrl.IsNull());
+    EXPECT_TRUE(log.Contains("Could not load client settings: "));
 }
 
 TEST_F(ServerSettingsTest, TheSecureSwitchSetsBothSchemesAndAnEmptyAddressFallsBackToTheLocalServer) {

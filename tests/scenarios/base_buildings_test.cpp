@@ -1005,7 +1005,7 @@ TEST_F(BaseBuildings, BuildOnAFreeSlotsCardShowsTheConstructionRunning) {
     Step(30);
     SaveScreenshot("base_build_started");
     EXPECT_TRUE(IsIn("base", "UpgradeBuilding")) << StateOf("base");
-    EXPECT_EQ(says("BuildingInfoPanel/HeaderBar/Name"), "Tech shop");
+    EXPECT_EQ(says("BuildingInfoPanel/HeaderBar/Name"), "Tech Shop");
     // A building going up from level 0 is under construction, not upgrading; it produces nothing, so its own icon
     // stands before its name and none after it.
     EXPECT_EQ(says("BuildingInfoPanel/Progress/TimeLeft/ConstructionCaption"), "Construction");
@@ -1156,7 +1156,7 @@ TEST_F(BaseBuildings, AFreeSlotsBuildScreenNamesItsBuildingAndTheLevelItStartsAt
 
 TEST_F(BaseBuildings, ANewResearchLabsQueueJoinsTheHudWithoutARestart) {
     EnterBase();
-    EXPECT_FALSE(Contains(FreeQueues(), "Research lab free")) << Describe(FreeQueues());
+    EXPECT_FALSE(Contains(FreeQueues(), "Research Lab free")) << Describe(FreeQueues());
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_11"));
     ASSERT_TRUE(Await([] { return IsIn("base", "UpgradeBuilding"); })) << Log();
     ReadGuidance();
@@ -1172,7 +1172,7 @@ TEST_F(BaseBuildings, ANewResearchLabsQueueJoinsTheHudWithoutARestart) {
         const auto lab = Base()->GetBuildingInSlot(11);
         return lab && Base()->GetBuildingLevel(lab) == 1;
     })) << Log();
-    EXPECT_TRUE(Await([] { return Contains(FreeQueues(), "Research lab free"); })) << Describe(FreeQueues());
+    EXPECT_TRUE(Await([] { return Contains(FreeQueues(), "Research Lab free"); })) << Describe(FreeQueues());
 }
 
 TEST_F(BaseBuildings, AnUpgradeRunsOnWhileItsMenuIsClosedAndReopened) {

@@ -537,7 +537,7 @@ TEST_F(BaseResearch, TheLabsInfoShowsTheLabAndWhatEachOfItsLevelsGivesOverItsTre
     constexpr const char* Close = "BuildingInfoMenu/Card/CloseButton";
     ASSERT_TRUE(AwaitTappable(Close)) << UiDriver::WhatIsHit(Close) << Log();
     const auto says = [](std::string_view path) { return UiDriver::Find<Engine::CanvasText>(path)->Text().Str(); };
-    EXPECT_EQ(says("BuildingInfoMenu/Card/Header/Name"), "Research lab");
+    EXPECT_EQ(says("BuildingInfoMenu/Card/Header/Name"), "Research Lab");
     EXPECT_EQ(says("BuildingInfoMenu/Card/Header/Level"), "1");
     EXPECT_EQ(says("BuildingInfoMenu/Card/Description"),
               "Studies the doctrines that make the fleet tougher and faster.");

@@ -424,7 +424,9 @@ TEST_F(ChatScenario, APlayersNameInTheChatOpensTheirProfileAndTheirAlliance) {
 
     ASSERT_NO_FATAL_FAILURE(openBobsTooltip());
     Tap(std::string(Tooltip) + "ViewProfileButton");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << StateOf("global").Str() << Log();
+    // The profile takes the chat's place at once, with no look at what lies under the chat between them.
+    Step(30);
+    ASSERT_TRUE(IsIn("global", "Player Profile")) << StateOf("global").Str() << Log();
     const auto profileName = [] {
         const auto name = Engine::SceneObject::Find("PlayerProfileMenu/Card/PlayerName");
         return name && name->ActiveInHierarchy() ? name->GetComponent<Engine::CanvasText>()->Text() : String("(none)");
@@ -939,6 +941,7 @@ TEST_F(ChatScenario, ALineInARoomNotOpenShowsACountedDotUntilTheRoomIsRead) {
     EXPECT_FALSE(shows(StripDot)) << "a dot over rooms that were read";
 
     // Bob's next lines wait in his room: the strip counts them on a dot.
+    Pass(1);  // Closing read the room to its last line's second, as the platform stamps lines.
     Act(bob, "chat/send", {{"channel", channel}, {"text", "Still there?"}});
     Act(bob, "chat/send", {{"channel", channel}, {"text", "Need a hauler"}});
     ASSERT_TRUE(Await([&] { return shows(StripDot); })) << Log();

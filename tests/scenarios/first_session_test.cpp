@@ -131,8 +131,8 @@ protected:
         }
         return false;
     }
-    /// The intro: the advisers' lines, then the side.
-    void PlayIntro(const char* factionButton) {
+    /// Through the advisers' lines to the side's choice; `crest` takes the image shown over the chosen side.
+    void PlayIntro(const char* factionButton, String* crest = nullptr) {
         ASSERT_TRUE(AwaitLong([] { return CanSee(IntroNext); })) << Log();
         Step(60);
         SaveScreenshot("intro");
@@ -141,6 +141,10 @@ protected:
             Step(30);
         }
         SaveScreenshot("faction_choice");
+        if (crest) {
+            const std::string side(factionButton);
+            *crest = ShownImage(side.substr(0, side.rfind('/')) + "/Crest");
+        }
         Tap(factionButton);
     }
     /// A new Dominion player's first session up to the hyperspace jump to the raiders' planet: its effect, or null if
@@ -897,7 +901,10 @@ TEST_F(FirstSession, ABuildingsCardOffersNoUpgradeInTheFirstSession) {
 TEST_F(FirstSession, TheHandOverKeepsThePortraitPickedOnTheFirstSessionsAccount) {
     Start();
     FirstRun();
-    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    // The adviser's face stands for the side on its choice; it is nobody's portrait to pick.
+    String adviser;
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion", &adviser);
+    EXPECT_NE(adviser, "(none)");
     ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
     // The script's end, without playing it through.
     Services().GetProvider<IFTUEService>().As<FTUEService>()->EndFTUE();
@@ -914,6 +921,15 @@ TEST_F(FirstSession, TheHandOverKeepsThePortraitPickedOnTheFirstSessionsAccount)
         }
         return second != nullptr;
     })) << "the side's portraits";
+    std::vector<String> portraits;
+    ASSERT_TRUE(Await([&] {
+        portraits.clear();
+        for (const auto& tile : Engine::SceneObject::Find("PlayerAvatarSelectMenu/Card/Avatars")->Children()) {
+            if (tile->ActiveInHierarchy()) portraits.push_back(ShownImage(tile->FindChild("Portrait")));
+        }
+        return std::ranges::find(portraits, String("(none)")) == portraits.end();
+    })) << "each tile's portrait";
+    EXPECT_TRUE(std::ranges::find(portraits, adviser) == portraits.end()) << "the adviser's face, " << adviser.Str();
     ASSERT_TRUE(account());
     EXPECT_EQ(account()->Avatar, "avatar_dominion_1") << "the side's first portrait to begin with";
     second->SetName("SecondTile");

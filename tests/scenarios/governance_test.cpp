@@ -260,6 +260,19 @@ TEST_P(GovernanceOnScreen, AGovernorOffersAPlanetWhichTheOtherLeaderAcceptsAndTh
                    "Select");
     TapAction(fmt::format("GovernanceSectors[{}]", row), "Select");
     ASSERT_EQ(Services().GetProvider<IGovernanceMenuInfoService>()->SelectedPlanet.Id(), String(m_planetId));
+    // A planet has no event of its own: the chosen planet offers its assignment and no event, and is named with its
+    // governor in place of its sector's.
+    constexpr auto selection = "GovernanceSectorsMenu/Body/Content/Main/Selection/";
+    const auto shown = [&](const char* part) {
+        const auto object = Engine::SceneObject::Find(fmt::format("{}{}", selection, part));
+        return object && object->ActiveInHierarchy();
+    };
+    EXPECT_TRUE(Await([&] {
+        return CanSee(fmt::format("{}AssignButton", selection)) && !shown("EventButton") && shown("PlanetName") &&
+               !shown("Name") && shown("Governor/PlanetGovernorName") && !shown("Governor/GovernorName");
+    }));
+    Step(30);
+    SaveScreenshot(fmt::format("governance_sectors_planet_chosen_{}x{}", GetParam().first, GetParam().second));
     Navigate("open_planet_governor_assignment");
     ASSERT_TRUE(Await([] { return IsIn("global", "Planet Governor Assignment"); })) << StateOf("global") << Log();
     ASSERT_TRUE(Await([] {

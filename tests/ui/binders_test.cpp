@@ -39,10 +39,13 @@
 #include "ui/binding/binders/layout_binders.h"
 #include "ui/binding/binders/list_binder_utils.h"
 #include "ui/binding/binders/list_binders.h"
+#include "ui/binding/binders/notification_list_binder.h"
 #include "ui/binding/binders/rename_binders.h"
 #include "ui/binding/binders/text_binders.h"
 #include "ui/binding/binders/timer_binders.h"
 #include "ui/binding/binders/visibility_binders.h"
+#include "ui/binding/controls/button_controls.h"
+#include "ui/binding/controls/value_controls.h"
 #include "ui/binding/models/image_models.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
@@ -127,6 +130,130 @@ TEST_F(BindersTest, ContainersHandDownKeysAndPermission) {
 
     DestroyNow(outer->GetSceneObject());
     EXPECT_EQ(first->BinderCount(), 0);
+}
+
+// A binder binds once its object is active and is then bound for good: disabled, it still follows its model. A
+// relative key with no container above is its own segments, and an empty key binds nothing without failing.
+TEST_F(BindersTest, ABinderBindsOnceItsObjectIsActiveAndFollowsItsModelWhileDisabled) {
+    const auto hull = m_provider->Add<IntModel>("Hull", 3);
+    const auto panel = SceneObject::Create("Panel");
+    panel->SetActive(false);
+    const auto label = AddLabel("*.Hull", panel);
+    Step(2);
+    EXPECT_FALSE(label->IsBound());
+    EXPECT_EQ(hull->BinderCount(), 0);
+    panel->SetActive(true);
+    Step();
+    EXPECT_EQ(TextOf(label), "3");
+    label->SetEnabled(false);
+    hull->SetValue(4);
+    Step();
+    EXPECT_TRUE(label->IsBound());
+    EXPECT_EQ(TextOf(label), "4");
+
+    const auto blank = AddLabel("Hull");
+    blank->DataKey = {};
+    blank->GetComponent<CanvasText>()->SetText("kept");
+    Step();
+    EXPECT_TRUE(blank->Bind());
+    EXPECT_FALSE(blank->IsBound());
+    EXPECT_EQ(TextOf(blank), "kept") << "nothing to show";
+    EXPECT_EQ(hull->BinderCount(), 1);
+}
+
+// A control's dispatchers hold their contexts while it is bound: one added later has none until the next binding, and
+// one removed lets go of its context at once.
+TEST_F(BindersTest, AControlsDispatchersFollowItsBinding) {
+    m_provider->Add<BoolModel>("Shields");
+    const auto object = SceneObject::Create("Shields");
+    object->AddComponent<Toggle>();
+    const auto control = object->AddComponent<CheckboxControl>();
+    control->DataKey = KeyOf("Shields");
+    Step();
+    ASSERT_TRUE(control->IsBound() && control->IsReadyForInput());
+    const auto registry = m_services->GetProvider<IUIActionRegistry>();
+    const auto close = Make<ActionDispatcher>(registry, "Close");
+    control->AddActionDispatcher(close);
+    EXPECT_FALSE(close->CurrentActionContext());
+    EXPECT_TRUE(control->Rebind());
+    EXPECT_TRUE(close->CurrentActionContext());
+
+    control->SetIsBindingEnabled(false);
+    EXPECT_FALSE(control->IsReadyForInput());
+    EXPECT_FALSE(close->CurrentActionContext());
+    control->SetIsBindingEnabled(true);
+    EXPECT_TRUE(control->IsReadyForInput() && close->CurrentActionContext());
+    control->RemoveActionDispatcher(close);
+    EXPECT_FALSE(close->CurrentActionContext());
+    EXPECT_TRUE(control->Rebind());
+    EXPECT_FALSE(close->CurrentActionContext()) << "no longer the control's";
+}
+
+// Binders find the services through the nearest source above them while none are known, and a new registry replaces
+// the services that were kept from the old one.
+TEST_F(BindersTest, BindersReachTheServicesOfTheNearestSourceAndForgetThoseOfAReplacedRegistry) {
+    BraskBinderUtils::SetUiServiceContext(nullptr);
+    m_provider->Add<IntModel>("Hull", 5);
+    const auto panel = SceneObject::Create("Panel");
+    panel->AddComponent<SceneObjectServiceContextComponent>()->SetServices(*m_services);
+    const auto label = AddLabel("Hull", SceneObject::Create("Row", panel));
+    Step();
+    EXPECT_EQ(TextOf(label), "5");
+    EXPECT_EQ(BraskBinderUtils::Services(), m_services);
+    EXPECT_EQ(BraskBinderUtils::GetUIDataProvidingService(nullptr), m_data);
+
+    const auto other = Make<ServiceContext>();
+    const auto otherData = Make<UIDataProvidingService>();
+    other->Register<IUIDataProvidingService>(otherData);
+    BraskBinderUtils::SetUiServiceContext(other);
+    EXPECT_EQ(BraskBinderUtils::GetUIDataProvidingService(nullptr), otherData);
+    EXPECT_EQ(BraskBinderUtils::FetchService<IUIActionRegistry>(nullptr), nullptr);
+}
+
+// Of all buttons one press a frame is taken, also by a button that then has nothing to send: a backtrack, or a
+// tutorial button without a tutorial.
+TEST_F(BindersTest, OneButtonPressAFrameIsTakenAndAButtonWithNothingToSendSendsNothing) {
+    std::vector<std::string> raised;
+    const auto registry = m_services->GetProvider<IUIActionRegistry>();
+    for (const char* name : {"Launch", "Recall", "nav", "TriggerTutorial"}) {
+        registry->AddActionListener(name, [&raised, name](auto, auto&) { raised.push_back(name); });
+    }
+    const auto button = [](ButtonResult result, const char* action, const std::function<void(ButtonControl&)>& set) {
+        const auto object = SceneObject::Create(action);
+        object->SetActive(false);
+        object->AddComponent<Button>();
+        const auto control = object->AddComponent<ButtonControl>();
+        control->Result = result;
+        control->ActionName = action;
+        set(*control);
+        object->SetActive(true);
+        return control;
+    };
+    const auto none = [](ButtonControl&) {};
+    const auto launch = button(ButtonResult::Action, "Launch", none);
+    const auto recall = button(ButtonResult::Action, "Recall", none);
+    const auto back = button(ButtonResult::Navigation, "", [](ButtonControl& control) {
+        control.IsBacktrackTransition = true;
+        control.TransitionName = "map";
+    });
+    const auto go =
+        button(ButtonResult::Navigation, "", [](ButtonControl& control) { control.TransitionName = "map"; });
+    const auto tutorial = button(ButtonResult::TriggerTutorial, "", none);
+    Step();
+
+    const auto pressAll = [&](std::initializer_list<Ref<ButtonControl>> buttons) {
+        for (const auto& each : buttons) each->OnButtonPressed();
+        Step();
+    };
+    pressAll({launch, recall});
+    pressAll({recall});
+    pressAll({back, go});
+    pressAll({tutorial, go});
+    EXPECT_EQ(raised, (std::vector<std::string>{"Launch", "Recall"}));
+    pressAll({go});
+    tutorial->TutorialName = "first_fleet";
+    pressAll({tutorial});
+    EXPECT_EQ(raised, (std::vector<std::string>{"Launch", "Recall", "nav", "TriggerTutorial"}));
 }
 
 TEST_F(BindersTest, RenamersNameEntriesAfterTheirValueOrTheirIndexAndFollowChanges) {
@@ -478,6 +605,38 @@ TEST_F(BindersTest, AnExpressionBindersKeyWithoutAModelIsAnEmptyText) {
         Step();
         EXPECT_EQ(target->ActiveSelf(), shown) << expression;
     }
+}
+
+// A flag turns round only the key it stands for; a binder's turning round and a target's each flip what the target
+// shows.
+TEST_F(BindersTest, VisibilityFlagsTurnRoundOnlyWhatTheyStandFor) {
+    m_provider->Add<BoolModel>("Docked", false);
+    const auto damaged = m_provider->Add<BoolModel>("Damaged", true);
+    const auto object = SceneObject::Create("Binder");
+    object->SetActive(false);
+    const auto keys = object->AddComponent<MultiKeysVisibilityBinder>();
+    keys->DataKeyList = {KeyOf("Docked"), KeyOf("Damaged")};
+    keys->InvertKeys = {true};
+    keys->Target = SceneObject::Create("Warning");
+    keys->Target->SetActive(false);
+    object->SetActive(true);
+    Step();
+    EXPECT_TRUE(keys->Target->ActiveSelf()) << "undocked, and damaged as it is";
+    damaged->SetValue(false);
+    Step();
+    EXPECT_FALSE(keys->Target->ActiveSelf()) << "the second key is not turned round";
+
+    m_provider->Add<IntModel>("Hull", 10);
+    const auto expression = SceneObject::Create("Expression")->AddComponent<BooleanExpressionVisibilityBinder>();
+    expression->DataKey = KeyOf("Hull");
+    expression->Expression = "[0] == 10";
+    expression->Inverse = true;
+    const auto turned = SceneObject::Create("Turned"), plain = SceneObject::Create("Plain");
+    turned->SetActive(false);
+    expression->TargetList = {{turned, true}, {plain, false}, {nullptr, false}};
+    Step();
+    EXPECT_TRUE(turned->ActiveSelf());
+    EXPECT_FALSE(plain->ActiveSelf());
 }
 
 TEST_F(BindersTest, ColourBindersColourTheirGraphicsAndSpritesByAFlagAnExpressionOrAModelsColour) {
@@ -981,6 +1140,31 @@ TEST_F(BindersTest, SpritesPortraitsAndTemplatesShowWhatTheirModelsNameOrTheirKe
     EXPECT_EQ(shown(advanced), Texts{}) << "neither while disabled";
 }
 
+// A fill leaves its offsets unfilled at either end, and may count down from full.
+TEST_F(BindersTest, AFillTakesItsValueBetweenItsOffsetsAndMayCountDown) {
+    const auto ratio = m_provider->Add<FloatModel>("Ratio", 0);
+    const auto image = SceneObject::Create("Fill")->AddComponent<CanvasImage>();
+    const auto binder = SceneObject::Create("Binder")->AddComponent<ImageFillBinder>();
+    binder->DataKey = KeyOf("Ratio");
+    binder->Image = image;
+    Step();
+    const struct {
+        bool OneMinus;
+        float Start, End, Value, Fill;
+    } cases[] = {
+        {true, 0.1f, 0.1f, 0, 0.9f}, {true, 0.1f, 0.1f, 1, 0.1f},  {false, 0.1f, 0.1f, 1, 0.9f},
+        {false, 0, 0, 0.25f, 0.25f}, {false, 0.2f, 0, 0.5f, 0.6f},
+    };
+    for (const auto& each : cases) {
+        binder->OneMinus = each.OneMinus;
+        binder->StartOffset = each.Start;
+        binder->EndOffset = each.End;
+        ratio->SetValue(each.Value);
+        ASSERT_TRUE(binder->Rebind());
+        EXPECT_NEAR(image->FillAmount(), each.Fill, 1e-6) << each.OneMinus << " " << each.Start << " " << each.Value;
+    }
+}
+
 /// A drawn path's two widths.
 struct PathLine final : Component, IFleetPathLine {
     float LineStartWidth() const override { return Widths.x; }
@@ -1085,6 +1269,93 @@ TEST_F(BindersTest, SizesScalesAndAnimationsFollowTheirModels) {
     EXPECT_EQ(animator->GetInteger("Moving"), 1) << "the later entry of a value counts";
 }
 
+// A share of the width is never negative, a preferred size is taken as it is and the flag may be turned round; a
+// number that the animation map lacks is reported and leaves the animator alone.
+TEST_F(BindersTest, ALayoutElementTakesItsModelsValueAndAnUnmappedNumberIsAnError) {
+    const auto value = m_provider->Add<FloatModel>("Health", 0.5f);
+    const auto object = SceneObject::Create("Bar");
+    const auto element = object->AddComponent<LayoutElement>();
+    const auto binder = object->AddComponent<LayoutElementPropertyBinder>();
+    binder->DataKey = KeyOf("Health");
+    element->SetPreferredWidth(40);
+    Step();
+    EXPECT_EQ(element->PreferredWidth(), 0);
+    EXPECT_EQ(element->FlexibleWidth(), 50000);
+    const struct {
+        LayoutElementPropertyBinder::Property Property;
+        float Value;
+        bool Invert;
+        float FlexibleWidth, FlexibleHeight, PreferredHeight;
+        bool Ignores;
+    } cases[] = {
+        {LayoutElementPropertyBinder::Property::FlexibleWidth, -3, false, 0, -1, -1, false},
+        {LayoutElementPropertyBinder::Property::FlexibleHeight, 2, false, -1, 200000, 0, false},
+        {LayoutElementPropertyBinder::Property::PreferredHeight, -3, false, -1, -1, -3, false},
+        {LayoutElementPropertyBinder::Property::IgnoreLayout, 1, false, -1, -1, -1, true},
+        {LayoutElementPropertyBinder::Property::IgnoreLayout, 1, true, -1, -1, -1, false},
+        {LayoutElementPropertyBinder::Property::IgnoreLayout, 0, true, -1, -1, -1, true},
+    };
+    for (const auto& each : cases) {
+        element->SetFlexibleWidth(-1);
+        element->SetFlexibleHeight(-1);
+        element->SetPreferredHeight(-1);
+        element->SetIgnoreLayout(false);
+        binder->PropertyToSet = each.Property;
+        binder->InvertBoolValue = each.Invert;
+        value->SetValue(each.Value);
+        ASSERT_TRUE(binder->Rebind());
+        EXPECT_EQ(element->FlexibleWidth(), each.FlexibleWidth) << each.Value;
+        EXPECT_EQ(element->FlexibleHeight(), each.FlexibleHeight) << each.Value;
+        EXPECT_EQ(element->PreferredHeight(), each.PreferredHeight) << each.Value;
+        EXPECT_EQ(element->IgnoreLayout(), each.Ignores) << each.Value;
+    }
+
+    auto graph = Make<AnimationGraph>();
+    graph->Parameters = {{"Idle"}, {"Docked"}};
+    graph->States = {{"Idle"}, {"Docked"}};
+    const auto stance = m_provider->Add<IntModel>("Stance", 1);
+    const auto ship = SceneObject::Create("Ship");
+    ship->SetActive(false);
+    const auto animator = ship->AddComponent<Animator>();
+    animator->SetGraph(graph);
+    ship->AddComponent<IntegerAnimationMapBinder>()->DataKey = KeyOf("Stance");
+    ship->GetComponent<IntegerAnimationMapBinder>()->AnimationMapEntries = {{0, "Idle"}, {1, "Docked"}};
+    ship->SetActive(true);
+    Step();
+    ASSERT_EQ(animator->GetInteger("Docked"), 1);
+    LogCapture log;
+    stance->SetValue(7);
+    Step();
+    EXPECT_TRUE(log.Contains("No animation for value: 7"));
+    EXPECT_EQ(animator->GetInteger("Docked"), 1) << "nothing reset";
+}
+
+// Each time its object is shown or hidden, the component raises the actions of that event, a data action on the model
+// at its key; a configuration without a name raises nothing.
+TEST_F(BindersTest, ShowingAndHidingAnObjectRaisesTheActionsOfEachEvent) {
+    using Dispatcher = LifecycleEventUIActionDispatcher;
+    std::vector<std::string> raised;
+    m_provider->HandleAction("Deselect", Action([&] { raised.push_back("Deselect"); }));
+    m_provider->Add<ModelBase>("Commanders");
+    const auto registry = m_services->GetProvider<IUIActionRegistry>();
+    registry->AddActionListener("Refresh", [&](auto, auto&) { raised.push_back("Refresh"); });
+    registry->AddActionListener("", [&](auto, auto&) { raised.push_back("unnamed"); });
+
+    const auto object = SceneObject::Create("Details");
+    object->SetActive(false);
+    object->AddComponent<Dispatcher>()->Actions = {
+        {Dispatcher::LifecycleEvent::OnEnable, Dispatcher::ActionType::Action, "Refresh", {}},
+        {Dispatcher::LifecycleEvent::OnDisable, Dispatcher::ActionType::DataAction, "Deselect", KeyOf("Commanders")},
+        {Dispatcher::LifecycleEvent::OnEnable, Dispatcher::ActionType::Action, "", {}},
+    };
+    object->SetActive(true);
+    for (int i = 0; i < 2; ++i) {
+        object->SetActive(false);
+        object->SetActive(true);
+    }
+    EXPECT_EQ(raised, (std::vector<std::string>{"Refresh", "Deselect", "Refresh", "Deselect", "Refresh"}));
+}
+
 // Each item gets the widget that its "WidgetType" names, bound to the item; the widgets stay as they were made until
 // the binder binds again.
 TEST_F(BindersTest, AWidgetListMakesTheWidgetOfEachItemsTypeAndIsMadeAgainOnlyByBinding) {
@@ -1155,6 +1426,50 @@ TEST_F(BindersTest, APooledContainerMovedToAnotherParentBindsUnderItsKey) {
     item->SetParent(south);
     Step();
     EXPECT_EQ(TextOf(label), "S1");
+}
+
+/// A binder that holds its panel up for as long as it is told to.
+class PreparingBinder final : public BraskBinderBase<IntModel> {
+public:
+    bool IsPreparingForDisplay() const override { return Preparing; }
+    bool Preparing = true;
+};
+
+// A container tells of a new key only when its segments differ, and its panel may show once no binder whose own object
+// is shown, in it or in a container below, still prepares.
+TEST_F(BindersTest, AContainerTellsOfAKeyThatDiffersAndIsReadyOnceNoShownBinderPrepares) {
+    m_provider->Add<ModelBase>("A")->Add<ModelBase>("Ship")->Add<IntModel>("Hull", 1);
+    const auto panel = SceneObject::Create("Panel")->AddComponent<RelativeBindingContainer>();
+    const auto root = panel->GetBindingContainerImplementation();
+    int keyChanges = 0;
+    root->KeyChanged.Add([&](auto&) { ++keyChanges; });
+    for (const char* key : {"A", "A", "B", "A"}) root->SetRelativeKeyPrefix(KeyOf(key));
+    EXPECT_EQ(keyChanges, 3) << "the same key again is no change";
+
+    const auto row = SceneObject::Create("Row", panel->GetSceneObject());
+    row->AddComponent<RelativeBindingContainer>()->GetBindingContainerImplementation()->SetRelativeKeyPrefix(
+        KeyOf("*.Ship"));
+    const auto object = SceneObject::Create("Image", row);
+    const auto binder = object->AddComponent<PreparingBinder>();
+    binder->DataKey = KeyOf("*.Hull");
+    Step();
+    ASSERT_TRUE(binder->IsBound());
+    EXPECT_EQ(root->NumRegisteredBinders(), 1);
+    EXPECT_FALSE(root->AreAllBindersReadyForDisplay());
+    row->SetActive(false);
+    EXPECT_FALSE(root->AreAllBindersReadyForDisplay()) << "its own object is still shown";
+    row->SetActive(true);
+    object->SetActive(false);
+    EXPECT_TRUE(root->AreAllBindersReadyForDisplay());
+    object->SetActive(true);
+    binder->Preparing = false;
+    EXPECT_TRUE(root->AreAllBindersReadyForDisplay());
+
+    const auto impl = root.As<BindingContainerImpl>();
+    int unregistered = 0;
+    impl->BinderUnregistered.Add([&](auto&) { ++unregistered; });
+    impl->UnregisterBinder(binder);
+    EXPECT_EQ(unregistered, 1) << "one that was never its own";
 }
 
 TEST_F(BindersTest, LocalImagesComeFromTheDataFolderOnly) {
@@ -1304,6 +1619,30 @@ TEST_F(ShipyardTest, ValueControlsReadAndWriteTheirModels) {
     m_ui.Type("Name", "  Vesta ");
     m_ui.Press(Key::Return);
     EXPECT_EQ(m_name->AsString(), "Vesta");
+}
+
+// Dragged, a whole-number slider sends each new whole value once, halves rounding up; let go, it snaps to the
+// nearest and sends it again. Past its soft limit it springs back and sends the limit.
+TEST_F(ShipyardTest, ASliderSendsEachWholeValueOnceAndSnapsToItWhenLetGo) {
+    m_power->SetSoftMaxValue(7);
+    std::vector<int> sent;
+    m_provider->HandleAction("Set", m_power, DataActionHandler([&](const DataAction& action) {
+                                 sent.push_back(action.Params.at(0).As<int>());
+                                 return ActionResult::PassOn;
+                             }));
+    Open();
+    const auto slider = UiDriver::Find<Slider>("Power");
+    const auto control = slider->GetComponent<SoftBoundedSliderControl>();
+    control->OnPointerDown({});
+    for (const float value : {2.4f, 2.5f, 2.6f}) slider->SetValue(value);
+    control->OnPointerUp({});
+    EXPECT_EQ(slider->GetValue(), 3);
+    control->OnPointerDown({});
+    slider->SetValue(9);
+    EXPECT_EQ(slider->GetValue(), 7) << "sprung back";
+    control->OnPointerUp({});
+    EXPECT_EQ(sent, (std::vector<int>{2, 3, 3, 7, 7}));
+    EXPECT_EQ(m_power->AsInt(), 7);
 }
 
 // A value that reaches the model while the player edits its field waits for the edit to end: what was typed since
@@ -1600,6 +1939,40 @@ TEST_F(ShipyardTest, ANotificationMakesWayEarlyOnlyForAWaitingOne) {
     EXPECT_EQ(TextsUnder("Toasts"), Texts{"Arrived"});
     Step(4, 0.25);
     EXPECT_EQ(TextsUnder("Toasts"), Texts());
+}
+
+// Kept to its fewest, a notification list lets none of them time out, makes way only for one that waits, and brings
+// the latest finished one back when one is taken away; the newest go first and those brought back last. Unbound, it
+// finishes what it shows.
+TEST_F(ShipyardTest, ANotificationListKeepsItsFewestShownNewestFirstAndFinishesThemWhenUnbound) {
+    m_yard->RemoveModel("Toasts");
+    const auto toasts = m_yard->Add<ConsumableModelCollection>("Toasts", true, 3);
+    const auto built = Make<StringModel>("", "Built"), arrived = Make<StringModel>("", "Arrived");
+    toasts->AddRange({built, arrived});
+    Ref<NotificationListBinder> binder;
+    Open([&] {
+        binder = UiDriver::Find("Toasts")->GetComponent<NotificationListBinder>();
+        binder->MaxSimultaneousNotifications = 2;
+        binder->MinSimultaneousNotifications = 2;
+        binder->PlaceNewestNotificationsAtBeginning = true;
+    });
+    EXPECT_EQ(TextsUnder("Toasts"), (Texts{"Arrived", "Built"}));
+    const String shownAs = built->Name();
+    Step(40, 0.25);
+    EXPECT_EQ(TextsUnder("Toasts"), (Texts{"Arrived", "Built"}));
+    EXPECT_EQ(built->Name(), shownAs) << "never finished and brought back";
+
+    toasts->Add(Make<StringModel>("", "Docked"));
+    Step(2);
+    EXPECT_EQ(TextsUnder("Toasts"), (Texts{"Docked", "Built"})) << "the newest made way";
+    EXPECT_TRUE(toasts->Remove(built));
+    Step(2);
+    EXPECT_EQ(TextsUnder("Toasts"), (Texts{"Docked", "Arrived"})) << "brought back";
+
+    binder->SetIsBindingEnabled(false);
+    EXPECT_EQ(TextsUnder("Toasts"), Texts());
+    EXPECT_FALSE(toasts->IsModelBeingConsumed(arrived));
+    EXPECT_EQ(toasts->GraveyardModelCount(), 2);
 }
 
 class DrawnShipyardTest : public ShipyardTest {

@@ -303,6 +303,59 @@ TEST_F(ModelsTest, AValueModelTakesItsOwnActionsAndLeavesTheRestToItsHandlers) {
         model->Dispose();
 }
 
+// The chosen position is a plain number: a resize keeps it below the size but sets no lower limit, and the player's
+// choice is told even when it repeats the one that was chosen.
+TEST_F(ModelsTest, APickersChoiceIsAPlainPositionToldAtEveryChoice) {
+    const auto hull = Make<SelectionListModel>("Hull");
+    const auto list = hull->TryGetModel<ListModelCollection>("List");
+    const auto selected = hull->TryGetModel<IntModel>("SelectedItem");
+    ASSERT_TRUE(list && selected);
+    EXPECT_EQ(hull->Count(), 0);
+    EXPECT_EQ(hull->SelectedIndex(), 0);
+
+    const auto option = [](int i) { return StringModel::Create("", fmt::format("Hull {}", i)); };
+    const auto keep = [](const Ref<StringModel>&, int) {};
+    const struct {
+        int Size, Asked, Count, Selected;
+    } resizes[] = {{0, 3, 0, -1}, {5, 9, 5, 4}, {5, -2, 5, -2}, {3, 1, 3, 1}};
+    for (const auto& resize : resizes) {
+        hull->SetRange<StringModel>(resize.Size, resize.Asked, keep, option);
+        EXPECT_EQ(hull->Count(), resize.Count) << resize.Size << "," << resize.Asked;
+        EXPECT_EQ(hull->SelectedIndex(), resize.Selected) << resize.Size << "," << resize.Asked;
+    }
+
+    int ownChanges = 0, indexChanges = 0;
+    std::vector<int> chosen;
+    hull->PropertyChangedImmediate.Add([&](auto&) { ++ownChanges; });
+    selected->PropertyChangedImmediate.Add([&](auto&) { ++indexChanges; });
+    hull->SelectionChanged.Add([&](const Ref<SelectionListModel>& model, int index) {
+        EXPECT_EQ(model, hull);
+        chosen.push_back(index);
+    });
+    EXPECT_TRUE(RaiseAction(hull, "Set", {Value(1)}));
+    EXPECT_EQ(indexChanges, 0) << "the same position again";
+    EXPECT_TRUE(RaiseAction(hull, "Set", {Value(7)})) << "outside the options";
+    EXPECT_EQ(indexChanges, 1);
+    for (const Value& other : {Value(String("2")), Value(int64_t(2)), Value()})
+        EXPECT_FALSE(RaiseAction(hull, "Set", {other}));
+    EXPECT_FALSE(RaiseAction(hull, "Set"));
+    EXPECT_EQ(chosen, (std::vector<int>{1, 7}));
+    EXPECT_EQ(ownChanges, 0) << "a choice is told on the position, not on the picker";
+
+    hull->SetSelectedIndex(7);
+    EXPECT_EQ(ownChanges, 1) << "the picker reports a write even of the same position";
+    EXPECT_EQ(indexChanges, 1);
+    EXPECT_EQ(chosen.size(), 2u) << "a write is no choice";
+
+    list->SetFirstItemDataIndex(20);
+    hull->Clear();
+    EXPECT_EQ(hull->Count(), 0);
+    EXPECT_EQ(hull->SelectedIndex(), 0);
+    EXPECT_EQ(list->FirstItemDataIndex(), 20);
+    EXPECT_EQ(ownChanges, 1);
+    hull->Dispose();
+}
+
 TEST_F(ModelsTest, ConsumedModelsExpireAreBuriedAndComeBack) {
     auto queue = Make<ConsumableModelCollection>("Toasts", true, 1);
     auto first = Named(""), second = Named(""), late = Named("");
@@ -316,6 +369,89 @@ TEST_F(ModelsTest, ConsumedModelsExpireAreBuriedAndComeBack) {
     EXPECT_TRUE(first->IsDisposed() && late->IsDisposed());
     EXPECT_EQ(queue->ResurrectLatestModelFromGraveyard(), second);
     EXPECT_EQ(second->Name(), "2");
+}
+
+// What leaves the queue on its own is told as it goes: an expired toast once its time has passed (not at the very
+// moment), one pushed out of the graveyard before the one that pushed it is told finished, and one finished with no
+// graveyard to go to after it is told finished; an owned model is disposed only at the frame's delivery.
+TEST_F(ModelsTest, ConsumedModelsAreToldLeavingInTheirOrder) {
+    using Names = std::vector<std::pair<Ref<ModelBase>, std::string>>;
+    std::vector<std::string> told;
+    const auto listen = [&](ConsumableModelCollection& queue, const Names& names) {
+        const auto log = [&told, names](std::string what) {
+            return [&told, names, what](const Ref<ModelBase>& model) {
+                told.push_back(what + std::ranges::find(names, model, &Names::value_type::first)->second);
+            };
+        };
+        queue.ModelTimedOut += log("timed out ");
+        queue.ModelConsumeEnded += log("ended ");
+        queue.ModelAutoRemoved += log("removed ");
+    };
+    const auto a = Named(""), b = Named("");
+    const auto toasts = Make<ConsumableModelCollection>("Toasts", true);
+    listen(*toasts, {{a, "a"}, {b, "b"}});
+    toasts->Add(a);
+    toasts->Add(b, 3);
+    StepFrames(12, 0.25);
+    EXPECT_EQ(toasts->QueuedModelCount(), 2) << "at its expiry time a toast is still queued";
+    StepFrames(1, 0.25);
+    EXPECT_EQ(toasts->QueuedModelCount(), 1);
+    EXPECT_EQ(toasts->TryGetModel<IntModel>("Count")->Get(), 1);
+    EXPECT_THAT(told, ElementsAre("timed out b", "removed b"));
+    told.clear();
+    EXPECT_EQ(toasts->BeginConsumingNextModel(), a);
+    EXPECT_TRUE(toasts->FinishConsumingModel("0"));
+    EXPECT_THAT(told, ElementsAre("ended a", "removed a")) << "no graveyard";
+    EXPECT_FALSE(a->IsDisposed() || b->IsDisposed());
+    Deliver();
+    EXPECT_TRUE(a->IsDisposed() && b->IsDisposed());
+    toasts->Dispose();
+
+    told.clear();
+    const auto x = Named(""), y = Named(""), z = Named("");
+    const auto recent = Make<ConsumableModelCollection>("Recent", true, 2);
+    listen(*recent, {{x, "x"}, {y, "y"}, {z, "z"}});
+    recent->AddRange({x, y, z});
+    for (int i = 0; i < 3; ++i) recent->BeginConsumingNextModel();
+    for (const auto& model : {x, y, z}) EXPECT_TRUE(recent->FinishConsumingModel(model));
+    EXPECT_THAT(told, ElementsAre("ended x", "ended y", "removed x", "ended z"));
+    EXPECT_FALSE(recent->FinishConsumingModel(z)) << "already finished";
+    Deliver();
+    EXPECT_TRUE(x->IsDisposed());
+    EXPECT_FALSE(y->IsDisposed() || z->IsDisposed());
+    recent->Dispose();
+}
+
+// A consumed model answers "Consume" only while it is shown; everything else goes to the addressed model's own
+// handling. Extracting hands every model over in the order queued, shown, buried, and clearing takes the shown ones
+// out of the collection's names.
+TEST_F(ModelsTest, AConsumedModelsMembershipEndsByConsumingExtractingOrClearing) {
+    const auto queue = Make<ConsumableModelCollection>("Chat", false, 3);
+    const auto buried = Named(""), shown = Named(""), next = Named(""), waiting = Named("");
+    queue->AddRange({shown, next, waiting});
+    queue->AddToGraveyard(buried);
+    EXPECT_EQ(queue->BeginConsumingNextModel(), shown);
+    EXPECT_EQ(queue->BeginConsumingNextModel(), next);
+    EXPECT_TRUE(queue->HandleDataAction(Key("1"), "Consume"));
+    EXPECT_FALSE(queue->HandleDataAction(Key("1"), "Consume")) << "finished: no model of that number";
+    EXPECT_FALSE(queue->HandleDataAction(Key("Count"), "Consume"));
+    EXPECT_FALSE(queue->HandleDataAction(Key("0"), "Toggle"));
+    EXPECT_EQ(queue->ResurrectLatestModelFromGraveyard(), next);
+    EXPECT_EQ(next->Name(), "2");
+
+    EXPECT_EQ(queue->ExtractAllModels(), (ModelList{waiting, shown, next, buried}));
+    EXPECT_EQ(queue->GetAllModels(false), ModelList{queue->TryGetModel<IntModel>("Count")});
+    EXPECT_EQ(queue->QueuedModelCount(), 0);
+    EXPECT_EQ(queue->GraveyardModelCount(), 0);
+
+    queue->AddRange({shown, next, waiting});
+    for (int i = 0; i < 3; ++i) queue->BeginConsumingNextModel();
+    queue->ClearAllModels(true);
+    EXPECT_EQ(queue->GetAllModels(false).size(), 1u);
+    Deliver();
+    EXPECT_TRUE(shown->IsDisposed() && next->IsDisposed() && waiting->IsDisposed()) << "forced";
+    EXPECT_FALSE(buried->IsDisposed());
+    queue->Dispose();
 }
 
 TEST_F(ModelsTest, AnActionSpinsWhileItsRequestRuns) {

@@ -19,6 +19,7 @@
 #include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/platform/screen.h"
 #include "engine/render/i_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_document.h"
@@ -33,6 +34,7 @@
 #include "services/game/platform/scheduling_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "services/game/transitions/i_camera_wipe_service.h"
 #include "services/game/transitions/transition_coordinator_service.h"
 #include "support/engine_fixture.h"
 #include "support/game/service_stand_ins.h"
@@ -305,6 +307,32 @@ TEST_F(Presentation, TheLastRequesterDecidesAndReopeningSharesTheRunningLoad) {
     m_panels->UnregisterPanelRequest(2, "Fleet", true);
     EXPECT_TRUE(m_panels->IsPanelDisplayedOrPreparingForDisplay("Fleet"));
     EXPECT_EQ(*m_sceneLoads, 1);
+}
+
+// A group that lets go of a panel that another requester keeps shown, as a screen lets go of the HUD's chat that it
+// expanded, has nothing left to wait for: the panel stays, and the group counts as hidden at once.
+TEST_F(Presentation, AGroupLettingGoOfAPanelThatAnotherKeepsShownIsHiddenAtOnce) {
+    m_panels->RequestPanelActivation(1, "Fleet");
+    const auto group = Make<PanelGroup>(2, m_panels, std::vector<String>{"Fleet"});
+    group->Show();
+    Settle();
+    ASSERT_TRUE(m_panels->IsPanelDisplayed("Fleet"));
+    EXPECT_FALSE(group->AreAllPanelsHidden()) << "shown for the group too";
+    group->Hide(false);
+    StepFrames(2);
+    EXPECT_TRUE(group->AreAllPanelsHidden());
+    EXPECT_TRUE(m_panels->IsPanelDisplayed("Fleet")) << "the first requester still has it";
+
+    // Alone, it waits for the panel to go.
+    m_panels->UnregisterPanelRequest(1, "Fleet", true);
+    Settle();
+    group->Show();
+    Settle();
+    group->Hide(false);
+    EXPECT_FALSE(group->AreAllPanelsHidden());
+    Settle();
+    EXPECT_TRUE(group->AreAllPanelsHidden());
+    EXPECT_FALSE(m_panels->IsPanelDisplayed("Fleet"));
 }
 
 TEST_F(Presentation, AnOutroThatNeverEndsIsForcedOnceAndLeavesTheFullScreenCountAlone) {
@@ -709,6 +737,74 @@ TEST_F(Presentation, LoadingScreensFollowTheOpenRequests) {
     EXPECT_EQ(update(), std::tuple(false, false, 30));
     EXPECT_EQ(callbacks, 1);
     EXPECT_TRUE(m_services->GetProvider<IEventSystemService>()->IsActive());
+}
+
+/// A wipe that plays until the test ends it.
+class HeldWipe final : public ICameraWipeService {
+public:
+    bool IsWipePlaying() const override { return static_cast<bool>(m_done); }
+    bool SetStyle(const String&) override { return true; }
+    bool PlayIn(Action completeCallback) override { return Play(std::move(completeCallback)); }
+    bool PlayOut(Action completeCallback) override { return Play(std::move(completeCallback)); }
+    void Hide() override { ++Hidden; }
+    void End() { std::exchange(m_done, nullptr)(); }
+
+    int Hidden = 0;
+
+private:
+    bool Play(Action done) {
+        m_done = std::move(done);
+        return true;
+    }
+
+    Action m_done;
+};
+
+TEST_F(Presentation, AWipeCoversTheSceneBeforeTheGeneralLoadingScreenAndItsEndRunsEveryCallbackOnce) {
+    const auto wipe = m_services->Register<ICameraWipeService>(Make<HeldWipe>());
+    const auto transitions = Make<TransitionCoordinatorService>(*m_services);
+    const auto input = m_services->GetProvider<IEventSystemService>();
+    const auto update = [&] {
+        transitions->Update();
+        Settle();
+        return std::pair(m_panels->IsPanelDisplayed("GeneralLoading"),
+                         m_panels->IsPanelDisplayed("LoginDownloadingMenu"));
+    };
+    std::vector<std::string> called;
+    transitions->RegisterLoadingScreenRequest(TransitionId::DLC_LOADING, [&] { called.push_back("dlc"); });
+    EXPECT_EQ(update(), std::pair(false, true));
+    transitions->RegisterLoadingScreenRequest(TransitionId::LOAD_TO_SECTOR, [&] { called.push_back("first"); });
+    transitions->RegisterLoadingScreenRequest(TransitionId::LOAD_TO_SECTOR, [&] { called.push_back("second"); });
+    transitions->UnregisterLoadingScreenRequest(TransitionId::DLC_LOADING);
+    EXPECT_EQ(update(), std::pair(false, true)) << "the full screen stays while any request is open";
+    EXPECT_FALSE(wipe->IsWipePlaying());
+    EXPECT_EQ(Engine::Screen::SleepTimeout(), Engine::Screen::NeverSleep);
+
+    transitions->UnregisterLoadingScreenRequest(TransitionId::LOAD_TO_SECTOR);
+    EXPECT_EQ(update(), std::pair(false, false)) << "one unregistering closes a request registered twice";
+    EXPECT_EQ(Engine::Screen::SleepTimeout(), Engine::Screen::SystemSleepTimeout);
+    EXPECT_TRUE(called.empty()) << "no wipe has covered the scene yet";
+
+    transitions->RegisterLoadingScreenRequest(TransitionId::LOAD_TO_BASE);
+    EXPECT_EQ(update(), std::pair(false, false));
+    EXPECT_TRUE(wipe->IsWipePlaying());
+    EXPECT_FALSE(input->IsActive()) << "no taps while the wipe covers the scene";
+    EXPECT_EQ(update(), std::pair(false, false)) << "one wipe at a time";
+    wipe->End();
+    Settle();
+    EXPECT_TRUE(input->IsActive());
+    EXPECT_TRUE(m_panels->IsPanelDisplayed("GeneralLoading"));
+    EXPECT_EQ(called, (std::vector<std::string>{"dlc", "first", "second"}));
+    EXPECT_EQ(wipe->Hidden, 1) << "the loading screen, once in, takes the wipe's place";
+    EXPECT_EQ(Time::TargetFrameRate(), 15);
+
+    transitions->UnregisterLoadingScreenRequest(TransitionId::LOAD_TO_BASE);
+    EXPECT_EQ(update(), std::pair(false, false));
+    EXPECT_TRUE(wipe->IsWipePlaying()) << "the wipe plays out over the scene";
+    wipe->End();
+    EXPECT_EQ(wipe->Hidden, 2);
+    EXPECT_EQ(Time::TargetFrameRate(), 30);
+    EXPECT_EQ(called.size(), 3u);
 }
 
 class DrawnPresentation : public Presentation {

@@ -21,13 +21,18 @@ SKINS = {"light": ("#f3cfb3", "#b9846a"), "tan": ("#d9a27a", "#8e5a3c"), "brown"
 
 # name, side, skin, hair style, hair colour, eye colour, extras, where, shape
 SITTERS = [
-    ("avatar_dominion_1", "dominion", "light", "cap", "#3a2a1c", "#4a6a8a", {"collar"}, "bundles/ui_root/avatars", "badge"),
+    # The advisers of the first session speak for their side; no player's portrait shares their faces.
+    ("adviser_dominion", "dominion", "light", "cap", "#3a2a1c", "#4a6a8a", {"collar"}, "bundles/ui_root/avatars", "badge"),
+    ("adviser_insurgent", "insurgent", "tan", "helmet", "#2a2420", "#5a3a22", set(), "bundles/ui_root/avatars", "badge"),
+    ("avatar_dominion_1", "dominion", "dark", "short", "#0e0b09", "#2a1a10", {"collar", "headset"},
+     "bundles/ui_root/avatars", "badge"),
     ("avatar_dominion_2", "dominion", "tan", "bun", "#1e1612", "#3d2a1a", {"headset"}, "bundles/ui_root/avatars", "badge"),
     ("avatar_dominion_3", "dominion", "brown", "short", "#16110d", "#2e1e12", {"beard", "collar"},
      "bundles/ui_root/avatars", "badge"),
     ("avatar_dominion_4", "dominion", "pale", "long", "#b8632e", "#3f7a4a", {"goggles"}, "bundles/ui_root/avatars",
      "badge"),
-    ("avatar_insurgent_1", "insurgent", "tan", "helmet", "#2a2420", "#5a3a22", set(), "bundles/ui_root/avatars", "badge"),
+    ("avatar_insurgent_1", "insurgent", "pale", "short", "#8a5a2a", "#3a6a4a", {"scar", "headset"},
+     "bundles/ui_root/avatars", "badge"),
     ("avatar_insurgent_2", "insurgent", "dark", "shaved", "#0e0b09", "#2a1a10", {"scar", "earring"},
      "bundles/ui_root/avatars", "badge"),
     ("avatar_insurgent_3", "insurgent", "light", "long", "#d8c06a", "#3a6a9a", {"scarf"}, "bundles/ui_root/avatars",

@@ -892,7 +892,6 @@ UNWIRED = {
     # Found once a handler was matched by its class and a raise from code counted only where it goes: each handles
     # or publishes on models that its own screen does not raise on or bind.
     "key:IsLoading@src/screens/events/player_leaderboard_models",
-    "key:IsSector@src/screens/governance/governable_models",
     "key:OffersAvailable@src/screens/store/offer_data_model",
     "key:Promoted@src/screens/store/offer_data_model",
 }

@@ -72,6 +72,8 @@ public:
     virtual void RequestPanelActivation(int callerId, const PanelPlacement& placement) = 0;
     virtual void RequestPanelSuspension(int callerId, const String& panelId, bool deactivateImmediately) = 0;
     virtual void UnregisterPanelRequest(int callerId, const String& panelId, bool immediate) = 0;
+    /// Whether the deciding request for the panel wants it shown.
+    virtual bool IsPanelRequestActive(const String& panelId) const = 0;
 
     /// On the panel's own layer.
     void RequestPanelActivation(int callerId, const String& panelId) {

@@ -49,6 +49,8 @@ public:
     /// The quality tier, then the language.
     std::vector<String> VariantSpecifiers() const;
     void OverrideConfig(const BraskDlcSettings& config);
+    /// Writes the asset back in the content tools; a running client never changes its asset, so it does nothing.
+    void SaveToFile() {}
 
     DlcVariantSpecifiers VariantSpecifiersOverride;
     /// What the content server wants with a request for the asset manifest. Never log it.

@@ -1,6 +1,7 @@
 #include "network/settings/client_config_fetch_operations.h"
 
 #include "components/messages/client_config.h"
+#include "core/json.h"
 #include "engine/net/http.h"
 #include "foundation/service_context.h"
 #include "network/http/i_http_request_serializer.h"
@@ -8,6 +9,27 @@
 
 namespace Brask {
 namespace {
+
+/// Reads the body by the serializer's rules: it fits whole or not at all.
+template <class Record>
+bool Read(const IHttpRequestSerializer& serializer, const Engine::HttpResponse& response, Record& record) {
+    return serializer.TryDeserialize(response, record);
+}
+
+/// The configuration is read member by member: one that is missing or does not fit its field keeps the field's initial
+/// value and the others are still taken, so that a server a field ahead or behind still configures the client.
+bool Read(const IHttpRequestSerializer&, const Engine::HttpResponse& response, Ref<ClientConfigData>& record) {
+    const auto json = TryParseJson(response.DataAsText());
+    if (!json || !json->is_object()) return false;
+    ReadContext lenient;
+    lenient.SkipMismatches = true;
+    try {
+        record = FromJson<Ref<ClientConfigData>>(*json, std::move(lenient));
+    } catch (const FormatError&) {
+        record = nullptr;
+    }
+    return record != nullptr;
+}
 
 /// Gets a JSON record, and ends the operation: after `store` has taken the record, or with the failure text.
 template <class Record>
@@ -19,7 +41,7 @@ void Fetch(IServiceContext& services, const String& path, Ref<OperationBase> ope
     const auto read = [=, serializer = services.GetProvider<IHttpRequestSerializer>()](
                           const Ref<Engine::HttpRequest>&, const Ref<Engine::HttpResponse>& response) {
         Record record;
-        const bool isRead = response && response->IsSuccess() && serializer->TryDeserialize(*response, record);
+        const bool isRead = response && response->IsSuccess() && Read(*serializer, *response, record);
         isRead&& store(record) ? operation->Success() : fail();
     };
     services.GetProvider<IHTTPRequestService>()->SendRequest(path, Engine::HttpMethod::Get, {}, {}, read, fail, fail);

@@ -282,7 +282,7 @@ void CoalitionSupportTreeUIDataProvider::OnSupportTreeReceived(const Ref<Coaliti
         SelectedCoalition = ALLIANCE_ONLY;
         RequestCoalitionDetails();
     } else if (m_coalitionRoot) {
-        Navigate(Services(), "global_menu_back");
+        OnSupportTreeEmpty();
     } else if (SelectedCoalition.IsNullOrEmpty()) {
         // The player's own alliance belongs to no coalition, so the server has no tree for it: that is an answer,
         // not a failure, and the screen shows the alliance alone, as for an alliance opened as one of no coalition.
@@ -291,6 +291,11 @@ void CoalitionSupportTreeUIDataProvider::OnSupportTreeReceived(const Ref<Coaliti
     } else {
         OnSupportTreeError();
     }
+}
+
+void CoalitionSupportTreeUIDataProvider::OnSupportTreeEmpty() {
+    // The coalition that was shown is gone.
+    Navigate(Services(), "global_menu_back");
 }
 
 void CoalitionSupportTreeUIDataProvider::OnSupportTreeError() {
@@ -315,7 +320,7 @@ void CoalitionSupportTreeUIDataProvider::CreateSingleNodeLocalAlliance() {
     m_allianceProxyModel = proxy;
     const auto alliance = proxy->TryCastReferencedModel<AllianceModel>();
     const auto contribution = alliance ? alliance->TryGetModel<FloatModel>("Contribution") : nullptr;
-    const int64_t total = contribution ? static_cast<int64_t>(std::trunc(contribution->Get())) : 0;
+    const int64_t total = contribution ? ToLong(contribution->Get()) : 0;
 
     auto node = Make<CoalitionTreeNodeData>();
     node->Alliance = node->AllianceId = summary ? summary->Id.EntityId().Id() : IdText(allianceId);

@@ -75,6 +75,7 @@ protected:
 private:
     // The tree and the focus.
     void OnSupportTreeReceived(const Ref<CoalitionTreeNodeData>& root);
+    void OnSupportTreeEmpty();
     void OnSupportTreeError();
     void CreateSingleNodeLocalAlliance();
     void PreAllocateVassalModels(int requiredAmount);

@@ -291,10 +291,7 @@ bool GovernanceCardDataProviderBase::ShouldAddConflictCard(const Ref<RuntimeEnti
 void GovernanceCardDataProviderBase::OnSectorAdded(EntityCollectionProcessor&, const Ref<RuntimeEntity>& sector) {
     Services().EntityManager()->WatchEntity(sector->UniqueId(), WeakRef<IEntityListener>(this));
     SectorCards cards;
-    if (ShouldAddSLECard(sector)) {
-        cards.SLECard = Make<SectorLeadershipEventCardModel>(Services(), sector);
-        AddCard(cards.SLECard);
-    }
+    if (ShouldAddSLECard(sector)) AddSLECard(cards, sector);
     if (ShouldAddConflictCard(sector)) {
         cards.ConflictCard = Make<ConflictEventCardModel>(Services(), sector);
         AddCard(cards.ConflictCard);
@@ -330,10 +327,10 @@ void GovernanceCardDataProviderBase::WatchedEntityModified(const Ref<RuntimeEnti
     if (auto* entry = m_sectorCards.Find(sector->UniqueId())) {
         const bool showSLE = ShouldAddSLECard(sector);
         if (showSLE && !entry->SLECard) {
-            entry->SLECard = Make<SectorLeadershipEventCardModel>(Services(), sector);
-            AddCard(entry->SLECard);
+            AddSLECard(*entry, sector);
         } else if (!showSLE && entry->SLECard) {
             DropCard(entry->SLECard);
+            if (m_allianceSLESectorId == sector->UniqueId()) m_allianceSLESectorId = EntityId::Empty;
         }
         if (HasActiveConflictWithPhases(sector)) {
             if (entry->ConflictCard) {
@@ -377,10 +374,14 @@ void GovernanceCardDataProviderBase::OnAllianceModifiedInternal(const Ref<Runtim
     if (m_allianceSLESectorId == homeId) return;
     if (!m_allianceSLESectorId.IsEmpty()) RemoveSLECard(m_allianceSLESectorId);
     m_allianceSLESectorId = homeId;
-    if (auto* entry = m_sectorCards.Find(homeId); entry && !entry->SLECard) {
-        entry->SLECard = Make<SectorLeadershipEventCardModel>(Services(), home);
-        AddCard(entry->SLECard);
-    }
+    if (auto* entry = m_sectorCards.Find(homeId); entry && !entry->SLECard) AddSLECard(*entry, home);
+}
+
+void GovernanceCardDataProviderBase::AddSLECard(SectorCards& cards, const Ref<RuntimeEntity>& sector) {
+    cards.SLECard = Make<SectorLeadershipEventCardModel>(Services(), sector);
+    AddCard(cards.SLECard);
+    // A member's card stands on the alliance's home, so it is the one that leaves when the home moves.
+    if (Services().GetProvider<ILocalPlayerService>()->IsInAlliance()) m_allianceSLESectorId = sector->UniqueId();
 }
 
 void GovernanceCardDataProviderBase::RemoveSLECard(const EntityId& sectorId) {

@@ -72,6 +72,8 @@ private:
     void OnAllianceModified(EntityCollectionProcessor& processor, const Ref<RuntimeEntity>& alliance);
     void OnAllianceModifiedInternal(const Ref<RuntimeEntity>& alliance);
     void RemoveSLECard(const EntityId& sectorId);
+    /// Builds the sector's leadership card; one on the alliance's home is the card that moves with the home.
+    void AddSLECard(SectorCards& cards, const Ref<RuntimeEntity>& sector);
     template <class Card>
     void DropCard(Ref<Card>& card);
 

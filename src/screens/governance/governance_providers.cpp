@@ -15,6 +15,7 @@
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/ui/i_ui_action_registry.h"
 #include "core/error.h"
+#include "core/numbers.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
@@ -291,9 +292,10 @@ void GovernanceRootDataProvider::ShowFactionSectors(bool bPlayerFactionSelected)
 // GovernanceLandingPageUIDataProvider
 
 int GovernanceLandingPageUIDataProvider::MaxCoalitionSize(int maxVassals, int maxTiers) {
+    // Settings past what a count holds give the most it holds rather than an undefined number.
     int total = 0;
-    for (int tier = 0; tier < maxTiers; ++tier) {
-        total += static_cast<int>(std::pow(static_cast<double>(maxVassals), static_cast<double>(tier)));
+    for (int tier = 0; tier < maxTiers && total < std::numeric_limits<int>::max(); ++tier) {
+        total = ToInt(int64_t{total} + ToInt(std::pow(static_cast<double>(maxVassals), static_cast<double>(tier))));
     }
     return total;
 }

@@ -13,9 +13,11 @@
 #include "components/runtime/player_data.h"
 #include "definitions/definition_database.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/entity/entity_template.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "foundation/time/server_time_util.h"
+#include "network/errors/i_error_handler_service.h"
 #include "screens/alliance/alliance_screen_providers.h"
 #include "screens/alliance/coalition_screen_providers.h"
 #include "screens/alliance/recommended_alliances_provider.h"
@@ -33,6 +35,7 @@
 #include "support/log_capture.h"
 #include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
 namespace {
@@ -72,6 +75,9 @@ public:
     std::vector<Call> Calls;
     int JoinListeners = 0;
     int LeaveListeners = 0;
+    // The join and leave listeners added last.
+    Delegate<void(const String&)> Joined;
+    Action Left;
 
     void GetRecommendedAlliances(int, AnswerCallback<RecommendedAlliancesListData> a, RequestCallback e) override {
         Keep("Recommended", "", a, [e] { e(nullptr); });
@@ -128,12 +134,18 @@ public:
     void SupportAlliance(const String& id, AnswerCallback<AlliancePledgeResultData> a, Action e) override {
         Keep("Support", id, a, e);
     }
-    void AddJoinCoalitionListener(const Delegate<void(const String&)>&) override { ++JoinListeners; }
+    void AddJoinCoalitionListener(const Delegate<void(const String&)>& listener) override {
+        ++JoinListeners;
+        Joined = listener;
+    }
     void RemoveJoinCoalitionListener(const Delegate<void(const String&)>&) override { --JoinListeners; }
     void LeaveCoalition(AnswerCallback<AlliancePledgeResultData> a) override {
         Keep("LeaveCoalition", "", a, [a] { a(nullptr); });
     }
-    void AddLeaveCoalitionListener(const Action&) override { ++LeaveListeners; }
+    void AddLeaveCoalitionListener(const Action& listener) override {
+        ++LeaveListeners;
+        Left = listener;
+    }
     void RemoveLeaveCoalitionListener(const Action&) override { --LeaveListeners; }
     void KickAlliance(const String& id, AnswerCallback<AlliancePledgeResultData> a, Action e) override {
         Keep("KickAlliance", id, a, e);
@@ -180,6 +192,18 @@ public:
     void GetBraskIdsByPersonaIds(const std::vector<String>&, PlayersByPersonaCallback) override {}
     void RequestMetricsSummary(const String&, MetricsCallback) override {}
     void RequestPersonaIdFromPlayerId(const String&, Delegate<void(const String&)>) override {}
+};
+
+/// Keeps what each error said.
+class CountedErrors final : public IErrorHandlerService {
+public:
+    void GenerateErrorTelemetry(const Ref<ErrorInfo>&) override {}
+    void HandleError(ClientLoggerRequestData::LogLevelEnum, const Ref<ErrorInfo>& info) override {
+        Descriptions.push_back(info->Description);
+    }
+    bool BootflowRestart() override { return false; }
+    void HandleSystemCapacity(const Ref<ErrorInfo>&) override {}
+    std::vector<String> Descriptions;
 };
 
 Ref<AllianceSummaryData> Summary(const char* id, const char* name, const char* leader = "me") {
@@ -474,6 +498,57 @@ TEST_F(AllianceScreens, SupportStopsAtTheVassalCapOnAPatronLoopAndAtTheOwnAllian
     EXPECT_TRUE(!shown || shown->AllianceId().IsEmpty()) << "the shared empty alliance";
 }
 
+// Members run from the largest contribution down; a row reused for another player shows that player under its first
+// name; an applicant's contribution keeps its fraction.
+TEST_F(AllianceScreens, MemberRowsRunFromTheLargestContributionAndARowShownAgainKeepsWhatItCan) {
+    const auto member = [](const char* id, float contribution) {
+        auto entry = Make<MemberEntryData>();
+        entry->Id = RuntimeEntityRef(EntityId(id));
+        entry->FleContribution = contribution;
+        return entry;
+    };
+    const auto alliance = Shared("ally");
+    alliance->ForceMembersUpdate();
+    auto details = Make<AllianceDetailsData>();
+    details->Id = "ally";
+    details->LeaderId = RuntimeEntityRef(EntityId("me"));
+    details->Members = {member("a", 10), member("b", 30), member("c", 20)};
+    alliance->SetAllianceSummaryData(Summary("ally", "ALLY"));
+    alliance->SetAllianceDetailsData(details);
+    const auto rows = alliance->TryGetModel<ListModelCollection>("AllianceMembers");
+    std::vector<String> order;
+    for (int i = 0; i < rows->Count(); ++i) order.push_back(rows->Item(i).As<AllianceMemberModel>()->PlayerId().Id());
+    EXPECT_THAT(order, testing::ElementsAre("b", "c", "a"));
+
+    const auto row = Make<AllianceMemberModel>(member("a", 10), *m_shared);
+    const auto first = row->PlayerProxyModel()->ReferencedModel();
+    row->Update(member("z", 5), *m_shared);
+    EXPECT_EQ(row->Name(), "a");
+    EXPECT_EQ(row->PlayerId(), EntityId("z"));
+    EXPECT_NE(row->PlayerProxyModel()->ReferencedModel(), first);
+    EXPECT_EQ(row->TryGetModel<FloatModel>("Contribution")->Get(), 5.0f);
+
+    auto application = Make<AllianceMembershipApplicationData>();
+    application->PlayerId = "bob";
+    application->Contribution = 1234.5;
+    const auto applicant = Make<AllianceApplicationModel>(application, *m_shared);
+    for (const char* key : {"Contribution", "ContributionKNotation"})
+        EXPECT_EQ(applicant->TryGetModel<FloatModel>(key)->Get(), 1234.5f) << key;
+
+    const auto bare = NamedModelCollection::Create("bare");
+    EXPECT_THROW(MemberContributionComparer().Compare(bare, row), InvalidOperationError);
+
+    // A coalition application's score drops the fraction toward zero, and holds a contribution past its range.
+    const std::pair<double, int64_t> scores[] = {
+        {99.9, 99}, {-0.5, 0}, {1e300, std::numeric_limits<int64_t>::max()}, {UnsetDouble, 0}};
+    for (const auto& [contribution, score] : scores) {
+        auto data = Make<CoalitionApplicationData>();
+        data->Contribution = contribution;
+        const auto entry = Make<CoalitionApplicationEntryModel>(data);
+        EXPECT_EQ(entry->TryGetModel<LongModel>("Score")->Get(), score) << contribution;
+    }
+}
+
 TEST_F(AllianceScreens, OnlyTheLeaderOfTheOwnAllianceMayKickOrPromoteAndNeverThemselves) {
     /// Which members of the shown alliance the local player (in "ally") may manage.
     const auto manageable = [&](const char* allianceId, const char* leader) {
@@ -633,6 +708,263 @@ TEST_F(AllianceScreens, TheCoalitionScreenWalksTheTreeAndRefetchesAfterAKick) {
     EXPECT_EQ(CountOf(m_services->EntityManager()->Processors()), processors - 1) << "the sector listener goes";
     for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The tree's fetch is retried five times in the screen's life and then said to have failed; a tree that goes once
+// shown leaves the screen; slots exist as far as a view asks, and an alliance of no coalition stands alone.
+TEST_F(AllianceScreens, TheCoalitionTreeIsRetriedFiveTimesInTheScreensLifeAndLeavesTheScreenWhenItGoes) {
+    const auto errors = Make<CountedErrors>();
+    m_services->Register<IErrorHandlerService>(errors);
+    const auto navigation = Make<RecordingNavigation>(Make<PropertyBlock>());
+    m_services->Register<INavigationService>(navigation);
+    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_err_retrieve_coalition_tree", "The coalition could not be fetched"}});
+    SetLocalPlayer("B", true);
+    auto coalition = Make<CoalitionSupportTreeUIDataProvider>();
+    coalition->SelectedCoalition = "A";
+    coalition->Initialize(*m_services);
+    EXPECT_EQ(Text(*coalition, "VassalAlliances[7].IsEmptySlot"), "True");
+    std::vector<String> slots;
+    for (const auto& model : coalition->GetAllModels(false))
+        if (model->Name().Str().starts_with("Vassal")) slots.push_back(model->Name());
+    EXPECT_THAT(slots, testing::ElementsAre("Vassal0", "Vassal1", "Vassal2", "Vassal3", "Vassal4", "Vassal5", "Vassal6",
+                                            "Vassal7"));
+
+    for (int failure = 1; failure <= 6; ++failure) {
+        ASSERT_EQ(m_requests->Count("DetailsTree"), 1) << "failure " << failure;
+        m_requests->Take("DetailsTree").Fail();
+    }
+    EXPECT_EQ(m_requests->Count("DetailsTree"), 0);
+    EXPECT_THAT(errors->Descriptions, testing::ElementsAre("The coalition could not be fetched"));
+
+    auto tree = Tree({"A", {{"B", {}}}});
+    tree->ContributionSummary = Make<CoalitionContributionSummaryData>();
+    tree->ContributionSummary->SoloContribution = 100;
+    tree->ContributionSummary->AttributedContribution = 350;
+    coalition->RequestCoalitionDetails();
+    m_requests->Take("DetailsTree").Answer(tree);
+    EXPECT_EQ(Text(*coalition, "HighlightedAlliance.Contribution.Alliance"), "100");
+    EXPECT_EQ(Text(*coalition, "HighlightedAlliance.Contribution.Vassal"), "250");
+    EXPECT_EQ(Text(*coalition, "HighlightedAlliance.Contribution.Total"), "350");
+    ASSERT_TRUE(coalition->HandleDataAction(*UIDataKey::CreateDataKey("VassalAlliances[3]"), "SetCoalitionTreeFocus"));
+    EXPECT_EQ(Text(*coalition, "HighlightedAlliance.Name"), "A name") << "past the vassals nothing moves";
+    ASSERT_TRUE(coalition->HandleDataAction(*UIDataKey::CreateDataKey("VassalAlliances[0]"), "SetCoalitionTreeFocus"));
+    auto applications = Make<CoalitionApplicationsViewData>();
+    applications->Applications = {Make<CoalitionApplicationData>()};
+    m_requests->Take("VassalApplications").Answer(applications);
+    EXPECT_EQ(Text(*coalition, "CoalitionMembershipApplicationsCount"), "1");
+    m_registry->TriggerAction("GoUpInCoalitionTree");
+    m_registry->TriggerAction("GoUpInCoalitionTree");
+    EXPECT_EQ(Text(*coalition, "HighlightedAlliance.Name"), "A name");
+    EXPECT_EQ(Text(*coalition, "HighlightedAlliance.Tier"), "1") << "the root has nothing above it";
+    EXPECT_EQ(Text(*coalition, "CoalitionMembershipApplicationsCount"), "0");
+
+    // A coalition that has gone leaves the screen; a failure after the five retries is told at once.
+    coalition->RequestCoalitionDetails();
+    m_requests->Take("DetailsTree").Answer(nullptr);
+    EXPECT_THAT(navigation->Requests, testing::ElementsAre("global_menu_back"));
+    coalition->RequestCoalitionDetails();
+    m_requests->Take("DetailsTree").Fail();
+    EXPECT_EQ(errors->Descriptions.size(), 2u);
+    coalition->Dispose();
+
+    // An alliance of no coalition: its members' contribution, whole, is all attributed to it, and nothing is asked.
+    const auto own = Shared("B");
+    own->ForceMembersUpdate();
+    auto details = Make<AllianceDetailsData>();
+    details->Id = "B";
+    details->LeaderId = RuntimeEntityRef(m_me);
+    details->Members = {Make<MemberEntryData>()};
+    details->Members[0]->Id = RuntimeEntityRef(m_me);
+    details->Members[0]->FleContribution = 1234.9f;
+    own->SetAllianceSummaryData(Summary("B", "BEE"));
+    own->SetAllianceDetailsData(details);
+    auto alone = Make<CoalitionSupportTreeUIDataProvider>();
+    alone->SelectedCoalition = "AllianceOnly";
+    alone->Initialize(*m_services);
+    EXPECT_EQ(Text(*alone, "AllianceOnly"), "True");
+    EXPECT_EQ(Text(*alone, "HighlightedAlliance.Contribution.Alliance"), "0");
+    EXPECT_EQ(Text(*alone, "HighlightedAlliance.Contribution.Vassal"), "1234");
+    EXPECT_EQ(Text(*alone, "HighlightedAlliance.Contribution.Total"), "1234");
+    EXPECT_EQ(m_requests->Count("DetailsTree"), 0);
+    alone->Dispose();
+    for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
+}
+
+// The boards list the ranked alliances by rank, the server's counted from 0, and the unranked after them; the top
+// performers take their places by position and leave the rest empty.
+TEST_F(AllianceScreens, TheCoalitionsBoardsPutTheRankedFirstAndTheTopPerformersFillTheirPlacesInTurn) {
+    auto settings = Make<AllianceSettingsData>();
+    settings->NumberOfTopPerformersShown = 5;
+    auto constants = Make<EntityTemplate>("shared_constants");
+    constants->AddData<AllianceSettingsConstantsData>()->AllianceSettings = settings;
+    m_database->AddDefinition("shared_constants", constants);
+    const auto scored = [](Ref<CoalitionTreeNodeData> node, int64_t solo, int32_t soloRank, int32_t attributedRank) {
+        node->ContributionSummary = Make<CoalitionContributionSummaryData>();
+        node->ContributionSummary->SoloContribution = solo;
+        node->ContributionSummary->SoloContributionRank = soloRank;
+        node->ContributionSummary->AttributedContribution = 0;
+        node->ContributionSummary->AttributedContributionRank = attributedRank;
+        return node;
+    };
+    auto tree = scored(Tree({"A", {{"B", {}}, {"C", {}}, {"D", {}}}}), 500, 1, 0);
+    scored(tree->Vassals[0], 800, 0, 0);
+    scored(tree->Vassals[1], 0, 0, 4);
+    auto coalition = Make<CoalitionSupportTreeUIDataProvider>();
+    coalition->Initialize(*m_services);
+    m_requests->Take("DetailsTree").Answer(tree);
+    const auto rows = [&](std::string_view board) {
+        std::vector<std::string> shown;
+        const auto list = coalition->TryGetModel<ListModelCollection>(board);
+        for (int i = 0; i < list->Count(); ++i) {
+            const auto row = list->Item(i).As<CoalitionLeaderboardEntryModel>();
+            shown.push_back(fmt::format("{} {} {}", row->Rank(), row->AllianceName(), row->Score()));
+        }
+        return shown;
+    };
+    EXPECT_THAT(
+        rows("CoalitionSoloLeaderboard"),
+        testing::ElementsAre("1 B name 800", "2 A name 500", testing::StartsWith("0 "), testing::StartsWith("0 ")));
+    EXPECT_THAT(rows("CoalitionTopPerformers"),
+                testing::ElementsAre("1 B name 800", "2 A name 500", testing::StartsWith("3 "),
+                                     testing::StartsWith("4 "), "0  0"));
+    EXPECT_EQ(rows("CoalitionAttributedLeaderboard").front(), "5 C name 0") << "ranked by its rank alone";
+    EXPECT_THAT(rows("CoalitionAttributedLeaderboard"), testing::Contains("0  0")) << "D has no figures";
+
+    const CoalitionLeaderboardEntryComparer compare;
+    const auto ranked = Make<CoalitionLeaderboardEntryModel>();
+    ranked->SetData(3, 10, "X");
+    const auto same = Make<CoalitionLeaderboardEntryModel>();
+    same->SetData(3, 99, "Y");
+    EXPECT_EQ(compare.Compare(ranked, same), 0);
+    EXPECT_LT(compare.Compare(ranked, NamedModelCollection::Create("other")), 0);
+    EXPECT_GT(compare.Compare(NamedModelCollection::Create("other"), ranked), 0);
+    coalition->Dispose();
+    for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
+}
+
+// Whether the player's alliance is in a coalition follows the tree asked for at the start and at each change of
+// alliance, a pledge at once, and a leave, which also has the alliance fetch its coalition again.
+TEST_F(AllianceScreens, TheOverviewSaysWhetherTheAllianceIsInACoalitionAndFollowsPledgesLeavesAndNewAlliances) {
+    const auto alliance = Shared("ally");
+    alliance->SetAllianceSummaryData(Summary("ally", "ALLY"));
+    alliance->CreateCoalitionModel();
+    const auto overview = Make<CoalitionOverviewUIDataProvider>();
+    overview->Initialize(*m_services);
+    const auto inCoalition = [&] { return Text(*overview, "PlayerIsInCoalition") == "True"; };
+    m_requests->Take("Tree").Answer(nullptr);
+    EXPECT_FALSE(inCoalition());
+    m_requests->Joined("other");
+    EXPECT_TRUE(inCoalition()) << "as soon as the pledge is sent";
+    m_requests->Left();
+    EXPECT_FALSE(inCoalition());
+    ASSERT_EQ(m_requests->Count("Tree"), 1);
+    EXPECT_EQ(m_requests->Take("Tree").Argument, "ally") << "the alliance's coalition is fetched again";
+
+    SetLocalPlayer("new", true);
+    m_requests->Take("Tree").Answer(Tree({"A", {{"new", {}}}}));
+    EXPECT_TRUE(inCoalition());
+    SetLocalPlayer("ally", true);
+    m_requests->Take("Tree").Fail();
+    EXPECT_FALSE(inCoalition());
+    overview->Dispose();
+    EXPECT_EQ(m_requests->JoinListeners + m_requests->LeaveListeners, 0);
+    SetLocalPlayer("new", true);
+    EXPECT_EQ(m_requests->Count("Tree"), 0) << "a closed overview asks nothing";
+}
+
+// The leadership board has a header for each sector where an alliance of the coalition has its headquarters, and
+// keeps the coalition's alliances; the conflict board one for each sector at war, and keeps those that scored. A
+// conflict that ends while its board is shown keeps its header until the player leaves the tab.
+TEST_F(AllianceScreens, TheSectorBoardsHeadTheirSectorsAndKeepTheCoalitionsAlliancesOrThoseThatScored) {
+    const auto errors = Make<CountedErrors>();
+    m_services->Register<IErrorHandlerService>(errors);
+    const auto entities = m_services->EntityManager();
+    const auto atWar = [&](const char* sector, bool active) {
+        auto summary = Make<SectorSummaryData>();
+        summary->ConflictSummary = Make<ConflictSummaryData>();
+        summary->ConflictSummary->Active = active;
+        if (const auto entity = entities->GetEntity(EntityId(sector))) {
+            entity->AddOrModify<SectorSummaryData>()->ConflictSummary = summary->ConflictSummary;
+        } else {
+            entities->CreateEntity(EntityId(sector), nullptr, {summary});
+        }
+        entities->Update();
+    };
+    atWar("S1", true);
+    auto coalition = Make<CoalitionSupportTreeUIDataProvider>();
+    coalition->Initialize(*m_services);
+    entities->Update();
+    auto tree = Tree({"A", {{"B", {{"C", {}}}}}});
+    tree->HeadquartersSectorId = RuntimeEntityRef(EntityId("S1"));
+    tree->Vassals[0]->HeadquartersSectorId = RuntimeEntityRef(EntityId("S2"));
+    tree->Vassals[0]->Vassals[0]->HeadquartersSectorId = RuntimeEntityRef(EntityId("S1"));
+    m_requests->Take("DetailsTree").Answer(tree);
+    const auto headers = [&](const char* board) {
+        std::vector<String> ids;
+        const auto root = coalition->TryGetModel<TreeModelCollection>(board)->GetRoot();
+        for (int i = 0; i < root->ChildCount(); ++i)
+            ids.push_back(root->GetChild(i)->Model()->TryGetModel<StringModel>("Id")->AsString());
+        return ids;
+    };
+    const auto rows = [&](const char* board) {
+        std::vector<std::string> shown;
+        const auto header = coalition->TryGetModel<TreeModelCollection>(board)->GetRoot()->GetChild(0);
+        for (int i = 0; i < header->ChildCount(); ++i) {
+            const auto row = header->GetChild(i)->Model().As<CoalitionLeaderboardEntryModel>();
+            shown.push_back(fmt::format("{} {}", row->AllianceName(), row->Score()));
+        }
+        return shown;
+    };
+    const auto answer = [&](const char* operation, const char* sector,
+                            std::initializer_list<std::tuple<const char*, int64_t, int32_t>> entries) {
+        auto board = Make<CoalitionLeaderBoardViewData>();
+        board->SectorId = RuntimeEntityRef(EntityId(sector));
+        for (const auto& [name, score, rank] : entries) {
+            auto entry = Make<CoalitionLeaderBoardEntryData>();
+            entry->Name = name;
+            entry->Score = score;
+            entry->Rank = rank;
+            board->Entries.push_back(entry);
+        }
+        m_requests->Take(operation).Answer(board);
+    };
+    EXPECT_THAT(headers("SectorEventLeadershipLeaderboard"), testing::ElementsAre("S1", "S2"));
+    const auto tabs = coalition->TryGetModel<TabGroupModel>("CoalitionLeaderboardTabs");
+    const auto first = [&](const char* board) { return *UIDataKey::CreateDataKey(fmt::format("{}[0]", board)); };
+    EXPECT_THROW(coalition->HandleDataAction(first("SectorEventLeadershipLeaderboard"), "Expand"),
+                 InvalidOperationError)
+        << "on the alliances' own board";
+
+    tabs->SetValue("CoalitionSectorEventsLeaderboardTab");
+    ASSERT_TRUE(coalition->HandleDataAction(first("SectorEventLeadershipLeaderboard"), "Expand"));
+    answer("SLE", "S1", {{"A name", 5, 1}, {"B name", 9, 0}, {"C name", 3, 2}, {"X", 20, 3}});
+    EXPECT_THAT(rows("SectorEventLeadershipLeaderboard"), testing::ElementsAre("A name 5", "C name 3"))
+        << "the alliances whose headquarters are there";
+    EXPECT_EQ(Text(*coalition, "SectorEventLeadershipLeaderboard[0].IsCollapsed"), "False");
+    ASSERT_TRUE(coalition->HandleDataAction(first("SectorEventLeadershipLeaderboard"), "Collapse"));
+    EXPECT_EQ(Text(*coalition, "SectorEventLeadershipLeaderboard[0].IsCollapsed"), "True");
+    EXPECT_TRUE(rows("SectorEventLeadershipLeaderboard").empty());
+    ASSERT_TRUE(coalition->HandleDataAction(first("SectorEventLeadershipLeaderboard"), "Expand"));
+    m_requests->Take("SLE").Fail();
+    EXPECT_THAT(errors->Descriptions, testing::SizeIs(1)) << "a failed board says so";
+
+    tabs->SetValue("CoalitionConflictEventsLeaderboardTab");
+    atWar("S1", true);
+    EXPECT_THAT(headers("SectorConflictEventTotalLeaderboard"), testing::ElementsAre("S1")) << "one header a sector";
+    ASSERT_TRUE(coalition->HandleDataAction(first("SectorConflictEventTotalLeaderboard"), "Expand"));
+    answer("SCE", "S1", {{"P", 10, 2}, {"Q", 0, 0}, {"R", -5, 3}, {"S", 7, 1}});
+    EXPECT_THAT(rows("SectorConflictEventTotalLeaderboard"), testing::ElementsAre("S 7", "P 10"));
+
+    atWar("S1", false);
+    EXPECT_THAT(headers("SectorConflictEventTotalLeaderboard"), testing::ElementsAre("S1")) << "while the tab shows";
+    tabs->SetValue("CoalitionIndividualLeaderboardTab");
+    EXPECT_TRUE(headers("SectorConflictEventTotalLeaderboard").empty());
+    atWar("S2", true);
+    atWar("S2", false);
+    EXPECT_TRUE(headers("SectorConflictEventTotalLeaderboard").empty()) << "with another tab it goes at once";
+    coalition->Dispose();
+    for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
 }
 
 // The alliance in focus may be kicked only by the leader of the alliance it supports: not the coalition's head, which

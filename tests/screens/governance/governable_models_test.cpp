@@ -56,6 +56,39 @@ TEST_F(Governable, ARowAnswersWhatItLacksFromItsSectorsModel) {
     planet->Dispose();
 }
 
+// A sector has an event to view when its conflict runs, and otherwise only in the player's own faction: its capital,
+// or a sector whose leadership event is on. A capital's governor is the faction's leader.
+TEST_F(Governable, ASectorHasAnEventWhenItsConflictRunsOrItIsTheFactionsCapitalOrHoldsALeadershipEvent) {
+    const struct {
+        const char* Template;
+        const char* Faction;
+        bool Conflict, Leadership, Viewable;
+    } cases[] = {
+        {"sec_velmora", "Insurgency", true, false, true}, {"sec_velmora", "Insurgency", false, true, false},
+        {"sec_aurelon", "Dominion", false, false, true},  {"sec_velmora", "Dominion", false, true, true},
+        {"sec_velmora", "Dominion", false, false, false},
+    };
+    const auto factions = m_services->GetProvider<IFactionConfigProviderService>();
+    int index = 0;
+    for (const auto& c : cases) {
+        auto summary = Make<SectorSummaryData>();
+        if (c.Conflict) {
+            summary->ConflictSummary = Make<ConflictSummaryData>();
+            summary->ConflictSummary->Active = true;
+        }
+        if (c.Leadership) summary->SLESummary = Make<SectorLeadershipEventSummaryData>();
+        const auto sector = AddSector(Format("sec_{0}", index++), c.Template, c.Faction, summary);
+        const auto row = Make<GovernableSectorModel>("", *m_services, sector);
+        EXPECT_EQ(Flag(*row, "HasViewableEvent"), c.Viewable) << c.Template << " " << c.Faction;
+        const auto config = factions->GetFactionConfig(c.Faction);
+        EXPECT_EQ(Text(*row, "PositionName"), config->GetPlayerTitleDisplayName(String(c.Template) == "sec_aurelon"
+                                                                                    ? PlayerTitleType::FactionLeader
+                                                                                    : PlayerTitleType::SectorGovernor))
+            << c.Template;
+        row->Dispose();
+    }
+}
+
 /// Sector rows as the list menu's root holds them.
 class SectorComparers : public GovernanceScreens {
 protected:
@@ -82,6 +115,37 @@ TEST_F(SectorComparers, RecommendedPutsOrdinarySectorsFirstAndCapitalsLast) {
     EXPECT_LT(comparer.Compare(velmora, capital), 0);
     EXPECT_EQ(comparer.Compare(quillan, quillan), 0);
     EXPECT_NE(comparer.Compare(velmora, quillan), 0);
+}
+
+// A row without what a comparer reads names what it lacks; the faction order, which no sort mode installs, runs by
+// the factions' names.
+TEST_F(SectorComparers, ARowWithoutTheKeyNamesWhatItLacksAndFactionsRunByName) {
+    const auto plain = m_tree->GetRoot()->AddChild(NamedModelCollection::Create("plain"));
+    const auto sector = Node("sec_v", "sec_velmora");
+    const auto message = [&](auto&& comparer) -> std::string {
+        try {
+            comparer.Compare(sector, plain);
+        } catch (const Error& error) {
+            return std::string(error.Message());
+        }
+        return "";
+    };
+    EXPECT_EQ(message(SectorReccomendedNodeComparer(*m_services)), "Could not get sector isCapital to compare");
+    EXPECT_EQ(message(SectorVacantTitlesNodeComparer()), "Could not get sector vacant titles count to compare");
+    EXPECT_EQ(message(SectorFactionNodeComparer()), "Could not get sector factions to compare");
+
+    const auto faction = [&](const char* name) {
+        auto row = NamedModelCollection::Create("");
+        row->Add<StringModel>("Faction", name);
+        return m_tree->GetRoot()->AddChild(row);
+    };
+    const auto dominion = faction("Dominion");
+    const auto insurgency = faction("Insurgency");
+    IServiceContext::Instance() = m_services;  // Where the faction order finds the culture.
+    SectorFactionNodeComparer comparer;
+    EXPECT_LT(comparer.Compare(dominion, insurgency), 0);
+    EXPECT_GT(comparer.Compare(insurgency, dominion), 0);
+    EXPECT_EQ(comparer.Compare(dominion, dominion), 0);
 }
 
 TEST_F(SectorComparers, ConflictOrdersPutTheNearestChangeFirst) {

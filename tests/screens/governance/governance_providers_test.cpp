@@ -1,11 +1,21 @@
 #include "screens/governance/governance_providers.h"
+#include "components/definitions/galaxy.h"
+#include "components/definitions/space_nodes.h"
+#include "components/messages/conflicts.h"
+#include "components/messages/player_base.h"
+#include "components/messages/sectors.h"
+#include "foundation/entity/entity_template.h"
 #include "screens/governance/governance_card_providers.h"
 #include "screens/governance/governance_fixture.h"
+#include "screens/governance/governance_hub_cards.h"
 #include "screens/governance/governance_list_menu_data_provider.h"
 #include "server_api/requests/i_faction_leadership_requests_service.h"
+#include "server_api/requests/i_sector_requests_service.h"
 #include "support/game/alliance_requests_stand_in.h"
+#include "support/game/player_requests_stand_in.h"
 #include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
 namespace {
@@ -80,6 +90,51 @@ TEST_F(GovernanceList, ExpandingSubscribesOnceAndANewSummaryKeepsTheSelectedPlan
     EXPECT_NE(selected, planetRow);
     provider->Dispose();
     EXPECT_EQ(m_views->Held(), 0);
+}
+
+// The chosen sector opens its event: a capital's is the faction's leadership, a sector at war its conflict; the chosen
+// row is gone to once the player confirms, a planet named with its sector.
+TEST_F(GovernanceList, TheChosenSectorOpensItsEventAndTheChosenRowIsGoneToOnceConfirmed) {
+    const auto popups = m_services->Register<IUIPopupService>(Make<RecordingPopups>());
+    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_governance_goto_sector_confirm_title", "Go to {0}?"},
+         {"txt_governance_goto_planet_confirm_title", "Go to {0} in {1}?"}});
+    const auto sector = AddSector("sec_a", "sec_aurelon", "Dominion");
+    auto atWar = Make<SectorSummaryData>();
+    atWar->ConflictSummary = Make<ConflictSummaryData>();
+    atWar->ConflictSummary->Active = true;
+    AddSector("sec_v", "sec_velmora", "Dominion", atWar);
+    const auto provider = OpenList(*m_services, "Dominion", "sec_a", false);
+    const UIDataKey selected("SelectedGovernorship");
+    provider->HandleDataAction(selected, "ViewLeadershipEvent", {});
+    EXPECT_EQ(m_navigation->Requests, (std::vector<String>{"open_leadership_event"}));
+    provider->HandleDataAction(selected, "Goto", {});
+    ASSERT_EQ(popups->Open.Count(), 1);
+    EXPECT_THAT(popups->Front().Title.Text.Str(),
+                testing::AllOf(testing::StartsWith("Go to "), testing::Not(testing::HasSubstr(" in "))))
+        << "the sector's own question";
+    popups->Reset();
+
+    Push(sector->UniqueId().Id(), Governance({Planet("cap", "pln_aurelon_prime"), Planet("p1", "pln_castellan")}));
+    const auto tree = provider->TryGetModel<TreeModelCollection>("GovernanceSectors");
+    int planet = 0;
+    while (planet < tree->Count() && !tree->Item(planet).As<GovernablePlanetModel>()) ++planet;
+    ASSERT_LT(planet, tree->Count());
+    provider->HandleDataAction(*UIDataKey::CreateDataKey(fmt::format("GovernanceSectors[{}]", planet)), "Select");
+    provider->HandleDataAction(selected, "Goto", {});
+    ASSERT_EQ(popups->Open.Count(), 1);
+    EXPECT_THAT(popups->Front().Title.Text.Str(), testing::HasSubstr(" in ")) << "the planet's question";
+    popups->Reset();
+
+    for (int row = 0; row < tree->Count(); ++row) {
+        const auto model = tree->Item(row).As<GovernableSectorModel>();
+        if (model && model->SectorEntity()->UniqueId().Id() == "sec_v")
+            provider->HandleDataAction(*UIDataKey::CreateDataKey(fmt::format("GovernanceSectors[{}]", row)), "Select");
+    }
+    provider->HandleDataAction(selected, "ViewLeadershipEvent", {});
+    EXPECT_EQ(m_navigation->Requests.back(), "open_sector_events_menu");
+    EXPECT_EQ(m_properties->GetProperty("SectorEventsSector")->AsString(), "sec_v");
+    provider->Dispose();
 }
 
 TEST_F(GovernanceList, SortingByVacantTitlesPlacesLaterSectorsTooAndTheTotalFollowsTheSectors) {
@@ -194,6 +249,126 @@ TEST_F(GovernanceHub, ALeaderWhoGovernsASectorSeesOffersAssignmentsGovernanceAnd
     hub->Dispose();
 }
 
+// The cards' own rules: faction leadership's buffs over a sector's, a sector's over a planet's, in whatever order the
+// governorships come; the earliest of every offer, lapsed or declined; the planets that no one holds or is offered;
+// and the governors of each faction's sectors, which only the two factions count.
+TEST_F(GovernanceHub, TheCardsCountWhatTheirAllianceGovernsAndOffersAndTheLeadersOfEachFaction) {
+    using enum GovernorshipTypeEnum;
+    const auto sets = [&](std::initializer_list<Ref<GovernorshipData>> governorships) {
+        return MyGovernanceCardModel::BuffSetsOf(*m_services, governorships);
+    };
+    const auto define = [&](const char* name, auto data) {
+        data->LeadershipBuffSets = {String(name) + "_buffs"};
+        auto definition = Make<EntityTemplate>(name);
+        definition->AddData(data);
+        m_database->AddDefinition(name, definition);
+    };
+    define("sec_governed", Make<SectorDefinitionData>());
+    define("pln_governed", Make<SpaceNodeDefinitionData>());
+    const auto sector = Governs(Sector, "sec_v", "sec_governed");
+    const auto faction = Governs(Faction, "dominion");
+    const auto planet = Governs(SpaceNode, "p1", "pln_governed");
+    ASSERT_NE(sets({faction}), sets({sector}));
+    ASSERT_NE(sets({sector}), sets({planet}));
+    EXPECT_EQ(sets({sector, faction}), sets({faction}));
+    EXPECT_EQ(sets({faction, sector}), sets({faction}));
+    EXPECT_EQ(sets({planet, sector}), sets({sector}));
+    EXPECT_EQ(sets({sector, planet}), sets({sector}));
+
+    EXPECT_EQ(PendingOffersCardModel::EarliestExpiry({Offer(GovernorshipOfferStatus::Pending, 500),
+                                                      Offer(GovernorshipOfferStatus::Declined, 200),
+                                                      Offer(GovernorshipOfferStatus::None, 900)}),
+              200);
+    EXPECT_EQ(PendingOffersCardModel::EarliestExpiry({}), 0);
+    EXPECT_EQ(AssignLeadersCardModel::OpenPositions(
+                  Governance({Planet("p1", "pln_a", "them"), Planet("p2", "pln_b", "", "reeve", Now + 1),
+                              Planet("p3", "pln_c"), Planet("p4", "pln_d", "", "", Now + 1)})),
+              2)
+        << "an offer that names no one leaves its planet open";
+
+    const auto governed = [&](const char* id, const char* templateName, const char* side, int count) {
+        auto summary = Make<SectorSummaryData>();
+        summary->AssignedGovernorshipCount = count;
+        AddSector(id, templateName, side, summary);
+    };
+    governed("sec_a", "sec_aurelon", "Dominion", 2);
+    governed("sec_t", "sec_tarnhollow", "Insurgency", 3);
+    governed("sec_v", "sec_velmora", "None", 5);
+    const auto leaders = Make<ListOfLeadersCardModel>(*m_services);
+    const auto count = [&](const char* side) {
+        return Int(*leaders->TryGetModel<ModelBase>(side), "NumAssignedGovernorships");
+    };
+    EXPECT_EQ(count("Dominion"), 2);
+    EXPECT_EQ(count("Commonwealth"), 3);
+    leaders->Dispose();
+}
+
+// A faction leader assigns no planets; only an offer still pending and not lapsed brings the offers' card, and one a
+// millisecond from lapsing does.
+TEST_F(GovernanceHub, AFactionLeaderAssignsNoPlanetsAndOnlyAnOfferStillPendingBringsItsCard) {
+    AddSector("sec_a", "sec_aurelon", "Dominion");
+    AddSector("sec_t", "sec_tarnhollow", "Insurgency");
+    AddSector("sec_v", "sec_velmora", "Dominion");
+    using enum GovernorshipOfferStatus;
+    const struct {
+        std::vector<Ref<GovernorshipData>> Governs;
+        std::vector<Ref<GovernorshipPendingOfferData>> Offers;
+        std::vector<String> Cards;
+    } cases[] = {
+        {{Governs(GovernorshipTypeEnum::Sector, "sec_v"), Governs(GovernorshipTypeEnum::Faction, "dominion")},
+         {},
+         {"CardMyGov", "CardLeaders"}},
+        {{}, {Offer(Declined, Now + 10), Offer(Pending, Now)}, {"CardLeaders"}},
+        {{}, {Offer(Pending, Now + 1)}, {"CardPendingOffers", "CardLeaders"}},
+    };
+    for (const auto& c : cases) {
+        JoinAlliance("al", c.Governs, c.Offers);
+        auto hub = Make<GovernanceHubDataProvider>();
+        hub->Initialize(*m_services);
+        EXPECT_EQ(CardOrder(hub), c.Cards);
+        hub->Dispose();
+    }
+}
+
+/// Sector boards and contributions that are never answered.
+class SilentSectorRequests final : public ISectorRequestsService {
+public:
+    void GetPlayerConflictContribution(const String&, const String&, AnswerCallback<PlayerContributionData>) override {}
+    void GetPlayerConflictPhaseContribution(const String&, const String&, AnswerCallback<PlayerContributionData>,
+                                            RequestCallback) override {}
+    void FetchSectorConflictEventTotalLeaderboard(const String&, const String&, int,
+                                                  AnswerCallback<SectorLeaderboardData>) override {}
+    void FetchSectorConflictEventPhaseLeaderboard(const String&, const String&, int,
+                                                  AnswerCallback<SectorLeaderboardData>) override {}
+    void FetchSectorLeadershipEventLeaderboard(const String&, const String&, int,
+                                               AnswerCallback<SectorLeaderboardData>) override {}
+    void GetPlayerSLEContribution(const String&, const String&, const String&, AnswerCallback<PlayerContributionData>,
+                                  RequestCallback, RequestCallback) override {}
+};
+
+// A conflict's card comes with a running conflict that has phases and goes when the conflict ends.
+TEST_F(GovernanceHub, AConflictsCardComesWithItsPhasesAndGoesWhenItEnds) {
+    const auto conflict = [](bool active, bool phases) {
+        auto summary = Make<SectorSummaryData>();
+        summary->ConflictSummary = Make<ConflictSummaryData>();
+        summary->ConflictSummary->Active = active;
+        summary->ConflictSummary->ConflictSchedule = Make<ConflictDetailScheduleData>();
+        if (phases) summary->ConflictSummary->ConflictSchedule->PhaseSchedules = {Make<ConflictPhaseScheduleData>()};
+        return summary;
+    };
+    m_services->Register<ISectorRequestsService>(Make<SilentSectorRequests>());
+    AddSector("sec_a", "sec_aurelon", "Dominion", conflict(true, false));
+    AddSector("sec_v", "sec_velmora", "Dominion", conflict(true, true));
+    auto hub = Make<ConflictEventsHubDataProvider>();
+    hub->Initialize(*m_services);
+    EXPECT_EQ(CardOrder(hub), (std::vector<String>{"CardConflict"})) << "a conflict without phases has none";
+    Push("sec_v", conflict(false, true));
+    EXPECT_TRUE(CardOrder(hub).empty());
+    Push("sec_a", conflict(true, true));
+    EXPECT_EQ(CardOrder(hub), (std::vector<String>{"CardConflict"}));
+    hub->Dispose();
+}
+
 TEST_F(GovernanceHub, EndingSoonPutsTheSoonerEndFirstAndCardsWithoutAnEndLast) {
     struct TimedCard final : GovernanceHubCardModel {
         TimedCard(int64_t end) : GovernanceHubCardModel("Timed"), End(end) {}
@@ -215,9 +390,35 @@ TEST(GovernanceLandingPage, TheLargestCoalitionCountsEveryTier) {
     struct Case {
         int Vassals, Tiers, Size;
     };
-    for (const auto& [vassals, tiers, size] : {Case{3, 3, 13}, Case{2, 1, 1}, Case{5, 0, 0}, Case{2, -1, 0}}) {
+    constexpr int Most = std::numeric_limits<int>::max();
+    for (const auto& [vassals, tiers, size] :
+         {Case{3, 3, 13}, Case{2, 1, 1}, Case{5, 0, 0}, Case{2, -1, 0}, Case{100, 10, Most}, Case{2, 40, Most}}) {
         EXPECT_EQ(GovernanceLandingPageUIDataProvider::MaxCoalitionSize(vassals, tiers), size)
             << vassals << " " << tiers;
+    }
+}
+
+// A player of the second faction finds that faction's capital as their own, with their own faction's titles.
+TEST_F(GovernanceHub, TheLandingPageShowsThePlayersOwnCapitalAndTitlesFirst) {
+    m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+    AddSector("sec_a", "sec_aurelon", "Dominion");
+    AddSector("sec_t", "sec_tarnhollow", "Insurgency");
+    for (const auto& [faction, own, other] :
+         {std::tuple("Insurgency", "sec_t", "sec_a"), std::tuple("Dominion", "sec_a", "sec_t")}) {
+        SetPlayer(faction, "");
+        const auto page = Make<GovernanceLandingPageUIDataProvider>();
+        page->Initialize(*m_services);
+        const auto capital = [&](const char* key) {
+            const auto sector = page->TryGetModel<ProxyModel>(key)->TryCastReferencedModel<SectorModel>();
+            return sector ? sector->EntityRef().EntityId().Id() : String();
+        };
+        EXPECT_EQ(capital("PlayerFactionCapitalSector"), own) << faction;
+        EXPECT_EQ(capital("PlayerOpposingFactionCapitalSector"), other) << faction;
+        const auto config = m_services->GetProvider<IFactionConfigProviderService>()->GetFactionConfig(faction);
+        EXPECT_EQ(page->TryGetModel<StringModel>("PlayerFactionLeaderTitle")->AsString(),
+                  config->GetPlayerTitleDisplayName(PlayerTitleType::FactionLeader))
+            << faction;
+        page->Dispose();
     }
 }
 
@@ -345,6 +546,63 @@ public:
 
     std::vector<AnswerCallback<FactionLeadershipEntryBreakdownData>> Held;
 };
+
+// The sector leadership card stands on the player's home sector: without an alliance the sector of their base, with
+// one the alliance's home, and it moves with that home to a sector that holds an event.
+TEST_F(GovernanceHub, TheLeadershipCardFollowsTheBasesSectorOrTheAlliancesHomeAsItMoves) {
+    m_services->Register<IFactionLeadershipRequestsService>(Make<HeldLeadershipRequests>());
+    m_services->Register<ISectorRequestsService>(Make<SilentSectorRequests>());
+    m_services->Register<IPlayerRequestService>(Make<PlayerRequestsStandIn>());
+    AddEntity("galaxy", "", {Make<FactionLeadershipData>()});
+    AddSector("sec_a", "sec_aurelon", "Dominion");
+    AddSector("sec_t", "sec_tarnhollow", "Insurgency");
+    for (const char* id : {"sec_v", "sec_q"}) {
+        auto summary = Make<SectorSummaryData>();
+        summary->SLESummary = Make<SectorLeadershipEventSummaryData>();
+        AddSector(id, id == std::string_view("sec_v") ? "sec_velmora" : "sec_quillan", "Dominion", summary);
+    }
+    AddEntity("base", "", {NodeIn("sec_v")});
+    auto base = Make<PlayerBaseUpdateData>();
+    base->HomePOI = RuntimeEntityRef(EntityId("base"));
+    Push("me", base);
+    const auto sectorOfCard = [](const Ref<GovernanceCardDataProviderBase>& hub) {
+        std::vector<String> sectors;
+        for (const auto& card : hub->Cards()->GetIndexedModels()) {
+            if (card->TryGetModel<StringModel>("TemplateType")->AsString() != "CardSLE") continue;
+            const auto sector = card->TryGetModel<ProxyModel>("Sector")->TryCastReferencedModel<SectorModel>();
+            sectors.push_back(sector->EntityRef().EntityId().Id());
+        }
+        return sectors;
+    };
+    auto hub = Make<LeadershipEventsHubDataProvider>();
+    hub->Initialize(*m_services);
+    EXPECT_EQ(sectorOfCard(hub), (std::vector<String>{"sec_v"})) << "the base's sector";
+    hub->Dispose();
+
+    const auto home = [&](const char* sector) {
+        SetPlayerAlliance("al");
+        auto summary = Make<AllianceSummaryData>();
+        summary->Id = RuntimeEntityRef(EntityId("al"));
+        summary->AllianceHome = Make<SpaceNodeLocationData>();
+        summary->AllianceHome->Sector = RuntimeEntityRef(EntityId(sector));
+        auto subscription = Make<AllianceSubscriptionData>();
+        subscription->Summary = summary;
+        if (Entities()->GetEntity(EntityId("al"))) {
+            Push("al", subscription);
+        } else {
+            AddEntity("al", "", {subscription});
+        }
+    };
+    home("sec_q");
+    hub = Make<LeadershipEventsHubDataProvider>();
+    hub->Initialize(*m_services);
+    EXPECT_EQ(sectorOfCard(hub), (std::vector<String>{"sec_q"})) << "the alliance's home";
+    home("sec_v");
+    EXPECT_EQ(sectorOfCard(hub), (std::vector<String>{"sec_v"})) << "the card moves with the home";
+    home("sec_a");
+    EXPECT_TRUE(sectorOfCard(hub).empty()) << "a home without an event has no card";
+    hub->Dispose();
+}
 
 using GovernanceLifecycle = GovernanceScreens;
 

@@ -17,15 +17,17 @@ public:
     void AppointPlanetaryGovernor(IServiceContext&, const String&, const String& spaceNodeId,
                                   const String& incomingGovernor,
                                   AnswerCallback<AppointPlanetaryGovernorResultData> callback,
-                                  RequestCallback) override {
+                                  RequestCallback errorCallback) override {
         Appointed.push_back(spaceNodeId + "/" + incomingGovernor);
         AppointAnswer = callback;
+        AppointError = errorCallback;
     }
     void GetPlanetaryGovernorCandidates(IServiceContext&, const String&, int startIndex,
                                         AnswerCallback<LeaderBoardAllianceViewData> callback,
-                                        RequestCallback) override {
+                                        RequestCallback errorCallback) override {
         PageStarts.push_back(startIndex);
         PageAnswer = callback;
+        PageError = errorCallback;
     }
     void GetPlanetaryGovernorCandidatesFromCoalition(IServiceContext&, const String&,
                                                      AnswerCallback<LeaderBoardAllianceViewData> callback,
@@ -39,7 +41,7 @@ public:
     std::vector<int> PageStarts;
     std::vector<String> Appointed;
     AnswerCallback<LeaderBoardAllianceViewData> PageAnswer, CoalitionAnswer;
-    RequestCallback CoalitionError;
+    RequestCallback CoalitionError, PageError, AppointError;
     AnswerCallback<AppointPlanetaryGovernorResultData> AppointAnswer;
 };
 
@@ -122,6 +124,33 @@ TEST_F(PlanetGovernorAssignment, AFailedCoalitionRequestFillsNeitherSectionAndRe
     EXPECT_TRUE(Rows("Coalition").empty());
     EXPECT_TRUE(Rows("Leaderboard").empty());
     EXPECT_EQ(m_errors->Errors.size(), 1u);
+}
+
+// A page or an offer that fails is reported with what failed, and the offer can be made again; a section folds and
+// unfolds.
+TEST_F(PlanetGovernorAssignment, AFailedPageOrOfferIsReportedAndTheOfferCanBeMadeAgain) {
+    m_requests->PageAnswer(Page(0, 5, 5));
+    m_requests->CoalitionAnswer(Page(0, 0, 0));
+    const UIDataKey section = *UIDataKey::CreateDataKey("EligiblePlayers[0]");
+    m_provider->HandleDataAction(section, "Collapse");
+    const auto coalition = m_provider->TryGetModel<TreeModelCollection>("EligiblePlayers")->GetRoot()->GetChild(0);
+    EXPECT_TRUE(Flag(*coalition->Model(), "IsCollapsed"));
+    EXPECT_FALSE(coalition->IsExpanded());
+    m_provider->HandleDataAction(*UIDataKey::CreateDataKey("EligiblePlayers[0]"), "Expand");
+    EXPECT_FALSE(Flag(*coalition->Model(), "IsCollapsed"));
+
+    m_provider->HandleDataAction(*UIDataKey::CreateDataKey("EligiblePlayers[1]"), "Next");
+    m_requests->PageError(nullptr);
+    ASSERT_EQ(m_errors->Errors.size(), 1u);
+    EXPECT_EQ(m_errors->Errors[0]->Description, "Error retrieving planetary governor candidates.");
+    EXPECT_EQ(Rows("Leaderboard").size(), 5u) << "the page shown stays";
+
+    m_provider->HandleDataAction(*UIDataKey::CreateDataKey("EligiblePlayers[3]"), "AssignPlanetaryGovernor");
+    m_actions->SetActionContext("AssignPlanetaryGovernor", ActionContextValue::Spinning);
+    m_requests->AppointError(nullptr);
+    ASSERT_EQ(m_errors->Errors.size(), 2u);
+    EXPECT_EQ(m_errors->Errors[1]->Description, "Error assigning planetary governship.");
+    EXPECT_EQ(m_actions->GetActionContext("AssignPlanetaryGovernor")->Context(), ActionContextValue::Valid);
 }
 
 TEST_F(PlanetGovernorAssignment, AnOfferGoesToTheAlliancesLeaderAndEveryRefusalReEnablesIt) {

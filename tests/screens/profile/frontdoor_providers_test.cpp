@@ -105,45 +105,6 @@ public:
     ResultCallback Answer;
 };
 
-/// Keeps each request, for the test to answer.
-class PendingRequests final : public IHTTPRequestService {
-public:
-    struct Request {
-        String EndPoint;
-        OnRequestFinishedDelegate Finished;
-        OnRequestErrorDelegate Error;
-    };
-
-    void SendRequest(const String& endPoint, Engine::HttpMethod, const NameValueCollection&, const NameValueCollection&,
-                     OnRequestFinishedDelegate finished, OnRequestErrorDelegate error,
-                     OnRequestFailedDelegate) override {
-        Sent.push_back({endPoint, std::move(finished), std::move(error)});
-    }
-    void SendRequestWithBody(const String& endPoint, Engine::HttpMethod method, const NameValueCollection& parameters,
-                             const NameValueCollection& headers, OnRequestFinishedDelegate finished,
-                             OnRequestErrorDelegate error, OnRequestFailedDelegate failed,
-                             const nlohmann::ordered_json&) override {
-        SendRequest(endPoint, method, parameters, headers, std::move(finished), std::move(error), std::move(failed));
-    }
-    void SendRequestWithRawBody(const String& endPoint, Engine::HttpMethod method,
-                                const NameValueCollection& parameters, const NameValueCollection& headers,
-                                OnRequestFinishedDelegate finished, OnRequestErrorDelegate error,
-                                OnRequestFailedDelegate failed, const String&) override {
-        SendRequest(endPoint, method, parameters, headers, std::move(finished), std::move(error), std::move(failed));
-    }
-    void DefaultRequestFailedHandler(const Ref<Engine::HttpRequest>&) override {}
-
-    /// Answers the oldest request.
-    void Answer(int status, std::string_view json) {
-        const Request request = Sent.front();
-        Sent.erase(Sent.begin());
-        const auto response = Make<Engine::HttpResponse>(status, json);
-        (status == 200 ? request.Finished : request.Error)(Make<Engine::HttpRequest>(request.EndPoint), response);
-    }
-
-    std::vector<Request> Sent;
-};
-
 /// First-session accounts in memory; setting one up only makes it current.
 class FirstSessionAccounts final : public IFTUEAccountService {
 public:

@@ -16,12 +16,12 @@
 #include "screens/profile/more_menu_providers.h"
 #include "sdk_bridge/tessel_bridge_application_environment.h"
 #include "services/account/remote_player_info_service.h"
-#include "services/game/audio/i_audio_service.h"
 #include "services/game/platform/scheduling_service.h"
 #include "services/game/platform/url_manager_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/preferences/user_preference_service.h"
 #include "support/engine_fixture.h"
+#include "support/game/quiet_audio.h"
 #include "support/log_capture.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
@@ -36,36 +36,10 @@ using testing::IsEmpty;
 using testing::StartsWith;
 
 /// Notes the mute switches, and plays nothing.
-class SwitchAudio final : public IAudioService {
+class SwitchAudio final : public QuietAudio {
 public:
-    bool IsInitialized() const override { return true; }
-    void PostEvent(const Ref<IBraskSound>&, const Emitter&) override {}
-    void PostEventForUI(const Ref<IBraskSound>&) override {}
-    void ParseAndPostEvent(const Ref<SoundEventsData>&, SoundEventType, const Emitter&) override {}
-    Ref<IBraskSound> GetBraskSound(std::string_view) const override { return nullptr; }
-    Ref<IBraskSound> TryGetBraskSound(BraskSoundEvents) const override { return nullptr; }
-    void SetAkSwitch(BraskSwitchEvents) override {}
-    void SetAkSwitch(uint32_t, uint32_t) override {}
-    void SetAkSwitch(uint32_t, uint32_t, const Emitter&) override {}
-    void SetAkSwitch(const AkSwitchData&) override {}
-    void SetAkSwitch(const AkSwitchData&, const Emitter&) override {}
-    uint32_t GetAkSwitch(uint32_t) const override { return 0; }
-    void SetAkState(uint32_t, uint32_t) override {}
-    void SetAkState(const AkStateData&) override {}
-    bool ShouldMusicBePlaying() const override { return true; }
-    bool ShouldSfxBePlaying() const override { return true; }
     void TogglePlaySfx(bool value) override { Switches.push_back(value ? "sfx on" : "sfx off"); }
     void TogglePlayMusic(bool value) override { Switches.push_back(value ? "music on" : "music off"); }
-    void SetConfig(Ref<AudioConfig>) override {}
-    Ref<AudioConfig> GetConfig() const override { return nullptr; }
-    void SetAudioSetupObject(const Emitter&) override {}
-    Emitter GetAudioSetupObject() const override { return nullptr; }
-    Emitter GetMusicContainer() const override { return nullptr; }
-    void AddSounds(const Map<BraskSoundEvents, Ref<IBraskSound>>&) override {}
-    void AddSound(BraskSoundEvents, Ref<IBraskSound>) override {}
-    void InitializeUserPrefs() override {}
-    void LoadInitialMusic() override {}
-    void SetUIGameObjectSoundReference(const Emitter&) override {}
 
     std::vector<String> Switches;
 };

@@ -17,23 +17,13 @@
 #include "services/game/player/local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/ui/i_toast_service.h"
+#include "support/game/service_stand_ins.h"
 
 namespace Brask {
 namespace {
 
 using testing::ElementsAre;
 using testing::IsEmpty;
-
-class RecordingMailRequests final : public IMailRequests {
-public:
-    void SetReceivedByClient(IServiceContext&, const String& id, bool) override { Received.push_back(id); }
-    void DeleteMessage(IServiceContext&, const String&) override {}
-    void SetReadMessage(IServiceContext&, const String&, bool) override {}
-    void SetSaveMessage(IServiceContext&, const String&, bool) override {}
-    void ClaimGifts(IServiceContext&, const String&) override {}
-
-    std::vector<String> Received;
-};
 
 class RecordingToasts final : public IToastService {
 public:

@@ -24,6 +24,7 @@
 #include "services/game/player/local_player_service.h"
 #include "services/game/preferences/dummy_user_preference_service.h"
 #include "services/game/requirements/i_requirements_service.h"
+#include "services/telemetry_recorder.h"
 #include "support/temp_folder.h"
 #include "tessel/runtime.h"
 #include "tessel/settings.h"
@@ -75,24 +76,6 @@ public:
     Ref<UIDisplayData> GetRequirementRuleDisplayData(const String&) const override { return nullptr; }
 
     Set<String> Met;
-};
-
-/// Keeps the status of each event of one name that reaches telemetry, with its code where it has one.
-class TelemetryRecorder final : public ITelemetryForwarder {
-public:
-    explicit TelemetryRecorder(String eventName) : m_eventName(std::move(eventName)) {}
-    bool IsInterestedInEvent(const TelemetryEvent&) const override { return true; }
-    std::vector<std::string> Statuses;
-
-private:
-    void Forward(TelemetryEvent& event) override {
-        if (event.EventName != m_eventName) return;
-        const Json& json = event.GetJson();
-        const std::string code = json.value("status_code", "");
-        Statuses.push_back(json.value("status", "") + (code.empty() ? "" : " " + code));
-    }
-
-    String m_eventName;
 };
 
 /// The purchase and store services on the SDK's test store, against a scripted game server on loopback. The local
@@ -188,14 +171,8 @@ protected:
         m_localPlayer->SetLocalPlayerId(player->UniqueId());
     }
 
-    /// Starts telemetry, and records the events of that name that reach it.
     static Ref<TelemetryRecorder> RecordTelemetry(String eventName) {
-        auto& telemetry = BraskTelemetryController::Instance();
-        telemetry.Initialize();
-        auto recorder = Make<TelemetryRecorder>(std::move(eventName));
-        telemetry.GetTelemetryService().As<TelemetryGateway>()->AddForwarder(recorder);
-        telemetry.GetTelemetryService()->SetEnable(true);
-        return recorder;
+        return TelemetryRecorder::Start(std::move(eventName));
     }
 
     /// Puts that many of an item, defined here, in the local player's inventory.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "components/common.h"
+#include "components/definitions/constants.h"
+#include "components/definitions/items.h"
 #include "components/definitions/loot.h"
 #include "components/definitions/store.h"
 #include "components/definitions/units.h"
@@ -13,6 +15,7 @@
 #include "services/game/inventory/loot_util.h"
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
 namespace {
@@ -46,6 +49,7 @@ TEST(ProgressPoints, EstimatesAcrossChangesOfRate) {
     EXPECT_EQ(service->GetEstimatedDuration(25, ProgressType::Research, 0), 2'000);
     rates->Timeline[0]->Rate = 0;
     EXPECT_EQ(service->GetEstimatedDuration(20, ProgressType::Research, 0), 61'000);
+    EXPECT_EQ(service->GetEstimatedDuration(-400, ProgressType::Research, 90'000), 0) << "an end already past";
 }
 
 TEST(ProgressPoints, PlacesTheItemsOfABatch) {
@@ -58,12 +62,19 @@ TEST(ProgressPoints, PlacesTheItemsOfABatch) {
     EXPECT_EQ(service->GetEstimatedItemStartTime(state, 4), 1050);
     EXPECT_EQ(service->GetCompletedItemAmount(state, 1149), 3);
     EXPECT_EQ(service->GetEstimatedItemCompletionTime(state, 9), 1150);
+    EXPECT_EQ(service->GetTotalItemCount(Make<ProgressPointsStateData>()), 1) << "work that is no batch is one item";
 }
 
 using EstimatesTest = GameServicesFixture;
 
 TEST_F(EstimatesTest, ARushIsFreeOnlyBelowTheThreshold) {
     Services->Register<IVipService>(Make<VipService>(*Services));
+    const auto rush = Define<RushConstantsData>("shared_constants");
+    rush->RushCostPerSecond = 0.02f;
+    rush->RushItem = "crystals";
+    EXPECT_EQ(RushUtils::GetRushCost(*Services, 100.5f, RushType::Operation), 3) << "2.01, rounded up";
+    EXPECT_EQ(RushUtils::GetRushCost(*Services, 0.1f, RushType::Operation), 1)
+        << "without VIP settings nothing is free";
     const auto vip = Define<VIPSettingsDefinitionData>(VipService::VIP_SETTINGS_DEFINITION);
     vip->RushTypesEligibleForFreeRush = {RushType::Operation};
     vip->FreeRushThreshold.Add(0, 300);
@@ -71,6 +82,10 @@ TEST_F(EstimatesTest, ARushIsFreeOnlyBelowTheThreshold) {
     EXPECT_EQ(RushUtils::GetRushCost(*Services, 299.9f, RushType::Operation, custom, 0.25f), 0);
     EXPECT_EQ(RushUtils::GetRushCost(*Services, 300, RushType::Operation, custom, 0.25f), 251);
     EXPECT_EQ(RushUtils::GetRushCost(*Services, 10, RushType::ShipRepair, custom, 0.25f), 251);
+    const auto perSecond = RushUtils::GetRushItemWithAmountData(*Services, 400, RushType::Operation, custom, 0);
+    EXPECT_EQ(perSecond->Item, "ore") << "the custom item is named even when its amount is not used";
+    EXPECT_EQ(perSecond->Amount, 8);
+    EXPECT_EQ(RushUtils::GetRushItemWithAmountData(*Services, 400, RushType::Operation)->Item, "crystals");
 }
 
 TEST_F(EstimatesTest, LootMultipliesChancesAndFallsBackToTheLowestRarity) {
@@ -95,6 +110,89 @@ TEST_F(EstimatesTest, LootMultipliesChancesAndFallsBackToTheLowestRarity) {
     EXPECT_FALSE(rarities->GetRarityModel("ordered_rarity_set_materials", "RARE"));
     rarities->CleanUp();
     EXPECT_TRUE(rare->IsDisposed());
+}
+
+TEST_F(EstimatesTest, WeightedPacksShareTheChanceByWeightAndNothingGivenIsNoListAtAll) {
+    Services->Register<IRarityService>(Make<RarityService>(*Services));
+    auto ore = Define<ItemDefinitionData>("ore_t2");
+    ore->MaterialInfo = Make<MaterialInfoData>();
+    ore->MaterialInfo->Tier = "tier_2";
+    const auto pack = [&](const char* name, const char* item, int64_t amount) {
+        const auto& loot = Define<LootPackData>(name)->Loot.emplace_back(Make<LootPackEntryData>());
+        loot->Chance = 1;
+        loot->LootItem = {Item(item, amount)};
+    };
+    pack("light", "ore_t2", 5);
+    pack("heavy", "ore_t2", 50);
+    const auto weighted = [](const char* name, float weight) {
+        auto entry = Make<WeightedLootPackData>();
+        entry->LootPack = name;
+        entry->Weight = weight;
+        return entry;
+    };
+    const auto entries = LootUtil::GetLootTableDisplayInfo(
+                             *Services, std::vector{weighted("light", 1), weighted("gone", 0), weighted("heavy", 3)})
+                             .LootTableDisplayInfoEntries()
+                             .value();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_FLOAT_EQ(entries[0].ItemChance, 0.25f);
+    EXPECT_FLOAT_EQ(entries[1].ItemChance, 0.75f);
+    EXPECT_EQ(entries[1].ItemAmount, 50);
+    EXPECT_EQ(entries[1].ItemRarity, "tier_2");
+
+    EXPECT_FALSE(LootUtil::GetLootTableDisplayInfo(*Services, std::vector<Ref<WeightedLootPackData>>{})
+                     .LootTableDisplayInfoEntries());
+    EXPECT_FALSE(LootUtil::GetLootTableDisplayInfo(*Services, std::vector<Ref<LootTableEntryData>>{})
+                     .LootTableDisplayInfoEntries());
+    const auto empty = Make<LootTableEntryData>();
+    empty->LootPack = {"gone"};
+    const auto nothing = LootUtil::GetLootTableDisplayInfo(*Services, std::vector{empty}).LootTableDisplayInfoEntries();
+    ASSERT_TRUE(nothing) << "a table that gives nothing has an empty list";
+    EXPECT_TRUE(nothing->empty());
+}
+
+TEST_F(EstimatesTest, AModificationTypeIsNamedInThePlayersWordsAndAnUnknownOneIsRefused) {
+    const auto localization = Make<BraskLocalizationManager>(*Services);
+    Services->Register<ILocalizationService>(localization);
+    localization->LocalizedTextTable().AddTable({{"txt_ui_unit_mod_type_hull", "Hull"}});
+    EXPECT_EQ(UnitModificationUtil::GetLocalizedName(*Services, UnitModificationType::Hull), "Hull");
+    try {
+        UnitModificationUtil::GetLocalizedName(*Services, static_cast<UnitModificationType>(7));
+        ADD_FAILURE() << "no error";
+    } catch (const ArgumentError& error) {
+        EXPECT_STREQ(error.what(), "Unknown UnitModificationType value 7");
+    }
+}
+
+TEST_F(EstimatesTest, ASetsLastRarityIsItsHighestAndIdentifiersIgnoreCase) {
+    const auto rarities = Make<RarityService>(*Services);
+    Define<OrderedRaritySetDefinitionData>(OrderedRaritySets::ORDERED_RARITY_SET_MATERIALS)->Rarities = {"common"};
+    Define<OrderedRaritySetDefinitionData>(OrderedRaritySets::ORDERED_RARITY_SET_MODIFICATIONS)->Rarities = {
+        "basic", "fine", "exotic"};
+    const RarityIdentifier exotic{"Ordered_Rarity_Set_Upgrades", "exotic"};
+    EXPECT_FALSE(rarities->GetRarityModel(exotic)) << "no models before the game state starts";
+    rarities->Initialize();
+    struct Case {
+        RarityIdentifier rarity;
+        const char* index;
+        bool highest;
+    };
+    const std::vector<Case> cases = {{exotic, "2", true},
+                                     {{OrderedRaritySets::ORDERED_RARITY_SET_MODIFICATIONS, "fine"}, "1", false},
+                                     {{OrderedRaritySets::ORDERED_RARITY_SET_MATERIALS, "common"}, "0", true}};
+    for (const auto& [rarity, index, highest] : cases) {
+        const auto model = rarities->GetRarityModel(rarity);
+        ASSERT_TRUE(model) << rarity.Rarity;
+        EXPECT_EQ(model->TryGetModel<IntModel>("Index")->AsString(), index) << rarity.Rarity;
+        EXPECT_EQ(model->TryGetModel<BoolModel>("IsHighestRarity")->AsBool(), highest) << rarity.Rarity;
+    }
+    EXPECT_FALSE(rarities->GetRarityModel(RarityIdentifier{OrderedRaritySets::ORDERED_RARITY_SET_MATERIALS, {}}));
+    EXPECT_EQ(exotic, (RarityIdentifier{"ordered_rarity_set_upgrades", "EXOTIC"}));
+    EXPECT_NE(exotic, (RarityIdentifier{"ordered_rarity_set_upgrades", "basic"}));
+    EXPECT_EQ(RarityIdentifier::None, RarityIdentifier{});
+    EXPECT_NE(RarityIdentifier::None, (RarityIdentifier{"", ""})) << "an empty name is not an absent one";
+    rarities->CleanUp();
+    EXPECT_FALSE(rarities->GetRarityModel(exotic));
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ TEST(Expression, FollowsItsOwnPrecedenceAndTruthRules) {
         {"a ? b", "b"},
         {"a : b", "b"},
         {"\"a b\"", "a b"},
+        {"\"a-b\"", "0"},  // cut at the operator: "a minus b", two words of number 0
         {"abc == \"abc\"", "True"},
         {"[3] == 0", "True"},
         {"[3] != ABC", "True"},
@@ -88,6 +89,7 @@ TEST(LocExpression, JoinsTextAndExpressions) {
         {"You have ${[1]} ships", "You have 2.5 ships"},
         {"007${[4] * 2}${[2]}", "0076True"},
         {"A ${[0]} B ${bad ( } C ${[0]}", "A 1 B ${bad ( } C ${[0]}"},
+        {"${[2]}", "True"},
         {"plain", "<malformed>"},
         {"${[0]", "<malformed>"},
     };

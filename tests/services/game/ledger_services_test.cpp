@@ -3,14 +3,25 @@
 #include "components/common.h"
 #include "components/definitions/constants.h"
 #include "components/definitions/items.h"
+#include "components/definitions/loot.h"
+#include "components/definitions/presentation.h"
+#include "components/messages/fleets.h"
 #include "components/messages/inventory.h"
+#include "components/messages/players.h"
+#include "components/messages/unit_stacks.h"
 #include "core/files.h"
+#include "foundation/time/i_time_provider.h"
 #include "services/game/game_services_fixture.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/inventory_service.h"
 #include "services/game/platform/name_validation_service.h"
 #include "services/game/platform/scheduling_service.h"
+#include "services/game/player/commander_service.h"
 #include "services/game/player/local_player_service.h"
+#include "services/game/player/player_history_service.h"
+#include "services/game/ui/hud_element_config_service.h"
+#include "services/game/world/local_intelligence_service.h"
+#include "support/game/player_requests_stand_in.h"
 
 namespace Brask {
 namespace {
@@ -83,6 +94,199 @@ TEST_F(InventoryTest, ARemovedStackIsGoneBeforeItsSubscribersHear) {
     EXPECT_FALSE(m_inventory->HasItems(EntityId("other"), {Amount("gas", 0)})) << "no entry is left for it";
 }
 
+TEST_F(InventoryTest, ModificationsCountByTypeCratesByWhatTheyWouldGrantAndMaterialsGoBySubClass) {
+    const auto mod = [&](const char* name, UnitModificationType type) {
+        auto item = Define<ItemDefinitionData>(name);
+        item->ItemType = ItemType::UnitModification;
+        item->UnitModification = Make<UnitModificationData>();
+        item->UnitModification->Type = type;
+    };
+    mod("plating", UnitModificationType::Hull);
+    mod("keel", UnitModificationType::Hull);
+    mod("cannon", UnitModificationType::Armament);
+    std::vector<bool> hullsHeard;
+    m_inventory->SubscribeToItemTypeAddOrRemove(
+        Inv, ItemType::UnitModification, [&](const Ref<RuntimeEntity>& stack) { hullsHeard.push_back(bool(stack)); });
+    const auto plating = Stack("plating", 2);
+    Stack("keel", 3);
+    Stack("cannon", 4);
+    Stack("ore", 50);
+    EXPECT_EQ(m_inventory->GetNumberOfModificationsInInventoryForType(Inv, UnitModificationType::Hull), 5);
+    EXPECT_EQ(m_inventory->GetNumberOfModificationsInInventoryForType(Inv, UnitModificationType::Auxiliary), 0);
+    m_inventory->RemoveItem(plating);
+    EXPECT_EQ(m_inventory->GetNumberOfModificationsInInventoryForType(Inv, UnitModificationType::Hull), 3);
+    EXPECT_THAT(hullsHeard, ElementsAre(true, true, true, false)) << "the ore is no modification";
+
+    Define<RewardDefinitionData>("r_hundred")->Rewards = {Amount("ore", 100)};
+    const auto crate = [&](const char* name, ConsumableType type) {
+        auto item = Define<ItemDefinitionData>(name);
+        item->ItemType = ItemType::Consumable;
+        item->Consumable = Make<ConsumableData>();
+        item->Consumable->Type = type;
+        item->Consumable->Reward = "r_hundred";
+    };
+    crate("small_crate", ConsumableType::Reward);
+    crate("large_crate", ConsumableType::Reward);
+    crate("booster", ConsumableType::Buff);
+    Stack("small_crate", 2);
+    Stack("large_crate", 3);
+    Stack("booster", 7);
+    EXPECT_EQ(m_inventory->GetNumItemsOwnedInRewardConsumables(Inv, "ore"), 500);
+    EXPECT_EQ(m_inventory->GetNumItemsOwnedInRewardConsumables(Inv, "gas"), 0);
+    EXPECT_EQ(m_inventory->GetNumItemsOwnedInRewardConsumables(EntityId("nobody"), "ore"), 0);
+
+    const auto material = [&](const char* name, String subClass) {
+        auto item = Define<ItemDefinitionData>(name);
+        item->ItemType = ItemType::Material;
+        item->MaterialInfo = Make<MaterialInfoData>();
+        item->MaterialInfo->SubClass = std::move(subClass);
+        Stack(name, 1);
+    };
+    material("alloy", "metal");
+    material("dust", String());
+    material("grit", "");
+    const auto names = [](const EntityList& stacks) {
+        std::vector<String> found;
+        for (const auto& stack : stacks) found.push_back(stack->TemplateName());
+        return found;
+    };
+    EXPECT_THAT(names(m_inventory->GetMaterialsInInventory(Inv, "metal")), ElementsAre("alloy"));
+    EXPECT_THAT(names(m_inventory->GetMaterialsInInventory(Inv, String())), ElementsAre("dust"))
+        << "no sub-class asks for the materials of none, not for those of an empty one";
+    EXPECT_EQ(m_inventory->GetModsInInventory(Inv, "").size(), 2u) << "an empty sub-class asks for every mod";
+}
+
+/// A universe clock that stands still.
+class StillTime final : public ITimeProvider {
+public:
+    int64_t NowMillis() const override { return 1'700'000'123'999; }
+};
+
+/// Keeps what the inventory sends as seen.
+class SeenMarks final : public PlayerRequestsStandIn {
+public:
+    void UpdateInventoryMetaInfo(const Ref<ItemMetaInfoSummaryData>& metaInfo) override { Sent.push_back(metaInfo); }
+
+    std::vector<Ref<ItemMetaInfoSummaryData>> Sent;
+};
+
+TEST_F(InventoryTest, TheFirstMetaInfoIsKeptSilentlyAndLaterOnesAreChangesThatAreHeard) {
+    const auto seenAt = [](const char* item, int64_t seconds) {
+        auto seen = Make<ItemMetaInfoPropertyData>();
+        seen->PropertyType = ItemMetaInfoPropertyType::TimeSeen;
+        seen->ValueAsLong = seconds;
+        auto record = Make<ItemMetaInfoData>();
+        record->ItemId = item;
+        if (seconds) record->Properties.Add(seen->PropertyType, seen);
+        return record;
+    };
+    const auto summary = [](std::vector<Ref<ItemMetaInfoData>> records) {
+        auto data = Make<InventoryMetaInfoSummaryData>();
+        data->Summary = Make<ItemMetaInfoSummaryData>();
+        for (auto& record : records) data->Summary->MetaInfo.Add(record->ItemId, record);
+        return data;
+    };
+    std::vector<std::pair<String, bool>> heard;
+    m_inventory->SubscribeToMetaInfoChanges([&](const String& item, const Ref<ItemMetaInfoData>& record) {
+        heard.emplace_back(item, !record->Properties.IsEmpty());
+    });
+    const auto ore = Stack("ore", 1);
+    const auto gas = Stack("gas", 1);
+    const auto inventory = Entities()->CreateEntity(DataList{summary({seenAt("ore", 10)})});
+    // The inventory's entity is named by its own id, which is what its stacks name.
+    const EntityId id = inventory->UniqueId();
+    const auto stackIn = [&](const char* item) {
+        auto stack = Make<ItemStackData>();
+        stack->InventoryId = RuntimeEntityRef(id);
+        return Entities()->CreateEntity(String(item), {stack});
+    };
+    m_inventory->InitializeMetaInfo(inventory);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(m_inventory->HasInventoryItemBeenViewed(id, ore));
+    m_inventory->MetaInfoUpdated(inventory);
+    EXPECT_TRUE(heard.empty()) << "the summary held is the one pushed";
+
+    inventory->AddOrOverride(summary({seenAt("gas", 20), seenAt("ore", 0)}));
+    m_inventory->MetaInfoUpdated(inventory);
+    EXPECT_THAT(heard, ElementsAre(std::pair<String, bool>("gas", true), std::pair<String, bool>("ore", false)));
+    EXPECT_TRUE(m_inventory->HasInventoryItemBeenViewed(id, gas));
+    EXPECT_FALSE(m_inventory->HasInventoryItemBeenViewed(id, ore)) << "a record without properties is dropped";
+    EXPECT_FALSE(m_inventory->HasInventoryItemBeenViewed(Inv, gas)) << "another inventory has no summary";
+
+    const auto marks = Make<SeenMarks>();
+    Services->Register<IPlayerRequestService>(marks);
+    Services->Register<ITimeProvider>(Make<StillTime>());
+    m_inventory->SetInventoryItemAsViewed(stackIn("ore"));
+    ASSERT_EQ(marks->Sent.size(), 1u);
+    ASSERT_EQ(marks->Sent[0]->MetaInfo.size(), 1u);
+    const auto sent = marks->Sent[0]->MetaInfo.GetOrDefault("ore");
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->ItemTemplateType, "ItemStack");
+    ASSERT_EQ(sent->Properties.size(), 1u);
+    EXPECT_EQ(sent->Properties.GetOrDefault(ItemMetaInfoPropertyType::TimeSeen)->ValueAsLong, 1'700'000'123);
+    EXPECT_TRUE(m_inventory->HasInventoryItemBeenViewed(id, ore)) << "what was sent counts as seen at once";
+
+    m_inventory->RemoveMetaInfo(inventory);
+    EXPECT_FALSE(m_inventory->GetItemMetaInfoSummaryData(id));
+}
+
+TEST_F(GameServicesFixture, TheSmallGameServicesKeepCommandersHistoryAndTheHudsRequirementsOfTheirSession) {
+    CommanderService commanders;
+    const EntityId owner("p1");
+    EXPECT_FALSE(commanders.GetCommanders(owner)) << "an owner never added has no list, not an empty one";
+    const auto commander = Entities()->CreateEntity();
+    commanders.Add(owner, commander);
+    commanders.Add(owner, commander);
+    commanders.Remove(owner, commander);
+    EXPECT_EQ(commanders.GetCommanders(owner)->size(), 1u);
+
+    const auto player = Make<LocalPlayerService>(*Services);
+    Services->Register<ILocalPlayerService>(player);
+    player->SetLocalPlayerId(owner);
+    const PlayerEventHistoryService history(*Services);
+    EXPECT_EQ(history.GetPlayerHistoryEventCount(PlayerHistoryEvent::Tutorial, "intro"), 0) << "no player yet";
+    auto events = Make<PlayerEventHistoryData>();
+    auto tutorials = Make<PlayerHistoryEventContentsData>();
+    tutorials->Entries = {{"intro", 2}, {"broken", -3}};
+    events->Events.Add(PlayerHistoryEvent::Tutorial, tutorials);
+    Entities()->CreateEntity(owner, nullptr, {events});
+    EXPECT_TRUE(history.HasPlayerHistoryEvent(PlayerHistoryEvent::Tutorial, "intro"));
+    EXPECT_EQ(history.GetPlayerHistoryEventCount(PlayerHistoryEvent::Tutorial, "broken"), -3);
+    EXPECT_FALSE(history.HasPlayerHistoryEvent(PlayerHistoryEvent::Tutorial, "broken"));
+    EXPECT_FALSE(history.HasPlayerHistoryEvent(PlayerHistoryEvent::ConflictWin, "intro"));
+
+    HudElementConfigService live;
+    FTUEHudElementConfigService offline;
+    live.Initialize(*Services);
+    offline.Initialize(*Services);
+    const auto firstSession = Make<HudElementRequirementsData>();
+    Define<HudElementConfigDefinitionData>("HudElementConfig_FTUE")->GalaxyButton = firstSession;
+    EXPECT_EQ(offline.GalaxyButtonRequirements(), firstSession);
+    EXPECT_FALSE(live.GalaxyButtonRequirements()) << "the live game's template is not loaded yet";
+    const auto game = Make<HudElementRequirementsData>();
+    Define<HudElementConfigDefinitionData>("HudElementConfig")->PostVideoElements = game;
+    EXPECT_EQ(live.PostVideoElementRequirements(), game) << "asked for again once it is there";
+}
+
+TEST_F(GameServicesFixture, TheCombatRecommendationIsWhatBeatsTheFirstOtherFactionsStrongestShips) {
+    const auto status = [](const char* faction, DamageType damage, double strength = 100) {
+        auto each = Make<FactionUnitStatusData>();
+        each->Faction = faction;
+        each->FleetStrength = Make<FleetStrengthData>();
+        each->FleetStrength->DamageStrengths.Add(damage, strength);
+        return each;
+    };
+    auto activity = Make<FleetActivityDetailData>();
+    activity->FactionUnitStatus = {status("Dominion", DamageType::HeavyBeam), status("Insurgency", DamageType::Torpedo),
+                                   status("Pirates", DamageType::Blaster, 500)};
+    const auto location = Entities()->CreateEntity(DataList{activity});
+    const LocalIntelligenceService intelligence;
+    EXPECT_EQ(intelligence.GetCombatRecommendation(*location, "Dominion"), ShipClass::Starfighter)
+        << "starfighters beat the bombers that torpedoes make";
+    EXPECT_EQ(intelligence.GetCombatRecommendation(*location, "Insurgency"), ShipClass::Bomber)
+        << "bombers beat the capital ships that heavy beams make";
+}
+
 TEST(CapacityServiceTest, TotalsAndUseAreLedgeredAndHeardByType) {
     CapacityService capacity;
     const EntityId inv("inv");
@@ -151,6 +355,25 @@ TEST_F(SchedulingTest, TimersFireOnceDueAndAPastOneAtOnce) {
     m_scheduler->RepeatEvery("often", 1000, [&](const auto&) { ++repeats; });
     StepSeconds(3.5);
     EXPECT_EQ(repeats, 3);
+}
+
+TEST_F(SchedulingTest, TheFirstStartIsWrittenOnceAndAnotherPlayersArrivalDropsTheTimers) {
+    const auto firstStart = SchedulingService::GetTimeByKey(SchedulingService::FIRST_STARTUP_KEY);
+    ASSERT_TRUE(firstStart);
+    EXPECT_EQ(*firstStart, SchedulingService::Now());
+    StepSeconds(2);
+    Make<SchedulingService>(*Services);
+    EXPECT_EQ(SchedulingService::GetTimeByKey(SchedulingService::FIRST_STARTUP_KEY), firstStart) << "a later start";
+
+    const auto players = Services->GetProvider<ILocalPlayerService>();
+    players->SetLocalPlayerId(EntityId("p1"));
+    m_scheduler->Initialize();
+    m_scheduler->ActivateTimer(Make<SchedulingTimer>("offers", SchedulingService::GetExpiryTime(60000)));
+    m_scheduler->Initialize();
+    EXPECT_TRUE(m_scheduler->GetTimerByKey("offers")) << "the same player keeps them";
+    players->SetLocalPlayerId(EntityId("p2"));
+    m_scheduler->Initialize();
+    EXPECT_TRUE(m_scheduler->ActiveTimers().empty());
 }
 
 TEST_F(SchedulingTest, ASavedTimerComesBackUntilDeleted) {

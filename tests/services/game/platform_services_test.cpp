@@ -4,15 +4,19 @@
 #include "components/messages/client_config.h"
 #include "contracts/world/i_camera_wipe_manager.h"
 #include "engine/assets/quality_settings.h"
+#include "engine/canvas/event_system.h"
 #include "engine/platform/device.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
 #include "foundation/service_context.h"
 #include "navigation/brask_navigation_manager.h"
 #include "network/settings/brask_client_config.h"
+#include "services/game/game_services_fixture.h"
+#include "services/game/platform/event_system_service.h"
 #include "services/game/platform/input_service.h"
 #include "services/game/platform/url_manager_service.h"
 #include "services/game/settings/quality_settings_service.h"
 #include "services/game/transitions/camera_wipe_service.h"
-#include "services/game/game_services_fixture.h"
 #include "support/engine_fixture.h"
 #include "support/game/service_stand_ins.h"
 #include "ui/presentation/layers/ui_layer_manager.h"
@@ -130,6 +134,24 @@ TEST(CameraWipeService, ForwardsToTheScenesWipeWhileThereIsOneAndFailsQuietlyWit
 
     wipe = nullptr;  // its scene went away
     EXPECT_FALSE(service->PlayIn(done));
+}
+
+TEST_F(GameServicesFixture, TouchInputComesBackOnlyWithAsManyEnablesAsThereWereDisablesAndAnExtraEnableTurnsItOn) {
+    const auto scene = Engine::Scenes::Create("Screens");
+    const auto input = Engine::SceneObject::Create("EventSystem")->AddComponent<Engine::EventSystem>();
+    EventSystemService service;
+    const auto steps = {std::pair{&EventSystemService::DisableEventSystem, false},
+                        {&EventSystemService::DisableEventSystem, false},
+                        {&EventSystemService::EnableEventSystem, false},
+                        {&EventSystemService::EnableEventSystem, true},
+                        {&EventSystemService::EnableEventSystem, true},
+                        {&EventSystemService::DisableEventSystem, false}};
+    int step = 0;
+    for (const auto& [call, active] : steps) {
+        (service.*call)();
+        EXPECT_EQ(service.IsActive(), active) << "step " << step;
+        EXPECT_EQ(input->Enabled(), active) << "step " << step++;
+    }
 }
 
 TEST(QualitySettingsService, TakesTheLevelThatTheServerNamesForTheDevice) {

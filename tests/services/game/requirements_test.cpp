@@ -3,10 +3,14 @@
 #include "components/common.h"
 #include "components/definitions/buildings.h"
 #include "components/definitions/events.h"
+#include "components/definitions/items.h"
 #include "components/definitions/loot.h"
 #include "components/enums.h"
 #include "components/messages/commanders.h"
+#include "components/messages/inventory.h"
 #include "components/messages/player_base.h"
+#include "components/messages/players.h"
+#include "components/messages/sectors.h"
 #include "contracts/navigation/brask_goto_link_utils.h"
 #include "contracts/services/i_local_player_service.h"
 #include "foundation/entity/entity_id.h"
@@ -23,6 +27,7 @@
 #include "services/game/requirements/dynamic_amount_service.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/requirements/requirement_service.h"
+#include "support/game/player_requests_stand_in.h"
 
 namespace Brask {
 namespace {
@@ -109,6 +114,99 @@ TEST_F(RequirementsTest, GivesDistancesAndLinks) {
     EXPECT_THROW(Requirements->EvaluateRequirement("circle"), InvalidOperationError);
 }
 
+TEST_F(RequirementsTest, AWatchedStatusMovesOnlyWithTheEventsThatItsRulesCareAbout) {
+    Define<PlayerRequirementDefinitionData>("nothing");
+    EXPECT_TRUE(Requirements->ProcessRequirement("nothing"));
+    EXPECT_EQ(Requirements->Distance("nothing"), 0);
+    EXPECT_EQ(Requirements->GetGotoLink("nothing"), "");
+
+    auto items = Make<PlayerRequirementRuleData>();
+    items->RuleType = RuleType::InventoryItemRule;
+    items->InventoryItemRuleData = Make<InventoryItemRuleDataData>();
+    items->InventoryItemRuleData->ItemName = "ore";
+    items->InventoryItemRuleData->Amount = 2'000'000'000;
+    Define<PlayerRequirementDefinitionData>("rich")->Rules.push_back(items);
+    RequireVault("two vaults", RuleType::BuildingAmountRule, 2);
+    EXPECT_FALSE(Requirements->ProcessRequirement("rich"));
+    EXPECT_FALSE(Requirements->ProcessRequirement("two vaults"));
+
+    auto internals = Make<PlayerInternalUpdateData>();
+    internals->Inventory = RuntimeEntityRef(EntityId("inv"));
+    Services->GetProvider<ILocalPlayerService>()->SetLocalPlayerId(
+        Entities()->CreateEntity(DataList{internals})->UniqueId());
+    Define<ItemDefinitionData>("ore")->ItemType = ItemType::Resource;
+    auto stack = Make<ItemStackData>();
+    stack->InventoryId = RuntimeEntityRef(EntityId("inv"));
+    stack->Count = 3'000'000'000;
+    Services->GetProvider<IInventoryService>().As<InventoryService>()->AddItem(
+        Entities()->CreateEntity(String("ore"), {stack}));
+    EXPECT_TRUE(Requirements->EvaluateRequirement("rich")) << "three billion is more than two";
+    EXPECT_FALSE(Requirements->ProcessRequirement("rich")) << "no event of its rules came";
+
+    PushVault("a", 1);
+    EXPECT_EQ(Requirements->Distance("two vaults"), 1);
+    PushVault("b", 1);
+    PushVault("c", 1);
+    EXPECT_EQ(Requirements->Distance("two vaults"), 0);
+    EXPECT_EQ(Changes, std::vector<std::string>{"two vaults true"}) << "once, as the second one came";
+}
+
+/// Answers every request for relocation targets with none.
+class NoRelocationTargets final : public PlayerRequestsStandIn {
+public:
+    void GetRecommendedBaseRelocationTargetsAtTier(int, AnswerCallback<RecommendedRelocationTargetsResultData> answer,
+                                                   RequestCallback) override {
+        answer(Make<RecommendedRelocationTargetsResultData>());
+    }
+};
+
+TEST_F(RequirementsTest, RulesWhoseDataIsMissingHoldOnlyWhereTheyAskForNothing) {
+    const auto define = [&](const char* name, RuleType type, auto fill) {
+        auto rule = Make<PlayerRequirementRuleData>();
+        rule->RuleType = type;
+        fill(*rule);
+        Define<PlayerRequirementDefinitionData>(name)->Rules.push_back(rule);
+    };
+    for (int level : {0, 1}) {
+        define(level ? "research 1" : "research 0", RuleType::ResearchNodeUnlockedRule, [level](auto& rule) {
+            rule.ResearchNodeUnlockedRuleData = Make<ResearchNodeUnlockedRuleDataData>();
+            rule.ResearchNodeUnlockedRuleData->ResearchTableAndNodeName = Make<ResearchTableAndNodeNameData>();
+            rule.ResearchNodeUnlockedRuleData->ResearchTableAndNodeName->ResearchTableName = "engines";
+            rule.ResearchNodeUnlockedRuleData->Level = level;
+        });
+    }
+    define("anywhere", RuleType::PlayerHomeRule,
+           [](auto& rule) { rule.PlayerHomeRuleData = Make<PlayerHomeRuleDataData>(); });
+    define("home planet", RuleType::PlayerHomeRule, [](auto& rule) {
+        rule.PlayerHomeRuleData = Make<PlayerHomeRuleDataData>();
+        rule.PlayerHomeRuleData->Planet = "planet_a";
+    });
+    define("tier 3", RuleType::SectorTierRule, [](auto& rule) {
+        rule.SectorTierRuleData = Make<SectorTierRuleDataData>();
+        rule.SectorTierRuleData->MinimumSectorTierRequired = 3;
+    });
+
+    EXPECT_TRUE(Requirements->EvaluateRequirement("research 0")) << "no research state asks for level 0 only";
+    EXPECT_FALSE(Requirements->EvaluateRequirement("research 1"));
+    EXPECT_EQ(Requirements->GetGotoLink("research 1"),
+              "goto://base/SelectedBuilding/buildingType=ResearchLab/ResearchTables");
+    EXPECT_TRUE(Requirements->EvaluateRequirement("anywhere"));
+    EXPECT_FALSE(Requirements->EvaluateRequirement("home planet"));
+    EXPECT_EQ(Requirements->GetGotoLink("home planet"), "") << "no home to lead to";
+    EXPECT_TRUE(Requirements->EvaluateRequirement("tier 3")) << "no home sector";
+
+    String link = "none";
+    Requirements->RequestGotoLink("tier 3", [&](const String& answer) { link = answer; }, [] {});
+    EXPECT_EQ(link, "") << "met: nothing to lead to";
+
+    Services->Register<IPlayerRequestService>(Make<NoRelocationTargets>());
+    const auto tierRule = CreateRequirementRules(*Services).At(RuleType::SectorTierRule);
+    const auto& entry = *Requirements->GetPlayerRequirementDefinitionData("tier 3")->Rules.front();
+    EXPECT_EQ(tierRule->GetGotoLink(entry), "");
+    tierRule->RequestGotoLink(entry, [&](const String& answer) { link = answer; }, [] {});
+    EXPECT_EQ(link, "goto://galaxy") << "the server knows no sector of that tier to move to";
+}
+
 TEST_F(RequirementsTest, DynamicAmountsAndRewardsFollowTheBase) {
     const auto rule = Define<DynamicRuleData>("growth");
     rule->BuildingType = BuildingType::Vault;
@@ -129,6 +227,35 @@ TEST_F(RequirementsTest, DynamicAmountsAndRewardsFollowTheBase) {
     rewards->RewardsPerValue.Add(2, Make<ItemWithAmountListData>())->Items = {Make<ItemWithAmountData>()};
     EXPECT_EQ(service->GetRewards({rewards}, {{"growth", 0.625f}}).size(), 1u);
     EXPECT_TRUE(service->GetRewards({rewards}, {{"growth", 0.875f}}).empty());
+}
+
+TEST_F(RequirementsTest, AFractionIsClampedBetweenItsBoundsAndAnAmountIsAWholeNumberOrAFixedValue) {
+    const auto rule = Define<DynamicRuleData>("vaults");
+    rule->DynamicRuleType = DynamicRuleType::BuildingCount;
+    rule->BuildingType = BuildingType::Vault;
+    rule->MinValue = 1;
+    rule->MaxValue = 5;
+    const auto service = Make<DynamicAmountService>(*Services);
+    EXPECT_EQ(service->ProcessRule("vaults"), 0) << "none, below the least";
+    for (const char* id : {"a", "b", "c"}) PushVault(id, 1);
+    EXPECT_EQ(service->ProcessRule("vaults"), 0.5f) << "the watch follows the buildings";
+    for (const char* id : {"d", "e", "f", "g"}) PushVault(id, 1);
+    EXPECT_EQ(service->EvaluateRule("vaults"), 1) << "seven, above the most";
+
+    const auto amount = Make<DynamicAmountData>();
+    amount->Rule = "vaults";
+    amount->EndValue = 5'000'000'000;
+    const auto fixed = amount->SpecificLerpValues.emplace_back(Make<StaticLerpValueData>());
+    fixed->LerpValue = 1;
+    fixed->ReturnValue = 999;
+    EXPECT_EQ(service->GetAmount(*amount), 999);
+    EXPECT_EQ(service->GetAmount(*amount, {{"vaults", 0.5f}}), INT32_MAX) << "interpolation ends in 32 bits";
+
+    const auto rewards = Make<DynamicRuleRewardsData>();
+    rewards->Rule = "no such rule";
+    rewards->RewardsPerValue.Add(0, Make<ItemWithAmountListData>())->Items = {Make<ItemWithAmountData>()};
+    EXPECT_EQ(service->EvaluateRule("no such rule"), 0);
+    EXPECT_EQ(service->GetRewards({rewards}, {}).size(), 1u) << "an unknown rule selects step 0";
 }
 
 TEST_F(RequirementsTest, ACantinaCountsFreeSlotsAndSkillPoints) {

@@ -1,16 +1,22 @@
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "components/definitions/constants.h"
 #include "components/definitions/presentation.h"
 #include "components/definitions/tasks.h"
+#include "components/enums.h"
+#include "components/messages/conflicts.h"
 #include "components/messages/mail.h"
+#include "components/messages/players.h"
 #include "components/messages/sectors.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/ui/i_ui_panel_service.h"
 #include "engine/platform/input.h"
+#include "engine/scene/scene_object.h"
+#include "engine/scene/time.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/ui_data_key.h"
+#include "foundation/device/memory_utils.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/service_context.h"
@@ -22,12 +28,16 @@
 #include "screens/social/mail_entity_ui_wrapper.h"
 #include "screens/social/toast_service.h"
 #include "screens/world/entity_specific_ui_service.h"
+#include "server_api/requests/i_mail_requests.h"
 #include "services/game/game_services_fixture.h"
 #include "services/game/guidance/guidance_providers.h"
 #include "services/game/guidance/triggerable_message_service.h"
 #include "services/game/guidance/tutorial_service.h"
 #include "services/game/player/local_player_service.h"
+#include "services/game/player/player_history_service.h"
+#include "services/game/ui/i_shared_alliance_model.h"
 #include "services/game/world/entity_selection_service.h"
+#include "services/telemetry_recorder.h"
 #include "support/game/service_stand_ins.h"
 #include "ui/binding/binders/entity_binding_containers.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
@@ -39,13 +49,20 @@ namespace {
 /// Keeps the requested panels, and shows nothing.
 class RecordingPanels final : public IUIPanelService {
 public:
-    void RequestPanelActivation(int, const PanelPlacement& placement) override { Open.Add(placement.PanelId); }
-    void UnregisterPanelRequest(int, const String& id, bool) override { Open.Remove(id); }
+    void RequestPanelActivation(int, const PanelPlacement& placement) override {
+        Open.Add(placement.PanelId);
+        ++Requests;
+    }
+    void UnregisterPanelRequest(int, const String& id, bool immediate) override {
+        Open.Remove(id);
+        HiddenAtOnce = immediate;
+    }
     bool IsPanelDisplayed(std::string_view id) const override { return Open.Contains(id); }
     bool IsPanelDisplayedOrPreparingForDisplay(std::string_view id) const override { return Open.Contains(id); }
     bool IsPanelDisplayedAndNotAnimatingOut(std::string_view id) const override { return Open.Contains(id); }
     bool IsPanelDisplayedAndNotAnimating(std::string_view id) const override { return Open.Contains(id); }
     bool IsPanelRequestedAndNotAnimatingOut(std::string_view id) const override { return Open.Contains(id); }
+    bool IsPanelRequestActive(const String& id) const override { return Open.Contains(id); }
 
     void RequestPanelSuspension(int, const String&, bool) override {}
     void ActivatePanel(const PanelPlacement&, bool, PanelInitializer) override {}
@@ -63,6 +80,9 @@ public:
     }
 
     Set<String> Open;
+    int Requests = 0;
+    /// How the last panel was hidden.
+    bool HiddenAtOnce = false;
 };
 
 class TutorialDataProvider final : public TutorialDataProviderBase {
@@ -70,8 +90,15 @@ class TutorialDataProvider final : public TutorialDataProviderBase {
     bool ShowPinnedTask() const override { return false; }
 };
 
+/// The parameters of the message shown last.
+Values& LastMessageParameters() {
+    static Values parameters;
+    return parameters;
+}
+
 class TriggerableMessageDataProvider final : public TriggerableMessageDataProviderBase {
-    void TriggerMessage(const Ref<TriggerableMessageData>& message, const Values&) override {
+    void TriggerMessage(const Ref<TriggerableMessageData>& message, const Values& parameters) override {
+        LastMessageParameters() = parameters;
         Services().GetProvider<ITriggerableMessageService>()->ShowPanel(message->Panel);
     }
 };
@@ -109,6 +136,41 @@ TEST_F(UiServicesTest, TutorialsAskedForInOneFramePlayInTurn) {
     EXPECT_TRUE(Providers->AllProviders().empty());
 }
 
+/// One tutorial seen.
+class SeenTutorials final : public IPlayerHistoryService {
+public:
+    void RecordPlayerHistoryEvent(PlayerHistoryEvent, const String&) override {}
+    int64_t GetPlayerHistoryEventCount(PlayerHistoryEvent eventId, std::string_view subKey) const override {
+        return eventId == PlayerHistoryEvent::Tutorial && subKey == "seen" ? 1 : 0;
+    }
+};
+
+TEST_F(UiServicesTest, ASeenTutorialPlaysOnlyWhenAskedForAgainAndItsPanelsLoadAgainOnlyInAnotherOrder) {
+    Services->Register<IPlayerHistoryService>(Make<SeenTutorials>());
+    const auto tutorials = Make<TutorialService>(*Services);
+    Define<TutorialDefinitionData>("seen")->HistoryEvent = "seen";
+    tutorials->PlayTutorialIfUnseen("seen");
+    StepFrames();
+    EXPECT_FALSE(tutorials->IsShowingTutorial());
+    tutorials->PlayTutorial("seen", false);
+    StepFrames();
+    EXPECT_TRUE(tutorials->IsShowingTutorial("seen"));
+
+    tutorials->ShowPanels({"Arrow", "Dialogue"});
+    const int loaded = Panels->Requests;
+    tutorials->ShowPanels({"Arrow", "Dialogue"});
+    EXPECT_EQ(Panels->Requests, loaded) << "the same panels in the same order stay";
+    tutorials->ShowPanels({"Dialogue", "Arrow"});
+    EXPECT_EQ(Panels->Requests, loaded + 2) << "another order loads them again";
+    tutorials->EndTutorial();
+    EXPECT_TRUE(Panels->Open.IsEmpty());
+
+    tutorials->SetTutorialGameObjectName("BuildButton");
+    EXPECT_FALSE(tutorials->GetTutorialGameObject());
+    const auto button = Engine::SceneObject::Create("BuildButton");
+    EXPECT_EQ(tutorials->GetTutorialGameObject(), button) << "looked for again once it exists";
+}
+
 TEST_F(UiServicesTest, AMessageEndsWithItsTimeOrOnLeavingTheSector) {
     const auto messages = Services->Register<ITriggerableMessageService>(Make<TriggerableMessageService>(*Services));
     const auto message = Define<TriggerableMessageData>("warning");
@@ -124,6 +186,55 @@ TEST_F(UiServicesTest, AMessageEndsWithItsTimeOrOnLeavingTheSector) {
     messages->OnSectorLeft();
     StepFrames(2);
     EXPECT_TRUE(Panels->Open.IsEmpty());
+}
+
+TEST_F(UiServicesTest, TheSectorLookedAtSaysWhetherThePlayersFactionDefendsOrAttacksItsConflict) {
+    const auto player = Services->Register<ILocalPlayerService>(Make<LocalPlayerServiceDummy>(*Services));
+    Services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*Services))
+        ->LocalizedTextTable()
+        .AddTable({{"sector_name", "Vega"}});
+    const auto messages = Services->Register<ITriggerableMessageService>(Make<TriggerableMessageService>(*Services));
+    for (const char* name : {"ConflictDefend", "ConflictAttack"}) {
+        const auto message = Define<TriggerableMessageData>(name);
+        message->Panel = name;
+        message->Duration = 60;
+    }
+    const auto sector = [&](const char* id, bool active) {
+        auto summary = Make<SectorSummaryData>();
+        summary->ConflictSummary = Make<ConflictSummaryData>();
+        summary->ConflictSummary->Active = active;
+        summary->ConflictSummary->DefendingFaction = "Dominion";
+        auto display = Make<UIDisplayData>();
+        display->UIDisplayFields = Make<UIDisplayFieldsData>();
+        display->UIDisplayFields->DisplayName = "sector_name";
+        return Entities()->CreateEntity(EntityId(id), nullptr, {summary, display});
+    };
+    const auto shown = [&] { return Panels->Open.IsEmpty() ? String("nothing") : *Panels->Open.begin(); };
+
+    player.As<LocalPlayerServiceDummy>()->SetPlayerFaction("Dominion");
+    const auto looked = sector("looked", true), other = sector("other", true), calm = sector("calm", false);
+    messages->OnSectorEntered(looked);
+    StepFrames();
+    EXPECT_EQ(shown(), "ConflictDefend");
+    ASSERT_EQ(LastMessageParameters().size(), 1u);
+    EXPECT_EQ(LastMessageParameters()[0].ToString(), "Vega") << "the sector's name, translated";
+    messages->OnSectorConflictEnd(other);
+    messages->ShowMessage("NoSuchMessage", {});
+    StepFrames();
+    EXPECT_EQ(shown(), "ConflictDefend") << "another sector's end, and a message without a template, change nothing";
+    messages->OnSectorConflictEnd(looked);
+    EXPECT_EQ(shown(), "nothing");
+
+    player.As<LocalPlayerServiceDummy>()->SetPlayerFaction("Insurgency");
+    messages->OnSectorConflictStart(other);
+    StepFrames();
+    EXPECT_EQ(shown(), "nothing") << "not the sector looked at";
+    messages->OnSectorConflictStart(looked);
+    StepFrames();
+    EXPECT_EQ(shown(), "ConflictAttack");
+    messages->OnSectorEntered(calm);
+    StepFrames();
+    EXPECT_EQ(shown(), "ConflictAttack") << "a sector without an active conflict shows nothing of its own";
 }
 
 TEST_F(UiServicesTest, ToastsWaitOutLoadingScreensAndShowByPriority) {
@@ -150,6 +261,60 @@ TEST_F(UiServicesTest, ToastsWaitOutLoadingScreensAndShowByPriority) {
     EXPECT_TRUE(Panels->Open.Contains("ToastMenu"));
     StepSeconds(0.6);
     EXPECT_TRUE(Panels->Open.IsEmpty());
+    toasts->Dispose();
+}
+
+/// A toast that writes down when it starts and ends.
+class LoggedToast final : public IToastDataObject {
+public:
+    LoggedToast(String name, int priority, std::vector<String>& log)
+        : m_name(std::move(name)), m_priority(priority), m_log(&log) {}
+
+    int Priority() const override { return m_priority; }
+    String TitleLocalized() const override { return m_name; }
+    String MessageLocalized() const override { return ""; }
+    String Image() const override { return ""; }
+    bool Emphasized() const override { return false; }
+    void OnStartDisplaying() override { m_log->push_back("show " + m_name); }
+    void OnDoneDisplaying() override { m_log->push_back("done " + m_name); }
+
+private:
+    String m_name;
+    int m_priority;
+    std::vector<String>* m_log;
+};
+
+TEST_F(UiServicesTest, AToastQueuedDuringAnotherWaitsItsTurnAndAClearedOneIsNotDone) {
+    Define<ToastConstantsData>("shared_constants")->ToastSettings = Make<ToastSettingsData>();
+    Define<ToastConstantsData>("shared_constants")->ToastSettings->ToastDisplayTimeSeconds = 1;
+    const auto toasts = Make<ToastService>(*Services);
+    std::vector<String> log;
+    const auto queue = [&](const char* name, int priority) {
+        toasts->QueueToast(Make<LoggedToast>(name, priority, log));
+    };
+    queue("a", 1);
+    queue("b", 2);
+    queue("c", 2);
+    queue("d", 0);
+    EXPECT_THAT(log, testing::ElementsAre("show a")) << "one at a time";
+    StepSeconds(1.1);
+    EXPECT_THAT(log, testing::ElementsAre("show a", "done a", "show d"));
+    EXPECT_TRUE(Panels->Open.Contains("ToastMenu")) << "the panel stays up between them";
+    StepSeconds(2.0);
+    EXPECT_THAT(log, testing::ElementsAre("show a", "done a", "show d", "done d", "show b", "done b", "show c"))
+        << "equal priorities keep their order";
+    StepSeconds(1.0);
+    EXPECT_TRUE(Panels->Open.IsEmpty());
+    EXPECT_FALSE(Panels->HiddenAtOnce) << "the last one's end hides the panel with its animation";
+
+    queue("e", 5);
+    log.clear();
+    toasts->Clear();
+    EXPECT_TRUE(log.empty()) << "a cleared toast is not done";
+    EXPECT_TRUE(Panels->Open.IsEmpty());
+    EXPECT_TRUE(Panels->HiddenAtOnce);
+    StepSeconds(2);
+    EXPECT_TRUE(log.empty());
     toasts->Dispose();
 }
 
@@ -183,6 +348,44 @@ TEST_F(UiServicesTest, AToastedMailIsShownThroughTheOneMailModelThatTheToastServ
     toasts->Dispose();
 }
 
+TEST_F(UiServicesTest, AMailToastIsToldToTelemetryAsItArrivesShowsAndIsTappedAndItsMailIsThenReceived) {
+    RegisterScreenTypes();
+    Services->Register<ITimeProvider>(Make<LocalTimeProvider>());
+    Services->Register<ILocalPlayerService>(Make<LocalPlayerServiceDummy>(*Services));
+    Services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*Services));
+    Define<ToastConstantsData>("shared_constants")->ToastSettings = Make<ToastSettingsData>();
+    Define<ToastConstantsData>("shared_constants")->ToastSettings->ToastDisplayTimeSeconds = 5;
+    const auto toasts = Make<ToastService>(*Services);
+    const auto mails = Make<RecordingMailRequests>();
+    const auto telemetry = TelemetryRecorder::Start("message_toast");
+    const auto deliver = [&](const char* id, bool withToastLayout = true) {
+        auto mail = Make<MailData>();
+        mail->ExpiresAt = std::numeric_limits<int64_t>::max();
+        auto layout = Make<MailLayoutData>();
+        if (withToastLayout) layout->ToastLayout = Make<ToastLayoutData>();
+        const auto entity = Entities()->CreateEntity(EntityId(id), nullptr, {mail, layout});
+        toasts->QueueToast(Make<MailEntityUIWrapper>(*Services, entity, mails));
+    };
+    deliver("first");
+    deliver("second");
+    // A toast is queued before it is told as received, and the first one shows as it is queued.
+    EXPECT_THAT(telemetry->Statuses, testing::ElementsAre("impression", "received", "received"));
+
+    EXPECT_TRUE(Providers->HandleDataAction(Key("ActiveToast"), "Complete"));
+    EXPECT_THAT(mails->Received, testing::ElementsAre("first"));
+    EXPECT_THAT(telemetry->Statuses, testing::ElementsAre("impression", "received", "received", "click", "impression"))
+        << "the next one shows at once";
+
+    try {
+        deliver("plain", false);
+        ADD_FAILURE() << "a mail without a toast's layout was toasted";
+    } catch (const ArgumentError& error) {
+        EXPECT_STREQ(error.what(), "Attempting to show a mail toast without toast layout data.");
+    }
+    EXPECT_EQ(telemetry->Statuses.size(), 5u);
+    toasts->Dispose();
+}
+
 TEST_F(UiServicesTest, SharedModelsOutliveTheirLastProxyByTheGracePeriod) {
     const auto shared = Make<SharedModelService>(nullptr, *Services);
     const EntityId id = Entities()->CreateEntity()->UniqueId();
@@ -201,6 +404,111 @@ TEST_F(UiServicesTest, SharedModelsOutliveTheirLastProxyByTheGracePeriod) {
     EXPECT_TRUE(model->IsDisposed());
 
     EXPECT_THROW(shared->GetEntityModelProxy("PlayerBuffModel", EntityId::Empty, second), KeyNotFoundError);
+    shared->Reset();
+}
+
+/// Shared models on a clock of the test's own.
+class SteppedSharedModels final : public SharedModelService {
+public:
+    using SharedModelService::SharedModelService;
+
+    float GetDeltaTime() const override { return 0.6f; }
+    int GetFrameCount() const override { return Frame; }
+    void CleanUpUnreferencedModels(int currentFrame, int gracePeriodFrames) override {
+        CleanUps.push_back(Engine::Time::FrameNumber());
+        SharedModelService::CleanUpUnreferencedModels(currentFrame, gracePeriodFrames);
+    }
+
+    int Frame = 0;
+    std::vector<int> CleanUps;
+};
+
+TEST_F(UiServicesTest, AnEntitysModelGoesWithItsEntityAndUnusedOnesOnALowMemoryWarningOrEveryTenSeconds) {
+    for (const char* modelClass : {"PlayerModel", "CommanderSlotModel"}) {
+        ModelFactories<EntityId>::Add(modelClass,
+                                      [](IServiceContext&, String name, EntityId) { return Make<BoolModel>(name); });
+    }
+    const auto shared = Make<SteppedSharedModels>(ApplicationManager::Instance(), *Services);
+    const auto fleet = Entities()->CreateEntity();
+    const auto first = shared->GetEntityModelProxy<EntityModel>("First", fleet->UniqueId());
+    const auto asOther = shared->GetEntityModelProxy("PlayerBuffTableModel", fleet->UniqueId(), Make<ProxyModel>("B"));
+    const auto model = first->ReferencedModel();
+    EXPECT_NE(asOther->ReferencedModel(), model) << "each type of model has its own";
+    EXPECT_EQ(shared->NumCachedEntries(), 2);
+
+    Entities()->QueueDestroy(fleet);
+    Entities()->Update();
+    EXPECT_TRUE(model->IsDisposed()) << "though a screen still shows it";
+    EXPECT_TRUE(first->IsDisposed());
+    EXPECT_EQ(shared->NumCachedEntries(), 0);
+
+    const auto held = shared->GetCommanderSlotModelProxy("Slot", EntityId("c1"));
+    const auto unitModel = held->ReferencedModel();
+    const auto player = shared->GetPlayerModelProxy("Player", EntityId("p1"));
+    const auto playerModel = player->ReferencedModel();
+    held->Dispose();
+    player->Dispose();
+    shared->Frame = Engine::Time::FrameNumber();
+    MemoryUtils::TriggerLowMemory();
+    EXPECT_FALSE(playerModel->IsDisposed()) << "its last proxy went in this very frame";
+    ++shared->Frame;
+    MemoryUtils::TriggerLowMemory();
+    EXPECT_TRUE(playerModel->IsDisposed());
+    EXPECT_FALSE(unitModel->IsDisposed()) << "slot models stay until the game state is left";
+
+    shared->CleanUps.clear();
+    StepFrames(85);
+    ASSERT_EQ(shared->CleanUps.size(), 5u);
+    for (size_t i = 1; i < shared->CleanUps.size(); ++i) {
+        EXPECT_EQ(shared->CleanUps[i] - shared->CleanUps[i - 1], 17) << "10.2 s each: the count starts again from 0";
+    }
+    shared->Reset();
+    EXPECT_TRUE(unitModel->IsDisposed());
+}
+
+/// An alliance or player model that keeps what the shared model service tells it.
+class ToldModel final : public ModelBase, public ISharedAllianceModel, public ISharedPlayerModel {
+public:
+    explicit ToldModel(String name, String allianceName = {})
+        : ModelBase(std::move(name)), Told(std::move(allianceName)) {}
+
+    void SetAllianceName(const String& name) override { Told = name; }
+    void SetAllianceSummaryData(const Ref<AllianceSummaryData>&) override {}
+    void SetAllianceDetailsData(const Ref<AllianceDetailsData>&) override {}
+    void UpdateWithLocalPlayerAllianceApplications() override {}
+    void FetchCoalitionDetailsIfNeeded(bool) override {}
+    void SetPlayerSummaryData(const EntityId&, const Ref<PlayerSummaryContentsData>& summary) override {
+        Told = summary->DisplayName;
+    }
+
+    String Told;
+};
+
+TEST_F(UiServicesTest, AnAllianceKeepsItsNameUnlessANewOneIsGivenAndAPlayerTakesEverySummary) {
+    ModelFactories<EntityId, String>::Add(
+        "AllianceModel",
+        [](IServiceContext&, String name, EntityId, String alliance) { return Make<ToldModel>(name, alliance); });
+    ModelFactories<EntityId>::Add("PlayerModel",
+                                  [](IServiceContext&, String name, EntityId) { return Make<ToldModel>(name); });
+    const auto shared = Make<SharedModelService>(nullptr, *Services);
+    const auto told = [](const Ref<ProxyModel>& proxy) { return proxy->ReferencedModel().CastTo<ToldModel>()->Told; };
+    const EntityId alliance("a1");
+    const auto first = shared->GetAllianceModelProxy("First", alliance, "Wolves");
+    EXPECT_EQ(first->ReferencedModel()->Name(), "Shared_First");
+    EXPECT_EQ(told(shared->GetAllianceModelProxy("Second", alliance)), "Wolves");
+    EXPECT_EQ(told(shared->GetAllianceModelProxy("Third", alliance, "")), "Wolves");
+    EXPECT_EQ(told(shared->GetAllianceModelProxy("Fourth", alliance, "Hounds")), "Hounds");
+    EXPECT_EQ(told(first), "Hounds") << "one model for all";
+
+    const auto summary = [](const char* name) {
+        auto contents = Make<PlayerSummaryContentsData>();
+        contents->DisplayName = name;
+        return contents;
+    };
+    const auto player = shared->GetPlayerModelProxy("Player", EntityId("p1"), summary("Ann"));
+    EXPECT_EQ(told(player), "Ann");
+    shared->GetPlayerModelProxy("Again", EntityId("p1"), summary("Anna"));
+    EXPECT_EQ(told(player), "Anna") << "a cached player takes the newer summary";
     shared->Reset();
 }
 
@@ -277,20 +585,49 @@ TEST_F(UiServicesTest, AnEntitysObjectBindsUnderItsIdAndKeepsItsModelsWhileItSho
     second->Entity = Entities()->GetEntity(away);
     Engine::DestroyNow(second->GetSceneObject());
     EXPECT_FALSE(service->EntityIdExists(away));
+
+    // A label below an entity's object binds under the id of the nearest entity above it, and without one stays off.
+    const auto label = Engine::SceneObject::Create("Label");
+    const auto byId = label->AddComponent<EntityIdRelativeBindingComponent>();
+    StepFrames(1);
+    EXPECT_FALSE(byId->GetBindingContainerImplementation()->IsBindingPermitted()) << "no entity above";
+    const auto node = show(home);
+    label->SetParent(node->GetSceneObject());
+    container = byId->GetBindingContainerImplementation();
+    EXPECT_TRUE(container->IsBindingPermitted());
+    EXPECT_EQ(container->RelativeKeyPrefix().ToString(), "home");
+    node->Entity = Entities()->GetEntity(away);
+    container = byId->GetBindingContainerImplementation();
+    EXPECT_EQ(container->RelativeKeyPrefix().ToString(), "away");
+    node->GetBindingContainerImplementation();
+    EXPECT_FALSE(service->EntityIdExists(home)) << "both let it go";
+    Engine::DestroyNow(label);
+    EXPECT_TRUE(service->EntityIdExists(away)) << "the node still shows it";
+    Engine::DestroyNow(node->GetSceneObject());
+    EXPECT_FALSE(service->EntityIdExists(away));
     shared->Reset();
 }
 
 TEST_F(UiServicesTest, OnlyTheSelectedEntityIsMarked) {
     const auto selection = Make<EntitySelectionService>(*Services);
     int changes = 0;
-    selection->EntitySelectionChanged.Add([&](const auto&, const auto&) { ++changes; });
+    std::pair<Ref<RuntimeEntity>, Ref<RuntimeEntity>> last;
+    selection->EntitySelectionChanged.Add([&](const auto& previous, const auto& current) {
+        ++changes;
+        last = {previous, current};
+    });
     const auto entity = Entities()->CreateEntity();
     selection->SetSelectedEntity(entity);
     selection->SetSelectedEntity(entity);
     EXPECT_TRUE(entity->ContainsData<SelectedInstanceData>());
-    Actions->TriggerAction("DeselectEntity");
+    const auto other = Entities()->CreateEntity();
+    selection->SetSelectedEntity(other);
     EXPECT_FALSE(entity->ContainsData<SelectedInstanceData>());
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(last, std::pair(entity, other));
+    Actions->TriggerAction("DeselectEntity");
+    EXPECT_FALSE(other->ContainsData<SelectedInstanceData>());
+    EXPECT_EQ(last, std::pair(other, Ref<RuntimeEntity>()));
+    EXPECT_EQ(changes, 3);
 }
 
 }  // namespace

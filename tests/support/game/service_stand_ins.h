@@ -7,6 +7,8 @@
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/property_block.h"
+#include "network/http/i_http_request_service.h"
+#include "server_api/requests/i_mail_requests.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 
 namespace Brask {
@@ -174,6 +176,52 @@ private:
     Ref<Brask::PropertyBlock> m_block;
 };
 
+/// Keeps each request, for the test to answer.
+class PendingRequests final : public IHTTPRequestService {
+public:
+    struct Request {
+        String EndPoint;
+        OnRequestFinishedDelegate Finished;
+        OnRequestErrorDelegate Error;
+        OnRequestFailedDelegate Failed;
+    };
+
+    void SendRequest(const String& endPoint, Engine::HttpMethod, const NameValueCollection&, const NameValueCollection&,
+                     OnRequestFinishedDelegate finished, OnRequestErrorDelegate error,
+                     OnRequestFailedDelegate failed) override {
+        Sent.push_back({endPoint, std::move(finished), std::move(error), std::move(failed)});
+    }
+    void SendRequestWithBody(const String& endPoint, Engine::HttpMethod method, const NameValueCollection& parameters,
+                             const NameValueCollection& headers, OnRequestFinishedDelegate finished,
+                             OnRequestErrorDelegate error, OnRequestFailedDelegate failed,
+                             const nlohmann::ordered_json&) override {
+        SendRequest(endPoint, method, parameters, headers, std::move(finished), std::move(error), std::move(failed));
+    }
+    void SendRequestWithRawBody(const String& endPoint, Engine::HttpMethod method,
+                                const NameValueCollection& parameters, const NameValueCollection& headers,
+                                OnRequestFinishedDelegate finished, OnRequestErrorDelegate error,
+                                OnRequestFailedDelegate failed, const String&) override {
+        SendRequest(endPoint, method, parameters, headers, std::move(finished), std::move(error), std::move(failed));
+    }
+    void DefaultRequestFailedHandler(const Ref<Engine::HttpRequest>&) override {}
+
+    /// Answers the oldest request.
+    void Answer(int status, std::string_view json) {
+        const Request request = Sent.front();
+        Sent.erase(Sent.begin());
+        const auto response = Make<Engine::HttpResponse>(status, json);
+        (status == 200 ? request.Finished : request.Error)(Make<Engine::HttpRequest>(request.EndPoint), response);
+    }
+    /// The oldest request gets no answer.
+    void Drop() {
+        const Request request = Sent.front();
+        Sent.erase(Sent.begin());
+        request.Failed(Make<Engine::HttpRequest>(request.EndPoint));
+    }
+
+    std::vector<Request> Sent;
+};
+
 /// Keeps the links that were followed, and follows none.
 class RecordingLinks final : public INavigationFlowService {
 public:
@@ -184,6 +232,18 @@ public:
     std::optional<NavigationLinkData> GetLinkData(std::string_view) const override { return std::nullopt; }
 
     std::vector<String> Links;
+};
+
+/// Keeps the mails marked as received, and sends nothing.
+class RecordingMailRequests final : public IMailRequests {
+public:
+    void SetReceivedByClient(IServiceContext&, const String& id, bool) override { Received.push_back(id); }
+    void DeleteMessage(IServiceContext&, const String&) override {}
+    void SetReadMessage(IServiceContext&, const String&, bool) override {}
+    void SetSaveMessage(IServiceContext&, const String&, bool) override {}
+    void ClaimGifts(IServiceContext&, const String&) override {}
+
+    std::vector<String> Received;
 };
 
 }  // namespace Brask

@@ -8,9 +8,9 @@
 #include "components/messages/sectors.h"
 #include "foundation/entity/framework_data.h"
 #include "navigation/galaxy_map/galaxy_map_states.h"
+#include "support/game/quiet_audio.h"
 #include "ui/scripted_bundles.h"
 #include "services/game/audio/brask_sound.h"
-#include "services/game/audio/i_audio_service.h"
 #include "components/messages/stationed_fleets.h"
 #include "contracts/screens/i_watermark_controller.h"
 #include "contracts/navigation/i_navigation_service.h"
@@ -211,6 +211,7 @@ public:
     bool IsPanelDisplayedAndNotAnimatingOut(std::string_view id) const override { return Requested.Contains(id); }
     bool IsPanelDisplayedAndNotAnimating(std::string_view id) const override { return Requested.Contains(id); }
     bool IsPanelRequestedAndNotAnimatingOut(std::string_view id) const override { return Requested.Contains(id); }
+    bool IsPanelRequestActive(const String& id) const override { return Requested.Contains(id); }
     bool AreAnyPanelsInTransition() const override { return InTransition; }
     void RegisterPanelProvider(const Ref<IPanelProvider>&) override {}
     void Reset(bool) override {}
@@ -266,44 +267,19 @@ public:
 /// The real navigation over a small graph of the states, with the store of the processors' tests and the local
 /// player "me"; loading screens, popups, panels, requests and packages are recorded.
 /// Notes the sounds that are posted, by name, and plays none.
-class TapAudio final : public IAudioService {
+class TapAudio final : public QuietAudio {
 public:
-    bool IsInitialized() const override { return true; }
     void PostEvent(const Ref<IBraskSound>& sound, const Emitter&) override {
         Posted.push_back(sound ? sound->SoundName : String("none"));
     }
-    void PostEventForUI(const Ref<IBraskSound>&) override {}
     void ParseAndPostEvent(const Ref<SoundEventsData>&, SoundEventType type, const Emitter&) override {
         Posted.push_back("the sector's own " + EnumName(type));
     }
-    Ref<IBraskSound> GetBraskSound(std::string_view) const override { return nullptr; }
     Ref<IBraskSound> TryGetBraskSound(BraskSoundEvents key) const override {
         auto sound = Make<BraskSound>();
         sound->SoundName = EnumName(key);
         return sound;
     }
-    void SetAkSwitch(BraskSwitchEvents) override {}
-    void SetAkSwitch(uint32_t, uint32_t) override {}
-    void SetAkSwitch(uint32_t, uint32_t, const Emitter&) override {}
-    void SetAkSwitch(const AkSwitchData&) override {}
-    void SetAkSwitch(const AkSwitchData&, const Emitter&) override {}
-    uint32_t GetAkSwitch(uint32_t) const override { return 0; }
-    void SetAkState(uint32_t, uint32_t) override {}
-    void SetAkState(const AkStateData&) override {}
-    bool ShouldMusicBePlaying() const override { return true; }
-    bool ShouldSfxBePlaying() const override { return true; }
-    void TogglePlaySfx(bool) override {}
-    void TogglePlayMusic(bool) override {}
-    void SetConfig(Ref<AudioConfig>) override {}
-    Ref<AudioConfig> GetConfig() const override { return nullptr; }
-    void SetAudioSetupObject(const Emitter&) override {}
-    Emitter GetAudioSetupObject() const override { return nullptr; }
-    Emitter GetMusicContainer() const override { return nullptr; }
-    void AddSounds(const Map<BraskSoundEvents, Ref<IBraskSound>>&) override {}
-    void AddSound(BraskSoundEvents, Ref<IBraskSound>) override {}
-    void InitializeUserPrefs() override {}
-    void LoadInitialMusic() override {}
-    void SetUIGameObjectSoundReference(const Emitter&) override {}
 
     std::vector<String> Posted;
 };

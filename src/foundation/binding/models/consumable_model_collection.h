@@ -19,6 +19,9 @@ public:
     virtual Ref<ModelBase> ResurrectLatestModelFromGraveyard() = 0;
 };
 
+/// What hears a consumable model come, go or time out.
+using ModelConsumeDelegate = Event<const Ref<ModelBase>&>::Listener;
+
 /// Toasts, notifications and chat previews. A model is queued, being consumed, or in a graveyard of bounded size. The
 /// sub-model "Count" counts the queued ones. Disposing the collection leaves queued and buried models to their owner.
 class ConsumableModelCollection : public ModelBase, public IConsumableModelCollection {

@@ -111,6 +111,10 @@ private:
     bool m_bShouldDisposeItemModels;
 };
 
+class SelectionListModel;
+/// What hears a dropdown's choice: the model and the chosen position.
+using SelectionChangedDelegate = Event<const Ref<SelectionListModel>&, int>::Listener;
+
 /// A dropdown's model: the options in "List" and the chosen position in "SelectedItem", which may lie outside them.
 class SelectionListModel : public ModelBase {
 public:

@@ -71,8 +71,9 @@ int MemberContributionComparer::Compare(const Ref<ModelBase>& lhs, const Ref<Mod
 CoalitionApplicationEntryModel::CoalitionApplicationEntryModel(const Ref<CoalitionApplicationData>& applicationData)
     : m_applicationData(applicationData) {
     m_allianceName = Add<StringModel>("AllianceName", applicationData->AllianceName);
+    // Truncated toward zero; a contribution past the range shows the most a score holds rather than an undefined one.
     const double contribution = IsSet(applicationData->Contribution) ? applicationData->Contribution : 0.0;
-    m_scoreModel = Add<LongModel>("Score", static_cast<int64_t>(std::trunc(contribution)));
+    m_scoreModel = Add<LongModel>("Score", ToLong(contribution));
 }
 
 }  // namespace Brask

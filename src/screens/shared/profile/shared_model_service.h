@@ -58,7 +58,7 @@ public:
 
     virtual float GetDeltaTime() const;
     virtual int GetFrameCount() const;
-    void CleanUpUnreferencedModels(int currentFrame, int gracePeriodFrames = GRACE_PERIOD_FRAMES);
+    virtual void CleanUpUnreferencedModels(int currentFrame, int gracePeriodFrames = GRACE_PERIOD_FRAMES);
 
 private:
     using ModelCache = UIModelCache<ModelBase>;

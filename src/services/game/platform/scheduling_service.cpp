@@ -25,6 +25,10 @@ Ref<SchedulingTimer> SchedulingTimer::Load(String key) {
     return timer;
 }
 
+SchedulingTimer::~SchedulingTimer() {
+    EngineLog::Info("Timer deleted: " + TimerKey);
+}
+
 void SchedulingTimer::Update(int64_t currentMs) {
     if (IsExpired(currentMs)) HandleOnExpired();
 }

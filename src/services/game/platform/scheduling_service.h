@@ -20,6 +20,7 @@ public:
     static Ref<SchedulingTimer> Load(String key);
 
     SchedulingTimer(String key, int64_t expiryTime) : TimerKey(std::move(key)), ExpiryTime(expiryTime) {}
+    ~SchedulingTimer() override;
 
     bool IsExpired(int64_t currentMs) const { return currentMs >= ExpiryTime; }
     void Update(int64_t currentMs);

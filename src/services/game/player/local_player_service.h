@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/enums.h"
 #include "contracts/services/i_local_player_service.h"
 
 namespace Brask {
@@ -67,6 +68,9 @@ public:
     Ref<IFactionConfig> PlayerFactionConfig() const override { return nullptr; }
     Ref<IFactionConfig> OpposingFactionConfig() const override { return nullptr; }
     bool IsLocalPlayerAtMaxMembershipApplications() const override { return false; }
+    /// A player with no rates of progress.
+    std::vector<Ref<ProgressPointsRateData>> ProgressPointsRates() const { return {}; }
+    Ref<ProgressPointsRateData> GetProgressPointsRate(ProgressType) const { return nullptr; }
 
 private:
     Ref<RuntimeEntity> Find(const EntityId& id) const override;

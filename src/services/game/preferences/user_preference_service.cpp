@@ -48,15 +48,15 @@ void UserPreferenceService::SetDisablePlayerPushNotifications(bool disable) {
 
 void UserPreferenceService::InitializeStoredPlayerSettings(const Ref<StoredPlayerSettingsData>& storedPlayerSettings) {
     if (storedPlayerSettings) {
-        m_isInitializing = true;
+        m_storedPlayerSettingsInitializing = true;
         m_storedPlayerSettings = static_cast<int>(storedPlayerSettings->Settings);
         SetDisableUsageSharing(HasStoredPlayerSetting(StoredPlayerPrefs::DisableUsageSharing));
         SetDisablePromptOnPremiumCurrencySpend(
             HasStoredPlayerSetting(StoredPlayerPrefs::DisablePromptOnPremiumCurrencySpend));
         SetDisablePlayerPushNotifications(HasStoredPlayerSetting(StoredPlayerPrefs::DisablePushNotifications));
-        m_isInitializing = false;
+        m_storedPlayerSettingsInitializing = false;
     }
-    m_isInitialized = true;
+    m_storedPlayerSettingsInitialized = true;
     ApplyNotificationSetting();
 }
 

@@ -25,8 +25,8 @@ public:
     void SetDisablePlayerPushNotifications(bool disable) override;
 
     void InitializeStoredPlayerSettings(const Ref<StoredPlayerSettingsData>& storedPlayerSettings) override;
-    bool StoredPlayerSettingsInitializing() const override { return m_isInitializing; }
-    bool StoredPlayerSettingsInitialized() const override { return m_isInitialized; }
+    bool StoredPlayerSettingsInitializing() const override { return m_storedPlayerSettingsInitializing; }
+    bool StoredPlayerSettingsInitialized() const override { return m_storedPlayerSettingsInitialized; }
     int GetStoredPlayerPrefs() const override { return m_storedPlayerSettings.value_or(StoredPlayerPrefs::None); }
     bool HasStoredPlayerSetting(int pref) const { return (GetStoredPlayerPrefs() & pref) != 0; }
     // These change the server's copy only here; `SaveStoredPlayerSettings` sends it.
@@ -54,8 +54,8 @@ private:
     Language m_currentLanguage;
     /// Nothing until the server's copy has been loaded.
     std::optional<int> m_storedPlayerSettings;
-    bool m_isInitializing = false;
-    bool m_isInitialized = false;
+    bool m_storedPlayerSettingsInitializing = false;
+    bool m_storedPlayerSettingsInitialized = false;
 };
 
 }  // namespace Brask

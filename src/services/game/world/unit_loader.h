@@ -55,6 +55,19 @@ private:
     Ref<UnitVisualSettings> m_visualSettings;
 };
 
+/// A unit whose name and visual settings are simply set, for tools that show a unit without loading it.
+class DebugLoadedunit final : public ILoadedUnit {
+public:
+    String Name() const override { return m_name; }
+    void SetName(String name) { m_name = std::move(name); }
+    Ref<UnitVisualSettings> VisualSettings() const override { return m_visualSettings; }
+    void SetVisualSettings(Ref<UnitVisualSettings> visualSettings) { m_visualSettings = std::move(visualSettings); }
+
+private:
+    String m_name;
+    Ref<UnitVisualSettings> m_visualSettings;
+};
+
 /// Also lets go of its units when cached assets are unloaded.
 class UnitLoader final : public IUnitLoader {
 public:

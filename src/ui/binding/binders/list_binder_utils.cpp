@@ -31,6 +31,14 @@ void PlaceItem(RelativeBindingContainer& item, const Ref<Engine::SceneObject>& p
     item.GetSceneObject()->SetActive(true);
 }
 
+Ref<RelativeBindingContainer> PopulateListItem(int position, const IIndexedModelCollection& collection,
+                                               UiItemPooler<RelativeBindingContainer>& pooler,
+                                               const Ref<Engine::SceneObject>& parent, const UIDataKeyRoot& listKey) {
+    const auto item = pooler.TryFetch(GetItemKey(collection.Item(position)));
+    if (item) PlaceItem(*item, parent, KeyOfItem(listKey, collection.FirstItemDataIndex() + position));
+    return item;
+}
+
 Ref<Engine::SceneObject> PreparePoolContainer(const Engine::Component& binder,
                                               const Ref<Engine::SceneObject>& configured, String name) {
     const auto container =

@@ -37,6 +37,12 @@ UIDataKeyRoot KeyOfItem(const UIDataKeyRoot& listKey, int dataIndex);
 /// Moves an item under `parent`, and lets it bind under the key.
 void PlaceItem(RelativeBindingContainer& item, const Ref<Engine::SceneObject>& parent, UIDataKeyRoot key);
 
+/// Shows the collection's item at `position` in a template of its key under `parent`, keyed by the item's data index
+/// after `listKey`. Null when there is no template for it.
+Ref<RelativeBindingContainer> PopulateListItem(int position, const IIndexedModelCollection& collection,
+                                               UiItemPooler<RelativeBindingContainer>& pooler,
+                                               const Ref<Engine::SceneObject>& parent, const UIDataKeyRoot& listKey);
+
 /// Deactivates the configured container, or else makes an inactive one under the binder.
 Ref<Engine::SceneObject> PreparePoolContainer(const Engine::Component& binder,
                                               const Ref<Engine::SceneObject>& configured, String name = "ItemPool");

@@ -32,10 +32,8 @@ void RelativeListBinder::ClearAndPopulate() {
     for (int i = 0; collection && i < collection->Count(); ++i) {
         const auto model = collection->Item(i);
         m_shownItems.push_back({model, GetItemKey(model)});
-        const auto item = m_itemPooler->TryFetch(m_shownItems.back().TemplateKey);
-        if (!item) continue;
-        PlaceItem(*item, Content, KeyOfItem(DataKey, m_shownFirstIndex + i));
-        m_activeItems.push_back(item->GetBindingContainerImplementation());
+        if (const auto item = PopulateListItem(i, *collection, *m_itemPooler, Content, DataKey))
+            m_activeItems.push_back(item->GetBindingContainerImplementation());
     }
     if (EmptyObject) EmptyObject->SetActive(collection && collection->Count() == 0);
 }

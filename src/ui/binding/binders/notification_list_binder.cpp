@@ -26,11 +26,15 @@ void NotificationListBinder::Unbind() {
     SmartBinderBase::Unbind();
 }
 
-void NotificationListBinder::Refresh() {
-    for (const Notification& info : std::vector(m_activeNotifications)) {
+void NotificationListBinder::RefreshNotifications() {
+    CheckForRemovedNotifications();
+    ShowNewNotifications();
+}
+
+void NotificationListBinder::CheckForRemovedNotifications() {
+    for (const Notification& info : std::vector(m_activeNotifications.rbegin(), m_activeNotifications.rend())) {
         if (!DataContext()->IsModelBeingConsumed(info->ModelName)) HideNotificationInstantly(info);
     }
-    ShowNewNotifications();
 }
 
 void NotificationListBinder::OnWake() {
@@ -44,7 +48,7 @@ void NotificationListBinder::OnDestroy() {
     if (m_itemPooler) m_itemPooler->Dispose();
 }
 
-void NotificationListBinder::OnFrame() {
+void NotificationListBinder::CheckForNotificationTimeouts() {
     if (m_activeNotifications.empty()) return;
     const auto timedOut = FindTimedOutNotifications();
     for (const Notification& info : timedOut) HideNotification(info);

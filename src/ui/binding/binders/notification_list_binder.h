@@ -28,7 +28,7 @@ public:
     bool PlaceNewestNotificationsAtBeginning = false;
 
 protected:
-    void Refresh() override;
+    void Refresh() override { RefreshNotifications(); }
     void OnWake() override;
     void OnDestroy() override;
 
@@ -45,7 +45,11 @@ private:
     };
     using Notification = Ref<ActiveNotificationInfo>;
 
-    void OnFrame() override;
+    /// On every change of the collection: lets go of what it no longer shows, then shows what waits.
+    void RefreshNotifications();
+    void CheckForRemovedNotifications();
+    void CheckForNotificationTimeouts();
+    void OnFrame() override { CheckForNotificationTimeouts(); }
     void CreateNotification(const Ref<ModelBase>& model, bool isResurrected);
     void ShowNewNotifications();
     std::vector<Notification> FindTimedOutNotifications() const;

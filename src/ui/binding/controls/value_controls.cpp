@@ -226,8 +226,7 @@ void SliderControlBase<T>::Describe(Fields<SliderControlBase>& fields) {
 }
 
 template <class T>
-void SliderControlBase<T>::OnPointerUp(const Engine::PointerEvent&) {
-    m_isSelected = false;
+void SliderControlBase<T>::OnSliderDeselected() {
     if (!m_isInt || !m_slider->IsInteractable()) return;
     const int value = RoundHalfUp(m_slider->GetValue());
     m_slider->SetValue(static_cast<float>(value));
@@ -251,7 +250,7 @@ void SliderControlBase<T>::OnWake() {
 
 template <class T>
 void SliderControlBase<T>::Refresh() {
-    const Modifying modifying(m_amModifyingSlider);
+    const Modifying modifying(m_bAmModifyingSlider);
     const auto model = this->DataContext();
     m_slider->SetMinValue(model->Min->AsFloat());
     m_slider->SetMaxValue(model->Max->AsFloat());
@@ -260,7 +259,7 @@ void SliderControlBase<T>::Refresh() {
 
 template <class T>
 void SliderControlBase<T>::OnSliderEvent(float value) {
-    if (!m_amModifyingSlider && this->IsBound()) OnSliderValueChanged(value);
+    if (!m_bAmModifyingSlider && this->IsBound()) OnSliderValueChanged(value);
 }
 
 template <class T>

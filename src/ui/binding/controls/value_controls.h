@@ -112,10 +112,19 @@ class SliderControlBase : public BraskControlBase<T>, public Engine::IPressHandl
 public:
     static void Describe(Fields<SliderControlBase>& fields);
 
-    void OnPointerDown(const Engine::PointerEvent&) override { m_isSelected = true; }
-    void OnPointerUp(const Engine::PointerEvent&) override;
+    void OnPointerDown(const Engine::PointerEvent&) override {
+        m_isSelected = true;
+        OnSliderSelected();
+    }
+    void OnPointerUp(const Engine::PointerEvent&) override {
+        m_isSelected = false;
+        OnSliderDeselected();
+    }
 
 protected:
+    virtual void OnSliderSelected() {}
+    /// A whole-number slider snaps to the nearest whole value as it is let go, and sends it again.
+    virtual void OnSliderDeselected();
     /// The player moved the slider.
     virtual void OnSliderValueChanged(float value);
     void OnWake() override;
@@ -131,7 +140,7 @@ private:
     /// Values are whole numbers.
     bool m_isInt = true;
     bool m_isSelected = false;
-    bool m_amModifyingSlider = false;
+    bool m_bAmModifyingSlider = false;
     int m_lastValue = -1;
 };
 

@@ -71,8 +71,11 @@ void PanelGroup::Hide(bool immediate) {
 
 bool PanelGroup::AreAllPanelsHidden() const {
     const auto manager = m_panelManager.Lock();
+    // A panel that another requester keeps shown, as the HUD keeps the chat that a screen expands, is gone from this
+    // group once it lets go of it: waiting for it to hide would hold the next screen back for nothing.
     return std::ranges::none_of(m_panelPlacements, [&](const PanelPlacement& each) {
-        return manager && manager->IsPanelDisplayedOrPreparingForDisplay(each.PanelId);
+        return manager && manager->IsPanelDisplayedOrPreparingForDisplay(each.PanelId) &&
+               (m_isActive || !manager->IsPanelRequestActive(each.PanelId));
     });
 }
 

@@ -29,8 +29,7 @@ public:
     void SoftReset() override;
     void LateUpdate() override;
 
-    /// Whether the deciding request for the panel wants it shown.
-    bool IsPanelRequestActive(const String& panelId) const { return DesiredPlacement(panelId).has_value(); }
+    bool IsPanelRequestActive(const String& panelId) const override { return DesiredPlacement(panelId).has_value(); }
 
 private:
     struct PanelRequest {
