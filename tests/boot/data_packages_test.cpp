@@ -1,10 +1,13 @@
 #include "boot/content/definition_data_loader.h"
 #include "boot/content/packages/data_package.h"
+#include "boot/content/packages/data_package_manifest_processor.h"
 #include "boot/content/packages/data_packages_service.h"
 #include "boot/content/packages/fetch_data_package_manifest_operation.h"
 #include "content_fixture.h"
 #include "core/crypto.h"
 #include "core/zip.h"
+#include "components/messages/content.h"
+#include "foundation/entity/entity_manager.h"
 #include "definitions/definition_database.h"
 #include "definitions/templates_load_operation.h"
 #include "services/game/data_utility.h"
@@ -99,6 +102,27 @@ TEST_F(DataPackagesTest, OnlyATaggedPackageMayChangeWhileTheGameRuns) {
 
     m_packages->TryToUpdatePackages(Offer("v2.zip", "two", {DataPackage::DYNAMIC_RELOAD_TAG}));
     ASSERT_TRUE(Await([&] { return m_packages->IsReadyForLoad(); }));
+    EXPECT_EQ(ListFiles(DataUtility::DataFolder()), std::vector{DataUtility::LocalFilePath("v2.zip")});
+}
+
+// A manifest that the server pushes while the game runs reaches the packages through the processor that watches the
+// entity it lands on: the package tagged for reloading is fetched in place of the one it replaces.
+TEST_F(DataPackagesTest, AManifestPushedWhileTheGameRunsReachesThePackagesThroughItsProcessor) {
+    ASSERT_TRUE(StartWith(Offer("v1.zip", "one")));
+    m_services->Register<IDataPackagesService>(m_packages);
+    const auto processor = Make<DataPackageManifestProcessor>(*m_services);
+    processor->Initialize();
+    m_services->EntityManager()->AddProcessor(processor);
+
+    const auto offered = Offer("v2.zip", "two", {DataPackage::DYNAMIC_RELOAD_TAG});
+    auto pushed = Make<DataPackageManifestInfoData>();
+    pushed->ClientData = Make<ClientDataLocationResponseData>();
+    pushed->ClientData->DataLocation = offered->DataLocation;
+    pushed->ClientData->Packages = offered->Packages;
+    m_services->EntityManager()->CreateEntity(EntityId("manifest"), nullptr, {pushed});
+    m_services->EntityManager()->Update();
+    ASSERT_TRUE(Await([&] { return m_packages->IsReadyForLoad() || m_packages->HasError(); }));
+    EXPECT_FALSE(m_packages->HasError());
     EXPECT_EQ(ListFiles(DataUtility::DataFolder()), std::vector{DataUtility::LocalFilePath("v2.zip")});
 }
 

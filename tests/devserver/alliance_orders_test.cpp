@@ -4,6 +4,7 @@
 #include <map>
 
 #include "components/messages/governance.h"
+#include "components/messages/players.h"
 #include "devserver/game/event_orders.h"
 #include "devserver/game/views.h"
 #include "devserver/player_fixture.h"
@@ -151,6 +152,46 @@ TEST_F(AllianceOrdersTest, AnOutsiderWhoSubscribesToAPrivateViewHearsNothingOfIt
     // What is pushed after the changes arrives after them.
     outsider.Subscribe("later", ViewOf(GalaxyEndpoint::SubscribeToGalaxy));
     for (const auto& [id, destination] : views) EXPECT_EQ(outsider.Received[id].size(), 1u) << destination;
+}
+
+// A player's alliance is part of their details: when it changes, the others are told whose details changed, so that a
+// chat room that holds that player reads their summary again; the summary, with the new alliance, comes first, so that
+// the change never lands on an entity without one. The player hears of their own through their summary.
+TEST_F(AllianceOrdersTest, JoiningOrLeavingAnAllianceTellsTheOtherPlayersWhoseDetailsChanged) {
+    PushClient client(*m_server, m_session->Id);
+    client.Subscribe("own", ViewOf(PlayerEndpoint::SubscribeToPlayer, Me()));
+    // Each change with the alliance of the summary that the entity held when it came ("-" for none, "?" for no summary).
+    const auto changed = [&] {
+        std::vector<std::string> changes;
+        std::map<std::string, std::string> alliances;
+        for (const auto& message : client.Received["own"]) {
+            for (const auto& [id, update] : message->EntityUpdates) {
+                for (const auto& data : update->UpdatedData) {
+                    if (const auto summary = data.As<PlayerSummaryData>()) {
+                        const String alliance = summary->Contents ? summary->Contents->AllianceId : String();
+                        alliances[std::string(id)] = alliance.IsNullOrEmpty() ? "-" : alliance.Str();
+                    }
+                    if (const auto details = data.As<PlayerDetailsChangeData>()) {
+                        EXPECT_EQ(details->Player.ToString(), String(id));
+                        const auto known = alliances.find(std::string(id));
+                        changes.push_back(std::string(id) + " " + (known == alliances.end() ? "?" : known->second));
+                    }
+                }
+            }
+        }
+        return changes;
+    };
+    std::string bees, kest;
+    m_server->Invoke([&] { bees = Found("b", "BEES"); });
+    ASSERT_TRUE(PumpUntil([&] { return changed().size() == 1; }));
+    m_server->Invoke([&] {
+        EXPECT_EQ(m_game->AlliancesOf("c").Join(bees)->AllianceJoinOutcome,
+                  AllianceJoinResultData::AllianceJoinOutcomeEnum::Success);
+        kest = Found(Me(), "KEST");
+        EXPECT_EQ(m_game->AlliancesOf("c").Leave()->AllianceLeaveOutcome, AllianceOperationStatus::Success);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return changed().size() == 3; }));
+    EXPECT_THAT(changed(), testing::ElementsAre("b " + bees, "c " + bees, "c -")) << "not the player's own";
 }
 
 TEST_F(AllianceOrdersTest, AFactionBoardBreakdownNamesTheLeaderAndTheVassalsOfAnyPlayer) {

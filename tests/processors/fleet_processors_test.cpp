@@ -157,6 +157,37 @@ TEST_F(FleetProcessorsTest, AnAllianceFleetCountsOnceWhenItsNodeArrivesLater) {
     EXPECT_EQ(node->Current<SpaceNodeFleetsListData>()->StationedLocalPlayerAllianceFleetsCount, 0);
 }
 
+// The conflict points that the local player's fleets at a node earn in its battle add up on the node, each sum rounded
+// half to even, and follow each fleet's next points; a fleet of another player counts for nothing.
+TEST_F(FleetProcessorsTest, TheBattlePointsOfThePlayersFleetsAtANodeAddUpOnTheNode) {
+    Start<SpaceNodeFleetsProcessor>();
+    Start<StationedFleetsProcessor>();
+    const auto node = Push("node", {Make<SpaceNodeSummaryData>()});
+    const auto points = [](double round, double battle) {
+        return With<FleetBattleSummaryData>([&](auto& d) {
+            d.ConflictPointsForRound = round;
+            d.ConflictPointsForBattle = battle;
+        });
+    };
+    const auto mine = [] { return With<PlayerOwnershipData>([](auto& d) { d.BelongsToLocalPlayer = true; }); };
+    const auto summed = [&] {
+        const auto summary = node->Current<FleetsBattleSummaryData>();
+        return summary ? std::pair(summary->ConflictPointsPerRound, summary->ConflictPointsTotal)
+                       : std::pair(int64_t{-1}, int64_t{-1});
+    };
+    Push("first", {OwnedBy("me"), StationedAt("node"), mine(), points(1.5, 10.25)});
+    EXPECT_EQ(summed(), std::pair(int64_t{2}, int64_t{10}));
+    Push("second", {OwnedBy("me"), StationedAt("node"), mine(), points(1.0, 4.25)});
+    EXPECT_EQ(summed(), std::pair(int64_t{2}, int64_t{14})) << "2.5 and 14.5 go to the even neighbour";
+    Push("second", {points(2.0, 5.0)});
+    EXPECT_EQ(summed(), std::pair(int64_t{4}, int64_t{15}));
+    Push("theirs", {OwnedBy("other"), StationedAt("node"),
+                    With<PlayerOwnershipData>([](auto& d) { d.BelongsToLocalPlayerAlliance = true; }),
+                    points(100, 100)});
+    Push("first", {points(1.5, 10.25)});
+    EXPECT_EQ(summed(), std::pair(int64_t{4}, int64_t{15})) << "only the local player's fleets count";
+}
+
 TEST_F(FleetProcessorsTest, AGroupLosesTheFleetsThatAreDrawnAlone) {
     Start<FleetGroupDisplayedSummaryProcessor>();
     const auto group = Push("group", {With<FleetGroupSummaryData>([](auto& d) {

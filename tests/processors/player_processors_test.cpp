@@ -166,6 +166,23 @@ TEST_F(PlayerProcessorsTest, AStackReleasesWhatItWasCharged) {
     EXPECT_EQ(Capacity->GetUsedCapacity(Inventory, "units"), 0);
 }
 
+// Leased items take their size of the inventory's capacity while they are lent, an item without a size none, and a
+// lease that changes or ends gives back exactly what it took.
+TEST_F(PlayerProcessorsTest, LeasedItemsTakeTheirSizeOfTheCapacityUntilTheLeaseEnds) {
+    Start<LeasedItemProcessor>();
+    Define("scrap", {With<ItemDefinitionData>([](auto& d) { d.ItemType = ItemType::Resource; })});
+    for (int64_t ships : {4, 5}) {
+        Push("lease", {With<LeasedItemStackData>([&](auto& d) {
+                 d.InventoryId = RefTo("inv");
+                 d.Items.Set("ship", ships);
+                 d.Items.Set("scrap", 50);
+             })});
+        EXPECT_EQ(Capacity->GetUsedCapacity(Inventory, "units"), 3 * ships);
+    }
+    Destroy(Store()->GetEntity(EntityId("lease")));
+    EXPECT_EQ(Capacity->GetUsedCapacity(Inventory, "units"), 0);
+}
+
 TEST_F(PlayerProcessorsTest, ASharedProcessorLivesWhileItIsHeld) {
     const auto shared = Make<SharedProcessorService>(*Services);
     const auto first = Make<Object>(), second = Make<Object>();

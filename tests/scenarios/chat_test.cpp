@@ -1023,6 +1023,39 @@ TEST_F(ChatScenario, TheFriendsScreensEmptyListsSaySoUntilAPlayerComesIntoThem) 
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The friends screen says so while the friends service is not connected: nothing once it connects, a line while the
+// connection is lost, and nothing again once the game's connection signs in anew and connects the friends too.
+TEST_F(ChatScenario, TheFriendsScreenSaysSoWhileTheFriendsServiceIsNotConnected) {
+    constexpr const char* Offline = "FriendsMenu/Body/Friends/Offline";
+    const auto shows = [](const std::string& path) {
+        const auto widget = Engine::SceneObject::Find(path);
+        return widget && widget->ActiveInHierarchy();
+    };
+    EnterTheGameAndCloseItsMenus();
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Top/FriendsButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Friends"); })) << StateOf("global").Str() << Log();
+    const auto friends = Services().GetProvider<IFriendService>();
+    ASSERT_TRUE(Await([&] { return friends->IsConnected(); })) << Log();
+    EXPECT_TRUE(Await([&] { return !shows(Offline); })) << "connected, and says it is not";
+
+    // The server no longer has the events from where the client stands, which loses the connection.
+    m_server.InjectFault("*", "/platform/events", DevServer::Response::Json(R"({"reason": "Those events are gone"})", 410));
+    // The wait for events that is out already comes back once the server has held it its while.
+    ASSERT_TRUE(Await([&] { return !friends->IsConnected(); })) << Log();
+    EXPECT_TRUE(Await([&] { return shows(Offline); })) << "not connected, and says nothing";
+    EXPECT_EQ(Text(Offline), String("Connecting to your friends; the lists come up to date with it."));
+    Step(5);
+    SaveScreenshot("friends_offline");
+
+    // The game's connection, signed in again, connects the friends too.
+    m_server.ClearFaults();
+    m_server.DropConnections();
+    ASSERT_TRUE(PassUntil([&] { return friends->IsConnected(); }, 60)) << Log();
+    EXPECT_TRUE(Await([&] { return !shows(Offline); })) << "connected again, and says it is not";
+}
+
 // The back key on the question whether to decline a friend's invitation is its No: the row's buttons are offered
 // again and the invitation waits; asked again and answered Yes, it is declined.
 TEST_F(ChatScenario, TheBackKeyOnTheQuestionWhetherToDeclineAnInvitationIsItsNo) {
@@ -1064,6 +1097,61 @@ TEST_F(ChatScenario, TheBackKeyOnTheQuestionWhetherToDeclineAnInvitationIsItsNo)
         const auto empty = Engine::SceneObject::Find(std::string(Invites) + "Empty");
         return empty && empty->ActiveInHierarchy();
     })) << "the invitation waits still";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The profile of a player who has invited the local player offers to decline the invitation beside accepting it;
+// declined after the question, the invitation is gone from the profile, which stays.
+TEST_F(ChatScenario, AProfileDeclinesTheInvitationOfItsPlayerAfterAsking) {
+    constexpr const char* Buttons = "PlayerProfileMenu/Card/FriendButtons/";
+    constexpr const char* Yes = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    const std::string decline = std::string(Buttons) + "DeclineInviteButton";
+    EnterTheGameAndCloseItsMenus();
+    const Person bob = Join("Bob");
+    Say(bob, "Friends?");
+    const String kestrel = Services().GetProvider<IAuthService>()->GetActivePersonaId();
+    Act(bob, "friends/change", {{"action", "invite"}, {"other", kestrel.Str()}});
+    // The friends screen lists the invitation; back in the chat, Bob's name opens his profile.
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Top/FriendsButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Friends"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(AwaitTappable("FriendsMenu/Body/Friends/Invites/InviteRow(Clone)/DeclineButton")) << Log();
+    Ui().Press(Engine::Key::Escape);
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+    const auto bobsName = []() -> std::string {
+        const auto rows = Engine::SceneObject::Find(
+            "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Room/Lines/Rows");
+        for (const auto& row : rows ? rows->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            const auto button = row->FindChild("NameButton");
+            if (button && button->ActiveInHierarchy()) return button->Path().Str();
+        }
+        return {};
+    };
+    ASSERT_TRUE(Await([&] { return !bobsName().empty(); })) << Log();
+    AwaitRest(bobsName());
+    Tap(bobsName());
+    Tap("PlayerInteractionTooltip(Clone)/Anchor/Body/ViewProfileButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << StateOf("global").Str() << Log();
+
+    ASSERT_TRUE(AwaitTappable(decline)) << Log();
+    EXPECT_TRUE(CanSee(std::string(Buttons) + "AcceptButton"));
+    Step(20);
+    SaveScreenshot("profile_invitation");
+    Tap(decline);
+    ASSERT_TRUE(AwaitWidget(Yes)) << Log();
+    AwaitRest(Yes);
+    Tap(Yes);
+    // Shown, not only reachable: the closing question covers the row for a frame.
+    const auto shows = [](const std::string& path) {
+        const auto widget = Engine::SceneObject::Find(path);
+        return widget && widget->ActiveInHierarchy();
+    };
+    EXPECT_TRUE(AwaitTappable(std::string(Buttons) + "AddFriendButton")) << "the profile stays";
+    EXPECT_TRUE(Await([&] { return !shows(decline); })) << "the invitation waits still";
+    EXPECT_FALSE(shows(std::string(Buttons) + "AcceptButton"));
+    EXPECT_TRUE(Services().GetProvider<IFriendService>()->GetFriendInvites().empty()) << "the server keeps it";
+    EXPECT_TRUE(IsIn("global", "Player Profile")) << StateOf("global").Str();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

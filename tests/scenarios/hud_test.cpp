@@ -112,7 +112,11 @@ TEST_F(HudScenario, TheHudKeepsItsButtonsInStepWithTheBase) {
     Tap("Hud/TopBar/btn_PlayerActions");
     ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << Log();
     ASSERT_TRUE(AwaitWidget("PlayerProfileMenu/Card/OwnButtons/MoreButton"));
-    EXPECT_FALSE(CanSee("PlayerProfileMenu/Card/FriendButtons")) << "no friendship with oneself";
+    // The card's binders take its models in the frame after it is made.
+    // Hidden, not only out of reach: a touch on the row's middle may fall between two of its buttons.
+    const auto friendButtons = Engine::SceneObject::Find("PlayerProfileMenu/Card/FriendButtons");
+    ASSERT_TRUE(friendButtons);
+    EXPECT_TRUE(Await([&] { return !friendButtons->ActiveInHierarchy(); })) << "no friendship with oneself";
     Step(30);
     SaveScreenshot("profile");
     Tap("PlayerProfileMenu/Card/OwnButtons/MoreButton");

@@ -871,6 +871,14 @@ ALLOWED = {
         "the chat opens and shuts with its menu state, which sets \"Expanded\" from code: the strip's tap and the "
         "open chat's close are navigations, and no control flips it",
         "screens:ChatScreen.TogglingTheChatOpenStopsItsPreviewAndTogglingItShutStartsItAgain"),
+    "key:LeadershipBuffs@src/screens/shared/world/sector_model": (
+        "no sector panel places the sector's leadership buffs: the governance offers' cards show those of the office "
+        "that they offer with models of their own",
+        "screens:SectorModels.TheLeadershipBuffsAreThePersonalBuffsOfTheSetsOfTheSectorsDefinition"),
+    "key:Reward@src/screens/social/mail_entity_model": (
+        "the name of each row of a contribution mail's \"Rewards.List\", which the mail's rewards widget binds row by "
+        "row through its list (\"*.DisplayName\", \"*.ItemList\"); no key names a row",
+        "scenarios:MailScenario.TheEndOfTheHomeSectorsLeadershipEventTellsThePlayersPlaceAndTheRewardsEarned"),
     "key:IsLocalPlayerGalaxy@src/screens/shared/social/friends_data_provider": (
         "read by the chat through the row's own `IsSameGalaxyModel`: choosing a friend in another galaxy says where "
         "the friend is instead of opening a conversation",
@@ -880,14 +888,7 @@ ALLOWED = {
 TESTS_TO_COME: set[str] = set()
 # Handled, registered or published, and not yet raised, placed or bound: each is to be wired so that a player reaches
 # it, and then taken off.
-UNWIRED = {
-    # Found once a handler was matched by its class and a raise from code counted only where it goes: each handles
-    # or publishes on models that its own screen does not raise on or bind.
-    "action:FriendsDeclineInvite@src/screens/profile/player_profile_data_provider",
-    "key:IsConnected@src/screens/shared/social/friends_data_provider",
-    "key:LeadershipBuffs@src/screens/shared/world/sector_model",
-    "key:Reward@src/screens/social/mail_entity_model",
-}
+UNWIRED: set[str] = set()
 
 
 def content_documents(extra):

@@ -77,13 +77,22 @@ ALLOWED = {
     "location:offers": (
         "led to by the links of the promotion engine's interstitials, which come with its offers and no content holds",
         "scenarios:GoToLinks.TheOfferWallLinkOpensTheOffersOnlyWhileAnOfferIsActiveAndNotesTheInterstitialThatLedThere"),
+    "record:DataPackageManifestInfo": (
+        "the dev server's definition packages are those of the content that it started with, which stay as they are "
+        "while it runs: a client fetches the list as it starts and loads data, and no event changes it meanwhile",
+        "boot:DataPackagesTest.AManifestPushedWhileTheGameRunsReachesThePackagesThroughItsProcessor"),
+    "record:LeasedItemStack": (
+        "nothing in the world lends items to an inventory: its players hold only the items that they own",
+        "processors:PlayerProcessorsTest.LeasedItemsTakeTheirSizeOfTheCapacityUntilTheLeaseEnds"),
+    "record:FleetBattleSummary": (
+        "the world scores a sector's conflict by the sides that hold its nodes over time, and no rule gives the "
+        "points that one fleet earns in a battle",
+        "processors:FleetProcessorsTest.TheBattlePointsOfThePlayersFleetsAtANodeAddUpOnTheNode"),
 }
 # Read by the client, and still to be sent by a server: each is taken off once it is.
 UNSENT = {
     # Records whose screens and services read them, and that no server sends yet.
-    "record:PlayerDetailsChange", "record:DataPackageManifestInfo",
-    "record:BuffedFleetPreview", "record:FleetBattleSummary",
-    "record:LeasedItemStack",
+    "record:BuffedFleetPreview",
 }
 
 

@@ -894,12 +894,23 @@ void AllianceOrders::Publish() {
         const auto player = m_world.FindPlayer(playerId);
         if (!player) continue;
         const std::string destination = ViewOf(PlayerEndpoint::SubscribeToPlayer, playerId);
-        m_broker.PushTo(
-            destination,
-            Bytes(FBWriter::ToBytes(
-                BuildMessage(1024, [&](auto& fbb) { return PlayerFBBuilder::BuildPlayerSummary(fbb, *player); }),
-                MessageTypes::PlayerSummary)));
+        const std::string summary = Bytes(FBWriter::ToBytes(
+            BuildMessage(1024, [&](auto& fbb) { return PlayerFBBuilder::BuildPlayerSummary(fbb, *player); }),
+            MessageTypes::PlayerSummary));
+        m_broker.PushTo(destination, summary);
         m_broker.PushTo(destination, m_schema.EncodeRecords({ApplicationsOf(m_book, *player)}));
+        // The player's alliance is part of what others see of them: whoever may hold them in a chat room (a faction
+        // room holds the whole faction, a one-on-one room anyone) hears whose details changed, and reads their
+        // summary again. The summary comes first, since a client shows a player from an entity only once it holds
+        // one, and the change lands on the player's entity.
+        const std::string changedDetails = m_schema.EncodeRecords(
+            {{"PlayerDetailsChange", {{"message_template", {{"identifier", playerId}}}, {"player", playerId}}}});
+        for (const auto& other : m_world.PlayerIds()) {
+            if (other == playerId) continue;
+            const std::string theirs = ViewOf(PlayerEndpoint::SubscribeToPlayer, other);
+            m_broker.PushTo(theirs, summary);
+            m_broker.PushTo(theirs, changedDetails);
+        }
     }
     m_world.Save();
 }

@@ -1,5 +1,9 @@
 #include "screens/shared/world/sector_model.h"
 
+#include "components/definitions/buffs.h"
+#include "components/definitions/galaxy.h"
+#include "components/messages/commanders.h"
+#include "screens/shared/fleet/buff_set_model.h"
 #include "screens/world/world_fixture.h"
 #include "support/raise_action.h"
 
@@ -108,6 +112,32 @@ TEST_F(SectorModels, LosingTheSectorResetsWhatItShowsButKeepsTheCapitalFlags) {
     EXPECT_TRUE(Flag(*sector, "IsDominionCapital"));
     EXPECT_EQ(GotoContext(*sector), ActionContextValue::Valid);
     EXPECT_FALSE(RaiseAction(sector, SectorModel::GOTO_ACTION));
+    sector->Dispose();
+}
+
+// A sector's leadership buffs are the personal buffs of the governance buff sets that its definition names, a set
+// without a template giving none, and they go with the sector.
+TEST_F(SectorModels, TheLeadershipBuffsAreThePersonalBuffsOfTheSetsOfTheSectorsDefinition) {
+    const auto set = Make<EntityTemplate>("set_aurelon_governor");
+    set->AddData<GovernanceBuffSetData>()->Buffs = {"buff_trade", "buff_shields"};
+    m_database->AddDefinition(set->Name(), set);
+    m_database->TryGetDefinition("sec_aurelon")->Current<SectorDefinitionData>()->LeadershipBuffSets = {
+        "set_aurelon_governor", "set_nowhere"};
+    AddEntity("sec_aurelon", "sec_aurelon", {Make<SectorSummaryData>()});
+    const auto sector = Make<SectorModel>(*m_services, "Own");
+    const auto buffs = [&] {
+        std::vector<String> names;
+        for (const auto& status : sector->TryGetModel<BuffSetModel>("LeadershipBuffs")->Buffs())
+            names.push_back(status->Buff);
+        return names;
+    };
+    EXPECT_EQ(buffs(), std::vector<String>()) << "no sector, no buffs";
+    sector->SetValue(RuntimeEntityRef(EntityId("sec_aurelon")));
+    EXPECT_EQ(buffs(), (std::vector<String>{"buff_trade", "buff_shields"}));
+
+    Entities()->QueueDestroy(EntityId("sec_aurelon"));
+    Entities()->Update();
+    EXPECT_EQ(buffs(), std::vector<String>()) << "the buffs of a sector that is gone";
     sector->Dispose();
 }
 
