@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <thread>
+
 #include "sdk_bridge/friends/tessel_bridge_friends_service.h"
 #include "sdk_bridge/groups/tessel_bridge_group_search_request.h"
 #include "sdk_bridge/identity/tessel_bridge_keymark_service.h"
@@ -9,6 +11,7 @@
 #include "sdk_bridge/native_call.h"
 #include "sdk_bridge/promotions/tessel_bridge_pennant_service.h"
 #include "sdk_bridge/tessel_bridge_callback_helper.h"
+#include "sdk_bridge/tessel_bridge_log.h"
 #include "sdk_bridge/tessel_bridge_network.h"
 #include "support/engine_fixture.h"
 #include "tessel/native_objects.h"
@@ -50,12 +53,17 @@ TEST_F(BridgeTest, ABatchSurvivesAThrowAndSkipsWhatIsNoLongerValid) {
     Helper::DisposeCallbackOnMainThread(released);
     Helper::RunOnMainThread(released, [&] { order += 'x'; });
     Helper::RunOnMainThread(live, [&] { Helper::RunOnMainThread(live, [&] { order += 'b'; }); });
+    Helper::DisposeCallbackOnMainThread(invalidated);
 
     StepFrames();
     EXPECT_EQ(order, "a");
     EXPECT_FALSE(Helper::GetData(released));
+    EXPECT_FALSE(Helper::GetData(invalidated)) << "an invalidated callback data is still released";
+    const LogCapture log;
+    Helper::DisposeCallbackOnMainThread(released);
     StepFrames();
     EXPECT_EQ(order, "ab");
+    EXPECT_TRUE(log.Contains("DisposeCallbackOnMainThread > ")) << "a second release is a warning, not a crash";
 }
 
 /// A frame step that waits for an answer, made before the helper, as the game's states are.
@@ -90,6 +98,10 @@ TEST_F(BridgeTest, ErrorsPrintTheirCausesAndAreReleasedOnce) {
     const auto error = Make<TesselBridge_Error>(Code::NOT_READY, "outer",
                                                 Make<TesselBridge_Error>(Code{20003}, "inner", empty, "B"), "A");
     EXPECT_EQ(error->ToString(), "A(NOT_READY): outer Cause: B(20003): inner Cause: null");
+    EXPECT_TRUE(TesselBridge_Error::IsFailure(error));
+    EXPECT_FALSE(TesselBridge_Error::IsFailure(nullptr));
+    EXPECT_FALSE(TesselBridge_Error::IsFailure(Make<TesselBridge_Error>(Code::NOT_A_ERROR, "none")));
+    EXPECT_THROW(Make<TesselBridge_Error>(Code::NOT_READY, "outer", Ref<TesselBridge_Error>()), ArgumentError);
     {
         const NativeHandle::Lease inFlight(*error);
         error->Dispose();
@@ -121,6 +133,38 @@ TEST_F(BridgeTest, AnAnswerThatCannotBeConvertedIsDroppedWithAllItsHandles) {
     StepFrames();
     EXPECT_TRUE(log.Contains("Got unknown message type: 6"));
     EXPECT_EQ(LiveHandleCount(), before);
+}
+
+struct LogLines {
+    static inline std::vector<std::tuple<int32_t, String, String>> Written;
+};
+
+struct TitledSource final : TesselBridge_LogSource {
+    String GetLogSourceTitle() const override { return "Source"; }
+};
+
+TEST_F(BridgeTest, LogLinesCarryTheirTitleAndTheModulesOwnLinesComeBackOnTheMainThread) {
+    LogLines::Written.clear();
+    Script(TesselBridge_Log_writeWithTitle, [](int32_t level, Text title, Text message) {
+        LogLines::Written.emplace_back(level, String(title), String(message));
+    });
+    TesselBridge_Log::LOG(TesselBridge_Log::LEVEL_INFO, "plain");
+    TesselBridge_Log::LOGWS("Title", "titled");
+    TesselBridge_Log::LOGE(TitledSource(), "sourced");
+    using Line = std::tuple<int32_t, String, String>;
+    EXPECT_THAT(LogLines::Written, ElementsAre(Line(300, String(), "plain"), Line(400, "Title", "titled"),
+                                               Line(500, "Source", "sourced")));
+    EXPECT_TRUE(std::get<1>(LogLines::Written[0]).IsNull()) << "a line without a title hands the module no text";
+
+    Script(TesselBridge_Log_Set_Callback, [](Callback<int32_t, Text, Text> function, CallbackData data) {
+        std::thread([=] { function(200, "Module", "own line", data); }).join();
+    });
+    std::vector<std::tuple<int32_t, String, String>> heard;
+    TesselBridge_Log::SetCallback(
+        [&](int32_t level, const String& title, const String& message) { heard.emplace_back(level, title, message); });
+    EXPECT_TRUE(heard.empty()) << "the module's thread does not run game code";
+    StepFrames();
+    EXPECT_THAT(heard, ElementsAre(Line(200, "Module", "own line")));
 }
 
 /// What the scripted entries of the messaging connection were handed.
@@ -557,6 +601,53 @@ TEST(MarshalUtilityTest, JsonBecomesTextsListsAndDictionaries) {
               R"({"a":["1","True","x",{"c":"0.5"}],"b":null})");
     EXPECT_THROW(MarshalUtility::ConvertJsonToDictionary(ParseJson("[1]")), InvalidCastError);
     EXPECT_THROW(MarshalUtility::ConvertObjectToJson(int64_t{1}), ArgumentError);
+}
+
+TEST(MarshalUtilityTest, MapsAndTextArraysCrossWithTheirOwnership) {
+    using MT = MarshalType;
+    const TesselBridge_Map none = MarshalUtility::ConvertDictionaryToMap({});
+    EXPECT_TRUE(none.length == 0 && !none.keys && !none.values);
+    EXPECT_TRUE(MarshalUtility::ConvertMapToDictionary(none, MT::ReturnValue).IsEmpty());
+
+    StringMap dictionary;
+    dictionary.Add("b", "2");
+    dictionary.Add("a", String());
+    const auto read = MarshalUtility::ConvertMapToDictionary(MarshalUtility::ConvertDictionaryToMap(dictionary),
+                                                             MT::ReturnValue);
+    std::vector<std::pair<String, String>> pairs(read.begin(), read.end());
+    EXPECT_THAT(pairs, ElementsAre(std::pair<String, String>("b", "2"), std::pair<String, String>("a", "")));
+    EXPECT_FALSE(read.GetOrDefault("a").IsNull()) << "a missing value reaches the module as the empty text";
+
+    // As a callback's argument the texts stay the module's: they are still there to be freed here.
+    const TesselBridge_Map lent = MarshalUtility::ConvertDictionaryToMap(dictionary);
+    const Text keys[] = {lent.keys[0], lent.keys[1]}, values[] = {lent.values[0], lent.values[1]};
+    EXPECT_EQ(MarshalUtility::ConvertMapToDictionary(lent, MT::CallbackParam).GetOrDefault("b"), "2");
+    for (const Text text : {keys[0], keys[1], values[0], values[1]}) std::free(const_cast<char*>(text));
+
+    TesselBridge_Map repeated = MarshalUtility::ConvertDictionaryToMap(dictionary);
+    std::free(const_cast<char*>(repeated.keys[1]));
+    repeated.keys[1] = MarshalUtility::StringToCoTaskMemUtf8("b");
+    EXPECT_THROW(MarshalUtility::ConvertMapToDictionary(repeated, MT::ReturnValue), ArgumentError);
+
+    EXPECT_THAT(MarshalUtility::ConvertPtrToStringArray(MarshalUtility::ConvertArrayToPtr({"x", "y"}), MT::OutParam),
+                ElementsAre("x", "y"));
+    auto* headless = static_cast<TextArray>(std::calloc(2, sizeof(Text)));
+    EXPECT_TRUE(MarshalUtility::ConvertPtrToStringArray(headless, MT::ReturnValue).empty());
+    EXPECT_EQ(MarshalUtility::ConvertArrayToPtr({}), nullptr);
+    EXPECT_THROW(MarshalUtility::ConvertArrayToPtr({"x", String()}), ArgumentError);
+    EXPECT_THAT(MarshalUtility::ConvertPtrToArray<int32_t>(3, static_cast<int32_t*>(nullptr), MT::ReturnValue),
+                ElementsAre(0, 0, 0));
+
+    const TesselBridge_Data empty = MarshalUtility::ConvertDataToStruct({});
+    EXPECT_TRUE(empty.length == 0 && !empty.bytes);
+    EXPECT_FALSE(MarshalUtility::ConvertStructToData(empty));
+}
+
+TEST(MarshalUtilityTest, NumbersKeepTheirKindInJson) {
+    ValueMap numbers;
+    numbers.Add("half", 0.5f);
+    numbers.Add("two", 2);
+    EXPECT_EQ(PrintJson(MarshalUtility::ConvertDictionaryToJson(numbers)), R"({"half":0.5,"two":2})");
 }
 
 TEST(MarshalUtilityTest, TimeStampsRoundDown) {
