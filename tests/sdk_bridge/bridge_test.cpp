@@ -11,7 +11,9 @@
 #include "sdk_bridge/native_call.h"
 #include "sdk_bridge/promotions/tessel_bridge_pennant_service.h"
 #include "sdk_bridge/tessel_bridge_callback_helper.h"
+#include "sdk_bridge/tessel_bridge_life_cycle_helper.h"
 #include "sdk_bridge/tessel_bridge_log.h"
+#include "engine/runtime.h"
 #include "sdk_bridge/tessel_bridge_network.h"
 #include "support/engine_fixture.h"
 #include "tessel/native_objects.h"
@@ -165,6 +167,40 @@ TEST_F(BridgeTest, LogLinesCarryTheirTitleAndTheModulesOwnLinesComeBackOnTheMain
     EXPECT_TRUE(heard.empty()) << "the module's thread does not run game code";
     StepFrames();
     EXPECT_THAT(heard, ElementsAre(Line(200, "Module", "own line")));
+}
+
+struct LifeCycleLines {
+    static inline std::mutex Lock;
+    static inline std::vector<String> Written;
+
+    static int Count(std::string_view line) {
+        std::scoped_lock lock(Lock);
+        return std::ranges::count(Written, String(line));
+    }
+};
+
+TEST_F(BridgeTest, TheLifeCycleHandsOverItsSettingsAndSuspendsOncePerPause) {
+    LifeCycleLines::Written.clear();
+    Script(TesselBridge_Log_writeWithTitle, [](int32_t, Text title, Text message) {
+        std::scoped_lock lock(LifeCycleLines::Lock);
+        if (String(title) == "[Engine] TesselBridge_LifeCycleHelper") LifeCycleLines::Written.emplace_back(message);
+    });
+    const auto helper = Engine::SceneObject::Create("LifeCycle")->AddComponent<TesselBridge_LifeCycleHelper>();
+    EXPECT_EQ(PrintJson(helper->BuildConfiguration()),
+              R"({"ApplicationBundleId":"","ApplicationName":"","ApplicationVersion":"","TesselConfiguration":"",)"
+              R"("DefaultTrackingEnableFlag":"","TesselDefaultTrackingPostFlag":""})");
+
+    auto& runtime = Engine::Runtime::Instance();
+    runtime.SetFocused(false);
+    runtime.SetPaused(true);
+    EXPECT_EQ(LifeCycleLines::Count("OnPause(): Suspend scheduled on thread"), 1);
+    runtime.SetPaused(false);
+    runtime.SetFocused(true);
+    EXPECT_EQ(LifeCycleLines::Count("OnPause(): Resuming..."), 1);
+    EXPECT_EQ(LifeCycleLines::Count("OnPauseChanged(): True"), 1);
+    runtime.SetPaused(true);  // The next suspension waits for the one before it.
+    EXPECT_EQ(LifeCycleLines::Count("OnPause(): Suspending..."), 1);
+    runtime.SetPaused(false);
 }
 
 /// What the scripted entries of the messaging connection were handed.
