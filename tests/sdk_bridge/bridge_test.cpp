@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "engine/runtime.h"
+#include "sdk_bridge/corbel/tessel_bridge_corbel_environment.h"
 #include "sdk_bridge/friends/tessel_bridge_friends_service.h"
 #include "sdk_bridge/groups/tessel_bridge_group_search_request.h"
 #include "sdk_bridge/identity/tessel_bridge_keymark_service.h"
@@ -10,10 +12,11 @@
 #include "sdk_bridge/messaging/tessel_bridge_messaging_service.h"
 #include "sdk_bridge/native_call.h"
 #include "sdk_bridge/promotions/tessel_bridge_pennant_service.h"
+#include "sdk_bridge/tessel_bridge_application_configuration.h"
+#include "sdk_bridge/tessel_bridge_application_environment.h"
 #include "sdk_bridge/tessel_bridge_callback_helper.h"
 #include "sdk_bridge/tessel_bridge_life_cycle_helper.h"
 #include "sdk_bridge/tessel_bridge_log.h"
-#include "engine/runtime.h"
 #include "sdk_bridge/tessel_bridge_network.h"
 #include "support/engine_fixture.h"
 #include "tessel/native_objects.h"
@@ -201,6 +204,27 @@ TEST_F(BridgeTest, TheLifeCycleHandsOverItsSettingsAndSuspendsOncePerPause) {
     runtime.SetPaused(true);  // The next suspension waits for the one before it.
     EXPECT_EQ(LifeCycleLines::Count("OnPause(): Suspending..."), 1);
     runtime.SetPaused(false);
+}
+
+TEST_F(BridgeTest, EnvironmentReadsKeepNoneApartFromEmpty) {
+    Script(TesselBridge_ApplicationEnvironment_getPlayerIdMap, [] { return TesselBridge_Map{}; });
+    Script(TesselBridge_CorbelEnvironment_getCorbelId, []() -> Text { return nullptr; });
+    Script(TesselBridge_CorbelEnvironment_checkAndInitiateCorbelEnvironmentUpdate, []() -> Handle { return nullptr; });
+    Script(TesselBridge_ApplicationConfiguration_getConfigValueString, [](Text name, Text* slot) -> Bool32 {
+        if (*slot) return false;  // The slot must come cleared.
+        if (String(name) != "known") return false;
+        *slot = MarshalUtility::StringToCoTaskMemUtf8("value");
+        return true;
+    });
+    EXPECT_TRUE(TesselBridge_ApplicationEnvironment::GetPlayerIdMap().IsEmpty());
+    EXPECT_TRUE(TesselBridge_CorbelEnvironment::GetCorbelId().IsNull()) << "no id is not an empty id";
+    EXPECT_FALSE(
+        TesselBridge_Error::IsFailure(TesselBridge_CorbelEnvironment::CheckAndInitiateCorbelEnvironmentUpdate()));
+    String value;
+    EXPECT_TRUE(TesselBridge_ApplicationConfiguration::GetConfigValue("known", value));
+    EXPECT_EQ(value, "value");
+    EXPECT_FALSE(TesselBridge_ApplicationConfiguration::GetConfigValue("unknown", value));
+    EXPECT_TRUE(value.IsNull());
 }
 
 /// What the scripted entries of the messaging connection were handed.
@@ -580,9 +604,9 @@ TEST_F(BridgeTest, AStatusReadsItsFlagsAndCarriesAnErrorOnEveryRoad) {
         bool conflict, idChanged;
         const char* firstLines;
     };
-    for (const Case& c : {Case{{3, 1, 0, nullptr}, Status::READY, true, false,
-                               "Status: READY\nConflict: True\nIdChanged: False"},
-                          Case{{7, 0, 2, nullptr}, Status(7), false, true, "Status: 7\nConflict: False\nIdChanged: True"}}) {
+    for (const Case& c :
+         {Case{{3, 1, 0, nullptr}, Status::READY, true, false, "Status: READY\nConflict: True\nIdChanged: False"},
+          Case{{7, 0, 2, nullptr}, Status(7), false, true, "Status: 7\nConflict: False\nIdChanged: True"}}) {
         Calls::Status = c.native;
         heard(c.native, heardData);
         StepFrames();
@@ -610,10 +634,10 @@ TEST_F(BridgeTest, AuthenticatorsAreHeldOnceAndAnEmptySetOfIdsIsNoArray) {
     using Keymark = TesselBridge_KeymarkService;
     using Calls = KeymarkCalls;
     Script(TesselBridge_KeymarkService_getLoggedInAuthenticators, [] { return CopyTexts(Calls::Authenticators); });
-    for (const auto& [given, held] : {std::pair(std::vector<String>{}, std::vector<String>{}),
-                                      std::pair(std::vector<String>{"AUTHENTICATOR_GOOGLE", "HUBLINE",
-                                                                    "AUTHENTICATOR_GOOGLE"},
-                                                std::vector<String>{"AUTHENTICATOR_GOOGLE", "HUBLINE"})}) {
+    for (const auto& [given, held] :
+         {std::pair(std::vector<String>{}, std::vector<String>{}),
+          std::pair(std::vector<String>{"AUTHENTICATOR_GOOGLE", "HUBLINE", "AUTHENTICATOR_GOOGLE"},
+                    std::vector<String>{"AUTHENTICATOR_GOOGLE", "HUBLINE"})}) {
         Calls::Authenticators = given;
         EXPECT_EQ(Keymark::GetLoggedInAuthenticators().ToVector(), held) << given.size();
     }
@@ -648,8 +672,8 @@ TEST(MarshalUtilityTest, MapsAndTextArraysCrossWithTheirOwnership) {
     StringMap dictionary;
     dictionary.Add("b", "2");
     dictionary.Add("a", String());
-    const auto read = MarshalUtility::ConvertMapToDictionary(MarshalUtility::ConvertDictionaryToMap(dictionary),
-                                                             MT::ReturnValue);
+    const auto read =
+        MarshalUtility::ConvertMapToDictionary(MarshalUtility::ConvertDictionaryToMap(dictionary), MT::ReturnValue);
     std::vector<std::pair<String, String>> pairs(read.begin(), read.end());
     EXPECT_THAT(pairs, ElementsAre(std::pair<String, String>("b", "2"), std::pair<String, String>("a", "")));
     EXPECT_FALSE(read.GetOrDefault("a").IsNull()) << "a missing value reaches the module as the empty text";
