@@ -12,12 +12,14 @@
 #include "sdk_bridge/messaging/tessel_bridge_messaging_service.h"
 #include "sdk_bridge/native_call.h"
 #include "sdk_bridge/promotions/tessel_bridge_pennant_service.h"
+#include "sdk_bridge/tessel_bridge_age_compliance.h"
 #include "sdk_bridge/tessel_bridge_application_configuration.h"
 #include "sdk_bridge/tessel_bridge_application_environment.h"
 #include "sdk_bridge/tessel_bridge_callback_helper.h"
 #include "sdk_bridge/tessel_bridge_life_cycle_helper.h"
 #include "sdk_bridge/tessel_bridge_log.h"
 #include "sdk_bridge/tessel_bridge_network.h"
+#include "sdk_bridge/tessel_bridge_persistence.h"
 #include "support/engine_fixture.h"
 #include "tessel/native_objects.h"
 
@@ -225,6 +227,45 @@ TEST_F(BridgeTest, EnvironmentReadsKeepNoneApartFromEmpty) {
     EXPECT_EQ(value, "value");
     EXPECT_FALSE(TesselBridge_ApplicationConfiguration::GetConfigValue("unknown", value));
     EXPECT_TRUE(value.IsNull());
+}
+
+struct Birthdates {
+    static inline double Stored = 0;
+    static inline int Disposed = 0;
+};
+
+TEST_F(BridgeTest, AnUnsetBirthdateIsNoneAndAComplianceCheckAnswersOnTheMainThread) {
+    Script(TesselBridge_AgeCompliance_getBirthdate, [] { return Birthdates::Stored; });
+    for (const double unset : {-2147483648.0, -2147483648.4, -2147483647.6}) {
+        Birthdates::Stored = unset;
+        EXPECT_FALSE(TesselBridge_AgeCompliance::getBirthdate()) << unset;
+    }
+    Birthdates::Stored = -2147483647;
+    const auto earliest = TesselBridge_AgeCompliance::getBirthdate();
+    ASSERT_TRUE(earliest);
+    EXPECT_EQ(earliest->ToUniversalTime().Year(), 1901);
+
+    Script(TesselBridge_AgeCompliance_checkAgeCompliance,
+           [](double seconds, Callback<Bool32, Handle> done, CallbackData data) -> void* {
+               std::thread([=] { done(seconds < 0, nullptr, data); }).join();
+               return reinterpret_cast<void*>(1);
+           });
+    std::optional<bool> compliant;
+    TesselBridge_AgeCompliance::checkAgeCompliance(DateTime(1960, 1, 1), [&](bool isCompliant, const auto& error) {
+        EXPECT_FALSE(TesselBridge_Error::IsFailure(error));
+        compliant = isCompliant;
+    });
+    EXPECT_FALSE(compliant);
+    StepFrames();
+    EXPECT_EQ(compliant, true);
+
+    Birthdates::Disposed = 0;
+    Script(TesselBridge_PersistenceService_getPersistence, [](Text, int32_t) -> Handle { return nullptr; });
+    Script(TesselBridge_PersistenceWrapper_Dispose, [](Handle) { ++Birthdates::Disposed; });
+    EXPECT_TRUE(
+        TesselBridge_PersistenceService::GetPersistence("save", TesselBridge_Persistence::Storage::STORAGE_CACHE)
+            ->IsInvalid());
+    EXPECT_EQ(Birthdates::Disposed, 0) << "a persistence that the module did not give releases nothing";
 }
 
 /// What the scripted entries of the messaging connection were handed.
