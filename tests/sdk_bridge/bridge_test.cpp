@@ -4,6 +4,7 @@
 
 #include "engine/runtime.h"
 #include "sdk_bridge/corbel/tessel_bridge_corbel_environment.h"
+#include "sdk_bridge/corbel/tessel_bridge_corbel_network.h"
 #include "sdk_bridge/friends/tessel_bridge_friends_service.h"
 #include "sdk_bridge/groups/tessel_bridge_group_search_request.h"
 #include "sdk_bridge/identity/tessel_bridge_keymark_service.h"
@@ -558,6 +559,77 @@ TEST_F(BridgeTest, AnHttpRequestCarriesEveryFieldAndEachSendCallsBackOnItsOwnHan
     EXPECT_EQ(LiveHandleCount(), before + 1) << "only the request is held";
     request->Dispose();
     EXPECT_EQ(LiveHandleCount(), before);
+}
+
+struct CorbelCalls {
+    static inline int32_t ParameterCount = -1;
+    static inline String Json;
+    static inline std::vector<std::pair<HandleFn, CallbackData>> Preparing;
+};
+
+/// The server platform's family: the sends, a request that the module prepares on its own thread, and a response's
+/// JSON.
+TEST_F(BridgeTest, AServerPlatformRequestIsPreparedOnTheMainThreadAndItsResponseReadAsAnObject) {
+    using Calls = CorbelCalls;
+    using Request = TesselBridge_CorbelRequest;
+    Calls::Preparing.clear();
+    Script(TesselBridge_CorbelNetwork_sendGetRequest,
+           [](Text, Text, TesselBridge_Map parameters, HandleFn, CallbackData) {
+               Calls::ParameterCount = parameters.length;
+               TakeMap(parameters);
+               return Handle{nullptr};
+           });
+    Script(TesselBridge_CorbelRequest_CorbelRequest, [](Text, int32_t, HandleFn prepare, CallbackData data) {
+        Calls::Preparing.emplace_back(prepare, data);
+        return Publish(Make<Object>());
+    });
+    Script(TesselBridge_CorbelRequest_Dispose, [](Handle request) { Release(request); });
+    Script(TesselBridge_CorbelRequest_getUrlParameters, [](Handle) { return TesselBridge_Map{}; });
+    Script(TesselBridge_CorbelResponse_getJsonData, [](Handle) { return CopyText(Calls::Json); });
+    const int before = LiveHandleCount();
+
+    const auto ignore = [](const auto&) {};
+    EXPECT_TRUE(TesselBridge_CorbelNetwork::SendGetRequest("https://platform", "api", {}, ignore)->IsInvalid());
+    EXPECT_EQ(Calls::ParameterCount, 0);
+    EXPECT_THAT([&] { TesselBridge_CorbelNetwork::SendRequest(nullptr, ignore); },
+                testing::ThrowsMessage<ArgumentError>(testing::HasSubstr("request")));
+
+    std::vector<Ref<Request>> prepared;
+    const auto request = Make<Request>("api", TesselBridge_HttpRequest::Method::HTTP_POST,
+                                       [&](const Ref<Request>& made) { prepared.push_back(made); });
+    EXPECT_TRUE(request->GetUrlParameters().IsEmpty());
+    EXPECT_THAT([&] { request->SetHttpRequest(nullptr); },
+                testing::ThrowsMessage<ArgumentError>(testing::HasSubstr("requestWrapper")));
+    ASSERT_EQ(Calls::Preparing.size(), 1u);
+    const auto [prepare, data] = Calls::Preparing[0];
+    std::thread([=] { prepare(Publish(Make<Object>()), data); }).join();
+    EXPECT_TRUE(prepared.empty()) << "the module's thread runs no game code";
+    StepFrames();
+    ASSERT_EQ(prepared.size(), 1u);
+    EXPECT_FALSE(prepared[0]->IsInvalid());
+    prepared.clear();
+
+    // Once the module has invalidated the callback data, the request it prepares is only released.
+    Helper::InvalidateCallback(data);
+    std::thread([=] { prepare(Publish(Make<Object>()), data); }).join();
+    StepFrames();
+    EXPECT_TRUE(prepared.empty());
+    Helper::DisposeCallbackOnMainThread(data);
+    StepFrames();
+    EXPECT_EQ(LiveHandleCount(), before + 1) << "only the request made here is held";
+
+    const auto response = Make<TesselBridge_CorbelResponse>(nullptr);
+    for (const char* none : {"", "null"}) {
+        Calls::Json = none;
+        EXPECT_TRUE(response->GetJsonData().IsEmpty()) << none;
+    }
+    Calls::Json = "[1]";
+    EXPECT_THROW(response->GetJsonData(), InvalidCastError);
+    Calls::Json = R"({"ids":[1,2]})";
+    const ValueMap read = response->GetJsonData();
+    const auto ids = read.GetOrDefault("ids").AsObject<Boxed<Values>>();
+    ASSERT_TRUE(ids);
+    EXPECT_THAT(ids->Content, ElementsAre(Value("1"), Value("2")));
 }
 
 /// A connection's three callback slots each hand back the callback the module holds, none for zero, and each
