@@ -717,9 +717,9 @@ TEST_F(BridgeTest, AStatusReadsItsFlagsAndCarriesAnErrorOnEveryRoad) {
         bool conflict, idChanged;
         const char* firstLines;
     };
-    for (const Case& c :
-         {Case{{3, 1, 0, nullptr}, Status::READY, true, false, "Status: READY\nConflict: True\nIdChanged: False"},
-          Case{{7, 0, 2, nullptr}, Status(7), false, true, "Status: 7\nConflict: False\nIdChanged: True"}}) {
+    for (const Case& c : {Case{{3, 1, 0, nullptr}, Status::READY, true, false,
+                               "Status: READY\nConflict: True\nIdChanged: False"},
+                          Case{{7, 0, 2, nullptr}, Status(7), false, true, "Status: 7\nConflict: False\nIdChanged: True"}}) {
         Calls::Status = c.native;
         heard(c.native, heardData);
         StepFrames();
@@ -747,10 +747,10 @@ TEST_F(BridgeTest, AuthenticatorsAreHeldOnceAndAnEmptySetOfIdsIsNoArray) {
     using Keymark = TesselBridge_KeymarkService;
     using Calls = KeymarkCalls;
     Script(TesselBridge_KeymarkService_getLoggedInAuthenticators, [] { return CopyTexts(Calls::Authenticators); });
-    for (const auto& [given, held] :
-         {std::pair(std::vector<String>{}, std::vector<String>{}),
-          std::pair(std::vector<String>{"AUTHENTICATOR_GOOGLE", "HUBLINE", "AUTHENTICATOR_GOOGLE"},
-                    std::vector<String>{"AUTHENTICATOR_GOOGLE", "HUBLINE"})}) {
+    for (const auto& [given, held] : {std::pair(std::vector<String>{}, std::vector<String>{}),
+                                      std::pair(std::vector<String>{"AUTHENTICATOR_GOOGLE", "HUBLINE",
+                                                                    "AUTHENTICATOR_GOOGLE"},
+                                                std::vector<String>{"AUTHENTICATOR_GOOGLE", "HUBLINE"})}) {
         Calls::Authenticators = given;
         EXPECT_EQ(Keymark::GetLoggedInAuthenticators().ToVector(), held) << given.size();
     }
