@@ -21,6 +21,9 @@
 #include "sdk_bridge/tessel_bridge_log.h"
 #include "sdk_bridge/tessel_bridge_network.h"
 #include "sdk_bridge/tessel_bridge_persistence.h"
+#include "sdk_bridge/tracking/tessel_bridge_operational_telemetry.h"
+#include "sdk_bridge/tracking/tessel_bridge_tracker.h"
+#include "sdk_bridge/tracking/tessel_bridge_tracking_service.h"
 #include "support/engine_fixture.h"
 #include "tessel/native_objects.h"
 
@@ -267,6 +270,114 @@ TEST_F(BridgeTest, AnUnsetBirthdateIsNoneAndAComplianceCheckAnswersOnTheMainThre
         TesselBridge_PersistenceService::GetPersistence("save", TesselBridge_Persistence::Storage::STORAGE_CACHE)
             ->IsInvalid());
     EXPECT_EQ(Birthdates::Disposed, 0) << "a persistence that the module did not give releases nothing";
+}
+
+/// Writes down what the hub hands on, and can refuse it.
+class NotingTracker final : public ITesselTracker {
+public:
+    explicit NotingTracker(String name, std::vector<String>& heard) : m_name(std::move(name)), m_heard(heard) {}
+
+    bool Refuses = false;
+
+    void onSetDefaultEnableState(bool enable, bool postEnable) override {
+        Note(Format("default {0} {1}", enable, postEnable));
+    }
+    void onSetEnable(bool enable) override { Note(Format("enable {0}", enable)); }
+    void onSetPostEnable(bool enable) override { Note(Format("post {0}", enable)); }
+    void onSetContextAttribute(const String& key, const Json& value) override {
+        Note("context " + key + " " + PrintJson(value));
+    }
+    String onLogEvent(const Json& eventData) override {
+        Note("event " + PrintJson(eventData));
+        return "ignored";
+    }
+
+private:
+    void Note(const String& line) {
+        m_heard.push_back(m_name + ": " + line);
+        if (Refuses) throw Error("refused");
+    }
+
+    String m_name;
+    std::vector<String>& m_heard;
+};
+
+/// A built event, as the tracking service sees one.
+struct BuiltEvent final : Object {
+    Ref<TesselBridge_Error> error;
+    Ref<TesselBridge_Error> getError() const { return error; }
+    String getJsonString() const { return R"({"core":{"en":"built"}})"; }
+};
+
+struct TrackingCalls {
+    static inline int EngineCallbacks = 0;
+    static inline Callback<int32_t, Text> Engine = nullptr;
+    static inline CallbackData EngineData = nullptr;
+    static inline std::vector<String> Sent;
+};
+
+TEST_F(BridgeTest, TheTrackerHubRegistersOnceAndHandsEachCallOfTheModuleToItsTrackersInOrder) {
+    using Calls = TrackingCalls;
+    Calls::EngineCallbacks = 0;
+    Calls::Sent.clear();
+    Script(TesselBridge_TrackingService_setEngineCallback, [](Callback<int32_t, Text> function, CallbackData data) {
+        ++Calls::EngineCallbacks;
+        Calls::Engine = function;
+        Calls::EngineData = data;
+    });
+    Script(TesselBridge_TrackingService_logEvent, [](Text event) -> Handle {
+        Calls::Sent.emplace_back(event);
+        return nullptr;
+    });
+    Script(TesselBridge_TrackingService_setContextAttribute, [](Text json) { Calls::Sent.emplace_back(json); });
+    std::vector<String> heard;
+    const auto a = Make<NotingTracker>("A", heard), b = Make<NotingTracker>("B", heard);
+
+    TesselBridge_TrackingService::registerTracker(nullptr);
+    EXPECT_EQ(Calls::EngineCallbacks, 0) << "no tracker, no callback";
+    TesselBridge_TrackingService::registerTracker(a);
+    TesselBridge_TrackingService::registerTracker(b);
+    TesselBridge_TrackingService::registerTracker(a);
+    TesselBridge_TrackingService::unregisterTracker(b);
+    TesselBridge_TrackingService::unregisterTracker(a);
+    TesselBridge_TrackingService::registerTracker(a);
+    TesselBridge_TrackingService::registerTracker(b);
+    EXPECT_EQ(Calls::EngineCallbacks, 1);
+
+    std::thread([] {
+        const std::pair<int32_t, Text> calls[] = {{1, "1"},         {1, "0"},     {1, "true"},
+                                                  {1, "01"},        {1, nullptr}, {2, "1"},
+                                                  {4, "x"},         {-1, "x"},    {3, R"({"key":"k","val":[1]})"},
+                                                  {0, R"({"e":1})"}};
+        for (const auto& [type, data] : calls) Calls::Engine(type, data, Calls::EngineData);
+    }).join();
+    EXPECT_TRUE(heard.empty()) << "trackers are called on the main thread only";
+    StepFrames();
+    EXPECT_THAT(heard,
+                ElementsAre("A: enable True", "B: enable True", "A: enable False", "B: enable False", "A: enable False",
+                            "B: enable False", "A: enable False", "B: enable False", "A: enable False",
+                            "B: enable False", "A: post True", "B: post True", "A: context k [1]", "B: context k [1]",
+                            R"(A: event {"e":1})", R"(B: event {"e":1})"));
+
+    heard.clear();
+    a->Refuses = true;
+    EXPECT_THROW(TesselBridge_Tracker::Instance()->onSetDefaultEnableState(true, false), Error);
+    EXPECT_THAT(heard, ElementsAre("A: default True False")) << "a refusal ends the fan-out";
+
+    const auto built = Make<BuiltEvent>();
+    built->error = Make<TesselBridge_Error>();
+    EXPECT_FALSE(TesselBridge_Error::IsFailure(TesselBridge_TrackingService::LogEvent(built)));
+    built->error = Make<TesselBridge_Error>(TesselBridge_Error::Code::INVALID_ARGUMENT, "Null/empty key\n");
+    EXPECT_EQ(TesselBridge_TrackingService::LogEvent(built), built->error);
+    TesselBridge_TrackingService::SetContextAttribute("level", Json{{"a", 1}});
+    EXPECT_THAT(Calls::Sent, ElementsAre(R"({"core":{"en":"built"}})", R"({"k":"level","v":{"a":1}})"));
+
+    Script(TesselBridge_OperationalTelemetryDispatch_getEvents, [](Text type) -> HandleArray {
+        return String(type) == "none" ? nullptr : static_cast<HandleArray>(std::calloc(1, sizeof(Handle)));
+    });
+    for (const char* type : {"none", "empty"}) {
+        EXPECT_TRUE(TesselBridge_OperationalTelemetryDispatch::GetEvents(type).empty()) << type;
+    }
 }
 
 /// What the scripted entries of the messaging connection were handed.
