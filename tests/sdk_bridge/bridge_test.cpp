@@ -7,7 +7,10 @@
 #include "sdk_bridge/corbel/tessel_bridge_corbel_network.h"
 #include "sdk_bridge/friends/tessel_bridge_friends_service.h"
 #include "sdk_bridge/groups/tessel_bridge_group_search_request.h"
+#include "sdk_bridge/identity/tessel_bridge_keymark_kivo_account_service.h"
+#include "sdk_bridge/identity/tessel_bridge_keymark_ref_auth_service.h"
 #include "sdk_bridge/identity/tessel_bridge_keymark_service.h"
+#include "sdk_bridge/identity/tessel_bridge_keymark_social_sharing.h"
 #include "sdk_bridge/messaging/tessel_bridge_messaging_channel.h"
 #include "sdk_bridge/messaging/tessel_bridge_messaging_connection_service.h"
 #include "sdk_bridge/messaging/tessel_bridge_messaging_service.h"
@@ -378,6 +381,70 @@ TEST_F(BridgeTest, TheTrackerHubRegistersOnceAndHandsEachCallOfTheModuleToItsTra
     for (const char* type : {"none", "empty"}) {
         EXPECT_TRUE(TesselBridge_OperationalTelemetryDispatch::GetEvents(type).empty()) << type;
     }
+}
+
+struct AccountCalls {
+    static inline std::vector<std::pair<HandleFn, CallbackData>> Conflicts;
+    static inline int Removed = 0;
+};
+
+/// An account answer's JSON and error reach the main thread as given; a conflict brings a resolver of its own each
+/// time; and a listener is removed from the module once.
+TEST_F(BridgeTest, AccountAnswersConflictsAndAttributionListenersCrossAsTheModuleGivesThem) {
+    using Calls = AccountCalls;
+    Calls::Conflicts.clear();
+    Calls::Removed = 0;
+    Script(TesselBridge_KeymarkKivoAccount_loginWithCodeEmail, [](Text, Text code, TextFn done, CallbackData data) {
+        const bool refused = String(code) == "wrong";
+        std::thread([=] {
+            const auto makeError = NativeLibrary::Find(TesselBridge_Error_Error);
+            done(refused ? "{}" : "", refused ? makeError(303, "unknown code") : nullptr, data);
+        }).join();
+    });
+    Script(TesselBridge_KeymarkRefAuthService_initialize, [](Text, HandleFn conflict, CallbackData data) -> Handle {
+        Calls::Conflicts.emplace_back(conflict, data);
+        return nullptr;
+    });
+    Script(TesselBridge_KeymarkRefAuthResolver_dispose, [](Handle resolver) { Release(resolver); });
+    Script(TesselBridge_KeymarkSocialSharing_addAttributionUpdateListener,
+           [](Callback<Text>, CallbackData) { return reinterpret_cast<Handle>(0x10); });
+    Script(TesselBridge_KeymarkSocialSharing_removeAttributionUpdateListener, [](Handle) { ++Calls::Removed; });
+    const int before = LiveHandleCount();
+
+    using Account = TesselBridge_KeymarkKivoAccountService;
+    std::vector<std::pair<Json, bool>> answers;
+    const auto hear = [&](const Json& data, const Ref<TesselBridge_Error>& error) {
+        answers.emplace_back(data, TesselBridge_Error::IsFailure(error));
+    };
+    Account::LoginWithCodeEmail("ada@example.com", "123456", hear);
+    Account::LoginWithCodeEmail("ada@example.com", "wrong", hear);
+    EXPECT_TRUE(answers.empty());
+    StepFrames();
+    EXPECT_THAT(answers, ElementsAre(std::pair(Json(), false), std::pair(Json::object(), true)));
+
+    std::vector<Ref<TesselBridge_KeymarkRefAuthResolver>> resolvers;
+    const auto initialized = TesselBridge_KeymarkRefAuthService::Initialize(
+        "secret", [&](const Ref<TesselBridge_KeymarkRefAuthResolver>& resolver) { resolvers.push_back(resolver); });
+    EXPECT_FALSE(TesselBridge_Error::IsFailure(initialized)) << "no error handle is success";
+    ASSERT_EQ(Calls::Conflicts.size(), 1u);
+    const auto [conflict, data] = Calls::Conflicts[0];
+    std::thread([=] {
+        conflict(Publish(Make<Object>()), data);
+        conflict(Publish(Make<Object>()), data);
+    }).join();
+    StepFrames();
+    ASSERT_EQ(resolvers.size(), 2u);
+    EXPECT_NE(NativeHandle::Lease(*resolvers[0]).Get(), NativeHandle::Lease(*resolvers[1]).Get());
+    resolvers[0] = nullptr;
+    EXPECT_EQ(LiveHandleCount(), before + 1) << "each resolver is released on its own";
+    resolvers.clear();
+    EXPECT_EQ(LiveHandleCount(), before);
+
+    const auto listener = TesselBridge_KeymarkSocialSharing::AddAttributionUpdateListener([](const String&) {});
+    TesselBridge_KeymarkSocialSharing::RemoveAttributionUpdateListener(listener);
+    TesselBridge_KeymarkSocialSharing::RemoveAttributionUpdateListener(listener);
+    TesselBridge_KeymarkSocialSharing::RemoveAttributionUpdateListener(nullptr);
+    EXPECT_EQ(Calls::Removed, 1);
 }
 
 /// What the scripted entries of the messaging connection were handed.
