@@ -7,10 +7,12 @@
 #include "sdk_bridge/corbel/tessel_bridge_corbel_network.h"
 #include "sdk_bridge/friends/tessel_bridge_friends_service.h"
 #include "sdk_bridge/groups/tessel_bridge_group_search_request.h"
+#include "sdk_bridge/identity/tessel_bridge_google_service.h"
 #include "sdk_bridge/identity/tessel_bridge_keymark_kivo_account_service.h"
 #include "sdk_bridge/identity/tessel_bridge_keymark_ref_auth_service.h"
 #include "sdk_bridge/identity/tessel_bridge_keymark_service.h"
 #include "sdk_bridge/identity/tessel_bridge_keymark_social_sharing.h"
+#include "sdk_bridge/identity/tessel_bridge_social_connectors.h"
 #include "sdk_bridge/messaging/tessel_bridge_messaging_channel.h"
 #include "sdk_bridge/messaging/tessel_bridge_messaging_connection_service.h"
 #include "sdk_bridge/messaging/tessel_bridge_messaging_service.h"
@@ -445,6 +447,83 @@ TEST_F(BridgeTest, AccountAnswersConflictsAndAttributionListenersCrossAsTheModul
     TesselBridge_KeymarkSocialSharing::RemoveAttributionUpdateListener(listener);
     TesselBridge_KeymarkSocialSharing::RemoveAttributionUpdateListener(nullptr);
     EXPECT_EQ(Calls::Removed, 1);
+}
+
+struct ConnectorCalls {
+    static inline std::vector<String> Texts;
+    static inline CallbackData Data = nullptr;
+    static inline ServerAuthCodeFn AskForCode = nullptr;
+    static inline TextFn Answer = nullptr;
+    static inline Callback<int32_t> StateChanged = nullptr;
+    static inline Handle ReplyError = reinterpret_cast<Handle>(1);
+};
+
+/// The connectors hand the module what they were given, absent texts too, and the Google hand-shake's reply goes back
+/// to the module on the handle it came with.
+TEST_F(BridgeTest, SignInConnectorsPassTheirTextsAndGoogleAsksTheGameForItsServerCode) {
+    using Calls = ConnectorCalls;
+    Calls::Texts.clear();
+    Script(TesselBridge_TwitterConnect, [](Text token, Text secret, Text registration, Text authentication) {
+        for (const Text text : {token, secret, registration, authentication}) {
+            Calls::Texts.push_back(text ? String(text) : String("(none)"));
+        }
+    });
+    Script(TesselBridge_TwitterGetParameters, [] { return TesselBridge_Map{}; });
+    Script(TesselBridge_GoogleService_login, [](TextArray scopes, TextFn, CallbackData) {
+        if (!scopes) Calls::Texts.emplace_back("(no scopes)");
+        for (const String& scope : MarshalUtility::ConvertPtrToStringArray(scopes, MarshalType::ReturnValue)) {
+            Calls::Texts.push_back(scope);
+        }
+    });
+    Script(TesselBridge_SocialConnectorGoogle_connect, [](ServerAuthCodeFn ask, CallbackData data) {
+        Calls::AskForCode = ask;
+        Calls::Data = data;
+    });
+    Script(TesselBridge_SocialConnectorGoogle_requestServerAuthCode, [](Text, TextFn answer, CallbackData data) {
+        Calls::Answer = answer;
+        Calls::Data = data;
+    });
+    Script(TesselBridge_SocialConnectorGoogle_RequestCallback_Invoke, [](void* reply, Text json, Handle error) {
+        Calls::Texts.push_back(Format("reply {0} {1}", reinterpret_cast<uintptr_t>(reply), String(json)));
+        Calls::ReplyError = error;
+    });
+    Script(TesselBridge_SocialConnectorGoogle_addStateChangedListener,
+           [](Callback<int32_t> changed, CallbackData data) {
+               Calls::StateChanged = changed;
+               Calls::Data = data;
+               return reinterpret_cast<Handle>(0x20);
+           });
+
+    TesselBridge_TwitterConnectorService::Connect("token", "secret");
+    EXPECT_TRUE(TesselBridge_TwitterConnectorService::GetParameters().IsEmpty());
+    TesselBridge_GoogleService::Login({}, nullptr);
+    TesselBridge_GoogleService::Login({"a", "b"}, nullptr);
+    EXPECT_THAT(Calls::Texts, ElementsAre("token", "secret", "(none)", "(none)", "(no scopes)", "a", "b"));
+    Calls::Texts.clear();
+
+    using Google = TesselBridge_GoogleConnectorService;
+    std::vector<std::pair<Json, bool>> answers;
+    Google::RequestServerAuthCode("client", [&](const Json& data, const Ref<TesselBridge_Error>& error) {
+        answers.emplace_back(data, TesselBridge_Error::IsFailure(error));
+    });
+    std::thread([] { Calls::Answer("[1,2]", nullptr, Calls::Data); }).join();
+    StepFrames();
+    EXPECT_THAT(answers, ElementsAre(std::pair(Json(), false))) << "only an object is an answer";
+
+    Google::Connect([](const String& serverClientId, const Google::RequestCallback& reply) {
+        reply(Json{{"client", serverClientId.Str()}}, nullptr);
+    });
+    std::thread([] { Calls::AskForCode("web-client", reinterpret_cast<void*>(7), Calls::Data); }).join();
+    EXPECT_TRUE(Calls::Texts.empty()) << "the game answers on the main thread";
+    StepFrames();
+    EXPECT_THAT(Calls::Texts, ElementsAre(R"(reply 7 {"client":"web-client"})"));
+    EXPECT_EQ(Calls::ReplyError, nullptr) << "no error reaches the module as an empty one";
+
+    std::vector<Google::State> states;
+    const auto listener = Google::AddStateChangedListener([&](Google::State state) { states.push_back(state); });
+    std::thread([] { Calls::StateChanged(1, Calls::Data); }).join();
+    StepFrames();
+    EXPECT_THAT(states, ElementsAre(Google::State::DISCONNECTED));
 }
 
 /// What the scripted entries of the messaging connection were handed.
