@@ -18,6 +18,8 @@
 #include "sdk_bridge/messaging/tessel_bridge_messaging_service.h"
 #include "sdk_bridge/native_call.h"
 #include "sdk_bridge/promotions/tessel_bridge_pennant_service.h"
+#include "sdk_bridge/purchases/tessel_bridge_mtx.h"
+#include "sdk_bridge/purchases/tessel_bridge_mtx_transaction.h"
 #include "sdk_bridge/tessel_bridge_age_compliance.h"
 #include "sdk_bridge/tessel_bridge_application_configuration.h"
 #include "sdk_bridge/tessel_bridge_application_environment.h"
@@ -524,6 +526,90 @@ TEST_F(BridgeTest, SignInConnectorsPassTheirTextsAndGoogleAsksTheGameForItsServe
     std::thread([] { Calls::StateChanged(1, Calls::Data); }).join();
     StepFrames();
     EXPECT_THAT(states, ElementsAre(Google::State::DISCONNECTED));
+}
+
+struct StoreCalls {
+    static inline std::vector<Handle> Recovered;
+    static inline String AdditionalInfo;
+    static inline bool OrderHadSkus = true;
+    static inline ErrorFn OrderDone = nullptr;
+    static inline CallbackData Data = nullptr;
+    static inline PromotedPaymentFn Promoted = nullptr;
+};
+
+/// The store's lists, a completion without an error, a transaction's own values, and the promoted payment, which is
+/// answered on the module's thread.
+TEST_F(BridgeTest, TheStoreListsItsObjectsAnewAndAnswersAPromotedPaymentAtOnce) {
+    using Calls = StoreCalls;
+    using Store = TesselBridge_MTX;
+    Calls::Recovered = {Publish(Make<Object>())};
+    for (const auto& entry : {&TesselBridge_MTX_getAvailableCatalogItems, &TesselBridge_MTX_getPendingTransactions,
+                              &TesselBridge_MTX_getPurchasedTransactions}) {
+        Script(*entry, []() -> HandleArray { return nullptr; });
+    }
+    Script(TesselBridge_MTX_getRecoveredTransactions, [] {
+        // Each list holds references of its own.
+        std::vector<Ref<Object>> objects;
+        for (const Handle handle : Calls::Recovered) objects.push_back(Resolve(handle));
+        return PublishAll(objects);
+    });
+    Script(TesselBridge_MTXTransaction_Dispose, [](Handle transaction) { Release(transaction); });
+    Script(TesselBridge_MTXTransaction_getTimestamp, [](Handle) { return 1700000000.75; });
+    Script(TesselBridge_MTXTransaction_getAdditionalInfo, [](Handle) { return CopyText(Calls::AdditionalInfo); });
+    Script(TesselBridge_MTX_updateStorePromotionOrder, [](TextArray skus, ErrorFn done, CallbackData data) {
+        Calls::OrderHadSkus = skus != nullptr;
+        std::free(skus);
+        Calls::OrderDone = done;
+        Calls::Data = data;
+    });
+    Script(TesselBridge_MTX_registerPromotedPaymentHandler, [](PromotedPaymentFn handler, CallbackData data) {
+        Calls::Promoted = handler;
+        Calls::Data = data;
+    });
+    const int before = LiveHandleCount();
+
+    EXPECT_TRUE(Store::GetAvailableCatalogItems().empty());
+    EXPECT_TRUE(Store::GetPendingTransactions().empty());
+    EXPECT_TRUE(Store::GetPurchasedTransactions().empty());
+    const auto first = Store::GetRecoveredTransactions(), second = Store::GetRecoveredTransactions();
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    first[0]->Dispose();
+    EXPECT_EQ(second[0]->GetTimestamp(), 1700000000.75) << "the other list's transaction is still there";
+
+    for (const auto& [info, size] : {std::pair("", 0), std::pair("{}", 0), std::pair(R"({"a":{"b":1},"c":2})", 2)}) {
+        Calls::AdditionalInfo = info;
+        EXPECT_EQ(second[0]->GetAdditionalInfoDictionary().Count(), size) << info;
+    }
+    EXPECT_TRUE(second[0]->GetAdditionalInfoDictionary().GetOrDefault("a").AsObject<Boxed<ValueMap>>());
+    Calls::AdditionalInfo = "[1]";
+    EXPECT_THROW(second[0]->GetAdditionalInfoDictionary(), InvalidCastError);
+
+    std::optional<bool> failed;
+    Store::UpdateStorePromotionOrder(
+        {}, [&](const Ref<TesselBridge_Error>& error) { failed = !error || TesselBridge_Error::IsFailure(error); });
+    EXPECT_FALSE(Calls::OrderHadSkus) << "no skus cross as no array";
+    std::thread([] { Calls::OrderDone(nullptr, Calls::Data); }).join();
+    StepFrames();
+    EXPECT_EQ(failed, false) << "a completion without an error still gets an error object, which is none";
+
+    std::thread::id answeredOn;
+    Store::RegisterPromotedPaymentHandler([&](const String& sku) {
+        answeredOn = std::this_thread::get_id();
+        return sku == "gems" ? TesselBridge_PromotedPaymentAction::PROMOTED_PAYMENT_ACKNOWLEDGED
+                             : TesselBridge_PromotedPaymentAction::PROMOTED_PAYMENT_DELAY;
+    });
+    std::thread::id moduleThread;
+    int32_t answer = -1;
+    std::thread([&] {
+        moduleThread = std::this_thread::get_id();
+        answer = Calls::Promoted("gems", Calls::Data);
+    }).join();
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(answeredOn, moduleThread);
+
+    Release(Calls::Recovered[0]);
+    EXPECT_EQ(LiveHandleCount(), before);  // `second` still holds its reference.
 }
 
 /// What the scripted entries of the messaging connection were handed.
