@@ -17,6 +17,8 @@
 #include "sdk_bridge/messaging/tessel_bridge_messaging_connection_service.h"
 #include "sdk_bridge/messaging/tessel_bridge_messaging_service.h"
 #include "sdk_bridge/native_call.h"
+#include "sdk_bridge/promotions/tessel_bridge_pennant_action.h"
+#include "sdk_bridge/promotions/tessel_bridge_pennant_action_provider.h"
 #include "sdk_bridge/promotions/tessel_bridge_pennant_service.h"
 #include "sdk_bridge/purchases/tessel_bridge_mtx.h"
 #include "sdk_bridge/purchases/tessel_bridge_mtx_transaction.h"
@@ -610,6 +612,81 @@ TEST_F(BridgeTest, TheStoreListsItsObjectsAnewAndAnswersAPromotedPaymentAtOnce) 
 
     Release(Calls::Recovered[0]);
     EXPECT_EQ(LiveHandleCount(), before);  // `second` still holds its reference.
+}
+
+struct PennantCalls {
+    static inline bool HadIds = true;
+    static inline int32_t Resolutions = -1;
+    static inline ProviderFunction Load = nullptr, Run = nullptr;
+    static inline CallbackData Provider = nullptr;
+    static inline std::vector<String> Answers;
+};
+
+/// Answers a load twice and goes on running after it has finished, as a careless provider might.
+struct RepeatingProvider final : TesselBridge_PennantOneClickActionProvider {
+    void Load(const Ref<TesselBridge_PennantAction>&, const LoadCallback& done) override {
+        done(nullptr);
+        done(nullptr);
+    }
+    void Run(const Ref<TesselBridge_PennantAction>&, const RunCallback& tell) override {
+        using enum TesselBridge_PennantAction::Event;
+        for (const auto event : {RUNNING, INTERACTED, FINISHED, RUNNING}) tell(event, nullptr);
+    }
+};
+
+TEST_F(BridgeTest, APromotionProviderReachesTheEngineOncePerLoadAndUntilItsRunHasFinished) {
+    using Calls = PennantCalls;
+    Calls::Answers.clear();
+    Script(
+        TesselBridge_PennantService_RequestTriggers,
+        [](TextArray ids, TesselBridge_Map variables, const AssetResolution*, int32_t count, ObjectFn, CallbackData) {
+            Calls::HadIds = ids != nullptr;
+            Calls::Resolutions = count;
+            std::free(ids);
+            TakeMap(variables);
+        });
+    Script(TesselBridge_PennantService_RegisterProvider,
+           [](Text, Text, ProviderFunction load, CallbackData data, ProviderFunction run, CallbackData runData) {
+               EXPECT_EQ(data, runData) << "one callback data serves both";
+               Calls::Load = load;
+               Calls::Run = run;
+               Calls::Provider = data;
+           });
+    Script(TesselBridge_PennantActionProvider_CallLoadCallback, [](Handle error, void* continuation) {
+        Calls::Answers.push_back(Format("load {0} {1}", error == nullptr, reinterpret_cast<uintptr_t>(continuation)));
+    });
+    Script(TesselBridge_PennantActionProvider_CallRunCallback, [](uint32_t event, Handle error, void* continuation) {
+        Calls::Answers.push_back(
+            Format("run {0} {1} {2}", event, error == nullptr, reinterpret_cast<uintptr_t>(continuation)));
+    });
+    Script(TesselBridge_PennantTrigger_getActions, [](Handle) -> HandleArray { return nullptr; });
+    Script(TesselBridge_PennantAction_getRawData, [](Handle) { return CopyText(""); });
+
+    TesselBridge_PennantService::RequestTriggers({}, {}, {}, [](const auto&, const auto&) {});
+    EXPECT_FALSE(Calls::HadIds);
+    EXPECT_EQ(Calls::Resolutions, 0);
+    EXPECT_TRUE(Make<TesselBridge_PennantTrigger>(nullptr)->getActions().empty());
+    EXPECT_TRUE(Make<TesselBridge_PennantAction>(nullptr)->GetJson().is_null());
+
+    const auto provider = Make<RepeatingProvider>();
+    TesselBridge_PennantService::RegisterProvider("mobile", "standard", provider);
+    std::thread([] {
+        Calls::Load(nullptr, Calls::Provider, reinterpret_cast<void*>(5));
+        Calls::Run(nullptr, Calls::Provider, reinterpret_cast<void*>(6));
+    }).join();
+    EXPECT_TRUE(Calls::Answers.empty()) << "the provider is asked on the main thread";
+    StepFrames();
+    EXPECT_THAT(Calls::Answers, ElementsAre("load True 5", "run 0 True 6", "run 1 True 6", "run 2 True 6"));
+
+    EXPECT_EQ(PrintJson(TesselBridge_PennantOneClickActionProvider::buildJson("gems", 1.5f)),
+              R"({"sku":"gems","price":"1.5"})");
+    const LogCapture log;
+    provider->trackInteraction(Make<TesselBridge_PennantAction>(nullptr));
+    provider->trackConversion(Make<TesselBridge_PennantAction>(nullptr));
+    for (const char* use : {"Use trackInteraction(TesselBridge_PennantAction action, string sku, float price)",
+                            "Use trackConversion(TesselBridge_PennantAction action, string sku, float price)"}) {
+        EXPECT_TRUE(log.Contains(use)) << use;
+    }
 }
 
 /// What the scripted entries of the messaging connection were handed.
