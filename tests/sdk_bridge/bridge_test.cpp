@@ -17,6 +17,9 @@
 #include "sdk_bridge/messaging/tessel_bridge_messaging_connection_service.h"
 #include "sdk_bridge/messaging/tessel_bridge_messaging_service.h"
 #include "sdk_bridge/native_call.h"
+#include "sdk_bridge/notifications/tessel_bridge_local_notifications.h"
+#include "sdk_bridge/notifications/tessel_bridge_notification_center.h"
+#include "sdk_bridge/notifications/tessel_bridge_push_wisp.h"
 #include "sdk_bridge/promotions/tessel_bridge_pennant_action.h"
 #include "sdk_bridge/promotions/tessel_bridge_pennant_action_provider.h"
 #include "sdk_bridge/promotions/tessel_bridge_pennant_service.h"
@@ -687,6 +690,92 @@ TEST_F(BridgeTest, APromotionProviderReachesTheEngineOncePerLoadAndUntilItsRunHa
                             "Use trackConversion(TesselBridge_PennantAction action, string sku, float price)"}) {
         EXPECT_TRUE(log.Contains(use)) << use;
     }
+}
+
+struct NotificationCalls {
+    static inline std::vector<std::pair<PushFn, CallbackData>> Push;
+    static inline Callback<Text, Text> Notify = nullptr;
+    static inline CallbackData Data = nullptr;
+    static inline std::vector<String> Native;
+    static inline double FireDate = 0;
+};
+
+/// Push events without a callback are dropped; a listener is made in the module once for all its names and hears them
+/// on the main thread; and a local notification's fire date crosses in whole seconds.
+TEST_F(BridgeTest, NotificationsReachTheirListenerByNameAndPushEventsOnlyTheCallbacksGiven) {
+    using Calls = NotificationCalls;
+    Calls::Push.clear();
+    Calls::Native.clear();
+    Script(TesselBridge_PushWisp_start, [](Text, double, Bool32, PushFn registered, CallbackData registeredData,
+                                           PushFn failed, CallbackData failedData, PushFn tracked,
+                                           CallbackData trackedData, PushFn inApp, CallbackData inAppData) {
+        Calls::Push = {{registered, registeredData}, {failed, failedData}, {tracked, trackedData}, {inApp, inAppData}};
+    });
+    Script(TesselBridge_NotificationListener_NotificationListener, [](Callback<Text, Text> notify, CallbackData data) {
+        Calls::Native.emplace_back("made");
+        Calls::Notify = notify;
+        Calls::Data = data;
+        return Publish(Make<Object>());
+    });
+    Script(TesselBridge_NotificationCenter_registerListener,
+           [](Text name, Handle) { Calls::Native.emplace_back(name); });
+    Script(TesselBridge_NotificationCenter_unregisterListener,
+           [](Handle) { Calls::Native.emplace_back("unregistered"); });
+    Script(TesselBridge_NotificationListener_Dispose, [](Handle listener) {
+        Calls::Native.emplace_back("disposed");
+        Release(listener);
+    });
+    Script(TesselBridge_TesselLocalNotifications_scheduleNotification, [](Text, Text, double fireDate, Text) -> Handle {
+        Calls::FireDate = fireDate;
+        return nullptr;
+    });
+    const int before = LiveHandleCount();
+
+    TesselBridge_PushWisp::Start("persona", 0, true);
+    ASSERT_EQ(Calls::Push.size(), 4u);
+    std::thread([] {
+        for (const auto& [function, data] : Calls::Push) function(200, "dropped", data);
+    }).join();
+    StepFrames();  // Nothing to deliver to, and nothing crashes.
+    std::vector<String> registered;
+    TesselBridge_PushWisp::Start("persona", 0, true, [&](int32_t status, const String& token) {
+        registered.push_back(Format("{0} {1}", status, token));
+    });
+    std::thread([] { Calls::Push[0].first(200, "token", Calls::Push[0].second); }).join();
+    StepFrames();
+    EXPECT_THAT(registered, ElementsAre("200 token"));
+
+    std::vector<String> heard;
+    std::vector<Ref<TesselBridge_NotificationListener>> hearers;
+    const auto listener = Make<TesselBridge_NotificationListener>(
+        [&](const String& name, const ValueMap& userData, const Ref<TesselBridge_NotificationListener>& who) {
+            hearers.push_back(who);
+            const Value result = userData.GetOrDefault("result");
+            heard.push_back(name + " " + Format("{0}", userData.Count()) + " " + result.ToString());
+        });
+    TesselBridge_NotificationCenter::RegisterListener("first", listener);
+    TesselBridge_NotificationCenter::RegisterListener("second", listener);
+    EXPECT_THAT(Calls::Native, ElementsAre("made", "first", "second"));
+    std::thread([] {
+        Calls::Notify("first", "", Calls::Data);
+        Calls::Notify("second", R"({"result":"1"})", Calls::Data);
+        Calls::Notify("second", "[1]", Calls::Data);
+    }).join();
+    EXPECT_TRUE(heard.empty());
+    StepFrames();
+    EXPECT_THAT(heard, ElementsAre("first 0 ", "second 1 1")) << "a payload that is no object is not delivered";
+    EXPECT_THAT(hearers, ElementsAre(listener, listener));
+    hearers.clear();
+    TesselBridge_NotificationCenter::UnregisterListener(listener);
+    TesselBridge_NotificationCenter::UnregisterListener(listener);
+    EXPECT_THAT(Calls::Native, ElementsAre("made", "first", "second", "unregistered", "disposed"));
+    EXPECT_EQ(LiveHandleCount(), before);
+
+    TesselBridge_LocalNotifications::TesselLocalNotification notification;
+    notification.fireDate = MarshalUtility::UnixTimeStampToDateTime(1.9);
+    notification.title = notification.message = notification.notificationId = "n";
+    EXPECT_FALSE(TesselBridge_Error::IsFailure(TesselBridge_LocalNotifications::scheduleNotification(notification)));
+    EXPECT_EQ(Calls::FireDate, 1.0);
 }
 
 /// What the scripted entries of the messaging connection were handed.
