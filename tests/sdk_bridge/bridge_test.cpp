@@ -1277,6 +1277,14 @@ TEST_F(BridgeTest, AuthenticatorsAreHeldOnceAndAnEmptySetOfIdsIsNoArray) {
     StepFrames();
 }
 
+TEST(CallbackHelperTest, WithoutARunningApplicationThereIsNoHelperAndNothingIsQueued) {
+    EXPECT_FALSE(TesselBridge_CallbackHelper::Instance());
+    bool ran = false;
+    TesselBridge_CallbackHelper::RunOnMainThread(reinterpret_cast<CallbackData>(1), [&] { ran = true; });
+    EXPECT_EQ(TesselBridge_CallbackHelper::PinnedCount(), 0);
+    EXPECT_FALSE(ran);
+}
+
 TEST(MarshalUtilityTest, JsonBecomesTextsListsAndDictionaries) {
     const auto read = MarshalUtility::ConvertJsonToDictionary(ParseJson(R"({"a":[1,true,"x",{"c":0.5}],"b":null})"));
     EXPECT_EQ(PrintJson(MarshalUtility::ConvertDictionaryToJson(read)),
