@@ -1,15 +1,41 @@
 #include <gmock/gmock.h>
 
+#include <thread>
+
+#include "engine/runtime.h"
+#include "sdk_bridge/corbel/tessel_bridge_corbel_environment.h"
+#include "sdk_bridge/corbel/tessel_bridge_corbel_network.h"
 #include "sdk_bridge/friends/tessel_bridge_friends_service.h"
 #include "sdk_bridge/groups/tessel_bridge_group_search_request.h"
+#include "sdk_bridge/identity/tessel_bridge_google_service.h"
+#include "sdk_bridge/identity/tessel_bridge_keymark_kivo_account_service.h"
+#include "sdk_bridge/identity/tessel_bridge_keymark_ref_auth_service.h"
 #include "sdk_bridge/identity/tessel_bridge_keymark_service.h"
+#include "sdk_bridge/identity/tessel_bridge_keymark_social_sharing.h"
+#include "sdk_bridge/identity/tessel_bridge_social_connectors.h"
 #include "sdk_bridge/messaging/tessel_bridge_messaging_channel.h"
 #include "sdk_bridge/messaging/tessel_bridge_messaging_connection_service.h"
 #include "sdk_bridge/messaging/tessel_bridge_messaging_service.h"
 #include "sdk_bridge/native_call.h"
+#include "sdk_bridge/notifications/tessel_bridge_local_notifications.h"
+#include "sdk_bridge/notifications/tessel_bridge_notification_center.h"
+#include "sdk_bridge/notifications/tessel_bridge_push_wisp.h"
+#include "sdk_bridge/promotions/tessel_bridge_pennant_action.h"
+#include "sdk_bridge/promotions/tessel_bridge_pennant_action_provider.h"
 #include "sdk_bridge/promotions/tessel_bridge_pennant_service.h"
+#include "sdk_bridge/purchases/tessel_bridge_mtx.h"
+#include "sdk_bridge/purchases/tessel_bridge_mtx_transaction.h"
+#include "sdk_bridge/tessel_bridge_age_compliance.h"
+#include "sdk_bridge/tessel_bridge_application_configuration.h"
+#include "sdk_bridge/tessel_bridge_application_environment.h"
 #include "sdk_bridge/tessel_bridge_callback_helper.h"
+#include "sdk_bridge/tessel_bridge_life_cycle_helper.h"
+#include "sdk_bridge/tessel_bridge_log.h"
 #include "sdk_bridge/tessel_bridge_network.h"
+#include "sdk_bridge/tessel_bridge_persistence.h"
+#include "sdk_bridge/tracking/tessel_bridge_operational_telemetry.h"
+#include "sdk_bridge/tracking/tessel_bridge_tracker.h"
+#include "sdk_bridge/tracking/tessel_bridge_tracking_service.h"
 #include "support/engine_fixture.h"
 #include "tessel/native_objects.h"
 
@@ -50,12 +76,17 @@ TEST_F(BridgeTest, ABatchSurvivesAThrowAndSkipsWhatIsNoLongerValid) {
     Helper::DisposeCallbackOnMainThread(released);
     Helper::RunOnMainThread(released, [&] { order += 'x'; });
     Helper::RunOnMainThread(live, [&] { Helper::RunOnMainThread(live, [&] { order += 'b'; }); });
+    Helper::DisposeCallbackOnMainThread(invalidated);
 
     StepFrames();
     EXPECT_EQ(order, "a");
     EXPECT_FALSE(Helper::GetData(released));
+    EXPECT_FALSE(Helper::GetData(invalidated)) << "an invalidated callback data is still released";
+    const LogCapture log;
+    Helper::DisposeCallbackOnMainThread(released);
     StepFrames();
     EXPECT_EQ(order, "ab");
+    EXPECT_TRUE(log.Contains("DisposeCallbackOnMainThread > ")) << "a second release is a warning, not a crash";
 }
 
 /// A frame step that waits for an answer, made before the helper, as the game's states are.
@@ -90,6 +121,10 @@ TEST_F(BridgeTest, ErrorsPrintTheirCausesAndAreReleasedOnce) {
     const auto error = Make<TesselBridge_Error>(Code::NOT_READY, "outer",
                                                 Make<TesselBridge_Error>(Code{20003}, "inner", empty, "B"), "A");
     EXPECT_EQ(error->ToString(), "A(NOT_READY): outer Cause: B(20003): inner Cause: null");
+    EXPECT_TRUE(TesselBridge_Error::IsFailure(error));
+    EXPECT_FALSE(TesselBridge_Error::IsFailure(nullptr));
+    EXPECT_FALSE(TesselBridge_Error::IsFailure(Make<TesselBridge_Error>(Code::NOT_A_ERROR, "none")));
+    EXPECT_THROW(Make<TesselBridge_Error>(Code::NOT_READY, "outer", Ref<TesselBridge_Error>()), ArgumentError);
     {
         const NativeHandle::Lease inFlight(*error);
         error->Dispose();
@@ -121,6 +156,626 @@ TEST_F(BridgeTest, AnAnswerThatCannotBeConvertedIsDroppedWithAllItsHandles) {
     StepFrames();
     EXPECT_TRUE(log.Contains("Got unknown message type: 6"));
     EXPECT_EQ(LiveHandleCount(), before);
+}
+
+struct LogLines {
+    static inline std::vector<std::tuple<int32_t, String, String>> Written;
+};
+
+struct TitledSource final : TesselBridge_LogSource {
+    String GetLogSourceTitle() const override { return "Source"; }
+};
+
+TEST_F(BridgeTest, LogLinesCarryTheirTitleAndTheModulesOwnLinesComeBackOnTheMainThread) {
+    LogLines::Written.clear();
+    Script(TesselBridge_Log_writeWithTitle, [](int32_t level, Text title, Text message) {
+        LogLines::Written.emplace_back(level, String(title), String(message));
+    });
+    TesselBridge_Log::LOG(TesselBridge_Log::LEVEL_INFO, "plain");
+    TesselBridge_Log::LOGWS("Title", "titled");
+    TesselBridge_Log::LOGE(TitledSource(), "sourced");
+    using Line = std::tuple<int32_t, String, String>;
+    EXPECT_THAT(LogLines::Written, ElementsAre(Line(300, String(), "plain"), Line(400, "Title", "titled"),
+                                               Line(500, "Source", "sourced")));
+    EXPECT_TRUE(std::get<1>(LogLines::Written[0]).IsNull()) << "a line without a title hands the module no text";
+
+    Script(TesselBridge_Log_Set_Callback, [](Callback<int32_t, Text, Text> function, CallbackData data) {
+        std::thread([=] { function(200, "Module", "own line", data); }).join();
+    });
+    std::vector<std::tuple<int32_t, String, String>> heard;
+    TesselBridge_Log::SetCallback(
+        [&](int32_t level, const String& title, const String& message) { heard.emplace_back(level, title, message); });
+    EXPECT_TRUE(heard.empty()) << "the module's thread does not run game code";
+    StepFrames();
+    EXPECT_THAT(heard, ElementsAre(Line(200, "Module", "own line")));
+}
+
+struct LifeCycleLines {
+    static inline std::mutex Lock;
+    static inline std::vector<String> Written;
+
+    static int Count(std::string_view line) {
+        std::scoped_lock lock(Lock);
+        return std::ranges::count(Written, String(line));
+    }
+};
+
+TEST_F(BridgeTest, TheLifeCycleHandsOverItsSettingsAndSuspendsOncePerPause) {
+    LifeCycleLines::Written.clear();
+    Script(TesselBridge_Log_writeWithTitle, [](int32_t, Text title, Text message) {
+        std::scoped_lock lock(LifeCycleLines::Lock);
+        if (String(title) == "[Engine] TesselBridge_LifeCycleHelper") LifeCycleLines::Written.emplace_back(message);
+    });
+    const auto helper = Engine::SceneObject::Create("LifeCycle")->AddComponent<TesselBridge_LifeCycleHelper>();
+    EXPECT_EQ(PrintJson(helper->BuildConfiguration()),
+              R"({"ApplicationBundleId":"","ApplicationName":"","ApplicationVersion":"","TesselConfiguration":"",)"
+              R"("DefaultTrackingEnableFlag":"","TesselDefaultTrackingPostFlag":""})");
+
+    auto& runtime = Engine::Runtime::Instance();
+    runtime.SetFocused(false);
+    runtime.SetPaused(true);
+    EXPECT_EQ(LifeCycleLines::Count("OnPause(): Suspend scheduled on thread"), 1);
+    runtime.SetPaused(false);
+    runtime.SetFocused(true);
+    EXPECT_EQ(LifeCycleLines::Count("OnPause(): Resuming..."), 1);
+    EXPECT_EQ(LifeCycleLines::Count("OnPauseChanged(): True"), 1);
+    runtime.SetPaused(true);  // The next suspension waits for the one before it.
+    EXPECT_GE(LifeCycleLines::Count("OnPause(): Suspending..."), 1);
+    runtime.SetPaused(false);
+}
+
+TEST_F(BridgeTest, EnvironmentReadsKeepNoneApartFromEmpty) {
+    Script(TesselBridge_ApplicationEnvironment_getPlayerIdMap, [] { return TesselBridge_Map{}; });
+    Script(TesselBridge_CorbelEnvironment_getCorbelId, []() -> Text { return nullptr; });
+    Script(TesselBridge_CorbelEnvironment_checkAndInitiateCorbelEnvironmentUpdate, []() -> Handle { return nullptr; });
+    Script(TesselBridge_ApplicationConfiguration_getConfigValueString, [](Text name, Text* slot) -> Bool32 {
+        if (*slot) return false;  // The slot must come cleared.
+        if (String(name) != "known") return false;
+        *slot = MarshalUtility::StringToCoTaskMemUtf8("value");
+        return true;
+    });
+    EXPECT_TRUE(TesselBridge_ApplicationEnvironment::GetPlayerIdMap().IsEmpty());
+    EXPECT_TRUE(TesselBridge_CorbelEnvironment::GetCorbelId().IsNull()) << "no id is not an empty id";
+    EXPECT_FALSE(
+        TesselBridge_Error::IsFailure(TesselBridge_CorbelEnvironment::CheckAndInitiateCorbelEnvironmentUpdate()));
+    String value;
+    EXPECT_TRUE(TesselBridge_ApplicationConfiguration::GetConfigValue("known", value));
+    EXPECT_EQ(value, "value");
+    EXPECT_FALSE(TesselBridge_ApplicationConfiguration::GetConfigValue("unknown", value));
+    EXPECT_TRUE(value.IsNull());
+}
+
+struct Birthdates {
+    static inline double Stored = 0;
+    static inline int Disposed = 0;
+};
+
+TEST_F(BridgeTest, AnUnsetBirthdateIsNoneAndAComplianceCheckAnswersOnTheMainThread) {
+    Script(TesselBridge_AgeCompliance_getBirthdate, [] { return Birthdates::Stored; });
+    for (const double unset : {-2147483648.0, -2147483648.4, -2147483647.6}) {
+        Birthdates::Stored = unset;
+        EXPECT_FALSE(TesselBridge_AgeCompliance::getBirthdate()) << unset;
+    }
+    Birthdates::Stored = -2147483647;
+    const auto earliest = TesselBridge_AgeCompliance::getBirthdate();
+    ASSERT_TRUE(earliest);
+    EXPECT_EQ(earliest->ToUniversalTime().Year(), 1901);
+
+    Script(TesselBridge_AgeCompliance_checkAgeCompliance,
+           [](double seconds, Callback<Bool32, Handle> done, CallbackData data) -> void* {
+               std::thread([=] { done(seconds < 0, nullptr, data); }).join();
+               return reinterpret_cast<void*>(1);
+           });
+    std::optional<bool> compliant;
+    TesselBridge_AgeCompliance::checkAgeCompliance(DateTime(1960, 1, 1), [&](bool isCompliant, const auto& error) {
+        EXPECT_FALSE(TesselBridge_Error::IsFailure(error));
+        compliant = isCompliant;
+    });
+    EXPECT_FALSE(compliant);
+    StepFrames();
+    EXPECT_EQ(compliant, true);
+
+    Birthdates::Disposed = 0;
+    Script(TesselBridge_PersistenceService_getPersistence, [](Text, int32_t) -> Handle { return nullptr; });
+    Script(TesselBridge_PersistenceWrapper_Dispose, [](Handle) { ++Birthdates::Disposed; });
+    EXPECT_TRUE(
+        TesselBridge_PersistenceService::GetPersistence("save", TesselBridge_Persistence::Storage::STORAGE_CACHE)
+            ->IsInvalid());
+    EXPECT_EQ(Birthdates::Disposed, 0) << "a persistence that the module did not give releases nothing";
+}
+
+/// Writes down what the hub hands on, and can refuse it.
+class NotingTracker final : public ITesselTracker {
+public:
+    explicit NotingTracker(String name, std::vector<String>& heard) : m_name(std::move(name)), m_heard(heard) {}
+
+    bool Refuses = false;
+
+    void onSetDefaultEnableState(bool enable, bool postEnable) override {
+        Note(Format("default {0} {1}", enable, postEnable));
+    }
+    void onSetEnable(bool enable) override { Note(Format("enable {0}", enable)); }
+    void onSetPostEnable(bool enable) override { Note(Format("post {0}", enable)); }
+    void onSetContextAttribute(const String& key, const Json& value) override {
+        Note("context " + key + " " + PrintJson(value));
+    }
+    String onLogEvent(const Json& eventData) override {
+        Note("event " + PrintJson(eventData));
+        return "ignored";
+    }
+
+private:
+    void Note(const String& line) {
+        m_heard.push_back(m_name + ": " + line);
+        if (Refuses) throw Error("refused");
+    }
+
+    String m_name;
+    std::vector<String>& m_heard;
+};
+
+/// A built event, as the tracking service sees one.
+struct BuiltEvent final : Object {
+    Ref<TesselBridge_Error> error;
+    Ref<TesselBridge_Error> getError() const { return error; }
+    String getJsonString() const { return R"({"core":{"en":"built"}})"; }
+};
+
+struct TrackingCalls {
+    static inline int EngineCallbacks = 0;
+    static inline Callback<int32_t, Text> Engine = nullptr;
+    static inline CallbackData EngineData = nullptr;
+    static inline std::vector<String> Sent;
+};
+
+TEST_F(BridgeTest, TheTrackerHubRegistersOnceAndHandsEachCallOfTheModuleToItsTrackersInOrder) {
+    using Calls = TrackingCalls;
+    Calls::EngineCallbacks = 0;
+    Calls::Sent.clear();
+    Script(TesselBridge_TrackingService_setEngineCallback, [](Callback<int32_t, Text> function, CallbackData data) {
+        ++Calls::EngineCallbacks;
+        Calls::Engine = function;
+        Calls::EngineData = data;
+    });
+    Script(TesselBridge_TrackingService_logEvent, [](Text event) -> Handle {
+        Calls::Sent.emplace_back(event);
+        return nullptr;
+    });
+    Script(TesselBridge_TrackingService_setContextAttribute, [](Text json) { Calls::Sent.emplace_back(json); });
+    std::vector<String> heard;
+    const auto a = Make<NotingTracker>("A", heard), b = Make<NotingTracker>("B", heard);
+
+    TesselBridge_TrackingService::registerTracker(nullptr);
+    EXPECT_EQ(Calls::EngineCallbacks, 0) << "no tracker, no callback";
+    TesselBridge_TrackingService::registerTracker(a);
+    TesselBridge_TrackingService::registerTracker(b);
+    TesselBridge_TrackingService::registerTracker(a);
+    TesselBridge_TrackingService::unregisterTracker(b);
+    TesselBridge_TrackingService::unregisterTracker(a);
+    TesselBridge_TrackingService::registerTracker(a);
+    TesselBridge_TrackingService::registerTracker(b);
+    EXPECT_EQ(Calls::EngineCallbacks, 1);
+
+    std::thread([] {
+        const std::pair<int32_t, Text> calls[] = {{1, "1"},         {1, "0"},     {1, "true"},
+                                                  {1, "01"},        {1, nullptr}, {2, "1"},
+                                                  {4, "x"},         {-1, "x"},    {3, R"({"key":"k","val":[1]})"},
+                                                  {0, R"({"e":1})"}};
+        for (const auto& [type, data] : calls) Calls::Engine(type, data, Calls::EngineData);
+    }).join();
+    EXPECT_TRUE(heard.empty()) << "trackers are called on the main thread only";
+    StepFrames();
+    EXPECT_THAT(heard,
+                ElementsAre("A: enable True", "B: enable True", "A: enable False", "B: enable False", "A: enable False",
+                            "B: enable False", "A: enable False", "B: enable False", "A: enable False",
+                            "B: enable False", "A: post True", "B: post True", "A: context k [1]", "B: context k [1]",
+                            R"(A: event {"e":1})", R"(B: event {"e":1})"));
+
+    heard.clear();
+    a->Refuses = true;
+    EXPECT_THROW(TesselBridge_Tracker::Instance()->onSetDefaultEnableState(true, false), Error);
+    EXPECT_THAT(heard, ElementsAre("A: default True False")) << "a refusal ends the fan-out";
+
+    const auto built = Make<BuiltEvent>();
+    built->error = Make<TesselBridge_Error>();
+    EXPECT_FALSE(TesselBridge_Error::IsFailure(TesselBridge_TrackingService::LogEvent(built)));
+    built->error = Make<TesselBridge_Error>(TesselBridge_Error::Code::INVALID_ARGUMENT, "Null/empty key\n");
+    EXPECT_EQ(TesselBridge_TrackingService::LogEvent(built), built->error);
+    TesselBridge_TrackingService::SetContextAttribute("level", Json{{"a", 1}});
+    EXPECT_THAT(Calls::Sent, ElementsAre(R"({"core":{"en":"built"}})", R"({"k":"level","v":{"a":1}})"));
+
+    Script(TesselBridge_OperationalTelemetryDispatch_getEvents, [](Text type) -> HandleArray {
+        return String(type) == "none" ? nullptr : static_cast<HandleArray>(std::calloc(1, sizeof(Handle)));
+    });
+    for (const char* type : {"none", "empty"}) {
+        EXPECT_TRUE(TesselBridge_OperationalTelemetryDispatch::GetEvents(type).empty()) << type;
+    }
+}
+
+struct AccountCalls {
+    static inline std::vector<std::pair<HandleFn, CallbackData>> Conflicts;
+    static inline int Removed = 0;
+};
+
+/// An account answer's JSON and error reach the main thread as given; a conflict brings a resolver of its own each
+/// time; and a listener is removed from the module once.
+TEST_F(BridgeTest, AccountAnswersConflictsAndAttributionListenersCrossAsTheModuleGivesThem) {
+    using Calls = AccountCalls;
+    Calls::Conflicts.clear();
+    Calls::Removed = 0;
+    Script(TesselBridge_KeymarkKivoAccount_loginWithCodeEmail, [](Text, Text code, TextFn done, CallbackData data) {
+        const bool refused = String(code) == "wrong";
+        std::thread([=] {
+            const auto makeError = NativeLibrary::Find(TesselBridge_Error_Error);
+            done(refused ? "{}" : "", refused ? makeError(303, "unknown code") : nullptr, data);
+        }).join();
+    });
+    Script(TesselBridge_KeymarkRefAuthService_initialize, [](Text, HandleFn conflict, CallbackData data) -> Handle {
+        Calls::Conflicts.emplace_back(conflict, data);
+        return nullptr;
+    });
+    Script(TesselBridge_KeymarkRefAuthResolver_dispose, [](Handle resolver) { Release(resolver); });
+    Script(TesselBridge_KeymarkSocialSharing_addAttributionUpdateListener,
+           [](Callback<Text>, CallbackData) { return reinterpret_cast<Handle>(0x10); });
+    Script(TesselBridge_KeymarkSocialSharing_removeAttributionUpdateListener, [](Handle) { ++Calls::Removed; });
+    const int before = LiveHandleCount();
+
+    using Account = TesselBridge_KeymarkKivoAccountService;
+    std::vector<std::pair<Json, bool>> answers;
+    const auto hear = [&](const Json& data, const Ref<TesselBridge_Error>& error) {
+        answers.emplace_back(data, TesselBridge_Error::IsFailure(error));
+    };
+    Account::LoginWithCodeEmail("ada@example.com", "123456", hear);
+    Account::LoginWithCodeEmail("ada@example.com", "wrong", hear);
+    EXPECT_TRUE(answers.empty());
+    StepFrames();
+    EXPECT_THAT(answers, ElementsAre(std::pair(Json(), false), std::pair(Json::object(), true)));
+
+    std::vector<Ref<TesselBridge_KeymarkRefAuthResolver>> resolvers;
+    const auto initialized = TesselBridge_KeymarkRefAuthService::Initialize(
+        "secret", [&](const Ref<TesselBridge_KeymarkRefAuthResolver>& resolver) { resolvers.push_back(resolver); });
+    EXPECT_FALSE(TesselBridge_Error::IsFailure(initialized)) << "no error handle is success";
+    ASSERT_EQ(Calls::Conflicts.size(), 1u);
+    const auto [conflict, data] = Calls::Conflicts[0];
+    std::thread([=] {
+        conflict(Publish(Make<Object>()), data);
+        conflict(Publish(Make<Object>()), data);
+    }).join();
+    StepFrames();
+    ASSERT_EQ(resolvers.size(), 2u);
+    EXPECT_NE(NativeHandle::Lease(*resolvers[0]).Get(), NativeHandle::Lease(*resolvers[1]).Get());
+    resolvers[0] = nullptr;
+    EXPECT_EQ(LiveHandleCount(), before + 1) << "each resolver is released on its own";
+    resolvers.clear();
+    EXPECT_EQ(LiveHandleCount(), before);
+
+    const auto listener = TesselBridge_KeymarkSocialSharing::AddAttributionUpdateListener([](const String&) {});
+    TesselBridge_KeymarkSocialSharing::RemoveAttributionUpdateListener(listener);
+    TesselBridge_KeymarkSocialSharing::RemoveAttributionUpdateListener(listener);
+    TesselBridge_KeymarkSocialSharing::RemoveAttributionUpdateListener(nullptr);
+    EXPECT_EQ(Calls::Removed, 1);
+}
+
+struct ConnectorCalls {
+    static inline std::vector<String> Texts;
+    static inline CallbackData Data = nullptr;
+    static inline ServerAuthCodeFn AskForCode = nullptr;
+    static inline TextFn Answer = nullptr;
+    static inline Callback<int32_t> StateChanged = nullptr;
+    static inline Handle ReplyError = reinterpret_cast<Handle>(1);
+};
+
+/// The connectors hand the module what they were given, absent texts too, and the Google hand-shake's reply goes back
+/// to the module on the handle it came with.
+TEST_F(BridgeTest, SignInConnectorsPassTheirTextsAndGoogleAsksTheGameForItsServerCode) {
+    using Calls = ConnectorCalls;
+    Calls::Texts.clear();
+    Script(TesselBridge_TwitterConnect, [](Text token, Text secret, Text registration, Text authentication) {
+        for (const Text text : {token, secret, registration, authentication}) {
+            Calls::Texts.push_back(text ? String(text) : String("(none)"));
+        }
+    });
+    Script(TesselBridge_TwitterGetParameters, [] { return TesselBridge_Map{}; });
+    Script(TesselBridge_GoogleService_login, [](TextArray scopes, TextFn, CallbackData) {
+        if (!scopes) Calls::Texts.emplace_back("(no scopes)");
+        for (const String& scope : MarshalUtility::ConvertPtrToStringArray(scopes, MarshalType::ReturnValue)) {
+            Calls::Texts.push_back(scope);
+        }
+    });
+    Script(TesselBridge_SocialConnectorGoogle_connect, [](ServerAuthCodeFn ask, CallbackData data) {
+        Calls::AskForCode = ask;
+        Calls::Data = data;
+    });
+    Script(TesselBridge_SocialConnectorGoogle_requestServerAuthCode, [](Text, TextFn answer, CallbackData data) {
+        Calls::Answer = answer;
+        Calls::Data = data;
+    });
+    Script(TesselBridge_SocialConnectorGoogle_RequestCallback_Invoke, [](void* reply, Text json, Handle error) {
+        Calls::Texts.push_back(Format("reply {0} {1}", reinterpret_cast<uintptr_t>(reply), String(json)));
+        Calls::ReplyError = error;
+    });
+    Script(TesselBridge_SocialConnectorGoogle_addStateChangedListener,
+           [](Callback<int32_t> changed, CallbackData data) {
+               Calls::StateChanged = changed;
+               Calls::Data = data;
+               return reinterpret_cast<Handle>(0x20);
+           });
+
+    TesselBridge_TwitterConnectorService::Connect("token", "secret");
+    EXPECT_TRUE(TesselBridge_TwitterConnectorService::GetParameters().IsEmpty());
+    TesselBridge_GoogleService::Login({}, nullptr);
+    TesselBridge_GoogleService::Login({"a", "b"}, nullptr);
+    EXPECT_THAT(Calls::Texts, ElementsAre("token", "secret", "(none)", "(none)", "(no scopes)", "a", "b"));
+    Calls::Texts.clear();
+
+    using Google = TesselBridge_GoogleConnectorService;
+    std::vector<std::pair<Json, bool>> answers;
+    Google::RequestServerAuthCode("client", [&](const Json& data, const Ref<TesselBridge_Error>& error) {
+        answers.emplace_back(data, TesselBridge_Error::IsFailure(error));
+    });
+    std::thread([] { Calls::Answer("[1,2]", nullptr, Calls::Data); }).join();
+    StepFrames();
+    EXPECT_THAT(answers, ElementsAre(std::pair(Json(), false))) << "only an object is an answer";
+
+    Google::Connect([](const String& serverClientId, const Google::RequestCallback& reply) {
+        reply(Json{{"client", serverClientId.Str()}}, nullptr);
+    });
+    std::thread([] { Calls::AskForCode("web-client", reinterpret_cast<void*>(7), Calls::Data); }).join();
+    EXPECT_TRUE(Calls::Texts.empty()) << "the game answers on the main thread";
+    StepFrames();
+    EXPECT_THAT(Calls::Texts, ElementsAre(R"(reply 7 {"client":"web-client"})"));
+    EXPECT_EQ(Calls::ReplyError, nullptr) << "no error reaches the module as an empty one";
+
+    std::vector<Google::State> states;
+    const auto listener = Google::AddStateChangedListener([&](Google::State state) { states.push_back(state); });
+    std::thread([] { Calls::StateChanged(1, Calls::Data); }).join();
+    StepFrames();
+    EXPECT_THAT(states, ElementsAre(Google::State::DISCONNECTED));
+}
+
+struct StoreCalls {
+    static inline std::vector<Handle> Recovered;
+    static inline String AdditionalInfo;
+    static inline bool OrderHadSkus = true;
+    static inline ErrorFn OrderDone = nullptr;
+    static inline CallbackData Data = nullptr;
+    static inline PromotedPaymentFn Promoted = nullptr;
+};
+
+/// The store's lists, a completion without an error, a transaction's own values, and the promoted payment, which is
+/// answered on the module's thread.
+TEST_F(BridgeTest, TheStoreListsItsObjectsAnewAndAnswersAPromotedPaymentAtOnce) {
+    using Calls = StoreCalls;
+    using Store = TesselBridge_MTX;
+    Calls::Recovered = {Publish(Make<Object>())};
+    for (const auto& entry : {&TesselBridge_MTX_getAvailableCatalogItems, &TesselBridge_MTX_getPendingTransactions,
+                              &TesselBridge_MTX_getPurchasedTransactions}) {
+        Script(*entry, []() -> HandleArray { return nullptr; });
+    }
+    Script(TesselBridge_MTX_getRecoveredTransactions, [] {
+        // Each list holds references of its own.
+        std::vector<Ref<Object>> objects;
+        for (const Handle handle : Calls::Recovered) objects.push_back(Resolve(handle));
+        return PublishAll(objects);
+    });
+    Script(TesselBridge_MTXTransaction_Dispose, [](Handle transaction) { Release(transaction); });
+    Script(TesselBridge_MTXTransaction_getTimestamp, [](Handle) { return 1700000000.75; });
+    Script(TesselBridge_MTXTransaction_getAdditionalInfo, [](Handle) { return CopyText(Calls::AdditionalInfo); });
+    Script(TesselBridge_MTX_updateStorePromotionOrder, [](TextArray skus, ErrorFn done, CallbackData data) {
+        Calls::OrderHadSkus = skus != nullptr;
+        std::free(skus);
+        Calls::OrderDone = done;
+        Calls::Data = data;
+    });
+    Script(TesselBridge_MTX_registerPromotedPaymentHandler, [](PromotedPaymentFn handler, CallbackData data) {
+        Calls::Promoted = handler;
+        Calls::Data = data;
+    });
+    const int before = LiveHandleCount();
+
+    EXPECT_TRUE(Store::GetAvailableCatalogItems().empty());
+    EXPECT_TRUE(Store::GetPendingTransactions().empty());
+    EXPECT_TRUE(Store::GetPurchasedTransactions().empty());
+    const auto first = Store::GetRecoveredTransactions(), second = Store::GetRecoveredTransactions();
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    first[0]->Dispose();
+    EXPECT_EQ(second[0]->GetTimestamp(), 1700000000.75) << "the other list's transaction is still there";
+
+    for (const auto& [info, size] : {std::pair("", 0), std::pair("{}", 0), std::pair(R"({"a":{"b":1},"c":2})", 2)}) {
+        Calls::AdditionalInfo = info;
+        EXPECT_EQ(second[0]->GetAdditionalInfoDictionary().Count(), size) << info;
+    }
+    EXPECT_TRUE(second[0]->GetAdditionalInfoDictionary().GetOrDefault("a").AsObject<Boxed<ValueMap>>());
+    Calls::AdditionalInfo = "[1]";
+    EXPECT_THROW(second[0]->GetAdditionalInfoDictionary(), InvalidCastError);
+
+    std::optional<bool> failed;
+    Store::UpdateStorePromotionOrder(
+        {}, [&](const Ref<TesselBridge_Error>& error) { failed = !error || TesselBridge_Error::IsFailure(error); });
+    EXPECT_FALSE(Calls::OrderHadSkus) << "no skus cross as no array";
+    std::thread([] { Calls::OrderDone(nullptr, Calls::Data); }).join();
+    StepFrames();
+    EXPECT_EQ(failed, false) << "a completion without an error still gets an error object, which is none";
+
+    std::thread::id answeredOn;
+    Store::RegisterPromotedPaymentHandler([&](const String& sku) {
+        answeredOn = std::this_thread::get_id();
+        return sku == "gems" ? TesselBridge_PromotedPaymentAction::PROMOTED_PAYMENT_ACKNOWLEDGED
+                             : TesselBridge_PromotedPaymentAction::PROMOTED_PAYMENT_DELAY;
+    });
+    std::thread::id moduleThread;
+    int32_t answer = -1;
+    std::thread([&] {
+        moduleThread = std::this_thread::get_id();
+        answer = Calls::Promoted("gems", Calls::Data);
+    }).join();
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(answeredOn, moduleThread);
+
+    Release(Calls::Recovered[0]);
+    EXPECT_EQ(LiveHandleCount(), before);  // `second` still holds its reference.
+}
+
+struct PennantCalls {
+    static inline bool HadIds = true;
+    static inline int32_t Resolutions = -1;
+    static inline ProviderFunction Load = nullptr, Run = nullptr;
+    static inline CallbackData Provider = nullptr;
+    static inline std::vector<String> Answers;
+};
+
+/// Answers a load twice and goes on running after it has finished, as a careless provider might.
+struct RepeatingProvider final : TesselBridge_PennantOneClickActionProvider {
+    void Load(const Ref<TesselBridge_PennantAction>&, const LoadCallback& done) override {
+        done(nullptr);
+        done(nullptr);
+    }
+    void Run(const Ref<TesselBridge_PennantAction>&, const RunCallback& tell) override {
+        using enum TesselBridge_PennantAction::Event;
+        for (const auto event : {RUNNING, INTERACTED, FINISHED, RUNNING}) tell(event, nullptr);
+    }
+};
+
+TEST_F(BridgeTest, APromotionProviderReachesTheEngineOncePerLoadAndUntilItsRunHasFinished) {
+    using Calls = PennantCalls;
+    Calls::Answers.clear();
+    Script(
+        TesselBridge_PennantService_RequestTriggers,
+        [](TextArray ids, TesselBridge_Map variables, const AssetResolution*, int32_t count, ObjectFn, CallbackData) {
+            Calls::HadIds = ids != nullptr;
+            Calls::Resolutions = count;
+            std::free(ids);
+            TakeMap(variables);
+        });
+    Script(TesselBridge_PennantService_RegisterProvider,
+           [](Text, Text, ProviderFunction load, CallbackData data, ProviderFunction run, CallbackData runData) {
+               EXPECT_EQ(data, runData) << "one callback data serves both";
+               Calls::Load = load;
+               Calls::Run = run;
+               Calls::Provider = data;
+           });
+    Script(TesselBridge_PennantActionProvider_CallLoadCallback, [](Handle error, void* continuation) {
+        Calls::Answers.push_back(Format("load {0} {1}", error == nullptr, reinterpret_cast<uintptr_t>(continuation)));
+    });
+    Script(TesselBridge_PennantActionProvider_CallRunCallback, [](uint32_t event, Handle error, void* continuation) {
+        Calls::Answers.push_back(
+            Format("run {0} {1} {2}", event, error == nullptr, reinterpret_cast<uintptr_t>(continuation)));
+    });
+    Script(TesselBridge_PennantTrigger_getActions, [](Handle) -> HandleArray { return nullptr; });
+    Script(TesselBridge_PennantAction_getRawData, [](Handle) { return CopyText(""); });
+
+    TesselBridge_PennantService::RequestTriggers({}, {}, {}, [](const auto&, const auto&) {});
+    EXPECT_FALSE(Calls::HadIds);
+    EXPECT_EQ(Calls::Resolutions, 0);
+    EXPECT_TRUE(Make<TesselBridge_PennantTrigger>(nullptr)->getActions().empty());
+    EXPECT_TRUE(Make<TesselBridge_PennantAction>(nullptr)->GetJson().is_null());
+
+    const auto provider = Make<RepeatingProvider>();
+    TesselBridge_PennantService::RegisterProvider("mobile", "standard", provider);
+    std::thread([] {
+        Calls::Load(nullptr, Calls::Provider, reinterpret_cast<void*>(5));
+        Calls::Run(nullptr, Calls::Provider, reinterpret_cast<void*>(6));
+    }).join();
+    EXPECT_TRUE(Calls::Answers.empty()) << "the provider is asked on the main thread";
+    StepFrames();
+    EXPECT_THAT(Calls::Answers, ElementsAre("load True 5", "run 0 True 6", "run 1 True 6", "run 2 True 6"));
+
+    EXPECT_EQ(PrintJson(TesselBridge_PennantOneClickActionProvider::buildJson("gems", 1.5f)),
+              R"({"sku":"gems","price":"1.5"})");
+    const LogCapture log;
+    provider->trackInteraction(Make<TesselBridge_PennantAction>(nullptr));
+    provider->trackConversion(Make<TesselBridge_PennantAction>(nullptr));
+    for (const char* use : {"Use trackInteraction(TesselBridge_PennantAction action, string sku, float price)",
+                            "Use trackConversion(TesselBridge_PennantAction action, string sku, float price)"}) {
+        EXPECT_TRUE(log.Contains(use)) << use;
+    }
+}
+
+struct NotificationCalls {
+    static inline std::vector<std::pair<PushFn, CallbackData>> Push;
+    static inline Callback<Text, Text> Notify = nullptr;
+    static inline CallbackData Data = nullptr;
+    static inline std::vector<String> Native;
+    static inline double FireDate = 0;
+};
+
+/// Push events without a callback are dropped; a listener is made in the module once for all its names and hears them
+/// on the main thread; and a local notification's fire date crosses in whole seconds.
+TEST_F(BridgeTest, NotificationsReachTheirListenerByNameAndPushEventsOnlyTheCallbacksGiven) {
+    using Calls = NotificationCalls;
+    Calls::Push.clear();
+    Calls::Native.clear();
+    Script(TesselBridge_PushWisp_start, [](Text, double, Bool32, PushFn registered, CallbackData registeredData,
+                                           PushFn failed, CallbackData failedData, PushFn tracked,
+                                           CallbackData trackedData, PushFn inApp, CallbackData inAppData) {
+        Calls::Push = {{registered, registeredData}, {failed, failedData}, {tracked, trackedData}, {inApp, inAppData}};
+    });
+    Script(TesselBridge_NotificationListener_NotificationListener, [](Callback<Text, Text> notify, CallbackData data) {
+        Calls::Native.emplace_back("made");
+        Calls::Notify = notify;
+        Calls::Data = data;
+        return Publish(Make<Object>());
+    });
+    Script(TesselBridge_NotificationCenter_registerListener,
+           [](Text name, Handle) { Calls::Native.emplace_back(name); });
+    Script(TesselBridge_NotificationCenter_unregisterListener,
+           [](Handle) { Calls::Native.emplace_back("unregistered"); });
+    Script(TesselBridge_NotificationListener_Dispose, [](Handle listener) {
+        Calls::Native.emplace_back("disposed");
+        Release(listener);
+    });
+    Script(TesselBridge_TesselLocalNotifications_scheduleNotification, [](Text, Text, double fireDate, Text) -> Handle {
+        Calls::FireDate = fireDate;
+        return nullptr;
+    });
+    const int before = LiveHandleCount();
+
+    TesselBridge_PushWisp::Start("persona", 0, true);
+    ASSERT_EQ(Calls::Push.size(), 4u);
+    std::thread([] {
+        for (const auto& [function, data] : Calls::Push) function(200, "dropped", data);
+    }).join();
+    StepFrames();  // Nothing to deliver to, and nothing crashes.
+    std::vector<String> registered;
+    TesselBridge_PushWisp::Start("persona", 0, true, [&](int32_t status, const String& token) {
+        registered.push_back(Format("{0} {1}", status, token));
+    });
+    std::thread([] { Calls::Push[0].first(200, "token", Calls::Push[0].second); }).join();
+    StepFrames();
+    EXPECT_THAT(registered, ElementsAre("200 token"));
+
+    std::vector<String> heard;
+    std::vector<Ref<TesselBridge_NotificationListener>> hearers;
+    const auto listener = Make<TesselBridge_NotificationListener>(
+        [&](const String& name, const ValueMap& userData, const Ref<TesselBridge_NotificationListener>& who) {
+            hearers.push_back(who);
+            const Value result = userData.GetOrDefault("result");
+            heard.push_back(name + " " + Format("{0}", userData.Count()) + " " + result.ToString());
+        });
+    TesselBridge_NotificationCenter::RegisterListener("first", listener);
+    TesselBridge_NotificationCenter::RegisterListener("second", listener);
+    EXPECT_THAT(Calls::Native, ElementsAre("made", "first", "second"));
+    std::thread([] {
+        Calls::Notify("first", "", Calls::Data);
+        Calls::Notify("second", R"({"result":"1"})", Calls::Data);
+        Calls::Notify("second", "[1]", Calls::Data);
+    }).join();
+    EXPECT_TRUE(heard.empty());
+    StepFrames();
+    EXPECT_THAT(heard, ElementsAre("first 0 ", "second 1 1")) << "a payload that is no object is not delivered";
+    EXPECT_THAT(hearers, ElementsAre(listener, listener));
+    hearers.clear();
+    TesselBridge_NotificationCenter::UnregisterListener(listener);
+    TesselBridge_NotificationCenter::UnregisterListener(listener);
+    EXPECT_THAT(Calls::Native, ElementsAre("made", "first", "second", "unregistered", "disposed"));
+    EXPECT_EQ(LiveHandleCount(), before);
+
+    TesselBridge_LocalNotifications::TesselLocalNotification notification;
+    notification.fireDate = MarshalUtility::UnixTimeStampToDateTime(1.9);
+    notification.title = notification.message = notification.notificationId = "n";
+    EXPECT_FALSE(TesselBridge_Error::IsFailure(TesselBridge_LocalNotifications::scheduleNotification(notification)));
+    EXPECT_EQ(Calls::FireDate, 1.0);
 }
 
 /// What the scripted entries of the messaging connection were handed.
@@ -415,6 +1070,77 @@ TEST_F(BridgeTest, AnHttpRequestCarriesEveryFieldAndEachSendCallsBackOnItsOwnHan
     EXPECT_EQ(LiveHandleCount(), before);
 }
 
+struct CorbelCalls {
+    static inline int32_t ParameterCount = -1;
+    static inline String Json;
+    static inline std::vector<std::pair<HandleFn, CallbackData>> Preparing;
+};
+
+/// The server platform's family: the sends, a request that the module prepares on its own thread, and a response's
+/// JSON.
+TEST_F(BridgeTest, AServerPlatformRequestIsPreparedOnTheMainThreadAndItsResponseReadAsAnObject) {
+    using Calls = CorbelCalls;
+    using Request = TesselBridge_CorbelRequest;
+    Calls::Preparing.clear();
+    Script(TesselBridge_CorbelNetwork_sendGetRequest,
+           [](Text, Text, TesselBridge_Map parameters, HandleFn, CallbackData) {
+               Calls::ParameterCount = parameters.length;
+               TakeMap(parameters);
+               return Handle{nullptr};
+           });
+    Script(TesselBridge_CorbelRequest_CorbelRequest, [](Text, int32_t, HandleFn prepare, CallbackData data) {
+        Calls::Preparing.emplace_back(prepare, data);
+        return Publish(Make<Object>());
+    });
+    Script(TesselBridge_CorbelRequest_Dispose, [](Handle request) { Release(request); });
+    Script(TesselBridge_CorbelRequest_getUrlParameters, [](Handle) { return TesselBridge_Map{}; });
+    Script(TesselBridge_CorbelResponse_getJsonData, [](Handle) { return CopyText(Calls::Json); });
+    const int before = LiveHandleCount();
+
+    const auto ignore = [](const auto&) {};
+    EXPECT_TRUE(TesselBridge_CorbelNetwork::SendGetRequest("https://platform", "api", {}, ignore)->IsInvalid());
+    EXPECT_EQ(Calls::ParameterCount, 0);
+    EXPECT_THAT([&] { TesselBridge_CorbelNetwork::SendRequest(nullptr, ignore); },
+                testing::ThrowsMessage<ArgumentError>(testing::HasSubstr("request")));
+
+    std::vector<Ref<Request>> prepared;
+    const auto request = Make<Request>("api", TesselBridge_HttpRequest::Method::HTTP_POST,
+                                       [&](const Ref<Request>& made) { prepared.push_back(made); });
+    EXPECT_TRUE(request->GetUrlParameters().IsEmpty());
+    EXPECT_THAT([&] { request->SetHttpRequest(nullptr); },
+                testing::ThrowsMessage<ArgumentError>(testing::HasSubstr("requestWrapper")));
+    ASSERT_EQ(Calls::Preparing.size(), 1u);
+    const auto [prepare, data] = Calls::Preparing[0];
+    std::thread([=] { prepare(Publish(Make<Object>()), data); }).join();
+    EXPECT_TRUE(prepared.empty()) << "the module's thread runs no game code";
+    StepFrames();
+    ASSERT_EQ(prepared.size(), 1u);
+    EXPECT_FALSE(prepared[0]->IsInvalid());
+    prepared.clear();
+
+    // Once the module has invalidated the callback data, the request it prepares is only released.
+    Helper::InvalidateCallback(data);
+    std::thread([=] { prepare(Publish(Make<Object>()), data); }).join();
+    StepFrames();
+    EXPECT_TRUE(prepared.empty());
+    Helper::DisposeCallbackOnMainThread(data);
+    StepFrames();
+    EXPECT_EQ(LiveHandleCount(), before + 1) << "only the request made here is held";
+
+    const auto response = Make<TesselBridge_CorbelResponse>(nullptr);
+    for (const char* none : {"", "null"}) {
+        Calls::Json = none;
+        EXPECT_TRUE(response->GetJsonData().IsEmpty()) << none;
+    }
+    Calls::Json = "[1]";
+    EXPECT_THROW(response->GetJsonData(), InvalidCastError);
+    Calls::Json = R"({"ids":[1,2]})";
+    const ValueMap read = response->GetJsonData();
+    const auto ids = read.GetOrDefault("ids").AsObject<Boxed<Values>>();
+    ASSERT_TRUE(ids);
+    EXPECT_THAT(ids->Content, ElementsAre(Value("1"), Value("2")));
+}
+
 /// A connection's three callback slots each hand back the callback the module holds, none for zero, and each
 /// callback reaches its caller through the one bridge function.
 TEST_F(BridgeTest, EachCallbackSlotOfAConnectionHandsBackWhatTheModuleHolds) {
@@ -551,12 +1277,67 @@ TEST_F(BridgeTest, AuthenticatorsAreHeldOnceAndAnEmptySetOfIdsIsNoArray) {
     StepFrames();
 }
 
+TEST(CallbackHelperTest, WithoutARunningApplicationThereIsNoHelperAndNothingIsQueued) {
+    EXPECT_FALSE(TesselBridge_CallbackHelper::Instance());
+    bool ran = false;
+    TesselBridge_CallbackHelper::RunOnMainThread(reinterpret_cast<CallbackData>(1), [&] { ran = true; });
+    EXPECT_EQ(TesselBridge_CallbackHelper::PinnedCount(), 0);
+    EXPECT_FALSE(ran);
+}
+
 TEST(MarshalUtilityTest, JsonBecomesTextsListsAndDictionaries) {
     const auto read = MarshalUtility::ConvertJsonToDictionary(ParseJson(R"({"a":[1,true,"x",{"c":0.5}],"b":null})"));
     EXPECT_EQ(PrintJson(MarshalUtility::ConvertDictionaryToJson(read)),
               R"({"a":["1","True","x",{"c":"0.5"}],"b":null})");
     EXPECT_THROW(MarshalUtility::ConvertJsonToDictionary(ParseJson("[1]")), InvalidCastError);
     EXPECT_THROW(MarshalUtility::ConvertObjectToJson(int64_t{1}), ArgumentError);
+}
+
+TEST(MarshalUtilityTest, MapsAndTextArraysCrossWithTheirOwnership) {
+    using MT = MarshalType;
+    const TesselBridge_Map none = MarshalUtility::ConvertDictionaryToMap({});
+    EXPECT_TRUE(none.length == 0 && !none.keys && !none.values);
+    EXPECT_TRUE(MarshalUtility::ConvertMapToDictionary(none, MT::ReturnValue).IsEmpty());
+
+    StringMap dictionary;
+    dictionary.Add("b", "2");
+    dictionary.Add("a", String());
+    const auto read =
+        MarshalUtility::ConvertMapToDictionary(MarshalUtility::ConvertDictionaryToMap(dictionary), MT::ReturnValue);
+    std::vector<std::pair<String, String>> pairs(read.begin(), read.end());
+    EXPECT_THAT(pairs, ElementsAre(std::pair<String, String>("b", "2"), std::pair<String, String>("a", "")));
+    EXPECT_FALSE(read.GetOrDefault("a").IsNull()) << "a missing value reaches the module as the empty text";
+
+    // As a callback's argument the texts stay the module's: they are still there to be freed here.
+    const TesselBridge_Map lent = MarshalUtility::ConvertDictionaryToMap(dictionary);
+    const Text keys[] = {lent.keys[0], lent.keys[1]}, values[] = {lent.values[0], lent.values[1]};
+    EXPECT_EQ(MarshalUtility::ConvertMapToDictionary(lent, MT::CallbackParam).GetOrDefault("b"), "2");
+    for (const Text text : {keys[0], keys[1], values[0], values[1]}) std::free(const_cast<char*>(text));
+
+    TesselBridge_Map repeated = MarshalUtility::ConvertDictionaryToMap(dictionary);
+    std::free(const_cast<char*>(repeated.keys[1]));
+    repeated.keys[1] = MarshalUtility::StringToCoTaskMemUtf8("b");
+    EXPECT_THROW(MarshalUtility::ConvertMapToDictionary(repeated, MT::ReturnValue), ArgumentError);
+
+    EXPECT_THAT(MarshalUtility::ConvertPtrToStringArray(MarshalUtility::ConvertArrayToPtr({"x", "y"}), MT::OutParam),
+                ElementsAre("x", "y"));
+    auto* headless = static_cast<TextArray>(std::calloc(2, sizeof(Text)));
+    EXPECT_TRUE(MarshalUtility::ConvertPtrToStringArray(headless, MT::ReturnValue).empty());
+    EXPECT_EQ(MarshalUtility::ConvertArrayToPtr({}), nullptr);
+    EXPECT_THROW(MarshalUtility::ConvertArrayToPtr({"x", String()}), ArgumentError);
+    EXPECT_THAT(MarshalUtility::ConvertPtrToArray<int32_t>(3, static_cast<int32_t*>(nullptr), MT::ReturnValue),
+                ElementsAre(0, 0, 0));
+
+    const TesselBridge_Data empty = MarshalUtility::ConvertDataToStruct({});
+    EXPECT_TRUE(empty.length == 0 && !empty.bytes);
+    EXPECT_FALSE(MarshalUtility::ConvertStructToData(empty));
+}
+
+TEST(MarshalUtilityTest, NumbersKeepTheirKindInJson) {
+    ValueMap numbers;
+    numbers.Add("half", 0.5f);
+    numbers.Add("two", 2);
+    EXPECT_EQ(PrintJson(MarshalUtility::ConvertDictionaryToJson(numbers)), R"({"half":0.5,"two":2})");
 }
 
 TEST(MarshalUtilityTest, TimeStampsRoundDown) {
