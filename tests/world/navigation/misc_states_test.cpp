@@ -154,11 +154,15 @@ objects:
               DefaultState: "@DefaultSectorMap"
               Transitions:
                 - {TransitionName: enter_fleet_inspection, Target: "@SectorFleetInspection"}
+                - {TransitionName: enter_other_player_fleet_inspection, Target: "@OtherFleetInspection"}
+                - {TransitionName: enter_other_player_fleet_group_inspection, Target: "@FleetGroupInspection"}
                 - {TransitionName: advance, Target: "@NodeInspection"}
             SectorMapActiveNavState: {}
             children:
               - {name: DefaultSectorMap, StatelyState: {}, SectorMapActiveDefaultNavState: {}}
               - {name: SectorFleetInspection, StatelyState: {}}
+              - {name: OtherFleetInspection, StatelyState: {}}
+              - {name: FleetGroupInspection, StatelyState: {}}
               - {name: NodeInspection, StatelyState: {}}
       - name: Global
         StatelyStateMachine: {DefaultState: "@Closed"}
@@ -749,6 +753,33 @@ TEST_F(MiscStatesTest, AFleetSelectedBeforeItsSummaryCameOpensOnceItComes) {
     Push("node-1", {Make<SpaceNodeSummaryData>()});
     StepFrames(3);
     EXPECT_EQ(Where(), "DefaultSectorMap");
+}
+
+TEST_F(MiscStatesTest, TheSectorMapOpensTheInspectionOfWhatIsSelectedAndNothingForADeselection) {
+    const struct {
+        const char* entity;
+        DataList datas;
+        const char* state;
+    } cases[] = {
+        {"fleet-own", {With<FleetSummaryData>([](auto& d) { d.Owner = RefTo("me"); })}, "SectorFleetInspection"},
+        {"fleet-other", {With<FleetSummaryData>([](auto& d) { d.Owner = RefTo("other"); })}, "OtherFleetInspection"},
+        // A group has no owner: the player's own fleets in it open the other players' group inspection too.
+        {"group", {With<FleetGroupSummaryData>([](auto& d) { d.FleetCount = 2; })}, "FleetGroupInspection"},
+        {"node", {Make<SpaceNodeSummaryData>()}, "NodeInspection"},
+        {"rock", {Make<PositionData>()}, "DefaultSectorMap"},
+    };
+    for (const auto& c : cases) {
+        Selection->SetSelectedEntity(nullptr);
+        Go("sector");
+        ASSERT_EQ(Where(), "DefaultSectorMap");
+        Selection->SetSelectedEntity(Push(c.entity, c.datas));
+        StepFrames(3);
+        EXPECT_EQ(Where(), c.state) << c.entity;
+    }
+    Go("sector");
+    Selection->SetSelectedEntity(nullptr);
+    StepFrames(3);
+    EXPECT_EQ(Where(), "DefaultSectorMap") << "a deselection opens nothing";
 }
 
 /// The navigation as a sector map shows: its root, and the sector's active state as the graph entered it.
