@@ -309,6 +309,23 @@ TEST_F(Presentation, TheLastRequesterDecidesAndReopeningSharesTheRunningLoad) {
     EXPECT_EQ(*m_sceneLoads, 1);
 }
 
+TEST_F(Presentation, ARequesterBeforeTheLastChangesNothingAndASuspensionAloneTakesThePanelOutOfDirectHands) {
+    m_panels->RequestPanelActivation(1, "Fleet");
+    m_panels->RequestPanelActivation(2, "Fleet");
+    Settle();
+    m_panels->RequestPanelSuspension(1, "Fleet", true);
+    Settle();
+    EXPECT_TRUE(m_panels->IsPanelDisplayed("Fleet")) << "the second requester is last";
+
+    m_panels->RequestPanelSuspension(3, "GeneralLoading", false);
+    Settle();
+    EXPECT_FALSE(m_panels->IsPanelDisplayedOrPreparingForDisplay("GeneralLoading"));
+    m_panels->ActivatePanel({"GeneralLoading"});
+    Settle();
+    EXPECT_FALSE(m_panels->IsPanelDisplayedOrPreparingForDisplay("GeneralLoading"))
+        << "asked for by requests only from now on";
+}
+
 // A group that lets go of a panel that another requester keeps shown, as a screen lets go of the HUD's chat that it
 // expanded, has nothing left to wait for: the panel stays, and the group counts as hidden at once.
 TEST_F(Presentation, AGroupLettingGoOfAPanelThatAnotherKeepsShownIsHiddenAtOnce) {
@@ -480,6 +497,40 @@ TEST_F(Presentation, ALateScrimProviderServesOnlyTheRequestsThatAreStillOpen) {
     m_layers->SetScrimProvider(Scenes::FindComponent<ScrimProvider>());
     ASSERT_EQ(ScrimCount(), 1);
     EXPECT_EQ(Scenes::FindComponent<ImageScrim>()->GetIntId(), wanted);
+}
+
+// Content on one layer that asks for the same kind of scrim shares one, which stays while any of it is shown, comes
+// back when asked again while it fades out, and goes at once when the last lets go of it without a fade.
+TEST_F(Presentation, ContentOnALayerSharesOneScrimOfAKindUntilTheLastLetsGo) {
+    using enum UIAnimationStateBasic;
+    const int dim = static_cast<int>(ScrimTypeId::DefaultScrim);
+    m_layers->RegisterForScrim("MainLayer", dim, 0.2f);
+    m_layers->RegisterForScrim("MainLayer", dim, 0.2f);
+    ASSERT_EQ(ScrimCount(), 1);
+    const auto scrim = Scenes::FindComponent<ImageScrim>();
+    EXPECT_EQ(scrim->GetSceneObject()->Parent(), UiDriver::Find("MainLayer"));
+    EXPECT_EQ(scrim->GetSceneObject()->SiblingIndex(), 0) << "behind the layer's content";
+    StepSeconds(0.4, 0.02);
+    EXPECT_EQ(scrim->CurrentAnimationState(), Shown);
+
+    m_layers->UnregisterForScrim("MainLayer", dim, 0.2f);
+    StepSeconds(0.4, 0.02);
+    EXPECT_EQ(scrim->CurrentAnimationState(), Shown) << "the other still wants it";
+    m_layers->UnregisterForScrim("MainLayer", dim, 0.2f);
+    StepSeconds(0.1, 0.02);
+    ASSERT_EQ(scrim->CurrentAnimationState(), AnimatingOut);
+    m_layers->RegisterForScrim("MainLayer", dim, 0.2f);
+    StepFrames(1);
+    EXPECT_EQ(scrim->CurrentAnimationState(), AnimatingIn) << "at once, not after its fade";
+    StepSeconds(0.6, 0.02);
+    EXPECT_EQ(scrim->CurrentAnimationState(), Shown) << "asked for again while it faded out";
+    EXPECT_EQ(ScrimCount(), 1);
+    EXPECT_EQ(Scenes::FindComponent<ImageScrim>(), scrim);
+
+    m_layers->UnregisterForScrim("MainLayer", dim, 0);
+    StepFrames(2);
+    EXPECT_EQ(scrim->CurrentAnimationState(), Hidden) << "no fade";
+    EXPECT_EQ(ScrimCount(), 0) << "back in its pool";
 }
 
 // A scrim is handed out under its type and fades by its own durations; one given back while it fades out goes back to
