@@ -326,6 +326,44 @@ TEST_F(Presentation, ARequesterBeforeTheLastChangesNothingAndASuspensionAloneTak
         << "asked for by requests only from now on";
 }
 
+TEST_F(Presentation, APanelLetGoOfWhileItLoadsIsParkedHiddenAndTheNextFetchTakesItWithoutALoad) {
+    m_panels->ActivatePanel({"Fleet"});
+    m_panels->DeactivatePanel("Fleet");
+    Settle();
+    EXPECT_FALSE(m_panels->IsPanelDisplayedOrPreparingForDisplay("Fleet"));
+    const auto parked = UiDriver::Find("MainLayer")->FindChild("Fleet");
+    ASSERT_TRUE(parked) << "under the default parent";
+    EXPECT_FALSE(parked->ActiveSelf());
+    EXPECT_EQ(*m_sceneLoads, 1);
+
+    m_panels->ActivatePanel({"Fleet"});
+    Settle();
+    EXPECT_TRUE(m_panels->IsPanelDisplayed("Fleet"));
+    EXPECT_EQ(*m_sceneLoads, 1) << "taken from the cache";
+}
+
+// The boot flow's manifest answers at once: with the panel that its scene holds under that name, or with none.
+TEST_F(Presentation, TheBootManifestHandsOutItsOwnPanelsAtOnceAndNothingForAnotherName) {
+    const auto boot = SceneObject::Create("Boot");
+    boot->SetActive(false);
+    const auto panel = SceneObject::Create("LoginPanel", boot)->AddComponent<BraskPanel>();
+    const auto manifest = boot->AddComponent<PanelManifest>();
+    manifest->LoadedPanels = {panel};
+    manifest->Services = m_services;
+    boot->SetActive(true);
+    std::vector<std::pair<String, Ref<PanelBase>>> answers;
+    const auto record = [&](const String& id, const Ref<PanelBase>& given) {
+        answers.emplace_back(id, given);
+        return true;
+    };
+    manifest->FetchPanel("LoginPanel", record);
+    manifest->FetchPanel("Elsewhere", record);
+    ASSERT_EQ(answers.size(), 2u) << "both at once";
+    EXPECT_EQ(answers[0].second, panel);
+    EXPECT_EQ(panel->PanelId, "LoginPanel") << "named after its object";
+    EXPECT_EQ(answers[1].second, nullptr);
+}
+
 // A group that lets go of a panel that another requester keeps shown, as a screen lets go of the HUD's chat that it
 // expanded, has nothing left to wait for: the panel stays, and the group counts as hidden at once.
 TEST_F(Presentation, AGroupLettingGoOfAPanelThatAnotherKeepsShownIsHiddenAtOnce) {
