@@ -629,6 +629,17 @@ TEST_F(Presentation, MissingPanelsAndPopupsBlockNothing) {
     EXPECT_THAT(m_data->AllProviders(), IsEmpty());
 }
 
+TEST_F(Presentation, ASecondBoxOfAKindComesFromThePoolOfTheFirstsLoad) {
+    ShowBox("First");
+    EXPECT_EQ(PopupTitle(), "First");
+    const int loads = *m_sceneLoads;
+    EXPECT_TRUE(PressBack());
+    EXPECT_EQ(PopupTitle(), "");
+    ShowBox("Second");
+    EXPECT_EQ(PopupTitle(), "Second");
+    EXPECT_EQ(*m_sceneLoads, loads) << "no scene loaded for it";
+}
+
 TEST_F(Presentation, PopupsComeBackInOrder) {
     ShowBox("A");
     Settle();
