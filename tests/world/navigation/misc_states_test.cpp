@@ -782,6 +782,35 @@ TEST_F(MiscStatesTest, TheSectorMapOpensTheInspectionOfWhatIsSelectedAndNothingF
     EXPECT_EQ(Where(), "DefaultSectorMap") << "a deselection opens nothing";
 }
 
+// While a sector shows, an update message whose first detail is a fleet's error, in any letter case, is told in a box
+// as it came; any other error is left to the error handler.
+TEST_F(MiscStatesTest, TheSectorMapTellsAFleetsErrorAndLeavesOthers) {
+    Go("sector");
+    const struct {
+        std::vector<String> details;
+        bool shown;
+    } cases[] = {{{"[fleet error] Not docked", "second"}, true}, {{"Not docked [Fleet Error]"}, false}, {{}, false}};
+    for (const auto& c : cases) {
+        auto message = Make<UpdateMessage>();
+        message->ErrorDetails = c.details;
+        const auto error = Make<GenericErrorInfo>(ErrorPriority::FollowUp, "", message, false);
+        const String first = c.details.empty() ? String("none") : c.details.front();
+        EXPECT_EQ(Navigation->OnError(error), c.shown) << first;
+        if (!c.shown) {
+            EXPECT_THAT(Popups->Open.Keys(), IsEmpty()) << first;
+            continue;
+        }
+        ASSERT_EQ(Popups->Open.Count(), 1u);
+        const auto& box = Popups->Front();
+        EXPECT_EQ(box.Layer, UILayerId::GlobalPopupLayer);
+        EXPECT_EQ(box.Title.Text, "txt_general_error_title");
+        EXPECT_EQ(box.Message.Text, first);
+        EXPECT_FALSE(box.Message.Localize);
+        EXPECT_FALSE(box.ShowCloseButton || box.TypeInText || !box.Options.empty());
+        Popups->Reset();
+    }
+}
+
 /// The navigation as a sector map shows: its root, and the sector's active state as the graph entered it.
 class ShownSector final : public RecordingNavigation {
 public:
