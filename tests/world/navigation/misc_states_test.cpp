@@ -94,7 +94,11 @@ objects:
             - {TransitionName: enter_galaxy_map, Target: "@Galaxy"}
             - {TransitionName: train_units_menu, Target: "@Train Units Menu"}
             - {TransitionName: destroy_units_menu, Target: "@Destroy Units Menu"}
+            - {TransitionName: research, Target: "@Research"}
         children:
+          - name: Research
+            StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
+            PlayerBaseBuildingResearchNavState: {}
           - {name: Train Units Menu, StatelyState: {}, TrainUnitsActiveNavState: {}}
           - {name: Destroy Units Menu, StatelyState: {}, DestroyUnitsActiveNavState: {}}
           - name: Regular View
@@ -780,6 +784,35 @@ TEST_F(MiscStatesTest, TheSectorMapOpensTheInspectionOfWhatIsSelectedAndNothingF
     Selection->SetSelectedEntity(nullptr);
     StepFrames(3);
     EXPECT_EQ(Where(), "DefaultSectorMap") << "a deselection opens nothing";
+}
+
+// The research screen stays while its building is selected and goes back without one; while it shows, an update
+// message with details is told in a box, its first detail as it came.
+TEST_F(MiscStatesTest, TheResearchScreenKeepsToItsBuildingAndTellsTheServersErrors) {
+    Go("research");
+    EXPECT_EQ(Where(), "Idle") << "nothing selected";
+    const auto lab = Push("lab", {Make<SceneObjectData>()});
+    lab->Current<SceneObjectData>()->SceneObject = Engine::SceneObject::Create("Lab");
+    Selection->SetSelectedEntity(lab);
+    Go("research");
+    ASSERT_EQ(Where(), "Research");
+
+    auto message = Make<UpdateMessage>();
+    EXPECT_FALSE(Navigation->OnError(Make<GenericErrorInfo>(ErrorPriority::FollowUp, "", message, false)))
+        << "no details";
+    EXPECT_THAT(Popups->Open.Keys(), IsEmpty());
+    message->ErrorDetails = {"Research queue full", "second"};
+    EXPECT_TRUE(Navigation->OnError(Make<GenericErrorInfo>(ErrorPriority::FollowUp, "", message, false)));
+    ASSERT_EQ(Popups->Open.Count(), 1u);
+    EXPECT_EQ(Popups->Front().Layer, UILayerId::GlobalPopupLayer);
+    EXPECT_EQ(Popups->Front().Title.Text, "txt_general_error_title");
+    EXPECT_EQ(Popups->Front().Message.Text, "Research queue full");
+    EXPECT_FALSE(Popups->Front().Message.Localize);
+    Popups->Reset();
+
+    Selection->SetSelectedEntity(nullptr);
+    StepFrames(3);
+    EXPECT_EQ(Where(), "Idle");
 }
 
 // While a sector shows, an update message whose first detail is a fleet's error, in any letter case, is told in a box
