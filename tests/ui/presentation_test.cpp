@@ -537,6 +537,18 @@ TEST_F(Presentation, ALateScrimProviderServesOnlyTheRequestsThatAreStillOpen) {
     EXPECT_EQ(Scenes::FindComponent<ImageScrim>()->GetIntId(), wanted);
 }
 
+// No layer is the default until one is registered as such; a second layer of a registered name leaves the first in
+// its place, and may still make that name the default.
+TEST_F(Presentation, ALayerRegisteredAgainUnderItsNameKeepsTheFirstAndMayMakeItTheDefault) {
+    const auto content = SceneObject::Create("Content")->AddComponent<LayerContent>();
+    EXPECT_FALSE(m_layers->SetContentToDefaultLayer(content));
+    const auto first = UiDriver::Find("MainLayer");
+    m_layers->RegisterLayer(SceneObject::Create("MainLayer")->AddComponent<UILayer>(), true);
+    ASSERT_TRUE(m_layers->SetContentToDefaultLayer(content));
+    EXPECT_EQ(content->GetSceneObject()->Parent(), first);
+    EXPECT_EQ(content->ContainingLayer()->GetSceneObject(), first);
+}
+
 // Content on one layer that asks for the same kind of scrim shares one, which stays while any of it is shown, comes
 // back when asked again while it fades out, and goes at once when the last lets go of it without a fade.
 TEST_F(Presentation, ContentOnALayerSharesOneScrimOfAKindUntilTheLastLetsGo) {
