@@ -892,6 +892,11 @@ TEST_F(ActivityView, AFightAtTheNodeShowsBothSidesAndIsToldRoundByRound) {
     ASSERT_TRUE(Await(NoLoadingScreen)) << "the wipe opens on the sector; " << Log();
     EXPECT_FALSE(Services().TryGetServiceProvider<IActivityViewService>());
     EXPECT_FALSE(Services().TryGetServiceProvider<ICombatRoundNarratorService>());
+    // The sector opens on its map, with nothing selected, and so does its next load.
+    const auto sector = Services().GetProvider<IActiveSectorService>();
+    EXPECT_EQ(sector->InitialSectorFocus, GameViewStateDataUtil::SectorFocus::RegularView);
+    EXPECT_TRUE(sector->InitialSelectedEntityId.IsNullOrEmpty());
+    EXPECT_EQ(Services().GetProvider<IEntitySelectionService>()->SelectedEntity(), nullptr);
     const auto cinematics = Services().GetProvider<ICinematicService>();
     for (const char* name :
          {"Panorama_Main", "Pano_Setup_Main", "Combat_Strafe", "Combat_Setup_Strafe", "Pano_Setup_Lightweight"}) {

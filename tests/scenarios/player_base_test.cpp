@@ -311,9 +311,23 @@ TEST_F(PlayerBase, AProducerThatAFreeSlotTakesIsMovedThereFromItsBar) {
     for (int frame = 0; frame < 20; ++frame) Pass(0.1);  // The camera goes back to the player's view.
     SaveScreenshot("base_move_mode");
     const auto camera = IGameCamera::Active()->Camera();
-    const Vector3 screen =
-        camera->WorldToScreenPoint(Engine::SceneObject::Find("bld_taf_slot_8")->GetTransform()->Position());
-    const Vector2 slot(screen.x, screen.y);
+    const auto onScreen = [&](int slotId) {
+        const auto slot = Engine::SceneObject::Find("bld_taf_slot_" + std::to_string(slotId));
+        const Vector3 screen = camera->WorldToScreenPoint(slot->GetTransform()->Position());
+        return Vector2(screen.x, screen.y);
+    };
+    // A tap on a slot that another building takes moves nothing, and the mode stays.
+    int taken = -1;
+    for (int slotId = 0; slotId < 19 && taken < 0; ++slotId) {
+        if (slotId != 6 && base->GetBuildingInSlot(slotId) && !Engine::EventSystem::Raycast(onScreen(slotId)))
+            taken = slotId;
+    }
+    ASSERT_GE(taken, 0) << "no taken slot lies clear of the panels";
+    TapScreen(onScreen(taken));
+    Step(10);
+    EXPECT_TRUE(IsIn("base", "MoveBuilding")) << StateOf("base") << " after a tap on slot " << taken;
+    EXPECT_EQ(base->GetBuildingInSlot(6), exchange);
+    const Vector2 slot = onScreen(8);
     ASSERT_FALSE(Engine::EventSystem::Raycast(slot)) << "slot 8 lies under a panel";
     TapScreen(slot);
     EXPECT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();

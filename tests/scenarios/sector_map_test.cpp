@@ -536,6 +536,22 @@ TEST_F(SectorMap, ASectorOpenedWithANodeInFocusOpensOnItsInspection) {
     EXPECT_TRUE(AwaitWidget("POIInspectMenu/InteractButtons/InspectPOI/btn_overlay(Clone)"))
         << "the node's panel shows";
     SaveScreenshot("sector_opened_on_a_node");
+
+    // A node in focus that never comes: after a second and a half the sector opens on its map.
+    navigation->HandleNavigationRequest(String("enter_base"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    navigation->PropertyBlock()->SetProperty("Sector", String(Sector));
+    navigation->PropertyBlock()->SetProperty("SectorFocus", GameViewStateDataUtil::SectorFocus::PoiInspection);
+    navigation->PropertyBlock()->SetProperty("SectorSelectedEntity", String("no-such-node"));
+    navigation->HandleNavigationRequest(String("enter_sector"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SectorMapLoading"); })) << StateOf("base") << Log();
+    bool inspected = false;
+    EXPECT_TRUE(Await([&] {
+        inspected = inspected || IsIn("base", "PoiInspectionView");
+        return IsIn("base", "DefaultSectorMap");
+    })) << StateOf("base")
+        << Log();
+    EXPECT_FALSE(inspected);
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

@@ -309,6 +309,61 @@ TEST_F(Presentation, TheLastRequesterDecidesAndReopeningSharesTheRunningLoad) {
     EXPECT_EQ(*m_sceneLoads, 1);
 }
 
+TEST_F(Presentation, ARequesterBeforeTheLastChangesNothingAndASuspensionAloneTakesThePanelOutOfDirectHands) {
+    m_panels->RequestPanelActivation(1, "Fleet");
+    m_panels->RequestPanelActivation(2, "Fleet");
+    Settle();
+    m_panels->RequestPanelSuspension(1, "Fleet", true);
+    Settle();
+    EXPECT_TRUE(m_panels->IsPanelDisplayed("Fleet")) << "the second requester is last";
+
+    m_panels->RequestPanelSuspension(3, "GeneralLoading", false);
+    Settle();
+    EXPECT_FALSE(m_panels->IsPanelDisplayedOrPreparingForDisplay("GeneralLoading"));
+    m_panels->ActivatePanel({"GeneralLoading"});
+    Settle();
+    EXPECT_FALSE(m_panels->IsPanelDisplayedOrPreparingForDisplay("GeneralLoading"))
+        << "asked for by requests only from now on";
+}
+
+TEST_F(Presentation, APanelLetGoOfWhileItLoadsIsParkedHiddenAndTheNextFetchTakesItWithoutALoad) {
+    m_panels->ActivatePanel({"Fleet"});
+    m_panels->DeactivatePanel("Fleet");
+    Settle();
+    EXPECT_FALSE(m_panels->IsPanelDisplayedOrPreparingForDisplay("Fleet"));
+    const auto parked = UiDriver::Find("MainLayer")->FindChild("Fleet");
+    ASSERT_TRUE(parked) << "under the default parent";
+    EXPECT_FALSE(parked->ActiveSelf());
+    EXPECT_EQ(*m_sceneLoads, 1);
+
+    m_panels->ActivatePanel({"Fleet"});
+    Settle();
+    EXPECT_TRUE(m_panels->IsPanelDisplayed("Fleet"));
+    EXPECT_EQ(*m_sceneLoads, 1) << "taken from the cache";
+}
+
+// The boot flow's manifest answers at once: with the panel that its scene holds under that name, or with none.
+TEST_F(Presentation, TheBootManifestHandsOutItsOwnPanelsAtOnceAndNothingForAnotherName) {
+    const auto boot = SceneObject::Create("Boot");
+    boot->SetActive(false);
+    const auto panel = SceneObject::Create("LoginPanel", boot)->AddComponent<BraskPanel>();
+    const auto manifest = boot->AddComponent<PanelManifest>();
+    manifest->LoadedPanels = {panel};
+    manifest->Services = m_services;
+    boot->SetActive(true);
+    std::vector<std::pair<String, Ref<PanelBase>>> answers;
+    const auto record = [&](const String& id, const Ref<PanelBase>& given) {
+        answers.emplace_back(id, given);
+        return true;
+    };
+    manifest->FetchPanel("LoginPanel", record);
+    manifest->FetchPanel("Elsewhere", record);
+    ASSERT_EQ(answers.size(), 2u) << "both at once";
+    EXPECT_EQ(answers[0].second, panel);
+    EXPECT_EQ(panel->PanelId, "LoginPanel") << "named after its object";
+    EXPECT_EQ(answers[1].second, nullptr);
+}
+
 // A group that lets go of a panel that another requester keeps shown, as a screen lets go of the HUD's chat that it
 // expanded, has nothing left to wait for: the panel stays, and the group counts as hidden at once.
 TEST_F(Presentation, AGroupLettingGoOfAPanelThatAnotherKeepsShownIsHiddenAtOnce) {
@@ -482,6 +537,52 @@ TEST_F(Presentation, ALateScrimProviderServesOnlyTheRequestsThatAreStillOpen) {
     EXPECT_EQ(Scenes::FindComponent<ImageScrim>()->GetIntId(), wanted);
 }
 
+// No layer is the default until one is registered as such; a second layer of a registered name leaves the first in
+// its place, and may still make that name the default.
+TEST_F(Presentation, ALayerRegisteredAgainUnderItsNameKeepsTheFirstAndMayMakeItTheDefault) {
+    const auto content = SceneObject::Create("Content")->AddComponent<LayerContent>();
+    EXPECT_FALSE(m_layers->SetContentToDefaultLayer(content));
+    const auto first = UiDriver::Find("MainLayer");
+    m_layers->RegisterLayer(SceneObject::Create("MainLayer")->AddComponent<UILayer>(), true);
+    ASSERT_TRUE(m_layers->SetContentToDefaultLayer(content));
+    EXPECT_EQ(content->GetSceneObject()->Parent(), first);
+    EXPECT_EQ(content->ContainingLayer()->GetSceneObject(), first);
+}
+
+// Content on one layer that asks for the same kind of scrim shares one, which stays while any of it is shown, comes
+// back when asked again while it fades out, and goes at once when the last lets go of it without a fade.
+TEST_F(Presentation, ContentOnALayerSharesOneScrimOfAKindUntilTheLastLetsGo) {
+    using enum UIAnimationStateBasic;
+    const int dim = static_cast<int>(ScrimTypeId::DefaultScrim);
+    m_layers->RegisterForScrim("MainLayer", dim, 0.2f);
+    m_layers->RegisterForScrim("MainLayer", dim, 0.2f);
+    ASSERT_EQ(ScrimCount(), 1);
+    const auto scrim = Scenes::FindComponent<ImageScrim>();
+    EXPECT_EQ(scrim->GetSceneObject()->Parent(), UiDriver::Find("MainLayer"));
+    EXPECT_EQ(scrim->GetSceneObject()->SiblingIndex(), 0) << "behind the layer's content";
+    StepSeconds(0.4, 0.02);
+    EXPECT_EQ(scrim->CurrentAnimationState(), Shown);
+
+    m_layers->UnregisterForScrim("MainLayer", dim, 0.2f);
+    StepSeconds(0.4, 0.02);
+    EXPECT_EQ(scrim->CurrentAnimationState(), Shown) << "the other still wants it";
+    m_layers->UnregisterForScrim("MainLayer", dim, 0.2f);
+    StepSeconds(0.1, 0.02);
+    ASSERT_EQ(scrim->CurrentAnimationState(), AnimatingOut);
+    m_layers->RegisterForScrim("MainLayer", dim, 0.2f);
+    StepFrames(1);
+    EXPECT_EQ(scrim->CurrentAnimationState(), AnimatingIn) << "at once, not after its fade";
+    StepSeconds(0.6, 0.02);
+    EXPECT_EQ(scrim->CurrentAnimationState(), Shown) << "asked for again while it faded out";
+    EXPECT_EQ(ScrimCount(), 1);
+    EXPECT_EQ(Scenes::FindComponent<ImageScrim>(), scrim);
+
+    m_layers->UnregisterForScrim("MainLayer", dim, 0);
+    StepFrames(2);
+    EXPECT_EQ(scrim->CurrentAnimationState(), Hidden) << "no fade";
+    EXPECT_EQ(ScrimCount(), 0) << "back in its pool";
+}
+
 // A scrim is handed out under its type and fades by its own durations; one given back while it fades out goes back to
 // its pool only once that fade has ended.
 TEST_F(Presentation, AScrimIsHandedOutByItsTypeAndGoesBackToItsPoolOnceItHasFadedOut) {
@@ -569,6 +670,17 @@ TEST_F(Presentation, AGroupShownAgainWhileItsPanelsLeaveKeepsItsProviders) {
     bare->Hide();
     EXPECT_EQ(out, 1);
     EXPECT_THAT(m_data->AllProviders(), IsEmpty());
+}
+
+TEST_F(Presentation, ASecondBoxOfAKindComesFromThePoolOfTheFirstsLoad) {
+    ShowBox("First");
+    EXPECT_EQ(PopupTitle(), "First");
+    const int loads = *m_sceneLoads;
+    EXPECT_TRUE(PressBack());
+    EXPECT_EQ(PopupTitle(), "");
+    ShowBox("Second");
+    EXPECT_EQ(PopupTitle(), "Second");
+    EXPECT_EQ(*m_sceneLoads, loads) << "no scene loaded for it";
 }
 
 TEST_F(Presentation, PopupsComeBackInOrder) {

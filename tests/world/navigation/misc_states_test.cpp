@@ -94,7 +94,11 @@ objects:
             - {TransitionName: enter_galaxy_map, Target: "@Galaxy"}
             - {TransitionName: train_units_menu, Target: "@Train Units Menu"}
             - {TransitionName: destroy_units_menu, Target: "@Destroy Units Menu"}
+            - {TransitionName: research, Target: "@Research"}
         children:
+          - name: Research
+            StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
+            PlayerBaseBuildingResearchNavState: {}
           - {name: Train Units Menu, StatelyState: {}, TrainUnitsActiveNavState: {}}
           - {name: Destroy Units Menu, StatelyState: {}, DestroyUnitsActiveNavState: {}}
           - name: Regular View
@@ -154,11 +158,15 @@ objects:
               DefaultState: "@DefaultSectorMap"
               Transitions:
                 - {TransitionName: enter_fleet_inspection, Target: "@SectorFleetInspection"}
+                - {TransitionName: enter_other_player_fleet_inspection, Target: "@OtherFleetInspection"}
+                - {TransitionName: enter_other_player_fleet_group_inspection, Target: "@FleetGroupInspection"}
                 - {TransitionName: advance, Target: "@NodeInspection"}
             SectorMapActiveNavState: {}
             children:
               - {name: DefaultSectorMap, StatelyState: {}, SectorMapActiveDefaultNavState: {}}
               - {name: SectorFleetInspection, StatelyState: {}}
+              - {name: OtherFleetInspection, StatelyState: {}}
+              - {name: FleetGroupInspection, StatelyState: {}}
               - {name: NodeInspection, StatelyState: {}}
       - name: Global
         StatelyStateMachine: {DefaultState: "@Closed"}
@@ -749,6 +757,91 @@ TEST_F(MiscStatesTest, AFleetSelectedBeforeItsSummaryCameOpensOnceItComes) {
     Push("node-1", {Make<SpaceNodeSummaryData>()});
     StepFrames(3);
     EXPECT_EQ(Where(), "DefaultSectorMap");
+}
+
+TEST_F(MiscStatesTest, TheSectorMapOpensTheInspectionOfWhatIsSelectedAndNothingForADeselection) {
+    const struct {
+        const char* entity;
+        DataList datas;
+        const char* state;
+    } cases[] = {
+        {"fleet-own", {With<FleetSummaryData>([](auto& d) { d.Owner = RefTo("me"); })}, "SectorFleetInspection"},
+        {"fleet-other", {With<FleetSummaryData>([](auto& d) { d.Owner = RefTo("other"); })}, "OtherFleetInspection"},
+        // A group has no owner: the player's own fleets in it open the other players' group inspection too.
+        {"group", {With<FleetGroupSummaryData>([](auto& d) { d.FleetCount = 2; })}, "FleetGroupInspection"},
+        {"node", {Make<SpaceNodeSummaryData>()}, "NodeInspection"},
+        {"rock", {Make<PositionData>()}, "DefaultSectorMap"},
+    };
+    for (const auto& c : cases) {
+        Selection->SetSelectedEntity(nullptr);
+        Go("sector");
+        ASSERT_EQ(Where(), "DefaultSectorMap");
+        Selection->SetSelectedEntity(Push(c.entity, c.datas));
+        StepFrames(3);
+        EXPECT_EQ(Where(), c.state) << c.entity;
+    }
+    Go("sector");
+    Selection->SetSelectedEntity(nullptr);
+    StepFrames(3);
+    EXPECT_EQ(Where(), "DefaultSectorMap") << "a deselection opens nothing";
+}
+
+// The research screen stays while its building is selected and goes back without one; while it shows, an update
+// message with details is told in a box, its first detail as it came.
+TEST_F(MiscStatesTest, TheResearchScreenKeepsToItsBuildingAndTellsTheServersErrors) {
+    Go("research");
+    EXPECT_EQ(Where(), "Idle") << "nothing selected";
+    const auto lab = Push("lab", {Make<SceneObjectData>()});
+    lab->Current<SceneObjectData>()->SceneObject = Engine::SceneObject::Create("Lab");
+    Selection->SetSelectedEntity(lab);
+    Go("research");
+    ASSERT_EQ(Where(), "Research");
+
+    auto message = Make<UpdateMessage>();
+    EXPECT_FALSE(Navigation->OnError(Make<GenericErrorInfo>(ErrorPriority::FollowUp, "", message, false)))
+        << "no details";
+    EXPECT_THAT(Popups->Open.Keys(), IsEmpty());
+    message->ErrorDetails = {"Research queue full", "second"};
+    EXPECT_TRUE(Navigation->OnError(Make<GenericErrorInfo>(ErrorPriority::FollowUp, "", message, false)));
+    ASSERT_EQ(Popups->Open.Count(), 1u);
+    EXPECT_EQ(Popups->Front().Layer, UILayerId::GlobalPopupLayer);
+    EXPECT_EQ(Popups->Front().Title.Text, "txt_general_error_title");
+    EXPECT_EQ(Popups->Front().Message.Text, "Research queue full");
+    EXPECT_FALSE(Popups->Front().Message.Localize);
+    Popups->Reset();
+
+    Selection->SetSelectedEntity(nullptr);
+    StepFrames(3);
+    EXPECT_EQ(Where(), "Idle");
+}
+
+// While a sector shows, an update message whose first detail is a fleet's error, in any letter case, is told in a box
+// as it came; any other error is left to the error handler.
+TEST_F(MiscStatesTest, TheSectorMapTellsAFleetsErrorAndLeavesOthers) {
+    Go("sector");
+    const struct {
+        std::vector<String> details;
+        bool shown;
+    } cases[] = {{{"[fleet error] Not docked", "second"}, true}, {{"Not docked [Fleet Error]"}, false}, {{}, false}};
+    for (const auto& c : cases) {
+        auto message = Make<UpdateMessage>();
+        message->ErrorDetails = c.details;
+        const auto error = Make<GenericErrorInfo>(ErrorPriority::FollowUp, "", message, false);
+        const String first = c.details.empty() ? String("none") : c.details.front();
+        EXPECT_EQ(Navigation->OnError(error), c.shown) << first;
+        if (!c.shown) {
+            EXPECT_THAT(Popups->Open.Keys(), IsEmpty()) << first;
+            continue;
+        }
+        ASSERT_EQ(Popups->Open.Count(), 1u);
+        const auto& box = Popups->Front();
+        EXPECT_EQ(box.Layer, UILayerId::GlobalPopupLayer);
+        EXPECT_EQ(box.Title.Text, "txt_general_error_title");
+        EXPECT_EQ(box.Message.Text, first);
+        EXPECT_FALSE(box.Message.Localize);
+        EXPECT_FALSE(box.ShowCloseButton || box.TypeInText || !box.Options.empty());
+        Popups->Reset();
+    }
 }
 
 /// The navigation as a sector map shows: its root, and the sector's active state as the graph entered it.

@@ -2,9 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include "components/definitions/factions.h"
 #include "components/messages/conflicts.h"
 #include "components/messages/sectors.h"
 #include "components/messages/stationed_fleets.h"
+#include "definitions/faction_config_provider_service.h"
 #include "processors/processor_fixture.h"
 
 namespace Brask {
@@ -29,6 +31,32 @@ TEST_F(SectorStatesTest, MusicPrefersConflictOverOwnership) {
         if (c.faction) datas.push_back(With<FactionData>([&](auto& d) { d.Faction = c.faction; }));
         const auto sector = Push("sector", datas);
         EXPECT_EQ(SectorMapActiveNavState::MusicSwitchOf(sector, *Services), c.music) << c.faction;
+        Destroy(sector);
+    }
+}
+
+TEST_F(SectorStatesTest, AFactionsCapitalPlaysItsHomeMusicOnlyWhileThatFactionHoldsIt) {
+    Define(FactionConfigProviderService::FACTION_CONFIG_DOMINION,
+           {With<FactionConfigurationData>([](auto& d) { d.CapitalSector = "sector_dom"; })});
+    Define(FactionConfigProviderService::FACTION_CONFIG_COMMONWEALTH,
+           {With<FactionConfigurationData>([](auto& d) { d.CapitalSector = "sector_cmw"; })});
+    Services->Register<IFactionConfigProviderService>(Make<FactionConfigProviderService>(*Services, Definitions))
+        ->Initialize();
+    Define("sector_dom", {});
+    Define("sector_cmw", {});
+    const struct {
+        const char* sectorTemplate;
+        const char* faction;
+        BraskSwitchEvents music;
+    } cases[] = {{"sector_dom", "Dominion", BraskSwitchEvents::SectorDominionHome},
+                 {"sector_cmw", "Insurgency", BraskSwitchEvents::SectorCommonwealthHome},
+                 {"sector_cmw", "Dominion", BraskSwitchEvents::SectorDominionControlled},
+                 {"sector_dom", "Insurgency", BraskSwitchEvents::SectorCommonwealthControlled}};
+    for (const auto& c : cases) {
+        const auto sector =
+            Push("sector", {With<FactionData>([&](auto& d) { d.Faction = c.faction; })}, c.sectorTemplate);
+        EXPECT_EQ(SectorMapActiveNavState::MusicSwitchOf(sector, *Services), c.music)
+            << c.faction << " holding " << c.sectorTemplate;
         Destroy(sector);
     }
 }

@@ -241,7 +241,10 @@ Ref<RuntimeEntity> PlayerBaseUtilityService::GetHighestCommandPointBuildingEntit
 }
 
 BuildingType PlayerBaseUtilityService::GetBuildingType(const String& building) const {
-    const auto definition = GetBuildingDefinitionData(building);
+    return GetBuildingTypeFromDefData(GetBuildingDefinitionData(building));
+}
+
+BuildingType PlayerBaseUtilityService::GetBuildingTypeFromDefData(const Ref<BuildingDefinitionData>& definition) {
     return definition ? definition->BuildingType : BuildingType::Unknown;
 }
 

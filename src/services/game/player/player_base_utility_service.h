@@ -155,6 +155,7 @@ private:
     template <class Table>
     Ref<Table> TableOf(const String& building, String BuildingDefinitionData::* tableName) const;
     std::vector<String> BuildingsOfSlot(int slotId) const;
+    static BuildingType GetBuildingTypeFromDefData(const Ref<BuildingDefinitionData>& definition);
     bool HeadquartersMeetsRequirement(int headquartersLevel, const std::vector<String>& requirements) const;
     bool IsBuilt(const Building& building, BuildingType type) const;
     void Listen(const ItemAmounts& cost, const OnItemChanged& callback);
