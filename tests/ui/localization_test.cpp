@@ -27,12 +27,24 @@ TEST(LanguageFile, GroupsIdsByTextAndRefusesWhatDoesNotFit) {
     EXPECT_THROW(SerializeDictionary({{"a", std::string(32768, 'x')}}), ArgumentError);
 }
 
+TEST(LanguageFile, AGroupWithoutIdsSetsNothingAndALaterGroupRenamesAnId) {
+    EXPECT_TRUE(DeserializeDictionary(ByteSpan()).IsEmpty());
+    // "a" for no ids, "b" for -1 ids, then "c" and "d" each for the id "x".
+    const TextsById texts = DeserializeDictionary(*FromHex("0100610000010062ffff01006301000100780100640100010078"));
+    EXPECT_EQ(texts.Count(), 1);
+    EXPECT_EQ(texts.At("x"), "d");
+}
+
 TEST(LocalizedTextTable, TheLaterFileWinsWhicheverHasTheExpression) {
     LocalizedTextTable table;
     table.AddTable({{"a", "plain"}, {"b", "${1 + 1}"}});
     table.AddTable({{"a", "${[0] * 2}"}, {"b", "plain"}});
     EXPECT_EQ(table.Translate("a", {4}), "8");
     EXPECT_EQ(table.Translate("b"), "plain");
+
+    table.AddTable({{"open", "${1 + 1"}});
+    EXPECT_EQ(table.Translate("open"), "${1 + 1") << "an expression that never closes is plain text";
+    EXPECT_EQ(table.Translate("txt_none"), "txt_none");
 }
 
 TEST(EditorLocalization, KeepsQuotedCommas) {
@@ -137,6 +149,9 @@ TEST_F(Localization, AFailedContentFileStaysAnErrorUntilItIsRetried) {
 }
 
 TEST_F(Localization, NeverLoadsForEverOrMixesLanguages) {
+    m_manager->SetCurrentLanguage(Language::English);
+    EXPECT_TRUE(m_manager->IsReady()) << "The same language is not loaded again";
+
     m_manager->SetIsDlcAvailable(true);
     EXPECT_TRUE(m_manager->IsReady()) << "The bundles hold no language file";
 

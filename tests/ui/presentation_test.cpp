@@ -54,6 +54,7 @@
 #include "ui/presentation/panels/panel_providers.h"
 #include "ui/presentation/panels/panel_service.h"
 #include "ui/presentation/popups/input_dialogs.h"
+#include "ui/presentation/popups/message_boxes.h"
 #include "ui/presentation/popups/login_reminder_popup.h"
 #include "ui/presentation/popups/notice_popups.h"
 #include "ui/presentation/popups/popup_providers.h"
@@ -585,6 +586,54 @@ TEST_F(Presentation, AServiceDisposedWhileABoxLoadsLetsGoOfWhatItsButtonsHold) {
     EXPECT_FALSE(watched.Lock());
     StepFrames(30);  // the load ends with nobody waiting
     EXPECT_EQ(UiDriver::Find("Popups")->GetComponentInChildren<CanvasText>(), nullptr);
+}
+
+// A box lays its options on its buttons as far as they go, and the back key runs the first option marked default; a
+// box without options offers one "OK" that only closes it.
+TEST_F(Presentation, AMessageBoxFillsItsSlotsInOrderAndTheFirstDefaultAnswersTheBackKey) {
+    String pressed;
+    const auto option = [&](const char* label, bool isDefault) {
+        return GenericMessageBoxOption{PopupText::Plain(label), [&pressed, label] { pressed += label; }, isDefault};
+    };
+    m_popups->ActivateGenericMessageBox({.Title = PopupText::Plain("Four"),
+                                         .Options = {option("A", false), option("B", true), option("C", true),
+                                                     option("D", false)}});
+    ASSERT_EQ(PopupTitle(), "Four");
+    for (const auto& [slot, label] : {std::pair{"Option0", "A"}, {"Option1", "B"}, {"Option2", "C"}}) {
+        EXPECT_EQ(UiDriver::Find<CanvasText>(fmt::format("{}/Label", slot))->Text(), label);
+    }
+    EXPECT_TRUE(PressBack());
+    EXPECT_EQ(PopupTitle(), "");
+    EXPECT_EQ(pressed, "B");
+
+    int closes = 0;
+    m_popups->ActivateGenericMessageBox({.Title = PopupText::Plain("None"), .CloseAction = [&] { ++closes; }});
+    ASSERT_EQ(PopupTitle(), "None");
+    EXPECT_EQ(UiDriver::Find<CanvasText>("Option0/Label")->Text(), "OK");
+    EXPECT_FALSE(Scenes::FindComponent<GenericMessageBox>()->OptionButtons.at(1).Container->ActiveSelf());
+    m_ui.Tap("Option0");
+    EXPECT_EQ(PopupTitle(), "");
+    EXPECT_EQ(closes, 1);
+}
+
+// Completing the show of a box that types its message in stops the typing where it stands.
+TEST_F(Presentation, ABoxCompletedWhileItTypesItsMessageKeepsWhatItHadWritten) {
+    const String message(std::string(100, 'x'));
+    m_popups->ActivateGenericMessageBox(
+        {.Title = PopupText::Plain("Typed"), .Message = PopupText::Plain(message), .TypeInText = true});
+    ASSERT_TRUE(StepUntil([] {
+        const auto box = Scenes::FindComponent<GenericMessageBox>();
+        return box && box->CurrentAnimationState() == UIAnimationStateBasic::AnimatingIn;
+    }));
+    const auto box = Scenes::FindComponent<GenericMessageBox>();
+    StepFrames(4);
+    box->Show(true);
+    EXPECT_EQ(box->CurrentAnimationState(), UIAnimationStateBasic::Shown);
+    const String written = box->TextOnlyMessageLabel->Text();
+    StepSeconds(4, 0.05);
+    EXPECT_EQ(box->TextOnlyMessageLabel->Text(), written);
+    EXPECT_GT(written.Size(), 0);
+    EXPECT_LT(written.Size(), message.Size());
 }
 
 TEST_F(Presentation, TheTextDialogRefusesAndThenAccepts) {
