@@ -27,6 +27,7 @@
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/entity/entity_template.h"
+#include "foundation/persistence/player_prefs_util.h"
 #include "foundation/service_context.h"
 #include "navigation/brask_navigation_manager.h"
 #include "network/settings/brask_client_config.h"
@@ -753,15 +754,25 @@ TEST_F(Presentation, APopupFadesInAndAnswersTheBackKeyAsItsShowingAsks) {
 TEST_F(Presentation, TheBannedNoticeFollowsTheStatus) {
     using Generated::DataComponents::PlayerTOSStatus;
     String outcome;
-    for (const auto& [status, title, expected] : {std::tuple{PlayerTOSStatus::Suspended, "Account suspended", "out"},
-                                                  {PlayerTOSStatus::Warned, "Account warning", "warned"},
-                                                  {PlayerTOSStatus::Active, "Account notice", ""}}) {
+    const char* const byDefault = "This account has broken the terms of service.";
+    const struct {
+        PlayerTOSStatus Status;
+        const char* Message;
+        const char* Title;
+        const char* Shown;
+        const char* Outcome;
+    } cases[] = {{PlayerTOSStatus::Suspended, "txt_ui_banned_account", "Account suspended", "txt_ui_banned_account", "out"},
+                 {PlayerTOSStatus::Warned, "txt_default_tos_message", "Account warning", byDefault, "warned"},
+                 {PlayerTOSStatus::Active, "", "Account notice", byDefault, ""}};
+    for (const auto& [status, message, title, shown, expected] : cases) {
         const auto state = Make<Generated::DataComponents::PlayerTOSStateData>();
         state->Status = status;
+        state->Message = message;
         outcome = "";
         m_popups->ActivateBannedPlayerPopup(
             UILayerId::GlobalPopupLayer, state, [&] { outcome = "out"; }, [&] { outcome = "warned"; });
         EXPECT_EQ(PopupTitle(), title);
+        EXPECT_EQ(Scenes::FindComponent<BannedPlayerPopup>()->MessageLabel->Text(), shown) << "the server's own words";
         m_ui.Tap("Confirm");
         EXPECT_EQ(outcome, expected);
     }
@@ -930,6 +941,14 @@ TEST_F(DrawnPresentation, TheLoginReminderComesBackUntilThePlayerStopsIt) {
     m_ui.Tap("NotNow");
     EXPECT_EQ(PopupTitle(), "");
     EXPECT_EQ(restartAfter(61), "Protect your progress");
+    // Linking starts a cooldown where none runs, for a player who gives up on it.
+    m_services->GetProvider<SchedulingService>()->ClearTimer(LoginReminderPopup::GetTimer(*m_services));
+    const auto navigation = m_services->Register<INavigationService>(Make<RecordingNavigation>());
+    m_ui.Tap("Link");
+    EXPECT_EQ(PopupTitle(), "");
+    EXPECT_THAT(navigation->Requests, ElementsAre("enter_global_kivologin_flow"));
+    EXPECT_EQ(restartAfter(50), "");
+    EXPECT_EQ(restartAfter(15), "Protect your progress");
     EXPECT_EQ(UiDriver::Find<CanvasText>("Amount")->Text(), "250");
     m_ui.Tap("NeverAgain");
     Settle();
@@ -937,6 +956,11 @@ TEST_F(DrawnPresentation, TheLoginReminderComesBackUntilThePlayerStopsIt) {
     m_ui.Tap("Close");
     EXPECT_EQ(PopupTitle(), "");
     EXPECT_EQ(restartAfter(1000), "");
+
+    PlayerPrefsUtil::DeleteKey(LoginReminderPopup::LOGIN_REMINDER_DISABLED);
+    constants->LoginReminderDelaySeconds = 0;
+    EXPECT_EQ(restartAfter(0), "");
+    EXPECT_EQ(restartAfter(1000), "") << "no delay, no reminder";
 }
 
 using PanelCache = EngineFixture;
