@@ -258,6 +258,21 @@ TEST_F(WidgetsTest, TooltipsStayInsideTheirLayerAndOneActionClosesThemAll) {
     m_actions->TriggerAction("CloseTooltip");
     StepSeconds(1);
     EXPECT_FALSE(tooltips->IsAnyPopupActive());
+
+    // Each location sets the body beside its side of the 10-point anchor; one that fits stays, another moves in just
+    // far enough.
+    request.AnchorPoint = NamedOn<NamedCrossLayerAnchorPoint>("MainLayer");
+    for (const auto& [location, corner] : {std::pair{TooltipAnchorLocation::Mid, Vector3(50, -20, 0)},
+                                           {TooltipAnchorLocation::TopMid, Vector3(50, 5, 0)},
+                                           {TooltipAnchorLocation::BottomRight, Vector3(100, -45, 0)}}) {
+        request.TooltipLocation = location;
+        tooltips->ActivateTooltip(request);
+        StepSeconds(1);
+        EXPECT_EQ(RectTransform::Of(maker->Last->TooltipAnchor->ChildContent)->WorldCorners()[3], corner)
+            << static_cast<int>(location);
+        m_actions->TriggerAction("CloseTooltip");
+        StepSeconds(1);
+    }
 }
 
 TEST_F(WidgetsTest, TabGroupStartsOnItsFirstTabAndFollowsPresses) {
