@@ -73,6 +73,56 @@ TEST_F(Styles, LaterDefinitionsRefineAndDefaultsOutliveClear) {
     EXPECT_EQ(m_styles->GetStyle<TextElementStyle>("title", "Dominion", true)->FontSize.Value, 20);
 }
 
+// A style is looked up in its theme, where a missing name falls back to the theme's default, and an unknown theme is the
+// default theme; "Insurgency" is the theme of the Commonwealth styles.
+TEST_F(Styles, AStyleIsThatOfItsThemeElseItsThemesDefaultAndAnUnknownThemeIsTheDefaultOne) {
+    const auto text = [](int size) {
+        return FromJson<Ref<TextElementStyle>>(ParseJson(fmt::format(R"({{"FontSize": {}}})", size)));
+    };
+    const auto define = [&](const char* name, int byDefault, int commonwealth, int dominion) {
+        auto definition = Make<StyleDefinitionBase<TextElementStyle>>();
+        definition->SetName(name);
+        definition->StyleForDefaultTheme = text(byDefault);
+        definition->StyleForCommonwealthTheme = text(commonwealth);
+        definition->StyleForDominionTheme = text(dominion);
+        m_styles->AddStyleDefinition(definition, name);
+    };
+    define("stl_default_text", 1, 2, 3);
+    define("title", 10, 20, 30);
+    const auto size = [&](const char* name, const char* theme, bool byDefault) {
+        const auto style = m_styles->GetStyle<TextElementStyle>(name, theme, byDefault);
+        return style ? style->FontSize.Value : -1;
+    };
+    const struct {
+        const char* Name;
+        const char* Theme;
+        bool ByDefault;
+        float Size;
+    } cases[] = {{"title", "Dominion", false, 30}, {"title", "Insurgency", false, 20}, {"", "Insurgency", true, 2},
+                 {"other", "Dominion", true, 3},   {"", "Dominion", false, -1},        {"title", "None", true, 10},
+                 {"", "Unknown", true, 1},         {"title", "Unknown", true, 10},     {"title", "Unknown", false, -1}};
+    for (const auto& each : cases) {
+        EXPECT_EQ(size(each.Name, each.Theme, each.ByDefault), each.Size) << each.Name << " in " << each.Theme;
+    }
+}
+
+// A set names the style of its first such key; a later set of the same name takes its place.
+TEST_F(Styles, AStyleSetTakesTheFirstOfAKeyAndALaterSetOfItsNameReplacesIt) {
+    const auto set = [&](std::vector<String> keys, std::vector<String> values) {
+        auto styles = Make<StyleSet>();
+        styles->SetName("tiers");
+        styles->KeyList = std::move(keys);
+        styles->ValueList = std::move(values);
+        m_styles->AddStyleDefinition(styles, "tiers");
+    };
+    set({"gold", "gold"}, {"stl_gold", "stl_other"});
+    EXPECT_EQ(m_styles->GetStyleSet("tiers")->Get("gold"), "stl_gold");
+    EXPECT_TRUE(m_styles->GetStyleSet("tiers")->Get("Gold").IsNull());
+    set({"gold"}, {"stl_new"});
+    EXPECT_EQ(m_styles->GetStyleSet("tiers")->Get("gold"), "stl_new");
+    EXPECT_FALSE(m_styles->GetStyleSet(""));
+}
+
 TEST_F(Styles, AnAuthoredButtonFollowsItsThemeModel) {
     auto content = PackedContent::FromFiles({{"resources/ui.yaml", R"(
 asset: stl_button
