@@ -182,6 +182,87 @@ TEST_F(Styles, AnImageHidesUntilItsSpriteArrivesOrFails) {
 
 // A sprite that the image shows already, or an empty name, starts no load and is done at once; a name that the
 // content does not know clears the sprite, and in a development build marks the image magenta.
+// An applier of a fixed theme that content left alone shows the Insurgency's look; an image that is not to fade shows
+// at once however late its sprite arrives.
+TEST_F(Styles, AFixedThemeIsTheInsurgencysUnlessSetAndAnImageThatDoesNotFadeShowsAtOnce) {
+    auto title = Make<StyleDefinitionBase<TextElementStyle>>();
+    title->SetName("title");
+    title->StyleForDefaultTheme = FromJson<Ref<TextElementStyle>>(ParseJson(R"({"FontSize": 10})"));
+    title->StyleForCommonwealthTheme = FromJson<Ref<TextElementStyle>>(ParseJson(R"({"FontSize": 20})"));
+    m_styles->AddStyleDefinition(title, "title");
+    const auto label = [&](std::optional<ThemeId> theme) {
+        const auto object = SceneObject::Create("Label");
+        object->SetActive(false);
+        const auto text = object->AddComponent<CanvasText>();
+        const auto applier = object->AddComponent<LabelStyleApplier>();
+        applier->StyleName = "title";
+        if (theme) applier->Theme = *theme;
+        object->SetActive(true);
+        return text;
+    };
+    const auto insurgency = label(std::nullopt), byDefault = label(ThemeId::Default);
+    StepFrames(2);
+    EXPECT_EQ(insurgency->FontSize(), 20);
+    EXPECT_EQ(byDefault->FontSize(), 10);
+
+    Define<ImageStyle>("slow", R"({"ImageAsset": {"SpriteName": "a"}, "ImageSpriteEnabled": true})");
+    m_bundles->List("a");
+    const auto image = StyledImage("slow");
+    image->GetComponent<ImageStyleApplier>()->IsFadeEnabled = false;
+    StepFrames(8);
+    EXPECT_FALSE(image->Enabled());
+    m_bundles->Finish("a", Make<Sprite>());
+    EXPECT_TRUE(image->Enabled());
+    EXPECT_EQ(image->GetColor().A, 1);
+}
+
+// A label that takes its style from a bound set follows both the theme and the set, and takes the default of its kind
+// where the set names no style there is.
+TEST_F(Styles, ALabelStyledThroughABoundSetFollowsTheSetAndTakesTheDefaultForAMissingStyle) {
+    const auto text = [](int size) {
+        return FromJson<Ref<TextElementStyle>>(ParseJson(fmt::format(R"({{"FontSize": {}}})", size)));
+    };
+    for (const auto& [name, byDefault, dominion] : {std::tuple{"stl_default_text", 1, 3}, {"title", 10, 30}}) {
+        auto definition = Make<StyleDefinitionBase<TextElementStyle>>();
+        definition->SetName(name);
+        definition->StyleForDefaultTheme = text(byDefault);
+        definition->StyleForDominionTheme = text(dominion);
+        m_styles->AddStyleDefinition(definition, name);
+    }
+    for (const auto& [name, value] : {std::pair{"plain", "stl_gold"}, {"titled", "title"}}) {
+        auto set = Make<StyleSet>();
+        set->SetName(name);
+        set->KeyList = {"tier"};
+        set->ValueList = {value};
+        m_styles->AddStyleDefinition(set, name);
+    }
+    auto providing = m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    auto provider = Make<UIDataProviderBase>();
+    auto theme = provider->Add<StringModel>("Theme", "Dominion");
+    auto set = provider->Add<StringModel>("Set", "plain");
+    providing->AddDataProvider(provider);
+
+    const auto object = SceneObject::Create("Label");
+    object->SetActive(false);
+    const auto label = object->AddComponent<CanvasText>();
+    const auto applier = object->AddComponent<LabelStyleApplier>();
+    applier->BindTheme = true;
+    applier->BindStyle = true;
+    applier->StyleKey = "tier";
+    applier->DataKeyList = {UIDataKeyRoot::FromNames({"Theme"}), UIDataKeyRoot::FromNames({"Set"})};
+    object->SetActive(true);
+    StepFrames(2);
+    EXPECT_EQ(label->FontSize(), 3) << "the set names a style that is not there";
+    set->SetValue("titled");
+    providing->Update();
+    EXPECT_EQ(label->FontSize(), 30);
+    theme->SetValue("None");
+    providing->Update();
+    EXPECT_EQ(label->FontSize(), 10);
+    providing->RemoveDataProvider(provider);
+    provider->Dispose();
+}
+
 TEST_F(Styles, AnImageLoadsOnlyASpriteItDoesNotShowAndMarksAMissingOne) {
     const auto shown = Make<Sprite>();
     shown->SetName("plate");
