@@ -549,16 +549,24 @@ TEST_F(Styles, AnImageTransitionShowsTheStateItIsToldAndAnUnknownOneAsNormal) {
 
 TEST_F(Styles, LoadingPassesOverStrayAssetsAndReportsFailedOnes) {
     ApplicationManager::InitializeOnLoadBeforeScene();
-    m_bundles->List("stray");
-    m_bundles->List("title");
+    const auto nothing = LoadStyleDefinitionsOperation::Create(m_bundles, m_styles, "styles_dlc");
+    StepFrames(2);  // the first is the frame loop's start
+    EXPECT_TRUE(nothing->Succeeded()) << "no styles: done at its first update";
+
+    for (const char* name : {"stray", "title", "tiers", "sheet"}) m_bundles->List(name);
     auto loading = LoadStyleDefinitionsOperation::Create(m_bundles, m_styles, "styles_dlc");
     m_bundles->Finish("stray", Make<Sprite>());
+    auto tiers = Make<StyleSet>();
+    tiers->SetName("tiers");
+    m_bundles->Finish("tiers", tiers);
+    m_bundles->Finish("sheet", Make<StyleSheet>());
     StepFrames(3);
     EXPECT_FALSE(loading->IsFinished());
     m_bundles->Finish("title", Definition<TextElementStyle>("title", "{}"));
     StepFrames();
     EXPECT_TRUE(loading->Succeeded());
     EXPECT_TRUE(m_styles->GetStyle<TextElementStyle>("title", "Insurgency", false));
+    EXPECT_EQ(m_styles->GetStyleSet("tiers"), tiers);
 
     m_bundles->Finish("stray", nullptr);
     std::vector<String> failures;
