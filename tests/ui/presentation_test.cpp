@@ -657,6 +657,18 @@ TEST_F(Presentation, TheTextDialogRefusesAndThenAccepts) {
     m_ui.Tap("Option0");
     EXPECT_EQ(submit("good"), "");
     EXPECT_EQ(result, "good");
+
+    m_popups->ActivateGenericTextInputDialog({.Title = PopupText::Plain("Any"),
+                                              .ValidationMethod = [](const String&) { return true; },
+                                              .CompleteCallback = [&](const String& text) { result = text; }});
+    Settle();
+    const auto complete = UiDriver::Find<Button>("Complete");
+    EXPECT_FALSE(complete->Interactable()) << "with no shortest length, still not before the first change";
+    m_ui.Type("Input", "x");
+    EXPECT_TRUE(complete->Interactable());
+    m_ui.Tap("Complete");
+    EXPECT_EQ(PopupTitle(), "");
+    EXPECT_EQ(result, "x");
 }
 
 // The account's name takes three letters or more, and is refused with the word that names are kept from in any case;
