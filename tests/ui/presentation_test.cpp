@@ -55,8 +55,8 @@
 #include "ui/presentation/panels/panel_providers.h"
 #include "ui/presentation/panels/panel_service.h"
 #include "ui/presentation/popups/input_dialogs.h"
-#include "ui/presentation/popups/message_boxes.h"
 #include "ui/presentation/popups/login_reminder_popup.h"
+#include "ui/presentation/popups/message_boxes.h"
 #include "ui/presentation/popups/notice_popups.h"
 #include "ui/presentation/popups/popup_providers.h"
 #include "ui/presentation/popups/popup_service.h"
@@ -596,9 +596,9 @@ TEST_F(Presentation, AMessageBoxFillsItsSlotsInOrderAndTheFirstDefaultAnswersThe
     const auto option = [&](const char* label, bool isDefault) {
         return GenericMessageBoxOption{PopupText::Plain(label), [&pressed, label] { pressed += label; }, isDefault};
     };
-    m_popups->ActivateGenericMessageBox({.Title = PopupText::Plain("Four"),
-                                         .Options = {option("A", false), option("B", true), option("C", true),
-                                                     option("D", false)}});
+    m_popups->ActivateGenericMessageBox(
+        {.Title = PopupText::Plain("Four"),
+         .Options = {option("A", false), option("B", true), option("C", true), option("D", false)}});
     ASSERT_EQ(PopupTitle(), "Four");
     for (const auto& [slot, label] : {std::pair{"Option0", "A"}, {"Option1", "B"}, {"Option2", "C"}}) {
         EXPECT_EQ(UiDriver::Find<CanvasText>(fmt::format("{}/Label", slot))->Text(), label);
@@ -773,9 +773,10 @@ TEST_F(Presentation, TheBannedNoticeFollowsTheStatus) {
         const char* Title;
         const char* Shown;
         const char* Outcome;
-    } cases[] = {{PlayerTOSStatus::Suspended, "txt_ui_banned_account", "Account suspended", "txt_ui_banned_account", "out"},
-                 {PlayerTOSStatus::Warned, "txt_default_tos_message", "Account warning", byDefault, "warned"},
-                 {PlayerTOSStatus::Active, "", "Account notice", byDefault, ""}};
+    } cases[] = {
+        {PlayerTOSStatus::Suspended, "txt_ui_banned_account", "Account suspended", "txt_ui_banned_account", "out"},
+        {PlayerTOSStatus::Warned, "txt_default_tos_message", "Account warning", byDefault, "warned"},
+        {PlayerTOSStatus::Active, "", "Account notice", byDefault, ""}};
     for (const auto& [status, message, title, shown, expected] : cases) {
         const auto state = Make<Generated::DataComponents::PlayerTOSStateData>();
         state->Status = status;

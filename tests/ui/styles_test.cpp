@@ -73,8 +73,8 @@ TEST_F(Styles, LaterDefinitionsRefineAndDefaultsOutliveClear) {
     EXPECT_EQ(m_styles->GetStyle<TextElementStyle>("title", "Dominion", true)->FontSize.Value, 20);
 }
 
-// A style is looked up in its theme, where a missing name falls back to the theme's default, and an unknown theme is the
-// default theme; "Insurgency" is the theme of the Commonwealth styles.
+// A style is looked up in its theme, where a missing name falls back to the theme's default, and an unknown theme is
+// the default theme; "Insurgency" is the theme of the Commonwealth styles.
 TEST_F(Styles, AStyleIsThatOfItsThemeElseItsThemesDefaultAndAnUnknownThemeIsTheDefaultOne) {
     const auto text = [](int size) {
         return FromJson<Ref<TextElementStyle>>(ParseJson(fmt::format(R"({{"FontSize": {}}})", size)));
