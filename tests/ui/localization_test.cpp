@@ -4,6 +4,7 @@
 #include "foundation/service_context.h"
 #include "scripted_bundles.h"
 #include "support/engine_fixture.h"
+#include "support/log_capture.h"
 #include "support/packed_content.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/presentation/localization/number_util.h"
@@ -86,6 +87,7 @@ txt_count_thousand: "K"
 txt_count_million: "M"
 txt_count_billion: "B"
 )"}});
+    LogCapture m_log;
     Ref<ServiceContext> m_services = Make<ServiceContext>();
     Ref<ScriptedBundles> m_bundles = m_services->Register<IAssetBundleManager>(Make<ScriptedBundles>());
     Ref<BraskLocalizationManager> m_manager = Make<BraskLocalizationManager>(*m_services);
@@ -146,6 +148,8 @@ TEST_F(Localization, AFailedContentFileStaysAnErrorUntilItIsRetried) {
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(m_manager->Translate("txt_b"), "New");
     EXPECT_EQ(m_bundles->OpenHandles(), 0);
+    EXPECT_TRUE(m_log.Contains("en-US_A: the language file could not be loaded."));
+    EXPECT_TRUE(m_log.Contains("en-US_A: The language file ends in the middle of an entry."));
 }
 
 TEST_F(Localization, NeverLoadsForEverOrMixesLanguages) {
