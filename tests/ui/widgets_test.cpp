@@ -306,6 +306,7 @@ TEST_F(WidgetsTest, ANonUniformGridPlacesEachChildAtTheFirstOpenPlaceAfterTheLas
     EXPECT_EQ(place({{430, 100}, {100, 300}, {100, 100}}),
               std::pair(Placed{{{0, 1}, {4, 1}}, {{1, 2}, {1, 3}}, {{2, 2}, {1, 1}}}, 5))
         << "wider than a line, it overhangs the next; the lines reach as far as the tallest child";
+    EXPECT_EQ(place({{100, 430}, {100, 200}, {100, 100}}).second, 4) << "an earlier child may reach lowest";
 
     grid->SetStartAxis(GridAxis::Vertical);
     grid->SetConstraintCount(4);
