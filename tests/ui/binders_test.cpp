@@ -1021,6 +1021,23 @@ TEST_F(TextBindersTest, ALocalizerOnAWorldTextOrARichTextShowsItsIdOnceTheLangua
     }
 }
 
+// A localizer hidden while the language changes catches up when it is shown again, and its own id again writes nothing.
+TEST_F(TextBindersTest, AHiddenLocalizerCatchesUpWhenShownAndItsOwnIdAgainWritesNothing) {
+    const auto object = SceneObject::Create("Text");
+    const auto label = object->AddComponent<CanvasText>();
+    label->SetText("Before");
+    object->AddComponent<LabelLocalizer>()->SetStringId("txt_fleet");
+    object->SetActive(false);
+    ReadTexts();
+    EXPECT_EQ(label->Text(), "Before") << "not while hidden";
+    object->SetActive(true);
+    EXPECT_EQ(label->Text(), "Home fleet");
+
+    label->SetText("Mark");
+    object->GetComponent<LabelLocalizer>()->SetStringId("txt_fleet");
+    EXPECT_EQ(label->Text(), "Mark");
+}
+
 TEST_F(BindersTest, AnImageShowsOnlyItsNewestRequestAndNeverHoldsThePanelUp) {
     const auto bundles = m_services->Register<IAssetBundleManager>(Make<ScriptedBundles>());
     for (const char* name : {"old", "new", "broken"}) bundles->List(name);

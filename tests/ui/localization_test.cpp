@@ -4,6 +4,7 @@
 #include "foundation/service_context.h"
 #include "scripted_bundles.h"
 #include "support/engine_fixture.h"
+#include "support/log_capture.h"
 #include "support/packed_content.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/presentation/localization/number_util.h"
@@ -27,12 +28,24 @@ TEST(LanguageFile, GroupsIdsByTextAndRefusesWhatDoesNotFit) {
     EXPECT_THROW(SerializeDictionary({{"a", std::string(32768, 'x')}}), ArgumentError);
 }
 
+TEST(LanguageFile, AGroupWithoutIdsSetsNothingAndALaterGroupRenamesAnId) {
+    EXPECT_TRUE(DeserializeDictionary(ByteSpan()).IsEmpty());
+    // "a" for no ids, "b" for -1 ids, then "c" and "d" each for the id "x".
+    const TextsById texts = DeserializeDictionary(*FromHex("0100610000010062ffff01006301000100780100640100010078"));
+    EXPECT_EQ(texts.Count(), 1);
+    EXPECT_EQ(texts.At("x"), "d");
+}
+
 TEST(LocalizedTextTable, TheLaterFileWinsWhicheverHasTheExpression) {
     LocalizedTextTable table;
     table.AddTable({{"a", "plain"}, {"b", "${1 + 1}"}});
     table.AddTable({{"a", "${[0] * 2}"}, {"b", "plain"}});
     EXPECT_EQ(table.Translate("a", {4}), "8");
     EXPECT_EQ(table.Translate("b"), "plain");
+
+    table.AddTable({{"open", "${1 + 1"}});
+    EXPECT_EQ(table.Translate("open"), "${1 + 1") << "an expression that never closes is plain text";
+    EXPECT_EQ(table.Translate("txt_none"), "txt_none");
 }
 
 TEST(EditorLocalization, KeepsQuotedCommas) {
@@ -74,6 +87,7 @@ txt_count_thousand: "K"
 txt_count_million: "M"
 txt_count_billion: "B"
 )"}});
+    LogCapture m_log;
     Ref<ServiceContext> m_services = Make<ServiceContext>();
     Ref<ScriptedBundles> m_bundles = m_services->Register<IAssetBundleManager>(Make<ScriptedBundles>());
     Ref<BraskLocalizationManager> m_manager = Make<BraskLocalizationManager>(*m_services);
@@ -134,9 +148,14 @@ TEST_F(Localization, AFailedContentFileStaysAnErrorUntilItIsRetried) {
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(m_manager->Translate("txt_b"), "New");
     EXPECT_EQ(m_bundles->OpenHandles(), 0);
+    EXPECT_TRUE(m_log.Contains("en-US_A: the language file could not be loaded."));
+    EXPECT_TRUE(m_log.Contains("en-US_A: The language file ends in the middle of an entry."));
 }
 
 TEST_F(Localization, NeverLoadsForEverOrMixesLanguages) {
+    m_manager->SetCurrentLanguage(Language::English);
+    EXPECT_TRUE(m_manager->IsReady()) << "The same language is not loaded again";
+
     m_manager->SetIsDlcAvailable(true);
     EXPECT_TRUE(m_manager->IsReady()) << "The bundles hold no language file";
 

@@ -263,7 +263,10 @@ TEST_F(Look, TabsSwitchPagesAndATooltipExplainsAButton) {
     EXPECT_NEAR(box[0].y, button[1].y, 2);
     EXPECT_GT(box[0].x, button[0].x);
     Capture("hangar_crew_tooltip");
-    m_tooltips->DeactivateAllTooltips();
+    // A tap anywhere else lands on the tooltip's scrim, which closes it.
+    m_ui.Tap(*Scenes::FindComponent<TooltipScrim>()->GetSceneObject(), {0.05f, 0.05f});
+    Settle();
+    EXPECT_FALSE(m_tooltips->IsAnyPopupActive());
     group->Hide(true);
     Settle();
 }

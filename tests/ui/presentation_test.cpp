@@ -27,6 +27,7 @@
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/entity/entity_template.h"
+#include "foundation/persistence/player_prefs_util.h"
 #include "foundation/service_context.h"
 #include "navigation/brask_navigation_manager.h"
 #include "network/settings/brask_client_config.h"
@@ -55,6 +56,7 @@
 #include "ui/presentation/panels/panel_service.h"
 #include "ui/presentation/popups/input_dialogs.h"
 #include "ui/presentation/popups/login_reminder_popup.h"
+#include "ui/presentation/popups/message_boxes.h"
 #include "ui/presentation/popups/notice_popups.h"
 #include "ui/presentation/popups/popup_providers.h"
 #include "ui/presentation/popups/popup_service.h"
@@ -730,6 +732,54 @@ TEST_F(Presentation, AServiceDisposedWhileABoxLoadsLetsGoOfWhatItsButtonsHold) {
     EXPECT_EQ(UiDriver::Find("Popups")->GetComponentInChildren<CanvasText>(), nullptr);
 }
 
+// A box lays its options on its buttons as far as they go, and the back key runs the first option marked default; a
+// box without options offers one "OK" that only closes it.
+TEST_F(Presentation, AMessageBoxFillsItsSlotsInOrderAndTheFirstDefaultAnswersTheBackKey) {
+    String pressed;
+    const auto option = [&](const char* label, bool isDefault) {
+        return GenericMessageBoxOption{PopupText::Plain(label), [&pressed, label] { pressed += label; }, isDefault};
+    };
+    m_popups->ActivateGenericMessageBox(
+        {.Title = PopupText::Plain("Four"),
+         .Options = {option("A", false), option("B", true), option("C", true), option("D", false)}});
+    ASSERT_EQ(PopupTitle(), "Four");
+    for (const auto& [slot, label] : {std::pair{"Option0", "A"}, {"Option1", "B"}, {"Option2", "C"}}) {
+        EXPECT_EQ(UiDriver::Find<CanvasText>(fmt::format("{}/Label", slot))->Text(), label);
+    }
+    EXPECT_TRUE(PressBack());
+    EXPECT_EQ(PopupTitle(), "");
+    EXPECT_EQ(pressed, "B");
+
+    int closes = 0;
+    m_popups->ActivateGenericMessageBox({.Title = PopupText::Plain("None"), .CloseAction = [&] { ++closes; }});
+    ASSERT_EQ(PopupTitle(), "None");
+    EXPECT_EQ(UiDriver::Find<CanvasText>("Option0/Label")->Text(), "OK");
+    EXPECT_FALSE(Scenes::FindComponent<GenericMessageBox>()->OptionButtons.at(1).Container->ActiveSelf());
+    m_ui.Tap("Option0");
+    EXPECT_EQ(PopupTitle(), "");
+    EXPECT_EQ(closes, 1);
+}
+
+// Completing the show of a box that types its message in stops the typing where it stands.
+TEST_F(Presentation, ABoxCompletedWhileItTypesItsMessageKeepsWhatItHadWritten) {
+    const String message(std::string(100, 'x'));
+    m_popups->ActivateGenericMessageBox(
+        {.Title = PopupText::Plain("Typed"), .Message = PopupText::Plain(message), .TypeInText = true});
+    ASSERT_TRUE(StepUntil([] {
+        const auto box = Scenes::FindComponent<GenericMessageBox>();
+        return box && box->CurrentAnimationState() == UIAnimationStateBasic::AnimatingIn;
+    }));
+    const auto box = Scenes::FindComponent<GenericMessageBox>();
+    StepFrames(4);
+    box->Show(true);
+    EXPECT_EQ(box->CurrentAnimationState(), UIAnimationStateBasic::Shown);
+    const String written = box->TextOnlyMessageLabel->Text();
+    StepSeconds(4, 0.05);
+    EXPECT_EQ(box->TextOnlyMessageLabel->Text(), written);
+    EXPECT_GT(written.Size(), 0);
+    EXPECT_LT(written.Size(), message.Size());
+}
+
 TEST_F(Presentation, TheTextDialogRefusesAndThenAccepts) {
     String result;
     m_popups->ActivateGenericTextInputDialog({
@@ -750,6 +800,18 @@ TEST_F(Presentation, TheTextDialogRefusesAndThenAccepts) {
     m_ui.Tap("Option0");
     EXPECT_EQ(submit("good"), "");
     EXPECT_EQ(result, "good");
+
+    m_popups->ActivateGenericTextInputDialog({.Title = PopupText::Plain("Any"),
+                                              .ValidationMethod = [](const String&) { return true; },
+                                              .CompleteCallback = [&](const String& text) { result = text; }});
+    Settle();
+    const auto complete = UiDriver::Find<Button>("Complete");
+    EXPECT_FALSE(complete->Interactable()) << "with no shortest length, still not before the first change";
+    m_ui.Type("Input", "x");
+    EXPECT_TRUE(complete->Interactable());
+    m_ui.Tap("Complete");
+    EXPECT_EQ(PopupTitle(), "");
+    EXPECT_EQ(result, "x");
 }
 
 // The account's name takes three letters or more, and is refused with the word that names are kept from in any case;
@@ -847,15 +909,26 @@ TEST_F(Presentation, APopupFadesInAndAnswersTheBackKeyAsItsShowingAsks) {
 TEST_F(Presentation, TheBannedNoticeFollowsTheStatus) {
     using Generated::DataComponents::PlayerTOSStatus;
     String outcome;
-    for (const auto& [status, title, expected] : {std::tuple{PlayerTOSStatus::Suspended, "Account suspended", "out"},
-                                                  {PlayerTOSStatus::Warned, "Account warning", "warned"},
-                                                  {PlayerTOSStatus::Active, "Account notice", ""}}) {
+    const char* const byDefault = "This account has broken the terms of service.";
+    const struct {
+        PlayerTOSStatus Status;
+        const char* Message;
+        const char* Title;
+        const char* Shown;
+        const char* Outcome;
+    } cases[] = {
+        {PlayerTOSStatus::Suspended, "txt_ui_banned_account", "Account suspended", "txt_ui_banned_account", "out"},
+        {PlayerTOSStatus::Warned, "txt_default_tos_message", "Account warning", byDefault, "warned"},
+        {PlayerTOSStatus::Active, "", "Account notice", byDefault, ""}};
+    for (const auto& [status, message, title, shown, expected] : cases) {
         const auto state = Make<Generated::DataComponents::PlayerTOSStateData>();
         state->Status = status;
+        state->Message = message;
         outcome = "";
         m_popups->ActivateBannedPlayerPopup(
             UILayerId::GlobalPopupLayer, state, [&] { outcome = "out"; }, [&] { outcome = "warned"; });
         EXPECT_EQ(PopupTitle(), title);
+        EXPECT_EQ(Scenes::FindComponent<BannedPlayerPopup>()->MessageLabel->Text(), shown) << "the server's own words";
         m_ui.Tap("Confirm");
         EXPECT_EQ(outcome, expected);
     }
@@ -1024,6 +1097,14 @@ TEST_F(DrawnPresentation, TheLoginReminderComesBackUntilThePlayerStopsIt) {
     m_ui.Tap("NotNow");
     EXPECT_EQ(PopupTitle(), "");
     EXPECT_EQ(restartAfter(61), "Protect your progress");
+    // Linking starts a cooldown where none runs, for a player who gives up on it.
+    m_services->GetProvider<SchedulingService>()->ClearTimer(LoginReminderPopup::GetTimer(*m_services));
+    const auto navigation = m_services->Register<INavigationService>(Make<RecordingNavigation>());
+    m_ui.Tap("Link");
+    EXPECT_EQ(PopupTitle(), "");
+    EXPECT_THAT(navigation->Requests, ElementsAre("enter_global_kivologin_flow"));
+    EXPECT_EQ(restartAfter(50), "");
+    EXPECT_EQ(restartAfter(15), "Protect your progress");
     EXPECT_EQ(UiDriver::Find<CanvasText>("Amount")->Text(), "250");
     m_ui.Tap("NeverAgain");
     Settle();
@@ -1031,6 +1112,11 @@ TEST_F(DrawnPresentation, TheLoginReminderComesBackUntilThePlayerStopsIt) {
     m_ui.Tap("Close");
     EXPECT_EQ(PopupTitle(), "");
     EXPECT_EQ(restartAfter(1000), "");
+
+    PlayerPrefsUtil::DeleteKey(LoginReminderPopup::LOGIN_REMINDER_DISABLED);
+    constants->LoginReminderDelaySeconds = 0;
+    EXPECT_EQ(restartAfter(0), "");
+    EXPECT_EQ(restartAfter(1000), "") << "no delay, no reminder";
 }
 
 using PanelCache = EngineFixture;

@@ -73,6 +73,56 @@ TEST_F(Styles, LaterDefinitionsRefineAndDefaultsOutliveClear) {
     EXPECT_EQ(m_styles->GetStyle<TextElementStyle>("title", "Dominion", true)->FontSize.Value, 20);
 }
 
+// A style is looked up in its theme, where a missing name falls back to the theme's default, and an unknown theme is
+// the default theme; "Insurgency" is the theme of the Commonwealth styles.
+TEST_F(Styles, AStyleIsThatOfItsThemeElseItsThemesDefaultAndAnUnknownThemeIsTheDefaultOne) {
+    const auto text = [](int size) {
+        return FromJson<Ref<TextElementStyle>>(ParseJson(fmt::format(R"({{"FontSize": {}}})", size)));
+    };
+    const auto define = [&](const char* name, int byDefault, int commonwealth, int dominion) {
+        auto definition = Make<StyleDefinitionBase<TextElementStyle>>();
+        definition->SetName(name);
+        definition->StyleForDefaultTheme = text(byDefault);
+        definition->StyleForCommonwealthTheme = text(commonwealth);
+        definition->StyleForDominionTheme = text(dominion);
+        m_styles->AddStyleDefinition(definition, name);
+    };
+    define("stl_default_text", 1, 2, 3);
+    define("title", 10, 20, 30);
+    const auto size = [&](const char* name, const char* theme, bool byDefault) {
+        const auto style = m_styles->GetStyle<TextElementStyle>(name, theme, byDefault);
+        return style ? style->FontSize.Value : -1;
+    };
+    const struct {
+        const char* Name;
+        const char* Theme;
+        bool ByDefault;
+        float Size;
+    } cases[] = {{"title", "Dominion", false, 30}, {"title", "Insurgency", false, 20}, {"", "Insurgency", true, 2},
+                 {"other", "Dominion", true, 3},   {"", "Dominion", false, -1},        {"title", "None", true, 10},
+                 {"", "Unknown", true, 1},         {"title", "Unknown", true, 10},     {"title", "Unknown", false, -1}};
+    for (const auto& each : cases) {
+        EXPECT_EQ(size(each.Name, each.Theme, each.ByDefault), each.Size) << each.Name << " in " << each.Theme;
+    }
+}
+
+// A set names the style of its first such key; a later set of the same name takes its place.
+TEST_F(Styles, AStyleSetTakesTheFirstOfAKeyAndALaterSetOfItsNameReplacesIt) {
+    const auto set = [&](std::vector<String> keys, std::vector<String> values) {
+        auto styles = Make<StyleSet>();
+        styles->SetName("tiers");
+        styles->KeyList = std::move(keys);
+        styles->ValueList = std::move(values);
+        m_styles->AddStyleDefinition(styles, "tiers");
+    };
+    set({"gold", "gold"}, {"stl_gold", "stl_other"});
+    EXPECT_EQ(m_styles->GetStyleSet("tiers")->Get("gold"), "stl_gold");
+    EXPECT_TRUE(m_styles->GetStyleSet("tiers")->Get("Gold").IsNull());
+    set({"gold"}, {"stl_new"});
+    EXPECT_EQ(m_styles->GetStyleSet("tiers")->Get("gold"), "stl_new");
+    EXPECT_FALSE(m_styles->GetStyleSet(""));
+}
+
 TEST_F(Styles, AnAuthoredButtonFollowsItsThemeModel) {
     auto content = PackedContent::FromFiles({{"resources/ui.yaml", R"(
 asset: stl_button
@@ -132,6 +182,87 @@ TEST_F(Styles, AnImageHidesUntilItsSpriteArrivesOrFails) {
 
 // A sprite that the image shows already, or an empty name, starts no load and is done at once; a name that the
 // content does not know clears the sprite, and in a development build marks the image magenta.
+// An applier of a fixed theme that content left alone shows the Insurgency's look; an image that is not to fade shows
+// at once however late its sprite arrives.
+TEST_F(Styles, AFixedThemeIsTheInsurgencysUnlessSetAndAnImageThatDoesNotFadeShowsAtOnce) {
+    auto title = Make<StyleDefinitionBase<TextElementStyle>>();
+    title->SetName("title");
+    title->StyleForDefaultTheme = FromJson<Ref<TextElementStyle>>(ParseJson(R"({"FontSize": 10})"));
+    title->StyleForCommonwealthTheme = FromJson<Ref<TextElementStyle>>(ParseJson(R"({"FontSize": 20})"));
+    m_styles->AddStyleDefinition(title, "title");
+    const auto label = [&](std::optional<ThemeId> theme) {
+        const auto object = SceneObject::Create("Label");
+        object->SetActive(false);
+        const auto text = object->AddComponent<CanvasText>();
+        const auto applier = object->AddComponent<LabelStyleApplier>();
+        applier->StyleName = "title";
+        if (theme) applier->Theme = *theme;
+        object->SetActive(true);
+        return text;
+    };
+    const auto insurgency = label(std::nullopt), byDefault = label(ThemeId::Default);
+    StepFrames(2);
+    EXPECT_EQ(insurgency->FontSize(), 20);
+    EXPECT_EQ(byDefault->FontSize(), 10);
+
+    Define<ImageStyle>("slow", R"({"ImageAsset": {"SpriteName": "a"}, "ImageSpriteEnabled": true})");
+    m_bundles->List("a");
+    const auto image = StyledImage("slow");
+    image->GetComponent<ImageStyleApplier>()->IsFadeEnabled = false;
+    StepFrames(8);
+    EXPECT_FALSE(image->Enabled());
+    m_bundles->Finish("a", Make<Sprite>());
+    EXPECT_TRUE(image->Enabled());
+    EXPECT_EQ(image->GetColor().A, 1);
+}
+
+// A label that takes its style from a bound set follows both the theme and the set, and takes the default of its kind
+// where the set names no style there is.
+TEST_F(Styles, ALabelStyledThroughABoundSetFollowsTheSetAndTakesTheDefaultForAMissingStyle) {
+    const auto text = [](int size) {
+        return FromJson<Ref<TextElementStyle>>(ParseJson(fmt::format(R"({{"FontSize": {}}})", size)));
+    };
+    for (const auto& [name, byDefault, dominion] : {std::tuple{"stl_default_text", 1, 3}, {"title", 10, 30}}) {
+        auto definition = Make<StyleDefinitionBase<TextElementStyle>>();
+        definition->SetName(name);
+        definition->StyleForDefaultTheme = text(byDefault);
+        definition->StyleForDominionTheme = text(dominion);
+        m_styles->AddStyleDefinition(definition, name);
+    }
+    for (const auto& [name, value] : {std::pair{"plain", "stl_gold"}, {"titled", "title"}}) {
+        auto set = Make<StyleSet>();
+        set->SetName(name);
+        set->KeyList = {"tier"};
+        set->ValueList = {value};
+        m_styles->AddStyleDefinition(set, name);
+    }
+    auto providing = m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    auto provider = Make<UIDataProviderBase>();
+    auto theme = provider->Add<StringModel>("Theme", "Dominion");
+    auto set = provider->Add<StringModel>("Set", "plain");
+    providing->AddDataProvider(provider);
+
+    const auto object = SceneObject::Create("Label");
+    object->SetActive(false);
+    const auto label = object->AddComponent<CanvasText>();
+    const auto applier = object->AddComponent<LabelStyleApplier>();
+    applier->BindTheme = true;
+    applier->BindStyle = true;
+    applier->StyleKey = "tier";
+    applier->DataKeyList = {UIDataKeyRoot::FromNames({"Theme"}), UIDataKeyRoot::FromNames({"Set"})};
+    object->SetActive(true);
+    StepFrames(2);
+    EXPECT_EQ(label->FontSize(), 3) << "the set names a style that is not there";
+    set->SetValue("titled");
+    providing->Update();
+    EXPECT_EQ(label->FontSize(), 30);
+    theme->SetValue("None");
+    providing->Update();
+    EXPECT_EQ(label->FontSize(), 10);
+    providing->RemoveDataProvider(provider);
+    provider->Dispose();
+}
+
 TEST_F(Styles, AnImageLoadsOnlyASpriteItDoesNotShowAndMarksAMissingOne) {
     const auto shown = Make<Sprite>();
     shown->SetName("plate");
@@ -418,16 +549,24 @@ TEST_F(Styles, AnImageTransitionShowsTheStateItIsToldAndAnUnknownOneAsNormal) {
 
 TEST_F(Styles, LoadingPassesOverStrayAssetsAndReportsFailedOnes) {
     ApplicationManager::InitializeOnLoadBeforeScene();
-    m_bundles->List("stray");
-    m_bundles->List("title");
+    const auto nothing = LoadStyleDefinitionsOperation::Create(m_bundles, m_styles, "styles_dlc");
+    StepFrames(2);  // the first is the frame loop's start
+    EXPECT_TRUE(nothing->Succeeded()) << "no styles: done at its first update";
+
+    for (const char* name : {"stray", "title", "tiers", "sheet"}) m_bundles->List(name);
     auto loading = LoadStyleDefinitionsOperation::Create(m_bundles, m_styles, "styles_dlc");
     m_bundles->Finish("stray", Make<Sprite>());
+    auto tiers = Make<StyleSet>();
+    tiers->SetName("tiers");
+    m_bundles->Finish("tiers", tiers);
+    m_bundles->Finish("sheet", Make<StyleSheet>());
     StepFrames(3);
     EXPECT_FALSE(loading->IsFinished());
     m_bundles->Finish("title", Definition<TextElementStyle>("title", "{}"));
     StepFrames();
     EXPECT_TRUE(loading->Succeeded());
     EXPECT_TRUE(m_styles->GetStyle<TextElementStyle>("title", "Insurgency", false));
+    EXPECT_EQ(m_styles->GetStyleSet("tiers"), tiers);
 
     m_bundles->Finish("stray", nullptr);
     std::vector<String> failures;

@@ -28,6 +28,7 @@
 #include "ui/presentation/widgets/custom_components.h"
 #include "ui/presentation/widgets/element_animators.h"
 #include "ui/presentation/widgets/flexible_scroll_rect.h"
+#include "ui/presentation/widgets/non_uniform_grid_layout_group.h"
 #include "ui/presentation/widgets/tabs.h"
 
 namespace Brask {
@@ -258,6 +259,66 @@ TEST_F(WidgetsTest, TooltipsStayInsideTheirLayerAndOneActionClosesThemAll) {
     m_actions->TriggerAction("CloseTooltip");
     StepSeconds(1);
     EXPECT_FALSE(tooltips->IsAnyPopupActive());
+
+    // Each location sets the body beside its side of the 10-point anchor; one that fits stays, another moves in just
+    // far enough.
+    request.AnchorPoint = NamedOn<NamedCrossLayerAnchorPoint>("MainLayer");
+    for (const auto& [location, corner] : {std::pair{TooltipAnchorLocation::Mid, Vector3(50, -20, 0)},
+                                           {TooltipAnchorLocation::TopMid, Vector3(50, 5, 0)},
+                                           {TooltipAnchorLocation::BottomRight, Vector3(100, -45, 0)}}) {
+        request.TooltipLocation = location;
+        tooltips->ActivateTooltip(request);
+        StepSeconds(1);
+        EXPECT_EQ(RectTransform::Of(maker->Last->TooltipAnchor->ChildContent)->WorldCorners()[3], corner)
+            << static_cast<int>(location);
+        m_actions->TriggerAction("CloseTooltip");
+        StepSeconds(1);
+    }
+}
+
+// On cells of 100 and spacing 10, a child spans the cells that its size needs past the spacing, and goes to the first
+// place from where the last one ended at which it fits on its line and no taller child reaches.
+TEST_F(WidgetsTest, ANonUniformGridPlacesEachChildAtTheFirstOpenPlaceAfterTheLast) {
+    using Cell = std::pair<int, int>;
+    const auto grid = MakeRect("Grid", m_root, {330, 400})->AddComponent<NonUniformGridLayoutGroup>();
+    grid->SetCellSize({100, 100});
+    grid->SetSpacing({10, 10});
+    grid->SetConstraint(GridConstraint::FixedColumnCount);
+    grid->SetConstraintCount(3);
+    const auto place = [&](std::vector<Vector2> sizes) {
+        std::vector<Ref<RectTransform>> elements;
+        for (const Vector2& size : sizes) elements.push_back(RectTransform::Ensure(MakeRect("Child", nullptr, size)));
+        const auto projection = grid->GetProjectedLayoutForList(elements);
+        std::vector<std::pair<Cell, Cell>> cells;  // (position, line), (span, lines)
+        for (const auto& each : projection.Cells)
+            cells.push_back({{each.PosMain, each.PosSecondary}, {each.SizeMain, each.SizeSecondary}});
+        return std::pair(cells, projection.Lines);
+    };
+    using Placed = std::vector<std::pair<Cell, Cell>>;
+    EXPECT_EQ(place({{210, 100}, {150, 320}, {200, 100}, {320, 90}}),
+              std::pair(Placed{{{0, 0}, {2, 1}}, {{0, 1}, {2, 3}}, {{0, 4}, {2, 1}}, {{0, 5}, {3, 1}}}, 6));
+    EXPECT_EQ(place({{200, 100}, {200, 100}, {100, 100}}),
+              std::pair(Placed{{{0, 0}, {2, 1}}, {{0, 1}, {2, 1}}, {{2, 1}, {1, 1}}}, 2))
+        << "the second starts a line; the third follows it and leaves (2, 0) empty";
+    EXPECT_EQ(place({{100, 200}, {100, 100}, {100, 100}, {100, 100}}),
+              std::pair(Placed{{{0, 0}, {1, 2}}, {{1, 0}, {1, 1}}, {{2, 0}, {1, 1}}, {{1, 1}, {1, 1}}}, 2))
+        << "the tall one holds (0, 1)";
+    EXPECT_EQ(place({{430, 100}, {100, 300}, {100, 100}}),
+              std::pair(Placed{{{0, 1}, {4, 1}}, {{1, 2}, {1, 3}}, {{2, 2}, {1, 1}}}, 5))
+        << "wider than a line, it overhangs the next; the lines reach as far as the tallest child";
+    EXPECT_EQ(place({{100, 430}, {100, 200}, {100, 100}}).second, 4) << "an earlier child may reach lowest";
+
+    grid->SetStartAxis(GridAxis::Vertical);
+    grid->SetConstraintCount(4);
+    grid->SetPadding({.Top = 5, .Bottom = 7});
+    grid->CalculateLayoutInputHorizontal();
+    grid->CalculateLayoutInputVertical();
+    EXPECT_EQ(grid->PreferredWidth(), -10) << "an empty grid has no lines";
+    for (int i = 0; i < 9; ++i) MakeRect("Child", grid->GetSceneObject(), {100, 100});
+    grid->CalculateLayoutInputHorizontal();
+    grid->CalculateLayoutInputVertical();
+    EXPECT_EQ(grid->CalculateCellsPerMainAxis(), 3) << "four columns hold nine children in three rows";
+    EXPECT_EQ(grid->PreferredHeight(), 12 + 3 * 110 - 10);
 }
 
 TEST_F(WidgetsTest, TabGroupStartsOnItsFirstTabAndFollowsPresses) {

@@ -17,6 +17,14 @@ String BraskLocalizationManager::GetLanguageFolderName(Language language) {
     return LocalizationHelpers::GetLocaleForLanguage(hasFiles ? language : English);
 }
 
+TextsById BraskLocalizationManager::ConvertLocBytesToDictionary(ByteSpan bytes, std::string_view assetName) {
+    try {
+        return BinaryLocFileSerializer::DeserializeDictionary(bytes);
+    } catch (const FormatError& error) {
+        throw FormatError(fmt::format("{}: {}", assetName, error.what()));
+    }
+}
+
 TextsById BraskLocalizationManager::ConvertJsonTextToDictionary(std::string_view text) {
     const Json json = ParseJson(text);
     if (!json.is_object()) throw JsonError("A language text must be one JSON object.");
@@ -93,9 +101,9 @@ void BraskLocalizationManager::OnContentFileLoaded(const String& name, const Ref
 }
 
 bool BraskLocalizationManager::LoadLanguageFromFile(const String& name, const Ref<TextAsset>& file) {
-    return CatchAndLog(name, [&] {
-        if (!file) throw IoError("The language file could not be loaded.");
-        m_localizedTextTable.AddTable(BinaryLocFileSerializer::DeserializeDictionary(file->Data()));
+    return CatchAndLog("Localization", [&] {
+        if (!file) throw IoError(fmt::format("{}: the language file could not be loaded.", name));
+        m_localizedTextTable.AddTable(ConvertLocBytesToDictionary(file->Data(), name));
     });
 }
 

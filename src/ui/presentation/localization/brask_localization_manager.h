@@ -24,6 +24,8 @@ public:
 
     /// "en-US" for a language without files of its own.
     static String GetLanguageFolderName(Language language);
+    /// Reads a language file; `assetName` names it in the error of a malformed one.
+    static TextsById ConvertLocBytesToDictionary(ByteSpan bytes, std::string_view assetName);
     /// Reads one JSON object of ids and texts.
     static TextsById ConvertJsonTextToDictionary(std::string_view text);
 

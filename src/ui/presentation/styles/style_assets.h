@@ -20,6 +20,30 @@ class TextElementStyle;
 class ToggleStyle;
 class TransitionStyle;
 
+/// The kinds of style, for authoring tools; rich text has none.
+enum class StyleType {
+    TextElement,
+    Image,
+    Button,
+    Transition,
+    AnimationTransition,
+    ColorTransition,
+    SpriteSwapTransition,
+    Dropdown,
+    Gradient,
+    InputField,
+    Scrollbar,
+    Slider,
+    Toggle,
+};
+
+// Tags of the fields that hold a style's name, telling a scene editor which definition or kind of style it names;
+// they hold nothing.
+template <class Definition>
+struct StyleDefinitionAttribute {};
+template <class Style>
+struct StyleNameAttribute {};
+
 /// A named style as it is authored: one for each theme. The asset's name is the style's.
 class ConcreteStyleDefinitionBase : public Engine::Asset {
 public:
