@@ -32,9 +32,11 @@
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/input_field.h"
+#include "engine/canvas/quad_mesh.h"
 #include "engine/canvas/rect_transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -338,8 +340,15 @@ protected:
             std::ranges::find_if(player->Buildings, [&](const auto& building) { return building->SlotId == slotId; });
         return found == player->Buildings.end() ? nullptr : *found;
     }
+    /// The text of a label in view, or "" where there is none.
+    static String ShownText(const std::string& path) {
+        const auto label = Engine::SceneObject::Find(path);
+        const auto text = label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>() : nullptr;
+        return text ? text->Text() : String("");
+    }
     /// The adviser rings the slab that takes the step's kind alone. Its Select opens that kind's construction card,
-    /// not the build menu, and the card's Build and free Rush leave the building standing on the slab at level 1.
+    /// not the build menu, and the card's Build and free Rush leave the building standing on the slab at level 1. The
+    /// adviser's hint names the building as the card does.
     void BuildOnTheSlab(const String& task, const Slab& slab) {
         constexpr const char* Page = "FTUE_SlabHighlight_WithHeader";
         constexpr const char* Select = "FTUE_SlabHighlight_WithHeader/Marker/Hint/AdvanceTutorialButton";
@@ -360,6 +369,7 @@ protected:
         EXPECT_LT(glm::length(UiDriver::PointOn(std::string(Page) + "/Marker/Highlight") - Vector2(onScreen)), 8.0f)
             << "the ring is round the slab";
         SaveScreenshot(Format("{0}_{1}_slab", faction, slab.Building));
+        const String hint = ShownText(std::string(Page) + "/Header/Body");
         Tap(Select);
         ASSERT_TRUE(AwaitLong([] { return IsIn("base", "UpgradeBuilding"); })) << StateOf("base") << Log();
         const auto selected = Services().GetProvider<IEntitySelectionService>()->SelectedEntity();
@@ -367,6 +377,11 @@ protected:
         ASSERT_TRUE(slot && slot->SlotData) << "the card of a slab";
         EXPECT_EQ(slot->SlotData->Id, slab.SlotId);
         ASSERT_TRUE(AwaitWidget(Build)) << Log();
+        // The adviser names the building as its card does.
+        String name;
+        EXPECT_TRUE(Await([&] { return !(name = ShownText("BuildingInfoPanel/HeaderBar/Name")).IsNullOrEmpty(); }))
+            << "the card's name";
+        EXPECT_TRUE(hint.Contains(name.Str())) << "\"" << hint.Str() << "\" for " << name.Str();
         Step(10);
         SaveScreenshot(Format("{0}_{1}_card", faction, slab.Building));
         Tap(Build);
@@ -894,6 +909,29 @@ TEST_F(FirstSession, ABuildingsCardOffersNoUpgradeInTheFirstSession) {
     EXPECT_FALSE(CanSee("Build/VisibilityContainer/btn_Primary_pfb")) << "an Upgrade that nothing answers";
     EXPECT_FALSE(CanSee("Instant/VisibilityContainer/btn_Boost_pfb"));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The adviser's round portrait over the base keeps its proportions in its frame, which is taller than wide, as it does
+// on the intro's and the victory's pages: stretched to the frame, the face came out long.
+TEST_F(FirstSession, TheAdvisersPortraitOverTheBaseKeepsItsProportions) {
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    Ref<Engine::CanvasImage> portrait;
+    ASSERT_TRUE(AwaitLong([&] {
+        portrait = IsIn("global", "Dialogue") ? UiDriver::Find<Engine::CanvasImage>("DialogueMenu/LeftAvatar") : nullptr;
+        return portrait && portrait->GetSceneObject()->ActiveInHierarchy() && portrait->ShownSprite();
+    })) << "the adviser's face; "
+        << StateOf("global") << Log();
+    Step(30);
+    SaveScreenshot("adviser_over_the_base");
+    const Engine::Rect area = portrait->ShownSprite()->Area();
+    const Engine::Rect drawn = Engine::BoundsOf(portrait->BuiltMesh().Quads);
+    ASSERT_GT(area.Height, 0.0f);
+    ASSERT_GT(drawn.Height, 0.0f) << "a portrait drawn";
+    EXPECT_NEAR(drawn.Width / drawn.Height, area.Width / area.Height, 0.01f)
+        << "drawn " << drawn.Width << "x" << drawn.Height << " from " << area.Width << "x" << area.Height;
 }
 
 // The hand-over asks for a portrait of the side the first session played, and keeps each pick on the first session's
