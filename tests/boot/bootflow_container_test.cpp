@@ -85,6 +85,13 @@ protected:
     ~BootflowContainer() override { m_root->Leave(); }
 
     Ref<State> Active() const { return m_root->ActiveState(); }
+    /// Puts a quiet step in place of one of the boot flow's own, so that a test sees it taken.
+    Ref<QuietStep> ReplaceStep(const char* transition) {
+        m_bootflow->RemoveTransition(transition);
+        auto step = Make<QuietStep>(*m_bootflow);
+        m_bootflow->AddTransition(transition, step);
+        return step;
+    }
     bool RaiseError(const char* description) {
         return Active()->TriggerEvent(
             Make<ErrorEvent>(Make<GenericErrorInfo>(ErrorPriority::Boot, description, nullptr, true)));
@@ -137,6 +144,54 @@ TEST_F(BootflowContainer, AStepIsHeldBackWhileASignOutIsUnderWayAndTheLastOneHel
     m_bootflow->Advance("quiet_one");
     m_root->Update(0);
     EXPECT_EQ(Active(), m_steps.At("quiet_one"));
+}
+
+TEST_F(BootflowContainer, ARestartTriesAgainAResetForgetsTheBoxAndLeavingClosesIt) {
+    const auto reset = ReplaceStep("boot_reset");
+    EXPECT_TRUE(RaiseError("The first"));
+    EXPECT_TRUE(Active()->TriggerEvent(Make<Reset>()));
+    EXPECT_EQ(m_popups->Open.Count(), 1) << "the box is the popup service's to close";
+    EXPECT_TRUE(RaiseError("The second")) << "a box of its own, since the first was cleared";
+    EXPECT_EQ(m_popups->Open.Count(), 2);
+
+    EXPECT_TRUE(Active()->TriggerEvent(Make<Restart>()));
+    m_root->Update(0);
+    EXPECT_EQ(Active(), reset);
+
+    EXPECT_TRUE(RaiseError("The third"));
+    ASSERT_EQ(m_popups->Open.Count(), 3);
+    m_root->Leave();
+    EXPECT_EQ(m_popups->Open.Count(), 2) << "the box on screen goes with the boot flow";
+    EXPECT_EQ(m_popups->Front().Message.Text, "The first");
+}
+
+TEST_F(BootflowContainer, ASignInAskedForComesBeforeTheNextStepOnEveryEntry) {
+    const auto signIn = ReplaceStep("enter_check_authentication");
+    m_actions->TriggerAction("BootflowLogin");
+    EXPECT_EQ(m_actions->GetActionContext("BootflowLogin")->Context(), ActionContextValue::Invalid) << "taken once";
+    m_bootflow->Advance("QUIET_TWO");
+    m_root->Update(0);
+    ASSERT_EQ(Active(), signIn);
+    Active()->DoTransition("bootflow_login_completed");
+    m_root->Update(0);
+    EXPECT_EQ(Active(), m_steps.At("quiet_two")) << "where the step was going";
+    m_bootflow->Advance("quiet_one");
+    m_root->Update(0);
+    EXPECT_EQ(Active(), m_steps.At("quiet_one")) << "once only";
+
+    // Entered again, as after a restart, the container still hears its buttons.
+    m_root->Leave();
+    m_root->Enter();
+    m_root->DoTransition("enter_bootflow");
+    m_bootflow->Advance("quiet_one");
+    m_root->Update(0);
+    m_actions->TriggerAction("BootflowLogin");
+    try {
+        m_bootflow->Advance("no_such_step");
+        ADD_FAILURE() << "a step that no state knows";
+    } catch (const Error& error) {
+        EXPECT_THAT(error.what(), testing::HasSubstr("Could not find requested state"));
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/persistence/persistent_data.h"
 #include "foundation/service_context.h"
 #include "services/account/auth/i_platform_login.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
@@ -271,6 +272,45 @@ TEST_F(FrontDoor, WarmStart) {
     const auto paths = m_server.RequestPaths();
     EXPECT_THAT(paths, testing::Not(testing::Contains("/player/kivo"))) << "the player was found, not made again";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// Once the server asks for an account, the device's own player is signed out and forgotten; a player signed in to
+// one goes on without being asked again.
+TEST_F(FrontDoor, AnAccountThatTheServerAsksForIsAskedOfASignedOutPlayerOnly) {
+    Start();
+    FirstRun();
+    CreateProfile("DominionButton", "Kestrel");
+    ExpectInGameAs("Kestrel");
+    ASSERT_TRUE(PersistentData::Exists("brask_account_cache"));
+
+    m_server.Invoke([this] { m_server.Game().ClientConfig["FeatureSwitches"]["ForceHublineAuthentication"] = true; });
+    Start();
+    ASSERT_TRUE(AwaitWidget("LoginAuthenticationMenu/Email")) << Log();
+    EXPECT_FALSE(PersistentData::Exists("brask_account_cache")) << "the device's player is forgotten";
+    TesselUtil::Instance().SetPlayerAge(30);
+    TypeAndEnter("LoginAuthenticationMenu/Email", "ada@example.com");
+    Tap("LoginAuthenticationMenu/Buttons/ContinueButton");
+    TypeAndEnter("LoginKivoVerificationMenu/Code", AwaitCodeSentTo("ada@example.com"));
+    Tap("LoginKivoVerificationMenu/Privacy");
+    Tap("LoginKivoVerificationMenu/Buttons/SubmitButton");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    const String name = Services().GetProvider<ILocalPlayerService>()->PlayerName();
+
+    m_server.ForgetReceived();
+    Start();
+    ExpectInGameAs(name);
+    EXPECT_THAT(m_server.RequestPaths(), testing::Not(testing::Contains(testing::HasSubstr("/validate"))))
+        << "no address asked for";
+}
+
+// Where the server has no age rule, no age is asked.
+TEST_F(FrontDoor, WithoutTheAgeRuleTheTermsComeStraightAfterTheNotice) {
+    m_server.Invoke([this] { m_server.Game().ClientConfig["FeatureSwitches"]["Coppa"] = false; });
+    Start();
+    Tap(MessageBoxButton);
+    ASSERT_TRUE(AwaitWidget("LoginLegalMenu/Accept")) << Log();
+    EXPECT_FALSE(Shown("CoppaInput/SubmitAge"));
+    EXPECT_FALSE(TesselUtil::Instance().HasPlayerBirthdate());
 }
 
 TEST_F(FrontDoor, SignInByEmail) {

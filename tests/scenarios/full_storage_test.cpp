@@ -14,6 +14,7 @@ class FullStorage : public GameScenario {
 protected:
     void Configure(ApplicationOptions&) override {
         if (m_freeSpace) Engine::Device::Status().SetAvailableDiskSpace(m_freeSpace);
+        if (m_offline) Engine::Device::Status().SetNetwork({.Wifi = false});
     }
 
     void SignUpAndEnter(const String& name) {
@@ -32,6 +33,7 @@ protected:
     static String PlayerName() { return Services().GetProvider<ILocalPlayerService>()->PlayerName(); }
 
     std::optional<int64_t> m_freeSpace;
+    bool m_offline = false;
 };
 
 namespace {
@@ -67,6 +69,26 @@ TEST_F(FullStorage, TheRoomThatTheServerAsksForIsEnough) {
     Start();
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
     EXPECT_FALSE(CanSee(MessageBoxButton)) << BoxText();
+}
+
+// The room is looked at first, so a phone that is both full and off the network is told what it can mend itself.
+TEST_F(FullStorage, AFullDeviceOffTheNetworkHearsOfItsRoomFirst) {
+    m_freeSpace = 0;
+    m_offline = true;
+    Start();
+    ASSERT_TRUE(AwaitWidget(MessageBoxButton)) << Log();
+    EXPECT_EQ(BoxText(), NoRoom);
+
+    Engine::Device::Status().SetAvailableDiskSpace(std::nullopt);
+    Tap(MessageBoxButton);
+    ASSERT_TRUE(AwaitWidget(MessageBoxButton)) << Log();
+    EXPECT_EQ(BoxText(), "There is no network connection.");
+
+    Engine::Device::Status().SetNetwork({});
+    Tap(MessageBoxButton);
+    Tap(MessageBoxButton);  // the notice of the first run
+    AnswerFirstRunQuestions();
+    EXPECT_TRUE(Await(HasDefinitions)) << Log();
 }
 
 }  // namespace

@@ -401,6 +401,27 @@ TEST_F(ServerTrouble, DamagedDownload) {
     EXPECT_EQ(downloadsOf("/content/"), 1) << "nothing else";
 }
 
+// The content list and the first content each have their own word when they fail, and the box tries again.
+TEST_F(ServerTrouble, TheContentListAndTheFirstContentEachSayWhatFailed) {
+    const auto box = [] { return UiDriver::Find<Engine::CanvasText>("GenericMessageBox/Message")->Text(); };
+    m_server.InjectFault("GET", "/assetmanifest/", DevServer::Response::Text("", 500));
+    Start();
+    Tap(MessageBoxButton);  // the notice of the first run
+    AnswerFirstRunQuestions();
+    ASSERT_TRUE(AwaitWidget(MessageBoxButton)) << Log();
+    EXPECT_EQ(box(), "The list of game content could not be fetched.");
+
+    m_server.ClearFaults();
+    m_server.InjectFault("GET", "/content/Android/hud_", DevServer::Response::Text("not a bundle"));
+    Tap(MessageBoxButton);
+    ASSERT_TRUE(AwaitWidget(MessageBoxButton)) << Log();
+    EXPECT_EQ(box(), "Some game content could not be downloaded.");
+
+    m_server.ClearFaults();
+    Tap(MessageBoxButton);
+    EXPECT_TRUE(Await(HasDefinitions)) << Log();
+}
+
 TEST_F(ServerTrouble, AnUnreachableServerIsSaidSoUntilItAnswers) {
     m_server.Stop();
     Start();

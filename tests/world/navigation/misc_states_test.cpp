@@ -95,12 +95,14 @@ objects:
             - {TransitionName: train_units_menu, Target: "@Train Units Menu"}
             - {TransitionName: destroy_units_menu, Target: "@Destroy Units Menu"}
             - {TransitionName: research, Target: "@Research"}
+            - {TransitionName: faction_select_menu, Target: "@Faction Select Menu"}
         children:
           - name: Research
             StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
             PlayerBaseBuildingResearchNavState: {}
           - {name: Train Units Menu, StatelyState: {}, TrainUnitsActiveNavState: {}}
           - {name: Destroy Units Menu, StatelyState: {}, DestroyUnitsActiveNavState: {}}
+          - {name: Faction Select Menu, StatelyState: {}, FactionSelectActiveNavState: {}}
           - name: Regular View
             StatelyState: {}
             RecoverableSectorMapRegularViewStateRecorder: {RememberCameraPosition: true}
@@ -457,21 +459,26 @@ TEST_F(MiscStatesTest, AUnitSceneOpensItsOwnWipeAndTellsTheServersErrors) {
                  {update({}), nullptr},
                  {Make<RestInfo>(RestInfoErrorType::ServerError, "r1", 500, "Server Error"), nullptr},
                  {nullptr, nullptr}};
-    for (const auto& c : cases) {
-        const auto error = Make<GenericErrorInfo>(ErrorPriority::FollowUp, "", c.extra, false);
-        EXPECT_EQ(Navigation->OnError(error), c.shown != nullptr) << (c.shown ? c.shown : "not handled");
-        if (!c.shown) {
-            EXPECT_THAT(Popups->Open.Keys(), IsEmpty());
-            continue;
+    // The faction choice tells them the same way.
+    for (const char* state : {"destroy_units_menu", "faction_select_menu"}) {
+        SCOPED_TRACE(state);
+        Go(state);
+        for (const auto& c : cases) {
+            const auto error = Make<GenericErrorInfo>(ErrorPriority::FollowUp, "", c.extra, false);
+            EXPECT_EQ(Navigation->OnError(error), c.shown != nullptr) << (c.shown ? c.shown : "not handled");
+            if (!c.shown) {
+                EXPECT_THAT(Popups->Open.Keys(), IsEmpty());
+                continue;
+            }
+            ASSERT_EQ(Popups->Open.Count(), 1u);
+            const auto& box = Popups->Front();
+            EXPECT_EQ(box.Layer, UILayerId::GlobalPopupLayer);
+            EXPECT_EQ(box.Title.Text, "txt_general_error_title");
+            EXPECT_EQ(box.Message.Text, c.shown);
+            EXPECT_FALSE(box.Message.Localize);
+            EXPECT_FALSE(box.ShowCloseButton || box.TypeInText || !box.Options.empty());
+            Popups->Reset();
         }
-        ASSERT_EQ(Popups->Open.Count(), 1u);
-        const auto& box = Popups->Front();
-        EXPECT_EQ(box.Layer, UILayerId::GlobalPopupLayer);
-        EXPECT_EQ(box.Title.Text, "txt_general_error_title");
-        EXPECT_EQ(box.Message.Text, c.shown);
-        EXPECT_FALSE(box.Message.Localize);
-        EXPECT_FALSE(box.ShowCloseButton || box.TypeInText || !box.Options.empty());
-        Popups->Reset();
     }
 }
 
