@@ -269,6 +269,10 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
             const Bytes project = ProjectOrders::Snapshot(m_live, player.Id, destination);
             return std::string(reinterpret_cast<const char*>(project.data()), project.size());
         }
+        if (CommanderOrders::IsFleetPreview(destination)) {
+            const Bytes preview = CommanderOrders::FleetPreview(m_live, player.Id, destination);
+            return std::string(reinterpret_cast<const char*>(preview.data()), preview.size());
+        }
         auto stream = m_live.Snapshot(player.Id, destination);
         if (!stream) return alliances;
         const Bytes projects = ProjectOrders::Snapshot(m_live, player.Id, destination);

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "components/definitions/items.h"
 #include "devserver/game_backend.h"
 #include "devserver/platform_backend.h"
+#include "foundation/entity/entity_template.h"
 #include "foundation/persistence/serializer.h"
 #include "network/messages/message_parser.h"
+#include "screens/shared/fleet/unit_template_model.h"
 #include "support/game/definition_packages.h"
 #include "support/temp_folder.h"
 #include "world_rules/content/ftue_building.h"
@@ -214,6 +217,58 @@ TEST_F(CommanderOrdersTest, ModsGoIntoFreeSlotsOfTheirTypeAtHomeAndTheirBuffsSho
     EXPECT_EQ(unequip("mod_cannon_common"), Unequip::FlagshipIsDeployed);
     EXPECT_EQ(buffs("fleet-1"), (std::vector<std::string>{"buff_mod_damage_5"}));
     EXPECT_THROW(orders.EquipMod("someone-else", "mod_cannon_common"), RefusedOrder);
+}
+
+// The fleet creation screen shows each unit type's stats as a fleet of its commander would have them, from the preview
+// that its view opens with. The world buffs no unit's stats, so every figure of every type reads as the unit's own.
+TEST_F(CommanderOrdersTest, AFleetPreviewShowsEveryUnitTypeAsTheCreationScreenRatesIt) {
+    const auto& commander = *m_player->Commanders.front();
+    const auto open = [&](const char* playerId, const String& commanderId) {
+        const auto view = fmt::format("/brask/player/commander/{}/destination/{}", commanderId, m_player->HomeSpaceNodeId);
+        return m_game->Broker().Snapshots(Player{.Id = playerId, .Faction = "Dominion"}, view).value_or("");
+    };
+    const std::string snapshot = open(PlayerId, commander.Id);
+    ASSERT_FALSE(snapshot.empty());
+    MessageTypes type{};
+    const auto message = MessageParser::ParseMessage(AsBytes(snapshot), type);
+    ASSERT_TRUE(message && message->EntityUpdates.Contains(commander.Id));
+    Ref<BuffedFleetPreviewData> preview;
+    for (const auto& data : message->EntityUpdates.At(commander.Id)->UpdatedData) {
+        if (const auto found = data.As<BuffedFleetPreviewData>()) preview = found;
+    }
+    ASSERT_TRUE(preview) << "on the commander";
+
+    auto& services = m_game->Live().Services();
+    const auto units = services.GetProvider<IEntityTemplateProvider>()->GetTemplatesWithData<UnitDefinitionData>();
+    ASSERT_FALSE(units.empty());
+    EXPECT_EQ(preview->Stats.Count(), units.size()) << "every unit type";
+    EXPECT_TRUE(preview->Stats.Contains(commander.Flagship->UnitTemplate)) << "the flagship's too";
+    for (const auto& unit : units) {
+        const auto statsOverride = preview->Stats.GetOrDefault(unit->Name());
+        ASSERT_TRUE(statsOverride) << unit->Name();
+        const auto own = Make<UnitStatsModel>("Stats");
+        own->SetUnitTemplate(unit, services);
+        const auto previewed = Make<UnitStatsModel>("Stats");
+        previewed->SetUnitTemplate(unit, services);
+        previewed->SetStatsOverride(*statsOverride);
+        EXPECT_EQ(previewed->GetCargoCapacity(), own->GetCargoCapacity()) << unit->Name();
+        EXPECT_EQ(previewed->GetResourcesPerSecond(), own->GetResourcesPerSecond()) << unit->Name();
+        EXPECT_EQ(previewed->GetSpeed(), own->GetSpeed()) << unit->Name();
+        // The client reads a record's strengths as floats.
+        const auto& ownStrength = *own->GetClassStrength();
+        const auto& previewedStrength = *previewed->GetClassStrength();
+        ASSERT_EQ(previewedStrength.Count(), ownStrength.Count()) << unit->Name();
+        for (const auto& [shipClass, strength] : ownStrength) {
+            ASSERT_TRUE(previewedStrength.Contains(shipClass)) << unit->Name();
+            EXPECT_FLOAT_EQ(static_cast<float>(previewedStrength.At(shipClass)), static_cast<float>(strength))
+                << unit->Name();
+        }
+        EXPECT_EQ(previewed->FleetStrength()->GetTotalStrength(), own->FleetStrength()->GetTotalStrength())
+            << unit->Name();
+    }
+
+    EXPECT_EQ(open(PlayerId, "no-such-commander"), "");
+    EXPECT_EQ(open("player-2", commander.Id), "") << "another player's commander";
 }
 
 TEST_F(CommanderOrdersTest, ADestroyedFleetLeavesTheGalaxyAndFreesItsCommander) {

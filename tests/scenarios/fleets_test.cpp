@@ -304,6 +304,12 @@ TEST_F(Fleets, ACommanderLaunchesAFleetThatTravelsArrivesAndIsRecalled) {
         "btn_Plus_pfb"))
         << Log();
     SaveScreenshot("create_fleet_empty");
+    // The server previews the commander's fleet on the commander, and the figures below are read with that preview.
+    const auto commander = Slot(0)->GetCommanderModel()->Entity();
+    ASSERT_TRUE(Await([&] {
+        const auto preview = commander ? commander->Current<BuffedFleetPreviewData>() : nullptr;
+        return preview && preview->Stats.Contains("ship_dominion_starfighter");
+    })) << Log();
     const auto send = ModelAt<ModelBase>("AssignedUnits")->TryGetOwnActionContext("SendFleet");
     EXPECT_EQ(send->Context(), ActionContextValue::Invalid) << "no ships, no fleet";
     const auto shown = [](const char* path) {

@@ -90,10 +90,7 @@ ALLOWED = {
         "processors:FleetProcessorsTest.TheBattlePointsOfThePlayersFleetsAtANodeAddUpOnTheNode"),
 }
 # Read by the client, and still to be sent by a server: each is taken off once it is.
-UNSENT = {
-    # Records whose screens and services read them, and that no server sends yet.
-    "record:BuffedFleetPreview",
-}
+UNSENT = set()
 
 
 def read(path):

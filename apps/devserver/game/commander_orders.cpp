@@ -16,6 +16,7 @@
 #include "schema/messages/commanders_generated.h"
 #include "schema/messages/fleets_generated.h"
 #include "server_api/endpoints/player_endpoint.h"
+#include "services/game/settings/shared_constants_service.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_definitions.h"
@@ -314,6 +315,27 @@ Bytes CommanderOrders::Snapshot(LiveWorld& world, const std::string& playerId, c
         if (commander) orders.AppendModBuffs(*commander, bytes, types);
     }
     return FBWriter::ToBytes(bytes, types);
+}
+
+bool CommanderOrders::IsFleetPreview(const std::string& destination) {
+    return MatchView(PlayerEndpoint::SubscribeToFleetPreview, destination).has_value();
+}
+
+Bytes CommanderOrders::FleetPreview(LiveWorld& world, const std::string& playerId, const std::string& destination) {
+    const auto view = MatchView(PlayerEndpoint::SubscribeToFleetPreview, destination);
+    const auto player = world.FindPlayer(playerId);
+    if (!view || !player) return {};
+    const String commanderId(view->at("commanderId"));
+    const auto own = std::ranges::find_if(player->Commanders, [&](const auto& each) {
+        return each && each->Id == commanderId;
+    });
+    if (own == player->Commanders.end()) return {};
+    auto& services = world.Services();
+    const auto& templates = *services.GetProvider<IEntityTemplateProvider>();
+    const float scalar = services.GetProvider<ISharedConstantsService>()->GetFleetStrengthScalar();
+    const auto message = BuildMessage(
+        4096, [&](auto& fbb) { return CommanderFBBuilder::BuildBuffedFleetPreview(fbb, **own, templates, scalar); });
+    return FBWriter::ToBytes(message, MessageTypes::BuffedFleetPreview);
 }
 
 void CommanderOrders::SendFitting(const FTUECommander& commander, const String& mod, bool fitted) {

@@ -41,6 +41,11 @@ public:
     void SendModBuffs();
     /// What a new subscription to the player's destination needs besides the player: those buffs.
     static Bytes Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination);
+    /// Whether `destination` is the view of a commander's fleet preview, which the fleet creation screen opens.
+    static bool IsFleetPreview(const std::string& destination);
+    /// What a new subscription to the fleet preview of one of the player's commanders reads: the stats of every unit
+    /// type in a fleet of that commander. Nothing for a commander that is not the player's.
+    static Bytes FleetPreview(LiveWorld& world, const std::string& playerId, const std::string& destination);
 
     /// How many commanders the player's buildings have room for.
     int64_t CommanderCapacity() const;

@@ -1,6 +1,10 @@
 #include "world_rules/wire/commander_fb_builder.h"
 
+#include "components/definitions/items.h"
+#include "components/instances/fleet_strength.h"
 #include "core/error.h"
+#include "core/numbers.h"
+#include "foundation/entity/entity_template.h"
 #include "schema/messages/commanders_generated.h"
 #include "schema/messages/fleets_generated.h"
 #include "schema/messages/progress_generated.h"
@@ -137,6 +141,38 @@ FBBuilderHelpers::Offset<Tables::FlagshipRepairProgress> CommanderFBBuilder::Bui
     Tables::FlagshipRepairProgressBuilder table(fbb);
     table.add_message_template(envelope);
     table.add_progress(progress);
+    return table.Finish();
+}
+
+FBBuilderHelpers::Offset<Tables::BuffedFleetPreview> CommanderFBBuilder::BuildBuffedFleetPreview(
+    FlatBufferBuilder& fbb, const FTUECommander& commander, const IEntityTemplateProvider& templates,
+    float strengthScalar) {
+    std::vector<Offset<flatbuffers::String>> keys;
+    std::vector<Offset<Tables::UnitStatsOverride>> values;
+    for (const auto& unitTemplate : templates.GetTemplatesWithData<UnitDefinitionData>()) {
+        const auto definition = unitTemplate->Current<UnitDefinitionData>();
+        if (!definition || !definition->Unit) continue;
+        const UnitData& unit = *definition->Unit;
+        // One damage type for each class, so that the client's reading of it by class gives back the same classes.
+        const auto rated = Make<FTUEFleetStrength>();
+        for (const auto& [shipClass, value] : FleetStrength::CalculateUnitStrength(unit, 1, strengthScalar))
+            rated->DamageStrengths.GetOrAdd(FleetStrength::GetPrimaryDamageTypeForShipClass(shipClass)) += value;
+        const auto strength = FleetFBBuilder::BuildFleetStrength(fbb, *rated);
+        keys.push_back(CreateRequiredString(fbb, unitTemplate->Name()));
+        Tables::UnitStatsOverrideBuilder table(fbb);
+        table.add_strength(strength);
+        table.add_resources_per_second(unit.ResourcesPerSecond);
+        table.add_cargo_capacity(ToInt(unit.CargoCapacity));
+        table.add_travel_speed(unit.Speed);
+        values.push_back(table.Finish());
+    }
+    const auto keyVector = fbb.CreateVector(keys);
+    const auto valueVector = fbb.CreateVector(values);
+    const auto envelope = BuildMessageTemplate(fbb, commander.Id, commander.Template);
+    Tables::BuffedFleetPreviewBuilder table(fbb);
+    table.add_message_template(envelope);
+    table.add_stats_keys(keyVector);
+    table.add_stats_values(valueVector);
     return table.Finish();
 }
 

@@ -3,6 +3,7 @@
 #include "world_rules/wire/fb_builder_helpers.h"
 
 namespace Generated::FlatBufferData {
+struct BuffedFleetPreview;
 struct CommanderExpertise;
 struct CommanderProperties;
 struct CommanderSummary;
@@ -17,6 +18,7 @@ namespace Brask {
 class FTUECommander;
 class FTUESkillTree;
 class FTUEStatsOverride;
+class IEntityTemplateProvider;
 
 /// The tables of the local player's commanders and their flagships, keyed by the commander.
 class CommanderFBBuilder : public FBBuilderHelpers {
@@ -35,6 +37,12 @@ public:
         FlatBufferBuilder& fbb, const FTUEStatsOverride& statsOverride);
     static Offset<Generated::FlatBufferData::FlagshipRepairProgress> BuildCommanderFlagshipRepair(
         FlatBufferBuilder& fbb, const FTUECommander& commander);
+    /// The stats of every unit type as a fleet of the commander would have them, for the fleet creation screen. The
+    /// world applies no buff to a unit's stats, so each is its definition's, its strength rated as the screens rate
+    /// it (by `strengthScalar`, the combat settings' scalar): the screen shows what it would show without them.
+    static Offset<Generated::FlatBufferData::BuffedFleetPreview> BuildBuffedFleetPreview(
+        FlatBufferBuilder& fbb, const FTUECommander& commander, const IEntityTemplateProvider& templates,
+        float strengthScalar);
 };
 
 }  // namespace Brask
