@@ -9,7 +9,7 @@ namespace {
 using AssetManifestTest = ContentFixture;
 using Names = std::vector<String>;
 
-String ChosenVariant(const std::vector<Names>& variants) {
+String ChosenVariant(const std::vector<Names>& variants, const Names& device = {"high", "fr"}) {
     AssetManifest manifest;
     auto& bundle = manifest.AssetBundles.emplace_back();
     bundle.Name = "ui";
@@ -18,14 +18,43 @@ String ChosenVariant(const std::vector<Names>& variants) {
         variant.Name = String("ui.") + Join(".", specifiers);
         variant.Specifiers = specifiers;
     }
-    return Make<AssetManifestInstance>(manifest, Names{"high", "fr"}, "")->AssetBundles.At("ui")->Variant().Name;
+    return Make<AssetManifestInstance>(manifest, device, "")->AssetBundles.At("ui")->Variant().Name;
 }
 
 TEST_F(AssetManifestTest, ChoosesTheBestMatchingAndLeastSpecifiedVariant) {
     EXPECT_EQ(ChosenVariant({{"high", "en"}, {"high", "fr"}, {"low", "fr"}}), "ui.high.fr");
     EXPECT_EQ(ChosenVariant({{"low"}, {}}), "ui.");
+    EXPECT_EQ(ChosenVariant({{"high", "en"}, {"fr", "fr"}}), "ui.fr.fr") << "a specifier listed twice counts twice";
+    EXPECT_EQ(ChosenVariant({{"high"}, {}}, {}), "ui.") << "with no specifiers the least specified variant wins";
+    EXPECT_THROW(ChosenVariant({{"high"}, {"low"}}, {}), ConflictingVariantsException);
+
+    const auto message = [](const std::vector<Names>& variants) -> std::string {
+        try {
+            ChosenVariant(variants);
+        } catch (const Error& error) {
+            return error.Message();
+        }
+        return {};
+    };
+    EXPECT_EQ(message({{"high"}, {"fr"}}),
+              "2 AssetBundles have same matching value for specifiers high, fr. Matching bundles are: ui.high, ui.fr");
     EXPECT_THROW(ChosenVariant({{"high"}, {"fr"}}), ConflictingVariantsException);
+    EXPECT_EQ(message({}), "No matching AssetBundles found for specifiers high, fr.");
     EXPECT_THROW(ChosenVariant({}), MissingVariantsException);
+}
+
+TEST_F(AssetManifestTest, UsesAManifestAlreadyKeptAndFailsOnAnErrorAnswer) {
+    WriteFile(DlcUtility::LocalFilePath("manifest.json"),
+              R"({"AssetBundles": [{"Name": "a", "Variants": [{"Name": "a1"}]}]})");
+    const auto kept = FetchManifest();
+    ASSERT_TRUE(kept->Succeeded());
+    EXPECT_TRUE(kept->ManifestInstance->AssetBundles.Contains("a"));
+    EXPECT_EQ(kept->ManifestInstance->Commit, "c1") << "the commit is the answer's";
+    EXPECT_TRUE(Requests().empty()) << "a kept manifest is not downloaded again";
+
+    Route("/assetmanifest/getassetmanifest/{version}/Android/secret",
+          [](const auto&) { return DevServer::Response::Text("", 500); });
+    EXPECT_EQ(FetchManifest()->Exception()->Message(), "Error fetching asset manifest index data");
 }
 
 TEST_F(AssetManifestTest, ResolvesCyclesDepthFirstAndClearsStaleFiles) {
@@ -58,12 +87,18 @@ TEST_F(AssetManifestTest, RefusesUnsoundManifestsAndNamesThatLeaveTheFolder) {
              R"({"AudioAssetListings": [{"AssetName": "../../victim"}]})",
              R"({"VideoAssetListings": [{"AssetName": "/victim"}]})",
              R"({"AssetListings": [{"AssetName": "x", "AssetBundleName": "unknown"}]})",
+             R"({"AssetBundles": [{"Name": "a", "Variants": [{"Name": "a1"}]},
+                                  {"Name": "a", "Variants": [{"Name": "a2"}]}]})",
+             R"({"AssetBundles": [{"Name": "a", "Variants": [{"Name": "a1"}]}],
+                 "AssetListings": [{"AssetName": "x", "AssetBundleName": "a"},
+                                   {"AssetName": "x", "AssetBundleName": "a"}]})",
+             R"({"AssetBundles": [{"Name": "a", "Variants": [{"Name": "a1", "Dependencies": ["unknown"]}]}]})",
              "<html>",
          }) {
         Serve("Android/manifest.json", manifest);
         EXPECT_FALSE(FetchManifest()->Succeeded()) << manifest;
     }
-    EXPECT_EQ(RequestsFor("Android/manifest.json"), 5) << "a refused manifest is not kept";
+    EXPECT_EQ(RequestsFor("Android/manifest.json"), 8) << "a refused manifest is not kept";
 
     NameManifest("../victim");
     EXPECT_FALSE(FetchManifest()->Succeeded());
