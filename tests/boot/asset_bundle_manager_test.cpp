@@ -4,6 +4,7 @@
 #include "boot/content/operations/load_scene_operation.h"
 #include "boot/content/streamed_assets_pool.h"
 #include "content_fixture.h"
+#include "engine/runtime.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/automation/taf_brask.h"
 #include "foundation/service_context_source.h"
@@ -61,6 +62,27 @@ TEST_F(AssetBundleManagerTest, HandlesShareOneLoadAndAreReleasedOnce) {
 
     EXPECT_EQ(LoadAndRelease("Unknown"), AssetStatus::Error);
     EXPECT_EQ(At(Errors(), 0)->ErrorPriority, ErrorPriority::AssetDbCorrupted);
+    EXPECT_EQ(At(Errors(), 0)->Description, "The requested asset (\"Unknown\") does not exist in the manifest");
+}
+
+TEST_F(AssetBundleManagerTest, FindsAssetsByTheStartOfTheirNamesAndFreesMemoryAtOnceWhenLow) {
+    EXPECT_EQ(m_bundles->FindAssets("Fr"), (std::vector<String>{"Frigate"}));
+    EXPECT_TRUE(m_bundles->FindAssets("rigate").empty()) << "a name is matched from its start";
+    EXPECT_TRUE(m_bundles->IsAssetAccessible("Dock")) << "scenes are listed as assets";
+    EXPECT_FALSE(m_bundles->IsAssetAccessible("Unknown"));
+
+    const auto handle = m_bundles->RequestAsset("Frigate");
+    Settle();
+    m_bundles->InitiateUnloadUnusedAssets();
+    EXPECT_EQ(m_bundles->ToString(),
+              "Unused memory: 150.000MB, Loaded AssetBundles: 2, Handles: 1, TempResAllocated: True");
+    m_bundles->ReleaseAssetHandle(handle);
+    Engine::Runtime::Events().LowMemory.Raise();
+    EXPECT_TRUE(m_bundles->IsLoadingResourceOperationsBlocked()) << "the platform frees unused assets at once";
+    Settle();
+    StepFrames(2, 0);
+    EXPECT_EQ(Bundle("ships")->Status(), AssetStatus::NotLoaded) << "and the next free frame sweeps";
+    EXPECT_EQ(Bundle("art")->Status(), AssetStatus::Loaded);
 }
 
 TEST_F(AssetBundleManagerTest, ALaterStartFetchesOnlyWhatIsDamaged) {
@@ -84,6 +106,7 @@ TEST_F(AssetBundleManagerTest, AFailedDependencyFailsTheAssetAndHoldsNothing) {
     EXPECT_EQ(LoadAndRelease("Frigate"), AssetStatus::Error);
     EXPECT_EQ(RequestsFor(RemotePath("art")), 3);
     EXPECT_EQ(At(Errors(), 0)->ErrorPriority, ErrorPriority::DlcOperation);
+    EXPECT_TRUE(At(Errors(), 0)->Description.StartsWith("Failed to Load Asset Bundle: "));
     EXPECT_FALSE(m_bundles->AreTemporaryResourcesAllocated());
 
     Serve(RemotePath("art"), AsText(ReadFile(m_content->BundleFile("art"))));
@@ -118,6 +141,7 @@ TEST_F(AssetBundleManagerTest, ASceneWaitsForItsActivation) {
     Settle();
     EXPECT_FALSE(SceneObject::Find("Crane"));
     EXPECT_THROW(m_bundles->LoadScene("Nowhere", {}), AssetNotFoundException);
+    EXPECT_EQ(Errors().back()->Description, "The requested scene asset (\"Nowhere\") does not exist in the manifest");
 }
 
 TEST_F(AssetBundleManagerTest, AHandleFromBeforeARestartCanStillBeGivenBack) {
