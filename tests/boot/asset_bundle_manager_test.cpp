@@ -1,3 +1,4 @@
+#include "boot/content/asset_handles.h"
 #include "boot/content/asset_instantiator.h"
 #include "boot/content/background_dlc_service.h"
 #include "boot/content/dlc_utility.h"
@@ -83,6 +84,47 @@ TEST_F(AssetBundleManagerTest, FindsAssetsByTheStartOfTheirNamesAndFreesMemoryAt
     StepFrames(2, 0);
     EXPECT_EQ(Bundle("ships")->Status(), AssetStatus::NotLoaded) << "and the next free frame sweeps";
     EXPECT_EQ(Bundle("art")->Status(), AssetStatus::Loaded);
+}
+
+TEST_F(AssetBundleManagerTest, AStayInMemoryBundleObeysOnlyAForcedUnload) {
+    ASSERT_EQ(LoadAndRelease("Frigate"), AssetStatus::Loaded);
+    EXPECT_EQ(Bundle("art")->CalcDependenciesStatus(), AssetStatus::Loaded) << "a bundle without dependencies";
+    EXPECT_EQ(Bundle("ships")->CalcDependenciesStatus(), AssetStatus::Loaded);
+    Bundle("art")->Unload(false);
+    EXPECT_EQ(Bundle("art")->Status(), AssetStatus::Loaded);
+    Bundle("ships")->Unload(false);
+    EXPECT_EQ(Bundle("ships")->CalcDependenciesStatus(), AssetStatus::Loaded);
+    Bundle("art")->Unload(true);
+    EXPECT_EQ(Bundle("art")->Status(), AssetStatus::NotLoaded);
+    EXPECT_EQ(Bundle("ships")->CalcDependenciesStatus(), AssetStatus::NotLoaded) << "its dependency is gone";
+    EXPECT_EQ(Bundle("art")->ToString(), Bundle("art")->File()->FileName() + " [NotLoaded]");
+}
+
+TEST_F(AssetBundleManagerTest, AFailedPlaceholderIsReportedAndEveryHandleTellsItsStatusAtOnce) {
+    Serve(RemotePath("ships"), {DevServer::Response::Text("", 500)});
+    m_bundles->LoadAllPlaceholderAssets();
+    Settle();
+    const auto reported = std::ranges::find_if(Errors(), [](const auto& error) {
+        return error->Description == "Failed to Load Place Holder Assets. Asset [Crate] failed to load.";
+    });
+    ASSERT_NE(reported, Errors().end());
+    EXPECT_EQ((*reported)->ErrorPriority, ErrorPriority::FollowUp);
+    EXPECT_FALSE(m_bundles->AreTemporaryResourcesAllocated()) << "the placeholder's handle is given back";
+
+    const auto status = [](const Ref<IAssetHandle>& handle) {
+        std::vector<AssetStatus> seen;
+        handle->AddOnStatusChange([&](const auto& each) { seen.push_back(each->Status()); });
+        return seen;
+    };
+    Serve(RemotePath("ships"), AsText(ReadFile(m_content->BundleFile("ships"))));
+    const auto held = m_bundles->RequestAsset("Crate");
+    Settle();
+    EXPECT_EQ(status(held), std::vector{AssetStatus::Loaded});
+    m_bundles->ReleaseAssetHandle(held);
+    EXPECT_EQ(status(Make<ErrorAssetHandle>("Unknown")), std::vector{AssetStatus::Error});
+    const auto crate = Make<SceneObject>("Crate");
+    EXPECT_EQ(status(Make<UnbundledAssetHandle>("Crate", crate)), std::vector{AssetStatus::Loaded});
+    EXPECT_EQ(status(Make<UnbundledAssetHandle>("Crate", nullptr)), std::vector{AssetStatus::Error});
 }
 
 TEST_F(AssetBundleManagerTest, ALaterStartFetchesOnlyWhatIsDamaged) {

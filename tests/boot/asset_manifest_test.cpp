@@ -57,6 +57,21 @@ TEST_F(AssetManifestTest, UsesAManifestAlreadyKeptAndFailsOnAnErrorAnswer) {
     EXPECT_EQ(FetchManifest()->Exception()->Message(), "Error fetching asset manifest index data");
 }
 
+TEST_F(AssetManifestTest, ABundleThatShipsWithTheProgramIsTakenFromItsFolderUnlessDownloaded) {
+    WriteFile(EmbeddedDLCUtility::EmbeddedAssetPath() / EmbeddedDLCUtility::EMBEDDED_ASSET_INDEX_FILE_NAME, "e1\nd1\n");
+    WriteFile(DlcUtility::LocalFilePath("d1"), "x");
+    AssetManifest manifest;
+    for (const char* name : {"e1", "d1", "r1"}) manifest.AssetBundles.push_back({name, {{.Name = name}}});
+    const auto instance = Make<AssetManifestInstance>(manifest, Names{}, "");
+    const auto file = [&](const char* name) { return instance->AssetBundles.At(name)->File(); };
+
+    EXPECT_EQ(file("e1")->LocalPath(), EmbeddedDLCUtility::EmbeddedAssetPath() / "e1");
+    EXPECT_EQ(file("e1")->Status(), FileStatus::Downloaded);
+    EXPECT_EQ(file("d1")->LocalPath(), DlcUtility::LocalFilePath("d1"));
+    EXPECT_EQ(file("r1")->LocalPath(), DlcUtility::LocalFilePath("r1"));
+    EXPECT_NE(file("r1")->Status(), FileStatus::Downloaded);
+}
+
 TEST_F(AssetManifestTest, ResolvesCyclesDepthFirstAndClearsStaleFiles) {
     Serve("Android/manifest.json", R"({"AssetBundles": [
         {"Name": "a", "Variants": [{"Name": "a1", "Dependencies": ["b", "d"]}]},
