@@ -127,6 +127,37 @@ TEST_F(AssetBundleManagerTest, AFailedPlaceholderIsReportedAndEveryHandleTellsIt
     EXPECT_EQ(status(Make<UnbundledAssetHandle>("Crate", nullptr)), std::vector{AssetStatus::Error});
 }
 
+TEST_F(AssetBundleManagerTest, AFailedDownloadNamesItsBundleInEveryLoadThatNeededIt) {
+    const String art = Bundle("art")->File()->FileName(), ships = Bundle("ships")->File()->FileName();
+    Serve(RemotePath("art"), {DevServer::Response::Text("", 500)});
+    ASSERT_EQ(LoadAndRelease("Frigate"), AssetStatus::Error);
+    EXPECT_THROW(m_bundles->LoadScene("Nowhere", {}), AssetNotFoundException);
+    const auto load = m_bundles->LoadScene("Dock", {});
+    Settle();
+    EXPECT_FALSE(load->Succeeded());
+    std::vector<String> descriptions;
+    for (const auto& error : Errors()) descriptions.push_back(error->Description);
+    // The download queue leaves a download's HTTP status at 0.
+    const String download =
+        "Failed to Load Asset Bundle: Error loading Asset Bundle " + art + ". Failed to download Asset Bundle: 0";
+    const String dependency = "Failed to Load Asset Bundle: Error loading Asset Bundle " + ships +
+                              " because loading of its dependencies failed.  Status of dependencies: " + art +
+                              ": Error; ";
+    EXPECT_EQ(
+        descriptions,
+        (std::vector<String>{
+            download,
+            dependency,
+            "Failed to Load Asset Bundle: Failed to load Asset: Frigate. Asset Bundle [" + ships + "] failed to load",
+            "The requested scene asset (\"Nowhere\") does not exist in the manifest",
+            download,
+            dependency,
+            "Failed to Load Asset Bundle: Failed to load scene: Dock. Asset Bundle [" + ships + "] failed to load",
+        }));
+    EXPECT_EQ(Errors().back()->ErrorPriority, ErrorPriority::FollowUp);
+    EXPECT_EQ(At(Errors(), 0)->ErrorPriority, ErrorPriority::DlcOperation);
+}
+
 TEST_F(AssetBundleManagerTest, ALaterStartFetchesOnlyWhatIsDamaged) {
     ASSERT_EQ(LoadAndRelease("Frigate"), AssetStatus::Loaded);
     ASSERT_EQ(Requests().size(), 3u);
