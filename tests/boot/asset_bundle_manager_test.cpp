@@ -3,6 +3,7 @@
 #include "boot/content/background_dlc_service.h"
 #include "boot/content/dlc_utility.h"
 #include "boot/content/operations/load_scene_operation.h"
+#include "boot/content/operations/request_content_operations.h"
 #include "boot/content/streamed_assets_pool.h"
 #include "content_fixture.h"
 #include "engine/runtime.h"
@@ -156,6 +157,35 @@ TEST_F(AssetBundleManagerTest, AFailedDownloadNamesItsBundleInEveryLoadThatNeede
         }));
     EXPECT_EQ(Errors().back()->ErrorPriority, ErrorPriority::FollowUp);
     EXPECT_EQ(At(Errors(), 0)->ErrorPriority, ErrorPriority::DlcOperation);
+}
+
+TEST_F(AssetBundleManagerTest, ABundleThatNeverOpensIsFetchedFourTimesThenReportedAsCorrupted) {
+    const auto size = std::filesystem::file_size(m_content->BundleFile("ships"));
+    Serve(RemotePath("ships"), std::string(size, 'x'));
+    ASSERT_EQ(LoadAndRelease("Frigate"), AssetStatus::Error);
+    EXPECT_EQ(RequestsFor(RemotePath("ships")), 4);
+    EXPECT_TRUE(BundleUtility::ShouldPerformCrcCheck());
+    EXPECT_EQ(At(Errors(), 0)->ErrorPriority, ErrorPriority::AssetDbCorrupted);
+    EXPECT_EQ(At(Errors(), 0)->Description,
+              "Failed to Load Asset Bundle: Error loading Asset Bundle. File exists on disk but failed to load " +
+                  Bundle("ships")->File()->FileName());
+}
+
+TEST_F(AssetBundleManagerTest, TaggedBundlesSucceedOnceTheirFilesAreThereAndNameTheOneThatFailed) {
+    const auto fetch = [&] {
+        return Finish(RequestTaggedDlcBundlesOperation::Create(*m_bundles, {"starter_dlc"}, DownloadPriority::Normal));
+    };
+    Serve(RemotePath("ships"), {DevServer::Response::Text("", 500)});
+    EXPECT_EQ(fetch()->Exception()->Message(),
+              "Requesting Tagged DLC Bundles failed: Failed to download file: " + Bundle("ships")->File()->FileName());
+    EXPECT_EQ(RequestsFor(RemotePath("art")), 1) << "a tagged bundle's dependencies come with it";
+
+    Serve(RemotePath("ships"), AsText(ReadFile(m_content->BundleFile("ships"))));
+    EXPECT_TRUE(fetch()->Succeeded());
+    const auto present =
+        RequestTaggedDlcBundlesOperation::Create(*m_bundles, {"starter_dlc"}, DownloadPriority::Normal);
+    StepFrames(1, 0);
+    EXPECT_TRUE(present->Succeeded()) << "with every file there it succeeds in its first frame";
 }
 
 TEST_F(AssetBundleManagerTest, ALaterStartFetchesOnlyWhatIsDamaged) {
