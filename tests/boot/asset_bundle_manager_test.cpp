@@ -4,8 +4,10 @@
 #include "boot/content/dlc_utility.h"
 #include "boot/content/operations/load_scene_operation.h"
 #include "boot/content/operations/request_content_operations.h"
+#include "boot/content/operations/warm_shaders_operation.h"
 #include "boot/content/streamed_assets_pool.h"
 #include "content_fixture.h"
+#include "engine/assets/shader_variant_collection.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/automation/taf_brask.h"
@@ -186,6 +188,19 @@ TEST_F(AssetBundleManagerTest, TaggedBundlesSucceedOnceTheirFilesAreThereAndName
         RequestTaggedDlcBundlesOperation::Create(*m_bundles, {"starter_dlc"}, DownloadPriority::Normal);
     StepFrames(1, 0);
     EXPECT_TRUE(present->Succeeded()) << "with every file there it succeeds in its first frame";
+}
+
+TEST_F(AssetBundleManagerTest, AnAssetOfAnotherKindAndAMissingShaderCollectionFail) {
+    const auto handle = m_bundles->RequestAsset<Engine::ShaderVariantCollection>("Frigate");
+    Settle();
+    EXPECT_EQ(handle->Status(), AssetStatus::Error);
+    m_bundles->ReleaseAssetHandle(handle);
+    EXPECT_EQ(Errors().back()->Description,
+              "Failed to Load Asset Bundle: Failed to load Asset: Frigate.  Asset Bundle [" +
+                  Bundle("ships")->File()->FileName() + "] loaded, but the asset was null.");
+
+    const auto warm = WarmShadersOperation::Create(*m_bundles, "Unknown");
+    EXPECT_EQ(warm->Exception()->Message(), "Error loading shader collection");
 }
 
 TEST_F(AssetBundleManagerTest, ALaterStartFetchesOnlyWhatIsDamaged) {
