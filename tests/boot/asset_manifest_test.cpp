@@ -1,4 +1,5 @@
 #include "boot/content/dlc_utility.h"
+#include "boot/content/download/dlc_download_operation.h"
 #include "boot/content/operations/request_content_operations.h"
 #include "content_fixture.h"
 #include "core/crypto.h"
@@ -70,6 +71,32 @@ TEST_F(AssetManifestTest, ABundleThatShipsWithTheProgramIsTakenFromItsFolderUnle
     EXPECT_EQ(file("d1")->LocalPath(), DlcUtility::LocalFilePath("d1"));
     EXPECT_EQ(file("r1")->LocalPath(), DlcUtility::LocalFilePath("r1"));
     EXPECT_NE(file("r1")->Status(), FileStatus::Downloaded);
+}
+
+TEST_F(AssetManifestTest, ChecksumsAreOnForTheConfiguredWindowAfterADamagedBundle) {
+    EXPECT_FALSE(BundleUtility::ShouldPerformCrcCheck()) << "none at start";
+    for (const auto& [configured, window] : {std::pair{std::optional<int>(), 300}, {std::optional(20), 20}}) {
+        if (configured) {
+            BraskClientConfig::Instance().GetConfigData()->FeatureConfigInt.Set(
+                BraskClientConfig::FeatureCrcCheckDuration, *configured);
+        }
+        BundleUtility::PerformCrcChecksForDefaultInterval();
+        Clock::Step(window);
+        EXPECT_TRUE(BundleUtility::ShouldPerformCrcCheck()) << window;
+        Clock::Step(1);
+        EXPECT_FALSE(BundleUtility::ShouldPerformCrcCheck()) << window;
+    }
+}
+
+TEST_F(AssetManifestTest, AContentDownloadEndsWhenEveryFileIsThereAndTriesAFileFiveTimes) {
+    const auto busy = DevServer::Response::Text("busy", 500);
+    Serve("Android/first", "first");
+    Serve("Android/second", {busy, busy, busy, busy, Body("late")});
+    const auto download = Finish(DlcDownloadOperation::Create(*m_downloader, Location(), {"first", "second"}));
+    EXPECT_TRUE(download->Succeeded());
+    EXPECT_EQ(ReadTextFile(DlcUtility::LocalFilePath("first")), "first");
+    EXPECT_EQ(ReadTextFile(DlcUtility::LocalFilePath("second")), "late");
+    EXPECT_EQ(RequestsFor("Android/second"), 5);
 }
 
 TEST_F(AssetManifestTest, ResolvesCyclesDepthFirstAndClearsStaleFiles) {
