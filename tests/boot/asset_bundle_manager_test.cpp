@@ -1,9 +1,14 @@
+#include "boot/content/asset_handles.h"
 #include "boot/content/asset_instantiator.h"
 #include "boot/content/background_dlc_service.h"
 #include "boot/content/dlc_utility.h"
 #include "boot/content/operations/load_scene_operation.h"
+#include "boot/content/operations/request_content_operations.h"
+#include "boot/content/operations/warm_shaders_operation.h"
 #include "boot/content/streamed_assets_pool.h"
 #include "content_fixture.h"
+#include "engine/assets/shader_variant_collection.h"
+#include "engine/runtime.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/automation/taf_brask.h"
 #include "foundation/service_context_source.h"
@@ -61,6 +66,141 @@ TEST_F(AssetBundleManagerTest, HandlesShareOneLoadAndAreReleasedOnce) {
 
     EXPECT_EQ(LoadAndRelease("Unknown"), AssetStatus::Error);
     EXPECT_EQ(At(Errors(), 0)->ErrorPriority, ErrorPriority::AssetDbCorrupted);
+    EXPECT_EQ(At(Errors(), 0)->Description, "The requested asset (\"Unknown\") does not exist in the manifest");
+}
+
+TEST_F(AssetBundleManagerTest, FindsAssetsByTheStartOfTheirNamesAndFreesMemoryAtOnceWhenLow) {
+    EXPECT_EQ(m_bundles->FindAssets("Fr"), (std::vector<String>{"Frigate"}));
+    EXPECT_TRUE(m_bundles->FindAssets("rigate").empty()) << "a name is matched from its start";
+    EXPECT_TRUE(m_bundles->IsAssetAccessible("Dock")) << "scenes are listed as assets";
+    EXPECT_FALSE(m_bundles->IsAssetAccessible("Unknown"));
+
+    const auto handle = m_bundles->RequestAsset("Frigate");
+    Settle();
+    m_bundles->InitiateUnloadUnusedAssets();
+    EXPECT_EQ(m_bundles->ToString(),
+              "Unused memory: 150.000MB, Loaded AssetBundles: 2, Handles: 1, TempResAllocated: True");
+    m_bundles->ReleaseAssetHandle(handle);
+    Engine::Runtime::Events().LowMemory.Raise();
+    EXPECT_TRUE(m_bundles->IsLoadingResourceOperationsBlocked()) << "the platform frees unused assets at once";
+    Settle();
+    StepFrames(2, 0);
+    EXPECT_EQ(Bundle("ships")->Status(), AssetStatus::NotLoaded) << "and the next free frame sweeps";
+    EXPECT_EQ(Bundle("art")->Status(), AssetStatus::Loaded);
+}
+
+TEST_F(AssetBundleManagerTest, AStayInMemoryBundleObeysOnlyAForcedUnload) {
+    ASSERT_EQ(LoadAndRelease("Frigate"), AssetStatus::Loaded);
+    EXPECT_EQ(Bundle("art")->CalcDependenciesStatus(), AssetStatus::Loaded) << "a bundle without dependencies";
+    EXPECT_EQ(Bundle("ships")->CalcDependenciesStatus(), AssetStatus::Loaded);
+    Bundle("art")->Unload(false);
+    EXPECT_EQ(Bundle("art")->Status(), AssetStatus::Loaded);
+    Bundle("ships")->Unload(false);
+    EXPECT_EQ(Bundle("ships")->CalcDependenciesStatus(), AssetStatus::Loaded);
+    Bundle("art")->Unload(true);
+    EXPECT_EQ(Bundle("art")->Status(), AssetStatus::NotLoaded);
+    EXPECT_EQ(Bundle("ships")->CalcDependenciesStatus(), AssetStatus::NotLoaded) << "its dependency is gone";
+    EXPECT_EQ(Bundle("art")->ToString(), Bundle("art")->File()->FileName() + " [NotLoaded]");
+}
+
+TEST_F(AssetBundleManagerTest, AFailedPlaceholderIsReportedAndEveryHandleTellsItsStatusAtOnce) {
+    Serve(RemotePath("ships"), {DevServer::Response::Text("", 500)});
+    m_bundles->LoadAllPlaceholderAssets();
+    Settle();
+    const auto reported = std::ranges::find_if(Errors(), [](const auto& error) {
+        return error->Description == "Failed to Load Place Holder Assets. Asset [Crate] failed to load.";
+    });
+    ASSERT_NE(reported, Errors().end());
+    EXPECT_EQ((*reported)->ErrorPriority, ErrorPriority::FollowUp);
+    EXPECT_FALSE(m_bundles->AreTemporaryResourcesAllocated()) << "the placeholder's handle is given back";
+
+    const auto status = [](const Ref<IAssetHandle>& handle) {
+        std::vector<AssetStatus> seen;
+        handle->AddOnStatusChange([&](const auto& each) { seen.push_back(each->Status()); });
+        return seen;
+    };
+    Serve(RemotePath("ships"), AsText(ReadFile(m_content->BundleFile("ships"))));
+    const auto held = m_bundles->RequestAsset("Crate");
+    Settle();
+    EXPECT_EQ(status(held), std::vector{AssetStatus::Loaded});
+    m_bundles->ReleaseAssetHandle(held);
+    EXPECT_EQ(status(Make<ErrorAssetHandle>("Unknown")), std::vector{AssetStatus::Error});
+    const auto crate = Make<SceneObject>("Crate");
+    EXPECT_EQ(status(Make<UnbundledAssetHandle>("Crate", crate)), std::vector{AssetStatus::Loaded});
+    EXPECT_EQ(status(Make<UnbundledAssetHandle>("Crate", nullptr)), std::vector{AssetStatus::Error});
+}
+
+TEST_F(AssetBundleManagerTest, AFailedDownloadNamesItsBundleInEveryLoadThatNeededIt) {
+    const String art = Bundle("art")->File()->FileName(), ships = Bundle("ships")->File()->FileName();
+    Serve(RemotePath("art"), {DevServer::Response::Text("", 500)});
+    ASSERT_EQ(LoadAndRelease("Frigate"), AssetStatus::Error);
+    EXPECT_THROW(m_bundles->LoadScene("Nowhere", {}), AssetNotFoundException);
+    const auto load = m_bundles->LoadScene("Dock", {});
+    Settle();
+    EXPECT_FALSE(load->Succeeded());
+    std::vector<String> descriptions;
+    for (const auto& error : Errors()) descriptions.push_back(error->Description);
+    // The download queue leaves a download's HTTP status at 0.
+    const String download =
+        "Failed to Load Asset Bundle: Error loading Asset Bundle " + art + ". Failed to download Asset Bundle: 0";
+    const String dependency = "Failed to Load Asset Bundle: Error loading Asset Bundle " + ships +
+                              " because loading of its dependencies failed.  Status of dependencies: " + art +
+                              ": Error; ";
+    EXPECT_EQ(
+        descriptions,
+        (std::vector<String>{
+            download,
+            dependency,
+            "Failed to Load Asset Bundle: Failed to load Asset: Frigate. Asset Bundle [" + ships + "] failed to load",
+            "The requested scene asset (\"Nowhere\") does not exist in the manifest",
+            download,
+            dependency,
+            "Failed to Load Asset Bundle: Failed to load scene: Dock. Asset Bundle [" + ships + "] failed to load",
+        }));
+    EXPECT_EQ(Errors().back()->ErrorPriority, ErrorPriority::FollowUp);
+    EXPECT_EQ(At(Errors(), 0)->ErrorPriority, ErrorPriority::DlcOperation);
+}
+
+TEST_F(AssetBundleManagerTest, ABundleThatNeverOpensIsFetchedFourTimesThenReportedAsCorrupted) {
+    const auto size = std::filesystem::file_size(m_content->BundleFile("ships"));
+    Serve(RemotePath("ships"), std::string(size, 'x'));
+    ASSERT_EQ(LoadAndRelease("Frigate"), AssetStatus::Error);
+    EXPECT_EQ(RequestsFor(RemotePath("ships")), 4);
+    EXPECT_TRUE(BundleUtility::ShouldPerformCrcCheck());
+    EXPECT_EQ(At(Errors(), 0)->ErrorPriority, ErrorPriority::AssetDbCorrupted);
+    EXPECT_EQ(At(Errors(), 0)->Description,
+              "Failed to Load Asset Bundle: Error loading Asset Bundle. File exists on disk but failed to load " +
+                  Bundle("ships")->File()->FileName());
+}
+
+TEST_F(AssetBundleManagerTest, TaggedBundlesSucceedOnceTheirFilesAreThereAndNameTheOneThatFailed) {
+    const auto fetch = [&] {
+        return Finish(RequestTaggedDlcBundlesOperation::Create(*m_bundles, {"starter_dlc"}, DownloadPriority::Normal));
+    };
+    Serve(RemotePath("ships"), {DevServer::Response::Text("", 500)});
+    EXPECT_EQ(fetch()->Exception()->Message(),
+              "Requesting Tagged DLC Bundles failed: Failed to download file: " + Bundle("ships")->File()->FileName());
+    EXPECT_EQ(RequestsFor(RemotePath("art")), 1) << "a tagged bundle's dependencies come with it";
+
+    Serve(RemotePath("ships"), AsText(ReadFile(m_content->BundleFile("ships"))));
+    EXPECT_TRUE(fetch()->Succeeded());
+    const auto present =
+        RequestTaggedDlcBundlesOperation::Create(*m_bundles, {"starter_dlc"}, DownloadPriority::Normal);
+    StepFrames(1, 0);
+    EXPECT_TRUE(present->Succeeded()) << "with every file there it succeeds in its first frame";
+}
+
+TEST_F(AssetBundleManagerTest, AnAssetOfAnotherKindAndAMissingShaderCollectionFail) {
+    const auto handle = m_bundles->RequestAsset<Engine::ShaderVariantCollection>("Frigate");
+    Settle();
+    EXPECT_EQ(handle->Status(), AssetStatus::Error);
+    m_bundles->ReleaseAssetHandle(handle);
+    EXPECT_EQ(Errors().back()->Description,
+              "Failed to Load Asset Bundle: Failed to load Asset: Frigate.  Asset Bundle [" +
+                  Bundle("ships")->File()->FileName() + "] loaded, but the asset was null.");
+
+    const auto warm = WarmShadersOperation::Create(*m_bundles, "Unknown");
+    EXPECT_EQ(warm->Exception()->Message(), "Error loading shader collection");
 }
 
 TEST_F(AssetBundleManagerTest, ALaterStartFetchesOnlyWhatIsDamaged) {
@@ -84,6 +224,7 @@ TEST_F(AssetBundleManagerTest, AFailedDependencyFailsTheAssetAndHoldsNothing) {
     EXPECT_EQ(LoadAndRelease("Frigate"), AssetStatus::Error);
     EXPECT_EQ(RequestsFor(RemotePath("art")), 3);
     EXPECT_EQ(At(Errors(), 0)->ErrorPriority, ErrorPriority::DlcOperation);
+    EXPECT_TRUE(At(Errors(), 0)->Description.StartsWith("Failed to Load Asset Bundle: "));
     EXPECT_FALSE(m_bundles->AreTemporaryResourcesAllocated());
 
     Serve(RemotePath("art"), AsText(ReadFile(m_content->BundleFile("art"))));
@@ -118,6 +259,7 @@ TEST_F(AssetBundleManagerTest, ASceneWaitsForItsActivation) {
     Settle();
     EXPECT_FALSE(SceneObject::Find("Crane"));
     EXPECT_THROW(m_bundles->LoadScene("Nowhere", {}), AssetNotFoundException);
+    EXPECT_EQ(Errors().back()->Description, "The requested scene asset (\"Nowhere\") does not exist in the manifest");
 }
 
 TEST_F(AssetBundleManagerTest, AHandleFromBeforeARestartCanStillBeGivenBack) {

@@ -235,6 +235,15 @@ protected:
     std::vector<bool> m_queued;
 };
 
+TEST_F(RefusingDownloaderTest, AFileWithNoRoomFailsWithTheRefusal) {
+    const auto file = Make<FileTracker>(DlcUtility::LocalFilePath("huge"), "huge", m_free);
+    file->Download(*m_queue, m_server.Url("/content/"), DownloadPriority::Normal);
+    EXPECT_EQ(file->Status(), FileStatus::DownloadFailed);
+    EXPECT_EQ(file->DownloadStatus().State, DownloadState::DiskSpaceError);
+    EXPECT_EQ(m_scripted->Sent, 0);
+    EXPECT_EQ(m_queue->GetCurrentStatus().Count, 0);
+}
+
 TEST_F(RefusingDownloaderTest, ADownloadWithNoRoomIsRefusedAtOnceAndQueuesNothing) {
     Queue("room", m_large);
     Queue("huge", m_free);
