@@ -181,6 +181,17 @@ TEST_F(AssetBundleManagerTest, PoolsServeWaitingFetchesAndReuseCopies) {
     pool->Dispose();
 }
 
+TEST_F(AssetBundleManagerTest, FetchesStillWaitingWhenThePoolsCloseAreNeverServed) {
+    const auto pool = Make<StreamedAssetsPool>(*m_services);
+    int served = 0;
+    pool->Fetch("Frigate", [&](const auto&) { ++served; });
+    pool->Dispose();
+    Settle();
+    StepFrames(2, 0);
+    EXPECT_EQ(served, 0);
+    EXPECT_FALSE(m_bundles->AreTemporaryResourcesAllocated()) << "the template's request is let go";
+}
+
 TEST_F(AssetBundleManagerTest, AnInstantiatorShowsTheTemplateThatWasNamedLast) {
     const auto holder = SceneObject::Create("Holder");
     holder->AddComponent<SceneObjectServiceContextComponent>()->SetServices(*m_services);
