@@ -142,6 +142,35 @@ TEST_F(AuthTest, ClosingTheConflictQuestionMeansNoAndLetsTheNextOneShow) {
     EXPECT_EQ(refusals, 2);
 }
 
+TEST_F(AuthTest, AnErrorBoxHoldsBackTheConflictQuestionAndYesLeadsToTheKivoLogin) {
+    const auto handler = Make<AuthServiceMessageHandler>(*m_accounts, *m_services);
+    int accepted = 0;
+    handler->OnRefAuthConflictAuthenticate += [&](const auto&) { ++accepted; };
+    const auto error = Make<TesselBridge_Error>(TesselBridge_Error::Code::INVALID_ARGUMENT, "refused");
+    handler->OnTesselError(error, "txt_first_title", "txt_first_msg");
+    handler->OnTesselError(error, "txt_second_title", "txt_second_msg");
+    handler->OnRefAuthConflict(nullptr);
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_first_title");
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_first_msg");
+    EXPECT_FALSE(m_popups->Front().ShowCloseButton);
+    m_popups->Press(0);
+
+    // Yes with no navigation to lead anywhere only closes the question.
+    handler->OnRefAuthConflict(nullptr);
+    EXPECT_EQ(m_popups->Front().Title.Text, AuthServiceConstants::REF_ACCOUNT_ERROR_TITLE);
+    EXPECT_EQ(At(m_popups->Front().Options, 1).ButtonText.Text, "txt_btn_yes");
+    m_popups->Press(1);
+    EXPECT_EQ(accepted, 0);
+
+    const auto navigation = m_services->Register<INavigationService>(Make<RecordingNavigation>());
+    handler->OnRefAuthConflict(nullptr);
+    ASSERT_EQ(m_popups->Open.Count(), 1) << "the question shows again once the last one was answered";
+    m_popups->Press(1);
+    EXPECT_EQ(navigation->Requests, std::vector<String>{"enter_global_kivologin_flow"});
+    EXPECT_EQ(accepted, 1);
+}
+
 TEST_F(AuthTest, SummariesAreAskedForInOneRequestAndAShortAnswerLeavesNobodyWaiting) {
     Listen("/player/summariesV2");
     Answer(200, R"({"PlayerSummaries": [{}]})");
