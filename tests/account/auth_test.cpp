@@ -13,6 +13,15 @@ namespace {
 using AuthTest = AccountFixture;
 using testing::ElementsAre;
 
+/// Keeps the description of each record logged.
+class RecordingClientLogger final : public IClientLoggerService {
+public:
+    void Log(LogLevel, OperationErrorCode, const String& text) override { Logged.push_back(text); }
+    void Log(LogLevel, const Ref<ErrorInfo>& info) override { Logged.push_back(info->Description); }
+    void Log(const Ref<ClientLoggerRequestData>&) override {}
+    std::vector<String> Logged;
+};
+
 const std::string NewSession = R"("Session": {"Id": "session-token", "PlayerId": "p7", "Locale": "en_US"})";
 /// Sessions that no header could carry whole: far too long, or with a line break in them.
 const std::string LongSession = R"("Session": {"Id": ")" + std::string(1025, 'a') + R"(", "PlayerId": "p7"})";
@@ -226,8 +235,10 @@ TEST_F(AuthTest, EachFailedPlatformSignInIsShownAndAChildIsNeverSignedIn) {
     };
     google->OnLoginComplete(nullptr, Make<TesselBridge_Error>(Code::NOT_A_ERROR, "",
                                                               Make<TesselBridge_Error>(Code::NOT_A_ERROR, "")));
+    const auto logged = m_services->Register<IClientLoggerService>(Make<RecordingClientLogger>());
     google->OnLoginComplete(nullptr, failure(""));
     google->OnLoginComplete(nullptr, failure("Play Games refused"));
+    EXPECT_THAT(logged->Logged, ElementsAre(GooglePlayLogin::DEFAULT_TESSEL_ERROR, "Play Games refused"));
     ASSERT_EQ(m_popups->Open.Count(), 2);
     EXPECT_EQ(m_popups->Front().Title.Text, "txt_platform_signin_failed_title");
     EXPECT_EQ(m_popups->Front().Message.Text, "txt_google_signin_failed_msg");
