@@ -289,6 +289,7 @@ TEST_F(AuthTest, APetitionTravelsInTheQueryAndItsOutcomeIsShown) {
                   m_accounts->GetActivePersonaId() + "&"
               "accountType=HUBLINE&subject=Inappropriate+chat");
     EXPECT_EQ(player.Header("Desk-RequestorId"), "DeraDaru-Portal");
+    EXPECT_EQ(player.Header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_FALSE(player.HasHeader("Authorization")) << "not the game's server";
     EXPECT_EQ(sent("contentId=al1").Target,
               "/desk/event/petition?complaintType=Spam&petitionDetail=Alliance+Description%3a+Buy+%3b+Alliance+Name%3a+"
