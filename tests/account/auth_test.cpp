@@ -180,6 +180,19 @@ TEST_F(AuthTest, AnErrorBoxHoldsBackTheConflictQuestionAndYesLeadsToTheKivoLogin
     EXPECT_EQ(accepted, 1);
 }
 
+TEST_F(AuthTest, NoClearsTheConflictThatTheAuthenticationServiceHolds) {
+    struct Conflicted final : SessionOnlyAuthService {
+        void ClearAuthConflict() override { ++Cleared; }
+        int Cleared = 0;
+    };
+    const auto accounts = Make<Conflicted>();
+    const auto handler = Make<AuthServiceMessageHandler>(*accounts, *m_services);
+    handler->OnRefAuthConflict(nullptr);
+    EXPECT_EQ(At(m_popups->Front().Options, 0).ButtonText.Text, "txt_btn_no");
+    m_popups->Press(0);
+    EXPECT_EQ(accounts->Cleared, 1);
+}
+
 TEST_F(AuthTest, SummariesAreAskedForInOneRequestAndAShortAnswerLeavesNobodyWaiting) {
     Listen("/player/summariesV2");
     Answer(200, R"({"PlayerSummaries": [{}]})");
