@@ -13,6 +13,15 @@ namespace {
 using AuthTest = AccountFixture;
 using testing::ElementsAre;
 
+/// Keeps the description of each record logged.
+class RecordingClientLogger final : public IClientLoggerService {
+public:
+    void Log(LogLevel, OperationErrorCode, const String& text) override { Logged.push_back(text); }
+    void Log(LogLevel, const Ref<ErrorInfo>& info) override { Logged.push_back(info->Description); }
+    void Log(const Ref<ClientLoggerRequestData>&) override {}
+    std::vector<String> Logged;
+};
+
 const std::string NewSession = R"("Session": {"Id": "session-token", "PlayerId": "p7", "Locale": "en_US"})";
 /// Sessions that no header could carry whole: far too long, or with a line break in them.
 const std::string LongSession = R"("Session": {"Id": ")" + std::string(1025, 'a') + R"(", "PlayerId": "p7"})";
@@ -142,6 +151,48 @@ TEST_F(AuthTest, ClosingTheConflictQuestionMeansNoAndLetsTheNextOneShow) {
     EXPECT_EQ(refusals, 2);
 }
 
+TEST_F(AuthTest, AnErrorBoxHoldsBackTheConflictQuestionAndYesLeadsToTheKivoLogin) {
+    const auto handler = Make<AuthServiceMessageHandler>(*m_accounts, *m_services);
+    int accepted = 0;
+    handler->OnRefAuthConflictAuthenticate += [&](const auto&) { ++accepted; };
+    const auto error = Make<TesselBridge_Error>(TesselBridge_Error::Code::INVALID_ARGUMENT, "refused");
+    handler->OnTesselError(error, "txt_first_title", "txt_first_msg");
+    handler->OnTesselError(error, "txt_second_title", "txt_second_msg");
+    handler->OnRefAuthConflict(nullptr);
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_first_title");
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_first_msg");
+    EXPECT_FALSE(m_popups->Front().ShowCloseButton);
+    m_popups->Press(0);
+
+    // Yes with no navigation to lead anywhere only closes the question.
+    handler->OnRefAuthConflict(nullptr);
+    EXPECT_EQ(m_popups->Front().Title.Text, AuthServiceConstants::REF_ACCOUNT_ERROR_TITLE);
+    EXPECT_EQ(At(m_popups->Front().Options, 1).ButtonText.Text, "txt_btn_yes");
+    m_popups->Press(1);
+    EXPECT_EQ(accepted, 0);
+
+    const auto navigation = m_services->Register<INavigationService>(Make<RecordingNavigation>());
+    handler->OnRefAuthConflict(nullptr);
+    ASSERT_EQ(m_popups->Open.Count(), 1) << "the question shows again once the last one was answered";
+    m_popups->Press(1);
+    EXPECT_EQ(navigation->Requests, std::vector<String>{"enter_global_kivologin_flow"});
+    EXPECT_EQ(accepted, 1);
+}
+
+TEST_F(AuthTest, NoClearsTheConflictThatTheAuthenticationServiceHolds) {
+    struct Conflicted final : SessionOnlyAuthService {
+        void ClearAuthConflict() override { ++Cleared; }
+        int Cleared = 0;
+    };
+    const auto accounts = Make<Conflicted>();
+    const auto handler = Make<AuthServiceMessageHandler>(*accounts, *m_services);
+    handler->OnRefAuthConflict(nullptr);
+    EXPECT_EQ(At(m_popups->Front().Options, 0).ButtonText.Text, "txt_btn_no");
+    m_popups->Press(0);
+    EXPECT_EQ(accounts->Cleared, 1);
+}
+
 TEST_F(AuthTest, SummariesAreAskedForInOneRequestAndAShortAnswerLeavesNobodyWaiting) {
     Listen("/player/summariesV2");
     Answer(200, R"({"PlayerSummaries": [{}]})");
@@ -197,8 +248,10 @@ TEST_F(AuthTest, EachFailedPlatformSignInIsShownAndAChildIsNeverSignedIn) {
     };
     google->OnLoginComplete(nullptr, Make<TesselBridge_Error>(Code::NOT_A_ERROR, "",
                                                               Make<TesselBridge_Error>(Code::NOT_A_ERROR, "")));
+    const auto logged = m_services->Register<IClientLoggerService>(Make<RecordingClientLogger>());
     google->OnLoginComplete(nullptr, failure(""));
     google->OnLoginComplete(nullptr, failure("Play Games refused"));
+    EXPECT_THAT(logged->Logged, ElementsAre(GooglePlayLogin::DEFAULT_TESSEL_ERROR, "Play Games refused"));
     ASSERT_EQ(m_popups->Open.Count(), 2);
     EXPECT_EQ(m_popups->Front().Title.Text, "txt_platform_signin_failed_title");
     EXPECT_EQ(m_popups->Front().Message.Text, "txt_google_signin_failed_msg");
@@ -249,6 +302,7 @@ TEST_F(AuthTest, APetitionTravelsInTheQueryAndItsOutcomeIsShown) {
                   m_accounts->GetActivePersonaId() + "&"
               "accountType=HUBLINE&subject=Inappropriate+chat");
     EXPECT_EQ(player.Header("Desk-RequestorId"), "DeraDaru-Portal");
+    EXPECT_EQ(player.Header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_FALSE(player.HasHeader("Authorization")) << "not the game's server";
     EXPECT_EQ(sent("contentId=al1").Target,
               "/desk/event/petition?complaintType=Spam&petitionDetail=Alliance+Description%3a+Buy+%3b+Alliance+Name%3a+"

@@ -279,6 +279,32 @@ TEST_F(AssetBundleManagerTest, AFailedBackgroundDownloadRaisesOneBootError) {
     EXPECT_EQ(Bundle("art")->File()->Status(), FileStatus::Downloaded);
 }
 
+// The first session's content follows the faction picked: the insurgents' in any letter case, the other faction's
+// for every other name.
+TEST_F(ContentFixture, TheFactionPickedFetchesItsOwnFirstSessionContent) {
+    Publish({
+        {"bundles/insurgents/bundle.yaml", "tags: [ftue_dlc_cmw]"},
+        {"bundles/insurgents/a.yaml", "object: Scout"},
+        {"bundles/dominion/bundle.yaml", "tags: [ftue_dlc_dom]"},
+        {"bundles/dominion/b.yaml", "object: Lancer"},
+    });
+    SetUpBundles();
+    const auto fetched = [&](const char* name) {
+        return m_bundles->AssetManifestInstance()->AssetBundles.At(name)->File()->Status() == FileStatus::Downloaded;
+    };
+    const auto background = Make<BackgroundDLCService>(*m_services);
+
+    background->PickFTUEFaction("iNSURGENCY");
+    ASSERT_TRUE(Await([&] { return !m_downloader->HasDownloads(); }));
+    EXPECT_TRUE(fetched("insurgents"));
+    EXPECT_FALSE(fetched("dominion"));
+
+    background->PickFTUEFaction("None");
+    ASSERT_TRUE(Await([&] { return !m_downloader->HasDownloads(); }));
+    EXPECT_TRUE(fetched("dominion"));
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(AssetBundleManagerTest, PoolsServeWaitingFetchesAndReuseCopies) {
     const auto pool = Make<StreamedAssetsPool>(*m_services);
     std::vector<Ref<SceneObject>> copies;
@@ -295,6 +321,17 @@ TEST_F(AssetBundleManagerTest, PoolsServeWaitingFetchesAndReuseCopies) {
     EXPECT_EQ(pool->TAFGetTotalActiveObjects(), 2);
     EXPECT_FALSE(m_bundles->AreTemporaryResourcesAllocated());
     pool->Dispose();
+}
+
+TEST_F(AssetBundleManagerTest, FetchesStillWaitingWhenThePoolsCloseAreNeverServed) {
+    const auto pool = Make<StreamedAssetsPool>(*m_services);
+    int served = 0;
+    pool->Fetch("Frigate", [&](const auto&) { ++served; });
+    pool->Dispose();
+    Settle();
+    StepFrames(2, 0);
+    EXPECT_EQ(served, 0);
+    EXPECT_FALSE(m_bundles->AreTemporaryResourcesAllocated()) << "the template's request is let go";
 }
 
 TEST_F(AssetBundleManagerTest, AnInstantiatorShowsTheTemplateThatWasNamedLast) {

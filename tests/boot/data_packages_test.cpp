@@ -138,5 +138,30 @@ TEST_F(DataPackagesTest, TheFetchedManifestIsInLoadOrder) {
     EXPECT_EQ(info->Packages[0]->Name, "early");
 }
 
+TEST_F(DataPackagesTest, AManifestRequestThatFailsIsANetworkFailure) {
+    Route("/clientdatalocation/getclientdatalocation",
+          [](const auto&) { return DevServer::Response::Text("down", 500); });
+    const auto fetch = Make<FetchDataPackageManifestOperation>(*m_services);
+    fetch->Start();
+    ASSERT_TRUE(Finish(fetch)->Exception());
+    EXPECT_EQ(fetch->Exception()->OperationErrorCode, OperationErrorCode::Network);
+    EXPECT_EQ(fetch->Exception()->Message(), "Failed to fetch Client Data Location");
+}
+
+TEST_F(DataPackagesTest, APackageTheNextManifestLeavesOutIsDroppedWithItsFile) {
+    const auto info = Offer("kept.zip", "kept");
+    const auto dropped = Offer("dropped.zip", "dropped");
+    dropped->Packages.front()->Name = "dropped";
+    info->Packages.push_back(dropped->Packages.front());
+    ASSERT_TRUE(StartWith(info));
+    ASSERT_EQ(m_packages->Packages().size(), 2u);
+
+    info->Packages.pop_back();
+    m_packages->UpdatePackages(info);
+    ASSERT_EQ(m_packages->Packages().size(), 1u);
+    EXPECT_EQ(m_packages->Packages().front()->Name(), "main");
+    EXPECT_FALSE(FileExists(DataUtility::LocalFilePath("dropped.zip")));
+}
+
 }  // namespace
 }  // namespace Brask

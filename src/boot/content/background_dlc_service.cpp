@@ -32,10 +32,14 @@ void ReportFailure(IServiceContext& services) {
 
 }  // namespace
 
+const std::vector<String> BackgroundDLCService::StarterDlcTags{STARTER_DLC};
+const std::vector<String> BackgroundDLCService::FtueCommonwealthDlcTags{FTUE_DLC_COMMONWEALTH};
+const std::vector<String> BackgroundDLCService::FtueDominionDlcTags{FTUE_DLC_DOMINION};
+
 BackgroundDLCService::BackgroundDLCService(IServiceContext& services) : m_services(&services) {}
 
 void BackgroundDLCService::Start() {
-    StartTags({STARTER_DLC});
+    StartTags(StarterDlcTags);
 }
 
 void BackgroundDLCService::StartTags(const std::vector<String>& tags) {
@@ -47,7 +51,7 @@ void BackgroundDLCService::StartTags(const std::vector<String>& tags) {
 }
 
 void BackgroundDLCService::PickFTUEFaction(std::string_view faction) {
-    StartTags({EqualsIgnoreCase(faction, "Insurgency") ? FTUE_DLC_COMMONWEALTH : FTUE_DLC_DOMINION});
+    StartTags(EqualsIgnoreCase(faction, "Insurgency") ? FtueCommonwealthDlcTags : FtueDominionDlcTags);
 }
 
 }  // namespace Brask

@@ -27,6 +27,9 @@ public:
     void StartTags(const std::vector<String>& tags) override;
     void PickFTUEFaction(std::string_view faction) override;
 
+    /// The tags that each of the three fetches asks for.
+    static const std::vector<String> StarterDlcTags, FtueCommonwealthDlcTags, FtueDominionDlcTags;
+
 private:
     WeakRef<IServiceContext> m_services;
 };

@@ -27,7 +27,7 @@ void AuthServiceMessageHandler::OnTesselError(const Ref<TesselBridge_Error>& err
     m_currentPopupId = m_services->GetProvider<IUIPopupService>()->ActivateGenericMessageBox({
         .Title = title,
         .Message = desc,
-        .Options = {{"txt_btn_ok", clear}},
+        .Options = {{BTN_OK, clear}},
         .Position = PopupPosition::NextInLine,
         .CloseAction = clear,
     });
@@ -45,8 +45,8 @@ void AuthServiceMessageHandler::OnRefAuthConflict(const Resolver& resolver) {
         .Title = AuthServiceConstants::REF_ACCOUNT_ERROR_TITLE,
         .Message = AuthServiceConstants::REF_ACCOUNT_ERROR_MSG,
         .ShowCloseButton = true,
-        .Options = {{"txt_btn_no", answer(&AuthServiceMessageHandler::OnConflictIgnored)},
-                    {"txt_btn_yes", answer(&AuthServiceMessageHandler::OnConflictResoved)}},
+        .Options = {{BTN_NO, answer(&AuthServiceMessageHandler::OnConflictIgnored)},
+                    {BTN_YES, answer(&AuthServiceMessageHandler::OnConflictResoved)}},
         .Position = PopupPosition::NextInLine,
         .CloseAction = answer(&AuthServiceMessageHandler::OnConflictIgnored),
     });

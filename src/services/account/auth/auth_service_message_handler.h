@@ -28,6 +28,10 @@ class AuthServiceMessageHandler final : public Object {
 public:
     using Resolver = Ref<TesselBridge_KeymarkRefAuthResolver>;
 
+    static constexpr const char* BTN_NO = "txt_btn_no";
+    static constexpr const char* BTN_YES = "txt_btn_yes";
+    static constexpr const char* BTN_OK = "txt_btn_ok";
+
     AuthServiceMessageHandler(IAuthService& authService, IServiceContext& services);
 
     /// Takes localization ids.
