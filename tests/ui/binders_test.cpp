@@ -1735,6 +1735,39 @@ TEST_F(ShipyardTest, TenThousandRowsScrollWithAScreenfulOfItems) {
     EXPECT_TRUE(m_ships->GetActivelyViewedRanges().empty());
 }
 
+// A list of one row is filled by its first refresh; a view is given again only to a placed row; and a list let go of
+// while it repopulates springs back as it did before.
+TEST_F(ShipyardTest, ARowIsRebuiltOnlyWhereItIsPlacedAndAListLetGoOfWhileItFillsKeepsItsElasticity) {
+    SetShips(1);
+    Open();
+    EXPECT_EQ(m_list->FirstItemDataIndex(), 0);
+    EXPECT_EQ(m_list->LastItemDataIndex(), 0);
+    ExpectRowsShowTheirOwnData();
+
+    SetShips(100);
+    Step(3);
+    const int last = m_list->LastItemDataIndex();
+    ASSERT_LT(last, 99);
+    EXPECT_FALSE(m_list->AtEnd());
+    const auto placed = UiDriver::Find("Rows")->GetChild(1);
+    EXPECT_FALSE(m_list->RefreshItem(last + 1));
+    EXPECT_FALSE(m_list->RefreshItem(-1));
+    EXPECT_EQ(UiDriver::Find("Rows")->GetChild(1), placed);
+    const auto rebuilt = m_list->RefreshItem(1);
+    ASSERT_TRUE(rebuilt);
+    EXPECT_EQ(UiDriver::Find("Rows")->GetChild(1), rebuilt->ItemRect()->GetSceneObject());
+    Step();
+    ExpectRowsShowTheirOwnData();
+
+    m_list->SetElasticity(0.3f);
+    m_list->Repopulate(ListPosition::Beginning);
+    ASSERT_TRUE(m_list->IsRepopulating());
+    EXPECT_EQ(m_list->Elasticity(), 0);
+    m_list->DisableDynamicScrolling();
+    EXPECT_FALSE(m_list->IsRepopulating());
+    EXPECT_EQ(m_list->Elasticity(), 0.3f);
+}
+
 // A strip of a hundred bays lays a screenful of them out from the left, stays hidden until it is filled, and scrolls by
 // itself along its own axis until its end.
 TEST_F(ShipyardTest, AHorizontalStripShowsOnceFilledAndScrollsItselfToItsEnd) {

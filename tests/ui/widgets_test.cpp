@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "app/application_manager.h"
 #include "app/register_types.h"
 #include "engine/animation/animator.h"
 #include "engine/canvas/canvas.h"
@@ -29,11 +30,14 @@
 #include "ui/presentation/widgets/element_animators.h"
 #include "ui/presentation/widgets/flexible_scroll_rect.h"
 #include "ui/presentation/widgets/tabs.h"
+#include "world/cameras/game_camera.h"
 
 namespace Brask {
 namespace {
 
 using namespace Engine;
+using testing::ElementsAre;
+using testing::IsEmpty;
 
 Ref<SceneObject> MakeRect(String name, const Ref<SceneObject>& parent, const Vector2& size = Vector2(10)) {
     const auto rect = RectTransform::Create(std::move(name), parent);
@@ -552,6 +556,37 @@ TEST_F(WidgetsTest, CanvaslessSpriteSortsRelativeToItsContainersDistance) {
     container->OnRelativePositionToCameraChanged();
     EXPECT_EQ(renderer->SortingOrder(), -39);
     EXPECT_EQ(renderer->SortingLayerName(), "UI_3D_Sprites");
+}
+
+// The game's container looks for the world camera every frame while it is enabled, and tells its listeners nothing
+// until there is one.
+TEST_F(WidgetsTest, TheGamesContainerWaitsForAWorldCameraAndFollowsItEveryFrameWhileEnabled) {
+    ApplicationManager::InitializeOnLoadBeforeScene();
+    m_services->Register<IApplicationManager>(ApplicationManager::Instance());
+    const auto object = ElementOn("MainLayer");
+    const auto container = object->AddComponent<BraskCanvaslessUIContainer>();
+    object->GetTransform()->SetPosition({0, 0, 42.5f});
+    std::vector<int> orders;
+    container->BaseSortingOrderChanged.Add([&orders](int order) { orders.push_back(order); });
+    object->SetActive(true);
+    StepFrames(2);
+    EXPECT_THAT(orders, IsEmpty()) << "no world camera";
+
+    const auto rig = SceneObject::Create("Rig");
+    rig->SetActive(false);
+    const auto game = rig->AddComponent<GameCamera>();
+    game->CameraComponent = SceneObject::Create("Camera", rig)->AddComponent<Camera>();
+    rig->SetActive(true);
+    StepFrames();
+    EXPECT_THAT(orders, ElementsAre(-42));
+    object->GetTransform()->SetPosition({0, 0, 10.5f});
+    StepFrames();
+    EXPECT_THAT(orders, ElementsAre(-42, -10));
+
+    object->SetActive(false);
+    object->GetTransform()->SetPosition({0, 0, 3.5f});
+    StepFrames();
+    EXPECT_THAT(orders, ElementsAre(-42, -10)) << "disabled";
 }
 
 // The world's sprites and texts draw in their container's band of orders, each on its own layer, and a text sizes
