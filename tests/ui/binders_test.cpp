@@ -1945,6 +1945,31 @@ TEST_F(ShipyardTest, ANonUniformGridKeepsItsCellsWhileItScrolls) {
     }
 }
 
+// A grid that fits as many cells as its width takes makes lines of that many, which come and go whole.
+TEST_F(ShipyardTest, AFlexibleGridMakesLinesOfAsManyCellsAsTheViewsWidthHolds) {
+    SetShips(90);
+    Open([&] {
+        const auto rows = UiDriver::Find("Rows");
+        DestroyNow(rows->GetComponent<VerticalLayoutGroup>());
+        const auto grid = rows->AddComponent<GridLayoutGroup>();
+        // Three cells and two gaps fit, four do not.
+        grid->SetCellSize({(m_list->ViewRect()->Size().x - 35) / 3, 50});
+        grid->SetSpacing({10, 10});
+        const auto original = m_list->GetSceneObject();
+        const auto copy = Instantiate(original, original->Parent());
+        DestroyNow(original);
+        m_list = copy->GetComponent<FlexibleScrollRect>();
+    });
+    for (int i = 0; i < 12; ++i) {
+        m_list->OffsetView(130);
+        Step(2);
+        EXPECT_EQ(m_list->FirstItemDataIndex() % 3, 0);
+        EXPECT_EQ((m_list->LastItemDataIndex() + 1) % 3, 0);
+    }
+    EXPECT_GT(m_list->FirstItemDataIndex(), 0);
+    ExpectRowsShowTheirOwnData();
+}
+
 TEST_F(ShipyardTest, ShortListsAndTabsShowEveryItem) {
     m_docks->SetRange({Make<StringModel>("north", "North"), Make<StringModel>("south", "South")}, 100);
     Open();

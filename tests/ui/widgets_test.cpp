@@ -29,6 +29,7 @@
 #include "ui/presentation/widgets/custom_components.h"
 #include "ui/presentation/widgets/element_animators.h"
 #include "ui/presentation/widgets/flexible_scroll_rect.h"
+#include "ui/presentation/widgets/layout_element_animator.h"
 #include "ui/presentation/widgets/tabs.h"
 #include "world/cameras/game_camera.h"
 
@@ -522,6 +523,102 @@ TEST_F(WidgetsTest, AListItemIsReadyOnceItHasAnIndexAndALayoutSizedOneAFrameLate
         EXPECT_EQ(item->Index(), -1);
         EXPECT_FALSE(item->IsScrollItemInitialized());
     }
+}
+
+// A fade in starts from clear when the element is wholly opaque, and one cut short ends at once; a faded-out element
+// stays active unless it is told otherwise.
+TEST_F(WidgetsTest, AWhollyOpaqueElementFadesInFromClearAndACutShortFadeEndsAtOnce) {
+    const auto object = ElementOn("MainLayer");
+    const auto element = object->AddComponent<FadingHidableUIElement>();
+    element->CanvasGroup = object->AddComponent<CanvasGroup>();
+    object->SetActive(true);
+    EXPECT_EQ(element->CanvasGroup->Alpha(), 0);
+    element->CanvasGroup->SetAlpha(1);
+    element->Show();
+    StepSeconds(0.05);
+    EXPECT_LT(element->CanvasGroup->Alpha(), 0.5f);
+    element->Show(true);
+    EXPECT_EQ(element->CurrentAnimationState(), UIAnimationStateBasic::Shown);
+    EXPECT_EQ(element->CanvasGroup->Alpha(), 1);
+
+    element->Hide();
+    StepSeconds(0.05);
+    element->Hide(true);
+    EXPECT_EQ(element->CurrentAnimationState(), UIAnimationStateBasic::Hidden);
+    EXPECT_EQ(element->CanvasGroup->Alpha(), 0);
+    EXPECT_TRUE(object->ActiveSelf());
+    element->DeactivateAfterHide = true;
+    element->Show(true);
+    element->Hide();
+    StepSeconds(0.3);
+    EXPECT_FALSE(object->ActiveSelf());
+}
+
+// A size takes the part of its duration that is left of its way; a new animation of it ends the old one first; and
+// one that has nowhere to go starts nothing, showing the element unless it stands at zero.
+TEST_F(WidgetsTest, ALayoutSizeTakesThePartOfItsTimeThatIsLeftAndHidesAtZero) {
+    const auto element = SceneObject::Create("Drawer")->AddComponent<LayoutElement>();
+    const auto animator = Make<LayoutElementAnimator>(element, true);
+    using enum LayoutElementProperty;
+    animator->SetProperty(PreferredHeight, 50);
+    animator->AnimateProperty(PreferredHeight, 100, 0, 0.3f);
+    StepSeconds(0.16);
+    EXPECT_EQ(element->PreferredHeight(), 100) << "half the way in half the time";
+
+    std::vector<String> ended;
+    animator->AnimateProperty(PreferredHeight, 0, 100, 0.3f, [&ended] { ended.push_back("closing"); });
+    StepSeconds(0.1);
+    const float partway = element->PreferredHeight();
+    EXPECT_GT(partway, 0);
+    EXPECT_LT(partway, 100);
+    animator->AnimateProperty(PreferredHeight, 0, 100, 0.3f, [&ended] { ended.push_back("closed"); });
+    EXPECT_THAT(ended, ElementsAre("closing"));
+    StepSeconds(0.3);
+    EXPECT_THAT(ended, ElementsAre("closing", "closed"));
+    EXPECT_EQ(element->PreferredHeight(), 0);
+    EXPECT_FALSE(element->GetSceneObject()->ActiveSelf()) << "hidden at zero";
+
+    // At zero it stays hidden, as the size says.
+    animator->AnimateProperty(PreferredHeight, 0, 100, 0.3f, [&ended] { ended.push_back("again"); });
+    EXPECT_FALSE(element->GetSceneObject()->ActiveSelf());
+    animator->SetProperty(PreferredHeight, 40);
+    element->GetSceneObject()->SetActive(false);
+    animator->AnimateProperty(PreferredHeight, 40, 0, 0.3f, [&ended] { ended.push_back("again"); });
+    EXPECT_TRUE(element->GetSceneObject()->ActiveSelf());
+    StepSeconds(0.5);
+    EXPECT_THAT(ended, ElementsAre("closing", "closed")) << "nothing was started";
+}
+
+// A rectangle pulses between its sizes on the axes it animates, and a spinner turns once a period; both stop where
+// they are when disabled.
+TEST_F(WidgetsTest, APulseAndASpinRunEndlesslyAndStopWhereTheyAreWhenDisabled) {
+    const auto object = ElementOn("MainLayer");
+    const auto rect = RectTransform::Of(object);
+    rect->SetSizeDelta({10, 30});
+    const auto pulse = object->AddComponent<RectAnimator>();
+    pulse->Target = rect;
+    pulse->AnimateY = false;
+    pulse->InitialSizeDelta = {72, 72};
+    pulse->EndSizeDelta = {104, 104};
+    pulse->Easing = Ease::Linear;
+    const auto spin = object->AddComponent<SpinAnimator>();
+    spin->SpinTarget = object;
+    spin->Period = 6;
+    object->SetActive(true);
+    EXPECT_EQ(rect->SizeDelta(), Vector2(72, 30));
+    StepSeconds(1);
+    EXPECT_NEAR(rect->SizeDelta().x, 104, 0.5f);
+    StepSeconds(0.5);
+    EXPECT_NEAR(rect->SizeDelta().x, 88, 0.5f) << "on its way back";
+    EXPECT_EQ(rect->SizeDelta().y, 30) << "not animated";
+    const Vector3 up = object->GetTransform()->Up();
+    EXPECT_NEAR(up.x, 1, 0.01f) << "a quarter turn clockwise";
+
+    object->SetActive(false);
+    const Vector2 stopped = rect->SizeDelta();
+    StepSeconds(0.5);
+    EXPECT_EQ(rect->SizeDelta(), stopped);
+    EXPECT_NEAR(object->GetTransform()->Up().x, up.x, 1e-5f);
 }
 
 TEST_F(WidgetsTest, ReversedFadeGoesOnFromWhereItIs) {
