@@ -11,6 +11,7 @@
 #include "engine/scene/scene_document.h"
 #include "foundation/binding/models/widget_kit_models.h"
 #include "support/engine_fixture.h"
+#include "support/ui_driver.h"
 #include "ui/binding/binders/brask_binder_utils.h"
 #include "ui/binding/binders/image_binders.h"
 #include "ui/binding/binders/text_binders.h"
@@ -21,6 +22,8 @@
 #include "ui/presentation/canvasless/canvasless_ui_container.h"
 #include "ui/presentation/framelet/framelet_frame.h"
 #include "ui/presentation/framelet/framelet_optionals.h"
+#include "ui/presentation/layers/layer_content.h"
+#include "ui/presentation/layers/ui_core_animation_endstate.h"
 #include "ui/presentation/layers/ui_layer.h"
 #include "ui/presentation/layers/ui_layer_manager.h"
 #include "ui/presentation/panels/data_bound_panel.h"
@@ -141,6 +144,63 @@ protected:
     Ref<UIDataProvidingService> m_data =
         m_services->Register<IUIDataProvidingService, IUIDataProvider>(Make<UIDataProvidingService>());
 };
+
+/// Content that notes the layer events it is offered, under the name of its layer, and takes none.
+class OfferedContent final : public LayerContent {
+public:
+    bool HandleLayerEvent(int /*eventId*/, const Values& /*parameters*/) override {
+        Offers->push_back(ContainingLayer()->GetStringId());
+        return false;
+    }
+    std::vector<String>* Offers = nullptr;
+};
+
+// Layers are offered events front-most first, in the order the hierarchy draws them (a layer inside another after it),
+// and sort anew when one moves; content changes layer with its count, and the default goes with its layer.
+TEST_F(WidgetsTest, LayersAreOfferedEventsFrontMostFirstAndContentTakesItsCountToItsNewLayer) {
+    const auto main = UiDriver::Find<UILayer>("MainLayer");
+    const auto inner = MakeRect("InnerLayer", main->GetSceneObject())->AddComponent<UILayer>();
+    m_layers->RegisterLayer(inner);
+    std::vector<String> offers;
+    std::vector<Ref<OfferedContent>> contents;
+    for (const char* layer : {"MainLayer", "InnerLayer", "TooltipLayer"}) {
+        const auto content = MakeRect("Offered", nullptr)->AddComponent<OfferedContent>();
+        content->Offers = &offers;
+        ASSERT_TRUE(m_layers->SetContentLayer(content, layer));
+        content->Show(true);
+        contents.push_back(content);
+    }
+    EXPECT_FALSE(m_layers->DispatchLayerEvent(1));
+    EXPECT_THAT(offers, ElementsAre("TooltipLayer", "InnerLayer", "MainLayer"));
+    const auto tooltips = UiDriver::Find<UILayer>("TooltipLayer");
+    tooltips->GetSceneObject()->SetSiblingIndex(0);
+    m_layers->NotifyLayerMoved(tooltips);
+    offers.clear();
+    m_layers->DispatchLayerEvent(1);
+    EXPECT_THAT(offers, ElementsAre("InnerLayer", "MainLayer", "TooltipLayer"));
+
+    const auto& moved = contents[0];
+    moved->GetTransform()->SetLocalScale(Vector3(2));
+    ASSERT_TRUE(m_layers->SetContentLayer(moved, "MainLayer"));
+    EXPECT_EQ(moved->GetTransform()->LocalScale(), Vector3(2)) << "already there";
+    EXPECT_EQ(main->ActiveContentCount, 1);
+    ASSERT_TRUE(m_layers->SetContentLayer(moved, "TooltipLayer"));
+    EXPECT_EQ(moved->GetTransform()->LocalScale(), Vector3(1));
+    EXPECT_EQ(main->ActiveContentCount, 0);
+    EXPECT_EQ(tooltips->ActiveContentCount, 2);
+    EXPECT_FALSE(m_layers->SetContentLayer(moved, "NoSuchLayer"));
+
+    std::vector<String> gone;
+    m_layers->LayerUnregistered.Add([&gone](const String& id) { gone.push_back(id); });
+    m_layers->RegisterLayer(inner, true);
+    EXPECT_TRUE(m_layers->SetContentToDefaultLayer(moved));
+    EXPECT_EQ(moved->ContainingLayer(), inner);
+    m_layers->UnregisterLayer(inner);
+    m_layers->UnregisterLayer(inner);
+    EXPECT_THAT(gone, ElementsAre("InnerLayer"));
+    EXPECT_EQ(m_layers->DefaultLayerId, "");
+    EXPECT_FALSE(m_layers->SetContentToDefaultLayer(moved));
+}
 
 TEST_F(WidgetsTest, NamedAnchorFollowsTheLatestPointInProportionToItsLayer) {
     const auto first = NamedOn<NamedCrossLayerAnchorPoint>("MainLayer", {100, 75, 0});
@@ -404,6 +464,38 @@ TEST_F(WidgetsTest, AHidableElementStepsThroughItsStatesAndAnAnimatedOneWaitsFor
     EXPECT_EQ(animated->CurrentAnimationState(), Shown) << "without an animator it is shown at once";
     animated->Hide();
     EXPECT_FALSE(animated->GetSceneObject()->ActiveSelf());
+}
+
+// The end state of an intro tells its element once it has blended in, and again at each new entry.
+TEST_F(WidgetsTest, AnIntrosEndStateTellsItsElementOnceBlendedInAndAgainAtEachEntry) {
+    using enum UIAnimationStateBasic;
+    auto graph = Make<AnimationGraph>();
+    graph->Parameters = {{"show"}, {"hide"}};
+    const auto end = Make<UICoreAnimationEndstate>();
+    graph->States = {{.Name = "Idle", .Transitions = {{.To = "Shown", .Conditions = {{"show"}}, .Duration = 0.5f}}},
+                     {.Name = "Shown",
+                      .Behaviours = {end},
+                      .Transitions = {{.To = "Idle", .Conditions = {{"hide"}}, .ExitTime = 0}}}};
+    const auto element = ElementOn("MainLayer")->AddComponent<AnimatedHidableUIElement>();
+    element->TransitionAnimator = element->GetSceneObject()->AddComponent<Animator>();
+    element->TransitionAnimator->SetGraph(graph);
+    int shown = 0;
+    element->AnimationStateChanged.Add([&shown](const Ref<HidableUIElement>&, auto, auto to) { shown += to == Shown; });
+    element->Show();
+    StepSeconds(0.3);
+    EXPECT_EQ(element->CurrentAnimationState(), AnimatingIn) << "still blending in";
+    StepSeconds(0.4);
+    EXPECT_EQ(element->CurrentAnimationState(), Shown);
+    StepSeconds(0.5);
+    EXPECT_EQ(shown, 1) << "once an entry";
+
+    element->Hide(true);
+    element->TransitionAnimator->SetTrigger("hide");
+    StepSeconds(0.1);
+    element->Show();
+    StepSeconds(1);
+    EXPECT_EQ(element->CurrentAnimationState(), Shown);
+    EXPECT_EQ(shown, 2);
 }
 
 // A text is typed out from empty after its delay, and typed again from the text first captured at each enabling.
