@@ -158,9 +158,9 @@ TEST_F(NavigationTest, EveryGraphThatKnowsARequestTakesItAndEachChangeOfStateIsT
         });
     Go("enter_map");
     Go("open_store");
-    EXPECT_THAT(changes, ElementsAre("base: none > Base/Start", "global: none > Global/Idle",
-                                     "wipes: none > Wipes/Still", "base: Base/Start > Base/Map/Overview",
-                                     "global: Global/Idle > Global/Store"));
+    EXPECT_THAT(changes,
+                ElementsAre("base: none > Base/Start", "global: none > Global/Idle", "wipes: none > Wipes/Still",
+                            "base: Base/Start > Base/Map/Overview", "global: Global/Idle > Global/Store"));
     changes.clear();
     Go("home");
     EXPECT_EQ(Where(), "Base/Start");
