@@ -27,6 +27,8 @@
 #include "ui/presentation/layers/ui_layer.h"
 #include "ui/presentation/layers/ui_layer_manager.h"
 #include "ui/presentation/panels/data_bound_panel.h"
+#include "ui/presentation/panels/panel_base.h"
+#include "ui/presentation/panels/panel_manager.h"
 #include "ui/presentation/tooltips/brask_tooltip.h"
 #include "ui/presentation/tooltips/tooltip_service.h"
 #include "ui/presentation/widgets/custom_components.h"
@@ -496,6 +498,142 @@ TEST_F(WidgetsTest, AnIntrosEndStateTellsItsElementOnceBlendedInAndAgainAtEachEn
     StepSeconds(1);
     EXPECT_EQ(element->CurrentAnimationState(), Shown);
     EXPECT_EQ(shown, 2);
+}
+
+/// A panel that is ready as soon as it is asked, unless told to take its time.
+class PlainPanel final : public PanelBase {
+public:
+    float HideTimeoutSeconds() const override { return 1; }
+    void PrepareForDisplay() override {
+        if (Prepares) OnPreparedForDisplay();
+    }
+    bool Prepares = true;
+};
+
+/// Hands over the panels that a test gives it, when the test says.
+class HandingProvider final : public IPanelProvider {
+public:
+    void FetchPanel(const String& panelId, FetchCallback callback) override {
+        Fetches.push_back(panelId);
+        m_callback = std::move(callback);
+    }
+    void CancelPanelFetch(const String& panelId) override { Cancelled.push_back(panelId); }
+    void ReleasePanel(const Ref<PanelBase>& panel) override { Released.push_back(panel->GetStringId()); }
+    bool IsPanelReady(const String&) const override { return false; }
+    void Reset() override {}
+    void CleanUp() override {}
+
+    bool Deliver(const String& panelId, const Ref<PanelBase>& panel) { return m_callback(panelId, panel); }
+
+    std::vector<String> Fetches;
+    std::vector<String> Cancelled;
+    std::vector<String> Released;
+
+private:
+    FetchCallback m_callback;
+};
+
+// A panel without an animator ends its intro and outro within the call; an animated one ignores the late end of an
+// intro that a hide overtook, and takes no input from the start of its outro.
+TEST_F(WidgetsTest, APanelReportsOnlyTheEndsOfAnimationsStillUnderWayAndTakesNoInputWhileItLeaves) {
+    using enum UIAnimationStateBasic;
+    std::vector<String> ends;
+    const auto watch = [&ends](const Ref<PanelBase>& panel) {
+        panel->AnimateInComplete.Add([&ends](const Ref<PanelBase>& which) { ends.push_back("in " + which->Name()); });
+        panel->AnimateOutComplete.Add([&ends](const Ref<PanelBase>& which) { ends.push_back("out " + which->Name()); });
+    };
+    const auto plain = ElementOn("MainLayer")->AddComponent<PlainPanel>();
+    watch(plain);
+    plain->Show();
+    EXPECT_THAT(ends, ElementsAre("in Element"));
+    plain->Hide();
+    EXPECT_THAT(ends, ElementsAre("in Element", "out Element"));
+
+    ends.clear();
+    auto graph = Make<AnimationGraph>();
+    graph->Parameters = {{"show"}, {"hide"}};
+    graph->States.push_back({"Idle"});
+    const auto animated = ElementOn("MainLayer")->AddComponent<PlainPanel>();
+    animated->TransitionAnimator = animated->GetSceneObject()->AddComponent<Animator>();
+    animated->TransitionAnimator->SetGraph(graph);
+    animated->CanvasGroup = animated->GetSceneObject()->AddComponent<CanvasGroup>();
+    watch(animated);
+    animated->Show();
+    animated->Hide();
+    animated->OnShowComplete();
+    EXPECT_EQ(animated->CurrentAnimationState(), AnimatingOut) << "a late end of the intro";
+    EXPECT_THAT(ends, IsEmpty());
+    animated->Show();
+    animated->OnShowComplete();
+    EXPECT_TRUE(animated->CanHandleLayerEvent());
+    animated->Hide();
+    EXPECT_FALSE(animated->CanHandleLayerEvent()) << "still on screen, but leaving";
+    animated->OnHideComplete();
+    animated->OnHideComplete();
+    EXPECT_THAT(ends, ElementsAre("in Element", "out Element"));
+}
+
+// A panel is fetched once whatever asks meanwhile, is told of before its initializer runs, and is let go of at once
+// while it loads, prepares or skips its outro, and not at all when it is asked for again as it leaves.
+TEST_F(WidgetsTest, APanelIsFetchedOnceAndLetGoOfAsItsStateAllows) {
+    using enum UIAnimationStateBasic;
+    const auto provider = Make<HandingProvider>();
+    const auto manager = Make<PanelManager>(m_layers, provider);
+    std::vector<String> calls;
+    manager->OnPanelActivated.Add(
+        [&calls](const Ref<PanelBase>& panel) { calls.push_back("arrived " + panel->Name()); });
+    manager->PanelDeactivationComplete.Add([&calls](const String& id) { calls.push_back("gone " + id); });
+    const auto panelNamed = [](const char* name) {
+        const auto object = MakeRect(name, nullptr);
+        object->SetActive(false);
+        return object->AddComponent<PlainPanel>();
+    };
+
+    const auto hangar = panelNamed("Hangar");
+    manager->ActivatePanel({"Hangar", "MainLayer"}, false, [&calls](auto&) { calls.push_back("first"); });
+    manager->ActivatePanel({"Hangar", "TooltipLayer"}, false, [&calls](auto&) { calls.push_back("second"); });
+    EXPECT_THAT(provider->Fetches, ElementsAre("Hangar"));
+    EXPECT_FALSE(provider->Deliver("Dock", panelNamed("Dock"))) << "not asked for";
+    ASSERT_TRUE(provider->Deliver("Hangar", hangar));
+    EXPECT_THAT(calls, ElementsAre("arrived Hangar", "first"));
+    EXPECT_EQ(hangar->ContainingLayer()->GetStringId(), "MainLayer");
+    EXPECT_TRUE(manager->IsPanelDisplayedAndNotAnimating("Hangar"));
+    manager->DeactivatePanel("Hangar", true);
+    EXPECT_EQ(calls.back(), "gone Hangar") << "within the call";
+
+    calls.clear();
+    manager->ActivatePanel({"Dock"});
+    manager->DeactivatePanel("Dock");
+    EXPECT_THAT(provider->Cancelled, ElementsAre("Dock"));
+    const auto slow = panelNamed("Slow");
+    slow->Prepares = false;
+    manager->ActivatePanel({"Slow"});
+    provider->Deliver("Slow", slow);
+    EXPECT_TRUE(slow->GetSceneObject()->ActiveSelf());
+    manager->DeactivatePanel("Slow");
+    EXPECT_FALSE(slow->GetSceneObject()->ActiveSelf());
+    EXPECT_THAT(calls, ElementsAre("gone Dock", "arrived Slow", "gone Slow")) << "a group may be waiting for it";
+    EXPECT_THAT(provider->Released, ElementsAre("Hangar", "Slow"));
+
+    auto graph = Make<AnimationGraph>();
+    graph->Parameters = {{"show"}, {"hide"}};
+    graph->States.push_back({"Idle"});
+    const auto gate = panelNamed("Gate");
+    gate->TransitionAnimator = gate->GetSceneObject()->AddComponent<Animator>();
+    gate->TransitionAnimator->SetGraph(graph);
+    manager->ActivatePanel({"Gate"});
+    provider->Deliver("Gate", gate);
+    gate->OnShowComplete();
+    manager->DeactivatePanel("Gate");
+    EXPECT_EQ(gate->CurrentAnimationState(), AnimatingOut);
+    manager->ActivatePanel({"Gate"});
+    EXPECT_EQ(gate->CurrentAnimationState(), AnimatingIn);
+    gate->OnShowComplete();
+    StepSeconds(1.5);
+    manager->LateUpdate();
+    EXPECT_TRUE(manager->IsPanelDisplayedAndNotAnimating("Gate"));
+    EXPECT_THAT(provider->Fetches, ElementsAre("Hangar", "Dock", "Slow", "Gate"));
+    EXPECT_THAT(provider->Released, ElementsAre("Hangar", "Slow"));
 }
 
 // A text is typed out from empty after its delay, and typed again from the text first captured at each enabling.
