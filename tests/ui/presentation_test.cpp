@@ -557,6 +557,37 @@ TEST_F(Presentation, PopupsComeBackInOrder) {
     EXPECT_EQ(ScrimCount(), 0);
 }
 
+// A box pushed aside by one that is then withdrawn comes back at once; one waiting for its first showing is not yet
+// active; and instance ids count up across layers, a refused request using none.
+TEST_F(Presentation, ABoxPushedAsideByAWithdrawnOneComesBackAndIdsCountUpAcrossLayers) {
+    const int first = ShowBox("A");
+    Settle();
+    const auto shown = UiDriver::Find("GlobalPopupLayer")->GetComponentInChildren<PopupBase>();
+    ASSERT_TRUE(shown);
+    std::vector<UIAnimationStateBasic> states;
+    shown->AnimationStateChanged.Add([&states](auto&, auto, auto to) { states.push_back(to); });
+    const int second = ShowBox("B");
+    EXPECT_EQ(second, first + 1);
+    EXPECT_TRUE(m_popups->IsPopupActive(first));
+    EXPECT_FALSE(m_popups->IsPopupActive(second)) << "waiting for its first showing";
+    StepFrames(2);
+    ASSERT_TRUE(m_popups->DeactivatePopup(UILayerId::GlobalPopupLayer, second));
+    EXPECT_EQ(PopupTitle(), "A");
+    EXPECT_TRUE(m_popups->IsPopupDisplayed(first));
+    using enum UIAnimationStateBasic;
+    EXPECT_THAT(states, ElementsAre(AnimatingOut, Hidden, AnimatingIn, Shown)) << "the same box, never let go of";
+
+    EXPECT_EQ(m_popups->PopupManager::ActivatePopup("GenericMessageBox", "NoSuchLayer", nullptr, PopupPosition::Active),
+              PopupManager::INVALID_ID);
+    EXPECT_EQ(ShowBox("C", PopupPosition::NextInLine), second + 1);
+    ShowBox("D", PopupPosition::NextInLine);
+    for (const char* title : {"A", "D", "C"}) {
+        EXPECT_EQ(PopupTitle(), title);
+        EXPECT_TRUE(PressBack());
+    }
+    EXPECT_FALSE(m_popups->DeactivatePopup(UILayerId::GlobalPopupLayer, first)) << "gone";
+}
+
 TEST_F(Presentation, ABoxWhoseButtonOpensAnotherDoesNotComeBack) {
     ShowBox("First", PopupPosition::Active, [&] { ShowBox("Second"); });
     for (const char* title : {"First", "Second"}) {
