@@ -29,6 +29,7 @@
 #include "foundation/entity/entity_template.h"
 #include "foundation/service_context.h"
 #include "navigation/brask_navigation_manager.h"
+#include "navigation/ui_navigation_state.h"
 #include "network/settings/brask_client_config.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/platform/scheduling_service.h"
@@ -47,10 +48,10 @@
 #include "ui/presentation/layers/ui_layer.h"
 #include "ui/presentation/layers/ui_layer_manager.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
-#include "navigation/ui_navigation_state.h"
 #include "ui/presentation/panels/brask_panel_cache_manager.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 #include "ui/presentation/panels/full_screen_panel_component_manager.h"
+#include "ui/presentation/panels/named_ui_element_cache.h"
 #include "ui/presentation/panels/panel_providers.h"
 #include "ui/presentation/panels/panel_service.h"
 #include "ui/presentation/popups/input_dialogs.h"
@@ -946,6 +947,43 @@ TEST_F(PanelCache, EvictsByTierAndKeepsNothingInATierOfSizeZero) {
     EXPECT_THAT(expired, ElementsAre("A"));
     cache->PurgeCache();
     EXPECT_THAT(expired, ElementsAre("A", "High", "B", "C", "Kept"));
+}
+
+/// An element known only by its id.
+struct NamedElement final : Object {
+    explicit NamedElement(String id) : Id(std::move(id)) {}
+    String GetStringId() const { return Id; }
+    String Id;
+};
+
+// A full cache expels its oldest entry, one for each addition even after its room shrank; an id already there keeps
+// its place, and one taken out and added back is the newest.
+TEST(NamedUIElementCacheTest, AFullCacheExpelsItsOldestOnePerAdditionAndAKnownIdKeepsItsPlace) {
+    NamedUIElementCache<NamedElement> cache(2);
+    std::vector<String> expired;
+    cache.EntryExpired.Add([&expired](const Ref<NamedElement>& entry) { expired.push_back(entry->Id); });
+    const auto add = [&cache](const char* id) { cache.AddEntry(Make<NamedElement>(id)); };
+    cache.PurgeCache();
+    EXPECT_THAT(expired, IsEmpty());
+    for (const char* id : {"A", "B", "C", "B"}) add(id);
+    EXPECT_THAT(expired, ElementsAre("A"));
+    EXPECT_THAT(cache.Entries(), ElementsAre("B", "C"));
+    cache.RemoveEntry("B");
+    add("B");
+    EXPECT_THAT(cache.Entries(), ElementsAre("C", "B"));
+
+    cache.SetMaxCacheSize(5);
+    for (const char* id : {"D", "E", "F"}) add(id);
+    cache.SetMaxCacheSize(2);
+    EXPECT_EQ(cache.Entries().size(), 5u) << "nothing expelled by itself";
+    add("G");
+    EXPECT_THAT(cache.Entries(), ElementsAre("B", "D", "E", "F", "G"));
+    cache.SetMaxCacheSize(-3);
+    add("H");
+    EXPECT_THAT(expired, ElementsAre("A", "C", "H")) << "no room at all";
+    cache.PurgeCache();
+    EXPECT_THAT(expired, ElementsAre("A", "C", "H", "B", "D", "E", "F", "G"));
+    EXPECT_FALSE(cache.HasEntry("G"));
 }
 
 }  // namespace

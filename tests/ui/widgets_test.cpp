@@ -8,6 +8,7 @@
 #include "engine/platform/screen.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "engine/scene/scene_document.h"
 #include "foundation/binding/models/widget_kit_models.h"
 #include "support/engine_fixture.h"
@@ -217,6 +218,44 @@ TEST_F(WidgetsTest, NamedAnchorFollowsTheLatestPointInProportionToItsLayer) {
 
     first->GetSceneObject()->SetActive(false);
     EXPECT_FALSE(anchor->HasAnchorPoint());
+}
+
+// A follower that takes its point's size as a scale grows evenly by the smaller ratio; its content comes and goes with
+// its point; a point registered twice under one name is told once; and moves below 1e-5 add up until they reach it.
+TEST_F(WidgetsTest, AnAnchorFollowsSizeByScaleAndActivityAndAPointSendsOnlyMovesThatAddUp) {
+    std::vector<String> registered;
+    m_anchors->AnchorPointRegistered.Add([&](const String& name, auto&) { registered.push_back(name); });
+    const auto point = NamedOn<NamedCrossLayerAnchorPoint>("MainLayer");
+    RectTransform::Of(point->GetSceneObject())->SetSizeDelta({50, 50});
+    m_anchors->RegisterNamedAnchorPoint("Slot", point);
+    EXPECT_THAT(registered, ElementsAre("Slot"));
+
+    const auto element = ElementOn("TooltipLayer");
+    RectTransform::Of(element)->SetSizeDelta({100, 50});
+    const auto anchor = element->AddComponent<NamedCrossLayerAnchor>();
+    anchor->AnchorPointName = "Slot";
+    anchor->AdjustScaleInsteadOfRect = true;
+    anchor->ChildContent = MakeRect("Body", element);
+    element->SetActive(true);
+    StepFrames(2);
+    EXPECT_EQ(anchor->GetTransform()->LocalScale(), Vector3(0.5f));
+    EXPECT_EQ(RectTransform::Of(element)->SizeDelta(), Vector2(100, 50)) << "resized by scale only";
+
+    point->GetSceneObject()->SetActive(false);
+    EXPECT_FALSE(anchor->ChildContent->ActiveSelf());
+    point->GetSceneObject()->SetActive(true);
+    StepFrames();
+    EXPECT_TRUE(anchor->ChildContent->ActiveSelf()) << "paired again, and told of its state";
+
+    int moves = 0;
+    point->AnchorPointPositionUpdated.Add([&moves](auto&, float, auto&) { ++moves; });
+    StepFrames(2);
+    moves = 0;
+    for (int i = 1; i <= 3; ++i) {
+        point->GetTransform()->SetPosition({i * 4e-6f, 0, 0});
+        StepFrames();
+        EXPECT_EQ(moves, i < 3 ? 0 : 1) << i;
+    }
 }
 
 TEST_F(WidgetsTest, AnchorScalesItsParticleEffectsFromTheScaleTheyHadAtStart) {
@@ -914,6 +953,28 @@ TEST_F(WidgetsTest, TheGamesContainerWaitsForAWorldCameraAndFollowsItEveryFrameW
     object->GetTransform()->SetPosition({0, 0, 3.5f});
     StepFrames();
     EXPECT_THAT(orders, ElementsAre(-42, -10)) << "disabled";
+}
+
+// A world sprite is as large as its pixels over their density and fills its rectangle; without a sprite it asks for
+// no room and keeps its scale.
+TEST_F(WidgetsTest, AWorldSpriteAsksForItsPixelsOverTheirDensityAndFillsItsRectangle) {
+    const auto object = ElementOn("MainLayer");
+    const auto renderer = object->AddComponent<SpriteRenderer>();
+    const auto element = object->AddComponent<CanvaslessUISpriteController>();
+    RectTransform::Of(object)->SetSizeDelta({6, 3});
+    object->GetTransform()->SetLocalScale({2, 2, 5});
+    object->SetActive(true);
+    EXPECT_EQ(element->PreferredWidth(), 0);
+    EXPECT_EQ(element->PixelsPerUnit(), 100);
+    EXPECT_EQ(object->GetTransform()->LocalScale(), Vector3(2, 2, 5));
+
+    const auto sprite = Make<Sprite>(Texture::White(), Rect(), Vector2(0.5f), 0.5f);
+    renderer->SetSprite(sprite);
+    element->UpdateScale();
+    EXPECT_FLOAT_EQ(element->PreferredWidth(), sprite->Area().Width * 2);
+    EXPECT_FLOAT_EQ(element->PreferredHeight(), sprite->Area().Height * 2);
+    const Vector3 size = sprite->GetBounds().Size();
+    EXPECT_EQ(object->GetTransform()->LocalScale(), Vector3(6 / size.x, 3 / size.y, 5));
 }
 
 // The world's sprites and texts draw in their container's band of orders, each on its own layer, and a text sizes
