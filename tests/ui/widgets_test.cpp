@@ -11,6 +11,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/scene_document.h"
 #include "foundation/binding/models/widget_kit_models.h"
+#include "services/game/audio/brask_sound.h"
 #include "support/engine_fixture.h"
 #include "support/ui_driver.h"
 #include "ui/binding/binders/brask_binder_utils.h"
@@ -37,6 +38,7 @@
 #include "ui/presentation/widgets/flexible_scroll_rect.h"
 #include "ui/presentation/widgets/layout_element_animator.h"
 #include "ui/presentation/widgets/tabs.h"
+#include "ui/presentation/widgets/ui_item_pooler.h"
 #include "world/cameras/game_camera.h"
 
 namespace Brask {
@@ -1100,6 +1102,42 @@ TEST_F(WidgetsTest, AProportionalGridATouchableAndTheDragThresholdFollowTheScree
     Screen::ReportDpi(0);
 }
 
+// Copies are made as they are asked for; a key keeps its first template; a key without a pool gives the default item
+// only when asked to; and released items wait, inactive, to be used again.
+TEST_F(WidgetsTest, AnItemPoolerKeepsAPoolForEachKeyAndReusesWhatWasReleased) {
+    const auto container = MakeRect("Pool", m_root);
+    const auto templateOf = [](const char* text) {
+        const auto label = MakeRect(text, nullptr)->AddComponent<CanvasText>();
+        label->SetText(text);
+        return label;
+    };
+    const auto pooler = Make<UiItemPooler<CanvasText>>(container, templateOf("Plain"), 0, 0);
+    pooler->AddTemplate("ship", templateOf("Ship"));
+    pooler->AddTemplate("ship", templateOf("Other"));
+
+    const auto first = pooler->TryFetch("ship");
+    EXPECT_EQ(container->ChildCount(), 1) << "one copy";
+    const auto second = pooler->TryFetch("ship");
+    EXPECT_EQ(first->Text(), "Ship");
+    EXPECT_EQ(second->Text(), "Ship");
+    EXPECT_EQ(container->ChildCount(), 2);
+    EXPECT_FALSE(pooler->TryFetch("base", false));
+    const auto fallback = pooler->TryFetch("base");
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(fallback->Text(), "Plain");
+
+    pooler->ReleaseAll();
+    for (const auto& item : {first, second, fallback}) {
+        EXPECT_FALSE(item->GetSceneObject()->ActiveSelf());
+        EXPECT_EQ(item->GetSceneObject()->Parent(), container);
+    }
+    const auto again = pooler->TryFetch("ship");
+    const auto againToo = pooler->TryFetch("ship");
+    EXPECT_THAT((std::vector{again, againToo}), testing::UnorderedElementsAre(first, second));
+    EXPECT_EQ(container->ChildCount(), 3) << "the two, and the default one";
+    pooler->Dispose();
+}
+
 TEST_F(WidgetsTest, BoundedScalerKeepsTheFlexDimensionWithinItsBounds) {
     const auto scaler = m_root->AddComponent<BoundedCanvasScaler>();
     scaler->ReferenceResolution = {1920, 1080};
@@ -1107,6 +1145,7 @@ TEST_F(WidgetsTest, BoundedScalerKeepsTheFlexDimensionWithinItsBounds) {
     scaler->SetMinFlexSize(1440);
     scaler->SetMaxFlexSize(2560);
     EXPECT_FLOAT_EQ(scaler->ScaleForScreen({2960, 1440}), 1440.0f / 1080);
+    EXPECT_FLOAT_EQ(scaler->ScaleForScreen({1024, 768}), 768.0f / 1080);
     EXPECT_FLOAT_EQ(scaler->ScaleForScreen({1200, 1000}), 1200.0f / 1440);
     EXPECT_FLOAT_EQ(scaler->ScaleForScreen({3000, 1000}), 3000.0f / 2560);
 }
@@ -1151,6 +1190,32 @@ TEST_F(WidgetsTest, FrameletButtonTakesItsSettingsOnlyWhenTheyAreApplied) {
     settings->Apply();
     EXPECT_FALSE(button->IsInteractable());
     EXPECT_EQ(Instantiate(button)->GetSceneObject()->ChildCount(), 1);
+}
+
+// A press plays the settings' own sound, or else the one of the live copy they were applied to, and applying a set
+// sound makes it the copy's; a record that is set without a sound leaves the copy's as it is.
+TEST_F(WidgetsTest, AFrameletButtonPlaysItsOwnSoundOrElseItsTemplates) {
+    RegisterTypes(ContentTypes());
+    LoadScene(R"({"objects": [
+        {"name": "Look", "id": "look", "components": [
+            {"type": "Button"}, {"type": "FrameletButtonTemplate", "fields": {"Button": "@look"}}]},
+        {"name": "Ok", "id": "ok", "components": [
+            {"type": "FrameletButton", "fields": {"Template": "@look", "Settings": "@ok"}},
+            {"type": "FrameletButtonSettings", "fields": {"Label": {"IsSet": false}}}]}]})");
+    const auto button = SceneObject::Find("Ok")->GetComponent<FrameletButton>();
+    const auto settings = button->GetComponent<FrameletButtonSettings>();
+    const auto tap = Make<BraskSound>();
+    const auto chime = Make<BraskSound>();
+    EXPECT_FALSE(settings->TryGetButtonSound());
+    button->Instance()->SetButtonSound({{true}, tap});
+    EXPECT_EQ(settings->TryGetButtonSound(), tap) << "the template's";
+    settings->ButtonSound = {{true}, chime};
+    EXPECT_EQ(settings->TryGetButtonSound(), chime);
+    settings->Apply();
+    EXPECT_EQ(button->Instance()->ButtonSound().Value, chime);
+    settings->ButtonSound = {{true}, nullptr};
+    settings->Apply();
+    EXPECT_EQ(button->Instance()->ButtonSound().Value, chime) << "no sound to give";
 }
 
 // Settings learn only the widget that took them last under another identity: taking the same ones again applies them
