@@ -47,7 +47,7 @@ void NavigationManager::Update(float deltaTime) {
         navspace->Manager->StateUpdate(deltaTime);
         const auto active = navspace->GetCurrentState();
         if (active == navspace->LastActiveState) continue;
-        NavspaceStateChanged.Raise(navspace->ID, std::exchange(navspace->LastActiveState, active), active);
+        InvokeLayerStateChanged(navspace->ID, std::exchange(navspace->LastActiveState, active), active);
     }
     ProcessRequestQueue();
 }
@@ -55,7 +55,7 @@ void NavigationManager::Update(float deltaTime) {
 void NavigationManager::ProcessRequestQueue() {
     auto isMoving = [](const Ref<Navspace>& navspace) { return navspace->Manager->Navigator().IsTransitioning(); };
     if (m_requestQueue.empty() || std::ranges::any_of(m_navspaces, isMoving)) return;
-    const Ref<NavigationRequest> request = m_requestQueue.front();
+    const Ref<NavigationRequest> request = m_lastProcessedRequest = m_requestQueue.front();
     m_requestQueue.pop_front();
     ProcessNavigationRequest(*request);
 }
@@ -102,13 +102,15 @@ bool NavigationManager::DispatchStateEvent(int eventId, const Values& eventParam
 }
 
 Ref<Navspace> NavigationManager::GetNavspace(std::string_view navspaceId) const {
-    auto found = std::ranges::find_if(m_navspaces, [&](const Ref<Navspace>& each) { return each->ID == navspaceId; });
-    return found == m_navspaces.end() ? nullptr : *found;
+    const auto isIt = [&](const Ref<Navspace>& each) { return each->ID == navspaceId; };
+    const auto found = std::ranges::find_if(m_navspaces | std::views::reverse, isIt);
+    return found == m_navspaces.rend() ? nullptr : *found;
 }
 
 Ref<StatelyState> NavigationManager::GetCurrentState(std::string_view navspaceId) const {
-    const auto navspace = GetNavspace(navspaceId);
-    return navspace ? navspace->GetCurrentState() : nullptr;
+    const auto isIt = [&](const Ref<Navspace>& each) { return each->ID == navspaceId; };
+    const auto found = std::ranges::find_if(m_navspaces, isIt);
+    return found == m_navspaces.end() ? nullptr : (*found)->GetCurrentState();
 }
 
 bool NavigationManager::CanStatelyHandleTransition(const StatelyTransitionRequest& request) const {
@@ -116,9 +118,17 @@ bool NavigationManager::CanStatelyHandleTransition(const StatelyTransitionReques
                                [&](const Ref<Navspace>& each) { return each->Manager->CanProcessTransition(request); });
 }
 
+void NavigationManager::InvokeLayerStateChanged(const String& navspaceId, const Ref<StatelyState>& previousState,
+                                                const Ref<StatelyState>& newState) {
+    if (NavspaceStateChanged.HasListeners()) NavspaceStateChanged.Raise(navspaceId, previousState, newState);
+}
+
 String NavigationManager::GetStatelyInfo() const {
     String text = "";
-    for (const auto& navspace : m_navspaces) text += navspace->Manager->Navigator().CurrentState()->Path() + '\n';
+    for (const auto& navspace : m_navspaces) {
+        const auto state = navspace->Manager->Navigator().CurrentState();
+        text += (state ? state->Path() : String("")) + '\n';
+    }
     return text;
 }
 

@@ -24,6 +24,8 @@ public:
     Ref<StatelyState> GetCurrentState(std::string_view navspaceId) const override;
 
     bool CanStatelyHandleTransition(const StatelyTransitionRequest& request) const;
+    void InvokeLayerStateChanged(const String& navspaceId, const Ref<StatelyState>& previousState,
+                                 const Ref<StatelyState>& newState);
     /// The path of each navspace's active state, one to a line.
     String GetStatelyInfo() const;
 
@@ -37,6 +39,8 @@ private:
 
     std::vector<Ref<Navspace>> m_navspaces;
     std::deque<Ref<NavigationRequest>> m_requestQueue;
+    /// For a debugger's eyes: nothing reads it.
+    Ref<NavigationRequest> m_lastProcessedRequest;
 };
 
 }  // namespace Brask

@@ -60,7 +60,9 @@ objects:
     BraskNavigationBehaviour: {BaseStateMachine: "@Base", GloballyAccessibleStateMachine: "@Global", WipesStateMachine: "@Wipes"}
     children:
       - name: Base
-        StatelyStateMachine: {DefaultState: "@Start", Transitions: [{TransitionName: enter_map, Target: "@Map"}]}
+        StatelyStateMachine:
+          DefaultState: "@Start"
+          Transitions: [{TransitionName: enter_map, Target: "@Map"}, {TransitionName: home, Target: "@Start"}]
         children:
           - {name: Start, StatelyState: {}}
           - name: Map
@@ -73,7 +75,9 @@ objects:
                 StatelyDelayedLoader: {TimeToLoad: 1}
                 ProbeState: {Back: back}
       - name: Global
-        StatelyStateMachine: {DefaultState: "@Idle", Transitions: [{TransitionName: open_store, Target: "@Store"}]}
+        StatelyStateMachine:
+          DefaultState: "@Idle"
+          Transitions: [{TransitionName: open_store, Target: "@Store"}, {TransitionName: home, Target: "@Idle"}]
         children:
           - {name: Idle, StatelyState: {Transitions: [{TransitionName: visit, Target: "@Lobby"}]}}
           - name: Lobby
@@ -142,6 +146,28 @@ TEST_F(NavigationTest, RequestsAreTakenOneAFrameAndWaitForAMovingGraph) {
     StepSeconds(0.3);
     EXPECT_EQ(Where(), "Base/Map/Planet");
     EXPECT_EQ(Where("global"), "Global/Store");
+}
+
+// Each graph's first state is told with no state before it; a request that two graphs know moves both.
+TEST_F(NavigationTest, EveryGraphThatKnowsARequestTakesItAndEachChangeOfStateIsTold) {
+    std::vector<String> changes;
+    navigation->NavspaceStateChanged.Add(
+        [&](const String& navspace, const Ref<StatelyState>& previous, const Ref<StatelyState>& next) {
+            changes.push_back(navspace + ": " + (previous ? previous->Path() : String("none")) + " > " +
+                              (next ? next->Path() : String("none")));
+        });
+    Go("enter_map");
+    Go("open_store");
+    EXPECT_THAT(changes,
+                ElementsAre("base: none > Base/Start", "global: none > Global/Idle", "wipes: none > Wipes/Still",
+                            "base: Base/Start > Base/Map/Overview", "global: Global/Idle > Global/Store"));
+    changes.clear();
+    Go("home");
+    EXPECT_EQ(Where(), "Base/Start");
+    EXPECT_EQ(Where("global"), "Global/Idle");
+    EXPECT_THAT(changes, ElementsAre("base: Base/Map/Overview > Base/Start", "global: Global/Store > Global/Idle"));
+    EXPECT_FALSE(navigation->GetNavspace("nowhere"));
+    EXPECT_FALSE(navigation->GetCurrentState("nowhere"));
 }
 
 TEST_F(NavigationTest, ARequestThatNoGraphTakesIsAnErrorNamingItAndTheStatesItMet) {

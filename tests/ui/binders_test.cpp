@@ -1752,6 +1752,39 @@ TEST_F(ShipyardTest, TenThousandRowsScrollWithAScreenfulOfItems) {
     EXPECT_TRUE(m_ships->GetActivelyViewedRanges().empty());
 }
 
+// A list of one row is filled by its first refresh; a view is given again only to a placed row; and a list let go of
+// while it repopulates springs back as it did before.
+TEST_F(ShipyardTest, ARowIsRebuiltOnlyWhereItIsPlacedAndAListLetGoOfWhileItFillsKeepsItsElasticity) {
+    SetShips(1);
+    Open();
+    EXPECT_EQ(m_list->FirstItemDataIndex(), 0);
+    EXPECT_EQ(m_list->LastItemDataIndex(), 0);
+    ExpectRowsShowTheirOwnData();
+
+    SetShips(100);
+    Step(3);
+    const int last = m_list->LastItemDataIndex();
+    ASSERT_LT(last, 99);
+    EXPECT_FALSE(m_list->AtEnd());
+    const auto placed = UiDriver::Find("Rows")->GetChild(1);
+    EXPECT_FALSE(m_list->RefreshItem(last + 1));
+    EXPECT_FALSE(m_list->RefreshItem(-1));
+    EXPECT_EQ(UiDriver::Find("Rows")->GetChild(1), placed);
+    const auto rebuilt = m_list->RefreshItem(1);
+    ASSERT_TRUE(rebuilt);
+    EXPECT_EQ(UiDriver::Find("Rows")->GetChild(1), rebuilt->ItemRect()->GetSceneObject());
+    Step();
+    ExpectRowsShowTheirOwnData();
+
+    m_list->SetElasticity(0.3f);
+    m_list->Repopulate(ListPosition::Beginning);
+    ASSERT_TRUE(m_list->IsRepopulating());
+    EXPECT_EQ(m_list->Elasticity(), 0);
+    m_list->DisableDynamicScrolling();
+    EXPECT_FALSE(m_list->IsRepopulating());
+    EXPECT_EQ(m_list->Elasticity(), 0.3f);
+}
+
 // A strip of a hundred bays lays a screenful of them out from the left, stays hidden until it is filled, and scrolls by
 // itself along its own axis until its end.
 TEST_F(ShipyardTest, AHorizontalStripShowsOnceFilledAndScrollsItselfToItsEnd) {
@@ -1927,6 +1960,31 @@ TEST_F(ShipyardTest, ANonUniformGridKeepsItsCellsWhileItScrolls) {
         EXPECT_NEAR(DepthOf(first), (first - 100) / 5 * 200 - scrolled, 0.5);
         ExpectRowsShowTheirOwnData();
     }
+}
+
+// A grid that fits as many cells as its width takes makes lines of that many, which come and go whole.
+TEST_F(ShipyardTest, AFlexibleGridMakesLinesOfAsManyCellsAsTheViewsWidthHolds) {
+    SetShips(90);
+    Open([&] {
+        const auto rows = UiDriver::Find("Rows");
+        DestroyNow(rows->GetComponent<VerticalLayoutGroup>());
+        const auto grid = rows->AddComponent<GridLayoutGroup>();
+        // Three cells and two gaps fit, four do not.
+        grid->SetCellSize({(m_list->ViewRect()->Size().x - 35) / 3, 50});
+        grid->SetSpacing({10, 10});
+        const auto original = m_list->GetSceneObject();
+        const auto copy = Instantiate(original, original->Parent());
+        DestroyNow(original);
+        m_list = copy->GetComponent<FlexibleScrollRect>();
+    });
+    for (int i = 0; i < 12; ++i) {
+        m_list->OffsetView(130);
+        Step(2);
+        EXPECT_EQ(m_list->FirstItemDataIndex() % 3, 0);
+        EXPECT_EQ((m_list->LastItemDataIndex() + 1) % 3, 0);
+    }
+    EXPECT_GT(m_list->FirstItemDataIndex(), 0);
+    ExpectRowsShowTheirOwnData();
 }
 
 TEST_F(ShipyardTest, ShortListsAndTabsShowEveryItem) {

@@ -110,6 +110,32 @@ TEST_F(Localization, TranslatesAndFormats) {
     EXPECT_EQ(loc.LocalizeInteger(1234567), "1,234,567");
 }
 
+// Languages and locales map both ways, the same language set again loads nothing, and in Arabic numbers, dates and
+// money follow the "en-US" conventions while the locale stays its own.
+TEST_F(Localization, ALanguageKeepsItsLocaleAndArabicWritesNumbersTheEnglishWay) {
+    using namespace LocalizationHelpers;
+    EXPECT_EQ(GetLanguageForLocale("en-US"), Language::English) << "not the longest texts";
+    EXPECT_EQ(GetLanguageForLocale("pt-BR"), Language::BrazilianPortuguese);
+    EXPECT_EQ(GetLanguageForLocale("PT-br"), Language::English) << "exact case only";
+    EXPECT_EQ(GetCountryCode(Language::BrazilianPortuguese), "BR");
+    EXPECT_EQ(GetLocaleForLanguage(Language::Longest), "en-US");
+
+    const auto& loc = *m_manager;
+    EXPECT_EQ(loc.Translate(""), "");
+    EXPECT_EQ(loc.LocalizeTime(-TimeSpan::FromSeconds(5415)), "-1:-30:-15");
+    EXPECT_EQ(loc.TranslateStringAndParams("txt_a", {"txt_a:1,2,3", "plain", 0.5}), "1|2|3|plain|.5");
+    m_manager->SetCurrentLanguage(Language::English);
+    EXPECT_TRUE(m_manager->IsReady()) << "nothing loads again";
+
+    const DateTime date(2027, 1, 2);
+    m_manager->SetCurrentLanguage(Language::German);
+    EXPECT_EQ(loc.LocalizeDate(date), "02.01.2027");
+    m_manager->SetCurrentLanguage(Language::Arabic);
+    EXPECT_EQ(loc.CurrentLocale(), "ar-AE");
+    EXPECT_EQ(loc.LocalizeDate(date), "1/2/2027");
+    EXPECT_EQ(loc.LocalizeCurrency(int64_t{1234}), "$1,234.00");
+}
+
 TEST_F(Localization, AbbreviatesWithoutRoundingUp) {
     using namespace NumberUtil;
     for (auto [value, text] : {std::pair{-5.0, "0"},

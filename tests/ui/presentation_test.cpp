@@ -30,6 +30,7 @@
 #include "foundation/persistence/player_prefs_util.h"
 #include "foundation/service_context.h"
 #include "navigation/brask_navigation_manager.h"
+#include "navigation/ui_navigation_state.h"
 #include "network/settings/brask_client_config.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/platform/scheduling_service.h"
@@ -48,10 +49,10 @@
 #include "ui/presentation/layers/ui_layer.h"
 #include "ui/presentation/layers/ui_layer_manager.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
-#include "navigation/ui_navigation_state.h"
 #include "ui/presentation/panels/brask_panel_cache_manager.h"
 #include "ui/presentation/panels/brask_panel_group.h"
 #include "ui/presentation/panels/full_screen_panel_component_manager.h"
+#include "ui/presentation/panels/named_ui_element_cache.h"
 #include "ui/presentation/panels/panel_providers.h"
 #include "ui/presentation/panels/panel_service.h"
 #include "ui/presentation/popups/input_dialogs.h"
@@ -702,6 +703,37 @@ TEST_F(Presentation, PopupsComeBackInOrder) {
     EXPECT_EQ(ScrimCount(), 0);
 }
 
+// A box pushed aside by one that is then withdrawn comes back at once; one waiting for its first showing is not yet
+// active; and instance ids count up across layers, a refused request using none.
+TEST_F(Presentation, ABoxPushedAsideByAWithdrawnOneComesBackAndIdsCountUpAcrossLayers) {
+    const int first = ShowBox("A");
+    Settle();
+    const auto shown = UiDriver::Find("GlobalPopupLayer")->GetComponentInChildren<PopupBase>();
+    ASSERT_TRUE(shown);
+    std::vector<UIAnimationStateBasic> states;
+    shown->AnimationStateChanged.Add([&states](auto&, auto, auto to) { states.push_back(to); });
+    const int second = ShowBox("B");
+    EXPECT_EQ(second, first + 1);
+    EXPECT_TRUE(m_popups->IsPopupActive(first));
+    EXPECT_FALSE(m_popups->IsPopupActive(second)) << "waiting for its first showing";
+    StepFrames(2);
+    ASSERT_TRUE(m_popups->DeactivatePopup(UILayerId::GlobalPopupLayer, second));
+    EXPECT_EQ(PopupTitle(), "A");
+    EXPECT_TRUE(m_popups->IsPopupDisplayed(first));
+    using enum UIAnimationStateBasic;
+    EXPECT_THAT(states, ElementsAre(AnimatingOut, Hidden, AnimatingIn, Shown)) << "the same box, never let go of";
+
+    EXPECT_EQ(m_popups->PopupManager::ActivatePopup("GenericMessageBox", "NoSuchLayer", nullptr, PopupPosition::Active),
+              PopupManager::INVALID_ID);
+    EXPECT_EQ(ShowBox("C", PopupPosition::NextInLine), second + 1);
+    ShowBox("D", PopupPosition::NextInLine);
+    for (const char* title : {"A", "D", "C"}) {
+        EXPECT_EQ(PopupTitle(), title);
+        EXPECT_TRUE(PressBack());
+    }
+    EXPECT_FALSE(m_popups->DeactivatePopup(UILayerId::GlobalPopupLayer, first)) << "gone";
+}
+
 TEST_F(Presentation, ABoxWhoseButtonOpensAnotherDoesNotComeBack) {
     ShowBox("First", PopupPosition::Active, [&] { ShowBox("Second"); });
     for (const char* title : {"First", "Second"}) {
@@ -1144,6 +1176,43 @@ TEST_F(PanelCache, EvictsByTierAndKeepsNothingInATierOfSizeZero) {
     EXPECT_THAT(expired, ElementsAre("A"));
     cache->PurgeCache();
     EXPECT_THAT(expired, ElementsAre("A", "High", "B", "C", "Kept"));
+}
+
+/// An element known only by its id.
+struct NamedElement final : Object {
+    explicit NamedElement(String id) : Id(std::move(id)) {}
+    String GetStringId() const { return Id; }
+    String Id;
+};
+
+// A full cache expels its oldest entry, one for each addition even after its room shrank; an id already there keeps
+// its place, and one taken out and added back is the newest.
+TEST(NamedUIElementCacheTest, AFullCacheExpelsItsOldestOnePerAdditionAndAKnownIdKeepsItsPlace) {
+    NamedUIElementCache<NamedElement> cache(2);
+    std::vector<String> expired;
+    cache.EntryExpired.Add([&expired](const Ref<NamedElement>& entry) { expired.push_back(entry->Id); });
+    const auto add = [&cache](const char* id) { cache.AddEntry(Make<NamedElement>(id)); };
+    cache.PurgeCache();
+    EXPECT_THAT(expired, IsEmpty());
+    for (const char* id : {"A", "B", "C", "B"}) add(id);
+    EXPECT_THAT(expired, ElementsAre("A"));
+    EXPECT_THAT(cache.Entries(), ElementsAre("B", "C"));
+    cache.RemoveEntry("B");
+    add("B");
+    EXPECT_THAT(cache.Entries(), ElementsAre("C", "B"));
+
+    cache.SetMaxCacheSize(5);
+    for (const char* id : {"D", "E", "F"}) add(id);
+    cache.SetMaxCacheSize(2);
+    EXPECT_EQ(cache.Entries().size(), 5u) << "nothing expelled by itself";
+    add("G");
+    EXPECT_THAT(cache.Entries(), ElementsAre("B", "D", "E", "F", "G"));
+    cache.SetMaxCacheSize(-3);
+    add("H");
+    EXPECT_THAT(expired, ElementsAre("A", "C", "H")) << "no room at all";
+    cache.PurgeCache();
+    EXPECT_THAT(expired, ElementsAre("A", "C", "H", "B", "D", "E", "F", "G"));
+    EXPECT_FALSE(cache.HasEntry("G"));
 }
 
 }  // namespace

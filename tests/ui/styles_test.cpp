@@ -123,6 +123,55 @@ TEST_F(Styles, AStyleSetTakesTheFirstOfAKeyAndALaterSetOfItsNameReplacesIt) {
     EXPECT_FALSE(m_styles->GetStyleSet(""));
 }
 
+// A style merges and applies only the settings it has a say in, an empty trigger that it names leaves the widget's
+// own, a definition has no style for an undeclared theme, and a collection finds the first style of a name.
+TEST_F(Styles, AStyleMergesAndAppliesOnlyWhatItsFlagsSay) {
+    const auto defaults = Make<ColorTransitionStyle>();
+    const auto fade =
+        FromJson<Ref<ColorTransitionStyle>>(ParseJson(R"({"FadeDuration": 0.25, "FadeDurationEnabled": true,
+        "NormalColorEnabled": false, "PressedColor": "#ff0000", "PressedColorEnabled": false, "HighlightedColorEnabled": false,
+        "DisabledColorEnabled": false, "ColorMultiplierEnabled": false})"));
+    const auto merged = defaults->ShallowClone().As<ColorTransitionStyle>();
+    merged->Merge(*fade);
+    EXPECT_EQ(merged->FadeDuration.Value, 0.25f);
+    EXPECT_EQ(merged->PressedColor.Value, defaults->PressedColor.Value);
+    EXPECT_EQ(merged->ColorMultiplier.Value, defaults->ColorMultiplier.Value);
+
+    const auto nothing = FromJson<Ref<ColorTransitionStyle>>(ParseJson(R"({"NormalColorEnabled": false,
+        "PressedColorEnabled": false, "HighlightedColorEnabled": false, "DisabledColorEnabled": false,
+        "FadeDurationEnabled": false, "ColorMultiplierEnabled": false})"));
+    StateColors colors;
+    colors.Pressed = Color::Red;
+    const StateColors before = colors;
+    EXPECT_FALSE(nothing->ApplyStyle(colors));
+    EXPECT_EQ(colors, before);
+    EXPECT_TRUE(fade->ApplyStyle(colors));
+    EXPECT_EQ(colors.FadeDuration, 0.25f);
+    EXPECT_EQ(colors.Pressed, Color::Red);
+
+    const auto empty = FromJson<Ref<AnimationTransitionStyle>>(ParseJson(R"({"PressedTriggerEnabled": true})"));
+    StateTriggers triggers;
+    EXPECT_FALSE(empty->ApplyStyle(triggers));
+    EXPECT_EQ(triggers.Pressed, "Pressed");
+
+    EXPECT_TRUE(SpriteAsset{}.IsSameAs(nullptr));
+    EXPECT_FALSE(SpriteAsset{"badge"}.IsSameAs(nullptr));
+    const auto definition =
+        Definition<ColorTransitionStyle>("colors", "{}").As<StyleDefinitionBase<ColorTransitionStyle>>();
+    EXPECT_TRUE(definition->GetStyleForTheme(ThemeId::Commonwealth));
+    EXPECT_FALSE(definition->GetStyleForTheme(static_cast<ThemeId>(3)));
+
+    ColorTransitionStyleCollection collection;
+    EXPECT_FALSE(collection.FindStyleWithDebugName("twin"));
+    for (const float duration : {1.0f, 2.0f}) {
+        const auto style = Make<ColorTransitionStyle>();
+        style->Name = "twin";
+        style->FadeDuration.Value = duration;
+        collection.Styles.push_back(style);
+    }
+    EXPECT_EQ(collection.FindStyleWithDebugName("twin")->FadeDuration.Value, 1.0f);
+}
+
 TEST_F(Styles, AnAuthoredButtonFollowsItsThemeModel) {
     auto content = PackedContent::FromFiles({{"resources/ui.yaml", R"(
 asset: stl_button

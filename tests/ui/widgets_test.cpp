@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "app/application_manager.h"
 #include "app/register_types.h"
 #include "engine/animation/animator.h"
 #include "engine/canvas/canvas.h"
@@ -7,9 +8,12 @@
 #include "engine/platform/screen.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "engine/scene/scene_document.h"
 #include "foundation/binding/models/widget_kit_models.h"
+#include "services/game/audio/brask_sound.h"
 #include "support/engine_fixture.h"
+#include "support/ui_driver.h"
 #include "ui/binding/binders/brask_binder_utils.h"
 #include "ui/binding/binders/image_binders.h"
 #include "ui/binding/binders/text_binders.h"
@@ -20,21 +24,30 @@
 #include "ui/presentation/canvasless/canvasless_ui_container.h"
 #include "ui/presentation/framelet/framelet_frame.h"
 #include "ui/presentation/framelet/framelet_optionals.h"
+#include "ui/presentation/layers/layer_content.h"
+#include "ui/presentation/layers/ui_core_animation_endstate.h"
 #include "ui/presentation/layers/ui_layer.h"
 #include "ui/presentation/layers/ui_layer_manager.h"
 #include "ui/presentation/panels/data_bound_panel.h"
+#include "ui/presentation/panels/panel_base.h"
+#include "ui/presentation/panels/panel_manager.h"
 #include "ui/presentation/tooltips/brask_tooltip.h"
 #include "ui/presentation/tooltips/tooltip_service.h"
 #include "ui/presentation/widgets/custom_components.h"
 #include "ui/presentation/widgets/element_animators.h"
 #include "ui/presentation/widgets/flexible_scroll_rect.h"
+#include "ui/presentation/widgets/layout_element_animator.h"
 #include "ui/presentation/widgets/non_uniform_grid_layout_group.h"
 #include "ui/presentation/widgets/tabs.h"
+#include "ui/presentation/widgets/ui_item_pooler.h"
+#include "world/cameras/game_camera.h"
 
 namespace Brask {
 namespace {
 
 using namespace Engine;
+using testing::ElementsAre;
+using testing::IsEmpty;
 
 Ref<SceneObject> MakeRect(String name, const Ref<SceneObject>& parent, const Vector2& size = Vector2(10)) {
     const auto rect = RectTransform::Create(std::move(name), parent);
@@ -138,6 +151,63 @@ protected:
         m_services->Register<IUIDataProvidingService, IUIDataProvider>(Make<UIDataProvidingService>());
 };
 
+/// Content that notes the layer events it is offered, under the name of its layer, and takes none.
+class OfferedContent final : public LayerContent {
+public:
+    bool HandleLayerEvent(int /*eventId*/, const Values& /*parameters*/) override {
+        Offers->push_back(ContainingLayer()->GetStringId());
+        return false;
+    }
+    std::vector<String>* Offers = nullptr;
+};
+
+// Layers are offered events front-most first, in the order the hierarchy draws them (a layer inside another after it),
+// and sort anew when one moves; content changes layer with its count, and the default goes with its layer.
+TEST_F(WidgetsTest, LayersAreOfferedEventsFrontMostFirstAndContentTakesItsCountToItsNewLayer) {
+    const auto main = UiDriver::Find<UILayer>("MainLayer");
+    const auto inner = MakeRect("InnerLayer", main->GetSceneObject())->AddComponent<UILayer>();
+    m_layers->RegisterLayer(inner);
+    std::vector<String> offers;
+    std::vector<Ref<OfferedContent>> contents;
+    for (const char* layer : {"MainLayer", "InnerLayer", "TooltipLayer"}) {
+        const auto content = MakeRect("Offered", nullptr)->AddComponent<OfferedContent>();
+        content->Offers = &offers;
+        ASSERT_TRUE(m_layers->SetContentLayer(content, layer));
+        content->Show(true);
+        contents.push_back(content);
+    }
+    EXPECT_FALSE(m_layers->DispatchLayerEvent(1));
+    EXPECT_THAT(offers, ElementsAre("TooltipLayer", "InnerLayer", "MainLayer"));
+    const auto tooltips = UiDriver::Find<UILayer>("TooltipLayer");
+    tooltips->GetSceneObject()->SetSiblingIndex(0);
+    m_layers->NotifyLayerMoved(tooltips);
+    offers.clear();
+    m_layers->DispatchLayerEvent(1);
+    EXPECT_THAT(offers, ElementsAre("InnerLayer", "MainLayer", "TooltipLayer"));
+
+    const auto& moved = contents[0];
+    moved->GetTransform()->SetLocalScale(Vector3(2));
+    ASSERT_TRUE(m_layers->SetContentLayer(moved, "MainLayer"));
+    EXPECT_EQ(moved->GetTransform()->LocalScale(), Vector3(2)) << "already there";
+    EXPECT_EQ(main->ActiveContentCount, 1);
+    ASSERT_TRUE(m_layers->SetContentLayer(moved, "TooltipLayer"));
+    EXPECT_EQ(moved->GetTransform()->LocalScale(), Vector3(1));
+    EXPECT_EQ(main->ActiveContentCount, 0);
+    EXPECT_EQ(tooltips->ActiveContentCount, 2);
+    EXPECT_FALSE(m_layers->SetContentLayer(moved, "NoSuchLayer"));
+
+    std::vector<String> gone;
+    m_layers->LayerUnregistered.Add([&gone](const String& id) { gone.push_back(id); });
+    m_layers->RegisterLayer(inner, true);
+    EXPECT_TRUE(m_layers->SetContentToDefaultLayer(moved));
+    EXPECT_EQ(moved->ContainingLayer(), inner);
+    m_layers->UnregisterLayer(inner);
+    m_layers->UnregisterLayer(inner);
+    EXPECT_THAT(gone, ElementsAre("InnerLayer"));
+    EXPECT_EQ(m_layers->DefaultLayerId, "");
+    EXPECT_FALSE(m_layers->SetContentToDefaultLayer(moved));
+}
+
 TEST_F(WidgetsTest, NamedAnchorFollowsTheLatestPointInProportionToItsLayer) {
     const auto first = NamedOn<NamedCrossLayerAnchorPoint>("MainLayer", {100, 75, 0});
     const auto second = NamedOn<NamedCrossLayerAnchorPoint>("MainLayer", {-200, 0, 0});
@@ -151,6 +221,44 @@ TEST_F(WidgetsTest, NamedAnchorFollowsTheLatestPointInProportionToItsLayer) {
 
     first->GetSceneObject()->SetActive(false);
     EXPECT_FALSE(anchor->HasAnchorPoint());
+}
+
+// A follower that takes its point's size as a scale grows evenly by the smaller ratio; its content comes and goes with
+// its point; a point registered twice under one name is told once; and moves below 1e-5 add up until they reach it.
+TEST_F(WidgetsTest, AnAnchorFollowsSizeByScaleAndActivityAndAPointSendsOnlyMovesThatAddUp) {
+    std::vector<String> registered;
+    m_anchors->AnchorPointRegistered.Add([&](const String& name, auto&) { registered.push_back(name); });
+    const auto point = NamedOn<NamedCrossLayerAnchorPoint>("MainLayer");
+    RectTransform::Of(point->GetSceneObject())->SetSizeDelta({50, 50});
+    m_anchors->RegisterNamedAnchorPoint("Slot", point);
+    EXPECT_THAT(registered, ElementsAre("Slot"));
+
+    const auto element = ElementOn("TooltipLayer");
+    RectTransform::Of(element)->SetSizeDelta({100, 50});
+    const auto anchor = element->AddComponent<NamedCrossLayerAnchor>();
+    anchor->AnchorPointName = "Slot";
+    anchor->AdjustScaleInsteadOfRect = true;
+    anchor->ChildContent = MakeRect("Body", element);
+    element->SetActive(true);
+    StepFrames(2);
+    EXPECT_EQ(anchor->GetTransform()->LocalScale(), Vector3(0.5f));
+    EXPECT_EQ(RectTransform::Of(element)->SizeDelta(), Vector2(100, 50)) << "resized by scale only";
+
+    point->GetSceneObject()->SetActive(false);
+    EXPECT_FALSE(anchor->ChildContent->ActiveSelf());
+    point->GetSceneObject()->SetActive(true);
+    StepFrames();
+    EXPECT_TRUE(anchor->ChildContent->ActiveSelf()) << "paired again, and told of its state";
+
+    int moves = 0;
+    point->AnchorPointPositionUpdated.Add([&moves](auto&, float, auto&) { ++moves; });
+    StepFrames(2);
+    moves = 0;
+    for (int i = 1; i <= 3; ++i) {
+        point->GetTransform()->SetPosition({i * 4e-6f, 0, 0});
+        StepFrames();
+        EXPECT_EQ(moves, i < 3 ? 0 : 1) << i;
+    }
 }
 
 TEST_F(WidgetsTest, AnchorScalesItsParticleEffectsFromTheScaleTheyHadAtStart) {
@@ -462,6 +570,174 @@ TEST_F(WidgetsTest, AHidableElementStepsThroughItsStatesAndAnAnimatedOneWaitsFor
     EXPECT_FALSE(animated->GetSceneObject()->ActiveSelf());
 }
 
+// The end state of an intro tells its element once it has blended in, and again at each new entry.
+TEST_F(WidgetsTest, AnIntrosEndStateTellsItsElementOnceBlendedInAndAgainAtEachEntry) {
+    using enum UIAnimationStateBasic;
+    auto graph = Make<AnimationGraph>();
+    graph->Parameters = {{"show"}, {"hide"}};
+    const auto end = Make<UICoreAnimationEndstate>();
+    graph->States = {{.Name = "Idle", .Transitions = {{.To = "Shown", .Conditions = {{"show"}}, .Duration = 0.5f}}},
+                     {.Name = "Shown",
+                      .Behaviours = {end},
+                      .Transitions = {{.To = "Idle", .Conditions = {{"hide"}}, .ExitTime = 0}}}};
+    const auto element = ElementOn("MainLayer")->AddComponent<AnimatedHidableUIElement>();
+    element->TransitionAnimator = element->GetSceneObject()->AddComponent<Animator>();
+    element->TransitionAnimator->SetGraph(graph);
+    int shown = 0;
+    element->AnimationStateChanged.Add([&shown](const Ref<HidableUIElement>&, auto, auto to) { shown += to == Shown; });
+    element->Show();
+    StepSeconds(0.3);
+    EXPECT_EQ(element->CurrentAnimationState(), AnimatingIn) << "still blending in";
+    StepSeconds(0.4);
+    EXPECT_EQ(element->CurrentAnimationState(), Shown);
+    StepSeconds(0.5);
+    EXPECT_EQ(shown, 1) << "once an entry";
+
+    element->Hide(true);
+    element->TransitionAnimator->SetTrigger("hide");
+    StepSeconds(0.1);
+    element->Show();
+    StepSeconds(1);
+    EXPECT_EQ(element->CurrentAnimationState(), Shown);
+    EXPECT_EQ(shown, 2);
+}
+
+/// A panel that is ready as soon as it is asked, unless told to take its time.
+class PlainPanel final : public PanelBase {
+public:
+    float HideTimeoutSeconds() const override { return 1; }
+    void PrepareForDisplay() override {
+        if (Prepares) OnPreparedForDisplay();
+    }
+    bool Prepares = true;
+};
+
+/// Hands over the panels that a test gives it, when the test says.
+class HandingProvider final : public IPanelProvider {
+public:
+    void FetchPanel(const String& panelId, FetchCallback callback) override {
+        Fetches.push_back(panelId);
+        m_callback = std::move(callback);
+    }
+    void CancelPanelFetch(const String& panelId) override { Cancelled.push_back(panelId); }
+    void ReleasePanel(const Ref<PanelBase>& panel) override { Released.push_back(panel->GetStringId()); }
+    bool IsPanelReady(const String&) const override { return false; }
+    void Reset() override {}
+    void CleanUp() override {}
+
+    bool Deliver(const String& panelId, const Ref<PanelBase>& panel) { return m_callback(panelId, panel); }
+
+    std::vector<String> Fetches;
+    std::vector<String> Cancelled;
+    std::vector<String> Released;
+
+private:
+    FetchCallback m_callback;
+};
+
+// A panel without an animator ends its intro and outro within the call; an animated one ignores the late end of an
+// intro that a hide overtook, and takes no input from the start of its outro.
+TEST_F(WidgetsTest, APanelReportsOnlyTheEndsOfAnimationsStillUnderWayAndTakesNoInputWhileItLeaves) {
+    using enum UIAnimationStateBasic;
+    std::vector<String> ends;
+    const auto watch = [&ends](const Ref<PanelBase>& panel) {
+        panel->AnimateInComplete.Add([&ends](const Ref<PanelBase>& which) { ends.push_back("in " + which->Name()); });
+        panel->AnimateOutComplete.Add([&ends](const Ref<PanelBase>& which) { ends.push_back("out " + which->Name()); });
+    };
+    const auto plain = ElementOn("MainLayer")->AddComponent<PlainPanel>();
+    watch(plain);
+    plain->Show();
+    EXPECT_THAT(ends, ElementsAre("in Element"));
+    plain->Hide();
+    EXPECT_THAT(ends, ElementsAre("in Element", "out Element"));
+
+    ends.clear();
+    auto graph = Make<AnimationGraph>();
+    graph->Parameters = {{"show"}, {"hide"}};
+    graph->States.push_back({"Idle"});
+    const auto animated = ElementOn("MainLayer")->AddComponent<PlainPanel>();
+    animated->TransitionAnimator = animated->GetSceneObject()->AddComponent<Animator>();
+    animated->TransitionAnimator->SetGraph(graph);
+    animated->CanvasGroup = animated->GetSceneObject()->AddComponent<CanvasGroup>();
+    watch(animated);
+    animated->Show();
+    animated->Hide();
+    animated->OnShowComplete();
+    EXPECT_EQ(animated->CurrentAnimationState(), AnimatingOut) << "a late end of the intro";
+    EXPECT_THAT(ends, IsEmpty());
+    animated->Show();
+    animated->OnShowComplete();
+    EXPECT_TRUE(animated->CanHandleLayerEvent());
+    animated->Hide();
+    EXPECT_FALSE(animated->CanHandleLayerEvent()) << "still on screen, but leaving";
+    animated->OnHideComplete();
+    animated->OnHideComplete();
+    EXPECT_THAT(ends, ElementsAre("in Element", "out Element"));
+}
+
+// A panel is fetched once whatever asks meanwhile, is told of before its initializer runs, and is let go of at once
+// while it loads, prepares or skips its outro, and not at all when it is asked for again as it leaves.
+TEST_F(WidgetsTest, APanelIsFetchedOnceAndLetGoOfAsItsStateAllows) {
+    using enum UIAnimationStateBasic;
+    const auto provider = Make<HandingProvider>();
+    const auto manager = Make<PanelManager>(m_layers, provider);
+    std::vector<String> calls;
+    manager->OnPanelActivated.Add(
+        [&calls](const Ref<PanelBase>& panel) { calls.push_back("arrived " + panel->Name()); });
+    manager->PanelDeactivationComplete.Add([&calls](const String& id) { calls.push_back("gone " + id); });
+    const auto panelNamed = [](const char* name) {
+        const auto object = MakeRect(name, nullptr);
+        object->SetActive(false);
+        return object->AddComponent<PlainPanel>();
+    };
+
+    const auto hangar = panelNamed("Hangar");
+    manager->ActivatePanel({"Hangar", "MainLayer"}, false, [&calls](auto&) { calls.push_back("first"); });
+    manager->ActivatePanel({"Hangar", "TooltipLayer"}, false, [&calls](auto&) { calls.push_back("second"); });
+    EXPECT_THAT(provider->Fetches, ElementsAre("Hangar"));
+    EXPECT_FALSE(provider->Deliver("Dock", panelNamed("Dock"))) << "not asked for";
+    ASSERT_TRUE(provider->Deliver("Hangar", hangar));
+    EXPECT_THAT(calls, ElementsAre("arrived Hangar", "first"));
+    EXPECT_EQ(hangar->ContainingLayer()->GetStringId(), "MainLayer");
+    EXPECT_TRUE(manager->IsPanelDisplayedAndNotAnimating("Hangar"));
+    manager->DeactivatePanel("Hangar", true);
+    EXPECT_EQ(calls.back(), "gone Hangar") << "within the call";
+
+    calls.clear();
+    manager->ActivatePanel({"Dock"});
+    manager->DeactivatePanel("Dock");
+    EXPECT_THAT(provider->Cancelled, ElementsAre("Dock"));
+    const auto slow = panelNamed("Slow");
+    slow->Prepares = false;
+    manager->ActivatePanel({"Slow"});
+    provider->Deliver("Slow", slow);
+    EXPECT_TRUE(slow->GetSceneObject()->ActiveSelf());
+    manager->DeactivatePanel("Slow");
+    EXPECT_FALSE(slow->GetSceneObject()->ActiveSelf());
+    EXPECT_THAT(calls, ElementsAre("gone Dock", "arrived Slow", "gone Slow")) << "a group may be waiting for it";
+    EXPECT_THAT(provider->Released, ElementsAre("Hangar", "Slow"));
+
+    auto graph = Make<AnimationGraph>();
+    graph->Parameters = {{"show"}, {"hide"}};
+    graph->States.push_back({"Idle"});
+    const auto gate = panelNamed("Gate");
+    gate->TransitionAnimator = gate->GetSceneObject()->AddComponent<Animator>();
+    gate->TransitionAnimator->SetGraph(graph);
+    manager->ActivatePanel({"Gate"});
+    provider->Deliver("Gate", gate);
+    gate->OnShowComplete();
+    manager->DeactivatePanel("Gate");
+    EXPECT_EQ(gate->CurrentAnimationState(), AnimatingOut);
+    manager->ActivatePanel({"Gate"});
+    EXPECT_EQ(gate->CurrentAnimationState(), AnimatingIn);
+    gate->OnShowComplete();
+    StepSeconds(1.5);
+    manager->LateUpdate();
+    EXPECT_TRUE(manager->IsPanelDisplayedAndNotAnimating("Gate"));
+    EXPECT_THAT(provider->Fetches, ElementsAre("Hangar", "Dock", "Slow", "Gate"));
+    EXPECT_THAT(provider->Released, ElementsAre("Hangar", "Slow"));
+}
+
 // A text is typed out from empty after its delay, and typed again from the text first captured at each enabling.
 TEST_F(WidgetsTest, TypingOutRevealsTheFirstCapturedTextAfterItsDelay) {
     const auto object = ElementOn("MainLayer");
@@ -581,6 +857,102 @@ TEST_F(WidgetsTest, AListItemIsReadyOnceItHasAnIndexAndALayoutSizedOneAFrameLate
     }
 }
 
+// A fade in starts from clear when the element is wholly opaque, and one cut short ends at once; a faded-out element
+// stays active unless it is told otherwise.
+TEST_F(WidgetsTest, AWhollyOpaqueElementFadesInFromClearAndACutShortFadeEndsAtOnce) {
+    const auto object = ElementOn("MainLayer");
+    const auto element = object->AddComponent<FadingHidableUIElement>();
+    element->CanvasGroup = object->AddComponent<CanvasGroup>();
+    object->SetActive(true);
+    EXPECT_EQ(element->CanvasGroup->Alpha(), 0);
+    element->CanvasGroup->SetAlpha(1);
+    element->Show();
+    StepSeconds(0.05);
+    EXPECT_LT(element->CanvasGroup->Alpha(), 0.5f);
+    element->Show(true);
+    EXPECT_EQ(element->CurrentAnimationState(), UIAnimationStateBasic::Shown);
+    EXPECT_EQ(element->CanvasGroup->Alpha(), 1);
+
+    element->Hide();
+    StepSeconds(0.05);
+    element->Hide(true);
+    EXPECT_EQ(element->CurrentAnimationState(), UIAnimationStateBasic::Hidden);
+    EXPECT_EQ(element->CanvasGroup->Alpha(), 0);
+    EXPECT_TRUE(object->ActiveSelf());
+    element->DeactivateAfterHide = true;
+    element->Show(true);
+    element->Hide();
+    StepSeconds(0.3);
+    EXPECT_FALSE(object->ActiveSelf());
+}
+
+// A size takes the part of its duration that is left of its way; a new animation of it ends the old one first; and
+// one that has nowhere to go starts nothing, showing the element unless it stands at zero.
+TEST_F(WidgetsTest, ALayoutSizeTakesThePartOfItsTimeThatIsLeftAndHidesAtZero) {
+    const auto element = SceneObject::Create("Drawer")->AddComponent<LayoutElement>();
+    const auto animator = Make<LayoutElementAnimator>(element, true);
+    using enum LayoutElementProperty;
+    animator->SetProperty(PreferredHeight, 50);
+    animator->AnimateProperty(PreferredHeight, 100, 0, 0.3f);
+    StepSeconds(0.16);
+    EXPECT_EQ(element->PreferredHeight(), 100) << "half the way in half the time";
+
+    std::vector<String> ended;
+    animator->AnimateProperty(PreferredHeight, 0, 100, 0.3f, [&ended] { ended.push_back("closing"); });
+    StepSeconds(0.1);
+    const float partway = element->PreferredHeight();
+    EXPECT_GT(partway, 0);
+    EXPECT_LT(partway, 100);
+    animator->AnimateProperty(PreferredHeight, 0, 100, 0.3f, [&ended] { ended.push_back("closed"); });
+    EXPECT_THAT(ended, ElementsAre("closing"));
+    StepSeconds(0.3);
+    EXPECT_THAT(ended, ElementsAre("closing", "closed"));
+    EXPECT_EQ(element->PreferredHeight(), 0);
+    EXPECT_FALSE(element->GetSceneObject()->ActiveSelf()) << "hidden at zero";
+
+    // At zero it stays hidden, as the size says.
+    animator->AnimateProperty(PreferredHeight, 0, 100, 0.3f, [&ended] { ended.push_back("again"); });
+    EXPECT_FALSE(element->GetSceneObject()->ActiveSelf());
+    animator->SetProperty(PreferredHeight, 40);
+    element->GetSceneObject()->SetActive(false);
+    animator->AnimateProperty(PreferredHeight, 40, 0, 0.3f, [&ended] { ended.push_back("again"); });
+    EXPECT_TRUE(element->GetSceneObject()->ActiveSelf());
+    StepSeconds(0.5);
+    EXPECT_THAT(ended, ElementsAre("closing", "closed")) << "nothing was started";
+}
+
+// A rectangle pulses between its sizes on the axes it animates, and a spinner turns once a period; both stop where
+// they are when disabled.
+TEST_F(WidgetsTest, APulseAndASpinRunEndlesslyAndStopWhereTheyAreWhenDisabled) {
+    const auto object = ElementOn("MainLayer");
+    const auto rect = RectTransform::Of(object);
+    rect->SetSizeDelta({10, 30});
+    const auto pulse = object->AddComponent<RectAnimator>();
+    pulse->Target = rect;
+    pulse->AnimateY = false;
+    pulse->InitialSizeDelta = {72, 72};
+    pulse->EndSizeDelta = {104, 104};
+    pulse->Easing = Ease::Linear;
+    const auto spin = object->AddComponent<SpinAnimator>();
+    spin->SpinTarget = object;
+    spin->Period = 6;
+    object->SetActive(true);
+    EXPECT_EQ(rect->SizeDelta(), Vector2(72, 30));
+    StepSeconds(1);
+    EXPECT_NEAR(rect->SizeDelta().x, 104, 0.5f);
+    StepSeconds(0.5);
+    EXPECT_NEAR(rect->SizeDelta().x, 88, 0.5f) << "on its way back";
+    EXPECT_EQ(rect->SizeDelta().y, 30) << "not animated";
+    const Vector3 up = object->GetTransform()->Up();
+    EXPECT_NEAR(up.x, 1, 0.01f) << "a quarter turn clockwise";
+
+    object->SetActive(false);
+    const Vector2 stopped = rect->SizeDelta();
+    StepSeconds(0.5);
+    EXPECT_EQ(rect->SizeDelta(), stopped);
+    EXPECT_NEAR(object->GetTransform()->Up().x, up.x, 1e-5f);
+}
+
 TEST_F(WidgetsTest, ReversedFadeGoesOnFromWhereItIs) {
     const auto object = ElementOn("MainLayer");
     const auto element = object->AddComponent<FadingHidableUIElement>();
@@ -613,6 +985,59 @@ TEST_F(WidgetsTest, CanvaslessSpriteSortsRelativeToItsContainersDistance) {
     container->OnRelativePositionToCameraChanged();
     EXPECT_EQ(renderer->SortingOrder(), -39);
     EXPECT_EQ(renderer->SortingLayerName(), "UI_3D_Sprites");
+}
+
+// The game's container looks for the world camera every frame while it is enabled, and tells its listeners nothing
+// until there is one.
+TEST_F(WidgetsTest, TheGamesContainerWaitsForAWorldCameraAndFollowsItEveryFrameWhileEnabled) {
+    ApplicationManager::InitializeOnLoadBeforeScene();
+    m_services->Register<IApplicationManager>(ApplicationManager::Instance());
+    const auto object = ElementOn("MainLayer");
+    const auto container = object->AddComponent<BraskCanvaslessUIContainer>();
+    object->GetTransform()->SetPosition({0, 0, 42.5f});
+    std::vector<int> orders;
+    container->BaseSortingOrderChanged.Add([&orders](int order) { orders.push_back(order); });
+    object->SetActive(true);
+    StepFrames(2);
+    EXPECT_THAT(orders, IsEmpty()) << "no world camera";
+
+    const auto rig = SceneObject::Create("Rig");
+    rig->SetActive(false);
+    const auto game = rig->AddComponent<GameCamera>();
+    game->CameraComponent = SceneObject::Create("Camera", rig)->AddComponent<Camera>();
+    rig->SetActive(true);
+    StepFrames();
+    EXPECT_THAT(orders, ElementsAre(-42));
+    object->GetTransform()->SetPosition({0, 0, 10.5f});
+    StepFrames();
+    EXPECT_THAT(orders, ElementsAre(-42, -10));
+
+    object->SetActive(false);
+    object->GetTransform()->SetPosition({0, 0, 3.5f});
+    StepFrames();
+    EXPECT_THAT(orders, ElementsAre(-42, -10)) << "disabled";
+}
+
+// A world sprite is as large as its pixels over their density and fills its rectangle; without a sprite it asks for
+// no room and keeps its scale.
+TEST_F(WidgetsTest, AWorldSpriteAsksForItsPixelsOverTheirDensityAndFillsItsRectangle) {
+    const auto object = ElementOn("MainLayer");
+    const auto renderer = object->AddComponent<SpriteRenderer>();
+    const auto element = object->AddComponent<CanvaslessUISpriteController>();
+    RectTransform::Of(object)->SetSizeDelta({6, 3});
+    object->GetTransform()->SetLocalScale({2, 2, 5});
+    object->SetActive(true);
+    EXPECT_EQ(element->PreferredWidth(), 0);
+    EXPECT_EQ(element->PixelsPerUnit(), 100);
+    EXPECT_EQ(object->GetTransform()->LocalScale(), Vector3(2, 2, 5));
+
+    const auto sprite = Make<Sprite>(Texture::White(), Rect(), Vector2(0.5f), 0.5f);
+    renderer->SetSprite(sprite);
+    element->UpdateScale();
+    EXPECT_FLOAT_EQ(element->PreferredWidth(), sprite->Area().Width * 2);
+    EXPECT_FLOAT_EQ(element->PreferredHeight(), sprite->Area().Height * 2);
+    const Vector3 size = sprite->GetBounds().Size();
+    EXPECT_EQ(object->GetTransform()->LocalScale(), Vector3(6 / size.x, 3 / size.y, 5));
 }
 
 // The world's sprites and texts draw in their container's band of orders, each on its own layer, and a text sizes
@@ -738,6 +1163,42 @@ TEST_F(WidgetsTest, AProportionalGridATouchableAndTheDragThresholdFollowTheScree
     Screen::ReportDpi(0);
 }
 
+// Copies are made as they are asked for; a key keeps its first template; a key without a pool gives the default item
+// only when asked to; and released items wait, inactive, to be used again.
+TEST_F(WidgetsTest, AnItemPoolerKeepsAPoolForEachKeyAndReusesWhatWasReleased) {
+    const auto container = MakeRect("Pool", m_root);
+    const auto templateOf = [](const char* text) {
+        const auto label = MakeRect(text, nullptr)->AddComponent<CanvasText>();
+        label->SetText(text);
+        return label;
+    };
+    const auto pooler = Make<UiItemPooler<CanvasText>>(container, templateOf("Plain"), 0, 0);
+    pooler->AddTemplate("ship", templateOf("Ship"));
+    pooler->AddTemplate("ship", templateOf("Other"));
+
+    const auto first = pooler->TryFetch("ship");
+    EXPECT_EQ(container->ChildCount(), 1) << "one copy";
+    const auto second = pooler->TryFetch("ship");
+    EXPECT_EQ(first->Text(), "Ship");
+    EXPECT_EQ(second->Text(), "Ship");
+    EXPECT_EQ(container->ChildCount(), 2);
+    EXPECT_FALSE(pooler->TryFetch("base", false));
+    const auto fallback = pooler->TryFetch("base");
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(fallback->Text(), "Plain");
+
+    pooler->ReleaseAll();
+    for (const auto& item : {first, second, fallback}) {
+        EXPECT_FALSE(item->GetSceneObject()->ActiveSelf());
+        EXPECT_EQ(item->GetSceneObject()->Parent(), container);
+    }
+    const auto again = pooler->TryFetch("ship");
+    const auto againToo = pooler->TryFetch("ship");
+    EXPECT_THAT((std::vector{again, againToo}), testing::UnorderedElementsAre(first, second));
+    EXPECT_EQ(container->ChildCount(), 3) << "the two, and the default one";
+    pooler->Dispose();
+}
+
 TEST_F(WidgetsTest, BoundedScalerKeepsTheFlexDimensionWithinItsBounds) {
     const auto scaler = m_root->AddComponent<BoundedCanvasScaler>();
     scaler->ReferenceResolution = {1920, 1080};
@@ -745,6 +1206,7 @@ TEST_F(WidgetsTest, BoundedScalerKeepsTheFlexDimensionWithinItsBounds) {
     scaler->SetMinFlexSize(1440);
     scaler->SetMaxFlexSize(2560);
     EXPECT_FLOAT_EQ(scaler->ScaleForScreen({2960, 1440}), 1440.0f / 1080);
+    EXPECT_FLOAT_EQ(scaler->ScaleForScreen({1024, 768}), 768.0f / 1080);
     EXPECT_FLOAT_EQ(scaler->ScaleForScreen({1200, 1000}), 1200.0f / 1440);
     EXPECT_FLOAT_EQ(scaler->ScaleForScreen({3000, 1000}), 3000.0f / 2560);
 }
@@ -789,6 +1251,32 @@ TEST_F(WidgetsTest, FrameletButtonTakesItsSettingsOnlyWhenTheyAreApplied) {
     settings->Apply();
     EXPECT_FALSE(button->IsInteractable());
     EXPECT_EQ(Instantiate(button)->GetSceneObject()->ChildCount(), 1);
+}
+
+// A press plays the settings' own sound, or else the one of the live copy they were applied to, and applying a set
+// sound makes it the copy's; a record that is set without a sound leaves the copy's as it is.
+TEST_F(WidgetsTest, AFrameletButtonPlaysItsOwnSoundOrElseItsTemplates) {
+    RegisterTypes(ContentTypes());
+    LoadScene(R"({"objects": [
+        {"name": "Look", "id": "look", "components": [
+            {"type": "Button"}, {"type": "FrameletButtonTemplate", "fields": {"Button": "@look"}}]},
+        {"name": "Ok", "id": "ok", "components": [
+            {"type": "FrameletButton", "fields": {"Template": "@look", "Settings": "@ok"}},
+            {"type": "FrameletButtonSettings", "fields": {"Label": {"IsSet": false}}}]}]})");
+    const auto button = SceneObject::Find("Ok")->GetComponent<FrameletButton>();
+    const auto settings = button->GetComponent<FrameletButtonSettings>();
+    const auto tap = Make<BraskSound>();
+    const auto chime = Make<BraskSound>();
+    EXPECT_FALSE(settings->TryGetButtonSound());
+    button->Instance()->SetButtonSound({{true}, tap});
+    EXPECT_EQ(settings->TryGetButtonSound(), tap) << "the template's";
+    settings->ButtonSound = {{true}, chime};
+    EXPECT_EQ(settings->TryGetButtonSound(), chime);
+    settings->Apply();
+    EXPECT_EQ(button->Instance()->ButtonSound().Value, chime);
+    settings->ButtonSound = {{true}, nullptr};
+    settings->Apply();
+    EXPECT_EQ(button->Instance()->ButtonSound().Value, chime) << "no sound to give";
 }
 
 // Settings learn only the widget that took them last under another identity: taking the same ones again applies them

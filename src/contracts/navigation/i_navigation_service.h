@@ -61,7 +61,8 @@ public:
 class INavigationManager : public virtual Object {
 public:
     /// The navspace's id, its previous state and its new one; either state may be null.
-    Event<const String&, const Ref<StatelyState>&, const Ref<StatelyState>&> NavspaceStateChanged;
+    using NavigationStateChanged = Event<const String&, const Ref<StatelyState>&, const Ref<StatelyState>&>;
+    NavigationStateChanged NavspaceStateChanged;
     /// A request that no graph could take, with the error that was logged: its name and the states it met.
     Event<const String&> RequestUnanswered;
 

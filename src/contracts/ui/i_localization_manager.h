@@ -15,9 +15,13 @@ class TextWidget;
 /// thread only.
 class ILocalizationManager : public virtual Object {
 public:
+    using LocalizationChangedHandler = Event<const String&>;
+    using LocalizationRefreshedHandler = Event<Language>;
+
     /// A language has finished loading; the argument is its locale.
-    Event<const String&> LocalizationChanged;
-    Event<Language> LocalizationRefreshed;
+    LocalizationChangedHandler LocalizationChanged;
+    /// Heard by the text binders; nothing raises it.
+    LocalizationRefreshedHandler LocalizationRefreshed;
 
     virtual const Culture& DeviceCulture() const = 0;
     virtual Language CurrentLanguage() const = 0;

@@ -13,7 +13,9 @@ class UILayer;
 /// The registry of UI layers, in drawing order. Unknown layer ids are ignored or answered with false.
 class IUILayerService : public virtual Object {
 public:
-    Event<const String&> LayerUnregistered;
+    /// The id of the layer that went.
+    using LayerChangeDelegate = Event<const String&>;
+    LayerChangeDelegate LayerUnregistered;
 
     /// A second layer with the same id is not taken.
     virtual void RegisterLayer(const Ref<UILayer>& layer, bool isDefaultLayer = false) = 0;

@@ -214,6 +214,45 @@ TEST_F(WidgetsTest, ContentThatGrowsDuringADragStaysUnderTheFinger) {
     EXPECT_NEAR(view->Content()->WorldCorners()[0].y, bottom - 285, 0.5f) << "the drag begins after its first step";
 }
 
+/// Counts the refreshes of its bounds that reach the hook.
+class CountingList : public ScrollView {
+public:
+    int Refreshes = 0;
+
+protected:
+    void OnBoundsUpdated(const Bounds& /*view*/, const Bounds& /*content*/) override { ++Refreshes; }
+};
+
+// Content shorter than the view fills it away from the content's pivot and does not scroll; a position that moves the
+// content by a hundredth or less moves nothing; and a view without content asks its hook nothing.
+TEST_F(WidgetsTest, ShortContentDoesNotScrollATinyPositionChangeIsNoMoveAndNoContentIsNoHook) {
+    const auto view = AddList<CountingList>();
+    view->SetVelocity({0, 50});
+    view->SetVerticalNormalizedPosition(view->VerticalNormalizedPosition() - 0.000005f);
+    EXPECT_EQ(view->Velocity(), Vector2(0, 50)) << "0.0075 of a unit";
+    view->SetVerticalNormalizedPosition(0.5f);
+    EXPECT_EQ(view->Velocity(), Vector2(0));
+
+    view->SetMovementType(MovementType::Clamped);
+    view->Content()->SetInsetAndSize(1, 0, 200);
+    view->SetVerticalNormalizedPosition(1);
+    StepFrames(2);
+    const Vector2 top = view->Content()->AnchoredPosition();
+    PointerEvent wheel;
+    wheel.WheelDelta = {0, -3};
+    view->OnWheel(wheel);
+    EXPECT_EQ(view->Content()->AnchoredPosition(), top);
+    EXPECT_EQ(view->VerticalNormalizedPosition(), 0) << "the box reaches the view's bottom";
+    EXPECT_GT(view->Refreshes, 0);
+
+    view->SetContent(nullptr);
+    view->Refreshes = 0;
+    view->OnWheel(wheel);
+    StepFrames(2);
+    EXPECT_EQ(view->VerticalNormalizedPosition(), 0);
+    EXPECT_EQ(view->Refreshes, 0);
+}
+
 TEST_F(WidgetsTest, ScrollViewReportsItsNormalizedPosition) {
     const auto view = AddList();
     std::vector<float> seen;

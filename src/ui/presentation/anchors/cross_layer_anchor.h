@@ -31,7 +31,7 @@ private:
 class CrossLayerAnchorPoint : public LayerRelativeElement {
 public:
     /// The position as fractions of the layer, the depth in the layer's units, and the point's pivot.
-    using AnchorPointPositionEvent = Event<const Vector2&, float, const Vector2&>;
+    using AnchorPointPositionDelegate = Event<const Vector2&, float, const Vector2&>;
 
     /// Has everything sent again after this frame; or, if `immediate`, the pose at once.
     void RequestRefresh(bool immediate);
@@ -41,7 +41,7 @@ public:
     Vector3 GetEulerAnglesRelativeToLayer();
     Vector3 GetScaleRelativeToLayer();
 
-    AnchorPointPositionEvent AnchorPointPositionUpdated;
+    AnchorPointPositionDelegate AnchorPointPositionUpdated;
     Event<const Vector3&> AnchorPointRotationUpdated;
     Event<const Vector3&> AnchorPointScaleUpdated;
     Event<const Vector2&> AnchorPointRectUpdated;

@@ -42,14 +42,18 @@ Vector3 CanvaslessUIContainer::OffsetToCamera() const {
     return Camera->GetTransform()->Position() - GetTransform()->Position();
 }
 
+void BraskCanvaslessUIContainer::OnWake() {
+    m_applicationManager = BraskBinderUtils::FetchService<IApplicationManager>(GetSceneObject());
+}
+
 void BraskCanvaslessUIContainer::OnEnable() {
-    if (const auto application = BraskBinderUtils::FetchService<IApplicationManager>(GetSceneObject())) {
+    if (const auto application = m_applicationManager.Lock()) {
         application->OnUpdate.Add(Bind(this, &BraskCanvaslessUIContainer::OnApplicationUpdate));
     }
 }
 
 void BraskCanvaslessUIContainer::OnDisable() {
-    if (const auto application = BraskBinderUtils::FetchService<IApplicationManager>(GetSceneObject())) {
+    if (const auto application = m_applicationManager.Lock()) {
         application->OnUpdate.Remove(Bind(this, &BraskCanvaslessUIContainer::OnApplicationUpdate));
     }
 }

@@ -5,6 +5,8 @@
 
 namespace Brask {
 
+class IApplicationManager;
+
 /// Groups UI that is drawn in the world, without a canvas. What is below it shares a base sorting order that falls
 /// with the distance to the camera, so that nearer containers draw over farther ones.
 class CanvaslessUIContainer : public Engine::Component {
@@ -37,9 +39,13 @@ class BraskCanvaslessUIContainer final : public CanvaslessUIContainer {
 private:
     /// The world camera's, or none while no world camera is active.
     Ref<Engine::Camera> GetRelevantCamera() const override;
+    void OnWake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnApplicationUpdate() { OnRelativePositionToCameraChanged(); }
+
+    /// Found as the container wakes, so that it is let go of by the loop it joined.
+    WeakRef<IApplicationManager> m_applicationManager;
 };
 
 }  // namespace Brask

@@ -16,7 +16,9 @@ BRASK_ENUM(UIAnimationStateBasic, Hidden, AnimatingIn, Shown, AnimatingOut);
 class HidableUIElement : public Engine::Component {
 public:
     /// The element, its previous state and its new one.
-    Event<const Ref<HidableUIElement>&, UIAnimationStateBasic, UIAnimationStateBasic> AnimationStateChanged;
+    using AnimationStateChangeDelegate =
+        Event<const Ref<HidableUIElement>&, UIAnimationStateBasic, UIAnimationStateBasic>;
+    AnimationStateChangeDelegate AnimationStateChanged;
 
     static void Describe(Fields<HidableUIElement>& fields);
 

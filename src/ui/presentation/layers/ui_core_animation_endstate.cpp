@@ -18,7 +18,8 @@ void UICoreAnimationEndstate::OnStateEnter(Engine::Animator&, const Engine::Anim
 void UICoreAnimationEndstate::OnStateUpdate(Engine::Animator& animator, const Engine::AnimatorStateInfo&) {
     if (m_hasSentEvent || animator.IsInTransition()) return;
     m_hasSentEvent = true;
-    if (const auto element = animator.GetComponent<HidableUIElement>()) {
+    if (!m_hidableElement) m_hidableElement = animator.GetComponent<HidableUIElement>();
+    if (const auto element = m_hidableElement.Lock()) {
         Type == AnimationType::Show ? element->OnShowComplete() : element->OnHideComplete();
     }
 }

@@ -4,6 +4,8 @@
 
 namespace Brask {
 
+class HidableUIElement;
+
 /// Sits on the last state of an intro or outro, and tells the animated `HidableUIElement` that it has ended.
 class UICoreAnimationEndstate final : public Engine::StateBehaviour {
 public:
@@ -18,6 +20,8 @@ public:
 
 private:
     bool m_hasSentEvent = false;
+    /// The element on the animated object, found at the first report.
+    WeakRef<HidableUIElement> m_hidableElement;
 };
 
 }  // namespace Brask

@@ -42,9 +42,12 @@ void UILayerManager::Reset() {
 }
 
 void UILayerManager::NotifyLayerMoved(const Ref<UILayer>& layer) {
-    LayerInfo* info = m_layers.Find(layer->GetStringId());
-    if (!info) return;
-    info->HierarchyIndices = UICoreGeneralUtils::GetHierarchyIndices(layer->GetSceneObject());
+    if (!m_layers.Contains(layer->GetStringId())) return;
+    // A move shifts its new and old siblings too, so every path is read again.
+    for (const String& id : m_layers.Keys()) {
+        LayerInfo& info = *m_layers.Find(id);
+        if (info.Layer) info.HierarchyIndices = UICoreGeneralUtils::GetHierarchyIndices(info.Layer->GetSceneObject());
+    }
     SortLayers();
 }
 

@@ -11,8 +11,10 @@ namespace Brask {
 template <class T>
 class NamedUIElementCache {
 public:
+    using CacheDelegate = Event<const Ref<T>&>;
+
     /// Raised with an entry that was expelled, purged, or had no room at all.
-    Event<const Ref<T>&> EntryExpired;
+    CacheDelegate EntryExpired;
 
     explicit NamedUIElementCache(int maxCachedEntries = INT_MAX) { SetMaxCacheSize(maxCachedEntries); }
 
@@ -48,6 +50,7 @@ private:
     }
 
     int m_maxCacheSize = 0;
+    /// In the order they came, which is the order of expiry.
     Map<String, Ref<T>> m_cachedEntries;
 };
 

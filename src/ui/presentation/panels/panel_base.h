@@ -8,17 +8,26 @@ namespace Engine {
 class CanvasGroup;
 }
 
-/// The base of panels and popups. It takes no input while it leaves, and ignores late reports of an animation's end.
-class PanelBase : public LayerContent {
+/// What managers and caches know by a text id.
+class IStringIdentifiable : public virtual Object {
 public:
-    Event<const Ref<PanelBase>&> AnimateInComplete;
-    Event<const Ref<PanelBase>&> AnimateOutComplete;
-    Event<const Ref<PanelBase>&> ReadyForDisplay;
+    virtual String GetStringId() const = 0;
+};
+
+/// The base of panels and popups. It takes no input while it leaves, and ignores late reports of an animation's end.
+class PanelBase : public LayerContent, public virtual IStringIdentifiable {
+public:
+    using PanelAnimationDelegate = Event<const Ref<PanelBase>&>;
+    using PanelLifecycleDelegate = Event<const Ref<PanelBase>&>;
+
+    PanelAnimationDelegate AnimateInComplete;
+    PanelAnimationDelegate AnimateOutComplete;
+    PanelLifecycleDelegate ReadyForDisplay;
 
     static void Describe(Fields<PanelBase>& fields);
 
     /// The id under which managers and caches know it.
-    virtual String GetStringId() const { return Name(); }
+    String GetStringId() const override { return Name(); }
 
     /// How long an outro may run before the panel manager ends it.
     virtual float HideTimeoutSeconds() const = 0;

@@ -13,7 +13,8 @@ enum class PanelLifecycleState { Loading, Initializing, Displaying };
 class PanelManager : public virtual IPanelManager {
 public:
     /// A panel has arrived, and is about to be initialized.
-    Event<const Ref<PanelBase>&> OnPanelActivated;
+    using OnPanelActivatedDelegate = Event<const Ref<PanelBase>&>;
+    OnPanelActivatedDelegate OnPanelActivated;
 
     explicit PanelManager(Ref<IUILayerService> layerManager, Ref<IPanelProvider> panelProvider = nullptr);
 

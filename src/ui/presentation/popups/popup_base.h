@@ -10,7 +10,8 @@ namespace Brask {
 class PopupBase : public PanelBase {
 public:
     /// After the outro of a close; not when the popup was only pushed aside.
-    Event<const Ref<PopupBase>&> PopupClosed;
+    using PopupEventDelegate = Event<const Ref<PopupBase>&>;
+    PopupEventDelegate PopupClosed;
 
     static void Describe(Fields<PopupBase>& fields);
 

@@ -111,6 +111,13 @@ struct StyleCollection {
     std::vector<Ref<T>> Styles;
 };
 
+/// The collections under the names of their kinds.
+template <class T>
+using SingleStyleCollection = StyleCollection<T>;
+using ColorTransitionStyleCollection = StyleCollection<ColorTransitionStyle>;
+using AnimationTransitionStyleCollection = StyleCollection<AnimationTransitionStyle>;
+using ButtonStyleCollection = StyleCollection<ButtonStyle>;
+
 /// A whole theme in one asset, for tools. The manager fills its themes from definitions only.
 class StyleSheet final : public Engine::Asset {
 public:
