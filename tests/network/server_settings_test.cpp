@@ -11,16 +11,33 @@
 #include "network/settings/client_settings_override.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
+#include "support/temp_folder.h"
 
 namespace Brask {
 namespace {
 
 using testing::ElementsAre;
 
-/// The server settings as the client first reads them, from a data folder that the test fills beforehand.
+/// The server settings as the client first reads them, from a data folder that the test fills beforehand. The client
+/// folder is the test's own, holding what the packer wrote, so that the settings file it writes reaches no other
+/// program that runs beside it.
 class ServerSettingsTest : public EngineFixture {
 protected:
-    ServerSettingsTest() { ApplicationManager::InitializeOnLoadBeforeScene(); }
+    ServerSettingsTest() {
+        const Path packed = Engine::Resources::Folder();
+        for (const auto& entry : std::filesystem::directory_iterator(packed)) {
+            if (entry.path().filename() != "packaged")
+                std::filesystem::create_symlink(entry.path(), m_client / entry.path().filename());
+        }
+        std::filesystem::create_directories(m_client / "packaged");
+        for (const auto& entry : std::filesystem::directory_iterator(packed / "packaged")) {
+            if (entry.path().filename() != "client_settings.json")
+                std::filesystem::create_symlink(entry.path(), m_client / "packaged" / entry.path().filename());
+        }
+        Engine::Resources::SetFolder(m_client.Root());
+        ApplicationManager::InitializeOnLoadBeforeScene();
+    }
+    ~ServerSettingsTest() override { Engine::Resources::SetFolder({}); }
 
     /// The settings as the next run of the client reads them.
     static BraskServerSettings& Restarted() {
@@ -29,6 +46,9 @@ protected:
     }
     /// Runs what the main thread was asked to do after the frame: the galaxy file's writes.
     static void AfterTheFrame() { MainThreadDispatcher::Update(0); }
+
+private:
+    TempFolder m_client;
 };
 
 TEST_F(ServerSettingsTest, TheOverrideFileSwitchesTheServerAndItsSchemes) {
