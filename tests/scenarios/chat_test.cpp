@@ -51,6 +51,18 @@ protected:
         EnterTheGame();
         ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
     }
+    /// From the HUD's chat strip, through the open chat, to the friends screen over it.
+    void OpenTheFriendsScreen() {
+        Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+        Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Top/FriendsButton");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Friends"); })) << StateOf("global").Str() << Log();
+    }
+    /// Whether the widget is there and shown, wherever it lies.
+    static bool IsShown(std::string_view path) {
+        const auto widget = Engine::SceneObject::Find(path);
+        return widget && widget->ActiveInHierarchy();
+    }
     Person Join(const char* name) {
         Person person{Tessel::Platform::NewToken().Str(), {}, {}};
         person.PersonaId = Tessel::Platform::PersonaIdOfToken(person.Token);
@@ -911,10 +923,6 @@ TEST_F(ChatScenario, ALineInARoomNotOpenShowsACountedDotUntilTheRoomIsRead) {
     constexpr const char* StripDot = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND/Unread/Dot";
     constexpr const char* Open = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/";
     const std::string topDot = std::string(Open) + "Body/Chat/Top/Unread/Dot";
-    const auto shows = [](std::string_view path) {
-        const auto dot = Engine::SceneObject::Find(path);
-        return dot && dot->ActiveInHierarchy();
-    };
     const auto closeTheChat = [&] {
         Tap(std::string(Open) + "Title/CloseButton");
         ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global").Str();
@@ -924,7 +932,7 @@ TEST_F(ChatScenario, ALineInARoomNotOpenShowsACountedDotUntilTheRoomIsRead) {
     Tap(Strip);
     ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
     ASSERT_TRUE(Await([] { return !Chat()->FactionRoom()->ChannelId().IsNullOrEmpty(); })) << Log();
-    EXPECT_FALSE(shows(topDot)) << "a dot with nothing to read";
+    EXPECT_FALSE(IsShown(topDot)) << "a dot with nothing to read";
 
     // A room of the two with a line in it, read as the chat closes.
     Chat()->Initiate1on1Chat(bob.PlayerId);
@@ -938,13 +946,13 @@ TEST_F(ChatScenario, ALineInARoomNotOpenShowsACountedDotUntilTheRoomIsRead) {
     ASSERT_TRUE(Await([&] { return Contains(LinesOf(room), std::string("Bob: Hi")); })) << Log();
     closeTheChat();
     Step(5);
-    EXPECT_FALSE(shows(StripDot)) << "a dot over rooms that were read";
+    EXPECT_FALSE(IsShown(StripDot)) << "a dot over rooms that were read";
 
     // Bob's next lines wait in his room: the strip counts them on a dot.
     Pass(1);  // Closing read the room to its last line's second, as the platform stamps lines.
     Act(bob, "chat/send", {{"channel", channel}, {"text", "Still there?"}});
     Act(bob, "chat/send", {{"channel", channel}, {"text", "Need a hauler"}});
-    ASSERT_TRUE(Await([&] { return shows(StripDot); })) << Log();
+    ASSERT_TRUE(Await([&] { return IsShown(StripDot); })) << Log();
     EXPECT_TRUE(Await([&] { return Text(std::string(StripDot) + "/Count") == "2"; }))
         << Text(std::string(StripDot) + "/Count");
     Step(10);
@@ -954,20 +962,20 @@ TEST_F(ChatScenario, ALineInARoomNotOpenShowsACountedDotUntilTheRoomIsRead) {
     Tap(Strip);
     ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str();
     EXPECT_EQ(Chat()->SelectedRoom(), room);
-    EXPECT_TRUE(Await([&] { return !shows(topDot); })) << Text(topDot + "/Count");
+    EXPECT_TRUE(Await([&] { return !IsShown(topDot); })) << Text(topDot + "/Count");
 
     // While the room list is up, his room is not open: a new line of his shows the dot beside the rooms' button,
     // until the chat closes on his room.
     Tap(std::string(Open) + "Body/Chat/Top/RoomsButton");
     Pass(1);  // The platform stamps lines to the second, and a line of the second last read counts as read.
     Act(bob, "chat/send", {{"channel", channel}, {"text", "Hello?"}});
-    ASSERT_TRUE(Await([&] { return shows(topDot); })) << Log();
+    ASSERT_TRUE(Await([&] { return IsShown(topDot); })) << Log();
     EXPECT_EQ(Text(topDot + "/Count"), "1");
     Step(10);
     SaveScreenshot("chat_rooms_unread");
     closeTheChat();
     Step(5);
-    EXPECT_FALSE(shows(StripDot)) << Text(std::string(StripDot) + "/Count");
+    EXPECT_FALSE(IsShown(StripDot)) << Text(std::string(StripDot) + "/Count");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
     Close();
 }
@@ -976,15 +984,8 @@ TEST_F(ChatScenario, ALineInARoomNotOpenShowsACountedDotUntilTheRoomIsRead) {
 // gives way to the row of the player who comes into it.
 TEST_F(ChatScenario, TheFriendsScreensEmptyListsSaySoUntilAPlayerComesIntoThem) {
     constexpr const char* Screen = "FriendsMenu/Body/Friends/";
-    const auto shows = [](const std::string& path) {
-        const auto widget = Engine::SceneObject::Find(path);
-        return widget && widget->ActiveInHierarchy();
-    };
     EnterTheGameAndCloseItsMenus();
-    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
-    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Top/FriendsButton");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Friends"); })) << StateOf("global").Str() << Log();
+    ASSERT_NO_FATAL_FAILURE(OpenTheFriendsScreen());
 
     struct Empty {
         const char* List;
@@ -996,7 +997,7 @@ TEST_F(ChatScenario, TheFriendsScreensEmptyListsSaySoUntilAPlayerComesIntoThem) 
     for (const Empty& list : lists) {
         SCOPED_TRACE(list.List);
         const std::string empty = std::string(Screen) + list.List + "/Empty";
-        ASSERT_TRUE(Await([&] { return shows(empty); })) << Log();
+        ASSERT_TRUE(Await([&] { return IsShown(empty); })) << Log();
         EXPECT_EQ(Text(empty), String(list.Says));
     }
     Step(5);
@@ -1010,14 +1011,14 @@ TEST_F(ChatScenario, TheFriendsScreensEmptyListsSaySoUntilAPlayerComesIntoThem) 
     ASSERT_TRUE(AwaitTappable(invite + "AcceptButton")) << Log();
     // A row shows before its name is bound to it.
     EXPECT_TRUE(Await([&] { return Text(invite + "Name") == String("Bob"); })) << Text(invite + "Name");
-    EXPECT_FALSE(shows(std::string(Screen) + "Invites/Empty")) << "a list with a row says nothing of being empty";
+    EXPECT_FALSE(IsShown(std::string(Screen) + "Invites/Empty")) << "a list with a row says nothing of being empty";
     Tap(invite + "AcceptButton");
     const std::string friendRow = std::string(Screen) + "FriendsList/FriendRow(Clone)/Name";
-    ASSERT_TRUE(Await([&] { return shows(friendRow); })) << Log();
+    ASSERT_TRUE(Await([&] { return IsShown(friendRow); })) << Log();
     EXPECT_TRUE(Await([&] { return Text(friendRow) == String("Bob"); })) << Text(friendRow);
-    EXPECT_FALSE(shows(std::string(Screen) + "FriendsList/Empty"));
-    EXPECT_TRUE(Await([&] { return shows(std::string(Screen) + "Invites/Empty"); })) << "nobody waits any more";
-    EXPECT_TRUE(shows(std::string(Screen) + "Blocked/Empty"));
+    EXPECT_FALSE(IsShown(std::string(Screen) + "FriendsList/Empty"));
+    EXPECT_TRUE(Await([&] { return IsShown(std::string(Screen) + "Invites/Empty"); })) << "nobody waits any more";
+    EXPECT_TRUE(IsShown(std::string(Screen) + "Blocked/Empty"));
     Step(5);
     SaveScreenshot("friends_one_friend");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
@@ -1027,24 +1028,17 @@ TEST_F(ChatScenario, TheFriendsScreensEmptyListsSaySoUntilAPlayerComesIntoThem) 
 // connection is lost, and nothing again once the game's connection signs in anew and connects the friends too.
 TEST_F(ChatScenario, TheFriendsScreenSaysSoWhileTheFriendsServiceIsNotConnected) {
     constexpr const char* Offline = "FriendsMenu/Body/Friends/Offline";
-    const auto shows = [](const std::string& path) {
-        const auto widget = Engine::SceneObject::Find(path);
-        return widget && widget->ActiveInHierarchy();
-    };
     EnterTheGameAndCloseItsMenus();
-    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
-    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Top/FriendsButton");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Friends"); })) << StateOf("global").Str() << Log();
+    ASSERT_NO_FATAL_FAILURE(OpenTheFriendsScreen());
     const auto friends = Services().GetProvider<IFriendService>();
     ASSERT_TRUE(Await([&] { return friends->IsConnected(); })) << Log();
-    EXPECT_TRUE(Await([&] { return !shows(Offline); })) << "connected, and says it is not";
+    EXPECT_TRUE(Await([&] { return !IsShown(Offline); })) << "connected, and says it is not";
 
     // The server no longer has the events from where the client stands, which loses the connection.
     m_server.InjectFault("*", "/platform/events", DevServer::Response::Json(R"({"reason": "Those events are gone"})", 410));
     // The wait for events that is out already comes back once the server has held it its while.
     ASSERT_TRUE(Await([&] { return !friends->IsConnected(); })) << Log();
-    EXPECT_TRUE(Await([&] { return shows(Offline); })) << "not connected, and says nothing";
+    EXPECT_TRUE(Await([&] { return IsShown(Offline); })) << "not connected, and says nothing";
     EXPECT_EQ(Text(Offline), String("Connecting to your friends; the lists come up to date with it."));
     Step(5);
     SaveScreenshot("friends_offline");
@@ -1053,7 +1047,7 @@ TEST_F(ChatScenario, TheFriendsScreenSaysSoWhileTheFriendsServiceIsNotConnected)
     m_server.ClearFaults();
     m_server.DropConnections();
     ASSERT_TRUE(PassUntil([&] { return friends->IsConnected(); }, 60)) << Log();
-    EXPECT_TRUE(Await([&] { return !shows(Offline); })) << "connected again, and says it is not";
+    EXPECT_TRUE(Await([&] { return !IsShown(Offline); })) << "connected again, and says it is not";
 }
 
 // The back key on the question whether to decline a friend's invitation is its No: the row's buttons are offered
@@ -1063,10 +1057,7 @@ TEST_F(ChatScenario, TheBackKeyOnTheQuestionWhetherToDeclineAnInvitationIsItsNo)
     constexpr const char* Yes = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
     const std::string decline = std::string(Invites) + "InviteRow(Clone)/DeclineButton";
     EnterTheGameAndCloseItsMenus();
-    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
-    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Top/FriendsButton");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Friends"); })) << StateOf("global").Str() << Log();
+    ASSERT_NO_FATAL_FAILURE(OpenTheFriendsScreen());
     const Person bob = Join("Bob");
     const String kestrel = Services().GetProvider<IAuthService>()->GetActivePersonaId();
     Act(bob, "friends/change", {{"action", "invite"}, {"other", kestrel.Str()}});
@@ -1112,10 +1103,7 @@ TEST_F(ChatScenario, AProfileDeclinesTheInvitationOfItsPlayerAfterAsking) {
     const String kestrel = Services().GetProvider<IAuthService>()->GetActivePersonaId();
     Act(bob, "friends/change", {{"action", "invite"}, {"other", kestrel.Str()}});
     // The friends screen lists the invitation; back in the chat, Bob's name opens his profile.
-    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
-    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/Top/FriendsButton");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Friends"); })) << StateOf("global").Str() << Log();
+    ASSERT_NO_FATAL_FAILURE(OpenTheFriendsScreen());
     ASSERT_TRUE(AwaitTappable("FriendsMenu/Body/Friends/Invites/InviteRow(Clone)/DeclineButton")) << Log();
     Ui().Press(Engine::Key::Escape);
     ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
@@ -1143,13 +1131,9 @@ TEST_F(ChatScenario, AProfileDeclinesTheInvitationOfItsPlayerAfterAsking) {
     AwaitRest(Yes);
     Tap(Yes);
     // Shown, not only reachable: the closing question covers the row for a frame.
-    const auto shows = [](const std::string& path) {
-        const auto widget = Engine::SceneObject::Find(path);
-        return widget && widget->ActiveInHierarchy();
-    };
     EXPECT_TRUE(AwaitTappable(std::string(Buttons) + "AddFriendButton")) << "the profile stays";
-    EXPECT_TRUE(Await([&] { return !shows(decline); })) << "the invitation waits still";
-    EXPECT_FALSE(shows(std::string(Buttons) + "AcceptButton"));
+    EXPECT_TRUE(Await([&] { return !IsShown(decline); })) << "the invitation waits still";
+    EXPECT_FALSE(IsShown(std::string(Buttons) + "AcceptButton"));
     EXPECT_TRUE(Services().GetProvider<IFriendService>()->GetFriendInvites().empty()) << "the server keeps it";
     EXPECT_TRUE(IsIn("global", "Player Profile")) << StateOf("global").Str();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
@@ -1160,10 +1144,6 @@ TEST_F(ChatScenario, AProfileDeclinesTheInvitationOfItsPlayerAfterAsking) {
 TEST_F(ChatScenario, ARoomListOfMoreThanAPageOfFriendsPagesOnAndBack) {
     constexpr const char* Open = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/Body/Chat/";
     const std::string paging = std::string(Open) + "Paging/";
-    const auto shows = [](const std::string& path) {
-        const auto widget = Engine::SceneObject::Find(path);
-        return widget && widget->ActiveInHierarchy();
-    };
     const auto friendRows = [&] {
         int rows = 0;
         for (const auto& row : UiDriver::Find(std::string(Open) + "Rooms/Rows")->Children()) {
@@ -1194,20 +1174,20 @@ TEST_F(ChatScenario, ARoomListOfMoreThanAPageOfFriendsPagesOnAndBack) {
     Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
     ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
     Tap(std::string(Open) + "Top/RoomsButton");
-    ASSERT_TRUE(Await([&] { return shows(paging + "FirstPage"); })) << Log();
+    ASSERT_TRUE(Await([&] { return IsShown(paging + "FirstPage"); })) << Log();
     EXPECT_TRUE(Await([&] { return Text(paging + "FirstPage") == "Page 1 of 2"; })) << Text(paging + "FirstPage");
-    EXPECT_FALSE(shows(paging + "Back/PrevButton")) << "nothing before the first page";
+    EXPECT_FALSE(IsShown(paging + "Back/PrevButton")) << "nothing before the first page";
 
     Tap(paging + "On/NextButton");
-    ASSERT_TRUE(Await([&] { return shows(paging + "Back/Page"); }));
+    ASSERT_TRUE(Await([&] { return IsShown(paging + "Back/Page"); }));
     EXPECT_TRUE(Await([&] { return Text(paging + "Back/Page") == "Page 2 of 2"; })) << Text(paging + "Back/Page");
-    EXPECT_FALSE(shows(paging + "On/NextButton")) << "nothing after the last page";
+    EXPECT_FALSE(IsShown(paging + "On/NextButton")) << "nothing after the last page";
     EXPECT_TRUE(Await([&] { return friendRows() == 1; })) << "thirty friends on the first page, one on the second";
     Step(10);
     SaveScreenshot("chat_rooms_second_page");
 
     Tap(paging + "Back/FirstButton");
-    EXPECT_TRUE(Await([&] { return Text(paging + "FirstPage") == "Page 1 of 2" && shows(paging + "FirstPage"); }));
+    EXPECT_TRUE(Await([&] { return Text(paging + "FirstPage") == "Page 1 of 2" && IsShown(paging + "FirstPage"); }));
     EXPECT_TRUE(Await([&] { return friendRows() > 1; }));
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
     Close();

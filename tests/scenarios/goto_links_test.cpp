@@ -21,6 +21,7 @@
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/game_scenario.h"
+#include "support/game/promotion_content.h"
 #include "tessel/settings.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_player_content.h"
@@ -208,19 +209,9 @@ TEST_F(GoToLinks, AnInterstitialsLinkToThePlayersHomePlanetInspectsItFromTheBase
     ASSERT_TRUE(planet && sector) << Log();
     // The engine reads its promotions whenever it is asked, so the link can name the planet of this player.
     Json promotions = ParseJson(ReadTextFile(content / "promotions.json"));
-    promotions["triggers"]["interstitials"] = Json::array({{
-        {"actionid", "home_week"},
-        {"type", "message"},
-        {"subtype", "FREEFORM"},
-        {"braskItems",
-         Json::array({{{"interstitialItem",
-                        {{"items", Json::array({{{"title", "txt_promo_supply_week_title"},
-                                                 {"subTitle", "txt_promo_supply_week_body"},
-                                                 {"buttonText", "txt_promo_supply_week_button"},
-                                                 {"url", BraskGotoLinkUtils::GetGotoSpaceNodeLink(
-                                                             sector->UniqueId().Id(), planet->UniqueId().Id())
-                                                             .Str()}}})}}}}})},
-    }});
+    promotions["triggers"]["interstitials"] = SupplyWeekInterstitials(
+        "home_week",
+        BraskGotoLinkUtils::GetGotoSpaceNodeLink(sector->UniqueId().Id(), planet->UniqueId().Id()).Str());
     WriteFile(content / "promotions.json", PrintJson(promotions));
     Tap("MainHudBottom/Modes/NavButton_Galaxy");
     ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << Where() << Log();

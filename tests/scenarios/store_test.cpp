@@ -24,6 +24,7 @@
 #include "services/commerce/store_service.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "support/game/game_scenario.h"
+#include "support/game/promotion_content.h"
 #include "tessel/settings.h"
 #include "ui/binding/ui_action_registry.h"
 #include "world_rules/content/ftue_building.h"
@@ -515,17 +516,8 @@ protected:
         const Path content = m_folder.Root() / "tessel";
         std::filesystem::copy(shipped.ContentFolder, content);
         Json promotions = ParseJson(ReadTextFile(content / "promotions.json"));
-        promotions["triggers"]["interstitials"] = Json::array({{
-            {"actionid", "supply_week"},
-            {"type", "message"},
-            {"subtype", "FREEFORM"},
-            {"braskItems",
-             Json::array({{{"interstitialItem",
-                            {{"items", Json::array({{{"title", "txt_promo_supply_week_title"},
-                                                     {"subTitle", "txt_promo_supply_week_body"},
-                                                     {"buttonText", "txt_promo_supply_week_button"},
-                                                     {"url", "goto://global/transition=open_inventory"}}})}}}}})},
-        }});
+        promotions["triggers"]["interstitials"] =
+            SupplyWeekInterstitials("supply_week", "goto://global/transition=open_inventory");
         WriteFile(content / "promotions.json", PrintJson(promotions));
         auto settings = shipped;
         settings.ContentFolder = content;

@@ -1231,14 +1231,17 @@ TEST_F(WidgetsTest, DragThresholdGrowsWithTheScreensDensityAndStaysWithoutOne) {
     Screen::ReportDpi(0);
 }
 
+/// A button's look, and a button "Ok" that wears it with settings of its own that leave the label alone.
+constexpr const char* ALookAndAButtonWithItsSettings = R"({"objects": [
+    {"name": "Look", "id": "look", "components": [
+        {"type": "Button"}, {"type": "FrameletButtonTemplate", "fields": {"Button": "@look"}}]},
+    {"name": "Ok", "id": "ok", "components": [
+        {"type": "FrameletButton", "fields": {"Template": "@look", "Settings": "@ok"}},
+        {"type": "FrameletButtonSettings", "fields": {"Label": {"IsSet": false}}}]}]})";
+
 TEST_F(WidgetsTest, FrameletButtonTakesItsSettingsOnlyWhenTheyAreApplied) {
     RegisterTypes(ContentTypes());
-    LoadScene(R"({"objects": [
-        {"name": "Look", "id": "look", "components": [
-            {"type": "Button"}, {"type": "FrameletButtonTemplate", "fields": {"Button": "@look"}}]},
-        {"name": "Ok", "id": "ok", "components": [
-            {"type": "FrameletButton", "fields": {"Template": "@look", "Settings": "@ok"}},
-            {"type": "FrameletButtonSettings", "fields": {"Label": {"IsSet": false}}}]}]})");
+    LoadScene(ALookAndAButtonWithItsSettings);
     const auto button = SceneObject::Find("Ok")->GetComponent<FrameletButton>();
     const auto settings = button->GetComponent<FrameletButtonSettings>();
     int clicks = 0;
@@ -1257,12 +1260,7 @@ TEST_F(WidgetsTest, FrameletButtonTakesItsSettingsOnlyWhenTheyAreApplied) {
 // sound makes it the copy's; a record that is set without a sound leaves the copy's as it is.
 TEST_F(WidgetsTest, AFrameletButtonPlaysItsOwnSoundOrElseItsTemplates) {
     RegisterTypes(ContentTypes());
-    LoadScene(R"({"objects": [
-        {"name": "Look", "id": "look", "components": [
-            {"type": "Button"}, {"type": "FrameletButtonTemplate", "fields": {"Button": "@look"}}]},
-        {"name": "Ok", "id": "ok", "components": [
-            {"type": "FrameletButton", "fields": {"Template": "@look", "Settings": "@ok"}},
-            {"type": "FrameletButtonSettings", "fields": {"Label": {"IsSet": false}}}]}]})");
+    LoadScene(ALookAndAButtonWithItsSettings);
     const auto button = SceneObject::Find("Ok")->GetComponent<FrameletButton>();
     const auto settings = button->GetComponent<FrameletButtonSettings>();
     const auto tap = Make<BraskSound>();

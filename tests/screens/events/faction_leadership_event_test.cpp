@@ -6,28 +6,19 @@
 #include "screens/world/world_fixture.h"
 #include "server_api/requests/i_sector_requests_service.h"
 #include "support/game/service_stand_ins.h"
+#include "support/game/silent_sector_requests.h"
 #include "support/raise_action.h"
 
 namespace Brask {
 namespace {
 
 /// Keeps the contribution callbacks of the conflict rows, to answer them when the test says.
-class HeldSectorRequests final : public ISectorRequestsService {
+class HeldSectorRequests final : public SilentSectorRequests {
 public:
     void GetPlayerConflictContribution(const String& sectorId, const String&,
                                        AnswerCallback<PlayerContributionData> callback) override {
         Asked.emplace_back(sectorId, callback);
     }
-    void GetPlayerConflictPhaseContribution(const String&, const String&, AnswerCallback<PlayerContributionData>,
-                                            RequestCallback) override {}
-    void FetchSectorConflictEventTotalLeaderboard(const String&, const String&, int,
-                                                  AnswerCallback<SectorLeaderboardData>) override {}
-    void FetchSectorConflictEventPhaseLeaderboard(const String&, const String&, int,
-                                                  AnswerCallback<SectorLeaderboardData>) override {}
-    void FetchSectorLeadershipEventLeaderboard(const String&, const String&, int,
-                                               AnswerCallback<SectorLeaderboardData>) override {}
-    void GetPlayerSLEContribution(const String&, const String&, const String&, AnswerCallback<PlayerContributionData>,
-                                  RequestCallback, RequestCallback) override {}
 
     void Answer(const String& sectorId, float total, float solo) {
         auto data = Make<PlayerContributionData>();

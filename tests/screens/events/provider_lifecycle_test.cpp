@@ -4,28 +4,19 @@
 #include "screens/events/faction_leadership_event_provider.h"
 #include "screens/events/rally_fixture.h"
 #include "server_api/requests/i_sector_requests_service.h"
+#include "support/game/silent_sector_requests.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
 namespace {
 
 /// Holds every contribution request's answer, to give it after the screen that asked has closed.
-class LateSectorRequests final : public ISectorRequestsService {
+class LateSectorRequests final : public SilentSectorRequests {
 public:
     void GetPlayerConflictContribution(const String&, const String&,
                                        AnswerCallback<PlayerContributionData> callback) override {
         Held.push_back(callback);
     }
-    void GetPlayerConflictPhaseContribution(const String&, const String&, AnswerCallback<PlayerContributionData>,
-                                            RequestCallback) override {}
-    void FetchSectorConflictEventTotalLeaderboard(const String&, const String&, int,
-                                                  AnswerCallback<SectorLeaderboardData>) override {}
-    void FetchSectorConflictEventPhaseLeaderboard(const String&, const String&, int,
-                                                  AnswerCallback<SectorLeaderboardData>) override {}
-    void FetchSectorLeadershipEventLeaderboard(const String&, const String&, int,
-                                               AnswerCallback<SectorLeaderboardData>) override {}
-    void GetPlayerSLEContribution(const String&, const String&, const String&, AnswerCallback<PlayerContributionData>,
-                                  RequestCallback, RequestCallback) override {}
 
     std::vector<AnswerCallback<PlayerContributionData>> Held;
 };

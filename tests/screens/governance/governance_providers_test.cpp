@@ -13,6 +13,7 @@
 #include "server_api/requests/i_sector_requests_service.h"
 #include "support/game/alliance_requests_stand_in.h"
 #include "support/game/player_requests_stand_in.h"
+#include "support/game/silent_sector_requests.h"
 #include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
@@ -329,22 +330,6 @@ TEST_F(GovernanceHub, AFactionLeaderAssignsNoPlanetsAndOnlyAnOfferStillPendingBr
         hub->Dispose();
     }
 }
-
-/// Sector boards and contributions that are never answered.
-class SilentSectorRequests final : public ISectorRequestsService {
-public:
-    void GetPlayerConflictContribution(const String&, const String&, AnswerCallback<PlayerContributionData>) override {}
-    void GetPlayerConflictPhaseContribution(const String&, const String&, AnswerCallback<PlayerContributionData>,
-                                            RequestCallback) override {}
-    void FetchSectorConflictEventTotalLeaderboard(const String&, const String&, int,
-                                                  AnswerCallback<SectorLeaderboardData>) override {}
-    void FetchSectorConflictEventPhaseLeaderboard(const String&, const String&, int,
-                                                  AnswerCallback<SectorLeaderboardData>) override {}
-    void FetchSectorLeadershipEventLeaderboard(const String&, const String&, int,
-                                               AnswerCallback<SectorLeaderboardData>) override {}
-    void GetPlayerSLEContribution(const String&, const String&, const String&, AnswerCallback<PlayerContributionData>,
-                                  RequestCallback, RequestCallback) override {}
-};
 
 // A conflict's card comes with a running conflict that has phases and goes when the conflict ends.
 TEST_F(GovernanceHub, AConflictsCardComesWithItsPhasesAndGoesWhenItEnds) {
