@@ -1215,5 +1215,66 @@ TEST(NamedUIElementCacheTest, AFullCacheExpelsItsOldestOnePerAdditionAndAKnownId
     EXPECT_FALSE(cache.HasEntry("G"));
 }
 
+/// A component of the world that a full-screen panel hides.
+class WorldLight final : public Engine::Component {};
+
+class FullScreenComponents : public EngineFixture {
+protected:
+    /// A manager that switches the component, set up before it is enabled.
+    static Ref<FullScreenPanelComponentManager> Manage(const Ref<Engine::Component>& component) {
+        const auto object = Engine::SceneObject::Create("manager");
+        object->SetActive(false);
+        const auto manager = object->AddComponent<FullScreenPanelComponentManager>();
+        manager->ManagedBehaviours = {component};
+        object->SetActive(true);
+        return manager;
+    }
+    static Ref<WorldLight> Light() { return Engine::SceneObject::Create("light")->AddComponent<WorldLight>(); }
+    static void Shown() { FullScreenPanelComponentManager::FullScreenActivated(); }
+    static void Hidden() { FullScreenPanelComponentManager::FullScreenDeactivated(); }
+};
+
+TEST_F(FullScreenComponents, WorldComponentsStayOffUntilTheLastFullScreenPanelGoes) {
+    const auto light = Light();
+    const auto manager = Manage(light);
+    Shown();
+    Shown();
+    EXPECT_FALSE(light->Enabled());
+    Hidden();
+    EXPECT_FALSE(light->Enabled()) << "one full-screen panel is still up";
+    Hidden();
+    EXPECT_TRUE(light->Enabled());
+
+    // Hiding one more than was shown switches on what was off, and the count starts again from nothing.
+    light->SetEnabled(false);
+    Hidden();
+    EXPECT_TRUE(light->Enabled());
+    Shown();
+    Shown();
+    Hidden();
+    EXPECT_FALSE(light->Enabled()) << "a count below nothing";
+    Hidden();
+
+    // One that joins while a panel is up stays on until the next panel.
+    Shown();
+    const auto late = Light();
+    const auto lateManager = Manage(late);
+    EXPECT_TRUE(late->Enabled());
+    Shown();
+    EXPECT_FALSE(late->Enabled());
+    Hidden();
+    Hidden();
+    EXPECT_TRUE(late->Enabled());
+    EXPECT_TRUE(light->Enabled());
+
+    // A manager that is switched off or destroyed lets go of its components.
+    manager->SetEnabled(false);
+    Engine::DestroyNow(lateManager);
+    Shown();
+    EXPECT_TRUE(light->Enabled());
+    EXPECT_TRUE(late->Enabled());
+    Hidden();
+}
+
 }  // namespace
 }  // namespace Brask

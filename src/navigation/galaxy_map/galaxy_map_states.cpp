@@ -24,6 +24,7 @@
 #include "processors/fleets/fleet_path_processor.h"
 #include "processors/fleets/fleet_visibility_processors.h"
 #include "processors/scene/pooled_streamed_prefab_processor.h"
+#include "processors/scene/prefab_references.h"
 #include "processors/scene/streamed_prefab_processor.h"
 #include "processors/sectors/galaxy_processors.h"
 #include "processors/sectors/sector_processors.h"
@@ -43,9 +44,10 @@ void GalaxyMapNavState::OnEnter() {
     auto& services = Services();
     if (!m_dataProcessorCollection) {
         m_galaxySectorProcessor = Make<GalaxySectorProcessor>(services);
-        m_fleetPathProcessor =
-            Make<FleetPathProcessor>(services, EntityId(), "gal_FleetPath_plr_pfb", "gal_FleetPath_alliance_pfb",
-                                     "gal_FleetPath_cmw_pfb", "gal_FleetPath_dom_pfb", "gal_FleetPath_neu_pfb");
+        m_fleetPathProcessor = Make<FleetPathProcessor>(
+            services, EntityId(), PrefabReferences::gal_FleetPath_plr_pfb, PrefabReferences::gal_FleetPath_alliance_pfb,
+            PrefabReferences::gal_FleetPath_cmw_pfb, PrefabReferences::gal_FleetPath_dom_pfb,
+            PrefabReferences::gal_FleetPath_neu_pfb);
         m_galaxyFleetVisibilityProcessor = Make<GalaxyFleetVisibilityProcessor>(services);
         m_dataProcessorCollection = Make<Brask::DataProcessorCollection>(std::vector<Ref<DataProcessor>>{
             m_galaxySectorProcessor, m_fleetPathProcessor, m_galaxyFleetVisibilityProcessor});

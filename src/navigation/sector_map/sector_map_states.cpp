@@ -32,6 +32,7 @@
 #include "processors/fleets/fleet_visibility_processors.h"
 #include "processors/scene/culling_processors.h"
 #include "processors/scene/pooled_streamed_prefab_processor.h"
+#include "processors/scene/prefab_references.h"
 #include "processors/scene/streamed_prefab_processor.h"
 #include "processors/sectors/sector_processors.h"
 #include "processors/tasks/tasks_processor.h"
@@ -180,13 +181,18 @@ SectorMapStateAssetLoader::SectorMapStateAssetLoader(IServiceContext& services, 
       m_assetBundleManager(services.GetProvider<IAssetBundleManager>()) {}
 
 String SectorMapStateAssetLoader::IconTemplateName(std::string_view faction, std::string_view resourceKey) {
-    static constexpr std::array<const char*, 4> Resources{"Chromium", "Stonecast", "Polymerite", "XentharGas"};
-    const char* suffix = faction == "Dominion" ? "dom" : faction == "Insurgency" ? "cmw" : nullptr;
-    if (!suffix) return {};
+    // Each faction's icon of each resource, in the order of `ResourceKeys`.
+    using P = PrefabReferences;
+    static constexpr std::array<const char*, 4> Dominion{
+        P::ind_SectorViewResource_Chromium_dom_pfb, P::ind_SectorViewResource_Stonecast_dom_pfb,
+        P::ind_SectorViewResource_Polymerite_dom_pfb, P::ind_SectorViewResource_XentharGas_dom_pfb};
+    static constexpr std::array<const char*, 4> Insurgency{
+        P::ind_SectorViewResource_Chromium_cmw_pfb, P::ind_SectorViewResource_Stonecast_cmw_pfb,
+        P::ind_SectorViewResource_Polymerite_cmw_pfb, P::ind_SectorViewResource_XentharGas_cmw_pfb};
+    const auto* icons = faction == "Dominion" ? &Dominion : faction == "Insurgency" ? &Insurgency : nullptr;
+    if (!icons) return {};
     for (size_t i = 0; i < ResourceKeys.size(); ++i) {
-        if (resourceKey == ResourceKeys[i]) {
-            return String(fmt::format("ind_SectorViewResource_{}_{}_pfb", Resources[i], suffix));
-        }
+        if (resourceKey == ResourceKeys[i]) return String((*icons)[i]);
     }
     return {};
 }

@@ -13,6 +13,7 @@
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/service_context.h"
 #include "processors/fleets/fleet_utility.h"
+#include "processors/scene/prefab_references.h"
 #include "services/game/entity_util.h"
 
 namespace Brask {
@@ -62,7 +63,7 @@ Ref<Engine::SceneObject> CreatePedestal(const Ref<Engine::SceneObject>& sectorSh
     auto pedestal = Engine::SceneObject::Create("StationedFleetPedestal", container);
     pedestal->GetTransform()->SetLocalPosition(FleetUtility::ConvertServerVectorToWorldVector(position));
     pedestal->GetTransform()->SetLocalScale(1.0f / container->GetTransform()->LocalScale());
-    pedestal->AddComponent<AssetInstantiator>()->SetPrefabName("gal_StationedFleetPedestal_pfb");
+    pedestal->AddComponent<AssetInstantiator>()->SetPrefabName(PrefabReferences::gal_StationedFleetPedestal_pfb);
     return pedestal;
 }
 

@@ -22,6 +22,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/entity/runtime_entity.h"
+#include "processors/scene/prefab_references.h"
 #include "processors/sectors/galaxy_processors.h"
 #include "services/game/entity_util.h"
 #include "ui/binding/binders/binding_container.h"
@@ -283,7 +284,7 @@ void GalaxyMapPOIComponent::Initialize(IServiceContext& services, const Ref<Runt
     EntityComponent::Setup(*object, poiEntity, services);
     object->AddComponent<RelativeBindingContainer>();
     object->AddComponent<EntityIdRelativeBindingComponent>();
-    object->AddComponent<AssetInstantiator>()->SetPrefabName("gal_Pedestal");
+    object->AddComponent<AssetInstantiator>()->SetPrefabName(PrefabReferences::gal_Pedestal);
     const auto position = poiEntity ? poiEntity->Current<PositionData>() : nullptr;
     const auto transform = GetTransform();
     if (position) transform->SetLocalPosition({position->Position.x, 0, position->Position.y});

@@ -320,6 +320,7 @@ TEST_F(SceneBehavioursTest, MiningBeamEndsOnWhatLiesAheadOrCollapses) {
     beam->MaxDistance = 5;
     StepFrames();
     EXPECT_EQ(beam->LaserBeam->GetPosition(1), Vector3(0)) << "nothing within reach: the beam collapses";
+    EXPECT_EQ(beam->ImpactEffect->GetTransform()->Position(), Vector3(0)) << "and its impact with it";
 
     beam->CastARay = false;
     beam->MaxDistance = 20;

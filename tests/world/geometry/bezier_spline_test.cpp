@@ -3,6 +3,8 @@
 #include "engine/scene/scene_document.h"
 #include "world/geometry/register_types.h"
 
+#include <functional>
+
 #include <gmock/gmock.h>
 
 #include "engine/scene/scene_object.h"
@@ -97,6 +99,14 @@ TEST_F(BezierSplineTest, APointPastTheLastCurveIsTheEndPoint) {
     const Vector3 end = spline->GetTransformedKnotPoint(29);
     for (float t = 0.99999f; t < 1; t = std::nextafter(t, 2.0f)) {
         ASSERT_LT(glm::distance(spline->GetPoint(t), end), 0.01f) << t;
+        // The curve found there is the last, at its end.
+        int first = -1;
+        int second = -1;
+        float remapped = -1;
+        spline->GetKnotAndT(t, first, second, remapped);
+        ASSERT_EQ(first, 28) << t;
+        ASSERT_EQ(second, 29) << t;
+        ASSERT_NEAR(remapped, 1, 0.01) << t;
     }
 
     // One knot makes no curve at all: every t is at the knot.
@@ -172,9 +182,27 @@ TEST_F(BezierSplineTest, AMergerJoinsItsDescendantsSplines) {
     EXPECT_NEAR(merger->Length(), 40, 1e-2);
     EXPECT_THAT(merger->GetPoint(0.625f), IsAt(25, 0, 0));
     EXPECT_THAT(merger->GetPoint(1), IsAt(40, 0, 0));
-    EXPECT_THROW(merger->AddKnot({0, 0, 0}, {0, 0, 0}, {0, 0, 0}), NotSupportedError);
-    EXPECT_THROW(merger->Reverse(), NotSupportedError);
-    EXPECT_THROW(merger->SplineData(), NotSupportedError);
+
+    // It has no knots of its own to change.
+    const std::pair<std::function<void()>, const char*> refusals[] = {
+        {[&] { merger->SplineData(); }, "Bezier Spline Mergers do not contain any real Spline data"},
+        {[&] { merger->SetSplineData(Make<BezierSplineData>()); },
+         "Bezier Spline Mergers can not have their data set.  Data is read from child splines."},
+        {[&] { merger->AddKnot({0, 0, 0}, {0, 0, 0}, {0, 0, 0}); }, "Bezier Spline Mergers are unable to add knots."},
+        {[&] { merger->AddKnot({0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1); },
+         "Bezier Spline Mergers are unable to add knots."},
+        {[&] { merger->RemoveKnot(0); }, "Bezier Spline Mergers are unable to remove knots."},
+        {[&] { merger->Reverse(); }, "Bezier Spline Mergers are unable be reversed."},
+    };
+    for (const auto& [refused, message] : refusals) {
+        try {
+            refused();
+            ADD_FAILURE() << message;
+        } catch (const NotSupportedError& error) {
+            EXPECT_EQ(error.Message(), message);
+        }
+    }
+    EXPECT_EQ(merger->KnotCount(), 5);
 }
 
 TEST_F(BezierSplineTest, RotationOffsetsInterpolateBetweenTheirFractions) {

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gmock/gmock.h>
 
 #include "engine/math/random.h"
@@ -244,6 +246,47 @@ TEST_F(DeformerTest, ATranslationAnnouncesOnlyChangesBeyondTheTolerance) {
     shift->SetEnabled(false);
     shift->Deform(entry);
     EXPECT_EQ(data->Verts()[0], Vector3(1, 3, 1));
+}
+
+TEST_F(DeformerTest, EachDeformerAnnouncesEveryChangeOfItsSettingsOnce) {
+    const auto object = SceneObject::Create("ground");
+    const auto weld = object->AddComponent<DistanceWeldDefromer>();
+    const auto magnet = object->AddComponent<MagnetDeformer>();
+    const auto random = object->AddComponent<RandomDeformer>();
+    const auto smooth = object->AddComponent<SmoothDeformer>();
+    // Shared, as the deformers outlive the test's frame and announce their end.
+    const auto announced = std::make_shared<std::vector<String>>();
+    const std::pair<Ref<MeshDeformer>, const char*> deformers[] = {
+        {weld, "weld"}, {magnet, "magnet"}, {random, "random"}, {smooth, "smooth"}};
+    for (const auto& [deformer, name] : deformers) {
+        deformer->Changed.Add([announced, name](DeformerChangeType type, IMeshDeformer&) {
+            if (type == DeformerChangeType::PropertiesChanged) announced->push_back(name);
+        });
+    }
+    struct Case {
+        const char* What;
+        std::function<void()> Change;
+        std::vector<String> Expected;
+    };
+    const Case cases[] = {
+        // The weld's record starts below every threshold; the others' at their defaults.
+        {"the first frame", [] {}, {"weld"}},
+        {"nothing", [] {}, {}},
+        {"the threshold", [&] { weld->Threshold = 0.2f; }, {"weld"}},
+        {"the threshold within the tolerance", [&] { weld->Threshold = 0.2f * (1 + 5e-7f); }, {}},
+        {"the radius", [&] { magnet->Radius = 3; }, {"magnet"}},
+        {"the intensity", [&] { magnet->Intensity = 0.5f; }, {"magnet"}},
+        {"the place", [&] { object->GetTransform()->SetPosition({1, 0, 0}); }, {"magnet"}},
+        {"the amplitude", [&] { random->Amplitude = 2; }, {"random"}},
+        {"the seed", [&] { random->Seed = 4; }, {"random"}},
+        {"the amount", [&] { smooth->Amount = 0.3f; }, {"smooth"}},
+        {"the amount within the tolerance", [&] { smooth->Amount = 0.3f * (1 - 5e-7f); }, {}},
+    };
+    for (const Case& each : cases) {
+        each.Change();
+        StepFrames();
+        EXPECT_EQ(std::exchange(*announced, {}), each.Expected) << each.What;
+    }
 }
 
 TEST_F(DeformerTest, AMagnetPullsWhatIsWithinItsRadiusAndNotPastIt) {

@@ -239,6 +239,8 @@ TEST(HexGridTest, TilesMeasureRoundAndConvert) {
     EXPECT_EQ(HexTile(3, -2), HexTile(3, -2, -1));
     EXPECT_EQ(HexTile::Multiply(HexTile(1, -1, 0), 3), HexTile(3, -3, 0));
     EXPECT_EQ(Layout::HexRound(0.45f, 0.45f, -0.9f), HexTile(0, 1, -1));
+    // Halves go to the even neighbour, then q and r tie and r is recomputed.
+    EXPECT_EQ(Layout::HexRound(2.5f, -2.5f, 0), HexTile(2, -2, 0));
 
     const OffsetCoord offset = Layout::OffsetCoordFromHexTile(HexTile(3, -2, -1));
     EXPECT_EQ(offset, OffsetCoord(3, -1));

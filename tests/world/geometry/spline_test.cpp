@@ -128,6 +128,11 @@ TEST_F(SplineMeshTest, TheStripFollowsItsSplineAndItsDeformers) {
     StepFrames(2);
     EXPECT_THAT(renderer->GetMesh()->Vertices()[0], IsAt(-10, 2, 1));
 
+    // The spline's points are where the road lies in the world, so a strip moved away is built back around them.
+    m_road->GetTransform()->SetPosition({5, 0, 0});
+    StepFrames();
+    EXPECT_THAT(renderer->GetMesh()->Vertices()[0], IsAt(-15, 2, 1));
+
     m_spline->RemoveControlPoint(1);
     EXPECT_FALSE(renderer->GetMesh());
 }
