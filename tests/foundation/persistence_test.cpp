@@ -5,10 +5,13 @@
 
 #include "core/global.h"
 #include "core/zip.h"
+#include "engine/platform/desktop/desktop_services.h"
+#include "engine/platform/device.h"
 #include "foundation/device/game_version_manager.h"
 #include "foundation/persistence/file_utils.h"
 #include "foundation/persistence/md5_checksum.h"
 #include "foundation/persistence/persistent_data.h"
+#include "foundation/persistence/player_prefs_util.h"
 #include "foundation/persistence/settings.h"
 #include "foundation/persistence/unzipper.h"
 #include "foundation/threading/main_thread_dispatcher.h"
@@ -128,6 +131,29 @@ TEST(GameVersionManagerTest, TellsAnInstallFromAnUpdate) {
     EXPECT_EQ(restartWith(R"({"Major":0,"Minor":0,"Point":1})"), std::pair(false, true));
     EXPECT_EQ(restartWith(R"({"Major":9999,"Minor":0,"Point":1})"), std::pair(true, false));
     EXPECT_EQ(restartWith("{"), std::pair(true, false));
+}
+
+TEST(PlayerPrefsUtilTest, ABooleanIsTrueOnlyForOneAndEveryWriteIsOnDiskAtOnce) {
+    using Prefs = PlayerPrefsUtil;
+    Prefs::SetValue("Volume", 2);
+    EXPECT_FALSE(Prefs::GetValue("Volume", true));
+    EXPECT_EQ(Prefs::GetInt("Volume"), 2);
+    EXPECT_TRUE(Prefs::GetValue(Prefs::PlaySoundSetting, true)) << "absent, so its default";
+    EXPECT_FALSE(Prefs::AcceptedTOS());
+
+    Prefs::SetValue(Prefs::PlaySoundSetting, false);
+    Prefs::SetAcceptedTOS(true);
+    Prefs::SetValue("Scale", 1.5f);
+    Prefs::SetValue("Name", "Zoë");
+    const auto afterCrash = Engine::MakeFilePreferences(DataFolder() / "device" / "preferences.json");
+    EXPECT_EQ(afterCrash->GetInt(Prefs::PlaySoundSetting, -1), 0);
+    EXPECT_EQ(afterCrash->GetInt(Prefs::AcceptedTOSSetting), 1);
+    EXPECT_EQ(afterCrash->GetFloat("Scale"), 1.5f);
+    EXPECT_EQ(afterCrash->GetString("Name"), "Zoë");
+
+    Prefs::DeleteAll();
+    EXPECT_FALSE(Prefs::AcceptedTOS());
+    EXPECT_FALSE(Prefs::HasKey("Name"));
 }
 
 }  // namespace
