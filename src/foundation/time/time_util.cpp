@@ -9,6 +9,10 @@ namespace {
 
 constexpr int SecondsInDay = 86400;
 
+Culture DeviceCulture() {
+    return Culture::FromName(Engine::Device::Description().Locale);
+}
+
 /// On the stack: countdowns call this every frame.
 fmt::memory_buffer DurationText(int seconds, int maxUnits) {
     const int days = seconds / SecondsInDay;
@@ -52,12 +56,11 @@ int TimeUtil::StringBuilderSizeFromTimeUnits(int timeUnits, bool includeNullChar
 }
 
 String TimeUtil::LocalTimeString(int64_t timeMillis) {
-    const Culture culture = Culture::FromName(Engine::Device::Description().Locale);
-    return FromMillisecondsTimeStamp(timeMillis).ToLocalTime().ToString("t", culture);
+    return FromMillisecondsTimeStamp(timeMillis).ToLocalTime().ToString("t", DeviceCulture());
 }
 
 String TimeUtil::UtcTimeString() {
-    return ServerTimeUtil::Instance().ServerTime().ToString(LOG_TIME_FORMAT);
+    return ServerTimeUtil::Instance().ServerTime().ToString(LOG_TIME_FORMAT, DeviceCulture());
 }
 
 int64_t TimeUtil::ToTimeStamp(DateTime dateTime) {
