@@ -112,6 +112,8 @@ TEST(MD5ChecksumTest, MatchesTheDigestInEitherCaseAndNothingElse) {
 TEST(VersionNumberTest, ParsesWhatFitsAVersionCode) {
     EXPECT_EQ(VersionNumber("1").ToString(), "1.0.0");
     EXPECT_EQ(VersionNumber("1.2.3.x"), VersionNumber(1, 2, 3));
+    EXPECT_EQ(VersionNumber(" +1 .2"), VersionNumber(1, 2, 0));
+    EXPECT_EQ(VersionNumber("1.2.3").GetHashCode(), VersionNumber(1, 2, 3).GetHashCode());
     EXPECT_EQ(VersionNumber("1.-1.0").ToInt(), 9'990'000);
     EXPECT_EQ(VersionNumber("214.748.3647").ToInt(), INT32_MAX);
     EXPECT_GT(VersionNumber("2.0.0"), VersionNumber("1.99.9999"));
