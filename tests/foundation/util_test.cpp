@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/math/rotation.h"
+#include "foundation/binding/bindable.h"
 #include "foundation/math/bezier_2d.h"
 #include "foundation/math/float_utils.h"
 #include "foundation/math/lin_alg_utils.h"
@@ -8,10 +9,12 @@
 #include "foundation/math/smooth_damper.h"
 #include "foundation/math/tween_utils.h"
 #include "foundation/scene/texture_utilities.h"
+#include "foundation/util/app_domain_ext.h"
+#include "foundation/util/benchmarker.h"
 #include "foundation/util/email_verifier.h"
 #include "foundation/util/ui_utils.h"
 #include "foundation/util/url_util.h"
-#include "foundation/binding/bindable.h"
+#include "support/log_capture.h"
 
 namespace Brask {
 namespace {
@@ -102,6 +105,44 @@ TEST(BindableTest, WatchesOneModelOnce) {
     watcher->Dispose();
     second->OnPropertyChanged("c");
     EXPECT_EQ(watcher->Heard, "b");
+}
+
+TEST(BenchmarkerTest, NestedRegionsFinishIntoTheirGroupAndAnOpenOneIsReportedOnce) {
+    const LogCapture log;
+    Benchmarker::Start("Load", "all");
+    Benchmarker::Start("Load", "parse");
+    Benchmarker::End();
+    Benchmarker::End();
+    const auto& group = *Benchmarker::BenchmarkGroups().At("Load");
+    EXPECT_EQ(group.Name, "Load (0)") << "named when it was made";
+    ASSERT_EQ(group.Benchmarks.size(), 2u);
+    EXPECT_EQ(group.Benchmarks[0]->Data, "parse");
+    EXPECT_EQ(group.TotalTime, group.Benchmarks[0]->ElapsedTime + group.Benchmarks[1]->ElapsedTime);
+    EXPECT_THAT(Benchmarker::AsString().Str(), testing::StartsWith("= = = = = = = = = = \nLoad (0): (Total time: "));
+    EXPECT_THAT(Benchmarker::AsString().Str(), testing::HasSubstr("\n\t parse : "));
+
+    Benchmarker::Start("Draw");
+    Benchmarker::StartOfFrame();
+    Benchmarker::StartOfFrame();
+    EXPECT_EQ(log.Count("Missing Benchmarker.End for Benchmarker.Start"), 1);
+    EXPECT_TRUE(Benchmarker::BenchmarkGroups().At("Draw")->Benchmarks.empty()) << "dropped, not finished";
+}
+
+struct Hull : virtual Object {
+    static void Describe(Fields<Hull>& fields) { fields.Add("Mass", &Hull::Mass); }
+    int Mass = 0;
+};
+struct Frigate final : Hull {};
+struct Beacon final : virtual Object {
+    static void Describe(Fields<Beacon>& fields) { fields.Add("Range", &Beacon::Range); }
+    int Range = 0;
+};
+
+TEST(AppDomainExtTest, FindsTheRegisteredClassesThatDeriveFromABaseButNotTheBase) {
+    TypeRegistry types;
+    types.Add<Hull, Beacon, Frigate>();
+    EXPECT_THAT(AppDomainExt::GetAllDerivedTypes(types, TypeOf<Hull>()), testing::ElementsAre(&TypeOf<Frigate>()));
+    EXPECT_THAT(AppDomainExt::GetAllDerivedTypes(types, TypeOf<Beacon>()), testing::IsEmpty());
 }
 
 }  // namespace
