@@ -98,13 +98,13 @@ TEST(UnzipperTest, ExtractsEntriesButNoneThatClimbsOut) {
     EXPECT_EQ(ReadFile(DataFolder() / "copy/lists/ships"), (Bytes{1, 2}));
 }
 
-TEST(MD5ChecksumTest, MatchesTheDigestInEitherCaseAndNothingElse) {
+TEST(MD5ChecksumTest, MatchesTheLowerCaseDigestAndNothingElse) {
     const Path file = DataFolder() / "abc";
     WriteFile(file, Bytes{'a', 'b', 'c'});
     EXPECT_EQ(MD5Checksum::GetMD5(file), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_TRUE(MD5Checksum::CheckMD5(file, "900150983cd24fb0d6963f7d28e17f72"));
-    EXPECT_TRUE(MD5Checksum::CheckMD5(file, "900150983CD24FB0D6963F7D28E17F72"));
-    for (const char* wrong : {"900150983cd24fb0d6963f7d28e17f73", "900150983cd24fb0d6963f7d28e17f7", ""}) {
+    for (const char* wrong : {"900150983CD24FB0D6963F7D28E17F72", "900150983cd24fb0d6963f7d28e17f73",
+                              "900150983cd24fb0d6963f7d28e17f7", ""}) {
         EXPECT_FALSE(MD5Checksum::CheckMD5(file, wrong)) << wrong;
     }
 }
