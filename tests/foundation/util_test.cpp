@@ -48,6 +48,19 @@ TEST(SeededRandomTest, ASeedFixesTheSequence) {
     EXPECT_THAT((std::vector{random.Next(), random.Next(), random.Next()}),
                 testing::ElementsAre(1434747710, 302596119, 269548474));
     EXPECT_EQ(RandomNET4(INT32_MIN).Next(), RandomNET4(INT32_MAX).Next());
+    EXPECT_EQ(RandomNET4(-5).Next(), RandomNET4(5).Next());
+
+    const auto first = RandomFactory::Create(42), second = RandomFactory::Create(42);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(first->Next(), second->Next());
+    const auto clone = first->Clone();
+    const int eleventh = first->Next();
+    EXPECT_EQ(clone->Next(), eleventh) << "the clone goes on from the same place";
+    EXPECT_EQ(clone->Next(), first->Next()) << "and then on its own";
+    EXPECT_EQ(first->Next(5, 5), 5);
+    EXPECT_EQ(first->Next(1), 0);
+    first->Next(INT32_MIN, INT32_MAX);
+    for (int draw = 0; draw < 6; ++draw) second->Next();
+    EXPECT_EQ(first->Next(), second->Next()) << "a range wider than the modulus takes two draws";
     EXPECT_THAT(RandomUtil::Shuffled(std::vector{1, 2, 3, 4}, *RandomFactory::Create(1)),
                 testing::UnorderedElementsAre(1, 2, 3, 4));
 }
@@ -59,6 +72,7 @@ TEST(SeededRandomTest, APersistentGeneratorGoesOnWhereItWasSaved) {
     saved->Seed = 7;
     const auto first = Make<PersistantRandom>(saved);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(first->Next(), raw.Next());
+    EXPECT_EQ(saved->TimesQueried, 3);
     EXPECT_EQ(Make<PersistantRandom>(saved)->Next(), raw.Next());
 }
 
