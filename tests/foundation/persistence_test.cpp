@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/crypto.h"
 #include "core/global.h"
 #include "core/zip.h"
 #include "engine/platform/desktop/desktop_services.h"
@@ -89,10 +90,25 @@ TEST(SettingsFileTest, ChangesAreSavedAtTheNextUpdateEvenIfNobodyHoldsIt) {
 TEST(UnzipperTest, ExtractsEntriesButNoneThatClimbsOut) {
     const Path zip = DataFolder() / "package.zip", folder = DataFolder() / "out";
     WriteFile(zip, ZipArchive::Create({{"lists/ships", {1, 2}}, {"empty", {}}, {"../evil", {3}}}));
-    EXPECT_EQ(Unzipper::UnzipToMemory(zip).At("lists/ships"), (Bytes{1, 2}));
+    const auto entries = Unzipper::UnzipToMemory(zip);
+    EXPECT_EQ(entries.At("lists/ships"), (Bytes{1, 2}));
+    EXPECT_FALSE(entries.Contains("ships")) << "a name keeps its folder";
+    EXPECT_EQ(entries.At("empty"), Bytes{});
     EXPECT_THROW(Unzipper::Unzip(zip, folder), ArgumentError);
     EXPECT_FALSE(FileExists(DataFolder() / "evil"));
     EXPECT_TRUE(MD5Checksum::CheckMD5(folder / "empty", "d41d8cd98f00b204e9800998ecf8427e"));
+
+    WriteFile(zip, ZipArchive::Create({}));
+    EXPECT_TRUE(Unzipper::UnzipToMemory(zip).empty());
+    // Made by a tool that lets one name be stored twice.
+    WriteFile(zip, *FromBase64(
+                       "UEsDBBQAAAAAAAAAIQAb3wWlAQAAAAEAAAAFAAAAc2hpcHMBUEsDBBQAAAAAAAAAIQChjgw8AQAAAAEAAAAFAAAAc2hpcH"
+                       "MCUEsBAhQDFAAAAAAAAAAhABvfBaUBAAAAAQAAAAUAAAAAAAAAAAAAAIABAAAAAHNoaXBzUEsBAhQDFAAAAAAAAAAh"
+                       "AKGODDwBAAAAAQAAAAUAAAAAAAAAAAAAAIABJAAAAHNoaXBzUEsFBgAAAAACAAIAZgAAAEgAAAAAAA=="));
+    EXPECT_THROW(Unzipper::UnzipToMemory(zip), FormatError) << "no partial map";
+    EXPECT_THROW(Unzipper::UnzipToMemory(DataFolder() / "missing.zip"), IoError);
+    EXPECT_THROW(Unzipper::Unzip(DataFolder() / "missing.zip", DataFolder() / "never"), IoError);
+    EXPECT_FALSE(FileExists(DataFolder() / "never"));
 
     FileUtils::DirectoryCopy(folder, DataFolder() / "copy", true, false);
     EXPECT_EQ(ReadFile(DataFolder() / "copy/lists/ships"), (Bytes{1, 2}));
