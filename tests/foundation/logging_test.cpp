@@ -64,8 +64,7 @@ TEST(PersistentLoggerTest, KeepsTheNewestFilesAndWholeLinesFromManyThreads) {
     logger->Dispose();
     Log::Error(LogGroups::Network, "too late");
 
-    const Culture device = Culture::FromName(Engine::Device::Description().Locale);
-    const String stamp = Format(device, "[{0:yyyy/MM/dd HH:mm:ss}]", Clock::LocalNow());
+    const String stamp = Format(Engine::Device::CurrentCulture(), "[{0:yyyy/MM/dd HH:mm:ss}]", Clock::LocalNow());
     const String text = ReadTextFile(folder / "2019_03_05-14_03_09.log");
     EXPECT_TRUE(text.StartsWith(Join("", std::vector(200, stamp + " [W/Network] Socket closed\n\n")) + stamp +
                                 " [A/Network] Checked\n\n" + stamp +
@@ -82,12 +81,32 @@ TEST(GameStateLoggerTest, SaysNothingWithoutAnAgeOrWhileUsageSharingIsOff) {
     TesselUtil::Instance().SetPlayerAge(30);
     GameStateLogger::SetKeyValue("flag", true);
     GameStateLogger::SetKeyValue("half", 0.5f);
+    String& locale = Engine::Device::Description().Locale;
+    const String before = std::exchange(locale, "fr_FR");
+    GameStateLogger::SetKeyValue("moitié", 0.5f);
+    locale = before;
     GameStateLogger::SetKeyValue("text", "orion");
     PlayerPrefsUtil::SetValue(PlayerPrefsUtil::DisableUsageSharingSetting, true);
     GameStateLogger::SetKeyValue("private", 1);
     GameStateLogger::LogMessage("private");
-    EXPECT_THAT(reporter.Keys().Values(), ElementsAre("True", "0.50000000", "orion"));
+    EXPECT_THAT(reporter.Keys().Values(), ElementsAre("True", "0.50000000", "0,50000000", "orion"));
     EXPECT_THAT(reporter.Breadcrumbs(), testing::IsEmpty());
+}
+
+TEST(GameStateLoggerTest, AFailingCrashReporterDoesNotReachTheCaller) {
+    struct Failing final : Engine::ICrashReporter {
+        void Start() override {}
+        bool IsStarted() const override { return true; }
+        void SetKeyValue(std::string_view, std::string_view) override { throw IoError("full"); }
+        void Log(std::string_view) override { throw IoError("full"); }
+        Map<String, String> Keys() const override { return {}; }
+        std::vector<String> Breadcrumbs() const override { return {}; }
+    };
+    Engine::Device::Install<Engine::ICrashReporter>(Make<Failing>());
+    TesselUtil::SetInstance(Make<EditorTesselWrapper>());
+    TesselUtil::Instance().SetPlayerAge(30);
+    EXPECT_NO_THROW(GameStateLogger::LogMessage("Low memory warning."));
+    EXPECT_NO_THROW(GameStateLogger::SetKeyValue("galaxy", 1));
 }
 
 }  // namespace

@@ -27,9 +27,8 @@ DateTime TimeStampOf(const Path& file) {
 String DefaultPersistentLogConditioner::ConditionLogEvent(const LogEvent& logEvent) const {
     const String stack =
         logEvent.StackTrace ? String(LogEvent::StackTraceSeparator) + logEvent.StackTrace->ToString() : "";
-    // The device's culture does not change while the game runs; a record may come from any thread.
-    static const Culture culture = Culture::FromName(Engine::Device::Description().Locale);
-    return Format("[{0}] [{1}/{2}] {3}{4}\n", Clock::LocalNow().ToString(LOG_TIME_FORMAT, culture),
+    return Format("[{0}] [{1}/{2}] {3}{4}\n",
+                  Clock::LocalNow().ToString(LOG_TIME_FORMAT, Engine::Device::CurrentCulture()),
                   EnumName(logEvent.LogLevel).Substring(0, 1), logEvent.LogGroup->Name(), logEvent.Message, stack);
 }
 

@@ -9,10 +9,6 @@ namespace {
 
 constexpr int SecondsInDay = 86400;
 
-Culture DeviceCulture() {
-    return Culture::FromName(Engine::Device::Description().Locale);
-}
-
 /// On the stack: countdowns call this every frame.
 fmt::memory_buffer DurationText(int seconds, int maxUnits) {
     const int days = seconds / SecondsInDay;
@@ -56,11 +52,11 @@ int TimeUtil::StringBuilderSizeFromTimeUnits(int timeUnits, bool includeNullChar
 }
 
 String TimeUtil::LocalTimeString(int64_t timeMillis) {
-    return FromMillisecondsTimeStamp(timeMillis).ToLocalTime().ToString("t", DeviceCulture());
+    return FromMillisecondsTimeStamp(timeMillis).ToLocalTime().ToString("t", Engine::Device::CurrentCulture());
 }
 
 String TimeUtil::UtcTimeString() {
-    return ServerTimeUtil::Instance().ServerTime().ToString(LOG_TIME_FORMAT, DeviceCulture());
+    return ServerTimeUtil::Instance().ServerTime().ToString(LOG_TIME_FORMAT, Engine::Device::CurrentCulture());
 }
 
 int64_t TimeUtil::ToTimeStamp(DateTime dateTime) {
