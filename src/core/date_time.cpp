@@ -34,6 +34,12 @@ std::string Padded(int number, size_t width) {
     return fmt::format("{:0{}}", number, width);
 }
 
+std::string Repeated(std::string_view text, size_t times) {
+    std::string repeated;
+    for (size_t i = 0; i < times; ++i) repeated += text;
+    return repeated;
+}
+
 std::string Fraction(int64_t ticks, size_t digits) {
     return Padded(std::abs(ticks % TimeSpan::TicksPerSecond), 7).substr(0, digits);
 }
@@ -195,6 +201,8 @@ String DateTime::ToString(std::string_view pattern, const Culture& culture) cons
             case 's': return Padded(Second(), run);
             case 'f': return Fraction(m_ticks, run);
             case 't': return std::string(Hour() < 12 ? "AM" : "PM").substr(0, run);
+            case '/': return Repeated(culture.DateSeparator, run);
+            case ':': return Repeated(culture.TimeSeparator, run);
             default: return std::nullopt;
         }
     });

@@ -311,6 +311,17 @@ String PatternOf(icu::DateFormat* made, String fallback) {
     return Replace(Replace(Replace(text, "yy", "y"), "y", "yyyy"), "a", "tt");
 }
 
+/// The text between the first two fields of a pattern such as "dd.MM.yyyy", or the fallback.
+String SeparatorOf(const String& pattern, const String& fallback) {
+    const std::string_view text = pattern.View();
+    auto isField = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+    const auto fieldEnd = std::find_if_not(std::find_if(text.begin(), text.end(), isField), text.end(), isField);
+    const auto nextField = std::find_if(fieldEnd, text.end(), isField);
+    const std::string_view between(fieldEnd, nextField);
+    if (between.empty() || nextField == text.end() || between.find('\'') != between.npos) return fallback;
+    return String(between);
+}
+
 }  // namespace
 
 const Culture& Culture::Invariant() {
@@ -334,6 +345,8 @@ Culture Culture::FromName(std::string_view name) {
     culture.ShortTimePattern =
         PatternOf(Formats::createTimeInstance(Formats::kShort, locale), culture.ShortTimePattern);
     culture.LongTimePattern = PatternOf(Formats::createTimeInstance(Formats::kMedium, locale), culture.LongTimePattern);
+    culture.DateSeparator = SeparatorOf(culture.ShortDatePattern, culture.DateSeparator);
+    culture.TimeSeparator = SeparatorOf(culture.LongTimePattern, culture.TimeSeparator);
     return culture;
 }
 

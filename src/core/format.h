@@ -23,6 +23,9 @@ struct Culture {
     String ShortDatePattern = "MM/dd/yyyy";
     String ShortTimePattern = "HH:mm";
     String LongTimePattern = "HH:mm:ss";
+    /// What "/" and ":" of a date picture stand for.
+    String DateSeparator = "/";
+    String TimeSeparator = ":";
 };
 
 /// One value by one pattern.

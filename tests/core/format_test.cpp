@@ -127,6 +127,19 @@ TEST(DateTime, ParsesOffsetsAndSaturates) {
     EXPECT_EQ(DateTime(2001, 9, 9, 1, 46, 40).ToUnixSeconds(), 1'000'000'000);
 }
 
+TEST(DateTime, APicturesSlashAndColonAreTheCulturesSeparators) {
+    const DateTime date(2027, 1, 2, 3, 4, 5);
+    const std::pair<const char*, const char*> cases[] = {{"en-US", "2027/01/02 03:04:05"},
+                                                         {"de-DE", "2027.01.02 03:04:05"},
+                                                         {"fi-FI", "2027.01.02 03.04.05"},
+                                                         {"nl-NL", "2027-01-02 03:04:05"}};
+    for (const auto& [culture, text] : cases) {
+        EXPECT_EQ(date.ToString("yyyy/MM/dd HH:mm:ss", Culture::FromName(culture)), text) << culture;
+    }
+    EXPECT_EQ(date.ToString("yyyy/MM/dd HH:mm:ss"), "2027/01/02 03:04:05") << "the invariant culture's";
+    EXPECT_EQ(date.ToString("yyyy'/'MM", Culture::FromName("de-DE")), "2027/01") << "quoted, it stays";
+}
+
 TEST(Numbers, NeverOverflow) {
     EXPECT_EQ(ToInt(UnsetFloat), INT32_MAX);
     EXPECT_EQ(ToLong(-UnsetDouble), INT64_MIN);

@@ -178,6 +178,12 @@ TEST(QueuesTest, GiveTheirItemsInTheirOwnOrder) {
     EXPECT_THAT(stack.ToArray(), ElementsAre(3, 9, 1, 5));
     EXPECT_THAT((std::vector{urgent.Next(), urgent.Next(), urgent.Next(), urgent.Next()}), ElementsAre(9, 5, 3, 1));
     EXPECT_THAT(std::vector(recent.begin(), recent.end()), ElementsAre(1, 9, 3));
+    EXPECT_TRUE(urgent.Empty());
+    urgent.Add(7, 0);
+    EXPECT_EQ(urgent.Next(), 7);
+    EXPECT_TRUE(urgent.Empty()) << "the last entry leaves nothing behind";
+    recent.FillQueue(4);
+    EXPECT_THAT(std::vector(recent.begin(), recent.end()), ElementsAre(4, 4, 4));
 }
 
 TEST(DictionaryUtilsTest, CountsAndFindsTheLargest) {
@@ -274,6 +280,9 @@ TEST(KeysTest, TuplesCompareByValueAndCaselessKeysIgnoreCase) {
     const Set<Tuple<int, int>> seen{Tuple{1, 2}};
     EXPECT_TRUE(seen.Contains({1, 2}));
     EXPECT_FALSE(seen.Contains({2, 1}));
+    EXPECT_EQ((Tuple{1, 2}.GetHashCode()), (Tuple{2, 1}.GetHashCode())) << "one bucket, two keys";
+    EXPECT_EQ((Tuple{1, String("a"), true}.ToString()), "Tuple(1, a, True)");
+    EXPECT_NE((Make<Pair<int, int>>(1, 2)), (Make<Pair<int, int>>(1, 2))) << "a pair equals only itself";
 
     StringDictionary<int> ranks{{"Admiral", 1}};
     EXPECT_EQ(ranks.At("aDMIRAL"), 1);

@@ -39,11 +39,17 @@ TEST(PersistentLoggerTest, KeepsTheNewestFilesAndWholeLinesFromManyThreads) {
     Clock::UseStepped(DateTime(2019, 3, 5, 14, 3, 9));
     const Path folder = DataFolder() / PersistentLogger::LOGS_FOLDER;
     for (int day : {12, 15, 11, 14, 13}) WriteFile(folder / fmt::format("2019_02_{}-00_00_00.log", day), "old");
+    // Not named by its time: it sorts by when it was written, here between the 14th and the 15th.
+    WriteFile(folder / "notes.log", "old");
+    const auto written = DateTime(2019, 2, 14, 12, 0, 0).ToUniversalTime().ToUnixSeconds();
+    std::filesystem::last_write_time(
+        folder / "notes.log",
+        std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(written))));
 
     const auto logger = Make<PersistentLogger>(LogLevel::Warning);
     ASSERT_EQ(ListFiles(folder).size(), 3);
     EXPECT_EQ(logger->LatestLogFile()->TimeStamp, DateTime(2019, 2, 15));
-    EXPECT_EQ(logger->GetLog(1)->TimeStamp, DateTime(2019, 2, 14));
+    EXPECT_EQ(logger->GetLog(1)->File.filename(), "notes.log");
 
     std::vector<std::jthread> writers;
     for (int thread = 0; thread < 4; ++thread) {
@@ -53,11 +59,18 @@ TEST(PersistentLoggerTest, KeepsTheNewestFilesAndWholeLinesFromManyThreads) {
     }
     writers.clear();
     Log::Info(LogGroups::Network, "too verbose");
+    Log::LogImpl(LogGroups::Network, LogLevel::Assert, "Checked");
+    Log::Exception(LogGroups::DLC, IoError("full"), "Saving");
     logger->Dispose();
     Log::Error(LogGroups::Network, "too late");
 
-    const String line = Format("[{0:yyyy/MM/dd HH:mm:ss}] [W/Network] Socket closed\n\n", Clock::LocalNow());
-    EXPECT_EQ(ReadTextFile(ListFiles(folder).back()), Join("", std::vector(200, line)));
+    const String stamp = Format(Engine::Device::CurrentCulture(), "[{0:yyyy/MM/dd HH:mm:ss}]", Clock::LocalNow());
+    const String text = ReadTextFile(folder / "2019_03_05-14_03_09.log");
+    EXPECT_TRUE(text.StartsWith(Join("", std::vector(200, stamp + " [W/Network] Socket closed\n\n")) + stamp +
+                                " [A/Network] Checked\n\n" + stamp +
+                                " [E/DLC] Saving - Exception: IoError: full\n\n   at "))
+        << text;
+    EXPECT_TRUE(text.EndsWith("\n\n")) << "each frame of the stack on its own line";
 }
 
 TEST(GameStateLoggerTest, SaysNothingWithoutAnAgeOrWhileUsageSharingIsOff) {
@@ -68,12 +81,32 @@ TEST(GameStateLoggerTest, SaysNothingWithoutAnAgeOrWhileUsageSharingIsOff) {
     TesselUtil::Instance().SetPlayerAge(30);
     GameStateLogger::SetKeyValue("flag", true);
     GameStateLogger::SetKeyValue("half", 0.5f);
+    String& locale = Engine::Device::Description().Locale;
+    const String before = std::exchange(locale, "fr_FR");
+    GameStateLogger::SetKeyValue("moitié", 0.5f);
+    locale = before;
     GameStateLogger::SetKeyValue("text", "orion");
     PlayerPrefsUtil::SetValue(PlayerPrefsUtil::DisableUsageSharingSetting, true);
     GameStateLogger::SetKeyValue("private", 1);
     GameStateLogger::LogMessage("private");
-    EXPECT_THAT(reporter.Keys().Values(), ElementsAre("True", "0.50000000", "orion"));
+    EXPECT_THAT(reporter.Keys().Values(), ElementsAre("True", "0.50000000", "0,50000000", "orion"));
     EXPECT_THAT(reporter.Breadcrumbs(), testing::IsEmpty());
+}
+
+TEST(GameStateLoggerTest, AFailingCrashReporterDoesNotReachTheCaller) {
+    struct Failing final : Engine::ICrashReporter {
+        void Start() override {}
+        bool IsStarted() const override { return true; }
+        void SetKeyValue(std::string_view, std::string_view) override { throw IoError("full"); }
+        void Log(std::string_view) override { throw IoError("full"); }
+        Map<String, String> Keys() const override { return {}; }
+        std::vector<String> Breadcrumbs() const override { return {}; }
+    };
+    Engine::Device::Install<Engine::ICrashReporter>(Make<Failing>());
+    TesselUtil::SetInstance(Make<EditorTesselWrapper>());
+    TesselUtil::Instance().SetPlayerAge(30);
+    EXPECT_NO_THROW(GameStateLogger::LogMessage("Low memory warning."));
+    EXPECT_NO_THROW(GameStateLogger::SetKeyValue("galaxy", 1));
 }
 
 }  // namespace

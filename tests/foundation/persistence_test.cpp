@@ -3,12 +3,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/crypto.h"
 #include "core/global.h"
 #include "core/zip.h"
+#include "engine/platform/desktop/desktop_services.h"
+#include "engine/platform/device.h"
 #include "foundation/device/game_version_manager.h"
 #include "foundation/persistence/file_utils.h"
 #include "foundation/persistence/md5_checksum.h"
 #include "foundation/persistence/persistent_data.h"
+#include "foundation/persistence/player_prefs_util.h"
 #include "foundation/persistence/settings.h"
 #include "foundation/persistence/unzipper.h"
 #include "foundation/threading/main_thread_dispatcher.h"
@@ -86,22 +90,37 @@ TEST(SettingsFileTest, ChangesAreSavedAtTheNextUpdateEvenIfNobodyHoldsIt) {
 TEST(UnzipperTest, ExtractsEntriesButNoneThatClimbsOut) {
     const Path zip = DataFolder() / "package.zip", folder = DataFolder() / "out";
     WriteFile(zip, ZipArchive::Create({{"lists/ships", {1, 2}}, {"empty", {}}, {"../evil", {3}}}));
-    EXPECT_EQ(Unzipper::UnzipToMemory(zip).At("lists/ships"), (Bytes{1, 2}));
+    const auto entries = Unzipper::UnzipToMemory(zip);
+    EXPECT_EQ(entries.At("lists/ships"), (Bytes{1, 2}));
+    EXPECT_FALSE(entries.Contains("ships")) << "a name keeps its folder";
+    EXPECT_EQ(entries.At("empty"), Bytes{});
     EXPECT_THROW(Unzipper::Unzip(zip, folder), ArgumentError);
     EXPECT_FALSE(FileExists(DataFolder() / "evil"));
     EXPECT_TRUE(MD5Checksum::CheckMD5(folder / "empty", "d41d8cd98f00b204e9800998ecf8427e"));
+
+    WriteFile(zip, ZipArchive::Create({}));
+    EXPECT_TRUE(Unzipper::UnzipToMemory(zip).empty());
+    // Made by a tool that lets one name be stored twice.
+    WriteFile(zip, *FromBase64(
+                       "UEsDBBQAAAAAAAAAIQAb3wWlAQAAAAEAAAAFAAAAc2hpcHMBUEsDBBQAAAAAAAAAIQChjgw8AQAAAAEAAAAFAAAAc2hpcH"
+                       "MCUEsBAhQDFAAAAAAAAAAhABvfBaUBAAAAAQAAAAUAAAAAAAAAAAAAAIABAAAAAHNoaXBzUEsBAhQDFAAAAAAAAAAh"
+                       "AKGODDwBAAAAAQAAAAUAAAAAAAAAAAAAAIABJAAAAHNoaXBzUEsFBgAAAAACAAIAZgAAAEgAAAAAAA=="));
+    EXPECT_THROW(Unzipper::UnzipToMemory(zip), FormatError) << "no partial map";
+    EXPECT_THROW(Unzipper::UnzipToMemory(DataFolder() / "missing.zip"), IoError);
+    EXPECT_THROW(Unzipper::Unzip(DataFolder() / "missing.zip", DataFolder() / "never"), IoError);
+    EXPECT_FALSE(FileExists(DataFolder() / "never"));
 
     FileUtils::DirectoryCopy(folder, DataFolder() / "copy", true, false);
     EXPECT_EQ(ReadFile(DataFolder() / "copy/lists/ships"), (Bytes{1, 2}));
 }
 
-TEST(MD5ChecksumTest, MatchesTheDigestInEitherCaseAndNothingElse) {
+TEST(MD5ChecksumTest, MatchesTheLowerCaseDigestAndNothingElse) {
     const Path file = DataFolder() / "abc";
     WriteFile(file, Bytes{'a', 'b', 'c'});
     EXPECT_EQ(MD5Checksum::GetMD5(file), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_TRUE(MD5Checksum::CheckMD5(file, "900150983cd24fb0d6963f7d28e17f72"));
-    EXPECT_TRUE(MD5Checksum::CheckMD5(file, "900150983CD24FB0D6963F7D28E17F72"));
-    for (const char* wrong : {"900150983cd24fb0d6963f7d28e17f73", "900150983cd24fb0d6963f7d28e17f7", ""}) {
+    for (const char* wrong : {"900150983CD24FB0D6963F7D28E17F72", "900150983cd24fb0d6963f7d28e17f73",
+                              "900150983cd24fb0d6963f7d28e17f7", ""}) {
         EXPECT_FALSE(MD5Checksum::CheckMD5(file, wrong)) << wrong;
     }
 }
@@ -109,6 +128,8 @@ TEST(MD5ChecksumTest, MatchesTheDigestInEitherCaseAndNothingElse) {
 TEST(VersionNumberTest, ParsesWhatFitsAVersionCode) {
     EXPECT_EQ(VersionNumber("1").ToString(), "1.0.0");
     EXPECT_EQ(VersionNumber("1.2.3.x"), VersionNumber(1, 2, 3));
+    EXPECT_EQ(VersionNumber(" +1 .2"), VersionNumber(1, 2, 0));
+    EXPECT_EQ(VersionNumber("1.2.3").GetHashCode(), VersionNumber(1, 2, 3).GetHashCode());
     EXPECT_EQ(VersionNumber("1.-1.0").ToInt(), 9'990'000);
     EXPECT_EQ(VersionNumber("214.748.3647").ToInt(), INT32_MAX);
     EXPECT_GT(VersionNumber("2.0.0"), VersionNumber("1.99.9999"));
@@ -128,6 +149,29 @@ TEST(GameVersionManagerTest, TellsAnInstallFromAnUpdate) {
     EXPECT_EQ(restartWith(R"({"Major":0,"Minor":0,"Point":1})"), std::pair(false, true));
     EXPECT_EQ(restartWith(R"({"Major":9999,"Minor":0,"Point":1})"), std::pair(true, false));
     EXPECT_EQ(restartWith("{"), std::pair(true, false));
+}
+
+TEST(PlayerPrefsUtilTest, ABooleanIsTrueOnlyForOneAndEveryWriteIsOnDiskAtOnce) {
+    using Prefs = PlayerPrefsUtil;
+    Prefs::SetValue("Volume", 2);
+    EXPECT_FALSE(Prefs::GetValue("Volume", true));
+    EXPECT_EQ(Prefs::GetInt("Volume"), 2);
+    EXPECT_TRUE(Prefs::GetValue(Prefs::PlaySoundSetting, true)) << "absent, so its default";
+    EXPECT_FALSE(Prefs::AcceptedTOS());
+
+    Prefs::SetValue(Prefs::PlaySoundSetting, false);
+    Prefs::SetAcceptedTOS(true);
+    Prefs::SetValue("Scale", 1.5f);
+    Prefs::SetValue("Name", "Zoë");
+    const auto afterCrash = Engine::MakeFilePreferences(DataFolder() / "device" / "preferences.json");
+    EXPECT_EQ(afterCrash->GetInt(Prefs::PlaySoundSetting, -1), 0);
+    EXPECT_EQ(afterCrash->GetInt(Prefs::AcceptedTOSSetting), 1);
+    EXPECT_EQ(afterCrash->GetFloat("Scale"), 1.5f);
+    EXPECT_EQ(afterCrash->GetString("Name"), "Zoë");
+
+    Prefs::DeleteAll();
+    EXPECT_FALSE(Prefs::AcceptedTOS());
+    EXPECT_FALSE(Prefs::HasKey("Name"));
 }
 
 }  // namespace

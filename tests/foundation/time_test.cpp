@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "app/application_manager.h"
+#include "engine/platform/device.h"
 #include "foundation/logging/log.h"
 #include "foundation/network/stomp_message_types.h"
 #include "foundation/time/time_util.h"
@@ -14,7 +15,8 @@ TEST(TimeUtilTest, WritesTheLargestUnitsThatAreNotZero) {
     const std::tuple<int, int, const char*> cases[] = {
         {0, 2, "00s"},           {45, 2, "45s"},        {90, 2, "01m30s"},     {3601, 2, "01h01s"},
         {86461, 2, "01d01m"},    {694800, 2, "01w01d"}, {60480000, 2, "100w"}, {3725, 1, "01h"},
-        {90061, 3, "01d01h01m"}, {-5, 2, ""},           {-60, 2, "00s"},       {INT32_MAX, 2, "3550w05d"}};
+        {90061, 3, "01d01h01m"}, {-5, 2, ""},           {-60, 2, "00s"},       {INT32_MAX, 2, "3550w05d"},
+        {60, 2, "01m"},          {604800, 2, "01w"}};
     GarbageFreeString buffer(1);
     for (const auto& [seconds, units, text] : cases) {
         EXPECT_EQ(TimeUtil::TimeString(seconds, units), text);
@@ -22,6 +24,17 @@ TEST(TimeUtilTest, WritesTheLargestUnitsThatAreNotZero) {
         EXPECT_EQ(buffer.View(), text);
     }
     EXPECT_EQ(TimeUtil::ToTimeStamp(DateTime(1969, 12, 31, 23, 59, 59, 500)), -1);
+    EXPECT_EQ(TimeUtil::ToTimeStamp(DateTime(1970, 1, 1, 0, 0, 1, 999)), 1);
+    EXPECT_EQ(TimeUtil::ToTimeStampMillis(DateTime(1969, 12, 31, 23, 59, 59, 500)), -500);
+}
+
+TEST(TimeUtilTest, TheLogTimeHasTheDeviceCulturesSeparators) {
+    String& locale = Engine::Device::Description().Locale;
+    const String before = locale;
+    auto logTimeIn = [&](const char* culture) { return (locale = culture, TimeUtil::UtcTimeString().Str()); };
+    EXPECT_THAT(logTimeIn("de_DE"), testing::MatchesRegex("[0-9]{4}[.][0-9]{2}[.][0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}"));
+    EXPECT_THAT(logTimeIn("en_US"), testing::MatchesRegex("[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}"));
+    locale = before;
 }
 
 class UniverseTimeTest : public EngineFixture {

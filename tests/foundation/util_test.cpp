@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/math/rotation.h"
+#include "foundation/binding/bindable.h"
 #include "foundation/math/bezier_2d.h"
 #include "foundation/math/float_utils.h"
 #include "foundation/math/lin_alg_utils.h"
@@ -8,10 +9,12 @@
 #include "foundation/math/smooth_damper.h"
 #include "foundation/math/tween_utils.h"
 #include "foundation/scene/texture_utilities.h"
+#include "foundation/util/app_domain_ext.h"
+#include "foundation/util/benchmarker.h"
 #include "foundation/util/email_verifier.h"
 #include "foundation/util/ui_utils.h"
 #include "foundation/util/url_util.h"
-#include "foundation/binding/bindable.h"
+#include "support/log_capture.h"
 
 namespace Brask {
 namespace {
@@ -45,6 +48,19 @@ TEST(SeededRandomTest, ASeedFixesTheSequence) {
     EXPECT_THAT((std::vector{random.Next(), random.Next(), random.Next()}),
                 testing::ElementsAre(1434747710, 302596119, 269548474));
     EXPECT_EQ(RandomNET4(INT32_MIN).Next(), RandomNET4(INT32_MAX).Next());
+    EXPECT_EQ(RandomNET4(-5).Next(), RandomNET4(5).Next());
+
+    const auto first = RandomFactory::Create(42), second = RandomFactory::Create(42);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(first->Next(), second->Next());
+    const auto clone = first->Clone();
+    const int eleventh = first->Next();
+    EXPECT_EQ(clone->Next(), eleventh) << "the clone goes on from the same place";
+    EXPECT_EQ(clone->Next(), first->Next()) << "and then on its own";
+    EXPECT_EQ(first->Next(5, 5), 5);
+    EXPECT_EQ(first->Next(1), 0);
+    first->Next(INT32_MIN, INT32_MAX);
+    for (int draw = 0; draw < 6; ++draw) second->Next();
+    EXPECT_EQ(first->Next(), second->Next()) << "a range wider than the modulus takes two draws";
     EXPECT_THAT(RandomUtil::Shuffled(std::vector{1, 2, 3, 4}, *RandomFactory::Create(1)),
                 testing::UnorderedElementsAre(1, 2, 3, 4));
 }
@@ -56,6 +72,7 @@ TEST(SeededRandomTest, APersistentGeneratorGoesOnWhereItWasSaved) {
     saved->Seed = 7;
     const auto first = Make<PersistantRandom>(saved);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(first->Next(), raw.Next());
+    EXPECT_EQ(saved->TimesQueried, 3);
     EXPECT_EQ(Make<PersistantRandom>(saved)->Next(), raw.Next());
 }
 
@@ -102,6 +119,44 @@ TEST(BindableTest, WatchesOneModelOnce) {
     watcher->Dispose();
     second->OnPropertyChanged("c");
     EXPECT_EQ(watcher->Heard, "b");
+}
+
+TEST(BenchmarkerTest, NestedRegionsFinishIntoTheirGroupAndAnOpenOneIsReportedOnce) {
+    const LogCapture log;
+    Benchmarker::Start("Load", "all");
+    Benchmarker::Start("Load", "parse");
+    Benchmarker::End();
+    Benchmarker::End();
+    const auto& group = *Benchmarker::BenchmarkGroups().At("Load");
+    EXPECT_EQ(group.Name, "Load (0)") << "named when it was made";
+    ASSERT_EQ(group.Benchmarks.size(), 2u);
+    EXPECT_EQ(group.Benchmarks[0]->Data, "parse");
+    EXPECT_EQ(group.TotalTime, group.Benchmarks[0]->ElapsedTime + group.Benchmarks[1]->ElapsedTime);
+    EXPECT_THAT(Benchmarker::AsString().Str(), testing::StartsWith("= = = = = = = = = = \nLoad (0): (Total time: "));
+    EXPECT_THAT(Benchmarker::AsString().Str(), testing::HasSubstr("\n\t parse : "));
+
+    Benchmarker::Start("Draw");
+    Benchmarker::StartOfFrame();
+    Benchmarker::StartOfFrame();
+    EXPECT_EQ(log.Count("Missing Benchmarker.End for Benchmarker.Start"), 1);
+    EXPECT_TRUE(Benchmarker::BenchmarkGroups().At("Draw")->Benchmarks.empty()) << "dropped, not finished";
+}
+
+struct Hull : virtual Object {
+    static void Describe(Fields<Hull>& fields) { fields.Add("Mass", &Hull::Mass); }
+    int Mass = 0;
+};
+struct Frigate final : Hull {};
+struct Beacon final : virtual Object {
+    static void Describe(Fields<Beacon>& fields) { fields.Add("Range", &Beacon::Range); }
+    int Range = 0;
+};
+
+TEST(AppDomainExtTest, FindsTheRegisteredClassesThatDeriveFromABaseButNotTheBase) {
+    TypeRegistry types;
+    types.Add<Hull, Beacon, Frigate>();
+    EXPECT_THAT(AppDomainExt::GetAllDerivedTypes(types, TypeOf<Hull>()), testing::ElementsAre(&TypeOf<Frigate>()));
+    EXPECT_THAT(AppDomainExt::GetAllDerivedTypes(types, TypeOf<Beacon>()), testing::IsEmpty());
 }
 
 }  // namespace

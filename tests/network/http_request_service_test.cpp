@@ -6,6 +6,7 @@
 #include "network/http/net_stats.h"
 #include "network/http/network_heartbeat.h"
 #include "network_fixture.h"
+#include "services/account/sdk/editor_tessel_wrapper.h"
 
 namespace Brask {
 
@@ -157,6 +158,35 @@ TEST_F(HttpRequestServiceTest, A401ForASessionReplacedDuringAPauseIsIgnored) {
     AwaitIdle();
     EXPECT_EQ(m_outcome, "");
     EXPECT_THAT(Errors(), testing::IsEmpty());
+}
+
+TEST_F(HttpRequestServiceTest, TheCrashReportHasTheNetworksStateAndItsTrafficOnlyWhenTheConfigurationAsks) {
+    AwaitIdle();
+    auto& reporter = Engine::Device::CrashReporter();
+    reporter.Start();
+    TesselUtil::SetInstance(Make<EditorTesselWrapper>());
+    TesselUtil::Instance().SetPlayerAge(30);
+    auto keysStartingWith = [&](std::string_view prefix) {
+        return std::ranges::count_if(reporter.Keys().Keys(), [&](const String& key) { return key.StartsWith(prefix); });
+    };
+    auto configure = [](bool logTraffic) {
+        const auto config = Make<ClientConfigData>();
+        config->ViewServiceTimeoutSec = 600;
+        config->NetworkAvailabilityTimeoutSec = 15;
+        config->FeatureSwitches.Add(BraskClientConfig::FeatureLogNetStats, logTraffic);
+        BraskClientConfig::Instance().SetConfigFromServer(config);
+    };
+    configure(false);
+    EXPECT_EQ(keysStartingWith("network_"), 5);
+    EXPECT_EQ(keysStartingWith("netstats_"), 0);
+    EXPECT_EQ(reporter.Keys().At("network_server_reachable"), "True");
+
+    configure(true);
+    EXPECT_EQ(keysStartingWith("netstats_"), 6);
+    EXPECT_NE(reporter.Keys().GetOrDefault(m_network->CurrentNetworkInfo().IsWifi() ? "netstats_wifi_http_down"
+                                                                                    : "netstats_mobile_http_down"),
+              "0")
+        << "the pings so far";
 }
 
 TEST_F(HttpRequestServiceTest, TheHeartbeatLosesAndFindsTheServer) {

@@ -38,6 +38,10 @@ DeviceDescription& Device::Description() {
     return Global<Holder>::Get().Description;
 }
 
+Culture Device::CurrentCulture() {
+    return Culture::FromName(Description().Locale);
+}
+
 IPreferences& Device::Preferences() {
     return Service<IPreferences>([] { return MakeFilePreferences(DeviceFile("preferences.json")); });
 }

@@ -5,6 +5,7 @@
 #include "core/containers.h"
 #include "core/date_time.h"
 #include "core/enum.h"
+#include "core/format.h"
 #include "core/global.h"
 
 // The phone's services. `Device` hands out the desktop's answers, which keep their files under "device/" in the data
@@ -210,6 +211,8 @@ public:
     Device() = delete;
 
     static DeviceDescription& Description();
+    /// The culture of the device's locale: how untranslated numbers and dates are written, such as a log's times.
+    static Culture CurrentCulture();
     static IPreferences& Preferences();
     static IDeviceStatus& Status();
     static ILaunchParameters& LaunchParameters();

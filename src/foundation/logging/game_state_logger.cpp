@@ -29,6 +29,10 @@ void GameStateLogger::SetKeyValue(std::string_view key, std::string_view value) 
     Report([&](Engine::ICrashReporter& reporter) { reporter.SetKeyValue(key, value); });
 }
 
+void GameStateLogger::SetKeyValue(std::string_view key, float value) {
+    SetKeyValue(key, FormatValue(value, "0.00000000", Engine::Device::CurrentCulture()));
+}
+
 void GameStateLogger::LogPauseState(bool pause) {
     SetKeyValue(pause ? LAST_TIME_PAUSED : LAST_TIME_UNPAUSED, TimeUtil::UtcTimeString());
 }

@@ -45,7 +45,8 @@ public:
     static void SetKeyValue(std::string_view key, std::string_view value);
     /// Whole numbers in decimal, bools as "True" or "False".
     static void SetKeyValue(std::string_view key, std::integral auto value) { SetKeyValue(key, FormatValue(value)); }
-    static void SetKeyValue(std::string_view key, float value) { SetKeyValue(key, FormatValue(value, "0.00000000")); }
+    /// Eight decimals, with the device culture's separator.
+    static void SetKeyValue(std::string_view key, float value);
     static void SetKeyValue(std::string_view key, const RuntimeEntityRef& value) {
         SetKeyValue(key, value.EntityId().Id());
     }

@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/engine_log.h"
 #include "core/pattern.h"
+#include "engine/platform/device.h"
 
 namespace Brask {
 namespace {
@@ -26,7 +27,8 @@ DateTime TimeStampOf(const Path& file) {
 String DefaultPersistentLogConditioner::ConditionLogEvent(const LogEvent& logEvent) const {
     const String stack =
         logEvent.StackTrace ? String(LogEvent::StackTraceSeparator) + logEvent.StackTrace->ToString() : "";
-    return Format("[{0}] [{1}/{2}] {3}{4}\n", Clock::LocalNow().ToString(LOG_TIME_FORMAT),
+    return Format("[{0}] [{1}/{2}] {3}{4}\n",
+                  Clock::LocalNow().ToString(LOG_TIME_FORMAT, Engine::Device::CurrentCulture()),
                   EnumName(logEvent.LogLevel).Substring(0, 1), logEvent.LogGroup->Name(), logEvent.Message, stack);
 }
 

@@ -3,7 +3,6 @@
 #include <istream>
 
 #include "core/crypto.h"
-#include "core/string.h"
 
 namespace Brask::MD5Checksum {
 
@@ -16,8 +15,7 @@ String GetMD5(std::istream& stream) {
 }
 
 bool CheckMD5(const Path& file, std::string_view expectedMD5) {
-    // Manifests written by other tools may spell the digits in upper case; they name the same digest.
-    return EqualsIgnoreCase(GetMD5(file), expectedMD5);
+    return GetMD5(file) == expectedMD5;
 }
 
 }  // namespace Brask::MD5Checksum

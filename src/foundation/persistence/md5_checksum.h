@@ -11,7 +11,7 @@ namespace Brask::MD5Checksum {
 String GetMD5(const Path& file);
 /// Of what is left in the stream.
 String GetMD5(std::istream& stream);
-/// Hexadecimal digits match in either case.
+/// Exactly, as the manifests write the digest: the same digits in upper case do not match.
 bool CheckMD5(const Path& file, std::string_view expectedMD5);
 
 }  // namespace Brask::MD5Checksum

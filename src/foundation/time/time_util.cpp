@@ -52,12 +52,11 @@ int TimeUtil::StringBuilderSizeFromTimeUnits(int timeUnits, bool includeNullChar
 }
 
 String TimeUtil::LocalTimeString(int64_t timeMillis) {
-    const Culture culture = Culture::FromName(Engine::Device::Description().Locale);
-    return FromMillisecondsTimeStamp(timeMillis).ToLocalTime().ToString("t", culture);
+    return FromMillisecondsTimeStamp(timeMillis).ToLocalTime().ToString("t", Engine::Device::CurrentCulture());
 }
 
 String TimeUtil::UtcTimeString() {
-    return ServerTimeUtil::Instance().ServerTime().ToString(LOG_TIME_FORMAT);
+    return ServerTimeUtil::Instance().ServerTime().ToString(LOG_TIME_FORMAT, Engine::Device::CurrentCulture());
 }
 
 int64_t TimeUtil::ToTimeStamp(DateTime dateTime) {

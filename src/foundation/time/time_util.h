@@ -22,7 +22,7 @@ public:
 
     /// The device's short time of day for a moment in epoch milliseconds.
     static String LocalTimeString(int64_t timeMillis);
-    /// The server clock, in `LOG_TIME_FORMAT`.
+    /// The server clock, in `LOG_TIME_FORMAT` with the device culture's separators.
     static String UtcTimeString();
 
     static DateTime FromTimeStamp(int64_t seconds) { return DateTime::FromUnixSeconds(static_cast<double>(seconds)); }
