@@ -102,7 +102,6 @@ void InterruptOnLogError(const Brask::LogEvent& event) {
         Format("Log error has passed all filters and it will stop the test\nMessage: <<<{0}>>>\nStackTrace: "
                "<<<{1}>>>",
                message, stackTrace));
-    TAFCore::LogExternal("LogError", {message, stackTrace});
     TAFCore::RespondFail(std::make_exception_ptr(LogErrorException(message.Str(), stackTrace)));
 }
 

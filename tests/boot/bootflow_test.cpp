@@ -5,7 +5,10 @@
 #include "app/application_manager.h"
 #include "app/application_state.h"
 #include "boot/content/packages/i_data_packages_service.h"
+#include "boot/flow/server_notice_states.h"
+#include "components/messages/client_config.h"
 #include "components/messages/session.h"
+#include "contracts/app/i_engine_application.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_login_service.h"
@@ -48,6 +51,36 @@ protected:
 
     static constexpr const char* BoxButton = MessageBoxButton;
 };
+
+TEST(ForcedUpdateStateTest, TheUpdateOpensThePlatformsOwnStorePage) {
+    struct Recorder final : Engine::IUrlOpener {
+        bool Open(std::string_view url) override { return Opened.emplace_back(url), true; }
+        std::vector<String> Opened;
+    };
+    struct Running final : IEngineApplication {
+        Engine::RuntimePlatform Platform() const override { return As; }
+        Engine::RuntimePlatform As = Engine::RuntimePlatform::Android;
+    };
+    const auto opener = Make<Recorder>();
+    Engine::Device::Install<Engine::IUrlOpener>(opener);
+    const auto config = Make<ClientConfigData>();
+    config->UpgradeUrlIos = "https://store/ios";
+    config->UpgradeUrlAndroid = "https://store/android";
+    config->UpgradeUrlCommon = "https://store/any";
+    BraskClientConfig::Instance().SetConfigFromServer(config);
+
+    ServiceContext services;
+    ForcedUpdateState::HandleForcedUpdate(services);
+    EXPECT_THAT(opener->Opened, testing::IsEmpty()) << "no application, no page";
+    const auto application = services.Register<IEngineApplication>(Make<Running>());
+    using enum Engine::RuntimePlatform;
+    for (const auto platform : {IPhonePlayer, Android, WindowsPlayer}) {
+        application.As<Running>()->As = platform;
+        ForcedUpdateState::HandleForcedUpdate(services);
+    }
+    EXPECT_THAT(opener->Opened,
+                testing::ElementsAre("https://store/ios", "https://store/android", "https://store/any"));
+}
 
 TEST_F(BootflowTest, ASecondStartAsksAndDownloadsNothing) {
     Start();

@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <fstream>
 
 #include "core/crypto.h"
 #include "core/global.h"
@@ -112,6 +113,34 @@ TEST(UnzipperTest, ExtractsEntriesButNoneThatClimbsOut) {
 
     FileUtils::DirectoryCopy(folder, DataFolder() / "copy", true, false);
     EXPECT_EQ(ReadFile(DataFolder() / "copy/lists/ships"), (Bytes{1, 2}));
+}
+
+TEST(FileUtilsTest, CopiesReadsAndRelatesPathsAsTheirRulesSay) {
+    const Path root = DataFolder();
+    WriteFile(root / "from/a.txt", "new");
+    WriteFile(root / "from/deep/b.txt", "b");
+    WriteFile(root / "to/a.txt", "old");
+    FileUtils::DirectoryCopy(root / "from", root / "to", false, false);
+    EXPECT_EQ(ReadTextFile(root / "to/a.txt"), "old") << "kept without overwriting";
+    EXPECT_FALSE(FileExists(root / "to/deep/b.txt"));
+    FileUtils::DirectoryCopy(root / "from", root / "to", true, true);
+    EXPECT_EQ(ReadTextFile(root / "to/a.txt"), "new");
+    EXPECT_EQ(ReadTextFile(root / "to/deep/b.txt"), "b");
+    try {
+        FileUtils::DirectoryCopy(root / "nowhere", root / "to", true, true);
+        ADD_FAILURE() << "a missing source is an error";
+    } catch (const IoError& error) {
+        EXPECT_THAT(error.what(), testing::StartsWith("Source directory does not exist or could not be found: "));
+    }
+
+    EXPECT_EQ(FileUtils::GetRelativePath("/data/packs/ships.zip", "/data/manifest.json"), "packs/ships.zip");
+    EXPECT_EQ(FileUtils::GetRelativePath("/data/packs/ships.zip", "/data/packs/"), "ships.zip");
+    EXPECT_EQ(FileUtils::GetRelativePath("/data/ships.zip", "/data/packs/"), "../ships.zip");
+
+    WriteFile(root / "lines.txt", "one\ntwo\n");
+    std::ofstream stillOpen(root / "lines.txt", std::ios::app);
+    stillOpen << "three" << std::flush;
+    EXPECT_THAT(FileUtils::WriteSafeReadAllLines(root / "lines.txt"), testing::ElementsAre("one", "two", "three"));
 }
 
 TEST(MD5ChecksumTest, MatchesTheLowerCaseDigestAndNothingElse) {

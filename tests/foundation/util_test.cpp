@@ -12,6 +12,8 @@
 #include "foundation/util/app_domain_ext.h"
 #include "foundation/util/benchmarker.h"
 #include "foundation/util/email_verifier.h"
+#include "foundation/util/endian.h"
+#include "foundation/util/sequential_id.h"
 #include "foundation/util/ui_utils.h"
 #include "foundation/util/url_util.h"
 #include "support/log_capture.h"
@@ -35,6 +37,21 @@ TEST(EmailVerifierTest, AcceptsOnlyWholeAddresses) {
          {"", "a@", ".a@b.co", "a..b@c.co", "a@host", "a@-b.co", "a b@c.co", "a@b.co\n", "a@b@c.co"}) {
         EXPECT_FALSE(EmailVerifier::IsValidEmail(bad)) << bad;
     }
+}
+
+TEST(EmailVerifierTest, TheOldCheckFindsAnAddressAnywhereButRefusesWhiteSpace) {
+    EXPECT_TRUE(EmailVerifier::IsValidEmailOld("<a.b@c.co>")) << "unanchored";
+    EXPECT_FALSE(EmailVerifier::IsValidEmailOld("a@c.co\t"));
+    EXPECT_FALSE(EmailVerifier::IsValidEmailOld("A@C.CO")) << "case-sensitive";
+    EXPECT_FALSE(EmailVerifier::IsValidEmailOld(""));
+}
+
+TEST(SmallUtilitiesTest, BytesSwapAndIdsFollowOneAnother) {
+    EXPECT_EQ(Endian::SwapEndianness(int32_t{0x01020304}), 0x04030201);
+    EXPECT_EQ(Endian::SwapEndianness(int16_t{0x0102}), 0x0201);
+    EXPECT_EQ(Endian::SwapEndianness(int32_t{-2}), int32_t(0xFEFFFFFF));
+    const SequentialId first, second;
+    EXPECT_EQ(second.Value(), first.Value() + 1);
 }
 
 TEST(UiUtilsTest, ReadsActionParametersAsInts) {

@@ -77,13 +77,20 @@ TEST(TestRecordsTest, DeriveTimeLimitsAndLogMonitoringFromTheMarker) {
         std::vector<std::string> Reported;
         bool Stops;
     };
+    // An error that the settings tolerate is reported; one they do not only stops the test, with its text.
+    const std::string tolerated = "No panel provider is available when attempting to activate panel: NetworkWarning";
     const std::vector<Case> cases{
-        {TestFlags::None, false, true, false, true, {"An error"}, true},
+        {TestFlags::None, false, true, false, true, {tolerated}, true},
         {TestFlags::DisableLogMonitoring | TestFlags::PassiveErrorsMonitoring, false, false, false, false, {}, false},
-        {TestFlags::PassiveWarningsMonitoring, false, true, true, true, {"An error", "A warning"}, true},
-        {TestFlags::PassiveErrorsMonitoring, true, false, false, true, {"An error"}, false},
-        {TestFlags::PassiveErrorsMonitoring | TestFlags::PassiveWarningsMonitoring, true, false, true, true,
-         {"An error", "A warning"}, false},
+        {TestFlags::PassiveWarningsMonitoring, false, true, true, true, {tolerated, "A warning"}, true},
+        {TestFlags::PassiveErrorsMonitoring, true, false, false, true, {"An error", tolerated}, false},
+        {TestFlags::PassiveErrorsMonitoring | TestFlags::PassiveWarningsMonitoring,
+         true,
+         false,
+         true,
+         true,
+         {"An error", tolerated, "A warning"},
+         false},
     };
     std::vector<std::string> lines;
     TAFCore::LogListener listener = [&](LogLevel, const String& text) { lines.push_back(text.Str()); };
@@ -98,7 +105,9 @@ TEST(TestRecordsTest, DeriveTimeLimitsAndLogMonitoringFromTheMarker) {
         if (!monitor) continue;
         lines.clear();
         monitor(Brask::LogEvent(LogGroups::TAF, Brask::LogLevel::Error, String("An error")));
+        monitor(Brask::LogEvent(LogGroups::TAF, Brask::LogLevel::Exception, String(tolerated)));
         monitor(Brask::LogEvent(LogGroups::TAF, Brask::LogLevel::Warning, String("A warning")));
+        monitor(Brask::LogEvent(LogGroups::TAF, Brask::LogLevel::Info, String("An info")));
         std::vector<std::string> reported;
         bool stops = false;
         for (const auto& line : lines) {
@@ -109,6 +118,12 @@ TEST(TestRecordsTest, DeriveTimeLimitsAndLogMonitoringFromTheMarker) {
         EXPECT_EQ(stops, each.Stops) << static_cast<int>(each.Flags);
     }
     TAFCore::RemoveLogListener(listener);
+
+    // Without a stack trace of its own, an event's stack is what follows the first empty line of its message.
+    const auto [message, stack] =
+        TestRunner::ParseLogEvent(Brask::LogEvent(LogGroups::TAF, Brask::LogLevel::Error, String("A\n\nB\n\nC")));
+    EXPECT_EQ(message, "A");
+    EXPECT_EQ(stack, "B\n\nC");
 }
 
 TEST(TestFilterTest, ReportsEachFaultWithItsText) {
