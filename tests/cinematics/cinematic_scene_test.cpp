@@ -31,6 +31,7 @@
 #include "foundation/time/i_time_provider.h"
 #include "network/errors/i_error_handler_service.h"
 #include "support/engine_fixture.h"
+#include "support/game/quiet_audio.h"
 #include "support/vector_matchers.h"
 #include "world/geometry/bezier_spline.h"
 
@@ -421,6 +422,8 @@ TEST_F(CinematicSceneTest, AShipTrackWritesFullyWeightedClipsAndRestoresTheSlotA
     const auto slot = SceneObject::Create("Slot", rig)->AddComponent<CinematicShipController>();
     StepFrames();
     slot->Shield.SetValue(true);
+    std::vector<bool> shields;
+    slot->Shield.Changed.Add([&](int, bool on) { shields.push_back(on); });
     int shots = 0;
     slot->Laser01.Changed.Add([&](int, bool on) { shots += on; });
     const auto Clip = [](float start, bool laser) {
@@ -442,7 +445,7 @@ TEST_F(CinematicSceneTest, AShipTrackWritesFullyWeightedClipsAndRestoresTheSlotA
     EXPECT_EQ(shots, 1);
 
     director->SetEnabled(false);  // the graph stops: the slot is put back, then cleared
-    EXPECT_FALSE(slot->Shield.Value());
+    EXPECT_THAT(shields, ElementsAre(false, true, false)) << "cleared at the start, back on at the stop, then off";
     EXPECT_FALSE(slot->Laser01.Value());
     EXPECT_FALSE(director->IsRunning());
 }
@@ -506,6 +509,60 @@ TEST_F(CinematicSceneTest, SplineConstraintsFollowTheirSplineByPercentAndByClip)
          .Clips = {{.Start = 0, .Duration = 2, .Template = clip}, {.Start = 0, .Duration = 0, .Template = clip}}}};
     director->Evaluate(1, 0.1F);  // halfway through the clip; the one of no length is skipped
     EXPECT_NEAR(rider->GetTransform()->Position().x, 50, 0.5);
+}
+
+TEST_F(CinematicSceneTest, SoundAndEffectClipsFireOnceAtFullWeightASoundOnlyWithItsCameraInUse) {
+    RegisterCinematicTracks();
+    struct Heard final : QuietAudio {
+        void PostEvent(const Ref<IBraskSound>& sound, const Emitter&) override {
+            Posted.push_back(sound->SoundName.Str());
+        }
+        std::vector<std::string> Posted;
+    };
+    const auto audio = m_services->Register<IAudioService>(Make<Heard>()).CastTo<Heard>();
+    const auto rig = SceneObject::Create("Rig");
+    const auto camera = [&](const char* name, bool inUse) {
+        const auto object = SceneObject::Create(name, rig);
+        object->SetActive(inUse);
+        return object->AddComponent<Engine::VirtualCamera>();
+    };
+    const auto wide = camera("Wide", true), close = camera("Close", false);
+    const auto sound = [](const char* name, Ref<Engine::VirtualCamera> shot = nullptr) {
+        auto clip = Make<BraskAudioPlayable>();
+        clip->BraskSound = Make<BraskSound>();
+        clip->BraskSound->SoundName = name;
+        clip->VirtualCamera = std::move(shot);
+        return Engine::TimelineClip{.Start = 0, .Duration = 2, .EaseIn = 0.2F, .Template = clip};
+    };
+    const auto spark = SceneObject::Create("Spark");
+    const auto effect = [&](Ref<Engine::Transform> at) {
+        auto clip = Make<VfxInstantiatorPlayable>();
+        clip->Prefab = spark;
+        clip->Transform = std::move(at);
+        return Engine::TimelineClip{.Start = 0, .Duration = 2, .EaseIn = 0.2F, .Template = clip};
+    };
+    const auto director = rig->AddComponent<Engine::TimelineDirector>();
+    director->Tracks = {
+        {.Kind = "BraskAudioTrack",
+         .Binding = rig,
+         .Clips = {sound("Boom"), sound("Wide", wide), sound("Close", close)}},
+        {.Kind = "BraskAudioTrack", .Clips = {sound("Unbound")}},
+        {.Kind = "VfxInstantiatorTrack", .Clips = {effect(rig->GetTransform()), effect(nullptr)}},
+    };
+    const auto sparks = [] {
+        return std::ranges::count_if(Engine::Scenes::AllRoots(),
+                                     [](const auto& root) { return root->Name() == "Spark(Clone)"; });
+    };
+
+    director->Evaluate(0.1F, 0.1F);  // still blending in
+    EXPECT_THAT(audio->Posted, testing::IsEmpty());
+    for (float time : {0.5F, 1.0F, 1.5F}) director->Evaluate(time, 0.1F);
+    EXPECT_THAT(audio->Posted, ElementsAre("Boom", "Wide")) << "once each, and only the camera in use";
+    EXPECT_EQ(sparks(), 1) << "and no effect without a place";
+
+    close->GetSceneObject()->SetActive(true);
+    director->Evaluate(1.8F, 0.1F);
+    EXPECT_THAT(audio->Posted, ElementsAre("Boom", "Wide", "Close")) << "its camera came into use while it was full";
 }
 
 }  // namespace
