@@ -16,6 +16,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_document.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/world.h"
 #include "foundation/entity/entity_component.h"
 #include "foundation/entity/framework_data.h"
 #include "processors/processor_fixture.h"
@@ -97,6 +98,11 @@ TEST_F(GalaxyMapElementsTest, ElementsFadeToTheirLevelsAndSpritesKeepTheirAlpha)
     line->Color.A = GalaxyMapElement::AlphaEpsilon;
     line->SetAlphaPerVertex();
     EXPECT_TRUE(path->GetComponent<Engine::MeshRenderer>()->Enabled()) << "exactly 1/256 stays visible";
+
+    // At quit a sprite gets its authored colour back.
+    Engine::World::Instance().BroadcastQuit();
+    EXPECT_NEAR(sprite->GetColor().A, 0.5f, 1e-6);
+    EXPECT_TRUE(sprite->Enabled());
 }
 
 TEST_F(GalaxyMapElementsTest, SectorShapeHidesSwapsAndShowsWhenItsOwnerChanges) {
