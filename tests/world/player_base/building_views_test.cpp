@@ -7,9 +7,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_component.h"
-#include "screens/base/base_fixture.h"
-#include "services/game/world/entity_selection_service.h"
-#include "ui/binding/ui_action_registry.h"
+#include "screens/base/buildings/building_screens_fixture.h"
 
 namespace Brask {
 namespace {
@@ -19,11 +17,9 @@ using Engine::SceneObject;
 
 /// The player's base with the real rules over definitions of each kind of building, and the view of one building
 /// as its template builds it: a level badge, an alert and, under its upgrade indicator, a countdown.
-class BuildingViewsTest : public BaseScreensFixture {
+class BuildingViewsTest : public BuildingScreensFixture {
 protected:
     BuildingViewsTest() {
-        Services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
-        Services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*Services));
         for (const char* item : {"polymerite", "xenthar_gas", "chromium"}) DefineItem(item);
         Define("blueprint", {With<ItemDefinitionData>([](auto& d) {
                    d.ItemType = ItemType::ModBlueprint;
@@ -135,11 +131,11 @@ TEST_F(BuildingViewsTest, EachKindOfBuildingCallsForAttentionByItsOwnRule) {
         EXPECT_EQ(Alert(view), c.alert) << c.name;
         EXPECT_EQ(view->ActionState() == BuildingActionState::ActionState1, c.alert) << c.name;
         // While a building is selected every alert hides, also as the building changes; once none is, it comes back.
-        Services->GetProvider<IEntitySelectionService>()->SetSelectedEntity(building);
+        Selection->SetSelectedEntity(building);
         EXPECT_FALSE(Alert(view)) << c.name;
         Building(name + "_1", name, 1);
         EXPECT_FALSE(Alert(view)) << c.name;
-        Services->GetProvider<IEntitySelectionService>()->SetSelectedEntity(nullptr);
+        Selection->SetSelectedEntity(nullptr);
         EXPECT_EQ(Alert(view), c.alert) << c.name;
         Engine::DestroyNow(view->GetSceneObject());
     }
@@ -174,6 +170,49 @@ TEST_F(BuildingViewsTest, TheBadgeTakesTheColoursOfTheLastLevelAnUpgradeInReachO
     EXPECT_EQ(cheap->State(), BuildingState::Inactive);
     Push("cheap", {With<BuildingResourceGeneratorStateData>([](auto& d) { d.IsGeneratingResources = true; })});
     EXPECT_EQ(cheap->State(), BuildingState::Active);
+}
+
+// While a building is upgraded its countdown runs in whole seconds rounded up, and the view plays the construction at
+// level 0 or the upgrade above it. Selected, it keeps only its own countdown; the others hide theirs.
+TEST_F(BuildingViewsTest, AnUpgradesCountdownRoundsUpAndOnlyTheSelectedBuildingKeepsItsOwn) {
+    DefineBuilding("mine", BuildingType::Credits, {Levels(3)});
+    AdvanceTo(1000);
+    const auto upgraded = Building("upgraded", "mine", 1, 1);
+    Push("upgraded", {Upgrading(0, 10000)});
+    const auto built = Building("built", "mine", 0, 2);
+    Push("built", {Upgrading(0, 10000)});
+    const auto view = Show(upgraded);
+    const auto other = Show(built);
+    EXPECT_EQ(view->State(), BuildingState::Upgrading);
+    EXPECT_EQ(other->State(), BuildingState::Construction);
+    ASSERT_TRUE(view->UpgradeIndicator->ActiveSelf());
+    const auto countdown = [&] {
+        return view->UpgradeIndicator->FindChild("Countdown")->GetComponent<Engine::WorldText>()->Text();
+    };
+    const auto seconds = [&](int value) { return Services->GetProvider<ITimeProvider>()->TimeString(value); };
+    AdvanceTo(7001);
+    EXPECT_EQ(countdown(), seconds(3)) << "2,999 ms left";
+    view->UpgradeIndicator->FindChild("Countdown")->GetComponent<Engine::WorldText>()->SetText("unchanged");
+    AdvanceTo(7999);
+    EXPECT_EQ(countdown(), "unchanged") << "2,001 ms is still 3 s: the text is not written again";
+    AdvanceTo(8000);
+    EXPECT_EQ(countdown(), seconds(2));
+
+    Selection->SetSelectedEntity(upgraded);
+    EXPECT_TRUE(view->UpgradeIndicator->ActiveSelf()) << "the selected building keeps its countdown";
+    EXPECT_FALSE(other->UpgradeIndicator->ActiveSelf());
+
+    // The upgrade ends: the building is at work again and its countdown goes.
+    Selection->SetSelectedEntity(nullptr);
+    Push("upgraded", {With<BuildingInstanceData>([](auto& d) {
+             d.Owner = RefTo("me");
+             d.SlotId = 1;
+             d.Level = 2;
+         })});
+    Remove<BuildingUpgradeInProgressData>(upgraded);
+    EXPECT_EQ(view->State(), BuildingState::Active);
+    EXPECT_FALSE(view->UpgradeIndicator->ActiveSelf());
+    EXPECT_EQ(view->LevelText.As<Engine::WorldText>()->Text(), "2");
 }
 
 }  // namespace
