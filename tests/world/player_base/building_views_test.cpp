@@ -3,11 +3,16 @@
 #include <gmock/gmock.h>
 
 #include "core/format.h"
+#include "engine/animation/animation_graph.h"
+#include "engine/animation/animator.h"
 #include "engine/canvas/world_text.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_component.h"
 #include "screens/base/buildings/building_screens_fixture.h"
+#include "world/visuals/material_switchers.h"
 
 namespace Brask {
 namespace {
@@ -45,6 +50,20 @@ protected:
         view->LevelText = SceneObject::Create("Level", object)->AddComponent<Engine::WorldText>();
         view->LevelBackground = SceneObject::Create("Badge", object)->AddComponent<Engine::SpriteRenderer>();
         view->LevelIconSettings = Settings;
+        // The state graph's parameters and the construction look, as the building's template carries them.
+        auto graph = Make<Engine::AnimationGraph>();
+        for (const char* trigger : {"Construction", "Upgrading", "Inactive", "Active", "Moving"})
+            graph->Parameters.push_back({trigger});
+        graph->Parameters.push_back({"b_isActive", Engine::AnimatorParameterType::Bool, 1});
+        graph->States.push_back({"Idle"});
+        view->Animators = {object->AddComponent<Engine::Animator>()};
+        view->Animators.front()->SetGraph(graph);
+        const auto hull = SceneObject::Create("Hull", object)->AddComponent<Engine::MeshRenderer>();
+        hull->SetSharedMaterial(HullMaterial);
+        const auto look = SceneObject::Create("Look", object)->AddComponent<AnimatableMaterialSwitcher>();
+        look->ReplaceMaterial = ScaffoldMaterial;
+        look->Target = hull->GetSceneObject();
+        look->Initialize();
         EntityComponent::Setup(*object, building, *Services);
         StepFrames(2);
         return view;
@@ -54,7 +73,16 @@ protected:
         return view->LevelText.As<Engine::WorldText>()->TextColor();
     }
 
+    static bool Parameter(const Ref<BuildingController>& view, const char* name) {
+        return view->Animators.front()->GetBool(name);
+    }
+    static Ref<Engine::Material> Look(const Ref<BuildingController>& view) {
+        return view->GetSceneObject()->FindChild("Hull")->GetComponent<Engine::MeshRenderer>()->SharedMaterial();
+    }
+
     Ref<BuildingLevelIconSettings> Settings = Make<BuildingLevelIconSettings>();
+    Ref<Engine::Material> HullMaterial = Engine::Material::Default()->Copy();
+    Ref<Engine::Material> ScaffoldMaterial = Engine::Material::Default()->Copy();
 };
 
 // Each kind of building calls for the player's attention by its own rule, the first row that fits its type deciding.
@@ -184,7 +212,13 @@ TEST_F(BuildingViewsTest, AnUpgradesCountdownRoundsUpAndOnlyTheSelectedBuildingK
     const auto view = Show(upgraded);
     const auto other = Show(built);
     EXPECT_EQ(view->State(), BuildingState::Upgrading);
+    EXPECT_TRUE(Parameter(view, "Upgrading"));
+    EXPECT_TRUE(Parameter(view, "b_isActive"));
     EXPECT_EQ(other->State(), BuildingState::Construction);
+    EXPECT_TRUE(Parameter(other, "Construction"));
+    EXPECT_FALSE(Parameter(other, "b_isActive")) << "a building under construction does not work";
+    EXPECT_EQ(Look(view), ScaffoldMaterial);
+    EXPECT_EQ(Look(other), ScaffoldMaterial);
     ASSERT_TRUE(view->UpgradeIndicator->ActiveSelf());
     const auto countdown = [&] {
         return view->UpgradeIndicator->FindChild("Countdown")->GetComponent<Engine::WorldText>()->Text();
@@ -211,6 +245,8 @@ TEST_F(BuildingViewsTest, AnUpgradesCountdownRoundsUpAndOnlyTheSelectedBuildingK
          })});
     Remove<BuildingUpgradeInProgressData>(upgraded);
     EXPECT_EQ(view->State(), BuildingState::Active);
+    EXPECT_TRUE(Parameter(view, "Active"));
+    EXPECT_EQ(Look(view), HullMaterial) << "the construction look goes with the upgrade";
     EXPECT_FALSE(view->UpgradeIndicator->ActiveSelf());
     EXPECT_EQ(view->LevelText.As<Engine::WorldText>()->Text(), "2");
 }
