@@ -275,7 +275,7 @@ void UnitTrainingPrefabInstantiator::ReloadPrefab() {
 // The building's view.
 
 void BuildingController::Describe(Fields<BuildingController>& fields) {
-    fields.Base<Component>()
+    fields.Base<EntityListenerBehaviour>()
         .Add("BuildingLevel", &BuildingController::BuildingLevel)
         .Add("Animators", &BuildingController::Animators)
         .Add("ShipNode", &BuildingController::ShipNode)
@@ -307,7 +307,7 @@ void BuildingController::SetActionState(BuildingActionState state) {
 }
 
 bool BuildingController::IsInitialized() const {
-    return m_started && m_upgradeControllerInitialized && m_upgradeController;
+    return IsStarted() && m_upgradeControllerInitialized && m_upgradeController;
 }
 
 String BuildingController::TriggerName() const {
@@ -335,9 +335,21 @@ void BuildingController::SetActionState() {
     SetActive(FirstActionStateIndicator, m_baseIconsEnabled && m_actionState == BuildingActionState::ActionState1);
 }
 
+void BuildingController::OnEnabled(const Ref<RuntimeEntity>& entity) {
+    m_runtimeEntity = entity;
+    const auto services = Services();
+    if (!services) return;
+    // Named after its template and slot, so that a tap by name finds one building among several of a kind.
+    const int slotId = services->GetProvider<IPlayerBaseUtilityService>()->GetBuildingSlotId(m_runtimeEntity);
+    const auto holder = GetSceneObject()->GetComponentInParent<EntityComponent>();
+    if (holder && slotId >= 0)
+        holder->GetSceneObject()->SetName(Format("{0}_{1}", m_runtimeEntity->TemplateName(), slotId));
+    if (ShipNode && !ShipNode->GetComponent<UnitTrainingPrefabInstantiator>())
+        ShipNode->AddComponent<UnitTrainingPrefabInstantiator>();
+}
+
 void BuildingController::OnFrame() {
-    if (!m_runtimeEntity) Bind();
-    if (!m_runtimeEntity || !m_started || m_upgradeControllerInitialized) return;
+    if (!IsStarted() || !m_runtimeEntity || m_upgradeControllerInitialized) return;
     const auto services = Services();
     if (!services || !UpgradeIndicator) return;
     m_upgradeController =
@@ -349,24 +361,7 @@ void BuildingController::OnFrame() {
     AddListeners();
 }
 
-void BuildingController::Bind() {
-    const auto holder = GetSceneObject()->GetComponentInParent<EntityComponent>();
-    if (!holder || !holder->Entity) return;
-    const auto services = holder->Services();
-    if (!services) return;
-    m_runtimeEntity = holder->Entity;
-    m_services = services.Get();
-    // Named after its template and slot, so that a tap by name finds one building among several of a kind.
-    const int slotId = services->GetProvider<IPlayerBaseUtilityService>()->GetBuildingSlotId(m_runtimeEntity);
-    if (slotId >= 0) holder->GetSceneObject()->SetName(Format("{0}_{1}", m_runtimeEntity->TemplateName(), slotId));
-    services->EntityManager()->WatchEntity(m_runtimeEntity->UniqueId(), WeakRef<IEntityListener>(this));
-    if (ShipNode && !ShipNode->GetComponent<UnitTrainingPrefabInstantiator>())
-        ShipNode->AddComponent<UnitTrainingPrefabInstantiator>();
-}
-
-void BuildingController::OnDisable() {
-    if (const auto services = Services(); services && m_runtimeEntity)
-        services->EntityManager()->UnwatchEntity(m_runtimeEntity->UniqueId(), WeakRef<IEntityListener>(this));
+void BuildingController::OnDisabled() {
     RemoveListeners();
     m_runtimeEntity = nullptr;
     m_upgradeControllerInitialized = false;
@@ -492,7 +487,7 @@ void BuildingController::DetermineActionState() {
     const auto player = services->TryGetServiceProvider<ILocalPlayerService>();
     const auto capacity = services->TryGetServiceProvider<ICapacityService>();
     const auto inventory = services->TryGetServiceProvider<IInventoryService>();
-    const EntityId inventoryId = player ? player->InventoryId() : EntityId();
+    const Brask::EntityId inventoryId = player ? player->InventoryId() : Brask::EntityId();
     const RuntimeEntity& building = *m_runtimeEntity;
     bool wantsAttention = false;
     switch (rules->GetTypeForBuilding(building.TemplateName())) {

@@ -8,6 +8,7 @@
 #include "engine/scene/component.h"
 #include "foundation/entity/i_entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
+#include "world/entities/entity_listener_behaviour.h"
 
 namespace Brask {
 
@@ -163,7 +164,7 @@ private:
 
 /// The view of one building in the base: its state animations, level badge, countdown, attention indicator and tap
 /// sound, kept in step with the building's entity, which it finds through the nearest entity component above it.
-class BuildingController final : public Engine::Component, public IEntityListener {
+class BuildingController final : public EntityListenerBehaviour {
 public:
     static constexpr std::array<const char*, 5> ResourceTemplateNames{"credits", "ferralloy", "polymerite",
                                                                       "xenthar_gas", "chromium"};
@@ -192,7 +193,6 @@ public:
     /// The trigger that the state look fires.
     String TriggerName() const;
 
-    // IEntityListener
     void WatchedEntityModified(const Ref<RuntimeEntity>& entity) override;
     void WatchedEntityDestroyed(const Ref<RuntimeEntity>& entity) override;
 
@@ -209,24 +209,21 @@ public:
     Ref<IBraskSound> BuildingTapSound;
 
 private:
-    void OnStart() override { m_started = true; }
+    void OnEnabled(const Ref<RuntimeEntity>& entity) override;
+    void OnDisabled() override;
     void OnFrame() override;
-    void OnDisable() override;
-    void Bind();
     void AddListeners();
     void RemoveListeners();
     void OnModified();
     void OnRequirementStatusChanged(const RequirementStatusChangeEvent&) { OnModified(); }
     void OnResourceChanged(const Ref<RuntimeEntity>&) { OnModified(); }
     void OnSelectionChanged(const Ref<RuntimeEntity>& previous, const Ref<RuntimeEntity>& current);
-    Ref<IServiceContext> Services() const { return m_services.Lock(); }
     Engine::TextWidget* Text(const Ref<Engine::Component>& component) const;
 
     BuildingState m_currentState = BuildingState::PlacementValid;
     BuildingMoveState m_moveState = BuildingMoveState::None;
     BuildingActionState m_actionState = BuildingActionState::None;
     int m_iCurrentBuildingLevel = -1;
-    bool m_started = false;
     bool m_bListenersAdded = false;
     bool m_baseIconsEnabled = true;
     bool m_isSelected = false;
@@ -234,7 +231,6 @@ private:
     bool m_showingSwitchedMaterial = false;
     Ref<BuildingUpgradeIndicatorController> m_upgradeController;
     Ref<RuntimeEntity> m_runtimeEntity;
-    WeakRef<IServiceContext> m_services;
     /// The level whose costs are watched, so that the same ones are unwatched after an upgrade.
     int m_listenedLevel = -1;
     String m_listenedTemplate;

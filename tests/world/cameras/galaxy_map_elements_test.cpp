@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "boot/content/asset_instantiator.h"
 #include "components/definitions/space_nodes.h"
 #include "components/messages/conflicts.h"
 #include "components/messages/sectors.h"
@@ -11,12 +12,17 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/shader.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene/scene_document.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/world.h"
 #include "foundation/entity/entity_component.h"
 #include "foundation/entity/framework_data.h"
 #include "processors/processor_fixture.h"
 #include "support/log_capture.h"
+#include "ui/binding/binders/entity_binding_containers.h"
+#include "world/fleets/register_types.h"
 
 namespace Brask {
 namespace {
@@ -92,6 +98,11 @@ TEST_F(GalaxyMapElementsTest, ElementsFadeToTheirLevelsAndSpritesKeepTheirAlpha)
     line->Color.A = GalaxyMapElement::AlphaEpsilon;
     line->SetAlphaPerVertex();
     EXPECT_TRUE(path->GetComponent<Engine::MeshRenderer>()->Enabled()) << "exactly 1/256 stays visible";
+
+    // At quit a sprite gets its authored colour back.
+    Engine::World::Instance().BroadcastQuit();
+    EXPECT_NEAR(sprite->GetColor().A, 0.5f, 1e-6);
+    EXPECT_TRUE(sprite->Enabled());
 }
 
 TEST_F(GalaxyMapElementsTest, SectorShapeHidesSwapsAndShowsWhenItsOwnerChanges) {
@@ -180,11 +191,17 @@ TEST_F(GalaxyMapElementsTest, ASectorsMapObjectMakesTheMapObjectsOfItsOwnPlanets
              fmt::format("{}_def", id));
     };
     node("home", "sector", "planet_tpl");
+    Push("home", {With<PositionData>([](auto& d) { d.Position = {3, 4}; })});
     node("rock", "sector", "rock_tpl");
     node("abroad", "elsewhere", "planet_tpl");
+    // The map's types as the game registers them, with the set-up of a planet's object and the shaders' parameters.
+    RegisterWorldMapTypes(Engine::ContentTypes());
+    ASSERT_TRUE(Engine::ShaderProperties::Globals().FindFloat("_AlbedoMultiplier"));
+    EXPECT_EQ(*Engine::ShaderProperties::Globals().FindFloat("_AlbedoMultiplier"), 1);
     const auto shape = SceneObject::Create("gal_sector");
     shape->SetActive(false);
     const auto container = SceneObject::Create("poi_container", shape);
+    container->GetTransform()->SetLocalScale({2, 4, 8});
     const auto sector = Push("sector", {With<SceneObjectData>([&](auto& d) { d.SceneObject = shape; })});
     Push("elsewhere", {With<SceneObjectData>([&](auto& d) { d.SceneObject = shape; })});
     shape->AddComponent<GalaxyMapSector>();
@@ -193,6 +210,15 @@ TEST_F(GalaxyMapElementsTest, ASectorsMapObjectMakesTheMapObjectsOfItsOwnPlanets
     StepFrames();
     ASSERT_EQ(container->ChildCount(), 1);
     EXPECT_EQ(container->GetChild(0)->Name(), "poi_home_def");
+    // The planet's object stands at its place in the sector, keeps a unit scale in the world, binds to its entity
+    // and shows the pedestal.
+    const auto poi = container->GetChild(0);
+    ASSERT_TRUE(poi->GetComponent<GalaxyMapPOIComponent>());
+    EXPECT_EQ(poi->GetComponent<EntityComponent>()->Entity->UniqueId(), EntityId("home"));
+    EXPECT_TRUE(poi->GetComponent<EntityIdRelativeBindingComponent>());
+    EXPECT_EQ(poi->GetComponent<AssetInstantiator>()->PrefabName(), "gal_Pedestal");
+    EXPECT_EQ(poi->GetTransform()->LocalPosition(), Vector3(3, 0, 4));
+    EXPECT_EQ(poi->GetTransform()->LocalScale(), Vector3(0.5f, 0.25f, 0.125f));
 
     LogCapture log;
     SceneObject::Create("unbound")->AddComponent<GalaxyMapSector>();

@@ -236,6 +236,38 @@ TEST_F(SceneBehavioursTest, PoolHandsOutFreeAnimatorsInOrder) {
     EXPECT_EQ(resets, 1);
 }
 
+// The behaviours of an animation state: a random delay holds the animator still for its time, an idle of four is
+// picked, and the animated object's resettable animator is free while the state runs and taken once it is left.
+TEST_F(SceneBehavioursTest, StateBehavioursHoldTheAnimatorPickAnIdleAndFreeItsAnimatorWhileTheStateRuns) {
+    auto graph = GraphWith({{"Leave"}, {RandomAnim::IdleIndexParameter, Engine::AnimatorParameterType::Int, 99}});
+    const auto delay = Make<StateRandomDelay>();
+    delay->DelayRange = {0.5f, 0.5f};
+    graph->States.front().Behaviours = {delay, Make<RandomAnim>(), Make<ResetStateBehaviour>()};
+    graph->States.front().Transitions.push_back({"Busy", {{"Leave"}}});
+    graph->States.push_back({"Busy"});
+    const auto object = SceneObject::Create("fx");
+    object->SetActive(false);
+    const auto resetable = object->AddComponent<ResetableAnimator>();
+    resetable->InUse();
+    int resets = 0;
+    resetable->OnReset.Add([&](const Ref<ResetableAnimator>&) { ++resets; });
+    const auto animator = object->AddComponent<Engine::Animator>();
+    animator->SetGraph(graph);
+    object->SetActive(true);
+    StepFrames(2);
+    EXPECT_EQ(animator->Speed(), 0) << "held for its delay";
+    const int idle = animator->GetInteger(RandomAnim::IdleIndexParameter);
+    EXPECT_TRUE(idle >= 0 && idle <= 3) << idle;
+    EXPECT_TRUE(resetable->IsFree);
+    EXPECT_EQ(resets, 1);
+
+    StepSeconds(0.6);
+    EXPECT_EQ(animator->Speed(), 1) << "the delay is over";
+    animator->SetTrigger("Leave");
+    StepFrames(2);
+    EXPECT_FALSE(resetable->IsFree) << "taken once its state is left";
+}
+
 TEST_F(SceneBehavioursTest, ToggleTargetIgnoresIndicesOutsideTheList) {
     const auto controller = SceneObject::Create("c")->AddComponent<AnimationEventController>();
     controller->Targets = {SceneObject::Create("t0"), nullptr};

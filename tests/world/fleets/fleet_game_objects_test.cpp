@@ -170,6 +170,28 @@ TEST_F(FleetGameObjectsTest, ViewsThatStopShowingAFleetLeaveTheOthersFlying) {
     EXPECT_THAT(views[3]->GetTransform()->LocalPosition(), IsAt(50, 0, 55));
 }
 
+// A rushed leg, and a jump that lies ahead or under way, reach the animator.
+TEST_F(FleetGameObjectsTest, ARushedLegAndAJumpAheadOrUnderWayReachTheAnimator) {
+    auto rushed = Key(0, 0, 0);
+    rushed->Rush = true;
+    auto jump = Key(10000, 100, 0);
+    jump->Hyperspace = true;
+    const auto fleet =
+        Push("f", {With<FleetSummaryData>([](auto& d) { d.UnitToShow = "unit_a"; }),
+                   With<FleetTravelData>([&](auto& d) { d.PositionKeys = {rushed, jump, Key(20000, 200, 0)}; })});
+    const auto view = Show<FleetGameObjectController>(fleet);
+    AdvanceTo(5000);
+    StepFrames();
+    EXPECT_EQ(Parameter(view, "rushed"), 1);
+    EXPECT_EQ(Parameter(view, "inHolo"), 1) << "the next key jumps";
+    EXPECT_THAT(view->GetTransform()->LocalPosition(), IsAt(50, 0, 0));
+
+    AdvanceTo(15000);
+    StepFrames();
+    EXPECT_EQ(Parameter(view, "rushed"), 0);
+    EXPECT_EQ(Parameter(view, "inHolo"), 1) << "on the jump's own key";
+}
+
 TEST_F(FleetGameObjectsTest, SelectionTravelAndHyperspaceReachTheModelAndAnimator) {
     const auto fleet = Push("f", {With<FleetSummaryData>([](auto& d) { d.UnitToShow = "unit_a"; }),
                                   With<FleetTravelData>([](auto& d) { d.PositionKeys = {Key(0, 0, 0)}; })});

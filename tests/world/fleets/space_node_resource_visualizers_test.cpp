@@ -252,6 +252,19 @@ TEST_F(OutboundFleetsTest, AGroupFliesOutJumpsAndGoesBackToThePool) {
     EXPECT_EQ(Pool->Active, 0);
 }
 
+// A flight that would last under a whole second has no length to divide by: the group stands at the radius and jumps.
+TEST_F(OutboundFleetsTest, AGroupWhoseFlightLastsUnderASecondJumpsAtOnceFromTheRadius) {
+    AdvanceTo(10000);
+    const auto view = ShowDepartures();
+    Depart(10000, {Departure({1, 0}, 20)});
+    ASSERT_EQ(view->ActiveOutboundFleets().size(), 1u);
+    const auto group = view->ActiveOutboundFleets()[0];
+    EXPECT_EQ(group->TripDurationMillis(), 0) << "10 / 20 = 0.5, cut to 0 s";
+    StepFrames();
+    EXPECT_TRUE(group->IsInHyperspace());
+    EXPECT_NEAR(group->GetTransform()->LocalPosition().x, 10, 1e-3);
+}
+
 TEST_F(OutboundFleetsTest, CopiesStillOnTheirWayTakeTheNewestListsAndSparesGoBack) {
     AdvanceTo(10000);
     const auto view = ShowDepartures();

@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 #include "engine/animation/animator.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/render/camera.h"
@@ -103,6 +105,39 @@ TEST_F(CommonVisuals, SwitchingTwiceGivesEveryRendererItsOwnMaterialBack) {
     EXPECT_EQ(renderer->SharedMaterial(), switcher->ReplaceMaterial);
     switcher->ToggleMaterialSwitched();
     EXPECT_EQ(renderer->SharedMaterial(), own);
+}
+
+// Several targets each get a switcher of their own; the colour and transparency go to the one shared replacement, so
+// that every switched renderer shows them, and a transparency that changes by less than the float tolerance is left.
+TEST_F(CommonVisuals, EachTargetOfTheListIsSwitchedAndTheReplacementTakesTheColourAndTransparency) {
+    const auto renderer = [](const char* name) {
+        const auto part = SceneObject::Create(name)->AddComponent<Engine::MeshRenderer>();
+        part->SetSharedMaterial(Engine::Material::Default()->Copy());
+        return part;
+    };
+    const auto hull = renderer("Hull"), wing = renderer("Wing"), other = renderer("Other");
+    const auto own = hull->SharedMaterial();
+    const auto switcher = SceneObject::Create("Switcher")->AddComponent<AnimatableMaterialSwitcher>();
+    switcher->ReplaceMaterial = Engine::Material::Default()->Copy();
+    switcher->TargetList = {hull->GetSceneObject(), wing->GetSceneObject()};
+    switcher->Target = other->GetSceneObject();
+    switcher->Initialize();
+    switcher->SetChangeMaterial(true);
+    EXPECT_EQ(hull->SharedMaterial(), switcher->ReplaceMaterial);
+    EXPECT_EQ(wing->SharedMaterial(), switcher->ReplaceMaterial);
+    EXPECT_NE(other->SharedMaterial(), switcher->ReplaceMaterial) << "the list wins over the single target";
+
+    switcher->SetColor(Engine::Color::Red);
+    EXPECT_EQ(switcher->ReplaceMaterial->GetColor("_MainColor"), Engine::Color::Red);
+    switcher->SetTransparency(0.5f);
+    EXPECT_EQ(switcher->ReplaceMaterial->GetFloat(AnimatableMaterialSwitcher::TRANSPARENCY_PROPERTY), 0.5f);
+    switcher->ReplaceMaterial->SetFloat(AnimatableMaterialSwitcher::TRANSPARENCY_PROPERTY, 0.25f);
+    switcher->SetTransparency(std::nextafter(0.5f, 1.0f));
+    EXPECT_EQ(switcher->ReplaceMaterial->GetFloat(AnimatableMaterialSwitcher::TRANSPARENCY_PROPERTY), 0.25f)
+        << "no change beyond the tolerance, no write";
+
+    switcher->SetChangeMaterial(false);
+    EXPECT_EQ(hull->SharedMaterial(), own);
 }
 
 // A hologram gives every picture below it, shown or not, its material and keeps that material's morph and

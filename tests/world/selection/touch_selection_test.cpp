@@ -1,5 +1,6 @@
 #include "world/selection/touch_selection.h"
 #include "world/cameras/game_camera.h"
+#include "world/cameras/touch_camera.h"
 
 #include <gmock/gmock.h>
 
@@ -117,6 +118,18 @@ TEST_F(TouchSelectionTest, TapsAreIgnoredWhileTheyCannotBeTaken) {
     Tap();
     EXPECT_EQ(Selected(), "none");
     m_events->EnableEventSystem();
+
+    // The camera shows its overview, where taps pick nothing.
+    const auto touchCamera = [] {
+        const auto holder = SceneObject::Create("TouchCamera");
+        holder->SetActive(false);
+        return holder->AddComponent<TouchCamera>();
+    }();
+    SceneObject::Find("Camera")->GetComponent<GameCamera>()->TouchCameraComponent = touchCamera;
+    touchCamera->SetIsInOverviewMode(true);
+    Tap();
+    EXPECT_EQ(Selected(), "none");
+    touchCamera->SetIsInOverviewMode(false);
 
     // Two fingers down: the second lifts with the first.
     const Vector2 centre = Engine::Screen::Size() / 2.0f;

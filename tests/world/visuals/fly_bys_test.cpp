@@ -53,5 +53,24 @@ TEST_F(FlyBysTest, AFlyByIsSentEachIntervalMovesByItsVelocityAndGoesOnceUnseenFo
     EXPECT_TRUE(target->IsDestroyed()) << "no camera has seen it for its delay";
 }
 
+// A fly-by that a camera sees before its delay is over stays; it goes its delay after it was last hidden.
+TEST_F(FlyBysTest, AnObjectSeenBeforeItsDelayStaysAndGoesItsDelayAfterItWasLastHidden) {
+    const auto target = SceneObject::Create("Seen");
+    target->SetActive(false);
+    const auto destroy = target->AddComponent<DestroyInvisible>();
+    destroy->Delay = 1;
+    destroy->DestroyTarget = target;
+    target->SetActive(true);
+    StepFrames(5, 0.1);
+    target->Notify(Notification::BecameVisible);
+    StepFrames(10, 0.1);
+    EXPECT_FALSE(target->IsDestroyed()) << "seen before the delay was over";
+    target->Notify(Notification::BecameInvisible);
+    StepFrames(8, 0.1);
+    EXPECT_FALSE(target->IsDestroyed());
+    StepFrames(3, 0.1);
+    EXPECT_TRUE(target->IsDestroyed()) << "its delay after it was hidden";
+}
+
 }  // namespace
 }  // namespace Brask

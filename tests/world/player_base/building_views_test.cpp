@@ -1,0 +1,255 @@
+#include "world/player_base/building_views.h"
+
+#include <gmock/gmock.h>
+
+#include "core/format.h"
+#include "engine/animation/animation_graph.h"
+#include "engine/animation/animator.h"
+#include "engine/canvas/world_text.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/scene/scene_object.h"
+#include "foundation/entity/entity_component.h"
+#include "screens/base/buildings/building_screens_fixture.h"
+#include "world/visuals/material_switchers.h"
+
+namespace Brask {
+namespace {
+
+using Engine::Color;
+using Engine::SceneObject;
+
+/// The player's base with the real rules over definitions of each kind of building, and the view of one building
+/// as its template builds it: a level badge, an alert and, under its upgrade indicator, a countdown.
+class BuildingViewsTest : public BuildingScreensFixture {
+protected:
+    BuildingViewsTest() {
+        for (const char* item : {"polymerite", "xenthar_gas", "chromium"}) DefineItem(item);
+        Define("blueprint", {With<ItemDefinitionData>([](auto& d) {
+                   d.ItemType = ItemType::ModBlueprint;
+                   d.ModificationBlueprint = Make<ModificationBlueprintData>();
+               })});
+        Settings->LevelTextDefaultColor = Color(0.1f, 0, 0);
+        Settings->LevelTextUpgradeColor = Color(0.2f, 0, 0);
+        Settings->LevelTextMaxColor = Color(0.3f, 0, 0);
+        Settings->LevelBackgroundDefaultColor = Color(0, 0.1f, 0);
+        Settings->LevelBackgroundUpgradeColor = Color(0, 0.2f, 0);
+        Settings->LevelBackgroundMaxColor = Color(0, 0.3f, 0);
+    }
+
+    Ref<BuildingController> Show(const Ref<RuntimeEntity>& building) {
+        const auto object = SceneObject::Create("building");
+        const auto view = object->AddComponent<BuildingController>();
+        view->UpgradeIndicator = SceneObject::Create("UpgradeIndicator", object);
+        view->UpgradeIndicator->SetActive(false);
+        view->UpgradeIndicator->AddComponent<BuildingUpgradeIndicatorController>()->CountdownText =
+            SceneObject::Create("Countdown", view->UpgradeIndicator)->AddComponent<Engine::WorldText>();
+        view->FirstActionStateIndicator = SceneObject::Create("ActionIndicator", object);
+        view->FirstActionStateIndicator->SetActive(false);
+        view->LevelText = SceneObject::Create("Level", object)->AddComponent<Engine::WorldText>();
+        view->LevelBackground = SceneObject::Create("Badge", object)->AddComponent<Engine::SpriteRenderer>();
+        view->LevelIconSettings = Settings;
+        // The state graph's parameters and the construction look, as the building's template carries them.
+        auto graph = Make<Engine::AnimationGraph>();
+        for (const char* trigger : {"Construction", "Upgrading", "Inactive", "Active", "Moving"})
+            graph->Parameters.push_back({trigger});
+        graph->Parameters.push_back({"b_isActive", Engine::AnimatorParameterType::Bool, 1});
+        graph->States.push_back({"Idle"});
+        view->Animators = {object->AddComponent<Engine::Animator>()};
+        view->Animators.front()->SetGraph(graph);
+        const auto hull = SceneObject::Create("Hull", object)->AddComponent<Engine::MeshRenderer>();
+        hull->SetSharedMaterial(HullMaterial);
+        const auto look = SceneObject::Create("Look", object)->AddComponent<AnimatableMaterialSwitcher>();
+        look->ReplaceMaterial = ScaffoldMaterial;
+        look->Target = hull->GetSceneObject();
+        look->Initialize();
+        EntityComponent::Setup(*object, building, *Services);
+        StepFrames(2);
+        return view;
+    }
+    static bool Alert(const Ref<BuildingController>& view) { return view->FirstActionStateIndicator->ActiveSelf(); }
+    static Color LevelColor(const Ref<BuildingController>& view) {
+        return view->LevelText.As<Engine::WorldText>()->TextColor();
+    }
+
+    static bool Parameter(const Ref<BuildingController>& view, const char* name) {
+        return view->Animators.front()->GetBool(name);
+    }
+    static Ref<Engine::Material> Look(const Ref<BuildingController>& view) {
+        return view->GetSceneObject()->FindChild("Hull")->GetComponent<Engine::MeshRenderer>()->SharedMaterial();
+    }
+
+    Ref<BuildingLevelIconSettings> Settings = Make<BuildingLevelIconSettings>();
+    Ref<Engine::Material> HullMaterial = Engine::Material::Default()->Copy();
+    Ref<Engine::Material> ScaffoldMaterial = Engine::Material::Default()->Copy();
+};
+
+// Each kind of building calls for the player's attention by its own rule, the first row that fits its type deciding.
+TEST_F(BuildingViewsTest, EachKindOfBuildingCallsForAttentionByItsOwnRule) {
+    const EntityId inventory("inv");
+    const auto training = [](int64_t count) {
+        return With<BuildingUnitTrainingStateData>([&](auto& d) {
+            d.Stack = With<UnitWithCountData>([&](auto& s) {
+                s.Unit = "wasp";
+                s.Count = count;
+            });
+        });
+    };
+    const auto repairing = [](int64_t units) {
+        return With<BuildingUnitRepairStateData>([&](auto& d) {
+            d.Stacks = {With<RepairableItemStackListEntryData>(
+                [&](auto& e) { e.Stack = With<RepairableItemStackData>([&](auto& s) { s.NumUnits = units; }); })};
+        });
+    };
+    const auto researching = With<BuildingResearchUpdateData>([](auto& d) {
+        d.ResearchItemsStatus = {With<ResearchItemStatusData>([](auto& i) {
+            i.ResearchedPointsState =
+                With<ProgressPointsStateData>([](auto& p) { p.ProgressTimeline = {Make<ProgressTimelineData>()}; });
+        })};
+    });
+    const auto generating = [](bool on) {
+        return With<BuildingResourceGeneratorStateData>([&](auto& d) { d.IsGeneratingResources = on; });
+    };
+    const auto units = [&](int64_t used) {
+        Capacity->AddCapacity(inventory, "units", 10);
+        Capacity->ConsumeCapacity(inventory, "units", used);
+    };
+    const auto stores = [&](int64_t ferralloy) {
+        for (const char* resource : BuildingController::ResourceTemplateNames)
+            Capacity->AddCapacity(inventory, String(resource) + "_capacity", 100);
+        Own("credits", 50);
+        Own("ferralloy", ferralloy);
+    };
+    const struct {
+        const char* name;
+        BuildingType type;
+        DataList data;
+        std::function<void()> before;
+        bool alert;
+    } cases[] = {
+        {"a shipyard training ships", BuildingType::Shipyard, {training(2)}, nullptr, true},
+        {"a shipyard with an empty batch", BuildingType::Shipyard, {training(0)}, nullptr, false},
+        {"a full hangar", BuildingType::Hangar, {}, [&] { units(10); }, true},
+        {"a hangar with room", BuildingType::Hangar, {}, [&] { units(9); }, false},
+        {"a vault with one resource at its cap", BuildingType::Vault, {}, [&] { stores(100); }, true},
+        {"a vault under every cap", BuildingType::Vault, {}, [&] { stores(99); }, false},
+        {"a repair bay with ships to repair", BuildingType::ShipRepair, {repairing(3)}, nullptr, true},
+        {"an empty repair bay", BuildingType::ShipRepair, {repairing(0)}, nullptr, false},
+        // The repair row comes before the type's own: a research lab that repairs asks for nothing else.
+        {"a research lab with repair entries", BuildingType::ResearchLab, {repairing(0)}, nullptr, false},
+        {"an idle research lab", BuildingType::ResearchLab, {}, nullptr, true},
+        {"a research lab at work", BuildingType::ResearchLab, {researching}, nullptr, false},
+        {"a producer standing still", BuildingType::Credits, {generating(false)}, nullptr, true},
+        {"a producer at work", BuildingType::Credits, {generating(true)}, nullptr, false},
+        {"a tech shop with nothing new", BuildingType::Materials, {}, nullptr, false},
+        {"a tech shop with a blueprint not looked at", BuildingType::Materials, {}, [&] { Own("blueprint", 1); }, true},
+        {"a headquarters", BuildingType::Headquarters, {}, nullptr, false},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        Capacity->RemoveCapacityForInventory(inventory);
+        if (c.before) c.before();
+        const String name = Format("bld_{0}", i++);
+        DefineBuilding(name, c.type, {Levels(3)});
+        const auto building = Building(name + "_1", name, 1);
+        if (!c.data.empty()) Push(name + "_1", c.data);
+        const auto view = Show(building);
+        ASSERT_TRUE(view->IsInitialized()) << c.name;
+        EXPECT_EQ(Alert(view), c.alert) << c.name;
+        EXPECT_EQ(view->ActionState() == BuildingActionState::ActionState1, c.alert) << c.name;
+        // While a building is selected every alert hides, also as the building changes; once none is, it comes back.
+        Selection->SetSelectedEntity(building);
+        EXPECT_FALSE(Alert(view)) << c.name;
+        Building(name + "_1", name, 1);
+        EXPECT_FALSE(Alert(view)) << c.name;
+        Selection->SetSelectedEntity(nullptr);
+        EXPECT_EQ(Alert(view), c.alert) << c.name;
+        Engine::DestroyNow(view->GetSceneObject());
+    }
+}
+
+// The badge shows the level in the colours of its case: the last level, a next level the player may take now, or one
+// still out of reach. A producer that stands still shows it, and one at work again goes back.
+TEST_F(BuildingViewsTest, TheBadgeTakesTheColoursOfTheLastLevelAnUpgradeInReachOrNeither) {
+    DefineBuilding("mine", BuildingType::Credits, {Levels(3)});
+    DefineBuilding(
+        "dear", BuildingType::Credits, {With<BuildingLevelTableData>([&](auto& d) {
+            for (int i = 0; i < 3; ++i) {
+                d.Levels.push_back(With<BuildingLevelEntryData>([&](auto& e) { e.Cost = {Cost("credits", 1000)}; }));
+            }
+        })});
+    const auto top = Show(Building("top", "mine", 3, 1));
+    const auto cheap = Show(Building("cheap", "mine", 1, 2));
+    const auto dear = Show(Building("dear_1", "dear", 2, 3));
+    EXPECT_EQ(top->LevelText.As<Engine::WorldText>()->Text(), "3");
+    EXPECT_EQ(LevelColor(top), Settings->LevelTextMaxColor);
+    EXPECT_EQ(top->LevelBackground->GetColor(), Settings->LevelBackgroundMaxColor);
+    EXPECT_EQ(LevelColor(cheap), Settings->LevelTextUpgradeColor);
+    EXPECT_EQ(cheap->LevelBackground->GetColor(), Settings->LevelBackgroundUpgradeColor);
+    EXPECT_EQ(LevelColor(dear), Settings->LevelTextDefaultColor);
+    EXPECT_EQ(dear->LevelBackground->GetColor(), Settings->LevelBackgroundDefaultColor);
+
+    // The stores fill: the next level comes within reach.
+    Own("credits", 1000);
+    EXPECT_EQ(LevelColor(dear), Settings->LevelTextUpgradeColor);
+
+    Push("cheap", {With<BuildingResourceGeneratorStateData>([](auto& d) { d.IsGeneratingResources = false; })});
+    EXPECT_EQ(cheap->State(), BuildingState::Inactive);
+    Push("cheap", {With<BuildingResourceGeneratorStateData>([](auto& d) { d.IsGeneratingResources = true; })});
+    EXPECT_EQ(cheap->State(), BuildingState::Active);
+}
+
+// While a building is upgraded its countdown runs in whole seconds rounded up, and the view plays the construction at
+// level 0 or the upgrade above it. Selected, it keeps only its own countdown; the others hide theirs.
+TEST_F(BuildingViewsTest, AnUpgradesCountdownRoundsUpAndOnlyTheSelectedBuildingKeepsItsOwn) {
+    DefineBuilding("mine", BuildingType::Credits, {Levels(3)});
+    AdvanceTo(1000);
+    const auto upgraded = Building("upgraded", "mine", 1, 1);
+    Push("upgraded", {Upgrading(0, 10000)});
+    const auto built = Building("built", "mine", 0, 2);
+    Push("built", {Upgrading(0, 10000)});
+    const auto view = Show(upgraded);
+    const auto other = Show(built);
+    EXPECT_EQ(view->State(), BuildingState::Upgrading);
+    EXPECT_TRUE(Parameter(view, "Upgrading"));
+    EXPECT_TRUE(Parameter(view, "b_isActive"));
+    EXPECT_EQ(other->State(), BuildingState::Construction);
+    EXPECT_TRUE(Parameter(other, "Construction"));
+    EXPECT_FALSE(Parameter(other, "b_isActive")) << "a building under construction does not work";
+    EXPECT_EQ(Look(view), ScaffoldMaterial);
+    EXPECT_EQ(Look(other), ScaffoldMaterial);
+    ASSERT_TRUE(view->UpgradeIndicator->ActiveSelf());
+    const auto countdown = [&] {
+        return view->UpgradeIndicator->FindChild("Countdown")->GetComponent<Engine::WorldText>()->Text();
+    };
+    const auto seconds = [&](int value) { return Services->GetProvider<ITimeProvider>()->TimeString(value); };
+    AdvanceTo(7001);
+    EXPECT_EQ(countdown(), seconds(3)) << "2,999 ms left";
+    view->UpgradeIndicator->FindChild("Countdown")->GetComponent<Engine::WorldText>()->SetText("unchanged");
+    AdvanceTo(7999);
+    EXPECT_EQ(countdown(), "unchanged") << "2,001 ms is still 3 s: the text is not written again";
+    AdvanceTo(8000);
+    EXPECT_EQ(countdown(), seconds(2));
+
+    Selection->SetSelectedEntity(upgraded);
+    EXPECT_TRUE(view->UpgradeIndicator->ActiveSelf()) << "the selected building keeps its countdown";
+    EXPECT_FALSE(other->UpgradeIndicator->ActiveSelf());
+
+    // The upgrade ends: the building is at work again and its countdown goes.
+    Selection->SetSelectedEntity(nullptr);
+    Push("upgraded", {With<BuildingInstanceData>([](auto& d) {
+             d.Owner = RefTo("me");
+             d.SlotId = 1;
+             d.Level = 2;
+         })});
+    Remove<BuildingUpgradeInProgressData>(upgraded);
+    EXPECT_EQ(view->State(), BuildingState::Active);
+    EXPECT_TRUE(Parameter(view, "Active"));
+    EXPECT_EQ(Look(view), HullMaterial) << "the construction look goes with the upgrade";
+    EXPECT_FALSE(view->UpgradeIndicator->ActiveSelf());
+    EXPECT_EQ(view->LevelText.As<Engine::WorldText>()->Text(), "2");
+}
+
+}  // namespace
+}  // namespace Brask
