@@ -33,10 +33,12 @@ public:
     void SetCurrentPlayer(const String&) override {}
     void SchedulePush(const String& identifier, const LocalPushNotification& pn) override {
         Delays.Set(identifier, pn.ScheduleInSeconds);
+        Groups.Set(identifier, pn.Group);
     }
     void CancelPush(const String& identifier) override { Delays.Remove(identifier); }
 
     Map<String, int64_t> Delays;
+    Map<String, String> Groups;
 };
 
 Ref<BuildingInstanceData> AtLevel(int level) {
@@ -107,6 +109,7 @@ TEST_F(PlayerProcessorsTest, AnUpgradeRunsThroughTheListTheCapacityAndThePushNot
     AdvanceTo(15'000);
     EXPECT_EQ(construction->BuildingsUnderConstruction(), EntityList{vault});
     EXPECT_EQ(Notes->Delays.GetOrDefault("upgrade_b_1"), 60);
+    EXPECT_EQ(Notes->Groups.GetOrDefault("upgrade_b_1"), "BUILDING_UPGRADE");
     EXPECT_EQ(Capacity->GetTotalCapacity(Inventory, "ore_capacity"), 100);
     EXPECT_FLOAT_EQ(progress->UpgradePercentage(), 0.25f);
 

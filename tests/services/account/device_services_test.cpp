@@ -3,8 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/application_manager.h"
+#include "components/messages/client_config.h"
 #include "engine/platform/device.h"
+#include "foundation/device/native_calls.h"
 #include "foundation/service_context.h"
+#include "network/settings/brask_client_config.h"
 #include "services/account/achievement_services.h"
 #include "services/account/local_push_notification_service.h"
 #include "services/commerce/app_rating_service.h"
@@ -142,6 +145,40 @@ TEST_F(AppRatingTest, AnswersHoldAcrossRuns) {
     ASSERT_EQ(PopupsAfterTrigger(), 1);
 
     Answer(&AppRatingPopupDetails::NeverAction);
+    Clock::Step(3650 * Day);
+    StartServices();
+    EXPECT_EQ(PopupsAfterTrigger(), 0);
+}
+
+/// Notes each visit to the store page.
+class StorePage final : public AndroidNativeUtil {
+public:
+    bool GoToStore(std::string_view) override {
+        ++Visits;
+        return true;
+    }
+
+    int Visits = 0;
+};
+
+TEST_F(AppRatingTest, ALaterAnswerWaitsTheConfiguredTimeAndARatingOpensTheStoreForGood) {
+    const auto config = Make<ClientConfigData>();
+    config->FeatureConfigString.Set(BraskClientConfig::FeatureRateMeScheduleTime, "7d");
+    BraskClientConfig::Instance().SetConfigFromServer(config);
+    const auto store = Make<StorePage>();
+    NativeCalls::Instance().Utils = store;
+    StartServices();
+    ASSERT_EQ(PopupsAfterTrigger(), 1);
+    Answer(&AppRatingPopupDetails::CancelAction);
+    Clock::Step(6 * Day);
+    StartServices();
+    EXPECT_EQ(PopupsAfterTrigger(), 0);
+    StepFrames(1, Day);
+    ASSERT_EQ(PopupsAfterTrigger(), 1);
+    EXPECT_EQ(store->Visits, 0);
+
+    Answer(&AppRatingPopupDetails::RateAction);
+    EXPECT_EQ(store->Visits, 1);
     Clock::Step(3650 * Day);
     StartServices();
     EXPECT_EQ(PopupsAfterTrigger(), 0);
