@@ -298,6 +298,27 @@ TEST_F(TelemetryTest, TheFilesOfAnEarlierRunAreEachSentOnceAndThenDeleted) {
     EXPECT_THAT(sent, testing::UnorderedElementsAre("first", "second", "third"));
 }
 
+TEST_F(TelemetryTest, StoredRecordsLeaveWhenTheGameLosesTheFocusAndWhenItQuits) {
+    const auto config = Configure();
+    config->ClientLoggerSenderTimeoutSec = 1000;
+    BraskClientConfig::Instance().SetConfigFromServer(config);
+    const auto logger = m_services->GetProvider<IClientLoggerService>();
+    const auto application = IApplicationManager::Instance();
+    logger->Log(Make<DlcErrorInfo>(OperationErrorCode::Fatal, "before the pause"));
+    application->OnFocus.Raise(true);
+    ASSERT_TRUE(AwaitAnswers());
+    EXPECT_TRUE(Requests().empty()) << "gaining the focus sends nothing";
+    application->OnFocus.Raise(false);
+    ASSERT_TRUE(AwaitAnswers());
+    logger->Log(Make<DlcErrorInfo>(OperationErrorCode::Fatal, "before the end"));
+    application->OnQuit.Raise();
+    ASSERT_TRUE(AwaitAnswers());
+    std::vector<String> sent;
+    for (const auto& request : Requests()) sent.push_back(ParseJson(request.Body)["Message"].get<std::string>());
+    EXPECT_THAT(sent, testing::ElementsAre("before the pause", "before the end"));
+    EXPECT_TRUE(StoredFiles("clientlogger").empty());
+}
+
 /// Keeps every event that reaches the gateway while it is on.
 class RecordingForwarder final : public ITelemetryForwarder {
 public:
