@@ -288,14 +288,32 @@ TEST_F(TelemetryTest, TheFilesOfAnEarlierRunAreEachSentOnceAndThenDeleted) {
     ASSERT_TRUE(AwaitAnswers());
     EXPECT_TRUE(Requests().empty());
 
-    // The next run of the game.
-    m_services->Register<IClientLoggerService>(Make<ClientLoggerService>(*m_services));
-    BraskClientConfig::Instance().SetConfigFromServer(config);
-    ASSERT_TRUE(AwaitAnswers());
+    // The next run of the game, whose server refuses them: they are stored again for a later upload.
+    const auto nextRun = [&] {
+        m_services->Register<IClientLoggerService>(Make<ClientLoggerService>(*m_services));
+        BraskClientConfig::Instance().SetConfigFromServer(config);
+        return AwaitAnswers();
+    };
+    const auto messages = [](const std::vector<String>& texts) {
+        std::vector<String> found;
+        for (const String& text : texts) found.push_back(ParseJson(text)["Message"].get<std::string>());
+        return found;
+    };
+    Answer(500);
+    ASSERT_TRUE(nextRun());
+    EXPECT_EQ(Requests().size(), 3u);
+    std::vector<String> stored;
+    for (const Path& file : StoredFiles("clientlogger")) stored.push_back(ReadTextFile(file));
+    EXPECT_THAT(messages(stored), testing::UnorderedElementsAre("first", "second", "third"));
+
+    // And the run after that.
+    Answer(200);
+    ASSERT_TRUE(nextRun());
     EXPECT_TRUE(StoredFiles("clientlogger").empty());
     std::vector<String> sent;
-    for (const auto& request : Requests()) sent.push_back(ParseJson(request.Body)["Message"].get<std::string>());
-    EXPECT_THAT(sent, testing::UnorderedElementsAre("first", "second", "third"));
+    for (const auto& request : Requests()) sent.push_back(request.Body);
+    ASSERT_EQ(sent.size(), 6u);
+    EXPECT_THAT(messages({sent.begin() + 3, sent.end()}), testing::UnorderedElementsAre("first", "second", "third"));
 }
 
 TEST_F(TelemetryTest, StoredRecordsLeaveWhenTheGameLosesTheFocusAndWhenItQuits) {
