@@ -162,6 +162,19 @@ TEST_F(MailProcessorTest, TheMailBadgeCountsTheUnreadMailAndApartTheToastsNotYet
     badge->Dispose();
 }
 
+// As a navigation state that lists the processor is left and entered again.
+TEST_F(MailProcessorTest, AClearedProcessorLetsGoOfItsMailAndTakesItAgainWhenItIsAddedAgain) {
+    Deliver("first", {});
+    Deliver("second", {});
+    m_services->EntityManager()->RemoveProcessor(m_processor);
+    EXPECT_THAT(m_processor->MailUIProviders(), IsEmpty());
+    m_processor->Initialize();
+    m_services->EntityManager()->AddProcessor(m_processor);
+    Update();
+    EXPECT_EQ(m_processor->MailUIProviders().size(), 2u);
+    EXPECT_EQ(m_processor->UnreadMailCount(), 2);
+}
+
 TEST_F(MailProcessorTest, OnlyGovernorshipOffersAreDeletedWhenTheyAreWithdrawn) {
     for (const char* id : {"offer_1", "offer_2"}) {
         m_services->EntityManager()->CreateEntity(EntityId(id), nullptr, {Make<GovernorshipOfferMailData>()});
