@@ -234,6 +234,20 @@ TEST_F(AuthTest, PersonasAreAskedForOnceAndThoseWithoutAPlayerAreLeftOut) {
     EXPECT_EQ(Requests().size(), 1u);
 }
 
+TEST_F(AuthTest, ARefusedMetricsSummaryIsShownAsAServerErrorAndAnsweredWithNone) {
+    Listen("/player/playerMetricsSummary/{player}");
+    Answer(500);
+    const auto players = Make<RemotePlayerInfoService>(*m_services);
+    std::optional<String> answered;
+    players->RequestMetricsSummary(
+        "p9", [&](const String& id, const auto& summary) { answered = summary ? "a summary" : id; });
+    ASSERT_TRUE(Await([&] { return answered.has_value(); }));
+    EXPECT_EQ(*answered, "p9");
+    StepFrames(2, 0);
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_general_error_title");
+}
+
 TEST_F(AuthTest, TheServersCopyOfTheSettingsWinsAndLaterChangesReachIt) {
     Listen("/player/settings");
     const auto preferences = m_services->GetProvider<IUserPreferenceService>();
