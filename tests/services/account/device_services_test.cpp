@@ -63,6 +63,17 @@ TEST_F(LocalPushTest, SwitchingOffClearsOnlyTheCurrentPlayer) {
     EXPECT_EQ(Scheduled()[0].Tag, "ann");
 }
 
+// The device hears of each pause: a notification that fell due while the game was in front is not shown later.
+TEST_F(LocalPushTest, APauseForgetsWhatFellDueWhileTheGameWasInFront) {
+    const auto service = StartAs("ann");
+    service->SchedulePush("build_1", {"Done", 5, "BUILDING_BUILT"});
+    service->SchedulePush("build_2", {"Done", 60, "BUILDING_BUILT"});
+    Clock::Step(10);
+    IApplicationManager::Instance()->OnPause.Raise(true);
+    ASSERT_THAT(Scheduled(), SizeIs(1));
+    EXPECT_EQ(Scheduled()[0].DueUtc, Clock::UtcNow().AddSeconds(50));
+}
+
 TEST_F(LocalPushTest, RefusesMisuse) {
     const auto service = StartAs("ann");
     const LocalPushNotification immediate{"Done", 0, "BUILDING_BUILT"};
