@@ -211,6 +211,43 @@ TEST_F(AuthTest, SummariesAreAskedForInOneRequestAndAShortAnswerLeavesNobodyWait
     EXPECT_TRUE(Await([&] { return calls.back() == "c-"; }));
 }
 
+TEST_F(AuthTest, PersonasAreAskedForOnceAndThoseWithoutAPlayerAreLeftOut) {
+    Listen("/player/idsFromPersonaIds");
+    Answer(200, R"({"PlayerIds": [{"PlayerId": "p7", "PersonaId": "per7"}, {"PlayerId": "", "PersonaId": "per8"}]})");
+    const auto players = Make<RemotePlayerInfoService>(*m_services);
+    std::optional<std::vector<String>> heard;
+    const auto note = [&](const std::vector<RuntimeEntityRef>& found) {
+        heard.emplace();
+        for (const auto& player : found) heard->push_back(player.EntityId().Id());
+    };
+    players->GetBraskIdsFromPersonaIds({"per8", "per7"}, note);
+    ASSERT_TRUE(Await([&] { return heard.has_value(); }));
+    EXPECT_THAT(*heard, ElementsAre("p7"));
+    ASSERT_EQ(Requests().size(), 1u);
+    EXPECT_EQ(ParseJson(Requests()[0].Body)["PersonaIds"], Json({"per8", "per7"}));
+
+    heard.reset();
+    players->GetBraskIdsFromPersonaIds({"per7"}, note);
+    ASSERT_TRUE(heard.has_value()) << "a known persona is answered at once";
+    EXPECT_THAT(*heard, ElementsAre("p7"));
+    ASSERT_TRUE(AwaitAnswers());
+    EXPECT_EQ(Requests().size(), 1u);
+}
+
+TEST_F(AuthTest, ARefusedMetricsSummaryIsShownAsAServerErrorAndAnsweredWithNone) {
+    Listen("/player/playerMetricsSummary/{player}");
+    Answer(500);
+    const auto players = Make<RemotePlayerInfoService>(*m_services);
+    std::optional<String> answered;
+    players->RequestMetricsSummary(
+        "p9", [&](const String& id, const auto& summary) { answered = summary ? "a summary" : id; });
+    ASSERT_TRUE(Await([&] { return answered.has_value(); }));
+    EXPECT_EQ(*answered, "p9");
+    StepFrames(2, 0);
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_general_error_title");
+}
+
 TEST_F(AuthTest, TheServersCopyOfTheSettingsWinsAndLaterChangesReachIt) {
     Listen("/player/settings");
     const auto preferences = m_services->GetProvider<IUserPreferenceService>();

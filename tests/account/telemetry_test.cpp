@@ -53,13 +53,14 @@ protected:
         }));
     }
 
-    static void Configure() {
+    static Ref<ClientConfigData> Configure() {
         const auto config = Make<ClientConfigData>();
         config->NorlandSenderEnabled = config->NorlandFowarderEnabled = true;
         config->ClientLoggerEnabled = config->ClientLoggerPersistenceEnabled = true;
         config->NorlandSenderTimeoutSec = config->ClientLoggerSenderTimeoutSec = 5;
         config->NorlandPersistentBufferSize = config->ClientLoggerPersistentBufferSize = 50000;
         BraskClientConfig::Instance().SetConfigFromServer(config);
+        return config;
     }
     void ViewPage(const char* page) { m_telemetry.LogEvent("page_view", Make<TallyPageViewEvent>("menu", page)); }
     static std::vector<Path> StoredFiles(const char* queue) {
@@ -87,6 +88,41 @@ TEST_F(TelemetryTest, AnEventKeepsItsValidParametersAndNamesTheOthers) {
     EXPECT_EQ(match->getJson()["team_stats"], Json::object());
     EXPECT_EQ(match->getJson()["player_stats"]["a"], "b");
     EXPECT_TRUE(match->getError()->IsNull());
+}
+
+// The kinds that the game does not log yet, where their setters convert what they are given.
+TEST(TallyCatalogueTest, TheSettersRoundTextifyOrReplaceWhatTheyAreGiven) {
+    const auto connection = Make<TallyConnectionEvent>();
+    EXPECT_EQ(connection->getJsonString(), R"({"core":{"en":"connection"}})");
+    connection->setPacketLoss(2.5f);
+    connection->setAverageLatency(3.5f);
+    connection->setMaxLatency(0.4f);
+    EXPECT_EQ(connection->getJsonString(), R"({"core":{"en":"connection"},"pkt_loss":2,"avg_lat":4})");
+
+    EXPECT_EQ(Make<TallyInventoryEvent>(Json())->getJsonString(), R"({"core":{"en":"inventory"},"assets":null})");
+
+    const auto game = Make<TallyGameEndEvent>(TallyGameEndEvent::EndReason::LEAVE);
+    game->setPlayerStats(Json{{"kills", 3}});
+    game->setTeamsStats("blue won");
+    EXPECT_EQ(game->getJsonString(), R"({"core":{"en":"game_end"},"end_reason":"leave","teams_stats":"blue won"})");
+
+    const auto round = Make<TallyRoundEndEvent>(2, Json{{"kills", 3}});
+    round->setTeamStats("three");
+    EXPECT_FALSE(round->getJson().contains("team_stats")) << "text has no integer reading";
+    round->setTeamStats(7);
+    EXPECT_EQ(round->getJson()["team_stats"], 7);
+
+    const auto mode = Make<TallyModeExitEvent>("arena", TallyModeExitEvent::LeaveReason::LEAVE, 30);
+    mode->setModeDuration(12);
+    EXPECT_EQ(mode->getJsonString(),
+              R"({"core":{"en":"mode_exit"},"msid":"arena","leave_reason":"leave","mdur":30,"sdur":12})");
+
+    const auto friends = Make<TallyFriendsEvent>(StringList{"a"}, TallyFriendsEvent::FriendType::PERSONA,
+                                                 TallyFriendsEvent::Action::INVITE);
+    friends->setFriendId({"b", "c"});
+    friends->setFriendType(TallyFriendsEvent::FriendType::CORBEL);
+    EXPECT_EQ(friends->getJson()["frid"], Json({"b", "c"}));
+    EXPECT_EQ(friends->getJson()["friend_type"], "corbel");
 }
 
 TEST_F(TelemetryTest, FilesBegunInOneMillisecondStayApartAndAreFoundAgain) {
@@ -191,6 +227,114 @@ TEST_F(TelemetryTest, ALogRecordNeverHoldsTheSessionTokenAndSurvivesARefusal) {
     ASSERT_EQ(Requests().size(), 2u);
     EXPECT_EQ(Requests()[1].Body, Requests()[0].Body);
     EXPECT_EQ(ParseJson(Requests()[0].Body)["LogEntries"]["playerId"], "p1");
+}
+
+// Without persistence a record goes to the server as it is logged, naming what failed; with "LogNetStats" each
+// configuration also brings a record of the traffic.
+TEST_F(TelemetryTest, ARecordGoesOutAtOnceWithoutPersistenceAndNamesItsError) {
+    const auto config = Configure();
+    config->ClientLoggerPersistenceEnabled = false;
+    config->FeatureSwitches.Set(BraskClientConfig::FeatureLogNetStats, true);
+    BraskClientConfig::Instance().SetConfigFromServer(config);
+    const auto logger = m_services->GetProvider<IClientLoggerService>();
+    logger->Log(Make<GenericErrorInfo>(ErrorPriority::Boot, "", nullptr, true));
+    const auto refused = Make<RestErrorInfo>(RestInfoErrorType::ServerError, "Refused", nullptr);
+    refused->RestInfo = Make<RestInfo>(RestInfoErrorType::ServerError, "r7", 500, "Busy");
+    logger->Log(IClientLoggerService::LogLevel::WARN, refused);
+    logger->Log(Make<WebsocketErrorInfo>(ExceptionType::Unauthorized, 12, std::vector<String>{"a", "b"}, nullptr));
+    ASSERT_TRUE(AwaitAnswers());
+    EXPECT_TRUE(StoredFiles("clientlogger").empty());
+
+    std::vector<Json> records;
+    for (const auto& request : Requests()) records.push_back(ParseJson(request.Body));
+    ASSERT_EQ(records.size(), 4u);
+    std::vector<String> keys;
+    for (const auto& [key, value] : records[0]["LogEntries"].items()) {
+        keys.push_back(key);
+        if (key == "utcLogTime") continue;
+        EXPECT_THAT(value.get<std::string>(),
+                    testing::MatchesRegex(R"(\{ "Uploaded" : "[0-9]+", "Downloaded" : "[0-9]+" \})"))
+            << key;
+    }
+    EXPECT_EQ(records[0]["Message"], "NetStats");
+    EXPECT_THAT(keys, testing::ElementsAre("netstats_wifi__dlc", "netstats_wifi__websocket", "netstats_wifi__http",
+                                           "utcLogTime"));
+
+    EXPECT_EQ(records[1]["Message"], "An unknown error has occured.");
+    EXPECT_EQ(records[1]["LogEntries"]["errorType"], "Boot");
+    EXPECT_EQ(records[2]["Message"], "Refused");
+    EXPECT_EQ(records[1]["LogLevel"], "ERROR");
+    EXPECT_EQ(records[2]["LogLevel"], "WARN");
+    EXPECT_EQ(records[2]["LogEntries"]["restRequestId"], "r7");
+    EXPECT_EQ(records[2]["LogEntries"]["restRequestResult"], "500: Busy");
+    const Json& socket = records[3]["LogEntries"];
+    EXPECT_EQ(socket["webSocketErrorType"], socket["errorType"]);
+    EXPECT_EQ(socket["webSocketErrorExceptionType"], "Unauthorized");
+    EXPECT_EQ(socket["webSocketErrorOperationCode"], "12");
+    EXPECT_EQ(socket["webSocketMessageContents"], "a ,b");
+}
+
+TEST_F(TelemetryTest, TheFilesOfAnEarlierRunAreEachSentOnceAndThenDeleted) {
+    const auto config = Configure();
+    config->ClientLoggerSenderTimeoutSec = 1000;
+    config->ClientLoggerPersistentBufferSize = 1;  // A file for each record.
+    BraskClientConfig::Instance().SetConfigFromServer(config);
+    for (const char* problem : {"first", "second", "third"}) {
+        m_services->GetProvider<IClientLoggerService>()->Log(Make<DlcErrorInfo>(OperationErrorCode::Fatal, problem));
+    }
+    ASSERT_EQ(StoredFiles("clientlogger").size(), 3u);
+    const String row = ReadTextFile(StoredFiles("clientlogger")[0]);
+    EXPECT_TRUE(row.StartsWith("{") && row.EndsWith("}")) << "records stand alone, without a header: " << row;
+    ASSERT_TRUE(AwaitAnswers());
+    EXPECT_TRUE(Requests().empty());
+
+    // The next run of the game, whose server refuses them: they are stored again for a later upload.
+    const auto nextRun = [&] {
+        m_services->Register<IClientLoggerService>(Make<ClientLoggerService>(*m_services));
+        BraskClientConfig::Instance().SetConfigFromServer(config);
+        return AwaitAnswers();
+    };
+    const auto messages = [](const std::vector<String>& texts) {
+        std::vector<String> found;
+        for (const String& text : texts) found.push_back(ParseJson(text)["Message"].get<std::string>());
+        return found;
+    };
+    Answer(500);
+    ASSERT_TRUE(nextRun());
+    EXPECT_EQ(Requests().size(), 3u);
+    std::vector<String> stored;
+    for (const Path& file : StoredFiles("clientlogger")) stored.push_back(ReadTextFile(file));
+    EXPECT_THAT(messages(stored), testing::UnorderedElementsAre("first", "second", "third"));
+
+    // And the run after that.
+    Answer(200);
+    ASSERT_TRUE(nextRun());
+    EXPECT_TRUE(StoredFiles("clientlogger").empty());
+    std::vector<String> sent;
+    for (const auto& request : Requests()) sent.push_back(request.Body);
+    ASSERT_EQ(sent.size(), 6u);
+    EXPECT_THAT(messages({sent.begin() + 3, sent.end()}), testing::UnorderedElementsAre("first", "second", "third"));
+}
+
+TEST_F(TelemetryTest, StoredRecordsLeaveWhenTheGameLosesTheFocusAndWhenItQuits) {
+    const auto config = Configure();
+    config->ClientLoggerSenderTimeoutSec = 1000;
+    BraskClientConfig::Instance().SetConfigFromServer(config);
+    const auto logger = m_services->GetProvider<IClientLoggerService>();
+    const auto application = IApplicationManager::Instance();
+    logger->Log(Make<DlcErrorInfo>(OperationErrorCode::Fatal, "before the pause"));
+    application->OnFocus.Raise(true);
+    ASSERT_TRUE(AwaitAnswers());
+    EXPECT_TRUE(Requests().empty()) << "gaining the focus sends nothing";
+    application->OnFocus.Raise(false);
+    ASSERT_TRUE(AwaitAnswers());
+    logger->Log(Make<DlcErrorInfo>(OperationErrorCode::Fatal, "before the end"));
+    application->OnQuit.Raise();
+    ASSERT_TRUE(AwaitAnswers());
+    std::vector<String> sent;
+    for (const auto& request : Requests()) sent.push_back(ParseJson(request.Body)["Message"].get<std::string>());
+    EXPECT_THAT(sent, testing::ElementsAre("before the pause", "before the end"));
+    EXPECT_TRUE(StoredFiles("clientlogger").empty());
 }
 
 /// Keeps every event that reaches the gateway while it is on.
@@ -306,6 +450,39 @@ TEST_F(PageTelemetryTest, ATabMenusFirstTabNamesThePageAndLaterOnesAreTaps) {
                     R"(page_view {"type":"tab_menu","pgid":"store_crystals","fromid":"store_offers"})",
                     R"(ui_interaction {"action":"tap","object_type":"button","object_id":"sectors","pgid":"map"})",
                     R"(page_view {"type":"view","pgid":"map","fromid":"store_offers"})"));
+}
+
+// A page named after its model starts once the model is bound; with `TrackOnPropertyChange` another text is another
+// page. A page that keeps its telemetry to itself is timed but never logged.
+TEST_F(PageTelemetryTest, APageNamedByItsModelWaitsForItAndEachNewTextIsANewPage) {
+    const auto provider = Make<UIDataProviderBase>();
+    const auto currency = provider->Add<StringModel>("Currency", "crystals");
+    const auto store = Page("store_{0}", "menu");
+    store->DataKey = UIDataKeyRoot::GetDataKeyFromString("Currency").value();
+    store->DataProvider = provider;
+    store->SubMenu = "offers";
+    store->TrackOnPropertyChange = true;
+    const auto debug = Page("debug", "overlay");
+    debug->DisableTelemetry = true;
+    store->GetSceneObject()->SetActive(true);
+    debug->GetSceneObject()->SetActive(true);
+    StepSeconds(1.5, 0.1);
+    currency->Set("credits");
+    UIDataProviderDispatcher::Update();
+    const auto fleet = Engine::SceneObject::Create("Fleet", store->GetSceneObject());
+    TelemetryUtil::LogTelemetry("ui_interaction",
+                                BraskTallyEventUIInteraction::GenerateSelectableTelemetryEvent(*fleet, "fleet_1"));
+    currency->OnPropertyChanged();  // A change that leaves the text is the same page.
+    UIDataProviderDispatcher::Update();
+    store->GetSceneObject()->SetActive(false);
+    debug->GetSceneObject()->SetActive(false);
+    EXPECT_THAT(
+        TakeEvents(),
+        testing::ElementsAre(
+            R"(page_view {"type":"menu","pgid":"store_crystals_offers","pgdur":1})",
+            R"(ui_interaction {"action":"tap","object_type":"selectable","object_id":"fleet_1","pgid":"store_credits_offers"})",
+            R"(page_view {"type":"menu","pgid":"store_credits_offers"})"));
+    provider->Dispose();
 }
 
 TEST_F(PageTelemetryTest, AClockThatWentBackGivesAPageNoTimeSpent) {

@@ -11,6 +11,7 @@
 #include "components/runtime/scene_data.h"
 #include "components/runtime/sector_data.h"
 #include "engine/platform/input.h"
+#include "foundation/entity/entity_collection_processor.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/runtime_entity.h"
 #include "network/view/visibility_service.h"
@@ -244,6 +245,65 @@ TEST_F(FleetProcessorsTest, ARequestEndsWithItsOutcomeOrItsTimeOut) {
     EXPECT_TRUE(idle->Current<ActiveRequestsData>()->HasActiveRequest("send"));
     AdvanceTo(10'000);
     EXPECT_FALSE(idle->ContainsData<ActiveRequestsData>());
+}
+
+/// A request whose outcome never shows, and that counts its time-outs.
+class UnansweredRequest final : public ActiveRequestHandler {
+public:
+    using ActiveRequestHandler::ActiveRequestHandler;
+    bool IsRequestDone(const Ref<RuntimeEntity>&) override { return false; }
+    void TimedOut() override { ++TimeOuts; }
+
+    int TimeOuts = 0;
+};
+
+TEST_F(FleetProcessorsTest, TwoRequestsOfOneNameKeepTheEntityBusyUntilEachHasTimedOutOnce) {
+    Start<ActiveRequestsProcessor>();
+    const auto fleet = Push("fleet", {});
+    const auto send = [&] {
+        const auto request = Make<UnansweredRequest>(*Time, "send");
+        fleet->AddOrModify<ActiveRequestsData>()->ActiveRequestHandlers.push_back(request);
+        return request;
+    };
+    const auto first = send();
+    AdvanceTo(5'000);
+    const auto second = send();
+    AdvanceTo(10'000);
+    EXPECT_TRUE(fleet->Current<ActiveRequestsData>()->HasActiveRequest("send"));
+    AdvanceTo(15'000);
+    AdvanceTo(20'000);
+    EXPECT_FALSE(fleet->ContainsData<ActiveRequestsData>());
+    EXPECT_EQ(first->TimeOuts, 1);
+    EXPECT_EQ(second->TimeOuts, 1);
+}
+
+TEST_F(FleetProcessorsTest, ACollectionTellsOfWhatComesChangesAndGoesAndHandsOutCopies) {
+    Push("early", {Make<FleetActivitySummaryData>()});
+    const auto collection = Start<EntityCollectionProcessor>(
+        EntityCollectionProcessor::Filter([](EntityCollectionProcessor&, const Ref<RuntimeEntity>& entity) {
+            return entity->ContainsData<FleetActivitySummaryData>();
+        }));
+    std::vector<String> heard;
+    const auto note = [&](const char* what) {
+        return [&heard, what](EntityCollectionProcessor&, const Ref<RuntimeEntity>& entity) {
+            heard.push_back(what + entity->UniqueId().Id());
+        };
+    };
+    Subscriptions subscriptions;
+    subscriptions.Add(collection->EntityAddedEvent, note("+"));
+    subscriptions.Add(collection->EntityModifiedEvent, note("~"));
+    subscriptions.Add(collection->EntityRemovedEvent, note("-"));
+    const auto late = Push("late", {Make<FleetActivitySummaryData>()});
+    Push("other", {});
+    Push("late", {Make<FleetActivitySummaryData>()});
+    const EntityList collected = collection->GetAllCollectedEntities();
+    Destroy(late);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.front(), "+late") << "the entity that was there already is read, not heard of";
+    EXPECT_THAT(heard, testing::Contains("~late"));
+    EXPECT_EQ(heard.back(), "-late");
+    EXPECT_EQ(collected.size(), 2u) << "a copy";
+    EXPECT_EQ(collection->GetAllCollectedEntities().size(), 1u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "components/definitions/buildings.h"
 #include "components/definitions/items.h"
 #include "components/messages/inventory.h"
+#include "components/messages/jobs.h"
 #include "components/messages/player_base.h"
 #include "components/messages/progress.h"
 #include "components/messages/unit_stacks.h"
@@ -18,6 +19,7 @@
 #include "processors/player_base/unit_building_processors.h"
 #include "processors/processor_fixture.h"
 #include "processors/shared_processor_service.h"
+#include "processors/tasks/operations_processor.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/progress/progress_points_service.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
@@ -33,10 +35,12 @@ public:
     void SetCurrentPlayer(const String&) override {}
     void SchedulePush(const String& identifier, const LocalPushNotification& pn) override {
         Delays.Set(identifier, pn.ScheduleInSeconds);
+        Groups.Set(identifier, pn.Group);
     }
     void CancelPush(const String& identifier) override { Delays.Remove(identifier); }
 
     Map<String, int64_t> Delays;
+    Map<String, String> Groups;
 };
 
 Ref<BuildingInstanceData> AtLevel(int level) {
@@ -107,6 +111,7 @@ TEST_F(PlayerProcessorsTest, AnUpgradeRunsThroughTheListTheCapacityAndThePushNot
     AdvanceTo(15'000);
     EXPECT_EQ(construction->BuildingsUnderConstruction(), EntityList{vault});
     EXPECT_EQ(Notes->Delays.GetOrDefault("upgrade_b_1"), 60);
+    EXPECT_EQ(Notes->Groups.GetOrDefault("upgrade_b_1"), "BUILDING_UPGRADE");
     EXPECT_EQ(Capacity->GetTotalCapacity(Inventory, "ore_capacity"), 100);
     EXPECT_FLOAT_EQ(progress->UpgradePercentage(), 0.25f);
 
@@ -194,6 +199,24 @@ TEST_F(PlayerProcessorsTest, ASharedProcessorLivesWhileItIsHeld) {
     shared->UnregisterForProcessor<BuildingResearchProcessor>(second.Get());
     EXPECT_FALSE(Store()->GetProcessor<BuildingResearchProcessor>());
     EXPECT_FALSE(shared->RegisterForProcessor<PlayerProcessor>(first.Get()));
+}
+
+// A shared processor that was let go is made anew, and the new one is at once offered what the store holds.
+TEST_F(PlayerProcessorsTest, ASharedProcessorLetGoIsMadeAnewAndFindsWhatTheStoreHolds) {
+    const auto shared = Make<SharedProcessorService>(*Services);
+    const auto holder = Make<Object>();
+    Push("operation", {Make<OperationUpdateData>()});
+    const auto first = shared->RegisterForProcessor<OperationCollectionProcessor>(holder.Get());
+    EXPECT_EQ(first->GetAllCollectedEntities().size(), 1u);
+    shared->UnregisterForProcessor<OperationCollectionProcessor>(holder.Get());
+    EXPECT_TRUE(shared->ActiveProcessors().IsEmpty());
+
+    const auto second = shared->RegisterForProcessor<OperationCollectionProcessor>(holder.Get());
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->GetAllCollectedEntities().size(), 1u);
+    shared->Dispose();
+    EXPECT_FALSE(Store()->GetProcessor<OperationCollectionProcessor>());
+    EXPECT_FALSE(shared->RegisterForProcessor<OperationCollectionProcessor>(holder.Get())) << "no factory is left";
 }
 
 }  // namespace

@@ -422,6 +422,26 @@ TEST_F(ServerTrouble, TheContentListAndTheFirstContentEachSayWhatFailed) {
     EXPECT_TRUE(Await(HasDefinitions)) << Log();
 }
 
+// On a server that takes the client's log, an error of the boot is kept on the device and goes up as the send
+// interval comes round.
+TEST_F(ServerTrouble, AnErrorOfTheBootReachesAServerThatTakesTheClientsLog) {
+    m_server.Invoke([this] {
+        m_server.Game().ClientConfig["ClientLoggerEnabled"] = true;
+        m_server.Game().ClientConfig["ClientLoggerPersistenceEnabled"] = true;
+    });
+    m_server.InjectFault("GET", "/assetmanifest/", DevServer::Response::Text("", 500));
+    Start();
+    Tap(MessageBoxButton);  // the notice of the first run
+    Type("CoppaInput/Age/Years", "25");
+    Ui().Press(Engine::Key::Return);
+    Tap("CoppaInput/SubmitAge");
+    Tap("LoginLegalMenu/Accept");
+    ASSERT_TRUE(AwaitWidget(MessageBoxButton)) << Log();
+    const auto logged = [&] { return std::ranges::count(m_server.RequestPaths(), "/clientlogger/logmessagerest"); };
+    EXPECT_EQ(logged(), 0) << "kept on the device first";
+    ASSERT_TRUE(PassUntil([&] { return logged() > 0; }, 40)) << Log();
+}
+
 TEST_F(ServerTrouble, AnUnreachableServerIsSaidSoUntilItAnswers) {
     m_server.Stop();
     Start();

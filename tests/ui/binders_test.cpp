@@ -1,3 +1,4 @@
+#include "app/application_manager.h"
 #include "app/register_types.h"
 #include "boot/content/asset_instantiator.h"
 #include "core/files.h"
@@ -26,6 +27,8 @@
 #include "foundation/time/server_time_util.h"
 #include "foundation/time/time_provider.h"
 #include "navigation/links/navigation_flow_service.h"
+#include "services/account/telemetry/brask_telemetry_controller.h"
+#include "services/account/telemetry/telemetry_gateway.h"
 #include "services/game/expressions/basic_expression_parser.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
@@ -41,6 +44,7 @@
 #include "ui/binding/binders/list_binders.h"
 #include "ui/binding/binders/notification_list_binder.h"
 #include "ui/binding/binders/rename_binders.h"
+#include "ui/binding/binders/telemetry_menu_tracker.h"
 #include "ui/binding/binders/text_binders.h"
 #include "ui/binding/binders/timer_binders.h"
 #include "ui/binding/binders/visibility_binders.h"
@@ -254,6 +258,45 @@ TEST_F(BindersTest, OneButtonPressAFrameIsTakenAndAButtonWithNothingToSendSendsN
     tutorial->TutorialName = "first_fleet";
     pressAll({tutorial});
     EXPECT_EQ(raised, (std::vector<std::string>{"Launch", "Recall", "nav", "TriggerTutorial"}));
+}
+
+/// Keeps the object and the page of each tap that reaches telemetry.
+class TapRecorder final : public ITelemetryForwarder {
+public:
+    bool IsInterestedInEvent(const TelemetryEvent& event) const override { return event.EventName == "ui_interaction"; }
+    std::vector<String> Taps;
+
+private:
+    void Forward(TelemetryEvent& event) override {
+        const Json& json = event.GetJson();
+        Taps.push_back(json.value("object_id", "") + " on " + json.value("pgid", ""));
+    }
+};
+
+// A button names its action as what was tapped, or its parent when it raises none, and the page that holds it.
+TEST_F(BindersTest, ATapNamesTheButtonsActionOrItsParentAndThePageThatHoldsIt) {
+    ApplicationManager::InitializeOnLoadBeforeScene();
+    auto& telemetry = BraskTelemetryController::Instance();
+    telemetry.Initialize();
+    const auto taps = Make<TapRecorder>();
+    telemetry.GetTelemetryService().As<TelemetryGateway>()->AddForwarder(taps);
+    telemetry.GetTelemetryService()->SetEnable(true);
+    const auto page = SceneObject::Create("Hangar");
+    page->AddComponent<TelemetryMenuTracker>()->MenuID = "hangar";
+    const auto button = [&](const char* parent, const char* action) {
+        const auto object = SceneObject::Create("Button", SceneObject::Create(parent, page));
+        object->AddComponent<Button>();
+        const auto control = object->AddComponent<ButtonControl>();
+        control->ActionName = action;
+        return control;
+    };
+    const auto launch = button("LaunchRow", "Launch");
+    const auto close = button("CloseRow", "");
+    Step();
+    launch->OnButtonPressed();
+    Step();
+    close->OnButtonPressed();
+    EXPECT_EQ(taps->Taps, (std::vector<String>{"Launch on hangar", "CloseRow on hangar"}));
 }
 
 TEST_F(BindersTest, RenamersNameEntriesAfterTheirValueOrTheirIndexAndFollowChanges) {

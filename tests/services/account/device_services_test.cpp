@@ -3,8 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/application_manager.h"
+#include "components/messages/client_config.h"
 #include "engine/platform/device.h"
+#include "foundation/device/native_calls.h"
 #include "foundation/service_context.h"
+#include "network/settings/brask_client_config.h"
 #include "services/account/achievement_services.h"
 #include "services/account/local_push_notification_service.h"
 #include "services/commerce/app_rating_service.h"
@@ -58,6 +61,17 @@ TEST_F(LocalPushTest, SwitchingOffClearsOnlyTheCurrentPlayer) {
     service->SchedulePush("build_2", {"Done", 60, "BUILDING_BUILT"});
     ASSERT_THAT(Scheduled(), SizeIs(1));
     EXPECT_EQ(Scheduled()[0].Tag, "ann");
+}
+
+// The device hears of each pause: a notification that fell due while the game was in front is not shown later.
+TEST_F(LocalPushTest, APauseForgetsWhatFellDueWhileTheGameWasInFront) {
+    const auto service = StartAs("ann");
+    service->SchedulePush("build_1", {"Done", 5, "BUILDING_BUILT"});
+    service->SchedulePush("build_2", {"Done", 60, "BUILDING_BUILT"});
+    Clock::Step(10);
+    IApplicationManager::Instance()->OnPause.Raise(true);
+    ASSERT_THAT(Scheduled(), SizeIs(1));
+    EXPECT_EQ(Scheduled()[0].DueUtc, Clock::UtcNow().AddSeconds(50));
 }
 
 TEST_F(LocalPushTest, RefusesMisuse) {
@@ -142,6 +156,40 @@ TEST_F(AppRatingTest, AnswersHoldAcrossRuns) {
     ASSERT_EQ(PopupsAfterTrigger(), 1);
 
     Answer(&AppRatingPopupDetails::NeverAction);
+    Clock::Step(3650 * Day);
+    StartServices();
+    EXPECT_EQ(PopupsAfterTrigger(), 0);
+}
+
+/// Notes each visit to the store page.
+class StorePage final : public AndroidNativeUtil {
+public:
+    bool GoToStore(std::string_view) override {
+        ++Visits;
+        return true;
+    }
+
+    int Visits = 0;
+};
+
+TEST_F(AppRatingTest, ALaterAnswerWaitsTheConfiguredTimeAndARatingOpensTheStoreForGood) {
+    const auto config = Make<ClientConfigData>();
+    config->FeatureConfigString.Set(BraskClientConfig::FeatureRateMeScheduleTime, "7d");
+    BraskClientConfig::Instance().SetConfigFromServer(config);
+    const auto store = Make<StorePage>();
+    NativeCalls::Instance().Utils = store;
+    StartServices();
+    ASSERT_EQ(PopupsAfterTrigger(), 1);
+    Answer(&AppRatingPopupDetails::CancelAction);
+    Clock::Step(6 * Day);
+    StartServices();
+    EXPECT_EQ(PopupsAfterTrigger(), 0);
+    StepFrames(1, Day);
+    ASSERT_EQ(PopupsAfterTrigger(), 1);
+    EXPECT_EQ(store->Visits, 0);
+
+    Answer(&AppRatingPopupDetails::RateAction);
+    EXPECT_EQ(store->Visits, 1);
     Clock::Step(3650 * Day);
     StartServices();
     EXPECT_EQ(PopupsAfterTrigger(), 0);

@@ -4,6 +4,7 @@
 
 #include "components/definitions/constants.h"
 #include "components/definitions/presentation.h"
+#include "components/messages/event_mail.h"
 #include "components/messages/mail.h"
 #include "definitions/definition_database.h"
 #include "foundation/time/server_time_util.h"
@@ -13,10 +14,12 @@
 #include "network/view/view_service.h"
 #include "screens/social/mail_data_provider.h"
 #include "server_api/requests/subscriptions_service.h"
+#include "services/account/mail/mail_utils.h"
 #include "services/commerce/local_mail_data.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/ui/i_toast_service.h"
+#include "services/telemetry_recorder.h"
 #include "support/game/service_stand_ins.h"
 
 namespace Brask {
@@ -101,6 +104,7 @@ protected:
 };
 
 TEST_F(MailProcessorTest, NewMailIsToastedOrMarkedReceivedOrLeftAlone) {
+    const auto telemetry = TelemetryRecorder::Start("message_mail");
     const auto localHandler = Make<RecordingMailRequests>();
     Deliver("plain", {});
     Deliver("local", {.LocalHandler = localHandler});
@@ -111,6 +115,7 @@ TEST_F(MailProcessorTest, NewMailIsToastedOrMarkedReceivedOrLeftAlone) {
     EXPECT_THAT(m_requests->Received, ElementsAre("plain"));
     EXPECT_THAT(localHandler->Received, ElementsAre("local"));
     EXPECT_THAT(m_toasts->Queued, ElementsAre("fresh"));
+    EXPECT_THAT(telemetry->Statuses, ElementsAre("received", "received")) << "each mail marked received at once";
     EXPECT_EQ(m_processor->UnreadMailCount(), 3);
     EXPECT_EQ(m_processor->UnreadToastCount(), 3);
 }
@@ -155,6 +160,28 @@ TEST_F(MailProcessorTest, TheMailBadgeCountsTheUnreadMailAndApartTheToastsNotYet
     EXPECT_EQ(count("UnreadToasts"), 1);
     EXPECT_EQ(count("UnreadMail"), m_processor->UnreadMailCount());
     badge->Dispose();
+}
+
+// As a navigation state that lists the processor is left and entered again.
+TEST_F(MailProcessorTest, AClearedProcessorLetsGoOfItsMailAndTakesItAgainWhenItIsAddedAgain) {
+    Deliver("first", {});
+    Deliver("second", {});
+    m_services->EntityManager()->RemoveProcessor(m_processor);
+    EXPECT_THAT(m_processor->MailUIProviders(), IsEmpty());
+    m_processor->Initialize();
+    m_services->EntityManager()->AddProcessor(m_processor);
+    Update();
+    EXPECT_EQ(m_processor->MailUIProviders().size(), 2u);
+    EXPECT_EQ(m_processor->UnreadMailCount(), 2);
+}
+
+TEST_F(MailProcessorTest, OnlyGovernorshipOffersAreDeletedWhenTheyAreWithdrawn) {
+    for (const char* id : {"offer_1", "offer_2"}) {
+        m_services->EntityManager()->CreateEntity(EntityId(id), nullptr, {Make<GovernorshipOfferMailData>()});
+    }
+    Deliver("plain", {});
+    MailUtils::DeleteGovernorshipOfferMails(*m_services);
+    EXPECT_THAT(m_requests->Deleted, testing::UnorderedElementsAre("offer_1", "offer_2"));
 }
 
 }  // namespace

@@ -348,6 +348,34 @@ TEST_F(UiServicesTest, AToastedMailIsShownThroughTheOneMailModelThatTheToastServ
     toasts->Dispose();
 }
 
+TEST_F(UiServicesTest, AMailToastIsEmphasizedUpToTheHighPriorityThreshold) {
+    RegisterScreenTypes();
+    Services->Register<ITimeProvider>(Make<LocalTimeProvider>());
+    Services->Register<ILocalPlayerService>(Make<LocalPlayerServiceDummy>(*Services));
+    Services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*Services));
+    const auto settings = Define<ToastConstantsData>("shared_constants")->ToastSettings = Make<ToastSettingsData>();
+    settings->HighPriorityThreshold = 1;
+    const auto toasts = Make<ToastService>(*Services);
+    const auto deliver = [&](const char* id, int priority) {
+        auto mail = Make<MailData>();
+        mail->ExpiresAt = std::numeric_limits<int64_t>::max();
+        auto layout = Make<MailLayoutData>();
+        layout->ToastLayout = Make<ToastLayoutData>();
+        layout->ToastLayout->Priority = priority;
+        const auto entity = Entities()->CreateEntity(EntityId(id), nullptr, {mail, layout});
+        toasts->QueueToast(Make<MailEntityUIWrapper>(*Services, entity, Make<RecordingMailRequests>()));
+    };
+    const auto isEmphasized = [&] {
+        return Providers->TryGetModel<BoolModel>(Key("ActiveToast.IsEmphasized"))->AsBool();
+    };
+    deliver("minor", 2);
+    deliver("major", 1);
+    EXPECT_FALSE(isEmphasized());
+    EXPECT_TRUE(Providers->HandleDataAction(Key("ActiveToast"), "Complete"));
+    EXPECT_TRUE(isEmphasized());
+    toasts->Dispose();
+}
+
 TEST_F(UiServicesTest, AMailToastIsToldToTelemetryAsItArrivesShowsAndIsTappedAndItsMailIsThenReceived) {
     RegisterScreenTypes();
     Services->Register<ITimeProvider>(Make<LocalTimeProvider>());

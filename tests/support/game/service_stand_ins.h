@@ -238,12 +238,13 @@ public:
 class RecordingMailRequests final : public IMailRequests {
 public:
     void SetReceivedByClient(IServiceContext&, const String& id, bool) override { Received.push_back(id); }
-    void DeleteMessage(IServiceContext&, const String&) override {}
+    void DeleteMessage(IServiceContext&, const String& id) override { Deleted.push_back(id); }
     void SetReadMessage(IServiceContext&, const String&, bool) override {}
     void SetSaveMessage(IServiceContext&, const String&, bool) override {}
     void ClaimGifts(IServiceContext&, const String&) override {}
 
     std::vector<String> Received;
+    std::vector<String> Deleted;
 };
 
 }  // namespace Brask
