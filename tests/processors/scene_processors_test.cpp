@@ -4,6 +4,7 @@
 #include "boot/content/operations/load_scene_operation.h"
 #include "components/definitions/galaxy.h"
 #include "components/definitions/shared.h"
+#include "components/definitions/space_nodes.h"
 #include "components/runtime/scene_data.h"
 #include "components/runtime/sector_data.h"
 #include "contracts/boot/i_asset_bundle_manager.h"
@@ -25,6 +26,7 @@
 #include "processors/sectors/galaxy_processors.h"
 #include "services/game/world/i_overview_service.h"
 #include "world/cameras/game_camera.h"
+#include "world/cameras/touch_camera.h"
 
 namespace Brask {
 
@@ -159,6 +161,58 @@ TEST_F(SceneProcessorsTest, StreamedEntitiesGiveTheirHandlesBack) {
     EXPECT_EQ(ObjectOf(staying)->Tag(), "real");
     EXPECT_FALSE(ObjectOf(leaving));
     EXPECT_EQ(Bundles->OpenRequests, 0);
+}
+
+// Templates asked for while no touch camera looks at the map wait to be rated; once one looks, the nearest entity's
+// object is made first. A space node's object stays hidden until culling shows it, and every object hangs where its
+// entity asks, under the processor's root otherwise.
+TEST_F(SceneProcessorsTest, RequestsWaitForACameraAndTheNearestObjectIsMadeFirst) {
+    StreamedPrefabProcessor::PrefabShouldBePooledFilter() = Pattern("pooled");
+    Start<StreamedPrefabProcessor>();
+    const auto placed = [&](const String& id, float x, DataList more = {}) {
+        Define(id, {});
+        more.push_back(Make<StreamedPrefabData>());
+        more.push_back(Make<VisibilityData>());
+        more.push_back(With<TransformData>([&](auto& d) { d.Position = Vector3(x, 0, 0); }));
+        return Push(id, more, id);
+    };
+    const auto far = placed("far", 5000, {Make<SpaceNodeDefinitionData>()}), near = placed("near", 100);
+    EXPECT_EQ(far->Current<StreamedAssetData>()->Priority, 0);
+    EXPECT_EQ(ObjectOf(far)->Name(), "far") << "the placeholder stands in";
+    const auto root = ObjectOf(far)->Parent();
+    Bundles->Handle->Load();
+
+    const auto rig = Engine::SceneObject::Create("Rig");
+    const auto game = rig->AddComponent<GameCamera>();
+    game->CameraComponent = rig->AddComponent<Engine::Camera>();
+    StepFrames();
+    EXPECT_FALSE(StreamedPrefabProcessor::GetCameraPosition()) << "a camera that no touch camera steers";
+    game->TouchCameraComponent = rig->AddComponent<TouchCamera>();
+    StepFrames();
+    ASSERT_EQ(StreamedPrefabProcessor::GetCameraPosition(), Vector3(0)) << "it looks at the origin";
+    EXPECT_TRUE(TAFBrask::IsLoadingInProgressGame());
+    Store()->Update();
+    EXPECT_FALSE(TAFBrask::IsLoadingInProgressGame());
+    StepFrames();
+    std::vector<Ref<Engine::SceneObject>> made;
+    for (int i = 0; i < root->ChildCount(); ++i) {
+        if (const auto child = root->GetChild(i)) made.push_back(child);
+    }
+    EXPECT_EQ(made, (std::vector{ObjectOf(near), ObjectOf(far)})) << "the placeholders are gone, the nearer one first";
+    EXPECT_EQ(ObjectOf(near)->Tag(), "real");
+    EXPECT_EQ(Bundles->Handle->Priority, 2147473536) << "2^31 - 128 less the square of 100, in single precision";
+    EXPECT_FALSE(ObjectOf(far)->ActiveSelf()) << "a space node waits for culling";
+    Push("far", {With<CullingData>([](auto& d) { d.IsVisible = true; })});
+    EXPECT_TRUE(ObjectOf(far)->ActiveSelf());
+
+    const auto holder = Engine::SceneObject::Create("holder");
+    Push("near", {With<SceneObjectParentData>([&](auto& d) { d.Parent = holder; }),
+                  With<TransformData>([](auto& d) { d.Position = Vector3(7, 0, 0); })});
+    EXPECT_EQ(ObjectOf(near)->Parent(), holder);
+    EXPECT_EQ(ObjectOf(near)->GetTransform()->LocalPosition(), Vector3(7, 0, 0));
+    Remove<SceneObjectParentData>(near);
+    Push("near", {With<TransformData>([](auto& d) { d.Position = Vector3(8, 0, 0); })});
+    EXPECT_EQ(ObjectOf(near)->Parent(), root) << "back under the root without a parent of its own";
 }
 
 TEST_F(SceneProcessorsTest, SectorsAreRatedAgainstTheRichestSeen) {
