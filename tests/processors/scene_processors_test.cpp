@@ -18,6 +18,7 @@
 #include "foundation/entity/framework_data.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/frame/i_application_manager.h"
+#include "foundation/pooling/asset_bundle_manager_events.h"
 #include "network/errors/i_error_handler_service.h"
 #include "processors/processor_fixture.h"
 #include "processors/scene/culling_processors.h"
@@ -149,6 +150,44 @@ TEST_F(SceneProcessorsTest, PooledObjectsReplacePlaceholdersAndAreLentAgain) {
     StepFrames();
     EXPECT_FALSE(real);
     EXPECT_EQ(Bundles->OpenRequests, 0);
+}
+
+// A pooled template's request is urgent while an entity in view waits for it, until the last of them leaves view.
+// Once it has loaded, the pool keeps what it made: a newcomer gets an object at once, an entity that goes gives its
+// object back for the next one, and the pool lets its free objects go when the bundles unload what they cache.
+TEST_F(SceneProcessorsTest, APooledTemplateIsUrgentWhileAnEntityWaitsAndItsObjectsOutliveTheirEntities) {
+    Start<StreamedPrefabProcessor>();
+    const auto pooled = Start<PooledStreamedPrefabProcessor>();
+    const auto inView = [](bool shown) { return With<CullingData>([&](auto& d) { d.IsVisible = shown; }); };
+    const auto first = Push("first", {Make<StreamedPrefabData>(), Make<VisibilityData>(), inView(true)});
+    const auto second = Push("second", {Make<StreamedPrefabData>(), Make<VisibilityData>(), inView(true)});
+    EXPECT_EQ(Bundles->Handle->Priority, 1000);
+    Push("first", {inView(false)});
+    EXPECT_EQ(Bundles->Handle->Priority, 1000) << "the second still waits";
+    EXPECT_EQ(first->Current<PooledAssetData>()->State, PooledAssetState::Culled);
+    EXPECT_FALSE(first->ContainsData<SceneObjectData>()) << "its placeholder went";
+    Push("second", {inView(false)});
+    EXPECT_EQ(Bundles->Handle->Priority, 0);
+
+    Bundles->Handle->Load();
+    EXPECT_EQ(Bundles->OpenRequests, 0) << "a stub stands in for the handle";
+    Push("first", {inView(true)});
+    const auto object = ObjectOf(first);
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->Tag(), "real");
+    Destroy(first);
+    StepFrames();
+    EXPECT_TRUE(object) << "kept for the next one";
+    EXPECT_FALSE(object->ActiveSelf());
+    Push("second", {inView(true)});
+    EXPECT_EQ(ObjectOf(second), object);
+    EXPECT_EQ(pooled->TAFGetTotalVisibleObjects(), 1);
+
+    Push("second", {inView(false)});
+    AssetBundleManagerEvents::UnloadCachedAssets().Raise();
+    StepFrames();
+    EXPECT_FALSE(object);
+    EXPECT_EQ(pooled->TAFGetTotalVisibleObjects(), 0);
 }
 
 TEST_F(SceneProcessorsTest, StreamedEntitiesGiveTheirHandlesBack) {
