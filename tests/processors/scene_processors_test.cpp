@@ -1,4 +1,6 @@
 
+#include <gmock/gmock.h>
+
 #include "boot/content/asset_bundle_instance.h"
 #include "boot/content/asset_manifest_instance.h"
 #include "boot/content/operations/load_scene_operation.h"
@@ -7,6 +9,7 @@
 #include "components/definitions/space_nodes.h"
 #include "components/runtime/scene_data.h"
 #include "components/runtime/sector_data.h"
+#include "components/runtime/space_node_data.h"
 #include "contracts/boot/i_asset_bundle_manager.h"
 #include "contracts/boot/i_asset_handle.h"
 #include "contracts/boot/i_downloader.h"
@@ -25,7 +28,9 @@
 #include "processors/scene/pooled_streamed_prefab_processor.h"
 #include "processors/scene/streamed_prefab_processor.h"
 #include "processors/sectors/galaxy_processors.h"
+#include "processors/sectors/sector_processors.h"
 #include "services/game/world/i_overview_service.h"
+#include "support/game/service_stand_ins.h"
 #include "world/cameras/game_camera.h"
 #include "world/cameras/touch_camera.h"
 
@@ -105,6 +110,7 @@ protected:
     }
 
     Ref<OneAssetBundles> Bundles = Services->Register<IAssetBundleManager>(Make<OneAssetBundles>());
+    Ref<CountingViews> Views = Services->Register<IViewService>(Make<CountingViews>());
 };
 
 TEST_F(SceneProcessorsTest, ObjectsAreNamedAfterTheirTemplateAndAsteroidsAlsoAfterTheirId) {
@@ -296,6 +302,131 @@ TEST_F(SceneProcessorsTest, AFleetGroupIsCulledAsItTravelsIntoView) {
         StepFrames();
         EXPECT_EQ(group->Current<CullingData>()->IsVisible, time > 0);
     }
+}
+
+// A node is subscribed once while it is selected and let go with its data when it is not. While the views subscribe
+// everything again no selection takes, and at their end the nodes subscribed here are let go with their data kept,
+// until they change again. The shown sector keeps its nodes, its planets and, among the planets, its capital.
+TEST_F(SceneProcessorsTest, ASelectedNodeIsSubscribedOnceAndTheSectorKeepsItsNodesPlanetsAndCapital) {
+    Define("sec_a", {With<SectorDefinitionData>([](auto& d) { d.CapitalSpaceNode = "pln_capital"; })});
+    Define("planet", {With<SpaceNodeTemplateData>([](auto& d) { d.NodeType = SpaceNodeData::NodeTypeEnum::Planet; })});
+    Define("pln_capital", {With<SpaceNodeDefinitionData>([](auto& d) { d.SpaceNodeTemplate = "planet"; })});
+    const auto sector = Push("A", {}, "sec_a");
+    Start<SectorSpaceNodeProcessor>(RefTo("A"));
+    const auto summary = [](std::string_view sectorId) {
+        return With<SpaceNodeSummaryData>([&](auto& d) { d.Sector = RefTo(sectorId); });
+    };
+    const auto placed = With<PositionData>([](auto& d) { d.Position = {5, 7}; });
+    const auto unplaced = Push("unplaced", {summary("A")}, "pln_capital");
+    const auto nodes = [&] { return sector->Current<SectorSpaceNodeData>(); };
+    EXPECT_FALSE(nodes()->Capital) << "no planet without its place";
+    const auto capital = Push("capital", {summary("A"), placed}, "pln_capital");
+    const auto elsewhere = Push("elsewhere", {summary("B"), placed}, "pln_capital");
+    EXPECT_THAT(nodes()->SpaceNodes.ToVector(), testing::ElementsAre(unplaced, capital));
+    EXPECT_THAT(nodes()->Planets.ToVector(), testing::ElementsAre(capital));
+    EXPECT_EQ(nodes()->Capital, capital);
+    EXPECT_TRUE(elsewhere->Current<SelectableInstanceData>()->Selectable);
+
+    Push("elsewhere", {Make<SelectedInstanceData>()});
+    Push("elsewhere", {Make<SelectedInstanceData>()});
+    Remove<SelectedInstanceData>(elsewhere);
+    EXPECT_THAT(Views->TakeAsked(), testing::ElementsAre("node elsewhere", "leave and clear node elsewhere"));
+
+    Views->OnResubscribeStart.Raise();
+    Push("capital", {Make<SelectedInstanceData>()});
+    Views->OnResubscribeComplete.Raise();
+    EXPECT_TRUE(Views->TakeAsked().empty()) << "a selection while the views subscribe again waits";
+    Push("capital", {Make<PositionData>(*placed)});
+    Views->OnResubscribeComplete.Raise();
+    EXPECT_THAT(Views->TakeAsked(), testing::ElementsAre("node capital", "leave node capital"));
+
+    Destroy(capital);
+    EXPECT_THAT(nodes()->SpaceNodes.ToVector(), testing::ElementsAre(unplaced));
+    EXPECT_TRUE(nodes()->Planets.IsEmpty());
+}
+
+/// Sees through a world camera, with the overview 10,000 units away.
+class CullingTest : public SceneProcessorsTest {
+protected:
+    CullingTest() {
+        Services->Register<IOverviewService>(Make<FixedOverview>());
+        const auto camera = Engine::SceneObject::Create("camera");
+        camera->AddComponent<GameCamera>()->CameraComponent = camera->AddComponent<Engine::Camera>();
+    }
+
+    static const Ref<Engine::VisibilityQuery>& QueryOf(const Ref<RuntimeEntity>& entity) {
+        return entity->Current<CullingData>()->CullGroup;
+    }
+    /// As the query tells of a sphere that is in view or not, and was or not, in that band after the band before.
+    static void Seen(const Ref<RuntimeEntity>& entity, bool isVisible, bool wasVisible, int band, int bandBefore) {
+        Engine::VisibilityEvent event;
+        event.IsVisible = isVisible;
+        event.WasVisible = wasVisible;
+        event.CurrentDistance = band;
+        event.PreviousDistance = bandBefore;
+        QueryOf(entity)->StateChanged(event);
+    }
+};
+
+// An asteroid field counts as seen only once it is in view within half the overview's distance, and is subscribed
+// then. Out of view, it is given up after a minute, and only beyond the five that left view last.
+TEST_F(CullingTest, AnAsteroidFieldIsSubscribedWhenNearAndGivenUpAMinuteAfterItLeavesBeyondTheFiveLatest) {
+    const auto asteroids = Start<AsteroidFieldCullingProcessor>();
+    std::vector<Ref<RuntimeEntity>> fields;
+    for (int i = 0; i < 7; ++i) {
+        fields.push_back(Push(fmt::format("f{}", i), {With<AsteroidFieldSummaryData>([](auto& d) {
+                                  // Far beyond the camera's reach, so that only the test tells what it sees.
+                                  d.BoundingSpheres = {Vector4(1e7f, 1e7f, 1e7f, 50)};
+                              })}));
+    }
+    EXPECT_EQ(QueryOf(fields[0])->DistanceBands,
+              (std::vector<float>{5000, 10000, std::numeric_limits<float>::infinity()}));
+
+    Seen(fields[0], true, false, 1, 2);
+    EXPECT_FALSE(fields[0]->Current<CullingData>()->IsVisible) << "too far away";
+    Seen(fields[0], true, true, 0, 1);
+    EXPECT_TRUE(fields[0]->Current<CullingData>()->IsVisible);
+    for (int i = 1; i < 7; ++i) Seen(fields[i], true, false, 0, 0);
+    EXPECT_THAT(Views->TakeAsked(), testing::ElementsAre("field f0", "field f1", "field f2", "field f3", "field f4",
+                                                         "field f5", "field f6"));
+
+    for (const auto& field : fields) {
+        Seen(field, false, true, 0, 0);
+        StepSeconds(1);
+    }
+    Seen(fields[6], true, false, 0, 0);
+    EXPECT_THAT(Views->TakeAsked(), testing::ElementsAre("field f6")) << "back in view before its minute";
+    StepSeconds(50);
+    Store()->Update();
+    EXPECT_TRUE(Views->TakeAsked().empty()) << "not yet a minute";
+    StepSeconds(5);
+    Store()->Update();
+    EXPECT_THAT(Views->TakeAsked(), testing::ElementsAre("leave field f0")) << "f1 to f5 are the five latest";
+
+    Store()->RemoveProcessor(asteroids);
+    EXPECT_EQ(Views->TakeAsked().size(), 7u) << "every field is given up, subscribed or not";
+    EXPECT_FALSE(fields[3]->ContainsData<CullingData>());
+}
+
+// A space node of the asteroid kind is culled just short of the overview's distance; a planet is seen from anywhere.
+TEST_F(CullingTest, AnAsteroidNodeIsCulledJustShortOfTheOverviewAndAPlanetNever) {
+    Start<SpaceNodeCullingProcessor>();
+    const auto node = [&](const String& id, SpaceNodeTemplateData::NodeTypeEnum type) {
+        Define(id + "_template", {With<SpaceNodeTemplateData>([&](auto& d) {
+                   d.NodeType = type;
+                   d.CullingRadius = 300;
+               })});
+        return Push(id, {With<SpaceNodeDefinitionData>([&](auto& d) { d.SpaceNodeTemplate = id + "_template"; }),
+                         With<PositionData>([](auto& d) { d.Position = {5, 7}; })});
+    };
+    const auto rock = node("rock", SpaceNodeTemplateData::NodeTypeEnum::Asteroid),
+               planet = node("planet", SpaceNodeTemplateData::NodeTypeEnum::Planet);
+    EXPECT_EQ(QueryOf(rock)->DistanceBands, std::vector<float>{10000 - 300 - 100});
+    EXPECT_TRUE(QueryOf(planet)->DistanceBands.empty());
+    EXPECT_EQ(QueryOf(planet)->Spheres.at(0).Center, Vector3(5, 0, 7));
+    EXPECT_EQ(QueryOf(planet)->Spheres.at(0).Radius, 300);
+    Seen(planet, true, false, 0, 0);
+    EXPECT_TRUE(planet->Current<CullingData>()->IsVisible);
 }
 
 TEST_F(SceneProcessorsTest, ParkedFleetsShareAPedestalWhileTheirSectorIsLoaded) {
