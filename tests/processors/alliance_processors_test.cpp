@@ -1,7 +1,12 @@
 #include <gmock/gmock.h>
 
+#include "components/messages/commanders.h"
 #include "components/messages/players.h"
+#include "components/messages/rallies.h"
+#include "components/runtime/player_data.h"
 #include "processors/alliance/player_alliance_change_listener.h"
+#include "processors/alliance/rally_list_processor.h"
+#include "processors/player/player_processors.h"
 #include "processors/processor_fixture.h"
 
 namespace Brask {
@@ -58,6 +63,59 @@ TEST_F(AllianceProcessorsTest, TheChangeListenerTellsANewAllianceAndTheApplicati
     SetApplications({});
     EXPECT_THAT(alliances, testing::ElementsAre("ally", ""));
     EXPECT_EQ(changes.size(), 3u);
+}
+
+// The local player's commanders are listed idle first, then by name whatever its case, and those that lead a fleet
+// again apart; another player's commander is never listed.
+TEST_F(AllianceProcessorsTest, TheLocalPlayersCommandersAreSortedByStatusThenNameAndThoseLeadingAFleetApart) {
+    const auto processor = Start<LocalPlayerCommanderProcessor>();
+    int updates = 0;
+    processor->CommanderUpdated.Add([&] { ++updates; });
+    const auto commander = [&](const char* id, const char* name, const char* owner, const char* fleet = "") {
+        return Push(id, {With<CommanderSummaryData>([&](auto& d) {
+                        d.Owner = RefTo(owner);
+                        d.CommanderProperties = With<CommanderPropertiesData>([&](auto& p) {
+                            p.Name = name;
+                            p.FleetId = RefTo(fleet);
+                            p.Status = *fleet ? CommanderStatus::FLEET : CommanderStatus::IDLE;
+                        });
+                    })});
+    };
+    const auto b = commander("b", "b", "me"), a = commander("a", "A", "me"), c = commander("c", "C", "me");
+    commander("stranger", "Aaron", "other");
+    const auto listed = [&] { return Store()->GetEntity(EntityId("me"))->Current<LocalPlayerCommandersData>(); };
+    EXPECT_THAT(listed()->AllCommanders, testing::ElementsAre(a, b, c));
+
+    const int before = updates;
+    commander("a", "A", "me", "fleet");
+    EXPECT_THAT(listed()->AllCommanders, testing::ElementsAre(b, c, a));
+    EXPECT_THAT(listed()->DeployedCommanders, testing::ElementsAre(a));
+    EXPECT_EQ(updates, before + 1);
+    commander("a", "A", "me");
+    EXPECT_TRUE(listed()->DeployedCommanders.empty());
+    Destroy(b);
+    EXPECT_THAT(listed()->AllCommanders, testing::ElementsAre(a, c));
+}
+
+TEST_F(AllianceProcessorsTest, RalliesAreFiledUnderTheNodeWhereTheyGather) {
+    const auto rallies = Start<RallyListProcessor>();
+    int updates = 0;
+    rallies->OnRallyListUpdated.Add([&](const EntityList&) { ++updates; });
+    const auto at = [](const char* node) {
+        return With<RallySummaryData>([&](auto& d) { d.GatheringNodeId = RefTo(node); });
+    };
+    const auto first = Push("first", {at("node")}), second = Push("second", {at("node")});
+    Push("elsewhere", {at("other")});
+    EXPECT_THAT(rallies->GetRalliesGatheringAtNode(EntityId("node")), testing::ElementsAre(first, second));
+    int before = updates;
+    Push("first", {at("other")});
+    EXPECT_EQ(rallies->GetRalliesGatheringAtNode(EntityId("node")).size(), 2u) << "filed under its first node";
+    EXPECT_EQ(updates, before + 1);
+    Destroy(first);
+    before = updates;
+    Destroy(second);
+    EXPECT_EQ(updates, before + 1);
+    EXPECT_TRUE(rallies->GetRalliesGatheringAtNode(EntityId("node")).empty());
 }
 
 }  // namespace
