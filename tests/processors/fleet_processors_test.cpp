@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include "components/definitions/galaxy.h"
 #include "components/definitions/shared.h"
+#include "components/definitions/space_nodes.h"
 #include "components/instances/fleet_strength.h"
 #include "components/instances/sector_position_data.h"
 #include "components/messages/alliances.h"
@@ -242,6 +244,41 @@ TEST_F(FleetProcessorsTest, AGroupStandsBackFromItsDestinationByTheWayItHasStill
         EXPECT_EQ(position, Vector3(100, 0, z)) << now;
         EXPECT_FLOAT_EQ(distance, 200 - z);
     }
+}
+
+// Inside a sector a trip takes its distance over the fleet's speed, times the sector's multiplier while its override
+// is on; from a node of one sector to a node of another, it crosses each node's hyperspace radius at the speed of its
+// own sector. Whole seconds, cut.
+TEST_F(FleetProcessorsTest, ATripTakesItsDistanceOverTheSpeedInEachSectorItCrosses) {
+    const auto sectorOf = [&](const char* name, bool overridden) {
+        Define(name, {With<SectorDefinitionData>([&](auto& d) {
+                   d.TravelOverride = With<SectorTravelOverrideData>([&](auto& o) {
+                       o.Enabled = overridden;
+                       o.TravelSpeedMultiplier = 2;
+                   });
+               })});
+        return Push(name, {}, name);
+    };
+    const auto fast = sectorOf("fast", true), plain = sectorOf("plain", false);
+    EXPECT_FLOAT_EQ(FleetUtility::GetInSectorTravelSpeed(fast, 10), 20);
+    EXPECT_FLOAT_EQ(FleetUtility::GetInSectorTravelSpeed(plain, 10), 10);
+    EXPECT_FLOAT_EQ(FleetUtility::GetInSectorTravelSpeed(Ref<RuntimeEntity>(), 10), 10);
+
+    Define("node_template", {With<SpaceNodeTemplateData>([](auto& d) { d.HyperspaceRadius = 500; })});
+    Define("pln_node", {With<SpaceNodeDefinitionData>([](auto& d) { d.SpaceNodeTemplate = "node_template"; })});
+    const auto node = [&](const char* id, const char* sector, Vector2 at) {
+        return Push(id,
+                    {With<SpaceNodeSummaryData>([&](auto& d) { d.Sector = RefTo(sector); }),
+                     With<PositionData>([&](auto& d) { d.Position = at; })},
+                    "pln_node");
+    };
+    const auto here = node("here", "fast", {0, 0}), near = node("near", "fast", {300, 400}),
+               away = node("away", "plain", {0, 0});
+    EXPECT_EQ(FleetUtility::GetSpaceNodeTravelTimeInSeconds(*Services, here, near, 10), 25);
+    EXPECT_EQ(FleetUtility::GetSpaceNodeTravelTimeInSeconds(*Services, here, near, 45), 5) << "5.6 cut";
+    EXPECT_EQ(FleetUtility::GetSpaceNodeTravelTimeInSeconds(*Services, here, away, 10), 25 + 50)
+        << "no hyperspace time is listed between the two sectors";
+    EXPECT_EQ(FleetUtility::GetSpaceNodeTravelTimeInSeconds(*Services, here, fast, 10), 0) << "not a node";
 }
 
 // Going to a fleet on its way opens its inspection in the sector where it is, or the galaxy while it is between

@@ -7,6 +7,7 @@
 #include "components/definitions/galaxy.h"
 #include "components/definitions/shared.h"
 #include "components/definitions/space_nodes.h"
+#include "components/messages/combat.h"
 #include "components/runtime/scene_data.h"
 #include "components/runtime/sector_data.h"
 #include "components/runtime/space_node_data.h"
@@ -23,6 +24,7 @@
 #include "foundation/frame/i_application_manager.h"
 #include "foundation/pooling/asset_bundle_manager_events.h"
 #include "network/errors/i_error_handler_service.h"
+#include "network/view/visibility_service.h"
 #include "processors/processor_fixture.h"
 #include "processors/scene/culling_processors.h"
 #include "processors/scene/pooled_streamed_prefab_processor.h"
@@ -343,6 +345,35 @@ TEST_F(SceneProcessorsTest, ASelectedNodeIsSubscribedOnceAndTheSectorKeepsItsNod
     Destroy(capital);
     EXPECT_THAT(nodes()->SpaceNodes.ToVector(), testing::ElementsAre(unplaced));
     EXPECT_TRUE(nodes()->Planets.IsEmpty());
+}
+
+// Sectors are shown while they are held; a node is shown when its sector is seen as the node arrives, and is not
+// asked again later. A map position stands in the scene at (x, 0, y), and a node that leaves every subscription view
+// loses its combat round's summary.
+TEST_F(SceneProcessorsTest, SectorsAndTheNodesOfSeenSectorsAreShownWhereTheirMapPutsThem) {
+    const auto visibility = Services->Register<IVisibilityService>(Make<VisibilityService>());
+    visibility->AddVisibleSector(EntityId("A"));
+    Start<SectorVisibilityProcessor>();
+    Start<PoiVisibilityProcessor>();
+    Start<PositionProcessor>();
+    Start<SpaceNodeSubscriptionProcessor>();
+    Define("sec_a", {Make<SectorDefinitionData>()});
+    EXPECT_TRUE(Push("A", {}, "sec_a")->ContainsData<VisibilityData>());
+    const auto in = [](const char* sector) {
+        return With<SpaceNodeSummaryData>([&](auto& d) { d.Sector = RefTo(sector); });
+    };
+    const auto seen = Push("seen", {in("A")}), unseen = Push("unseen", {in("B")});
+    EXPECT_TRUE(seen->ContainsData<VisibilityData>());
+    EXPECT_FALSE(unseen->ContainsData<VisibilityData>());
+    visibility->AddVisibleSector(EntityId("B"));
+    Push("unseen", {in("B")});
+    EXPECT_FALSE(unseen->ContainsData<VisibilityData>()) << "until it is offered again";
+
+    Push("seen", {With<PositionData>([](auto& d) { d.Position = {5, 7}; })});
+    EXPECT_EQ(seen->Current<TransformData>()->Position, Vector3(5, 0, 7));
+    Push("seen", {Make<SubscriptionViewData>(), Make<CombatRoundSummaryData>()});
+    Remove<SubscriptionViewData>(seen);
+    EXPECT_FALSE(seen->ContainsData<CombatRoundSummaryData>());
 }
 
 /// Sees through a world camera, with the overview 10,000 units away.
