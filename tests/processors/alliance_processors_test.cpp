@@ -1,13 +1,18 @@
 #include <gmock/gmock.h>
 
+#include "components/messages/alliances.h"
 #include "components/messages/commanders.h"
 #include "components/messages/players.h"
 #include "components/messages/rallies.h"
 #include "components/runtime/player_data.h"
+#include "foundation/entity/framework_data.h"
+#include "processors/alliance/local_player_alliance_processor.h"
 #include "processors/alliance/player_alliance_change_listener.h"
 #include "processors/alliance/rally_list_processor.h"
 #include "processors/player/player_processors.h"
 #include "processors/processor_fixture.h"
+#include "screens/shared/profile/shared_model_service.h"
+#include "services/game/ui/i_shared_alliance_model.h"
 
 namespace Brask {
 namespace {
@@ -116,6 +121,49 @@ TEST_F(AllianceProcessorsTest, RalliesAreFiledUnderTheNodeWhereTheyGather) {
     Destroy(second);
     EXPECT_EQ(updates, before + 1);
     EXPECT_TRUE(rallies->GetRalliesGatheringAtNode(EntityId("node")).empty());
+}
+
+/// Keeps what it is told, in place of the screens' alliance model.
+class KeptAlliance final : public ModelBase, public ISharedAllianceModel {
+public:
+    using ModelBase::ModelBase;
+
+    void SetAllianceName(const String&) override {}
+    void SetAllianceSummaryData(const Ref<AllianceSummaryData>& summary) override { Summary = summary; }
+    void SetAllianceDetailsData(const Ref<AllianceDetailsData>& details) override { Details = details; }
+    void UpdateWithLocalPlayerAllianceApplications() override {}
+    void FetchCoalitionDetailsIfNeeded(bool) override {}
+
+    Ref<AllianceSummaryData> Summary;
+    Ref<AllianceDetailsData> Details;
+};
+
+// The shared model of an alliance hears its summary and details only while the alliance is part of a live view.
+TEST_F(AllianceProcessorsTest, AnAlliancesSharedModelIsFedOnlyWhileItIsInAView) {
+    Ref<KeptAlliance> kept;
+    ModelFactories<EntityId, String>::Add("AllianceModel", [&](IServiceContext&, String name, EntityId, String) {
+        kept = Make<KeptAlliance>(name);
+        return kept;
+    });
+    const auto shared = Services->Register<ISharedModelService>(Make<SharedModelService>(nullptr, *Services));
+    const auto proxy = shared->GetAllianceModelProxy("Watching", EntityId("ally"));
+    Start<AllianceModelsProcessor>();
+    const auto subscription = [](const char* name) {
+        return With<AllianceSubscriptionData>([&](auto& d) {
+            d.Summary = With<AllianceSummaryData>([&](auto& summary) { summary.Name = name; });
+            d.Details = Make<AllianceDetailsData>();
+        });
+    };
+    Push("ally", {subscription("Old")});
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->Summary) << "not yet in a view";
+    Push("ally", {Make<SubscriptionViewData>()});
+    Push("ally", {subscription("New")});
+    ASSERT_TRUE(kept->Summary);
+    EXPECT_EQ(kept->Summary->Name, "New");
+    EXPECT_TRUE(kept->Details);
+    proxy->Dispose();
+    shared->Reset();
 }
 
 }  // namespace

@@ -215,7 +215,7 @@ TEST_F(SceneProcessorsTest, StreamedEntitiesGiveTheirHandlesBack) {
 // entity asks, under the processor's root otherwise.
 TEST_F(SceneProcessorsTest, RequestsWaitForACameraAndTheNearestObjectIsMadeFirst) {
     StreamedPrefabProcessor::PrefabShouldBePooledFilter() = Pattern("pooled");
-    Start<StreamedPrefabProcessor>();
+    const auto streamed = Start<StreamedPrefabProcessor>();
     const auto placed = [&](const String& id, float x, DataList more = {}) {
         Define(id, {});
         more.push_back(Make<StreamedPrefabData>());
@@ -260,6 +260,21 @@ TEST_F(SceneProcessorsTest, RequestsWaitForACameraAndTheNearestObjectIsMadeFirst
     Remove<SceneObjectParentData>(near);
     Push("near", {With<TransformData>([](auto& d) { d.Position = Vector3(8, 0, 0); })});
     EXPECT_EQ(ObjectOf(near)->Parent(), root) << "back under the root without a parent of its own";
+
+    // As the galaxy map leaves and comes back with the same processors.
+    Store()->RemoveProcessor(streamed);
+    StepFrames();
+    EXPECT_FALSE(root);
+    EXPECT_FALSE(near->ContainsData<SceneObjectData>());
+    EXPECT_EQ(Bundles->OpenRequests, 0);
+    streamed->Initialize();
+    Store()->AddProcessor(streamed);
+    Store()->Update();
+    Store()->Update();
+    ASSERT_TRUE(ObjectOf(near));
+    EXPECT_EQ(ObjectOf(near)->Tag(), "real");
+    ASSERT_TRUE(ObjectOf(near)->Parent()) << "under a root of its own again";
+    EXPECT_EQ(ObjectOf(near)->Parent()->Name(), StreamedPrefabProcessor::GAME_OBJECT_NAME);
 }
 
 TEST_F(SceneProcessorsTest, SectorsAreRatedAgainstTheRichestSeen) {
