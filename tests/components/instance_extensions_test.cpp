@@ -3,6 +3,8 @@
 #include "components/instances/unit_stack_extensions.h"
 #include "components/messages/coalitions.h"
 #include "components/messages/fleets.h"
+#include "components/runtime/activity_view_unit_data.h"
+#include "components/runtime/space_node_data.h"
 
 namespace Brask {
 namespace {
@@ -72,7 +74,39 @@ TEST(UnitStackExtensionsTest, ShipsAreSplitByTheShareOfHullLost) {
         UnitStatusDataExtension::ComputeVisualCounts(*clone, ofStatus[0], ofStatus[1], ofStatus[2]);
         EXPECT_EQ(ofStack, row.Counts) << row.Active << " ships with " << row.Current;
         EXPECT_EQ(ofStatus, ofStack);
+        std::array<int64_t, 3> ofActivityView{};
+        ActivityViewUnitData(stack).ComputeVisualCounts(ofActivityView[0], ofActivityView[1], ofActivityView[2]);
+        EXPECT_EQ(ofActivityView, ofStack) << "as the activity view counts them";
     }
+}
+
+TEST(ActivityViewUnitDataTest, MergingAddsEveryCountAndNothingChangesNothing) {
+    ActivityViewUnitData frigates("frigate", 4, 5, 300, 500);
+    frigates.Merge(Make<ActivityViewUnitData>("frigate", 2, 3, 100, 300));
+    frigates.Merge(nullptr);
+    EXPECT_EQ(std::tuple(frigates.ActiveCount, frigates.OriginalCount, frigates.CurrentHealth, frigates.MaxHealth),
+              std::tuple(int64_t(6), int64_t(8), 400.0, 800.0));
+}
+
+// A node's own radius holds unless it is nothing or beyond the largest; its own activity scene unless it names none.
+TEST(SpaceNodeDataTest, TheDefinitionComesFirstUnlessItsValueIsMissingOrOutOfRange) {
+    auto nodeTemplate = Make<SpaceNodeTemplateData>();
+    nodeTemplate->HyperspaceRadius = nodeTemplate->OutgoingHyperspaceRadius = 900;
+    nodeTemplate->ActivityViewPrefabName = "av_planet";
+    for (const auto& [own, used] :
+         std::vector<std::pair<float, float>>{{0, 900}, {10001, 900}, {10000, 10000}, {40, 40}}) {
+        auto definition = Make<SpaceNodeDefinitionData>();
+        definition->HyperspaceRadius = definition->OutgoingHyperspaceRadius = own;
+        const SpaceNodeData node(definition, nodeTemplate);
+        EXPECT_EQ(node.HyperspaceRadius(), used) << own;
+        EXPECT_EQ(node.OutgoingHyperspaceRadius(), used) << own;
+        EXPECT_EQ(node.ActivityViewPrefabName(), "av_planet");
+    }
+    auto definition = Make<SpaceNodeDefinitionData>();
+    definition->ActivityViewPrefabName = "av_moon";
+    EXPECT_EQ(SpaceNodeData(definition, nodeTemplate).ActivityViewPrefabName(), "av_moon");
+    EXPECT_EQ(SpaceNodeData(definition, nullptr).NodeType(), SpaceNodeData::NodeTypeEnum::None)
+        << "a node without its template is of no type";
 }
 
 TEST(MiningExtensionsTest, TheAmountMovesLinearlyAndRoundsHalvesToEven) {

@@ -1,8 +1,18 @@
 #include <gmock/gmock.h>
 
+#include "components/messages/alliances.h"
+#include "components/messages/commanders.h"
 #include "components/messages/players.h"
+#include "components/messages/rallies.h"
+#include "components/runtime/player_data.h"
+#include "foundation/entity/framework_data.h"
+#include "processors/alliance/local_player_alliance_processor.h"
 #include "processors/alliance/player_alliance_change_listener.h"
+#include "processors/alliance/rally_list_processor.h"
+#include "processors/player/player_processors.h"
 #include "processors/processor_fixture.h"
+#include "screens/shared/profile/shared_model_service.h"
+#include "services/game/ui/i_shared_alliance_model.h"
 
 namespace Brask {
 namespace {
@@ -58,6 +68,102 @@ TEST_F(AllianceProcessorsTest, TheChangeListenerTellsANewAllianceAndTheApplicati
     SetApplications({});
     EXPECT_THAT(alliances, testing::ElementsAre("ally", ""));
     EXPECT_EQ(changes.size(), 3u);
+}
+
+// The local player's commanders are listed idle first, then by name whatever its case, and those that lead a fleet
+// again apart; another player's commander is never listed.
+TEST_F(AllianceProcessorsTest, TheLocalPlayersCommandersAreSortedByStatusThenNameAndThoseLeadingAFleetApart) {
+    const auto processor = Start<LocalPlayerCommanderProcessor>();
+    int updates = 0;
+    processor->CommanderUpdated.Add([&] { ++updates; });
+    const auto commander = [&](const char* id, const char* name, const char* owner, const char* fleet = "") {
+        return Push(id, {With<CommanderSummaryData>([&](auto& d) {
+                        d.Owner = RefTo(owner);
+                        d.CommanderProperties = With<CommanderPropertiesData>([&](auto& p) {
+                            p.Name = name;
+                            p.FleetId = RefTo(fleet);
+                            p.Status = *fleet ? CommanderStatus::FLEET : CommanderStatus::IDLE;
+                        });
+                    })});
+    };
+    const auto b = commander("b", "b", "me"), a = commander("a", "A", "me"), c = commander("c", "C", "me");
+    commander("stranger", "Aaron", "other");
+    const auto listed = [&] { return Store()->GetEntity(EntityId("me"))->Current<LocalPlayerCommandersData>(); };
+    EXPECT_THAT(listed()->AllCommanders, testing::ElementsAre(a, b, c));
+
+    const int before = updates;
+    commander("a", "A", "me", "fleet");
+    EXPECT_THAT(listed()->AllCommanders, testing::ElementsAre(b, c, a));
+    EXPECT_THAT(listed()->DeployedCommanders, testing::ElementsAre(a));
+    EXPECT_EQ(updates, before + 1);
+    commander("a", "A", "me");
+    EXPECT_TRUE(listed()->DeployedCommanders.empty());
+    Destroy(b);
+    EXPECT_THAT(listed()->AllCommanders, testing::ElementsAre(a, c));
+}
+
+TEST_F(AllianceProcessorsTest, RalliesAreFiledUnderTheNodeWhereTheyGather) {
+    const auto rallies = Start<RallyListProcessor>();
+    int updates = 0;
+    rallies->OnRallyListUpdated.Add([&](const EntityList&) { ++updates; });
+    const auto at = [](const char* node) {
+        return With<RallySummaryData>([&](auto& d) { d.GatheringNodeId = RefTo(node); });
+    };
+    const auto first = Push("first", {at("node")}), second = Push("second", {at("node")});
+    Push("elsewhere", {at("other")});
+    EXPECT_THAT(rallies->GetRalliesGatheringAtNode(EntityId("node")), testing::ElementsAre(first, second));
+    int before = updates;
+    Push("first", {at("other")});
+    EXPECT_EQ(rallies->GetRalliesGatheringAtNode(EntityId("node")).size(), 2u) << "filed under its first node";
+    EXPECT_EQ(updates, before + 1);
+    Destroy(first);
+    before = updates;
+    Destroy(second);
+    EXPECT_EQ(updates, before + 1);
+    EXPECT_TRUE(rallies->GetRalliesGatheringAtNode(EntityId("node")).empty());
+}
+
+/// Keeps what it is told, in place of the screens' alliance model.
+class KeptAlliance final : public ModelBase, public ISharedAllianceModel {
+public:
+    using ModelBase::ModelBase;
+
+    void SetAllianceName(const String&) override {}
+    void SetAllianceSummaryData(const Ref<AllianceSummaryData>& summary) override { Summary = summary; }
+    void SetAllianceDetailsData(const Ref<AllianceDetailsData>& details) override { Details = details; }
+    void UpdateWithLocalPlayerAllianceApplications() override {}
+    void FetchCoalitionDetailsIfNeeded(bool) override {}
+
+    Ref<AllianceSummaryData> Summary;
+    Ref<AllianceDetailsData> Details;
+};
+
+// The shared model of an alliance hears its summary and details only while the alliance is part of a live view.
+TEST_F(AllianceProcessorsTest, AnAlliancesSharedModelIsFedOnlyWhileItIsInAView) {
+    Ref<KeptAlliance> kept;
+    ModelFactories<EntityId, String>::Add("AllianceModel", [&](IServiceContext&, String name, EntityId, String) {
+        kept = Make<KeptAlliance>(name);
+        return kept;
+    });
+    const auto shared = Services->Register<ISharedModelService>(Make<SharedModelService>(nullptr, *Services));
+    const auto proxy = shared->GetAllianceModelProxy("Watching", EntityId("ally"));
+    Start<AllianceModelsProcessor>();
+    const auto subscription = [](const char* name) {
+        return With<AllianceSubscriptionData>([&](auto& d) {
+            d.Summary = With<AllianceSummaryData>([&](auto& summary) { summary.Name = name; });
+            d.Details = Make<AllianceDetailsData>();
+        });
+    };
+    Push("ally", {subscription("Old")});
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->Summary) << "not yet in a view";
+    Push("ally", {Make<SubscriptionViewData>()});
+    Push("ally", {subscription("New")});
+    ASSERT_TRUE(kept->Summary);
+    EXPECT_EQ(kept->Summary->Name, "New");
+    EXPECT_TRUE(kept->Details);
+    proxy->Dispose();
+    shared->Reset();
 }
 
 }  // namespace

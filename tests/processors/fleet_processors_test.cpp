@@ -1,7 +1,11 @@
+#include <gmock/gmock.h>
 
+#include "components/definitions/galaxy.h"
 #include "components/definitions/shared.h"
+#include "components/definitions/space_nodes.h"
 #include "components/instances/fleet_strength.h"
 #include "components/instances/sector_position_data.h"
+#include "components/messages/alliances.h"
 #include "components/messages/fleets.h"
 #include "components/messages/players.h"
 #include "components/messages/sectors.h"
@@ -10,6 +14,8 @@
 #include "components/runtime/player_data.h"
 #include "components/runtime/scene_data.h"
 #include "components/runtime/sector_data.h"
+#include "contracts/navigation/brask_goto_link_utils.h"
+#include "engine/math/rotation.h"
 #include "engine/platform/input.h"
 #include "foundation/entity/entity_collection_processor.h"
 #include "foundation/entity/entity_id.h"
@@ -24,6 +30,7 @@
 #include "processors/sectors/sector_processors.h"
 #include "server_api/requests/active_requests.h"
 #include "services/game/world/visible_fleets_service.h"
+#include "support/game/service_stand_ins.h"
 
 namespace Brask {
 
@@ -144,6 +151,193 @@ TEST_F(FleetProcessorsTest, CountsSurviveLeavingAndReentering) {
 TEST_F(FleetProcessorsTest, KeysOfOneTimeGiveTheEndOfTheLeg) {
     Time->Millis = 100;
     EXPECT_EQ(PositionOf(Path({Key(100, "A", 1), Key(100, "A", 7)})), 7);
+}
+
+// Keys at 0, 100 and 200 ms: the key in effect and the one headed for are found by strict comparisons of time, and
+// the fleet stands where that puts it, at the first key while the path lies ahead and at the last once it is done.
+TEST_F(FleetProcessorsTest, TheKeysInEffectAreFoundByStrictComparisonsOfTime) {
+    const auto travel = Path({Key(0, "A", 0), Key(100, "A", 10), Key(200, "A", 30)});
+    const auto& keys = travel->PositionKeys;
+    struct Moment {
+        int64_t Time;
+        size_t Current, Next;
+        float X, Distance;
+        bool IsFinalLeg;
+    };
+    for (const Moment& moment :
+         {Moment{-50, 0, 0, 0, 0, false}, Moment{50, 0, 1, 5, 5, false}, Moment{100, 0, 2, 15, 15, true},
+          Moment{200, 1, 2, 30, 0, true}, Moment{250, 2, 2, 30, 0, true}}) {
+        SCOPED_TRACE(moment.Time);
+        EXPECT_EQ(FleetUtility::GetCurrentPositionKey(keys, moment.Time), keys[moment.Current]);
+        EXPECT_EQ(FleetUtility::GetNextPositionKey(keys, moment.Time), keys[moment.Next]);
+        Time->Millis = moment.Time;
+        Vector3 position(0);
+        Quaternion rotation(0.5f, 0.5f, 0.5f, 0.5f);
+        float distance = -1;
+        bool isFinalLeg = false;
+        FleetUtility::CalculateFleetTransform(*Services, travel, position, rotation, distance, isFinalLeg);
+        EXPECT_FLOAT_EQ(position.x, moment.X);
+        EXPECT_FLOAT_EQ(distance, moment.Distance);
+        EXPECT_EQ(isFinalLeg, moment.IsFinalLeg);
+        if (moment.Current == moment.Next) EXPECT_EQ(rotation, Engine::IdentityRotation);
+    }
+    EXPECT_EQ(FleetUtility::GetPrevPositionKey(keys, 50), keys[0]);
+    EXPECT_EQ(FleetUtility::GetPrevPositionKey(keys, 250), keys[1]);
+}
+
+// Between sectors a leg runs from the world position of one sector's map to the next one's; a sector not loaded
+// leaves the end where the fleet already is. A leg of no length keeps the fleet's heading.
+TEST_F(FleetProcessorsTest, ALegBetweenSectorsRunsBetweenTheirPlacesOnTheGalaxyMap) {
+    Push("A", {With<TransformData>([](auto& d) { d.Position = Vector3(1000, 0, 0); })});
+    Time->Millis = 50;
+    Vector3 position(7, 0, 0);
+    Quaternion rotation = Engine::IdentityRotation;
+    float distance = 0;
+    bool isFinalLeg = false;
+    FleetUtility::CalculateFleetTransform(*Services, Path({Key(0, "A", 0), Key(100, "B", 0)}), position, rotation,
+                                          distance, isFinalLeg);
+    EXPECT_FLOAT_EQ(position.x, 503.5f) << "halfway from A to where the fleet stood";
+    const Quaternion heading(0.5f, 0.5f, 0.5f, 0.5f);
+    rotation = heading;
+    FleetUtility::CalculateFleetTransform(*Services, Path({Key(0, "A", 5), Key(100, "A", 5)}), position, rotation,
+                                          distance, isFinalLeg);
+    EXPECT_EQ(position, Vector3(5, 0, 0));
+    EXPECT_EQ(rotation, heading);
+}
+
+TEST_F(FleetProcessorsTest, TheGalaxyMapSeesAPathOnlyWhereItLeavesAndEntersASector) {
+    Push("A", {With<PositionData>([](auto& d) { d.Position = {1000, 0}; })});
+    const auto jump = Key(30, "", 2000, true);
+    const auto galaxy = FleetUtility::GetPositionsInGalaxy(
+        *Services, Path({Key(10, "A", 1), Key(20, "A", 2), Key(25, "A", 3), jump, Key(40, "B", 4), Key(50, "B", 5)}));
+    ASSERT_EQ(galaxy.size(), 3u);
+    EXPECT_EQ(std::tuple(galaxy[0]->Time, galaxy[0]->Position->Position), std::tuple(int64_t(25), Vector2(1000, 0)));
+    EXPECT_EQ(galaxy[1], jump);
+    EXPECT_EQ(std::tuple(galaxy[2]->Time, galaxy[2]->Position->Position), std::tuple(int64_t(40), Vector2(0, 0)))
+        << "a sector not in the store stands at the origin";
+    EXPECT_TRUE(FleetUtility::GetPositionsInGalaxy(*Services, Path({Key(10, "A", 1), Key(20, "A", 2)})).empty());
+}
+
+TEST_F(FleetProcessorsTest, ADirectionFallsIntoItsBucketCountingFromTheXAxisTowardY) {
+    const struct {
+        Vector2 Direction;
+        int Buckets, Bucket;
+    } cases[] = {{{0, 0}, 4, 0}, {{1, 0}, 4, 0}, {{0, 1}, 4, 1}, {{0, -1}, 4, 3}, {{-1, 0}, 8, 4}, {{1, -0.01f}, 8, 7}};
+    for (const auto& each : cases) {
+        EXPECT_EQ(FleetUtility::GetDirectionBucket(each.Direction, each.Buckets), each.Bucket)
+            << each.Direction.x << ", " << each.Direction.y;
+    }
+}
+
+// A group flies toward its destination at its speed, and sits there once its arrival time has passed.
+TEST_F(FleetProcessorsTest, AGroupStandsBackFromItsDestinationByTheWayItHasStillToGo) {
+    const auto group = With<FleetGroupSummaryData>([](auto& d) {
+        d.Destination = With<SectorPositionData>([](auto& at) { at.Position = {100, 200}; });
+        d.Direction = {0, 2};
+        d.Speed = 3;
+        d.ArrivalTime = 20'000;
+    });
+    for (const auto& [now, z] : std::vector<std::pair<int64_t, float>>{{10'000, 170}, {20'000, 200}, {25'000, 200}}) {
+        Time->Millis = now;
+        Vector3 position;
+        float distance = -1;
+        FleetUtility::CalculateFleetGroupTransform(*Services, group, position, distance);
+        EXPECT_EQ(position, Vector3(100, 0, z)) << now;
+        EXPECT_FLOAT_EQ(distance, 200 - z);
+    }
+}
+
+// Inside a sector a trip takes its distance over the fleet's speed, times the sector's multiplier while its override
+// is on; from a node of one sector to a node of another, it crosses each node's hyperspace radius at the speed of its
+// own sector. Whole seconds, cut.
+TEST_F(FleetProcessorsTest, ATripTakesItsDistanceOverTheSpeedInEachSectorItCrosses) {
+    const auto sectorOf = [&](const char* name, bool overridden) {
+        Define(name, {With<SectorDefinitionData>([&](auto& d) {
+                   d.TravelOverride = With<SectorTravelOverrideData>([&](auto& o) {
+                       o.Enabled = overridden;
+                       o.TravelSpeedMultiplier = 2;
+                   });
+               })});
+        return Push(name, {}, name);
+    };
+    const auto fast = sectorOf("fast", true), plain = sectorOf("plain", false);
+    EXPECT_FLOAT_EQ(FleetUtility::GetInSectorTravelSpeed(fast, 10), 20);
+    EXPECT_FLOAT_EQ(FleetUtility::GetInSectorTravelSpeed(plain, 10), 10);
+    EXPECT_FLOAT_EQ(FleetUtility::GetInSectorTravelSpeed(Ref<RuntimeEntity>(), 10), 10);
+
+    Define("node_template", {With<SpaceNodeTemplateData>([](auto& d) { d.HyperspaceRadius = 500; })});
+    Define("pln_node", {With<SpaceNodeDefinitionData>([](auto& d) { d.SpaceNodeTemplate = "node_template"; })});
+    const auto node = [&](const char* id, const char* sector, Vector2 at) {
+        return Push(id,
+                    {With<SpaceNodeSummaryData>([&](auto& d) { d.Sector = RefTo(sector); }),
+                     With<PositionData>([&](auto& d) { d.Position = at; })},
+                    "pln_node");
+    };
+    const auto here = node("here", "fast", {0, 0}), near = node("near", "fast", {300, 400}),
+               away = node("away", "plain", {0, 0});
+    EXPECT_EQ(FleetUtility::GetSpaceNodeTravelTimeInSeconds(*Services, here, near, 10), 25);
+    EXPECT_EQ(FleetUtility::GetSpaceNodeTravelTimeInSeconds(*Services, here, near, 45), 5) << "5.6 cut";
+    EXPECT_EQ(FleetUtility::GetSpaceNodeTravelTimeInSeconds(*Services, here, away, 10), 25 + 50)
+        << "no hyperspace time is listed between the two sectors";
+    EXPECT_EQ(FleetUtility::GetSpaceNodeTravelTimeInSeconds(*Services, here, fast, 10), 0) << "not a node";
+}
+
+// Going to a fleet on its way opens its inspection in the sector where it is, or the galaxy while it is between
+// sectors in hyperspace; a parked fleet opens its node's activity view; a fleet with neither goes nowhere.
+TEST_F(FleetProcessorsTest, GoingToAFleetFollowsTheLinkOfWhereItIs) {
+    const auto links = Services->Register<INavigationFlowService>(Make<RecordingLinks>());
+    Time->Millis = 50;
+    const auto fleet = [&](const char* id, const DataList& datas) {
+        FleetUtility::GotoFleet(*Services, Push(id, datas));
+        return links->Links.empty() ? String() : std::exchange(links->Links, {}).at(0);
+    };
+    EXPECT_EQ(fleet("flying", {Path({Key(0, "A", 0), Key(100, "A", 10)})}),
+              BraskGotoLinkUtils::GetSectorFleetInspectionLink("A", "flying", 0, 0));
+    EXPECT_EQ(fleet("leaving", {Path({Key(0, "A", 0), Key(100, "B", 10)})}),
+              BraskGotoLinkUtils::GetSectorFleetInspectionLink("A", "leaving", 0, 0))
+        << "not yet in hyperspace";
+    EXPECT_EQ(fleet("jumping", {Path({Key(0, "", 0, true), Key(100, "B", 10)})}),
+              BraskGotoLinkUtils::GetGotoGalaxyLink());
+    EXPECT_EQ(fleet("parked", {With<FleetStationedData>([](auto& d) {
+                        d.Sector = RefTo("A");
+                        d.Node = RefTo("node");
+                        d.NodePosition = {3, 4};
+                    })}),
+              BraskGotoLinkUtils::GetActivityViewLink("A", 3, 4, "node"));
+    EXPECT_EQ(fleet("nowhere", {OwnedBy("me")}), String());
+}
+
+// The local player's fleets in combat are counted for the player and for the sector where they are; a fleet of
+// another player counts in neither, and one of the local player's alliance is marked so.
+TEST_F(FleetProcessorsTest, TheLocalPlayersFleetsInCombatAreCountedAndAnAlliesFleetIsMarked) {
+    Push("me", {With<PlayerSummaryData>([](auto& d) {
+             d.Contents = With<PlayerSummaryContentsData>([](auto& c) { c.AllianceId = "ally"; });
+         })});
+    Push("ally", {With<AllianceSubscriptionData>([](auto& d) {
+             d.Details = With<AllianceDetailsData>([](auto& details) {
+                 details.Members = {With<MemberEntryData>([](auto& m) { m.Id = RefTo("friend"); })};
+             });
+         })});
+    const auto sector = Push("A", {});
+    Start<FleetsProcessor>();
+    const auto fighting = With<FleetActivitySummaryData>([](auto& d) { d.CurrentActivity = FleetActivity::Combat; });
+    const auto parked = With<FleetStationedData>([](auto& d) { d.Sector = RefTo("A"); });
+    const auto own = Push("own", {OwnedBy("me"), parked, fighting});
+    Push("calm", {OwnedBy("me"), Make<FleetStationedData>(*parked)});
+    const auto friendly = Push("friendly", {OwnedBy("friend"), Make<FleetStationedData>(*parked), fighting});
+    const auto stranger = Push("stranger", {OwnedBy("other"), Make<FleetStationedData>(*parked), fighting});
+    const auto counts = sector->Current<SectorPlayerFleetsAggregateData>();
+    EXPECT_EQ(std::tuple(counts->FleetCount, counts->FleetCountInCombat), std::tuple(2, 1));
+    EXPECT_EQ(Store()->GetEntity(EntityId("me"))->Current<LocalPlayerCommandersData>()->FleetCountInCombat, 1);
+    EXPECT_EQ(own->Current<FleetTravelPhaseData>()->SectorId, EntityId("A"));
+    EXPECT_FALSE(own->Current<FleetTravelPhaseData>()->IsTravelling);
+    EXPECT_TRUE(friendly->Current<PlayerOwnershipData>()->BelongsToLocalPlayerAlliance);
+    EXPECT_FALSE(stranger->Current<PlayerOwnershipData>()->BelongsToLocalPlayerAlliance);
+    EXPECT_FALSE(own->Current<PlayerOwnershipData>()->BelongsToLocalPlayerAlliance) << "not one of the members";
+
+    Push("own", {With<FleetActivitySummaryData>([](auto& d) { d.CurrentActivity = FleetActivity::Idle; })});
+    EXPECT_EQ(std::tuple(counts->FleetCount, counts->FleetCountInCombat), std::tuple(2, 0));
+    EXPECT_EQ(Store()->GetEntity(EntityId("me"))->Current<LocalPlayerCommandersData>()->FleetCountInCombat, 0);
 }
 
 TEST_F(FleetProcessorsTest, AnAllianceFleetCountsOnceWhenItsNodeArrivesLater) {

@@ -1,11 +1,16 @@
 
+#include <gmock/gmock.h>
+
 #include "boot/content/asset_bundle_instance.h"
 #include "boot/content/asset_manifest_instance.h"
 #include "boot/content/operations/load_scene_operation.h"
 #include "components/definitions/galaxy.h"
 #include "components/definitions/shared.h"
+#include "components/definitions/space_nodes.h"
+#include "components/messages/combat.h"
 #include "components/runtime/scene_data.h"
 #include "components/runtime/sector_data.h"
+#include "components/runtime/space_node_data.h"
 #include "contracts/boot/i_asset_bundle_manager.h"
 #include "contracts/boot/i_asset_handle.h"
 #include "contracts/boot/i_downloader.h"
@@ -17,14 +22,19 @@
 #include "foundation/entity/framework_data.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/frame/i_application_manager.h"
+#include "foundation/pooling/asset_bundle_manager_events.h"
 #include "network/errors/i_error_handler_service.h"
+#include "network/view/visibility_service.h"
 #include "processors/processor_fixture.h"
 #include "processors/scene/culling_processors.h"
 #include "processors/scene/pooled_streamed_prefab_processor.h"
 #include "processors/scene/streamed_prefab_processor.h"
 #include "processors/sectors/galaxy_processors.h"
+#include "processors/sectors/sector_processors.h"
 #include "services/game/world/i_overview_service.h"
+#include "support/game/service_stand_ins.h"
 #include "world/cameras/game_camera.h"
+#include "world/cameras/touch_camera.h"
 
 namespace Brask {
 
@@ -102,6 +112,7 @@ protected:
     }
 
     Ref<OneAssetBundles> Bundles = Services->Register<IAssetBundleManager>(Make<OneAssetBundles>());
+    Ref<CountingViews> Views = Services->Register<IViewService>(Make<CountingViews>());
 };
 
 TEST_F(SceneProcessorsTest, ObjectsAreNamedAfterTheirTemplateAndAsteroidsAlsoAfterTheirId) {
@@ -149,6 +160,44 @@ TEST_F(SceneProcessorsTest, PooledObjectsReplacePlaceholdersAndAreLentAgain) {
     EXPECT_EQ(Bundles->OpenRequests, 0);
 }
 
+// A pooled template's request is urgent while an entity in view waits for it, until the last of them leaves view.
+// Once it has loaded, the pool keeps what it made: a newcomer gets an object at once, an entity that goes gives its
+// object back for the next one, and the pool lets its free objects go when the bundles unload what they cache.
+TEST_F(SceneProcessorsTest, APooledTemplateIsUrgentWhileAnEntityWaitsAndItsObjectsOutliveTheirEntities) {
+    Start<StreamedPrefabProcessor>();
+    const auto pooled = Start<PooledStreamedPrefabProcessor>();
+    const auto inView = [](bool shown) { return With<CullingData>([&](auto& d) { d.IsVisible = shown; }); };
+    const auto first = Push("first", {Make<StreamedPrefabData>(), Make<VisibilityData>(), inView(true)});
+    const auto second = Push("second", {Make<StreamedPrefabData>(), Make<VisibilityData>(), inView(true)});
+    EXPECT_EQ(Bundles->Handle->Priority, 1000);
+    Push("first", {inView(false)});
+    EXPECT_EQ(Bundles->Handle->Priority, 1000) << "the second still waits";
+    EXPECT_EQ(first->Current<PooledAssetData>()->State, PooledAssetState::Culled);
+    EXPECT_FALSE(first->ContainsData<SceneObjectData>()) << "its placeholder went";
+    Push("second", {inView(false)});
+    EXPECT_EQ(Bundles->Handle->Priority, 0);
+
+    Bundles->Handle->Load();
+    EXPECT_EQ(Bundles->OpenRequests, 0) << "a stub stands in for the handle";
+    Push("first", {inView(true)});
+    const auto object = ObjectOf(first);
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->Tag(), "real");
+    Destroy(first);
+    StepFrames();
+    EXPECT_TRUE(object) << "kept for the next one";
+    EXPECT_FALSE(object->ActiveSelf());
+    Push("second", {inView(true)});
+    EXPECT_EQ(ObjectOf(second), object);
+    EXPECT_EQ(pooled->TAFGetTotalVisibleObjects(), 1);
+
+    Push("second", {inView(false)});
+    AssetBundleManagerEvents::UnloadCachedAssets().Raise();
+    StepFrames();
+    EXPECT_FALSE(object);
+    EXPECT_EQ(pooled->TAFGetTotalVisibleObjects(), 0);
+}
+
 TEST_F(SceneProcessorsTest, StreamedEntitiesGiveTheirHandlesBack) {
     StreamedPrefabProcessor::PrefabShouldBePooledFilter() = Pattern("pooled");
     Start<StreamedPrefabProcessor>();
@@ -159,6 +208,73 @@ TEST_F(SceneProcessorsTest, StreamedEntitiesGiveTheirHandlesBack) {
     EXPECT_EQ(ObjectOf(staying)->Tag(), "real");
     EXPECT_FALSE(ObjectOf(leaving));
     EXPECT_EQ(Bundles->OpenRequests, 0);
+}
+
+// Templates asked for while no touch camera looks at the map wait to be rated; once one looks, the nearest entity's
+// object is made first. A space node's object stays hidden until culling shows it, and every object hangs where its
+// entity asks, under the processor's root otherwise.
+TEST_F(SceneProcessorsTest, RequestsWaitForACameraAndTheNearestObjectIsMadeFirst) {
+    StreamedPrefabProcessor::PrefabShouldBePooledFilter() = Pattern("pooled");
+    const auto streamed = Start<StreamedPrefabProcessor>();
+    const auto placed = [&](const String& id, float x, DataList more = {}) {
+        Define(id, {});
+        more.push_back(Make<StreamedPrefabData>());
+        more.push_back(Make<VisibilityData>());
+        more.push_back(With<TransformData>([&](auto& d) { d.Position = Vector3(x, 0, 0); }));
+        return Push(id, more, id);
+    };
+    const auto far = placed("far", 5000, {Make<SpaceNodeDefinitionData>()}), near = placed("near", 100);
+    EXPECT_EQ(far->Current<StreamedAssetData>()->Priority, 0);
+    EXPECT_EQ(ObjectOf(far)->Name(), "far") << "the placeholder stands in";
+    const auto root = ObjectOf(far)->Parent();
+    Bundles->Handle->Load();
+
+    const auto rig = Engine::SceneObject::Create("Rig");
+    const auto game = rig->AddComponent<GameCamera>();
+    game->CameraComponent = rig->AddComponent<Engine::Camera>();
+    StepFrames();
+    EXPECT_FALSE(StreamedPrefabProcessor::GetCameraPosition()) << "a camera that no touch camera steers";
+    game->TouchCameraComponent = rig->AddComponent<TouchCamera>();
+    StepFrames();
+    ASSERT_EQ(StreamedPrefabProcessor::GetCameraPosition(), Vector3(0)) << "it looks at the origin";
+    EXPECT_TRUE(TAFBrask::IsLoadingInProgressGame());
+    Store()->Update();
+    EXPECT_FALSE(TAFBrask::IsLoadingInProgressGame());
+    StepFrames();
+    std::vector<Ref<Engine::SceneObject>> made;
+    for (int i = 0; i < root->ChildCount(); ++i) {
+        if (const auto child = root->GetChild(i)) made.push_back(child);
+    }
+    EXPECT_EQ(made, (std::vector{ObjectOf(near), ObjectOf(far)})) << "the placeholders are gone, the nearer one first";
+    EXPECT_EQ(ObjectOf(near)->Tag(), "real");
+    EXPECT_EQ(Bundles->Handle->Priority, 2147473536) << "2^31 - 128 less the square of 100, in single precision";
+    EXPECT_FALSE(ObjectOf(far)->ActiveSelf()) << "a space node waits for culling";
+    Push("far", {With<CullingData>([](auto& d) { d.IsVisible = true; })});
+    EXPECT_TRUE(ObjectOf(far)->ActiveSelf());
+
+    const auto holder = Engine::SceneObject::Create("holder");
+    Push("near", {With<SceneObjectParentData>([&](auto& d) { d.Parent = holder; }),
+                  With<TransformData>([](auto& d) { d.Position = Vector3(7, 0, 0); })});
+    EXPECT_EQ(ObjectOf(near)->Parent(), holder);
+    EXPECT_EQ(ObjectOf(near)->GetTransform()->LocalPosition(), Vector3(7, 0, 0));
+    Remove<SceneObjectParentData>(near);
+    Push("near", {With<TransformData>([](auto& d) { d.Position = Vector3(8, 0, 0); })});
+    EXPECT_EQ(ObjectOf(near)->Parent(), root) << "back under the root without a parent of its own";
+
+    // As the galaxy map leaves and comes back with the same processors.
+    Store()->RemoveProcessor(streamed);
+    StepFrames();
+    EXPECT_FALSE(root);
+    EXPECT_FALSE(near->ContainsData<SceneObjectData>());
+    EXPECT_EQ(Bundles->OpenRequests, 0);
+    streamed->Initialize();
+    Store()->AddProcessor(streamed);
+    Store()->Update();
+    Store()->Update();
+    ASSERT_TRUE(ObjectOf(near));
+    EXPECT_EQ(ObjectOf(near)->Tag(), "real");
+    ASSERT_TRUE(ObjectOf(near)->Parent()) << "under a root of its own again";
+    EXPECT_EQ(ObjectOf(near)->Parent()->Name(), StreamedPrefabProcessor::GAME_OBJECT_NAME);
 }
 
 TEST_F(SceneProcessorsTest, SectorsAreRatedAgainstTheRichestSeen) {
@@ -203,6 +319,160 @@ TEST_F(SceneProcessorsTest, AFleetGroupIsCulledAsItTravelsIntoView) {
         StepFrames();
         EXPECT_EQ(group->Current<CullingData>()->IsVisible, time > 0);
     }
+}
+
+// A node is subscribed once while it is selected and let go with its data when it is not. While the views subscribe
+// everything again no selection takes, and at their end the nodes subscribed here are let go with their data kept,
+// until they change again. The shown sector keeps its nodes, its planets and, among the planets, its capital.
+TEST_F(SceneProcessorsTest, ASelectedNodeIsSubscribedOnceAndTheSectorKeepsItsNodesPlanetsAndCapital) {
+    Define("sec_a", {With<SectorDefinitionData>([](auto& d) { d.CapitalSpaceNode = "pln_capital"; })});
+    Define("planet", {With<SpaceNodeTemplateData>([](auto& d) { d.NodeType = SpaceNodeData::NodeTypeEnum::Planet; })});
+    Define("pln_capital", {With<SpaceNodeDefinitionData>([](auto& d) { d.SpaceNodeTemplate = "planet"; })});
+    const auto sector = Push("A", {}, "sec_a");
+    Start<SectorSpaceNodeProcessor>(RefTo("A"));
+    const auto summary = [](std::string_view sectorId) {
+        return With<SpaceNodeSummaryData>([&](auto& d) { d.Sector = RefTo(sectorId); });
+    };
+    const auto placed = With<PositionData>([](auto& d) { d.Position = {5, 7}; });
+    const auto unplaced = Push("unplaced", {summary("A")}, "pln_capital");
+    const auto nodes = [&] { return sector->Current<SectorSpaceNodeData>(); };
+    EXPECT_FALSE(nodes()->Capital) << "no planet without its place";
+    const auto capital = Push("capital", {summary("A"), placed}, "pln_capital");
+    const auto elsewhere = Push("elsewhere", {summary("B"), placed}, "pln_capital");
+    EXPECT_THAT(nodes()->SpaceNodes.ToVector(), testing::ElementsAre(unplaced, capital));
+    EXPECT_THAT(nodes()->Planets.ToVector(), testing::ElementsAre(capital));
+    EXPECT_EQ(nodes()->Capital, capital);
+    EXPECT_TRUE(elsewhere->Current<SelectableInstanceData>()->Selectable);
+
+    Push("elsewhere", {Make<SelectedInstanceData>()});
+    Push("elsewhere", {Make<SelectedInstanceData>()});
+    Remove<SelectedInstanceData>(elsewhere);
+    EXPECT_THAT(Views->TakeAsked(), testing::ElementsAre("node elsewhere", "leave and clear node elsewhere"));
+
+    Views->OnResubscribeStart.Raise();
+    Push("capital", {Make<SelectedInstanceData>()});
+    Views->OnResubscribeComplete.Raise();
+    EXPECT_TRUE(Views->TakeAsked().empty()) << "a selection while the views subscribe again waits";
+    Push("capital", {Make<PositionData>(*placed)});
+    Views->OnResubscribeComplete.Raise();
+    EXPECT_THAT(Views->TakeAsked(), testing::ElementsAre("node capital", "leave node capital"));
+
+    Destroy(capital);
+    EXPECT_THAT(nodes()->SpaceNodes.ToVector(), testing::ElementsAre(unplaced));
+    EXPECT_TRUE(nodes()->Planets.IsEmpty());
+}
+
+// Sectors are shown while they are held; a node is shown when its sector is seen as the node arrives, and is not
+// asked again later. A map position stands in the scene at (x, 0, y), and a node that leaves every subscription view
+// loses its combat round's summary.
+TEST_F(SceneProcessorsTest, SectorsAndTheNodesOfSeenSectorsAreShownWhereTheirMapPutsThem) {
+    const auto visibility = Services->Register<IVisibilityService>(Make<VisibilityService>());
+    visibility->AddVisibleSector(EntityId("A"));
+    Start<SectorVisibilityProcessor>();
+    Start<PoiVisibilityProcessor>();
+    Start<PositionProcessor>();
+    Start<SpaceNodeSubscriptionProcessor>();
+    Define("sec_a", {Make<SectorDefinitionData>()});
+    EXPECT_TRUE(Push("A", {}, "sec_a")->ContainsData<VisibilityData>());
+    const auto in = [](const char* sector) {
+        return With<SpaceNodeSummaryData>([&](auto& d) { d.Sector = RefTo(sector); });
+    };
+    const auto seen = Push("seen", {in("A")}), unseen = Push("unseen", {in("B")});
+    EXPECT_TRUE(seen->ContainsData<VisibilityData>());
+    EXPECT_FALSE(unseen->ContainsData<VisibilityData>());
+    visibility->AddVisibleSector(EntityId("B"));
+    Push("unseen", {in("B")});
+    EXPECT_FALSE(unseen->ContainsData<VisibilityData>()) << "until it is offered again";
+
+    Push("seen", {With<PositionData>([](auto& d) { d.Position = {5, 7}; })});
+    EXPECT_EQ(seen->Current<TransformData>()->Position, Vector3(5, 0, 7));
+    Push("seen", {Make<SubscriptionViewData>(), Make<CombatRoundSummaryData>()});
+    Remove<SubscriptionViewData>(seen);
+    EXPECT_FALSE(seen->ContainsData<CombatRoundSummaryData>());
+}
+
+/// Sees through a world camera, with the overview 10,000 units away.
+class CullingTest : public SceneProcessorsTest {
+protected:
+    CullingTest() {
+        Services->Register<IOverviewService>(Make<FixedOverview>());
+        const auto camera = Engine::SceneObject::Create("camera");
+        camera->AddComponent<GameCamera>()->CameraComponent = camera->AddComponent<Engine::Camera>();
+    }
+
+    static const Ref<Engine::VisibilityQuery>& QueryOf(const Ref<RuntimeEntity>& entity) {
+        return entity->Current<CullingData>()->CullGroup;
+    }
+    /// As the query tells of a sphere that is in view or not, and was or not, in that band after the band before.
+    static void Seen(const Ref<RuntimeEntity>& entity, bool isVisible, bool wasVisible, int band, int bandBefore) {
+        Engine::VisibilityEvent event;
+        event.IsVisible = isVisible;
+        event.WasVisible = wasVisible;
+        event.CurrentDistance = band;
+        event.PreviousDistance = bandBefore;
+        QueryOf(entity)->StateChanged(event);
+    }
+};
+
+// An asteroid field counts as seen only once it is in view within half the overview's distance, and is subscribed
+// then. Out of view, it is given up after a minute, and only beyond the five that left view last.
+TEST_F(CullingTest, AnAsteroidFieldIsSubscribedWhenNearAndGivenUpAMinuteAfterItLeavesBeyondTheFiveLatest) {
+    const auto asteroids = Start<AsteroidFieldCullingProcessor>();
+    std::vector<Ref<RuntimeEntity>> fields;
+    for (int i = 0; i < 7; ++i) {
+        fields.push_back(Push(fmt::format("f{}", i), {With<AsteroidFieldSummaryData>([](auto& d) {
+                                  // Far beyond the camera's reach, so that only the test tells what it sees.
+                                  d.BoundingSpheres = {Vector4(1e7f, 1e7f, 1e7f, 50)};
+                              })}));
+    }
+    EXPECT_EQ(QueryOf(fields[0])->DistanceBands,
+              (std::vector<float>{5000, 10000, std::numeric_limits<float>::infinity()}));
+
+    Seen(fields[0], true, false, 1, 2);
+    EXPECT_FALSE(fields[0]->Current<CullingData>()->IsVisible) << "too far away";
+    Seen(fields[0], true, true, 0, 1);
+    EXPECT_TRUE(fields[0]->Current<CullingData>()->IsVisible);
+    for (int i = 1; i < 7; ++i) Seen(fields[i], true, false, 0, 0);
+    EXPECT_THAT(Views->TakeAsked(), testing::ElementsAre("field f0", "field f1", "field f2", "field f3", "field f4",
+                                                         "field f5", "field f6"));
+
+    for (const auto& field : fields) {
+        Seen(field, false, true, 0, 0);
+        StepSeconds(1);
+    }
+    Seen(fields[6], true, false, 0, 0);
+    EXPECT_THAT(Views->TakeAsked(), testing::ElementsAre("field f6")) << "back in view before its minute";
+    StepSeconds(50);
+    Store()->Update();
+    EXPECT_TRUE(Views->TakeAsked().empty()) << "not yet a minute";
+    StepSeconds(5);
+    Store()->Update();
+    EXPECT_THAT(Views->TakeAsked(), testing::ElementsAre("leave field f0")) << "f1 to f5 are the five latest";
+
+    Store()->RemoveProcessor(asteroids);
+    EXPECT_EQ(Views->TakeAsked().size(), 7u) << "every field is given up, subscribed or not";
+    EXPECT_FALSE(fields[3]->ContainsData<CullingData>());
+}
+
+// A space node of the asteroid kind is culled just short of the overview's distance; a planet is seen from anywhere.
+TEST_F(CullingTest, AnAsteroidNodeIsCulledJustShortOfTheOverviewAndAPlanetNever) {
+    Start<SpaceNodeCullingProcessor>();
+    const auto node = [&](const String& id, SpaceNodeTemplateData::NodeTypeEnum type) {
+        Define(id + "_template", {With<SpaceNodeTemplateData>([&](auto& d) {
+                   d.NodeType = type;
+                   d.CullingRadius = 300;
+               })});
+        return Push(id, {With<SpaceNodeDefinitionData>([&](auto& d) { d.SpaceNodeTemplate = id + "_template"; }),
+                         With<PositionData>([](auto& d) { d.Position = {5, 7}; })});
+    };
+    const auto rock = node("rock", SpaceNodeTemplateData::NodeTypeEnum::Asteroid),
+               planet = node("planet", SpaceNodeTemplateData::NodeTypeEnum::Planet);
+    EXPECT_EQ(QueryOf(rock)->DistanceBands, std::vector<float>{10000 - 300 - 100});
+    EXPECT_TRUE(QueryOf(planet)->DistanceBands.empty());
+    EXPECT_EQ(QueryOf(planet)->Spheres.at(0).Center, Vector3(5, 0, 7));
+    EXPECT_EQ(QueryOf(planet)->Spheres.at(0).Radius, 300);
+    Seen(planet, true, false, 0, 0);
+    EXPECT_TRUE(planet->Current<CullingData>()->IsVisible);
 }
 
 TEST_F(SceneProcessorsTest, ParkedFleetsShareAPedestalWhileTheirSectorIsLoaded) {

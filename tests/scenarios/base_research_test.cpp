@@ -1439,6 +1439,12 @@ TEST_F(BaseResearch, AFlagshipDamagedInABattleIsRushedFromTheStoreAtItsCountdown
     Tap("UseMultipleItemsMenu/Card/Buttons/UseAllButton");
     EXPECT_TRUE(Await([&] { return !commander->ContainsData<FlagshipRepairProgressData>(); })) << Log();
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << "the store closes itself" << StateOf("global").Str();
+    ASSERT_TRUE(AwaitWidget("ToastMenu/Toast")) << "a toast tells of the repair" << Log();
+    const auto toastText = [](const char* part) {
+        return UiDriver::Find<Engine::CanvasText>(std::string("ToastMenu/Toast/") + part)->Text();
+    };
+    EXPECT_TRUE(Await([&] { return toastText("Title") == "Flagship repaired"; })) << toastText("Title");
+    EXPECT_EQ(toastText("Message"), "Your flagship is ready for action again.");
     int64_t left = -1;
     m_server.Invoke([&] {
         const auto stack = m_server.Game().Live().FindPlayer(player)->Inventory->GetItemStack("con_rush_1m");

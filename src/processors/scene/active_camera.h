@@ -11,7 +11,5 @@ class Camera;
 
 /// The camera that the map is seen through, or null.
 Ref<Engine::Camera> GetActiveCamera();
-/// The point that it looks at.
-std::optional<Vector3> GetActiveCameraFocus();
 
 }  // namespace Brask

@@ -7,6 +7,7 @@
 #include "components/runtime/scene_data.h"
 #include "contracts/boot/i_asset_bundle_manager.h"
 #include "contracts/boot/i_asset_handle.h"
+#include "contracts/world/i_game_camera.h"
 #include "core/global.h"
 #include "core/numbers.h"
 #include "engine/scene/scene_object.h"
@@ -19,7 +20,6 @@
 #include "foundation/pooling/instantiators.h"
 #include "foundation/scene/scene_object_utils.h"
 #include "foundation/service_context.h"
-#include "processors/scene/active_camera.h"
 
 namespace Brask {
 
@@ -47,6 +47,13 @@ StreamedPrefabProcessor::StreamedPrefabProcessor(IServiceContext& services)
 
 Pattern& StreamedPrefabProcessor::PrefabShouldBePooledFilter() {
     return Global<PoolFilter>::Get().Value;
+}
+
+std::optional<Vector3> StreamedPrefabProcessor::GetCameraPosition() {
+    const auto game = IGameCamera::Active();
+    const auto touch = game ? game->GetTouchCamera() : nullptr;
+    const auto mode = touch ? touch->CurrentCameraMode() : nullptr;
+    return mode ? std::optional(mode->DestinationData().LookAt) : std::nullopt;
 }
 
 std::optional<int> StreamedPrefabProcessor::CalcPriority(const Ref<RuntimeEntity>& entity,
@@ -145,7 +152,7 @@ void StreamedPrefabProcessor::OnEntityRemoved(const Ref<RuntimeEntity>& entity) 
 }
 
 void StreamedPrefabProcessor::RequestTemplate(const Ref<RuntimeEntity>& entity) {
-    const auto focus = GetActiveCameraFocus();
+    const auto focus = GetCameraPosition();
     const auto priority = focus ? CalcPriority(entity, *focus) : std::nullopt;
     if (!priority) m_delayedPriorityUpdate.push_back(entity);
     const auto streamed = entity->AddOrModify<StreamedAssetData>();
@@ -171,7 +178,7 @@ void StreamedPrefabProcessor::CheckStatus(const Ref<RuntimeEntity>& entity) {
 
 void StreamedPrefabProcessor::UpdateDelayedPriorities() {
     if (m_delayedPriorityUpdate.empty()) return;
-    const auto focus = GetActiveCameraFocus();
+    const auto focus = GetCameraPosition();
     if (!focus) return;
     for (const auto& entity : std::exchange(m_delayedPriorityUpdate, {})) {
         if (!entity->ContainsData<StreamedAssetData>()) continue;

@@ -24,6 +24,9 @@ public:
     static Pattern& PrefabShouldBePooledFilter();
     bool TAFIsLoadingInProgress() const { return !m_delayedPriorityUpdate.empty() || !m_instantiationQueue.Empty(); }
 
+    /// The point that the touch camera's mode heads to look at; none without a touch camera in a mode, since where
+    /// the camera itself stands says nothing of what the player looks at.
+    static std::optional<Vector3> GetCameraPosition();
     /// Higher for nearer entities; nothing without `TransformData`.
     static std::optional<int> CalcPriority(const Ref<RuntimeEntity>& entity, const Vector3& cameraPosition);
     static Ref<Engine::SceneObject> InstantiateSceneObject(const Ref<Engine::SceneObject>& objectTemplate,

@@ -18,6 +18,7 @@ void OperationsProcessor::OnInitialize(const Ref<RuntimeEntity>& entity) {
 
 void OperationsProcessor::OnDataModified(const Ref<RuntimeEntity>& entity) {
     if (const auto update = entity->Current<OperationUpdateData>()) {
+        m_completeDictionary.Set(entity->UniqueId(), update->UpdateData->IsComplete);
         m_inProgressDictionary.Set(entity->UniqueId(), update->UpdateData->InProgress);
         RecountTypes();
     }
@@ -28,12 +29,14 @@ void OperationsProcessor::OnDataModified(const Ref<RuntimeEntity>& entity) {
 void OperationsProcessor::OnEntityDestroyed(const Ref<RuntimeEntity>& entity) {
     if (entity->ContainsData<OperationsSummaryData>()) SetSummary(0, 0, std::numeric_limits<int64_t>::max());
     if (entity->ContainsData<OperationUpdateData>()) {
+        m_completeDictionary.Remove(entity->UniqueId());
         m_inProgressDictionary.Remove(entity->UniqueId());
         RecountTypes();
     }
 }
 
 void OperationsProcessor::OnCleanUp() {
+    m_completeDictionary.Clear();
     m_inProgressDictionary.Clear();
     m_operationTypesInProgress.Clear();
     OnSummaryUpdated.Raise();

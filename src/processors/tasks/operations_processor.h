@@ -35,6 +35,7 @@ private:
     void RecountTypes();
     void SetSummary(int complete, int inProgress, int64_t refreshTime);
 
+    Map<EntityId, bool> m_completeDictionary;
     Map<EntityId, bool> m_inProgressDictionary;
     Map<OperationType, int> m_operationTypesInProgress;
     int m_count = 0;

@@ -8,6 +8,7 @@
 #include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/property_block.h"
 #include "network/http/i_http_request_service.h"
+#include "network/view/i_view_service.h"
 #include "server_api/requests/i_mail_requests.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 
@@ -245,6 +246,62 @@ public:
 
     std::vector<String> Received;
     std::vector<String> Deleted;
+};
+
+/// Counts the governance summary subscriptions that screens hold, per sector, and keeps, in order, the space-node
+/// and asteroid-field subscriptions asked for; the rest of the views do nothing.
+class CountingViews final : public IViewService {
+public:
+    void SubscribeToSectorGovernanceSummary(const String& sectorId) override { ++Governance.GetOrAdd(sectorId); }
+    void UnsubscribeToSectorGovernanceSummary(const String& sectorId) override { --Governance.GetOrAdd(sectorId); }
+    String SubscribedSectorId() const override { return Sector; }
+    int Held() const {
+        int total = 0;
+        for (const auto& [id, count] : Governance) total += count;
+        return total;
+    }
+    void SubscribeToSpaceNode(const String& id) override { Asked.push_back("node " + id); }
+    void UnsubscribeToSpaceNode(const String& id, bool clearData) override {
+        Asked.push_back((clearData ? "leave and clear node " : "leave node ") + id);
+    }
+    void SubscribeAsteroidField(const String& id) override { Asked.push_back("field " + id); }
+    void UnsubscribeAsteroidField(const String& id) override { Asked.push_back("leave field " + id); }
+    /// What was asked since the last time.
+    std::vector<String> TakeAsked() { return std::exchange(Asked, {}); }
+
+    Map<String, int> Governance;
+    String Sector;
+    std::vector<String> Asked;
+
+    void Init(Action) override {}
+    bool IsClosingSubscriptions() const override { return false; }
+    void UnsubscribeAll() override {}
+    void ExitAllViews() override {}
+    bool IsGalaxyViewReady() const override { return true; }
+    void EnterSectorView(const String&) override {}
+    bool IsSectorViewReady(const String&) const override { return true; }
+    void UnsubscribeSector() override {}
+    void SubscribeToMailbox() override {}
+    void UnsubscribeToMailbox() override {}
+    void SubscribeToPlayer(const String&) override {}
+    bool IsPlayerReady(const String&) const override { return true; }
+    void SubscribeToSectorOverview(const String&) override {}
+    void UnsubscribeSectorOverview() override {}
+    void SubscribeToGalaxy() override {}
+    void UnsubscribeToGalaxy() override {}
+    bool IsGalaxySubscribed() const override { return true; }
+    void SubscribeToFaction(const String&) override {}
+    void SubscribeToFleetPreview(const String&, const String&) override {}
+    void UnsubscribeToFleetPreview(const String&) override {}
+    void SubscribeToAlliance(const String&) override {}
+    void UnsubscribeToAlliance(const String&) override {}
+    void SubscribeToSpecialProject(const String&) override {}
+    void UnsubscribeToSpecialProject(const String&) override {}
+    void SubscribeToOperations() override {}
+    void UnsubscribeToOperations() override {}
+    void SubscribeToErrorChannel(const String&, Action) override {}
+    void SubscribeToConfirmationChannel(const String&, Action) override {}
+    bool IsEntitySubscriptionReady(const EntityId&) const override { return true; }
 };
 
 }  // namespace Brask
