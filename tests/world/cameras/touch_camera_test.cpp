@@ -130,6 +130,13 @@ TEST_F(TouchCameraTest, ATwistTurnsOnlyWithoutTheRotationLock) {
     StepSeconds(1);
     EXPECT_GT(user->Rotation, before + 10);
     EXPECT_LE(user->Rotation, 225);
+
+    // One step straight across the 0/360 direction is a jump of the angle, not a turn: the yaw stays.
+    const float turned = user->Rotation;
+    Gesture({Centre() - Vector2(150, 5), Centre() + Vector2(150, 5)},
+            {Centre() - Vector2(150, -5), Centre() + Vector2(150, -5)}, 1);
+    StepSeconds(1);
+    EXPECT_EQ(user->Rotation, turned);
 }
 
 TEST_F(TouchCameraTest, ACutArrivesAtTheNextUpdateAndHandsOverWithoutABlend) {
