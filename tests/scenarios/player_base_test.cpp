@@ -310,6 +310,14 @@ TEST_F(PlayerBase, AProducerThatAFreeSlotTakesIsMovedThereFromItsBar) {
     ASSERT_TRUE(AwaitWidget("BuildingMoveHud/Bar/CancelButton")) << Log();
     for (int frame = 0; frame < 20; ++frame) Pass(0.1);  // The camera goes back to the player's view.
     SaveScreenshot("base_move_mode");
+    // The exchange's own slot shows nothing while it plays its moving look; the free slot 8 may take it, and a
+    // locked slot shows its lock.
+    const auto moving = SceneObjectOf(exchange)->GetComponentInChildren<BuildingController>();
+    EXPECT_EQ(Slot(6)->SlotState(), BuildingSlotState::None);
+    EXPECT_EQ(moving->MoveState(), BuildingMoveState::Moving);
+    EXPECT_EQ(Slot(8)->SlotState(), BuildingSlotState::Valid);
+    EXPECT_TRUE(Slot(8)->ValidGameObject->ActiveSelf());
+    EXPECT_TRUE(Slot(10)->LockedGameObject->ActiveSelf());
     const auto camera = IGameCamera::Active()->Camera();
     const auto onScreen = [&](int slotId) {
         const auto slot = Engine::SceneObject::Find("bld_taf_slot_" + std::to_string(slotId));
@@ -323,6 +331,10 @@ TEST_F(PlayerBase, AProducerThatAFreeSlotTakesIsMovedThereFromItsBar) {
             taken = slotId;
     }
     ASSERT_GE(taken, 0) << "no taken slot lies clear of the panels";
+    // The building there shows whether the exchange could go there, as its slot does.
+    const bool fits = Slot(taken)->SlotState() == BuildingSlotState::Valid;
+    EXPECT_EQ(SceneObjectOf(base->GetBuildingInSlot(taken))->GetComponentInChildren<BuildingController>()->MoveState(),
+              fits ? BuildingMoveState::PlacementValid : BuildingMoveState::PlacementInvalid);
     TapScreen(onScreen(taken));
     Step(10);
     EXPECT_TRUE(IsIn("base", "MoveBuilding")) << StateOf("base") << " after a tap on slot " << taken;
@@ -333,6 +345,11 @@ TEST_F(PlayerBase, AProducerThatAFreeSlotTakesIsMovedThereFromItsBar) {
     EXPECT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
     EXPECT_TRUE(Await([&] { return base->GetBuildingInSlot(8) == exchange; })) << Log();
     EXPECT_FALSE(base->GetBuildingInSlot(6));
+    // Out of the mode, the slots rest again and no building plays a move.
+    EXPECT_TRUE(Await([&] { return moving->MoveState() == BuildingMoveState::None; })) << Log();
+    EXPECT_EQ(Slot(6)->SlotState(), BuildingSlotState::Idle);
+    EXPECT_EQ(Slot(8)->SlotState(), BuildingSlotState::None);
+    EXPECT_FALSE(Slot(8)->ValidGameObject->ActiveSelf());
     // Its view stands on its new slot.
     const Vector3 target = Engine::SceneObject::Find("bld_taf_slot_8")->GetTransform()->Position();
     EXPECT_TRUE(Await([&] {
