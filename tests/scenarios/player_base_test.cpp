@@ -17,10 +17,12 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/automation/taf_brask.h"
 #include "foundation/entity/framework_data.h"
+#include "foundation/event_dispatcher.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "navigation/player_base/player_base_nav_states.h"
 #include "services/game/player/player_base_utility_service.h"
+#include "services/game/requirements/i_requirements_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/game_scenario.h"
 #include "world/cameras/target_camera_modes.h"
@@ -139,6 +141,13 @@ TEST_F(PlayerBase, BuildingsStandInTheirSlotsAndSlotsShowWhatTheyAllow) {
     EXPECT_EQ(Slot(11)->SlotState(), BuildingSlotState::Idle);
     EXPECT_TRUE(Slot(11)->UnlockedGameObject->ActiveSelf());
     EXPECT_FALSE(Slot(11)->LockedGameObject->ActiveSelf());
+    // A change of the requirement that slot 10 waits for shows its look again; another requirement's does not.
+    const auto dispatcher = Services().EventDispatcher();
+    Slot(10)->LockedGameObject->SetActive(false);
+    dispatcher->TriggerEvent(Make<RequirementStatusChangeEvent>("req_headquarters_2", true));
+    EXPECT_FALSE(Slot(10)->LockedGameObject->ActiveSelf());
+    dispatcher->TriggerEvent(Make<RequirementStatusChangeEvent>("req_headquarters_3", false));
+    EXPECT_TRUE(Slot(10)->LockedGameObject->ActiveSelf());
     Pass(0.5);
     SaveScreenshot("base_dominion");
 }
