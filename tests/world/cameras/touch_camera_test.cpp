@@ -317,6 +317,28 @@ TEST_F(TouchCameraTest, AReturnToUserControlOverTerrainDoesNotLiftTheCameraAgain
     EXPECT_NEAR(Touch->UserMode()->Position.y, 0, 1e-3f);
 }
 
+TEST_F(TouchCameraTest, TheWholeBoundsFitTheViewFromTheCombinedDistanceAndBoxesAreTakenOnce) {
+    BuildRig();
+    const auto fit = [this](const Vector3& diagonal) {
+        return glm::length(diagonal) * 0.25f / std::sin(glm::radians(CameraComponent->FieldOfView * 0.5f));
+    };
+    EXPECT_NEAR(Touch->GetDistanceCombinedBounds(), fit({200, 0, 200}), 1e-2f);
+
+    // Bounds given as boxes on the bounds object and below: taken the first time they are asked for.
+    BuildRig();
+    Engine::DestroyNow(Touch->BoundsRoot->GetComponent<CameraBounds>());
+    const auto box = [this](const Vector3& at) {
+        const auto object = SceneObject::Create("Box", Touch->BoundsRoot);
+        object->GetTransform()->SetPosition(at);
+        object->AddComponent<Engine::BoxCollider>()->Size = Vector3(10);
+    };
+    box({0, 0, 0});
+    box({30, 0, 0});
+    EXPECT_NEAR(Touch->GetDistanceCombinedBounds(), fit({40, 10, 10}), 1e-2f);
+    box({300, 0, 0});
+    EXPECT_NEAR(Touch->GetDistanceCombinedBounds(), fit({40, 10, 10}), 1e-2f);
+}
+
 TEST_F(TouchCameraTest, TheUserPoseOfASceneComesBackWhenItOpensAgain) {
     BuildRig("Sector");
     EXPECT_FALSE(Touch->IsCameraRestoredFromData());
