@@ -17,10 +17,12 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/automation/taf_brask.h"
 #include "foundation/entity/framework_data.h"
+#include "foundation/event_dispatcher.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "navigation/player_base/player_base_nav_states.h"
 #include "services/game/player/player_base_utility_service.h"
+#include "services/game/requirements/i_requirements_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/game_scenario.h"
 #include "world/cameras/target_camera_modes.h"
@@ -139,6 +141,13 @@ TEST_F(PlayerBase, BuildingsStandInTheirSlotsAndSlotsShowWhatTheyAllow) {
     EXPECT_EQ(Slot(11)->SlotState(), BuildingSlotState::Idle);
     EXPECT_TRUE(Slot(11)->UnlockedGameObject->ActiveSelf());
     EXPECT_FALSE(Slot(11)->LockedGameObject->ActiveSelf());
+    // A change of the requirement that slot 10 waits for shows its look again; another requirement's does not.
+    const auto dispatcher = Services().EventDispatcher();
+    Slot(10)->LockedGameObject->SetActive(false);
+    dispatcher->TriggerEvent(Make<RequirementStatusChangeEvent>("req_headquarters_2", true));
+    EXPECT_FALSE(Slot(10)->LockedGameObject->ActiveSelf());
+    dispatcher->TriggerEvent(Make<RequirementStatusChangeEvent>("req_headquarters_3", false));
+    EXPECT_TRUE(Slot(10)->LockedGameObject->ActiveSelf());
     Pass(0.5);
     SaveScreenshot("base_dominion");
 }
@@ -310,6 +319,14 @@ TEST_F(PlayerBase, AProducerThatAFreeSlotTakesIsMovedThereFromItsBar) {
     ASSERT_TRUE(AwaitWidget("BuildingMoveHud/Bar/CancelButton")) << Log();
     for (int frame = 0; frame < 20; ++frame) Pass(0.1);  // The camera goes back to the player's view.
     SaveScreenshot("base_move_mode");
+    // The exchange's own slot shows nothing while it plays its moving look; the free slot 8 may take it, and a
+    // locked slot shows its lock.
+    const auto moving = SceneObjectOf(exchange)->GetComponentInChildren<BuildingController>();
+    EXPECT_EQ(Slot(6)->SlotState(), BuildingSlotState::None);
+    EXPECT_EQ(moving->MoveState(), BuildingMoveState::Moving);
+    EXPECT_EQ(Slot(8)->SlotState(), BuildingSlotState::Valid);
+    EXPECT_TRUE(Slot(8)->ValidGameObject->ActiveSelf());
+    EXPECT_TRUE(Slot(10)->LockedGameObject->ActiveSelf());
     const auto camera = IGameCamera::Active()->Camera();
     const auto onScreen = [&](int slotId) {
         const auto slot = Engine::SceneObject::Find("bld_taf_slot_" + std::to_string(slotId));
@@ -323,6 +340,10 @@ TEST_F(PlayerBase, AProducerThatAFreeSlotTakesIsMovedThereFromItsBar) {
             taken = slotId;
     }
     ASSERT_GE(taken, 0) << "no taken slot lies clear of the panels";
+    // The building there shows whether the exchange could go there, as its slot does.
+    const bool fits = Slot(taken)->SlotState() == BuildingSlotState::Valid;
+    EXPECT_EQ(SceneObjectOf(base->GetBuildingInSlot(taken))->GetComponentInChildren<BuildingController>()->MoveState(),
+              fits ? BuildingMoveState::PlacementValid : BuildingMoveState::PlacementInvalid);
     TapScreen(onScreen(taken));
     Step(10);
     EXPECT_TRUE(IsIn("base", "MoveBuilding")) << StateOf("base") << " after a tap on slot " << taken;
@@ -333,6 +354,11 @@ TEST_F(PlayerBase, AProducerThatAFreeSlotTakesIsMovedThereFromItsBar) {
     EXPECT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
     EXPECT_TRUE(Await([&] { return base->GetBuildingInSlot(8) == exchange; })) << Log();
     EXPECT_FALSE(base->GetBuildingInSlot(6));
+    // Out of the mode, the slots rest again and no building plays a move.
+    EXPECT_TRUE(Await([&] { return moving->MoveState() == BuildingMoveState::None; })) << Log();
+    EXPECT_EQ(Slot(6)->SlotState(), BuildingSlotState::Idle);
+    EXPECT_EQ(Slot(8)->SlotState(), BuildingSlotState::None);
+    EXPECT_FALSE(Slot(8)->ValidGameObject->ActiveSelf());
     // Its view stands on its new slot.
     const Vector3 target = Engine::SceneObject::Find("bld_taf_slot_8")->GetTransform()->Position();
     EXPECT_TRUE(Await([&] {

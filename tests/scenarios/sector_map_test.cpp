@@ -18,6 +18,7 @@
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
+#include "contracts/world/i_building_slot_manager.h"
 #include "contracts/world/i_game_camera.h"
 #include "core/clock.h"
 #include "engine/assets/load_operation.h"
@@ -38,12 +39,12 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_manager.h"
-#include "processors/sectors/galaxy_processors.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "navigation/game_view_state_data_util.h"
+#include "processors/sectors/galaxy_processors.h"
 #include "processors/sectors/sector_processors.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
@@ -358,10 +359,12 @@ protected:
 TEST_F(SectorMap, PushedFleetFliesItsPathIsFollowedAndArrives) {
     EnterGame(Engine::DisplayMode::Offscreen);
     m_playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().View();
+    ASSERT_TRUE(Services().TryGetServiceProvider<IBuildingSlotManager>());
     OpenSector();
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
     EXPECT_TRUE(Engine::Scenes::Find("SectorMap_Aurelon"));
     EXPECT_TRUE(IGameCamera::Active());
+    EXPECT_FALSE(Services().TryGetServiceProvider<IBuildingSlotManager>()) << "the base's slots went with its scene";
 
     PushFleet("fleet-1", -100, 100, 20000);
     ASSERT_TRUE(Await([] { return ObjectOf("fleet-1") != nullptr; })) << Log();

@@ -9,12 +9,14 @@
 namespace Brask {
 
 void CameraVelocity::UpdatePointerDragParams(const Vector3& distance, float time) {
-    if (time < std::numeric_limits<float>::epsilon()) return Clear();
+    // Only what is no longer a positive float counts as no time and no speed: a slow drag still coasts.
+    constexpr float smallest = std::numeric_limits<float>::denorm_min();
+    if (time < smallest) return Clear();
     m_distance = distance;
     m_time = time;
     const Vector3 velocity = distance / time;
     m_velocityLength = glm::length(velocity);
-    if (m_velocityLength < std::numeric_limits<float>::epsilon()) return Clear();
+    if (m_velocityLength < smallest) return Clear();
     m_velocityDir = velocity / m_velocityLength;
 }
 

@@ -4,8 +4,10 @@
 #include "contracts/processors/building_event_types.h"
 #include "contracts/services/i_local_player_service.h"
 #include "core/fields.h"
+#include "core/numbers.h"
 #include "definitions/building_definition.h"
 #include "definitions/i_faction_config.h"
+#include "engine/math/vector.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_component.h"
 #include "foundation/entity/entity_manager.h"
@@ -153,10 +155,22 @@ Ref<BuildingSlotController> BuildingSlotManager::GetBuildingSlotController(int s
     return nullptr;
 }
 
-Ref<Engine::SceneObject> BuildingSlotManager::GetFootprintGO(
-    const std::vector<Ref<Engine::SceneObject>>& slotFootprints, int footprintIndex) const {
-    const bool inRange = footprintIndex >= 0 && footprintIndex < CountOf(slotFootprints);
-    const auto& own = inRange ? slotFootprints[static_cast<size_t>(footprintIndex)] : nullptr;
+void BuildingSlotManager::BuildingSlotData::Describe(Fields<BuildingSlotData>& fields) {
+    fields.Add("position", &BuildingSlotData::position)
+        .Add("rotation", &BuildingSlotData::rotation)
+        .Add("size", &BuildingSlotData::size)
+        .Add("footprint", &BuildingSlotData::footprint);
+}
+
+bool BuildingSlotManager::BuildingSlotData::Compare(const BuildingSlotData& a, const BuildingSlotData& b) {
+    return Engine::NearlyEqual(a.position, b.position) && Approximately(a.rotation, b.rotation) && a.size == b.size &&
+           a.footprint == b.footprint;
+}
+
+Ref<Engine::SceneObject> BuildingSlotManager::GetFootprintGO(const std::vector<BuildingSlotData>& slotDatas,
+                                                             int footprintIndex) const {
+    const bool inRange = footprintIndex >= 0 && footprintIndex < CountOf(slotDatas);
+    const auto& own = inRange ? slotDatas[static_cast<size_t>(footprintIndex)].footprint : nullptr;
     return own ? own : footprint;
 }
 

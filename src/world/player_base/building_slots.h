@@ -79,9 +79,23 @@ public:
     const std::vector<Ref<BuildingSlotController>>& Controllers() const { return m_buildingSlotControllers; }
     const EntityList& SlotEntities() const { return m_slotEntities; }
 
+    /// A slot's layout as authored.
+    struct BuildingSlotData {
+        static void Describe(Fields<BuildingSlotData>& fields);
+
+        BuildingSlotData Clone() const { return *this; }
+        /// The same place, turn, size and footprint model.
+        static bool Compare(const BuildingSlotData& a, const BuildingSlotData& b);
+
+        Vector3 position{0};
+        /// Degrees about the vertical.
+        float rotation = 0;
+        Vector2 size{15, 15};
+        Ref<Engine::SceneObject> footprint;
+    };
+
     /// The footprint of the layout entry at that position, or the default one when it has none.
-    Ref<Engine::SceneObject> GetFootprintGO(const std::vector<Ref<Engine::SceneObject>>& slotFootprints,
-                                            int footprintIndex) const;
+    Ref<Engine::SceneObject> GetFootprintGO(const std::vector<BuildingSlotData>& slotDatas, int footprintIndex) const;
     /// Refreshes every slot.
     void UpdateSlots();
 

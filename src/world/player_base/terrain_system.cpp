@@ -64,6 +64,8 @@ void TerrianSystem::Describe(Fields<TerrianSystem>& fields) {
         .Add("CameraSystem", &TerrianSystem::CameraSystem)
         .Add("RenderSettings", &TerrianSystem::RenderSettings)
         .Add("AudioSystem", &TerrianSystem::AudioSystem)
+        .Add("RoadDeformers", &TerrianSystem::RoadDeformers)
+        .Add("RoadDeformerStack", &TerrianSystem::RoadDeformerStack)
         .Property("Material", &TerrianSystem::Material, &TerrianSystem::SetMaterial)
         .Property("RoadMaterial", &TerrianSystem::RoadMaterial, &TerrianSystem::SetRoadMaterial)
         .Property("BuildingSlotManager", &TerrianSystem::GetBuildingSlotManager, &TerrianSystem::SetBuildingSlotManager)

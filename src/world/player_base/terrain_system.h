@@ -77,6 +77,9 @@ public:
     Ref<Engine::SceneObject> CameraSystem;
     Ref<Engine::SceneObject> RenderSettings;
     Ref<Engine::SceneObject> AudioSystem;
+    /// Kept with the terrain in the scene for whoever edits its roads; nothing here reads them.
+    Ref<Engine::SceneObject> RoadDeformers;
+    Ref<DeformerStack> RoadDeformerStack;
 
 private:
     void OnWake() override;

@@ -24,6 +24,12 @@ TEST_F(CameraGeometryTest, VelocityTrackersAverageAndForget) {
     EXPECT_EQ(pan->GetVelocityDir(), Vector3(0));
     EXPECT_EQ(pan->Distance(), Vector3(3, 0, 4)) << "the last real step stays";
     EXPECT_EQ(pan->Time(), 0.5f);
+    // A step however short, or however slow, is still one.
+    pan->UpdatePointerDragParams({0, 0, 1e-6f}, 1e-8f);
+    EXPECT_FLOAT_EQ(pan->GetVelocityLength(), 100);
+    pan->UpdatePointerDragParams({1e-9f, 0, 0}, 0.016f);
+    EXPECT_EQ(pan->GetVelocityDir(), Vector3(1, 0, 0));
+    EXPECT_GT(pan->GetVelocityLength(), 0);
 }
 
 TEST_F(CameraGeometryTest, ZoomReadsTheActiveRigsDistances) {

@@ -1,8 +1,10 @@
+#include "engine/animation/animator.h"
 #include "engine/canvas/canvas.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/event_system.h"
 #include "engine/canvas/rect_transform.h"
 #include "services/game/platform/event_system_service.h"
+#include "support/game/service_stand_ins.h"
 #include "world/cameras/camera_fixture.h"
 
 namespace Brask {
@@ -34,6 +36,15 @@ TEST_F(TouchCameraTest, ADragKeepsTheGroundUnderTheFingerAndCoastsAfterRelease) 
     const Vector3 stopped = user->Position;
     StepSeconds(0.5);
     EXPECT_EQ(user->Position, stopped);
+}
+
+TEST_F(TouchCameraTest, AFingerThatGrabsTheSkyMovesNothingUntilItIsLifted) {
+    BuildRig();
+    const Vector2 sky(640, 719);  // Above the horizon: its line meets the ground behind the camera.
+    // Down on the sky and dragged well onto the ground: the grab point never met the ground, so nothing moves.
+    Gesture({sky}, {Centre() - Vector2(0, 200)}, 6);
+    StepSeconds(1);
+    EXPECT_EQ(Touch->UserMode()->Position, Vector3(0));
 }
 
 TEST_F(TouchCameraTest, TheLookAtPointStaysInsideTheBounds) {
@@ -119,6 +130,13 @@ TEST_F(TouchCameraTest, ATwistTurnsOnlyWithoutTheRotationLock) {
     StepSeconds(1);
     EXPECT_GT(user->Rotation, before + 10);
     EXPECT_LE(user->Rotation, 225);
+
+    // One step straight across the 0/360 direction is a jump of the angle, not a turn: the yaw stays.
+    const float turned = user->Rotation;
+    Gesture({Centre() - Vector2(150, 5), Centre() + Vector2(150, 5)},
+            {Centre() - Vector2(150, -5), Centre() + Vector2(150, -5)}, 1);
+    StepSeconds(1);
+    EXPECT_EQ(user->Rotation, turned);
 }
 
 TEST_F(TouchCameraTest, ACutArrivesAtTheNextUpdateAndHandsOverWithoutABlend) {
@@ -299,6 +317,28 @@ TEST_F(TouchCameraTest, AReturnToUserControlOverTerrainDoesNotLiftTheCameraAgain
     EXPECT_NEAR(Touch->UserMode()->Position.y, 0, 1e-3f);
 }
 
+TEST_F(TouchCameraTest, TheWholeBoundsFitTheViewFromTheCombinedDistanceAndBoxesAreTakenOnce) {
+    BuildRig();
+    const auto fit = [this](const Vector3& diagonal) {
+        return glm::length(diagonal) * 0.25f / std::sin(glm::radians(CameraComponent->FieldOfView * 0.5f));
+    };
+    EXPECT_NEAR(Touch->GetDistanceCombinedBounds(), fit({200, 0, 200}), 1e-2f);
+
+    // Bounds given as boxes on the bounds object and below: taken the first time they are asked for.
+    BuildRig();
+    Engine::DestroyNow(Touch->BoundsRoot->GetComponent<CameraBounds>());
+    const auto box = [this](const Vector3& at) {
+        const auto object = SceneObject::Create("Box", Touch->BoundsRoot);
+        object->GetTransform()->SetPosition(at);
+        object->AddComponent<Engine::BoxCollider>()->Size = Vector3(10);
+    };
+    box({0, 0, 0});
+    box({30, 0, 0});
+    EXPECT_NEAR(Touch->GetDistanceCombinedBounds(), fit({40, 10, 10}), 1e-2f);
+    box({300, 0, 0});
+    EXPECT_NEAR(Touch->GetDistanceCombinedBounds(), fit({40, 10, 10}), 1e-2f);
+}
+
 TEST_F(TouchCameraTest, TheUserPoseOfASceneComesBackWhenItOpensAgain) {
     BuildRig("Sector");
     EXPECT_FALSE(Touch->IsCameraRestoredFromData());
@@ -373,6 +413,58 @@ TEST_F(TouchCameraTest, AFirstVisitStartsFromTheScenesPose) {
     EXPECT_EQ(Touch->UserMode()->Zoom, 0.5f);
     EXPECT_EQ(Touch->UserMode()->Tilt, 60);
     EXPECT_FLOAT_EQ(CameraData(CameraComponent->GetTransform()->Position(), Vector3(12, 0, -8), 50).Zoom(), 0.5f);
+}
+
+TEST_F(TouchCameraTest, AFirstVisitWaitsForTheLoadingScreenAndHandsTheCameraToTheRigsAnimation) {
+    const auto transitions = m_services->Register<ITransitionCoordinatorService>(Make<RecordingTransitions>());
+    transitions->Open.Add(TransitionId::LOAD_TO_BASE);
+    const auto build = [this] {
+        Engine::Scenes::SetActive(Engine::Scenes::Find("Base") ? Engine::Scenes::Find("Base")
+                                                               : Engine::Scenes::Create("Base"));
+        Rig = SceneObject::Create("CameraRig");
+        Rig->SetActive(false);
+        CameraComponent = SceneObject::Create("Camera", Rig)->AddComponent<Engine::Camera>();
+        const auto graph = Make<Engine::AnimationGraph>();
+        graph->Parameters = {{TouchCamera::FIRST_TIME_IN_SCENE_TRIGGER, Engine::AnimatorParameterType::Trigger}};
+        graph->States.push_back({"FlyIn"});
+        Rig->AddComponent<Engine::Animator>()->SetGraph(graph);
+        Touch = Rig->AddComponent<TouchCamera>();
+        Touch->SetCamera(CameraComponent);
+        Touch->Current = Make<TouchCameraProperties>();
+        Touch->Current->Rotation = 30;
+        Game = Rig->AddComponent<GameCamera>();
+        Game->TouchCameraComponent = Touch;
+        Game->CameraComponent = CameraComponent;
+        Rig->SetActive(true);
+        StepFrames(2);
+        return Rig->GetComponent<Engine::Animator>();
+    };
+    const auto animator = build();
+    EXPECT_FALSE(CameraComponent->Enabled()) << "the loading screen still covers the scene";
+    EXPECT_FALSE(animator->Enabled());
+    EXPECT_TRUE(Touch->IsAnimating());
+    EXPECT_TRUE(animator->GetBool(TouchCamera::FIRST_TIME_IN_SCENE_TRIGGER));
+
+    transitions->Open.Clear();
+    const Vector3 held = CameraComponent->GetTransform()->Position();
+    StepFrames(3);
+    EXPECT_TRUE(CameraComponent->Enabled());
+    EXPECT_TRUE(animator->Enabled()) << "the animation runs once the camera draws";
+    EXPECT_EQ(CameraComponent->GetTransform()->Position(), held) << "no mode moves the camera meanwhile";
+    EXPECT_EQ(Touch->UserMode()->Rotation, 120) << "the scene's yaw plus 90";
+    Touch->StopAnimator();
+    EXPECT_FALSE(Touch->IsAnimating());
+    EXPECT_FALSE(animator->Enabled());
+    StepFrames();
+    EXPECT_NE(CameraComponent->GetTransform()->Position(), held) << "the user mode took over";
+
+    // The second visit finds the pose it left and plays no animation.
+    Engine::Destroy(Rig);
+    StepFrames();
+    const auto again = build();
+    EXPECT_TRUE(Touch->IsCameraRestoredFromData());
+    EXPECT_FALSE(Touch->IsAnimating());
+    EXPECT_FALSE(again->GetBool(TouchCamera::FIRST_TIME_IN_SCENE_TRIGGER));
 }
 
 }  // namespace

@@ -28,6 +28,15 @@ private:
     void OnTransformed() override { Journal.push_back("moved"); }
 };
 
+/// Fails whenever it is asked to deform.
+class FailingDeformer final : public MeshDeformer {
+public:
+    void Deform(std::span<DeformerData> data) override {
+        for (auto& entry : data) entry.MeshData->Verts().clear();
+        throw Error("no room");
+    }
+};
+
 Ref<DeformableMeshData> MeshOf(std::vector<Vector3> verts, std::vector<uint32_t> tris = {}) {
     auto data = Make<DeformableMeshData>();
     data->Verts() = std::move(verts);
@@ -119,6 +128,12 @@ TEST_F(DeformerTest, AStaticMeshIsDeformedFromItsAuthoredGeometryEachTime) {
     object->GetTransform()->SetPosition({6, 0, 0});
     StepFrames();
     EXPECT_THAT(renderer->GetMesh()->Vertices()[1], IsAt(1, 2, 0));
+
+    // A deformer that fails stops the generation: its caller hears of it and the mesh keeps what it showed.
+    mesh->Deformers = {object->AddComponent<FailingDeformer>()};
+    StepFrames();  // The stack takes it up, and the frame's generation fails.
+    EXPECT_THROW(mesh->Generate(), Error);
+    EXPECT_THAT(renderer->GetMesh()->Vertices(), ElementsAre(IsAt(0, 2, 0), IsAt(1, 2, 0), IsAt(0, 2, 1)));
 }
 
 TEST_F(DeformerTest, MeshDataCopiesMergesAndMoves) {

@@ -102,5 +102,47 @@ TEST_F(SlotDeformerTest, AFootprintsBoxHoldsTheOriginAndTheOwnBoundsOfEachActive
     EXPECT_EQ(BuildingSlotDeformer::GetBounds(SceneObject::Create("Bare")).Size(), Vector3(0));
 }
 
+TEST_F(SlotDeformerTest, TheBufferWidensEachFootprintAndADisabledDeformerOrAnEmptyFootprintChangesNothing) {
+    const auto slot = AddSlot({0, 5, 0}, {4, 2});
+    StepFrames();
+    // At 2.5 in x a vertex lies beside the 4 wide footprint, and under it once the buffer adds 1 on each side.
+    EXPECT_EQ(Deform({{2.5f, 1, 0}}), (std::vector<Vector3>{{2.5f, 1, 0}}));
+    EXPECT_EQ(slot->GetTransform()->Position().y, 5) << "no vertex under it: the slot keeps its height";
+    m_deformer->slotDistanceBuffer = 2;
+    const auto widened = Deform({{2.5f, 1, 0}, {0, 3, 0}});
+    EXPECT_FLOAT_EQ(widened[0].y, 2);
+    EXPECT_FLOAT_EQ(slot->GetTransform()->Position().y, 2);
+
+    m_deformer->SetEnabled(false);
+    EXPECT_EQ(Deform({{0, 7, 0}}), (std::vector<Vector3>{{0, 7, 0}}));
+    EXPECT_FLOAT_EQ(slot->GetTransform()->Position().y, 2);
+}
+
+TEST_F(SlotDeformerTest, ItAnnouncesANewManagerOrBufferAndTheSlotsChangesButNotAStepWithinTheTolerance) {
+    // Held by the listener too, which hears the deformer's end after the test.
+    const auto count = std::make_shared<int>(0);
+    m_deformer->Changed +=
+        [count](DeformerChangeType type, IMeshDeformer&) { *count += type == DeformerChangeType::PropertiesChanged; };
+    const int& announced = *count;
+    StepFrames(2);
+    EXPECT_EQ(announced, 1) << "the manager taken up, once";
+    m_deformer->slotDistanceBuffer = 2;
+    StepFrames();
+    EXPECT_EQ(announced, 2);
+    m_deformer->slotDistanceBuffer = 2.000001f;
+    StepFrames();
+    EXPECT_EQ(announced, 2) << "within the tolerance";
+    m_manager->Changed.Raise();
+    EXPECT_EQ(announced, 3) << "the slots changed";
+
+    m_deformer->slotManager = SceneObject::Create("Other")->AddComponent<BuildingSlotManager>();
+    StepFrames();
+    EXPECT_EQ(announced, 4);
+    m_manager->Changed.Raise();
+    EXPECT_EQ(announced, 4) << "the old manager is no longer heard";
+    m_deformer->slotManager->Changed.Raise();
+    EXPECT_EQ(announced, 5);
+}
+
 }  // namespace
 }  // namespace Brask

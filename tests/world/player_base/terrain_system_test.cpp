@@ -48,6 +48,26 @@ TEST_F(TerrainTest, ANewTerrainBuildsItsPartsAndDropsPropsOntoItsGround) {
     EXPECT_EQ(outside->GetTransform()->Position().y, 40);
 }
 
+TEST_F(TerrainTest, ATerrainThatComesWithItsPartsFindsThemAndBuildsNoOthers) {
+    const auto& root = m_terrain->GetSceneObject();
+    const auto ground = Engine::Material::Default()->Copy();
+    SceneObject::Create("Patch", root->FindChild("Buildable Terrain"))
+        ->AddComponent<Engine::MeshRenderer>()
+        ->SetSharedMaterial(ground);
+    // As a saved scene brings it back: the parts are there, the terrain's own references are not.
+    const auto saved = Engine::Instantiate(root);
+    const auto found = saved->GetComponent<TerrianSystem>();
+    ASSERT_TRUE(found && found->Grid());
+    EXPECT_EQ(saved->ChildCount(), root->ChildCount());
+    EXPECT_EQ(found->Grid()->GetSceneObject()->Parent()->Parent(), saved);
+    EXPECT_EQ(found->Material(), ground) << "the material of the first renderer";
+
+    // Without its grid it is not whole, and builds a new set beside the old.
+    Engine::DestroyNow(saved->FindChild("Buildable Terrain")->FindChild("Terrain Grid"));
+    const auto partial = Engine::Instantiate(saved);
+    EXPECT_EQ(partial->ChildCount(), 2 * root->ChildCount());
+}
+
 TEST_F(TerrainTest, EachNewSlotManagerGetsOneSlotDeformer) {
     const auto manager = SceneObject::Create("Slots")->AddComponent<BuildingSlotManager>();
     const auto deformers = m_terrain->GetSceneObject()->FindChild("Deformers");
@@ -147,6 +167,11 @@ TEST_F(TerrainTest, TheGroundAndRoadsTakeTheirMaterialsAndTheGroundARandomSplatM
         }
     }
     EXPECT_GT(total, 0u);
+    // No stamps to place: the mask keeps the splats it has.
+    m_terrain->SetSplatMapStamps({});
+    EXPECT_EQ(builder->RedChannel.size() + builder->GreenChannel.size() + builder->BlueChannel.size() +
+                  builder->AlphaChannel.size(),
+              total);
     StepFrames(2);
     ASSERT_TRUE(builder->SplatMask());
     EXPECT_EQ(ground->GetTexture("_mask"), builder->SplatMask()) << "the mask goes on the ground every frame";
