@@ -109,6 +109,14 @@ TEST_F(WireSnapshotsTest, ThePlayerSnapshotListsEachFleetWhereItIsAndEachCommand
     EXPECT_EQ(snapshot->commanders()->size(), 3u);
     EXPECT_EQ(snapshot->commander_flagships()->Get(0)->unit_template()->str(), "unit_flagship");
     EXPECT_FALSE(snapshot->commander_flagships()->Get(0)->stats_overrides());
+    // Only a commander that leads a fleet names one; none has skill trees yet.
+    std::vector<std::string> led;
+    for (const auto* commander : *snapshot->commanders()) {
+        if (const auto* fleet = commander->commander_properties()->fleet_id()) led.push_back(fleet->str());
+    }
+    EXPECT_THAT(led, testing::UnorderedElementsAre(home->Id.Str(), away->Id.Str()));
+    EXPECT_EQ(snapshot->commander_expertise()->Get(0)->expertise_keys()->size(), 0u);
+    EXPECT_EQ(snapshot->commander_expertise()->Get(0)->expertise_values()->size(), 0u);
 
     // Each rate is a timeline of one point at time 0.
     const auto* rates = snapshot->progress_points_rate_state()->progress_points_rate_states();
