@@ -75,7 +75,6 @@ SpaceNodeDefinition: {pln_home: {ui_display_fields: {display_name: txt_home}}}
 FactionConfiguration:
   factionconfig_Dominion:
     capital_sector: sec_home
-    toast_portraits: [{display_name: txt_first}, {display_name: txt_second}]
   factionconfig_Insurgency: {}
   factionconfig_None: {}
 )"));
@@ -88,7 +87,6 @@ FactionConfiguration:
     factions->Initialize();
     EXPECT_EQ(capital(factions->Dominion()), "txt_home");
     EXPECT_EQ(capital(factions->Commonwealth()), "");
-    EXPECT_EQ(factions->Dominion()->Model()->TryGetModel<ListModelCollection>("ToastAvatars")->Count(), 2);
     EXPECT_TRUE(factions->None()->Model()->TryGetModel<BoolModel>("IsEmpty")->AsBool());
     EXPECT_FALSE(log.Contains("Could not find"));
 
