@@ -3,6 +3,9 @@
 #include "components/instances/coalition_tree_node_data.h"
 #include "components/messages/coalitions.h"
 #include "components/messages/players.h"
+#include "screens/events/contribution_models.h"
+#include "components/messages/profiles.h"
+#include "components/messages/leaderboards.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
@@ -91,12 +94,17 @@ public:
     }
     void GetBraskIdsFromPersonaIds(const std::vector<String>&, PlayersCallback) override {}
     void GetBraskIdsByPersonaIds(const std::vector<String>&, PlayersByPersonaCallback) override {}
-    void RequestMetricsSummary(const String& id, MetricsCallback) override { Asked.push_back("metrics " + id); }
+    void RequestMetricsSummary(const String& id, MetricsCallback callback) override {
+        Asked.push_back("metrics " + id);
+        if (Metrics) callback(id, Metrics);
+    }
     void RequestPersonaIdFromPlayerId(const String& id, Delegate<void(const String&)> callback) override {
         callback("persona_" + id);
     }
 
     Ref<PlayerSummaryContentsData> Summary;
+    /// None by default: the metrics are then never answered.
+    Ref<PlayerMetricsSummaryData> Metrics;
     std::vector<String> Asked;
 };
 
@@ -232,6 +240,57 @@ TEST_F(Profile, OnlyThisScreensOwnRequestsForceTheFriendFlags) {
 
     m_profile->Dispose();
     EXPECT_THAT(m_friends->Listeners, IsEmpty());
+}
+
+// Withdrawing goes at once; removing a friend asks first, naming them.
+TEST_F(Profile, AnInvitationIsWithdrawnAtOnceAndAFriendRemovedOnlyAfterTheQuestion) {
+    const auto popups = m_services->Register<IUIPopupService>(Make<RecordingPopups>());
+    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_ui_friends_confirm_remove", "Remove {0}?"}, {"txt_ui_btn_friends_remove", "Remove friend"}});
+    m_friends->Friends.Add("corvid");
+    Open("corvid");
+    EXPECT_TRUE(Act("FriendsCancelInvite"));
+    EXPECT_TRUE(Flag("CanAddFriend"));
+    EXPECT_FALSE(Flag("HasOutgoingFriendInvite"));
+
+    EXPECT_TRUE(Act("DeleteFriend"));
+    ASSERT_EQ(popups->Open.Count(), 1);
+    EXPECT_EQ(popups->Front().Message.Text, "Remove Corvid?");
+    EXPECT_EQ(popups->Front().Title.Text, "Remove friend");
+    EXPECT_THAT(m_friends->Calls, ElementsAre("cancel persona_corvid")) << "nothing is removed before the answer";
+    popups->Press(0);
+    EXPECT_THAT(m_friends->Calls, ElementsAre("cancel persona_corvid", "delete persona_corvid"));
+    EXPECT_FALSE(Flag("IsFriend"));
+    EXPECT_TRUE(Flag("CanAddFriend"));
+}
+
+// A remote profile's contributions come with the player's metrics: the leadership event's own row takes the last
+// value of its kind, the others are listed, and each value is cut to a whole number toward zero.
+TEST_F(Profile, TheMetricsGiveTheContributionsCutTowardZeroAndTheLastOfTheLeadershipEvent) {
+    const auto contribution = [](EventContributionType type, double value) {
+        auto score = Make<EventSoloContributionData>();
+        score->EventContributionType = type;
+        score->EntityId = RuntimeEntityRef(EntityId("sec_aurelon"));
+        score->CurrentValue = value;
+        return score;
+    };
+    using enum EventContributionType;
+    m_players->Metrics = Make<PlayerMetricsSummaryData>();
+    m_players->Metrics->ContributionScores = {contribution(FLE, 7.5), contribution(SLE, -2.9), contribution(FLE, 2.9),
+                                              contribution(SCETotal, 40.99)};
+    Open("corvid");
+    const auto solo = [&] {
+        return m_profile->TryGetModel<ContributionEntryModel>(*UIDataKey::CreateDataKey("PlayerProfile.SoloContribution"));
+    };
+    const auto entries = [&] {
+        const auto list = m_profile->TryGetModel<ListModelCollection>(
+            *UIDataKey::CreateDataKey("PlayerProfile.PlayerProfileContributionEntries"));
+        std::vector<int64_t> shown;
+        for (int i = 0; i < list->Count(); ++i) shown.push_back(list->Item(i).CastTo<ContributionEntryModel>()->Contribution());
+        return shown;
+    };
+    EXPECT_EQ(solo()->Contribution(), 2);
+    EXPECT_THAT(entries(), ElementsAre(-2, 40));
 }
 
 TEST_F(Profile, AllianceScreensOpenOnTheShownPlayersAllianceAndNeedOne) {
