@@ -6,6 +6,9 @@
 #include "screens/events/contribution_models.h"
 #include "components/messages/profiles.h"
 #include "components/messages/leaderboards.h"
+#include "server_api/requests/i_consumable_requests_service.h"
+#include "components/definitions/items.h"
+#include "foundation/entity/entity_template.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
@@ -121,6 +124,22 @@ public:
     }
 
     std::vector<String> Asked;
+};
+
+/// Keeps every use of an item, with its parameters, until the test answers it.
+class HeldUses final : public IConsumableRequestsService {
+public:
+    bool CanUseConsumable(const Ref<ConsumableData>&, ConsumableTargetEntityType, const EntityId&,
+                          const Map<String, String>&, String&) const override {
+        return true;
+    }
+    void UseConsumable(const String& item, ConsumableTargetEntityType, const String&,
+                       const Map<String, String>& parameters, int, Action, Delegate<void(const String&)> error) override {
+        Uses.push_back(item + " " + parameters.GetOrDefault("avatar", ""));
+        Refuse.push_back(std::move(error));
+    }
+    std::vector<String> Uses;
+    std::vector<Delegate<void(const String&)>> Refuse;
 };
 
 class Profile : public EngineFixture {
@@ -343,6 +362,52 @@ TEST_F(Profile, TheAvatarScreenListsTheSidesAvatarsAndKeepsTheChoiceMarked) {
     screen->Dispose();
     m_registry->TriggerAction("Close");
     EXPECT_EQ(m_navigation->Requests.size(), 1u) << "a closed screen hears no more actions";
+}
+
+// Confirming spends the portrait item only on another portrait than the player's own; the screen closes either way,
+// and a refusal that comes later still reaches the player.
+TEST_F(Profile, TheAvatarScreenSpendsItsItemOnlyOnAnotherPortraitAndClosesEitherWay) {
+    m_services->EntityManager()->GetEntity(m_me)->Modify<PlayerSummaryData>()->Faction = "Dominion";
+    m_services->EntityManager()->Update();
+    const auto uses = m_services->Register<IConsumableRequestsService>(Make<HeldUses>());
+    const auto popups = m_services->Register<IUIPopupService>(Make<RecordingPopups>());
+    auto item = Make<EntityTemplate>("con_avatar_change");
+    auto definition = item->AddOrModify<ItemDefinitionData>();
+    definition->Consumable = Make<ConsumableData>();
+    definition->Consumable->Type = ConsumableType::Functional;
+    definition->Consumable->Function = Make<FunctionalConsumableData>();
+    definition->Consumable->Function->Type = FunctionalConsumableType::AvatarChange;
+    m_database->AddDefinition(item->Name(), item);
+    const auto open = [&] {
+        auto screen = Make<PlayerProfileChangeAvatarDataProvider>();
+        screen->Initialize(*m_services);
+        return screen;
+    };
+    const auto confirm = [](const Ref<PlayerProfileChangeAvatarDataProvider>& screen) {
+        return screen->HandleDataAction(UIDataKey("ChangeAvatar"), "Confirm");
+    };
+
+    auto screen = open();
+    ASSERT_TRUE(screen->TryGetModel<LongModel>(*UIDataKey::CreateDataKey("ChangeAvatar.ConsumableCount")));
+    EXPECT_TRUE(confirm(screen));
+    EXPECT_THAT(uses->Uses, IsEmpty()) << "the portrait the player has already";
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("global_menu_back"));
+    screen->Dispose();
+
+    screen = open();
+    const auto list =
+        screen->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey("ChangeAvatar.PlayerAvatarList"));
+    const auto second = list->GetAllModels(false)[1];
+    m_registry->TriggerAction("PickAvatar", {Value("PlayerAvatarList"), Value(second)});
+    EXPECT_TRUE(confirm(screen));
+    EXPECT_THAT(uses->Uses,
+                ElementsAre("con_avatar_change " + second.As<PlayerAvatarModel>()->Template()->Name()));
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("global_menu_back", "global_menu_back")) << "without the answer";
+    screen->Dispose();
+    uses->Refuse.at(0)("txt_consumable_not_owned_body");
+    ASSERT_EQ(popups->Open.Count(), 1);
+    EXPECT_EQ(popups->Front().Title.Text, "txt_err_invalid_avatar_title");
+    EXPECT_EQ(popups->Front().Message.Text, "txt_consumable_not_owned_body");
 }
 
 }  // namespace
