@@ -7,6 +7,9 @@
 #include "components/definitions/constants.h"
 #include "components/definitions/factions.h"
 #include "components/definitions/shared.h"
+#include "services/game/settings/client_config_service.h"
+#include "network/settings/brask_client_config.h"
+#include "components/messages/client_config.h"
 #include "contracts/first_session/i_ftue_account_service.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_login_service.h"
@@ -45,8 +48,7 @@ using StepType = FTUEIntroStepData::StepTypeEnum;
 /// An account cache in memory, with the first session switched on, and a login that the test answers.
 class DeviceAccounts final : public SessionOnlyAuthService {
 public:
-    bool IsReady() const override { return true; }
-    bool IsFTUEEnabled() const override { return true; }
+    bool IsReady() const override { return Ready; }
     std::vector<Ref<BraskAccount>> Accounts() const override { return Cached; }
     Ref<BraskAccount> CreateBraskAccountLocally(const String& name, const String& faction) override {
         return Add(name, faction, false);
@@ -68,10 +70,14 @@ public:
         StatusChanged = callback;
         return Make<StatusUpdateListener>();
     }
-    void LoginWithKivoAccount(LoginCallback onSuccess, Action, LoginCallback onNotActive, LoginErrorCallback) override {
+    void LoginWithKivoAccount(LoginCallback onSuccess, Action onMissing, LoginCallback onNotActive,
+                              LoginErrorCallback onError) override {
         OnSuccess = onSuccess;
+        OnMissing = onMissing;
         OnNotActive = onNotActive;
+        OnError = onError;
     }
+    bool IsFTUEEnabled() const override { return FirstSession; }
 
     Ref<BraskAccount> Add(const String& name, const String& faction, bool inFTUE) {
         auto account = Cached.emplace_back(Make<BraskAccount>());
@@ -85,8 +91,22 @@ public:
     bool SignedIn = false;
     String Email;
     TesselBridge_KeymarkService::StatusUpdateCallback StatusChanged;
+    bool FirstSession = true;
+    bool Ready = true;
     LoginCallback OnSuccess;
+    Action OnMissing;
     LoginCallback OnNotActive;
+    LoginErrorCallback OnError;
+};
+
+/// Fetches of the client configuration that the test ends.
+class PendingConfigFetches final : public IClientConfigService {
+public:
+    void RefreshClientConfig(Action callback) override { Waiting.push_back(std::move(callback)); }
+    bool HasValidData() const override { return true; }
+    void EnableTimer() override {}
+    void DisableTimer() override {}
+    std::vector<Action> Waiting;
 };
 
 /// Session requests that the test answers.
@@ -150,6 +170,7 @@ protected:
         m_services->Register<INavigationService>(m_navigation);
         m_services->Register<IAuthService>(m_auth);
         m_services->Register<ILoginService>(m_login);
+        m_services->Register<IClientConfigService>(m_configs);
         m_services->Register<IBackgroundDLCService>(m_downloads);
         m_services->Register<IFTUEAccountService>(m_firstSession);
         m_services->Register<ISystemStatusService>(Make<SystemStatusService>());
@@ -174,6 +195,9 @@ protected:
         // Completions hold their providers, which hold these services.
         m_login->Answer = nullptr;
         m_auth->OnSuccess = m_auth->OnNotActive = nullptr;
+        m_auth->OnMissing = nullptr;
+        m_auth->OnError = nullptr;
+        m_configs->Waiting.clear();
         m_auth->StatusChanged = nullptr;
         m_popups->Activated.clear();
         m_http->Sent.clear();
@@ -218,6 +242,7 @@ protected:
     Ref<RecordingNavigation> m_navigation = Make<RecordingNavigation>();
     Ref<DeviceAccounts> m_auth = Make<DeviceAccounts>();
     Ref<PendingLogins> m_login = Make<PendingLogins>();
+    Ref<PendingConfigFetches> m_configs = Make<PendingConfigFetches>();
     Ref<NoDownloads> m_downloads = Make<NoDownloads>();
     Ref<FirstSessionAccounts> m_firstSession = Make<FirstSessionAccounts>();
     Ref<DefinitionDatabase> m_definitions = Make<DefinitionDatabase>();
@@ -425,6 +450,95 @@ TEST_F(FrontDoorProviders, AWarnedPlayerEntersTheGameOnce) {
     m_auth->OnSuccess(Make<LoginResponseData>());
     EXPECT_THAT(m_navigation->Requests, ElementsAre("enter_gamestate_loading"));
     EXPECT_TRUE(m_transitions->Open.IsEmpty());
+}
+
+// A player whom the server does not know goes on to the first session, or to a new profile without one, unless the
+// configuration fetched again then says the galaxy is closed; the loading screen stays up until the way is known.
+TEST_F(FrontDoorProviders, ThePlayerTheServerDoesNotKnowGoesOnByTheConfigurationFetchedAgain) {
+    const struct {
+        bool FirstSession;
+        bool Closed;
+        const char* Goes;
+    } cases[] = {{true, false, "enter_ftue_flow"},
+                 {false, false, "enter_profile_creation_flow"},
+                 {true, true, "maintenance_mode"}};
+    const auto splash = Open<SplashScreenUIDataProvider>();
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Goes);
+        m_navigation->Requests.clear();
+        m_auth->FirstSession = each.FirstSession;
+        auto config = Make<ClientConfigData>();
+        config->GlobalServerMaintenanceModeEnabled = each.Closed;
+        BraskClientConfig::Instance().SetConfigFromServer(config);
+        m_actions->TriggerAction("Play");
+        ASSERT_TRUE(m_auth->OnMissing);
+        m_auth->OnMissing();
+        EXPECT_THAT(m_navigation->Requests, IsEmpty()) << "not before the configuration";
+        EXPECT_TRUE(m_transitions->Open.Contains(TransitionId::LOGIN_CHECK_KIVO_ACCOUNT_STATUS));
+        ASSERT_EQ(m_configs->Waiting.size(), 1u);
+        std::exchange(m_configs->Waiting, {}).at(0)();
+        EXPECT_THAT(m_navigation->Requests, ElementsAre(each.Goes));
+        EXPECT_TRUE(m_transitions->Open.IsEmpty());
+    }
+}
+
+// A login that fails says why, and the loading screen goes once the player has read it.
+TEST_F(FrontDoorProviders, AFailedLoginSaysWhyAndTheLoadingScreenGoesWhenItIsRead) {
+    const auto splash = Open<SplashScreenUIDataProvider>();
+    m_actions->TriggerAction("Play");
+    ASSERT_TRUE(m_auth->OnError);
+    m_auth->OnError("txt_general_error_title", "txt_err_session_creation");
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_general_error_title");
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_err_session_creation");
+    EXPECT_TRUE(m_transitions->Open.Contains(TransitionId::LOGIN_CHECK_KIVO_ACCOUNT_STATUS));
+    m_popups->Front().CloseAction();
+    EXPECT_TRUE(m_transitions->Open.IsEmpty());
+    EXPECT_THAT(m_navigation->Requests, IsEmpty());
+}
+
+// A device without accounts starts a new one as the picker opens, or, while its accounts are still being read, on the
+// first frame that they are known.
+TEST_F(FrontDoorProviders, ThePickerOfADeviceWithoutAccountsStartsANewOneOnceItKnows) {
+    Open<LoginMenuDataProvider>();
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("enter_ftue_flow"));
+
+    m_navigation->Requests.clear();
+    m_auth->Ready = false;
+    const auto picker = Open<LoginMenuDataProvider>();
+    UIDataProviderDispatcher::UpdateEvent().Raise();
+    EXPECT_THAT(m_navigation->Requests, IsEmpty()) << "not before the accounts are read";
+    m_auth->Ready = true;
+    m_auth->Add("ada", "Dominion", false);
+    UIDataProviderDispatcher::UpdateEvent().Raise();
+    EXPECT_EQ(Text(picker, "UserAccounts[0].Name"), "ada");
+    EXPECT_THAT(m_navigation->Requests, IsEmpty());
+}
+
+// An account still in the first session plays it on the device at once; a session the server refuses says why, and
+// lets the player pick again.
+TEST_F(FrontDoorProviders, TheFirstSessionsAccountPlaysWithoutTheServerAndARefusedSessionSaysWhy) {
+    m_auth->Add("FTUE", "Dominion", true);
+    m_auth->Add("ada", "Dominion", false);
+    const auto picker = Open<LoginMenuDataProvider>();
+    Raise(picker, "UserAccounts[0]", "Play");
+    EXPECT_THAT(m_login->Sent, IsEmpty());
+    EXPECT_EQ(m_firstSession->Current->Username, "FTUE");
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("advance"));
+    EXPECT_EQ(m_transitions->Open.ToVector(), std::vector{TransitionId::LOGIN_TO_GALAXY});
+
+    const auto again = Open<LoginMenuDataProvider>();
+    m_transitions->Open.Clear();
+    Raise(again, "UserAccounts[1]", "Play");
+    ASSERT_EQ(m_login->Sent.size(), 1u);
+    m_login->Answer("txt_general_error_title", "txt_err_create_duplicate_name");
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_err_create_duplicate_name");
+    EXPECT_TRUE(m_transitions->Open.Contains(TransitionId::LOGIN_CREATE_SESSION));
+    m_popups->Front().CloseAction();
+    EXPECT_TRUE(m_transitions->Open.IsEmpty());
+    Raise(again, "UserAccounts[1]", "Play");
+    EXPECT_EQ(m_login->Sent.size(), 2u) << "no longer busy";
 }
 
 TEST_F(FrontDoorProviders, TheAccountPickerPlaysByNameThenByPrefixElseStartsAnew) {
