@@ -28,6 +28,7 @@
 #include "screens/profile/frontend/sign_in_providers.h"
 #include "screens/shared/profile/models/player_avatar_model.h"
 #include "services/account/auth/brask_account.h"
+#include "services/account/sdk/editor_tessel_wrapper.h"
 #include "services/game/platform/name_validation_service.h"
 #include "services/game/platform/system_status_service.h"
 #include "services/game/settings/shared_constants_service.h"
@@ -64,6 +65,7 @@ public:
     bool IsLoggedIntoHubline() const override { return SignedIn; }
     String GetActivePersonaId() const override { return "persona-2"; }
     void SetEmailAddress(String address) override { Email = std::move(address); }
+    String EmailAddress() const override { return Email; }
     void Logout() override { SignedIn = false; }
     Ref<StatusUpdateListener> AddKeymarkStatusUpdateListener(
         const TesselBridge_KeymarkService::StatusUpdateCallback& callback) override {
@@ -97,6 +99,26 @@ public:
     Action OnMissing;
     LoginCallback OnNotActive;
     LoginErrorCallback OnError;
+};
+
+/// The SDK's sign-in by code, answered by the test.
+class HeldCodes final : public EditorTesselWrapper {
+public:
+    void RegisterEmail(const String& email, const String&, const String&, const String&,
+                       const Accounts::RequestCallback& callback) override {
+        Sent.push_back(email);
+        Registered = callback;
+    }
+    void LoginWithCode(const String&, const String& code, const Accounts::RequestCallback& callback) override {
+        Codes.push_back(code);
+        SignedIn = callback;
+    }
+    static Ref<TesselBridge_Error> Failure() { return Make<TesselBridge_Error>(TesselBridge_Error::Code::UNKNOWN, "refused"); }
+
+    std::vector<String> Sent;
+    std::vector<String> Codes;
+    Accounts::RequestCallback Registered;
+    Accounts::RequestCallback SignedIn;
 };
 
 /// Fetches of the client configuration that the test ends.
@@ -199,6 +221,7 @@ protected:
         m_auth->OnError = nullptr;
         m_configs->Waiting.clear();
         m_auth->StatusChanged = nullptr;
+    if (const auto codes = m_auth->Wrapper.As<HeldCodes>()) codes->Registered = codes->SignedIn = nullptr;
         m_popups->Activated.clear();
         m_http->Sent.clear();
         for (const auto& provider : m_providers) provider->Dispose();
@@ -539,6 +562,45 @@ TEST_F(FrontDoorProviders, TheFirstSessionsAccountPlaysWithoutTheServerAndARefus
     EXPECT_TRUE(m_transitions->Open.IsEmpty());
     Raise(again, "UserAccounts[1]", "Play");
     EXPECT_EQ(m_login->Sent.size(), 2u) << "no longer busy";
+}
+
+// The code screen sends a code as it opens, saying so only when that fails, and again on request, saying that it
+// went; its sign-in may be sent once the privacy policy is ticked, and holds the screen until the answer.
+TEST_F(FrontDoorProviders, TheCodeScreenSendsACodeAtOnceAndOnRequestAndHoldsWhileItSignsIn) {
+    const auto codes = Make<HeldCodes>();
+    m_auth->Wrapper = codes;
+    m_auth->Email = "ada@example.com";
+    const auto screen = Open<KivoLoginOTPInputUIDataProvider>();
+    ASSERT_THAT(codes->Sent, ElementsAre("ada@example.com"));
+    codes->Registered(Json(), nullptr);
+    EXPECT_EQ(m_popups->Open.Count(), 0) << "the first code goes quietly";
+    m_actions->TriggerAction("RequestNewOTP");
+    codes->Registered(Json(), nullptr);
+    m_actions->TriggerAction("RequestNewOTP");
+    codes->Registered(Json(), HeldCodes::Failure());
+    ASSERT_EQ(m_popups->Open.Count(), 2);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_authentication_otpcodesent_title");
+    m_popups->Open.Remove(At(m_popups->Open.Keys(), 0));
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_authentication_otpsenderror_title");
+    m_popups->Open.Clear();
+
+    const auto submit = [&] { return m_actions->GetActionContext("SubmitOTP")->Context(); };
+    EXPECT_EQ(submit(), ActionContextValue::Invalid);
+    Raise(screen, "AcceptedKivoPrivacyPolicy", "Toggle");
+    EXPECT_EQ(submit(), ActionContextValue::Valid);
+    Raise(screen, "AcceptedKivoPrivacyPolicy", "Toggle");
+    EXPECT_EQ(submit(), ActionContextValue::Invalid);
+    Raise(screen, "KivoAccountOTP", "Set", {Value(String("123456"))});
+    EXPECT_TRUE(Flag(screen, "IsOTPValid"));
+    m_actions->TriggerAction("SubmitOTP");
+    m_actions->TriggerAction("SubmitOTP");
+    m_actions->TriggerAction("Back");
+    EXPECT_THAT(codes->Codes, ElementsAre("123456"));
+    EXPECT_THAT(m_navigation->Requests, IsEmpty()) << "held while it signs in";
+    codes->SignedIn(Json(), HeldCodes::Failure());
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_authentication_otpcodeinvalid_title");
+    m_actions->TriggerAction("Back");
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("enter_login_authentication"));
 }
 
 TEST_F(FrontDoorProviders, TheAccountPickerPlaysByNameThenByPrefixElseStartsAnew) {
