@@ -33,6 +33,7 @@
 #include "services/game/platform/system_status_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "states/i_application_state_service.h"
+#include "services/telemetry_recorder.h"
 #include "support/engine_fixture.h"
 #include "support/game/service_stand_ins.h"
 #include "ui/binding/ui_action_registry.h"
@@ -67,6 +68,7 @@ public:
     void SetEmailAddress(String address) override { Email = std::move(address); }
     String EmailAddress() const override { return Email; }
     void Logout() override { SignedIn = false; }
+    void ClearAccountCache() override { Cached.clear(); }
     Ref<StatusUpdateListener> AddKeymarkStatusUpdateListener(
         const TesselBridge_KeymarkService::StatusUpdateCallback& callback) override {
         StatusChanged = callback;
@@ -601,6 +603,30 @@ TEST_F(FrontDoorProviders, TheCodeScreenSendsACodeAtOnceAndOnRequestAndHoldsWhil
     EXPECT_EQ(m_popups->Front().Title.Text, "txt_authentication_otpcodeinvalid_title");
     m_actions->TriggerAction("Back");
     EXPECT_THAT(m_navigation->Requests, ElementsAre("enter_login_authentication"));
+}
+
+// An account that the server does not know yet is told to telemetry as a tentative game account when it is played;
+// one that it knows is not.
+TEST_F(FrontDoorProviders, PlayingAnAccountTheServerDoesNotKnowIsToldToTelemetryAsTentative) {
+    const auto heard = TelemetryRecorder::Start("account");
+    m_auth->Add("known", "Dominion", false)->BraskId = "p-17";
+    m_auth->Add("newcomer", "", false);
+    const auto picker = Open<LoginMenuDataProvider>();
+    Raise(picker, "UserAccounts[0]", "Play");
+    m_login->Answer(nullptr, nullptr);
+    EXPECT_THAT(heard->Types, IsEmpty());
+    Raise(picker, "UserAccounts[1]", "PlayDominion");
+    EXPECT_THAT(heard->Types, ElementsAre("tentative"));
+    EXPECT_THAT(heard->Statuses, ElementsAre(" success"));
+}
+
+// Clearing the device's caches leaves no account, and so starts a new one.
+TEST_F(FrontDoorProviders, ClearingTheCachesStartsANewAccount) {
+    m_auth->Add("ada", "Dominion", false);
+    Open<LoginMenuDataProvider>();
+    EXPECT_THAT(m_navigation->Requests, IsEmpty());
+    m_actions->TriggerAction("DebugClearCache");
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("enter_ftue_flow"));
 }
 
 TEST_F(FrontDoorProviders, TheAccountPickerPlaysByNameThenByPrefixElseStartsAnew) {

@@ -17,12 +17,11 @@
 #include "screens/profile/more_menu_providers.h"
 #include "sdk_bridge/tessel_bridge_application_environment.h"
 #include "services/account/remote_player_info_service.h"
-#include "services/account/telemetry/brask_telemetry_controller.h"
-#include "services/account/telemetry/telemetry_gateway.h"
 #include "services/game/platform/scheduling_service.h"
 #include "services/game/platform/url_manager_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/preferences/user_preference_service.h"
+#include "services/telemetry_recorder.h"
 #include "support/engine_fixture.h"
 #include "support/game/quiet_audio.h"
 #include "support/log_capture.h"
@@ -182,37 +181,16 @@ TEST_F(MoreMenu, UsageSharingIsAllowedOnlyByExactlyOne) {
     EXPECT_FALSE(m_preferences->DisableUsageSharing()) << "the switch sends a single-precision number";
 }
 
-/// Keeps what telemetry is told.
-class HeardEvents final : public ITelemetryForwarder {
-public:
-    bool IsInterestedInEvent(const TelemetryEvent&) const override { return true; }
-    std::vector<String> Events;
-
-private:
-    void Forward(TelemetryEvent& event) override {
-        const Json& json = event.GetJson();
-        Events.push_back(event.EventName + " " + json.value("status", "") + " " + json.value("type", ""));
-    }
-};
-
 // Each change of the switch is told to telemetry; a move to the state it is in already is not.
 TEST_F(MoreMenu, EachChangeOfUsageSharingIsToldToTelemetryAndNoOtherMove) {
     ApplicationManager::InitializeOnLoadBeforeScene();  // which the telemetry's senders step with
-    auto& telemetry = BraskTelemetryController::Instance();
-    telemetry.Initialize();
-    telemetry.SetServices(*m_services);
-    const auto gateway = telemetry.GetTelemetryService().CastTo<TelemetryGateway>();
-    gateway->SetEnable(true);
-    for (const auto& forwarder : gateway->GetForwarders()) forwarder->SetEnable(false);
-    const auto heard = Make<HeardEvents>();
-    heard->SetEnable(true);
-    gateway->AddForwarder(heard);
-
+    const auto heard = TelemetryRecorder::Start("settings");
     const auto sharing = Open<UsageSharingMenuDataProvider>();
     for (float value : {1.0f, 0.0f, 0.5f, 1.0f}) {
         sharing->HandleDataAction(UIDataKey("SettingsUsageSharing"), "Set", {Value(value)});
     }
-    EXPECT_THAT(heard->Events, ElementsAre("settings accepted opt_out_tel", "settings accepted opt_in_tel"));
+    EXPECT_THAT(heard->Types, ElementsAre("opt_out_tel", "opt_in_tel"));
+    EXPECT_THAT(heard->Statuses, ElementsAre("accepted", "accepted"));
 }
 
 TEST_F(MoreMenu, TheBuildLineNamesWhatIsKnownAndLeavesTheRestEmpty) {
