@@ -69,6 +69,7 @@ public:
     String EmailAddress() const override { return Email; }
     void Logout() override { SignedIn = false; }
     void ClearAccountCache() override { Cached.clear(); }
+    void ClearAuthConflict() override { ++ConflictsCleared; }
     Ref<StatusUpdateListener> AddKeymarkStatusUpdateListener(
         const TesselBridge_KeymarkService::StatusUpdateCallback& callback) override {
         StatusChanged = callback;
@@ -97,6 +98,7 @@ public:
     TesselBridge_KeymarkService::StatusUpdateCallback StatusChanged;
     bool FirstSession = true;
     bool Ready = true;
+    int ConflictsCleared = 0;
     LoginCallback OnSuccess;
     Action OnMissing;
     LoginCallback OnNotActive;
@@ -731,6 +733,27 @@ TEST_F(FrontDoorProviders, AnAddressCheckThatFailsLeadsToTheRefusalAndUnlocksThe
     EXPECT_THAT(m_navigation->Requests, ElementsAre("email_whitelist_failure"));
     m_actions->TriggerAction("CheckEmailWhitelist");
     EXPECT_EQ(m_http->Sent.size(), 1u) << "a screen that could not be left can check again";
+}
+
+// Outside the boot flow the sign-in's ways go out as navigation requests: an allowed address on to the code, the
+// refusal's back to the address, and going on without an account or leaving to the game.
+TEST_F(FrontDoorProviders, TheSignInsWaysGoOutAsRequestsOutsideTheBootFlow) {
+    const auto signIn = Open<LoginAuthenticationDataProvider>();
+    EXPECT_EQ(m_actions->GetActionContext("ContinueAsAnonymous")->Context(), ActionContextValue::Valid);
+    Raise(signIn, "KivoAccountEmail", "Set", {Value(String("ada@example.com"))});
+    m_actions->TriggerAction("CheckEmailWhitelist");
+    m_http->Answer(200, R"({"Allowed": true})");
+    EXPECT_EQ(m_auth->ConflictsCleared, 1);
+    signIn->Dispose();
+    const auto rejected = Open<LoginAuthenticationRejectedDataProvider>();
+    m_actions->TriggerAction("Back");
+    rejected->Dispose();
+    Open<LoginAuthenticationDataProvider>();
+    m_actions->TriggerAction("ContinueAsAnonymous");
+    m_actions->TriggerAction("ExitAuthMenu");
+    EXPECT_EQ(m_auth->ConflictsCleared, 2);
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("email_whitelist_success", "enter_login_authentication",
+                                                    "login_completed", "global_menu_close"));
 }
 
 TEST_F(FrontDoorProviders, AnOldAnswerDoesNotConfirmANewerAddress) {
