@@ -481,9 +481,12 @@ TEST_F(PlayerModels, ResourcesMakeOneItemModelPerNameForThePlayersInventory) {
     EXPECT_EQ(resources.TryGetModel<ItemModel>("credits"), credits);
     EXPECT_EQ(resources.Count(), 1);
 
+    AddPlayer(EntityId("other"), Summary("Bo"))->AddData<PlayerInternalUpdateData>()->Inventory =
+        RuntimeEntityRef(EntityId("chest"));
     resources.SetPlayerId(EntityId("other"));
     EXPECT_TRUE(credits->IsDisposed());
     EXPECT_EQ(resources.Count(), 0);
+    EXPECT_EQ(resources.TryGetModel<ItemModel>("credits")->InventoryId(), EntityId("chest")) << "the new player's";
 }
 
 TEST_F(PlayerModels, BuffsFollowThePlayerOnceBoundById) {

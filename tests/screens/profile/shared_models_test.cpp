@@ -41,6 +41,7 @@ TEST_F(SharedModels, DisplayDataStartsLateAndFollowsFactionAndParameters) {
     EXPECT_FALSE(model->TryGetModel<StringModel>("Description")->DoesStringRequireLocalization());
     model->SetEmpty();
     EXPECT_EQ(model->DisplayName() + model->ImageData()->GetImageName(UIImageType::Small), "");
+    EXPECT_EQ(Make<UIDisplayDataModel>("Plain", fields)->DisplayName(), "txt_name:2") << "no services, no faction";
 }
 
 // A size the set lacks falls back to its default image only; a set given again as it stands is no change.
