@@ -5,13 +5,13 @@
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
 #include "definitions/faction_config_provider_service.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "screens/shared/profile/models/faction_model.h"
 #include "support/engine_fixture.h"
-#include "support/log_capture.h"
 #include "support/game/definition_packages.h"
-#include "foundation/binding/models/proxy_model.h"
+#include "support/log_capture.h"
 
 namespace Brask {
 namespace {
@@ -79,8 +79,8 @@ FactionConfiguration:
   factionconfig_None: {}
 )"));
     m_services->Register<IDefinitionDatabaseService>(Make<DefinitionDatabaseService>(m_database));
-    const auto factions =
-        m_services->Register<IFactionConfigProviderService>(Make<FactionConfigProviderService>(*m_services, m_database));
+    const auto factions = m_services->Register<IFactionConfigProviderService>(
+        Make<FactionConfigProviderService>(*m_services, m_database));
     const auto capital = [](const Ref<IFactionConfig>& faction) {
         return faction->Model()->TryGetModel<UIDisplayDataModel>("CapitalPlanetDisplayData")->DisplayName();
     };
@@ -90,7 +90,8 @@ FactionConfiguration:
     EXPECT_TRUE(factions->None()->Model()->TryGetModel<BoolModel>("IsEmpty")->AsBool());
     EXPECT_FALSE(log.Contains("Could not find"));
 
-    for (const auto& [planet, error] : {std::pair{String("pln_nowhere"), "capital planet"}, {String(), "capital sector"}}) {
+    for (const auto& [planet, error] :
+         {std::pair{String("pln_nowhere"), "capital planet"}, {String(), "capital sector"}}) {
         auto sector = Make<EntityTemplate>("sec_home");
         if (!planet.IsNull()) sector->AddOrModify<SectorDefinitionData>()->CapitalSpaceNode = planet;
         m_database->AddDefinition("sec_home", sector);

@@ -7,8 +7,6 @@
 #include "components/definitions/constants.h"
 #include "components/definitions/factions.h"
 #include "components/definitions/shared.h"
-#include "services/game/settings/client_config_service.h"
-#include "network/settings/brask_client_config.h"
 #include "components/messages/client_config.h"
 #include "contracts/first_session/i_ftue_account_service.h"
 #include "contracts/navigation/i_navigation_service.h"
@@ -21,6 +19,7 @@
 #include "foundation/entity/entity_template.h"
 #include "foundation/service_context.h"
 #include "network/http/http_request_service.h"
+#include "network/settings/brask_client_config.h"
 #include "screens/profile/frontend/account_menu_providers.h"
 #include "screens/profile/frontend/ftue_intro_provider.h"
 #include "screens/profile/frontend/login_providers.h"
@@ -31,9 +30,10 @@
 #include "services/account/sdk/editor_tessel_wrapper.h"
 #include "services/game/platform/name_validation_service.h"
 #include "services/game/platform/system_status_service.h"
+#include "services/game/settings/client_config_service.h"
 #include "services/game/settings/shared_constants_service.h"
-#include "states/i_application_state_service.h"
 #include "services/telemetry_recorder.h"
+#include "states/i_application_state_service.h"
 #include "support/engine_fixture.h"
 #include "support/game/service_stand_ins.h"
 #include "ui/binding/ui_action_registry.h"
@@ -117,7 +117,9 @@ public:
         Codes.push_back(code);
         SignedIn = callback;
     }
-    static Ref<TesselBridge_Error> Failure() { return Make<TesselBridge_Error>(TesselBridge_Error::Code::UNKNOWN, "refused"); }
+    static Ref<TesselBridge_Error> Failure() {
+        return Make<TesselBridge_Error>(TesselBridge_Error::Code::UNKNOWN, "refused");
+    }
 
     std::vector<String> Sent;
     std::vector<String> Codes;
@@ -225,7 +227,7 @@ protected:
         m_auth->OnError = nullptr;
         m_configs->Waiting.clear();
         m_auth->StatusChanged = nullptr;
-    if (const auto codes = m_auth->Wrapper.As<HeldCodes>()) codes->Registered = codes->SignedIn = nullptr;
+        if (const auto codes = m_auth->Wrapper.As<HeldCodes>()) codes->Registered = codes->SignedIn = nullptr;
         m_popups->Activated.clear();
         m_http->Sent.clear();
         for (const auto& provider : m_providers) provider->Dispose();

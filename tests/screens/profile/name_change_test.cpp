@@ -1,15 +1,15 @@
 #include <gmock/gmock.h>
 
+#include "components/definitions/items.h"
 #include "components/messages/inventory.h"
 #include "components/messages/players.h"
+#include "foundation/time/time_provider.h"
 #include "processors/player/item_processors.h"
 #include "screens/profile/name_change_data_provider.h"
+#include "screens/shared/store/inventory_store_data.h"
+#include "screens/store/inventory_store_item_model.h"
 #include "screens/world/world_fixture.h"
 #include "server_api/requests/i_consumable_requests_service.h"
-#include "screens/store/inventory_store_item_model.h"
-#include "screens/shared/store/inventory_store_data.h"
-#include "components/definitions/items.h"
-#include "foundation/time/time_provider.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
@@ -108,7 +108,8 @@ TEST_F(NameChange, WithoutAnOfferedItemNothingIsSpentAndClosingGoesBack) {
 // inventory as it was opened.
 TEST_F(NameChange, FromTheInventoryTheNameIsTypedAtOnceAndClosingGoesBackThere) {
     m_screen->Dispose();
-    if (!m_services->TryGetServiceProvider<ITimeProvider>()) m_services->Register<ITimeProvider>(Make<LocalTimeProvider>());
+    if (!m_services->TryGetServiceProvider<ITimeProvider>())
+        m_services->Register<ITimeProvider>(Make<LocalTimeProvider>());
     auto consumable = Make<ConsumableData>();
     consumable->Function = Make<FunctionalConsumableData>();
     consumable->Function->Type = FunctionalConsumableType::NameChange;

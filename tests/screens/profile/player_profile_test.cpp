@@ -1,26 +1,26 @@
 #include <gmock/gmock.h>
 
+#include "components/definitions/items.h"
 #include "components/instances/coalition_tree_node_data.h"
 #include "components/messages/coalitions.h"
-#include "components/messages/players.h"
-#include "screens/events/contribution_models.h"
-#include "components/messages/profiles.h"
 #include "components/messages/leaderboards.h"
-#include "server_api/requests/i_consumable_requests_service.h"
-#include "components/definitions/items.h"
-#include "foundation/entity/entity_template.h"
+#include "components/messages/players.h"
+#include "components/messages/profiles.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
 #include "definitions/faction_config_provider_service.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/entity/entity_template.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "screens/events/contribution_models.h"
 #include "screens/profile/avatar_change_data_provider.h"
-#include "screens/shared/profile/models/player_avatar_model.h"
 #include "screens/profile/player_profile_data_provider.h"
-#include "screens/shared/profile/shared_model_service.h"
 #include "screens/register_types.h"
+#include "screens/shared/profile/models/player_avatar_model.h"
+#include "screens/shared/profile/shared_model_service.h"
+#include "server_api/requests/i_consumable_requests_service.h"
 #include "services/account/remote_player_info_service.h"
 #include "services/game/inventory/inventory_service.h"
 #include "services/game/player/local_player_service.h"
@@ -134,7 +134,8 @@ public:
         return true;
     }
     void UseConsumable(const String& item, ConsumableTargetEntityType, const String&,
-                       const Map<String, String>& parameters, int, Action, Delegate<void(const String&)> error) override {
+                       const Map<String, String>& parameters, int, Action,
+                       Delegate<void(const String&)> error) override {
         Uses.push_back(item + " " + parameters.GetOrDefault("avatar", ""));
         Refuse.push_back(std::move(error));
     }
@@ -299,13 +300,15 @@ TEST_F(Profile, TheMetricsGiveTheContributionsCutTowardZeroAndTheLastOfTheLeader
                                               contribution(SCETotal, 40.99)};
     Open("corvid");
     const auto solo = [&] {
-        return m_profile->TryGetModel<ContributionEntryModel>(*UIDataKey::CreateDataKey("PlayerProfile.SoloContribution"));
+        return m_profile->TryGetModel<ContributionEntryModel>(
+            *UIDataKey::CreateDataKey("PlayerProfile.SoloContribution"));
     };
     const auto entries = [&] {
         const auto list = m_profile->TryGetModel<ListModelCollection>(
             *UIDataKey::CreateDataKey("PlayerProfile.PlayerProfileContributionEntries"));
         std::vector<int64_t> shown;
-        for (int i = 0; i < list->Count(); ++i) shown.push_back(list->Item(i).CastTo<ContributionEntryModel>()->Contribution());
+        for (int i = 0; i < list->Count(); ++i)
+            shown.push_back(list->Item(i).CastTo<ContributionEntryModel>()->Contribution());
         return shown;
     };
     EXPECT_EQ(solo()->Contribution(), 2);
@@ -400,8 +403,7 @@ TEST_F(Profile, TheAvatarScreenSpendsItsItemOnlyOnAnotherPortraitAndClosesEither
     const auto second = list->GetAllModels(false)[1];
     m_registry->TriggerAction("PickAvatar", {Value("PlayerAvatarList"), Value(second)});
     EXPECT_TRUE(confirm(screen));
-    EXPECT_THAT(uses->Uses,
-                ElementsAre("con_avatar_change " + second.As<PlayerAvatarModel>()->Template()->Name()));
+    EXPECT_THAT(uses->Uses, ElementsAre("con_avatar_change " + second.As<PlayerAvatarModel>()->Template()->Name()));
     EXPECT_THAT(m_navigation->Requests, ElementsAre("global_menu_back", "global_menu_back")) << "without the answer";
     screen->Dispose();
     uses->Refuse.at(0)("txt_consumable_not_owned_body");
