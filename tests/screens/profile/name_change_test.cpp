@@ -130,5 +130,16 @@ TEST_F(NameChange, FromTheInventoryTheNameIsTypedAtOnceAndClosingGoesBackThere) 
               transaction->OriginalIntent);
 }
 
+// The screen's items button opens the inventory on the offers of the name change.
+TEST_F(NameChange, TheItemsButtonOpensTheInventoryOnTheNameChangeOffers) {
+    m_registry->TriggerAction("OpenInventory");
+    EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("open_inventory"));
+    const auto store =
+        m_navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->Category, "category_misc");
+    EXPECT_THAT(store->Providers, testing::ElementsAre("player_name_change"));
+}
+
 }  // namespace
 }  // namespace Brask

@@ -20,6 +20,7 @@
 #include "screens/register_types.h"
 #include "screens/shared/profile/models/player_avatar_model.h"
 #include "screens/shared/profile/shared_model_service.h"
+#include "screens/shared/store/inventory_store_data.h"
 #include "server_api/requests/i_consumable_requests_service.h"
 #include "services/account/remote_player_info_service.h"
 #include "services/game/inventory/inventory_service.h"
@@ -410,6 +411,17 @@ TEST_F(Profile, TheAvatarScreenSpendsItsItemOnlyOnAnotherPortraitAndClosesEither
     ASSERT_EQ(popups->Open.Count(), 1);
     EXPECT_EQ(popups->Front().Title.Text, "txt_err_invalid_avatar_title");
     EXPECT_EQ(popups->Front().Message.Text, "txt_consumable_not_owned_body");
+
+    // Its items button opens the inventory on the offers of the portrait change.
+    screen = open();
+    m_registry->TriggerAction("OpenInventory");
+    EXPECT_EQ(m_navigation->Requests.back(), "open_inventory");
+    const auto store =
+        m_navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->Category, "category_misc");
+    EXPECT_THAT(store->Providers, ElementsAre("player_avatar_change"));
+    screen->Dispose();
 }
 
 }  // namespace
