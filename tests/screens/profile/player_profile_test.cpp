@@ -3,6 +3,7 @@
 #include "components/definitions/items.h"
 #include "components/instances/coalition_tree_node_data.h"
 #include "components/messages/coalitions.h"
+#include "components/messages/inventory.h"
 #include "components/messages/leaderboards.h"
 #include "components/messages/players.h"
 #include "components/messages/profiles.h"
@@ -14,6 +15,7 @@
 #include "foundation/entity/entity_template.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "processors/player/item_processors.h"
 #include "screens/events/contribution_models.h"
 #include "screens/profile/avatar_change_data_provider.h"
 #include "screens/profile/player_profile_data_provider.h"
@@ -135,12 +137,14 @@ public:
         return true;
     }
     void UseConsumable(const String& item, ConsumableTargetEntityType, const String&,
-                       const Map<String, String>& parameters, int, Action,
+                       const Map<String, String>& parameters, int, Action success,
                        Delegate<void(const String&)> error) override {
         Uses.push_back(item + " " + parameters.GetOrDefault("avatar", ""));
+        Succeed.push_back(std::move(success));
         Refuse.push_back(std::move(error));
     }
     std::vector<String> Uses;
+    std::vector<Action> Succeed;
     std::vector<Delegate<void(const String&)>> Refuse;
 };
 
@@ -382,6 +386,17 @@ TEST_F(Profile, TheAvatarScreenSpendsItsItemOnlyOnAnotherPortraitAndClosesEither
     definition->Consumable->Function = Make<FunctionalConsumableData>();
     definition->Consumable->Function->Type = FunctionalConsumableType::AvatarChange;
     m_database->AddDefinition(item->Name(), item);
+    // The player holds one of it.
+    const auto entities = m_services->EntityManager();
+    entities->GetEntity(m_me)->AddData<PlayerInternalUpdateData>()->Inventory = RuntimeEntityRef(EntityId("bag"));
+    const auto inventory = Make<ItemInventoryProcessor>(*m_services);
+    inventory->Initialize();
+    entities->AddProcessor(inventory);
+    auto stack = Make<ItemStackData>();
+    stack->InventoryId = RuntimeEntityRef(EntityId("bag"));
+    stack->Count = 1;
+    entities->CreateEntity(EntityId("stack"), item, {stack});
+    entities->Update();
     const auto open = [&] {
         auto screen = Make<PlayerProfileChangeAvatarDataProvider>();
         screen->Initialize(*m_services);
@@ -406,6 +421,13 @@ TEST_F(Profile, TheAvatarScreenSpendsItsItemOnlyOnAnotherPortraitAndClosesEither
     EXPECT_TRUE(confirm(screen));
     EXPECT_THAT(uses->Uses, ElementsAre("con_avatar_change " + second.As<PlayerAvatarModel>()->Template()->Name()));
     EXPECT_THAT(m_navigation->Requests, ElementsAre("global_menu_back", "global_menu_back")) << "without the answer";
+    const auto count = screen->TryGetModel<LongModel>(*UIDataKey::CreateDataKey("ChangeAvatar.ConsumableCount"));
+    EXPECT_EQ(count->Get(), 1);
+    EXPECT_EQ(screen->TryGetActionContext(UIDataKey("ChangeAvatar"), "Confirm")->Context(), ActionContextValue::Valid);
+    uses->Succeed.at(0)();
+    EXPECT_EQ(count->Get(), 0) << "the item spent";
+    EXPECT_EQ(screen->TryGetActionContext(UIDataKey("ChangeAvatar"), "Confirm")->Context(),
+              ActionContextValue::Invalid);
     screen->Dispose();
     uses->Refuse.at(0)("txt_consumable_not_owned_body");
     ASSERT_EQ(popups->Open.Count(), 1);
