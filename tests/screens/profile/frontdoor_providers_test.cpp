@@ -229,6 +229,7 @@ protected:
         m_auth->StatusChanged = nullptr;
         if (const auto codes = m_auth->Wrapper.As<HeldCodes>()) codes->Registered = codes->SignedIn = nullptr;
         m_popups->Activated.clear();
+        m_popups->BannedOrSuspended = m_popups->Warned = nullptr;
         m_http->Sent.clear();
         for (const auto& provider : m_providers) provider->Dispose();
     }
@@ -479,6 +480,21 @@ TEST_F(FrontDoorProviders, AWarnedPlayerEntersTheGameOnce) {
     m_auth->OnSuccess(Make<LoginResponseData>());
     EXPECT_THAT(m_navigation->Requests, ElementsAre("enter_gamestate_loading"));
     EXPECT_TRUE(m_transitions->Open.IsEmpty());
+    ASSERT_TRUE(m_popups->Warned);
+    m_popups->Warned();
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("enter_gamestate_loading")) << "the warning read goes nowhere new";
+}
+
+// A banned or suspended player stays at the door; the loading screen goes once the notice is closed.
+TEST_F(FrontDoorProviders, ABannedPlayerStaysAtTheDoorOnceTheNoticeIsClosed) {
+    const auto splash = Open<SplashScreenUIDataProvider>();
+    m_actions->TriggerAction("Play");
+    m_auth->OnNotActive(Make<LoginResponseData>());
+    EXPECT_TRUE(m_transitions->Open.Contains(TransitionId::LOGIN_CHECK_KIVO_ACCOUNT_STATUS));
+    ASSERT_TRUE(m_popups->BannedOrSuspended);
+    m_popups->BannedOrSuspended();
+    EXPECT_TRUE(m_transitions->Open.IsEmpty());
+    EXPECT_THAT(m_navigation->Requests, IsEmpty());
 }
 
 // A player whom the server does not know goes on to the first session, or to a new profile without one, unless the
