@@ -215,15 +215,16 @@ protected:
             model && model->Summary(),
             Model("Alliance.IsLocalPlayerAlliance") ? Text("Alliance.IsLocalPlayerAlliance").Str() : "-");
     }
-    /// What the profile's coalition row shows.
-    static String ProfilesCoalition() {
-        for (const char* value : {"Value", "NoCoalition"}) {
-            const auto shown =
-                Engine::SceneObject::Find(fmt::format("PlayerProfileMenu/Card/Facts/CoalitionName/{}", value));
+    /// What a row of the profile's facts shows: its value, or the word that stands in for none.
+    static String ProfilesFact(std::string_view row, std::string_view none) {
+        for (const std::string_view value : {std::string_view("Value"), none}) {
+            const auto shown = Engine::SceneObject::Find(fmt::format("PlayerProfileMenu/Card/Facts/{}/{}", row, value));
             if (shown && shown->ActiveInHierarchy()) return shown->GetComponent<Engine::CanvasText>()->Text();
         }
         return String("(nothing)");
     }
+    static String ProfilesCoalition() { return ProfilesFact("CoalitionName", "NoCoalition"); }
+    static String ProfilesAlliance() { return ProfilesFact("Alliance", "NoAlliance"); }
     /// Whether a box with this message shows.
     bool AwaitPopup(std::string_view textId) {
         const String expected = Translated(textId);
@@ -500,6 +501,7 @@ TEST_F(AllianceScenario, TheProfilesAllianceButtonOpensThePlayersAllianceAndShow
     ASSERT_TRUE(Await([] { return IsIn("global", "Player Profile"); })) << Log();
     ASSERT_TRUE(AwaitWidget("PlayerProfileMenu/Card/OwnButtons/MoreButton")) << Log();
     EXPECT_FALSE(CanSee("PlayerProfileMenu/Card/AllianceButtons")) << "a player without an alliance has none to open";
+    EXPECT_TRUE(Await([] { return ProfilesAlliance() == "None"; })) << ProfilesAlliance();
     Navigate("global_menu_close");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global") << Log();
 
@@ -534,6 +536,7 @@ TEST_F(AllianceScenario, TheProfilesAllianceButtonOpensThePlayersAllianceAndShow
     }
     // An alliance of its own pledged to no other is in no coalition, and the row says so.
     EXPECT_TRUE(Await([] { return ProfilesCoalition() == "None"; })) << ProfilesCoalition();
+    EXPECT_TRUE(Await([] { return ProfilesAlliance() == "WREN"; })) << ProfilesAlliance();
     Step(10);
     SaveScreenshot("profile_in_an_alliance");
     Tap("PlayerProfileMenu/Card/AllianceButtons/ViewAllianceButton");

@@ -461,6 +461,11 @@ TEST_F(HudScenario, AnotherPlayersProfileShowsThatPlayerAsTheServerKnowsThemAndN
     EXPECT_TRUE(Shown("PlayerProfileMenu/Card/Titles/OtherPlayer"));
     EXPECT_TRUE(Await([] { return !Shown("PlayerProfileMenu/Card/Titles/OtherPlayer/AllianceMate"); }))
         << "no alliance shared";
+    EXPECT_TRUE(Await([] {
+        return Shown("PlayerProfileMenu/Card/Facts/Alliance/NoAlliance") &&
+               !Shown("PlayerProfileMenu/Card/Facts/Alliance/Value");
+    })) << "in no alliance, and the row says so";
+    EXPECT_EQ(text("PlayerProfileMenu/Card/Facts/Alliance/NoAlliance"), "None");
     ASSERT_TRUE(Shown("PlayerProfileMenu/Card/Facts/Headquarters"));
     EXPECT_TRUE(Await([&] { return text("PlayerProfileMenu/Card/Facts/Headquarters/Value") == "1"; }))
         << "a starting base: " << text("PlayerProfileMenu/Card/Facts/Headquarters/Value");

@@ -6,12 +6,13 @@
 
 namespace Brask {
 
-/// Keeps the status of each event of one name that reaches telemetry, with its code where it has one.
+/// Keeps the status of each event of one name that reaches telemetry, with its code where it has one, and its type.
 class TelemetryRecorder final : public ITelemetryForwarder {
 public:
     explicit TelemetryRecorder(String eventName) : m_eventName(std::move(eventName)) {}
     bool IsInterestedInEvent(const TelemetryEvent&) const override { return true; }
     std::vector<std::string> Statuses;
+    std::vector<std::string> Types;
 
     /// Starts telemetry, and records the events of that name that reach it.
     static Ref<TelemetryRecorder> Start(String eventName) {
@@ -29,6 +30,7 @@ private:
         const Json& json = event.GetJson();
         const std::string code = json.value("status_code", "");
         Statuses.push_back(json.value("status", "") + (code.empty() ? "" : " " + code));
+        Types.push_back(json.value("type", ""));
     }
 
     String m_eventName;

@@ -159,12 +159,46 @@ objects:
 
 class CountedProvider final : public BraskUIDataProviderBase {};
 
+/// Notes each step of its life, and takes the property "Sector".
+class NotingProvider : public BraskUIDataProviderBase {
+public:
+    static void Describe(Fields<NotingProvider>& fields) { fields.Inject("Sector", &NotingProvider::Sector); }
+    static std::vector<String>& Journal() { return Global<std::vector<String>, NotingProvider>::Get(); }
+
+    void Initialize(IServiceContext& services) override {
+        BraskUIDataProviderBase::Initialize(services);
+        Journal().push_back(Name() + " initialized in " + Sector);
+    }
+    void PostInitialize() override {
+        const auto data = Services().GetProvider<IUIDataProvidingService>();
+        const bool registered =
+            std::ranges::any_of(data->AllProviders(), [&](const auto& provider) { return provider == this; });
+        Journal().push_back(Name() + (registered ? " registered among " : " unregistered among ") +
+                            std::to_string(data->AllProviders().size()));
+    }
+    void OnDispose() override {
+        Journal().push_back(Name() + " disposed");
+        BraskUIDataProviderBase::OnDispose();
+    }
+
+    virtual String Name() const { return "first"; }
+    String Sector;
+};
+
+class SecondNotingProvider final : public NotingProvider {
+public:
+    static void Describe(Fields<SecondNotingProvider>& fields) { fields.Base<NotingProvider>(); }
+    String Name() const override { return "second"; }
+};
+
 /// The UI services over the real bundle manager, with the game's own popups.
 class Presentation : public EngineFixture {
 protected:
     explicit Presentation(RuntimeOptions options = {.Display = DisplayMode::None}) : EngineFixture(options) {
         RegisterTypes(ContentTypes());
         DataProviderFactories::Add<CountedProvider>();
+        DataProviderFactories::Add<NotingProvider>();
+        DataProviderFactories::Add<SecondNotingProvider>();
         Map<String, String> files{{"bundles/test/scenes.yaml", TestScenes}};
         // The popups' buttons click with the game's own sound.
         for (const char* file : {"bundles/popups/popups.yaml", "texts/en-US/bootstrap_popups.yaml",
@@ -673,6 +707,28 @@ TEST_F(Presentation, AGroupShownAgainWhileItsPanelsLeaveKeepsItsProviders) {
     bare->Hide();
     EXPECT_EQ(out, 1);
     EXPECT_THAT(m_data->AllProviders(), IsEmpty());
+}
+
+// Each provider is injected, initialized, registered and post-initialized before the next is made; the group needs
+// entering again only once a property that one of them takes has changed.
+TEST_F(Presentation, AGroupStartsItsProvidersOneAfterTheOtherAndAChangedPropertyAsksForThemAnew) {
+    auto block = Make<PropertyBlock>();
+    block->SetProperty("Sector", String("Vela"));
+    const auto group = BraskPanelGroup::Create(*m_services, {});
+    group->PropertyBlock = block;
+    group->AddDataProviders({"NotingProvider", "SecondNotingProvider"});
+    group->Show();
+    group->Hide();
+    EXPECT_THAT(NotingProvider::Journal(),
+                ElementsAre("first initialized in Vela", "first registered among 1", "second initialized in Vela",
+                            "second registered among 2", "first disposed", "second disposed"));
+
+    group->Show();
+    EXPECT_FALSE(group->IsInjectedPropertyDifferent(block));
+    auto other = Make<PropertyBlock>();
+    other->SetProperty("Sector", String("Lyra"));
+    EXPECT_TRUE(group->IsInjectedPropertyDifferent(other));
+    group->Hide();
 }
 
 TEST_F(Presentation, ASecondBoxOfAKindComesFromThePoolOfTheFirstsLoad) {

@@ -1,15 +1,17 @@
 #include "screens/shared/profile/entity_model_cache.h"
 
+#include "components/definitions/galaxy.h"
 #include "components/messages/sectors.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
 #include "definitions/faction_config_provider_service.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "screens/shared/profile/models/faction_model.h"
 #include "support/engine_fixture.h"
 #include "support/game/definition_packages.h"
-#include "foundation/binding/models/proxy_model.h"
+#include "support/log_capture.h"
 
 namespace Brask {
 namespace {
@@ -61,6 +63,43 @@ TEST_F(EntityModels, TheFactionIsMadeOnDemandAndKeptCurrent) {
     auto faction = m_model->TryGetModel<FactionModel>("Faction");
     EXPECT_TRUE(faction->TryGetModel<BoolModel>("IsCommonwealth")->AsBool());
     EXPECT_NE(faction->TryGetModel<UIDisplayDataModel>("CapitalPlanetDisplayData")->DisplayName(), "");
+}
+
+// The faction models show the capital planet of the capital sector: a faction without one shows none, but a capital
+// sector that is not a sector, or names no planet there is, is bad data and leaves that faction without a model.
+TEST_F(EntityModels, AFactionWhoseCapitalIsNotDefinedSoundlyHasNoModelAndTheOthersKeepTheirs) {
+    const LogCapture log;
+    LoadPackage(*m_database, PackDefinitions(R"(
+SectorDefinition: {sec_home: {capital_space_node: pln_home}}
+SpaceNodeDefinition: {pln_home: {ui_display_fields: {display_name: txt_home}}}
+FactionConfiguration:
+  factionconfig_Dominion:
+    capital_sector: sec_home
+  factionconfig_Insurgency: {}
+  factionconfig_None: {}
+)"));
+    m_services->Register<IDefinitionDatabaseService>(Make<DefinitionDatabaseService>(m_database));
+    const auto factions = m_services->Register<IFactionConfigProviderService>(
+        Make<FactionConfigProviderService>(*m_services, m_database));
+    const auto capital = [](const Ref<IFactionConfig>& faction) {
+        return faction->Model()->TryGetModel<UIDisplayDataModel>("CapitalPlanetDisplayData")->DisplayName();
+    };
+    factions->Initialize();
+    EXPECT_EQ(capital(factions->Dominion()), "txt_home");
+    EXPECT_EQ(capital(factions->Commonwealth()), "");
+    EXPECT_TRUE(factions->None()->Model()->TryGetModel<BoolModel>("IsEmpty")->AsBool());
+    EXPECT_FALSE(log.Contains("Could not find"));
+
+    for (const auto& [planet, error] :
+         {std::pair{String("pln_nowhere"), "capital planet"}, {String(), "capital sector"}}) {
+        auto sector = Make<EntityTemplate>("sec_home");
+        if (!planet.IsNull()) sector->AddOrModify<SectorDefinitionData>()->CapitalSpaceNode = planet;
+        m_database->AddDefinition("sec_home", sector);
+        factions->Initialize();
+        EXPECT_FALSE(factions->Dominion()->Model()) << error;
+        EXPECT_TRUE(log.Contains(String("Could not find definition data for faction's ") + error));
+        EXPECT_TRUE(factions->Commonwealth()->Model());
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "components/definitions/constants.h"
 #include "components/definitions/factions.h"
 #include "components/definitions/shared.h"
+#include "components/messages/client_config.h"
 #include "contracts/first_session/i_ftue_account_service.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_login_service.h"
@@ -18,6 +19,7 @@
 #include "foundation/entity/entity_template.h"
 #include "foundation/service_context.h"
 #include "network/http/http_request_service.h"
+#include "network/settings/brask_client_config.h"
 #include "screens/profile/frontend/account_menu_providers.h"
 #include "screens/profile/frontend/ftue_intro_provider.h"
 #include "screens/profile/frontend/login_providers.h"
@@ -25,9 +27,12 @@
 #include "screens/profile/frontend/sign_in_providers.h"
 #include "screens/shared/profile/models/player_avatar_model.h"
 #include "services/account/auth/brask_account.h"
+#include "services/account/sdk/editor_tessel_wrapper.h"
 #include "services/game/platform/name_validation_service.h"
 #include "services/game/platform/system_status_service.h"
+#include "services/game/settings/client_config_service.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "services/telemetry_recorder.h"
 #include "states/i_application_state_service.h"
 #include "support/engine_fixture.h"
 #include "support/game/service_stand_ins.h"
@@ -45,8 +50,7 @@ using StepType = FTUEIntroStepData::StepTypeEnum;
 /// An account cache in memory, with the first session switched on, and a login that the test answers.
 class DeviceAccounts final : public SessionOnlyAuthService {
 public:
-    bool IsReady() const override { return true; }
-    bool IsFTUEEnabled() const override { return true; }
+    bool IsReady() const override { return Ready; }
     std::vector<Ref<BraskAccount>> Accounts() const override { return Cached; }
     Ref<BraskAccount> CreateBraskAccountLocally(const String& name, const String& faction) override {
         return Add(name, faction, false);
@@ -62,16 +66,23 @@ public:
     bool IsLoggedIntoHubline() const override { return SignedIn; }
     String GetActivePersonaId() const override { return "persona-2"; }
     void SetEmailAddress(String address) override { Email = std::move(address); }
+    String EmailAddress() const override { return Email; }
     void Logout() override { SignedIn = false; }
+    void ClearAccountCache() override { Cached.clear(); }
+    void ClearAuthConflict() override { ++ConflictsCleared; }
     Ref<StatusUpdateListener> AddKeymarkStatusUpdateListener(
         const TesselBridge_KeymarkService::StatusUpdateCallback& callback) override {
         StatusChanged = callback;
         return Make<StatusUpdateListener>();
     }
-    void LoginWithKivoAccount(LoginCallback onSuccess, Action, LoginCallback onNotActive, LoginErrorCallback) override {
+    void LoginWithKivoAccount(LoginCallback onSuccess, Action onMissing, LoginCallback onNotActive,
+                              LoginErrorCallback onError) override {
         OnSuccess = onSuccess;
+        OnMissing = onMissing;
         OnNotActive = onNotActive;
+        OnError = onError;
     }
+    bool IsFTUEEnabled() const override { return FirstSession; }
 
     Ref<BraskAccount> Add(const String& name, const String& faction, bool inFTUE) {
         auto account = Cached.emplace_back(Make<BraskAccount>());
@@ -85,8 +96,45 @@ public:
     bool SignedIn = false;
     String Email;
     TesselBridge_KeymarkService::StatusUpdateCallback StatusChanged;
+    bool FirstSession = true;
+    bool Ready = true;
+    int ConflictsCleared = 0;
     LoginCallback OnSuccess;
+    Action OnMissing;
     LoginCallback OnNotActive;
+    LoginErrorCallback OnError;
+};
+
+/// The SDK's sign-in by code, answered by the test.
+class HeldCodes final : public EditorTesselWrapper {
+public:
+    void RegisterEmail(const String& email, const String&, const String&, const String&,
+                       const Accounts::RequestCallback& callback) override {
+        Sent.push_back(email);
+        Registered = callback;
+    }
+    void LoginWithCode(const String&, const String& code, const Accounts::RequestCallback& callback) override {
+        Codes.push_back(code);
+        SignedIn = callback;
+    }
+    static Ref<TesselBridge_Error> Failure() {
+        return Make<TesselBridge_Error>(TesselBridge_Error::Code::UNKNOWN, "refused");
+    }
+
+    std::vector<String> Sent;
+    std::vector<String> Codes;
+    Accounts::RequestCallback Registered;
+    Accounts::RequestCallback SignedIn;
+};
+
+/// Fetches of the client configuration that the test ends.
+class PendingConfigFetches final : public IClientConfigService {
+public:
+    void RefreshClientConfig(Action callback) override { Waiting.push_back(std::move(callback)); }
+    bool HasValidData() const override { return true; }
+    void EnableTimer() override {}
+    void DisableTimer() override {}
+    std::vector<Action> Waiting;
 };
 
 /// Session requests that the test answers.
@@ -150,6 +198,7 @@ protected:
         m_services->Register<INavigationService>(m_navigation);
         m_services->Register<IAuthService>(m_auth);
         m_services->Register<ILoginService>(m_login);
+        m_services->Register<IClientConfigService>(m_configs);
         m_services->Register<IBackgroundDLCService>(m_downloads);
         m_services->Register<IFTUEAccountService>(m_firstSession);
         m_services->Register<ISystemStatusService>(Make<SystemStatusService>());
@@ -174,8 +223,13 @@ protected:
         // Completions hold their providers, which hold these services.
         m_login->Answer = nullptr;
         m_auth->OnSuccess = m_auth->OnNotActive = nullptr;
+        m_auth->OnMissing = nullptr;
+        m_auth->OnError = nullptr;
+        m_configs->Waiting.clear();
         m_auth->StatusChanged = nullptr;
+        if (const auto codes = m_auth->Wrapper.As<HeldCodes>()) codes->Registered = codes->SignedIn = nullptr;
         m_popups->Activated.clear();
+        m_popups->BannedOrSuspended = m_popups->Warned = nullptr;
         m_http->Sent.clear();
         for (const auto& provider : m_providers) provider->Dispose();
     }
@@ -218,6 +272,7 @@ protected:
     Ref<RecordingNavigation> m_navigation = Make<RecordingNavigation>();
     Ref<DeviceAccounts> m_auth = Make<DeviceAccounts>();
     Ref<PendingLogins> m_login = Make<PendingLogins>();
+    Ref<PendingConfigFetches> m_configs = Make<PendingConfigFetches>();
     Ref<NoDownloads> m_downloads = Make<NoDownloads>();
     Ref<FirstSessionAccounts> m_firstSession = Make<FirstSessionAccounts>();
     Ref<DefinitionDatabase> m_definitions = Make<DefinitionDatabase>();
@@ -425,6 +480,173 @@ TEST_F(FrontDoorProviders, AWarnedPlayerEntersTheGameOnce) {
     m_auth->OnSuccess(Make<LoginResponseData>());
     EXPECT_THAT(m_navigation->Requests, ElementsAre("enter_gamestate_loading"));
     EXPECT_TRUE(m_transitions->Open.IsEmpty());
+    ASSERT_TRUE(m_popups->Warned);
+    m_popups->Warned();
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("enter_gamestate_loading")) << "the warning read goes nowhere new";
+}
+
+// A banned or suspended player stays at the door; the loading screen goes once the notice is closed.
+TEST_F(FrontDoorProviders, ABannedPlayerStaysAtTheDoorOnceTheNoticeIsClosed) {
+    const auto splash = Open<SplashScreenUIDataProvider>();
+    m_actions->TriggerAction("Play");
+    m_auth->OnNotActive(Make<LoginResponseData>());
+    EXPECT_TRUE(m_transitions->Open.Contains(TransitionId::LOGIN_CHECK_KIVO_ACCOUNT_STATUS));
+    ASSERT_TRUE(m_popups->BannedOrSuspended);
+    m_popups->BannedOrSuspended();
+    EXPECT_TRUE(m_transitions->Open.IsEmpty());
+    EXPECT_THAT(m_navigation->Requests, IsEmpty());
+}
+
+// A player whom the server does not know goes on to the first session, or to a new profile without one, unless the
+// configuration fetched again then says the galaxy is closed; the loading screen stays up until the way is known.
+TEST_F(FrontDoorProviders, ThePlayerTheServerDoesNotKnowGoesOnByTheConfigurationFetchedAgain) {
+    const struct {
+        bool FirstSession;
+        bool Closed;
+        const char* Goes;
+    } cases[] = {{true, false, "enter_ftue_flow"},
+                 {false, false, "enter_profile_creation_flow"},
+                 {true, true, "maintenance_mode"}};
+    const auto splash = Open<SplashScreenUIDataProvider>();
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.Goes);
+        m_navigation->Requests.clear();
+        m_auth->FirstSession = each.FirstSession;
+        auto config = Make<ClientConfigData>();
+        config->GlobalServerMaintenanceModeEnabled = each.Closed;
+        BraskClientConfig::Instance().SetConfigFromServer(config);
+        m_actions->TriggerAction("Play");
+        ASSERT_TRUE(m_auth->OnMissing);
+        m_auth->OnMissing();
+        EXPECT_THAT(m_navigation->Requests, IsEmpty()) << "not before the configuration";
+        EXPECT_TRUE(m_transitions->Open.Contains(TransitionId::LOGIN_CHECK_KIVO_ACCOUNT_STATUS));
+        ASSERT_EQ(m_configs->Waiting.size(), 1u);
+        std::exchange(m_configs->Waiting, {}).at(0)();
+        EXPECT_THAT(m_navigation->Requests, ElementsAre(each.Goes));
+        EXPECT_TRUE(m_transitions->Open.IsEmpty());
+    }
+}
+
+// A login that fails says why, and the loading screen goes once the player has read it.
+TEST_F(FrontDoorProviders, AFailedLoginSaysWhyAndTheLoadingScreenGoesWhenItIsRead) {
+    const auto splash = Open<SplashScreenUIDataProvider>();
+    m_actions->TriggerAction("Play");
+    ASSERT_TRUE(m_auth->OnError);
+    m_auth->OnError("txt_general_error_title", "txt_err_session_creation");
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_general_error_title");
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_err_session_creation");
+    EXPECT_TRUE(m_transitions->Open.Contains(TransitionId::LOGIN_CHECK_KIVO_ACCOUNT_STATUS));
+    m_popups->Front().CloseAction();
+    EXPECT_TRUE(m_transitions->Open.IsEmpty());
+    EXPECT_THAT(m_navigation->Requests, IsEmpty());
+}
+
+// A device without accounts starts a new one as the picker opens, or, while its accounts are still being read, on the
+// first frame that they are known.
+TEST_F(FrontDoorProviders, ThePickerOfADeviceWithoutAccountsStartsANewOneOnceItKnows) {
+    Open<LoginMenuDataProvider>();
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("enter_ftue_flow"));
+
+    m_navigation->Requests.clear();
+    m_auth->Ready = false;
+    const auto picker = Open<LoginMenuDataProvider>();
+    UIDataProviderDispatcher::UpdateEvent().Raise();
+    EXPECT_THAT(m_navigation->Requests, IsEmpty()) << "not before the accounts are read";
+    m_auth->Ready = true;
+    m_auth->Add("ada", "Dominion", false);
+    UIDataProviderDispatcher::UpdateEvent().Raise();
+    EXPECT_EQ(Text(picker, "UserAccounts[0].Name"), "ada");
+    EXPECT_THAT(m_navigation->Requests, IsEmpty());
+}
+
+// An account still in the first session plays it on the device at once; a session the server refuses says why, and
+// lets the player pick again.
+TEST_F(FrontDoorProviders, TheFirstSessionsAccountPlaysWithoutTheServerAndARefusedSessionSaysWhy) {
+    m_auth->Add("FTUE", "Dominion", true);
+    m_auth->Add("ada", "Dominion", false);
+    const auto picker = Open<LoginMenuDataProvider>();
+    Raise(picker, "UserAccounts[0]", "Play");
+    EXPECT_THAT(m_login->Sent, IsEmpty());
+    EXPECT_EQ(m_firstSession->Current->Username, "FTUE");
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("advance"));
+    EXPECT_EQ(m_transitions->Open.ToVector(), std::vector{TransitionId::LOGIN_TO_GALAXY});
+
+    const auto again = Open<LoginMenuDataProvider>();
+    m_transitions->Open.Clear();
+    Raise(again, "UserAccounts[1]", "Play");
+    ASSERT_EQ(m_login->Sent.size(), 1u);
+    m_login->Answer("txt_general_error_title", "txt_err_create_duplicate_name");
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_err_create_duplicate_name");
+    EXPECT_TRUE(m_transitions->Open.Contains(TransitionId::LOGIN_CREATE_SESSION));
+    m_popups->Front().CloseAction();
+    EXPECT_TRUE(m_transitions->Open.IsEmpty());
+    Raise(again, "UserAccounts[1]", "Play");
+    EXPECT_EQ(m_login->Sent.size(), 2u) << "no longer busy";
+}
+
+// The code screen sends a code as it opens, saying so only when that fails, and again on request, saying that it
+// went; its sign-in may be sent once the privacy policy is ticked, and holds the screen until the answer.
+TEST_F(FrontDoorProviders, TheCodeScreenSendsACodeAtOnceAndOnRequestAndHoldsWhileItSignsIn) {
+    const auto codes = Make<HeldCodes>();
+    m_auth->Wrapper = codes;
+    m_auth->Email = "ada@example.com";
+    const auto screen = Open<KivoLoginOTPInputUIDataProvider>();
+    ASSERT_THAT(codes->Sent, ElementsAre("ada@example.com"));
+    codes->Registered(Json(), nullptr);
+    EXPECT_EQ(m_popups->Open.Count(), 0) << "the first code goes quietly";
+    m_actions->TriggerAction("RequestNewOTP");
+    codes->Registered(Json(), nullptr);
+    m_actions->TriggerAction("RequestNewOTP");
+    codes->Registered(Json(), HeldCodes::Failure());
+    ASSERT_EQ(m_popups->Open.Count(), 2);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_authentication_otpcodesent_title");
+    m_popups->Open.Remove(At(m_popups->Open.Keys(), 0));
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_authentication_otpsenderror_title");
+    m_popups->Open.Clear();
+
+    const auto submit = [&] { return m_actions->GetActionContext("SubmitOTP")->Context(); };
+    EXPECT_EQ(submit(), ActionContextValue::Invalid);
+    Raise(screen, "AcceptedKivoPrivacyPolicy", "Toggle");
+    EXPECT_EQ(submit(), ActionContextValue::Valid);
+    Raise(screen, "AcceptedKivoPrivacyPolicy", "Toggle");
+    EXPECT_EQ(submit(), ActionContextValue::Invalid);
+    Raise(screen, "KivoAccountOTP", "Set", {Value(String("123456"))});
+    EXPECT_TRUE(Flag(screen, "IsOTPValid"));
+    m_actions->TriggerAction("SubmitOTP");
+    m_actions->TriggerAction("SubmitOTP");
+    m_actions->TriggerAction("Back");
+    EXPECT_THAT(codes->Codes, ElementsAre("123456"));
+    EXPECT_THAT(m_navigation->Requests, IsEmpty()) << "held while it signs in";
+    codes->SignedIn(Json(), HeldCodes::Failure());
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_authentication_otpcodeinvalid_title");
+    m_actions->TriggerAction("Back");
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("enter_login_authentication"));
+}
+
+// An account that the server does not know yet is told to telemetry as a tentative game account when it is played;
+// one that it knows is not.
+TEST_F(FrontDoorProviders, PlayingAnAccountTheServerDoesNotKnowIsToldToTelemetryAsTentative) {
+    const auto heard = TelemetryRecorder::Start("account");
+    m_auth->Add("known", "Dominion", false)->BraskId = "p-17";
+    m_auth->Add("newcomer", "", false);
+    const auto picker = Open<LoginMenuDataProvider>();
+    Raise(picker, "UserAccounts[0]", "Play");
+    m_login->Answer(nullptr, nullptr);
+    EXPECT_THAT(heard->Types, IsEmpty());
+    Raise(picker, "UserAccounts[1]", "PlayDominion");
+    EXPECT_THAT(heard->Types, ElementsAre("tentative"));
+    EXPECT_THAT(heard->Statuses, ElementsAre(" success"));
+}
+
+// Clearing the device's caches leaves no account, and so starts a new one.
+TEST_F(FrontDoorProviders, ClearingTheCachesStartsANewAccount) {
+    m_auth->Add("ada", "Dominion", false);
+    Open<LoginMenuDataProvider>();
+    EXPECT_THAT(m_navigation->Requests, IsEmpty());
+    m_actions->TriggerAction("DebugClearCache");
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("enter_ftue_flow"));
 }
 
 TEST_F(FrontDoorProviders, TheAccountPickerPlaysByNameThenByPrefixElseStartsAnew) {
@@ -529,6 +751,27 @@ TEST_F(FrontDoorProviders, AnAddressCheckThatFailsLeadsToTheRefusalAndUnlocksThe
     EXPECT_THAT(m_navigation->Requests, ElementsAre("email_whitelist_failure"));
     m_actions->TriggerAction("CheckEmailWhitelist");
     EXPECT_EQ(m_http->Sent.size(), 1u) << "a screen that could not be left can check again";
+}
+
+// Outside the boot flow the sign-in's ways go out as navigation requests: an allowed address on to the code, the
+// refusal's back to the address, and going on without an account or leaving to the game.
+TEST_F(FrontDoorProviders, TheSignInsWaysGoOutAsRequestsOutsideTheBootFlow) {
+    const auto signIn = Open<LoginAuthenticationDataProvider>();
+    EXPECT_EQ(m_actions->GetActionContext("ContinueAsAnonymous")->Context(), ActionContextValue::Valid);
+    Raise(signIn, "KivoAccountEmail", "Set", {Value(String("ada@example.com"))});
+    m_actions->TriggerAction("CheckEmailWhitelist");
+    m_http->Answer(200, R"({"Allowed": true})");
+    EXPECT_EQ(m_auth->ConflictsCleared, 1);
+    signIn->Dispose();
+    const auto rejected = Open<LoginAuthenticationRejectedDataProvider>();
+    m_actions->TriggerAction("Back");
+    rejected->Dispose();
+    Open<LoginAuthenticationDataProvider>();
+    m_actions->TriggerAction("ContinueAsAnonymous");
+    m_actions->TriggerAction("ExitAuthMenu");
+    EXPECT_EQ(m_auth->ConflictsCleared, 2);
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("email_whitelist_success", "enter_login_authentication",
+                                                    "login_completed", "global_menu_close"));
 }
 
 TEST_F(FrontDoorProviders, AnOldAnswerDoesNotConfirmANewerAddress) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "app/application_manager.h"
 #include "components/messages/client_config.h"
 #include "components/messages/players.h"
 #include "core/date_time.h"
@@ -20,6 +21,7 @@
 #include "services/game/platform/url_manager_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/preferences/user_preference_service.h"
+#include "services/telemetry_recorder.h"
 #include "support/engine_fixture.h"
 #include "support/game/quiet_audio.h"
 #include "support/log_capture.h"
@@ -177,6 +179,18 @@ TEST_F(MoreMenu, UsageSharingIsAllowedOnlyByExactlyOne) {
     }
     sharing->HandleDataAction(UIDataKey("SettingsUsageSharing"), "Set", {Value(0)});
     EXPECT_FALSE(m_preferences->DisableUsageSharing()) << "the switch sends a single-precision number";
+}
+
+// Each change of the switch is told to telemetry; a move to the state it is in already is not.
+TEST_F(MoreMenu, EachChangeOfUsageSharingIsToldToTelemetryAndNoOtherMove) {
+    ApplicationManager::InitializeOnLoadBeforeScene();  // which the telemetry's senders step with
+    const auto heard = TelemetryRecorder::Start("settings");
+    const auto sharing = Open<UsageSharingMenuDataProvider>();
+    for (float value : {1.0f, 0.0f, 0.5f, 1.0f}) {
+        sharing->HandleDataAction(UIDataKey("SettingsUsageSharing"), "Set", {Value(value)});
+    }
+    EXPECT_THAT(heard->Types, ElementsAre("opt_out_tel", "opt_in_tel"));
+    EXPECT_THAT(heard->Statuses, ElementsAre("accepted", "accepted"));
 }
 
 TEST_F(MoreMenu, TheBuildLineNamesWhatIsKnownAndLeavesTheRestEmpty) {

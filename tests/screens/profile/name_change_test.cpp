@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
 
+#include "components/definitions/items.h"
 #include "components/messages/inventory.h"
 #include "components/messages/players.h"
+#include "foundation/time/time_provider.h"
 #include "processors/player/item_processors.h"
 #include "screens/profile/name_change_data_provider.h"
+#include "screens/shared/store/inventory_store_data.h"
+#include "screens/store/inventory_store_item_model.h"
 #include "screens/world/world_fixture.h"
 #include "server_api/requests/i_consumable_requests_service.h"
 #include "ui/binding/ui_action_registry.h"
@@ -98,6 +102,43 @@ TEST_F(NameChange, WithoutAnOfferedItemNothingIsSpentAndClosingGoesBack) {
 
     m_registry->TriggerAction("Close");
     EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("global_menu_back")) << "not opened from the inventory";
+}
+
+// Opened from the inventory on a name-change item, the name can be typed at once, and closing goes back to the
+// inventory as it was opened.
+TEST_F(NameChange, FromTheInventoryTheNameIsTypedAtOnceAndClosingGoesBackThere) {
+    m_screen->Dispose();
+    if (!m_services->TryGetServiceProvider<ITimeProvider>())
+        m_services->Register<ITimeProvider>(Make<LocalTimeProvider>());
+    auto consumable = Make<ConsumableData>();
+    consumable->Function = Make<FunctionalConsumableData>();
+    consumable->Function->Type = FunctionalConsumableType::NameChange;
+    auto transaction = Make<InventoryTransactionData>();
+    transaction->TransactionData = Make<TransactionData>();
+    transaction->TransactionData->itemModel =
+        Make<InventoryStoreItemModel>("Item", EntityId("stack"), 1, nullptr, nullptr, nullptr, nullptr, *m_services,
+                                      consumable, nullptr, RarityIdentifier());
+    transaction->OriginalIntent = Make<InventoryStoreData>();
+    m_screen = Make<PlayerProfileNameChangeDataProvider>();
+    m_screen->TransactionData = transaction;
+    m_screen->Initialize(*m_services);
+    EXPECT_TRUE(Flag(*Form(), "IsEditable"));
+
+    m_registry->TriggerAction("Close");
+    EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("open_inventory"));
+    EXPECT_EQ(m_navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>(),
+              transaction->OriginalIntent);
+}
+
+// The screen's items button opens the inventory on the offers of the name change.
+TEST_F(NameChange, TheItemsButtonOpensTheInventoryOnTheNameChangeOffers) {
+    m_registry->TriggerAction("OpenInventory");
+    EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("open_inventory"));
+    const auto store =
+        m_navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->Category, "category_misc");
+    EXPECT_THAT(store->Providers, testing::ElementsAre("player_name_change"));
 }
 
 }  // namespace

@@ -289,17 +289,23 @@ TEST_F(PlayerModels, TheNamesWithTheAlliancesTagFollowItsNameWhenTheAllianceIsKn
     EXPECT_EQ(Text(player, "Rank"), "Member");
 }
 
-/// Answers the alliance's summary at once, and its coalition's tree with the lead alliance "Aegis".
+/// Answers the alliance's summary at once, and its coalition's tree, which "ally" heads as "Aegis".
 class AnsweringCoalitions final : public AllianceRequestsStandIn {
 public:
     void GetAllianceSummary(const String&, AnswerCallback<AllianceSummaryData> callback) override {
-        callback(Alliance("ally", "Vanguard", "zed"));
+        ++Summaries;
+        auto alliance = Alliance("ally", "Vanguard", Leader);
+        alliance->Governorships = {Governorship(GovernorshipTypeEnum::Sector, "sec_aurelon")};
+        callback(alliance);
     }
     void GetCoalitionSupportTree(const String&, AnswerCallback<CoalitionTreeNodeData> callback, Action, bool) override {
         auto root = Make<CoalitionTreeNodeData>();
+        root->AllianceId = "ally";
         root->AllianceDisplayName = "Aegis";
         callback(root);
     }
+    String Leader = "zed";
+    int Summaries = 0;
 };
 
 TEST_F(PlayerModels, ACoalitionNamesThePlayerWithAndWithoutTheAllianceAndTheAllianceRoomsTitleStaysEmpty) {
@@ -325,6 +331,27 @@ TEST_F(PlayerModels, ACoalitionNamesThePlayerWithAndWithoutTheAllianceAndTheAlli
     ChangeSummary(entity, summary);
     EXPECT_FALSE(Flag(player, "IsUnderage"));
     EXPECT_EQ(Text(player, "ChatTitleAlliance"), "");
+}
+
+// The leader of the coalition's head alliance goes by the coalition's name in every room; the governed sector's name,
+// once found, is asked for again without a fetch.
+TEST_F(PlayerModels, ACoalitionsLeaderGoesByTheCoalitionsNameAndAFoundGovernedNameFetchesNothingMore) {
+    const auto alliances = m_services->Register<IAllianceRequestsService>(Make<AnsweringCoalitions>());
+    alliances->Leader = "bo";
+    Entities()->CreateEntity(EntityId("sec_aurelon"), m_database->TryGetDefinition("sec_aurelon"));
+    AddPlayer(EntityId("bo"), Summary("Bo", "ally"));
+    const auto proxy = m_shared->GetPlayerModelProxy("Bo", EntityId("bo"));
+    auto& player = *proxy->ReferencedModel().CastTo<PlayerModel>();
+    const int fetched = alliances->Summaries;
+    EXPECT_EQ(Text(player, "GovernedSectorName"), "txt_sec_aurelon_name");
+    EXPECT_EQ(Text(player, "GovernedSectorName"), "txt_sec_aurelon_name");
+    EXPECT_EQ(alliances->Summaries, fetched);
+
+    ASSERT_TRUE(player.TryGetModel<PrimitiveModel>("CoalitionAndPlayerName"));
+    EXPECT_TRUE(Flag(player, "IsCoalitionLeader") && Flag(player, "IsSectorGovernor"));
+    for (auto key : {"ChatTitleFaction", "ChatTitleCoalition", "ChatTitleCustom", "CoalitionDisplayName"})
+        EXPECT_EQ(Text(player, key), "<Aegis>") << key;
+    EXPECT_EQ(Text(player, "CoalitionAndPlayerName"), "<Aegis> [Vanguard] Bo");
 }
 
 TEST_F(PlayerModels, TheLocalPlayerIsAtItsMostApplicationsUntilItsOwnDataSaysOtherwise) {
@@ -454,9 +481,12 @@ TEST_F(PlayerModels, ResourcesMakeOneItemModelPerNameForThePlayersInventory) {
     EXPECT_EQ(resources.TryGetModel<ItemModel>("credits"), credits);
     EXPECT_EQ(resources.Count(), 1);
 
+    AddPlayer(EntityId("other"), Summary("Bo"))->AddData<PlayerInternalUpdateData>()->Inventory =
+        RuntimeEntityRef(EntityId("chest"));
     resources.SetPlayerId(EntityId("other"));
     EXPECT_TRUE(credits->IsDisposed());
     EXPECT_EQ(resources.Count(), 0);
+    EXPECT_EQ(resources.TryGetModel<ItemModel>("credits")->InventoryId(), EntityId("chest")) << "the new player's";
 }
 
 TEST_F(PlayerModels, BuffsFollowThePlayerOnceBoundById) {

@@ -1,20 +1,29 @@
 #include <gmock/gmock.h>
 
+#include "components/definitions/items.h"
 #include "components/instances/coalition_tree_node_data.h"
 #include "components/messages/coalitions.h"
+#include "components/messages/inventory.h"
+#include "components/messages/leaderboards.h"
 #include "components/messages/players.h"
+#include "components/messages/profiles.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
 #include "definitions/faction_config_provider_service.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/entity/entity_template.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "processors/player/item_processors.h"
+#include "screens/events/contribution_models.h"
 #include "screens/profile/avatar_change_data_provider.h"
-#include "screens/shared/profile/models/player_avatar_model.h"
 #include "screens/profile/player_profile_data_provider.h"
-#include "screens/shared/profile/shared_model_service.h"
 #include "screens/register_types.h"
+#include "screens/shared/profile/models/player_avatar_model.h"
+#include "screens/shared/profile/shared_model_service.h"
+#include "screens/shared/store/inventory_store_data.h"
+#include "server_api/requests/i_consumable_requests_service.h"
 #include "services/account/remote_player_info_service.h"
 #include "services/game/inventory/inventory_service.h"
 #include "services/game/player/local_player_service.h"
@@ -91,12 +100,17 @@ public:
     }
     void GetBraskIdsFromPersonaIds(const std::vector<String>&, PlayersCallback) override {}
     void GetBraskIdsByPersonaIds(const std::vector<String>&, PlayersByPersonaCallback) override {}
-    void RequestMetricsSummary(const String& id, MetricsCallback) override { Asked.push_back("metrics " + id); }
+    void RequestMetricsSummary(const String& id, MetricsCallback callback) override {
+        Asked.push_back("metrics " + id);
+        if (Metrics) callback(id, Metrics);
+    }
     void RequestPersonaIdFromPlayerId(const String& id, Delegate<void(const String&)> callback) override {
         callback("persona_" + id);
     }
 
     Ref<PlayerSummaryContentsData> Summary;
+    /// None by default: the metrics are then never answered.
+    Ref<PlayerMetricsSummaryData> Metrics;
     std::vector<String> Asked;
 };
 
@@ -113,6 +127,25 @@ public:
     }
 
     std::vector<String> Asked;
+};
+
+/// Keeps every use of an item, with its parameters, until the test answers it.
+class HeldUses final : public IConsumableRequestsService {
+public:
+    bool CanUseConsumable(const Ref<ConsumableData>&, ConsumableTargetEntityType, const EntityId&,
+                          const Map<String, String>&, String&) const override {
+        return true;
+    }
+    void UseConsumable(const String& item, ConsumableTargetEntityType, const String&,
+                       const Map<String, String>& parameters, int, Action success,
+                       Delegate<void(const String&)> error) override {
+        Uses.push_back(item + " " + parameters.GetOrDefault("avatar", ""));
+        Succeed.push_back(std::move(success));
+        Refuse.push_back(std::move(error));
+    }
+    std::vector<String> Uses;
+    std::vector<Action> Succeed;
+    std::vector<Delegate<void(const String&)>> Refuse;
 };
 
 class Profile : public EngineFixture {
@@ -234,6 +267,59 @@ TEST_F(Profile, OnlyThisScreensOwnRequestsForceTheFriendFlags) {
     EXPECT_THAT(m_friends->Listeners, IsEmpty());
 }
 
+// Withdrawing goes at once; removing a friend asks first, naming them.
+TEST_F(Profile, AnInvitationIsWithdrawnAtOnceAndAFriendRemovedOnlyAfterTheQuestion) {
+    const auto popups = m_services->Register<IUIPopupService>(Make<RecordingPopups>());
+    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_ui_friends_confirm_remove", "Remove {0}?"}, {"txt_ui_btn_friends_remove", "Remove friend"}});
+    m_friends->Friends.Add("corvid");
+    Open("corvid");
+    EXPECT_TRUE(Act("FriendsCancelInvite"));
+    EXPECT_TRUE(Flag("CanAddFriend"));
+    EXPECT_FALSE(Flag("HasOutgoingFriendInvite"));
+
+    EXPECT_TRUE(Act("DeleteFriend"));
+    ASSERT_EQ(popups->Open.Count(), 1);
+    EXPECT_EQ(popups->Front().Message.Text, "Remove Corvid?");
+    EXPECT_EQ(popups->Front().Title.Text, "Remove friend");
+    EXPECT_THAT(m_friends->Calls, ElementsAre("cancel persona_corvid")) << "nothing is removed before the answer";
+    popups->Press(0);
+    EXPECT_THAT(m_friends->Calls, ElementsAre("cancel persona_corvid", "delete persona_corvid"));
+    EXPECT_FALSE(Flag("IsFriend"));
+    EXPECT_TRUE(Flag("CanAddFriend"));
+}
+
+// A remote profile's contributions come with the player's metrics: the leadership event's own row takes the last
+// value of its kind, the others are listed, and each value is cut to a whole number toward zero.
+TEST_F(Profile, TheMetricsGiveTheContributionsCutTowardZeroAndTheLastOfTheLeadershipEvent) {
+    const auto contribution = [](EventContributionType type, double value) {
+        auto score = Make<EventSoloContributionData>();
+        score->EventContributionType = type;
+        score->EntityId = RuntimeEntityRef(EntityId("sec_aurelon"));
+        score->CurrentValue = value;
+        return score;
+    };
+    using enum EventContributionType;
+    m_players->Metrics = Make<PlayerMetricsSummaryData>();
+    m_players->Metrics->ContributionScores = {contribution(FLE, 7.5), contribution(SLE, -2.9), contribution(FLE, 2.9),
+                                              contribution(SCETotal, 40.99)};
+    Open("corvid");
+    const auto solo = [&] {
+        return m_profile->TryGetModel<ContributionEntryModel>(
+            *UIDataKey::CreateDataKey("PlayerProfile.SoloContribution"));
+    };
+    const auto entries = [&] {
+        const auto list = m_profile->TryGetModel<ListModelCollection>(
+            *UIDataKey::CreateDataKey("PlayerProfile.PlayerProfileContributionEntries"));
+        std::vector<int64_t> shown;
+        for (int i = 0; i < list->Count(); ++i)
+            shown.push_back(list->Item(i).CastTo<ContributionEntryModel>()->Contribution());
+        return shown;
+    };
+    EXPECT_EQ(solo()->Contribution(), 2);
+    EXPECT_THAT(entries(), ElementsAre(-2, 40));
+}
+
 TEST_F(Profile, AllianceScreensOpenOnTheShownPlayersAllianceAndNeedOne) {
     Open("corvid");
     EXPECT_TRUE(Act("ViewAlliance"));
@@ -284,6 +370,80 @@ TEST_F(Profile, TheAvatarScreenListsTheSidesAvatarsAndKeepsTheChoiceMarked) {
     screen->Dispose();
     m_registry->TriggerAction("Close");
     EXPECT_EQ(m_navigation->Requests.size(), 1u) << "a closed screen hears no more actions";
+}
+
+// Confirming spends the portrait item only on another portrait than the player's own; the screen closes either way,
+// and a refusal that comes later still reaches the player.
+TEST_F(Profile, TheAvatarScreenSpendsItsItemOnlyOnAnotherPortraitAndClosesEitherWay) {
+    m_services->EntityManager()->GetEntity(m_me)->Modify<PlayerSummaryData>()->Faction = "Dominion";
+    m_services->EntityManager()->Update();
+    const auto uses = m_services->Register<IConsumableRequestsService>(Make<HeldUses>());
+    const auto popups = m_services->Register<IUIPopupService>(Make<RecordingPopups>());
+    auto item = Make<EntityTemplate>("con_avatar_change");
+    auto definition = item->AddOrModify<ItemDefinitionData>();
+    definition->Consumable = Make<ConsumableData>();
+    definition->Consumable->Type = ConsumableType::Functional;
+    definition->Consumable->Function = Make<FunctionalConsumableData>();
+    definition->Consumable->Function->Type = FunctionalConsumableType::AvatarChange;
+    m_database->AddDefinition(item->Name(), item);
+    // The player holds one of it.
+    const auto entities = m_services->EntityManager();
+    entities->GetEntity(m_me)->AddData<PlayerInternalUpdateData>()->Inventory = RuntimeEntityRef(EntityId("bag"));
+    const auto inventory = Make<ItemInventoryProcessor>(*m_services);
+    inventory->Initialize();
+    entities->AddProcessor(inventory);
+    auto stack = Make<ItemStackData>();
+    stack->InventoryId = RuntimeEntityRef(EntityId("bag"));
+    stack->Count = 1;
+    entities->CreateEntity(EntityId("stack"), item, {stack});
+    entities->Update();
+    const auto open = [&] {
+        auto screen = Make<PlayerProfileChangeAvatarDataProvider>();
+        screen->Initialize(*m_services);
+        return screen;
+    };
+    const auto confirm = [](const Ref<PlayerProfileChangeAvatarDataProvider>& screen) {
+        return screen->HandleDataAction(UIDataKey("ChangeAvatar"), "Confirm");
+    };
+
+    auto screen = open();
+    ASSERT_TRUE(screen->TryGetModel<LongModel>(*UIDataKey::CreateDataKey("ChangeAvatar.ConsumableCount")));
+    EXPECT_TRUE(confirm(screen));
+    EXPECT_THAT(uses->Uses, IsEmpty()) << "the portrait the player has already";
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("global_menu_back"));
+    screen->Dispose();
+
+    screen = open();
+    const auto list =
+        screen->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey("ChangeAvatar.PlayerAvatarList"));
+    const auto second = list->GetAllModels(false)[1];
+    m_registry->TriggerAction("PickAvatar", {Value("PlayerAvatarList"), Value(second)});
+    EXPECT_TRUE(confirm(screen));
+    EXPECT_THAT(uses->Uses, ElementsAre("con_avatar_change " + second.As<PlayerAvatarModel>()->Template()->Name()));
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("global_menu_back", "global_menu_back")) << "without the answer";
+    const auto count = screen->TryGetModel<LongModel>(*UIDataKey::CreateDataKey("ChangeAvatar.ConsumableCount"));
+    EXPECT_EQ(count->Get(), 1);
+    EXPECT_EQ(screen->TryGetActionContext(UIDataKey("ChangeAvatar"), "Confirm")->Context(), ActionContextValue::Valid);
+    uses->Succeed.at(0)();
+    EXPECT_EQ(count->Get(), 0) << "the item spent";
+    EXPECT_EQ(screen->TryGetActionContext(UIDataKey("ChangeAvatar"), "Confirm")->Context(),
+              ActionContextValue::Invalid);
+    screen->Dispose();
+    uses->Refuse.at(0)("txt_consumable_not_owned_body");
+    ASSERT_EQ(popups->Open.Count(), 1);
+    EXPECT_EQ(popups->Front().Title.Text, "txt_err_invalid_avatar_title");
+    EXPECT_EQ(popups->Front().Message.Text, "txt_consumable_not_owned_body");
+
+    // Its items button opens the inventory on the offers of the portrait change.
+    screen = open();
+    m_registry->TriggerAction("OpenInventory");
+    EXPECT_EQ(m_navigation->Requests.back(), "open_inventory");
+    const auto store =
+        m_navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->Category, "category_misc");
+    EXPECT_THAT(store->Providers, ElementsAre("player_avatar_change"));
+    screen->Dispose();
 }
 
 }  // namespace

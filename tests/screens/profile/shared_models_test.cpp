@@ -7,6 +7,7 @@
 #include "screens/shared/profile/models/ui_custom_data_model.h"
 #include "services/game/player/local_player_service.h"
 #include "support/engine_fixture.h"
+#include "ui/binding/models/image_models.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
@@ -40,6 +41,28 @@ TEST_F(SharedModels, DisplayDataStartsLateAndFollowsFactionAndParameters) {
     EXPECT_FALSE(model->TryGetModel<StringModel>("Description")->DoesStringRequireLocalization());
     model->SetEmpty();
     EXPECT_EQ(model->DisplayName() + model->ImageData()->GetImageName(UIImageType::Small), "");
+    EXPECT_EQ(Make<UIDisplayDataModel>("Plain", fields)->DisplayName(), "txt_name:2") << "no services, no faction";
+}
+
+// A size the set lacks falls back to its default image only; a set given again as it stands is no change.
+TEST_F(SharedModels, AnImageFallsBackToTheDefaultAndAChangeIsANewSet) {
+    const auto set = [](UIImageType type, String image) {
+        auto data = Make<UIImageSetData>();
+        data->Images = {{type, std::move(image)}};
+        return data;
+    };
+    const auto smallOnly = set(UIImageType::Small, "tiny");
+    const auto model = UIDisplayDataImageModel::Create("Image", set(UIImageType::Default, "icon"));
+    int changes = 0;
+    model->PropertyChangedImmediate.Add([&](auto&) { ++changes; });
+    EXPECT_EQ(model->GetImageName(UIImageType::XSmall), "icon");
+    model->SetValues(smallOnly);
+    model->SetValues(smallOnly);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(model->GetImageName(UIImageType::Small) + "|" + model->GetImageName(UIImageType::Large), "tiny|");
+    model->ClearValues();
+    EXPECT_EQ(model->GetImageName(UIImageType::Small), "");
+    EXPECT_EQ(changes, 2);
 }
 
 TEST_F(SharedModels, TheStyleSetIsTheDisplayFieldsOwnAndFollowsThemBeforeAndAfterTheStart) {

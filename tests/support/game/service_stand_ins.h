@@ -121,7 +121,13 @@ public:
         QuitReasons.push_back(std::move(reason));
         return ++m_lastId;
     }
-    int ActivateBannedPlayerPopup(UILayerId, Ref<PlayerTOSStateData>, Action, Action) override { return INVALID_ID; }
+    /// Keeps the notice's two ways out, which the test takes.
+    int ActivateBannedPlayerPopup(UILayerId, Ref<PlayerTOSStateData>, Action onBannedOrSuspended,
+                                  Action onWarned) override {
+        BannedOrSuspended = std::move(onBannedOrSuspended);
+        Warned = std::move(onWarned);
+        return ++m_lastId;
+    }
     int ActivatePopup(const String&, UILayerId, Ref<BraskPopupInitializationDetails> details, PopupPosition) override {
         Activated.push_back(std::move(details));
         OpenPopups.Add(++m_lastId);
@@ -137,6 +143,8 @@ public:
     Set<int> OpenPopups;
     /// Why the question whether to quit was asked, each time.
     std::vector<String> QuitReasons;
+    Action BannedOrSuspended;
+    Action Warned;
     bool InTransition = false;
 
 private:
