@@ -228,13 +228,12 @@ TEST_F(FrontDoor, TheAgeTypedStaysBehindTheQuestionWhetherToLeave) {
     EXPECT_EQ(TesselUtil::Instance().GetPlayerAge(), 30);
 }
 
-TEST_F(FrontDoor, AnInvalidNameIsSaidAtTheFieldAndNeverSent) {
+TEST_F(FrontDoor, AnInvalidNameIsAdvisedAtTheFieldAndTheServersRefusalSaysWhy) {
     Start();
     FirstRun();
     Tap("DominionButton");
     Tap("PlayerAvatarSelectMenu/Card/Steps/NextButton");
     ASSERT_TRUE(AwaitWidget(NameField)) << Log();
-    m_server.ForgetReceived();
     const auto SaysInvalid = [] {
         const auto hint = Engine::SceneObject::Find("PlayerNameSelectMenu/Card/Invalid");
         return hint && hint->ActiveInHierarchy();
@@ -242,13 +241,15 @@ TEST_F(FrontDoor, AnInvalidNameIsSaidAtTheFieldAndNeverSent) {
     for (const char* invalid : {"ab", "Kestrel Two", "Kestrel!"}) {
         SCOPED_TRACE(invalid);
         TypeAndEnter(NameField, invalid);
+        EXPECT_TRUE(Await(SaysInvalid)) << "the rules' advice at the field";
+        m_server.ForgetReceived();
         Tap(Confirm);
-        EXPECT_TRUE(Await(SaysInvalid)) << "the inline error";
-        Step(30);
-        EXPECT_FALSE(CanSee(BoxOk)) << Text(BoxMessage);
+        ASSERT_TRUE(AwaitWidget(BoxOk)) << Log();
+        EXPECT_EQ(Text(BoxMessage), "That name does not fit the rules. Use 3 to 16 letters, digits or underscores.");
+        EXPECT_THAT(m_server.RequestPaths(), testing::Contains("/player/kivo")) << "the server decides";
+        Tap(BoxOk);
         EXPECT_TRUE(IsIn("base", "Name Select")) << StateOf("base");
     }
-    EXPECT_THAT(m_server.RequestPaths(), testing::Not(testing::Contains("/player/kivo"))) << "no player was asked for";
     TypeAndEnter(NameField, "Kestrel");
     EXPECT_TRUE(Await([&] { return !SaysInvalid(); }));
     Tap(Confirm);

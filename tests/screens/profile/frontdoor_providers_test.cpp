@@ -425,7 +425,7 @@ TEST_F(FrontDoorProviders, SuggestionsThatArriveWhileTheNameIsTypedLeaveItAlone)
     EXPECT_EQ(Text(profile, "ProfileCreation.Name"), "Kestrel");
 }
 
-TEST_F(FrontDoorProviders, AConfirmedNameIsCheckedAndOnlyAValidOneIsSent) {
+TEST_F(FrontDoorProviders, TheNameRulesOnlyAdviseAndAConfirmedNameIsSentAsItIs) {
     const auto profile = Open<ProfileCreationDataProvider>();
     for (const auto& [name, valid] :
          {std::pair{"Kestrel", true}, {"ab", false}, {"Thirteen_char", false}, {"a b c", false}}) {
@@ -434,12 +434,9 @@ TEST_F(FrontDoorProviders, AConfirmedNameIsCheckedAndOnlyAValidOneIsSent) {
         EXPECT_EQ(Text(profile, "ProfileCreation.Name"), name);
     }
     Raise(profile, "ProfileCreation", "Confirm");
-    EXPECT_TRUE(m_login->Sent.empty()) << "the server would only answer with a general error";
+    ASSERT_EQ(m_login->Sent.size(), 1u) << "the server decides, and says why it refuses";
+    EXPECT_EQ(m_login->Sent[0]->Username, "a b c");
     EXPECT_FALSE(Flag(profile, "ProfileCreation.IsDisplayNameValid"));
-    Raise(profile, "ProfileCreation.Name", "Set", {Value(String("Kestrel"))});
-    Raise(profile, "ProfileCreation", "Confirm");
-    ASSERT_EQ(m_login->Sent.size(), 1u);
-    EXPECT_EQ(m_login->Sent[0]->Username, "Kestrel");
 }
 
 TEST_F(FrontDoorProviders, ARefusedProfileKeepsTheFirstSessionAndReusesItsAccount) {

@@ -214,10 +214,8 @@ void ProfileCreationDataProvider::ChooseFaction(const char* faction) {
 }
 
 void ProfileCreationDataProvider::OnConfirm() {
-    // A name that the rules refuse is said at its field; the server would only answer with a general error.
-    const bool isValid = m_nameValidationService->IsPlayerNameValid(m_selectedDisplayName->AsString().View());
-    m_isValidDisplayName->SetValue(isValid);
-    if (!isValid || std::exchange(m_isCreatingSession, true)) return;
+    // The name rules only advise, at the field: the server decides, and says why it refuses a name.
+    if (std::exchange(m_isCreatingSession, true)) return;
     IServiceContext& services = Services();
     services.GetProvider<ITransitionCoordinatorService>()->RegisterLoadingScreenRequest(
         TransitionId::LOGIN_CREATE_SESSION);
