@@ -1,8 +1,10 @@
 #include "screens/shared/world/space_node_model.h"
 
 #include "components/definitions/shared.h"
+#include "components/messages/conflicts.h"
 #include "components/messages/player_base.h"
 #include "components/messages/stationed_fleets.h"
+#include "components/messages/times.h"
 #include "components/messages/unit_stacks.h"
 #include "components/runtime/scene_data.h"
 #include "screens/shared/world/space_node_fleet_summary_model.h"
@@ -215,6 +217,69 @@ TEST_F(SpaceNodeModels, RelocatingTheBaseRefreshesTheHomeFlagsAndTellsThePlanet)
     me->Modify<PlayerBaseUpdateData>();
     Entities()->Update();
     EXPECT_EQ(told, 1);
+}
+
+// A battle at a planet of a sector at war shows the points that it is worth, a side of them only while it is above
+// 0; in a sector at peace the points stay hidden and keep what they were.
+TEST_F(SpaceNodeModels, ABattleInASectorAtWarShowsThePointsThatItIsWorth) {
+    auto interval = Make<ScheduledIntervalData>();
+    interval->UniverseTimeStartDate = Make<NullableDateLongData>();
+    interval->UniverseTimeStartDate->MilliTime = -1;
+    interval->UniverseTimeEndDate = Make<NullableDateLongData>();
+    interval->UniverseTimeEndDate->MilliTime = 1'000'000;
+    auto atWar = Make<SectorSummaryData>();
+    atWar->ConflictSummary = Make<ConflictSummaryData>();
+    atWar->ConflictSummary->Active = true;
+    atWar->ConflictSummary->DefendingFaction = "Dominion";
+    atWar->ConflictSummary->ConflictSchedule = Make<ConflictDetailScheduleData>();
+    atWar->ConflictSummary->ConflictSchedule->ScheduledInterval = interval;
+    const auto sector = AddEntity("sec_aurelon", "sec_aurelon", {atWar});
+    auto summary = NodeIn("sec_aurelon");
+    summary->BattleActive = true;
+    const auto node = AddEntity("prime", "pln_aurelon_prime", {summary, Make<FleetsBattleSummaryData>()});
+    const auto planet = SharedNode<PlanetSpaceNodeModel>("prime");
+    const auto shown = [&] {
+        return fmt::format("{} {} {} {}", Flag(*planet, "ShowConflictPointsPerRound"),
+                           Text(*planet, "ConflictPointsPerRound").Str(), Flag(*planet, "ShowConflictPointsPerTotal"),
+                           Text(*planet, "ConflictPointsTotal").Str());
+    };
+    const struct {
+        int64_t PerRound, Total;
+        const char* Shown;
+    } cases[] = {{5, 40, "true 5 true 40"}, {0, -3, "false 0 false -3"}};
+    for (const auto& each : cases) {
+        auto battle = Make<FleetsBattleSummaryData>();
+        battle->ConflictPointsPerRound = each.PerRound;
+        battle->ConflictPointsTotal = each.Total;
+        Entities()->UpdateEntityData(*node, {battle});
+        Entities()->Update();
+        EXPECT_EQ(shown(), each.Shown);
+    }
+
+    Entities()->UpdateEntityData(*sector, {Make<SectorSummaryData>()});
+    auto battle = Make<FleetsBattleSummaryData>();
+    battle->ConflictPointsPerRound = 7;
+    Entities()->UpdateEntityData(*node, {battle});
+    Entities()->Update();
+    EXPECT_EQ(shown(), "false 0 false -3") << "a sector at peace";
+}
+
+// The model that shows a node is of the class for its kind of node, and the plain node's for any other entity.
+TEST_F(SpaceNodeModels, ANodeIsShownByTheModelOfItsKind) {
+    const struct {
+        const char* Template;
+        String Class;
+    } cases[] = {{"pln_aurelon_prime", TypeName<PlanetSpaceNodeModel>()},
+                 {"poi_asteroid_ferralloy", TypeName<AsteroidSpaceNodeModel>()},
+                 {"sec_aurelon", TypeName<SpaceNodeModel>()}};
+    for (const auto& each : cases) {
+        const auto entity = AddEntity(each.Template, each.Template, {NodeIn("sec_aurelon")});
+        const auto proxy = CreateEntityModellBasedOnNodeType(*m_services, "SpaceNode", entity->UniqueId(), entity);
+        EXPECT_EQ(proxy->Name(), "SpaceNode");
+        const auto& shown = *proxy->ReferencedModel();
+        EXPECT_EQ(TypeName(typeid(shown)), each.Class) << each.Template;
+        proxy->Dispose();
+    }
 }
 
 TEST_F(SpaceNodeModels, APlaceholderHasNoSides) {
