@@ -346,5 +346,49 @@ TEST_F(SpaceNodeModels, OccupationFollowsThePointsAndTheSectorsConflict) {
     EXPECT_FALSE(enabled->AsBool());
 }
 
+// The side that gains ground trends, with its strength; the rival's trend is the other side's. Where nobody gains,
+// neither trends and the strengths stay. A node that cannot be occupied never watches its sector, and a model that
+// moves to it stops watching the node and the sector that it showed before.
+TEST_F(SpaceNodeModels, TheSideThatGainsTrendsAndANodeThatCannotBeOccupiedLeavesItsSectorAlone) {
+    const auto trend = [](const char* faction, float intensity) {
+        auto data = Make<OccupationPointsTrendData>();
+        data->Faction = faction;
+        data->Intensity = intensity;
+        return data;
+    };
+    auto conflict = Make<SectorSummaryData>();
+    conflict->ConflictSummary = Make<ConflictSummaryData>();
+    AddEntity("sec_aurelon", "sec_aurelon", {conflict});
+    AddEntity("sec_velmora", "sec_velmora", {conflict});
+    auto summary = NodeIn("sec_aurelon");
+    summary->OccupationPointsTrend = trend("Dominion", 0.7f);
+    summary->RivalOccupationPointsTrend = trend("Insurgency", 0.2f);
+    const auto node = AddEntity("prime", "pln_aurelon_prime", {summary});
+    const auto occupation = Make<SpaceNodeOccupationModel>(*m_services, "OccupationStatus");
+    occupation->SetSpaceNodeEntity(node);
+    const auto side = [&](const char* name) {
+        const auto model = Child(*occupation, name);
+        return fmt::format("{} {}", Flag(*model, "Trending"), model->TryGetModel<FloatModel>("Intensity")->Get());
+    };
+    EXPECT_EQ(side("Ally"), "true 0.2") << "the local player is of the Insurgency";
+    EXPECT_EQ(side("Opposing"), "true 0.7");
+    auto still = NodeIn("sec_aurelon");
+    still->OccupationPointsTrend = trend("None", 0.0f);
+    Entities()->UpdateEntityData(*node, {still});
+    Entities()->Update();
+    EXPECT_EQ(side("Ally"), "false 0.2");
+    EXPECT_EQ(side("Opposing"), "false 0.7");
+    EXPECT_TRUE(Entities()->IsWatched(EntityId("sec_aurelon")));
+
+    const auto rock = AddEntity("rock", "poi_asteroid_ferralloy", {NodeIn("sec_velmora")});
+    occupation->SetSpaceNodeEntity(rock);
+    EXPECT_FALSE(Flag(*occupation, "Enabled"));
+    EXPECT_FALSE(Entities()->IsWatched(EntityId("sec_velmora"))) << "it cannot be occupied";
+    EXPECT_FALSE(Entities()->IsWatched(EntityId("sec_aurelon")) || Entities()->IsWatched(EntityId("prime")));
+    EXPECT_TRUE(Entities()->IsWatched(EntityId("rock")));
+    occupation->Dispose();
+    EXPECT_FALSE(Entities()->IsWatched(EntityId("rock")));
+}
+
 }  // namespace
 }  // namespace Brask
