@@ -90,6 +90,21 @@ TEST_F(MiningModels, AFieldHasAnEndOnlyWhileItIsMinedEmpty) {
     EXPECT_EQ(Text(*mining, "TimeToDeplete"), "4000") << "a fleet now mines it empty";
 }
 
+// Only an asteroid field is mined: a planet with a mining record leaves every key as it was made, and only a model
+// that loses its node starts again.
+TEST_F(MiningModels, ANodeThatIsNoAsteroidFieldShowsNoMining) {
+    auto summary = NodeIn("sec_aurelon");
+    summary->MiningActive = true;
+    AddEntity("prime", "pln_aurelon_prime", {summary, Mining(), Make<SelectedInstanceData>()});
+    const auto mining = Make<SpaceNodeMiningModel>(*m_services, "Mining");
+    mining->SetValue(RuntimeEntityRef(EntityId("prime")));
+    EXPECT_FALSE(Flag(*mining, "MiningExists"));
+    EXPECT_EQ(Text(*mining, "ResourceName") + "/" + Text(*mining, "TimeToDeplete"), "/0");
+    UIDataProviderDispatcher::UpdateEvent().Raise();
+    EXPECT_EQ(Text(*mining, "RemainingResourceAmount"), "0");
+    mining->Dispose();
+}
+
 // The drop table of the field's sector tier: each possible find with its chance, the first few apart from the rest,
 // and the caches by their share of the weights, each with its finds' chances.
 TEST_F(MiningModels, ASelectedFieldListsItsFindsAndItsCaches) {
