@@ -264,6 +264,35 @@ TEST_F(SpaceNodeModels, ABattleInASectorAtWarShowsThePointsThatItIsWorth) {
     EXPECT_EQ(shown(), "false 0 false -3") << "a sector at peace";
 }
 
+// The local player's fleets at the node are each a "Fleet", the rallies gathering there each named by their id, and
+// the alliance's fleets are counted.
+TEST_F(SpaceNodeModels, ANodeListsThePlayersFleetsAndTheRalliesGatheringThere) {
+    AddEntity("sec_aurelon", "sec_aurelon", {Make<SectorSummaryData>()});
+    const auto fleet = AddEntity("fleet1", "", {});
+    auto fleets = Make<SpaceNodeFleetsListData>();
+    fleets->StationedLocalPlayerFleets.Add(fleet);
+    fleets->StationedLocalPlayerAllianceFleetsCount = 3;
+    const auto node = AddEntity("prime", "pln_aurelon_prime", {NodeIn("sec_aurelon"), fleets});
+    for (const char* id : {"r1", "r2"}) {
+        auto rally = Make<RallySummaryData>();
+        rally->GatheringNodeId = RuntimeEntityRef(EntityId(std::string_view(id) == "r1" ? "prime" : "elsewhere"));
+        AddEntity(id, "", {rally});
+    }
+    const auto planet = SharedNode<PlanetSpaceNodeModel>("prime");
+    // The rallies are read again as the node changes.
+    node->Modify<SpaceNodeSummaryData>();
+    Entities()->Update();
+    const auto names = [&](const char* list) {
+        String all;
+        for (const auto& item : Child(*planet, list).CastTo<ListModelCollection>()->GetIndexedModels())
+            all += item->Name() + "=" + Text(*item.CastTo<ProxyModel>()->ReferencedModel(), "Id") + " ";
+        return all;
+    };
+    EXPECT_EQ(names("PlayerFleets"), "Fleet=fleet1 ");
+    EXPECT_EQ(names("Rallies"), "r1=r1 ");
+    EXPECT_EQ(planet->TryGetModel<IntModel>("AllianceMembersCount")->AsInt(), 3);
+}
+
 // The model that shows a node is of the class for its kind of node, and the plain node's for any other entity.
 TEST_F(SpaceNodeModels, ANodeIsShownByTheModelOfItsKind) {
     const struct {
