@@ -293,6 +293,27 @@ TEST_F(SpaceNodeModels, ANodeListsThePlayersFleetsAndTheRalliesGatheringThere) {
     EXPECT_EQ(planet->TryGetModel<IntModel>("AllianceMembersCount")->AsInt(), 3);
 }
 
+// "Goto" on a node asks first, naming the node and its sector; on a sector, naming the sector.
+TEST_F(SpaceNodeModels, GoingToANodeOrASectorAsksFirstNamingWhere) {
+    const auto popups = m_services->Register<IUIPopupService>(Make<RecordingPopups>());
+    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_sec_velmora_name", "Velmora"},
+         {"txt_pln_velmora_name", "Velmora Prime"},
+         {"txt_governance_goto_planet_confirm_title", "Go to {0} in {1}?"},
+         {"txt_governance_goto_sector_confirm_title", "Go to {0}?"}});
+    AddEntity("sec_velmora", "sec_velmora", {Make<SectorSummaryData>()});
+    AddEntity("velmora", "pln_velmora", {NodeIn("sec_velmora")});
+    const auto planet = SharedNode<PlanetSpaceNodeModel>("velmora");
+    EXPECT_TRUE(RaiseAction(planet, SpaceNodeModel::GOTO_ACTION));
+    ASSERT_EQ(popups->Open.Count(), 1);
+    EXPECT_EQ(popups->Front().Title.Text, "Go to Velmora Prime in Velmora?");
+    popups->Reset();
+
+    EXPECT_TRUE(RaiseAction(Child(*planet, "Sector"), SectorModel::GOTO_ACTION));
+    ASSERT_EQ(popups->Open.Count(), 1);
+    EXPECT_EQ(popups->Front().Title.Text, "Go to Velmora?");
+}
+
 // The model that shows a node is of the class for its kind of node, and the plain node's for any other entity.
 TEST_F(SpaceNodeModels, ANodeIsShownByTheModelOfItsKind) {
     const struct {
