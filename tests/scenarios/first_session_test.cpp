@@ -436,6 +436,16 @@ protected:
                     ->GetSectorByTemplate(insurgent ? "sec_tarnhollow" : "sec_aurelon")
                     ->GetSpaceNodeByTemplate(insurgent ? "poi_asteroid_polymerite" : "poi_asteroid_ferralloy");
             EXPECT_EQ(selected->UniqueId().Id(), asteroid->Id);
+            // Nobody mines the field yet: its card tells what is left in it, and no time at which it is mined out.
+            const std::string mining = "POIInspectMenu/Panel/Facts/Viewport/Rows/Mining/";
+            const auto shows = [&](const char* row) {
+                const auto object = Engine::SceneObject::Find(mining + row);
+                return object && object->ActiveInHierarchy();
+            };
+            EXPECT_TRUE(Await([&] { return shows("Remaining"); })) << "its mining facts";
+            Step(10);
+            EXPECT_FALSE(shows("Depletes"))
+                << "mined out in " << UiDriver::Find<Engine::CanvasText>(mining + "Depletes/Value")->Text().Str();
         } else if (task == "tsk_ftue_offline_07_05_sendFleet") {
             SendTheFleetFromTheView("ftue_mine_send_done");
         } else if (task == "tsk_ftue_offline_07_07_mining") {

@@ -4,7 +4,6 @@
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
 #include "components/runtime/fleet_data.h"
-#include "components/runtime/space_node_data.h"
 #include "contracts/services/i_shared_model_service.h"
 #include "foundation/binding/models/model_base.h"
 #include "foundation/binding/models/named_model_collection.h"
@@ -13,7 +12,7 @@
 #include "foundation/entity/entity_id.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity_ref.h"
-#include "services/game/world/space_node_data_service.h"
+#include "screens/shared/world/space_node_model.h"
 
 namespace Brask {
 namespace {
@@ -30,12 +29,9 @@ public:
         return entity && (entity->ContainsData<Components>() && ...);
     }
     Ref<ModelBase> CreateModel(IServiceContext& services, const EntityId& entityId) override {
-        return services.GetProvider<ISharedModelService>()->GetEntityModelProxy(
-            ModelClass(services, entityId), entityId, ProxyModel::Create(m_modelName));
+        return services.GetProvider<ISharedModelService>()->GetEntityModelProxy(m_modelName + "Model", entityId,
+                                                                                ProxyModel::Create(m_modelName));
     }
-
-protected:
-    virtual String ModelClass(IServiceContext&, const EntityId&) const { return m_modelName + "Model"; }
 
 private:
     String m_modelName;
@@ -45,24 +41,17 @@ using FleetWorldUiDataProvider = SharedEntityModelProvider<FleetSummaryData>;
 using FleetGroupWorldUiDataProvider = SharedEntityModelProvider<FleetGroupDisplayedSummaryData, FleetGroupSummaryData>;
 using SectorUIDataProvider = SharedEntityModelProvider<SectorSummaryData>;
 
-/// Chooses the model's class by the kind of node.
-class SpaceNodeDataProvider final : public SharedEntityModelProvider<SpaceNodeSummaryData> {
+/// Publishes the shared model of a space node, of the class for its kind of node.
+class SpaceNodeDataProvider final : public IEntitySpecificDataProvider {
 public:
-    SpaceNodeDataProvider() : SharedEntityModelProvider("SpaceNode") {}
-
-private:
-    String ModelClass(IServiceContext& services, const EntityId& entityId) const override {
-        using NodeType = SpaceNodeData::NodeTypeEnum;
-        const auto entity = services.EntityManager()->GetEntity(entityId);
-        const auto definition = entity ? entity->Current<SpaceNodeDefinitionData>() : nullptr;
-        const auto node =
-            definition ? services.GetProvider<ISpaceNodeDataService>()->GetSpaceNodeData(definition) : nullptr;
-        switch (node ? node->NodeType() : NodeType::None) {
-            case NodeType::Planet: return "PlanetSpaceNodeModel";
-            case NodeType::Asteroid: return "AsteroidSpaceNodeModel";
-            case NodeType::Conflict: return "ConflictSpaceNodeModel";
-            default: return "SpaceNodeModel";
-        }
+    String ModelName() const override { return "SpaceNode"; }
+    bool IsInterestedIn(IServiceContext& services, const RuntimeEntityRef& entityRef) override {
+        const auto entity = entityRef.Value(*services.EntityManager());
+        return entity && entity->ContainsData<SpaceNodeSummaryData>();
+    }
+    Ref<ModelBase> CreateModel(IServiceContext& services, const EntityId& entityId) override {
+        return CreateEntityModellBasedOnNodeType(services, ModelName(), entityId,
+                                                 services.EntityManager()->GetEntity(entityId));
     }
 };
 

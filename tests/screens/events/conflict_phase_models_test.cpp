@@ -328,6 +328,53 @@ TEST_F(ConflictModels, ThePlayersScoreIsTheirFactionsPhasesWonAndTheOpposingScor
     }
 }
 
+// A conflict that is planned but not begun is shown, counting down to its start and to its first phase's end; once it
+// is active with its first phase only announced, it prepares. The attackers' rate is its share of the sector's
+// greatest gain, or all of it where the sector can gain nothing. Its texts name the sector, and the instructions are
+// those of the player's side.
+TEST_F(ConflictModels, APlannedConflictCountsDownToItsStartAndTheAttackersRateIsAShareOfTheGreatestGain) {
+    auto conflict = Make<ConflictSummaryData>();
+    conflict->DefendingFaction = "Dominion";
+    conflict->ConflictSchedule = Make<ConflictDetailScheduleData>();
+    conflict->ConflictSchedule->ScheduledInterval = Interval(100'000, 900'000);
+    conflict->ConflictSchedule->MaximumPhases = 2;
+    conflict->ConflictSchedule->PhaseSchedules = {Schedule(0, {100}, {"pln_castellan"}, 100'000, 400'000),
+                                                  Schedule(1, {100}, {"pln_aurelon_prime"}, 500'000, 900'000)};
+    conflict->CurrentConflictPhaseSummary = Summary(false, 0, 0, 7.0f, 2.5f);
+    auto summary = Make<SectorSummaryData>();
+    summary->ConflictSummary = conflict;
+    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_sec_velmora_name", "Velmora"},
+         {"txt_conflict_name", "The battle for {0}"},
+         {"txt_conflict_instructions_dom", "Hold {0}"},
+         {"txt_conflict_instructions_cmw", "Occupy {0}"}});
+    m_time->Now = 50'000;
+    const auto sector = AddEntity("sec", "sec_velmora", {summary});
+    const auto model = Make<SectorConflictModel>(*m_services, "Conflict");
+    model->UpdateConflictData(sector);
+    EXPECT_TRUE(Flag(*model, "Exists"));
+    EXPECT_FALSE(Flag(*model, "Active") || Flag(*model, "IsConflictStartPrep"));
+    EXPECT_EQ(model->TryGetModel<LongModel>("NextStateChangeTime")->Get(), 100'000);
+    EXPECT_EQ(model->TryGetModel<LongModel>("NextPhaseEndTime")->Get(), 400'000);
+    const float greatest = model->TryGetModel<FloatModel>("MaxConflictPointRate")->Get();
+    ASSERT_GT(greatest, 0.0f);
+    EXPECT_FLOAT_EQ(model->TryGetModel<FloatModel>("ConflictPointRate")->Get(), 2.5f) << "the attackers' rate";
+    EXPECT_FLOAT_EQ(model->TryGetModel<FloatModel>("ConflictPointRatePercentage")->Get(), 2.5f / greatest);
+    EXPECT_EQ(Text(*model, "Name"), "The battle for Velmora");
+    EXPECT_EQ(Text(*Child(*model, "Instructions"), "Body"), "Occupy Velmora") << "the Insurgency's";
+
+    conflict->Active = true;
+    model->UpdateConflictData(sector);
+    EXPECT_TRUE(Flag(*model, "IsConflictStartPrep"));
+    EXPECT_EQ(Number(*model, "CurrentPhaseIndex"), 1);
+
+    const auto bare = AddEntity("bare", "", {summary});
+    model->UpdateConflictData(bare);
+    EXPECT_FLOAT_EQ(model->TryGetModel<FloatModel>("MaxConflictPointRate")->Get(), 0.0f);
+    EXPECT_FLOAT_EQ(model->TryGetModel<FloatModel>("ConflictPointRatePercentage")->Get(), 1.0f);
+    model->Dispose();
+}
+
 TEST_F(ConflictModels, TheSectorsConflictFollowsItsCurrentPhaseAndItsScoresGrowBetweenRecords) {
     auto conflict = Make<ConflictSummaryData>();
     conflict->MessageTimestamp = 1'000;

@@ -1,5 +1,6 @@
 #include "screens/shared/governance/current_governor_data_provider.h"
 
+#include "contracts/services/i_shared_model_service.h"
 #include "screens/governance/governance_fixture.h"
 #include "services/account/remote_player_info_service.h"
 
@@ -71,7 +72,11 @@ TEST_F(CurrentGovernor, AGovernorIsAskedForOnceAndNoGovernorIsToldEachTime) {
     EXPECT_TRUE(m_governor->TryGetModel<ModelBase>("Avatar"));
 
     // The governor leaves: the former alliance and player stay until another comes.
+    const auto player = m_governor->TryGetModel<ProxyModel>("Governor")->ReferencedModel();
+    EXPECT_NE(player,
+              m_services->GetProvider<ISharedModelService>()->GetEmptyPlayerModelProxy("Empty")->ReferencedModel());
     m_governor->Update(GovernedBy(""));
+    EXPECT_EQ(m_governor->TryGetModel<ProxyModel>("Governor")->ReferencedModel(), player);
     EXPECT_EQ(Text(*m_governor, "Name"), "");
     EXPECT_EQ(Text(*m_governor, "Alliance"), "al");
     EXPECT_FALSE(Flag(*m_governor, "LocalPlayerIsGovernor"));

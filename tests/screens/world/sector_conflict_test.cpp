@@ -62,6 +62,13 @@ TEST_F(SectorConflict, TheFirstUpdateAlreadyAllowsDeployingOnABeachheadAndLatePl
     EXPECT_TRUE(Flag(*castellan, "IsBeachhead"));
     EXPECT_TRUE(Flag(*castellan, "IsRemoteDeploymentAllowed")) << "attackers deploy on beachheads between phases";
     EXPECT_FALSE(Flag(*prime, "IsRemoteDeploymentAllowed"));
+
+    // A sector model that lets go of its sector takes the marks off its planets.
+    const auto own = Make<SectorModel>(*m_services, "Own");
+    own->SetValue(RuntimeEntityRef(EntityId("sec_aurelon")));
+    own->SetValue(RuntimeEntityRef::Empty);
+    EXPECT_FALSE(Flag(*castellan, "IsBeachhead") || Flag(*castellan, "IsRemoteDeploymentAllowed"));
+    own->Dispose();
 }
 
 TEST_F(SectorConflict, OnItsFirstUpdateTheConflictSeesItsOwnPhase) {

@@ -3,14 +3,74 @@
 #include "components/definitions/buffs.h"
 #include "components/definitions/galaxy.h"
 #include "components/messages/commanders.h"
+#include "components/messages/players.h"
 #include "screens/shared/fleet/buff_set_model.h"
 #include "screens/world/world_fixture.h"
+#include "services/account/remote_player_info_service.h"
+#include "services/game/guidance/triggerable_message_service.h"
+#include "services/game/world/active_sector_service.h"
 #include "support/raise_action.h"
 
 namespace Brask {
 namespace {
 
 using SectorModels = WorldModels;
+
+/// Keeps what it was told of sectors' conflicts.
+class HeardConflicts final : public ITriggerableMessageService {
+public:
+    void ShowPanel(const String&) override {}
+    void ClearCurrentMessage() override {}
+    void OnSectorEntered(const Ref<RuntimeEntity>&) override {}
+    void OnSectorLeft() override {}
+    void OnSectorConflictStart(const Ref<RuntimeEntity>& sector) override { Told.push_back("start " + Id(sector)); }
+    void OnSectorConflictEnd(const Ref<RuntimeEntity>& sector) override { Told.push_back("end " + Id(sector)); }
+
+    std::vector<String> Told;
+
+private:
+    static String Id(const Ref<RuntimeEntity>& sector) { return sector->UniqueId().Id(); }
+};
+
+/// The sector that the player looks at, and nothing else.
+class LookedAt final : public IActiveSectorService {
+public:
+    explicit LookedAt(EntityId sector) : m_sector(std::move(sector)) {}
+
+    const EntityId& SectorId() const override { return m_sector; }
+    const EntityId& SpaceNodeId() const override { return EntityId::Empty; }
+    void SetSpaceNodeId(EntityId) override {}
+    void EnterSectorMap(const EntityId&) override {}
+    void EnterGalaxyMap() override {}
+    void LeaveSectorMap() override {}
+    void LeaveGalaxyMap() override {}
+    bool IsAtGalaxyMap() const override { return false; }
+    Ref<RuntimeEntity> GetFleetTerminalSpaceNodeIfInSector() const override { return nullptr; }
+    Ref<RuntimeEntity> GetCapitalSpaceNode() const override { return nullptr; }
+
+private:
+    EntityId m_sector;
+};
+
+/// Keeps the summary requests, to answer them when the test says.
+class HeldSummaries final : public IRemotePlayerInfoService {
+public:
+    void RequestSummary(const String& playerId, SummaryCallback callback) override {
+        Asked.emplace_back(playerId, callback);
+    }
+    void GetBraskIdsFromPersonaIds(const std::vector<String>&, PlayersCallback) override {}
+    void GetBraskIdsByPersonaIds(const std::vector<String>&, PlayersByPersonaCallback) override {}
+    void RequestMetricsSummary(const String&, MetricsCallback) override {}
+    void RequestPersonaIdFromPlayerId(const String&, Delegate<void(const String&)>) override {}
+
+    void Answer(const String& name) {
+        auto summary = Make<PlayerSummaryContentsData>();
+        summary->DisplayName = name;
+        for (const auto& [id, callback] : std::exchange(Asked, {})) callback(id, summary);
+    }
+
+    std::vector<std::pair<String, SummaryCallback>> Asked;
+};
 
 TEST_F(SectorModels, KeysComeInTheirOrderWithTheirFirstValues) {
     auto sector = Make<SectorModel>(*m_services, "Sector");
@@ -90,6 +150,79 @@ TEST_F(SectorModels, ACapitalSectorShowsItsCapitalTitleAndCounts) {
     EXPECT_NE(sector->TryGetModel<UIDisplayDataModel>("TierDisplayData")->DisplayName(), "");
     // The sector is closed to the local player's faction.
     EXPECT_EQ(GotoContext(*sector), ActionContextValue::Invalid);
+}
+
+// A frontier sector's governor is named with the title of a sector's governor once their summary comes; until then,
+// and without a governor, the title stands alone. A sector whose type is not defined is neither core nor frontier, and
+// its governor keeps that title.
+TEST_F(SectorModels, TheGovernorIsNamedWithTheSectorsTitleOnceTheirSummaryComes) {
+    const auto summaries = m_services->Register<IRemotePlayerInfoService>(Make<HeldSummaries>());
+    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_title_steward", "Steward"}, {"txt_title_steward_with_player", "Steward {0}"}});
+    const auto governedBy = [](const char* governor) {
+        auto summary = Make<SectorSummaryData>();
+        summary->Governor = RuntimeEntityRef(EntityId(governor));
+        return summary;
+    };
+    const auto entity = AddEntity("sec_velmora", "sec_velmora", {governedBy("")});
+    const auto sector = SharedSector("sec_velmora");
+    EXPECT_TRUE(Flag(*sector, "IsFrontier"));
+    EXPECT_FALSE(Flag(*sector, "IsCore"));
+    EXPECT_EQ(Text(*sector, "GovernorNameAndTitle"), "Steward");
+
+    Entities()->UpdateEntityData(*entity, {governedBy("gov")});
+    Entities()->Update();
+    ASSERT_EQ(summaries->Asked.size(), 1u);
+    summaries->Answer("Ann");
+    EXPECT_EQ(Text(*sector, "GovernorNameAndTitle"), "Steward Ann");
+    summaries->Answer("");
+
+    m_database->TryGetDefinition("sec_velmora")->Current<SectorDefinitionData>()->SectorType = "no_such_type";
+    Entities()->UpdateEntityData(*entity, {governedBy("")});
+    Entities()->Update();
+    EXPECT_FALSE(Flag(*sector, "IsFrontier") || Flag(*sector, "IsCore"));
+    EXPECT_EQ(Text(*sector, "GovernorNameAndTitle"), "Steward");
+}
+
+// The conflict of the sector that the player looks at is told once as it starts and once as it ends; another
+// sector's is not told. Each point of interest of the phase under way is listed by its node.
+TEST_F(SectorModels, TheActiveSectorsConflictIsToldOnceAsItStartsAndOnceAsItEnds) {
+    const auto told = m_services->Register<ITriggerableMessageService>(Make<HeardConflicts>());
+    m_services->Register<IActiveSectorService>(Make<LookedAt>(EntityId("sec_aurelon")));
+    const auto atWar = [](bool active) {
+        auto summary = Make<SectorSummaryData>();
+        summary->ConflictSummary = Make<ConflictSummaryData>();
+        summary->ConflictSummary->Active = active;
+        auto phase = Make<ConflictPhaseSummaryData>();
+        for (const char* node : {"prime", "rock"}) {
+            auto poi = Make<ConflictPOISummaryData>();
+            poi->SpaceNode = RuntimeEntityRef(EntityId(node));
+            poi->OwnerFaction = "Dominion";
+            phase->PoiSummaries.push_back(poi);
+        }
+        summary->ConflictSummary->CurrentConflictPhaseSummary = phase;
+        return summary;
+    };
+    const auto here = AddEntity("sec_aurelon", "sec_aurelon", {atWar(false)});
+    AddEntity("sec_velmora", "sec_velmora", {atWar(true)});
+    const auto sector = SharedSector("sec_aurelon");
+    const auto other = Make<SectorModel>(*m_services, "Other");
+    other->SetValue(RuntimeEntityRef(EntityId("sec_velmora")));
+    EXPECT_EQ(told->Told, std::vector<String>()) << "another sector's conflict";
+    const auto nodes = sector->TryGetModel<ListModelCollection>("SpaceNodes");
+    ASSERT_EQ(nodes->Count(), 2);
+    EXPECT_EQ(nodes->Item(0)->Name() + " " + nodes->Item(1)->Name(), "prime rock");
+
+    for (int update = 0; update < 2; ++update) {
+        Entities()->UpdateEntityData(*here, {atWar(true)});
+        Entities()->Update();
+    }
+    EXPECT_EQ(told->Told, std::vector<String>{"start sec_aurelon"});
+    Entities()->UpdateEntityData(*here, {Make<SectorSummaryData>()});
+    Entities()->Update();
+    EXPECT_EQ(told->Told, (std::vector<String>{"start sec_aurelon", "end sec_aurelon"}));
+    EXPECT_EQ(nodes->Count(), 0);
+    other->Dispose();
 }
 
 TEST_F(SectorModels, LosingTheSectorResetsWhatItShowsButKeepsTheCapitalFlags) {

@@ -1,8 +1,10 @@
 #include "screens/shared/world/space_node_mining_model.h"
 
+#include "components/definitions/loot.h"
 #include "components/messages/progress.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/time/i_time_provider.h"
+#include "screens/base/rarity_service.h"
 #include "screens/world/world_fixture.h"
 #include "foundation/binding/ui_data_provider.h"
 
@@ -62,6 +64,74 @@ TEST_F(MiningModels, OnlyASelectedFieldShowsItsResourceAndCountsDownEachFrame) {
     UIDataProviderDispatcher::UpdateEvent().Raise();
     EXPECT_EQ(Text(*mining, "RemainingResourceAmount"), "0");
     EXPECT_FALSE(Flag(*mining, "HasResource"));
+}
+
+// "TimeToDeplete" is when the field is empty. A record that leaves resources in it, as one of a field that nobody mines
+// does, ends at its own time and empties nothing: the field then shows no end to count down to.
+TEST_F(MiningModels, AFieldHasAnEndOnlyWhileItIsMinedEmpty) {
+    auto summary = NodeIn("sec_aurelon");
+    summary->MiningActive = true;
+    auto idle = Mining();
+    idle->EndTime = idle->UpdatedTime;
+    idle->EndAmount = idle->UpdatedAmount;
+    const auto node = AddEntity("rock", "poi_asteroid_ferralloy", {summary, idle, Make<SelectedInstanceData>()});
+    const auto asteroid = m_shared->GetEntityModelProxy<AsteroidSpaceNodeModel>("Node", EntityId("rock"));
+    const auto mining = Child(*asteroid, "Mining");
+    m_clock->Now = 2000;
+    UIDataProviderDispatcher::UpdateEvent().Raise();
+    EXPECT_EQ(Text(*mining, "RemainingResourceAmount") + "/" + Text(*mining, "TimeToDeplete"), "101/0");
+    EXPECT_TRUE(Flag(*mining, "HasResource") && Flag(*mining, "MiningExists"));
+
+    auto mined = Mining();
+    mined->UpdatedTime = 2000;
+    mined->EndTime = 4000;
+    Entities()->UpdateEntityData(*node, {mined});
+    Entities()->Update();
+    EXPECT_EQ(Text(*mining, "TimeToDeplete"), "4000") << "a fleet now mines it empty";
+}
+
+// Only an asteroid field is mined: a planet with a mining record leaves every key as it was made, and only a model
+// that loses its node starts again.
+TEST_F(MiningModels, ANodeThatIsNoAsteroidFieldShowsNoMining) {
+    auto summary = NodeIn("sec_aurelon");
+    summary->MiningActive = true;
+    AddEntity("prime", "pln_aurelon_prime", {summary, Mining(), Make<SelectedInstanceData>()});
+    const auto mining = Make<SpaceNodeMiningModel>(*m_services, "Mining");
+    mining->SetValue(RuntimeEntityRef(EntityId("prime")));
+    EXPECT_FALSE(Flag(*mining, "MiningExists"));
+    EXPECT_EQ(Text(*mining, "ResourceName") + "/" + Text(*mining, "TimeToDeplete"), "/0");
+    UIDataProviderDispatcher::UpdateEvent().Raise();
+    EXPECT_EQ(Text(*mining, "RemainingResourceAmount"), "0");
+    mining->Dispose();
+}
+
+// The drop table of the field's sector tier: each possible find with its chance, the first few apart from the rest,
+// and the caches by their share of the weights, each with its finds' chances.
+TEST_F(MiningModels, ASelectedFieldListsItsFindsAndItsCaches) {
+    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_droptable_chance_label", "{0:0.#}%"}});
+    m_services->Register<IRarityService>(Make<RarityService>(*m_services))->Initialize();
+    AddEntity("sec_aurelon", "sec_aurelon", {});
+    AddEntity("rock", "poi_asteroid_ferralloy", {NodeIn("sec_aurelon"), Mining(), Make<SelectedInstanceData>()});
+    const auto asteroid = m_shared->GetEntityModelProxy<AsteroidSpaceNodeModel>("Node", EntityId("rock"));
+    const auto drops = Child(*asteroid, "Mining/MiningDrops");
+    EXPECT_EQ(Text(*drops, "MiningDropRate") + "/" + Text(*drops, "NumDrops"), "5000/2");
+    const auto chances = [&](std::string_view list) {
+        std::vector<String> texts;
+        for (const auto& item : Child(*drops, list).CastTo<ListModelCollection>()->GetIndexedModels())
+            texts.push_back(Text(*item, "Chance"));
+        return texts;
+    };
+    // Three shown, as the constants say; the fourth under "Expanded".
+    EXPECT_EQ(CountOf(chances("List")), 3);
+    EXPECT_EQ(CountOf(chances("Expanded/List")), 1);
+    EXPECT_TRUE(Flag(*Child(*drops, "Expanded"), "Exists"));
+    EXPECT_EQ(chances("Packs"), (std::vector<String>{"75%", "25%"}));
+    const auto salvage = Child(*drops, "Packs").CastTo<ListModelCollection>()->GetIndexedModels().at(0);
+    std::vector<String> finds;
+    for (const auto& entry : Child(*salvage, "List").CastTo<ListModelCollection>()->GetIndexedModels())
+        finds.push_back(Text(*entry, "Chance"));
+    EXPECT_EQ(finds, (std::vector<String>{"60%", "40%"}));
 }
 
 }  // namespace

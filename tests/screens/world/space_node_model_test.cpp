@@ -1,8 +1,10 @@
 #include "screens/shared/world/space_node_model.h"
 
 #include "components/definitions/shared.h"
+#include "components/messages/conflicts.h"
 #include "components/messages/player_base.h"
 #include "components/messages/stationed_fleets.h"
+#include "components/messages/times.h"
 #include "components/messages/unit_stacks.h"
 #include "components/runtime/scene_data.h"
 #include "screens/shared/world/space_node_fleet_summary_model.h"
@@ -217,6 +219,119 @@ TEST_F(SpaceNodeModels, RelocatingTheBaseRefreshesTheHomeFlagsAndTellsThePlanet)
     EXPECT_EQ(told, 1);
 }
 
+// A battle at a planet of a sector at war shows the points that it is worth, a side of them only while it is above
+// 0; in a sector at peace the points stay hidden and keep what they were.
+TEST_F(SpaceNodeModels, ABattleInASectorAtWarShowsThePointsThatItIsWorth) {
+    auto interval = Make<ScheduledIntervalData>();
+    interval->UniverseTimeStartDate = Make<NullableDateLongData>();
+    interval->UniverseTimeStartDate->MilliTime = -1;
+    interval->UniverseTimeEndDate = Make<NullableDateLongData>();
+    interval->UniverseTimeEndDate->MilliTime = 1'000'000;
+    auto atWar = Make<SectorSummaryData>();
+    atWar->ConflictSummary = Make<ConflictSummaryData>();
+    atWar->ConflictSummary->Active = true;
+    atWar->ConflictSummary->DefendingFaction = "Dominion";
+    atWar->ConflictSummary->ConflictSchedule = Make<ConflictDetailScheduleData>();
+    atWar->ConflictSummary->ConflictSchedule->ScheduledInterval = interval;
+    const auto sector = AddEntity("sec_aurelon", "sec_aurelon", {atWar});
+    auto summary = NodeIn("sec_aurelon");
+    summary->BattleActive = true;
+    const auto node = AddEntity("prime", "pln_aurelon_prime", {summary, Make<FleetsBattleSummaryData>()});
+    const auto planet = SharedNode<PlanetSpaceNodeModel>("prime");
+    const auto shown = [&] {
+        return fmt::format("{} {} {} {}", Flag(*planet, "ShowConflictPointsPerRound"),
+                           Text(*planet, "ConflictPointsPerRound").Str(), Flag(*planet, "ShowConflictPointsPerTotal"),
+                           Text(*planet, "ConflictPointsTotal").Str());
+    };
+    const struct {
+        int64_t PerRound, Total;
+        const char* Shown;
+    } cases[] = {{5, 40, "true 5 true 40"}, {0, -3, "false 0 false -3"}};
+    for (const auto& each : cases) {
+        auto battle = Make<FleetsBattleSummaryData>();
+        battle->ConflictPointsPerRound = each.PerRound;
+        battle->ConflictPointsTotal = each.Total;
+        Entities()->UpdateEntityData(*node, {battle});
+        Entities()->Update();
+        EXPECT_EQ(shown(), each.Shown);
+    }
+
+    Entities()->UpdateEntityData(*sector, {Make<SectorSummaryData>()});
+    auto battle = Make<FleetsBattleSummaryData>();
+    battle->ConflictPointsPerRound = 7;
+    Entities()->UpdateEntityData(*node, {battle});
+    Entities()->Update();
+    EXPECT_EQ(shown(), "false 0 false -3") << "a sector at peace";
+}
+
+// The local player's fleets at the node are each a "Fleet", the rallies gathering there each named by their id, and
+// the alliance's fleets are counted.
+TEST_F(SpaceNodeModels, ANodeListsThePlayersFleetsAndTheRalliesGatheringThere) {
+    AddEntity("sec_aurelon", "sec_aurelon", {Make<SectorSummaryData>()});
+    const auto fleet = AddEntity("fleet1", "", {});
+    auto fleets = Make<SpaceNodeFleetsListData>();
+    fleets->StationedLocalPlayerFleets.Add(fleet);
+    fleets->StationedLocalPlayerAllianceFleetsCount = 3;
+    const auto node = AddEntity("prime", "pln_aurelon_prime", {NodeIn("sec_aurelon"), fleets});
+    for (const char* id : {"r1", "r2"}) {
+        auto rally = Make<RallySummaryData>();
+        rally->GatheringNodeId = RuntimeEntityRef(EntityId(std::string_view(id) == "r1" ? "prime" : "elsewhere"));
+        AddEntity(id, "", {rally});
+    }
+    const auto planet = SharedNode<PlanetSpaceNodeModel>("prime");
+    // The rallies are read again as the node changes.
+    node->Modify<SpaceNodeSummaryData>();
+    Entities()->Update();
+    const auto names = [&](const char* list) {
+        String all;
+        for (const auto& item : Child(*planet, list).CastTo<ListModelCollection>()->GetIndexedModels())
+            all += item->Name() + "=" + Text(*item.CastTo<ProxyModel>()->ReferencedModel(), "Id") + " ";
+        return all;
+    };
+    EXPECT_EQ(names("PlayerFleets"), "Fleet=fleet1 ");
+    EXPECT_EQ(names("Rallies"), "r1=r1 ");
+    EXPECT_EQ(planet->TryGetModel<IntModel>("AllianceMembersCount")->AsInt(), 3);
+}
+
+// "Goto" on a node asks first, naming the node and its sector; on a sector, naming the sector.
+TEST_F(SpaceNodeModels, GoingToANodeOrASectorAsksFirstNamingWhere) {
+    const auto popups = m_services->Register<IUIPopupService>(Make<RecordingPopups>());
+    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_sec_velmora_name", "Velmora"},
+         {"txt_pln_velmora_name", "Velmora Prime"},
+         {"txt_governance_goto_planet_confirm_title", "Go to {0} in {1}?"},
+         {"txt_governance_goto_sector_confirm_title", "Go to {0}?"}});
+    AddEntity("sec_velmora", "sec_velmora", {Make<SectorSummaryData>()});
+    AddEntity("velmora", "pln_velmora", {NodeIn("sec_velmora")});
+    const auto planet = SharedNode<PlanetSpaceNodeModel>("velmora");
+    EXPECT_TRUE(RaiseAction(planet, SpaceNodeModel::GOTO_ACTION));
+    ASSERT_EQ(popups->Open.Count(), 1);
+    EXPECT_EQ(popups->Front().Title.Text, "Go to Velmora Prime in Velmora?");
+    popups->Reset();
+
+    EXPECT_TRUE(RaiseAction(Child(*planet, "Sector"), SectorModel::GOTO_ACTION));
+    ASSERT_EQ(popups->Open.Count(), 1);
+    EXPECT_EQ(popups->Front().Title.Text, "Go to Velmora?");
+}
+
+// The model that shows a node is of the class for its kind of node, and the plain node's for any other entity.
+TEST_F(SpaceNodeModels, ANodeIsShownByTheModelOfItsKind) {
+    const struct {
+        const char* Template;
+        String Class;
+    } cases[] = {{"pln_aurelon_prime", TypeName<PlanetSpaceNodeModel>()},
+                 {"poi_asteroid_ferralloy", TypeName<AsteroidSpaceNodeModel>()},
+                 {"sec_aurelon", TypeName<SpaceNodeModel>()}};
+    for (const auto& each : cases) {
+        const auto entity = AddEntity(each.Template, each.Template, {NodeIn("sec_aurelon")});
+        const auto proxy = CreateEntityModellBasedOnNodeType(*m_services, "SpaceNode", entity->UniqueId(), entity);
+        EXPECT_EQ(proxy->Name(), "SpaceNode");
+        const auto& shown = *proxy->ReferencedModel();
+        EXPECT_EQ(TypeName(typeid(shown)), each.Class) << each.Template;
+        proxy->Dispose();
+    }
+}
+
 TEST_F(SpaceNodeModels, APlaceholderHasNoSides) {
     const auto empty = SharedNode<PlanetSpaceNodeModel>("");
     EXPECT_TRUE(empty->IsPlaceholder());
@@ -279,6 +394,50 @@ TEST_F(SpaceNodeModels, OccupationFollowsThePointsAndTheSectorsConflict) {
     sector->Modify<SectorSummaryData>()->ConflictSummary->Active = true;
     Entities()->Update();
     EXPECT_FALSE(enabled->AsBool());
+}
+
+// The side that gains ground trends, with its strength; the rival's trend is the other side's. Where nobody gains,
+// neither trends and the strengths stay. A node that cannot be occupied never watches its sector, and a model that
+// moves to it stops watching the node and the sector that it showed before.
+TEST_F(SpaceNodeModels, TheSideThatGainsTrendsAndANodeThatCannotBeOccupiedLeavesItsSectorAlone) {
+    const auto trend = [](const char* faction, float intensity) {
+        auto data = Make<OccupationPointsTrendData>();
+        data->Faction = faction;
+        data->Intensity = intensity;
+        return data;
+    };
+    auto conflict = Make<SectorSummaryData>();
+    conflict->ConflictSummary = Make<ConflictSummaryData>();
+    AddEntity("sec_aurelon", "sec_aurelon", {conflict});
+    AddEntity("sec_velmora", "sec_velmora", {conflict});
+    auto summary = NodeIn("sec_aurelon");
+    summary->OccupationPointsTrend = trend("Dominion", 0.7f);
+    summary->RivalOccupationPointsTrend = trend("Insurgency", 0.2f);
+    const auto node = AddEntity("prime", "pln_aurelon_prime", {summary});
+    const auto occupation = Make<SpaceNodeOccupationModel>(*m_services, "OccupationStatus");
+    occupation->SetSpaceNodeEntity(node);
+    const auto side = [&](const char* name) {
+        const auto model = Child(*occupation, name);
+        return fmt::format("{} {}", Flag(*model, "Trending"), model->TryGetModel<FloatModel>("Intensity")->Get());
+    };
+    EXPECT_EQ(side("Ally"), "true 0.2") << "the local player is of the Insurgency";
+    EXPECT_EQ(side("Opposing"), "true 0.7");
+    auto still = NodeIn("sec_aurelon");
+    still->OccupationPointsTrend = trend("None", 0.0f);
+    Entities()->UpdateEntityData(*node, {still});
+    Entities()->Update();
+    EXPECT_EQ(side("Ally"), "false 0.2");
+    EXPECT_EQ(side("Opposing"), "false 0.7");
+    EXPECT_TRUE(Entities()->IsWatched(EntityId("sec_aurelon")));
+
+    const auto rock = AddEntity("rock", "poi_asteroid_ferralloy", {NodeIn("sec_velmora")});
+    occupation->SetSpaceNodeEntity(rock);
+    EXPECT_FALSE(Flag(*occupation, "Enabled"));
+    EXPECT_FALSE(Entities()->IsWatched(EntityId("sec_velmora"))) << "it cannot be occupied";
+    EXPECT_FALSE(Entities()->IsWatched(EntityId("sec_aurelon")) || Entities()->IsWatched(EntityId("prime")));
+    EXPECT_TRUE(Entities()->IsWatched(EntityId("rock")));
+    occupation->Dispose();
+    EXPECT_FALSE(Entities()->IsWatched(EntityId("rock")));
 }
 
 }  // namespace

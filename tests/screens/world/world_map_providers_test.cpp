@@ -211,6 +211,13 @@ TEST_F(WorldMapProviders, TheActiveSectorListsItsOccupiableNodesInOrder) {
     ASSERT_EQ(list->Count(), 2);
     EXPECT_EQ(list->Item(1).CastTo<SpaceNodeFactionModel>()->EntityRef().EntityId(), EntityId("castellan"));
     EXPECT_TRUE(Entities()->IsWatched(EntityId("castellan")));
+    // A node that leaves the sector's list takes its row along; the others keep theirs.
+    AddEntity("third", "pln_castellan", {NodeIn("sec_aurelon")});
+    Entities()->QueueDestroy(EntityId("castellan"));
+    Entities()->Update();
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->Item(0).CastTo<SpaceNodeFactionModel>()->EntityRef().EntityId(), EntityId("prime"));
+    EXPECT_EQ(list->Item(1).CastTo<SpaceNodeFactionModel>()->EntityRef().EntityId(), EntityId("third"));
 
     provider->Dispose();
     EXPECT_EQ(Entities()->Processors().size(), before);

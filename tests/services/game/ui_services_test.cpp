@@ -567,6 +567,45 @@ TEST_F(UiServicesTest, AnEntityHasItsModelsWhileAnyWidgetRefersToIt) {
     shared->Reset();
 }
 
+/// Has a model for every entity: a text of its id.
+class EveryEntitysTag final : public IEntitySpecificDataProvider {
+public:
+    String ModelName() const override { return "Tag"; }
+    Ref<ModelBase> CreateModel(IServiceContext&, const EntityId& entityId) override {
+        return Make<StringModel>("Tag", entityId.Id());
+    }
+    bool IsInterestedIn(IServiceContext&, const RuntimeEntityRef&) override { return true; }
+};
+
+// Each provider is asked about an entity when its id comes, and a provider added later about every entity shown; one
+// that is taken away takes its models from every entity. An entity that gains a sector's summary afterwards still has
+// no "Sector": interest is asked only then.
+TEST_F(UiServicesTest, AProviderIsAskedOfEachEntityAsItComesAndTakesItsModelsAsItGoes) {
+    ModelFactories<>::Add("SectorModel",
+                          [](IServiceContext& services, String name) { return Make<EntityModel>(services, name); });
+    const auto shared = Services->Register<ISharedModelService>(Make<SharedModelService>(nullptr, *Services));
+    const auto service = Make<EntitySpecificUiDataProviderService>(*Services);
+    Entities()->CreateEntity(EntityId("home"))->AddData<SectorSummaryData>();
+    const auto rock = Entities()->CreateEntity(EntityId("rock"));
+    for (const char* id : {"home", "rock"}) service->AddEntityId(EntityId(id));
+    EXPECT_TRUE(Providers->TryGetModel<EntityModel>(Key("home.Sector")));
+    EXPECT_FALSE(Providers->TryGetModel<ModelBase>(Key("rock.Sector"))) << "no sector's summary";
+    rock->AddData<SectorSummaryData>();
+    Entities()->Update();
+    EXPECT_FALSE(Providers->TryGetModel<ModelBase>(Key("rock.Sector"))) << "asked when the id came, not since";
+
+    const auto tags = Make<EveryEntitysTag>();
+    service->AddDataProvider(tags);
+    EXPECT_EQ(Providers->TryGetModel<PrimitiveModel>(Key("home.Tag"))->AsString(), "home");
+    EXPECT_EQ(Providers->TryGetModel<PrimitiveModel>(Key("rock.Tag"))->AsString(), "rock");
+    service->RemoveDataProvider(tags);
+    EXPECT_FALSE(Providers->TryGetModel<ModelBase>(Key("home.Tag")));
+    EXPECT_FALSE(Providers->TryGetModel<ModelBase>(Key("rock.Tag")));
+    EXPECT_TRUE(Providers->TryGetModel<EntityModel>(Key("home.Sector"))) << "the others' models stay";
+    for (const char* id : {"home", "rock"}) service->RemoveEntityId(EntityId(id));
+    shared->Reset();
+}
+
 // A world object's container takes its entity's id as its key and keeps that entity's models published while it
 // shows it; two objects that show one entity share them until both are gone.
 TEST_F(UiServicesTest, AnEntitysObjectBindsUnderItsIdAndKeepsItsModelsWhileItShowsIt) {

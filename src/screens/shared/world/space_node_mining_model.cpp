@@ -73,11 +73,17 @@ void SpaceNodeMiningModel::ResetModels() {
     m_timeToDepleteModel->SetValue(0);
 }
 
+int64_t SpaceNodeMiningModel::DepletionTime(const MiningActivityDetailData& mining) {
+    // An activity that ends with resources left, as one that nobody mines does, never empties the field: its end is
+    // only the time of the record.
+    return mining.EndAmount <= 0 ? mining.EndTime : 0;
+}
+
 void SpaceNodeMiningModel::ShowRemaining(const MiningActivityDetailData& mining) {
     const auto remaining = RemainingAmount(mining, Services->GetProvider<ITimeProvider>()->NowMillis());
     m_hasResourceModel->SetValue(remaining > 0);
     m_remainingResourceAmountModel->SetValue(remaining);
-    m_timeToDepleteModel->SetValue(mining.EndTime);
+    m_timeToDepleteModel->SetValue(DepletionTime(mining));
 }
 
 void SpaceNodeMiningModel::UpdateInternalModels() {

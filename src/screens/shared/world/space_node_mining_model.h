@@ -21,6 +21,8 @@ public:
     void WatchedEntityModified(const Ref<RuntimeEntity>& entity) override;
     /// The amount left at `nowMillis` by the activity's own rule, halves to even.
     static int64_t RemainingAmount(const MiningActivityDetailData& mining, int64_t nowMillis);
+    /// When the activity leaves the field empty, or 0 when it leaves resources in it.
+    static int64_t DepletionTime(const MiningActivityDetailData& mining);
 
     Ref<EntityTemplate> GetMiningDropTable(const Ref<SpaceNodeData>& spaceNodeData) const;
     Ref<EntityTemplate> GetMiningDropTable(const Ref<SectorDefinitionData>& sectorDefinition) const;

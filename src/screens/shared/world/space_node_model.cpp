@@ -343,12 +343,16 @@ void PlanetSpaceNodeModel::UpdateInternalModels() {
                                         deployment->RemoteDeployment->SpaceNode.EntityId() == node->UniqueId());
 }
 
-String SpaceNodeModelClass(IServiceContext& services, const Ref<RuntimeEntity>& entity) {
-    using NodeType = SpaceNodeData::NodeTypeEnum;
+SpaceNodeTemplateData::NodeTypeEnum GetNodeTypeFromEntity(IServiceContext& services, const Ref<RuntimeEntity>& entity) {
     const auto definition = DataOf<SpaceNodeDefinitionData>(entity);
     const auto node =
         definition ? services.GetProvider<ISpaceNodeDataService>()->GetSpaceNodeData(definition) : nullptr;
-    switch (node ? node->NodeType() : NodeType::None) {
+    return node ? node->NodeType() : SpaceNodeTemplateData::NodeTypeEnum::None;
+}
+
+String SpaceNodeModelClass(IServiceContext& services, const Ref<RuntimeEntity>& entity) {
+    using NodeType = SpaceNodeTemplateData::NodeTypeEnum;
+    switch (GetNodeTypeFromEntity(services, entity)) {
         case NodeType::Planet: return TypeName<PlanetSpaceNodeModel>();
         case NodeType::Asteroid: return TypeName<AsteroidSpaceNodeModel>();
         case NodeType::Conflict: return TypeName<ConflictSpaceNodeModel>();
