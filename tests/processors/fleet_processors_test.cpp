@@ -1,5 +1,7 @@
 
 #include "components/definitions/shared.h"
+#include "components/definitions/space_nodes.h"
+#include "components/definitions/units.h"
 #include "components/instances/fleet_strength.h"
 #include "components/instances/sector_position_data.h"
 #include "components/messages/fleets.h"
@@ -229,6 +231,159 @@ TEST_F(FleetProcessorsTest, ALoggedDepartureIsSubtractedFromTheSummaryThatCovers
     EXPECT_EQ(displayedAfter(100), 30);
     EXPECT_EQ(displayedAfter(200), 20);
     EXPECT_EQ(displayedAfter(300), 30);
+}
+
+// A fleet of the player's or of their alliance that sets out is logged on the node it left, in the direction bucket of
+// its travel by the node's grouping settings; a foreign fleet, one without a summary, and a node without settings log
+// nothing.
+TEST_F(FleetProcessorsTest, AFriendlyFleetThatSetsOutIsLoggedOnTheNodeItLeft) {
+    Define("grouping", {With<FleetGroupingSettingsData>([](auto& d) { d.DirectionSegments = 4; })});
+    Define("grouped", {With<SpaceNodeTemplateData>([](auto& d) { d.OutgoingFleetGroupingSettings = "grouping"; })});
+    Define("ungrouped", {Make<SpaceNodeTemplateData>()});
+    const auto node = [&](const char* id, const char* nodeTemplate) {
+        return Push(id, {With<SpaceNodeDefinitionData>([&](auto& d) { d.SpaceNodeTemplate = nodeTemplate; })});
+    };
+    const auto origin = node("origin", "grouped"), plain = node("plain", "ungrouped");
+    Start<FleetDepartureProcessor>();
+    const auto from = [](const char* id, int64_t time, float x, float y) {
+        auto key = Key(time, "A", x);
+        key->Position->Position = {x, y};
+        key->Position->Node = RefTo(id);
+        return key;
+    };
+    const auto ownership = [](bool mine, bool ally) {
+        return With<PlayerOwnershipData>([&](auto& d) {
+            d.BelongsToLocalPlayer = mine;
+            d.BelongsToLocalPlayerAlliance = ally;
+        });
+    };
+    // Up and to the left of the node: the second of four quarters.
+    Push("mine", {OwnedBy("me"), ownership(true, false), Path({from("origin", 500, 0, 0), Key(900, "A", -10)})});
+    Push("ally", {OwnedBy("ally"), ownership(false, true),
+                  Path({from("origin", 700, 0, 0), from("waypoint", 800, -1, 5), Key(900, "A", 10)})});
+    Push("theirs", {OwnedBy("other"), ownership(false, false), Path({from("origin", 600, 0, 0), Key(900, "A", 1)})});
+    Push("unsummed", {ownership(true, false), Path({from("origin", 650, 0, 0), Key(900, "A", 1)})});
+    Push("elsewhere", {OwnedBy("me"), ownership(true, false), Path({from("plain", 650, 0, 0), Key(900, "A", 1)})});
+
+    const auto& log = origin->Current<SpaceNodeFleetDepartureLogData>()->Departures;
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].TravelStartTime, 500);
+    EXPECT_EQ(log[0].DirectionBucket, 2) << "straight back along x";
+    EXPECT_EQ(log[0].Strength->TotalStrength(), 10);
+    EXPECT_EQ(log[1].TravelStartTime, 700);
+    EXPECT_EQ(log[1].DirectionBucket, 0) << "towards the last key, not the next";
+    EXPECT_FALSE(plain->ContainsData<SpaceNodeFleetDepartureLogData>());
+}
+
+// What a logged departure does to the summary of its own side, by when it set out against the summary's range.
+TEST_F(FleetProcessorsTest, EachLoggedDepartureLeavesTheSummaryOfItsSideOnceAndOnlyWithinTheRange) {
+    Start<FleetDepartureDisplayedSummaryProcessor>();
+    const auto record = [](int bucket, int count, double strength) {
+        return With<FleetDepartureSummaryData>([&](auto& d) {
+            d.DirectionBucket = bucket;
+            d.FleetCount = count;
+            d.TotalStrength = Blasters(strength);
+        });
+    };
+    const auto departed = [](int64_t time, int bucket) {
+        return SpaceNodeFleetDepartureData{Make<FleetStrength>(*Blasters(10)), time, bucket};
+    };
+    struct Case {
+        const char* Name;
+        const char* Faction;  // Null: the player has no summary yet.
+        std::vector<SpaceNodeFleetDepartureData> Log;
+        std::vector<int> DominionCounts, CommonwealthCounts;  // Empty both: no displayed summary.
+        double LastDominionStrength;
+        size_t LogLeft;
+    };
+    for (const Case& c : {
+             Case{"older than the range", "Dominion", {departed(50, 1)}, {2, 3}, {4}, 30, 0},
+             Case{"two in one bucket", "Dominion", {departed(150, 1), departed(160, 1)}, {2, 1}, {4}, 10, 0},
+             Case{"no bucket of its own", "Dominion", {departed(150, 5)}, {2, 3}, {4}, 30, 0},
+             Case{"the other side's list", "Insurgency", {departed(150, 1)}, {2, 3}, {3}, 30, 0},
+             Case{"no summary of the player", nullptr, {departed(150, 1)}, {2, 3}, {4}, 30, 1},
+         }) {
+        SCOPED_TRACE(c.Name);
+        Push("me", {With<PlayerSummaryData>([&](auto& d) {
+                 if (c.Faction) d.Contents = With<PlayerSummaryContentsData>([&](auto& s) { s.Faction = c.Faction; });
+             })});
+        if (!c.Faction) Remove<PlayerSummaryData>(Store()->GetEntity(EntityId("me")));
+        const auto node = Push(c.Name, {With<SpaceNodeFleetDepartureLogData>([&](auto& d) { d.Departures = c.Log; })});
+        Push(c.Name, {With<FleetDeparturesData>([&](auto& d) {
+                 d.TimeRangeStart = 100;
+                 d.TimeRangeEnd = 200;
+                 d.DominionDepartures = {record(1, 2, 20), record(1, 3, 30)};
+                 d.CommonwealthDepartures = {record(1, 4, 40)};
+             })});
+        const auto displayed = node->Current<FleetDeparturesDisplayedSummaryData>();
+        ASSERT_TRUE(displayed);
+        const auto counts = [](const auto& records) {
+            std::vector<int> result;
+            for (const auto& r : records) result.push_back(r->FleetCount);
+            return result;
+        };
+        EXPECT_EQ(counts(displayed->DominionDepartures), c.DominionCounts);
+        EXPECT_EQ(counts(displayed->CommonwealthDepartures), c.CommonwealthCounts);
+        EXPECT_EQ(FleetStrength::GetTotalStrength(*displayed->DominionDepartures.back()->TotalStrength),
+                  c.LastDominionStrength);
+        EXPECT_EQ(node->Current<SpaceNodeFleetDepartureLogData>()->Departures.size(), c.LogLeft);
+        EXPECT_FALSE(node->ContainsData<FleetDeparturesData>()) << "so that the next summary comes in again";
+    }
+}
+
+// Own departures that take every record leave the node with no displayed summary; the server's record is untouched.
+TEST_F(FleetProcessorsTest, ANodeWhoseDeparturesAreAllDrawnAloneShowsNoSummary) {
+    Push("me", {With<PlayerSummaryData>([](auto& d) {
+             d.Contents = With<PlayerSummaryContentsData>([](auto& c) { c.Faction = "Dominion"; });
+         })});
+    Start<FleetDepartureDisplayedSummaryProcessor>();
+    const auto node = Push("node", {With<SpaceNodeFleetDepartureLogData>([](auto& d) {
+                               d.Departures = {{Make<FleetStrength>(*Blasters(10)), 150, 3},
+                                               {Make<FleetStrength>(*Blasters(10)), 160, 3}};
+                           })});
+    const auto sent = With<FleetDepartureSummaryData>([](auto& d) {
+        d.DirectionBucket = 3;
+        d.FleetCount = 2;
+        d.TotalStrength = Blasters(20);
+    });
+    node->AddOrOverride(Make<FleetDeparturesDisplayedSummaryData>(
+        *With<FleetDeparturesData>([&](auto& d) { d.DominionDepartures = {sent}; })));
+    Push("node", {With<FleetDeparturesData>([&](auto& d) {
+             d.TimeRangeStart = 100;
+             d.TimeRangeEnd = 200;
+             d.DominionDepartures = {sent};
+         })});
+    EXPECT_FALSE(node->ContainsData<FleetDeparturesDisplayedSummaryData>()) << "the earlier one went too";
+    EXPECT_EQ(sent->FleetCount, 2);
+    EXPECT_EQ(FleetStrength::GetTotalStrength(*sent->TotalStrength), 20);
+}
+
+// A group with one of its three fleets drawn alone keeps the server's count and loses that fleet's strength; a summary
+// sent again unchanged leaves the displayed one as it was.
+TEST_F(FleetProcessorsTest, AGroupKeepsItsCountAndAnUnchangedSummaryLeavesTheDisplayedOne) {
+    Start<FleetGroupDisplayedSummaryProcessor>();
+    const auto summary = [] {
+        return With<FleetGroupSummaryData>([](auto& d) {
+            d.FleetCount = 3;
+            d.UniquePlayers = 2;
+            d.MainPlayers = {RefTo("me"), RefTo("ally")};
+            d.Strength = Blasters(30);
+        });
+    };
+    const auto group = Push("group", {summary()});
+    Push("first", {OwnedBy("me"), With<FleetTravelData>([](auto& d) { d.TravelGroup = RefTo("group"); })});
+    Push("loner", {OwnedBy("ally"), Make<FleetTravelData>()});
+    Visible->AddFleet(RefTo("first"));
+    Visible->AddFleet(RefTo("loner"));
+    const auto displayed = group->Current<FleetGroupDisplayedSummaryData>();
+    EXPECT_EQ(displayed->FleetCount, 3);
+    EXPECT_EQ(displayed->Strength->TotalStrength(), 20);
+    EXPECT_EQ(displayed->UniquePlayers, 1);
+    EXPECT_EQ(displayed->MainPlayers, std::vector{RefTo("ally")});
+    Push("group", {summary()});
+    EXPECT_EQ(group->Current<FleetGroupDisplayedSummaryData>(), displayed);
+    Remove<FleetGroupSummaryData>(group);
+    EXPECT_FALSE(group->ContainsData<FleetGroupDisplayedSummaryData>());
 }
 
 TEST_F(FleetProcessorsTest, ARequestEndsWithItsOutcomeOrItsTimeOut) {
