@@ -13,7 +13,10 @@
 #include "components/runtime/scene_data.h"
 #include "components/runtime/sector_data.h"
 #include "engine/platform/input.h"
+#include "first_session/ftue_service.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_id.h"
+#include "foundation/entity/framework_data.h"
 #include "foundation/entity/runtime_entity.h"
 #include "network/view/visibility_service.h"
 #include "processors/fleets/fleet_interpreters.h"
@@ -384,6 +387,94 @@ TEST_F(FleetProcessorsTest, AGroupKeepsItsCountAndAnUnchangedSummaryLeavesTheDis
     EXPECT_EQ(group->Current<FleetGroupDisplayedSummaryData>(), displayed);
     Remove<FleetGroupSummaryData>(group);
     EXPECT_FALSE(group->ContainsData<FleetGroupDisplayedSummaryData>());
+}
+
+// Only a friendly fleet that moves inside a visible sector is drawn alone: one in a hidden sector comes as the sector
+// shows, one whose next key lies in another sector is not drawn, and one whose sector hides goes at once when it is not
+// about to jump.
+TEST_F(FleetProcessorsTest, AFriendlyFleetIsDrawnWhileItMovesInsideAVisibleSector) {
+    Start<SectorFleetVisibilityProcessor>();
+    const auto ally = [] { return With<PlayerOwnershipData>([](auto& d) { d.BelongsToLocalPlayerAlliance = true; }); };
+    const auto hidden = Push("hidden", {OwnedBy("ally"), ally(), Path({Key(0, "C", 0), Key(10'000, "C", 100)})});
+    const auto leaving = Push("leaving", {OwnedBy("ally"), ally(), Path({Key(0, "A", 0), Key(10'000, "B", 100)})});
+    EXPECT_FALSE(hidden->ContainsData<VisibilityData>());
+    EXPECT_FALSE(leaving->ContainsData<VisibilityData>()) << "though it is still in A";
+    EXPECT_EQ(hidden->Current<StreamedPrefabData>()->PrefabName, "sec_Fleet_Visualizer");
+
+    const auto visibility = Services->GetProvider<IVisibilityService>();
+    visibility->AddVisibleSector(EntityId("C"));
+    AdvanceTo(1'000);
+    EXPECT_TRUE(hidden->ContainsData<VisibilityData>());
+    EXPECT_EQ(Visible->VisibleFleets().Count(), 1);
+    visibility->RemoveVisibleSector(EntityId("C"));
+    AdvanceTo(2'000);
+    EXPECT_FALSE(hidden->ContainsData<VisibilityData>());
+    EXPECT_TRUE(Visible->VisibleFleets().IsEmpty());
+}
+
+// The galaxy map draws exactly the fleets between sectors, under its container, and tells the visible fleets nothing.
+TEST_F(FleetProcessorsTest, TheGalaxyMapDrawsTheFleetsBetweenSectors) {
+    const auto unrooted = Make<GalaxyFleetVisibilityProcessor>(*Services);
+    unrooted->Initialize();
+    EXPECT_FALSE(unrooted->IsInitialized());
+    const auto galaxy = Make<GalaxyFleetVisibilityProcessor>(*Services);
+    const auto root = Engine::SceneObject::Create("Galaxy");
+    galaxy->InitializeWithRootSceneObject(root);
+    Store()->AddProcessor(galaxy);
+    const auto between = [](bool isBetween) {
+        return With<FleetTravelPhaseData>([&](auto& d) { d.IsTravellingBetweenSectors = isBetween; });
+    };
+    const auto fleet = Push("fleet", {between(false)});
+    EXPECT_EQ(fleet->Current<StreamedPrefabData>()->PrefabName, "gal_Fleet_Visualizer");
+    EXPECT_EQ(fleet->Current<SceneObjectParentData>()->Parent, root);
+    EXPECT_FALSE(fleet->ContainsData<VisibilityData>());
+    Push("fleet", {between(true)});
+    EXPECT_TRUE(fleet->ContainsData<VisibilityData>());
+    EXPECT_TRUE(Visible->VisibleFleets().IsEmpty());
+    Push("fleet", {between(false)});
+    EXPECT_FALSE(fleet->ContainsData<VisibilityData>());
+    Push("fleet", {between(true)});
+    Remove<FleetTravelPhaseData>(fleet);
+    EXPECT_FALSE(fleet->ContainsData<StreamedPrefabData>());
+    EXPECT_FALSE(fleet->ContainsData<SceneObjectParentData>());
+    EXPECT_FALSE(fleet->ContainsData<VisibilityData>());
+}
+
+// A fleet group is drawn while it has players left, selectable unless it was told otherwise; in the first session the
+// local player's own group is not drawn.
+TEST_F(FleetProcessorsTest, AGroupIsDrawnWhileItHasPlayersLeftButNotThePlayersOwnInTheFirstSession) {
+    Start<FleetGroupDisplayedSummaryProcessor>();
+    const auto groupOf = [&](const char* id, const char* player, int fleets) {
+        return Push(id, {With<FleetGroupSummaryData>([&](auto& d) {
+                        d.FleetCount = fleets;
+                        d.UniquePlayers = 1;
+                        d.MainPlayers = {RefTo(player)};
+                        d.Strength = Blasters(10);
+                    })});
+    };
+    const auto theirs = groupOf("theirs", "other", 2), mine = groupOf("mine", "me", 1);
+    mine->AddOrModify<SelectableInstanceData>()->Selectable = false;
+    const auto drawn = [](const Ref<RuntimeEntity>& group) {
+        const auto prefab = group->Current<StreamedPrefabData>();
+        return prefab && prefab->PrefabName == "sec_FleetGroup_Visualizer" && group->ContainsData<VisibilityData>();
+    };
+    const auto groups = Start<SectorFleetGroupProcessor>();
+    EXPECT_TRUE(drawn(theirs));
+    EXPECT_TRUE(drawn(mine));
+    EXPECT_TRUE(theirs->Current<SelectableInstanceData>()->Selectable);
+    EXPECT_FALSE(mine->Current<SelectableInstanceData>()->Selectable);
+    groupOf("theirs", "other", 0);
+    EXPECT_FALSE(theirs->ContainsData<StreamedPrefabData>());
+    EXPECT_FALSE(theirs->ContainsData<VisibilityData>());
+    EXPECT_TRUE(theirs->ContainsData<SelectableInstanceData>());
+
+    Store()->RemoveProcessor(groups);
+    Services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    Services->Register<IFTUEService>(Make<FTUEService>(*Services));
+    groupOf("theirs", "other", 2);
+    Start<SectorFleetGroupProcessor>();
+    EXPECT_TRUE(drawn(theirs));
+    EXPECT_FALSE(drawn(mine));
 }
 
 TEST_F(FleetProcessorsTest, ARequestEndsWithItsOutcomeOrItsTimeOut) {
