@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 
 #include "components/definitions/shared.h"
 #include "components/definitions/space_nodes.h"
@@ -13,6 +14,7 @@
 #include "components/runtime/scene_data.h"
 #include "components/runtime/sector_data.h"
 #include "engine/platform/input.h"
+#include "engine/scene/scene.h"
 #include "first_session/ftue_service.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_id.h"
@@ -23,11 +25,16 @@
 #include "processors/fleets/fleet_summary_processors.h"
 #include "processors/fleets/fleet_utility.h"
 #include "processors/fleets/fleet_visibility_processors.h"
+#include "processors/fleets/sector_overview_player_fleet_processor.h"
 #include "processors/fleets/stationed_fleet_processors.h"
 #include "processors/processor_fixture.h"
 #include "processors/sectors/sector_processors.h"
 #include "server_api/requests/active_requests.h"
+#include "services/game/world/active_sector_service.h"
+#include "services/game/world/entity_selection_service.h"
 #include "services/game/world/visible_fleets_service.h"
+#include "ui/binding/ui_action_registry.h"
+#include "world/fleets/world_bundles.h"
 
 namespace Brask {
 
@@ -191,6 +198,8 @@ TEST_F(FleetProcessorsTest, TheBattlePointsOfThePlayersFleetsAtANodeAddUpOnTheNo
                     points(100, 100)});
     Push("first", {points(1.5, 10.25)});
     EXPECT_EQ(summed(), std::pair(int64_t{4}, int64_t{15})) << "only the local player's fleets count";
+    Remove<FleetStationedData>(Store()->GetEntity(EntityId("second")));
+    EXPECT_EQ(summed(), std::pair(int64_t{2}, int64_t{10})) << "the node left behind sums again";
 }
 
 TEST_F(FleetProcessorsTest, AGroupLosesTheFleetsThatAreDrawnAlone) {
@@ -475,6 +484,75 @@ TEST_F(FleetProcessorsTest, AGroupIsDrawnWhileItHasPlayersLeftButNotThePlayersOw
     Start<SectorFleetGroupProcessor>();
     EXPECT_TRUE(drawn(theirs));
     EXPECT_FALSE(drawn(mine));
+}
+
+// The sector overview marks each node of the shown sector, planets aside, where the player's fleets stand: one marker a
+// node, made once its template has loaded, and gone with the node's last fleet.
+TEST_F(FleetProcessorsTest, TheOverviewMarksEachNodeOfTheShownSectorWhereThePlayersFleetsStand) {
+    Services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+    Services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*Services));
+    Services->Register<IActiveSectorService>(Make<ActiveSectorService>(*Services))->SetSectorId(EntityId("A"));
+    const auto bundles = Services->Register<IAssetBundleManager>(Make<WorldBundles>());
+    bundles->Add("poi_StandalonePlayerFleets_UI");
+    bundles->HoldBack = true;
+    using Type = SpaceNodeTemplateData::NodeTypeEnum;
+    for (const auto& [name, type] :
+         {std::pair("field", Type::Asteroid), {"site", Type::Conflict}, {"moon", Type::Planet}}) {
+        const String nodeTemplate = String(name) + "_tpl";
+        Define(nodeTemplate, {With<SpaceNodeTemplateData>([&](auto& d) { d.NodeType = type; })});
+        Define(name, {With<SpaceNodeDefinitionData>([&](auto& d) { d.SpaceNodeTemplate = nodeTemplate; })});
+    }
+    const auto markers = Start<SectorOverviewPlayerFleetProcessor>();
+    SectorOverviewPlayerFleetProcessor::Indications told;
+    markers->IndicationsUpdated.Add([&](const auto& indications) { told = indications; });
+    std::vector<std::pair<EntityId, bool>> fights;
+    markers->CombatUpdated.Add([&](const EntityId& node, bool fighting) { fights.emplace_back(node, fighting); });
+    const auto stand = [&](const char* fleet, const char* node, const char* nodeTemplate, const char* sector = "A") {
+        return Push(fleet, {With<FleetStationedData>([&](auto& d) {
+                                d.Node = RefTo(node);
+                                d.NodeTemplate = nodeTemplate;
+                                d.NodePosition = {std::strlen(node), 7};
+                                d.Sector = RefTo(sector);
+                            }),
+                            With<PlayerOwnershipData>([](auto& d) { d.BelongsToLocalPlayer = true; })});
+    };
+    // Where the markers stand, each over its node.
+    const auto markersAt = [] {
+        std::vector<Vector3> positions;
+        for (const auto& root : Engine::Scenes::AllRoots()) {
+            if (root->Name() == "poi_StandalonePlayerFleets_UI(Clone)" && !root->IsDestroyed())
+                positions.push_back(root->GetTransform()->Position());
+        }
+        return positions;
+    };
+    const Vector3 field(7, 0, 7), site(6, 0, 7);
+    const auto first = stand("first", "field-1", "field"), second = stand("second", "field-1", "field");
+    stand("away", "field-9", "field", "B");
+    stand("landed", "moon-1", "moon");
+    ASSERT_EQ(told.Count(), 1) << "one node, and neither the other sector's nor the planet";
+    EXPECT_EQ(told.At(EntityId("field-1")).PlayerStationedFleets, (EntityList{first, second}));
+    EXPECT_TRUE(markersAt().empty()) << "not before their template";
+
+    bundles->Requests.front()->Load();
+    EXPECT_EQ(markersAt(), std::vector{field});
+    EXPECT_EQ(bundles->OpenRequests(), 0);
+
+    // The first sets out for a conflict site in the same sector: the field keeps its marker for the second.
+    Remove<FleetStationedData>(first);
+    stand("first", "site-1", "site");
+    EXPECT_THAT(markersAt(), testing::UnorderedElementsAre(field, site));
+    EXPECT_EQ(told.At(EntityId("field-1")).PlayerStationedFleets, EntityList{second});
+    Push("first", {With<FleetActivitySummaryData>([](auto& d) { d.CurrentActivity = FleetActivity::Combat; })});
+    EXPECT_EQ(fights.back(), std::pair(EntityId("site-1"), true));
+    Remove<FleetStationedData>(second);
+    EXPECT_FALSE(told.Contains(EntityId("field-1")));
+    StepFrames();
+    EXPECT_EQ(markersAt(), std::vector{site});
+
+    Store()->RemoveProcessor(markers);
+    StepFrames();
+    EXPECT_TRUE(told.IsEmpty());
+    EXPECT_TRUE(markersAt().empty());
 }
 
 TEST_F(FleetProcessorsTest, ARequestEndsWithItsOutcomeOrItsTimeOut) {
