@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 
 #include "boot/content/asset_bundle_instance.h"
 #include "boot/content/asset_manifest_instance.h"
@@ -173,10 +174,20 @@ TEST_F(SceneProcessorsTest, SectorsAreRatedAgainstTheRichestSeen) {
         return Push(name, {}, name);
     };
     const auto poor = sectorWith("poor", 60), middling = sectorWith("middling", 150);
-    Destroy(sectorWith("rich", 300));
+    const auto rich = sectorWith("rich", 300);
+    EXPECT_EQ(rich->Current<SectorResourceInstanceData>()->ResourceLevel.At("chromium"), SectorResourceLevels::High);
+    Destroy(rich);
     EXPECT_EQ(poor->Current<SectorResourceInstanceData>()->ResourceLevel.At("chromium"), SectorResourceLevels::Low);
     EXPECT_EQ(middling->Current<SectorResourceInstanceData>()->ResourceLevel.At("chromium"),
               SectorResourceLevels::Medium);
+    const auto barren = sectorWith("barren", 0);
+    EXPECT_TRUE(barren->Current<SectorResourceInstanceData>()->ResourceLevel.IsEmpty());
+    EXPECT_TRUE(barren->Current<SelectableInstanceData>()->Selectable);
+    EXPECT_EQ(barren->Current<SceneObjectParentData>()->Parent, galaxy->GalaxyMapContainer());
+    Store()->RemoveProcessor(galaxy);
+    EXPECT_FALSE(poor->ContainsData<SectorResourceInstanceData>());
+    EXPECT_FALSE(poor->ContainsData<SelectableInstanceData>());
+    EXPECT_FALSE(poor->ContainsData<SceneObjectParentData>());
 }
 
 /// Frames every sector from one distance.
@@ -223,6 +234,53 @@ TEST_F(SceneProcessorsTest, ParkedFleetsShareAPedestalWhileTheirSectorIsLoaded) 
     Remove<SceneObjectData>(sector);
     StepFrames();
     EXPECT_EQ(container->ChildCount(), 0);
+}
+
+// While a sector's shape is away its fleets wait: the shape's return brings a pedestal back for each place where fleets
+// still stand, and none for a fleet that left meanwhile. The pedestals go into the first "poi_container" below the
+// shape.
+TEST_F(SceneProcessorsTest, TheFleetsOfASectorWhoseShapeIsAwayWaitForIt) {
+    Start<GalaxyStationedFleetProcessor>();
+    const auto at = [](const char* node, float x) {
+        return With<FleetStationedData>([&](auto& d) {
+            d.Sector = RefTo("sector");
+            d.Node = RefTo(node);
+            d.NodePosition = {x, 0};
+        });
+    };
+    const auto shape = Engine::SceneObject::Create("shape");
+    shape->SetActive(false);
+    const auto container = Engine::SceneObject::Create("poi_container", Engine::SceneObject::Create("art", shape));
+    const auto shown = [&] {
+        std::vector<float> places;
+        for (const auto& pedestal : container->Children()) {
+            if (!pedestal->IsDestroyed()) places.push_back(pedestal->GetTransform()->LocalPosition().x);
+        }
+        return places;
+    };
+    const auto loaded = [&] { return With<SceneObjectData>([&](auto& d) { d.SceneObject = shape; }); };
+    const auto sector = Push("sector", {Make<SectorSummaryData>(), loaded()});
+    const auto first = Push("first", {at("a", 1)}), second = Push("second", {at("a", 1)});
+    const auto third = Push("third", {at("b", 4)});
+    StepFrames();
+    EXPECT_THAT(shown(), testing::UnorderedElementsAre(1, 4));
+
+    Remove<SceneObjectData>(sector);
+    StepFrames();
+    EXPECT_TRUE(shown().empty());
+    Push("late", {at("c", 6)});
+    Destroy(third);
+    StepFrames();
+    EXPECT_TRUE(shown().empty());
+    Push("sector", {loaded()});
+    StepFrames();
+    EXPECT_THAT(shown(), testing::UnorderedElementsAre(1, 6));
+    Destroy(first);
+    StepFrames();
+    EXPECT_THAT(shown(), testing::UnorderedElementsAre(1, 6));
+    Destroy(second);
+    StepFrames();
+    EXPECT_THAT(shown(), testing::UnorderedElementsAre(6));
 }
 
 }  // namespace
