@@ -1,8 +1,12 @@
 
+#include "processors/player/player_processors.h"
 #include "components/definitions/buildings.h"
 #include "components/definitions/items.h"
+#include "components/definitions/research.h"
+#include "components/messages/commanders.h"
 #include "components/messages/inventory.h"
 #include "components/messages/player_base.h"
+#include "components/messages/players.h"
 #include "components/messages/progress.h"
 #include "components/messages/unit_stacks.h"
 #include "contracts/services/i_local_push_notification_service.h"
@@ -11,6 +15,8 @@
 #include "foundation/entity/runtime_entity.h"
 #include "processors/player/item_processors.h"
 #include "processors/player/player_capacity_processor.h"
+#include "processors/player/player_service_processors.h"
+#include "processors/player/player_summary_processor.h"
 #include "processors/player_base/building_upgrade_progress_data_processor.h"
 #include "processors/player_base/local_player_building_processors.h"
 #include "processors/player_base/player_base_building_processor.h"
@@ -18,8 +24,10 @@
 #include "processors/player_base/unit_building_processors.h"
 #include "processors/processor_fixture.h"
 #include "processors/shared_processor_service.h"
+#include "services/game/player/commander_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/progress/progress_points_service.h"
+#include "support/game/quiet_audio.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
@@ -194,6 +202,90 @@ TEST_F(PlayerProcessorsTest, ASharedProcessorLivesWhileItIsHeld) {
     shared->UnregisterForProcessor<BuildingResearchProcessor>(second.Get());
     EXPECT_FALSE(Store()->GetProcessor<BuildingResearchProcessor>());
     EXPECT_FALSE(shared->RegisterForProcessor<PlayerProcessor>(first.Get()));
+}
+
+// A building without a capacity table still counts as a building; one whose owner has gone releases nothing; and the
+// player's leaving drops every capacity record of their inventory.
+TEST_F(PlayerProcessorsTest, BuildingsCountWithoutATableAndTheirPlayersLeavingDropsTheirRecords) {
+    Define("hut", {Make<BuildingDefinitionData>()});
+    Start<PlayerCapacityProcessor>();
+    const auto hut = Push("hut-1", {AtLevel(1)}, "hut");
+    Push("hut-1", {AtLevel(2)});
+    Push("vault-1", {AtLevel(2)}, "vault");
+    EXPECT_EQ(Capacity->GetUsedCapacity(Inventory, "buildings"), 2);
+    EXPECT_EQ(Capacity->GetUsedCapacity(Inventory, "hut"), 1);
+    Destroy(hut);
+    EXPECT_EQ(Capacity->GetUsedCapacity(Inventory, "buildings"), 1);
+    EXPECT_EQ(Capacity->GetUsedCapacity(Inventory, "hut"), 0);
+
+    // A building of an owner whose entity is gone takes nothing back.
+    Push("them", {With<PlayerInternalUpdateData>([](auto& d) { d.Inventory = RefTo("theirs"); })});
+    const auto theirs = Push("vault-2", {With<BuildingInstanceData>([](auto& d) {
+                                 d.Owner = RefTo("them");
+                                 d.Level = 1;
+                             })},
+                             "vault");
+    EXPECT_EQ(Capacity->GetTotalCapacity(EntityId("theirs"), "ore_capacity"), 100);
+    Destroy(Store()->GetEntity(EntityId("them")));
+    Destroy(theirs);
+    EXPECT_EQ(Capacity->GetTotalCapacity(EntityId("theirs"), "ore_capacity"), 100);
+    EXPECT_EQ(Capacity->GetUsedCapacity(EntityId("theirs"), "buildings"), 1);
+
+    Start<PlayerProcessor>();
+    Destroy(Store()->GetEntity(EntityId("me")));
+    EXPECT_EQ(Capacity->GetTotalCapacity(Inventory, "ore_capacity"), 0);
+    EXPECT_EQ(Capacity->GetUsedCapacity(Inventory, "buildings"), 0);
+}
+
+/// Keeps the sound switches that it is set to.
+class SwitchedAudio final : public QuietAudio {
+public:
+    void SetAkSwitch(BraskSwitchEvents switchEvent) override { Switches.push_back(switchEvent); }
+    using QuietAudio::SetAkSwitch;
+
+    std::vector<BraskSwitchEvents> Switches;
+};
+
+// The faction's sound follows the player's summary, by the exact name of the side; a summary that leaves leaves no
+// side.
+TEST_F(PlayerProcessorsTest, TheFactionsSoundFollowsThePlayersSummaryByTheSidesExactName) {
+    const auto audio = Services->Register<IAudioService>(Make<SwitchedAudio>());
+    Start<PlayerSummaryProcessor>();
+    for (const auto& [faction, expected] : {std::pair("Insurgency", BraskSwitchEvents::PlayerCommonwealth),
+                                            {"Dominion", BraskSwitchEvents::PlayerDominion},
+                                            {"dominion", BraskSwitchEvents::PlayerUnknownFaction},
+                                            {"", BraskSwitchEvents::PlayerUnknownFaction}}) {
+        SCOPED_TRACE(faction);
+        Push("me", {With<PlayerSummaryData>([&](auto& d) { d.Faction = faction; })});
+        EXPECT_EQ(audio->Switches.back(), expected);
+    }
+    Push("me", {With<PlayerSummaryData>([&](auto& d) { d.Faction = "Dominion"; })});
+    Remove<PlayerSummaryData>(Store()->GetEntity(EntityId("me")));
+    EXPECT_EQ(audio->Switches.back(), BraskSwitchEvents::PlayerUnknownFaction);
+}
+
+// Each commander is listed under its owner while it is in the store, and a player's changed details are announced,
+// once as they first come.
+TEST_F(PlayerProcessorsTest, CommandersAreListedByOwnerAndChangedDetailsAreAnnounced) {
+    const auto commanders = Services->Register<ICommanderService>(Make<CommanderService>());
+    Start<PlayerCommandersProcessor>();
+    const auto changes = Start<PlayerChangeProcessor>();
+    std::vector<EntityId> changed;
+    changes->OnPlayerChanged.Add([&](const EntityId& id) { changed.push_back(id); });
+    const auto commander = [&](const char* id, const char* owner) {
+        return Push(id, {Make<CommanderDefinitionData>(),
+                         With<CommanderSummaryData>([&](auto& d) { d.Owner = RefTo(owner); })});
+    };
+    const auto first = commander("first", "me"), second = commander("second", "me");
+    commander("theirs", "them");
+    EXPECT_EQ(commanders->GetCommanders(EntityId("me")), (EntityList{first, second}));
+    Remove<CommanderSummaryData>(first);
+    EXPECT_EQ(commanders->GetCommanders(EntityId("me")), EntityList{second});
+
+    Push("them", {Make<PlayerDetailsChangeData>()});
+    EXPECT_EQ(changed, std::vector{EntityId("them")});
+    Push("them", {Make<PlayerDetailsChangeData>()});
+    EXPECT_EQ(changed, (std::vector{EntityId("them"), EntityId("them")}));
 }
 
 }  // namespace
