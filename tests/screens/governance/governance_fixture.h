@@ -16,56 +16,6 @@
 
 namespace Brask {
 
-/// Counts the governance summary subscriptions that screens hold, per sector; the rest of the views do nothing.
-class CountingViews final : public IViewService {
-public:
-    void SubscribeToSectorGovernanceSummary(const String& sectorId) override { ++Governance.GetOrAdd(sectorId); }
-    void UnsubscribeToSectorGovernanceSummary(const String& sectorId) override { --Governance.GetOrAdd(sectorId); }
-    String SubscribedSectorId() const override { return Sector; }
-    int Held() const {
-        int total = 0;
-        for (const auto& [id, count] : Governance) total += count;
-        return total;
-    }
-
-    Map<String, int> Governance;
-    String Sector;
-
-    void Init(Action) override {}
-    bool IsClosingSubscriptions() const override { return false; }
-    void UnsubscribeAll() override {}
-    void ExitAllViews() override {}
-    bool IsGalaxyViewReady() const override { return true; }
-    void EnterSectorView(const String&) override {}
-    bool IsSectorViewReady(const String&) const override { return true; }
-    void UnsubscribeSector() override {}
-    void SubscribeAsteroidField(const String&) override {}
-    void UnsubscribeAsteroidField(const String&) override {}
-    void SubscribeToMailbox() override {}
-    void UnsubscribeToMailbox() override {}
-    void SubscribeToPlayer(const String&) override {}
-    bool IsPlayerReady(const String&) const override { return true; }
-    void SubscribeToSectorOverview(const String&) override {}
-    void UnsubscribeSectorOverview() override {}
-    void SubscribeToGalaxy() override {}
-    void UnsubscribeToGalaxy() override {}
-    bool IsGalaxySubscribed() const override { return true; }
-    void SubscribeToFaction(const String&) override {}
-    void SubscribeToSpaceNode(const String&) override {}
-    void UnsubscribeToSpaceNode(const String&, bool) override {}
-    void SubscribeToFleetPreview(const String&, const String&) override {}
-    void UnsubscribeToFleetPreview(const String&) override {}
-    void SubscribeToAlliance(const String&) override {}
-    void UnsubscribeToAlliance(const String&) override {}
-    void SubscribeToSpecialProject(const String&) override {}
-    void UnsubscribeToSpecialProject(const String&) override {}
-    void SubscribeToOperations() override {}
-    void UnsubscribeToOperations() override {}
-    void SubscribeToErrorChannel(const String&, Action) override {}
-    void SubscribeToConfirmationChannel(const String&, Action) override {}
-    bool IsEntitySubscriptionReady(const EntityId&) const override { return true; }
-};
-
 /// Keeps the errors that the screens report.
 class CountedErrors final : public IErrorHandlerService {
 public:

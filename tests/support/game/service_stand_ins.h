@@ -8,6 +8,7 @@
 #include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/property_block.h"
 #include "network/http/i_http_request_service.h"
+#include "network/view/i_view_service.h"
 #include "server_api/requests/i_mail_requests.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 
@@ -244,6 +245,63 @@ public:
     void ClaimGifts(IServiceContext&, const String&) override {}
 
     std::vector<String> Received;
+};
+
+/// Counts the governance summary subscriptions held, per sector, and logs the alliance and special project
+/// subscriptions
+/// ("+id", "-id"); the rest of the views do nothing.
+class CountingViews final : public IViewService {
+public:
+    void SubscribeToSectorGovernanceSummary(const String& sectorId) override {
+        ++Governance.GetOrAdd(sectorId);
+        ++GovernanceSubscriptions;
+    }
+    void UnsubscribeToSectorGovernanceSummary(const String& sectorId) override { --Governance.GetOrAdd(sectorId); }
+    String SubscribedSectorId() const override { return Sector; }
+    int Held() const {
+        int total = 0;
+        for (const auto& [id, count] : Governance) total += count;
+        return total;
+    }
+
+    Map<String, int> Governance;
+    int GovernanceSubscriptions = 0;  ///< Ever made.
+    std::vector<String> Alliances, SpecialProjects;
+    String Sector;
+
+    void Init(Action) override {}
+    bool IsClosingSubscriptions() const override { return false; }
+    void UnsubscribeAll() override {}
+    void ExitAllViews() override {}
+    bool IsGalaxyViewReady() const override { return true; }
+    void EnterSectorView(const String&) override {}
+    bool IsSectorViewReady(const String&) const override { return true; }
+    void UnsubscribeSector() override {}
+    void SubscribeAsteroidField(const String&) override {}
+    void UnsubscribeAsteroidField(const String&) override {}
+    void SubscribeToMailbox() override {}
+    void UnsubscribeToMailbox() override {}
+    void SubscribeToPlayer(const String&) override {}
+    bool IsPlayerReady(const String&) const override { return true; }
+    void SubscribeToSectorOverview(const String&) override {}
+    void UnsubscribeSectorOverview() override {}
+    void SubscribeToGalaxy() override {}
+    void UnsubscribeToGalaxy() override {}
+    bool IsGalaxySubscribed() const override { return true; }
+    void SubscribeToFaction(const String&) override {}
+    void SubscribeToSpaceNode(const String&) override {}
+    void UnsubscribeToSpaceNode(const String&, bool) override {}
+    void SubscribeToFleetPreview(const String&, const String&) override {}
+    void UnsubscribeToFleetPreview(const String&) override {}
+    void SubscribeToAlliance(const String& allianceId) override { Alliances.push_back("+" + allianceId); }
+    void UnsubscribeToAlliance(const String& allianceId) override { Alliances.push_back("-" + allianceId); }
+    void SubscribeToSpecialProject(const String& projectId) override { SpecialProjects.push_back("+" + projectId); }
+    void UnsubscribeToSpecialProject(const String& projectId) override { SpecialProjects.push_back("-" + projectId); }
+    void SubscribeToOperations() override {}
+    void UnsubscribeToOperations() override {}
+    void SubscribeToErrorChannel(const String&, Action) override {}
+    void SubscribeToConfirmationChannel(const String&, Action) override {}
+    bool IsEntitySubscriptionReady(const EntityId&) const override { return true; }
 };
 
 }  // namespace Brask
