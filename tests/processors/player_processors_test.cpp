@@ -3,12 +3,15 @@
 #include "components/definitions/buildings.h"
 #include "components/definitions/items.h"
 #include "components/definitions/research.h"
+#include "components/definitions/tasks.h"
 #include "components/messages/commanders.h"
 #include "components/messages/inventory.h"
+#include "components/messages/jobs.h"
 #include "components/messages/player_base.h"
 #include "components/messages/players.h"
 #include "components/messages/progress.h"
 #include "components/messages/unit_stacks.h"
+#include "components/runtime/player_data.h"
 #include "contracts/services/i_local_push_notification_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "foundation/entity/entity_id.h"
@@ -24,10 +27,13 @@
 #include "processors/player_base/unit_building_processors.h"
 #include "processors/processor_fixture.h"
 #include "processors/shared_processor_service.h"
+#include "processors/tasks/special_project_processors.h"
+#include "services/account/i_achievement_service.h"
 #include "services/game/player/commander_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/progress/progress_points_service.h"
 #include "support/game/quiet_audio.h"
+#include "support/game/service_stand_ins.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
@@ -286,6 +292,110 @@ TEST_F(PlayerProcessorsTest, CommandersAreListedByOwnerAndChangedDetailsAreAnnou
     EXPECT_EQ(changed, std::vector{EntityId("them")});
     Push("them", {Make<PlayerDetailsChangeData>()});
     EXPECT_EQ(changed, (std::vector{EntityId("them"), EntityId("them")}));
+}
+
+/// Keeps what it is told of the player's achievements.
+class RecordingAchievements final : public IAchievementService {
+public:
+    void UnlockAchievement(const String& id) override { Unlocked.push_back(id); }
+    void SetAchievementSteps(const String&, int) override {}
+    void SetAchievementProgress(const String& id, float progress) override { Progress.emplace_back(id, progress); }
+    void ReloadAchievements() override {}
+    int GetAchievementCount() const override { return 0; }
+    String GetAchievementId(int) const override { return {}; }
+    String GetAchievementName(int) const override { return {}; }
+    int GetAchievementType(int) const override { return 0; }
+    int GetAchievementState(int) const override { return 0; }
+    int GetAchievementCurrentSteps(int) const override { return 0; }
+    int GetAchievementTotalSteps(int) const override { return 0; }
+
+    std::vector<String> Unlocked;
+    std::vector<std::pair<String, float>> Progress;
+};
+
+// The tasks under way report the progress of their achievements, each new value once, and the tasks completed unlock
+// theirs once; a task without an achievement of the platform, or completed no times, reports nothing.
+TEST_F(PlayerProcessorsTest, TasksReportTheirAchievementsProgressAndUnlockThemOnce) {
+    const auto achievements = Services->Register<IAchievementService>(Make<RecordingAchievements>());
+    Define("tsk_mine", {With<TaskDefinitionData>([](auto& d) {
+               d.Achievements = {With<AchievementData>([](auto& a) { a.Id = "ach_miner"; })};
+           })});
+    Define("tsk_plain", {Make<TaskDefinitionData>()});
+    const auto progress = [&](float value) {
+        Push("job-mine", {With<JobUpdateData>([&](auto& d) { d.Progress = value; })});
+        Push("job-plain", {With<JobUpdateData>([&](auto& d) { d.Progress = value; })});
+        Push("me", {With<PlayerTasksUpdateData>([](auto& d) {
+                 for (const char* task : {"tsk_mine", "tsk_plain"}) {
+                     d.InProgress.push_back(With<TaskJobInfoData>([&](auto& info) {
+                         info.Task = task;
+                         info.JobId = RefTo(String("job-") + (task + 4));
+                     }));
+                 }
+             })});
+    };
+    const auto completed = [&](std::vector<std::pair<String, int32_t>> counts) {
+        Push("me", {With<PlayerEventHistoryData>([&](auto& d) {
+                 auto contents = Make<PlayerHistoryEventContentsData>();
+                 for (const auto& [task, count] : counts) contents->Entries.Add(task, count);
+                 d.Events.Add(PlayerHistoryEvent::AchievementTaskCompleted, contents);
+             })});
+    };
+    progress(0.25f);
+    Start<PlayerAchievementProcessor>();
+    EXPECT_TRUE(achievements->Progress.empty()) << "nothing before the player changes";
+    progress(0.25f);
+    progress(0.25f);
+    progress(0.5f);
+    EXPECT_EQ(achievements->Progress,
+              (std::vector<std::pair<String, float>>{{"ach_miner", 0.25f}, {"ach_miner", 0.5f}}));
+
+    completed({{"tsk_mine", 0}, {"tsk_plain", 1}});
+    EXPECT_TRUE(achievements->Unlocked.empty());
+    completed({{"tsk_mine", 1}});
+    completed({{"tsk_mine", 2}});
+    EXPECT_EQ(achievements->Unlocked, std::vector<String>{"ach_miner"});
+}
+
+// The player's active special projects are subscribed as they turn active and until the player's list lets them go;
+// each one's share is copied onto its project, and a new socket has every active one subscribed again.
+TEST_F(PlayerProcessorsTest, ThePlayersActiveProjectsAreSubscribedAndTheirSharesCopied) {
+    const auto views = Services->Register<IViewService>(Make<CountingViews>());
+    const auto projects = [&](std::vector<std::tuple<const char*, bool, int64_t>> listed) {
+        Push("me", {With<PlayerSpecialProjectUpdateData>([&](auto& d) {
+                 for (const auto& [id, active, points] : listed) {
+                     d.SpecialProjects.push_back(With<PlayerSpecialProjectData>([&](auto& p) {
+                         p.SpecialProjectId = RefTo(id);
+                         p.IsActive = active;
+                         p.PointsEarned = points;
+                     }));
+                 }
+             })});
+    };
+    projects({{"sp-a", true, 0}, {"sp-b", false, 0}});
+    const auto processor = Start<PlayerSpecialProjectsProcessor>();
+    Start<SpecialProjectsProcessor>();
+    EXPECT_EQ(views->SpecialProjects, std::vector<String>{"+sp-a"});
+
+    const auto a = Push("sp-a", {Make<SpecialProjectSummaryData>()});
+    const auto share = [](const Ref<RuntimeEntity>& project) {
+        const auto runtime = project->Current<PlayerSpecialProjectRuntimeData>();
+        return runtime ? runtime->PlayerPointsEarned : -1;
+    };
+    EXPECT_EQ(share(a), 0) << "as the project arrives";
+    projects({{"sp-a", true, 40}, {"sp-b", true, 5}});
+    EXPECT_EQ(views->SpecialProjects, (std::vector<String>{"+sp-a", "+sp-b"}));
+    EXPECT_EQ(share(a), 40);
+    const auto b = Push("sp-b", {Make<SpecialProjectSummaryData>()});
+    EXPECT_EQ(share(b), 5);
+    projects({{"sp-b", false, 7}});
+    EXPECT_EQ(views->SpecialProjects, (std::vector<String>{"+sp-a", "+sp-b", "-sp-a"}));
+    EXPECT_EQ(share(b), 7) << "an inactive project that was subscribed stays so while it is listed";
+
+    processor->ClearSpecialProjectSubscriptions();
+    projects({{"sp-b", true, 7}});
+    EXPECT_EQ(views->SpecialProjects.back(), "+sp-b");
+    Destroy(Store()->GetEntity(EntityId("me")));
+    EXPECT_EQ(views->SpecialProjects.back(), "-sp-b");
 }
 
 }  // namespace
