@@ -12,9 +12,11 @@
 #include "components/messages/progress.h"
 #include "components/messages/unit_stacks.h"
 #include "components/runtime/player_data.h"
+#include "contracts/processors/building_event_types.h"
 #include "contracts/services/i_local_push_notification_service.h"
 #include "contracts/ui/i_localization_service.h"
 #include "foundation/entity/entity_id.h"
+#include "foundation/entity/framework_data.h"
 #include "foundation/entity/runtime_entity.h"
 #include "processors/player/item_processors.h"
 #include "processors/player/player_capacity_processor.h"
@@ -292,6 +294,86 @@ TEST_F(PlayerProcessorsTest, CommandersAreListedByOwnerAndChangedDetailsAreAnnou
     EXPECT_EQ(changed, std::vector{EntityId("them")});
     Push("them", {Make<PlayerDetailsChangeData>()});
     EXPECT_EQ(changed, (std::vector{EntityId("them"), EntityId("them")}));
+}
+
+// What the base's buildings tell the rest of the game: a building first seen, its level and then that it came; a level
+// that stays, nothing; a move, the slot it left and the one it took; its leaving, its level and then that it went. Each
+// change of the player's slot locks is told.
+TEST_F(PlayerProcessorsTest, BuildingsTellTheirLevelsTheirComingAndGoingTheirMovesAndTheLocks) {
+    std::vector<std::string> told;
+    const auto events = Services->EventDispatcher();
+    const auto id = [](const EntityEventBase& event) { return event.Entity->UniqueId().Id().Str(); };
+    events->AddListener<BuildingLevelChangeEvent>([&](const auto& e) { told.push_back("level " + id(e)); });
+    events->AddListener<BuildingAddedEvent>([&](const auto& e) { told.push_back("added " + id(e)); });
+    events->AddListener<BuildingRemovedEvent>([&](const auto& e) { told.push_back("removed " + id(e)); });
+    events->AddListener<BuildingLocksUpdatedEvent>([&](const auto& e) { told.push_back("locks " + id(e)); });
+    events->AddListener<BuildingMovedEvent>([&](const BuildingMovedEvent& e) {
+        told.push_back(fmt::format("moved {} {}>{}", id(e), e.OldSlot, e.NewSlot));
+    });
+    const auto at = [](int level, int slot) {
+        auto data = AtLevel(level);
+        data->SlotId = slot;
+        return data;
+    };
+    Start<BuildingInfoDataProcessor>();
+    Start<PlayerBaseBuildingProcessor>();
+    Start<LocalPlayerBuildingSlotProcessor>();
+    const auto vault = Push("b", {at(1, 3)}, "vault");
+    Push("b", {at(1, 3)});
+    Push("b", {at(2, 3)});
+    Push("b", {at(2, 5)});
+    EXPECT_EQ(told, (std::vector<std::string>{"level b", "added b", "level b", "moved b 3>5"}));
+    EXPECT_TRUE(vault->Current<SelectableInstanceData>()->Selectable);
+    told.clear();
+    Destroy(vault);
+    EXPECT_EQ(told, (std::vector<std::string>{"level b", "removed b"}));
+    EXPECT_FALSE(vault->ContainsData<SelectableInstanceData>());
+
+    // The server sends the locks on the player, as it does.
+    const auto locks = [](int slot) {
+        return With<BuildingSlotUpdateData>([&](auto& d) {
+            d.LockStatus = {With<BuildingSlotLockStatusData>([&](auto& lock) { lock.SlotId = slot; })};
+        });
+    };
+    Push("me", {locks(7)});
+    told.clear();
+    const auto unlocked = locks(8);
+    Push("me", {unlocked});
+    EXPECT_EQ(Store()->GetEntity(EntityId("me"))->Current<BuildingSlotUpdateData>()->LockStatus, unlocked->LockStatus);
+    EXPECT_EQ(told, std::vector<std::string>{"locks me"});
+}
+
+// A building's push note follows its upgrade's whole seconds left: 1,999 ms is a note a second ahead, 999 ms none at
+// all, though the earlier note is still taken back.
+TEST_F(PlayerProcessorsTest, ABuildingsNoteGoesByTheWholeSecondsLeftOfItsUpgrade) {
+    Start<PlayerBaseBuildingProcessor>();
+    Push("b", {AtLevel(1)}, "vault");
+    Push("b", {UpgradingUntil(1'999)});
+    EXPECT_EQ(Notes->Delays.GetOrDefault("upgrade_b_1", -1), 1);
+    Push("b", {UpgradingUntil(999)});
+    EXPECT_TRUE(Notes->Delays.IsEmpty());
+}
+
+// The screen that follows one building's upgrade hears its level at first sight and at each new level, and reads the
+// end of each upgrade and none once it is over.
+TEST_F(PlayerProcessorsTest, TheUpgradeFollowerHearsEachLevelAndReadsTheUpgradesEnd) {
+    Push("b", {AtLevel(1)}, "vault");
+    const auto follower = Make<BuildingUpgradeProgressDataProcessor>(*Services, EntityId("b"));
+    int updates = 0, levels = 0;
+    follower->ProgressUpdate.Add([&] { ++updates; });
+    follower->LevelChanged.Add([&] { ++levels; });
+    follower->Initialize();
+    Store()->AddProcessor(follower);
+    Store()->Update();
+    EXPECT_EQ(std::pair(updates, levels), std::pair(1, 1));
+    EXPECT_EQ(follower->UpgradePercentage(), 0) << "no upgrade runs";
+    Push("b", {UpgradingUntil(60'000)});
+    EXPECT_EQ(follower->UpgradeEndTime(), 60'000);
+    Remove<BuildingUpgradeInProgressData>(Store()->GetEntity(EntityId("b")));
+    Push("b", {AtLevel(2)});
+    EXPECT_EQ(follower->UpgradeEndTime(), 0);
+    EXPECT_EQ(levels, 2);
+    Store()->RemoveProcessor(follower);
 }
 
 /// Keeps what it is told of the player's achievements.
