@@ -157,6 +157,48 @@ TEST_F(PlayerProcessorsTest, TrainingDeductsTheTimeSpentAndEndsWithItsState) {
     EXPECT_TRUE(training->TrainingBuildings().empty());
 }
 
+// Which yard trains next: the first idle one, the idle one of the lowest level at or above what a ship needs, and the
+// highest level, the earliest on ties; and a batch that ends frees its capacity, told once.
+TEST_F(PlayerProcessorsTest, TheYardsAnswerWhereToTrainAndAnEndedBatchFreesItsCapacityOnce) {
+    const auto training = Start<UnitTrainingBuildingUIProcessor>();
+    std::vector<int64_t> told;
+    training->OnCapacityChanged.Add([&](int64_t total) { told.push_back(total); });
+    const auto yard = [&](const char* id, int level, int64_t ships) {
+        return Push(id, {AtLevel(level), With<BuildingUnitTrainingStateData>([&](auto& d) {
+                             if (ships == 0) return;
+                             d.Stack = Make<UnitWithCountData>();
+                             d.Stack->Unit = "ship";
+                             d.Stack->Count = ships;
+                         })});
+    };
+    const auto busy = yard("busy", 6, 10), low = yard("low", 2, 0);
+    yard("high", 5, 0);
+    const auto middle = yard("middle", 4, 0);
+    yard("top", 6, 0);
+    EXPECT_EQ(training->UnitCapacityInTraining(), 30);
+    EXPECT_EQ(training->GetBuildingWithFreeSlot(), low);
+    EXPECT_EQ(training->GetLowestLevelBuildingWithFreeSlot(3), middle);
+    EXPECT_EQ(training->GetLowestLevelBuildingWithFreeSlot(7), nullptr);
+    EXPECT_EQ(training->GetHighestLevelBuilding(), busy) << "the earlier of the two at level 6";
+    told.clear();
+    yard("busy", 6, 0);
+    EXPECT_EQ(told, std::vector<int64_t>{0});
+}
+
+// The repair screens hear of a repair yard as it comes, changes and is destroyed.
+TEST_F(PlayerProcessorsTest, TheRepairScreensHearOfEachChangeOfARepairYard) {
+    const auto repairs = Start<UnitRepairBuildingUIProcessor>();
+    int heard = 0;
+    repairs->OnRepairBuildingChanged.Add([&](const Ref<RuntimeEntity>&) { ++heard; });
+    const auto dock = Push("dock", {Make<BuildingUnitRepairStateData>()});
+    const int arrived = heard;
+    EXPECT_GE(arrived, 1);
+    Push("dock", {Make<BuildingUnitRepairStateData>()});
+    EXPECT_EQ(heard, arrived + 1);
+    Destroy(dock);
+    EXPECT_EQ(heard, arrived + 2);
+}
+
 TEST_F(PlayerProcessorsTest, AResearchBuildingIsRemovedOnceHoweverItLeaves) {
     int removals = 0;
     Start<BuildingResearchProcessor>()->OnBuildingRemoved.Add([&](const auto&) { ++removals; });
