@@ -210,6 +210,36 @@ TEST_F(PlayerProcessorsTest, AResearchBuildingIsRemovedOnceHoweverItLeaves) {
     EXPECT_EQ(removals, 2);
 }
 
+// The research screens hear of a research building as it comes (its models first, then that it came) and as its
+// research changes, not of its other data; and of the player's research state, the screens first, then the game.
+TEST_F(PlayerProcessorsTest, TheResearchScreensHearOfResearchChangesOnly) {
+    std::vector<std::string> heard;
+    const auto buildings = Start<BuildingResearchProcessor>();
+    buildings->OnResearchBuildingChanged.Add([&](const auto&) { heard.push_back("models"); });
+    buildings->OnBuildingAdded.Add([&](const auto&) { heard.push_back("added"); });
+    const auto players = Start<PlayerResearchStateProcessor>();
+    players->OnResearchPlayerChanged.Add([&](const auto&) { heard.push_back("player"); });
+    Services->EventDispatcher()->AddListener<PlayerResearchStateChanged>(
+        [&](const PlayerResearchStateChanged&) { heard.push_back("event"); });
+
+    const auto lab = Push("lab", {Make<BuildingResearchUpdateData>()});
+    EXPECT_EQ(heard, (std::vector<std::string>{"models", "added", "models"})) << "all of a new entity is new";
+    heard.clear();
+    Push("lab", {AtLevel(2)});
+    EXPECT_TRUE(heard.empty());
+    Push("lab", {Make<BuildingResearchUpdateData>()});
+    EXPECT_EQ(heard, std::vector<std::string>{"models"});
+
+    heard.clear();
+    Push("me", {Make<PlayerResearchStateData>()});
+    heard.clear();
+    Push("me", {Make<PlayerResearchStateData>()});
+    EXPECT_EQ(heard, (std::vector<std::string>{"player", "event"}));
+    heard.clear();
+    Push("me", {With<PlayerInternalUpdateData>([](auto& d) { d.Inventory = RefTo("inv"); })});
+    EXPECT_TRUE(heard.empty());
+}
+
 TEST_F(PlayerProcessorsTest, AStackReleasesWhatItWasCharged) {
     Start<ItemInventoryProcessor>();
     for (int count : {30, 31}) {
