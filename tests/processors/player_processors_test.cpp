@@ -254,6 +254,38 @@ TEST_F(PlayerProcessorsTest, AStackReleasesWhatItWasCharged) {
     EXPECT_EQ(Capacity->GetUsedCapacity(Inventory, "units"), 0);
 }
 
+// A resource's production is told again when its rate changes by more than a rounding, and when its stack goes; the
+// rate of an item that is not a resource never is. The inventory screens are ticked every pass, items or none.
+TEST_F(PlayerProcessorsTest, AResourcesRateIsToldWhenItChangesOrGoesAndTheScreensAreTickedEachFrame) {
+    Define("ore", {With<ItemDefinitionData>([](auto& d) { d.ItemType = ItemType::Resource; })});
+    const auto items = Start<ItemInventoryProcessor>();
+    std::vector<String> told;
+    items->OnItemGenerationRateChange.Add([&](const String& resource) { told.push_back(resource); });
+    const auto rate = [&](const char* id, const char* item, float perSecond) {
+        return Push(id, {With<ItemStackData>([&](auto& d) {
+                        d.InventoryId = RefTo("inv");
+                        d.GenerationRate = perSecond;
+                    })},
+                    item);
+    };
+    const auto ore = rate("ore-1", "ore", 0);
+    EXPECT_TRUE(told.empty()) << "0 is where a rate starts";
+    rate("ore-1", "ore", 0.5f);
+    rate("ore-1", "ore", 0.5f + 4e-7f);
+    const auto ships = rate("ships-1", "ship", 2);
+    rate("ships-1", "ship", 3);
+    EXPECT_EQ(told, std::vector<String>{"ore"});
+    Destroy(ore);
+    Destroy(ships);
+    EXPECT_EQ(told, (std::vector<String>{"ore", "ore"}));
+
+    const auto meta = Start<MetaInfoDataProcessor>();
+    int ticks = 0;
+    meta->UpdateDelegate.Add([&] { ++ticks; });
+    for (int pass = 0; pass < 3; ++pass) Store()->Update();
+    EXPECT_EQ(ticks, 3);
+}
+
 // Leased items take their size of the inventory's capacity while they are lent, an item without a size none, and a
 // lease that changes or ends gives back exactly what it took.
 TEST_F(PlayerProcessorsTest, LeasedItemsTakeTheirSizeOfTheCapacityUntilTheLeaseEnds) {
