@@ -5,6 +5,9 @@
 #include "boot/content/operations/load_scene_operation.h"
 #include "components/definitions/galaxy.h"
 #include "components/definitions/shared.h"
+#include "components/definitions/space_nodes.h"
+#include "components/messages/sectors.h"
+#include "components/runtime/player_data.h"
 #include "components/runtime/scene_data.h"
 #include "components/runtime/sector_data.h"
 #include "contracts/boot/i_asset_bundle_manager.h"
@@ -234,6 +237,43 @@ TEST_F(SceneProcessorsTest, ParkedFleetsShareAPedestalWhileTheirSectorIsLoaded) 
     Remove<SceneObjectData>(sector);
     StepFrames();
     EXPECT_EQ(container->ChildCount(), 0);
+}
+
+// A planet that comes once its sector's shape is there gets its point of interest in the shape, once however many ask,
+// and loses it as it leaves; other nodes get none, and a shape without a container for them is refused.
+TEST_F(SceneProcessorsTest, APlanetThatComesLaterGetsItsPointInItsSectorsShape) {
+    using Type = SpaceNodeTemplateData::NodeTypeEnum;
+    Define("planet_tpl", {With<SpaceNodeTemplateData>([](auto& d) { d.NodeType = Type::Planet; })});
+    Define("rock_tpl", {With<SpaceNodeTemplateData>([](auto& d) { d.NodeType = Type::Asteroid; })});
+    const auto shape = Engine::SceneObject::Create("shape");
+    shape->SetActive(false);
+    const auto container = Engine::SceneObject::Create("poi_container", shape);
+    Push("sector", {With<SceneObjectData>([&](auto& d) { d.SceneObject = shape; })});
+    Push("bare", {With<SceneObjectData>([](auto& d) { d.SceneObject = Engine::SceneObject::Create("bare"); })});
+    Start<GalaxySpaceNodeProcessor>();
+    const auto node = [&](const char* id, const char* sector, const char* nodeTemplate) {
+        Define(String(id) + "_def", {});
+        return Push(id,
+                    {With<SpaceNodeSummaryData>([&](auto& d) { d.Sector = RefTo(sector); }), Make<PositionData>(),
+                     With<SpaceNodeDefinitionData>([&](auto& d) { d.SpaceNodeTemplate = nodeTemplate; })},
+                    String(id) + "_def");
+    };
+    const auto points = [&] {
+        std::vector<String> names;
+        for (const auto& child : container->Children()) {
+            if (!child->IsDestroyed()) names.push_back(child->Name());
+        }
+        return names;
+    };
+    const auto home = node("home", "sector", "planet_tpl");
+    node("rock", "sector", "rock_tpl");
+    EXPECT_EQ(points(), std::vector<String>{"poi_home_def"});
+    GalaxySpaceNodeProcessor::CreateSpaceNodeObject(home, *Services);
+    EXPECT_EQ(points(), std::vector<String>{"poi_home_def"}) << "as the shape starts, too";
+    Destroy(home);
+    StepFrames();
+    EXPECT_TRUE(points().empty());
+    EXPECT_THROW(node("stray", "bare", "planet_tpl"), InvalidOperationError);
 }
 
 // While a sector's shape is away its fleets wait: the shape's return brings a pedestal back for each place where fleets
