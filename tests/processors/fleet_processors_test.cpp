@@ -421,6 +421,34 @@ TEST_F(FleetProcessorsTest, AFriendlyFleetIsDrawnWhileItMovesInsideAVisibleSecto
     EXPECT_TRUE(Visible->VisibleFleets().IsEmpty());
 }
 
+// A fleet that comes into view just out of hyperspace plays its exit, unless it is the player's own and its jump ended
+// in the sector where it now is.
+TEST_F(FleetProcessorsTest, AFleetJustOutOfHyperspacePlaysItsExitUnlessItIsOwnAndStayedInTheSector) {
+    Start<SectorFleetVisibilityProcessor>();
+    const auto jumped = [](const char* from) {
+        return Path({Key(0, from, 0, true), Key(1'000, "C", 10), Key(20'000, "C", 200)});
+    };
+    const auto ownership = [](bool mine) {
+        return With<PlayerOwnershipData>([&](auto& d) {
+            d.BelongsToLocalPlayer = mine;
+            d.BelongsToLocalPlayerAlliance = !mine;
+        });
+    };
+    const auto own = Push("own", {OwnedBy("me"), ownership(true), jumped("C")});
+    const auto arrived = Push("arrived", {OwnedBy("me"), ownership(true), jumped("")});
+    const auto ally = Push("ally", {OwnedBy("ally"), ownership(false), jumped("C")});
+    Services->GetProvider<IVisibilityService>()->AddVisibleSector(EntityId("C"));
+    AdvanceTo(5'000);
+    for (const auto& [fleet, stage] : {std::pair(own, VisualStage::InSector),
+                                       {arrived, VisualStage::ExitingHyperspace},
+                                       {ally, VisualStage::ExitingHyperspace}}) {
+        SCOPED_TRACE(fleet->UniqueId().Id().Str());
+        ASSERT_TRUE(fleet->ContainsData<FleetSectorVisualData>());
+        EXPECT_EQ(fleet->Current<FleetSectorVisualData>()->Stage, stage);
+        EXPECT_EQ(fleet->Current<FleetSectorVisualData>()->TransitionStartTime, 5'000);
+    }
+}
+
 // The galaxy map draws exactly the fleets between sectors, under its container, and tells the visible fleets nothing.
 TEST_F(FleetProcessorsTest, TheGalaxyMapDrawsTheFleetsBetweenSectors) {
     const auto unrooted = Make<GalaxyFleetVisibilityProcessor>(*Services);
