@@ -155,6 +155,8 @@ TEST_F(TaskOrdersTest, ATaskCompletesWhenItsObjectiveHoldsAndIsCollectedOnce) {
     EXPECT_EQ(Errors, 2) << "a second collection is refused";
     EXPECT_EQ(Count("credits"), credits + 1000);
     EXPECT_TRUE(Player()->HasEventHistory(PlayerHistoryEvent::TasksCompleted, "tsk_live_01_shipyard"));
+    EXPECT_TRUE(Player()->HasEventHistory(PlayerHistoryEvent::AchievementTaskCompleted, "tsk_live_01_shipyard"))
+        << "it stands for an achievement";
 }
 
 // A newcomer's guidance goes on through the first hour: each task of the live chain stays under way until the player

@@ -13,6 +13,7 @@
 #include "processors/processor_fixture.h"
 #include "screens/shared/profile/shared_model_service.h"
 #include "services/game/ui/i_shared_alliance_model.h"
+#include "support/game/service_stand_ins.h"
 
 namespace Brask {
 namespace {
@@ -164,6 +165,72 @@ TEST_F(AllianceProcessorsTest, AnAlliancesSharedModelIsFedOnlyWhileItIsInAView) 
     EXPECT_TRUE(kept->Details);
     proxy->Dispose();
     shared->Reset();
+}
+
+// The player's alliance is subscribed while it is theirs, the player's rank in it follows its summary once it has come,
+// and its leader holds the governance of the first sector that it governs, once, for as long as they lead it.
+TEST_F(AllianceProcessorsTest, ThePlayersAllianceIsSubscribedAndItsLeaderFollowsTheSectorItGoverns) {
+    const auto views = Services->Register<IViewService>(Make<CountingViews>());
+    SetAlliance("");
+    const auto processor = Start<LocalPlayerAllianceProcessor>();
+    const auto me = Store()->GetEntity(EntityId("me"));
+    const auto leads = [&]() -> std::optional<bool> {
+        const auto permissions = me->Current<PlayerAlliancePermissionsData>();
+        return permissions ? std::optional(permissions->IsLeader) : std::nullopt;
+    };
+    EXPECT_TRUE(views->Alliances.empty());
+    EXPECT_EQ(leads(), std::nullopt);
+    SetAlliance("A");
+    SetAlliance("B");
+    EXPECT_EQ(views->Alliances, (std::vector<String>{"+A", "-A", "+B"}));
+    EXPECT_EQ(leads(), std::nullopt) << "until the alliance comes";
+
+    using Type = GovernorshipTypeEnum;
+    const auto alliance = [&](const char* id, const char* leader, std::vector<std::pair<Type, const char*>> held) {
+        Push(id, {With<AllianceSubscriptionData>([&](auto& d) {
+                 d.Summary = With<AllianceSummaryData>([&](auto& summary) {
+                     summary.LeaderId = RefTo(leader);
+                     for (const auto& [type, governed] : held) {
+                         summary.Governorships.push_back(With<GovernorshipData>([&](auto& g) {
+                             g.GovernorshipType = type;
+                             g.GovernedEntityId = RefTo(governed);
+                         }));
+                     }
+                 });
+             })});
+    };
+    const auto governed = [&] {
+        std::vector<String> sectors;
+        for (const auto& [sector, count] : views->Governance) {
+            for (int i = 0; i < count; ++i) sectors.push_back(sector);
+        }
+        return sectors;
+    };
+    alliance("A", "me", {{Type::Sector, "elsewhere"}});
+    EXPECT_EQ(leads(), std::nullopt) << "not the player's alliance";
+    EXPECT_TRUE(governed().empty());
+    alliance("B", "other", {{Type::Sector, "S1"}});
+    EXPECT_EQ(leads(), false);
+    EXPECT_TRUE(governed().empty());
+    const std::vector<std::pair<Type, const char*>> held{
+        {Type::SpaceNode, "n"}, {Type::Sector, "S1"}, {Type::Sector, "S2"}};
+    alliance("B", "me", held);
+    EXPECT_EQ(leads(), true);
+    EXPECT_EQ(governed(), std::vector<String>{"S1"});
+    alliance("B", "me", held);
+    EXPECT_EQ(governed(), std::vector<String>{"S1"});
+    EXPECT_EQ(views->GovernanceSubscriptions, 1) << "kept, not made again";
+    alliance("B", "me", {{Type::SpaceNode, "n"}, {Type::Faction, "f"}});
+    EXPECT_TRUE(governed().empty());
+    alliance("B", "me", {{Type::Sector, "S2"}});
+    EXPECT_EQ(governed(), std::vector<String>{"S2"});
+    alliance("B", "other", {{Type::Sector, "S2"}});
+    EXPECT_TRUE(governed().empty()) << "no longer its leader";
+
+    alliance("B", "me", {{Type::Sector, "S2"}});
+    Store()->RemoveProcessor(processor);
+    EXPECT_TRUE(governed().empty());
+    EXPECT_EQ(views->Alliances.back(), "+B") << "the alliance stays subscribed";
 }
 
 }  // namespace

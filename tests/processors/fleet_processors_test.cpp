@@ -3,6 +3,7 @@
 #include "components/definitions/galaxy.h"
 #include "components/definitions/shared.h"
 #include "components/definitions/space_nodes.h"
+#include "components/definitions/units.h"
 #include "components/instances/fleet_strength.h"
 #include "components/instances/sector_position_data.h"
 #include "components/messages/alliances.h"
@@ -17,20 +18,29 @@
 #include "contracts/navigation/brask_goto_link_utils.h"
 #include "engine/math/rotation.h"
 #include "engine/platform/input.h"
+#include "engine/scene/scene.h"
+#include "first_session/ftue_service.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_collection_processor.h"
 #include "foundation/entity/entity_id.h"
+#include "foundation/entity/framework_data.h"
 #include "foundation/entity/runtime_entity.h"
 #include "network/view/visibility_service.h"
 #include "processors/fleets/fleet_interpreters.h"
 #include "processors/fleets/fleet_summary_processors.h"
 #include "processors/fleets/fleet_utility.h"
 #include "processors/fleets/fleet_visibility_processors.h"
+#include "processors/fleets/sector_overview_player_fleet_processor.h"
 #include "processors/fleets/stationed_fleet_processors.h"
 #include "processors/processor_fixture.h"
 #include "processors/sectors/sector_processors.h"
 #include "server_api/requests/active_requests.h"
+#include "services/game/world/active_sector_service.h"
+#include "services/game/world/entity_selection_service.h"
 #include "services/game/world/visible_fleets_service.h"
 #include "support/game/service_stand_ins.h"
+#include "ui/binding/ui_action_registry.h"
+#include "world/fleets/world_bundles.h"
 
 namespace Brask {
 
@@ -381,6 +391,8 @@ TEST_F(FleetProcessorsTest, TheBattlePointsOfThePlayersFleetsAtANodeAddUpOnTheNo
                     points(100, 100)});
     Push("first", {points(1.5, 10.25)});
     EXPECT_EQ(summed(), std::pair(int64_t{4}, int64_t{15})) << "only the local player's fleets count";
+    Remove<FleetStationedData>(Store()->GetEntity(EntityId("second")));
+    EXPECT_EQ(summed(), std::pair(int64_t{2}, int64_t{10})) << "the node left behind sums again";
 }
 
 TEST_F(FleetProcessorsTest, AGroupLosesTheFleetsThatAreDrawnAlone) {
@@ -424,6 +436,344 @@ TEST_F(FleetProcessorsTest, ALoggedDepartureIsSubtractedFromTheSummaryThatCovers
     EXPECT_EQ(displayedAfter(100), 30);
     EXPECT_EQ(displayedAfter(200), 20);
     EXPECT_EQ(displayedAfter(300), 30);
+}
+
+// A fleet of the player's or of their alliance that sets out is logged on the node it left, in the direction bucket of
+// its travel by the node's grouping settings; a foreign fleet, one without a summary, and a node without settings log
+// nothing.
+TEST_F(FleetProcessorsTest, AFriendlyFleetThatSetsOutIsLoggedOnTheNodeItLeft) {
+    Define("grouping", {With<FleetGroupingSettingsData>([](auto& d) { d.DirectionSegments = 4; })});
+    Define("grouped", {With<SpaceNodeTemplateData>([](auto& d) { d.OutgoingFleetGroupingSettings = "grouping"; })});
+    Define("ungrouped", {Make<SpaceNodeTemplateData>()});
+    const auto node = [&](const char* id, const char* nodeTemplate) {
+        return Push(id, {With<SpaceNodeDefinitionData>([&](auto& d) { d.SpaceNodeTemplate = nodeTemplate; })});
+    };
+    const auto origin = node("origin", "grouped"), plain = node("plain", "ungrouped");
+    Start<FleetDepartureProcessor>();
+    const auto from = [](const char* id, int64_t time, float x, float y) {
+        auto key = Key(time, "A", x);
+        key->Position->Position = {x, y};
+        key->Position->Node = RefTo(id);
+        return key;
+    };
+    const auto ownership = [](bool mine, bool ally) {
+        return With<PlayerOwnershipData>([&](auto& d) {
+            d.BelongsToLocalPlayer = mine;
+            d.BelongsToLocalPlayerAlliance = ally;
+        });
+    };
+    // Up and to the left of the node: the second of four quarters.
+    Push("mine", {OwnedBy("me"), ownership(true, false), Path({from("origin", 500, 0, 0), Key(900, "A", -10)})});
+    Push("ally", {OwnedBy("ally"), ownership(false, true),
+                  Path({from("origin", 700, 0, 0), from("waypoint", 800, -1, 5), Key(900, "A", 10)})});
+    Push("theirs", {OwnedBy("other"), ownership(false, false), Path({from("origin", 600, 0, 0), Key(900, "A", 1)})});
+    Push("unsummed", {ownership(true, false), Path({from("origin", 650, 0, 0), Key(900, "A", 1)})});
+    Push("elsewhere", {OwnedBy("me"), ownership(true, false), Path({from("plain", 650, 0, 0), Key(900, "A", 1)})});
+
+    const auto& log = origin->Current<SpaceNodeFleetDepartureLogData>()->Departures;
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].TravelStartTime, 500);
+    EXPECT_EQ(log[0].DirectionBucket, 2) << "straight back along x";
+    EXPECT_EQ(log[0].Strength->TotalStrength(), 10);
+    EXPECT_EQ(log[1].TravelStartTime, 700);
+    EXPECT_EQ(log[1].DirectionBucket, 0) << "towards the last key, not the next";
+    EXPECT_FALSE(plain->ContainsData<SpaceNodeFleetDepartureLogData>());
+}
+
+// What a logged departure does to the summary of its own side, by when it set out against the summary's range.
+TEST_F(FleetProcessorsTest, EachLoggedDepartureLeavesTheSummaryOfItsSideOnceAndOnlyWithinTheRange) {
+    Start<FleetDepartureDisplayedSummaryProcessor>();
+    const auto record = [](int bucket, int count, double strength) {
+        return With<FleetDepartureSummaryData>([&](auto& d) {
+            d.DirectionBucket = bucket;
+            d.FleetCount = count;
+            d.TotalStrength = Blasters(strength);
+        });
+    };
+    const auto departed = [](int64_t time, int bucket) {
+        return SpaceNodeFleetDepartureData{Make<FleetStrength>(*Blasters(10)), time, bucket};
+    };
+    struct Case {
+        const char* Name;
+        const char* Faction;  // Null: the player has no summary yet.
+        std::vector<SpaceNodeFleetDepartureData> Log;
+        std::vector<int> DominionCounts, CommonwealthCounts;  // Empty both: no displayed summary.
+        double LastDominionStrength;
+        size_t LogLeft;
+    };
+    for (const Case& c : {
+             Case{"older than the range", "Dominion", {departed(50, 1)}, {2, 3}, {4}, 30, 0},
+             Case{"two in one bucket", "Dominion", {departed(150, 1), departed(160, 1)}, {2, 1}, {4}, 10, 0},
+             Case{"no bucket of its own", "Dominion", {departed(150, 5)}, {2, 3}, {4}, 30, 0},
+             Case{"the other side's list", "Insurgency", {departed(150, 1)}, {2, 3}, {3}, 30, 0},
+             Case{"no summary of the player", nullptr, {departed(150, 1)}, {2, 3}, {4}, 30, 1},
+         }) {
+        SCOPED_TRACE(c.Name);
+        Push("me", {With<PlayerSummaryData>([&](auto& d) {
+                 if (c.Faction) d.Contents = With<PlayerSummaryContentsData>([&](auto& s) { s.Faction = c.Faction; });
+             })});
+        if (!c.Faction) Remove<PlayerSummaryData>(Store()->GetEntity(EntityId("me")));
+        const auto node = Push(c.Name, {With<SpaceNodeFleetDepartureLogData>([&](auto& d) { d.Departures = c.Log; })});
+        Push(c.Name, {With<FleetDeparturesData>([&](auto& d) {
+                 d.TimeRangeStart = 100;
+                 d.TimeRangeEnd = 200;
+                 d.DominionDepartures = {record(1, 2, 20), record(1, 3, 30)};
+                 d.CommonwealthDepartures = {record(1, 4, 40)};
+             })});
+        const auto displayed = node->Current<FleetDeparturesDisplayedSummaryData>();
+        ASSERT_TRUE(displayed);
+        const auto counts = [](const auto& records) {
+            std::vector<int> result;
+            for (const auto& r : records) result.push_back(r->FleetCount);
+            return result;
+        };
+        EXPECT_EQ(counts(displayed->DominionDepartures), c.DominionCounts);
+        EXPECT_EQ(counts(displayed->CommonwealthDepartures), c.CommonwealthCounts);
+        EXPECT_EQ(FleetStrength::GetTotalStrength(*displayed->DominionDepartures.back()->TotalStrength),
+                  c.LastDominionStrength);
+        EXPECT_EQ(node->Current<SpaceNodeFleetDepartureLogData>()->Departures.size(), c.LogLeft);
+        EXPECT_FALSE(node->ContainsData<FleetDeparturesData>()) << "so that the next summary comes in again";
+    }
+}
+
+// Own departures that take every record leave the node with no displayed summary; the server's record is untouched.
+TEST_F(FleetProcessorsTest, ANodeWhoseDeparturesAreAllDrawnAloneShowsNoSummary) {
+    Push("me", {With<PlayerSummaryData>([](auto& d) {
+             d.Contents = With<PlayerSummaryContentsData>([](auto& c) { c.Faction = "Dominion"; });
+         })});
+    Start<FleetDepartureDisplayedSummaryProcessor>();
+    const auto node = Push("node", {With<SpaceNodeFleetDepartureLogData>([](auto& d) {
+                               d.Departures = {{Make<FleetStrength>(*Blasters(10)), 150, 3},
+                                               {Make<FleetStrength>(*Blasters(10)), 160, 3}};
+                           })});
+    const auto sent = With<FleetDepartureSummaryData>([](auto& d) {
+        d.DirectionBucket = 3;
+        d.FleetCount = 2;
+        d.TotalStrength = Blasters(20);
+    });
+    node->AddOrOverride(Make<FleetDeparturesDisplayedSummaryData>(
+        *With<FleetDeparturesData>([&](auto& d) { d.DominionDepartures = {sent}; })));
+    Push("node", {With<FleetDeparturesData>([&](auto& d) {
+             d.TimeRangeStart = 100;
+             d.TimeRangeEnd = 200;
+             d.DominionDepartures = {sent};
+         })});
+    EXPECT_FALSE(node->ContainsData<FleetDeparturesDisplayedSummaryData>()) << "the earlier one went too";
+    EXPECT_EQ(sent->FleetCount, 2);
+    EXPECT_EQ(FleetStrength::GetTotalStrength(*sent->TotalStrength), 20);
+}
+
+// A group with one of its three fleets drawn alone keeps the server's count and loses that fleet's strength; a summary
+// sent again unchanged leaves the displayed one as it was.
+TEST_F(FleetProcessorsTest, AGroupKeepsItsCountAndAnUnchangedSummaryLeavesTheDisplayedOne) {
+    Start<FleetGroupDisplayedSummaryProcessor>();
+    const auto summary = [] {
+        return With<FleetGroupSummaryData>([](auto& d) {
+            d.FleetCount = 3;
+            d.UniquePlayers = 2;
+            d.MainPlayers = {RefTo("me"), RefTo("ally")};
+            d.Strength = Blasters(30);
+        });
+    };
+    const auto group = Push("group", {summary()});
+    Push("first", {OwnedBy("me"), With<FleetTravelData>([](auto& d) { d.TravelGroup = RefTo("group"); })});
+    Push("loner", {OwnedBy("ally"), Make<FleetTravelData>()});
+    Visible->AddFleet(RefTo("first"));
+    Visible->AddFleet(RefTo("loner"));
+    const auto displayed = group->Current<FleetGroupDisplayedSummaryData>();
+    EXPECT_EQ(displayed->FleetCount, 3);
+    EXPECT_EQ(displayed->Strength->TotalStrength(), 20);
+    EXPECT_EQ(displayed->UniquePlayers, 1);
+    EXPECT_EQ(displayed->MainPlayers, std::vector{RefTo("ally")});
+    Push("group", {summary()});
+    EXPECT_EQ(group->Current<FleetGroupDisplayedSummaryData>(), displayed);
+    Remove<FleetGroupSummaryData>(group);
+    EXPECT_FALSE(group->ContainsData<FleetGroupDisplayedSummaryData>());
+}
+
+// Only a friendly fleet that moves inside a visible sector is drawn alone: one in a hidden sector comes as the sector
+// shows, one whose next key lies in another sector is not drawn, and one whose sector hides goes at once when it is not
+// about to jump.
+TEST_F(FleetProcessorsTest, AFriendlyFleetIsDrawnWhileItMovesInsideAVisibleSector) {
+    Start<SectorFleetVisibilityProcessor>();
+    const auto ally = [] { return With<PlayerOwnershipData>([](auto& d) { d.BelongsToLocalPlayerAlliance = true; }); };
+    const auto hidden = Push("hidden", {OwnedBy("ally"), ally(), Path({Key(0, "C", 0), Key(10'000, "C", 100)})});
+    const auto leaving = Push("leaving", {OwnedBy("ally"), ally(), Path({Key(0, "A", 0), Key(10'000, "B", 100)})});
+    EXPECT_FALSE(hidden->ContainsData<VisibilityData>());
+    EXPECT_FALSE(leaving->ContainsData<VisibilityData>()) << "though it is still in A";
+    EXPECT_EQ(hidden->Current<StreamedPrefabData>()->PrefabName, "sec_Fleet_Visualizer");
+
+    const auto visibility = Services->GetProvider<IVisibilityService>();
+    visibility->AddVisibleSector(EntityId("C"));
+    AdvanceTo(1'000);
+    EXPECT_TRUE(hidden->ContainsData<VisibilityData>());
+    EXPECT_EQ(Visible->VisibleFleets().Count(), 1);
+    visibility->RemoveVisibleSector(EntityId("C"));
+    AdvanceTo(2'000);
+    EXPECT_FALSE(hidden->ContainsData<VisibilityData>());
+    EXPECT_TRUE(Visible->VisibleFleets().IsEmpty());
+}
+
+// A fleet that comes into view just out of hyperspace plays its exit, unless it is the player's own and its jump ended
+// in the sector where it now is.
+TEST_F(FleetProcessorsTest, AFleetJustOutOfHyperspacePlaysItsExitUnlessItIsOwnAndStayedInTheSector) {
+    Start<SectorFleetVisibilityProcessor>();
+    const auto jumped = [](const char* from) {
+        return Path({Key(0, from, 0, true), Key(1'000, "C", 10), Key(20'000, "C", 200)});
+    };
+    const auto ownership = [](bool mine) {
+        return With<PlayerOwnershipData>([&](auto& d) {
+            d.BelongsToLocalPlayer = mine;
+            d.BelongsToLocalPlayerAlliance = !mine;
+        });
+    };
+    const auto own = Push("own", {OwnedBy("me"), ownership(true), jumped("C")});
+    const auto arrived = Push("arrived", {OwnedBy("me"), ownership(true), jumped("")});
+    const auto ally = Push("ally", {OwnedBy("ally"), ownership(false), jumped("C")});
+    Services->GetProvider<IVisibilityService>()->AddVisibleSector(EntityId("C"));
+    AdvanceTo(5'000);
+    for (const auto& [fleet, stage] : {std::pair(own, VisualStage::InSector),
+                                       {arrived, VisualStage::ExitingHyperspace},
+                                       {ally, VisualStage::ExitingHyperspace}}) {
+        SCOPED_TRACE(fleet->UniqueId().Id().Str());
+        ASSERT_TRUE(fleet->ContainsData<FleetSectorVisualData>());
+        EXPECT_EQ(fleet->Current<FleetSectorVisualData>()->Stage, stage);
+        EXPECT_EQ(fleet->Current<FleetSectorVisualData>()->TransitionStartTime, 5'000);
+    }
+}
+
+// The galaxy map draws exactly the fleets between sectors, under its container, and tells the visible fleets nothing.
+TEST_F(FleetProcessorsTest, TheGalaxyMapDrawsTheFleetsBetweenSectors) {
+    const auto unrooted = Make<GalaxyFleetVisibilityProcessor>(*Services);
+    unrooted->Initialize();
+    EXPECT_FALSE(unrooted->IsInitialized());
+    const auto galaxy = Make<GalaxyFleetVisibilityProcessor>(*Services);
+    const auto root = Engine::SceneObject::Create("Galaxy");
+    galaxy->InitializeWithRootSceneObject(root);
+    Store()->AddProcessor(galaxy);
+    const auto between = [](bool isBetween) {
+        return With<FleetTravelPhaseData>([&](auto& d) { d.IsTravellingBetweenSectors = isBetween; });
+    };
+    const auto fleet = Push("fleet", {between(false)});
+    EXPECT_EQ(fleet->Current<StreamedPrefabData>()->PrefabName, "gal_Fleet_Visualizer");
+    EXPECT_EQ(fleet->Current<SceneObjectParentData>()->Parent, root);
+    EXPECT_FALSE(fleet->ContainsData<VisibilityData>());
+    Push("fleet", {between(true)});
+    EXPECT_TRUE(fleet->ContainsData<VisibilityData>());
+    EXPECT_TRUE(Visible->VisibleFleets().IsEmpty());
+    Push("fleet", {between(false)});
+    EXPECT_FALSE(fleet->ContainsData<VisibilityData>());
+    Push("fleet", {between(true)});
+    Remove<FleetTravelPhaseData>(fleet);
+    EXPECT_FALSE(fleet->ContainsData<StreamedPrefabData>());
+    EXPECT_FALSE(fleet->ContainsData<SceneObjectParentData>());
+    EXPECT_FALSE(fleet->ContainsData<VisibilityData>());
+}
+
+// A fleet group is drawn while it has players left, selectable unless it was told otherwise; in the first session the
+// local player's own group is not drawn.
+TEST_F(FleetProcessorsTest, AGroupIsDrawnWhileItHasPlayersLeftButNotThePlayersOwnInTheFirstSession) {
+    Start<FleetGroupDisplayedSummaryProcessor>();
+    const auto groupOf = [&](const char* id, const char* player, int fleets) {
+        return Push(id, {With<FleetGroupSummaryData>([&](auto& d) {
+                        d.FleetCount = fleets;
+                        d.UniquePlayers = 1;
+                        d.MainPlayers = {RefTo(player)};
+                        d.Strength = Blasters(10);
+                    })});
+    };
+    const auto theirs = groupOf("theirs", "other", 2), mine = groupOf("mine", "me", 1);
+    mine->AddOrModify<SelectableInstanceData>()->Selectable = false;
+    const auto drawn = [](const Ref<RuntimeEntity>& group) {
+        const auto prefab = group->Current<StreamedPrefabData>();
+        return prefab && prefab->PrefabName == "sec_FleetGroup_Visualizer" && group->ContainsData<VisibilityData>();
+    };
+    const auto groups = Start<SectorFleetGroupProcessor>();
+    EXPECT_TRUE(drawn(theirs));
+    EXPECT_TRUE(drawn(mine));
+    EXPECT_TRUE(theirs->Current<SelectableInstanceData>()->Selectable);
+    EXPECT_FALSE(mine->Current<SelectableInstanceData>()->Selectable);
+    groupOf("theirs", "other", 0);
+    EXPECT_FALSE(theirs->ContainsData<StreamedPrefabData>());
+    EXPECT_FALSE(theirs->ContainsData<VisibilityData>());
+    EXPECT_TRUE(theirs->ContainsData<SelectableInstanceData>());
+
+    Store()->RemoveProcessor(groups);
+    Services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    Services->Register<IFTUEService>(Make<FTUEService>(*Services));
+    groupOf("theirs", "other", 2);
+    Start<SectorFleetGroupProcessor>();
+    EXPECT_TRUE(drawn(theirs));
+    EXPECT_FALSE(drawn(mine));
+}
+
+// The sector overview marks each node of the shown sector, planets aside, where the player's fleets stand: one marker a
+// node, made once its template has loaded, and gone with the node's last fleet.
+TEST_F(FleetProcessorsTest, TheOverviewMarksEachNodeOfTheShownSectorWhereThePlayersFleetsStand) {
+    Services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+    Services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*Services));
+    Services->Register<IActiveSectorService>(Make<ActiveSectorService>(*Services))->SetSectorId(EntityId("A"));
+    const auto bundles = Services->Register<IAssetBundleManager>(Make<WorldBundles>());
+    bundles->Add("poi_StandalonePlayerFleets_UI");
+    bundles->HoldBack = true;
+    using Type = SpaceNodeTemplateData::NodeTypeEnum;
+    for (const auto& [name, type] :
+         {std::pair("field", Type::Asteroid), {"site", Type::Conflict}, {"moon", Type::Planet}}) {
+        const String nodeTemplate = String(name) + "_tpl";
+        Define(nodeTemplate, {With<SpaceNodeTemplateData>([&](auto& d) { d.NodeType = type; })});
+        Define(name, {With<SpaceNodeDefinitionData>([&](auto& d) { d.SpaceNodeTemplate = nodeTemplate; })});
+    }
+    const auto markers = Start<SectorOverviewPlayerFleetProcessor>();
+    SectorOverviewPlayerFleetProcessor::Indications told;
+    markers->IndicationsUpdated.Add([&](const auto& indications) { told = indications; });
+    std::vector<std::pair<EntityId, bool>> fights;
+    markers->CombatUpdated.Add([&](const EntityId& node, bool fighting) { fights.emplace_back(node, fighting); });
+    const auto stand = [&](const char* fleet, const char* node, const char* nodeTemplate, const char* sector = "A") {
+        return Push(fleet, {With<FleetStationedData>([&](auto& d) {
+                                d.Node = RefTo(node);
+                                d.NodeTemplate = nodeTemplate;
+                                d.NodePosition = {std::strlen(node), 7};
+                                d.Sector = RefTo(sector);
+                            }),
+                            With<PlayerOwnershipData>([](auto& d) { d.BelongsToLocalPlayer = true; })});
+    };
+    // Where the markers stand, each over its node.
+    const auto markersAt = [] {
+        std::vector<Vector3> positions;
+        for (const auto& root : Engine::Scenes::AllRoots()) {
+            if (root->Name() == "poi_StandalonePlayerFleets_UI(Clone)" && !root->IsDestroyed())
+                positions.push_back(root->GetTransform()->Position());
+        }
+        return positions;
+    };
+    const Vector3 field(7, 0, 7), site(6, 0, 7);
+    const auto first = stand("first", "field-1", "field"), second = stand("second", "field-1", "field");
+    stand("away", "field-9", "field", "B");
+    stand("landed", "moon-1", "moon");
+    ASSERT_EQ(told.Count(), 1) << "one node, and neither the other sector's nor the planet";
+    EXPECT_EQ(told.At(EntityId("field-1")).PlayerStationedFleets, (EntityList{first, second}));
+    EXPECT_TRUE(markersAt().empty()) << "not before their template";
+
+    bundles->Requests.front()->Load();
+    EXPECT_EQ(markersAt(), std::vector{field});
+    EXPECT_EQ(bundles->OpenRequests(), 0);
+
+    // The first sets out for a conflict site in the same sector: the field keeps its marker for the second.
+    Remove<FleetStationedData>(first);
+    stand("first", "site-1", "site");
+    EXPECT_THAT(markersAt(), testing::UnorderedElementsAre(field, site));
+    EXPECT_EQ(told.At(EntityId("field-1")).PlayerStationedFleets, EntityList{second});
+    Push("first", {With<FleetActivitySummaryData>([](auto& d) { d.CurrentActivity = FleetActivity::Combat; })});
+    EXPECT_EQ(fights.back(), std::pair(EntityId("site-1"), true));
+    Remove<FleetStationedData>(second);
+    EXPECT_FALSE(told.Contains(EntityId("field-1")));
+    StepFrames();
+    EXPECT_EQ(markersAt(), std::vector{site});
+
+    Store()->RemoveProcessor(markers);
+    StepFrames();
+    EXPECT_TRUE(told.IsEmpty());
+    EXPECT_TRUE(markersAt().empty());
 }
 
 TEST_F(FleetProcessorsTest, ARequestEndsWithItsOutcomeOrItsTimeOut) {

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 
 #include <gmock/gmock.h>
 
@@ -8,6 +9,8 @@
 #include "components/definitions/shared.h"
 #include "components/definitions/space_nodes.h"
 #include "components/messages/combat.h"
+#include "components/messages/sectors.h"
+#include "components/runtime/player_data.h"
 #include "components/runtime/scene_data.h"
 #include "components/runtime/sector_data.h"
 #include "components/runtime/space_node_data.h"
@@ -289,10 +292,20 @@ TEST_F(SceneProcessorsTest, SectorsAreRatedAgainstTheRichestSeen) {
         return Push(name, {}, name);
     };
     const auto poor = sectorWith("poor", 60), middling = sectorWith("middling", 150);
-    Destroy(sectorWith("rich", 300));
+    const auto rich = sectorWith("rich", 300);
+    EXPECT_EQ(rich->Current<SectorResourceInstanceData>()->ResourceLevel.At("chromium"), SectorResourceLevels::High);
+    Destroy(rich);
     EXPECT_EQ(poor->Current<SectorResourceInstanceData>()->ResourceLevel.At("chromium"), SectorResourceLevels::Low);
     EXPECT_EQ(middling->Current<SectorResourceInstanceData>()->ResourceLevel.At("chromium"),
               SectorResourceLevels::Medium);
+    const auto barren = sectorWith("barren", 0);
+    EXPECT_TRUE(barren->Current<SectorResourceInstanceData>()->ResourceLevel.IsEmpty());
+    EXPECT_TRUE(barren->Current<SelectableInstanceData>()->Selectable);
+    EXPECT_EQ(barren->Current<SceneObjectParentData>()->Parent, galaxy->GalaxyMapContainer());
+    Store()->RemoveProcessor(galaxy);
+    EXPECT_FALSE(poor->ContainsData<SectorResourceInstanceData>());
+    EXPECT_FALSE(poor->ContainsData<SelectableInstanceData>());
+    EXPECT_FALSE(poor->ContainsData<SceneObjectParentData>());
 }
 
 /// Frames every sector from one distance.
@@ -493,6 +506,90 @@ TEST_F(SceneProcessorsTest, ParkedFleetsShareAPedestalWhileTheirSectorIsLoaded) 
     Remove<SceneObjectData>(sector);
     StepFrames();
     EXPECT_EQ(container->ChildCount(), 0);
+}
+
+// A planet that comes once its sector's shape is there gets its point of interest in the shape, once however many ask,
+// and loses it as it leaves; other nodes get none, and a shape without a container for them is refused.
+TEST_F(SceneProcessorsTest, APlanetThatComesLaterGetsItsPointInItsSectorsShape) {
+    using Type = SpaceNodeTemplateData::NodeTypeEnum;
+    Define("planet_tpl", {With<SpaceNodeTemplateData>([](auto& d) { d.NodeType = Type::Planet; })});
+    Define("rock_tpl", {With<SpaceNodeTemplateData>([](auto& d) { d.NodeType = Type::Asteroid; })});
+    const auto shape = Engine::SceneObject::Create("shape");
+    shape->SetActive(false);
+    const auto container = Engine::SceneObject::Create("poi_container", shape);
+    Push("sector", {With<SceneObjectData>([&](auto& d) { d.SceneObject = shape; })});
+    Push("bare", {With<SceneObjectData>([](auto& d) { d.SceneObject = Engine::SceneObject::Create("bare"); })});
+    Start<GalaxySpaceNodeProcessor>();
+    const auto node = [&](const char* id, const char* sector, const char* nodeTemplate) {
+        Define(String(id) + "_def", {});
+        return Push(id,
+                    {With<SpaceNodeSummaryData>([&](auto& d) { d.Sector = RefTo(sector); }), Make<PositionData>(),
+                     With<SpaceNodeDefinitionData>([&](auto& d) { d.SpaceNodeTemplate = nodeTemplate; })},
+                    String(id) + "_def");
+    };
+    const auto points = [&] {
+        std::vector<String> names;
+        for (const auto& child : container->Children()) {
+            if (!child->IsDestroyed()) names.push_back(child->Name());
+        }
+        return names;
+    };
+    const auto home = node("home", "sector", "planet_tpl");
+    node("rock", "sector", "rock_tpl");
+    EXPECT_EQ(points(), std::vector<String>{"poi_home_def"});
+    GalaxySpaceNodeProcessor::CreateSpaceNodeObject(home, *Services);
+    EXPECT_EQ(points(), std::vector<String>{"poi_home_def"}) << "as the shape starts, too";
+    Destroy(home);
+    StepFrames();
+    EXPECT_TRUE(points().empty());
+    EXPECT_THROW(node("stray", "bare", "planet_tpl"), InvalidOperationError);
+}
+
+// While a sector's shape is away its fleets wait: the shape's return brings a pedestal back for each place where fleets
+// still stand, and none for a fleet that left meanwhile. The pedestals go into the first "poi_container" below the
+// shape.
+TEST_F(SceneProcessorsTest, TheFleetsOfASectorWhoseShapeIsAwayWaitForIt) {
+    Start<GalaxyStationedFleetProcessor>();
+    const auto at = [](const char* node, float x) {
+        return With<FleetStationedData>([&](auto& d) {
+            d.Sector = RefTo("sector");
+            d.Node = RefTo(node);
+            d.NodePosition = {x, 0};
+        });
+    };
+    const auto shape = Engine::SceneObject::Create("shape");
+    shape->SetActive(false);
+    const auto container = Engine::SceneObject::Create("poi_container", Engine::SceneObject::Create("art", shape));
+    const auto shown = [&] {
+        std::vector<float> places;
+        for (const auto& pedestal : container->Children()) {
+            if (!pedestal->IsDestroyed()) places.push_back(pedestal->GetTransform()->LocalPosition().x);
+        }
+        return places;
+    };
+    const auto loaded = [&] { return With<SceneObjectData>([&](auto& d) { d.SceneObject = shape; }); };
+    const auto sector = Push("sector", {Make<SectorSummaryData>(), loaded()});
+    const auto first = Push("first", {at("a", 1)}), second = Push("second", {at("a", 1)});
+    const auto third = Push("third", {at("b", 4)});
+    StepFrames();
+    EXPECT_THAT(shown(), testing::UnorderedElementsAre(1, 4));
+
+    Remove<SceneObjectData>(sector);
+    StepFrames();
+    EXPECT_TRUE(shown().empty());
+    Push("late", {at("c", 6)});
+    Destroy(third);
+    StepFrames();
+    EXPECT_TRUE(shown().empty());
+    Push("sector", {loaded()});
+    StepFrames();
+    EXPECT_THAT(shown(), testing::UnorderedElementsAre(1, 6));
+    Destroy(first);
+    StepFrames();
+    EXPECT_THAT(shown(), testing::UnorderedElementsAre(1, 6));
+    Destroy(second);
+    StepFrames();
+    EXPECT_THAT(shown(), testing::UnorderedElementsAre(6));
 }
 
 }  // namespace

@@ -1507,6 +1507,17 @@ TEST_F(Fleets, AStationedFleetsShipsLeadToTheNodeAndLeaveWithTheFleet) {
     EXPECT_EQ(Services().GetProvider<IEntitySelectionService>()->SelectedEntity(), Entity(node));
     // The camera closes in on the node, and its card leaves the ships beside it in view, and to be tapped.
     ASSERT_TRUE(AwaitWidget("POIInspectMenu/Panel")) << Log();
+    // Its card lists the player's fleet that stands there.
+    const auto listed = [] {
+        std::vector<std::string> rows;
+        const auto list = Engine::SceneObject::Find("POIInspectMenu/Panel/Facts/Viewport/Rows/PlayerFleets");
+        for (const auto& row : list ? list->Children() : std::vector<Ref<Engine::SceneObject>>()) {
+            if (row->ActiveInHierarchy()) rows.push_back(row->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        return rows;
+    };
+    EXPECT_TRUE(Await([&] { return listed().size() == 1 && listed()[0].starts_with("Your fleet: "); }))
+        << testing::PrintToString(listed());
     Step(150);
     SaveScreenshot("stationed_fleet_inspected");
     // Where the ships are drawn: the screen box round what they draw.

@@ -17,6 +17,7 @@
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/event_system.h"
 #include "engine/canvas/rect_transform.h"
+#include "engine/platform/device.h"
 #include "engine/platform/input.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/binding/action_context.h"
@@ -176,6 +177,13 @@ TEST_F(Tasks, ThePinnedTaskComesWithTheTutorialAboutTasksLeadsToItsObjectiveIsCo
     Tap("PinnedTaskHud/PinnedTask/Card/CollectButton");
     ASSERT_TRUE(Await([&] { return Count("credits") >= credits + 1000; })) << Log();
     EXPECT_EQ(SentTo("/brask/player/tasks/complete"), 1);
+    // The task stands for the achievement of a first shipyard, which the device now holds as unlocked.
+    EXPECT_TRUE(Await([] {
+        const auto& all = Engine::Device::Achievements().All();
+        return std::ranges::any_of(all, [](const Engine::PlatformAchievement& each) {
+            return each.Id == "ach_first_shipyard" && each.State == Engine::AchievementState::Unlocked;
+        });
+    })) << Log();
     // The collected rewards show in the rewards box, each in its halo, until the player closes it.
     constexpr const char* Reward = "RewardsListBox(Clone)/Rows/RewardRow(Clone)";
     ASSERT_TRUE(AwaitWidget("RewardsListBox(Clone)/Close")) << Log();

@@ -121,6 +121,12 @@ void TaskOrders::Collect(const CompleteTaskRequestData& request) {
     MessageTypeList types;
     m_player->CollectTask(m_world.Services(), *waiting, bytes, types);
     m_player->RecordPlayerEvent(PlayerHistoryEvent::TasksCompleted, request.TaskTemplate, 1, bytes, types);
+    // A task that stands for platform achievements has the player's history say so, which unlocks them on the device.
+    const auto task = TemplatesOf(m_world.Services()).FindData<TaskDefinitionData>(request.TaskTemplate);
+    if (task && !task->Achievements.empty()) {
+        m_player->RecordPlayerEvent(PlayerHistoryEvent::AchievementTaskCompleted, request.TaskTemplate, 1, bytes,
+                                    types);
+    }
     Send(bytes, types);
 }
 

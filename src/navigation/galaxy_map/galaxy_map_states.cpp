@@ -179,9 +179,9 @@ void GalaxyMapActiveNavState::OnEnter() {
     if (!m_touchSelection) m_touchSelection = MapTouchSelectionFactories::Create("TouchSelection", services);
     if (!m_dataProcessorCollection) {
         m_dataProcessorCollection = Make<Brask::DataProcessorCollection>(std::vector<Ref<DataProcessor>>{
-            Make<GalaxyStationedFleetProcessor>(services), Make<PositionProcessor>(services),
-            Make<SectorVisibilityProcessor>(services), Make<StreamedPrefabProcessor>(services),
-            Make<PooledStreamedPrefabProcessor>(services)});
+            Make<GalaxyStationedFleetProcessor>(services), Make<GalaxySpaceNodeProcessor>(services),
+            Make<PositionProcessor>(services), Make<SectorVisibilityProcessor>(services),
+            Make<StreamedPrefabProcessor>(services), Make<PooledStreamedPrefabProcessor>(services)});
     }
     m_dataProcessorCollection->InitializeProcessors();
     m_dataProcessorCollection->AddProcessors(*services.EntityManager());

@@ -55,6 +55,9 @@ void ConsumeLog(SpaceNodeFleetDepartureLogData& log, const String& faction,
 
 }  // namespace
 
+FleetDepartureProcessor::FleetDepartureProcessor(IServiceContext& services)
+    : DataProcessor(services), m_definitionService(services.GetProvider<IDefinitionDatabaseService>()) {}
+
 bool FleetDepartureProcessor::OnIsInterestedIn(const Ref<RuntimeEntity>& entity) {
     return entity->ContainsData<FleetTravelData>() && entity->ContainsData<PlayerOwnershipData>();
 }
@@ -67,7 +70,7 @@ void FleetDepartureProcessor::OnInitialize(const Ref<RuntimeEntity>& entity) {
     const auto origin = Services()->EntityManager()->GetEntity(start->Position->Node);
     const auto node = origin ? FindSpaceNodeData(*Services(), origin) : nullptr;
     if (!node) return;
-    const auto grouping = Services()->GetProvider<IDefinitionDatabase>()->FindData<FleetGroupingSettingsData>(
+    const auto grouping = m_definitionService->DefinitionDatabase()->FindData<FleetGroupingSettingsData>(
         node->OutgoingFleetGroupingSettings());
     if (!grouping) return;
     const Vector2 direction = FleetUtility::GetTravelDirection(travel->PositionKeys);

@@ -9,15 +9,18 @@
 namespace Brask {
 
 class FleetGroupDisplayedSummaryData;
+class IDefinitionDatabaseService;
 
 /// Logs each departure of a friendly fleet on the node that it left.
 class FleetDepartureProcessor final : public DataProcessor {
 public:
-    using DataProcessor::DataProcessor;
+    explicit FleetDepartureProcessor(IServiceContext& services);
 
 private:
     bool OnIsInterestedIn(const Ref<RuntimeEntity>& entity) override;
     void OnInitialize(const Ref<RuntimeEntity>& entity) override;
+
+    Ref<IDefinitionDatabaseService> m_definitionService;
 };
 
 /// Turns each departures summary into a displayed one without the logged departures, which are drawn one by one.

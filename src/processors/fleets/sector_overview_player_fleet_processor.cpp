@@ -28,7 +28,8 @@ Ref<IBindingContainerImplementation> BindingOf(const Ref<Engine::SceneObject>& m
 SectorOverviewPlayerFleetProcessor::SectorOverviewPlayerFleetProcessor(IServiceContext& services)
     : DataProcessor(services),
       m_currentSectorId(services.GetProvider<IActiveSectorService>()->SectorId()),
-      m_assetBundleManager(services.GetProvider<IAssetBundleManager>()) {
+      m_assetBundleManager(services.GetProvider<IAssetBundleManager>()),
+      m_spaceNodeDataService(services.GetProvider<ISpaceNodeDataService>()) {
     m_indicatorPrefabAssetHandle =
         m_assetBundleManager->RequestAsset<Engine::SceneObject>(STATIONED_PLAYER_FLEET_INDICATOR_PREFAB_NAME);
     Ref(m_indicatorPrefabAssetHandle)
@@ -46,7 +47,7 @@ bool SectorOverviewPlayerFleetProcessor::OnIsInterestedIn(const Ref<RuntimeEntit
 void SectorOverviewPlayerFleetProcessor::OnInitialize(const Ref<RuntimeEntity>& entity) {
     const auto station = FindOwnStation(entity);
     if (!station) return;
-    const auto node = Services()->GetProvider<ISpaceNodeDataService>()->GetSpaceNodeData(station->NodeTemplate);
+    const auto node = m_spaceNodeDataService->GetSpaceNodeData(station->NodeTemplate);
     if (!node || !node->IsPlanet()) {
         RemoveFleet(entity, station->Node.EntityId());
         AddFleet(entity, *station);

@@ -16,6 +16,7 @@ class SceneObject;
 }
 class IAssetBundleManager;
 class IAssetHandle;
+class ISpaceNodeDataService;
 
 /// Places a marker at each space node of the shown sector, planets aside, where the local player has fleets stationed.
 class SectorOverviewPlayerFleetProcessor final : public DataProcessor, public IDataModifiedProcessor {
@@ -57,6 +58,7 @@ private:
     EntityId m_currentSectorId;
     Indications m_playerStationedFleetsIndications;
     Ref<IAssetBundleManager> m_assetBundleManager;
+    Ref<ISpaceNodeDataService> m_spaceNodeDataService;
     Ref<IAssetHandle> m_indicatorPrefabAssetHandle;
     Ref<Engine::SceneObject> m_indicatorPrefab;
 };

@@ -67,7 +67,8 @@ void UnitTrainingBuildingUIProcessor::OnInitialize(const Ref<RuntimeEntity>& ent
 void UnitTrainingBuildingUIProcessor::OnDataModified(const Ref<RuntimeEntity>& entity) {
     const auto training = entity->Current<BuildingUnitTrainingStateData>();
     if (!training) return;
-    if (const auto capacity = training->Stack ? CapacityOf(*training->Stack) : 0)
+    // A yard that trains nothing takes none; a unit of unknown size leaves the yard's entry as it was.
+    if (const auto capacity = training->Stack ? CapacityOf(*training->Stack) : std::optional<int64_t>(0))
         m_capacityPerBuilding.Set(entity->UniqueId(), *capacity);
     if (SumCapacity()) OnCapacityChanged.Raise(m_unitCapacityInTraining);
     if (training->Stack) SchedulePushNote(entity, *training);

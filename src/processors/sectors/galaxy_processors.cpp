@@ -122,6 +122,9 @@ void GalaxySpaceNodeProcessor::CreateSpaceNodeObject(const Ref<RuntimeEntity>& n
     if (!shape) return;
     const auto container = shape->FindChild(PoiContainerName);
     if (!container) throw InvalidOperationError("Galaxy map sector shapes must have a poi_container node");
+    // The shape makes the points of the planets that it finds as it starts, and the processor those of the planets that
+    // come later: whichever comes second finds the point there.
+    if (container->FindChild(PoiNameOf(node))) return;
     const auto poi = Engine::SceneObject::Create(PoiNameOf(node), container);
     if (GalaxyMapPoiSetups::Contains("GalaxyMapPOIComponent")) {
         GalaxyMapPoiSetups::Create("GalaxyMapPOIComponent", poi, services, node);

@@ -4,11 +4,13 @@
 #include "engine/canvas/button.h"
 #include "engine/canvas/canvas_group.h"
 #include "foundation/service_context_source.h"
+#include "foundation/time/time_provider.h"
 #include "screens/tasks/dialogue_data_provider.h"
 #include "screens/tasks/guide_element.h"
 #include "screens/tasks/pinned_task_data_provider.h"
 #include "screens/tasks/tutorial_action_helpers.h"
 #include "screens/tasks/tutorial_data_provider.h"
+#include "server_api/requests/active_requests.h"
 #include "services/game/platform/event_system_service.h"
 #include "tasks_fixture.h"
 
@@ -166,6 +168,40 @@ TEST_F(Guidance, InputLocksNest) {
     EXPECT_FALSE(events->IsActive());
     TutorialActionHelpers::ResolveTrigger(*m_services, Trigger("enableInput"));
     EXPECT_TRUE(events->IsActive());
+}
+
+// A task brings its tutorial as it starts and again as it waits for collection, each time once; the same lists again
+// bring nothing, and the tutorial ends once the task has left both lists. A dialogue already read is not queued.
+TEST_F(Guidance, ATasksTutorialPlaysAsItComesAndEndsAsItGoes) {
+    int changes = 0;
+    m_tasks->Changed.Add([&] { ++changes; });
+    PushTasks({}, {{"tsk_tutored", "job_1"}});
+    PushTasks({}, {{"tsk_tutored", "job_1"}});
+    EXPECT_THAT(m_tutorials->Played, ElementsAre("tut_two_pages"));
+    EXPECT_EQ(changes, 1);
+    PushTasks({"tsk_tutored"});
+    EXPECT_THAT(m_tutorials->Played, ElementsAre("tut_two_pages", "tut_two_pages"));
+    EXPECT_THAT(m_tutorials->Cancelled, IsEmpty()) << "while it waits for collection";
+    PushTasks({});
+    EXPECT_THAT(m_tutorials->Cancelled, ElementsAre("tut_two_pages", "tut_two_pages"));
+
+    m_history->Recorded.push_back("dlg_base");
+    PushTasks({}, {{"tsk_base", "job_2"}});
+    EXPECT_TRUE(m_tasks->ActiveDialogue.empty());
+    EXPECT_THAT(m_navigation->Requests, IsEmpty());
+}
+
+// A collect request is done on the first task lists that no longer hold its task as waiting; without the tasks
+// processor it is never done, and waits for its time-out.
+TEST_F(Guidance, ACollectRequestIsDoneOnceItsTaskNoLongerWaits) {
+    PushTasks({"tsk_base"});
+    const auto time = Make<LocalTimeProvider>();
+    const auto collect = Make<TaskCompleteActiveRequestHandler>(*time, m_tasks, "tsk_base");
+    const auto orphan = Make<TaskCompleteActiveRequestHandler>(*time, nullptr, "tsk_base");
+    EXPECT_FALSE(collect->IsRequestDone(m_playerEntity));
+    PushTasks({});
+    EXPECT_TRUE(collect->IsRequestDone(m_playerEntity));
+    EXPECT_FALSE(orphan->IsRequestDone(m_playerEntity));
 }
 
 TEST_F(Guidance, DialogueShowsEachLineAndGoesOnToTheNextDialogue) {

@@ -49,7 +49,7 @@ public:
 class RecordingTutorials final : public ITutorialService {
 public:
     void Clear() override { EndTutorial(); }
-    void PlayTutorial(const String&, bool) override {}
+    void PlayTutorial(const String& tutorialName, bool) override { Played.push_back(tutorialName); }
     void PlayTutorial(const Ref<TutorialDefinitionData>&) override {}
     void ShowPanels(const std::vector<String>& panels) override { Shown.push_back(panels); }
     void EndTutorial() override {
@@ -59,13 +59,14 @@ public:
     bool ShowPinnedTask() const override { return !Provider || Provider->ShowPinnedTask(); }
     bool IsShowingTutorial(const String&) const override { return Provider != nullptr; }
     void CancelTutorial(const String&) override {}
-    void CancelTutorialWithName(const String&) override {}
+    void CancelTutorialWithName(const String& tutorialName) override { Cancelled.push_back(tutorialName); }
     void SetTutorialGameObject(const Ref<Engine::SceneObject>&) override {}
     void SetTutorialGameObjectName(const String&) override {}
     Ref<Engine::SceneObject> GetTutorialGameObject() override { return nullptr; }
 
     Ref<TutorialDataProviderBase> Provider;
     std::vector<std::vector<String>> Shown;
+    std::vector<String> Played, Cancelled;  ///< By name.
     int Ended = 0;
 };
 
@@ -141,6 +142,9 @@ TaskDefinition:
   tsk_hidden:
     task_type: Base
     hidden: true
+  tsk_tutored:
+    task_type: Base
+    tutorial: tut_two_pages
   tsk_silent:
     task_type: Ships
     dominion_job: job_train

@@ -256,11 +256,15 @@ public:
     std::vector<String> Deleted;
 };
 
-/// Counts the governance summary subscriptions that screens hold, per sector, and keeps, in order, the space-node
-/// and asteroid-field subscriptions asked for; the rest of the views do nothing.
+/// Counts the governance summary subscriptions that screens hold, per sector; keeps, in order, the space-node and
+/// asteroid-field subscriptions asked for, and logs the alliance and special project ones ("+id", "-id"); the rest of
+/// the views do nothing.
 class CountingViews final : public IViewService {
 public:
-    void SubscribeToSectorGovernanceSummary(const String& sectorId) override { ++Governance.GetOrAdd(sectorId); }
+    void SubscribeToSectorGovernanceSummary(const String& sectorId) override {
+        ++Governance.GetOrAdd(sectorId);
+        ++GovernanceSubscriptions;
+    }
     void UnsubscribeToSectorGovernanceSummary(const String& sectorId) override { --Governance.GetOrAdd(sectorId); }
     String SubscribedSectorId() const override { return Sector; }
     int Held() const {
@@ -276,10 +280,16 @@ public:
     void UnsubscribeAsteroidField(const String& id) override { Asked.push_back("leave field " + id); }
     /// What was asked since the last time.
     std::vector<String> TakeAsked() { return std::exchange(Asked, {}); }
+    void SubscribeToAlliance(const String& allianceId) override { Alliances.push_back("+" + allianceId); }
+    void UnsubscribeToAlliance(const String& allianceId) override { Alliances.push_back("-" + allianceId); }
+    void SubscribeToSpecialProject(const String& projectId) override { SpecialProjects.push_back("+" + projectId); }
+    void UnsubscribeToSpecialProject(const String& projectId) override { SpecialProjects.push_back("-" + projectId); }
 
     Map<String, int> Governance;
+    int GovernanceSubscriptions = 0;  ///< Ever made.
     String Sector;
     std::vector<String> Asked;
+    std::vector<String> Alliances, SpecialProjects;
 
     void Init(Action) override {}
     bool IsClosingSubscriptions() const override { return false; }
@@ -301,10 +311,6 @@ public:
     void SubscribeToFaction(const String&) override {}
     void SubscribeToFleetPreview(const String&, const String&) override {}
     void UnsubscribeToFleetPreview(const String&) override {}
-    void SubscribeToAlliance(const String&) override {}
-    void UnsubscribeToAlliance(const String&) override {}
-    void SubscribeToSpecialProject(const String&) override {}
-    void UnsubscribeToSpecialProject(const String&) override {}
     void SubscribeToOperations() override {}
     void UnsubscribeToOperations() override {}
     void SubscribeToErrorChannel(const String&, Action) override {}

@@ -4,10 +4,16 @@
 
 #include "components/instances/sector_position_data.h"
 #include "components/messages/fleets.h"
+#include "components/messages/players.h"
+#include "components/runtime/player_data.h"
+#include "components/runtime/scene_data.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "foundation/entity/framework_data.h"
+#include "processors/fleets/fleet_path_processor.h"
 #include "processors/processor_fixture.h"
 #include "support/vector_matchers.h"
+#include "world/fleets/world_bundles.h"
 
 namespace Brask {
 namespace {
@@ -187,6 +193,77 @@ TEST_F(FleetPathTest, TemplateWithoutControllerIsRefused) {
     const auto fleet = Push("f", Travel({Key(0, 0), Key(5, 0)}));
     EXPECT_THROW(manager->AddPath(fleet), InvalidOperationError);
     EXPECT_TRUE(manager->Renderers().empty());
+}
+
+// Each shown fleet's path is drawn from the template of its owner's kind: the player's, the alliance's, each side's,
+// and the neutral one for an owner whose summary has not come; an owner of no known side gets none. A path goes with
+// its fleet, and one template that fails to load leaves the processor waiting.
+TEST_F(FleetPathTest, EachFleetsPathTakesTheTemplateOfItsOwnersKind) {
+    FleetPathsManagerFactories::Add<FleetPathsManager>();
+    const auto bundles = Services->Register<IAssetBundleManager>(Make<WorldBundles>());
+    for (const char* name : {"plr", "ally", "cmw", "dom", "neu"}) {
+        const auto path = Engine::Instantiate(Template);
+        path->SetName(name);
+        bundles->Templates.Set(name, path);
+    }
+    const auto processor = [&](const char* dominion) {
+        auto made = Make<FleetPathProcessor>(*Services, EntityId("S"), "plr", "ally", "cmw", dominion, "neu");
+        made->InitializeWithRootSceneObject(SceneObject::Create("Paths"));
+        return made;
+    };
+    const auto waiting = processor("missing");
+    EXPECT_FALSE(waiting->IsInitialized());
+    EXPECT_EQ(bundles->OpenRequests(), 0) << "every handle let go, the failed one too";
+    const auto container = SceneObject::Create("Paths");
+    const auto paths = Make<FleetPathProcessor>(*Services, EntityId("S"), "plr", "ally", "cmw", "dom", "neu");
+    paths->InitializeWithRootSceneObject(container);
+    ASSERT_TRUE(paths->IsInitialized());
+    Store()->AddProcessor(paths);
+
+    const auto player = [&](const char* id, const char* faction) {
+        Push(id, {With<PlayerSummaryData>([&](auto& d) {
+                 d.Contents = With<PlayerSummaryContentsData>([&](auto& c) { c.Faction = faction; });
+             })});
+    };
+    player("insurgent", "Insurgency");
+    player("loyalist", "Dominion");
+    player("drifter", "None");
+    player("stranger", "Pirates");
+    // Each along its own line, since fleets on one stretch share a path.
+    float heading = 0;
+    const auto fleet = [&](const char* id, const char* owner, bool mine = false, bool ally = false) {
+        ++heading;
+        DataList datas = Travel({Key(0, 0), Key(5, heading)});
+        datas.push_back(Make<VisibilityData>());
+        datas.push_back(With<FleetSummaryData>([&](auto& d) { d.Owner = RefTo(owner); }));
+        datas.push_back(With<PlayerOwnershipData>([&](auto& d) {
+            d.BelongsToLocalPlayer = mine;
+            d.BelongsToLocalPlayerAlliance = ally;
+        }));
+        return Push(id, datas);
+    };
+    const auto mine = fleet("mine", "me", true);
+    fleet("allied", "friend", false, true);
+    fleet("theirs", "insurgent");
+    fleet("ours", "loyalist");
+    fleet("loose", "drifter");
+    fleet("unknown", "nobody");
+    const auto odd = fleet("odd", "stranger");
+    const auto drawn = [&] {
+        std::vector<String> names;
+        for (const auto& kind : container->Children()) {
+            for (const auto& path : kind->Children()) names.push_back(path->Name());
+        }
+        return names;
+    };
+    EXPECT_THAT(drawn(), testing::UnorderedElementsAre("plr(Clone)", "ally(Clone)", "cmw(Clone)", "dom(Clone)",
+                                                       "neu(Clone)", "neu(Clone)"));
+    EXPECT_TRUE(odd->Current<SelectableInstanceData>()->Selectable) << "selectable, though it has no path";
+
+    Remove<VisibilityData>(mine);
+    EXPECT_THAT(drawn(),
+                testing::UnorderedElementsAre("ally(Clone)", "cmw(Clone)", "dom(Clone)", "neu(Clone)", "neu(Clone)"));
+    EXPECT_FALSE(mine->ContainsData<SelectableInstanceData>());
 }
 
 }  // namespace
