@@ -2,7 +2,9 @@
 #include "components/messages/player_base.h"
 #include "components/messages/players.h"
 #include "components/messages/unit_stacks.h"
+#include "contracts/services/i_local_push_notification_service.h"
 #include "definitions/faction_config_provider_service.h"
+#include "foundation/property_block.h"
 #include "processors/player_base/unit_building_processors.h"
 #include "processors/shared_processor_service.h"
 #include "screens/base/base_fixture.h"
@@ -16,6 +18,7 @@
 #include "screens/shared/profile/shared_model_service.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "server_api/requests/i_player_request_service.h"
+#include "services/game/preferences/dummy_user_preference_service.h"
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
 #include "services/game/settings/shared_constants_service.h"
@@ -39,10 +42,24 @@ public:
             fmt::format("{} {} x{}{}", building.ToString().View(), unit.View(), count, instant ? " now" : ""));
     }
     void CancelTraining(const EntityId& building) override { Cancelled.push_back(building.ToString()); }
-    void RushTraining(const EntityId&) override {}
+    void RushTraining(const EntityId& building) override { Rushed.push_back(building.ToString()); }
 
     std::vector<std::string> Trained;
     std::vector<String> Cancelled;
+    std::vector<String> Rushed;
+};
+
+/// The device's notices that were taken back, and the offers of more crystals.
+class NoticesAndOffers final : public ILocalPushNotificationService, public IGetMoreService {
+public:
+    void SetLocalPNsEnabled(bool) override {}
+    void SetCurrentPlayer(const String&) override {}
+    void SchedulePush(const String&, const LocalPushNotification&) override {}
+    void CancelPush(const String& identifier) override { Cancelled.push_back(identifier); }
+    void ShowGetMoreItem(const String& item, int64_t cost) override { Offers.push_back(fmt::format("{} {}", item, cost)); }
+
+    std::vector<String> Cancelled;
+    std::vector<std::string> Offers;
 };
 
 /// Keeps the destroy requests, so that a test can answer them.
@@ -138,6 +155,10 @@ protected:
                               u.BaseConstructionPoints = 1000;
                               u.Hull = 200;
                           });
+                      }),
+                      With<UIDisplayData>([&](auto& d) {
+                          d.UIDisplayFields =
+                              With<UIDisplayFieldsData>([&](auto& f) { f.DisplayName = "txt_" + name; });
                       })});
     }
     /// A shipyard with nothing in training, as the server pushes it.
@@ -145,8 +166,10 @@ protected:
         Building(id, "yard", 1, slot);
         return Push(id, {Make<BuildingUnitTrainingStateData>()});
     }
-    void Training(const String& building, const String& unit, int64_t left, int64_t total) {
+    /// `left` of `total` ships to go, ten seconds each from the start of the clock.
+    void Training(const String& building, const String& unit, int64_t left, int64_t total, int64_t startTime = 0) {
         Push(building, {With<BuildingUnitTrainingStateData>([&](auto& d) {
+                 d.StartTime = startTime;
                  d.Stack = With<UnitWithCountData>([&](auto& s) {
                      s.Unit = unit;
                      s.Count = left;
@@ -267,6 +290,55 @@ TEST_F(UnitScreens, AQueueShowsItsBatchAndAShipyardGainedLaterKeepsTheButtonsCur
     EXPECT_EQ(queues->Count(), 1);
     Provider->Dispose();
     EXPECT_EQ(Requirements->Watchers(), 0);
+}
+
+TEST_F(UnitScreens, AQueuesRushAndCancelTakeBackTheTrainingsNoticeAndAShortPurseIsOfferedMore) {
+    const auto log = Make<NoticesAndOffers>();
+    Services->Register<ILocalPushNotificationService>(log);
+    Services->Register<IGetMoreService>(log);
+    Services->Register<IUserPreferenceService>(Make<DummyUserPreferenceService>());
+    Navigation = Services->Register<INavigationService>(Make<RecordingNavigation>(Make<PropertyBlock>()));
+    OpenTraining();
+    const auto key = UIDataKey::CreateDataKey("UnitTraining.BuildQueue[0]").value();
+    const auto queue = Provider->TryGetModel<UnitTrainingQueueModel>(key);
+    ASSERT_TRUE(queue);
+
+    // An idle shipyard's time boosts still open the store on it.
+    EXPECT_TRUE(Provider->HandleDataAction(key, "RushConsumable"));
+    EXPECT_EQ(Navigation->Requests.back(), "open_inventory");
+    const auto store =
+        Navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->SelectedEntity, Yard);
+    EXPECT_EQ(store->Category, "category_time");
+
+    // Three fighters, thirty seconds at a crystal a second.
+    Training("yard_1", "fighter", 3, 3, 77);
+    EXPECT_EQ(queue->TryGetModel<UIDisplayDataModel>("DisplayData")->DisplayName(), "txt_fighter");
+    EXPECT_EQ(LongAt(*queue, "RushCost"), 30);
+    Own("crystals", 10);
+    EXPECT_TRUE(Provider->HandleDataAction(key, "Rush"));
+    EXPECT_EQ(log->Offers, std::vector<std::string>{"crystals 30"});
+    EXPECT_EQ(Popups->Open.Count(), 0);
+
+    Own("crystals", 100);
+    Provider->HandleDataAction(key, "Rush");
+    ASSERT_EQ(Popups->Open.Count(), 1);
+    Popups->Press(0);
+    EXPECT_EQ(Buildings->Rushed, std::vector<String>{"yard_1"});
+    EXPECT_EQ(ContextOf(*queue, "Rush"), ActionContextValue::Spinning);
+    queue->OnCancelPressed();
+    EXPECT_EQ(Buildings->Cancelled, std::vector<String>{"yard_1"});
+    EXPECT_EQ(log->Cancelled, (std::vector<String>{"ship_constructionyard_1_77", "ship_constructionyard_1_77"}));
+
+    // Another ship in the same yard shows its own name; once its time has passed, finishing it costs nothing.
+    Training("yard_1", "bomber", 1, 1, 78);
+    EXPECT_EQ(queue->TryGetModel<UIDisplayDataModel>("DisplayData")->DisplayName(), "txt_bomber");
+    EXPECT_EQ(ContextOf(*queue, "Rush"), ActionContextValue::Valid);
+    AdvanceTo(15'000);
+    Training("yard_1", "bomber", 1, 1, 78);
+    EXPECT_EQ(LongAt(*queue, "RushCost"), 0);
+    Provider->Dispose();
 }
 
 TEST_F(UnitScreens, ARefusedDestructionKeepsTheChoiceAndSaysWhy) {
