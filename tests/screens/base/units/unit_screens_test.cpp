@@ -450,6 +450,77 @@ TEST_F(UnitScreens, ARepairShowsTheShipsAndHullRepairedAndTheRoomTheyHold) {
     provider->Dispose();
 }
 
+TEST_F(UnitScreens, TheRepairListFollowsItsSlotsAndItsBonusIsTheBestOfTheBuildingsLevels) {
+    const auto texts = Make<BraskLocalizationManager>(*Services);
+    texts->LocalizedTextTable().AddTable({{"txt_bomber", "Bomber"}});
+    Services->Register<ILocalizationService>(texts);
+    Own("bomber", 1);
+    Start<UnitRepairBuildingUIProcessor>();
+    auto provider = Make<UnitRepairDataProvider>();
+    provider->Initialize(*Services);
+    UIDataProviderDispatcher::Update();
+    const auto repairing = provider->TryGetModel<ModelBase>("UnitRepairing");
+    const auto units = repairing->TryGetModel<ListModelCollection>("Units");
+    const auto shown = [&] { return repairing->TryGetModel<BoolModel>("ShowRepairingUnits")->AsBool(); };
+    const auto bonus = [&] { return repairing->TryGetModel<FloatModel>("BuildingBonus")->Get(); };
+    EXPECT_EQ(units->Count(), 0);
+    EXPECT_FALSE(shown());
+    EXPECT_FLOAT_EQ(bonus(), 0.0f) << "no building repairs";
+    EXPECT_EQ(repairing->TryGetModel<StringModel>("TimeLeftTotalAll")->AsString(),
+              Services->GetProvider<ITimeProvider>()->TimeString(0));
+
+    DefineBuilding("dock", BuildingType::ShipRepair, {With<BuildingUnitRepairTableData>([](auto& d) {
+                       for (float each : {0.0f, 0.1f, 0.25f}) {
+                           d.Levels.push_back(With<BuildingUnitRepairEntryData>([&](auto& e) {
+                               e.RepairTimeBonus = each;
+                           }));
+                       }
+                   })});
+    Building("dock_2", "dock", 1, 3);
+    Building("dock_1", "dock", 2, 2);
+    const auto slot = [&](int64_t ships) {
+        Push("dock_1", {With<BuildingUnitRepairStateData>([&](auto& d) {
+                 d.Stacks.push_back(With<RepairableItemStackListEntryData>([&](auto& e) {
+                     e.SlotId = "0";
+                     e.Stack = With<RepairableItemStackData>([&](auto& s) {
+                         s.ItemDefinitionName = "bomber";
+                         s.NumUnits = ships;
+                         s.HullToRepair = 200 * ships;
+                     });
+                     e.ProgressState = With<ProgressPointsStateData>([](auto& p) {
+                         p.ProgressTimeline.push_back(With<ProgressTimelineData>([](auto& t) {
+                             t.UniverseTime = 20'000;
+                             t.CompletedValue = 2;
+                         }));
+                     });
+                 }));
+             })});
+    };
+    // A slot whose ships are all repaired keeps its row but shows nothing under repair.
+    slot(0);
+    UIDataProviderDispatcher::Update();
+    EXPECT_FLOAT_EQ(bonus(), 25.0f) << "the better of the two docks' levels";
+    ASSERT_EQ(units->Count(), 1);
+    EXPECT_FALSE(shown());
+    slot(2);
+    UIDataProviderDispatcher::Update();
+    EXPECT_TRUE(shown());
+
+    // The store's row of that slot names the ship, and clears itself and says so once the slot is empty.
+    const auto row = Make<UnitRepairModelListEntry>(*Services, "Unit", Store()->GetEntity(EntityId("dock_1")), "0");
+    int completed = 0;
+    row->RepairComplete.Add([&] { ++completed; });
+    EXPECT_EQ(row->TryGetModel<StringModel>("Name")->AsString(), "Bomber");
+    EXPECT_TRUE(row->IsRepairInProgress());
+    Push("dock_1", {Make<BuildingUnitRepairStateData>()});
+    EXPECT_EQ(completed, 1);
+    EXPECT_FALSE(row->IsRepairInProgress());
+    EXPECT_EQ(row->TryGetModel<StringModel>("Name")->AsString(), "");
+    EXPECT_EQ(units->Count(), 0) << "the list is laid again without the slot";
+    row->Dispose();
+    provider->Dispose();
+}
+
 TEST_F(UnitScreens, EachScreenGivesBackWhatItBorrowedWhenItClosesWithARequestOutstanding) {
     Own("credits", 600);
     Own("bomber", 2);
