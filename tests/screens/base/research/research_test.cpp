@@ -289,9 +289,9 @@ TEST_F(Research, WhileAnotherNodeRunsTheChosenOneShowsItsOwnTimeButNeitherRushNo
     instance->Nodes.Set("lasers", 1);
     tree->UpdateFromData(instance.Get());
     auto details = Make<ResearchItemModel>(*Services, "ResearchItemDetails");
-    details->SetItemData(tree->NodeModels().GetOrDefault("lasers"), running,
-                         Definitions->FindData<ResearchTableDefinitionData>("tbl_weapons")
-                             ->ResearchItems.GetOrDefault("item_lasers"));
+    details->SetItemData(
+        tree->NodeModels().GetOrDefault("lasers"), running,
+        Definitions->FindData<ResearchTableDefinitionData>("tbl_weapons")->ResearchItems.GetOrDefault("item_lasers"));
     Frame();
     EXPECT_TRUE(details->TryGetModel<BoolModel>("HasInstantCost")->AsBool()) << "an idle lab finishes it at once";
 

@@ -56,7 +56,9 @@ public:
     void SetCurrentPlayer(const String&) override {}
     void SchedulePush(const String&, const LocalPushNotification&) override {}
     void CancelPush(const String& identifier) override { Cancelled.push_back(identifier); }
-    void ShowGetMoreItem(const String& item, int64_t cost) override { Offers.push_back(fmt::format("{} {}", item, cost)); }
+    void ShowGetMoreItem(const String& item, int64_t cost) override {
+        Offers.push_back(fmt::format("{} {}", item, cost));
+    }
 
     std::vector<String> Cancelled;
     std::vector<std::string> Offers;
@@ -306,8 +308,7 @@ TEST_F(UnitScreens, AQueuesRushAndCancelTakeBackTheTrainingsNoticeAndAShortPurse
     // An idle shipyard's time boosts still open the store on it.
     EXPECT_TRUE(Provider->HandleDataAction(key, "RushConsumable"));
     EXPECT_EQ(Navigation->Requests.back(), "open_inventory");
-    const auto store =
-        Navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
+    const auto store = Navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
     ASSERT_TRUE(store);
     EXPECT_EQ(store->SelectedEntity, Yard);
     EXPECT_EQ(store->Category, "category_time");
@@ -381,6 +382,56 @@ TEST_F(UnitScreens, ARefusedDestructionKeepsTheChoiceAndSaysWhy) {
     EXPECT_FALSE(destroy->TryGetModel<BoolModel>("ShowUnitDestroying")->AsBool());
     Own("bomber", 0);
     EXPECT_EQ(list->Count(), 0) << "the last ship of a kind takes its row with it";
+    provider->Dispose();
+}
+
+TEST_F(UnitScreens, TheChosenShipKeepsItsCountWhenChosenAgainAndTheQuestionNamesTheCountAndTheShip) {
+    const auto texts = Make<BraskLocalizationManager>(*Services);
+    texts->LocalizedTextTable().AddTable(
+        {{"txt_destroyunit_confirm_body", "Scrap {0} of {1}?"}, {"txt_fighter", "Fighter"}});
+    Services->Register<ILocalizationService>(texts);
+    Own("bomber", 3);
+    Own("fighter", 1);
+    auto provider = Make<UnitDestroyDataProvider>();
+    provider->Initialize(*Services);
+    const auto destroy = provider->Model();
+    const auto list = destroy->TryGetModel<ListModelCollection>("UnitList");
+    ASSERT_EQ(list->Count(), 2);
+    const auto entry = [&](const char* ship) {
+        for (int i = 0; i < list->Count(); ++i) {
+            const auto row = list->Item(i).CastTo<DestroyableUnitModel>();
+            if (row->GetUnitTemplateName() == ship) return row;
+        }
+        return Ref<DestroyableUnitModel>();
+    };
+    const auto key = UIDataKey::CreateDataKey("UnitDestroy").value();
+    const auto count = [&] { return destroy->CurrentCount(); };
+    destroy->SetUnit(entry("bomber"));
+    EXPECT_TRUE(provider->HandleDataAction(key, "Plus"));
+    EXPECT_EQ(count(), 2);
+    destroy->SetUnit(entry("bomber"));
+    EXPECT_EQ(count(), 2) << "the ship already chosen";
+    EXPECT_TRUE(provider->HandleDataAction(key, "Minus"));
+    EXPECT_EQ(ContextOf(*destroy, "Minus"), ActionContextValue::Invalid);
+    EXPECT_EQ(ContextOf(*destroy, "Plus"), ActionContextValue::Valid);
+
+    // The one fighter can be neither more nor fewer.
+    destroy->SetUnit(entry("fighter"));
+    EXPECT_EQ(ContextOf(*destroy, "Plus"), ActionContextValue::Invalid);
+    EXPECT_EQ(ContextOf(*destroy, "Minus"), ActionContextValue::Invalid);
+    EXPECT_TRUE(provider->HandleDataAction(key, "DestroyUnits"));
+    ASSERT_EQ(Popups->Open.Count(), 1);
+    EXPECT_EQ(Popups->Front().Message.Text, "Scrap 1 of Fighter?");
+    Popups->Press(0);
+    ASSERT_EQ(Destroys->Destroys.size(), 1u);
+    EXPECT_EQ(Destroys->Destroys[0].Unit, "fighter");
+    Destroys->Destroys[0].Answer(With<DestroyUnitsResultData>(
+        [](auto& d) { d.DestroyResult = DestroyUnitsResultData::DestroyResultEnum::Success; }));
+    EXPECT_FALSE(destroy->TryGetModel<BoolModel>("ShowUnitDestroying")->AsBool());
+
+    // After a destruction the same ship can be chosen again.
+    destroy->SetUnit(entry("fighter"));
+    EXPECT_TRUE(destroy->TryGetModel<BoolModel>("ShowUnitDestroying")->AsBool());
     provider->Dispose();
 }
 
@@ -469,13 +520,12 @@ TEST_F(UnitScreens, TheRepairListFollowsItsSlotsAndItsBonusIsTheBestOfTheBuildin
     EXPECT_EQ(repairing->TryGetModel<StringModel>("TimeLeftTotalAll")->AsString(),
               Services->GetProvider<ITimeProvider>()->TimeString(0));
 
-    DefineBuilding("dock", BuildingType::ShipRepair, {With<BuildingUnitRepairTableData>([](auto& d) {
-                       for (float each : {0.0f, 0.1f, 0.25f}) {
-                           d.Levels.push_back(With<BuildingUnitRepairEntryData>([&](auto& e) {
-                               e.RepairTimeBonus = each;
-                           }));
-                       }
-                   })});
+    DefineBuilding(
+        "dock", BuildingType::ShipRepair, {With<BuildingUnitRepairTableData>([](auto& d) {
+            for (float each : {0.0f, 0.1f, 0.25f}) {
+                d.Levels.push_back(With<BuildingUnitRepairEntryData>([&](auto& e) { e.RepairTimeBonus = each; }));
+            }
+        })});
     Building("dock_2", "dock", 1, 3);
     Building("dock_1", "dock", 2, 2);
     const auto slot = [&](int64_t ships) {
