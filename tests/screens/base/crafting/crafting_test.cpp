@@ -7,6 +7,7 @@
 #include "processors/player/item_processors.h"
 #include "screens/base/base_fixture.h"
 #include "screens/base/crafting/blueprint_models.h"
+#include "screens/base/crafting/craft_slots.h"
 #include "screens/base/crafting/craft_table_data_provider.h"
 #include "screens/base/crafting/tech_shop_data_provider.h"
 #include "screens/base/rarity_service.h"
@@ -261,6 +262,47 @@ TEST_F(Crafting, TheTabsListOneTypeAtOnceWhileTheCountTakesTheCraftablesOfEveryT
     EXPECT_THAT(shown("Upgrades"), testing::ElementsAre("mod_plate"));
     Providers->RemoveDataProvider(shop);
     shop->Dispose();
+}
+
+TEST_F(Crafting, AModSlotOffersTheModsOfItsTypesAndLevelLowestRarityFirst) {
+    for (const auto& [name, type, rarity, level] :
+         std::vector<std::tuple<const char*, UnitModificationType, const char*, int64_t>>{
+             {"mod_laser_epic", UnitModificationType::Armament, "epic", 2},
+             {"mod_plate_rare", UnitModificationType::Hull, "rare", 3}}) {
+        Define(name, {With<ItemDefinitionData>([&](auto& d) {
+                   d.ItemType = ItemType::UnitModification;
+                   d.UnitModification = With<UnitModificationData>([&](auto& m) {
+                       m.Type = type;
+                       m.Rarity = rarity;
+                       m.Level = level;
+                   });
+               })});
+    }
+    for (const char* mod : {"mod_laser_epic", "mod_plate_rare", "mod_laser_rare", "mod_laser_common"}) Own(mod, 1);
+    const auto offered = [&](int64_t minimumLevel) {
+        const auto requirement = With<ModificationRequirementsData>([&](auto& r) {
+            r.Type = {UnitModificationType::Armament};
+            r.MinimiumLevel = minimumLevel;
+            r.Amount = 1;
+        });
+        const auto slot = Make<ModCraftSlotModel>(ItemsBeingUsed{}, requirement, *Services, "");
+        std::vector<std::string> names;
+        for (int i = 0; i < slot->AvailableItems()->Count(); ++i) {
+            names.push_back(slot->AvailableItems()->Item(i).CastTo<AvailableItemModel>()->Item()->ItemName().Str());
+        }
+        slot->Dispose();
+        return names;
+    };
+    EXPECT_THAT(offered(1), testing::ElementsAre("mod_laser_common", "mod_laser_rare", "mod_laser_epic"));
+    EXPECT_THAT(offered(2), testing::ElementsAre("mod_laser_epic"));
+
+    // A mod's model needs the mod's own data.
+    try {
+        Make<ModItemModel>("alloy_common", EntityId("inv"), *Services, "Item");
+        ADD_FAILURE() << "a material became a mod";
+    } catch (const InvalidOperationError& error) {
+        EXPECT_STREQ(error.what(), "Cannot create ModItemModel for a template without unit modification info");
+    }
 }
 
 TEST_F(Crafting, ChancesAreWholePercentsRoundedToEven) {
