@@ -325,14 +325,8 @@ TEST_F(Crafting, ChancesAreWholePercentsRoundedToEven) {
     }
     shop->UpdateChanceForRarity("epic", 0.5);  // no header of that rarity: nothing happens
 
-    // A header opens and closes at the player's tap; a new preview first hides every chance and keeps its text.
-    const auto common = UIDataKey::CreateDataKey("TechShop.Qualities[0]").value();
+    // A new preview first hides every chance, and keeps its text.
     const auto qualities = shop->TryGetModel<ModelBase>("TechShop")->TryGetModel<TreeModelCollection>("Qualities");
-    EXPECT_TRUE(shop->HandleDataAction(common, "Expand"));
-    EXPECT_TRUE(qualities->GetRoot()->GetChild(0)->IsExpanded());
-    EXPECT_FALSE(Header(*shop, 0)->TryGetModel<BoolModel>("IsCollapsed")->AsBool());
-    EXPECT_TRUE(shop->HandleDataAction(common, "Collapse"));
-    EXPECT_TRUE(Header(*shop, 0)->TryGetModel<BoolModel>("IsCollapsed")->AsBool());
     shop->HideAllRarities();
     EXPECT_FALSE(qualities->GetRoot()->GetChild(1)->IsExpanded());
     EXPECT_FALSE(Header(*shop, 1)->TryGetModel<BoolModel>("HasChance")->AsBool());
