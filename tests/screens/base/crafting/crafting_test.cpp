@@ -296,7 +296,11 @@ TEST_F(Crafting, AModSlotOffersTheModsOfItsTypesAndLevelLowestRarityFirst) {
     EXPECT_THAT(offered(1), testing::ElementsAre("mod_laser_common", "mod_laser_rare", "mod_laser_epic"));
     EXPECT_THAT(offered(2), testing::ElementsAre("mod_laser_epic"));
 
-    // A mod's model needs the mod's own data.
+    // A mod's model shows its level and its rarity's place, and needs the mod's own data.
+    const auto epic = Make<ModItemModel>("mod_laser_epic", EntityId("inv"), *Services, "Item");
+    EXPECT_EQ(epic->TryGetModel<IntModel>("Level")->Get(), 2);
+    EXPECT_EQ(epic->TryGetModel<ProxyModel>("Rarity")->ReferencedModel()->TryGetModel<IntModel>("Index")->Get(), 2);
+    epic->Dispose();
     try {
         Make<ModItemModel>("alloy_common", EntityId("inv"), *Services, "Item");
         ADD_FAILURE() << "a material became a mod";
