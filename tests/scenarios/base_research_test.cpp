@@ -443,9 +443,10 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     EXPECT_TRUE(IsIn("base", "ResearchNodeView")) << StateOf("base");
     EXPECT_TRUE(shown("DetailsBody/Buttons/InstantButton"));
     EXPECT_FALSE(shown("ChooseNode"));
-    // Its details say what the step gives and what finishing it at once costs, as the server charges it: its
-    // thirty seconds are under the free minute, so at once it is as free as its rush a moment after it starts.
-    EXPECT_THAT(ValueAt("ResearchItemDetails.BuffSet").Str(), testing::MatchesRegex("[^→]*[Hh]ull.*"));
+    // Its details say what the step gives (nothing yet, then the hull's bonus after the arrow) and what finishing it
+    // at once costs, as the server charges it: its thirty seconds are under the free minute, so at once it is as free
+    // as its rush a moment after it starts.
+    EXPECT_THAT(ValueAt("ResearchItemDetails.BuffSet").Str(), testing::MatchesRegex(" --> .*[Hh]ull.*"));
     EXPECT_EQ(ValueAt("ResearchItemDetails.Instant.Cost"), "0");
     // The price shows the currency it is paid in.
     const auto instantIcon = Engine::SceneObject::Find("DetailsBody/Buttons/InstantButton/Icon");

@@ -195,5 +195,41 @@ TEST_F(EstimatesTest, ASetsLastRarityIsItsHighestAndIdentifiersIgnoreCase) {
     EXPECT_FALSE(rarities->GetRarityModel(exotic));
 }
 
+TEST_F(EstimatesTest, ARaritySetComparesByDistanceAndNamesTheFirstRarityOutsideIt) {
+    const OrderedRaritySet set({"common", "rare", "epic"});
+    EXPECT_EQ(set.CompareRarities("epic", "common"), 2);
+    EXPECT_EQ(set.CompareRarities("common", "epic"), -2);
+    EXPECT_EQ(set.CompareRarities("rare", "rare"), 0);
+    EXPECT_EQ(set.GetRarityIndex("Rare"), -1) << "names are compared as they are written";
+    EXPECT_EQ(set.GetHighestRarityIndex(), 2);
+    EXPECT_EQ(set.GetLowestRarity() + "/" + set.GetHighestRarity(), "common/epic");
+    for (const auto& [a, b, named] : std::vector<std::tuple<const char*, const char*, const char*>>{
+             {"mythic", "legend", "mythic"}, {"rare", "legend", "legend"}, {"legend", "rare", "legend"}}) {
+        try {
+            set.CompareRarities(a, b);
+            ADD_FAILURE() << a << " against " << b;
+        } catch (const OutOfRangeError& error) {
+            EXPECT_EQ(std::string(error.what()), std::string("Not a valid rarity: ") + named) << a << " against " << b;
+        }
+    }
+    const OrderedRaritySet none({});
+    EXPECT_TRUE(none.GetLowestRarity().IsNull());
+    EXPECT_TRUE(none.GetHighestRarity().IsNull());
+    EXPECT_EQ(none.GetHighestRarityIndex(), -1);
+
+    // A rarity model shows its definition and place, and empties again.
+    auto fields = Make<UIDisplayFieldsData>();
+    fields->DisplayName = "txt_rarity_epic";
+    auto epic = Make<RarityDefinitionData>();
+    epic->UIDisplayFields = fields;
+    const auto model = Make<MutableRarityModel>("epic", epic, 2, true);
+    EXPECT_EQ(model->TryGetModel<UIDisplayDataModel>("DisplayData")->DisplayName(), "txt_rarity_epic");
+    EXPECT_TRUE(model->TryGetModel<BoolModel>("IsHighestRarity")->AsBool());
+    model->SetEmpty();
+    EXPECT_EQ(model->TryGetModel<UIDisplayDataModel>("DisplayData")->DisplayName(), "");
+    EXPECT_EQ(model->TryGetModel<IntModel>("Index")->Get(), 0);
+    EXPECT_FALSE(model->TryGetModel<BoolModel>("IsHighestRarity")->AsBool());
+}
+
 }  // namespace
 }  // namespace Brask

@@ -176,7 +176,7 @@ void ModItemModel::PostConstruct() {
         }
     }
     AddModel(rarity);
-    Add<LongModel>("Level", level);
+    Add<IntModel>("Level", ToInt(level));
     if (!buffs.empty()) Add<BuffSetModel>("BuffSet", buffs, services);
 }
 

@@ -51,9 +51,12 @@ void TechShopDataProvider::Initialize(IServiceContext& services) {
     HandleAction("Collapse", Bind(this, &TechShopDataProvider::Collapse));
     HandleAction("Toggle", m_usableLevelToggle, Bind(this, &TechShopDataProvider::RefreshModelList));
     m_filterTabGroupModel = filters->Add<TabGroupModel>("SelectedTab", "Armament");
-    m_subscriptions.Add(m_itemTabGroupModel->PropertyChanged, Bind(this, &TechShopDataProvider::OnListsChanged));
+    // A tab shows its list at once, in the frame of the tap; the craftable filter refreshes with the frame's changes.
+    m_subscriptions.Add(m_itemTabGroupModel->PropertyChangedImmediate,
+                        Bind(this, &TechShopDataProvider::OnListsChanged));
     m_subscriptions.Add(m_craftableToggle->PropertyChanged, Bind(this, &TechShopDataProvider::OnListsChanged));
-    m_subscriptions.Add(m_filterTabGroupModel->PropertyChanged, Bind(this, &TechShopDataProvider::OnFilterTabChanged));
+    m_subscriptions.Add(m_filterTabGroupModel->PropertyChangedImmediate,
+                        Bind(this, &TechShopDataProvider::OnFilterTabChanged));
     UpdateAvailableBlueprints();
     UpdateAvailableUpgrades();
     RefreshModelList();

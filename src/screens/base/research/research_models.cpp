@@ -281,11 +281,9 @@ void ResearchItemModel::UpdateNextLevel() {
             set->RequestLazyInitialization();
             return set->Summary();
         };
-        // What the level gives now, then what the next gives, with the arrow that the other screens' next-level
-        // rows use; a node not yet researched gives nothing now, so only the next shows.
-        const String now = summary(node->CurrentBuffSet());
-        const String next = summary(node->NextBuffSet());
-        m_infoModel->SetValue(now.IsNullOrEmpty() ? next : now + " → " + next);
+        // What the level gives now, then what the next gives; a node not yet researched gives nothing now, and the
+        // arrow still says that the right side is what comes.
+        m_infoModel->SetValue(summary(node->CurrentBuffSet()) + " --> " + summary(node->NextBuffSet()));
     }
 }
 

@@ -7,11 +7,13 @@
 #include "processors/player/item_processors.h"
 #include "screens/base/base_fixture.h"
 #include "screens/base/crafting/blueprint_models.h"
+#include "screens/base/crafting/craft_slots.h"
 #include "screens/base/crafting/craft_table_data_provider.h"
 #include "screens/base/crafting/tech_shop_data_provider.h"
 #include "screens/base/rarity_service.h"
 #include "screens/register_types.h"
 #include "screens/shared/base/rarity.h"
+#include "screens/shared/fleet/unit_modification_model.h"
 #include "screens/shared/profile/shared_model_service.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/settings/shared_constants_service.h"
@@ -94,11 +96,11 @@ protected:
     }
 
     void DefineBlueprint(const String& name, int64_t level, std::vector<Ref<ItemWithAmountData>> resources,
-                         std::vector<int64_t> alloy) {
+                         std::vector<int64_t> alloy, UnitModificationType type = UnitModificationType::Armament) {
         Define(name, {With<ItemDefinitionData>([&](auto& d) {
                    d.ItemType = ItemType::ModBlueprint;
                    d.ModificationBlueprint = With<ModificationBlueprintData>([&](auto& b) {
-                       b.Type = UnitModificationType::Armament;
+                       b.Type = type;
                        b.Level = level;
                        b.Recipe = With<BlueprintRecipeData>([&](auto& r) {
                            r.Resources = resources;
@@ -213,6 +215,100 @@ TEST_F(Crafting, CraftableBlueprintsComeFirstAndMaterialsAreAllocatedFirstFit) {
     shop->Dispose();
 }
 
+TEST_F(Crafting, TheTabsListOneTypeAtOnceWhileTheCountTakesTheCraftablesOfEveryType) {
+    DefineBlueprint("bp_hull", 4, {}, {}, UnitModificationType::Hull);
+    Define("mod_plate", {With<ItemDefinitionData>([](auto& d) {
+               d.ItemType = ItemType::UnitModification;
+               d.UnitModification = With<UnitModificationData>([](auto& m) { m.Type = UnitModificationType::Hull; });
+           })});
+    for (const char* blueprint : {"bp_laser", "bp_plate", "bp_hull"}) Own(blueprint, 1);
+    Own("mod_laser_common", 3);
+    Own("mod_plate", 1);
+    const auto shop = OpenShop();
+    const auto shopModels = shop->TryGetModel<ModelBase>("TechShop");
+    const auto shown = [&](const char* list) {
+        std::vector<std::string> names;
+        const auto rows = shopModels->TryGetModel<ListModelCollection>(list);
+        for (int i = 0; i < rows->Count(); ++i) {
+            const auto blueprint = rows->Item(i).As<BlueprintModel>();
+            names.push_back(blueprint ? blueprint->DefinitionName().Str()
+                                      : rows->Item(i).CastTo<UnitModificationModel>()->GetDefinitionName().Str());
+        }
+        return names;
+    };
+    const auto typeTab = Filters(*shop)->TryGetModel<TabGroupModel>("SelectedTab");
+    // Armament at first: neither armament blueprint can be made, so the higher level leads; the hull one, which needs
+    // nothing, is counted though not listed.
+    EXPECT_THAT(shown("Blueprints"), testing::ElementsAre("bp_plate", "bp_laser"));
+    EXPECT_EQ(Filters(*shop)->TryGetModel<IntModel>("Count")->Get(), 1);
+
+    // A type tab lists its blueprints in the same frame; an unknown tab keeps the type before it.
+    typeTab->SetValue("Hull");
+    EXPECT_THAT(shown("Blueprints"), testing::ElementsAre("bp_hull"));
+    typeTab->SetValue("Engines");
+    EXPECT_THAT(shown("Blueprints"), testing::ElementsAre("bp_hull"));
+
+    // Only what can be made: no armament blueprint, while the count still holds the hull one.
+    typeTab->SetValue("Armament");
+    Filters(*shop)->TryGetModel<BoolModel>("CanCraft")->SetValue(true);
+    UIDataProviderDispatcher::Update();
+    EXPECT_THAT(shown("Blueprints"), testing::IsEmpty());
+    EXPECT_EQ(Filters(*shop)->TryGetModel<IntModel>("Count")->Get(), 1);
+
+    // The upgrades tab lists one row a unit: three lasers of one stack, and the plate under its own type.
+    shopModels->TryGetModel<TabGroupModel>("SelectedTab")->SetValue("UpgradesTab");
+    EXPECT_THAT(shown("Upgrades"), testing::ElementsAre("mod_laser_common", "mod_laser_common", "mod_laser_common"));
+    typeTab->SetValue("Hull");
+    EXPECT_THAT(shown("Upgrades"), testing::ElementsAre("mod_plate"));
+    Providers->RemoveDataProvider(shop);
+    shop->Dispose();
+}
+
+TEST_F(Crafting, AModSlotOffersTheModsOfItsTypesAndLevelLowestRarityFirst) {
+    for (const auto& [name, type, rarity, level] :
+         std::vector<std::tuple<const char*, UnitModificationType, const char*, int64_t>>{
+             {"mod_laser_epic", UnitModificationType::Armament, "epic", 2},
+             {"mod_plate_rare", UnitModificationType::Hull, "rare", 3}}) {
+        Define(name, {With<ItemDefinitionData>([&](auto& d) {
+                   d.ItemType = ItemType::UnitModification;
+                   d.UnitModification = With<UnitModificationData>([&](auto& m) {
+                       m.Type = type;
+                       m.Rarity = rarity;
+                       m.Level = level;
+                   });
+               })});
+    }
+    for (const char* mod : {"mod_laser_epic", "mod_plate_rare", "mod_laser_rare", "mod_laser_common"}) Own(mod, 1);
+    const auto offered = [&](int64_t minimumLevel) {
+        const auto requirement = With<ModificationRequirementsData>([&](auto& r) {
+            r.Type = {UnitModificationType::Armament};
+            r.MinimiumLevel = minimumLevel;
+            r.Amount = 1;
+        });
+        const auto slot = Make<ModCraftSlotModel>(ItemsBeingUsed{}, requirement, *Services, "");
+        std::vector<std::string> names;
+        for (int i = 0; i < slot->AvailableItems()->Count(); ++i) {
+            names.push_back(slot->AvailableItems()->Item(i).CastTo<AvailableItemModel>()->Item()->ItemName().Str());
+        }
+        slot->Dispose();
+        return names;
+    };
+    EXPECT_THAT(offered(1), testing::ElementsAre("mod_laser_common", "mod_laser_rare", "mod_laser_epic"));
+    EXPECT_THAT(offered(2), testing::ElementsAre("mod_laser_epic"));
+
+    // A mod's model shows its level and its rarity's place, and needs the mod's own data.
+    const auto epic = Make<ModItemModel>("mod_laser_epic", EntityId("inv"), *Services, "Item");
+    EXPECT_EQ(epic->TryGetModel<IntModel>("Level")->Get(), 2);
+    EXPECT_EQ(epic->TryGetModel<ProxyModel>("Rarity")->ReferencedModel()->TryGetModel<IntModel>("Index")->Get(), 2);
+    epic->Dispose();
+    try {
+        Make<ModItemModel>("alloy_common", EntityId("inv"), *Services, "Item");
+        ADD_FAILURE() << "a material became a mod";
+    } catch (const InvalidOperationError& error) {
+        EXPECT_STREQ(error.what(), "Cannot create ModItemModel for a template without unit modification info");
+    }
+}
+
 TEST_F(Crafting, ChancesAreWholePercentsRoundedToEven) {
     Own("bp_laser", 1);
     const auto shop = OpenShop();
@@ -232,6 +328,14 @@ TEST_F(Crafting, ChancesAreWholePercentsRoundedToEven) {
         EXPECT_EQ(header->TryGetModel<BoolModel>("IsCollapsed")->AsBool(), !c.HasChance) << c.Chance;
     }
     shop->UpdateChanceForRarity("epic", 0.5);  // no header of that rarity: nothing happens
+
+    // A new preview first hides every chance, and keeps its text.
+    const auto qualities = shop->TryGetModel<ModelBase>("TechShop")->TryGetModel<TreeModelCollection>("Qualities");
+    shop->HideAllRarities();
+    EXPECT_FALSE(qualities->GetRoot()->GetChild(1)->IsExpanded());
+    EXPECT_FALSE(Header(*shop, 1)->TryGetModel<BoolModel>("HasChance")->AsBool());
+    EXPECT_TRUE(Header(*shop, 1)->TryGetModel<BoolModel>("IsCollapsed")->AsBool());
+    EXPECT_EQ(Header(*shop, 1)->TryGetModel<StringModel>("Chance")->AsString(), "50%");
     Providers->RemoveDataProvider(shop);
     shop->Dispose();
 }

@@ -262,11 +262,67 @@ TEST_F(Research, TheRushPriceOfTheRunningNodeFallsWithTheTimeLeft) {
     Frame();
     EXPECT_EQ(details->TryGetModel<LongModel>("RushCost")->Get(), 10) << "a quarter of the price with a quarter left";
 
+    // Short of the price, the rush is offered but cannot be taken.
+    Own("crystals", 5);
+    Frame();
+    EXPECT_EQ(details->TryGetOwnActionContext("Rush")->Context(), ActionContextValue::Invalid);
+
     AdvanceTo(101'000);
     Frame();
     EXPECT_EQ(details->TryGetModel<LongModel>("RushCost")->Get(), 0) << "nothing left to pay for";
+
+    // Cleared, the panel drops the rush and its price, and keeps no time of the node.
+    details->SetItemData(nullptr, nullptr, nullptr);
+    EXPECT_FALSE(details->TryGetModel<BoolModel>("Rush")->AsBool());
+    EXPECT_EQ(details->TryGetModel<StringModel>("TimeLeftFormatted")->AsString(), "");
+    EXPECT_EQ(details->TryGetModel<RequirementModel>("Instant")->ItemWithAmountData(), nullptr);
     details->Dispose();
     running->Dispose();
+}
+
+TEST_F(Research, WhileAnotherNodeRunsTheChosenOneShowsItsOwnTimeButNeitherRushNorInstant) {
+    Researched(1);
+    auto running = Make<ResearchInProgressModel>(*Services, "Researching", Lab);
+    auto tree = Make<ResearchSkillTreeModel>(*Services, "tree_weapons", "tree_weapons",
+                                             Definitions->FindData<ResearchTableDefinitionData>("tbl_weapons"));
+    auto instance = Make<SkillTreeInstanceData>();
+    instance->Nodes.Set("lasers", 1);
+    tree->UpdateFromData(instance.Get());
+    auto details = Make<ResearchItemModel>(*Services, "ResearchItemDetails");
+    details->SetItemData(
+        tree->NodeModels().GetOrDefault("lasers"), running,
+        Definitions->FindData<ResearchTableDefinitionData>("tbl_weapons")->ResearchItems.GetOrDefault("item_lasers"));
+    Frame();
+    EXPECT_TRUE(details->TryGetModel<BoolModel>("HasInstantCost")->AsBool()) << "an idle lab finishes it at once";
+
+    Running("item_shields", 20);
+    Frame();
+    EXPECT_TRUE(details->IsUpgrading());
+    EXPECT_FALSE(details->IsUpgradingThisItem());
+    EXPECT_FALSE(details->TryGetModel<BoolModel>("Rush")->AsBool());
+    EXPECT_FALSE(details->TryGetModel<BoolModel>("IsUpgrading")->AsBool());
+    EXPECT_FALSE(details->TryGetModel<BoolModel>("HasInstantCost")->AsBool());
+    EXPECT_FLOAT_EQ(details->TryGetModel<FloatModel>("TimeLeft")->Get(), 30.0f) << "lasers' own 300 points";
+    details->Dispose();
+    running->Dispose();
+}
+
+TEST_F(Research, AResearchOnlyRunsInABuiltLabWithResearchTables) {
+    DefineBuilding("dock", BuildingType::Hangar, {Levels(2)});
+    for (const auto& building : {Building("lab_0", "lab", 0, 2), Building("dock_1", "dock", 1, 3)}) {
+        auto update = Make<BuildingResearchUpdateData>();
+        update->ResearchItemsStatus.push_back(With<ResearchItemStatusData>([&](auto& s) {
+            s.ItemName = "item_lasers";
+            s.TableName = "tbl_weapons";
+            s.ResearchedPointsState = Timeline(0, 30'000);
+        }));
+        Push(building->UniqueId().ToString(), {update});
+        auto running = Make<ResearchInProgressModel>(*Services, "Researching", building);
+        Frame();
+        EXPECT_FALSE(running->IsInProgress()) << building->UniqueId().ToString();
+        EXPECT_FALSE(running->TryGetModel<BoolModel>("IsUpgrading")->AsBool());
+        running->Dispose();
+    }
 }
 
 TEST_F(Research, TheScreenStartsResearchAndRebuildsTheRowsWhenTheLevelArrives) {

@@ -2,7 +2,9 @@
 #include "components/messages/player_base.h"
 #include "components/messages/players.h"
 #include "components/messages/unit_stacks.h"
+#include "contracts/services/i_local_push_notification_service.h"
 #include "definitions/faction_config_provider_service.h"
+#include "foundation/property_block.h"
 #include "processors/player_base/unit_building_processors.h"
 #include "processors/shared_processor_service.h"
 #include "screens/base/base_fixture.h"
@@ -16,6 +18,7 @@
 #include "screens/shared/profile/shared_model_service.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "server_api/requests/i_player_request_service.h"
+#include "services/game/preferences/dummy_user_preference_service.h"
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
 #include "services/game/settings/shared_constants_service.h"
@@ -39,10 +42,26 @@ public:
             fmt::format("{} {} x{}{}", building.ToString().View(), unit.View(), count, instant ? " now" : ""));
     }
     void CancelTraining(const EntityId& building) override { Cancelled.push_back(building.ToString()); }
-    void RushTraining(const EntityId&) override {}
+    void RushTraining(const EntityId& building) override { Rushed.push_back(building.ToString()); }
 
     std::vector<std::string> Trained;
     std::vector<String> Cancelled;
+    std::vector<String> Rushed;
+};
+
+/// The device's notices that were taken back, and the offers of more crystals.
+class NoticesAndOffers final : public ILocalPushNotificationService, public IGetMoreService {
+public:
+    void SetLocalPNsEnabled(bool) override {}
+    void SetCurrentPlayer(const String&) override {}
+    void SchedulePush(const String&, const LocalPushNotification&) override {}
+    void CancelPush(const String& identifier) override { Cancelled.push_back(identifier); }
+    void ShowGetMoreItem(const String& item, int64_t cost) override {
+        Offers.push_back(fmt::format("{} {}", item, cost));
+    }
+
+    std::vector<String> Cancelled;
+    std::vector<std::string> Offers;
 };
 
 /// Keeps the destroy requests, so that a test can answer them.
@@ -138,6 +157,10 @@ protected:
                               u.BaseConstructionPoints = 1000;
                               u.Hull = 200;
                           });
+                      }),
+                      With<UIDisplayData>([&](auto& d) {
+                          d.UIDisplayFields =
+                              With<UIDisplayFieldsData>([&](auto& f) { f.DisplayName = "txt_" + name; });
                       })});
     }
     /// A shipyard with nothing in training, as the server pushes it.
@@ -145,8 +168,10 @@ protected:
         Building(id, "yard", 1, slot);
         return Push(id, {Make<BuildingUnitTrainingStateData>()});
     }
-    void Training(const String& building, const String& unit, int64_t left, int64_t total) {
+    /// `left` of `total` ships to go, ten seconds each from the start of the clock.
+    void Training(const String& building, const String& unit, int64_t left, int64_t total, int64_t startTime = 0) {
         Push(building, {With<BuildingUnitTrainingStateData>([&](auto& d) {
+                 d.StartTime = startTime;
                  d.Stack = With<UnitWithCountData>([&](auto& s) {
                      s.Unit = unit;
                      s.Count = left;
@@ -269,6 +294,54 @@ TEST_F(UnitScreens, AQueueShowsItsBatchAndAShipyardGainedLaterKeepsTheButtonsCur
     EXPECT_EQ(Requirements->Watchers(), 0);
 }
 
+TEST_F(UnitScreens, AQueuesRushAndCancelTakeBackTheTrainingsNoticeAndAShortPurseIsOfferedMore) {
+    const auto log = Make<NoticesAndOffers>();
+    Services->Register<ILocalPushNotificationService>(log);
+    Services->Register<IGetMoreService>(log);
+    Services->Register<IUserPreferenceService>(Make<DummyUserPreferenceService>());
+    Navigation = Services->Register<INavigationService>(Make<RecordingNavigation>(Make<PropertyBlock>()));
+    OpenTraining();
+    const auto key = UIDataKey::CreateDataKey("UnitTraining.BuildQueue[0]").value();
+    const auto queue = Provider->TryGetModel<UnitTrainingQueueModel>(key);
+    ASSERT_TRUE(queue);
+
+    // An idle shipyard's time boosts still open the store on it.
+    EXPECT_TRUE(Provider->HandleDataAction(key, "RushConsumable"));
+    EXPECT_EQ(Navigation->Requests.back(), "open_inventory");
+    const auto store = Navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->SelectedEntity, Yard);
+    EXPECT_EQ(store->Category, "category_time");
+
+    // Three fighters, thirty seconds at a crystal a second.
+    Training("yard_1", "fighter", 3, 3, 77);
+    EXPECT_EQ(queue->TryGetModel<UIDisplayDataModel>("DisplayData")->DisplayName(), "txt_fighter");
+    EXPECT_EQ(LongAt(*queue, "RushCost"), 30);
+    Own("crystals", 10);
+    EXPECT_TRUE(Provider->HandleDataAction(key, "Rush"));
+    EXPECT_EQ(log->Offers, std::vector<std::string>{"crystals 30"});
+    EXPECT_EQ(Popups->Open.Count(), 0);
+
+    Own("crystals", 100);
+    Provider->HandleDataAction(key, "Rush");
+    ASSERT_EQ(Popups->Open.Count(), 1);
+    Popups->Press(0);
+    EXPECT_EQ(Buildings->Rushed, std::vector<String>{"yard_1"});
+    EXPECT_EQ(ContextOf(*queue, "Rush"), ActionContextValue::Spinning);
+    queue->OnCancelPressed();
+    EXPECT_EQ(Buildings->Cancelled, std::vector<String>{"yard_1"});
+    EXPECT_EQ(log->Cancelled, (std::vector<String>{"ship_constructionyard_1_77", "ship_constructionyard_1_77"}));
+
+    // Another ship in the same yard shows its own name; once its time has passed, finishing it costs nothing.
+    Training("yard_1", "bomber", 1, 1, 78);
+    EXPECT_EQ(queue->TryGetModel<UIDisplayDataModel>("DisplayData")->DisplayName(), "txt_bomber");
+    EXPECT_EQ(ContextOf(*queue, "Rush"), ActionContextValue::Valid);
+    AdvanceTo(15'000);
+    Training("yard_1", "bomber", 1, 1, 78);
+    EXPECT_EQ(LongAt(*queue, "RushCost"), 0);
+    Provider->Dispose();
+}
+
 TEST_F(UnitScreens, ARefusedDestructionKeepsTheChoiceAndSaysWhy) {
     Own("bomber", 3);
     auto provider = Make<UnitDestroyDataProvider>();
@@ -309,6 +382,56 @@ TEST_F(UnitScreens, ARefusedDestructionKeepsTheChoiceAndSaysWhy) {
     EXPECT_FALSE(destroy->TryGetModel<BoolModel>("ShowUnitDestroying")->AsBool());
     Own("bomber", 0);
     EXPECT_EQ(list->Count(), 0) << "the last ship of a kind takes its row with it";
+    provider->Dispose();
+}
+
+TEST_F(UnitScreens, TheChosenShipKeepsItsCountWhenChosenAgainAndTheQuestionNamesTheCountAndTheShip) {
+    const auto texts = Make<BraskLocalizationManager>(*Services);
+    texts->LocalizedTextTable().AddTable(
+        {{"txt_destroyunit_confirm_body", "Scrap {0} of {1}?"}, {"txt_fighter", "Fighter"}});
+    Services->Register<ILocalizationService>(texts);
+    Own("bomber", 3);
+    Own("fighter", 1);
+    auto provider = Make<UnitDestroyDataProvider>();
+    provider->Initialize(*Services);
+    const auto destroy = provider->Model();
+    const auto list = destroy->TryGetModel<ListModelCollection>("UnitList");
+    ASSERT_EQ(list->Count(), 2);
+    const auto entry = [&](const char* ship) {
+        for (int i = 0; i < list->Count(); ++i) {
+            const auto row = list->Item(i).CastTo<DestroyableUnitModel>();
+            if (row->GetUnitTemplateName() == ship) return row;
+        }
+        return Ref<DestroyableUnitModel>();
+    };
+    const auto key = UIDataKey::CreateDataKey("UnitDestroy").value();
+    const auto count = [&] { return destroy->CurrentCount(); };
+    destroy->SetUnit(entry("bomber"));
+    EXPECT_TRUE(provider->HandleDataAction(key, "Plus"));
+    EXPECT_EQ(count(), 2);
+    destroy->SetUnit(entry("bomber"));
+    EXPECT_EQ(count(), 2) << "the ship already chosen";
+    EXPECT_TRUE(provider->HandleDataAction(key, "Minus"));
+    EXPECT_EQ(ContextOf(*destroy, "Minus"), ActionContextValue::Invalid);
+    EXPECT_EQ(ContextOf(*destroy, "Plus"), ActionContextValue::Valid);
+
+    // The one fighter can be neither more nor fewer.
+    destroy->SetUnit(entry("fighter"));
+    EXPECT_EQ(ContextOf(*destroy, "Plus"), ActionContextValue::Invalid);
+    EXPECT_EQ(ContextOf(*destroy, "Minus"), ActionContextValue::Invalid);
+    EXPECT_TRUE(provider->HandleDataAction(key, "DestroyUnits"));
+    ASSERT_EQ(Popups->Open.Count(), 1);
+    EXPECT_EQ(Popups->Front().Message.Text, "Scrap 1 of Fighter?");
+    Popups->Press(0);
+    ASSERT_EQ(Destroys->Destroys.size(), 1u);
+    EXPECT_EQ(Destroys->Destroys[0].Unit, "fighter");
+    Destroys->Destroys[0].Answer(With<DestroyUnitsResultData>(
+        [](auto& d) { d.DestroyResult = DestroyUnitsResultData::DestroyResultEnum::Success; }));
+    EXPECT_FALSE(destroy->TryGetModel<BoolModel>("ShowUnitDestroying")->AsBool());
+
+    // After a destruction the same ship can be chosen again.
+    destroy->SetUnit(entry("fighter"));
+    EXPECT_TRUE(destroy->TryGetModel<BoolModel>("ShowUnitDestroying")->AsBool());
     provider->Dispose();
 }
 
@@ -375,6 +498,76 @@ TEST_F(UnitScreens, ARepairShowsTheShipsAndHullRepairedAndTheRoomTheyHold) {
     const auto late = units->Item(0);
     EXPECT_EQ(late->TryGetModel<StringModel>("AmountHullRepairedTotal")->AsString(), "0 / 1000");
     EXPECT_FALSE(late->TryGetModel<StringModel>("AmountHullRepairedCurrentUnit")->AsString().StartsWith("-"));
+    provider->Dispose();
+}
+
+TEST_F(UnitScreens, TheRepairListFollowsItsSlotsAndItsBonusIsTheBestOfTheBuildingsLevels) {
+    const auto texts = Make<BraskLocalizationManager>(*Services);
+    texts->LocalizedTextTable().AddTable({{"txt_bomber", "Bomber"}});
+    Services->Register<ILocalizationService>(texts);
+    Own("bomber", 1);
+    Start<UnitRepairBuildingUIProcessor>();
+    auto provider = Make<UnitRepairDataProvider>();
+    provider->Initialize(*Services);
+    UIDataProviderDispatcher::Update();
+    const auto repairing = provider->TryGetModel<ModelBase>("UnitRepairing");
+    const auto units = repairing->TryGetModel<ListModelCollection>("Units");
+    const auto shown = [&] { return repairing->TryGetModel<BoolModel>("ShowRepairingUnits")->AsBool(); };
+    const auto bonus = [&] { return repairing->TryGetModel<FloatModel>("BuildingBonus")->Get(); };
+    EXPECT_EQ(units->Count(), 0);
+    EXPECT_FALSE(shown());
+    EXPECT_FLOAT_EQ(bonus(), 0.0f) << "no building repairs";
+    EXPECT_EQ(repairing->TryGetModel<StringModel>("TimeLeftTotalAll")->AsString(),
+              Services->GetProvider<ITimeProvider>()->TimeString(0));
+
+    DefineBuilding(
+        "dock", BuildingType::ShipRepair, {With<BuildingUnitRepairTableData>([](auto& d) {
+            for (float each : {0.0f, 0.1f, 0.25f}) {
+                d.Levels.push_back(With<BuildingUnitRepairEntryData>([&](auto& e) { e.RepairTimeBonus = each; }));
+            }
+        })});
+    Building("dock_2", "dock", 1, 3);
+    Building("dock_1", "dock", 2, 2);
+    const auto slot = [&](int64_t ships) {
+        Push("dock_1", {With<BuildingUnitRepairStateData>([&](auto& d) {
+                 d.Stacks.push_back(With<RepairableItemStackListEntryData>([&](auto& e) {
+                     e.SlotId = "0";
+                     e.Stack = With<RepairableItemStackData>([&](auto& s) {
+                         s.ItemDefinitionName = "bomber";
+                         s.NumUnits = ships;
+                         s.HullToRepair = 200 * ships;
+                     });
+                     e.ProgressState = With<ProgressPointsStateData>([](auto& p) {
+                         p.ProgressTimeline.push_back(With<ProgressTimelineData>([](auto& t) {
+                             t.UniverseTime = 20'000;
+                             t.CompletedValue = 2;
+                         }));
+                     });
+                 }));
+             })});
+    };
+    // A slot whose ships are all repaired keeps its row but shows nothing under repair.
+    slot(0);
+    UIDataProviderDispatcher::Update();
+    EXPECT_FLOAT_EQ(bonus(), 25.0f) << "the better of the two docks' levels";
+    ASSERT_EQ(units->Count(), 1);
+    EXPECT_FALSE(shown());
+    slot(2);
+    UIDataProviderDispatcher::Update();
+    EXPECT_TRUE(shown());
+
+    // The store's row of that slot names the ship, and clears itself and says so once the slot is empty.
+    const auto row = Make<UnitRepairModelListEntry>(*Services, "Unit", Store()->GetEntity(EntityId("dock_1")), "0");
+    int completed = 0;
+    row->RepairComplete.Add([&] { ++completed; });
+    EXPECT_EQ(row->TryGetModel<StringModel>("Name")->AsString(), "Bomber");
+    EXPECT_TRUE(row->IsRepairInProgress());
+    Push("dock_1", {Make<BuildingUnitRepairStateData>()});
+    EXPECT_EQ(completed, 1);
+    EXPECT_FALSE(row->IsRepairInProgress());
+    EXPECT_EQ(row->TryGetModel<StringModel>("Name")->AsString(), "");
+    EXPECT_EQ(units->Count(), 0) << "the list is laid again without the slot";
+    row->Dispose();
     provider->Dispose();
 }
 
