@@ -129,6 +129,18 @@ TEST_F(BuildingScreens, TheUpgradeCardListsTheNextLevelsRateOnlyWhereTheLevelCha
 }
 
 TEST_F(BuildingScreens, TheUpgradeScreenBuildsOnASlotAndFollowsTheNewBuilding) {
+    // The construction takes 590 points at 10 a second, counted from the next whole rate period 0.9 seconds away:
+    // 59.9 seconds, which its note tells in whole seconds cut down.
+    Definitions->TryGetDefinition("vault_tables")->Current<BuildingLevelTableData>()->Levels[0]->UpgradePoints = 590;
+    Services->GetProvider<IProgressPointsService>().CastTo<ProgressPointsService>()->UpdateProgressPointsRate(
+        With<ProgressPointsRateStateData>([](auto& d) {
+            d.ProgressType = ProgressType::BuildingConstruction;
+            for (const int64_t start : {0, 900})
+                d.Timeline.push_back(With<ProgressPointsRateTimelineData>([&](auto& t) {
+                    t.UniverseTime = start;
+                    t.Rate = 10;
+                }));
+        }));
     const auto slot = Slot("s3", 3, {"vault"});
     Selection->SetSelectedEntity(slot);
     const auto screen = Open<BuildingUpgradeDataProvider>();
@@ -136,7 +148,8 @@ TEST_F(BuildingScreens, TheUpgradeScreenBuildsOnASlotAndFollowsTheNewBuilding) {
     ASSERT_TRUE(screen->HandleDataAction(UIDataKey("BuildingUpgrade"), "Upgrade"));
     EXPECT_THAT(Requests->Sent, ElementsAre("create vault 3"));
     EXPECT_EQ(Context(*model, "Upgrade"), ActionContextValue::Spinning);
-    EXPECT_EQ(Notes->Delays.GetOrDefault("build_3", -1), static_cast<int64_t>(model->UpgradeDurationSeconds()));
+    EXPECT_FLOAT_EQ(model->UpgradeDurationSeconds(), 59.9f);
+    EXPECT_EQ(Notes->Delays.GetOrDefault("build_3", -1), 59);
 
     // The server places the building; the screen moves to it once its view stands.
     const auto vault = Building("v", "vault", 0, 3);
@@ -262,6 +275,47 @@ TEST_F(BuildingScreens, TheRushPromptsPriceFallsWithTheTimeLeftAndAnUpgradeThatE
     screen->Dispose();
 }
 
+// An instant upgrade asks first: ticking "do not ask" and saying no changes nothing; yes sends it and goes back.
+// Upgrade on what is neither a building nor a slot only spins its button; the speed-up items are the building's.
+TEST_F(BuildingScreens, AnInstantUpgradeAsksFirstAndTheSpeedUpsAreTheShownBuildings) {
+    const auto vault = Building("v", "vault", 1);
+    Selection->SetSelectedEntity(vault);
+    Own("crystals", 1000);
+    const auto screen = Open<BuildingUpgradeDataProvider>();
+    const auto act = [&](const char* action) { return screen->HandleDataAction(UIDataKey("BuildingUpgrade"), action); };
+    EXPECT_TRUE(act("Instant"));
+    ASSERT_EQ(Popups->Open.Count(), 1);
+    Popups->Toggles.At(At(Popups->Toggles.Keys(), 0)).StateChangedCallback(true);
+    Popups->Press(1);  // "no"
+    EXPECT_TRUE(Requests->Sent.empty());
+    EXPECT_FALSE(Preferences->DisablePromptOnPremiumCurrencySpend()) << "a no stores nothing";
+    EXPECT_TRUE(act("Instant"));
+    Popups->Press(0);  // "yes"
+    EXPECT_THAT(Requests->Sent, ElementsAre("upgrade v instant"));
+    EXPECT_THAT(Navigation->Requests, ElementsAre("back"));
+    EXPECT_FALSE(Preferences->DisablePromptOnPremiumCurrencySpend()) << "the box was not ticked this time";
+
+    EXPECT_TRUE(act("RushConsumable"));
+    EXPECT_EQ(Navigation->Requests.back(), "open_inventory");
+    auto store = StoreData();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->SelectedEntity, vault);
+    EXPECT_EQ(store->SelectedEntityType, ConsumableTargetEntityType::Building);
+    EXPECT_EQ(store->DisplayContext, "building_upgrade_rush");
+    EXPECT_EQ(store->Category, "category_time");
+    EXPECT_THAT(store->Providers, ElementsAre("building_upgrade_rush"));
+    screen->Dispose();
+
+    Requests->Sent.clear();
+    Selection->SetSelectedEntity(Push("rock", {}));
+    const auto elsewhere = Open<BuildingUpgradeDataProvider>();
+    EXPECT_TRUE(elsewhere->HandleDataAction(UIDataKey("BuildingUpgrade"), "Upgrade"));
+    EXPECT_TRUE(Requests->Sent.empty());
+    EXPECT_TRUE(Notes->Delays.IsEmpty());
+    EXPECT_EQ(Context(*elsewhere->Model(), "Upgrade"), ActionContextValue::Spinning);
+    elsewhere->Dispose();
+}
+
 TEST_F(BuildingScreens, AGotoWithoutALinkAsksForOneAndSpinsUntilItComes) {
     const auto vault = Building("v", "vault", 1);
     Selection->SetSelectedEntity(vault);
@@ -276,6 +330,17 @@ TEST_F(BuildingScreens, AGotoWithoutALinkAsksForOneAndSpinsUntilItComes) {
     Requirements->PendingLinks[0].Fail();
     EXPECT_THAT(Flows->Links, ElementsAre("goto://galaxy"));
     EXPECT_EQ(Context(*row, "Goto"), ActionContextValue::Valid);
+
+    // An answer leads where it says; a link known at once is followed without asking.
+    screen->HandleDataAction(*UIDataKey::CreateDataKey("BuildingUpgrade.Items[3]"), "Goto");
+    ASSERT_EQ(Requirements->PendingLinks.size(), 2u);
+    EXPECT_EQ(Context(*row, "Goto"), ActionContextValue::Spinning);
+    Requirements->PendingLinks[1].Answer("goto://base/hq");
+    EXPECT_EQ(Context(*row, "Goto"), ActionContextValue::Valid);
+    Requirements->Links.Set("req_hq_2", "goto://research");
+    screen->HandleDataAction(*UIDataKey::CreateDataKey("BuildingUpgrade.Items[3]"), "Goto");
+    EXPECT_EQ(Requirements->PendingLinks.size(), 2u);
+    EXPECT_THAT(Flows->Links, ElementsAre("goto://galaxy", "goto://base/hq", "goto://research"));
     screen->Dispose();
 }
 
