@@ -392,6 +392,84 @@ TEST_F(BuildingScreens, TheSelectedBuildingCanBeDestroyedOnlyWithASecondOfItsKin
     hud->Dispose();
 }
 
+// The selected building's HUD: a producer's rate per hour, the definition's tags each with a space after, a
+// building at the top of its table, and a level that the server raises while it is selected.
+TEST_F(BuildingScreens, TheSelectedBuildingsHudShowsItsRatePerHourTagsAndLevel) {
+    DefineBuilding("mint", BuildingType::Credits,
+                   {Levels(2), With<BuildingResourceGeneratorTableData>([](auto& d) {
+                        for (const float rate : {0.5f, 1.0f}) {
+                            d.Levels.push_back(With<BuildingResourceGeneratorEntryData>([&](auto& e) {
+                                e.Resource = "credits";
+                                e.Rate = rate;
+                            }));
+                        }
+                    })},
+                   [](BuildingDefinitionData& d) { d.Tags = {"alpha", "beta"}; });
+    Own("credits", 70);
+    const auto mint = Building("m", "mint", 0, 3);
+    Selection->SetSelectedEntity(mint);
+    const auto hud = Open<SelectedBuildingDataProvider>();
+    const auto model = hud->GetModel("SelectedBuilding");
+    EXPECT_FLOAT_EQ(Sub(model, "CurrentProductionRate")->AsFloat(), 1800);
+    EXPECT_FLOAT_EQ(Sub(model, "NextProductionRate")->AsFloat(), 3600);
+    EXPECT_FLOAT_EQ(Sub(model, "IncreasingProductionRate")->AsFloat(), 1800);
+    EXPECT_EQ(Text(model, "RateUnit"), "txt_rate_hour");
+    EXPECT_EQ(Text(model, "ResourceName"), "credits");
+    EXPECT_EQ(Sub<LongModel>(model, "ResourceCount")->Get(), 70);
+    EXPECT_EQ(Text(model, "Tags"), "alpha beta ");
+    EXPECT_FALSE(Sub(model, "IsMaxLevel")->AsBool());
+    EXPECT_EQ(Sub<IntModel>(model, "NextLevel")->Get(), 1);
+
+    // The server finishes an upgrade of the selected mint: the HUD follows its level to the top of the table.
+    Push("m", {With<BuildingInstanceData>([](auto& d) {
+             d.Owner = RefTo("me");
+             d.SlotId = 3;
+             d.Level = 2;
+         })});
+    StepFrames(1);
+    EXPECT_EQ(Sub<IntModel>(model, "Level")->Get(), 2);
+    EXPECT_EQ(Sub<IntModel>(model, "NextLevel")->Get(), 2);
+    EXPECT_TRUE(Sub(model, "IsMaxLevel")->AsBool());
+
+    // A vault produces nothing, so it has no count, no room and no move, and no tags.
+    Selection->SetSelectedEntity(Building("v", "vault", 3, 4));
+    EXPECT_TRUE(Sub(model, "IsMaxLevel")->AsBool()) << "three steps in its table, at level 3";
+    EXPECT_EQ(Sub<IntModel>(model, "NextLevel")->Get(), 3);
+    EXPECT_EQ(Sub<LongModel>(model, "ResourceCount")->Get(), -1);
+    EXPECT_EQ(Sub<LongModel>(model, "Capacity")->Get(), -1);
+    EXPECT_FALSE(Sub(model, "IsMovable")->AsBool());
+    EXPECT_EQ(Text(model, "RateUnit"), "txt_rate_second");
+    EXPECT_EQ(Text(model, "Tags"), "");
+
+    // What is no building clears the HUD.
+    Selection->SetSelectedEntity(Slot("s5", 5, {"vault"}));
+    EXPECT_FALSE(Sub(model, "IsBuildingSelected")->AsBool());
+    EXPECT_EQ(Sub<IntModel>(model, "Level")->Get(), -1);
+    hud->Dispose();
+}
+
+// The empty slot's HUD lists what unlocks the slot while a slot is selected, and nothing once a building is; each
+// requirement's Goto follows its row's link.
+TEST_F(BuildingScreens, TheSlotsHudListsItsRequirementsWhileASlotIsSelectedAndGoesToEach) {
+    Requirements->Links.Set("req_slot", "goto://base/hq");
+    Selection->SetSelectedEntity(Building("v", "vault", 1));
+    const auto hud = Open<SelectedBuildingSlotDataProvider>();
+    const auto items = Sub<ListModelCollection>(hud->GetModel("BuildingSlotUpgrade"), "Items");
+    EXPECT_EQ(items->Count(), 0);
+    Selection->SetSelectedEntity(Slot("s5", 5, {"vault"}, {"req_slot"}));
+    EXPECT_THAT(TemplateTypes(items), ElementsAre("RequirementHeader", "Requirement"));
+    EXPECT_TRUE(hud->HandleDataAction(*UIDataKey::CreateDataKey("BuildingSlotUpgrade.Items[1]"), "Goto"));
+    EXPECT_TRUE(hud->HandleDataAction(*UIDataKey::CreateDataKey("BuildingSlotUpgrade.Items[0]"), "Goto"))
+        << "taken, and nothing done, on the header";
+    EXPECT_THAT(Flows->Links, ElementsAre("goto://base/hq"));
+    Selection->SetSelectedEntity(Building("w", "vault", 1, 2));
+    EXPECT_EQ(items->Count(), 0) << "a building unbinds the slot's rows";
+    StepFrames(1);
+    UIDataProviderDispatcher::Update();
+    EXPECT_EQ(Requirements->Watchers(), 0) << "the rows that went let go of their requirement after the frame";
+    hud->Dispose();
+}
+
 TEST_F(BuildingScreens, TheInfoScreenHasARowForEachLevelFromTheFirst) {
     const auto vault = Building("v", "vault", 2);
     Selection->SetSelectedEntity(vault);
