@@ -162,7 +162,7 @@ void BuildingLevelInfoModel::SetIncreaseInRate(float rate) {
 }
 
 std::optional<int64_t> BuildingLevelInfoModel::CapacityAmountOf(const Ref<BuildingItemCapacityEntryData>& entry,
-                                                                 std::string_view category) {
+                                                                std::string_view category) {
     if (!entry) return std::nullopt;
     for (const auto& capacity : entry->Capacities) {
         if (capacity && capacity->ItemCategory.View() == category) return capacity->Amount;

@@ -478,8 +478,7 @@ protected:
              {"txt_bomber", "Bomber"}});
         for (const char* ship : {"fighter", "bomber"}) {
             Definitions->TryGetDefinition(ship).CastTo<EntityTemplate>()->AddData(With<UIDisplayData>([&](auto& d) {
-                d.UIDisplayFields =
-                    With<UIDisplayFieldsData>([&](auto& f) { f.DisplayName = String("txt_") + ship; });
+                d.UIDisplayFields = With<UIDisplayFieldsData>([&](auto& f) { f.DisplayName = String("txt_") + ship; });
             }));
         }
     }
