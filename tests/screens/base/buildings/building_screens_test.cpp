@@ -603,6 +603,28 @@ public:
 
 // The requirement panel of a building: a cost line offers to get more of its item, a requirement line goes where its
 // link leads, and Purchase builds on the selected slot, or, with no slot selected, only closes the panel.
+// A paid rush that the player's crystals do not cover asks nothing: it offers to get what it costs, and the
+// upgrade's note stays.
+TEST_F(BuildingScreens, ARushShortOfCrystalsOffersToGetThemInsteadOfAsking) {
+    const auto getMore = Make<GetMoreLog>();
+    Services->Register<IGetMoreService>(getMore);
+    Time->Millis = 0;
+    const auto vault = Building("v", "vault", 1);
+    vault->AddData(Upgrading(0, 100'000));
+    Store()->Update();
+    Notes->Delays.Set("upgrade_v_1", 100);
+    Own("crystals", 99);
+    Selection->SetSelectedEntity(vault);
+    const auto screen = Open<BuildingUpgradeDataProvider>();
+    EXPECT_TRUE(screen->HandleDataAction(UIDataKey("BuildingUpgrade"), "Rush"));
+    EXPECT_THAT(getMore->Offered, ElementsAre("crystals 100"));
+    EXPECT_TRUE(Popups->Open.IsEmpty());
+    EXPECT_FALSE(screen->IsRushPromptOpen());
+    EXPECT_TRUE(Requests->Sent.empty());
+    EXPECT_TRUE(Notes->Delays.Contains("upgrade_v_1"));
+    screen->Dispose();
+}
+
 TEST_F(BuildingScreens, TheRequirementPanelGetsMoreGoesToARequirementAndBuildsOnTheSelectedSlot) {
     const auto getMore = Make<GetMoreLog>();
     Services->Register<IGetMoreService>(getMore);
