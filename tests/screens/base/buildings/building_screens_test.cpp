@@ -375,6 +375,13 @@ TEST_F(BuildingScreens, TheSelectedBuildingCanBeDestroyedOnlyWithASecondOfItsKin
     Selection->SetSelectedEntity(first);
     EXPECT_TRUE(Sub(model, "CanDestroy")->AsBool());
     EXPECT_EQ(Context(*model, "Delete"), ActionContextValue::Valid);
+    // While it upgrades it stays: Delete is offered again once the upgrade is over.
+    Time->Millis = 0;
+    first->AddData(Upgrading(0, 100'000));
+    Store()->Update();
+    EXPECT_EQ(Context(*model, "Delete"), ActionContextValue::Invalid);
+    Remove<BuildingUpgradeInProgressData>(first);
+    EXPECT_EQ(Context(*model, "Delete"), ActionContextValue::Valid);
     Notes->Delays.Set("upgrade_a_1", 10);
     hud->HandleDataAction(UIDataKey("SelectedBuilding"), "Delete");
     ASSERT_EQ(Popups->Open.Count(), 1);
