@@ -38,6 +38,7 @@
 #include "navigation/player_base/player_base_nav_states.h"
 #include "screens/base/crafting/blueprint_models.h"
 #include "screens/base/crafting/craft_slots.h"
+#include "screens/base/timers/general_timer_model.h"
 #include "screens/shared/store/inventory_store_data.h"
 #include "screens/store/inventory_store_data_provider.h"
 #include "server_api/requests/i_building_request_service.h"
@@ -1312,6 +1313,27 @@ TEST_F(BaseResearch, ARepairSlotsRushItemOpensTheStoreAtThatSlotsCountdownAndThe
             services.GetProvider<ILocalPlayerService>()->InventoryId(), "ship_dominion_starfighter");
     };
     const int64_t before = fighters();
+    // The HUD's list of queues holds each repair, saying what it repairs and ending when it does.
+    const auto repairQueues = [] {
+        std::vector<std::pair<int64_t, std::string>> queues;
+        const auto items = Model<ListModelCollection>("GeneralTimers.Items");
+        for (int i = 0; items && i < items->Count(); ++i) {
+            const auto item = items->Item(i);
+            const auto type = item->TryGetModel<PrimitiveModel>("TemplateType");
+            if (!type || type->AsString() != "ShipRepair") continue;
+            queues.emplace_back(item->Cast<IGeneralTimerModel>()->ExpiryTimestamp(),
+                                item->TryGetModel<PrimitiveModel>("Description")->AsString().Str());
+        }
+        std::ranges::sort(queues);
+        return queues;
+    };
+    ASSERT_TRUE(Await([&] { return repairQueues().size() == 2; })) << Log();
+    const auto queues = repairQueues();
+    EXPECT_EQ(queues[0].first, std::min(ends[0], ends[1]));
+    EXPECT_EQ(queues[1].first, std::max(ends[0], ends[1]));
+    for (const auto& [end, description] : queues)
+        EXPECT_THAT(description, testing::MatchesRegex("Repairing [A-Z].+")) << "the queue ending at " << end;
+    EXPECT_NE(queues[0].second, queues[1].second) << "starfighters and miners";
 
     Navigate("enter_repair_units");
     ASSERT_TRUE(Await([] { return IsIn("base", "RepairUnits"); })) << Log();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "foundation/property_block.h"
 #include "processors/player/item_processors.h"
 #include "processors/player/player_capacity_processor.h"
 #include "processors/processor_fixture.h"
+#include "screens/shared/store/inventory_store_data.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "support/game/service_stand_ins.h"
@@ -59,7 +61,9 @@ public:
     Ref<UIDisplayData> GetRequirementDisplayData(const String& name) const override {
         return Display.GetOrDefault(name, nullptr);
     }
-    Ref<UIDisplayData> GetRequirementRuleDisplayData(const String&) const override { return nullptr; }
+    Ref<UIDisplayData> GetRequirementRuleDisplayData(const String& name) const override {
+        return RuleDisplay.GetOrDefault(name, nullptr);
+    }
 
     struct PendingLink {
         String Name;
@@ -70,6 +74,8 @@ public:
     Map<String, int> Counts;
     Map<String, String> Links;
     Map<String, Ref<UIDisplayData>> Display;
+    /// The display data of a requirement's first rule that has one.
+    Map<String, Ref<UIDisplayData>> RuleDisplay;
     std::vector<PendingLink> PendingLinks;
 
 private:
@@ -145,7 +151,12 @@ protected:
     Ref<RuntimeEntity> Player() const { return Store()->GetEntity(EntityId("me")); }
 
     Ref<DecidedRequirements> Requirements = Make<DecidedRequirements>(*Services);
-    Ref<RecordingNavigation> Navigation = Make<RecordingNavigation>();
+    /// Records the requests, and keeps the properties that a screen hands the next one ("StoreData").
+    Ref<RecordingNavigation> Navigation = Make<RecordingNavigation>(Make<PropertyBlock>());
+    Ref<InventoryStoreData> StoreData() const {
+        const auto property = Navigation->PropertyBlock()->GetProperty("StoreData");
+        return property ? property->AsObject().AsObject<InventoryStoreData>() : nullptr;
+    }
 };
 
 }  // namespace Brask

@@ -4,6 +4,7 @@
 #include "components/messages/fleets.h"
 #include "components/messages/skills.h"
 #include "foundation/time/i_time_provider.h"
+#include "screens/shared/fleet/buff_set_model.h"
 #include "screens/shared/fleet/commander_model.h"
 #include "screens/shared/fleet/fleet_model.h"
 #include "screens/shared/fleet/fleet_rush_utility.h"
@@ -106,6 +107,12 @@ TEST_F(CommanderModels, SkillNodesFollowTheInvestedLevelsTheirRequirementsAndThe
     const auto strike = tree.NodeModel("strike");
     const auto idle = tree.NodeModel("idle");
 
+    // The one buff that a node's buff set shows.
+    const auto shown = [](const Ref<BuffSetModel>& set) {
+        return set->Buffs().empty() ? std::string() : set->Buffs().front()->Buff.Str();
+    };
+    EXPECT_EQ(shown(aim->CurrentBuffSet()), "") << "nothing invested yet";
+    EXPECT_EQ(shown(aim->NextBuffSet()), "buff_aim_1") << "the first level's, from the start";
     tree.UpdateFromInstanceData(nullptr);
     EXPECT_EQ(tree.SkillPointsValue(), 0);
     EXPECT_TRUE(strike->Blocked()) << "requirements unmet";
@@ -131,8 +138,17 @@ TEST_F(CommanderModels, SkillNodesFollowTheInvestedLevelsTheirRequirementsAndThe
         EXPECT_EQ(aim->Level(), c.Aim);
         EXPECT_EQ(aim->GetBuffForLevel(aim->Level()), c.AimBuff);
         EXPECT_EQ(aim->GetBuffForLevel(aim->Level() + 1), c.AimNext);
+        EXPECT_EQ(shown(aim->CurrentBuffSet()), c.AimBuff) << "the node's \"Buff\"";
+        EXPECT_EQ(shown(aim->NextBuffSet()), c.AimNext) << "the node's \"BuffUpgrade\"";
         EXPECT_EQ(tree.SkillPointsValue(), c.Spent) << "nodes of other trees do not count";
     }
+    // Invested with a required node at 0: that requirement shows unmet, yet the node is open.
+    tree.UpdateFromInstanceData(Invested({{"aim", 2}, {"strike", 1}}).Get());
+    EXPECT_FALSE(strike->Blocked());
+    EXPECT_FALSE(strike->NodeRequirementModels()->Item(1).CastTo<SkillNodeRequirementModel>()->RequirementMet())
+        << "hull is still at 0";
+    EXPECT_EQ(shown(idle->CurrentBuffSet()), "");
+    EXPECT_EQ(shown(idle->NextBuffSet()), "") << "a node with no levels shows no buff";
     EXPECT_TRUE(strike->NodeRequirementModels()->Item(0).CastTo<SkillNodeRequirementModel>()->RequirementMet());
 
     const auto unknown = Make<SkillTreeModel>(*m_services, "unknown_tree", "unknown_tree");

@@ -161,13 +161,19 @@ void BuildingLevelInfoModel::SetIncreaseInRate(float rate) {
     m_increasingRateModel->SetValue(rate);
 }
 
-std::optional<float> BuildingLevelInfoModel::CapacityOf(const Ref<BuildingItemCapacityEntryData>& entry,
-                                                        std::string_view category) {
+std::optional<int64_t> BuildingLevelInfoModel::CapacityAmountOf(const Ref<BuildingItemCapacityEntryData>& entry,
+                                                                std::string_view category) {
     if (!entry) return std::nullopt;
     for (const auto& capacity : entry->Capacities) {
-        if (capacity && capacity->ItemCategory.View() == category) return static_cast<float>(capacity->Amount);
+        if (capacity && capacity->ItemCategory.View() == category) return capacity->Amount;
     }
     return std::nullopt;
+}
+
+std::optional<float> BuildingLevelInfoModel::CapacityOf(const Ref<BuildingItemCapacityEntryData>& entry,
+                                                        std::string_view category) {
+    const auto amount = CapacityAmountOf(entry, category);
+    return amount ? std::optional(static_cast<float>(*amount)) : std::nullopt;
 }
 
 void BuildingLevelInfoModel::SetCapacityRates(std::string_view category) {
@@ -266,9 +272,10 @@ public:
         if (m_capacityEntryData) {
             for (const auto& capacity : m_capacityEntryData->Capacities) {
                 if (!capacity) continue;
-                const auto next = CapacityOf(m_nextCapacityEntryData, capacity->ItemCategory.View());
+                // Whole amounts: a float would round a vault's capacity above 16,777,216.
+                const auto next = CapacityAmountOf(m_nextCapacityEntryData, capacity->ItemCategory.View());
                 m_resources->Add<ResourceCapacityModel>(capacity->ItemCategory, nullptr, capacity->Amount,
-                                                        next ? static_cast<int64_t>(*next) : capacity->Amount);
+                                                        next.value_or(capacity->Amount));
             }
         }
         SetCurrentRate(0);

@@ -108,6 +108,9 @@ protected:
     void OnDispose() override;
 
     /// The amount of the first capacity of the category at that entry, when there is one.
+    static std::optional<int64_t> CapacityAmountOf(const Ref<BuildingItemCapacityEntryData>& entry,
+                                                   std::string_view category);
+    /// The same amount as a rate.
     static std::optional<float> CapacityOf(const Ref<BuildingItemCapacityEntryData>& entry, std::string_view category);
     /// Current from this level's entry, next and increase from the next level's, each when present.
     void SetCapacityRates(std::string_view category);

@@ -55,6 +55,16 @@ TEST_F(BuildingLevelInfo, EachKindOfBuildingShowsItsOwnRateAtThisLevelAndTheNext
     for (int i = 0; i < 4; ++i) rewards->Levels[i]->RewardsForAchievingLevel.resize(i + 1);
     DefineBuilding("techshop", BuildingType::Materials, {rewards});
     DefineBuilding("market", BuildingType::TradingPost, {Levels(2)});
+    // Each kind that counts room reads its own category, and no other.
+    DefineBuilding("tower", BuildingType::CommandTower, {Capacities("fleets", {1, 3})});
+    DefineBuilding("lab", BuildingType::ResearchLab, {Capacities("researchItems", {1, 2})});
+    DefineBuilding("hangar", BuildingType::Hangar, {Capacities("units", {50, 80})});
+    DefineBuilding("wrongbay", BuildingType::Hangar, {Capacities("commanders", {50, 80})});
+    DefineBuilding(
+        "platform", BuildingType::FlagshipPlatform, {With<BuildingUnitRepairTableData>([](auto& d) {
+            for (float bonus : {0.1f, 0.3f})
+                d.Levels.push_back(With<BuildingUnitRepairEntryData>([&](auto& e) { e.RepairTimeBonus = bonus; }));
+        })});
 
     struct Case {
         const char* buildingTemplate;
@@ -70,6 +80,11 @@ TEST_F(BuildingLevelInfo, EachKindOfBuildingShowsItsOwnRateAtThisLevelAndTheNext
              Case{"shipyard", 0, "Shipyard '' 12.5 0 0"},
              Case{"techshop", 3, "TechShop '' 6 10 4"},  // entries 0, 1 and 2 give 1 + 2 + 3
              Case{"market", 0, "Default '' 0 0 0"},
+             Case{"tower", 0, "CommandTower '' 1 3 2"},
+             Case{"lab", 0, "ResearchLab '' 1 2 1"},
+             Case{"hangar", 0, "Hanger '' 50 80 30"},
+             Case{"wrongbay", 0, "Hanger '' 0 0 0"},
+             Case{"platform", 0, "Repair 'txt_rate_percent' 10 30 20"},
              Case{"nothing", 0, "Default '' 0 0 0"},
          }) {
         EXPECT_EQ(Row(buildingTemplate, level), row) << buildingTemplate << " " << level;
@@ -121,6 +136,16 @@ TEST_F(BuildingLevelInfo, AVaultListsEachCapacityWithTheNextLevels) {
             EXPECT_EQ(credits->TryGetModel<PrimitiveModel>(key)->AsString(), String(expected))
                 << key << " at " << c.Level;
     }
+
+    // Capacities beyond what a float holds exactly stay whole.
+    DefineBuilding("bigvault", BuildingType::Vault, {Capacities("credits_capacity", {16'777'217, 33'554'433})});
+    const auto big = BuildingLevelInfoModelUtils::GetLevelInfoModel(String("bigvault"), 0, *Services)
+                         ->TryGetModel<ModelBase>("Resources")
+                         ->TryGetModel<ResourceCapacityModel>("credits_capacity");
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->Capacity(), 16'777'217);
+    EXPECT_EQ(big->NextCapacity(), 33'554'433);
+    EXPECT_EQ(big->Delta(), 16'777'216);
 }
 
 }  // namespace

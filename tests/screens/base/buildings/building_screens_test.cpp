@@ -129,6 +129,18 @@ TEST_F(BuildingScreens, TheUpgradeCardListsTheNextLevelsRateOnlyWhereTheLevelCha
 }
 
 TEST_F(BuildingScreens, TheUpgradeScreenBuildsOnASlotAndFollowsTheNewBuilding) {
+    // The construction takes 590 points at 10 a second, counted from the next whole rate period 0.9 seconds away:
+    // 59.9 seconds, which its note tells in whole seconds cut down.
+    Definitions->TryGetDefinition("vault_tables")->Current<BuildingLevelTableData>()->Levels[0]->UpgradePoints = 590;
+    Services->GetProvider<IProgressPointsService>().CastTo<ProgressPointsService>()->UpdateProgressPointsRate(
+        With<ProgressPointsRateStateData>([](auto& d) {
+            d.ProgressType = ProgressType::BuildingConstruction;
+            for (const int64_t start : {0, 900})
+                d.Timeline.push_back(With<ProgressPointsRateTimelineData>([&](auto& t) {
+                    t.UniverseTime = start;
+                    t.Rate = 10;
+                }));
+        }));
     const auto slot = Slot("s3", 3, {"vault"});
     Selection->SetSelectedEntity(slot);
     const auto screen = Open<BuildingUpgradeDataProvider>();
@@ -136,7 +148,8 @@ TEST_F(BuildingScreens, TheUpgradeScreenBuildsOnASlotAndFollowsTheNewBuilding) {
     ASSERT_TRUE(screen->HandleDataAction(UIDataKey("BuildingUpgrade"), "Upgrade"));
     EXPECT_THAT(Requests->Sent, ElementsAre("create vault 3"));
     EXPECT_EQ(Context(*model, "Upgrade"), ActionContextValue::Spinning);
-    EXPECT_EQ(Notes->Delays.GetOrDefault("build_3", -1), static_cast<int64_t>(model->UpgradeDurationSeconds()));
+    EXPECT_FLOAT_EQ(model->UpgradeDurationSeconds(), 59.9f);
+    EXPECT_EQ(Notes->Delays.GetOrDefault("build_3", -1), 59);
 
     // The server places the building; the screen moves to it once its view stands.
     const auto vault = Building("v", "vault", 0, 3);
@@ -262,6 +275,47 @@ TEST_F(BuildingScreens, TheRushPromptsPriceFallsWithTheTimeLeftAndAnUpgradeThatE
     screen->Dispose();
 }
 
+// An instant upgrade asks first: ticking "do not ask" and saying no changes nothing; yes sends it and goes back.
+// Upgrade on what is neither a building nor a slot only spins its button; the speed-up items are the building's.
+TEST_F(BuildingScreens, AnInstantUpgradeAsksFirstAndTheSpeedUpsAreTheShownBuildings) {
+    const auto vault = Building("v", "vault", 1);
+    Selection->SetSelectedEntity(vault);
+    Own("crystals", 1000);
+    const auto screen = Open<BuildingUpgradeDataProvider>();
+    const auto act = [&](const char* action) { return screen->HandleDataAction(UIDataKey("BuildingUpgrade"), action); };
+    EXPECT_TRUE(act("Instant"));
+    ASSERT_EQ(Popups->Open.Count(), 1);
+    Popups->Toggles.At(At(Popups->Toggles.Keys(), 0)).StateChangedCallback(true);
+    Popups->Press(1);  // "no"
+    EXPECT_TRUE(Requests->Sent.empty());
+    EXPECT_FALSE(Preferences->DisablePromptOnPremiumCurrencySpend()) << "a no stores nothing";
+    EXPECT_TRUE(act("Instant"));
+    Popups->Press(0);  // "yes"
+    EXPECT_THAT(Requests->Sent, ElementsAre("upgrade v instant"));
+    EXPECT_THAT(Navigation->Requests, ElementsAre("back"));
+    EXPECT_FALSE(Preferences->DisablePromptOnPremiumCurrencySpend()) << "the box was not ticked this time";
+
+    EXPECT_TRUE(act("RushConsumable"));
+    EXPECT_EQ(Navigation->Requests.back(), "open_inventory");
+    auto store = StoreData();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->SelectedEntity, vault);
+    EXPECT_EQ(store->SelectedEntityType, ConsumableTargetEntityType::Building);
+    EXPECT_EQ(store->DisplayContext, "building_upgrade_rush");
+    EXPECT_EQ(store->Category, "category_time");
+    EXPECT_THAT(store->Providers, ElementsAre("building_upgrade_rush"));
+    screen->Dispose();
+
+    Requests->Sent.clear();
+    Selection->SetSelectedEntity(Push("rock", {}));
+    const auto elsewhere = Open<BuildingUpgradeDataProvider>();
+    EXPECT_TRUE(elsewhere->HandleDataAction(UIDataKey("BuildingUpgrade"), "Upgrade"));
+    EXPECT_TRUE(Requests->Sent.empty());
+    EXPECT_TRUE(Notes->Delays.IsEmpty());
+    EXPECT_EQ(Context(*elsewhere->Model(), "Upgrade"), ActionContextValue::Spinning);
+    elsewhere->Dispose();
+}
+
 TEST_F(BuildingScreens, AGotoWithoutALinkAsksForOneAndSpinsUntilItComes) {
     const auto vault = Building("v", "vault", 1);
     Selection->SetSelectedEntity(vault);
@@ -276,6 +330,17 @@ TEST_F(BuildingScreens, AGotoWithoutALinkAsksForOneAndSpinsUntilItComes) {
     Requirements->PendingLinks[0].Fail();
     EXPECT_THAT(Flows->Links, ElementsAre("goto://galaxy"));
     EXPECT_EQ(Context(*row, "Goto"), ActionContextValue::Valid);
+
+    // An answer leads where it says; a link known at once is followed without asking.
+    screen->HandleDataAction(*UIDataKey::CreateDataKey("BuildingUpgrade.Items[3]"), "Goto");
+    ASSERT_EQ(Requirements->PendingLinks.size(), 2u);
+    EXPECT_EQ(Context(*row, "Goto"), ActionContextValue::Spinning);
+    Requirements->PendingLinks[1].Answer("goto://base/hq");
+    EXPECT_EQ(Context(*row, "Goto"), ActionContextValue::Valid);
+    Requirements->Links.Set("req_hq_2", "goto://research");
+    screen->HandleDataAction(*UIDataKey::CreateDataKey("BuildingUpgrade.Items[3]"), "Goto");
+    EXPECT_EQ(Requirements->PendingLinks.size(), 2u);
+    EXPECT_THAT(Flows->Links, ElementsAre("goto://galaxy", "goto://base/hq", "goto://research"));
     screen->Dispose();
 }
 
@@ -310,6 +375,13 @@ TEST_F(BuildingScreens, TheSelectedBuildingCanBeDestroyedOnlyWithASecondOfItsKin
     Selection->SetSelectedEntity(first);
     EXPECT_TRUE(Sub(model, "CanDestroy")->AsBool());
     EXPECT_EQ(Context(*model, "Delete"), ActionContextValue::Valid);
+    // While it upgrades it stays: Delete is offered again once the upgrade is over.
+    Time->Millis = 0;
+    first->AddData(Upgrading(0, 100'000));
+    Store()->Update();
+    EXPECT_EQ(Context(*model, "Delete"), ActionContextValue::Invalid);
+    Remove<BuildingUpgradeInProgressData>(first);
+    EXPECT_EQ(Context(*model, "Delete"), ActionContextValue::Valid);
     Notes->Delays.Set("upgrade_a_1", 10);
     hud->HandleDataAction(UIDataKey("SelectedBuilding"), "Delete");
     ASSERT_EQ(Popups->Open.Count(), 1);
@@ -324,6 +396,84 @@ TEST_F(BuildingScreens, TheSelectedBuildingCanBeDestroyedOnlyWithASecondOfItsKin
         hud->HandleDataAction(UIDataKey("SelectedBuilding"), action);
         EXPECT_EQ(Navigation->Requests.back(), transition);
     }
+    hud->Dispose();
+}
+
+// The selected building's HUD: a producer's rate per hour, the definition's tags each with a space after, a
+// building at the top of its table, and a level that the server raises while it is selected.
+TEST_F(BuildingScreens, TheSelectedBuildingsHudShowsItsRatePerHourTagsAndLevel) {
+    DefineBuilding("mint", BuildingType::Credits,
+                   {Levels(2), With<BuildingResourceGeneratorTableData>([](auto& d) {
+                        for (const float rate : {0.5f, 1.0f}) {
+                            d.Levels.push_back(With<BuildingResourceGeneratorEntryData>([&](auto& e) {
+                                e.Resource = "credits";
+                                e.Rate = rate;
+                            }));
+                        }
+                    })},
+                   [](BuildingDefinitionData& d) { d.Tags = {"alpha", "beta"}; });
+    Own("credits", 70);
+    const auto mint = Building("m", "mint", 0, 3);
+    Selection->SetSelectedEntity(mint);
+    const auto hud = Open<SelectedBuildingDataProvider>();
+    const auto model = hud->GetModel("SelectedBuilding");
+    EXPECT_FLOAT_EQ(Sub(model, "CurrentProductionRate")->AsFloat(), 1800);
+    EXPECT_FLOAT_EQ(Sub(model, "NextProductionRate")->AsFloat(), 3600);
+    EXPECT_FLOAT_EQ(Sub(model, "IncreasingProductionRate")->AsFloat(), 1800);
+    EXPECT_EQ(Text(model, "RateUnit"), "txt_rate_hour");
+    EXPECT_EQ(Text(model, "ResourceName"), "credits");
+    EXPECT_EQ(Sub<LongModel>(model, "ResourceCount")->Get(), 70);
+    EXPECT_EQ(Text(model, "Tags"), "alpha beta ");
+    EXPECT_FALSE(Sub(model, "IsMaxLevel")->AsBool());
+    EXPECT_EQ(Sub<IntModel>(model, "NextLevel")->Get(), 1);
+
+    // The server finishes an upgrade of the selected mint: the HUD follows its level to the top of the table.
+    Push("m", {With<BuildingInstanceData>([](auto& d) {
+             d.Owner = RefTo("me");
+             d.SlotId = 3;
+             d.Level = 2;
+         })});
+    StepFrames(1);
+    EXPECT_EQ(Sub<IntModel>(model, "Level")->Get(), 2);
+    EXPECT_EQ(Sub<IntModel>(model, "NextLevel")->Get(), 2);
+    EXPECT_TRUE(Sub(model, "IsMaxLevel")->AsBool());
+
+    // A vault produces nothing, so it has no count, no room and no move, and no tags.
+    Selection->SetSelectedEntity(Building("v", "vault", 3, 4));
+    EXPECT_TRUE(Sub(model, "IsMaxLevel")->AsBool()) << "three steps in its table, at level 3";
+    EXPECT_EQ(Sub<IntModel>(model, "NextLevel")->Get(), 3);
+    EXPECT_EQ(Sub<LongModel>(model, "ResourceCount")->Get(), -1);
+    EXPECT_EQ(Sub<LongModel>(model, "Capacity")->Get(), -1);
+    EXPECT_FALSE(Sub(model, "IsMovable")->AsBool());
+    EXPECT_EQ(Text(model, "RateUnit"), "txt_rate_second");
+    EXPECT_EQ(Text(model, "Tags"), "");
+
+    // What is no building clears the HUD.
+    Selection->SetSelectedEntity(Slot("s5", 5, {"vault"}));
+    EXPECT_FALSE(Sub(model, "IsBuildingSelected")->AsBool());
+    EXPECT_EQ(Sub<IntModel>(model, "Level")->Get(), -1);
+    hud->Dispose();
+}
+
+// The empty slot's HUD lists what unlocks the slot while a slot is selected, and nothing once a building is; each
+// requirement's Goto follows its row's link.
+TEST_F(BuildingScreens, TheSlotsHudListsItsRequirementsWhileASlotIsSelectedAndGoesToEach) {
+    Requirements->Links.Set("req_slot", "goto://base/hq");
+    Selection->SetSelectedEntity(Building("v", "vault", 1));
+    const auto hud = Open<SelectedBuildingSlotDataProvider>();
+    const auto items = Sub<ListModelCollection>(hud->GetModel("BuildingSlotUpgrade"), "Items");
+    EXPECT_EQ(items->Count(), 0);
+    Selection->SetSelectedEntity(Slot("s5", 5, {"vault"}, {"req_slot"}));
+    EXPECT_THAT(TemplateTypes(items), ElementsAre("RequirementHeader", "Requirement"));
+    EXPECT_TRUE(hud->HandleDataAction(*UIDataKey::CreateDataKey("BuildingSlotUpgrade.Items[1]"), "Goto"));
+    EXPECT_TRUE(hud->HandleDataAction(*UIDataKey::CreateDataKey("BuildingSlotUpgrade.Items[0]"), "Goto"))
+        << "taken, and nothing done, on the header";
+    EXPECT_THAT(Flows->Links, ElementsAre("goto://base/hq"));
+    Selection->SetSelectedEntity(Building("w", "vault", 1, 2));
+    EXPECT_EQ(items->Count(), 0) << "a building unbinds the slot's rows";
+    StepFrames(1);
+    UIDataProviderDispatcher::Update();
+    EXPECT_EQ(Requirements->Watchers(), 0) << "the rows that went let go of their requirement after the frame";
     hud->Dispose();
 }
 
@@ -460,6 +610,28 @@ public:
 
 // The requirement panel of a building: a cost line offers to get more of its item, a requirement line goes where its
 // link leads, and Purchase builds on the selected slot, or, with no slot selected, only closes the panel.
+// A paid rush that the player's crystals do not cover asks nothing: it offers to get what it costs, and the
+// upgrade's note stays.
+TEST_F(BuildingScreens, ARushShortOfCrystalsOffersToGetThemInsteadOfAsking) {
+    const auto getMore = Make<GetMoreLog>();
+    Services->Register<IGetMoreService>(getMore);
+    Time->Millis = 0;
+    const auto vault = Building("v", "vault", 1);
+    vault->AddData(Upgrading(0, 100'000));
+    Store()->Update();
+    Notes->Delays.Set("upgrade_v_1", 100);
+    Own("crystals", 99);
+    Selection->SetSelectedEntity(vault);
+    const auto screen = Open<BuildingUpgradeDataProvider>();
+    EXPECT_TRUE(screen->HandleDataAction(UIDataKey("BuildingUpgrade"), "Rush"));
+    EXPECT_THAT(getMore->Offered, ElementsAre("crystals 100"));
+    EXPECT_TRUE(Popups->Open.IsEmpty());
+    EXPECT_FALSE(screen->IsRushPromptOpen());
+    EXPECT_TRUE(Requests->Sent.empty());
+    EXPECT_TRUE(Notes->Delays.Contains("upgrade_v_1"));
+    screen->Dispose();
+}
+
 TEST_F(BuildingScreens, TheRequirementPanelGetsMoreGoesToARequirementAndBuildsOnTheSelectedSlot) {
     const auto getMore = Make<GetMoreLog>();
     Services->Register<IGetMoreService>(getMore);

@@ -2,6 +2,7 @@
 
 #include "screens/base/base_fixture.h"
 #include "screens/base/buildings/requirement_model.h"
+#include "support/raise_action.h"
 
 namespace Brask {
 namespace {
@@ -83,6 +84,31 @@ TEST_F(RequirementModels, ACostRowIsAffordableFromTheFullAmountOnAndFlipsOnceEac
     EXPECT_EQ(Flips, 2) << "a disposed row follows the inventory no longer";
 }
 
+// A cost row's own "GetMore" opens the store's resources for the row's target, asking for the whole price rather than
+// what the player still lacks.
+TEST_F(RequirementModels, GetMoreOpensTheResourceStoreOnTheWholePriceForTheRowsTarget) {
+    Own("credits", 30);
+    const auto target = Push("target", {});
+    auto row = Make<RequirementModel>("row", *Services);
+    row->UpdateData({.requirementType = Kind::Cost,
+                     .localPlayerEntity = Player(),
+                     .itemData = Cost("credits", 100),
+                     .targetEntity = target,
+                     .targetEntityType = ConsumableTargetEntityType::Building});
+    EXPECT_TRUE(RaiseAction(row, "GetMore"));
+    EXPECT_THAT(Navigation->Requests, testing::ElementsAre("open_inventory"));
+    const auto store = StoreData();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->RequiredResourceAmount, 100);
+    EXPECT_EQ(store->RequiredResourceName, "credits");
+    EXPECT_EQ(store->SelectedEntity, target);
+    EXPECT_EQ(store->SelectedEntityType, ConsumableTargetEntityType::Building);
+    EXPECT_EQ(store->DisplayContext, "required_resource");
+    EXPECT_EQ(store->Category, "category_resources");
+    EXPECT_THAT(store->Providers, testing::ElementsAre("required_resource"));
+    row->Dispose();
+}
+
 TEST_F(RequirementModels, ACostItemWithoutATemplateIsAnErrorThatNamesIt) {
     auto row = Make<RequirementModel>("row", *Services);
     try {
@@ -124,6 +150,29 @@ TEST_F(RequirementModels, ARequirementRowFollowsItsOwnStatusAndReleasesItsWatchO
 
     row->Dispose();
     EXPECT_EQ(Requirements->Watchers(), 0);
+}
+
+// A requirement row's icon is its own default image, or, when it names none, that of the requirement's rule.
+TEST_F(RequirementModels, ARequirementRowShowsItsOwnIconOrElseItsRules) {
+    const auto display = [](const char* name, const char* image) {
+        return With<UIDisplayData>([&](auto& d) {
+            d.UIDisplayFields = With<UIDisplayFieldsData>([&](auto& f) {
+                f.DisplayName = name;
+                f.ImageSet = Make<UIImageSetData>();
+                if (image) f.ImageSet->Images.Set(UIImageType::Default, image);
+            });
+        });
+    };
+    Requirements->Display.Set("req_own", display("txt_own", "icon_own"));
+    Requirements->Display.Set("req_plain", display("txt_plain", nullptr));
+    for (const char* requirement : {"req_own", "req_plain"})
+        Requirements->RuleDisplay.Set(requirement, display("txt_rule", "icon_rule"));
+    for (const auto& [requirement, icon] : {std::pair{"req_own", "icon_own"}, std::pair{"req_plain", "icon_rule"}}) {
+        const auto row = RequirementRow(requirement);
+        EXPECT_EQ(row->TryGetModel<UIDisplayDataImageModel>("Image")->GetImageName(UIImageType::Default), icon)
+            << requirement;
+        row->Dispose();
+    }
 }
 
 TEST_F(RequirementModels, TheListHasATitleThenCostsThenRequirementsAndReusesItsRows) {

@@ -2,12 +2,16 @@
 #include "components/messages/player_base.h"
 #include "components/messages/players.h"
 #include "components/messages/unit_stacks.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
 #include "contracts/services/i_local_push_notification_service.h"
 #include "definitions/faction_config_provider_service.h"
+#include "foundation/binding/action_context.h"
+#include "foundation/entity/entity_template.h"
 #include "foundation/property_block.h"
 #include "processors/player_base/unit_building_processors.h"
 #include "processors/shared_processor_service.h"
 #include "screens/base/base_fixture.h"
+#include "screens/base/timers/unit_timers.h"
 #include "screens/base/units/flagship_dock_data_provider.h"
 #include "screens/base/units/unit_destroy_data_provider.h"
 #include "screens/base/units/unit_repair_data_provider.h"
@@ -24,6 +28,7 @@
 #include "services/game/settings/shared_constants_service.h"
 #include "states/stately/i_stately_tutorial_service.h"
 #include "support/game/player_requests_stand_in.h"
+#include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
@@ -634,6 +639,163 @@ TEST_F(UnitScreens, TheFlagshipDockNamesEachRefusalAndDoesNothingWithoutAChosenF
     dock->Dispose();
     Actions->TriggerAction("EquipUpgrade", {});
     EXPECT_EQ(Navigation->Requests.size(), 1u);
+}
+
+}  // namespace
+}  // namespace Brask
+
+namespace Brask {
+namespace {
+
+/// Writes down the links it is asked to follow.
+class FollowedLinks final : public INavigationFlowService {
+public:
+    void Goto(const String& link) override { Links.push_back(link.Str()); }
+    void CancelFlows(bool) override {}
+    bool IsInFlow() const override { return false; }
+    Ref<IFlow> BuildGotoFlow(std::string_view) override { return nullptr; }
+    std::optional<NavigationLinkData> GetLinkData(std::string_view) const override { return std::nullopt; }
+
+    std::vector<std::string> Links;
+};
+
+/// The queues of the HUD's list that the shipyards and repair bays offer.
+class UnitTimers : public UnitScreens {
+protected:
+    UnitTimers() {
+        Services->Register<INavigationFlowService>(Flows);
+        Services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+            {{"txt_unittraining_queue_construction_name", "Building {0}"},
+             {"txt_unitrepair_queue_repairing_name", "Repairing {0}"},
+             {"txt_fighter", "Fighter"},
+             {"txt_bomber", "Bomber"}});
+        for (const char* ship : {"fighter", "bomber"}) {
+            Definitions->TryGetDefinition(ship).CastTo<EntityTemplate>()->AddData(With<UIDisplayData>([&](auto& d) {
+                d.UIDisplayFields = With<UIDisplayFieldsData>([&](auto& f) { f.DisplayName = String("txt_") + ship; });
+            }));
+        }
+    }
+
+    template <class Source>
+    Ref<Source> Watch(const Ref<Source>& source) {
+        source->TimersChanged.Add([this](const ModelList& added, const ModelList& removed) {
+            Changes.push_back({CountOf(added), CountOf(removed)});
+        });
+        return source;
+    }
+    static const IGeneralTimerModel& Timer(const Ref<ModelBase>& entry) { return *entry->Cast<IGeneralTimerModel>(); }
+    static String Text(const Ref<ModelBase>& entry, std::string_view key) {
+        return entry->TryGetModel<PrimitiveModel>(key)->AsString();
+    }
+    /// A repair stack of the ships in the slot; no ship at all when `units` is negative.
+    static Ref<RepairableItemStackListEntryData> Repairing(const char* slot, const char* ship, int64_t units,
+                                                           int64_t end) {
+        return With<RepairableItemStackListEntryData>([&](auto& e) {
+            e.SlotId = slot;
+            if (units >= 0) {
+                e.Stack = With<RepairableItemStackData>([&](auto& s) {
+                    s.ItemDefinitionName = ship;
+                    s.NumUnits = units;
+                });
+            }
+            e.ProgressState = With<ProgressPointsStateData>([&](auto& p) {
+                p.ProgressTimeline.push_back(With<ProgressTimelineData>([](auto& t) { t.CompletedValue = 0; }));
+                p.ProgressTimeline.push_back(With<ProgressTimelineData>([&](auto& t) {
+                    t.UniverseTime = end;
+                    t.CompletedValue = 1000;
+                }));
+            });
+        });
+    }
+    Ref<RuntimeEntity> Dock(const char* id, std::vector<Ref<RepairableItemStackListEntryData>> stacks) {
+        return Push(id, {With<BuildingUnitRepairStateData>([&](auto& d) { d.Stacks = std::move(stacks); })}, "dock");
+    }
+
+    Ref<FollowedLinks> Flows = Make<FollowedLinks>();
+    std::vector<std::pair<int, int>> Changes;
+};
+
+// Every shipyard has its construction queue, busy with the ship it builds while it trains and free otherwise; a
+// shipyard gained or lost comes or goes in one change, and the queue's Goto leads to the shipyards' training.
+TEST_F(UnitTimers, EachShipyardHasAConstructionQueueThatIsBusyWhileItTrains) {
+    Training("yard_1", "fighter", 2, 2);
+    const size_t processors = Store()->Processors().size();
+    const auto source = Watch(Make<ShipConstructionGeneralTimerSource>(*Services));
+    ASSERT_EQ(source->CurrentModels().size(), 1u);
+    const auto busy = source->CurrentModels()[0];
+    EXPECT_EQ(Text(busy, "TemplateType"), "ShipConstruction");
+    EXPECT_FALSE(Timer(busy).IsIdle());
+    EXPECT_EQ(Timer(busy).TimerCategory(), GeneralTimerCategory::UnitConstruction);
+    EXPECT_EQ(Timer(busy).ExpiryTimestamp(), 20'000) << "the end of the whole batch";
+    EXPECT_EQ(Text(busy, "Description"), "Building Fighter");
+    EXPECT_TRUE(busy->TryGetModel<PrimitiveModel>("InProgress")->AsBool());
+    EXPECT_TRUE(RaiseAction(busy, "Goto"));
+    EXPECT_THAT(Flows->Links, testing::ElementsAre("goto://base/DefaultBase/SelectedBuilding/buildingType=Shipyard/"
+                                                   "TrainUnits"));
+
+    const auto second = Shipyard("yard_2", 2);
+    EXPECT_THAT(Changes, testing::ElementsAre(std::pair(1, 0)));
+    ASSERT_EQ(source->CurrentModels().size(), 2u);
+    const auto free = source->CurrentModels()[1];
+    EXPECT_TRUE(Timer(free).IsIdle());
+    EXPECT_EQ(Text(free, "Description"), "");
+
+    // The last ship comes out: the queue stays, free, with nothing to say.
+    Push("yard_1", {Make<BuildingUnitTrainingStateData>()});
+    EXPECT_TRUE(Timer(busy).IsIdle());
+    EXPECT_EQ(Text(busy, "Description"), "");
+    EXPECT_EQ(source->CurrentModels().size(), 2u);
+
+    Destroy(second);
+    EXPECT_THAT(Changes, testing::ElementsAre(std::pair(1, 0), std::pair(0, 1)));
+    EXPECT_EQ(source->CurrentModels().size(), 1u);
+    EXPECT_TRUE(free->IsDisposed());
+    source->Dispose();
+    for (const auto& entry : source->CurrentModels()) entry->Dispose();
+    StepFrames(1);
+    EXPECT_EQ(Store()->Processors().size(), processors);
+}
+
+// The repair queues are the stacks that have ships left to repair, matched by place: fewer stacks take the first
+// entries and drop the last. Each says what it repairs, takes no Goto and opens the store on its own slot.
+TEST_F(UnitTimers, EachStackUnderRepairIsAQueueAndFewerStacksDropTheLastQueues) {
+    DefineBuilding("dock", BuildingType::ShipRepair, {Levels(3)});
+    const auto first = Dock("dock_1", {Repairing("0", "bomber", 7, 30'000), Repairing("1", "fighter", 0, 10'000),
+                                       Repairing("2", "fighter", -1, 10'000)});
+    Dock("dock_2", {Repairing("0", "fighter", 3, 50'000)});
+    const auto source = Watch(Make<ShipRepairGeneralTimerSource>(*Services));
+    ASSERT_EQ(source->CurrentModels().size(), 2u) << "a stack with no ships left, or none at all, has no queue";
+    const auto bombers = source->CurrentModels()[0], fighters = source->CurrentModels()[1];
+    EXPECT_EQ(Text(bombers, "TemplateType"), "ShipRepair");
+    EXPECT_EQ(Text(bombers, "Description"), "Repairing Bomber");
+    EXPECT_EQ(Timer(bombers).ExpiryTimestamp(), 30'000);
+    EXPECT_EQ(Timer(bombers).TimerCategory(), GeneralTimerCategory::UnitRepair);
+    EXPECT_FALSE(Timer(bombers).IsIdle());
+    EXPECT_EQ(bombers->TryGetOwnActionContext("Rush")->Context(), ActionContextValue::Invalid);
+    EXPECT_TRUE(Changes.empty()) << "the first filling is read, not told";
+
+    EXPECT_FALSE(RaiseAction(bombers, "Goto"));
+    EXPECT_TRUE(RaiseAction(bombers, "RushConsumable"));
+    EXPECT_EQ(Navigation->Requests.back(), "open_inventory");
+    const auto store = StoreData();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->SelectedEntity, first);
+    EXPECT_EQ(store->SelectedEntityType, ConsumableTargetEntityType::Building);
+    EXPECT_EQ(store->DisplayContext, "ship_repair_rush");
+    EXPECT_EQ(store->Category, "category_time");
+    EXPECT_THAT(store->Providers, testing::ElementsAre("ship_repair_rush"));
+    EXPECT_EQ(store->Parameters.GetOrDefault("repairSlotId", "?"), "0");
+
+    // The bombers are repaired: the first queue takes the other bay's fighters, and the second goes.
+    Dock("dock_1", {Repairing("0", "bomber", 0, 30'000)});
+    EXPECT_THAT(Changes, testing::ElementsAre(std::pair(0, 1)));
+    ASSERT_EQ(source->CurrentModels().size(), 1u);
+    EXPECT_EQ(source->CurrentModels()[0], bombers);
+    EXPECT_EQ(Text(bombers, "Description"), "Repairing Fighter");
+    EXPECT_EQ(Timer(bombers).ExpiryTimestamp(), 50'000);
+    EXPECT_TRUE(fighters->IsDisposed());
+    source->Dispose();
+    for (const auto& entry : source->CurrentModels()) entry->Dispose();
 }
 
 }  // namespace
