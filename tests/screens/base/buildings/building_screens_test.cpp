@@ -342,6 +342,15 @@ TEST_F(BuildingScreens, TheInfoScreenHasARowForEachLevelFromTheFirst) {
     EXPECT_EQ(Sub<IntModel>(model, "Level")->Get(), 2);
     info->Dispose();
 
+    // At its highest level: the last row is the current one, and there is nothing above it.
+    Selection->SetSelectedEntity(Building("top", "vault", 3, 2));
+    const auto top = Open<BuildingInfoDataProvider>();
+    const auto topLevels = Sub<TreeModelCollection>(top->GetModel("BuildingInfo"), "Levels");
+    ASSERT_EQ(topLevels->Count(), 3);
+    EXPECT_TRUE(topLevels->Item(2)->TryGetModel<PrimitiveModel>("IsCurrentLevel")->AsBool());
+    EXPECT_TRUE(Sub(top->GetModel("BuildingInfo"), "IsMaxLevel")->AsBool());
+    top->Dispose();
+
     const auto move = Open<BuildingMoveDataProvider>();
     EXPECT_TRUE(move->HandleDataAction(UIDataKey("BuildingPlacement"), "Cancel"));
     EXPECT_THAT(Navigation->Requests, ElementsAre("back"));

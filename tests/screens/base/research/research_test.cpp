@@ -1,11 +1,16 @@
+#include <gmock/gmock.h>
+
 #include "components/definitions/research.h"
 #include "components/messages/player_base.h"
 #include "components/messages/skills.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
+#include "foundation/property_block.h"
 #include "processors/player_base/research_processors.h"
 #include "processors/shared_processor_service.h"
 #include "screens/base/base_fixture.h"
 #include "screens/base/buildings/requirement_model.h"
 #include "screens/base/research/building_research_data_provider.h"
+#include "screens/base/timers/research_operation_timers.h"
 #include "screens/shared/fleet/skill_tree_model.h"
 #include "screens/shared/profile/shared_model_service.h"
 #include "server_api/requests/i_player_request_service.h"
@@ -15,6 +20,7 @@
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/player_requests_stand_in.h"
+#include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
@@ -35,6 +41,18 @@ public:
 
     std::vector<Start> Starts;
     std::vector<String> Rushes;
+};
+
+/// Keeps the links that it is asked to follow.
+class FollowedLinks final : public INavigationFlowService {
+public:
+    void Goto(const String& gotoLink) override { Links.push_back(gotoLink); }
+    void CancelFlows(bool) override {}
+    bool IsInFlow() const override { return false; }
+    Ref<IFlow> BuildGotoFlow(std::string_view) override { return nullptr; }
+    std::optional<NavigationLinkData> GetLinkData(std::string_view) const override { return std::nullopt; }
+
+    std::vector<String> Links;
 };
 
 /// A research lab "lab" at level 1 with the table "tbl_weapons" over the tree "tree_weapons": "lasers" (two levels)
@@ -335,6 +353,62 @@ TEST_F(Research, TheScreenStartsResearchAndRebuildsTheRowsWhenTheLevelArrives) {
     Frame();
     Actions->TriggerAction("Upgrade");
     EXPECT_EQ(Requests->Starts.size(), 2u) << "a closed screen takes no more actions";
+}
+
+// The lab's entry in the HUD's list of queues: free and silent while nothing runs, named after what it researches
+// while something does, and telling the list only as a research starts or ends. It leads to the lab's tables and to
+// the store's speed-ups for research, and goes with the lab.
+TEST_F(Research, TheLabsQueueEntryIsFreeUntilAResearchStartsAndSaysWhatItResearches) {
+    Services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_research_menu_researching_name", "Researching {0}"}, {"txt_lasers", "Lasers"}});
+    const auto links = Services->Register<INavigationFlowService>(Make<FollowedLinks>());
+    const auto navigation = Services->Register<INavigationService>(Make<RecordingNavigation>(Make<PropertyBlock>()));
+    const auto source = Make<ResearchGeneralTimerSource>(*Services);
+    ASSERT_EQ(source->CurrentModels().size(), 1u);
+    const auto entry = source->CurrentModels()[0].As<ResearchGeneralTimerModel>();
+    ASSERT_TRUE(entry);
+    const auto description = [&] { return entry->TryGetModel<StringModel>("Description")->AsString(); };
+    int raised = 0;
+    entry->TimerStateChanged.Add([&] { ++raised; });
+    Frame();
+    EXPECT_TRUE(entry->IsIdle());
+    EXPECT_EQ(description(), "");
+    EXPECT_EQ(raised, 0);
+
+    Running("item_lasers", 30);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_FALSE(entry->IsIdle());
+    EXPECT_EQ(entry->ExpiryTimestamp(), 30'000);
+    EXPECT_EQ(description(), "Researching Lasers");
+    EXPECT_EQ(raised, 1) << "once as the research starts, not every frame";
+    Running("item_lasers", 0);
+    Frame();
+    EXPECT_TRUE(entry->IsIdle());
+    EXPECT_EQ(description(), "");
+    EXPECT_EQ(raised, 2);
+
+    EXPECT_TRUE(RaiseAction(entry, "Goto"));
+    EXPECT_THAT(links->Links,
+                testing::ElementsAre("goto://base/DefaultBase/SelectedBuilding/buildingType=ResearchLab/ResearchTables"));
+    EXPECT_TRUE(RaiseAction(entry, "RushConsumable"));
+    EXPECT_EQ(navigation->Requests.back(), "open_inventory");
+    const auto store =
+        navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->SelectedEntity, Lab);
+    EXPECT_EQ(store->SelectedEntityType, ConsumableTargetEntityType::Building);
+    EXPECT_EQ(store->DisplayContext, "research_project_rush");
+    EXPECT_EQ(store->Category, "category_time");
+    EXPECT_THAT(store->Providers, testing::ElementsAre("research_project_rush"));
+
+    std::vector<std::pair<size_t, size_t>> changes;
+    source->TimersChanged.Add(
+        [&](const ModelList& added, const ModelList& removed) { changes.emplace_back(added.size(), removed.size()); });
+    Destroy(Lab);
+    EXPECT_THAT(changes, testing::ElementsAre(std::pair<size_t, size_t>(0, 1)));
+    EXPECT_TRUE(source->CurrentModels().empty());
+    EXPECT_TRUE(entry->IsDisposed()) << "a dropped entry is let go";
+    source->Dispose();
 }
 
 }  // namespace

@@ -312,6 +312,33 @@ TEST_F(UnitScreens, ARefusedDestructionKeepsTheChoiceAndSaysWhy) {
     provider->Dispose();
 }
 
+// A scrapping row follows its stack in place, and a stack that the server removes takes its row with it.
+TEST_F(UnitScreens, AScrappingRowCountsItsStackInPlaceAndLeavesWithTheStack) {
+    Own("bomber", 5);
+    Own("fighter", 2);
+    auto provider = Make<UnitDestroyDataProvider>();
+    provider->Initialize(*Services);
+    const auto list = provider->Model()->TryGetModel<ListModelCollection>("UnitList");
+    const auto row = [&](const char* unit) -> Ref<DestroyableUnitModel> {
+        for (int i = 0; i < list->Count(); ++i) {
+            const auto entry = list->Item(i).As<DestroyableUnitModel>();
+            if (entry && entry->GetUnitTemplateName() == unit) return entry;
+        }
+        return nullptr;
+    };
+    const auto bombers = row("bomber");
+    ASSERT_TRUE(bombers);
+    ASSERT_TRUE(row("fighter"));
+    Own("bomber", 3);
+    EXPECT_EQ(row("bomber"), bombers) << "the same row, not a rebuilt list";
+    EXPECT_EQ(bombers->TryGetModel<LongModel>("Count")->Get(), 3);
+
+    Destroy(Store()->GetEntity(EntityId("stack_fighter")));
+    EXPECT_FALSE(row("fighter")) << "a removed stack counts as none";
+    EXPECT_EQ(list->Count(), 1);
+    provider->Dispose();
+}
+
 TEST_F(UnitScreens, ARepairShowsTheShipsAndHullRepairedAndTheRoomTheyHold) {
     Own("bomber", 4);
     DefineBuilding("dock", BuildingType::ShipRepair, {Levels(3)});
