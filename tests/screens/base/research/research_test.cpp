@@ -411,5 +411,86 @@ TEST_F(Research, TheLabsQueueEntryIsFreeUntilAResearchStartsAndSaysWhatItResearc
     source->Dispose();
 }
 
+// Choosing needs a node: a "ViewDetails" without one and a tab press without a tab change nothing. A node at its
+// last level offers neither research nor its details; the store opens on research speed-ups for the lab; and an
+// instant buy while a research runs finishes that research rather than starting another.
+TEST_F(Research, TheScreenIgnoresAChoiceWithoutANodeAndFinishesTheRunningResearchAtOnce) {
+    Researched(2);
+    Services->GetProvider<IEntitySelectionService>()->SetSelectedEntity(Lab);
+    const auto navigation = Services->Register<INavigationService>(Make<RecordingNavigation>(Make<PropertyBlock>()));
+    auto provider = Make<BuildingResearchDataProvider>();
+    provider->Initialize(*Services);
+    const auto tree = provider->TryGetModel<ListModelCollection>("ResearchTrees")->Item(0).As<ResearchSkillTreeModel>();
+    const auto lasers = tree->NodeModels().GetOrDefault("lasers");
+    const auto selected = [&] { return provider->TryGetModel<ProxyModel>("SelectedItem")->ReferencedModel(); };
+    const auto context = [&](const char* action) { return Actions->GetActionContext(action)->Context(); };
+
+    Actions->TriggerAction("ViewDetails", {Value::From(Ref<ModelBase>(lasers))});
+    EXPECT_FALSE(selected());
+    EXPECT_TRUE(navigation->Requests.empty());
+
+    Actions->TriggerAction("ViewDetails", {Value("ResearchTrees"), Value::From(Ref<ModelBase>(lasers))});
+    EXPECT_EQ(selected(), lasers);
+    EXPECT_EQ(context("Upgrade"), ActionContextValue::Invalid) << "lasers stands at its last level";
+    EXPECT_EQ(context("ShowResearchNode"), ActionContextValue::Invalid);
+    provider->TryGetModel<TabGroupModel>("SelectedTab")->NotifyActionListeners("Set", {Value("")});
+    EXPECT_EQ(selected(), lasers) << "a tab press without a tab keeps the choice";
+    Actions->TriggerAction("Info");
+    EXPECT_EQ(provider->TryGetModel<ListModelCollection>("ResearchTrees")->Item(0), tree)
+        << "a refresh with the same trees keeps their models";
+
+    Actions->TriggerAction("RushConsumable");
+    EXPECT_EQ(navigation->Requests.back(), "open_inventory");
+    const auto store =
+        navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->SelectedEntity, Lab);
+    EXPECT_EQ(store->SelectedEntityType, ConsumableTargetEntityType::Building);
+    EXPECT_EQ(store->DisplayContext, "research_project_rush");
+    EXPECT_EQ(store->Category, "category_time");
+    EXPECT_THAT(store->Providers, testing::ElementsAre("research_project_rush"));
+
+    Researched(1);
+    Running("item_lasers", 100);
+    Frame();
+    ASSERT_TRUE(provider->TryGetModel<BoolModel>("InProgress")->AsBool());
+    Actions->TriggerAction("Instant");
+    ASSERT_EQ(Popups->Open.Count(), 1);
+    Popups->Press(0);
+    EXPECT_THAT(Requests->Rushes, testing::ElementsAre("lab_1"));
+    EXPECT_TRUE(Requests->Starts.empty()) << "no second research is started";
+    EXPECT_EQ(context("Instant"), ActionContextValue::Spinning);
+    provider->Dispose();
+}
+
+// A lab whose list names two tables of one tree shows that tree once, from the first table; the player's state in
+// the second is not shown.
+TEST_F(Research, OfTwoTablesOfOneTreeTheFirstInTheLabsListIsShown) {
+    auto second = With<ResearchTableDefinitionData>([](auto& d) { d.SkillTreeID = "tree_weapons"; });
+    second->ResearchItems.Set("item_lasers_b", Item("lasers", {100, 300}, {}));
+    Define("tbl_weapons_b", {second});
+    DefineBuilding("lab_b", BuildingType::ResearchLab, {Levels(3)}, [](BuildingDefinitionData& d) {
+        d.ResearchTables = With<ResearchTableCollectionData>(
+            [](auto& t) { t.ResearchTableIds = {"tbl_unknown", "tbl_weapons_b", "tbl_weapons"}; });
+    });
+    const auto lab = Building("lab_b_1", "lab_b", 1, 2);
+    auto elsewhere = Make<SkillTreeInstanceData>();
+    elsewhere->Nodes.Set("lasers", 2);
+    Push("me", {With<PlayerResearchStateData>([&](auto& d) { d.ResearchState.Set("tbl_weapons", elsewhere); })});
+    Services->GetProvider<IEntitySelectionService>()->SetSelectedEntity(lab);
+    auto provider = Make<BuildingResearchDataProvider>();
+    provider->Initialize(*Services);
+    const auto trees = provider->TryGetModel<ListModelCollection>("ResearchTrees");
+    ASSERT_EQ(trees->Count(), 1);
+    const auto lasers = trees->Item(0).As<ResearchSkillTreeModel>()->NodeModels().GetOrDefault("lasers");
+    EXPECT_EQ(lasers->Level(), 0) << "the state of the table that lost to the first is not shown";
+    Actions->TriggerAction("ViewDetails", {Value("ResearchTrees"), Value::From(Ref<ModelBase>(lasers))});
+    Actions->TriggerAction("Upgrade");
+    ASSERT_EQ(Requests->Starts.size(), 1u);
+    EXPECT_EQ(Requests->Starts[0].Table, "tbl_weapons_b");
+    EXPECT_EQ(Requests->Starts[0].Item, "item_lasers_b");
+    provider->Dispose();
+}
+
 }  // namespace
 }  // namespace Brask
