@@ -492,5 +492,50 @@ TEST_F(Research, OfTwoTablesOfOneTreeTheFirstInTheLabsListIsShown) {
     provider->Dispose();
 }
 
+// The details of a node list its prerequisite nodes, then the level's requirements, then its costs. Research starts
+// only when the requirements hold, the costs are held and nothing runs in the lab; an instant buy does not wait for
+// the lab. A tree whose template is unknown names itself and holds no nodes.
+TEST_F(Research, ResearchStartsOnlyWithItsRequirementsAndCostsMetAndTheLabFree) {
+    Researched(1);
+    auto tree = Make<ResearchSkillTreeModel>(*Services, "tree_weapons", "tree_weapons",
+                                             Definitions->FindData<ResearchTableDefinitionData>("tbl_weapons"));
+    auto instance = Make<SkillTreeInstanceData>();
+    instance->Nodes.Set("lasers", 1);
+    tree->UpdateFromData(instance.Get());
+    auto item = Item("shields", {200}, {{-1, Cost("crystals", 5)}});
+    item->RequirementsPerLevel[0]->Requirements = {"req_hq"};
+    item->CostsPerLevel[0]->Cost.push_back(Cost("ferralloy", 10));
+    auto running = Make<ResearchInProgressModel>(*Services, "Researching", Lab);
+    auto details = Make<ResearchItemModel>(*Services, "ResearchItemDetails");
+    details->SetItemData(tree->NodeModels().GetOrDefault("shields"), running, item);
+    std::vector<std::string> rows;
+    const auto list = details->TryGetModel<ListModelCollection>("Items");
+    for (int i = 2; i < list->Count(); ++i) rows.push_back(list->Item(i)->Name().Str());
+    EXPECT_THAT(rows, testing::ElementsAre("lasers", "req_hq", "credits", "ferralloy"));
+
+    EXPECT_FALSE(details->RequirementsAreMet());
+    EXPECT_FALSE(details->RequirementsMet());
+    EXPECT_FALSE(details->InstantRequirementMet()) << "an instant buy needs the requirements too";
+    Requirements->SetStatus("req_hq", true);
+    EXPECT_TRUE(details->RequirementsAreMet());
+    EXPECT_FALSE(details->RequirementsMetAndCanAfford()) << "no ferralloy is held";
+    EXPECT_TRUE(details->InstantRequirementMet()) << "it pays its own price instead of the costs";
+    Own("ferralloy", 10);
+    EXPECT_TRUE(details->RequirementsMet());
+
+    Running("item_lasers", 30);
+    Frame();
+    EXPECT_FALSE(details->RequirementsMet()) << "the lab is busy with another item";
+    EXPECT_TRUE(details->InstantRequirementMet());
+    details->Dispose();
+    running->Dispose();
+
+    const auto unknown = Make<ResearchSkillTreeModel>(*Services, "tree_gone", "tree_gone",
+                                                      Definitions->FindData<ResearchTableDefinitionData>("tbl_weapons"));
+    EXPECT_TRUE(unknown->TryGetModel<StringModel>("Template"));
+    EXPECT_FALSE(unknown->TryGetModel<ModelBase>("DisplayData"));
+    EXPECT_TRUE(unknown->NodeModels().empty());
+}
+
 }  // namespace
 }  // namespace Brask
