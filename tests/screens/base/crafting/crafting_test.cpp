@@ -293,6 +293,41 @@ TEST_F(Crafting, TheTableFillsItsSlotsShowsOnlyTheLatestPreviewAndCrafts) {
 
 // After a craft the table shows what is left, whether the inventory tells of the spent alloy before the craft's answer
 // or after it: "Craft another" must not offer a craft of what is gone.
+// Each refusal of a craft has its text, an unknown one that of a failed grant; and a slot filled again with the item
+// it holds gives back its own share first, so that it keeps the whole of it.
+TEST_F(Crafting, ARefusalNamesItsReasonAndASlotFilledAgainWithItsItemKeepsItsAmount) {
+    using R = CraftBlueprintResultEnum;
+    for (const auto& [reason, text] : std::vector<std::pair<R, const char*>>{
+             {R::MaterialRequirementsNotMet, "txt_err_craft_material_requirements_not_met"},
+             {R::ModificationRequirementsNotMet, "txt_err_craft_mod_requirements_not_met"},
+             {R::ResourceRequirementsNotMet, "txt_err_craft_resource_requirements_not_met"},
+             {R::FailedToGrantItem, "txt_err_craft_failed_to_grant_item"},
+             {R::Success, "txt_err_craft_failed_to_grant_item"},
+             {static_cast<R>(5), "txt_err_craft_failed_to_grant_item"}}) {
+        EXPECT_EQ(CraftTableDataProvider::GetErrorMessageForCraftingFailureReason(reason), text)
+            << static_cast<int>(reason);
+    }
+    Own("alloy_rare", 4);
+    Own("bp_plate", 1);
+    const auto shop = OpenShop();
+    const auto table = OpenTable(shop, "bp_plate");
+    ASSERT_EQ(Slot(*table, 0)->CurrentItemName(), "alloy_rare");
+    ASSERT_EQ(Slot(*table, 1)->CurrentAmount(), 2);
+    EXPECT_EQ(table->ItemsBeingUsed.GetOrDefault("alloy_rare", 0), 4) << "nothing is free";
+    table->HandleDataAction(UIDataKey::CreateDataKey("CraftTable.MaterialSlots[1]").value(), "ShowAvailableMaterials",
+                            {});
+    EXPECT_EQ(Slot(*table, 1)->SelectedItem()->Item()->ItemName(), "alloy_rare") << "the held item is chosen";
+    EXPECT_EQ(Actions->GetActionContext("FillSlot")->Context(), ActionContextValue::Valid)
+        << "what the slot holds counts as free to it";
+    Actions->TriggerAction("FillSlot");
+    EXPECT_EQ(Slot(*table, 1)->CurrentAmount(), 2);
+    EXPECT_EQ(table->ItemsBeingUsed.GetOrDefault("alloy_rare", 0), 4);
+    EXPECT_EQ(Actions->GetActionContext("Craft")->Context(), ActionContextValue::Valid);
+    table->Dispose();
+    Providers->RemoveDataProvider(shop);
+    shop->Dispose();
+}
+
 TEST_F(Crafting, AfterACraftTheTableIsLaidAgainFromWhatTheInventoryStillHolds) {
     for (const bool inventoryFirst : {true, false}) {
         SCOPED_TRACE(inventoryFirst ? "the inventory tells first" : "the answer comes first");
