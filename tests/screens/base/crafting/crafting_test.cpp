@@ -502,6 +502,28 @@ TEST_F(BlueprintBuffs, EachStatRunsFromItsFirstRewardToItsHighestRaritysReward) 
     }
 }
 
+// A mod whose two buffs raise one stat gives that stat one row; a recipe that asks no resource costs nothing; and the
+// blueprint list's order compares blueprints only.
+TEST_F(BlueprintBuffs, OneRowAStatAndNoPriceWithoutResourcesAndOnlyBlueprintsAreOrdered) {
+    Define("mod_gun_twin", {With<ItemDefinitionData>([](auto& d) {
+               d.ItemType = ItemType::UnitModification;
+               d.UnitModification =
+                   With<UnitModificationData>([](auto& m) { m.Buffs = {"buff_damage_10", "buff_damage_25"}; });
+           })});
+    DefineRewards("bp_twin", {{"common", "mod_gun_twin"}});
+    const auto blueprint = Make<BlueprintModel>("Blueprint", "bp_twin", *Services);
+    EXPECT_THAT(Rows(*blueprint), testing::ElementsAre("Damage 10%..10%"));
+    EXPECT_EQ(blueprint->TryGetModel<LongModel>("Cost")->Get(), 0);
+    const auto other = Make<NamedModelCollection>("Other");
+    try {
+        BlueprintCraftabilityAndLevelComparer().Compare(blueprint, other);
+        ADD_FAILURE() << "a model of another kind is compared";
+    } catch (const InvalidOperationError& error) {
+        EXPECT_STREQ(error.what(), "Can only compare BlueprintModel models");
+    }
+    blueprint->Dispose();
+}
+
 TEST_F(BlueprintBuffs, TheRarityTableGivesItsRangeAndTheHighestRarityWithAChance) {
     const auto table = [&](const char* name, std::vector<std::pair<const char*, float>> tiers) {
         Define(name, {With<BlueprintRarityTableDefinitionData>([&](auto& t) {
