@@ -491,6 +491,12 @@ TEST_F(UnitScreens, TheFlagshipDockSaysWhyAFitIsRefusedAndClosesTheModScreenEith
     dock->Initialize(*Services);
     Actions->TriggerAction("SelectFlagship", {Value("Slot"), Value::From(Ref<ModelBase>(slot))});
     EXPECT_EQ(Navigation->Requests, std::vector<String>{"open_flagship_event"});
+    // Without the mod list to fill, a search only chooses the mod.
+    Services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    Actions->TriggerAction("FindUpgrade", {Value("Mod"), Value::From(Ref<ModelBase>(mod))});
+    EXPECT_EQ(dock->TryGetModel<ModelBase>("FlagshipDockDetails")->TryGetModel<ProxyModel>("SelectedUpgrade")->ReferencedModel(),
+              mod);
+    EXPECT_EQ(Navigation->Requests.size(), 1u);
 
     Actions->TriggerAction("EquipUpgrade", {Value("Mod"), Value::From(Ref<ModelBase>(mod))});
     ASSERT_EQ(http->Sent.size(), 1u);
