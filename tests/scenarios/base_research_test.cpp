@@ -39,6 +39,7 @@
 #include "screens/base/crafting/blueprint_models.h"
 #include "screens/base/crafting/craft_slots.h"
 #include "screens/base/timers/general_timer_model.h"
+#include "screens/fleet/commander_slot_model.h"
 #include "screens/shared/store/inventory_store_data.h"
 #include "screens/store/inventory_store_data_provider.h"
 #include "server_api/requests/i_building_request_service.h"
@@ -1427,18 +1428,45 @@ TEST_F(BaseResearch, AFlagshipDamagedInABattleIsRushedFromTheStoreAtItsCountdown
     ASSERT_TRUE(Await([&] { return commander && commander->Current<FlagshipRepairProgressData>() != nullptr; }))
         << "the repair is pushed" << Log();
 
-    // As the flagship dock opens it.
-    auto context = Make<InventoryStoreData>();
-    context->SelectedEntity = commander;
-    context->SelectedEntityType = ConsumableTargetEntityType::Commander;
-    context->DisplayContext = "flagship_repair_rush";
-    context->Category = "category_time";
-    context->Providers = {"flagship_repair_rush"};
-    context->Parameters.Set("rushType", "FlagshipRepair");
-    const auto navigation = Services().GetProvider<INavigationService>();
-    navigation->PropertyBlock()->SetProperty("StoreData", context);
-    navigation->HandleNavigationRequest("open_inventory");
+    // The player opens the flagship dock on the platform, picks the damaged flagship and asks to speed up its repair.
+    const auto platform = Services().GetProvider<IPlayerBaseUtilityService>()->GetBuildingInSlot(12);
+    ASSERT_TRUE(platform);
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(platform);
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/EquipButton/btn_SelectBuildingCircle_Secondary_pfb"))
+        << Log();
+    Tap("BuildingSelectMenu/Bar/Buttons/EquipButton/btn_SelectBuildingCircle_Secondary_pfb");
+    ReadGuidance(0.9);
+    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipDockList"); })) << Log();
+    const auto providers = Services().GetProvider<IUIDataProvidingService>();
+    std::string damaged;
+    ASSERT_TRUE(Await([&] {
+        for (int i = 0; i < 8 && damaged.empty(); ++i) {
+            const std::string key = fmt::format("PlayerCommanders.SortedByStatus[{}]", i);
+            const auto row = providers->TryGetModel<ModelBase>(*UIDataKey::CreateDataKey(key));
+            const auto slot = row ? row->Cast<CommanderSlotModel>() : nullptr;
+            if (slot && slot->CommanderEntity() == commander) damaged = key;
+        }
+        return !damaged.empty();
+    })) << Log();
+    Services().GetProvider<IUIActionRegistry>()->TriggerAction(
+        "SelectFlagship",
+        {Value(String(damaged)), Value::From(providers->TryGetModel<ModelBase>(*UIDataKey::CreateDataKey(damaged)))});
+    ASSERT_TRUE(Await([] { return IsIn("base", "FlagshipDetails"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("FlagShipInspectMenu/Repair/RushRepairButton")) << "the repair shows" << Log();
+    Tap("FlagShipInspectMenu/Repair/RushRepairButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    const auto context = Services()
+                             .GetProvider<INavigationService>()
+                             ->PropertyBlock()
+                             ->GetProperty("StoreData")
+                             ->AsObject()
+                             .AsObject<InventoryStoreData>();
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->SelectedEntity, commander);
+    EXPECT_EQ(context->SelectedEntityType, ConsumableTargetEntityType::Commander);
+    EXPECT_THAT(context->Providers, testing::ElementsAre("flagship_repair_rush"));
+    EXPECT_EQ(context->Parameters.GetOrDefault("rushType", ""), "FlagshipRepair");
     ReadGuidance(0.9);
     EXPECT_TRUE(Await([] { return ValueAt("InventoryStore.ShowRepairingFlagship") == "True"; })) << Log();
     EXPECT_EQ(ValueAt("InventoryStore.ShowRepairingUnits"), "False") << "not a repair slot's header";

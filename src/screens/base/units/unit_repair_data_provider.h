@@ -5,6 +5,7 @@
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/timer_models.h"
+#include "screens/base/buildings/building_info_providers.h"
 #include "screens/shared/store/inventory_store_data.h"
 #include "screens/shared/world/entity_model.h"
 
@@ -14,12 +15,6 @@ class IDefinitionDatabase;
 class ISharedProcessorService;
 class ShipTierModel;
 class UnitRepairBuildingUIProcessor;
-
-/// A repair building and one of its occupied repair slots.
-struct BuildingAndRepairStack {
-    Ref<RuntimeEntity> RepairBuilding;
-    Ref<RepairableItemStackListEntryData> RepairStack;
-};
 
 /// One occupied repair slot: its ship, the ships and hull repaired so far, and the timers of the slot and of the ship
 /// in work. It clears itself and raises `RepairComplete` once its slot is empty.

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include "components/definitions/research.h"
+#include "components/definitions/units.h"
+#include "components/messages/commanders.h"
 #include "definitions/building_definition.h"
 #include "definitions/faction_config_provider_service.h"
 #include "foundation/binding/action_context.h"
@@ -492,6 +495,15 @@ TEST_F(BuildingScreens, TheInfoScreenHasARowForEachLevelFromTheFirst) {
     EXPECT_EQ(Sub<IntModel>(model, "Level")->Get(), 2);
     info->Dispose();
 
+    // At its highest level: the last row is the current one, and there is nothing above it.
+    Selection->SetSelectedEntity(Building("top", "vault", 3, 2));
+    const auto top = Open<BuildingInfoDataProvider>();
+    const auto topLevels = Sub<TreeModelCollection>(top->GetModel("BuildingInfo"), "Levels");
+    ASSERT_EQ(topLevels->Count(), 3);
+    EXPECT_TRUE(topLevels->Item(2)->TryGetModel<PrimitiveModel>("IsCurrentLevel")->AsBool());
+    EXPECT_TRUE(Sub(top->GetModel("BuildingInfo"), "IsMaxLevel")->AsBool());
+    top->Dispose();
+
     const auto move = Open<BuildingMoveDataProvider>();
     EXPECT_TRUE(move->HandleDataAction(UIDataKey("BuildingPlacement"), "Cancel"));
     EXPECT_THAT(Navigation->Requests, ElementsAre("back"));
@@ -513,6 +525,63 @@ TEST_F(BuildingScreens, FlagshipSlotsAreShownAsTheGainOfEachLevel) {
                            level.GetOrDefault(UnitModificationType::Hull, -9));
     EXPECT_THAT(gains, ElementsAre(std::pair(1, 0), std::pair(0, 1), std::pair(1, -9)))
         << "a type that a level lacks stays missing";
+}
+
+// The slots that a commander's flagship gains, level by level: the first level's in full, then each level's gain over
+// the one before, a type that gains nothing (or loses) showing none; the commander's level is marked and named. A
+// commander that is not there shows no levels.
+TEST_F(BuildingScreens, TheFlagshipSlotScreenShowsEachLevelsGainAndMarksTheCommandersLevel) {
+    Localization->LocalizedTextTable().AddTable({{"txt_ui_commander_lvl", "Level {0}"}});
+    const std::vector<std::pair<int, int>> slots = {{1, 0}, {1, 1}, {2, 1}, {2, 1}, {1, 1}, {1, 2}};
+    auto table = Make<CommanderLevelTableData>();
+    for (int i = 0; i < CountOf(slots); ++i) {
+        const String flagship = Format("flagship_{0}", i);
+        Define(flagship, {With<FlagshipDefinitionData>([&](auto& d) {
+                   d.Slots = With<FlagshipSlotsData>([&](auto& s) {
+                       s.ModSlots.Set(UnitModificationType::Armament, slots[i].first);
+                       s.ModSlots.Set(UnitModificationType::Hull, slots[i].second);
+                   });
+               })});
+        table->Levels.push_back(With<CommanderLevelEntryData>([&](auto& e) {
+            e.Level = i;
+            e.Flagship = flagship;
+        }));
+    }
+    Define("cmdr_levels", {table});
+    Define("cmdr", {With<CommanderDefinitionData>([](auto& d) { d.LevelTable = "cmdr_levels"; })});
+    Push("cmdr_1", {With<CommanderSummaryData>([](auto& d) {
+             d.CommanderProperties = With<CommanderPropertiesData>([](auto& p) { p.Level = 4; });
+         })},
+         "cmdr");
+    const auto open = [&](const char* commander) {
+        auto provider = Make<FlagshipSlotsGainedDataProvider>();
+        provider->CommanderId = commander;
+        provider->Initialize(*Services);
+        return provider;
+    };
+    const auto screen = open("cmdr_1");
+    const auto info = screen->GetModel("BuildingInfo");
+    const auto levels = Sub<TreeModelCollection>(info, "Levels");
+    std::vector<std::string> rows;
+    for (int i = 0; i < levels->Count(); ++i) {
+        std::string row = levels->Item(i)->TryGetModel<PrimitiveModel>("IsCurrentLevel")->AsBool() ? "*" : "";
+        const auto unlocked = levels->Item(i)->TryGetModel<ListModelCollection>("SlotsUnlocked");
+        for (int j = 0; j < unlocked->Count(); ++j) {
+            row += fmt::format("{}{} ", unlocked->Item(j)->Name().Str(),
+                               unlocked->Item(j)->TryGetModel<IntModel>("Amount")->Get());
+        }
+        rows.push_back(row);
+    }
+    EXPECT_THAT(rows, ElementsAre("Armament1 ", "Hull1 ", "Armament1 ", "", "*", "Hull1 "));
+    EXPECT_EQ(Sub<ModelBase>(info, "DisplayData")->TryGetModel<StringModel>("Description")->AsString(), "Level 5");
+    EXPECT_FALSE(Sub(info, "IsMaxLevel")->AsBool());
+    EXPECT_TRUE(Sub(info, "UseTwoPartTitle")->AsBool());
+    screen->Dispose();
+
+    const auto nobody = open("cmdr_gone");
+    EXPECT_EQ(Sub<TreeModelCollection>(nobody->GetModel("BuildingInfo"), "Levels")->Count(), 0);
+    EXPECT_TRUE(Sub(nobody->GetModel("BuildingInfo"), "IsMaxLevel")->AsBool()) << "no levels: the first is the last";
+    nobody->Dispose();
 }
 
 TEST_F(BuildingScreens, EveryScreenLetsGoOfWhatItWatchedWhenItCloses) {

@@ -397,6 +397,41 @@ TEST_F(Crafting, TheTableFillsItsSlotsShowsOnlyTheLatestPreviewAndCrafts) {
 
 // After a craft the table shows what is left, whether the inventory tells of the spent alloy before the craft's answer
 // or after it: "Craft another" must not offer a craft of what is gone.
+// Each refusal of a craft has its text, an unknown one that of a failed grant; and a slot filled again with the item
+// it holds gives back its own share first, so that it keeps the whole of it.
+TEST_F(Crafting, ARefusalNamesItsReasonAndASlotFilledAgainWithItsItemKeepsItsAmount) {
+    using R = CraftBlueprintResultEnum;
+    for (const auto& [reason, text] : std::vector<std::pair<R, const char*>>{
+             {R::MaterialRequirementsNotMet, "txt_err_craft_material_requirements_not_met"},
+             {R::ModificationRequirementsNotMet, "txt_err_craft_mod_requirements_not_met"},
+             {R::ResourceRequirementsNotMet, "txt_err_craft_resource_requirements_not_met"},
+             {R::FailedToGrantItem, "txt_err_craft_failed_to_grant_item"},
+             {R::Success, "txt_err_craft_failed_to_grant_item"},
+             {static_cast<R>(5), "txt_err_craft_failed_to_grant_item"}}) {
+        EXPECT_EQ(CraftTableDataProvider::GetErrorMessageForCraftingFailureReason(reason), text)
+            << static_cast<int>(reason);
+    }
+    Own("alloy_rare", 4);
+    Own("bp_plate", 1);
+    const auto shop = OpenShop();
+    const auto table = OpenTable(shop, "bp_plate");
+    ASSERT_EQ(Slot(*table, 0)->CurrentItemName(), "alloy_rare");
+    ASSERT_EQ(Slot(*table, 1)->CurrentAmount(), 2);
+    EXPECT_EQ(table->ItemsBeingUsed.GetOrDefault("alloy_rare", 0), 4) << "nothing is free";
+    table->HandleDataAction(UIDataKey::CreateDataKey("CraftTable.MaterialSlots[1]").value(), "ShowAvailableMaterials",
+                            {});
+    EXPECT_EQ(Slot(*table, 1)->SelectedItem()->Item()->ItemName(), "alloy_rare") << "the held item is chosen";
+    EXPECT_EQ(Actions->GetActionContext("FillSlot")->Context(), ActionContextValue::Valid)
+        << "what the slot holds counts as free to it";
+    Actions->TriggerAction("FillSlot");
+    EXPECT_EQ(Slot(*table, 1)->CurrentAmount(), 2);
+    EXPECT_EQ(table->ItemsBeingUsed.GetOrDefault("alloy_rare", 0), 4);
+    EXPECT_EQ(Actions->GetActionContext("Craft")->Context(), ActionContextValue::Valid);
+    table->Dispose();
+    Providers->RemoveDataProvider(shop);
+    shop->Dispose();
+}
+
 TEST_F(Crafting, AfterACraftTheTableIsLaidAgainFromWhatTheInventoryStillHolds) {
     for (const bool inventoryFirst : {true, false}) {
         SCOPED_TRACE(inventoryFirst ? "the inventory tells first" : "the answer comes first");
@@ -569,6 +604,28 @@ TEST_F(BlueprintBuffs, EachStatRunsFromItsFirstRewardToItsHighestRaritysReward) 
         EXPECT_EQ(blueprint->TryGetModel<BoolModel>("IsHighestRarity")->AsBool(), c.IsHighest);
         blueprint->Dispose();
     }
+}
+
+// A mod whose two buffs raise one stat gives that stat one row; a recipe that asks no resource costs nothing; and the
+// blueprint list's order compares blueprints only.
+TEST_F(BlueprintBuffs, OneRowAStatAndNoPriceWithoutResourcesAndOnlyBlueprintsAreOrdered) {
+    Define("mod_gun_twin", {With<ItemDefinitionData>([](auto& d) {
+               d.ItemType = ItemType::UnitModification;
+               d.UnitModification =
+                   With<UnitModificationData>([](auto& m) { m.Buffs = {"buff_damage_10", "buff_damage_25"}; });
+           })});
+    DefineRewards("bp_twin", {{"common", "mod_gun_twin"}});
+    const auto blueprint = Make<BlueprintModel>("Blueprint", "bp_twin", *Services);
+    EXPECT_THAT(Rows(*blueprint), testing::ElementsAre("Damage 10%..10%"));
+    EXPECT_EQ(blueprint->TryGetModel<LongModel>("Cost")->Get(), 0);
+    const auto other = Make<NamedModelCollection>("Other");
+    try {
+        BlueprintCraftabilityAndLevelComparer().Compare(blueprint, other);
+        ADD_FAILURE() << "a model of another kind is compared";
+    } catch (const InvalidOperationError& error) {
+        EXPECT_STREQ(error.what(), "Can only compare BlueprintModel models");
+    }
+    blueprint->Dispose();
 }
 
 TEST_F(BlueprintBuffs, TheRarityTableGivesItsRangeAndTheHighestRarityWithAChance) {

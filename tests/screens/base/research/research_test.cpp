@@ -1,11 +1,16 @@
+#include <gmock/gmock.h>
+
 #include "components/definitions/research.h"
 #include "components/messages/player_base.h"
 #include "components/messages/skills.h"
+#include "contracts/navigation/i_navigation_flow_service.h"
+#include "foundation/property_block.h"
 #include "processors/player_base/research_processors.h"
 #include "processors/shared_processor_service.h"
 #include "screens/base/base_fixture.h"
 #include "screens/base/buildings/requirement_model.h"
 #include "screens/base/research/building_research_data_provider.h"
+#include "screens/base/timers/research_operation_timers.h"
 #include "screens/shared/fleet/skill_tree_model.h"
 #include "screens/shared/profile/shared_model_service.h"
 #include "server_api/requests/i_player_request_service.h"
@@ -15,6 +20,7 @@
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/player_requests_stand_in.h"
+#include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
@@ -35,6 +41,18 @@ public:
 
     std::vector<Start> Starts;
     std::vector<String> Rushes;
+};
+
+/// Keeps the links that it is asked to follow.
+class FollowedLinks final : public INavigationFlowService {
+public:
+    void Goto(const String& gotoLink) override { Links.push_back(gotoLink); }
+    void CancelFlows(bool) override {}
+    bool IsInFlow() const override { return false; }
+    Ref<IFlow> BuildGotoFlow(std::string_view) override { return nullptr; }
+    std::optional<NavigationLinkData> GetLinkData(std::string_view) const override { return std::nullopt; }
+
+    std::vector<String> Links;
 };
 
 /// A research lab "lab" at level 1 with the table "tbl_weapons" over the tree "tree_weapons": "lasers" (two levels)
@@ -391,6 +409,188 @@ TEST_F(Research, TheScreenStartsResearchAndRebuildsTheRowsWhenTheLevelArrives) {
     Frame();
     Actions->TriggerAction("Upgrade");
     EXPECT_EQ(Requests->Starts.size(), 2u) << "a closed screen takes no more actions";
+}
+
+// The lab's entry in the HUD's list of queues: free and silent while nothing runs, named after what it researches
+// while something does, and telling the list only as a research starts or ends. It leads to the lab's tables and to
+// the store's speed-ups for research, and goes with the lab.
+TEST_F(Research, TheLabsQueueEntryIsFreeUntilAResearchStartsAndSaysWhatItResearches) {
+    Services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_research_menu_researching_name", "Researching {0}"}, {"txt_lasers", "Lasers"}});
+    const auto links = Services->Register<INavigationFlowService>(Make<FollowedLinks>());
+    const auto navigation = Services->Register<INavigationService>(Make<RecordingNavigation>(Make<PropertyBlock>()));
+    const auto source = Make<ResearchGeneralTimerSource>(*Services);
+    ASSERT_EQ(source->CurrentModels().size(), 1u);
+    const auto entry = source->CurrentModels()[0].As<ResearchGeneralTimerModel>();
+    ASSERT_TRUE(entry);
+    const auto description = [&] { return entry->TryGetModel<StringModel>("Description")->AsString(); };
+    int raised = 0;
+    entry->TimerStateChanged.Add([&] { ++raised; });
+    Frame();
+    EXPECT_TRUE(entry->IsIdle());
+    EXPECT_EQ(description(), "");
+    EXPECT_EQ(raised, 0);
+
+    Running("item_lasers", 30);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_FALSE(entry->IsIdle());
+    EXPECT_EQ(entry->ExpiryTimestamp(), 30'000);
+    EXPECT_EQ(description(), "Researching Lasers");
+    EXPECT_EQ(raised, 1) << "once as the research starts, not every frame";
+    Running("item_lasers", 0);
+    Frame();
+    EXPECT_TRUE(entry->IsIdle());
+    EXPECT_EQ(description(), "");
+    EXPECT_EQ(raised, 2);
+
+    EXPECT_TRUE(RaiseAction(entry, "Goto"));
+    EXPECT_THAT(links->Links,
+                testing::ElementsAre("goto://base/DefaultBase/SelectedBuilding/buildingType=ResearchLab/ResearchTables"));
+    EXPECT_TRUE(RaiseAction(entry, "RushConsumable"));
+    EXPECT_EQ(navigation->Requests.back(), "open_inventory");
+    const auto store =
+        navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->SelectedEntity, Lab);
+    EXPECT_EQ(store->SelectedEntityType, ConsumableTargetEntityType::Building);
+    EXPECT_EQ(store->DisplayContext, "research_project_rush");
+    EXPECT_EQ(store->Category, "category_time");
+    EXPECT_THAT(store->Providers, testing::ElementsAre("research_project_rush"));
+
+    std::vector<std::pair<size_t, size_t>> changes;
+    source->TimersChanged.Add(
+        [&](const ModelList& added, const ModelList& removed) { changes.emplace_back(added.size(), removed.size()); });
+    Destroy(Lab);
+    EXPECT_THAT(changes, testing::ElementsAre(std::pair<size_t, size_t>(0, 1)));
+    EXPECT_TRUE(source->CurrentModels().empty());
+    EXPECT_TRUE(entry->IsDisposed()) << "a dropped entry is let go";
+    source->Dispose();
+}
+
+// Choosing needs a node: a "ViewDetails" without one and a tab press without a tab change nothing. A node at its
+// last level offers neither research nor its details; the store opens on research speed-ups for the lab; and an
+// instant buy while a research runs finishes that research rather than starting another.
+TEST_F(Research, TheScreenIgnoresAChoiceWithoutANodeAndFinishesTheRunningResearchAtOnce) {
+    Researched(2);
+    Services->GetProvider<IEntitySelectionService>()->SetSelectedEntity(Lab);
+    const auto navigation = Services->Register<INavigationService>(Make<RecordingNavigation>(Make<PropertyBlock>()));
+    auto provider = Make<BuildingResearchDataProvider>();
+    provider->Initialize(*Services);
+    const auto tree = provider->TryGetModel<ListModelCollection>("ResearchTrees")->Item(0).As<ResearchSkillTreeModel>();
+    const auto lasers = tree->NodeModels().GetOrDefault("lasers");
+    const auto selected = [&] { return provider->TryGetModel<ProxyModel>("SelectedItem")->ReferencedModel(); };
+    const auto context = [&](const char* action) { return Actions->GetActionContext(action)->Context(); };
+
+    Actions->TriggerAction("ViewDetails", {Value::From(Ref<ModelBase>(lasers))});
+    EXPECT_FALSE(selected());
+    EXPECT_TRUE(navigation->Requests.empty());
+
+    Actions->TriggerAction("ViewDetails", {Value("ResearchTrees"), Value::From(Ref<ModelBase>(lasers))});
+    EXPECT_EQ(selected(), lasers);
+    EXPECT_EQ(context("Upgrade"), ActionContextValue::Invalid) << "lasers stands at its last level";
+    EXPECT_EQ(context("ShowResearchNode"), ActionContextValue::Invalid);
+    provider->TryGetModel<TabGroupModel>("SelectedTab")->NotifyActionListeners("Set", {Value("")});
+    EXPECT_EQ(selected(), lasers) << "a tab press without a tab keeps the choice";
+    Actions->TriggerAction("Info");
+    EXPECT_EQ(provider->TryGetModel<ListModelCollection>("ResearchTrees")->Item(0), tree)
+        << "a refresh with the same trees keeps their models";
+
+    Actions->TriggerAction("RushConsumable");
+    EXPECT_EQ(navigation->Requests.back(), "open_inventory");
+    const auto store =
+        navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->SelectedEntity, Lab);
+    EXPECT_EQ(store->SelectedEntityType, ConsumableTargetEntityType::Building);
+    EXPECT_EQ(store->DisplayContext, "research_project_rush");
+    EXPECT_EQ(store->Category, "category_time");
+    EXPECT_THAT(store->Providers, testing::ElementsAre("research_project_rush"));
+
+    Researched(1);
+    Running("item_lasers", 100);
+    Frame();
+    ASSERT_TRUE(provider->TryGetModel<BoolModel>("InProgress")->AsBool());
+    Actions->TriggerAction("Instant");
+    ASSERT_EQ(Popups->Open.Count(), 1);
+    Popups->Press(0);
+    EXPECT_THAT(Requests->Rushes, testing::ElementsAre("lab_1"));
+    EXPECT_TRUE(Requests->Starts.empty()) << "no second research is started";
+    EXPECT_EQ(context("Instant"), ActionContextValue::Spinning);
+    provider->Dispose();
+}
+
+// A lab whose list names two tables of one tree shows that tree once, from the first table; the player's state in
+// the second is not shown.
+TEST_F(Research, OfTwoTablesOfOneTreeTheFirstInTheLabsListIsShown) {
+    auto second = With<ResearchTableDefinitionData>([](auto& d) { d.SkillTreeID = "tree_weapons"; });
+    second->ResearchItems.Set("item_lasers_b", Item("lasers", {100, 300}, {}));
+    Define("tbl_weapons_b", {second});
+    DefineBuilding("lab_b", BuildingType::ResearchLab, {Levels(3)}, [](BuildingDefinitionData& d) {
+        d.ResearchTables = With<ResearchTableCollectionData>(
+            [](auto& t) { t.ResearchTableIds = {"tbl_unknown", "tbl_weapons_b", "tbl_weapons"}; });
+    });
+    const auto lab = Building("lab_b_1", "lab_b", 1, 2);
+    auto elsewhere = Make<SkillTreeInstanceData>();
+    elsewhere->Nodes.Set("lasers", 2);
+    Push("me", {With<PlayerResearchStateData>([&](auto& d) { d.ResearchState.Set("tbl_weapons", elsewhere); })});
+    Services->GetProvider<IEntitySelectionService>()->SetSelectedEntity(lab);
+    auto provider = Make<BuildingResearchDataProvider>();
+    provider->Initialize(*Services);
+    const auto trees = provider->TryGetModel<ListModelCollection>("ResearchTrees");
+    ASSERT_EQ(trees->Count(), 1);
+    const auto lasers = trees->Item(0).As<ResearchSkillTreeModel>()->NodeModels().GetOrDefault("lasers");
+    EXPECT_EQ(lasers->Level(), 0) << "the state of the table that lost to the first is not shown";
+    Actions->TriggerAction("ViewDetails", {Value("ResearchTrees"), Value::From(Ref<ModelBase>(lasers))});
+    Actions->TriggerAction("Upgrade");
+    ASSERT_EQ(Requests->Starts.size(), 1u);
+    EXPECT_EQ(Requests->Starts[0].Table, "tbl_weapons_b");
+    EXPECT_EQ(Requests->Starts[0].Item, "item_lasers_b");
+    provider->Dispose();
+}
+
+// The details of a node list its prerequisite nodes, then the level's requirements, then its costs. Research starts
+// only when the requirements hold, the costs are held and nothing runs in the lab; an instant buy does not wait for
+// the lab. A tree whose template is unknown names itself and holds no nodes.
+TEST_F(Research, ResearchStartsOnlyWithItsRequirementsAndCostsMetAndTheLabFree) {
+    Researched(1);
+    auto tree = Make<ResearchSkillTreeModel>(*Services, "tree_weapons", "tree_weapons",
+                                             Definitions->FindData<ResearchTableDefinitionData>("tbl_weapons"));
+    auto instance = Make<SkillTreeInstanceData>();
+    instance->Nodes.Set("lasers", 1);
+    tree->UpdateFromData(instance.Get());
+    auto item = Item("shields", {200}, {{-1, Cost("crystals", 5)}});
+    item->RequirementsPerLevel[0]->Requirements = {"req_hq"};
+    item->CostsPerLevel[0]->Cost.push_back(Cost("ferralloy", 10));
+    auto running = Make<ResearchInProgressModel>(*Services, "Researching", Lab);
+    auto details = Make<ResearchItemModel>(*Services, "ResearchItemDetails");
+    details->SetItemData(tree->NodeModels().GetOrDefault("shields"), running, item);
+    std::vector<std::string> rows;
+    const auto list = details->TryGetModel<ListModelCollection>("Items");
+    for (int i = 2; i < list->Count(); ++i) rows.push_back(list->Item(i)->Name().Str());
+    EXPECT_THAT(rows, testing::ElementsAre("lasers", "req_hq", "credits", "ferralloy"));
+
+    EXPECT_FALSE(details->RequirementsAreMet());
+    EXPECT_FALSE(details->RequirementsMet());
+    EXPECT_FALSE(details->InstantRequirementMet()) << "an instant buy needs the requirements too";
+    Requirements->SetStatus("req_hq", true);
+    EXPECT_TRUE(details->RequirementsAreMet());
+    EXPECT_FALSE(details->RequirementsMetAndCanAfford()) << "no ferralloy is held";
+    EXPECT_TRUE(details->InstantRequirementMet()) << "it pays its own price instead of the costs";
+    Own("ferralloy", 10);
+    EXPECT_TRUE(details->RequirementsMet());
+
+    Running("item_lasers", 30);
+    Frame();
+    EXPECT_FALSE(details->RequirementsMet()) << "the lab is busy with another item";
+    EXPECT_TRUE(details->InstantRequirementMet());
+    details->Dispose();
+    running->Dispose();
+
+    const auto unknown = Make<ResearchSkillTreeModel>(*Services, "tree_gone", "tree_gone",
+                                                      Definitions->FindData<ResearchTableDefinitionData>("tbl_weapons"));
+    EXPECT_TRUE(unknown->TryGetModel<StringModel>("Template"));
+    EXPECT_FALSE(unknown->TryGetModel<ModelBase>("DisplayData"));
+    EXPECT_TRUE(unknown->NodeModels().empty());
 }
 
 }  // namespace

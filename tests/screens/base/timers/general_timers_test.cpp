@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "components/definitions/shared.h"
 #include "components/messages/jobs.h"
 #include "processors/shared_processor_service.h"
 #include "processors/tasks/operations_processor.h"
@@ -79,6 +80,36 @@ TEST_F(GeneralTimers, FreeQueuesComeFirstByCategoryThenAFreeFinishThenTheEarlies
     EXPECT_EQ(provider->SortCount(), sorts + 1) << "no change, no sort";
     provider->Dispose();
     EXPECT_TRUE(source->Disposed);
+}
+
+// An entry that its source drops leaves the list and is no longer heard; one that it adds joins; the count of free
+// queues follows by the end of the frame.
+TEST_F(GeneralTimers, AnEntryThatItsSourceDropsLeavesTheListAndIsNoLongerHeard) {
+    using C = GeneralTimerCategory;
+    const auto provider = Open<GeneralTimersDataProvider>();
+    const int idle = provider->IdleCount();
+    const auto source = Make<FixedSource>();
+    const auto dropped = Make<FixedTimer>("dropped", true, C::Research);
+    source->Models = {dropped, Make<FixedTimer>("kept", true, C::UnitRepair)};
+    provider->AddTimersSource(source);
+    StepFrames(2);
+    EXPECT_EQ(provider->IdleCount(), idle + 2);
+
+    RemoveFirst(source->Models, Ref<ModelBase>(dropped));
+    source->TimersChanged.Raise({}, {dropped});
+    source->TimersChanged.Raise({Make<FixedTimer>("added", false, C::Other, 5'000)}, {});
+    StepFrames(2);
+    EXPECT_EQ(provider->IdleCount(), idle + 1);
+    const auto names = Names(*provider->Items());
+    EXPECT_FALSE(Contains(names, std::string("dropped")));
+    EXPECT_TRUE(Contains(names, std::string("kept")));
+    EXPECT_TRUE(Contains(names, std::string("added")));
+    const int sorts = provider->SortCount();
+    dropped->DispatchTimerStateChangedEvent();
+    StepFrames(2);
+    EXPECT_EQ(provider->SortCount(), sorts) << "a dropped entry is no longer heard";
+    provider->Dispose();
+    dropped->Dispose();
 }
 
 TEST_F(GeneralTimers, TheConstructionQueueIsFreeUntilABuildingStartsAndKeepsItsEntriesWhileTheyRun) {
@@ -161,6 +192,47 @@ TEST_F(GeneralTimers, AnOperationInProgressHasItsEntryUntilItEndsAndTakesTheSlot
     EXPECT_FALSE(changes.empty());
     source->Dispose();
     for (const auto& model : source->CurrentModels()) model->Dispose();
+}
+
+// Only an operation that runs has an entry: named after its operation, counted as its kind (one of no kind known as
+// a standard one), leading to the list of operations, and telling the list of every frame until it stops.
+TEST_F(GeneralTimers, OnlyARunningOperationHasAnEntryNamedAfterItThatLeadsToTheOperations) {
+    Define("op_patrol", {With<UIDisplayData>([](auto& d) {
+               d.UIDisplayFields = With<UIDisplayFieldsData>([](auto& f) { f.DisplayName = "txt_op_patrol"; });
+           })});
+    const auto operation = [&](const char* id, bool inProgress, bool complete) {
+        Push(id,
+             {With<OperationUpdateData>([&](auto& d) {
+                 d.UpdateData = With<OperationSummaryData>([&](auto& summary) {
+                     summary.InProgress = inProgress;
+                     summary.IsComplete = complete;
+                     summary.OperationType = static_cast<OperationType>(9);
+                 });
+             })},
+             "op_patrol");
+    };
+    operation("waiting", false, false);
+    operation("done", false, true);
+    operation("running", true, false);
+    const auto source = Make<OperationsGeneralTimerSource>(*Services);
+    ASSERT_EQ(source->CurrentModels().size(), 1u) << "no free slot is allowed, and only the running one has an entry";
+    const auto entry = source->CurrentModels()[0].As<OperationGeneralTimerModel>();
+    ASSERT_TRUE(entry);
+    EXPECT_FALSE(entry->IsIdle());
+    EXPECT_EQ(entry->TimerCategory(), GeneralTimerCategory::StandardOperations);
+    EXPECT_EQ(entry->TryGetModel<PrimitiveModel>("Description")->AsString(), "txt_op_patrol");
+    int raised = 0;
+    entry->TimerStateChanged.Add([&] { ++raised; });
+    for (int i = 0; i < 3; ++i) UIDataProviderDispatcher::Update();
+    EXPECT_EQ(raised, 3) << "once a frame while it runs";
+
+    EXPECT_TRUE(RaiseAction(entry, "Goto"));
+    EXPECT_THAT(Flows->Links, ElementsAre("goto://global/transition=open_tasks_and_ops/fetcher=Operations"));
+
+    operation("running", false, true);
+    EXPECT_TRUE(source->CurrentModels().empty());
+    EXPECT_TRUE(entry->IsDisposed()) << "an operation that stops running loses its entry";
+    source->Dispose();
 }
 
 TEST_F(GeneralTimers, TheListLetsGoOfItsSourcesAndEntriesWhenItCloses) {

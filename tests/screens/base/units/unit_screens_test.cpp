@@ -1,6 +1,7 @@
 #include "components/definitions/factions.h"
 #include "components/messages/player_base.h"
 #include "components/messages/players.h"
+#include "components/messages/commanders.h"
 #include "components/messages/unit_stacks.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
 #include "contracts/services/i_local_push_notification_service.h"
@@ -8,6 +9,7 @@
 #include "foundation/binding/action_context.h"
 #include "foundation/entity/entity_template.h"
 #include "foundation/property_block.h"
+#include "network/http/http_request_service.h"
 #include "processors/player_base/unit_building_processors.h"
 #include "processors/shared_processor_service.h"
 #include "screens/base/base_fixture.h"
@@ -18,6 +20,8 @@
 #include "screens/base/units/unit_training_build_ships_model.h"
 #include "screens/base/units/unit_training_data_provider.h"
 #include "screens/base/units/unit_training_queue_model.h"
+#include "screens/fleet/commander_slot_model.h"
+#include "screens/shared/fleet/unit_modification_model.h"
 #include "screens/register_types.h"
 #include "screens/shared/profile/shared_model_service.h"
 #include "server_api/requests/i_building_request_service.h"
@@ -26,6 +30,7 @@
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "services/game/world/entity_selection_service.h"
 #include "states/stately/i_stately_tutorial_service.h"
 #include "support/game/player_requests_stand_in.h"
 #include "support/raise_action.h"
@@ -440,6 +445,33 @@ TEST_F(UnitScreens, TheChosenShipKeepsItsCountWhenChosenAgainAndTheQuestionNames
     provider->Dispose();
 }
 
+// A scrapping row follows its stack in place, and a stack that the server removes takes its row with it.
+TEST_F(UnitScreens, AScrappingRowCountsItsStackInPlaceAndLeavesWithTheStack) {
+    Own("bomber", 5);
+    Own("fighter", 2);
+    auto provider = Make<UnitDestroyDataProvider>();
+    provider->Initialize(*Services);
+    const auto list = provider->Model()->TryGetModel<ListModelCollection>("UnitList");
+    const auto row = [&](const char* unit) -> Ref<DestroyableUnitModel> {
+        for (int i = 0; i < list->Count(); ++i) {
+            const auto entry = list->Item(i).As<DestroyableUnitModel>();
+            if (entry && entry->GetUnitTemplateName() == unit) return entry;
+        }
+        return nullptr;
+    };
+    const auto bombers = row("bomber");
+    ASSERT_TRUE(bombers);
+    ASSERT_TRUE(row("fighter"));
+    Own("bomber", 3);
+    EXPECT_EQ(row("bomber"), bombers) << "the same row, not a rebuilt list";
+    EXPECT_EQ(bombers->TryGetModel<LongModel>("Count")->Get(), 3);
+
+    Destroy(Store()->GetEntity(EntityId("stack_fighter")));
+    EXPECT_FALSE(row("fighter")) << "a removed stack counts as none";
+    EXPECT_EQ(list->Count(), 1);
+    provider->Dispose();
+}
+
 TEST_F(UnitScreens, ARepairShowsTheShipsAndHullRepairedAndTheRoomTheyHold) {
     Own("bomber", 4);
     DefineBuilding("dock", BuildingType::ShipRepair, {Levels(3)});
@@ -639,6 +671,51 @@ TEST_F(UnitScreens, TheFlagshipDockNamesEachRefusalAndDoesNothingWithoutAChosenF
     dock->Dispose();
     Actions->TriggerAction("EquipUpgrade", {});
     EXPECT_EQ(Navigation->Requests.size(), 1u);
+}
+
+// The dock fits and takes off mods on the chosen flagship: a refusal names its reason in a message box, and either
+// way the mod screen closes.
+TEST_F(UnitScreens, TheFlagshipDockSaysWhyAFitIsRefusedAndClosesTheModScreenEitherWay) {
+    const auto http = Services->Register<IHTTPRequestService>(Make<PendingRequests>());
+    Services->Register<IHttpRequestSerializer>(Make<JsonHttpRequestSerializer>());
+    Services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*Services));
+    Push("cmdr_1", {With<CommanderSummaryData>([](auto& d) {
+             d.Owner = RefTo("me");
+             d.CommanderProperties = Make<CommanderPropertiesData>();
+         })});
+    const auto slot = Make<CommanderSlotModel>(*Services, "Slot", EntityId("cmdr_1"));
+    const auto mod = Make<UnitModificationModel>(*Services, "Mod", "mod_cannon");
+    auto dock = Make<FlagshipDockDataProvider>();
+    dock->Initialize(*Services);
+    Actions->TriggerAction("SelectFlagship", {Value("Slot"), Value::From(Ref<ModelBase>(slot))});
+    EXPECT_EQ(Navigation->Requests, std::vector<String>{"open_flagship_event"});
+    // Without the mod list to fill, a search only chooses the mod.
+    Services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    Actions->TriggerAction("FindUpgrade", {Value("Mod"), Value::From(Ref<ModelBase>(mod))});
+    EXPECT_EQ(dock->TryGetModel<ModelBase>("FlagshipDockDetails")->TryGetModel<ProxyModel>("SelectedUpgrade")->ReferencedModel(),
+              mod);
+    EXPECT_EQ(Navigation->Requests.size(), 1u);
+
+    Actions->TriggerAction("EquipUpgrade", {Value("Mod"), Value::From(Ref<ModelBase>(mod))});
+    ASSERT_EQ(http->Sent.size(), 1u);
+    EXPECT_TRUE(http->Sent[0].EndPoint.Contains("/player/commander/cmdr_1/mods/mod_cannon/equip")) << http->Sent[0].EndPoint;
+    http->Answer(200, R"({"EquipResult": "Failure", "EquipFailureReason": "CommanderLevelTooLow"})");
+    ASSERT_EQ(Popups->Open.Count(), 1);
+    EXPECT_EQ(Popups->Front().Title.Text, "txt_general_error_title");
+    EXPECT_EQ(Popups->Front().Message.Text, "txt_err_equip_mod_level_too_low");
+    EXPECT_EQ(Navigation->Requests.back(), "back");
+    Popups->Open.Clear();
+
+    Actions->TriggerAction("UnequipUpgrade", {Value("Mod"), Value::From(Ref<ModelBase>(mod))});
+    ASSERT_EQ(http->Sent.size(), 1u);
+    EXPECT_TRUE(http->Sent[0].EndPoint.Contains("/unequip")) << http->Sent[0].EndPoint;
+    http->Answer(200, R"({"UnequipResult": "Success"})");
+    EXPECT_EQ(Popups->Open.Count(), 0) << "a success says nothing";
+    EXPECT_EQ(Navigation->Requests.size(), 3u);
+    EXPECT_EQ(Navigation->Requests.back(), "back");
+    dock->Dispose();
+    mod->Dispose();
+    slot->Dispose();
 }
 
 }  // namespace
