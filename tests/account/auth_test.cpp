@@ -3,6 +3,8 @@
 #include "account/account_fixture.h"
 #include "components/messages/players.h"
 #include "core/clock.h"
+#include "core/crypto.h"
+#include "network/settings/brask_client_config.h"
 #include "services/account/auth/platform_logins.h"
 #include "services/account/lumio_desk_service.h"
 #include "services/account/remote_player_info_service.h"
@@ -35,6 +37,129 @@ TEST_F(AuthTest, APlayerIsOldEnoughFromTheThirteenthBirthday) {
     EXPECT_FALSE(m_tessel->IsCoppaCompliant());
     m_tessel->SetPlayerAge(20);
     EXPECT_EQ(Make<EditorTesselWrapper>()->GetPlayerAge(), 20);
+}
+
+/// The facade without an SDK, with a minimum age of the test's choosing, that notes what a purchase hands it.
+class AgeTessel final : public EditorTesselWrapper {
+public:
+    int GetMinAge() override { return MinAge; }
+    using EditorTesselWrapper::PurchaseItem;
+    Ref<TesselBridge_Error> PurchaseItem(const String&, const MTXTransactionCallback&, const MTXTransactionCallback&,
+                                         const String& metadata) override {
+        Metadata = metadata;
+        return nullptr;
+    }
+
+    int MinAge = DEFAULT_COPPA_COMPLIANCE_AGE;
+    std::optional<String> Metadata;
+};
+
+TEST(TesselFacadeTest, WithoutABirthDateTheConfigurationDecidesAndWithOneOnlyTheMinimumAgeDoes) {
+    const auto tessel = Make<AgeTessel>();
+    const auto configure = [](std::initializer_list<std::pair<const char*, bool>> switches) {
+        const auto config = Make<ClientConfigData>();
+        for (const auto& [name, on] : switches) config->FeatureSwitches.Add(name, on);
+        BraskClientConfig::Instance().SetConfigFromServer(config);
+    };
+    ASSERT_FALSE(BraskClientConfig::IsLoaded());
+    EXPECT_FALSE(tessel->IsCoppaCompliant()) << "no configuration yet";
+    EXPECT_EQ(tessel->IsCoppaCompliantAsInt(), 0);
+    EXPECT_EQ(tessel->GetPlayerBirthdateAsString(), "0001-01-01");
+    EXPECT_EQ(tessel->GetPlayerAge(), 0);
+    configure({{BraskClientConfig::FeatureCoppaComplianceValIfDisabled, true}});
+    EXPECT_FALSE(tessel->IsCoppaCompliant()) << "the age rule is on";
+    configure({{BraskClientConfig::FeatureCoppa, false}});
+    EXPECT_FALSE(tessel->IsCoppaCompliant()) << "off, with false as its value";
+    configure(
+        {{BraskClientConfig::FeatureCoppa, false}, {BraskClientConfig::FeatureCoppaComplianceValIfDisabled, true}});
+    EXPECT_TRUE(tessel->IsCoppaCompliant()) << "off, with true as its value";
+    EXPECT_EQ(tessel->IsCoppaCompliantAsInt(), 1);
+
+    // With a birth date the switch is no longer asked.
+    const DateTime now = Clock::LocalNow();
+    const struct {
+        int MinAge;
+        DateTime Birthdate;
+        bool Compliant;
+    } cases[] = {
+        {13, now.AddYears(-5), false},
+        {-1, now.AddYears(-13), true},
+        {-1, now.AddYears(-13).AddSeconds(1), false},
+        {0, now, true},
+        {0, now.AddDays(1), false},
+        {18, now.AddYears(-17), false},
+        {18, now.AddYears(-18), true},
+    };
+    for (const auto& c : cases) {
+        tessel->MinAge = c.MinAge;
+        tessel->SetPlayerBirthdate(c.Birthdate);
+        EXPECT_EQ(tessel->IsCoppaCompliant(), c.Compliant) << c.MinAge << " " << c.Birthdate.ToString("yyyy-MM-dd");
+    }
+    EXPECT_EQ(tessel->GetPlayerBirthdateAsString(), now.AddYears(-18).ToString("yyyy-MM-dd"));
+
+    // Setting an age sets the birth date, which tells, and then tells again itself.
+    int told = 0;
+    tessel->OnCoppaStatusUpdated.Add([&] { ++told; });
+    tessel->SetPlayerAge(20);
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(tessel->GetPlayerAge(), 20);
+
+    tessel->PurchaseItem("100001", {}, {});
+    ASSERT_TRUE(tessel->Metadata.has_value());
+    EXPECT_FALSE(tessel->Metadata->IsNull()) << "a purchase without metadata hands on the empty text";
+}
+
+TEST(TesselFacadeTest, WithoutAnSdkTheIdentityIsCannedTheBirthDateIsKeptAndTheStoreAndPushDecline) {
+    const auto tessel = Make<EditorTesselWrapper>();
+    EXPECT_FALSE(tessel->HasPlayerBirthdate()) << "a first run";
+    tessel->SetPlayerAge(20);
+    EXPECT_EQ(Make<EditorTesselWrapper>()->GetPlayerBirthdate(), tessel->GetPlayerBirthdate()) << "the next run";
+
+    using Status = TesselWrapperBase::StatusInfo::Status;
+    std::vector<std::pair<char, Status>> heard;
+    const auto listen = [&](char name) {
+        return tessel->AddStatusUpdateListener(
+            [&heard, name](const auto& info) { heard.emplace_back(name, info.status); });
+    };
+    listen('a');
+    tessel->RemoveStatusUpdateListener(listen('b'));
+    listen('c');
+    tessel->LateInit();
+    tessel->OnFocus(false);
+    tessel->GoOfflineWhenFocusLost = true;
+    tessel->OnFocus(false);
+    EXPECT_EQ(tessel->GetKeymarkStatus().status, Status::READY) << "only listeners hear that it is offline";
+    tessel->OnPause(false);
+    using P = std::pair<char, Status>;
+    EXPECT_THAT(heard, ElementsAre(P{'a', Status::READY}, P{'c', Status::READY}, P{'a', Status::READY},
+                                   P{'c', Status::READY}, P{'a', Status::OFFLINE}, P{'c', Status::OFFLINE},
+                                   P{'a', Status::READY}, P{'c', Status::READY}));
+
+    int answers = 0;
+    tessel->LoginWithCode("ada@example.com", "123456",
+                          [&](const Json&, const auto& error) { answers += error ? 100 : 1; });
+    EXPECT_EQ(answers, 1);
+    const String ada = tessel->GetPersona().personaId;
+    EXPECT_EQ(ada, std::to_string(static_cast<int32_t>(Crc32(AsBytes(String("ada@example.com"))))));
+    EXPECT_NE(ada, EditorTesselWrapper::FAKE_ANONYMOUS_PERSONAID);
+    tessel->LoginWithPassword("ada@example.com", "secret", [](const auto&...) {});
+    EXPECT_EQ(tessel->GetPersona().personaId, ada);
+    tessel->Logout();
+    EXPECT_EQ(tessel->GetPersona().personaId, "9090909090");
+
+    for (const auto& refusal : {tessel->PurchaseItem("100001", {}, {}), tessel->FinalizeTransaction("t1", {})}) {
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->GetCode(), TesselBridge_Error::Code::NOT_A_ERROR);
+        EXPECT_EQ(refusal->GetReason(), "Tessel Editor does not support MTX");
+    }
+    std::vector<String> pushed;
+    const auto note = [&](const char* name) {
+        return [&pushed, name](int32_t code, const String& text) {
+            pushed.push_back(Format("{0} {1} {2}", name, code, text));
+        };
+    };
+    tessel->PushNoteStart("alias", 0, true, note("registered"), note("error"), note("tracked"), note("in-app"));
+    EXPECT_THAT(pushed, ElementsAre("error -1 Tessel Editor does not support push notifications"));
 }
 
 TEST_F(AuthTest, AccountsOutliveTheRunForEachServerAndTheirSecretsStayHidden) {
