@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/crypto.h"
 #include "network/settings/brask_client_config.h"
+#include "server_api/requests/player_request_service.h"
 #include "services/account/auth/platform_logins.h"
 #include "services/account/lumio_desk_service.h"
 #include "services/account/remote_player_info_service.h"
@@ -183,6 +184,117 @@ TEST_F(AuthTest, AccountsOutliveTheRunForEachServerAndTheirSecretsStayHidden) {
     EXPECT_FALSE(m_accounts->HasAccountData());
 }
 
+TEST_F(AuthTest, TheIdentityIsReadyOnlyWhileTheSdkSaysSoAndAConflictWaitsForItsQuestion) {
+    EXPECT_TRUE(m_accounts->IsReady());
+    EXPECT_FALSE(m_accounts->HasAccountData());
+    EXPECT_FALSE(PersistentData::Exists(AuthService::AccountCacheFile)) << "a first start writes nothing";
+
+    using Status = AuthService::StatusInfo::Status;
+    std::vector<bool> told;
+    m_accounts->OnAuthServiceReady.Add([&](bool ready) { told.push_back(ready); });
+    const auto tell = [&](Status status, bool conflict = false) {
+        m_tessel->Tell({.status = status, .hasPersonaConflict = conflict, .error = Make<TesselBridge_Error>()});
+    };
+    tell(Status::AUTHENTICATING);
+    EXPECT_FALSE(m_accounts->IsReady());
+    EXPECT_THAT(told, testing::IsEmpty()) << "authenticating is not an outcome";
+    tell(Status::READY);
+    tell(Status::OFFLINE);
+    EXPECT_THAT(told, ElementsAre(true, false));
+    EXPECT_FALSE(m_accounts->IsReady());
+    EXPECT_EQ(m_accounts->TesselStatus(), Status::READY) << "it has been ready";
+
+    EXPECT_FALSE(m_accounts->HasAuthConflict());
+    tell(Status::READY, true);
+    EXPECT_TRUE(m_accounts->HasAuthConflict());
+    EXPECT_TRUE(m_popups->Open.IsEmpty()) << "the question waits for the login check";
+    EXPECT_THAT(told, ElementsAre(true, false, true));
+}
+
+TEST_F(AuthTest, ALogoutKeepsTheAccountsAndFirstSessionAccountsGoOneAtATime) {
+    m_accounts->SetIdentifier("ada@example.com");
+    const auto kestrel = m_accounts->CreateBraskAccountLocally("Kestrel", "Dominion");
+    EXPECT_EQ(kestrel->Email, "ada@example.com");
+    const auto first = m_accounts->CreateFTUEAccountLocally("Dominion");
+    const auto second = m_accounts->CreateFTUEAccountLocally("Insurgency");
+    m_accounts->SetCurrentSession(Session("session-token"));
+    m_accounts->Logout();
+    StartAccounts("alpha");
+    EXPECT_TRUE(m_accounts->Identifier().IsNull());
+    EXPECT_EQ(m_accounts->Accounts().size(), 3u);
+
+    m_accounts->RemoveFTUEAccount();
+    StartAccounts("alpha");
+    ASSERT_TRUE(m_accounts->GetCurrentFTUEAccount());
+    EXPECT_EQ(m_accounts->GetCurrentFTUEAccount()->BraskSecret, second->BraskSecret);
+    m_accounts->RemoveFTUEAccount();
+    m_accounts->RemoveFTUEAccount();
+    EXPECT_EQ(m_accounts->Accounts().size(), 1u);
+    EXPECT_NE(first->BraskSecret, second->BraskSecret);
+
+    // An e-mail is registered only for an account of this device.
+    std::vector<std::string> outcomes;
+    const auto link = [&](const BraskSecretKey& key, const char* email) {
+        m_accounts->LinkNewAccount(key, email, [&](std::exception_ptr failure) {
+            try {
+                if (failure) std::rethrow_exception(failure);
+                outcomes.emplace_back("linked");
+            } catch (const std::exception& error) {
+                outcomes.emplace_back(error.what());
+            }
+        });
+    };
+    link(BraskSecretKey::GenerateSecretKey(), "bo@example.com");
+    EXPECT_THAT(m_tessel->RegisteredEmails, testing::IsEmpty());
+    m_tessel->RegisterError = Make<TesselBridge_Error>(TesselBridge_Error::Code::NETWORK_NO_CONNECTION, "offline");
+    link(kestrel->BraskSecret, "bo@example.com");
+    m_tessel->RegisterError = nullptr;
+    link(kestrel->BraskSecret, "cy@example.com");
+    EXPECT_THAT(outcomes, ElementsAre(testing::HasSubstr("Account with this secret could not be found"),
+                                      testing::HasSubstr("Error registering email: offline"), "linked"));
+    StartAccounts("alpha");
+    const auto linked = m_accounts->GetAccountWithUsername("Kestrel");
+    EXPECT_EQ(linked->Email, "cy@example.com");
+    EXPECT_TRUE(linked->IsPendingVerification);
+}
+
+TEST_F(AuthTest, TheServerHearsOfTheLoginRewardOnlyForASignedInPlayerWhoHasNotHadIt) {
+    Listen("/player/onPlayerLoggedIn");
+    m_services->Register<IPlayerRequestService>(Make<PlayerRequestService>(*m_services));
+    m_services->GetProvider<ILocalPlayerService>()->SetLocalPlayerId(EntityId("p7"));
+    const auto entities = m_services->GetProvider<IEntityManagerService>()->EntityManager();
+    const auto reward = [&](bool received) {
+        const auto state = Make<PlayerInternalUpdateData>();
+        state->ReceivedLoginReward = received;
+        entities->UpdateEntityData(EntityId("p7"), "player", {state});
+        entities->Update();
+    };
+    const struct {
+        bool Received;
+        bool SignedIn;
+        bool InFirstSession;
+        size_t Requests;
+    } cases[] = {
+        {false, false, false, 0},
+        {true, true, false, 0},
+        {false, true, true, 0},
+        {false, true, false, 1},
+    };
+    size_t sent = 0;
+    for (const auto& c : cases) {
+        reward(c.Received);
+        m_tessel->Authenticators = c.SignedIn ? Set<String>{"HUBLINE"} : Set<String>{};
+        if (c.InFirstSession)
+            m_accounts->CreateFTUEAccountLocally("Dominion");
+        else
+            m_accounts->CreateBraskAccountLocally("Kestrel", "Dominion");
+        m_accounts->CheckPlayerLoginReward();
+        ASSERT_TRUE(AwaitAnswers());
+        sent += c.Requests;
+        EXPECT_EQ(Requests().size(), sent) << c.Received << c.SignedIn << c.InFirstSession;
+    }
+}
+
 TEST_F(AuthTest, EachAnswerToALoginHasItsOwnOutcome) {
     const auto withTerms = [](const char* status) {
         return fmt::format(R"({{{}, "PlayerTOSState": {{"Status": "{}"}}}})", NewSession, status);
@@ -217,6 +329,12 @@ TEST_F(AuthTest, EachAnswerToALoginHasItsOwnOutcome) {
         EXPECT_EQ(m_accounts->CurrentSession() != nullptr, calls.Contains("success"));
         EXPECT_EQ(m_login->IsLoggedIntoGame(), calls.Contains("success"));
     }
+
+    // A player the server does not know is new, and begins with the first session.
+    Answer(404);
+    m_accounts->LoginWithKivoAccount([](const auto&) {}, [] {}, [](const auto&) {}, [](const auto&...) {});
+    ASSERT_TRUE(AwaitAnswers());
+    EXPECT_TRUE(Await([&] { return m_accounts->IsCurrentUserInFTUE(); }));
 
     Answer(200, withTerms("Warned"));
     m_tessel->Authenticators.Add("HUBLINE");
