@@ -17,6 +17,11 @@ namespace Brask {
 class SignInTessel final : public EditorTesselWrapper {
 public:
     Set<String> GetLoggedInAuthenticators() override { return Authenticators; }
+    StatusInfo GetKeymarkStatus() override {
+        auto info = EditorTesselWrapper::GetKeymarkStatus();
+        info.status = KeymarkStatus;
+        return info;
+    }
     Ref<StatusUpdateListener> AddStatusUpdateListener(const Keymark::StatusUpdateCallback& callback) override {
         auto listener = EditorTesselWrapper::AddStatusUpdateListener(callback);
         m_listeners.Add(listener, callback);
@@ -37,6 +42,7 @@ public:
     }
 
     Set<String> Authenticators;
+    StatusInfo::Status KeymarkStatus = StatusInfo::Status::READY;
     Ref<TesselBridge_Error> RegisterError;
     StringList RegisteredEmails;
 

@@ -199,12 +199,13 @@ public:
     bool IsInterestedInEvent(const TelemetryEvent&) const override { return true; }
     /// "name {json}" of each.
     std::vector<String> Events;
+    bool KeepsDuration = false;
 
 private:
     void Forward(TelemetryEvent& event) override {
         Json json = event.GetJson();
         json.erase("core");
-        json.erase("sdur");  // Seconds since the start of the process.
+        if (!KeepsDuration) json.erase("sdur");  // Seconds since the start of the process.
         Events.push_back(event.EventName + " " + PrintJson(json));
     }
 };
@@ -377,6 +378,58 @@ TEST_F(PageTelemetryTest, AnErrorDialogsEventNamesTheTrackingSessionAndTheServer
     const std::string head =
         fmt::format(R"(error {{"type":"connection_failure","sid":"{}","server_type":"game_server")", session);
     EXPECT_THAT(TakeEvents(), testing::ElementsAre(head + "}", head + R"(,"server_name":"galaxy-7"})"));
+}
+
+TEST_F(PageTelemetryTest, TheGameSessionEndsOnceInTheBackgroundAndTheReturnWaitsForTheSdk) {
+    const auto identifiers = [&] {
+        std::vector<Json> sent;
+        for (const auto& request : Requests()) {
+            if (request.Path() == "/player/kivo") sent.push_back(ParseJson(request.Body)["Identifier"]);
+        }
+        return sent;
+    };
+    Listen("/player/kivo");
+    Answer(200, R"({"SessionCreationOutcome": "Success",
+                    "Session": {"Id": "session-token", "PlayerId": "p7", "Locale": "en_US"}})");
+    const auto& login = m_login;
+    const auto account = m_accounts->CreateBraskAccountLocally("Kestrel", "Dominion");
+    String result = "no callback";
+    login->CreateGameSession(account, [&](const String&, const String& message) { result = message; });
+    ASSERT_TRUE(AwaitAnswers());
+    ASSERT_TRUE(result.IsNull());
+    EXPECT_TRUE(login->LoggedIn());
+
+    // Two pauses in a row end the session once, with its length.
+    TakeEvents();
+    m_recorder->KeepsDuration = true;
+    StepSeconds(42);
+    login->OnPause(true);
+    login->OnPause(true);
+    EXPECT_FALSE(login->LoggedIn());
+    const auto events = TakeEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(events[0].StartsWith("logout ")) << events[0];
+    const Json logout = ParseJson(events[0].Substring(7));
+    EXPECT_NEAR(logout["sdur"].get<int>(), 42, 1) << "a ping may set the server's time meanwhile";
+    EXPECT_EQ(logout["type"], "game");
+    EXPECT_EQ(logout["end_reason"], "background");
+
+    // The return waits behind the loading screen until the SDK itself says that it is ready.
+    m_accounts->SetIdentifier("ada@example.com");
+    m_accounts->SaveAccountCacheToDisk();
+    m_tessel->KeymarkStatus = TesselWrapperBase::StatusInfo::Status::AUTHENTICATING;
+    login->OnPause(false);
+    EXPECT_TRUE(m_transitions->IsLoadingScreenActive());
+    m_tessel->Tell({.status = TesselWrapperBase::StatusInfo::Status::READY, .error = Make<TesselBridge_Error>()});
+    ASSERT_TRUE(AwaitAnswers());
+    EXPECT_TRUE(m_transitions->IsLoadingScreenActive()) << "the event is stale: the SDK still authenticates";
+    EXPECT_EQ(identifiers().size(), 1u);
+    m_tessel->KeymarkStatus = TesselWrapperBase::StatusInfo::Status::READY;
+    m_tessel->Tell({.status = TesselWrapperBase::StatusInfo::Status::READY, .error = Make<TesselBridge_Error>()});
+    EXPECT_TRUE(Await([&] { return login->LoggedIn(); }));
+    EXPECT_FALSE(m_transitions->IsLoadingScreenActive());
+    // The account has no e-mail of its own: the first time nobody was signed in, the second time somebody was.
+    EXPECT_THAT(identifiers(), testing::ElementsAre(Json(), Json("ada@example.com")));
 }
 
 }  // namespace
