@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "account/account_fixture.h"
+#include "components/messages/players.h"
 #include "core/global.h"
 #include "network/errors/error_info.h"
 #include "sdk_bridge/tracking/i_tessel_tracker.h"
@@ -9,6 +10,7 @@
 #include "services/account/telemetry/norland.h"
 #include "services/account/telemetry/tally_catalogue.h"
 #include "services/account/telemetry/tally_events.h"
+#include "services/account/telemetry/telemetry_data_processor.h"
 #include "services/account/telemetry/telemetry_util.h"
 #include "ui/binding/binders/telemetry_menu_tracker.h"
 #include "ui/presentation/widgets/tabs.h"
@@ -174,6 +176,71 @@ TEST_F(TelemetryTest, NothingIsStoredOrSentWithoutConsent) {
     EXPECT_TRUE(StoredFiles("clientlogger").empty());
     ASSERT_EQ(StoredFiles("norland").size(), 1u);
     EXPECT_EQ(ReadFile(StoredFiles("norland")[0]), stored);
+}
+
+TEST_F(TelemetryTest, EachForwarderTakesItsOwnEventsAndOnlyAChangeOfConsentSwitchesTheGateway) {
+    auto& crashReporter = Engine::Device::CrashReporter();
+    crashReporter.Start();
+    const auto gateway = m_telemetry.GetTelemetryService();
+    const auto& forwarders = gateway->GetForwarders();
+    ASSERT_EQ(forwarders.size(), 3u);
+    const auto& sdk = forwarders[0];
+    const auto& norland = forwarders[1];
+    const auto& crash = forwarders[2];
+    const auto switches = [&] {
+        return std::vector{gateway->IsEnabled(), sdk->IsEnabled(), norland->IsEnabled(), crash->IsEnabled()};
+    };
+    EXPECT_THAT(switches(), testing::ElementsAre(false, false, false, false)) << "no configuration yet";
+
+    const struct {
+        const char* Name;
+        bool Sdk, Crash;
+    } routes[] = {{"boot_start", false, false},   {"boot_end", false, false}, {"page_view", true, true},
+                  {"ui_interaction", true, true}, {"error", true, true},      {"login", true, false}};
+    for (const auto& route : routes) {
+        const TelemetryEvent event(route.Name, Make<TallyEvent>(route.Name));
+        EXPECT_EQ(sdk->IsInterestedInEvent(event), route.Sdk) << route.Name;
+        EXPECT_TRUE(norland->IsInterestedInEvent(event)) << route.Name;
+        EXPECT_EQ(crash->IsInterestedInEvent(event), route.Crash) << route.Name;
+        EXPECT_EQ(gateway->IsInterestedInEvent(event), route.Sdk && route.Crash) << "only when all are";
+    }
+
+    Configure();  // The SDK's forwarder stays off.
+    EXPECT_THAT(switches(), testing::ElementsAre(true, false, true, true));
+    ViewPage("store");
+    m_telemetry.LogEvent("login", Make<TallyLoginEvent>("game", "success"));
+    const auto crumbs = crashReporter.Breadcrumbs();
+    ASSERT_EQ(crumbs.size(), 1u);
+    EXPECT_TRUE(crumbs[0].StartsWith("[page_view] ")) << crumbs[0];
+    EXPECT_TRUE(crumbs[0].Contains(R"("s":0)")) << "the stamps of the queue, which comes first";
+
+    // A new player id changes the context, which begins a new file.
+    m_telemetry.SetGamePlayerID("p9");
+    EXPECT_EQ(m_telemetry.GetAccountDictionary().GetOrDefault("account_id"), "p9");
+    ViewPage("map");
+    EXPECT_EQ(StoredFiles("norland").size(), 2u);
+
+    // The same consent again leaves the gateway as it is; a change switches everything.
+    crash->SetEnable(false);
+    Configure();
+    EXPECT_THAT(switches(), testing::ElementsAre(true, false, true, false));
+    m_tessel->SetPlayerAge(9);
+    Configure();
+    EXPECT_THAT(switches(), testing::ElementsAre(false, false, false, false));
+}
+
+TEST_F(TelemetryTest, TheServerIsNamedByTheEntityThatHoldsTheFactionsLeadership) {
+    const auto entities = m_services->GetProvider<IEntityManagerService>()->EntityManager();
+    const auto processor = Make<TelemetryDataProcessor>(*m_services);
+    processor->Initialize();
+    entities->AddProcessor(processor);
+    entities->UpdateEntityData(EntityId("player-1"), "player", {Make<PlayerInternalUpdateData>()});
+    entities->Update();
+    EXPECT_FALSE(m_telemetry.CustomKeys().Find("server_name"));
+    entities->UpdateEntityData(EntityId("leadership-1"), "leadership", {Make<FactionLeadershipData>()});
+    entities->Update();
+    EXPECT_EQ(m_telemetry.CustomKeys().GetOrDefault("server_name"),
+              entities->GetEntity(EntityId("leadership-1"))->UniqueId().ToString());
 }
 
 TEST_F(TelemetryTest, ALogRecordNeverHoldsTheSessionTokenAndSurvivesARefusal) {
