@@ -110,6 +110,32 @@ TEST_F(TelemetryTest, FilesBegunInOneMillisecondStayApartAndAreFoundAgain) {
     EXPECT_THAT(rows, testing::ElementsAre("1,\r\n2", "3", "4"));
 }
 
+TEST_F(TelemetryTest, AnotherKeyClosesTheOpenFileAndAStartKeepsOnlyFoldersThatHoldFiles) {
+    const auto framing = Make<NorlandSessionLoggerDelegate>();
+    const auto queue = Make<SessionLogger>();
+    queue->InitializeWithRootFolder("queue/");
+    EXPECT_FALSE(queue->GetStoredSession());
+    queue->AppendLogForSession("a", "1", *framing);
+    EXPECT_EQ(queue->GetStoredSession(), queue->CurrentSession()) << "the open file, when nothing is archived";
+    queue->AppendLogForSession("b", "2", *framing);
+    queue->AppendLogForSession("a", "3", *framing);
+    EXPECT_THAT(queue->GetCopyOfAllSessions().Keys(), testing::ElementsAre("a", "b"));
+    EXPECT_EQ(queue->GetCopyOfAllSessions().GetOrDefault("a").size(), 1u) << "the second file of a is still open";
+    queue->ArchiveCurrentSession();
+    queue->DeleteSession(queue->GetCopyOfAllSessions().GetOrDefault("b").at(0));
+    EXPECT_THAT(queue->GetCopyOfAllSessions().Keys(), testing::ElementsAre("a"));
+
+    // A key's folder without files goes at the next start; a file of another kind stays where it is.
+    WriteFile(queue->RootFolder() / "a" / "notes.txt", std::string_view("kept"));
+    const auto restarted = Make<SessionLogger>();
+    restarted->InitializeWithRootFolder("queue/");
+    EXPECT_FALSE(DirectoryExists(queue->RootFolder() / "b"));
+    EXPECT_THAT(restarted->GetCopyOfAllSessions().Keys(), testing::ElementsAre("a"));
+    EXPECT_EQ(restarted->GetCopyOfAllSessions().GetOrDefault("a").size(), 2u);
+    EXPECT_TRUE(FileExists(queue->RootFolder() / "a" / "notes.txt"));
+    EXPECT_FALSE(restarted->CurrentSession()) << "the first row after a start begins a file";
+}
+
 TEST_F(TelemetryTest, AFileIsPostedUntilTheServerSaysOkAndABrokenOneIsDropped) {
     ViewPage("too early");
     Configure();
