@@ -141,14 +141,37 @@ TEST_F(TelemetryTest, AFileIsPostedUntilTheServerSaysOkAndABrokenOneIsDropped) {
     Configure();
     ViewPage("store");
     ViewPage("map");
-    for (const int status : {500, 200}) {
+    for (const int status : {500, 202, 200}) {
         EXPECT_EQ(StoredFiles("norland").size(), 1u);
         Answer(status);
         StepSeconds(5.1);
         ASSERT_TRUE(AwaitAnswers());
     }
     EXPECT_TRUE(StoredFiles("norland").empty());
-    const Json events = ParseJson(Requests().back().Body)[0]["contexts"][0]["events"];
+    const Json envelope = ParseJson(Requests().back().Body).at(0);
+    EXPECT_EQ(Requests().back().Path(), "/telemetry/" + m_telemetry.GetSessionId().Str());
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : envelope.items()) keys.push_back(key);
+    EXPECT_THAT(keys,
+                testing::ElementsAre("contexts", "didm", "loc", "plat", "sdkv", "tidt", "taxv", "et", "mac", "ts_post",
+                                     "v", "custom", "rel", "game_type", "sid", "is_sess", "is_player", "dob", "tid"));
+    const DateTime birthdate = *m_tessel->GetPlayerBirthdate();
+    const std::pair<const char*, std::string> fixed[] = {
+        {"plat", "android"},
+        {"tidt", "sellid"},
+        {"taxv", "2.0"},
+        {"et", "client"},
+        {"rel", "other"},
+        {"game_type", "online"},
+        {"is_sess", "true"},
+        {"is_player", "true"},
+        {"dob", fmt::format("{}-{}", birthdate.Year(), birthdate.Month())},
+        {"sid", m_telemetry.GetSessionId().Str()},
+    };
+    for (const auto& [key, value] : fixed) EXPECT_EQ(envelope.value(key, Json()), value) << key;
+    EXPECT_EQ(envelope["custom"]["underage_flag"], "false");
+    EXPECT_EQ(envelope["contexts"][0]["gid"], "0");
+    const Json events = envelope["contexts"][0]["events"];
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1]["pgid"], "map");
     EXPECT_EQ(events[1]["core"]["s"], 1);
@@ -159,7 +182,7 @@ TEST_F(TelemetryTest, AFileIsPostedUntilTheServerSaysOkAndABrokenOneIsDropped) {
     StepSeconds(5.1);
     ASSERT_TRUE(AwaitAnswers());
     EXPECT_TRUE(StoredFiles("norland").empty());
-    EXPECT_EQ(Requests().size(), 2u);
+    EXPECT_EQ(Requests().size(), 3u);
 }
 
 TEST_F(TelemetryTest, EventsLoggedWhileTheServerIsDownAreSentInTheNextRun) {

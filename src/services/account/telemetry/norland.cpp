@@ -139,12 +139,20 @@ void NorlandSessionSender::Upload(const Ref<Session>& session) {
 
     ++m_sessionCount;
     const auto onAnswer = [self = Ref(this), session](const auto&, const Ref<Engine::HttpResponse>& response) {
-        --self->m_sessionCount;
-        if (response && response->StatusCode == 200) self->m_queue->DeleteSession(session);
+        response && response->StatusCode == 200 ? self->SessionSendSuccess(session) : self->SessionSendFailed(session);
     };
     http->SendRequestWithRawBody(
         String("telemetry/") + UrlUtil::UrlEncode(session->SessionKey), Engine::HttpMethod::Post, {}, {}, onAnswer,
         onAnswer, [onAnswer](const Ref<Engine::HttpRequest>& request) { onAnswer(request, nullptr); }, body);
+}
+
+void NorlandSessionSender::SessionSendSuccess(const Ref<Session>& session) {
+    m_queue->DeleteSession(session);
+    --m_sessionCount;
+}
+
+void NorlandSessionSender::SessionSendFailed(const Ref<Session>&) {
+    --m_sessionCount;
 }
 
 }  // namespace Brask

@@ -71,6 +71,10 @@ public:
 
 private:
     void Upload(const Ref<Session>& session) override;
+    /// The server has the file, so it goes.
+    void SessionSendSuccess(const Ref<Session>& session);
+    /// The file stays archived, for a later attempt.
+    void SessionSendFailed(const Ref<Session>& session);
 };
 
 }  // namespace Brask
