@@ -89,6 +89,27 @@ TEST_F(TelemetryTest, AnEventKeepsItsValidParametersAndNamesTheOthers) {
     EXPECT_EQ(match->getJson()["team_stats"], Json::object());
     EXPECT_EQ(match->getJson()["player_stats"]["a"], "b");
     EXPECT_TRUE(match->getError()->IsNull());
+
+    const auto nameless = Make<TallyEvent>("");
+    nameless->addParameterAsBool("", true);
+    EXPECT_EQ(nameless->getJsonString(), "{}");
+    EXPECT_EQ(nameless->getError()->GetCode(), TesselBridge_Error::Code::INVALID_ARGUMENT);
+    EXPECT_EQ(nameless->getError()->GetReason(), "Invalid event name.\nNull/empty key\n");
+
+    const auto account = Make<TallyAccountEvent>("create", "");
+    account->addRequiredParameterAsString("type", "validate");
+    account->addParameterAsTimestamp("since", DateTime::FromUnixMilliseconds(1797552270000).ToLocalTime());
+    account->addParameterAsTimestamp("until", DateTime());
+    EXPECT_EQ(account->getJsonString(),
+              R"({"core":{"en":"account"},"type":"validate","account_type":"","since":"2026-12-18T00:04:30Z"})");
+
+    const auto message = Make<TallyMessageEvent>("pn", "local", "received");
+    message->setDestinationId(0);
+    message->setLoc({0.5f, 3.0f});
+    message->setSize({});
+    EXPECT_EQ(message->getJson().value("destination_id", Json()), Json());
+    EXPECT_EQ(message->getJson()["loc"], Json::parse("[0.5, 3]"));
+    EXPECT_FALSE(message->getJson().contains("size"));
 }
 
 TEST_F(TelemetryTest, FilesBegunInOneMillisecondStayApartAndAreFoundAgain) {
