@@ -27,10 +27,12 @@ public:
     void onSetContextAttribute(const String&, const Json&) override {}
     String onLogEvent(const Json& event) override {
         LastEvent = event;
+        if (event.contains("core")) Names.push_back(event["core"].value("en", ""));
         return "";
     }
 
     Json LastEvent;
+    std::vector<std::string> Names;
 };
 
 class TelemetryTest : public AccountFixture {
@@ -311,6 +313,46 @@ TEST_F(TelemetryTest, TheServerIsNamedByTheEntityThatHoldsTheFactionsLeadership)
     entities->Update();
     EXPECT_EQ(m_telemetry.CustomKeys().GetOrDefault("server_name"),
               entities->GetEntity(EntityId("leadership-1"))->UniqueId().ToString());
+}
+
+TEST_F(TelemetryTest, TheSdksOwnEventsAreStoredOnceAndItsBootSessionsRestartTheSteps) {
+    Configure();
+    for (const char* event : {
+             R"({"core": {"en": "login"}, "type": "hubline"})",
+             R"({"core": {"en": "login"}, "type": "game"})",
+             R"({"core": {"en": "logout"}, "type": "google"})",
+             R"({"core": {"en": "message"}, "type": "pn"})",
+             R"({"core": {"en": "message"}, "type": "in_game"})",
+             R"({"core": {"en": "settings"}, "type": "audio"})",
+             R"({"core": {"en": "boot_start"}, "status": "update_source"})",
+             R"({"core": {"en": "boot_start"}, "status": "cold"})",
+             R"({"core": {"en": "boot_end"}})",
+         }) {
+        LogThroughSdk(event);
+    }
+    EXPECT_EQ(m_telemetry.CustomKeys().GetOrDefault("sid"), "") << "the boot session has ended";
+
+    ASSERT_EQ(StoredFiles("norland").size(), 1u);
+    const Bytes file = ReadFile(StoredFiles("norland")[0]);
+    int32_t contextSize = 0;
+    std::memcpy(&contextSize, file.data() + 12, sizeof(contextSize));
+    std::vector<std::string> rows;
+    for (const Json& row : ParseJson("[" + std::string(AsText(file).substr(16 + contextSize)) + "]")) {
+        rows.push_back(fmt::format("{} {} {}", row["core"]["en"].get<std::string>(),
+                                   row.value("type", row.value("status", "")), row["core"]["s"].get<int>()));
+    }
+    EXPECT_THAT(rows, testing::ElementsAre("login hubline 0", "logout google 1", "message pn 2",
+                                           "boot_start update_source 3", "boot_start cold 0", "boot_end  1"));
+
+    // An event that is not valid is kept, but never handed to the SDK.
+    const auto config = BraskClientConfig::Instance().GetConfigData();
+    config->TallyFowarderEnabled = true;
+    BraskClientConfig::Instance().SetConfigFromServer(config);
+    m_echo->Names.clear();
+    m_telemetry.LogEvent("login", Make<TallyLoginEvent>("game", ""));
+    m_telemetry.LogEvent("logout", Make<TallyLogoutEvent>("game", "normal"));
+    EXPECT_TRUE(Await([&] { return !m_echo->Names.empty(); }));
+    EXPECT_THAT(m_echo->Names, testing::ElementsAre("logout"));
 }
 
 TEST_F(TelemetryTest, ALogRecordNeverHoldsTheSessionTokenAndSurvivesARefusal) {

@@ -58,6 +58,7 @@ void BraskTelemetryController::Initialize() {
     m_telemetryService->AddForwarder(m_tesselForwarder);
     m_telemetryService->AddForwarder(m_norlandForwarder);
     m_telemetryService->AddForwarder(Make<CrashReportTelemetryService>());
+    m_telemetryService->SetEnable(false);
 
     RefreshSessionId();
     TesselBridge_KeymarkService::AddStatusUpdateListener(
