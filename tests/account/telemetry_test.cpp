@@ -3,6 +3,7 @@
 #include "account/account_fixture.h"
 #include "components/messages/players.h"
 #include "core/global.h"
+#include "foundation/frame/i_application_manager.h"
 #include "network/errors/error_info.h"
 #include "sdk_bridge/tracking/i_tessel_tracker.h"
 #include "sdk_bridge/tracking/tessel_bridge_tracking_service.h"
@@ -206,6 +207,26 @@ TEST_F(TelemetryTest, AFileIsPostedUntilTheServerSaysOkAndABrokenOneIsDropped) {
     ASSERT_TRUE(AwaitAnswers());
     EXPECT_TRUE(StoredFiles("norland").empty());
     EXPECT_EQ(Requests().size(), 3u);
+}
+
+TEST_F(TelemetryTest, QuittingOrLosingTheFocusPostsAFileAtOnceButNeverASecondWhileOneIsInFlight) {
+    Configure();
+    ViewPage("store");
+    const auto application = IApplicationManager::Instance();
+    application->OnQuit.Raise();
+    application->OnFocus.Raise(false);
+    application->OnQuit.Raise();
+    ASSERT_TRUE(AwaitAnswers());
+    EXPECT_EQ(Requests().size(), 1u);
+    EXPECT_TRUE(StoredFiles("norland").empty());
+
+    ViewPage("map");
+    application->OnFocus.Raise(true);
+    ASSERT_TRUE(AwaitAnswers());
+    EXPECT_EQ(Requests().size(), 1u) << "regaining the focus sends nothing";
+    application->OnFocus.Raise(false);
+    ASSERT_TRUE(AwaitAnswers());
+    EXPECT_EQ(Requests().size(), 2u);
 }
 
 TEST_F(TelemetryTest, EventsLoggedWhileTheServerIsDownAreSentInTheNextRun) {
