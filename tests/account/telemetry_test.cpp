@@ -101,7 +101,15 @@ TEST_F(TelemetryTest, AnEventKeepsItsValidParametersAndNamesTheOthers) {
 
     const auto account = Make<TallyAccountEvent>("create", "");
     account->addRequiredParameterAsString("type", "validate");
-    account->addParameterAsTimestamp("since", DateTime::FromUnixMilliseconds(1797552270000).ToLocalTime());
+    {
+        // A device five hours east of universal time.
+        const std::string zone = std::getenv("TZ") ? std::getenv("TZ") : "";
+        setenv("TZ", "EAST-5", 1);
+        tzset();
+        account->addParameterAsTimestamp("since", DateTime(2026, 12, 18, 5, 4, 30));
+        zone.empty() ? unsetenv("TZ") : setenv("TZ", zone.c_str(), 1);
+        tzset();
+    }
     account->addParameterAsTimestamp("until", DateTime());
     EXPECT_EQ(account->getJsonString(),
               R"({"core":{"en":"account"},"type":"validate","account_type":"","since":"2026-12-18T00:04:30Z"})");
