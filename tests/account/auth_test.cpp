@@ -98,6 +98,14 @@ TEST(TesselFacadeTest, WithoutABirthDateTheConfigurationDecidesAndWithOneOnlyThe
     }
     EXPECT_EQ(tessel->GetPlayerBirthdateAsString(), now.AddYears(-18).ToString("yyyy-MM-dd"));
 
+    // On a 29 February the threshold falls on the 28th of a year that has no 29th.
+    Clock::UseStepped(DateTime(2032, 2, 29, 12, 0, 0).ToUniversalTime());
+    tessel->MinAge = 13;
+    tessel->SetPlayerBirthdate(DateTime(2019, 2, 28, 12, 0, 0));
+    EXPECT_TRUE(tessel->IsCoppaCompliant());
+    tessel->SetPlayerBirthdate(DateTime(2019, 2, 28, 12, 0, 1));
+    EXPECT_FALSE(tessel->IsCoppaCompliant());
+
     // Setting an age sets the birth date, which tells, and then tells again itself.
     int told = 0;
     tessel->OnCoppaStatusUpdated.Add([&] { ++told; });
