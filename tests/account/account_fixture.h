@@ -12,12 +12,42 @@
 
 namespace Brask {
 
-/// The canned identity, which a test can sign in.
+/// The canned identity, which a test can sign in, whose identity service it can make speak, and which notes the
+/// e-mail registrations that it answers with `RegisterError`.
 class SignInTessel final : public EditorTesselWrapper {
 public:
     Set<String> GetLoggedInAuthenticators() override { return Authenticators; }
+    StatusInfo GetKeymarkStatus() override {
+        auto info = EditorTesselWrapper::GetKeymarkStatus();
+        info.status = KeymarkStatus;
+        return info;
+    }
+    Ref<StatusUpdateListener> AddStatusUpdateListener(const Keymark::StatusUpdateCallback& callback) override {
+        auto listener = EditorTesselWrapper::AddStatusUpdateListener(callback);
+        m_listeners.Add(listener, callback);
+        return listener;
+    }
+    void RemoveStatusUpdateListener(const Ref<StatusUpdateListener>& listener) override {
+        m_listeners.Remove(listener);
+        EditorTesselWrapper::RemoveStatusUpdateListener(listener);
+    }
+    /// As the identity service tells of a change.
+    void Tell(const StatusInfo& info) {
+        for (const auto& listener : m_listeners.Keys()) m_listeners.GetOrDefault(listener)(info);
+    }
+    void RegisterEmail(const String& email, const String&, const String&, const String&,
+                       const Accounts::RequestCallback& callback) override {
+        RegisteredEmails.push_back(email);
+        callback(Json(), RegisterError);
+    }
 
     Set<String> Authenticators;
+    StatusInfo::Status KeymarkStatus = StatusInfo::Status::READY;
+    Ref<TesselBridge_Error> RegisterError;
+    StringList RegisteredEmails;
+
+private:
+    Map<Ref<StatusUpdateListener>, Keymark::StatusUpdateCallback> m_listeners;
 };
 
 /// The real account services for an adult player, on top of the network layer and a scripted server.

@@ -3,6 +3,9 @@
 #include "account/account_fixture.h"
 #include "components/messages/players.h"
 #include "core/clock.h"
+#include "core/crypto.h"
+#include "network/settings/brask_client_config.h"
+#include "server_api/requests/player_request_service.h"
 #include "services/account/auth/platform_logins.h"
 #include "services/account/lumio_desk_service.h"
 #include "services/account/remote_player_info_service.h"
@@ -37,6 +40,137 @@ TEST_F(AuthTest, APlayerIsOldEnoughFromTheThirteenthBirthday) {
     EXPECT_EQ(Make<EditorTesselWrapper>()->GetPlayerAge(), 20);
 }
 
+/// The facade without an SDK, with a minimum age of the test's choosing, that notes what a purchase hands it.
+class AgeTessel final : public EditorTesselWrapper {
+public:
+    int GetMinAge() override { return MinAge; }
+    using EditorTesselWrapper::PurchaseItem;
+    Ref<TesselBridge_Error> PurchaseItem(const String&, const MTXTransactionCallback&, const MTXTransactionCallback&,
+                                         const String& metadata) override {
+        Metadata = metadata;
+        return nullptr;
+    }
+
+    int MinAge = DEFAULT_COPPA_COMPLIANCE_AGE;
+    std::optional<String> Metadata;
+};
+
+TEST(TesselFacadeTest, WithoutABirthDateTheConfigurationDecidesAndWithOneOnlyTheMinimumAgeDoes) {
+    const auto tessel = Make<AgeTessel>();
+    const auto configure = [](std::initializer_list<std::pair<const char*, bool>> switches) {
+        const auto config = Make<ClientConfigData>();
+        for (const auto& [name, on] : switches) config->FeatureSwitches.Add(name, on);
+        BraskClientConfig::Instance().SetConfigFromServer(config);
+    };
+    ASSERT_FALSE(BraskClientConfig::IsLoaded());
+    EXPECT_FALSE(tessel->IsCoppaCompliant()) << "no configuration yet";
+    EXPECT_EQ(tessel->IsCoppaCompliantAsInt(), 0);
+    EXPECT_EQ(tessel->GetPlayerBirthdateAsString(), "0001-01-01");
+    EXPECT_EQ(tessel->GetPlayerAge(), 0);
+    configure({{BraskClientConfig::FeatureCoppaComplianceValIfDisabled, true}});
+    EXPECT_FALSE(tessel->IsCoppaCompliant()) << "the age rule is on";
+    configure({{BraskClientConfig::FeatureCoppa, false}});
+    EXPECT_FALSE(tessel->IsCoppaCompliant()) << "off, with false as its value";
+    configure(
+        {{BraskClientConfig::FeatureCoppa, false}, {BraskClientConfig::FeatureCoppaComplianceValIfDisabled, true}});
+    EXPECT_TRUE(tessel->IsCoppaCompliant()) << "off, with true as its value";
+    EXPECT_EQ(tessel->IsCoppaCompliantAsInt(), 1);
+
+    // With a birth date the switch is no longer asked.
+    const DateTime now = Clock::LocalNow();
+    const struct {
+        int MinAge;
+        DateTime Birthdate;
+        bool Compliant;
+    } cases[] = {
+        {13, now.AddYears(-5), false},
+        {-1, now.AddYears(-13), true},
+        {-1, now.AddYears(-13).AddSeconds(1), false},
+        {0, now, true},
+        {0, now.AddDays(1), false},
+        {18, now.AddYears(-17), false},
+        {18, now.AddYears(-18), true},
+    };
+    for (const auto& c : cases) {
+        tessel->MinAge = c.MinAge;
+        tessel->SetPlayerBirthdate(c.Birthdate);
+        EXPECT_EQ(tessel->IsCoppaCompliant(), c.Compliant) << c.MinAge << " " << c.Birthdate.ToString("yyyy-MM-dd");
+    }
+    EXPECT_EQ(tessel->GetPlayerBirthdateAsString(), now.AddYears(-18).ToString("yyyy-MM-dd"));
+
+    // On a 29 February the threshold falls on the 28th of a year that has no 29th.
+    Clock::UseStepped(DateTime(2032, 2, 29, 12, 0, 0).ToUniversalTime());
+    tessel->MinAge = 13;
+    tessel->SetPlayerBirthdate(DateTime(2019, 2, 28, 12, 0, 0));
+    EXPECT_TRUE(tessel->IsCoppaCompliant());
+    tessel->SetPlayerBirthdate(DateTime(2019, 2, 28, 12, 0, 1));
+    EXPECT_FALSE(tessel->IsCoppaCompliant());
+
+    // Setting an age sets the birth date, which tells, and then tells again itself.
+    int told = 0;
+    tessel->OnCoppaStatusUpdated.Add([&] { ++told; });
+    tessel->SetPlayerAge(20);
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(tessel->GetPlayerAge(), 20);
+
+    tessel->PurchaseItem("100001", {}, {});
+    ASSERT_TRUE(tessel->Metadata.has_value());
+    EXPECT_FALSE(tessel->Metadata->IsNull()) << "a purchase without metadata hands on the empty text";
+}
+
+TEST(TesselFacadeTest, WithoutAnSdkTheIdentityIsCannedTheBirthDateIsKeptAndTheStoreAndPushDecline) {
+    const auto tessel = Make<EditorTesselWrapper>();
+    EXPECT_FALSE(tessel->HasPlayerBirthdate()) << "a first run";
+    tessel->SetPlayerAge(20);
+    EXPECT_EQ(Make<EditorTesselWrapper>()->GetPlayerBirthdate(), tessel->GetPlayerBirthdate()) << "the next run";
+
+    using Status = TesselWrapperBase::StatusInfo::Status;
+    std::vector<std::pair<char, Status>> heard;
+    const auto listen = [&](char name) {
+        return tessel->AddStatusUpdateListener(
+            [&heard, name](const auto& info) { heard.emplace_back(name, info.status); });
+    };
+    listen('a');
+    tessel->RemoveStatusUpdateListener(listen('b'));
+    listen('c');
+    tessel->LateInit();
+    tessel->OnFocus(false);
+    tessel->GoOfflineWhenFocusLost = true;
+    tessel->OnFocus(false);
+    EXPECT_EQ(tessel->GetKeymarkStatus().status, Status::READY) << "only listeners hear that it is offline";
+    tessel->OnPause(false);
+    using P = std::pair<char, Status>;
+    EXPECT_THAT(heard, ElementsAre(P{'a', Status::READY}, P{'c', Status::READY}, P{'a', Status::READY},
+                                   P{'c', Status::READY}, P{'a', Status::OFFLINE}, P{'c', Status::OFFLINE},
+                                   P{'a', Status::READY}, P{'c', Status::READY}));
+
+    int answers = 0;
+    tessel->LoginWithCode("ada@example.com", "123456",
+                          [&](const Json&, const auto& error) { answers += error ? 100 : 1; });
+    EXPECT_EQ(answers, 1);
+    const String ada = tessel->GetPersona().personaId;
+    EXPECT_EQ(ada, std::to_string(static_cast<int32_t>(Crc32(AsBytes(String("ada@example.com"))))));
+    EXPECT_NE(ada, EditorTesselWrapper::FAKE_ANONYMOUS_PERSONAID);
+    tessel->LoginWithPassword("ada@example.com", "secret", [](const auto&...) {});
+    EXPECT_EQ(tessel->GetPersona().personaId, ada);
+    tessel->Logout();
+    EXPECT_EQ(tessel->GetPersona().personaId, "9090909090");
+
+    for (const auto& refusal : {tessel->PurchaseItem("100001", {}, {}), tessel->FinalizeTransaction("t1", {})}) {
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->GetCode(), TesselBridge_Error::Code::NOT_A_ERROR);
+        EXPECT_EQ(refusal->GetReason(), "Tessel Editor does not support MTX");
+    }
+    std::vector<String> pushed;
+    const auto note = [&](const char* name) {
+        return [&pushed, name](int32_t code, const String& text) {
+            pushed.push_back(Format("{0} {1} {2}", name, code, text));
+        };
+    };
+    tessel->PushNoteStart("alias", 0, true, note("registered"), note("error"), note("tracked"), note("in-app"));
+    EXPECT_THAT(pushed, ElementsAre("error -1 Tessel Editor does not support push notifications"));
+}
+
 TEST_F(AuthTest, AccountsOutliveTheRunForEachServerAndTheirSecretsStayHidden) {
     const auto account = m_accounts->CreateBraskAccountLocally("Kestrel", "Dominion");
     m_accounts->UpdateAccountCacheWithSession(account, Session("session-token"));
@@ -56,6 +190,117 @@ TEST_F(AuthTest, AccountsOutliveTheRunForEachServerAndTheirSecretsStayHidden) {
     PersistentData::Write(AuthService::AccountCacheFile, "garbage");
     StartAccounts("alpha");
     EXPECT_FALSE(m_accounts->HasAccountData());
+}
+
+TEST_F(AuthTest, TheIdentityIsReadyOnlyWhileTheSdkSaysSoAndAConflictWaitsForItsQuestion) {
+    EXPECT_TRUE(m_accounts->IsReady());
+    EXPECT_FALSE(m_accounts->HasAccountData());
+    EXPECT_FALSE(PersistentData::Exists(AuthService::AccountCacheFile)) << "a first start writes nothing";
+
+    using Status = AuthService::StatusInfo::Status;
+    std::vector<bool> told;
+    m_accounts->OnAuthServiceReady.Add([&](bool ready) { told.push_back(ready); });
+    const auto tell = [&](Status status, bool conflict = false) {
+        m_tessel->Tell({.status = status, .hasPersonaConflict = conflict, .error = Make<TesselBridge_Error>()});
+    };
+    tell(Status::AUTHENTICATING);
+    EXPECT_FALSE(m_accounts->IsReady());
+    EXPECT_THAT(told, testing::IsEmpty()) << "authenticating is not an outcome";
+    tell(Status::READY);
+    tell(Status::OFFLINE);
+    EXPECT_THAT(told, ElementsAre(true, false));
+    EXPECT_FALSE(m_accounts->IsReady());
+    EXPECT_EQ(m_accounts->TesselStatus(), Status::READY) << "it has been ready";
+
+    EXPECT_FALSE(m_accounts->HasAuthConflict());
+    tell(Status::READY, true);
+    EXPECT_TRUE(m_accounts->HasAuthConflict());
+    EXPECT_TRUE(m_popups->Open.IsEmpty()) << "the question waits for the login check";
+    EXPECT_THAT(told, ElementsAre(true, false, true));
+}
+
+TEST_F(AuthTest, ALogoutKeepsTheAccountsAndFirstSessionAccountsGoOneAtATime) {
+    m_accounts->SetIdentifier("ada@example.com");
+    const auto kestrel = m_accounts->CreateBraskAccountLocally("Kestrel", "Dominion");
+    EXPECT_EQ(kestrel->Email, "ada@example.com");
+    const auto first = m_accounts->CreateFTUEAccountLocally("Dominion");
+    const auto second = m_accounts->CreateFTUEAccountLocally("Insurgency");
+    m_accounts->SetCurrentSession(Session("session-token"));
+    m_accounts->Logout();
+    StartAccounts("alpha");
+    EXPECT_TRUE(m_accounts->Identifier().IsNull());
+    EXPECT_EQ(m_accounts->Accounts().size(), 3u);
+
+    m_accounts->RemoveFTUEAccount();
+    StartAccounts("alpha");
+    ASSERT_TRUE(m_accounts->GetCurrentFTUEAccount());
+    EXPECT_EQ(m_accounts->GetCurrentFTUEAccount()->BraskSecret, second->BraskSecret);
+    m_accounts->RemoveFTUEAccount();
+    m_accounts->RemoveFTUEAccount();
+    EXPECT_EQ(m_accounts->Accounts().size(), 1u);
+    EXPECT_NE(first->BraskSecret, second->BraskSecret);
+
+    // An e-mail is registered only for an account of this device.
+    std::vector<std::string> outcomes;
+    const auto link = [&](const BraskSecretKey& key, const char* email) {
+        m_accounts->LinkNewAccount(key, email, [&](std::exception_ptr failure) {
+            try {
+                if (failure) std::rethrow_exception(failure);
+                outcomes.emplace_back("linked");
+            } catch (const std::exception& error) {
+                outcomes.emplace_back(error.what());
+            }
+        });
+    };
+    link(BraskSecretKey::GenerateSecretKey(), "bo@example.com");
+    EXPECT_THAT(m_tessel->RegisteredEmails, testing::IsEmpty());
+    m_tessel->RegisterError = Make<TesselBridge_Error>(TesselBridge_Error::Code::NETWORK_NO_CONNECTION, "offline");
+    link(kestrel->BraskSecret, "bo@example.com");
+    m_tessel->RegisterError = nullptr;
+    link(kestrel->BraskSecret, "cy@example.com");
+    EXPECT_THAT(outcomes, ElementsAre(testing::HasSubstr("Account with this secret could not be found"),
+                                      testing::HasSubstr("Error registering email: offline"), "linked"));
+    StartAccounts("alpha");
+    const auto linked = m_accounts->GetAccountWithUsername("Kestrel");
+    EXPECT_EQ(linked->Email, "cy@example.com");
+    EXPECT_TRUE(linked->IsPendingVerification);
+}
+
+TEST_F(AuthTest, TheServerHearsOfTheLoginRewardOnlyForASignedInPlayerWhoHasNotHadIt) {
+    Listen("/player/onPlayerLoggedIn");
+    m_services->Register<IPlayerRequestService>(Make<PlayerRequestService>(*m_services));
+    m_services->GetProvider<ILocalPlayerService>()->SetLocalPlayerId(EntityId("p7"));
+    const auto entities = m_services->GetProvider<IEntityManagerService>()->EntityManager();
+    const auto reward = [&](bool received) {
+        const auto state = Make<PlayerInternalUpdateData>();
+        state->ReceivedLoginReward = received;
+        entities->UpdateEntityData(EntityId("p7"), "player", {state});
+        entities->Update();
+    };
+    const struct {
+        bool Received;
+        bool SignedIn;
+        bool InFirstSession;
+        size_t Requests;
+    } cases[] = {
+        {false, false, false, 0},
+        {true, true, false, 0},
+        {false, true, true, 0},
+        {false, true, false, 1},
+    };
+    size_t sent = 0;
+    for (const auto& c : cases) {
+        reward(c.Received);
+        m_tessel->Authenticators = c.SignedIn ? Set<String>{"HUBLINE"} : Set<String>{};
+        if (c.InFirstSession)
+            m_accounts->CreateFTUEAccountLocally("Dominion");
+        else
+            m_accounts->CreateBraskAccountLocally("Kestrel", "Dominion");
+        m_accounts->CheckPlayerLoginReward();
+        ASSERT_TRUE(AwaitAnswers());
+        sent += c.Requests;
+        EXPECT_EQ(Requests().size(), sent) << c.Received << c.SignedIn << c.InFirstSession;
+    }
 }
 
 TEST_F(AuthTest, EachAnswerToALoginHasItsOwnOutcome) {
@@ -92,6 +337,12 @@ TEST_F(AuthTest, EachAnswerToALoginHasItsOwnOutcome) {
         EXPECT_EQ(m_accounts->CurrentSession() != nullptr, calls.Contains("success"));
         EXPECT_EQ(m_login->IsLoggedIntoGame(), calls.Contains("success"));
     }
+
+    // A player the server does not know is new, and begins with the first session.
+    Answer(404);
+    m_accounts->LoginWithKivoAccount([](const auto&) {}, [] {}, [](const auto&) {}, [](const auto&...) {});
+    ASSERT_TRUE(AwaitAnswers());
+    EXPECT_TRUE(Await([&] { return m_accounts->IsCurrentUserInFTUE(); }));
 
     Answer(200, withTerms("Warned"));
     m_tessel->Authenticators.Add("HUBLINE");

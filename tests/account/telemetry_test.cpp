@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "account/account_fixture.h"
+#include "components/messages/players.h"
 #include "core/global.h"
+#include "foundation/frame/i_application_manager.h"
 #include "network/errors/error_info.h"
 #include "sdk_bridge/tracking/i_tessel_tracker.h"
 #include "sdk_bridge/tracking/tessel_bridge_tracking_service.h"
@@ -9,6 +11,7 @@
 #include "services/account/telemetry/norland.h"
 #include "services/account/telemetry/tally_catalogue.h"
 #include "services/account/telemetry/tally_events.h"
+#include "services/account/telemetry/telemetry_data_processor.h"
 #include "services/account/telemetry/telemetry_util.h"
 #include "ui/binding/binders/telemetry_menu_tracker.h"
 #include "ui/presentation/widgets/tabs.h"
@@ -25,10 +28,12 @@ public:
     void onSetContextAttribute(const String&, const Json&) override {}
     String onLogEvent(const Json& event) override {
         LastEvent = event;
+        if (event.contains("core")) Names.push_back(event["core"].value("en", ""));
         return "";
     }
 
     Json LastEvent;
+    std::vector<std::string> Names;
 };
 
 class TelemetryTest : public AccountFixture {
@@ -88,6 +93,35 @@ TEST_F(TelemetryTest, AnEventKeepsItsValidParametersAndNamesTheOthers) {
     EXPECT_EQ(match->getJson()["team_stats"], Json::object());
     EXPECT_EQ(match->getJson()["player_stats"]["a"], "b");
     EXPECT_TRUE(match->getError()->IsNull());
+
+    const auto nameless = Make<TallyEvent>("");
+    nameless->addParameterAsBool("", true);
+    EXPECT_EQ(nameless->getJsonString(), "{}");
+    EXPECT_EQ(nameless->getError()->GetCode(), TesselBridge_Error::Code::INVALID_ARGUMENT);
+    EXPECT_EQ(nameless->getError()->GetReason(), "Invalid event name.\nNull/empty key\n");
+
+    const auto account = Make<TallyAccountEvent>("create", "");
+    account->addRequiredParameterAsString("type", "validate");
+    {
+        // A device five hours east of universal time.
+        const std::string zone = std::getenv("TZ") ? std::getenv("TZ") : "";
+        setenv("TZ", "EAST-5", 1);
+        tzset();
+        account->addParameterAsTimestamp("since", DateTime(2026, 12, 18, 5, 4, 30));
+        zone.empty() ? unsetenv("TZ") : setenv("TZ", zone.c_str(), 1);
+        tzset();
+    }
+    account->addParameterAsTimestamp("until", DateTime());
+    EXPECT_EQ(account->getJsonString(),
+              R"({"core":{"en":"account"},"type":"validate","account_type":"","since":"2026-12-18T00:04:30Z"})");
+
+    const auto message = Make<TallyMessageEvent>("pn", "local", "received");
+    message->setDestinationId(0);
+    message->setLoc({0.5f, 3.0f});
+    message->setSize({});
+    EXPECT_EQ(message->getJson().value("destination_id", Json()), Json());
+    EXPECT_EQ(message->getJson()["loc"], Json::parse("[0.5, 3]"));
+    EXPECT_FALSE(message->getJson().contains("size"));
 }
 
 // The kinds that the game does not log yet, where their setters convert what they are given.
@@ -144,19 +178,68 @@ TEST_F(TelemetryTest, FilesBegunInOneMillisecondStayApartAndAreFoundAgain) {
     EXPECT_THAT(rows, testing::ElementsAre("1,\r\n2", "3", "4"));
 }
 
+TEST_F(TelemetryTest, AnotherKeyClosesTheOpenFileAndAStartKeepsOnlyFoldersThatHoldFiles) {
+    const auto framing = Make<NorlandSessionLoggerDelegate>();
+    const auto queue = Make<SessionLogger>();
+    queue->InitializeWithRootFolder("queue/");
+    EXPECT_FALSE(queue->GetStoredSession());
+    queue->AppendLogForSession("a", "1", *framing);
+    EXPECT_EQ(queue->GetStoredSession(), queue->CurrentSession()) << "the open file, when nothing is archived";
+    queue->AppendLogForSession("b", "2", *framing);
+    queue->AppendLogForSession("a", "3", *framing);
+    EXPECT_THAT(queue->GetCopyOfAllSessions().Keys(), testing::ElementsAre("a", "b"));
+    EXPECT_EQ(queue->GetCopyOfAllSessions().GetOrDefault("a").size(), 1u) << "the second file of a is still open";
+    queue->ArchiveCurrentSession();
+    queue->DeleteSession(queue->GetCopyOfAllSessions().GetOrDefault("b").at(0));
+    EXPECT_THAT(queue->GetCopyOfAllSessions().Keys(), testing::ElementsAre("a"));
+
+    // A key's folder without files goes at the next start; a file of another kind stays where it is.
+    WriteFile(queue->RootFolder() / "a" / "notes.txt", std::string_view("kept"));
+    const auto restarted = Make<SessionLogger>();
+    restarted->InitializeWithRootFolder("queue/");
+    EXPECT_FALSE(DirectoryExists(queue->RootFolder() / "b"));
+    EXPECT_THAT(restarted->GetCopyOfAllSessions().Keys(), testing::ElementsAre("a"));
+    EXPECT_EQ(restarted->GetCopyOfAllSessions().GetOrDefault("a").size(), 2u);
+    EXPECT_TRUE(FileExists(queue->RootFolder() / "a" / "notes.txt"));
+    EXPECT_FALSE(restarted->CurrentSession()) << "the first row after a start begins a file";
+}
+
 TEST_F(TelemetryTest, AFileIsPostedUntilTheServerSaysOkAndABrokenOneIsDropped) {
     ViewPage("too early");
     Configure();
     ViewPage("store");
     ViewPage("map");
-    for (const int status : {500, 200}) {
+    for (const int status : {500, 202, 200}) {
         EXPECT_EQ(StoredFiles("norland").size(), 1u);
         Answer(status);
         StepSeconds(5.1);
         ASSERT_TRUE(AwaitAnswers());
     }
     EXPECT_TRUE(StoredFiles("norland").empty());
-    const Json events = ParseJson(Requests().back().Body)[0]["contexts"][0]["events"];
+    const Json envelope = ParseJson(Requests().back().Body).at(0);
+    EXPECT_EQ(Requests().back().Path(), "/telemetry/" + m_telemetry.GetSessionId().Str());
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : envelope.items()) keys.push_back(key);
+    EXPECT_THAT(keys,
+                testing::ElementsAre("contexts", "didm", "loc", "plat", "sdkv", "tidt", "taxv", "et", "mac", "ts_post",
+                                     "v", "custom", "rel", "game_type", "sid", "is_sess", "is_player", "dob", "tid"));
+    const DateTime birthdate = *m_tessel->GetPlayerBirthdate();
+    const std::pair<const char*, std::string> fixed[] = {
+        {"plat", "android"},
+        {"tidt", "sellid"},
+        {"taxv", "2.0"},
+        {"et", "client"},
+        {"rel", "other"},
+        {"game_type", "online"},
+        {"is_sess", "true"},
+        {"is_player", "true"},
+        {"dob", fmt::format("{}-{}", birthdate.Year(), birthdate.Month())},
+        {"sid", m_telemetry.GetSessionId().Str()},
+    };
+    for (const auto& [key, value] : fixed) EXPECT_EQ(envelope.value(key, Json()), value) << key;
+    EXPECT_EQ(envelope["custom"]["underage_flag"], "false");
+    EXPECT_EQ(envelope["contexts"][0]["gid"], "0");
+    const Json events = envelope["contexts"][0]["events"];
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1]["pgid"], "map");
     EXPECT_EQ(events[1]["core"]["s"], 1);
@@ -167,6 +250,26 @@ TEST_F(TelemetryTest, AFileIsPostedUntilTheServerSaysOkAndABrokenOneIsDropped) {
     StepSeconds(5.1);
     ASSERT_TRUE(AwaitAnswers());
     EXPECT_TRUE(StoredFiles("norland").empty());
+    EXPECT_EQ(Requests().size(), 3u);
+}
+
+TEST_F(TelemetryTest, QuittingOrLosingTheFocusPostsAFileAtOnceButNeverASecondWhileOneIsInFlight) {
+    Configure();
+    ViewPage("store");
+    const auto application = IApplicationManager::Instance();
+    application->OnQuit.Raise();
+    application->OnFocus.Raise(false);
+    application->OnQuit.Raise();
+    ASSERT_TRUE(AwaitAnswers());
+    EXPECT_EQ(Requests().size(), 1u);
+    EXPECT_TRUE(StoredFiles("norland").empty());
+
+    ViewPage("map");
+    application->OnFocus.Raise(true);
+    ASSERT_TRUE(AwaitAnswers());
+    EXPECT_EQ(Requests().size(), 1u) << "regaining the focus sends nothing";
+    application->OnFocus.Raise(false);
+    ASSERT_TRUE(AwaitAnswers());
     EXPECT_EQ(Requests().size(), 2u);
 }
 
@@ -210,6 +313,111 @@ TEST_F(TelemetryTest, NothingIsStoredOrSentWithoutConsent) {
     EXPECT_TRUE(StoredFiles("clientlogger").empty());
     ASSERT_EQ(StoredFiles("norland").size(), 1u);
     EXPECT_EQ(ReadFile(StoredFiles("norland")[0]), stored);
+}
+
+TEST_F(TelemetryTest, EachForwarderTakesItsOwnEventsAndOnlyAChangeOfConsentSwitchesTheGateway) {
+    auto& crashReporter = Engine::Device::CrashReporter();
+    crashReporter.Start();
+    const auto gateway = m_telemetry.GetTelemetryService();
+    const auto& forwarders = gateway->GetForwarders();
+    ASSERT_EQ(forwarders.size(), 3u);
+    const auto& sdk = forwarders[0];
+    const auto& norland = forwarders[1];
+    const auto& crash = forwarders[2];
+    const auto switches = [&] {
+        return std::vector{gateway->IsEnabled(), sdk->IsEnabled(), norland->IsEnabled(), crash->IsEnabled()};
+    };
+    EXPECT_THAT(switches(), testing::ElementsAre(false, false, false, false)) << "no configuration yet";
+
+    const struct {
+        const char* Name;
+        bool Sdk, Crash;
+    } routes[] = {{"boot_start", false, false},   {"boot_end", false, false}, {"page_view", true, true},
+                  {"ui_interaction", true, true}, {"error", true, true},      {"login", true, false}};
+    for (const auto& route : routes) {
+        const TelemetryEvent event(route.Name, Make<TallyEvent>(route.Name));
+        EXPECT_EQ(sdk->IsInterestedInEvent(event), route.Sdk) << route.Name;
+        EXPECT_TRUE(norland->IsInterestedInEvent(event)) << route.Name;
+        EXPECT_EQ(crash->IsInterestedInEvent(event), route.Crash) << route.Name;
+        EXPECT_EQ(gateway->IsInterestedInEvent(event), route.Sdk && route.Crash) << "only when all are";
+    }
+
+    Configure();  // The SDK's forwarder stays off.
+    EXPECT_THAT(switches(), testing::ElementsAre(true, false, true, true));
+    ViewPage("store");
+    m_telemetry.LogEvent("login", Make<TallyLoginEvent>("game", "success"));
+    const auto crumbs = crashReporter.Breadcrumbs();
+    ASSERT_EQ(crumbs.size(), 1u);
+    EXPECT_TRUE(crumbs[0].StartsWith("[page_view] ")) << crumbs[0];
+    EXPECT_TRUE(crumbs[0].Contains(R"("s":0)")) << "the stamps of the queue, which comes first";
+
+    // A new player id changes the context, which begins a new file.
+    m_telemetry.SetGamePlayerID("p9");
+    EXPECT_EQ(m_telemetry.GetAccountDictionary().GetOrDefault("account_id"), "p9");
+    ViewPage("map");
+    EXPECT_EQ(StoredFiles("norland").size(), 2u);
+
+    // The same consent again leaves the gateway as it is; a change switches everything.
+    crash->SetEnable(false);
+    Configure();
+    EXPECT_THAT(switches(), testing::ElementsAre(true, false, true, false));
+    m_tessel->SetPlayerAge(9);
+    Configure();
+    EXPECT_THAT(switches(), testing::ElementsAre(false, false, false, false));
+}
+
+TEST_F(TelemetryTest, TheServerIsNamedByTheEntityThatHoldsTheFactionsLeadership) {
+    const auto entities = m_services->GetProvider<IEntityManagerService>()->EntityManager();
+    const auto processor = Make<TelemetryDataProcessor>(*m_services);
+    processor->Initialize();
+    entities->AddProcessor(processor);
+    entities->UpdateEntityData(EntityId("player-1"), "player", {Make<PlayerInternalUpdateData>()});
+    entities->Update();
+    EXPECT_FALSE(m_telemetry.CustomKeys().Find("server_name"));
+    entities->UpdateEntityData(EntityId("leadership-1"), "leadership", {Make<FactionLeadershipData>()});
+    entities->Update();
+    EXPECT_EQ(m_telemetry.CustomKeys().GetOrDefault("server_name"),
+              entities->GetEntity(EntityId("leadership-1"))->UniqueId().ToString());
+}
+
+TEST_F(TelemetryTest, TheSdksOwnEventsAreStoredOnceAndItsBootSessionsRestartTheSteps) {
+    Configure();
+    for (const char* event : {
+             R"({"core": {"en": "login"}, "type": "hubline"})",
+             R"({"core": {"en": "login"}, "type": "game"})",
+             R"({"core": {"en": "logout"}, "type": "google"})",
+             R"({"core": {"en": "message"}, "type": "pn"})",
+             R"({"core": {"en": "message"}, "type": "in_game"})",
+             R"({"core": {"en": "settings"}, "type": "audio"})",
+             R"({"core": {"en": "boot_start"}, "status": "update_source"})",
+             R"({"core": {"en": "boot_start"}, "status": "cold"})",
+             R"({"core": {"en": "boot_end"}})",
+         }) {
+        LogThroughSdk(event);
+    }
+    EXPECT_EQ(m_telemetry.CustomKeys().GetOrDefault("sid"), "") << "the boot session has ended";
+
+    ASSERT_EQ(StoredFiles("norland").size(), 1u);
+    const Bytes file = ReadFile(StoredFiles("norland")[0]);
+    int32_t contextSize = 0;
+    std::memcpy(&contextSize, file.data() + 12, sizeof(contextSize));
+    std::vector<std::string> rows;
+    for (const Json& row : ParseJson("[" + std::string(AsText(file).substr(16 + contextSize)) + "]")) {
+        rows.push_back(fmt::format("{} {} {}", row["core"]["en"].get<std::string>(),
+                                   row.value("type", row.value("status", "")), row["core"]["s"].get<int>()));
+    }
+    EXPECT_THAT(rows, testing::ElementsAre("login hubline 0", "logout google 1", "message pn 2",
+                                           "boot_start update_source 3", "boot_start cold 0", "boot_end  1"));
+
+    // An event that is not valid is kept, but never handed to the SDK.
+    const auto config = BraskClientConfig::Instance().GetConfigData();
+    config->TallyFowarderEnabled = true;
+    BraskClientConfig::Instance().SetConfigFromServer(config);
+    m_echo->Names.clear();
+    m_telemetry.LogEvent("login", Make<TallyLoginEvent>("game", ""));
+    m_telemetry.LogEvent("logout", Make<TallyLogoutEvent>("game", "normal"));
+    EXPECT_TRUE(Await([&] { return !m_echo->Names.empty(); }));
+    EXPECT_THAT(m_echo->Names, testing::ElementsAre("logout"));
 }
 
 TEST_F(TelemetryTest, ALogRecordNeverHoldsTheSessionTokenAndSurvivesARefusal) {
@@ -343,12 +551,13 @@ public:
     bool IsInterestedInEvent(const TelemetryEvent&) const override { return true; }
     /// "name {json}" of each.
     std::vector<String> Events;
+    bool KeepsDuration = false;
 
 private:
     void Forward(TelemetryEvent& event) override {
         Json json = event.GetJson();
         json.erase("core");
-        json.erase("sdur");  // Seconds since the start of the process.
+        if (!KeepsDuration) json.erase("sdur");  // Seconds since the start of the process.
         Events.push_back(event.EventName + " " + PrintJson(json));
     }
 };
@@ -554,6 +763,58 @@ TEST_F(PageTelemetryTest, AnErrorDialogsEventNamesTheTrackingSessionAndTheServer
     const std::string head =
         fmt::format(R"(error {{"type":"connection_failure","sid":"{}","server_type":"game_server")", session);
     EXPECT_THAT(TakeEvents(), testing::ElementsAre(head + "}", head + R"(,"server_name":"galaxy-7"})"));
+}
+
+TEST_F(PageTelemetryTest, TheGameSessionEndsOnceInTheBackgroundAndTheReturnWaitsForTheSdk) {
+    const auto identifiers = [&] {
+        std::vector<Json> sent;
+        for (const auto& request : Requests()) {
+            if (request.Path() == "/player/kivo") sent.push_back(ParseJson(request.Body)["Identifier"]);
+        }
+        return sent;
+    };
+    Listen("/player/kivo");
+    Answer(200, R"({"SessionCreationOutcome": "Success",
+                    "Session": {"Id": "session-token", "PlayerId": "p7", "Locale": "en_US"}})");
+    const auto& login = m_login;
+    const auto account = m_accounts->CreateBraskAccountLocally("Kestrel", "Dominion");
+    String result = "no callback";
+    login->CreateGameSession(account, [&](const String&, const String& message) { result = message; });
+    ASSERT_TRUE(AwaitAnswers());
+    ASSERT_TRUE(result.IsNull());
+    EXPECT_TRUE(login->LoggedIn());
+
+    // Two pauses in a row end the session once, with its length.
+    TakeEvents();
+    m_recorder->KeepsDuration = true;
+    StepSeconds(42);
+    login->OnPause(true);
+    login->OnPause(true);
+    EXPECT_FALSE(login->LoggedIn());
+    const auto events = TakeEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_TRUE(events[0].StartsWith("logout ")) << events[0];
+    const Json logout = ParseJson(events[0].Substring(7));
+    EXPECT_NEAR(logout["sdur"].get<int>(), 42, 1) << "a ping may set the server's time meanwhile";
+    EXPECT_EQ(logout["type"], "game");
+    EXPECT_EQ(logout["end_reason"], "background");
+
+    // The return waits behind the loading screen until the SDK itself says that it is ready.
+    m_accounts->SetIdentifier("ada@example.com");
+    m_accounts->SaveAccountCacheToDisk();
+    m_tessel->KeymarkStatus = TesselWrapperBase::StatusInfo::Status::AUTHENTICATING;
+    login->OnPause(false);
+    EXPECT_TRUE(m_transitions->IsLoadingScreenActive());
+    m_tessel->Tell({.status = TesselWrapperBase::StatusInfo::Status::READY, .error = Make<TesselBridge_Error>()});
+    ASSERT_TRUE(AwaitAnswers());
+    EXPECT_TRUE(m_transitions->IsLoadingScreenActive()) << "the event is stale: the SDK still authenticates";
+    EXPECT_EQ(identifiers().size(), 1u);
+    m_tessel->KeymarkStatus = TesselWrapperBase::StatusInfo::Status::READY;
+    m_tessel->Tell({.status = TesselWrapperBase::StatusInfo::Status::READY, .error = Make<TesselBridge_Error>()});
+    EXPECT_TRUE(Await([&] { return login->LoggedIn(); }));
+    EXPECT_FALSE(m_transitions->IsLoadingScreenActive());
+    // The account has no e-mail of its own: the first time nobody was signed in, the second time somebody was.
+    EXPECT_THAT(identifiers(), testing::ElementsAre(Json(), Json("ada@example.com")));
 }
 
 }  // namespace

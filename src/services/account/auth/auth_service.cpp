@@ -40,13 +40,16 @@ void AuthService::HandleError(const Ref<TesselBridge_Error>& error) {
 
 AuthService::AuthService(IServiceContext& services, Ref<TesselWrapperBase> tessel, String serverAddress,
                          const String& tesselSecret)
-    : m_services(&services),
-      m_tessel(std::move(tessel)),
+    : m_tessel(std::move(tessel)),
+      m_persistence(services.GetProvider<IPersistentDataService>()),
+      m_localPlayerService(services.GetProvider<ILocalPlayerService>()),
+      m_services(&services),
+      m_tesselSecret(tesselSecret),
       m_platformLogin(Make<GooglePlayLogin>(services)),
-      m_messageHandler(Make<AuthServiceMessageHandler>(*this, services)),
+      m_authServiceMessageHandler(Make<AuthServiceMessageHandler>(*this, services)),
       m_currentServerEnvironment(std::move(serverAddress)) {
     m_statusListener = m_tessel->AddStatusUpdateListener(Bind(this, &AuthService::OnStatusUpdate));
-    m_tessel->Initialize(tesselSecret, Bind(this, &AuthService::OnTesselConflict));
+    m_tessel->Initialize(m_tesselSecret, Bind(this, &AuthService::OnTesselConflict));
 }
 
 AuthService::~AuthService() = default;
@@ -116,9 +119,11 @@ void AuthService::HandlePlatformError(const Ref<TesselBridge_Error>& error) {
     m_services->GetProvider<IClientLoggerService>()->Log(MakeTesselErrorInfo(error, error->GetReason()));
     using namespace AuthServiceConstants;
     if (m_platformLogin->IsLoggedIn()) {
-        m_messageHandler->OnTesselError(error, TXT_PLATFORM_AUTH_FAILED_TITLE, m_platformLogin->AuthFailedMsg());
+        m_authServiceMessageHandler->OnTesselError(error, TXT_PLATFORM_AUTH_FAILED_TITLE,
+                                                   m_platformLogin->AuthFailedMsg());
     } else {
-        m_messageHandler->OnTesselError(error, TXT_PLATFORM_SIGNIN_FAILED_TITLE, m_platformLogin->SignInFailedMsg());
+        m_authServiceMessageHandler->OnTesselError(error, TXT_PLATFORM_SIGNIN_FAILED_TITLE,
+                                                   m_platformLogin->SignInFailedMsg());
     }
 }
 
@@ -134,7 +139,7 @@ void AuthService::OnTesselConflict(const Resolver& resolver) {
 }
 
 void AuthService::ResolveTesselConflict(const Resolver& resolver) {
-    if (m_hasAuthConflict) m_messageHandler->OnRefAuthConflict(resolver);
+    if (m_hasAuthConflict) m_authServiceMessageHandler->OnRefAuthConflict(resolver);
 }
 
 // The game session.
@@ -157,8 +162,7 @@ void AuthService::LoginWithKivoAccount(LoginCallback onSuccess, Action onUserNot
         if (!answer || !IsUsableSession(answer->Session)) return ReportLoginError(200, onLoginError);
         m_currentSession = answer->Session;
         RememberPlayerOfUnansweredAccount(*answer);
-        m_services->GetProvider<ILocalPlayerService>()->SetLocalPlayerId(
-            EntityId::FromString(answer->Session->PlayerId));
+        m_localPlayerService->SetLocalPlayerId(EntityId::FromString(answer->Session->PlayerId));
         m_currentAccountInFTUE = false;
         onSuccess(answer);
         m_services->GetProvider<ILoginService>()->GenerateGameLoginTelemetry(TelemetryConstants::SUCCESS, "");
@@ -217,9 +221,8 @@ void AuthService::Logout() {
 }
 
 void AuthService::CheckPlayerLoginReward() {
-    const auto localPlayer = m_services->GetProvider<ILocalPlayerService>();
-    if (IsCurrentUserInFTUE() || !localPlayer->LocalPlayerIsSet()) return;
-    const auto entity = localPlayer->LocalPlayerEntity();
+    if (IsCurrentUserInFTUE() || !m_localPlayerService->LocalPlayerIsSet()) return;
+    const auto entity = m_localPlayerService->LocalPlayerEntity();
     if (!entity) return;
     const auto state = entity->Current<PlayerInternalUpdateData>();
     if (state && state->ReceivedLoginReward) return;
@@ -250,7 +253,7 @@ void AuthService::LinkNewAccount(const BraskSecretKey& accountSecret, const Stri
 
 void AuthService::LoadAccountCache() {
     m_accountCacheData = nullptr;
-    if (String sealed; m_services->GetProvider<IPersistentDataService>()->Load(AccountCacheFile, sealed)) {
+    if (String sealed; m_persistence->Load(AccountCacheFile, sealed)) {
         const auto text = Engine::Device::KeyStore().OpenText(sealed);
         if (!text || !Serializer::TryDeserialize(*text, m_accountCacheData)) {
             EngineLog::Warning("The account cache cannot be read; starting an empty one.");
@@ -266,7 +269,7 @@ AccountCacheData& AuthService::Cache() {
 
 void AuthService::SaveAccountCacheToDisk() {
     const String sealed = Engine::Device::KeyStore().SealText(PrintJson(ToJson(Cache())));
-    m_services->GetProvider<IPersistentDataService>()->Write(AccountCacheFile, sealed);
+    m_persistence->Write(AccountCacheFile, sealed);
 }
 
 std::vector<Ref<BraskAccount>> AuthService::Accounts() const {
@@ -302,9 +305,7 @@ Ref<BraskAccount> AuthService::CreateFTUEAccountLocally(const String& faction) {
 }
 
 Ref<BraskAccount> AuthService::CreateAccount(const String& playerName, const String& faction, bool inFTUE) {
-    auto account = Make<BraskAccount>();
-    account->PersonaId = GetActivePersonaId();
-    account->BraskSecret = BraskSecretKey::GenerateSecretKey();
+    auto account = Make<BraskAccount>(BraskSecretKey::GenerateSecretKey(), GetActivePersonaId());
     account->Username = playerName;
     account->TesselToken = m_tessel->GetAccessToken();
     account->Email = Cache().Identifier;

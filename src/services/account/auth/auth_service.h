@@ -1,9 +1,11 @@
 #pragma once
 
 #include "contracts/services/i_auth_service.h"
+#include "contracts/services/i_local_player_service.h"
 #include "foundation/service_context.h"
 #include "services/account/auth/auth_service_message_handler.h"
 #include "services/account/auth/brask_account.h"
+#include "services/game/preferences/persistent_data_service.h"
 
 namespace Brask {
 
@@ -51,6 +53,8 @@ public:
     void SetEmailAddress(String address) override { m_emailAddress = std::move(address); }
     /// Registers an e-mail address for a cached account.
     void LinkNewAccount(const BraskSecretKey& accountSecret, const String& email, OnRegisterEmail callback);
+    /// Nothing to do: the cache lives in one file on the device, and no copy of it is kept elsewhere.
+    void RecoverAccountCacheFromKeychain() {}
 
     std::vector<Ref<BraskAccount>> Accounts() const override;
     bool HasAccountData() const override { return !Accounts().empty(); }
@@ -79,16 +83,16 @@ public:
     void ClearAuthConflict() override { m_hasAuthConflict = false; }
     void ResolveTesselConflict(const Resolver& resolver) override;
     void AddRefAuthConflictAuthenticateCallback(const ConflictCallback& callback) override {
-        m_messageHandler->OnRefAuthConflictAuthenticate += callback;
+        m_authServiceMessageHandler->OnRefAuthConflictAuthenticate += callback;
     }
     void RemoveRefAuthConflictAuthenticateCallback(const ConflictCallback& callback) override {
-        m_messageHandler->OnRefAuthConflictAuthenticate -= callback;
+        m_authServiceMessageHandler->OnRefAuthConflictAuthenticate -= callback;
     }
     void AddRefAuthConflictIgnoreCallback(const ConflictCallback& callback) override {
-        m_messageHandler->OnRefAuthConflictIgnored += callback;
+        m_authServiceMessageHandler->OnRefAuthConflictIgnored += callback;
     }
     void RemoveRefAuthConflictIgnoreCallback(const ConflictCallback& callback) override {
-        m_messageHandler->OnRefAuthConflictIgnored -= callback;
+        m_authServiceMessageHandler->OnRefAuthConflictIgnored -= callback;
     }
 
 private:
@@ -105,10 +109,13 @@ private:
     Ref<BraskAccount> FindAccount(const std::function<bool(const BraskAccount&)>& matches) const;
     Ref<BraskAccount> CreateAccount(const String& playerName, const String& faction, bool inFTUE);
 
-    WeakRef<IServiceContext> m_services;
     Ref<TesselWrapperBase> m_tessel;
+    Ref<IPersistentDataService> m_persistence;
+    Ref<ILocalPlayerService> m_localPlayerService;
+    WeakRef<IServiceContext> m_services;
+    String m_tesselSecret;
     Ref<IPlatformLogin> m_platformLogin;
-    Ref<AuthServiceMessageHandler> m_messageHandler;
+    Ref<AuthServiceMessageHandler> m_authServiceMessageHandler;
     Ref<StatusUpdateListener> m_statusListener;
     String m_currentServerEnvironment;
     Ref<AccountCacheData> m_accountCacheData;

@@ -20,6 +20,10 @@ class BraskAccount final : public Object {
 public:
     static void Describe(Fields<BraskAccount>& fields);
 
+    BraskAccount() = default;
+    BraskAccount(BraskSecretKey secret, String personaId)
+        : PersonaId(std::move(personaId)), BraskSecret(std::move(secret)) {}
+
     bool HasEmail() const { return !Email.IsNullOrEmpty(); }
     bool HasUsername() const { return !Username.IsNullOrEmpty(); }
     void EndFTUE();
@@ -41,6 +45,21 @@ public:
     bool IsPendingVerification = false;
     /// It belongs to the offline first session.
     bool InFTUE = false;
+};
+
+/// The four facts of an account that the server would need to make a player of it. The game sends none: players are
+/// made from the creation request of the player endpoint.
+struct CreateKivoAccount {
+    CreateKivoAccount(String displayName, String personaId, String braskSecret, String tesselToken)
+        : DisplayName(std::move(displayName)),
+          PersonaId(std::move(personaId)),
+          BraskSecret(std::move(braskSecret)),
+          TesselToken(std::move(tesselToken)) {}
+
+    String DisplayName;
+    String PersonaId;
+    String BraskSecret;
+    String TesselToken;
 };
 
 /// Accounts by the text of their key.

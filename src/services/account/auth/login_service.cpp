@@ -44,7 +44,8 @@ bool LoginService::IsSessionCreateResultValid(const Ref<CreateSessionResultData>
 LoginService::LoginService(IServiceContext& services, Ref<PlayerRequests> playerRequests)
     : m_services(&services),
       m_authService(services.GetProvider<IAuthService>()),
-      m_playerRequests(std::move(playerRequests)) {
+      m_playerRequests(std::move(playerRequests)),
+      m_localPlayerService(services.GetProvider<ILocalPlayerService>()) {
     services.GetProvider<IApplicationManager>()->OnPause += Bind(this, &LoginService::OnPause);
 }
 
@@ -53,14 +54,22 @@ void LoginService::CreateAccountLocally(const String& playerName, const String& 
 }
 
 void LoginService::CreateGameSession(const Ref<BraskAccount>& account, ResultCallback resultCallback) {
-    TryCreateSession(*account, [=, this, self = Ref(this)](const Ref<CreateSessionResultData>& answer) {
+    CreateGameSession(account, [=, this, self = Ref(this)](const Ref<CreateSessionResultData>& answer) {
         if (!IsSessionCreateResultValid(answer)) return ReportRefusal(answer, resultCallback);
-        m_authService->UpdateAccountCacheWithSession(account, answer->Session);
-        m_authService->SetCurrentSession(answer->Session);
-        m_services->GetProvider<ILocalPlayerService>()->SetLocalPlayerId(
-            EntityId::FromString(answer->Session->PlayerId));
         resultCallback(nullptr, nullptr);
         GenerateGameLoginTelemetry(SUCCESS, "");
+    });
+}
+
+void LoginService::CreateGameSession(const Ref<BraskAccount>& account,
+                                     AnswerCallback<CreateSessionResultData> callback) {
+    TryCreateSession(*account, [=, this, self = Ref(this)](const Ref<CreateSessionResultData>& answer) {
+        if (IsSessionCreateResultValid(answer)) {
+            m_authService->UpdateAccountCacheWithSession(account, answer->Session);
+            m_authService->SetCurrentSession(answer->Session);
+            m_localPlayerService->SetLocalPlayerId(EntityId::FromString(answer->Session->PlayerId));
+        }
+        callback(answer);
     });
 }
 

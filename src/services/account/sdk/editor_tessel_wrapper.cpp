@@ -6,20 +6,13 @@
 #include "foundation/settings/brask_build_settings.h"
 
 namespace Brask {
-namespace {
 
-struct TesselValueData {
-    static void Describe(Fields<TesselValueData>& fields) { fields.Add("BirthDate", &TesselValueData::BirthDate); }
-
-    std::optional<DateTime> BirthDate;
-};
-
-}  // namespace
+void TesselValueData::Describe(Fields<TesselValueData>& fields) {
+    fields.Add("BirthDate", &TesselValueData::BirthDate);
+}
 
 EditorTesselWrapper::EditorTesselWrapper() {
-    TesselValueData stored;
-    PersistentData::Load(TesselUtil::TesselDataFileName, stored);
-    m_birthDate = stored.BirthDate;
+    PersistentData::Load(TesselUtil::TesselDataFileName, m_tesselValueData);
 }
 
 void EditorTesselWrapper::OnFocus(bool focus) {
@@ -46,8 +39,8 @@ String EditorTesselWrapper::GetAccessToken() {
 }
 
 void EditorTesselWrapper::SetPlayerBirthdate(DateTime birthdate) {
-    m_birthDate = birthdate;
-    PersistentData::Write(TesselUtil::TesselDataFileName, TesselValueData{birthdate});
+    m_tesselValueData.BirthDate = birthdate;
+    PersistentData::Write(TesselUtil::TesselDataFileName, m_tesselValueData);
     InvokeCoppaStatusUpdatedEvent();
 }
 

@@ -1,8 +1,16 @@
 #pragma once
 
+#include "core/fields.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 
 namespace Brask {
+
+/// What the facade without an SDK keeps across runs, in the file `TesselUtil::TesselDataFileName`.
+struct TesselValueData {
+    static void Describe(Fields<TesselValueData>& fields);
+
+    std::optional<DateTime> BirthDate;
+};
 
 /// The facade without any SDK: a canned identity that is always ready, and a birth date kept in a file. There is no
 /// chat, store, promotion or friend, and no notification ever arrives.
@@ -53,7 +61,7 @@ public:
 
     TesselBridge_Base::Configuration GetTesselConfig() override { return TesselBridge_Base::CONFIGURATION_UNKNOWN; }
 
-    std::optional<DateTime> GetPlayerBirthdate() override { return m_birthDate; }
+    std::optional<DateTime> GetPlayerBirthdate() override { return m_tesselValueData.BirthDate; }
     void SetPlayerBirthdate(DateTime birthdate) override;
     int GetMinAge() override { return DEFAULT_COPPA_COMPLIANCE_AGE; }
     void RefreshAgeCompliance() override {}
@@ -70,6 +78,8 @@ public:
                         const Pennant::RequestCallback&) override {
         return false;
     }
+    void DefaultPennantRequestCallback(const Ref<TesselBridge_PennantTrigger>&,
+                                       const Ref<TesselBridge_Error>&) override {}
     void LoadPennantAction(const Ref<TesselBridge_PennantAction>&) override {}
     void RunPennantAction(const Ref<TesselBridge_PennantAction>&) override {}
 
@@ -132,7 +142,7 @@ private:
     void LogIn(const String& email, const Accounts::RequestCallback& callback);
 
     String m_fakePersonaId = FAKE_ANONYMOUS_PERSONAID;
-    std::optional<DateTime> m_birthDate;
+    TesselValueData m_tesselValueData;
     Map<Ref<StatusUpdateListener>, Keymark::StatusUpdateCallback> m_delegates;
 };
 

@@ -99,6 +99,9 @@ public:
                                          const Ref<TesselBridge_PennantActionProvider>& provider) = 0;
     virtual bool RequestTrigger(const String& triggerId, const StringMap& gameVariables,
                                 Pennant::AssetResolution imageSize, const Pennant::RequestCallback& callback) = 0;
+    /// A request callback for a trigger that nothing follows up.
+    virtual void DefaultPennantRequestCallback(const Ref<TesselBridge_PennantTrigger>& trigger,
+                                               const Ref<TesselBridge_Error>& error) = 0;
     virtual void LoadPennantAction(const Ref<TesselBridge_PennantAction>& action) = 0;
     virtual void RunPennantAction(const Ref<TesselBridge_PennantAction>& action) = 0;
 

@@ -39,7 +39,7 @@ BraskTelemetryController& BraskTelemetryController::Instance() {
     return *instance;
 }
 
-BraskTelemetryController::BraskTelemetryController() {
+BraskTelemetryController::BraskTelemetryController() : m_braskTracker(Make<BraskTesselTracker>()) {
     EngineLog::Info("Initializing TelemetryController");
 }
 
@@ -47,26 +47,41 @@ BraskTelemetryController::~BraskTelemetryController() = default;
 
 void BraskTelemetryController::Initialize() {
     BraskClientConfig::Instance().OnConfigUpdate += Bind(this, &BraskTelemetryController::OnClientConfigUpdated);
-    m_norlandQueue = Make<SessionLogger>();
-    m_norlandQueue->InitializeWithRootFolder(NORLAND_FOLDER);
-    m_norlandSender = Make<NorlandSessionSender>(m_norlandQueue);
+    const auto queue = Make<SessionLogger>();
+    queue->InitializeWithRootFolder(NORLAND_FOLDER);
+    AddPersistantQueueForTelemetryType(queue, NorlandTelemetryEvent::TelemetryType);
+    m_norlandSender = Make<NorlandSessionSender>(queue);
 
     m_tesselForwarder = Make<TesselForwardingTelemetryService>();
-    m_norlandForwarder = Make<NorlandForwardingTelemetryService>(m_norlandQueue);
+    m_norlandForwarder = Make<NorlandForwardingTelemetryService>();
     m_telemetryService = Make<TelemetryGateway>();
     m_telemetryService->AddForwarder(m_tesselForwarder);
     m_telemetryService->AddForwarder(m_norlandForwarder);
     m_telemetryService->AddForwarder(Make<CrashReportTelemetryService>());
+    m_telemetryService->SetEnable(false);
 
     RefreshSessionId();
-    TesselBridge_KeymarkService::AddStatusUpdateListener([](const auto&) { Instance().ResetGlobalContext(); });
+    TesselBridge_KeymarkService::AddStatusUpdateListener(
+        Bind(this, &BraskTelemetryController::KeymarkServiceStatusEventHandler));
     const auto addIfKnown = [this](const char* key, const String& value) {
         if (!value.IsNullOrEmpty()) AddCustomKey(key, value);
     };
     addIfKnown(KIVODEVICEID, TesselBridge_CorbelEnvironment::GetKivoDeviceId());
     addIfKnown(TITLE_ID, TesselBridge_CorbelEnvironment::GetSellId());
     addIfKnown(LOCATION, Environment::GetApplicationLanguageCode());
-    TesselBridge_TrackingService::registerTracker(Make<BraskTesselTracker>());
+    TesselBridge_TrackingService::registerTracker(m_braskTracker);
+}
+
+void BraskTelemetryController::KeymarkServiceStatusEventHandler(const TesselBridge_KeymarkService::StatusInfo&) {
+    ResetGlobalContext();
+}
+
+void BraskTelemetryController::AddPersistantQueueForTelemetryType(Ref<SessionLogger> queue, const String& type) {
+    m_persistantQueues.Set(type, std::move(queue));
+}
+
+Ref<SessionLogger> BraskTelemetryController::GetPersistanceQueueForTelemetryType(const String& type) const {
+    return m_persistantQueues.GetOrDefault(type);
 }
 
 void BraskTelemetryController::SetServices(IServiceContext& services) {
@@ -103,7 +118,7 @@ String BraskTelemetryController::RefreshSessionId() {
 
 void BraskTelemetryController::ClearSession() {
     AddCustomKey(SID, "");
-    if (m_norlandForwarder) m_norlandForwarder->ResetStepCounter();
+    NorlandTelemetryEvent::ResetStepCounter();
 }
 
 void BraskTelemetryController::SetGamePlayerID(const String& id) {
@@ -141,12 +156,14 @@ void BraskTelemetryController::RefreshUsageSharingConsent() {
 void BraskTelemetryController::OnClientConfigUpdated() {
     const auto& config = BraskClientConfig::Instance();
     const bool consent = HasUsageSharingConsent();
-    m_telemetryService->SetEnable(consent);
+    if (consent != m_telemetryService->IsEnabled()) m_telemetryService->SetEnable(consent);
     m_norlandForwarder->SetEnable(consent && config.NorlandForwarderEnabled());
     m_tesselForwarder->SetEnable(consent && config.TallyForwarderEnabled());
     TesselBridge_TrackingService::SetPostEnable(m_tesselForwarder->IsEnabled());
 
-    if (const auto size = config.NorlandPersistentBufferSize()) m_norlandQueue->SetMaxLogSize(*size);
+    if (const auto size = config.NorlandPersistentBufferSize()) {
+        GetPersistanceQueueForTelemetryType(NorlandTelemetryEvent::TelemetryType)->SetMaxLogSize(*size);
+    }
     m_norlandSender->SetTimeOut(config.NorlandSenderTimeout());
     m_norlandSender->SetEnable(consent && config.NorlandSenderEnabled());
 }

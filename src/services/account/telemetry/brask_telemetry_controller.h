@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sdk_bridge/identity/tessel_bridge_keymark_service.h"
+#include "sdk_bridge/tracking/i_tessel_tracker.h"
 #include "services/account/telemetry/telemetry_gateway.h"
 
 namespace Brask {
@@ -47,10 +49,16 @@ public:
     /// The same ids, by the names of purchase telemetry.
     StringMap GetAccountDictionary() const;
 
+    /// The queue on the device that events of a kind are stored in.
+    void AddPersistantQueueForTelemetryType(Ref<SessionLogger> queue, const String& type);
+    Ref<SessionLogger> GetPersistanceQueueForTelemetryType(const String& type) const;
+
 private:
     class BraskTesselTracker;
 
     void OnClientConfigUpdated();
+    /// Any change of the identity may change the player's ids.
+    void KeymarkServiceStatusEventHandler(const TesselBridge_KeymarkService::StatusInfo& statusInfo);
     void OnLocalPlayerIdSet(const EntityId& id);
     void OnSdkEvent(const Json& eventData);
 
@@ -59,7 +67,8 @@ private:
     Ref<TesselForwardingTelemetryService> m_tesselForwarder;
     Ref<NorlandForwardingTelemetryService> m_norlandForwarder;
     Ref<NorlandSessionSender> m_norlandSender;
-    Ref<SessionLogger> m_norlandQueue;
+    Map<String, Ref<SessionLogger>> m_persistantQueues;
+    Ref<ITesselTracker> m_braskTracker;
     String m_globalContext;
     Subscriptions m_localPlayer;
 };

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "contracts/services/telemetry_types.h"
+#include "core/global.h"
 #include "foundation/device/game_version_manager.h"
 #include "foundation/time/server_time_util.h"
 #include "network/http/i_http_request_service.h"
@@ -67,17 +68,38 @@ Bytes NorlandSessionLoggerDelegate::GetHeader() const {
     return header;
 }
 
+NorlandTelemetryEvent::NorlandTelemetryEvent(TelemetryEvent& event)
+    : m_data(event.GetJson()),
+      m_step(Global<int, NorlandTelemetryEvent>::Get()++),
+      m_date(ServerTimeUtil::Instance().ServerTime()) {}
+
+String NorlandTelemetryEvent::GetJsonString() {
+    if (!std::exchange(m_updatedJSON, true)) {
+        Json& core = m_data["core"];
+        core["s"] = m_step;
+        core["ts_event"] = m_date.ToString(TallyEvent::TimestampFormat);
+    }
+    return PrintJson(m_data);
+}
+
+void NorlandTelemetryEvent::ResetStepCounter() {
+    Global<int, NorlandTelemetryEvent>::Get() = 0;
+}
+
 void NorlandForwardingTelemetryService::Forward(TelemetryEvent& event) {
-    const int step = m_step++;
+    NorlandTelemetryEvent stamped(event);
+    LogEvent(stamped);
+}
+
+void NorlandForwardingTelemetryService::LogEvent(NorlandTelemetryEvent& event) {
+    if (!IsEnabled()) return;
     auto& controller = BraskTelemetryController::Instance();
-    if (m_loggerDelegate->SetHeader(controller.GetGlobalTesselContext())) m_queue->ArchiveCurrentSession();
+    const auto queue = controller.GetPersistanceQueueForTelemetryType(NorlandTelemetryEvent::TelemetryType);
+    if (!queue) return;
+    if (m_loggerDelegate->SetHeader(controller.GetGlobalTesselContext())) queue->ArchiveCurrentSession();
     const String sessionId = controller.GetSessionId();
     if (sessionId.IsNullOrEmpty()) return;
-
-    Json& core = event.GetJson()["core"];
-    core["s"] = step;
-    core["ts_event"] = ServerTimestamp();
-    m_queue->AppendLogForSession(sessionId, event.GetJsonString(), *m_loggerDelegate);
+    queue->AppendLogForSession(sessionId, event.GetJsonString(), *m_loggerDelegate);
 }
 
 String NorlandSessionSender::BuildRequest(const Session& session) {
@@ -117,12 +139,20 @@ void NorlandSessionSender::Upload(const Ref<Session>& session) {
 
     ++m_sessionCount;
     const auto onAnswer = [self = Ref(this), session](const auto&, const Ref<Engine::HttpResponse>& response) {
-        --self->m_sessionCount;
-        if (response && response->StatusCode == 200) self->m_queue->DeleteSession(session);
+        response && response->StatusCode == 200 ? self->SessionSendSuccess(session) : self->SessionSendFailed(session);
     };
     http->SendRequestWithRawBody(
         String("telemetry/") + UrlUtil::UrlEncode(session->SessionKey), Engine::HttpMethod::Post, {}, {}, onAnswer,
         onAnswer, [onAnswer](const Ref<Engine::HttpRequest>& request) { onAnswer(request, nullptr); }, body);
+}
+
+void NorlandSessionSender::SessionSendSuccess(const Ref<Session>& session) {
+    m_queue->DeleteSession(session);
+    --m_sessionCount;
+}
+
+void NorlandSessionSender::SessionSendFailed(const Ref<Session>&) {
+    --m_sessionCount;
 }
 
 }  // namespace Brask

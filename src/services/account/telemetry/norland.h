@@ -25,20 +25,38 @@ private:
     String m_header;
 };
 
+/// An event on its way into the queue: it takes the next step number and the server's time as it is made, and writes
+/// both into the event's own JSON the first time that JSON is asked for.
+class NorlandTelemetryEvent final : public Object {
+public:
+    /// What its queue is registered under at the controller.
+    static constexpr const char* TelemetryType = "NorlandTelemetryEvent";
+
+    explicit NorlandTelemetryEvent(TelemetryEvent& event);
+
+    String GetJsonString();
+    /// The next event takes the step 0.
+    static void ResetStepCounter();
+
+private:
+    Json& m_data;
+    int m_step;
+    DateTime m_date;
+    bool m_updatedJSON = false;
+};
+
 /// Stamps each event with a step number and the server's time, and stores it under the telemetry session's id.
 class NorlandForwardingTelemetryService final : public ITelemetryForwarder {
 public:
-    explicit NorlandForwardingTelemetryService(Ref<SessionLogger> queue) : m_queue(std::move(queue)) {}
-
     bool IsInterestedInEvent(const TelemetryEvent&) const override { return true; }
-    void ResetStepCounter() { m_step = 0; }
+    using ITelemetryForwarder::LogEvent;
+    /// Stores it, unless no telemetry session is known.
+    void LogEvent(NorlandTelemetryEvent& event);
 
 private:
     void Forward(TelemetryEvent& event) override;
 
-    Ref<SessionLogger> m_queue;
     Ref<NorlandSessionLoggerDelegate> m_loggerDelegate = Make<NorlandSessionLoggerDelegate>();
-    int m_step = 0;
 };
 
 /// Posts each file as one envelope. It is deleted once the server has answered 200, or when it cannot be read.
@@ -53,6 +71,10 @@ public:
 
 private:
     void Upload(const Ref<Session>& session) override;
+    /// The server has the file, so it goes.
+    void SessionSendSuccess(const Ref<Session>& session);
+    /// The file stays archived, for a later attempt.
+    void SessionSendFailed(const Ref<Session>& session);
 };
 
 }  // namespace Brask

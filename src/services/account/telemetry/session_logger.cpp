@@ -39,7 +39,7 @@ void SessionLogger::ArchiveCurrentSession() {
 
 void SessionLogger::ArchiveSession(Ref<Session> session) {
     if (!session->Archived && FileExists(session->GetFullPath())) {
-        m_currentSessions.GetOrAdd(session->SessionKey).push_back(session);
+        AddSession(session->SessionKey).push_back(session);
         session->Archived = true;
     }
     if (session == m_currentSession) m_currentSession = nullptr;

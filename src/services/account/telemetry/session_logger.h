@@ -21,6 +21,8 @@ public:
     Session(String sessionKey, Path fullPath) : SessionKey(std::move(sessionKey)), m_fullPath(std::move(fullPath)) {}
 
     const Path& GetFullPath() const { return m_fullPath; }
+    /// The folder of its key, which holds the key's other files too.
+    Path GetDirectory() const { return m_fullPath.parent_path(); }
 
     const String SessionKey;
     /// Closed for writing, and waiting for its upload.
@@ -52,13 +54,17 @@ public:
     void DeleteSession(Ref<Session> session);
 
     const Ref<Session>& CurrentSession() const { return m_currentSession; }
+    /// The absolute path of the queue's folder.
+    const Path& RootFolder() const { return m_rootFolder; }
+    /// A new, open session of the key, named by the clock.
+    Ref<Session> CreateNewSession(const String& key) const;
+    /// The archived sessions of a key, oldest first; made empty when there are none.
+    std::vector<Ref<Session>>& AddSession(const String& key) { return m_currentSessions.GetOrAdd(key); }
     /// In bytes.
     int GetMaxLogSize() const { return m_maxLogSize; }
     void SetMaxLogSize(int bytes) { m_maxLogSize = bytes; }
 
 private:
-    Ref<Session> CreateNewSession(const String& key) const;
-
     Path m_rootFolder;
     Ref<Session> m_currentSession;
     Archive m_currentSessions;

@@ -1,5 +1,7 @@
 #include "services/account/telemetry/telemetry_gateway.h"
 
+#include <algorithm>
+
 #include "contracts/services/telemetry_types.h"
 #include "foundation/logging/game_state_logger.h"
 #include "sdk_bridge/tracking/tessel_bridge_tracking_service.h"
@@ -40,7 +42,7 @@ void TelemetryGateway::Forward(TelemetryEvent& event) {
 }
 
 bool TesselForwardingTelemetryService::IsInterestedInEvent(const TelemetryEvent& event) const {
-    return event.EventName != TallyEventNames::BOOT_START && event.EventName != TallyEventNames::BOOT_END;
+    return std::ranges::find(TESSEL_EVENT_BLACKLIST, event.EventName.View()) == TESSEL_EVENT_BLACKLIST.end();
 }
 
 void TesselForwardingTelemetryService::Forward(TelemetryEvent& event) {
@@ -54,8 +56,8 @@ void TesselForwardingTelemetryService::Forward(TelemetryEvent& event) {
 }
 
 bool CrashReportTelemetryService::IsInterestedInEvent(const TelemetryEvent& event) const {
-    using namespace TallyEventNames;
-    return event.EventName == UI_INTERACTION || event.EventName == PAGE_VIEW || event.EventName == ERROR;
+    return std::ranges::find(CRASH_REPORT_EVENT_WHITELIST, event.EventName.View()) !=
+           CRASH_REPORT_EVENT_WHITELIST.end();
 }
 
 void CrashReportTelemetryService::Forward(TelemetryEvent& event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "services/account/telemetry/tally_event.h"
 
 namespace Brask {
@@ -66,6 +68,8 @@ private:
 /// Passes events to the SDK's tracking service, but for the boot events, which it makes itself.
 class TesselForwardingTelemetryService final : public ITelemetryForwarder {
 public:
+    static constexpr std::array<std::string_view, 2> TESSEL_EVENT_BLACKLIST = {"boot_start", "boot_end"};
+
     bool IsInterestedInEvent(const TelemetryEvent& event) const override;
 
 private:
@@ -75,6 +79,12 @@ private:
 /// Leaves taps, page views and errors as breadcrumbs for the crash reporter.
 class CrashReportTelemetryService final : public ITelemetryForwarder {
 public:
+    static constexpr std::array<std::string_view, 3> CRASH_REPORT_EVENT_WHITELIST = {"ui_interaction", "page_view",
+                                                                                     "error"};
+
+    /// On, until the gateway that it joins is switched.
+    CrashReportTelemetryService() { SetEnable(true); }
+
     bool IsInterestedInEvent(const TelemetryEvent& event) const override;
 
 private:
