@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "first_session/requests/ftue_request_services.h"
+#include "contracts/ui/i_tooltip_service.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "network/settings/brask_client_config.h"
 #include "processors/player/item_processors.h"
 #include "screens/base/base_fixture.h"
 #include "screens/register_types.h"
@@ -31,6 +33,22 @@ public:
     std::vector<UrlParameters> Petitions;
 };
 
+/// Counts the closings of every tooltip.
+class CountedTooltips final : public ITooltipService {
+public:
+    void ActivateTooltip(const TooltipInitializeData&) override {}
+    void DeactivateAllTooltips() override { ++Closed; }
+    void DeactivateAllPopups() override {}
+    void Reset() override {}
+    bool IsPopupActive(int) const override { return false; }
+    bool IsPopupDisplayed(int) const override { return false; }
+    bool IsAnyPopupActive() const override { return false; }
+    bool AreAnyPopupsInTransition() const override { return false; }
+    void RegisterPopupProvider(const Ref<IPopupProvider>&) override {}
+
+    int Closed = 0;
+};
+
 /// The tooltip over the world models' services, with recording popups, navigation and support desk, and a chat
 /// service that tells whom it muted.
 class PlayerTooltip : public WorldModels {
@@ -42,6 +60,7 @@ protected:
         m_services->Register<ILumioDeskService>(m_desk);
         m_services->Register<IChatService>(m_chat);
         m_services->Register<IRequirementsService>(m_requirements);
+        m_services->Register<ITooltipService>(m_tooltips);
         m_requirements->Status.Set("req_headquarters_3", true);
         m_chat->AddMuteListChangedListener([this](const EntityId& player, auto&&) { Muted.push_back(player); });
         m_provider->Initialize(*m_services);
@@ -71,6 +90,7 @@ protected:
     Ref<RecordingDesk> m_desk = Make<RecordingDesk>();
     Ref<DecidedRequirements> m_requirements = Make<DecidedRequirements>(*m_services);
     Ref<FTUEChatService> m_chat = Make<FTUEChatService>();
+    Ref<CountedTooltips> m_tooltips = Make<CountedTooltips>();
     Ref<PlayerInteractionTooltipDataProvider> m_provider = Make<PlayerInteractionTooltipDataProvider>();
     std::vector<Ref<ProxyModel>> m_held;
     std::vector<EntityId> Muted;
@@ -151,6 +171,31 @@ TEST_F(PlayerTooltip, NavigatesToProfileGiftingAndAllianceAndLeavesUnknownAction
     EXPECT_EQ(m_navigation->PropertyBlock()->GetProperty("SelectedPlayer")->AsString(), "p1");
     EXPECT_EQ(m_navigation->PropertyBlock()->GetProperty("ResourceGiftRecipientPlayer")->AsString(), "p1");
     EXPECT_FALSE(Act("Dance"));
+}
+
+TEST_F(PlayerTooltip, EachOfItsButtonsClosesTheTooltipsAndAnUnknownActionLeavesThemOpen) {
+    m_registry->TriggerAction(PlayerInteractionTooltipDataProvider::SHOW_ACTION, {String("Key"), Shown("p1")});
+    int closed = 0;
+    for (const char* action :
+         {"InitiateChat", "SendResources", "ViewAlliance", "ViewProfile", "Mute", "Unmute", "OpenReportMenu"}) {
+        EXPECT_TRUE(Act(action)) << action;
+        EXPECT_EQ(m_tooltips->Closed, ++closed) << action;
+    }
+    EXPECT_FALSE(Act("Dance"));
+    EXPECT_EQ(m_tooltips->Closed, closed);
+}
+
+TEST_F(PlayerTooltip, TheGiftingSwitchHidesSendResourcesWhateverTheRequirement) {
+    auto config = Make<ClientConfigData>();
+    config->FeatureSwitches = {{String(BraskClientConfig::KillswitchAllianceGifting), true}};
+    BraskClientConfig::Instance().SetConfigFromServer(config);
+    m_registry->TriggerAction(PlayerInteractionTooltipDataProvider::SHOW_ACTION, {String("Key"), Shown("p1")});
+    EXPECT_FALSE(Flag(*Tooltip(), "SendResourcesVisible")) << "the requirement is met, the switch is on";
+    config = Make<ClientConfigData>();
+    config->FeatureSwitches = {{String(BraskClientConfig::KillswitchAllianceGifting), false}};
+    BraskClientConfig::Instance().SetConfigFromServer(config);
+    Tooltip()->OnOpen();
+    EXPECT_TRUE(Flag(*Tooltip(), "SendResourcesVisible"));
 }
 
 TEST_F(PlayerTooltip, ClosingTheScreenLetsGoOfTheReportListenerAndTheSharedPlayer) {
