@@ -259,8 +259,13 @@ TEST_F(ResourceTooltip, SplitsTheHourlyRateIntoBuildingsAndBuffsAndFollowsOnlyIt
     const auto fields = Definitions->TryGetDefinition("ferralloy")->Current<UIDisplayData>()->UIDisplayFields;
     fields->ImageSet = Make<UIImageSetData>();
     fields->ImageSet->Images.Add(UIImageType::Default, "icon_ferralloy");
+    // The storage of a resource is the capacity named after it.
+    Capacity->AddCapacity(EntityId("inv"), "ferralloy_capacity", 5000);
+    Capacity->AddCapacity(EntityId("inv"), "ferralloy", 7);
     const auto tooltip = Make_("ferralloy");
     const auto other = Make_("credits");
+    EXPECT_EQ(tooltip->TryGetModel<LongModel>("Capacity")->Get(), 5000);
+    EXPECT_EQ(other->TryGetModel<LongModel>("Capacity")->Get(), 0) << "no capacity of its own";
     EXPECT_EQ(tooltip->TryGetModel<StringModel>("Title")->AsString(), "Ferralloy");
     EXPECT_EQ(tooltip->TryGetModel<UIDisplayDataImageModel>("Image")->GetImageName(UIImageType::Small),
               "icon_ferralloy")
@@ -330,6 +335,49 @@ TEST_F(ResourceTooltip, TheBuffFlagsFollowTheBuffListAndTheConsumableCountTheRew
     Own("con_crate", 2);
     Own("con_boost", 4);
     EXPECT_EQ(tooltip->TryGetModel<LongModel>("ConsumableInventoryCount")->Get(), 50);
+    tooltip->Dispose();
+}
+
+TEST_F(ResourceTooltip, ItsBuffsAreThePlayersProductionBuffsOfThatResource) {
+    // A buff from an item the player used, which makes the player's ferralloy refineries produce more.
+    Define("buff_refining", {With<BuffDefinitionData>([](auto& d) {
+               auto entry = Make<EntitySpecificBuffInfoData>();
+               entry->Appliers = {With<BuffApplierData>([](auto& a) {
+                   a.RecipientType = BuffableEntityType::Building;
+                   a.ApplicationConditions = {With<BuffConditionData>([](auto& c) {
+                       c.ConditionId = BuffConditionId::SubjectGeneratesX;
+                       c.Param = "ferralloy";
+                   })};
+               })};
+               entry->Mods = Make<StatModifierSetData>();
+               entry->Mods->PercentageBonuses = {With<StatModifierData>([](auto& m) {
+                   m.Stat = GlobalStatModifierId::ResourceGeneration;
+                   m.Amount = 0.25f;
+               })};
+               d.EntitySpecificInfo.Add(BuffableEntityType::Building, entry);
+               d.StatDisplayName = "txt_stat_production";
+               d.StatDisplayValue = "+25%";
+           })});
+    auto status = Make<BuffStatusData>();
+    status->Buff = "buff_refining";
+    status->ExpirationTime = INT64_MAX;
+    status->Source = BuffSource::CONSUMABLE;
+    status->IsActive = true;
+    Player()->AddOrOverride(With<PlayerBuffsData>([&](auto& d) { d.Buffs = {status}; }));
+    Store()->Update();
+
+    const auto tooltip = Make_("ferralloy");
+    const auto credits = Make_("credits");
+    UIDataProviderDispatcher::Update();  // the frame's deferred changes
+    const auto list = tooltip->TryGetModel<ProxyModel>("Buff")->TryCastReferencedModel<ListModelCollection>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->Count(), 1);
+    EXPECT_TRUE(Flag(*tooltip, "HasConsumableBuff"));
+    EXPECT_FALSE(Flag(*tooltip, "HasTemporaryBuff"));
+    const auto none = credits->TryGetModel<ProxyModel>("Buff")->TryCastReferencedModel<ListModelCollection>();
+    EXPECT_TRUE(!none || none->Count() == 0) << "no buff adds to the credits";
+    EXPECT_FALSE(Flag(*credits, "HasConsumableBuff"));
+    credits->Dispose();
     tooltip->Dispose();
 }
 
