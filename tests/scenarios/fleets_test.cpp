@@ -1717,6 +1717,18 @@ TEST_P(FleetsOnScreen, TheNodesCardLeavesTheShipsOfTheNodesAroundItInView) {
                 EXPECT_NE(titles->GetComponent<Engine::CanvasText>()->Text(), String("0 planet, 0 sector, 0 faction"))
                     << side;
         }
+        // The strength of the player's own side where its fleet stands, as the node's summary of its fleets gives it.
+        if (card.Node == asteroid) {
+            const auto strength = ModelAt<PrimitiveModel>("SelectedSpaceNode.Allied.FleetSummary.FleetStrength");
+            ASSERT_TRUE(strength) << Log();
+            EXPECT_GT(strength->AsLong(), 0) << "three starfighters";
+            std::string shownStrength =
+                UiDriver::Find<Engine::CanvasText>("POIInspectMenu/Panel/Facts/Viewport/Rows/Forces/Allied/Strength/Value")
+                    ->Text()
+                    .Str();
+            std::erase(shownStrength, ',');
+            EXPECT_EQ(shownStrength, std::to_string(strength->AsLong()));
+        }
         // Facts beyond the card's room scroll: turning the wheel brings the lowest of them whole into view.
         constexpr const char* Facts = "POIInspectMenu/Panel/Facts/Viewport";
         Ref<Engine::SceneObject> lowest;
