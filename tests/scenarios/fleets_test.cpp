@@ -464,6 +464,30 @@ TEST_F(Fleets, ACommandersCellTellsOfTheFightItsFleetMeets) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The marker over a field where the player's fleets stand turns red while they fight there.
+TEST_F(Fleets, TheMarkerOfTheNodeWhereThePlayersFleetsStandSaysWhenTheyFight) {
+    EnterGame();
+    OpenSector();
+    const std::string asteroid = std::string(Sector) + "_asteroid_0-1";
+    ASSERT_TRUE(Await([&] { return Entity(asteroid) != nullptr; })) << Log();
+    const std::string fleetId = LaunchStarfighters(asteroid, false);
+    ASSERT_TRUE(Await([] { return Slot(0)->GetFleetModel() && Slot(0)->GetFleetModel()->IsTravelling(); })) << Log();
+    OnServer([&](DevServer::LiveWorld& world) { DevServer::FleetOrders(world, m_playerId).Rush(fleetId); });
+    constexpr const char* Marker = "poi_StandalonePlayerFleets_UI(Clone)";
+    const auto shown = [&](const char* part) {
+        const auto object = Engine::SceneObject::Find(std::string(Marker) + "/" + part);
+        return object && object->ActiveInHierarchy();
+    };
+    ASSERT_TRUE(PassOnBoth([&] { return shown("Ring"); }, 60)) << "the fleet stands at the field; " << Log();
+    EXPECT_FALSE(shown("Battle")) << "nobody fights there yet";
+
+    OnServer([&](DevServer::LiveWorld& world) { DevServer::DebugOrders(world, m_playerId).CreateBattle(asteroid); });
+    ASSERT_TRUE(PassOnBoth([&] { return shown("Battle") && !shown("Ring"); }, 30)) << Log();
+    Step(10);
+    SaveScreenshot("sector_fleets_fighting_marker");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(Fleets, TheCommandersPanelOffersRecruitAsSoonAsTheCantinaHasRoom) {
     EnterGame();
     const auto canRecruit = [] { return ModelAt<PrimitiveModel>("PlayerCommanders.CanRecruit")->AsBool(); };
@@ -1703,6 +1727,18 @@ TEST_P(FleetsOnScreen, TheNodesCardLeavesTheShipsOfTheNodesAroundItInView) {
             if (titles && titles->ActiveInHierarchy())
                 EXPECT_NE(titles->GetComponent<Engine::CanvasText>()->Text(), String("0 planet, 0 sector, 0 faction"))
                     << side;
+        }
+        // The strength of the player's own side where its fleet stands, as the node's summary of its fleets gives it.
+        if (card.Node == asteroid) {
+            const auto strength = ModelAt<PrimitiveModel>("SelectedSpaceNode.Allied.FleetSummary.FleetStrength");
+            ASSERT_TRUE(strength) << Log();
+            EXPECT_GT(strength->AsLong(), 0) << "three starfighters";
+            std::string shownStrength =
+                UiDriver::Find<Engine::CanvasText>("POIInspectMenu/Panel/Facts/Viewport/Rows/Forces/Allied/Strength/Value")
+                    ->Text()
+                    .Str();
+            std::erase(shownStrength, ',');
+            EXPECT_EQ(shownStrength, std::to_string(strength->AsLong()));
         }
         // Facts beyond the card's room scroll: turning the wheel brings the lowest of them whole into view.
         constexpr const char* Facts = "POIInspectMenu/Panel/Facts/Viewport";

@@ -1,12 +1,15 @@
 #include <gmock/gmock.h>
 
 #include "components/definitions/galaxy.h"
+#include "components/messages/commanders.h"
 #include "components/messages/governance.h"
 #include "components/messages/leaderboards.h"
 #include "components/messages/players.h"
 #include "components/messages/session.h"
+#include "components/runtime/player_data.h"
 #include "definitions/i_faction_config.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "network/http/http_request_service.h"
 #include "screens/shared/profile/models/faction_model.h"
 #include "screens/shared/profile/models/player_model.h"
 #include "screens/shared/store/inventory_store_data.h"
@@ -55,6 +58,7 @@ protected:
     }
 
     Ref<SilentLeadershipRequests> m_leadership = Make<SilentLeadershipRequests>();
+    Ref<PendingRequests> m_http = Make<PendingRequests>();
 };
 
 TEST_F(GalaxyScreens, SectorCountsFollowOwnersAsTheyComeGoAndChangeHands) {
@@ -101,6 +105,15 @@ TEST_F(GalaxyScreens, LeadersAppearWhenTheGalaxyArrivesAndALeaderWhoStepsDownGoe
     EXPECT_EQ(leader->PlayerId(), EntityId("ins"));
     EXPECT_EQ(Shown(*screen, "PlayerOpposingFactionLeader").CastTo<PlayerModel>()->PlayerId(), EntityId("dom"));
 
+    // The same leaders: they stay, and the figures follow.
+    galaxy->Modify<FactionLeadershipData>()->CommonwealthLeaderContribution = 150;
+    galaxy->Modify<FactionLeadershipData>()->NextEventEndTime = 9000;
+    Entities()->Update();
+    EXPECT_EQ(Shown(*screen, "PlayerFactionLeader"), leader);
+    EXPECT_EQ(screen->TryGetModel<StringModel>("PlayerFactionLeaderContribution")->AsString(), "150");
+    EXPECT_EQ(screen->TryGetModel<StringModel>("NewCommonwealthLeaderContribution")->AsString(), "150");
+    EXPECT_EQ(event->TryGetModel<LongModel>("EndTime")->Get(), 9000);
+
     galaxy->Modify<FactionLeadershipData>()->CommonwealthLeader = RuntimeEntityRef(EntityId(String("")));
     Entities()->Update();
     const auto after = Shown(*screen, "PlayerFactionLeader").CastTo<PlayerModel>();
@@ -124,6 +137,71 @@ TEST_F(GalaxyScreens, FleetsOutOrAnAllianceRefuseTheSwitchWithAMessageThatLeadsB
     EXPECT_EQ(m_popups->Front().Message.Text, "txt_galaxy_switch_cant_switch_in_alliance");
     m_popups->Press(0);
     EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("open_inventory"));
+}
+
+TEST_F(GalaxyScreens, OnlyAFleetThatIsOutInSpaceRefusesTheSwitchAndItSaysSoBeforeTheAlliance) {
+    m_services->Register<IHTTPRequestService>(m_http);
+    m_services->Register<IHttpRequestSerializer>(Make<JsonHttpRequestSerializer>());
+    m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))->SetLocalPlayerId(EntityId("me"));
+    auto properties = Make<CommanderPropertiesData>();
+    properties->FleetId = RuntimeEntityRef(EntityId("fleet"));
+    auto summary = Make<CommanderSummaryData>();
+    summary->CommanderProperties = properties;
+    const auto commander = AddEntity("commander", "", {summary});
+    struct Case {
+        bool fleetInStore;
+        const char* alliance;
+        const char* refusal;
+    };
+    for (const auto& c : {Case{true, "a1", "txt_galaxy_switch_cant_switch_deployed_fleets"},
+                          Case{false, "a1", "txt_galaxy_switch_cant_switch_in_alliance"},
+                          Case{true, "", "txt_galaxy_switch_cant_switch_deployed_fleets"}, Case{false, "", nullptr}}) {
+        SCOPED_TRACE(c.refusal ? c.refusal : "allowed");
+        auto player = Make<PlayerSummaryData>();
+        player->Contents = Make<PlayerSummaryContentsData>();
+        player->Contents->AllianceId = c.alliance;
+        auto commanders = Make<LocalPlayerCommandersData>();
+        commanders->DeployedCommanders = {commander};
+        AddEntity("me", "", {player, commanders});
+        if (c.fleetInStore) AddEntity("fleet", "", {});
+        m_popups->Reset();
+        auto screen = Make<GalaxySwitchDataProvider>();
+        screen->TransactionData = Make<InventoryTransactionData>();
+        screen->Initialize(*m_services);
+        m_open.push_back(screen);
+        if (c.refusal) {
+            EXPECT_FALSE(screen->GalaxyList());
+            ASSERT_EQ(m_popups->Open.Count(), 1);
+            EXPECT_EQ(m_popups->Front().Title.Text, "txt_consumable_cant_use_title");
+            EXPECT_EQ(m_popups->Front().Message.Text, c.refusal);
+        } else {
+            ASSERT_TRUE(screen->GalaxyList());
+            EXPECT_EQ(m_popups->Open.Count(), 0);
+            // The galaxies numbered in the server's order.
+            ASSERT_EQ(m_http->Sent.size(), 1u);
+            m_http->Answer(200, R"({"Galaxies": [{"GalaxyId": "g7", "GalaxyName": "Seven"},
+                                                 {"GalaxyId": "g2", "GalaxyName": "Two"},
+                                                 {"GalaxyId": "g5", "GalaxyName": "Five"}]})");
+            String listed;
+            for (int i = 0; i < screen->GalaxyList()->Count(); ++i) {
+                const auto entry = screen->GalaxyList()->Item(i);
+                listed += Format("{0}:{1} ", entry->TryGetModel<IntModel>("Number")->Get(),
+                                 entry->TryGetModel<StringModel>("Name")->AsString());
+            }
+            EXPECT_EQ(listed, "1:Seven 2:Two 3:Five ");
+        }
+        for (const char* id : {"me", "fleet"}) Entities()->QueueDestroy(EntityId(id));
+        Entities()->Update();
+    }
+    // A list that cannot be had says so.
+    auto screen = Make<GalaxySwitchDataProvider>();
+    screen->TransactionData = Make<InventoryTransactionData>();
+    screen->Initialize(*m_services);
+    m_open.push_back(screen);
+    m_http->Answer(500, "{}");
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_err_galaxy_list_general");
+    EXPECT_EQ(screen->GalaxyList()->Count(), 0);
 }
 
 TEST_F(GalaxyScreens, TheLastGalaxyChosenIsTheOneConsumed) {

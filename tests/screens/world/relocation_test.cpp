@@ -163,7 +163,10 @@ TEST_F(Relocation, RelocationNeedsTheSectorOfThePlayersFactionAndNoConflict) {
 }
 
 TEST_F(Relocation, ConfirmingSpendsOneItemOnTheSelectedPlanetOrOpensTheStoreOnIt) {
+    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_relocation_cost_label", "Costs {0} x {1}"}, {"txt_con_relocate_base_name", "Relocation Charter"}});
     const auto relocation = Open<POIRelocationDataProvider>();
+    EXPECT_EQ(relocation->TryGetModel<StringModel>("RelocateCost")->AsString(), "Costs 1 x Relocation Charter");
     m_registry->TriggerAction("Confirm");
     EXPECT_TRUE(m_consumables->Uses.empty()) << "nothing owned, nothing sent";
     EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("open_inventory"));
@@ -182,7 +185,12 @@ TEST_F(Relocation, ConfirmingSpendsOneItemOnTheSelectedPlanetOrOpensTheStoreOnIt
     EXPECT_EQ(Confirm(), ActionContextValue::Spinning);
     m_consumables->Uses[0].Fail("txt_consumable_unknown_error_body");
     EXPECT_EQ(Confirm(), ActionContextValue::Valid) << "a failure may be tried again";
-    EXPECT_EQ(m_popups->Open.Count(), 1);
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Layer, UILayerId::GlobalPopupLayer);
+    // Both are ids that the box translates.
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_consumable_cant_use_title");
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_consumable_unknown_error_body");
+    EXPECT_TRUE(m_popups->Front().Title.Localize && m_popups->Front().Message.Localize);
 
     m_registry->TriggerAction("Confirm");
     m_consumables->Uses[1].Succeed();

@@ -1,5 +1,6 @@
 #include "screens/shared/world/space_node_model.h"
 
+#include "components/definitions/items.h"
 #include "components/definitions/shared.h"
 #include "components/messages/conflicts.h"
 #include "components/messages/player_base.h"
@@ -51,10 +52,16 @@ TEST_F(SpaceNodeModels, AFleetSummaryTellsShipKindsAndRoundsStrengthToEven) {
         bool hasUnits, capitalBattle, capitalMining, nonCapitalBattle, nonCapitalMining, battleShips;
         int64_t shown;
     };
+    // A capital ship that mines is a miner first: it does not make its side armed.
+    auto hauler = Make<EntityTemplate>("capital_hauler");
+    hauler->AddData<UnitDefinitionData>()->Unit = Make<UnitData>();
+    hauler->Current<UnitDefinitionData>()->Unit->Classes = {ShipClass::CapitalShip, ShipClass::Miner};
+    m_database->AddDefinition("capital_hauler", hauler);
     const std::vector<Case> cases{
         {0, {"ship_dominion_capitalship"}, 2.5, false, true, false, false, false, true, 2},
         {2, {"ship_dominion_miner", "unknown_unit"}, 3.5, true, false, false, false, true, false, 4},
         {1, {"ship_dominion_starfighter", "ship_dominion_miner"}, 0, true, false, false, true, true, true, 0},
+        {1, {"capital_hauler", "ship_dominion_miner"}, 0, true, false, true, false, true, false, 0},
     };
     for (const auto& c : cases) {
         const auto node =
@@ -75,17 +82,29 @@ TEST_F(SpaceNodeModels, AFleetSummaryTellsShipKindsAndRoundsStrengthToEven) {
 }
 
 TEST_F(SpaceNodeModels, LosingTheFactionsEntryClearsItsCountsAndTitles) {
-    auto fleets = Fleets(3, {});
+    auto fleets = Fleets(3, {}, 12);
     fleets->TitleHoldersCounts = {{GovernorshipTypeEnum::Sector, 2}};
+    fleets->PveFleetSpawnDetails = Make<PVEFleetSpawnDetailsData>();
+    fleets->PveFleetSpawnDetails->Level = 7;
+    fleets->PveFleetSpawnDetails->NpcFactionTemplate = "factionconfig_None";
     const auto node = AddEntity("node", "pln_castellan", {Stationed({{"Insurgency", fleets}})});
     auto summary = Make<SpaceNodeFleetSummaryModel>(*m_services, "Insurgency");
     summary->SetValue(RuntimeEntityRef(node));
-    EXPECT_EQ(Text(*summary, "PlayerCount") + Text(*Child(*summary, "TitleHolderCounts"), "Sector") +
-                  Text(*Child(*summary, "TitleHolderCounts"), "Faction"),
-              "320");
-    node->Modify<StationedFleetsAggregateData>()->StationedFleetsFactionAggregates.Clear();
+    const auto shown = [&] {
+        return Text(*summary, "PlayerCount") + Text(*Child(*summary, "TitleHolderCounts"), "Sector") +
+               Text(*Child(*summary, "TitleHolderCounts"), "Faction") + "/" + Text(*summary, "FleetStrength") + "/" +
+               Text(*summary, "IsPVEFleet") + "/" + Text(*Child(*summary, "PVEFleet"), "Level") + "/" +
+               Text(*Child(*summary, "PVEFleet/DisplayData"), "Name");
+    };
+    EXPECT_EQ(shown(), "320/12/True/7/txt_faction_none_name");
+    // The aggregate gone: no fleets, but the titles and the computer fleet stay as they were last told.
+    node->RemoveData<StationedFleetsAggregateData>();
     Entities()->Update();
-    EXPECT_EQ(Text(*summary, "PlayerCount") + Text(*Child(*summary, "TitleHolderCounts"), "Sector"), "00");
+    EXPECT_EQ(shown(), "020/0/True/7/txt_faction_none_name");
+    // The faction's entry gone: its titles and the computer-fleet flag go too, the fleet's look stays.
+    node->AddOrOverride(Stationed({{"Dominion", Fleets(1, {})}}));
+    Entities()->Update();
+    EXPECT_EQ(shown(), "000/0/False/7/txt_faction_none_name");
     summary->Dispose();
 }
 

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "first_session/requests/ftue_request_services.h"
+#include "contracts/ui/i_tooltip_service.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "network/settings/brask_client_config.h"
 #include "processors/player/item_processors.h"
 #include "screens/base/base_fixture.h"
 #include "screens/register_types.h"
@@ -31,6 +33,22 @@ public:
     std::vector<UrlParameters> Petitions;
 };
 
+/// Counts the closings of every tooltip.
+class CountedTooltips final : public ITooltipService {
+public:
+    void ActivateTooltip(const TooltipInitializeData&) override {}
+    void DeactivateAllTooltips() override { ++Closed; }
+    void DeactivateAllPopups() override {}
+    void Reset() override {}
+    bool IsPopupActive(int) const override { return false; }
+    bool IsPopupDisplayed(int) const override { return false; }
+    bool IsAnyPopupActive() const override { return false; }
+    bool AreAnyPopupsInTransition() const override { return false; }
+    void RegisterPopupProvider(const Ref<IPopupProvider>&) override {}
+
+    int Closed = 0;
+};
+
 /// The tooltip over the world models' services, with recording popups, navigation and support desk, and a chat
 /// service that tells whom it muted.
 class PlayerTooltip : public WorldModels {
@@ -42,6 +60,7 @@ protected:
         m_services->Register<ILumioDeskService>(m_desk);
         m_services->Register<IChatService>(m_chat);
         m_services->Register<IRequirementsService>(m_requirements);
+        m_services->Register<ITooltipService>(m_tooltips);
         m_requirements->Status.Set("req_headquarters_3", true);
         m_chat->AddMuteListChangedListener([this](const EntityId& player, auto&&) { Muted.push_back(player); });
         m_provider->Initialize(*m_services);
@@ -71,6 +90,7 @@ protected:
     Ref<RecordingDesk> m_desk = Make<RecordingDesk>();
     Ref<DecidedRequirements> m_requirements = Make<DecidedRequirements>(*m_services);
     Ref<FTUEChatService> m_chat = Make<FTUEChatService>();
+    Ref<CountedTooltips> m_tooltips = Make<CountedTooltips>();
     Ref<PlayerInteractionTooltipDataProvider> m_provider = Make<PlayerInteractionTooltipDataProvider>();
     std::vector<Ref<ProxyModel>> m_held;
     std::vector<EntityId> Muted;
@@ -153,6 +173,31 @@ TEST_F(PlayerTooltip, NavigatesToProfileGiftingAndAllianceAndLeavesUnknownAction
     EXPECT_FALSE(Act("Dance"));
 }
 
+TEST_F(PlayerTooltip, EachOfItsButtonsClosesTheTooltipsAndAnUnknownActionLeavesThemOpen) {
+    m_registry->TriggerAction(PlayerInteractionTooltipDataProvider::SHOW_ACTION, {String("Key"), Shown("p1")});
+    int closed = 0;
+    for (const char* action :
+         {"InitiateChat", "SendResources", "ViewAlliance", "ViewProfile", "Mute", "Unmute", "OpenReportMenu"}) {
+        EXPECT_TRUE(Act(action)) << action;
+        EXPECT_EQ(m_tooltips->Closed, ++closed) << action;
+    }
+    EXPECT_FALSE(Act("Dance"));
+    EXPECT_EQ(m_tooltips->Closed, closed);
+}
+
+TEST_F(PlayerTooltip, TheGiftingSwitchHidesSendResourcesWhateverTheRequirement) {
+    auto config = Make<ClientConfigData>();
+    config->FeatureSwitches = {{String(BraskClientConfig::KillswitchAllianceGifting), true}};
+    BraskClientConfig::Instance().SetConfigFromServer(config);
+    m_registry->TriggerAction(PlayerInteractionTooltipDataProvider::SHOW_ACTION, {String("Key"), Shown("p1")});
+    EXPECT_FALSE(Flag(*Tooltip(), "SendResourcesVisible")) << "the requirement is met, the switch is on";
+    config = Make<ClientConfigData>();
+    config->FeatureSwitches = {{String(BraskClientConfig::KillswitchAllianceGifting), false}};
+    BraskClientConfig::Instance().SetConfigFromServer(config);
+    Tooltip()->OnOpen();
+    EXPECT_TRUE(Flag(*Tooltip(), "SendResourcesVisible"));
+}
+
 TEST_F(PlayerTooltip, ClosingTheScreenLetsGoOfTheReportListenerAndTheSharedPlayer) {
     m_registry->TriggerAction(PlayerInteractionTooltipDataProvider::SHOW_ACTION,
                               {String("Key"), Shown("p1", "persona-1")});
@@ -214,8 +259,13 @@ TEST_F(ResourceTooltip, SplitsTheHourlyRateIntoBuildingsAndBuffsAndFollowsOnlyIt
     const auto fields = Definitions->TryGetDefinition("ferralloy")->Current<UIDisplayData>()->UIDisplayFields;
     fields->ImageSet = Make<UIImageSetData>();
     fields->ImageSet->Images.Add(UIImageType::Default, "icon_ferralloy");
+    // The storage of a resource is the capacity named after it.
+    Capacity->AddCapacity(EntityId("inv"), "ferralloy_capacity", 5000);
+    Capacity->AddCapacity(EntityId("inv"), "ferralloy", 7);
     const auto tooltip = Make_("ferralloy");
     const auto other = Make_("credits");
+    EXPECT_EQ(tooltip->TryGetModel<LongModel>("Capacity")->Get(), 5000);
+    EXPECT_EQ(other->TryGetModel<LongModel>("Capacity")->Get(), 0) << "no capacity of its own";
     EXPECT_EQ(tooltip->TryGetModel<StringModel>("Title")->AsString(), "Ferralloy");
     EXPECT_EQ(tooltip->TryGetModel<UIDisplayDataImageModel>("Image")->GetImageName(UIImageType::Small),
               "icon_ferralloy")
@@ -285,6 +335,49 @@ TEST_F(ResourceTooltip, TheBuffFlagsFollowTheBuffListAndTheConsumableCountTheRew
     Own("con_crate", 2);
     Own("con_boost", 4);
     EXPECT_EQ(tooltip->TryGetModel<LongModel>("ConsumableInventoryCount")->Get(), 50);
+    tooltip->Dispose();
+}
+
+TEST_F(ResourceTooltip, ItsBuffsAreThePlayersProductionBuffsOfThatResource) {
+    // A buff from an item the player used, which makes the player's ferralloy refineries produce more.
+    Define("buff_refining", {With<BuffDefinitionData>([](auto& d) {
+               auto entry = Make<EntitySpecificBuffInfoData>();
+               entry->Appliers = {With<BuffApplierData>([](auto& a) {
+                   a.RecipientType = BuffableEntityType::Building;
+                   a.ApplicationConditions = {With<BuffConditionData>([](auto& c) {
+                       c.ConditionId = BuffConditionId::SubjectGeneratesX;
+                       c.Param = "ferralloy";
+                   })};
+               })};
+               entry->Mods = Make<StatModifierSetData>();
+               entry->Mods->PercentageBonuses = {With<StatModifierData>([](auto& m) {
+                   m.Stat = GlobalStatModifierId::ResourceGeneration;
+                   m.Amount = 0.25f;
+               })};
+               d.EntitySpecificInfo.Add(BuffableEntityType::Building, entry);
+               d.StatDisplayName = "txt_stat_production";
+               d.StatDisplayValue = "+25%";
+           })});
+    auto status = Make<BuffStatusData>();
+    status->Buff = "buff_refining";
+    status->ExpirationTime = INT64_MAX;
+    status->Source = BuffSource::CONSUMABLE;
+    status->IsActive = true;
+    Player()->AddOrOverride(With<PlayerBuffsData>([&](auto& d) { d.Buffs = {status}; }));
+    Store()->Update();
+
+    const auto tooltip = Make_("ferralloy");
+    const auto credits = Make_("credits");
+    UIDataProviderDispatcher::Update();  // the frame's deferred changes
+    const auto list = tooltip->TryGetModel<ProxyModel>("Buff")->TryCastReferencedModel<ListModelCollection>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->Count(), 1);
+    EXPECT_TRUE(Flag(*tooltip, "HasConsumableBuff"));
+    EXPECT_FALSE(Flag(*tooltip, "HasTemporaryBuff"));
+    const auto none = credits->TryGetModel<ProxyModel>("Buff")->TryCastReferencedModel<ListModelCollection>();
+    EXPECT_TRUE(!none || none->Count() == 0) << "no buff adds to the credits";
+    EXPECT_FALSE(Flag(*credits, "HasConsumableBuff"));
+    credits->Dispose();
     tooltip->Dispose();
 }
 

@@ -1,6 +1,8 @@
 #include "screens/shared/world/world_map_providers.h"
 
 #include "boot/content/asset_bundle_manager.h"
+#include "components/messages/fleets.h"
+#include "components/runtime/player_data.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
@@ -196,6 +198,75 @@ TEST_F(WorldMapProviders, ToggleEntersAndLeavesTheOverviewAndWithdrawsAnUnhandle
     EXPECT_EQ(Footprint(), before);
     m_actions->TriggerAction(SectorOverviewDataProvider::TOGGLE_OVERVIEW_ACTION);
     EXPECT_TRUE(m_transitions->Open.IsEmpty());
+}
+
+TEST_F(WorldMapProviders, WhileTheOverviewIsOnEachNodeWithOwnFleetsShowsThemAndWhetherTheyFight) {
+    AddEntity("rock", "poi_asteroid_ferralloy", {NodeIn("sec_aurelon")});
+    AddEntity("rock2", "poi_asteroid_ferralloy", {NodeIn("sec_aurelon")});
+    const auto stationAt = [](const char* node) {
+        auto station = Make<FleetStationedData>();
+        station->Node = RuntimeEntityRef(EntityId(node));
+        station->NodeTemplate = "poi_asteroid_ferralloy";
+        station->Sector = RuntimeEntityRef(EntityId("sec_aurelon"));
+        return station;
+    };
+    const auto fleet = [&](const char* id, const char* node, FleetActivity activity) {
+        auto station = stationAt(node);
+        auto ownership = Make<PlayerOwnershipData>();
+        ownership->BelongsToLocalPlayer = true;
+        auto summary = Make<FleetActivitySummaryData>();
+        summary->CurrentActivity = activity;
+        return AddEntity(id, "", {station, ownership, summary});
+    };
+    const auto first = fleet("f1", "rock", FleetActivity::Combat);
+    fleet("f2", "rock", FleetActivity::Idle);
+    // A planet shows its fleets in its own way: the overview gives it no model, and its battles reach none.
+    AddEntity("prime", "pln_aurelon_prime", {NodeIn("sec_aurelon")});
+    const auto atPlanet = fleet("f3", "prime", FleetActivity::Idle);
+    atPlanet->Modify<FleetStationedData>()->NodeTemplate = "pln_aurelon_prime";
+    Entities()->Update();
+    const auto provider = Open<SectorOverviewDataProvider>();
+    const auto model = provider->TryGetModel<SectorOverviewModel>("SectorOverview");
+    const auto shown = [&] {
+        String text;
+        for (const char* node : {"rock", "rock2", "prime"}) {
+            const auto at = model->TryGetModel<ModelBase>(node);
+            if (!at) continue;
+            const auto fleets = Child(*at, "SpaceNode/PlayerFleets").CastTo<ListModelCollection>();
+            text += Format("{0}:{1}", node, fleets->Count());
+            for (int i = 0; i < fleets->Count(); ++i)
+                text += " " + Text(*fleets->Item(i).CastTo<ProxyModel>()->ReferencedModel(), "Id");
+            text += Flag(*Child(*at, "SpaceNode"), "CombatExists") ? " fighting;" : ";";
+        }
+        return text;
+    };
+    // The first fleet of a node says whether its fleets fight.
+    EXPECT_EQ(shown(), "rock:2 f1 f2 fighting;");
+    first->Modify<FleetActivitySummaryData>()->CurrentActivity = FleetActivity::Idle;
+    Entities()->Update();
+    EXPECT_EQ(shown(), "rock:2 f1 f2;");
+    atPlanet->Modify<FleetActivitySummaryData>()->CurrentActivity = FleetActivity::Combat;
+    Entities()->Update();
+    EXPECT_EQ(shown(), "rock:2 f1 f2;");
+    // A fleet that flies to another node takes its proxy with it; a node left without fleets goes.
+    first->RemoveData<FleetStationedData>();
+    Entities()->Update();
+    EXPECT_EQ(shown(), "rock:1 f2;");
+    first->AddOrOverride(stationAt("rock2"));
+    Entities()->Update();
+    EXPECT_EQ(shown(), "rock:1 f2;rock2:1 f1;");
+    Entities()->QueueDestroy(EntityId("f2"));
+    Entities()->Update();
+    EXPECT_EQ(shown(), "rock2:1 f1;");
+
+    // The overview ends: every node's model goes at once; it starts again: a new processor finds the fleets again.
+    m_overview->SetOverviewType(OverviewTypes::Overview);
+    m_overview->SetOverviewType(OverviewTypes::None);
+    EXPECT_EQ(shown(), "");
+    EXPECT_FALSE(Flag(*model, "Enabled"));
+    m_overview->SetOverviewType(OverviewTypes::Overview);
+    EXPECT_EQ(shown(), "rock2:1 f1;");
+    provider->Dispose();
 }
 
 TEST_F(WorldMapProviders, TheActiveSectorListsItsOccupiableNodesInOrder) {

@@ -89,7 +89,7 @@ void PlayerInteractionTooltipModel::UpdateActionContext(IServiceContext&, ModelB
 void PlayerInteractionTooltipModel::UpdateButtonVisibility() {
     const auto services = m_services.Lock();
     if (!services) return;
-    if (BraskClientConfig::Instance().IsFeatureEnabled("alliance.gifting.enabled", false)) {
+    if (BraskClientConfig::Instance().IsFeatureEnabled(BraskClientConfig::KillswitchAllianceGifting, false)) {
         m_sendResourcesVisible->SetValue(false);
         return;
     }

@@ -2,9 +2,9 @@
 
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/items.h"
+#include "components/instances/fleet_strength.h"
 #include "components/messages/stationed_fleets.h"
 #include "components/messages/unit_stacks.h"
-#include "core/numbers.h"
 #include "foundation/service_context.h"
 #include "screens/shared/fleet/fleet_hud_providers.h"
 
@@ -62,13 +62,10 @@ void SpaceNodeFleetSummaryModel::UpdateInternalModels() {
         const bool miner = Contains(classes, ShipClass::Miner);
         (capital ? (miner ? capitalMining : capitalBattle) : (miner ? nonCapitalMining : nonCapitalBattle)) = true;
     }
-    double strength = 0;
-    if (faction->FleetStrength) {
-        for (const auto& [type, value] : faction->FleetStrength->DamageStrengths) strength += value;
-    }
     m_hasBattleShipsModel->SetValue(capitalBattle || nonCapitalBattle);
     m_playerCountModel->SetValue(faction->PlayerCount);
-    m_fleetStrengthModel->SetValue(ToLong(RoundHalfEven(strength)));
+    m_fleetStrengthModel->SetValue(
+        faction->FleetStrength ? FleetStrength::GetRoundedTotalStrength(*faction->FleetStrength) : 0);
     m_hasUnitsModel->SetValue(faction->PlayerCount > 0);
     m_hasCapitalBattleShipModel->SetValue(capitalBattle);
     m_hasCapitalMiningShipModel->SetValue(capitalMining);
