@@ -1,3 +1,5 @@
+#include "components/definitions/galaxy.h"
+#include "components/definitions/space_nodes.h"
 #include "screens/shared/fleet/buff_set_model.h"
 #include "screens/shared/fleet/buff_utility.h"
 #include "screens/fleet/fleet_test_fixture.h"
@@ -155,6 +157,38 @@ TEST_F(BuffTexts, DefinitionQueriesAndLeadershipBuffs) {
     EXPECT_FALSE(set->HasBeenLazilyInitialized());
     EXPECT_EQ(set->Buffs().size(), 2u);
     set->Dispose();
+}
+
+TEST_F(BuffTexts, ActiveConditionsJoinInOrderAndASectorLeaderAlsoGetsItsCapitalsSets) {
+    m_localization->LocalizedTextTable().AddTable({
+        {"txt_fleet_singular", "fleet"},
+        {"txt_pln_alpha", "Alpha"},
+        {"txt_active_condition_at_planet_x", "when the {0} is at {1}"},
+        {"txt_active_condition_at_asteroid", "when the {0} is at an asteroid field"},
+    });
+    auto alpha = AddTemplate("pln_alpha")->AddData<UIDisplayData>();
+    alpha->UIDisplayFields = Make<UIDisplayFieldsData>();
+    alpha->UIDisplayFields->DisplayName = "txt_pln_alpha";
+    const auto& templates = *m_services->EntityManager()->EntityTemplateProvider();
+    const std::vector conditions{Condition(BuffConditionId::SubjectIsAtPlanetX, "pln_alpha"),
+                                 Condition(BuffConditionId::SubjectIsInhabitable),
+                                 Condition(BuffConditionId::SubjectIsAtAsteroidWithResourceX)};
+    EXPECT_EQ(BuffUtility::GenerateActiveConditions(conditions, BuffableEntityType::Fleet, templates, *m_localization),
+              "when the fleet is at Alpha and  and when the fleet is at an asteroid field");
+    EXPECT_EQ(BuffUtility::GenerateActiveConditions({conditions[1], conditions[0]}, BuffableEntityType::Fleet,
+                                                    templates, *m_localization),
+              "when the fleet is at Alpha");
+    // Only a fleet has a noun.
+    EXPECT_EQ(BuffUtility::GenerateActiveConditions({conditions[0]}, BuffableEntityType::Player, templates,
+                                                    *m_localization),
+              "when the  is at Alpha");
+
+    auto sector = AddTemplate("sec_core")->AddData<SectorDefinitionData>();
+    sector->LeadershipBuffSets = {"sec_set"};
+    sector->CapitalSpaceNode = "pln_capital";
+    AddTemplate("pln_capital")->AddData<SpaceNodeDefinitionData>()->LeadershipBuffSets = {"cap_a", "cap_b"};
+    EXPECT_EQ(BuffUtility::GetAllGovernanceBuffSetsForSectorLeader(*m_services, "sec_core"),
+              (std::vector<String>{"sec_set", "cap_a", "cap_b"}));
 }
 
 class BuffSets : public FleetModelsFixture {
