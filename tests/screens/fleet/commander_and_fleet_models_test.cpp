@@ -4,7 +4,15 @@
 #include "components/messages/fleets.h"
 #include "components/messages/skills.h"
 #include "foundation/time/i_time_provider.h"
+#include "components/definitions/items.h"
+#include "components/definitions/units.h"
+#include "components/messages/progress.h"
+#include "foundation/binding/models/timer_models.h"
+#include "screens/shared/fleet/buff_set_model.h"
+#include "screens/shared/fleet/commander_flagship_model.h"
 #include "screens/shared/fleet/commander_model.h"
+#include "screens/shared/fleet/unit_template_model.h"
+#include "services/game/progress/progress_points_service.h"
 #include "screens/shared/fleet/fleet_model.h"
 #include "screens/shared/fleet/fleet_rush_utility.h"
 #include "screens/fleet/fleet_test_fixture.h"
@@ -214,6 +222,78 @@ TEST_F(CommanderModels, ARecruitKeepsItsTreesWhileTheTemplatesExpertiseStaysTheS
     EXPECT_TRUE(recruit.IsRecruitValid());
     recruit.SetTemplate("");
     EXPECT_EQ(recruit.GetSkillTree("tactics"), nullptr);
+}
+
+TEST_F(CommanderModels, AFlagshipShowsItsRepairAtEveryChangeAndNothingWithoutItsSummary) {
+    m_services->Register<IProgressPointsService>(Make<ProgressPointsService>());
+    auto unitItem = AddTemplate("flagship_unit");
+    unitItem->AddData<ItemDefinitionData>();
+    unitItem->AddData<UnitDefinitionData>()->Unit = Make<UnitData>();
+    unitItem->Current<UnitDefinitionData>()->Unit->Classes = {ShipClass::Flagship};
+    auto definition = AddTemplate("flagship_mk1")->AddData<FlagshipDefinitionData>();
+    definition->Slots = Make<FlagshipSlotsData>();
+    definition->Slots->ModSlots = {{UnitModificationType::Armament, 1}};
+    AddPercentBuff("buff_damage", GlobalStatModifierId::Damage, 0.1f);
+    auto mod = AddTemplate("mod_a")->AddData<ItemDefinitionData>();
+    mod->ItemType = ItemType::UnitModification;
+    mod->UnitModification = Make<UnitModificationData>();
+    mod->UnitModification->Buffs = {"buff_damage"};
+
+    const auto entities = m_services->EntityManager();
+    const auto entity = Commander("c-1", 0, 0);
+    auto summary = Make<FlagshipSummaryData>();
+    summary->UnitTemplate = "flagship_unit";
+    summary->FlagshipDefinitionTemplate = "flagship_mk1";
+    auto slot = Make<ModSlotSummaryData>();
+    slot->EquippedMod = "mod_a";
+    slot->ModSlotType = UnitModificationType::Armament;
+    summary->ModSlotSummaries = {slot};
+    auto repair = Make<FlagshipRepairProgressData>();
+    repair->Progress = Make<ProgressPointsStateData>();
+    for (auto [time, done] : {std::pair{10'000, 0}, std::pair{70'000, 100}}) {
+        auto point = Make<ProgressTimelineData>();
+        point->UniverseTime = time;
+        point->CompletedValue = done;
+        repair->Progress->ProgressTimeline.push_back(point);
+    }
+    entities->UpdateEntityData(*entity, {summary, repair});
+    entities->Update();
+
+    auto flagship = Make<CommanderFlagshipModel>(*m_services, "Flagship", entity);
+    int started = 0, complete = 0;
+    flagship->RepairStarted.Add([&] { ++started; });
+    flagship->RepairComplete.Add([&] { ++complete; });
+    EXPECT_TRUE(flagship->IsRepairing());
+    EXPECT_EQ(flagship->BuffedUnit()->TemplateModel()->UnitTemplateName(), "flagship_unit");
+    const auto timer = flagship->TryGetModel<BoundedTimerModel>("RepairTimer");
+    EXPECT_EQ(timer->EndTimestamp(), 70'000);
+    EXPECT_EQ(timer->Duration(), m_services->GetProvider<IProgressPointsService>()->GetExtrapolatedDuration(
+                                     repair->Progress));
+    EXPECT_EQ(flagship->TryGetModel<BuffSetModel>("BuffAggregate")->GetNumBuffs(), 1) << "the equipped mod's buff";
+
+    // Any change of the commander tells again that a repair runs, and its end tells that it is done.
+    entities->UpdateEntityData(*entity, {Make<CommanderSummaryData>()});
+    entities->Update();
+    EXPECT_EQ(started, 1);
+    entities->UpdateEntityData(*entity, {}, {DataTypeMap<FlagshipRepairProgressData>::TypeId()});
+    entities->Update();
+    EXPECT_FALSE(flagship->IsRepairing());
+    EXPECT_EQ(timer->EndTimestamp(), 0);
+    EXPECT_EQ(complete, 1);
+
+    // Without its summary the flagship shows no unit, no slots and no buffs, and tells nothing.
+    entities->UpdateEntityData(*entity, {}, {DataTypeMap<FlagshipSummaryData>::TypeId()});
+    entities->Update();
+    EXPECT_TRUE(flagship->BuffedUnit()->TemplateModel().As<EmptyUnitTemplateModel>());
+    EXPECT_EQ(flagship->TryGetModel<ModelBase>("ModSlots")->TryGetModel("FlagshipModSlots_Armament"), nullptr);
+    EXPECT_EQ(flagship->TryGetModel<BuffSetModel>("BuffAggregate")->GetNumBuffs(), 0);
+    EXPECT_EQ(started + complete, 2);
+
+    // The store that rushes a repair finds no free rush here.
+    auto freeRush = Make<ProxyModel>("FreeRush");
+    flagship->ConfigureProxyToFreeRush(*freeRush);
+    EXPECT_FALSE(freeRush->TryCastReferencedModel<PrimitiveModel>()->AsBool());
+    flagship->Dispose();
 }
 
 TEST(FleetStatus, TheStatusTextFollowsTheQueuedOrderFirstAndThenTheActivity) {
