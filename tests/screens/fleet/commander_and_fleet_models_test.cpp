@@ -206,6 +206,51 @@ TEST_F(CommanderModels, ACommanderShowsItsLevelExperienceCapacityAndExpertise) {
         ArgumentError);
 }
 
+TEST_F(CommanderModels, TheMostInvestedTwoTreesAreSortedAndTheStatusAndTreesFollowTheServer) {
+    AddTemplate("command")->AddData<SkillTreeDefinitionData>()->Nodes.Set("lead", Node({"b1", "b2", "b3"}));
+    AddTemplate("logistics")->AddData<SkillTreeDefinitionData>()->Nodes.Set("cargo", Node({"b1", "b2", "b3"}));
+    auto veteran = AddTemplate("veteran")->AddData<CommanderDefinitionData>();
+    veteran->LevelTable = "levels";
+    veteran->Expertise = {"tactics", "command", "logistics"};
+
+    const auto entities = m_services->EntityManager();
+    const auto entity = entities->CreateEntity(EntityId("c-3"), m_database->TryGetDefinition("veteran"));
+    auto properties = [](CommanderStatus status, const char* fleet) {
+        auto summary = Make<CommanderSummaryData>();
+        summary->CommanderProperties = Make<CommanderPropertiesData>();
+        summary->CommanderProperties->Name = "Ilsa";
+        summary->CommanderProperties->Status = status;
+        if (*fleet) summary->CommanderProperties->FleetId = RuntimeEntityRef(EntityId(fleet));
+        return summary;
+    };
+    auto expertise = Make<CommanderExpertiseData>();
+    expertise->AvailableSkillPoints = 4;
+    expertise->Expertise = {{"tactics", Invested({{"aim", 1}})},
+                            {"command", Invested({{"lead", 3}})},
+                            {"logistics", Invested({{"cargo", 2}})}};
+    entities->UpdateEntityData(*entity, {properties(CommanderStatus::OPERATION, ""), expertise});
+    entities->Update();
+    const auto commander = ModelOf("c-3");
+    const auto flag = [&](const char* key) { return commander->TryGetModel<BoolModel>(key)->AsBool(); };
+    EXPECT_TRUE(flag("IsOnOperation"));
+    EXPECT_FALSE(flag("IsDeployed"));
+    EXPECT_EQ(commander->SpentSkillPoints(), 6);
+    const auto sorted = commander->TryGetModel<ListModelCollection>("ExpertiseSorted");
+    ASSERT_EQ(sorted->Count(), 2);
+    EXPECT_EQ(sorted->Item(0), commander->GetSkillTree("command"));
+    EXPECT_EQ(sorted->Item(1), commander->GetSkillTree("logistics"));
+
+    // A fleet deploys the commander whatever its status says; without expertise data no tree shows points.
+    entities->UpdateEntityData(*entity, {properties(CommanderStatus::IDLE, "fleet-1")},
+                               {DataTypeMap<CommanderExpertiseData>::TypeId()});
+    entities->Update();
+    EXPECT_FALSE(flag("IsOnOperation"));
+    EXPECT_TRUE(flag("IsDeployed"));
+    EXPECT_EQ(commander->AvailableSkillPoints(), 0);
+    EXPECT_EQ(commander->SpentSkillPoints(), 0);
+    EXPECT_EQ(commander->Expertise()->Count(), 3) << "the trees stay, emptied";
+}
+
 TEST_F(CommanderModels, ARecruitKeepsItsTreesWhileTheTemplatesExpertiseStaysTheSame) {
     const auto recruitModel = Make<RecruitableCommanderModel>(*m_services, "Commander");
     auto& recruit = *recruitModel;
