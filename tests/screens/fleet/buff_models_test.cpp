@@ -1,5 +1,7 @@
 #include "components/definitions/galaxy.h"
 #include "components/definitions/space_nodes.h"
+#include "core/global.h"
+#include "foundation/binding/models/model_object_pool.h"
 #include "screens/shared/fleet/buff_set_model.h"
 #include "screens/shared/fleet/buff_utility.h"
 #include "screens/fleet/fleet_test_fixture.h"
@@ -317,6 +319,37 @@ TEST_F(BuffSets, EmptyingOrUnknownBuffsClearEveryRowTheTopAndTheCount) {
     }
     set->AddValue("buff_a");
     EXPECT_EQ(Column(*set, "Stats", "Name"), std::vector<String>{"Damage"});
+}
+
+TEST_F(BuffSets, ARowLetGoOfComesBackFromThePoolWithFreshModelsAndAHeldOneNever) {
+    AddPercentBuff("buff_a", Id::Damage, 0.1f);
+    auto buff = AddPercentBuff("buff_b", Id::MiningSpeed, 0.2f);
+    Mods(*buff).PercentageBonuses.push_back(Modifier(Id::MiningSpeed, 0.3f));
+    const auto& pool = Global<ModelObjectPool<BuffStatModel>>::Get();
+    auto set = NewSet();
+    set->SetValue("buff_b");
+    ASSERT_EQ(set->GetNumBuffs(), 2);
+    const auto stats = set->TryGetModel<ListModelCollection>("Stats");
+    const auto oldName = stats->Item(1)->TryGetModel<StringModel>("Name");
+    set->SetValue("buff_a");
+    StepFrames(1);  // The list lets go of the second row a frame later, and it goes back to the pool.
+    UIDataProviderDispatcher::Update();
+    EXPECT_TRUE(oldName->IsDisposed());
+    const int hits = pool.PoolHits;
+    set->SetValue("buff_b");
+    EXPECT_GT(pool.PoolHits, hits) << "the rows come from the pool";
+    const auto name = stats->Item(1)->TryGetModel<StringModel>("Name");
+    ASSERT_TRUE(name);
+    EXPECT_FALSE(name->IsDisposed()) << "with models of its own, not those a view of its last life may hold";
+    EXPECT_EQ(name->AsString(), "Mining");
+
+    const Ref<ModelBase> held = stats->Item(1);
+    set->SetValue("buff_a");
+    StepFrames(1);
+    UIDataProviderDispatcher::Update();
+    set->SetValue("buff_b");
+    EXPECT_NE(stats->Item(1), held) << "a row still held is not handed out again";
+    EXPECT_TRUE(held->IsDisposed());
 }
 
 TEST_F(BuffSets, CombiningLeavesTheSourcesListsAlone) {
