@@ -2,9 +2,9 @@
 #include "components/definitions/space_nodes.h"
 #include "core/global.h"
 #include "foundation/binding/models/model_object_pool.h"
+#include "screens/fleet/fleet_test_fixture.h"
 #include "screens/shared/fleet/buff_set_model.h"
 #include "screens/shared/fleet/buff_utility.h"
-#include "screens/fleet/fleet_test_fixture.h"
 
 namespace Brask {
 namespace {
@@ -181,9 +181,9 @@ TEST_F(BuffTexts, ActiveConditionsJoinInOrderAndASectorLeaderAlsoGetsItsCapitals
                                                     templates, *m_localization),
               "when the fleet is at Alpha");
     // Only a fleet has a noun.
-    EXPECT_EQ(BuffUtility::GenerateActiveConditions({conditions[0]}, BuffableEntityType::Player, templates,
-                                                    *m_localization),
-              "when the  is at Alpha");
+    EXPECT_EQ(
+        BuffUtility::GenerateActiveConditions({conditions[0]}, BuffableEntityType::Player, templates, *m_localization),
+        "when the  is at Alpha");
 
     auto sector = AddTemplate("sec_core")->AddData<SectorDefinitionData>();
     sector->LeadershipBuffSets = {"sec_set"};

@@ -1,24 +1,24 @@
 #include "components/definitions/constants.h"
+#include "components/definitions/items.h"
 #include "components/definitions/research.h"
+#include "components/definitions/units.h"
 #include "components/messages/commanders.h"
 #include "components/messages/fleets.h"
-#include "components/messages/skills.h"
-#include "foundation/time/i_time_provider.h"
-#include "components/definitions/items.h"
-#include "components/definitions/units.h"
 #include "components/messages/progress.h"
+#include "components/messages/skills.h"
 #include "foundation/binding/models/timer_models.h"
+#include "foundation/time/i_time_provider.h"
+#include "screens/fleet/fleet_test_fixture.h"
+#include "screens/register_types.h"
 #include "screens/shared/fleet/buff_set_model.h"
 #include "screens/shared/fleet/commander_flagship_model.h"
 #include "screens/shared/fleet/commander_model.h"
-#include "screens/shared/fleet/unit_template_model.h"
-#include "services/game/progress/progress_points_service.h"
 #include "screens/shared/fleet/fleet_model.h"
 #include "screens/shared/fleet/fleet_rush_utility.h"
-#include "screens/fleet/fleet_test_fixture.h"
 #include "screens/shared/fleet/skill_tree_model.h"
+#include "screens/shared/fleet/unit_template_model.h"
 #include "screens/shared/profile/shared_model_service.h"
-#include "screens/register_types.h"
+#include "services/game/progress/progress_points_service.h"
 
 namespace Brask {
 namespace {
@@ -312,8 +312,8 @@ TEST_F(CommanderModels, AFlagshipShowsItsRepairAtEveryChangeAndNothingWithoutIts
     EXPECT_EQ(flagship->BuffedUnit()->TemplateModel()->UnitTemplateName(), "flagship_unit");
     const auto timer = flagship->TryGetModel<BoundedTimerModel>("RepairTimer");
     EXPECT_EQ(timer->EndTimestamp(), 70'000);
-    EXPECT_EQ(timer->Duration(), m_services->GetProvider<IProgressPointsService>()->GetExtrapolatedDuration(
-                                     repair->Progress));
+    EXPECT_EQ(timer->Duration(),
+              m_services->GetProvider<IProgressPointsService>()->GetExtrapolatedDuration(repair->Progress));
     EXPECT_EQ(flagship->TryGetModel<BuffSetModel>("BuffAggregate")->GetNumBuffs(), 1) << "the equipped mod's buff";
 
     // Any change of the commander tells again that a repair runs, and its end tells that it is done.
