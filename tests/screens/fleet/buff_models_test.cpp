@@ -1,6 +1,10 @@
+#include "components/definitions/galaxy.h"
+#include "components/definitions/space_nodes.h"
+#include "core/global.h"
+#include "foundation/binding/models/model_object_pool.h"
+#include "screens/fleet/fleet_test_fixture.h"
 #include "screens/shared/fleet/buff_set_model.h"
 #include "screens/shared/fleet/buff_utility.h"
-#include "screens/fleet/fleet_test_fixture.h"
 
 namespace Brask {
 namespace {
@@ -157,6 +161,38 @@ TEST_F(BuffTexts, DefinitionQueriesAndLeadershipBuffs) {
     set->Dispose();
 }
 
+TEST_F(BuffTexts, ActiveConditionsJoinInOrderAndASectorLeaderAlsoGetsItsCapitalsSets) {
+    m_localization->LocalizedTextTable().AddTable({
+        {"txt_fleet_singular", "fleet"},
+        {"txt_pln_alpha", "Alpha"},
+        {"txt_active_condition_at_planet_x", "when the {0} is at {1}"},
+        {"txt_active_condition_at_asteroid", "when the {0} is at an asteroid field"},
+    });
+    auto alpha = AddTemplate("pln_alpha")->AddData<UIDisplayData>();
+    alpha->UIDisplayFields = Make<UIDisplayFieldsData>();
+    alpha->UIDisplayFields->DisplayName = "txt_pln_alpha";
+    const auto& templates = *m_services->EntityManager()->EntityTemplateProvider();
+    const std::vector conditions{Condition(BuffConditionId::SubjectIsAtPlanetX, "pln_alpha"),
+                                 Condition(BuffConditionId::SubjectIsInhabitable),
+                                 Condition(BuffConditionId::SubjectIsAtAsteroidWithResourceX)};
+    EXPECT_EQ(BuffUtility::GenerateActiveConditions(conditions, BuffableEntityType::Fleet, templates, *m_localization),
+              "when the fleet is at Alpha and  and when the fleet is at an asteroid field");
+    EXPECT_EQ(BuffUtility::GenerateActiveConditions({conditions[1], conditions[0]}, BuffableEntityType::Fleet,
+                                                    templates, *m_localization),
+              "when the fleet is at Alpha");
+    // Only a fleet has a noun.
+    EXPECT_EQ(
+        BuffUtility::GenerateActiveConditions({conditions[0]}, BuffableEntityType::Player, templates, *m_localization),
+        "when the  is at Alpha");
+
+    auto sector = AddTemplate("sec_core")->AddData<SectorDefinitionData>();
+    sector->LeadershipBuffSets = {"sec_set"};
+    sector->CapitalSpaceNode = "pln_capital";
+    AddTemplate("pln_capital")->AddData<SpaceNodeDefinitionData>()->LeadershipBuffSets = {"cap_a", "cap_b"};
+    EXPECT_EQ(BuffUtility::GetAllGovernanceBuffSetsForSectorLeader(*m_services, "sec_core"),
+              (std::vector<String>{"sec_set", "cap_a", "cap_b"}));
+}
+
 class BuffSets : public FleetModelsFixture {
 protected:
     Ref<BuffSetModel> NewSet(BuffSetModel::BuffList list = {}) {
@@ -283,6 +319,37 @@ TEST_F(BuffSets, EmptyingOrUnknownBuffsClearEveryRowTheTopAndTheCount) {
     }
     set->AddValue("buff_a");
     EXPECT_EQ(Column(*set, "Stats", "Name"), std::vector<String>{"Damage"});
+}
+
+TEST_F(BuffSets, ARowLetGoOfComesBackFromThePoolWithFreshModelsAndAHeldOneNever) {
+    AddPercentBuff("buff_a", Id::Damage, 0.1f);
+    auto buff = AddPercentBuff("buff_b", Id::MiningSpeed, 0.2f);
+    Mods(*buff).PercentageBonuses.push_back(Modifier(Id::MiningSpeed, 0.3f));
+    const auto& pool = Global<ModelObjectPool<BuffStatModel>>::Get();
+    auto set = NewSet();
+    set->SetValue("buff_b");
+    ASSERT_EQ(set->GetNumBuffs(), 2);
+    const auto stats = set->TryGetModel<ListModelCollection>("Stats");
+    const auto oldName = stats->Item(1)->TryGetModel<StringModel>("Name");
+    set->SetValue("buff_a");
+    StepFrames(1);  // The list lets go of the second row a frame later, and it goes back to the pool.
+    UIDataProviderDispatcher::Update();
+    EXPECT_TRUE(oldName->IsDisposed());
+    const int hits = pool.PoolHits;
+    set->SetValue("buff_b");
+    EXPECT_GT(pool.PoolHits, hits) << "the rows come from the pool";
+    const auto name = stats->Item(1)->TryGetModel<StringModel>("Name");
+    ASSERT_TRUE(name);
+    EXPECT_FALSE(name->IsDisposed()) << "with models of its own, not those a view of its last life may hold";
+    EXPECT_EQ(name->AsString(), "Mining");
+
+    const Ref<ModelBase> held = stats->Item(1);
+    set->SetValue("buff_a");
+    StepFrames(1);
+    UIDataProviderDispatcher::Update();
+    set->SetValue("buff_b");
+    EXPECT_NE(stats->Item(1), held) << "a row still held is not handed out again";
+    EXPECT_TRUE(held->IsDisposed());
 }
 
 TEST_F(BuffSets, CombiningLeavesTheSourcesListsAlone) {

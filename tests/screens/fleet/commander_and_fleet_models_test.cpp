@@ -1,17 +1,24 @@
 #include "components/definitions/constants.h"
+#include "components/definitions/items.h"
 #include "components/definitions/research.h"
+#include "components/definitions/units.h"
 #include "components/messages/commanders.h"
 #include "components/messages/fleets.h"
+#include "components/messages/progress.h"
 #include "components/messages/skills.h"
+#include "foundation/binding/models/timer_models.h"
 #include "foundation/time/i_time_provider.h"
+#include "screens/fleet/fleet_test_fixture.h"
+#include "screens/register_types.h"
 #include "screens/shared/fleet/buff_set_model.h"
+#include "screens/shared/fleet/commander_flagship_model.h"
 #include "screens/shared/fleet/commander_model.h"
 #include "screens/shared/fleet/fleet_model.h"
 #include "screens/shared/fleet/fleet_rush_utility.h"
-#include "screens/fleet/fleet_test_fixture.h"
 #include "screens/shared/fleet/skill_tree_model.h"
+#include "screens/shared/fleet/unit_template_model.h"
 #include "screens/shared/profile/shared_model_service.h"
-#include "screens/register_types.h"
+#include "services/game/progress/progress_points_service.h"
 
 namespace Brask {
 namespace {
@@ -214,6 +221,51 @@ TEST_F(CommanderModels, ACommanderShowsItsLevelExperienceCapacityAndExpertise) {
         ArgumentError);
 }
 
+TEST_F(CommanderModels, TheMostInvestedTwoTreesAreSortedAndTheStatusAndTreesFollowTheServer) {
+    AddTemplate("command")->AddData<SkillTreeDefinitionData>()->Nodes.Set("lead", Node({"b1", "b2", "b3"}));
+    AddTemplate("logistics")->AddData<SkillTreeDefinitionData>()->Nodes.Set("cargo", Node({"b1", "b2", "b3"}));
+    auto veteran = AddTemplate("veteran")->AddData<CommanderDefinitionData>();
+    veteran->LevelTable = "levels";
+    veteran->Expertise = {"tactics", "command", "logistics"};
+
+    const auto entities = m_services->EntityManager();
+    const auto entity = entities->CreateEntity(EntityId("c-3"), m_database->TryGetDefinition("veteran"));
+    auto properties = [](CommanderStatus status, const char* fleet) {
+        auto summary = Make<CommanderSummaryData>();
+        summary->CommanderProperties = Make<CommanderPropertiesData>();
+        summary->CommanderProperties->Name = "Ilsa";
+        summary->CommanderProperties->Status = status;
+        if (*fleet) summary->CommanderProperties->FleetId = RuntimeEntityRef(EntityId(fleet));
+        return summary;
+    };
+    auto expertise = Make<CommanderExpertiseData>();
+    expertise->AvailableSkillPoints = 4;
+    expertise->Expertise = {{"tactics", Invested({{"aim", 1}})},
+                            {"command", Invested({{"lead", 3}})},
+                            {"logistics", Invested({{"cargo", 2}})}};
+    entities->UpdateEntityData(*entity, {properties(CommanderStatus::OPERATION, ""), expertise});
+    entities->Update();
+    const auto commander = ModelOf("c-3");
+    const auto flag = [&](const char* key) { return commander->TryGetModel<BoolModel>(key)->AsBool(); };
+    EXPECT_TRUE(flag("IsOnOperation"));
+    EXPECT_FALSE(flag("IsDeployed"));
+    EXPECT_EQ(commander->SpentSkillPoints(), 6);
+    const auto sorted = commander->TryGetModel<ListModelCollection>("ExpertiseSorted");
+    ASSERT_EQ(sorted->Count(), 2);
+    EXPECT_EQ(sorted->Item(0), commander->GetSkillTree("command"));
+    EXPECT_EQ(sorted->Item(1), commander->GetSkillTree("logistics"));
+
+    // A fleet deploys the commander whatever its status says; without expertise data no tree shows points.
+    entities->UpdateEntityData(*entity, {properties(CommanderStatus::IDLE, "fleet-1")},
+                               {DataTypeMap<CommanderExpertiseData>::TypeId()});
+    entities->Update();
+    EXPECT_FALSE(flag("IsOnOperation"));
+    EXPECT_TRUE(flag("IsDeployed"));
+    EXPECT_EQ(commander->AvailableSkillPoints(), 0);
+    EXPECT_EQ(commander->SpentSkillPoints(), 0);
+    EXPECT_EQ(commander->Expertise()->Count(), 3) << "the trees stay, emptied";
+}
+
 TEST_F(CommanderModels, ARecruitKeepsItsTreesWhileTheTemplatesExpertiseStaysTheSame) {
     const auto recruitModel = Make<RecruitableCommanderModel>(*m_services, "Commander");
     auto& recruit = *recruitModel;
@@ -230,6 +282,78 @@ TEST_F(CommanderModels, ARecruitKeepsItsTreesWhileTheTemplatesExpertiseStaysTheS
     EXPECT_TRUE(recruit.IsRecruitValid());
     recruit.SetTemplate("");
     EXPECT_EQ(recruit.GetSkillTree("tactics"), nullptr);
+}
+
+TEST_F(CommanderModels, AFlagshipShowsItsRepairAtEveryChangeAndNothingWithoutItsSummary) {
+    m_services->Register<IProgressPointsService>(Make<ProgressPointsService>());
+    auto unitItem = AddTemplate("flagship_unit");
+    unitItem->AddData<ItemDefinitionData>();
+    unitItem->AddData<UnitDefinitionData>()->Unit = Make<UnitData>();
+    unitItem->Current<UnitDefinitionData>()->Unit->Classes = {ShipClass::Flagship};
+    auto definition = AddTemplate("flagship_mk1")->AddData<FlagshipDefinitionData>();
+    definition->Slots = Make<FlagshipSlotsData>();
+    definition->Slots->ModSlots = {{UnitModificationType::Armament, 1}};
+    AddPercentBuff("buff_damage", GlobalStatModifierId::Damage, 0.1f);
+    auto mod = AddTemplate("mod_a")->AddData<ItemDefinitionData>();
+    mod->ItemType = ItemType::UnitModification;
+    mod->UnitModification = Make<UnitModificationData>();
+    mod->UnitModification->Buffs = {"buff_damage"};
+
+    const auto entities = m_services->EntityManager();
+    const auto entity = Commander("c-1", 0, 0);
+    auto summary = Make<FlagshipSummaryData>();
+    summary->UnitTemplate = "flagship_unit";
+    summary->FlagshipDefinitionTemplate = "flagship_mk1";
+    auto slot = Make<ModSlotSummaryData>();
+    slot->EquippedMod = "mod_a";
+    slot->ModSlotType = UnitModificationType::Armament;
+    summary->ModSlotSummaries = {slot};
+    auto repair = Make<FlagshipRepairProgressData>();
+    repair->Progress = Make<ProgressPointsStateData>();
+    for (auto [time, done] : {std::pair{10'000, 0}, std::pair{70'000, 100}}) {
+        auto point = Make<ProgressTimelineData>();
+        point->UniverseTime = time;
+        point->CompletedValue = done;
+        repair->Progress->ProgressTimeline.push_back(point);
+    }
+    entities->UpdateEntityData(*entity, {summary, repair});
+    entities->Update();
+
+    auto flagship = Make<CommanderFlagshipModel>(*m_services, "Flagship", entity);
+    int started = 0, complete = 0;
+    flagship->RepairStarted.Add([&] { ++started; });
+    flagship->RepairComplete.Add([&] { ++complete; });
+    EXPECT_TRUE(flagship->IsRepairing());
+    EXPECT_EQ(flagship->BuffedUnit()->TemplateModel()->UnitTemplateName(), "flagship_unit");
+    const auto timer = flagship->TryGetModel<BoundedTimerModel>("RepairTimer");
+    EXPECT_EQ(timer->EndTimestamp(), 70'000);
+    EXPECT_EQ(timer->Duration(),
+              m_services->GetProvider<IProgressPointsService>()->GetExtrapolatedDuration(repair->Progress));
+    EXPECT_EQ(flagship->TryGetModel<BuffSetModel>("BuffAggregate")->GetNumBuffs(), 1) << "the equipped mod's buff";
+
+    // Any change of the commander tells again that a repair runs, and its end tells that it is done.
+    entities->UpdateEntityData(*entity, {Make<CommanderSummaryData>()});
+    entities->Update();
+    EXPECT_EQ(started, 1);
+    entities->UpdateEntityData(*entity, {}, {DataTypeMap<FlagshipRepairProgressData>::TypeId()});
+    entities->Update();
+    EXPECT_FALSE(flagship->IsRepairing());
+    EXPECT_EQ(timer->EndTimestamp(), 0);
+    EXPECT_EQ(complete, 1);
+
+    // Without its summary the flagship shows no unit, no slots and no buffs, and tells nothing.
+    entities->UpdateEntityData(*entity, {}, {DataTypeMap<FlagshipSummaryData>::TypeId()});
+    entities->Update();
+    EXPECT_TRUE(flagship->BuffedUnit()->TemplateModel().As<EmptyUnitTemplateModel>());
+    EXPECT_EQ(flagship->TryGetModel<ModelBase>("ModSlots")->TryGetModel("FlagshipModSlots_Armament"), nullptr);
+    EXPECT_EQ(flagship->TryGetModel<BuffSetModel>("BuffAggregate")->GetNumBuffs(), 0);
+    EXPECT_EQ(started + complete, 2);
+
+    // The store that rushes a repair finds no free rush here.
+    auto freeRush = Make<ProxyModel>("FreeRush");
+    flagship->ConfigureProxyToFreeRush(*freeRush);
+    EXPECT_FALSE(freeRush->TryCastReferencedModel<PrimitiveModel>()->AsBool());
+    flagship->Dispose();
 }
 
 TEST(FleetStatus, TheStatusTextFollowsTheQueuedOrderFirstAndThenTheActivity) {

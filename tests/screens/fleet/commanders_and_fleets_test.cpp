@@ -3,6 +3,7 @@
 #include "components/definitions/constants.h"
 #include "components/messages/commanders.h"
 #include "components/messages/fleets.h"
+#include "components/messages/inventory.h"
 #include "components/messages/players.h"
 #include "components/messages/rallies.h"
 #include "components/runtime/player_data.h"
@@ -13,16 +14,20 @@
 #include "screens/fleet/commander_slot_model.h"
 #include "screens/shared/fleet/fleet_health_model.h"
 #include "screens/shared/fleet/fleet_model.h"
+#include "screens/shared/fleet/fleet_rush_utility.h"
 #include "screens/world/world_fixture.h"
+#include "server_api/requests/fleet_requests_service.h"
 #include "server_api/requests/i_fleet_requests_service.h"
 #include "server_api/requests/i_rally_requests_service.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/player/commander_service.h"
 #include "services/game/player/player_base_utility_service.h"
+#include "services/game/progress/rush.h"
 #include "services/game/ui/screen_selections.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/player_requests_stand_in.h"
+#include "support/game/service_stand_ins.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
@@ -367,6 +372,61 @@ TEST_F(CommandersAndFleets, ARefusedRallySaysWhyInTheWordsOfWhatWasAsked) {
     send();
     EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("view_rally_details"));
     EXPECT_EQ(m_popups->Open.Count(), 0);
+}
+
+/// Writes down what it would offer to get.
+class GetMoreLog final : public IGetMoreService {
+public:
+    void ShowGetMoreItem(const String& item, int64_t cost) override {
+        Offered.push_back(fmt::format("{} {}", item.View(), cost));
+    }
+    std::vector<std::string> Offered;
+};
+
+// A rush is asked of the server only when the rush items cover its price; otherwise the player is offered more.
+TEST_F(CommandersAndFleets, ARushIsSentWhenTheRushItemsCoverItsPriceAndOtherwiseOffersToGetMore) {
+    const auto http = m_services->Register<IHTTPRequestService>(Make<PendingRequests>());
+    m_services->Register<IFleetRequestsService>(Make<FleetRequestsService>());
+    const auto getMore = m_services->Register<IGetMoreService>(Make<GetMoreLog>());
+    m_database->TryGetDefinition("shared_constants")->AddData<RushConstantsData>()->RushItem = "crystals";
+    m_travel->FleetRushCostPerSecond = 1;
+    const auto slot = Slot("c-1", "f-1");
+    auto travel = Make<FleetTravelData>();
+    auto arrival = Make<PositionKeyData>();
+    arrival->Time = 100'000 + 30'000;  // 30 seconds from now, at 1 crystal a second.
+    travel->PositionKeys = {arrival};
+    Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("f-1")), {travel});
+    auto internals = Make<PlayerInternalUpdateData>();
+    internals->Inventory = RuntimeEntityRef(EntityId("inventory"));
+    Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("me")), {internals});
+    Entities()->Update();
+    const auto holding = [&](int64_t count) {
+        if (const auto held = Entities()->GetEntity(EntityId("crystals-stack"))) {
+            m_services->GetProvider<IInventoryService>()->RemoveItem(held);
+            Entities()->QueueDestroy(held);
+            Entities()->Update();
+        }
+        auto stack = Make<ItemStackData>();
+        stack->InventoryId = RuntimeEntityRef(EntityId("inventory"));
+        stack->Count = count;
+        const auto item = AddEntity("crystals-stack", "crystals", {stack});
+        m_services->GetProvider<IInventoryService>()->AddItem(item);
+    };
+    m_database->AddDefinition("crystals", Make<EntityTemplate>("crystals"));
+    const auto fleet = slot->GetFleetModel();
+
+    holding(29);
+    FleetRushUtility::RushFleet(*m_services, *fleet);
+    EXPECT_EQ(getMore->Offered, std::vector<std::string>{"crystals 30"});
+    EXPECT_TRUE(http->Sent.empty());
+    EXPECT_NE(fleet->TryGetOwnActionContext("Rush")->Context(), ActionContextValue::Spinning);
+
+    holding(30);
+    FleetRushUtility::RushFleet(*m_services, *fleet);
+    ASSERT_EQ(http->Sent.size(), 1u);
+    EXPECT_EQ(http->Sent[0].EndPoint, "/fleet/rush/f-1");
+    EXPECT_EQ(fleet->TryGetOwnActionContext("Rush")->Context(), ActionContextValue::Spinning);
+    EXPECT_EQ(getMore->Offered.size(), 1u);
 }
 
 }  // namespace

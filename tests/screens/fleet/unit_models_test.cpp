@@ -24,6 +24,7 @@ protected:
         AddTemplate("unitclass_capitalship")->AddData<UIDisplayData>()->UIDisplayFields = Make<UIDisplayFieldsData>();
         AddTemplate("tier_2")->AddData<ShipTierDefinitionData>()->Level = 2;
         AddTemplate("not_a_unit")->AddData<ItemDefinitionData>();
+        AddTemplate("not_an_item")->AddData<UnitDefinitionData>()->Unit = Make<UnitData>();
     }
     ~UnitModels() override { m_shared->Reset(); }
 
@@ -94,10 +95,20 @@ TEST_F(UnitModels, AUnitShowsItsDefinitionClassAndMatchUp) {
     const auto flagship = Template("flagship");
     EXPECT_EQ(ClassBehind(*flagship, "UnitClass")->PrimaryShipClass(), ShipClass::Flagship);
     EXPECT_FALSE(Flag(*flagship, "HasClassStrength") || Flag(*flagship, "HasClassWeakness"));
+    EXPECT_FALSE(flagship->GetStatsModel()->IsCombatUnit());  // No strength, so no combat unit.
+
+    // The same name again leaves the model as it is.
+    auto probe = Make<UnitTemplateModel>(*m_services, "Probe");
+    probe->SetData("bomber", *m_services);
+    probe->TryGetModel<StringModel>("Name")->SetValue("renamed");
+    probe->SetData("bomber", *m_services);
+    EXPECT_EQ(probe->TryGetModel<StringModel>("Name")->AsString(), "renamed");
+    probe->Dispose();
 
     for (auto [name, message] : {std::pair{"missing", "Failed to find template: missing"},
                                  std::pair{"bomber_x", "Failed to find template: bomber_x"},
-                                 std::pair{"not_a_unit", "Item not_a_unit does not have UnitDefinitionData"}}) {
+                                 std::pair{"not_a_unit", "Item not_a_unit does not have UnitDefinitionData"},
+                                 std::pair{"not_an_item", "Template not_an_item does not have ItemDefinitionData"}}) {
         auto model = Make<UnitTemplateModel>(*m_services, "Probe");
         try {
             model->SetData(name, *m_services);

@@ -9,7 +9,9 @@
 #include "components/messages/commanders.h"
 #include "contracts/ui/i_localization_service.h"
 #include "core/format.h"
+#include "core/global.h"
 #include "core/pattern.h"
+#include "foundation/binding/models/model_object_pool.h"
 #include "foundation/entity/entity_manager.h"
 #include "ui/binding/models/image_models.h"
 #include "world/player_base/building_views.h"
@@ -37,11 +39,21 @@ String DescriptionOf(const BuffStat& stat) {
 
 // ---- BuffStatModel
 
+using BuffStatPool = Global<ModelObjectPool<BuffStatModel>>;
+
 Ref<BuffStatModel> BuffStatModel::Create(String modelName) {
-    return Make<BuffStatModel>(std::move(modelName));
+    auto model = BuffStatPool::Get().GetObject();
+    model->SetName(std::move(modelName));
+    // A reused row lost its sub-models with the rest of its last life.
+    if (!model->TryGetNamedModel("Name")) model->BuildModels();
+    return model;
 }
 
 BuffStatModel::BuffStatModel(String modelName) : ModelBase(std::move(modelName)) {
+    BuildModels();
+}
+
+void BuffStatModel::BuildModels() {
     m_iconModel = Add<SimpleImageModel>("Image");
     m_statNameModel = Add<StringModel>("Name");
     m_statValueModel = Add<StringModel>("Value");
@@ -50,6 +62,12 @@ BuffStatModel::BuffStatModel(String modelName) : ModelBase(std::move(modelName))
     m_hasExpiryModel = Add<BoolModel>("HasExpiry", false);
     m_sourceModel = Add<StringModel>("Source", "", true);
     m_isActiveModel = Add<BoolModel>("IsActive", false);
+}
+
+void BuffStatModel::OnDispose() {
+    // The sub-models are disposed but kept, so that a disposed row stays readable until it is handed out again.
+    ModelBase::OnDispose();
+    BuffStatPool::Get().PutObject(this);
 }
 
 String BuffStatModel::IconName() const {
@@ -137,7 +155,7 @@ void BuffSetModel::LazyInitialize() {
     m_buffStatListModel = Add<ListModelCollection>("Stats");
     m_aggregatedBuffStatListModel = Add<ListModelCollection>("BuffAggregate");
     m_moreModel = Add<StringModel>("BuffMore");
-    m_topBuffModel = Add<BuffStatModel>("BuffTop");
+    m_topBuffModel = AddModel(BuffStatModel::Create("BuffTop"));
     m_hasFleetPowerModifierModel = Add<BoolModel>("HasFleetPowerModifier");
     m_hasMiningSpeedModifierModel = Add<BoolModel>("HasMiningSpeedModifier");
     m_hasCargoCapacityModifierModel = Add<BoolModel>("HasCargoCapacityModifier");

@@ -17,7 +17,8 @@ class SimpleImageModel;
 /// One buff row: "Image", "Name", "Value", "Description", "Expiry", "HasExpiry", "Source" (a text id) and "IsActive".
 class BuffStatModel : public ModelBase {
 public:
-    /// Always a new one: a row that a view or a late write still holds must never turn into another buff's row.
+    /// A row from the pool, with fresh sub-models. A disposed row goes back to the pool, and is handed out again
+    /// only once nothing else holds it, so a row that a view still holds never turns into another buff's row.
     static Ref<BuffStatModel> Create(String modelName);
 
     explicit BuffStatModel(String modelName = "");
@@ -39,7 +40,12 @@ public:
     bool IsActive() const { return m_isActiveModel->AsBool(); }
     void SetIsActive(bool isActive) { m_isActiveModel->SetValue(isActive); }
 
+protected:
+    void OnDispose() override;
+
 private:
+    void BuildModels();
+
     Ref<SimpleImageModel> m_iconModel;
     Ref<StringModel> m_statDescriptionModel;
     Ref<StringModel> m_statNameModel;
