@@ -28,8 +28,11 @@
 #include "world/cameras/target_camera_modes.h"
 #include "world/cameras/user_camera_mode.h"
 #include "world/common/waypoint_agent.h"
+#include "world/geometry/procedural_grid.h"
+#include "world/player_base/building_slot_deformer.h"
 #include "world/player_base/building_slots.h"
 #include "world/player_base/building_views.h"
+#include "world/player_base/terrain_system.h"
 
 namespace Brask {
 namespace {
@@ -454,6 +457,46 @@ TEST_F(PlayerBase, TrafficFliesOverTheBaseAndLetsTapsThroughToTheBuildings) {
     const Vector3 point = camera->WorldToScreenPoint(headquarters);
     TapScreen({point.x, point.y});
     EXPECT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << Log();
+}
+
+// The ground rolls into mounds past the outer road ring, and the slot deformer levels it under each slot to the
+// height of what lay there, lifting the slot with it, so that a building stands level on it.
+TEST_F(PlayerBase, TheGroundUnderEachSlotIsLevelledAndTheSlotStandsOnIt) {
+    EnterBase();
+    const auto terrain = Engine::SceneObject::Find("Terrain")->GetComponent<TerrianSystem>();
+    ASSERT_TRUE(terrain && terrain->Grid() && terrain->Grid()->MeshData());
+    // The scene brings the terrain's slot deformer with it: the terrain adds no second one for the same slots.
+    EXPECT_EQ(terrain->GetSceneObject()->GetComponentsInChildren<BuildingSlotDeformer>().size(), 1u);
+    const Vector3 origin = terrain->Grid()->GetTransform()->Position();
+    const auto& verts = terrain->Grid()->MeshData()->Verts();
+    // Slot 12 stands on a mound's flank; slot 1, between the road rings, on flat ground.
+    for (const auto& [id, raised] : {std::pair{12, true}, std::pair{1, false}}) {
+        const auto slot = Slot(id)->GetSceneObject()->GetTransform()->Position();
+        int under = 0;
+        for (const auto& vert : verts) {
+            const Vector3 world = vert + origin;
+            if (std::abs(world.x - slot.x) > 4 || std::abs(world.z - slot.z) > 4) continue;
+            ++under;
+            EXPECT_NEAR(world.y, slot.y, 1e-3f) << "slot " << id << " at " << world.x << ", " << world.z;
+        }
+        EXPECT_GE(under, 4) << "slot " << id;
+        if (raised) EXPECT_GT(slot.y, origin.y + 0.3f) << "slot " << id;
+        else EXPECT_NEAR(slot.y, origin.y, 1e-3f) << "slot " << id;
+    }
+    // A building stands at its slot's height, on the levelled ground, from the moment the base shows it.
+    const auto playerBase = Services().GetProvider<IPlayerBaseUtilityService>();
+    int standing = 0;
+    for (int id = 0; id < 19; ++id) {
+        const auto building = playerBase->GetBuildingInSlot(id);
+        const auto data = building ? building->Current<SceneObjectData>() : nullptr;
+        if (!data || !data->SceneObject) continue;
+        ++standing;
+        EXPECT_NEAR(data->SceneObject->GetTransform()->Position().y,
+                    Slot(id)->GetSceneObject()->GetTransform()->Position().y, 0.01f)
+            << "the building in slot " << id;
+    }
+    EXPECT_GE(standing, 2);
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
 // The base's ground is its terrain, which blends its layers by the map that the base hands the shaders: the soil that

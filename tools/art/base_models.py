@@ -361,8 +361,9 @@ def scatter(count, seed, inner, outer):
 
 def ground(biome="plain"):
     """The plateau of the base: a raised shelf of rock with a road ring, and the biome's rocks, trees, ice or dunes
-    around its rim. The shelf's top is the terrain's surface (tools/art/base_terrain.py), which covers it whole, so the
-    shelf has no top of its own: drawn in software, each layer under it would cost a screenful of shading a frame."""
+    around its rim. The shelf's top is the base scene's terrain grid, with the round surface of tools/art/base_terrain.py
+    under its rim, which cover it whole, so the shelf has no top of its own: drawn in software, each layer under them
+    would cost a screenful of shading a frame."""
     look = BIOMES[biome]
     model = Model()
     rock = model.material("rock", look["rock"], roughness=0.9, metallic=0.0)

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Bakes the ground that the player base's buildings stand on: four tiling ground layers, the blend map that weighs
-them over the plateau, the plateau's surface and one terrain material for each kind of world:
+them over the plateau, the plateau's rim around the base's terrain grid and one terrain material for each kind of world:
 
     python3 tools/art/base_terrain.py content/bundles/base
 
@@ -27,6 +27,7 @@ BLEND_SIZE = 128
 GROUND_SIZE = 1024  # finer than the layers' grain as the materials tile it, a little over 5 texels a world unit
 TILING = 0.08  # the layers' repeats a world unit
 RADIUS = 92.0  # the plateau's top, as tools/art/base_models.py draws it
+TERRAIN_HALF = 65.0  # half the side of the square that the base scene's terrain grid covers
 SIDES = 40
 
 # Where the slots stand in the base scene, and the road rings.
@@ -208,17 +209,24 @@ def blended_ground(blend, layers):
     return rows[::-1]
 
 
-def surface_mesh():
-    """The plateau's top as a flat disc, a little above the model's own so that it covers it."""
+def rim_mesh():
+    """The plateau's top outside the base scene's terrain grid: a flat ring from the grid's square out to the round
+    edge, a little above the model's own so that it covers it. Each side's point on the square lies on its ray from
+    the centre, and the square's corners are sides' points, so the ring's inner edge is the grid's edge."""
     lift = 0.01
-    vertices = [[0.0, lift, 0.0]]
+    outer, inner = [], []
     for i in range(SIDES):
         a = 2 * math.pi * i / SIDES
-        vertices.append([RADIUS * math.cos(a), lift, RADIUS * math.sin(a)])
+        c, s = math.cos(a), math.sin(a)
+        outer.append([RADIUS * c, lift, RADIUS * s])
+        reach = TERRAIN_HALF / max(abs(c), abs(s))
+        inner.append([reach * c, lift, reach * s])
+    vertices = inner + outer
     triangles = []
     for i in range(SIDES):
+        j = (i + 1) % SIDES
         # Clockwise from above, which faces up.
-        triangles += [0, 1 + (i + 1) % SIDES, 1 + i]
+        triangles += [i, SIDES + j, SIDES + i, i, j, SIDES + j]
     return vertices, triangles
 
 
@@ -237,14 +245,14 @@ def main(bundle):
                         str(images / "base_terrain_ground.jpg")], check=True)
     (images / "base_terrain_ground.png").unlink(missing_ok=True)
 
-    vertices, triangles = surface_mesh()
+    vertices, triangles = rim_mesh()
     fmt = lambda point: "[" + ", ".join(f"{v:.3f}" for v in point) + "]"
     lines = [
-        "# Made by tools/art/base_terrain.py: the plateau's surface, its ground layers and the blend map that weighs",
-        "# them, and the terrain material of each kind of world.",
-        "asset: mesh_base_surface",
+        "# Made by tools/art/base_terrain.py: the plateau's rim around the terrain grid, its ground layers and the blend",
+        "# map that weighs them, and the terrain material of each kind of world.",
+        "asset: mesh_base_rim",
         "type: Mesh",
-        "Name: mesh_base_surface",
+        "Name: mesh_base_rim",
         "Vertices: [" + ", ".join(fmt(v) for v in vertices) + "]",
         "Normals: [" + ", ".join("[0.000, 1.000, 0.000]" for _ in vertices) + "]",
         "Triangles: [" + ", ".join(str(i) for i in triangles) + "]",

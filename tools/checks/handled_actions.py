@@ -402,11 +402,10 @@ ALLOWED = {
     "type:CameraDistanceRenderer": ("it has no data and does nothing at run time",
                                     "cinematics:SceneArtTest.ADistanceRendererMarkerIsPlacedByNameAndHoldsNoData"),
     # The world's small components that no template or scene of the world carries.
-    **{f"type:{name}": ("the base's ground is a mesh that tools/art/base_terrain.py writes, blended by "
-                        "TerrainBlendSetter: no scene shapes its geometry at run time or holds a spline",
+    **{f"type:{name}": ("the base's terrain is a grid of mounds levelled under the slots, with no roads or props of "
+                        "its own: no other scene shapes its geometry at run time or holds a spline",
                         test)
        for name, test in (
-              ("TerrianSystem", "world:TerrainTest.TheGroundAndRoadsTakeTheirMaterialsAndTheGroundARandomSplatMaskOfItsStamps"),
               ("PlayerBaseProp", "world:TerrainTest.EachPropMarkerDrawsTheDefaultOfItsBiomesPropEveryFrameAtItsPlace"),
               ("DeformableStaticMesh", "world:DeformerTest.AStaticMeshIsDeformedFromItsAuthoredGeometryEachTime"),
               ("DynamicSelectableMesh",
