@@ -369,5 +369,58 @@ TEST_F(CommandersAndFleets, ARefusedRallySaysWhyInTheWordsOfWhatWasAsked) {
     EXPECT_EQ(m_popups->Open.Count(), 0);
 }
 
+TEST_F(CommandersAndFleets, ATravellingFleetShowsItsProgressArrivalAndRushPriceUntilItIsTooCloseToRush) {
+    m_travel->MinTravelTimeLeftForRush = 10;
+    m_travel->FleetRushCostPerSecond = 1;
+    struct Case {
+        int64_t Start;
+        int64_t Arrival;
+        float Percent;
+        bool TooClose;
+        int Price;
+    };
+    // The clock stands at 100000: half-way with 60 s to go, 10 s to go (the threshold itself), arrived, not started.
+    for (const Case& c : {Case{40'000, 160'000, 0.5f, false, 60}, Case{90'000, 110'000, 0.5f, true, 0},
+                          Case{0, 50'000, 1.0f, true, 0}, Case{140'000, 180'000, -1.0f, false, 80}}) {
+        auto travel = Make<FleetTravelData>();
+        for (const int64_t time : {c.Start, c.Arrival}) {
+            auto key = Make<PositionKeyData>();
+            key->Time = time;
+            travel->PositionKeys.push_back(key);
+        }
+        auto summary = Make<FleetSummaryData>();
+        summary->Owner = RuntimeEntityRef(EntityId("me"));
+        const String id = Format("fleet-{0}", c.Arrival);
+        AddEntity(id, "", {summary, travel});
+        auto proxy = m_shared->GetEntityModelProxy<FleetModel>("Fleet", EntityId(id));
+        auto& fleet = *proxy->TryCastReferencedModel<FleetModel>();
+        EXPECT_TRUE(Flag(fleet, "IsTravelling")) << id;
+        EXPECT_EQ(fleet.TimeLeft(), c.Arrival) << id;
+        EXPECT_FLOAT_EQ(fleet.TryGetModel<PrimitiveModel>("TravelPercent")->AsFloat(), c.Percent) << id;
+        EXPECT_EQ(Flag(fleet, "IsTooCloseToRush"), c.TooClose) << id;
+        EXPECT_EQ(fleet.TryGetModel<PrimitiveModel>("RushCost")->AsInt(), c.Price) << id;
+        EXPECT_EQ(fleet.TryGetOwnActionContext("Rush")->Context(),
+                  c.TooClose ? ActionContextValue::Invalid : ActionContextValue::Valid)
+            << id;
+        EXPECT_EQ(fleet.Status(), String("txt_deployed")) << id;
+    }
+}
+
+TEST_F(CommandersAndFleets, AStationedFleetCanBeGoneToButNotRushedAndAFleetWithNoPlaceCannotBeGoneTo) {
+    auto stationed = Make<FleetStationedData>();
+    stationed->Sector = RuntimeEntityRef(EntityId("sector-b"));
+    stationed->Node = RuntimeEntityRef(EntityId("node"));
+    AddEntity("docked", "", {Make<FleetSummaryData>(), stationed});
+    AddEntity("lost", "", {Make<FleetSummaryData>()});
+    auto docked = m_shared->GetEntityModelProxy<FleetModel>("Fleet", EntityId("docked"));
+    auto lost = m_shared->GetEntityModelProxy<FleetModel>("Fleet", EntityId("lost"));
+    auto& fleet = *docked->TryCastReferencedModel<FleetModel>();
+    EXPECT_FALSE(Flag(fleet, "IsTravelling"));
+    EXPECT_EQ(fleet.TryGetOwnActionContext("Goto")->Context(), ActionContextValue::Valid);
+    EXPECT_EQ(fleet.TryGetOwnActionContext("Rush")->Context(), ActionContextValue::Invalid);
+    EXPECT_EQ(lost->TryCastReferencedModel<FleetModel>()->TryGetOwnActionContext("Goto")->Context(),
+              ActionContextValue::Invalid);
+}
+
 }  // namespace
 }  // namespace Brask
