@@ -6,6 +6,7 @@
 #include "components/messages/players.h"
 #include "components/messages/rallies.h"
 #include "components/runtime/player_data.h"
+#include "foundation/binding/models/consumable_model_collection.h"
 #include "foundation/binding/ui_data_key.h"
 #include "foundation/time/i_time_provider.h"
 #include "foundation/time/time_util.h"
@@ -14,6 +15,7 @@
 #include "screens/shared/fleet/fleet_health_model.h"
 #include "screens/shared/fleet/fleet_model.h"
 #include "screens/world/world_fixture.h"
+#include "server_api/requests/active_requests.h"
 #include "server_api/requests/i_fleet_requests_service.h"
 #include "server_api/requests/i_rally_requests_service.h"
 #include "services/game/inventory/capacity_service.h"
@@ -420,6 +422,78 @@ TEST_F(CommandersAndFleets, AStationedFleetCanBeGoneToButNotRushedAndAFleetWithN
     EXPECT_EQ(fleet.TryGetOwnActionContext("Rush")->Context(), ActionContextValue::Invalid);
     EXPECT_EQ(lost->TryCastReferencedModel<FleetModel>()->TryGetOwnActionContext("Goto")->Context(),
               ActionContextValue::Invalid);
+}
+
+TEST_F(CommandersAndFleets, AFleetIsSentOrRedirectedOnlyFromItsStationAwayFromItAndWithNoOrderPending) {
+    const auto slot = Slot("commander", "fleet");
+    struct Case {
+        const char* Why;
+        FleetActivity Activity;
+        FleetOrder Order;
+        bool Stationed, Pending;
+        const char* Destination;
+        bool Send, Redirect;
+    };
+    for (const Case& c : {
+             Case{"idle at its station", FleetActivity::Idle, FleetOrder::None, true, false, "elsewhere", true, true},
+             Case{"to its own station", FleetActivity::Idle, FleetOrder::None, true, false, "node", false, false},
+             Case{"fighting", FleetActivity::Combat, FleetOrder::Move, true, false, "elsewhere", false, true},
+             Case{"redirected", FleetActivity::Idle, FleetOrder::Redirected, true, false, "elsewhere", false, false},
+             Case{"recalled", FleetActivity::Idle, FleetOrder::Recalled, true, false, "elsewhere", false, false},
+             Case{"with a request pending", FleetActivity::Idle, FleetOrder::None, true, true, "elsewhere", false,
+                  false},
+             Case{"not stationed", FleetActivity::Moving, FleetOrder::Move, false, false, "elsewhere", false, false},
+         }) {
+        auto activity = Make<FleetActivitySummaryData>();
+        activity->CurrentActivity = c.Activity;
+        activity->QueuedOrder = c.Order;
+        DataList data = {Make<FleetSummaryData>(), activity};
+        if (c.Stationed) {
+            auto stationed = Make<FleetStationedData>();
+            stationed->Node = RuntimeEntityRef(EntityId("node"));
+            data.push_back(stationed);
+        }
+        if (c.Pending) data.push_back(Make<ActiveRequestsData>());
+        const auto fleet = AddEntity(Format("fleet-{0}", c.Why), "", data);
+        EXPECT_EQ(slot->CanSend(fleet, EntityId(c.Destination)), c.Send) << c.Why;
+        EXPECT_EQ(slot->CanRedirect(fleet, EntityId(c.Destination)), c.Redirect) << c.Why;
+    }
+    EXPECT_FALSE(slot->CanSend(nullptr, EntityId("elsewhere")));
+    EXPECT_FALSE(slot->CanRedirect(nullptr, EntityId("elsewhere")));
+
+    auto points = Make<ItemWithAmountData>();
+    points->Item = "command_points";
+    points->Amount = 1;
+    m_travel->FleetSendActionCost = {points};
+    m_travel->FleetRedirectActionCost = {points};
+    const auto idle = Entities()->GetEntity(EntityId("fleet-idle at its station"));
+    EXPECT_FALSE(slot->CanSend(idle, EntityId("elsewhere"))) << "without the points to send";
+    EXPECT_FALSE(slot->CanRedirect(idle, EntityId("elsewhere"))) << "without the points to redirect";
+}
+
+TEST_F(CommandersAndFleets, AFleetThatStartsAFightQueuesTheToastOfWhereTheFightFoundIt) {
+    for (const bool travelling : {false, true}) {
+        const String fleetId = travelling ? "moving" : "resting";
+        const auto slot = Slot(fleetId + "-commander", fleetId);
+        const auto fleet = Entities()->GetEntity(EntityId(fleetId));
+        if (travelling) {
+            auto travel = Make<FleetTravelData>();
+            travel->PositionKeys = {Make<PositionKeyData>()};
+            Entities()->UpdateEntityData(*fleet, {travel}, {DataTypeMap<FleetStationedData>::TypeId()});
+            Entities()->Update();
+        }
+        ASSERT_EQ(slot->ToastMessages()->QueuedModelCount(), 0) << fleetId;
+        auto fighting = Make<FleetActivitySummaryData>();
+        fighting->CurrentActivity = FleetActivity::Combat;
+        Entities()->UpdateEntityData(*fleet, {fighting});
+        Entities()->Update();
+        ASSERT_EQ(slot->ToastMessages()->QueuedModelCount(), 1) << fleetId;
+        EXPECT_EQ(Text(*slot->ToastMessages()->BeginConsumingNextModel(), "TemplateType"),
+                  travelling ? String("CommandeEnemyEngaged") : String("CommanderUnderAttack"));
+        Entities()->UpdateEntityData(*fleet, {fighting});
+        Entities()->Update();
+        EXPECT_EQ(slot->ToastMessages()->QueuedModelCount(), 0) << "a fight that goes on is no news";
+    }
 }
 
 }  // namespace
