@@ -10,6 +10,8 @@
 #include "foundation/binding/ui_data_key.h"
 #include "foundation/time/i_time_provider.h"
 #include "foundation/time/time_util.h"
+#include "network/errors/error_info.h"
+#include "network/errors/i_error_handler_service.h"
 #include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/fleet/commander_slot_model.h"
 #include "screens/shared/fleet/fleet_health_model.h"
@@ -86,6 +88,44 @@ public:
 };
 
 /// The commanders-and-fleets screen of a player whose commanders lead fleets in two sectors.
+/// Answers every send and redirect at once with the outcome set.
+class AnsweringFleetRequests final : public IFleetRequestsService {
+public:
+    void CreateFleet(IServiceContext&, const EntityId&, const EntityId&, const Map<String, int64_t>&, bool,
+                     AnswerCallback<FleetOperationsResultData>) override {}
+    void SendFleet(IServiceContext&, const EntityId& fleet, const EntityId& node,
+                   AnswerCallback<FleetOperationsResultData> answer) override {
+        Answer(Format("send {0} {1}", fleet, node), answer);
+    }
+    void RedirectFleet(IServiceContext&, const EntityId& fleet, const EntityId& node,
+                       AnswerCallback<FleetOperationsResultData> answer) override {
+        Answer(Format("redirect {0} {1}", fleet, node), answer);
+    }
+    void AddRedirectFleetActiveRequest(IServiceContext&, const EntityId&) override {}
+    void RecallFleet(IServiceContext&, const EntityId&, Action, RequestCallback, RequestCallback) override {}
+    void RushFleet(IServiceContext&, const EntityId&) override {}
+    void DevRushFleet(IServiceContext&, const EntityId&) override {}
+
+    void Answer(String request, const AnswerCallback<FleetOperationsResultData>& answer) {
+        Requests.push_back(std::move(request));
+        auto result = Make<FleetOperationsResultData>();
+        result->Outcome = Outcome;
+        answer(result);
+    }
+    FleetOperationsResultStatus Outcome = FleetOperationsResultStatus::Success;
+    std::vector<String> Requests;
+};
+
+/// Keeps the system capacity errors it is handed.
+class CapacityErrors final : public IErrorHandlerService {
+public:
+    void GenerateErrorTelemetry(const Ref<ErrorInfo>&) override {}
+    void HandleError(ClientLoggerRequestData::LogLevelEnum, const Ref<ErrorInfo>&) override {}
+    bool BootflowRestart() override { return false; }
+    void HandleSystemCapacity(const Ref<ErrorInfo>& info) override { Handled.push_back(info.As<SystemCapacityInfo>()); }
+    std::vector<Ref<SystemCapacityInfo>> Handled;
+};
+
 class CommandersAndFleets : public WorldModels {
 protected:
     CommandersAndFleets() {
@@ -494,6 +534,37 @@ TEST_F(CommandersAndFleets, AFleetThatStartsAFightQueuesTheToastOfWhereTheFightF
         Entities()->Update();
         EXPECT_EQ(slot->ToastMessages()->QueuedModelCount(), 0) << "a fight that goes on is no news";
     }
+}
+
+TEST_F(CommandersAndFleets, ASendOrRedirectTheServerCannotTakeSaysHowFullTheNodeIs) {
+    const auto fleets = m_services->Register<IFleetRequestsService>(Make<AnsweringFleetRequests>());
+    const auto errors = m_services->Register<IErrorHandlerService>(Make<CapacityErrors>());
+    const auto slot = Slot("c-1", "f-1");
+    const auto screen = OpenScreen();
+    screen->AddModel(slot);
+    m_selection->SetSelectedEntity(Entities()->GetEntity(EntityId("node")));
+    using S = FleetOperationsResultStatus;
+    for (const char* order : {"SendFleet", "Redirect"}) {
+        for (const S outcome : {S::Success, S::UnknownError, S::SystemCapacityNearing, S::SystemCapacityReached}) {
+            fleets->Outcome = outcome;
+            errors->Handled.clear();
+            screen->HandleDataAction(*UIDataKey::CreateDataKey("c-1"), order);
+            EXPECT_EQ(slot->TryGetOwnActionContext(order)->Context(), ActionContextValue::Spinning) << order;
+            if (outcome == S::Success) {
+                EXPECT_TRUE(errors->Handled.empty()) << order;
+                continue;
+            }
+            ASSERT_EQ(errors->Handled.size(), 1u) << order << " " << EnumName(outcome);
+            EXPECT_EQ(errors->Handled[0]->CapacityType, SystemCapacityType::SpaceNode);
+            // An error that is not about capacity reads as no capacity status: a popup that lets the player go on.
+            EXPECT_EQ(errors->Handled[0]->CapacityStatus, outcome == S::UnknownError ? SystemCapacityStatus::None
+                                                          : outcome == S::SystemCapacityNearing
+                                                              ? SystemCapacityStatus::SystemCapacityNearing
+                                                              : SystemCapacityStatus::SystemCapacityReached);
+        }
+    }
+    EXPECT_EQ(fleets->Requests.front(), String("send f-1 node"));
+    EXPECT_EQ(fleets->Requests.back(), String("redirect f-1 node"));
 }
 
 }  // namespace
