@@ -5,6 +5,7 @@
 #include "components/messages/fleets.h"
 #include "components/messages/players.h"
 #include "components/messages/rallies.h"
+#include "components/runtime/fleet_data.h"
 #include "components/runtime/player_data.h"
 #include "foundation/binding/models/consumable_model_collection.h"
 #include "foundation/binding/ui_data_key.h"
@@ -565,6 +566,37 @@ TEST_F(CommandersAndFleets, ASendOrRedirectTheServerCannotTakeSaysHowFullTheNode
     }
     EXPECT_EQ(fleets->Requests.front(), String("send f-1 node"));
     EXPECT_EQ(fleets->Requests.back(), String("redirect f-1 node"));
+}
+
+TEST_F(CommandersAndFleets, AFleetGroupCountsItsPlayersBesideTheFirstAndShowsNothingUntilBothSummariesArrive) {
+    struct Case {
+        const char* Id;
+        int UniquePlayers;
+        bool Displayed;
+        int Additional, Players, Fleets;
+        int64_t Arrival;
+    };
+    for (const Case& c : {Case{"three", 3, true, 2, 3, 5, 90'000}, Case{"none", 0, true, -1, 0, 5, 90'000},
+                          Case{"undisplayed", 3, false, 0, 0, 0, 0}}) {
+        auto summary = Make<FleetGroupSummaryData>();
+        summary->ArrivalTime = 90'000;
+        DataList data = {summary};
+        if (c.Displayed) {
+            auto displayed = Make<FleetGroupDisplayedSummaryData>(*summary);
+            displayed->MainPlayers = {RuntimeEntityRef(EntityId("me"))};
+            displayed->UniquePlayers = c.UniquePlayers;
+            displayed->FleetCount = 5;
+            data.push_back(displayed);
+        }
+        AddEntity(c.Id, "", data);
+        auto proxy = m_shared->GetEntityModelProxy<FleetGroupModel>("FleetGroup", EntityId(c.Id));
+        auto& group = *proxy->TryCastReferencedModel<FleetGroupModel>();
+        const auto number = [&](std::string_view key) { return group.TryGetModel<PrimitiveModel>(key)->AsInt(); };
+        EXPECT_EQ(number("AdditionalPlayersCount"), c.Additional) << c.Id;
+        EXPECT_EQ(number("PlayerCount"), c.Players) << c.Id;
+        EXPECT_EQ(number("FleetCount"), c.Fleets) << c.Id;
+        EXPECT_EQ(group.TryGetModel<PrimitiveModel>("ArrivalTime")->AsLong(), c.Arrival) << c.Id;
+    }
 }
 
 }  // namespace
