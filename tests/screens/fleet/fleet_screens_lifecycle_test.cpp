@@ -2,11 +2,13 @@
 
 #include "components/messages/fleets.h"
 #include "components/messages/players.h"
+#include "components/messages/unit_stacks.h"
 #include "foundation/time/i_time_provider.h"
 #include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/fleet/commander_screen_providers.h"
 #include "screens/fleet/create_fleet_units_data_provider.h"
 #include "screens/shared/fleet/fleet_hud_providers.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
 #include "screens/world/world_fixture.h"
 #include "server_api/requests/i_fleet_requests_service.h"
 #include "services/game/inventory/capacity_service.h"
@@ -99,6 +101,54 @@ TEST_F(FleetScreensLifecycle, EveryScreenLetsGoOfWhatItHeldAndLateAnswersFindItC
     }
     EXPECT_TRUE(m_navigation->Requests.empty());
     EXPECT_EQ(m_popups->Open.Count(), 0);
+}
+
+TEST_F(FleetScreensLifecycle, ATargetsInspectionOffersARallyOnlyToAPlayerInAnAllianceAndStartsANewOne) {
+    for (const bool inAlliance : {false, true}) {
+        auto summary = Make<PlayerSummaryData>();
+        summary->Contents = Make<PlayerSummaryContentsData>();
+        if (inAlliance) summary->Contents->AllianceId = "alliance";
+        Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("me")), {summary});
+        Entities()->Update();
+        m_navigation->PropertyBlock()->SetProperty("SelectedRally", String("rally-old"));
+        const auto inspection = Make<PVEInspectionDataProvider>();
+        inspection->Initialize(*m_services);
+        EXPECT_EQ(m_registry->GetActionContext("CreateRally")->Context(),
+                  inAlliance ? ActionContextValue::Valid : ActionContextValue::Invalid);
+        EXPECT_EQ(m_navigation->PropertyBlock()->GetProperty("SelectedRally")->AsString(), String(""));
+        if (inAlliance) {
+            m_navigation->PropertyBlock()->SetProperty("SelectedRally", String("rally-old"));
+            m_registry->TriggerAction("CreateRally");
+            EXPECT_EQ(m_navigation->Requests, (std::vector<String>{"send_rally"}));
+            EXPECT_EQ(m_navigation->PropertyBlock()->GetProperty("SelectedRally")->AsString(), String(""))
+                << "a new rally, not the one chosen before";
+        }
+        inspection->Dispose();
+    }
+}
+
+TEST_F(FleetScreensLifecycle, APveFleetShowsItsFactionWhereTheDefinitionsHoldItAndItsLevelEither) {
+    auto faction = Make<EntityTemplate>("npc_raiders");
+    auto display = faction->AddData<UIDisplayData>();
+    display->UIDisplayFields = Make<UIDisplayFieldsData>();
+    display->UIDisplayFields->DisplayName = "txt_raiders";
+    m_database->AddDefinition("npc_raiders", faction);
+    PVEFleetModel fleet(*m_services, "PVEFleet");
+    PVEFleetSpawnDetailsData spawn;
+    spawn.NpcFactionTemplate = "npc_raiders";
+    spawn.Level = 3;
+    fleet.UpdateData(&spawn);
+    const auto shown = fleet.TryGetNamedModel("DisplayData").As<UIDisplayDataModel>();
+    const String raiders = m_services->GetProvider<ILocalizationService>()->Translate("txt_raiders");
+    EXPECT_EQ(shown->DisplayName(), raiders);
+    EXPECT_EQ(fleet.Level(), 3);
+    spawn.NpcFactionTemplate = "npc_unknown";
+    spawn.Level = 7;
+    fleet.UpdateData(&spawn);
+    EXPECT_EQ(shown->DisplayName(), raiders) << "a faction the definitions lack changes nothing";
+    EXPECT_EQ(fleet.Level(), 7);
+    fleet.UpdateData(nullptr);
+    EXPECT_EQ(fleet.Level(), 7);
 }
 
 }  // namespace
