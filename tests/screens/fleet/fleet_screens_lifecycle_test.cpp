@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "components/messages/commanders.h"
 #include "components/messages/fleets.h"
 #include "components/messages/players.h"
 #include "components/messages/unit_stacks.h"
@@ -9,6 +10,7 @@
 #include "screens/fleet/create_fleet_units_data_provider.h"
 #include "screens/shared/fleet/fleet_hud_providers.h"
 #include "screens/shared/profile/models/ui_display_data_model.h"
+#include "screens/shared/store/inventory_store_data.h"
 #include "screens/world/world_fixture.h"
 #include "server_api/requests/i_fleet_requests_service.h"
 #include "services/game/inventory/capacity_service.h"
@@ -149,6 +151,28 @@ TEST_F(FleetScreensLifecycle, APveFleetShowsItsFactionWhereTheDefinitionsHoldItA
     EXPECT_EQ(fleet.Level(), 7);
     fleet.UpdateData(nullptr);
     EXPECT_EQ(fleet.Level(), 7);
+}
+
+TEST_F(FleetScreensLifecycle, AResetWithoutTheResetItemOpensTheStoreOnItForTheCommanderAndLeavesTheScreen) {
+    auto summary = Make<CommanderSummaryData>();
+    summary->CommanderProperties = Make<CommanderPropertiesData>();
+    const auto commander = AddEntity("commander", "", {summary});
+    m_services->GetProvider<IEntityStoreService>()->StoreEntity("Commander", EntityId("commander"));
+    const auto skills = Make<CommanderEntityStoreProvider>();
+    skills->Initialize(*m_services);
+    m_registry->TriggerAction("Reset");
+    EXPECT_EQ(m_popups->Open.Count(), 0) << "nothing to confirm";
+    EXPECT_EQ(m_navigation->Requests, (std::vector<String>{"open_inventory"}));
+    const auto store =
+        m_navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->ItemName, "con_commander_reset_skills");
+    EXPECT_EQ(store->Category, "category_commander");
+    EXPECT_EQ(store->SelectedEntity, commander);
+    EXPECT_EQ(store->SelectedEntityType, ConsumableTargetEntityType::Commander);
+    skills->Dispose();
+    EXPECT_TRUE(m_services->GetProvider<IEntityStoreService>()->RetrieveEntity("Commander").IsEmpty())
+        << "the screen takes the commander it was handed";
 }
 
 }  // namespace
