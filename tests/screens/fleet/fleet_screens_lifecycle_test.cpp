@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "components/definitions/buildings.h"
 #include "components/messages/commanders.h"
 #include "components/messages/fleets.h"
 #include "components/messages/players.h"
@@ -173,6 +174,31 @@ TEST_F(FleetScreensLifecycle, AResetWithoutTheResetItemOpensTheStoreOnItForTheCo
     skills->Dispose();
     EXPECT_TRUE(m_services->GetProvider<IEntityStoreService>()->RetrieveEntity("Commander").IsEmpty())
         << "the screen takes the commander it was handed";
+}
+
+TEST(CommanderPlaces, EachPlaceUnlocksAtTheFirstLevelThatGrantsItAndALowerLevelTakesNoneAway) {
+    const auto table = [](std::vector<std::optional<int64_t>> places) {
+        BuildingItemCapacityTableData capacities;
+        for (const auto& amount : places) {
+            auto level = Make<BuildingItemCapacityEntryData>();
+            auto other = Make<CapacityData>();
+            other->ItemCategory = "units";
+            other->Amount = 9;
+            level->Capacities.push_back(other);
+            if (amount) {
+                auto commanders = Make<CapacityData>();
+                commanders->ItemCategory = "commanders";
+                commanders->Amount = *amount;
+                level->Capacities.push_back(commanders);
+            }
+            capacities.Levels.push_back(level);
+        }
+        return CommanderListDataProvider::CommanderUnlockLevels(capacities);
+    };
+    EXPECT_EQ(table({1, 1, 2, 2, 4}), (std::vector<int>{0, 2, 4, 4}));
+    EXPECT_EQ(table({2, 1, 3}), (std::vector<int>{0, 0, 2})) << "a level of fewer places takes none away";
+    EXPECT_EQ(table({std::nullopt, 1, std::nullopt, 2}), (std::vector<int>{1, 3})) << "a level without places";
+    EXPECT_TRUE(table({}).empty());
 }
 
 }  // namespace
