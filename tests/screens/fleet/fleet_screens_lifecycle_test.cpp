@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "components/definitions/buildings.h"
+#include "components/definitions/items.h"
 #include "components/messages/commanders.h"
 #include "components/messages/fleets.h"
 #include "components/messages/players.h"
@@ -10,6 +11,7 @@
 #include "screens/fleet/commander_screen_providers.h"
 #include "screens/fleet/create_fleet_units_data_provider.h"
 #include "screens/shared/fleet/fleet_hud_providers.h"
+#include "screens/shared/fleet/unit_modification_model.h"
 #include "screens/shared/profile/models/ui_display_data_model.h"
 #include "screens/shared/store/inventory_store_data.h"
 #include "screens/world/world_fixture.h"
@@ -199,6 +201,39 @@ TEST(CommanderPlaces, EachPlaceUnlocksAtTheFirstLevelThatGrantsItAndALowerLevelT
     EXPECT_EQ(table({2, 1, 3}), (std::vector<int>{0, 0, 2})) << "a level of fewer places takes none away";
     EXPECT_EQ(table({std::nullopt, 1, std::nullopt, 2}), (std::vector<int>{1, 3})) << "a level without places";
     EXPECT_TRUE(table({}).empty());
+}
+
+TEST_F(FleetScreensLifecycle, TheModPickerListsWhatMayBeFittedFirstThenByLevelHighestFirstThenByName) {
+    for (const auto& [name, level] : std::vector<std::pair<const char*, int>>{
+             {"mod_b_cannon", 0}, {"mod_a_cannon", 0}, {"mod_lance", 2}, {"mod_plate", 4}}) {
+        auto mod = Make<EntityTemplate>(name);
+        auto modification = Make<UnitModificationData>();
+        modification->Type = UnitModificationType::Armament;
+        modification->Level = level;
+        mod->AddData<ItemDefinitionData>()->UnitModification = modification;
+        m_database->AddDefinition(name, mod);
+    }
+    const auto entry = [&](const char* mod, bool fits) {
+        auto model = Make<UnitModListEntryModel>("", *m_services, mod);
+        model->SetCanBeEquipped(fits);
+        return model;
+    };
+    std::vector<Ref<ModelBase>> list{entry("mod_plate", false),    entry("mod_b_cannon", true),
+                                     entry("mod_a_cannon", true),  entry("mod_lance", true),
+                                     entry("mod_a_cannon", false), entry("mod_lance", false)};
+    std::sort(list.begin(), list.end(),
+              [](const auto& x, const auto& y) { return UnitModListDataProvider::Compare(x, y) < 0; });
+    std::vector<std::string> order;
+    for (const auto& model : list) {
+        const auto& mod = *model.As<UnitModListEntryModel>();
+        order.push_back(Format("{0}{1}", mod.GetUnitModificationModel()->GetDefinitionName(),
+                               mod.CanBeEquipped() ? "" : " (too high)")
+                            .Str());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"mod_lance", "mod_a_cannon", "mod_b_cannon", "mod_plate (too high)",
+                                               "mod_lance (too high)", "mod_a_cannon (too high)"}));
+    EXPECT_EQ(UnitModListDataProvider::Compare(list[1], list[1]), 0);
+    EXPECT_THROW(UnitModListDataProvider::Compare(list[0], Make<ModelBase>("row")), ArgumentError);
 }
 
 }  // namespace
