@@ -6,16 +6,21 @@
 #include "components/messages/inventory.h"
 #include "components/messages/players.h"
 #include "components/messages/rallies.h"
+#include "components/runtime/fleet_data.h"
 #include "components/runtime/player_data.h"
+#include "foundation/binding/models/consumable_model_collection.h"
 #include "foundation/binding/ui_data_key.h"
 #include "foundation/time/i_time_provider.h"
 #include "foundation/time/time_util.h"
+#include "network/errors/error_info.h"
+#include "network/errors/i_error_handler_service.h"
 #include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/fleet/commander_slot_model.h"
 #include "screens/shared/fleet/fleet_health_model.h"
 #include "screens/shared/fleet/fleet_model.h"
 #include "screens/shared/fleet/fleet_rush_utility.h"
 #include "screens/world/world_fixture.h"
+#include "server_api/requests/active_requests.h"
 #include "server_api/requests/fleet_requests_service.h"
 #include "server_api/requests/i_fleet_requests_service.h"
 #include "server_api/requests/i_rally_requests_service.h"
@@ -89,6 +94,44 @@ public:
 };
 
 /// The commanders-and-fleets screen of a player whose commanders lead fleets in two sectors.
+/// Answers every send and redirect at once with the outcome set.
+class AnsweringFleetRequests final : public IFleetRequestsService {
+public:
+    void CreateFleet(IServiceContext&, const EntityId&, const EntityId&, const Map<String, int64_t>&, bool,
+                     AnswerCallback<FleetOperationsResultData>) override {}
+    void SendFleet(IServiceContext&, const EntityId& fleet, const EntityId& node,
+                   AnswerCallback<FleetOperationsResultData> answer) override {
+        Answer(Format("send {0} {1}", fleet, node), answer);
+    }
+    void RedirectFleet(IServiceContext&, const EntityId& fleet, const EntityId& node,
+                       AnswerCallback<FleetOperationsResultData> answer) override {
+        Answer(Format("redirect {0} {1}", fleet, node), answer);
+    }
+    void AddRedirectFleetActiveRequest(IServiceContext&, const EntityId&) override {}
+    void RecallFleet(IServiceContext&, const EntityId&, Action, RequestCallback, RequestCallback) override {}
+    void RushFleet(IServiceContext&, const EntityId&) override {}
+    void DevRushFleet(IServiceContext&, const EntityId&) override {}
+
+    void Answer(String request, const AnswerCallback<FleetOperationsResultData>& answer) {
+        Requests.push_back(std::move(request));
+        auto result = Make<FleetOperationsResultData>();
+        result->Outcome = Outcome;
+        answer(result);
+    }
+    FleetOperationsResultStatus Outcome = FleetOperationsResultStatus::Success;
+    std::vector<String> Requests;
+};
+
+/// Keeps the system capacity errors it is handed.
+class CapacityErrors final : public IErrorHandlerService {
+public:
+    void GenerateErrorTelemetry(const Ref<ErrorInfo>&) override {}
+    void HandleError(ClientLoggerRequestData::LogLevelEnum, const Ref<ErrorInfo>&) override {}
+    bool BootflowRestart() override { return false; }
+    void HandleSystemCapacity(const Ref<ErrorInfo>& info) override { Handled.push_back(info.As<SystemCapacityInfo>()); }
+    std::vector<Ref<SystemCapacityInfo>> Handled;
+};
+
 class CommandersAndFleets : public WorldModels {
 protected:
     CommandersAndFleets() {
@@ -427,6 +470,193 @@ TEST_F(CommandersAndFleets, ARushIsSentWhenTheRushItemsCoverItsPriceAndOtherwise
     EXPECT_EQ(http->Sent[0].EndPoint, "/fleet/rush/f-1");
     EXPECT_EQ(fleet->TryGetOwnActionContext("Rush")->Context(), ActionContextValue::Spinning);
     EXPECT_EQ(getMore->Offered.size(), 1u);
+}
+
+TEST_F(CommandersAndFleets, ATravellingFleetShowsItsProgressArrivalAndRushPriceUntilItIsTooCloseToRush) {
+    m_travel->MinTravelTimeLeftForRush = 10;
+    m_travel->FleetRushCostPerSecond = 1;
+    struct Case {
+        int64_t Start;
+        int64_t Arrival;
+        float Percent;
+        bool TooClose;
+        int Price;
+    };
+    // The clock stands at 100000: half-way with 60 s to go, 10 s to go (the threshold itself), arrived, not started.
+    for (const Case& c : {Case{40'000, 160'000, 0.5f, false, 60}, Case{90'000, 110'000, 0.5f, true, 0},
+                          Case{0, 50'000, 1.0f, true, 0}, Case{140'000, 180'000, -1.0f, false, 80}}) {
+        auto travel = Make<FleetTravelData>();
+        for (const int64_t time : {c.Start, c.Arrival}) {
+            auto key = Make<PositionKeyData>();
+            key->Time = time;
+            travel->PositionKeys.push_back(key);
+        }
+        auto summary = Make<FleetSummaryData>();
+        summary->Owner = RuntimeEntityRef(EntityId("me"));
+        const String id = Format("fleet-{0}", c.Arrival);
+        AddEntity(id, "", {summary, travel});
+        auto proxy = m_shared->GetEntityModelProxy<FleetModel>("Fleet", EntityId(id));
+        auto& fleet = *proxy->TryCastReferencedModel<FleetModel>();
+        EXPECT_TRUE(Flag(fleet, "IsTravelling")) << id;
+        EXPECT_EQ(fleet.TimeLeft(), c.Arrival) << id;
+        EXPECT_FLOAT_EQ(fleet.TryGetModel<PrimitiveModel>("TravelPercent")->AsFloat(), c.Percent) << id;
+        EXPECT_EQ(Flag(fleet, "IsTooCloseToRush"), c.TooClose) << id;
+        EXPECT_EQ(fleet.TryGetModel<PrimitiveModel>("RushCost")->AsInt(), c.Price) << id;
+        EXPECT_EQ(fleet.TryGetOwnActionContext("Rush")->Context(),
+                  c.TooClose ? ActionContextValue::Invalid : ActionContextValue::Valid)
+            << id;
+        EXPECT_EQ(fleet.Status(), String("txt_deployed")) << id;
+    }
+}
+
+TEST_F(CommandersAndFleets, AStationedFleetCanBeGoneToButNotRushedAndAFleetWithNoPlaceCannotBeGoneTo) {
+    auto stationed = Make<FleetStationedData>();
+    stationed->Sector = RuntimeEntityRef(EntityId("sector-b"));
+    stationed->Node = RuntimeEntityRef(EntityId("node"));
+    AddEntity("docked", "", {Make<FleetSummaryData>(), stationed});
+    AddEntity("lost", "", {Make<FleetSummaryData>()});
+    auto docked = m_shared->GetEntityModelProxy<FleetModel>("Fleet", EntityId("docked"));
+    auto lost = m_shared->GetEntityModelProxy<FleetModel>("Fleet", EntityId("lost"));
+    auto& fleet = *docked->TryCastReferencedModel<FleetModel>();
+    EXPECT_FALSE(Flag(fleet, "IsTravelling"));
+    EXPECT_EQ(fleet.TryGetOwnActionContext("Goto")->Context(), ActionContextValue::Valid);
+    EXPECT_EQ(fleet.TryGetOwnActionContext("Rush")->Context(), ActionContextValue::Invalid);
+    EXPECT_EQ(lost->TryCastReferencedModel<FleetModel>()->TryGetOwnActionContext("Goto")->Context(),
+              ActionContextValue::Invalid);
+}
+
+TEST_F(CommandersAndFleets, AFleetIsSentOrRedirectedOnlyFromItsStationAwayFromItAndWithNoOrderPending) {
+    const auto slot = Slot("commander", "fleet");
+    struct Case {
+        const char* Why;
+        FleetActivity Activity;
+        FleetOrder Order;
+        bool Stationed, Pending;
+        const char* Destination;
+        bool Send, Redirect;
+    };
+    for (const Case& c : {
+             Case{"idle at its station", FleetActivity::Idle, FleetOrder::None, true, false, "elsewhere", true, true},
+             Case{"to its own station", FleetActivity::Idle, FleetOrder::None, true, false, "node", false, false},
+             Case{"fighting", FleetActivity::Combat, FleetOrder::Move, true, false, "elsewhere", false, true},
+             Case{"redirected", FleetActivity::Idle, FleetOrder::Redirected, true, false, "elsewhere", false, false},
+             Case{"recalled", FleetActivity::Idle, FleetOrder::Recalled, true, false, "elsewhere", false, false},
+             Case{"with a request pending", FleetActivity::Idle, FleetOrder::None, true, true, "elsewhere", false,
+                  false},
+             Case{"not stationed", FleetActivity::Moving, FleetOrder::Move, false, false, "elsewhere", false, false},
+         }) {
+        auto activity = Make<FleetActivitySummaryData>();
+        activity->CurrentActivity = c.Activity;
+        activity->QueuedOrder = c.Order;
+        DataList data = {Make<FleetSummaryData>(), activity};
+        if (c.Stationed) {
+            auto stationed = Make<FleetStationedData>();
+            stationed->Node = RuntimeEntityRef(EntityId("node"));
+            data.push_back(stationed);
+        }
+        if (c.Pending) data.push_back(Make<ActiveRequestsData>());
+        const auto fleet = AddEntity(Format("fleet-{0}", c.Why), "", data);
+        EXPECT_EQ(slot->CanSend(fleet, EntityId(c.Destination)), c.Send) << c.Why;
+        EXPECT_EQ(slot->CanRedirect(fleet, EntityId(c.Destination)), c.Redirect) << c.Why;
+    }
+    EXPECT_FALSE(slot->CanSend(nullptr, EntityId("elsewhere")));
+    EXPECT_FALSE(slot->CanRedirect(nullptr, EntityId("elsewhere")));
+
+    auto points = Make<ItemWithAmountData>();
+    points->Item = "command_points";
+    points->Amount = 1;
+    m_travel->FleetSendActionCost = {points};
+    m_travel->FleetRedirectActionCost = {points};
+    const auto idle = Entities()->GetEntity(EntityId("fleet-idle at its station"));
+    EXPECT_FALSE(slot->CanSend(idle, EntityId("elsewhere"))) << "without the points to send";
+    EXPECT_FALSE(slot->CanRedirect(idle, EntityId("elsewhere"))) << "without the points to redirect";
+}
+
+TEST_F(CommandersAndFleets, AFleetThatStartsAFightQueuesTheToastOfWhereTheFightFoundIt) {
+    for (const bool travelling : {false, true}) {
+        const String fleetId = travelling ? "moving" : "resting";
+        const auto slot = Slot(fleetId + "-commander", fleetId);
+        const auto fleet = Entities()->GetEntity(EntityId(fleetId));
+        if (travelling) {
+            auto travel = Make<FleetTravelData>();
+            travel->PositionKeys = {Make<PositionKeyData>()};
+            Entities()->UpdateEntityData(*fleet, {travel}, {DataTypeMap<FleetStationedData>::TypeId()});
+            Entities()->Update();
+        }
+        ASSERT_EQ(slot->ToastMessages()->QueuedModelCount(), 0) << fleetId;
+        auto fighting = Make<FleetActivitySummaryData>();
+        fighting->CurrentActivity = FleetActivity::Combat;
+        Entities()->UpdateEntityData(*fleet, {fighting});
+        Entities()->Update();
+        ASSERT_EQ(slot->ToastMessages()->QueuedModelCount(), 1) << fleetId;
+        EXPECT_EQ(Text(*slot->ToastMessages()->BeginConsumingNextModel(), "TemplateType"),
+                  travelling ? String("CommandeEnemyEngaged") : String("CommanderUnderAttack"));
+        Entities()->UpdateEntityData(*fleet, {fighting});
+        Entities()->Update();
+        EXPECT_EQ(slot->ToastMessages()->QueuedModelCount(), 0) << "a fight that goes on is no news";
+    }
+}
+
+TEST_F(CommandersAndFleets, ASendOrRedirectTheServerCannotTakeSaysHowFullTheNodeIs) {
+    const auto fleets = m_services->Register<IFleetRequestsService>(Make<AnsweringFleetRequests>());
+    const auto errors = m_services->Register<IErrorHandlerService>(Make<CapacityErrors>());
+    const auto slot = Slot("c-1", "f-1");
+    const auto screen = OpenScreen();
+    screen->AddModel(slot);
+    m_selection->SetSelectedEntity(Entities()->GetEntity(EntityId("node")));
+    using S = FleetOperationsResultStatus;
+    for (const char* order : {"SendFleet", "Redirect"}) {
+        for (const S outcome : {S::Success, S::UnknownError, S::SystemCapacityNearing, S::SystemCapacityReached}) {
+            fleets->Outcome = outcome;
+            errors->Handled.clear();
+            screen->HandleDataAction(*UIDataKey::CreateDataKey("c-1"), order);
+            EXPECT_EQ(slot->TryGetOwnActionContext(order)->Context(), ActionContextValue::Spinning) << order;
+            if (outcome == S::Success) {
+                EXPECT_TRUE(errors->Handled.empty()) << order;
+                continue;
+            }
+            ASSERT_EQ(errors->Handled.size(), 1u) << order << " " << EnumName(outcome);
+            EXPECT_EQ(errors->Handled[0]->CapacityType, SystemCapacityType::SpaceNode);
+            // An error that is not about capacity reads as no capacity status: a popup that lets the player go on.
+            EXPECT_EQ(errors->Handled[0]->CapacityStatus, outcome == S::UnknownError ? SystemCapacityStatus::None
+                                                          : outcome == S::SystemCapacityNearing
+                                                              ? SystemCapacityStatus::SystemCapacityNearing
+                                                              : SystemCapacityStatus::SystemCapacityReached);
+        }
+    }
+    EXPECT_EQ(fleets->Requests.front(), String("send f-1 node"));
+    EXPECT_EQ(fleets->Requests.back(), String("redirect f-1 node"));
+}
+
+TEST_F(CommandersAndFleets, AFleetGroupCountsItsPlayersBesideTheFirstAndShowsNothingUntilBothSummariesArrive) {
+    struct Case {
+        const char* Id;
+        int UniquePlayers;
+        bool Displayed;
+        int Additional, Players, Fleets;
+        int64_t Arrival;
+    };
+    for (const Case& c : {Case{"three", 3, true, 2, 3, 5, 90'000}, Case{"none", 0, true, -1, 0, 5, 90'000},
+                          Case{"undisplayed", 3, false, 0, 0, 0, 0}}) {
+        auto summary = Make<FleetGroupSummaryData>();
+        summary->ArrivalTime = 90'000;
+        DataList data = {summary};
+        if (c.Displayed) {
+            auto displayed = Make<FleetGroupDisplayedSummaryData>(*summary);
+            displayed->MainPlayers = {RuntimeEntityRef(EntityId("me"))};
+            displayed->UniquePlayers = c.UniquePlayers;
+            displayed->FleetCount = 5;
+            data.push_back(displayed);
+        }
+        AddEntity(c.Id, "", data);
+        auto proxy = m_shared->GetEntityModelProxy<FleetGroupModel>("FleetGroup", EntityId(c.Id));
+        auto& group = *proxy->TryCastReferencedModel<FleetGroupModel>();
+        const auto number = [&](std::string_view key) { return group.TryGetModel<PrimitiveModel>(key)->AsInt(); };
+        EXPECT_EQ(number("AdditionalPlayersCount"), c.Additional) << c.Id;
+        EXPECT_EQ(number("PlayerCount"), c.Players) << c.Id;
+        EXPECT_EQ(number("FleetCount"), c.Fleets) << c.Id;
+        EXPECT_EQ(group.TryGetModel<PrimitiveModel>("ArrivalTime")->AsLong(), c.Arrival) << c.Id;
+    }
 }
 
 }  // namespace

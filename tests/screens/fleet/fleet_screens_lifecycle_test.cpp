@@ -1,12 +1,19 @@
 #include <gmock/gmock.h>
 
+#include "components/definitions/buildings.h"
+#include "components/definitions/items.h"
+#include "components/messages/commanders.h"
 #include "components/messages/fleets.h"
 #include "components/messages/players.h"
+#include "components/messages/unit_stacks.h"
 #include "foundation/time/i_time_provider.h"
 #include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/fleet/commander_screen_providers.h"
 #include "screens/fleet/create_fleet_units_data_provider.h"
 #include "screens/shared/fleet/fleet_hud_providers.h"
+#include "screens/shared/fleet/unit_modification_model.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
+#include "screens/shared/store/inventory_store_data.h"
 #include "screens/world/world_fixture.h"
 #include "server_api/requests/i_fleet_requests_service.h"
 #include "services/game/inventory/capacity_service.h"
@@ -99,6 +106,134 @@ TEST_F(FleetScreensLifecycle, EveryScreenLetsGoOfWhatItHeldAndLateAnswersFindItC
     }
     EXPECT_TRUE(m_navigation->Requests.empty());
     EXPECT_EQ(m_popups->Open.Count(), 0);
+}
+
+TEST_F(FleetScreensLifecycle, ATargetsInspectionOffersARallyOnlyToAPlayerInAnAllianceAndStartsANewOne) {
+    for (const bool inAlliance : {false, true}) {
+        auto summary = Make<PlayerSummaryData>();
+        summary->Contents = Make<PlayerSummaryContentsData>();
+        if (inAlliance) summary->Contents->AllianceId = "alliance";
+        Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("me")), {summary});
+        Entities()->Update();
+        m_navigation->PropertyBlock()->SetProperty("SelectedRally", String("rally-old"));
+        const auto inspection = Make<PVEInspectionDataProvider>();
+        inspection->Initialize(*m_services);
+        EXPECT_EQ(m_registry->GetActionContext("CreateRally")->Context(),
+                  inAlliance ? ActionContextValue::Valid : ActionContextValue::Invalid);
+        EXPECT_EQ(m_navigation->PropertyBlock()->GetProperty("SelectedRally")->AsString(), String(""));
+        if (inAlliance) {
+            m_navigation->PropertyBlock()->SetProperty("SelectedRally", String("rally-old"));
+            m_registry->TriggerAction("CreateRally");
+            EXPECT_EQ(m_navigation->Requests, (std::vector<String>{"send_rally"}));
+            EXPECT_EQ(m_navigation->PropertyBlock()->GetProperty("SelectedRally")->AsString(), String(""))
+                << "a new rally, not the one chosen before";
+        }
+        inspection->Dispose();
+    }
+}
+
+TEST_F(FleetScreensLifecycle, APveFleetShowsItsFactionWhereTheDefinitionsHoldItAndItsLevelEither) {
+    auto faction = Make<EntityTemplate>("npc_raiders");
+    auto display = faction->AddData<UIDisplayData>();
+    display->UIDisplayFields = Make<UIDisplayFieldsData>();
+    display->UIDisplayFields->DisplayName = "txt_raiders";
+    m_database->AddDefinition("npc_raiders", faction);
+    PVEFleetModel fleet(*m_services, "PVEFleet");
+    PVEFleetSpawnDetailsData spawn;
+    spawn.NpcFactionTemplate = "npc_raiders";
+    spawn.Level = 3;
+    fleet.UpdateData(&spawn);
+    const auto shown = fleet.TryGetNamedModel("DisplayData").As<UIDisplayDataModel>();
+    const String raiders = m_services->GetProvider<ILocalizationService>()->Translate("txt_raiders");
+    EXPECT_EQ(shown->DisplayName(), raiders);
+    EXPECT_EQ(fleet.Level(), 3);
+    spawn.NpcFactionTemplate = "npc_unknown";
+    spawn.Level = 7;
+    fleet.UpdateData(&spawn);
+    EXPECT_EQ(shown->DisplayName(), raiders) << "a faction the definitions lack changes nothing";
+    EXPECT_EQ(fleet.Level(), 7);
+    fleet.UpdateData(nullptr);
+    EXPECT_EQ(fleet.Level(), 7);
+}
+
+TEST_F(FleetScreensLifecycle, AResetWithoutTheResetItemOpensTheStoreOnItForTheCommanderAndLeavesTheScreen) {
+    auto summary = Make<CommanderSummaryData>();
+    summary->CommanderProperties = Make<CommanderPropertiesData>();
+    const auto commander = AddEntity("commander", "", {summary});
+    m_services->GetProvider<IEntityStoreService>()->StoreEntity("Commander", EntityId("commander"));
+    const auto skills = Make<CommanderEntityStoreProvider>();
+    skills->Initialize(*m_services);
+    m_registry->TriggerAction("Reset");
+    EXPECT_EQ(m_popups->Open.Count(), 0) << "nothing to confirm";
+    EXPECT_EQ(m_navigation->Requests, (std::vector<String>{"open_inventory"}));
+    const auto store =
+        m_navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->ItemName, "con_commander_reset_skills");
+    EXPECT_EQ(store->Category, "category_commander");
+    EXPECT_EQ(store->SelectedEntity, commander);
+    EXPECT_EQ(store->SelectedEntityType, ConsumableTargetEntityType::Commander);
+    skills->Dispose();
+    EXPECT_TRUE(m_services->GetProvider<IEntityStoreService>()->RetrieveEntity("Commander").IsEmpty())
+        << "the screen takes the commander it was handed";
+}
+
+TEST(CommanderPlaces, EachPlaceUnlocksAtTheFirstLevelThatGrantsItAndALowerLevelTakesNoneAway) {
+    const auto table = [](std::vector<std::optional<int64_t>> places) {
+        BuildingItemCapacityTableData capacities;
+        for (const auto& amount : places) {
+            auto level = Make<BuildingItemCapacityEntryData>();
+            auto other = Make<CapacityData>();
+            other->ItemCategory = "units";
+            other->Amount = 9;
+            level->Capacities.push_back(other);
+            if (amount) {
+                auto commanders = Make<CapacityData>();
+                commanders->ItemCategory = "commanders";
+                commanders->Amount = *amount;
+                level->Capacities.push_back(commanders);
+            }
+            capacities.Levels.push_back(level);
+        }
+        return CommanderListDataProvider::CommanderUnlockLevels(capacities);
+    };
+    EXPECT_EQ(table({1, 1, 2, 2, 4}), (std::vector<int>{0, 2, 4, 4}));
+    EXPECT_EQ(table({2, 1, 3}), (std::vector<int>{0, 0, 2})) << "a level of fewer places takes none away";
+    EXPECT_EQ(table({std::nullopt, 1, std::nullopt, 2}), (std::vector<int>{1, 3})) << "a level without places";
+    EXPECT_TRUE(table({}).empty());
+}
+
+TEST_F(FleetScreensLifecycle, TheModPickerListsWhatMayBeFittedFirstThenByLevelHighestFirstThenByName) {
+    for (const auto& [name, level] : std::vector<std::pair<const char*, int>>{
+             {"mod_b_cannon", 0}, {"mod_a_cannon", 0}, {"mod_lance", 2}, {"mod_plate", 4}}) {
+        auto mod = Make<EntityTemplate>(name);
+        auto modification = Make<UnitModificationData>();
+        modification->Type = UnitModificationType::Armament;
+        modification->Level = level;
+        mod->AddData<ItemDefinitionData>()->UnitModification = modification;
+        m_database->AddDefinition(name, mod);
+    }
+    const auto entry = [&](const char* mod, bool fits) {
+        auto model = Make<UnitModListEntryModel>("", *m_services, mod);
+        model->SetCanBeEquipped(fits);
+        return model;
+    };
+    std::vector<Ref<ModelBase>> list{entry("mod_plate", false),    entry("mod_b_cannon", true),
+                                     entry("mod_a_cannon", true),  entry("mod_lance", true),
+                                     entry("mod_a_cannon", false), entry("mod_lance", false)};
+    std::sort(list.begin(), list.end(),
+              [](const auto& x, const auto& y) { return UnitModListDataProvider::Compare(x, y) < 0; });
+    std::vector<std::string> order;
+    for (const auto& model : list) {
+        const auto& mod = *model.As<UnitModListEntryModel>();
+        order.push_back(Format("{0}{1}", mod.GetUnitModificationModel()->GetDefinitionName(),
+                               mod.CanBeEquipped() ? "" : " (too high)")
+                            .Str());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"mod_lance", "mod_a_cannon", "mod_b_cannon", "mod_plate (too high)",
+                                               "mod_lance (too high)", "mod_a_cannon (too high)"}));
+    EXPECT_EQ(UnitModListDataProvider::Compare(list[1], list[1]), 0);
+    EXPECT_THROW(UnitModListDataProvider::Compare(list[0], Make<ModelBase>("row")), ArgumentError);
 }
 
 }  // namespace
