@@ -17,6 +17,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "navigation/brask_navigation_manager.h"
 #include "network/errors/error_info.h"
+#include "server_api/requests/active_requests.h"
 #include "services/game/data_utility.h"
 #include "support/game/definition_packages.h"
 #include "ui/binding/ui_action_registry.h"
@@ -198,13 +199,19 @@ objects:
       - name: Base
         StatelyStateMachine:
           DefaultState: "@Idle"
-          Transitions: [{TransitionName: load, Target: "@Loading"}, {TransitionName: idle, Target: "@Idle"}]
+          Transitions:
+            - {TransitionName: load, Target: "@Loading"}
+            - {TransitionName: idle, Target: "@Idle"}
+            - {TransitionName: hold, Target: "@Holding"}
+            - {TransitionName: hold_none, Target: "@Holding Nothing"}
         children:
           - {name: Idle, StatelyState: {}}
           - name: Loading
             StatelyState: {Transitions: [{TransitionName: advance, Target: "@Loaded"}]}
             InstantLoadingState: {FetchDataPackageManifest: true, CanDynamicReloadData: true}
           - {name: Loaded, StatelyState: {}}
+          - {name: Holding, StatelyState: {}, DataProcessorHolderNavState: {DataProcessors: [ActiveRequestsProcessor]}}
+          - {name: Holding Nothing, StatelyState: {}, DataProcessorHolderNavState: {}}
       - name: Global
         StatelyStateMachine: {DefaultState: "@Closed"}
         children: [{name: Closed, StatelyState: {}}]
@@ -313,6 +320,28 @@ TEST_F(LoadingStateTest, AListThatCannotBeFetchedOrDefinitionsThatDoNotLoadKeepT
         EXPECT_TRUE(Errors().front().Is<DlcErrorInfo>());
         EXPECT_EQ(Errors().front()->Description, c.text);
     }
+}
+
+// A state that holds processors has them in the store only while it is entered, the same ones each time; one that
+// lists none adds nothing.
+TEST_F(LoadingStateTest, AStateHoldsItsProcessorsInTheStoreOnlyWhileEntered) {
+    const auto held = [&] { return m_services->EntityManager()->GetProcessor<ActiveRequestsProcessor>(); };
+    const auto go = [&](const char* transition) {
+        m_navigation->HandleNavigationRequest(transition);
+        StepFrames(3);
+    };
+    const auto before = m_services->EntityManager()->Processors().size();
+    go("hold");
+    ASSERT_EQ(Where(), "Holding");
+    const auto first = held();
+    ASSERT_TRUE(first);
+    go("idle");
+    EXPECT_FALSE(held());
+    go("hold");
+    EXPECT_EQ(held(), first);
+    go("hold_none");
+    EXPECT_EQ(Where(), "Holding Nothing");
+    EXPECT_EQ(m_services->EntityManager()->Processors().size(), before);
 }
 
 }  // namespace
