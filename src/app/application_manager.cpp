@@ -5,10 +5,12 @@
 #include "core/fields.h"
 #include "core/global.h"
 #include "core/routine.h"
+#include "engine/platform/screen.h"
 #include "engine/runtime.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/automation/taf_brask.h"
+#include "foundation/device/native_calls.h"
 #include "foundation/threading/main_thread_dispatcher.h"
 #include "foundation/threading/threader.h"
 
@@ -78,6 +80,11 @@ void ApplicationManager::FirstUpdateCallback() {
     behaviour.OnDestroyCallback.Add(Bind(this, &ApplicationManager::OnDestroyCallback));
     behaviour.OnFocus.Add(Bind(this, &ApplicationManager::OnFocusCallback));
     behaviour.OnPause.Add(Bind(this, &ApplicationManager::OnPauseCallback));
+    SetScreenRotation();
+}
+
+void ApplicationManager::SetScreenRotation() {
+    Engine::Screen::SetAutoRotation(NativeCalls::Instance().Utils->AutoRotationEnabled());
 }
 
 void ApplicationManager::OnUpdateCallback() {
@@ -108,7 +115,10 @@ void ApplicationManager::OnDestroyCallback() {
 
 void ApplicationManager::OnFocusCallback(bool focus) {
     OnFocus.Raise(focus);
-    focus ? CrashSentinal::MarkSentinal() : CrashSentinal::ClearSentinal();
+    if (!focus) return CrashSentinal::ClearSentinal();
+    CrashSentinal::MarkSentinal();
+    // The player may have turned the device's rotation lock while away.
+    SetScreenRotation();
 }
 
 void ApplicationManager::OnPauseCallback(bool paused) {

@@ -35,6 +35,8 @@ private:
     void OnFocusCallback(bool focus);
     void OnPauseCallback(bool paused);
     bool IsRunningTasks() const;
+    /// Lets the screen turn between the two landscape orientations as far as the device's setting allows.
+    static void SetScreenRotation();
 
     WorryFreeList<WeakRef<IExecutable>> m_executables;
     Ref<ApplicationBehaviour> m_applicationBehaviour;

@@ -6,6 +6,7 @@
 #include "components/messages/jobs.h"
 #include "core/clock.h"
 #include "core/routine.h"
+#include "engine/platform/screen.h"
 #include "engine/scene/time.h"
 #include "flow/flow.h"
 #include "flow/scene_steps.h"
@@ -59,6 +60,20 @@ TEST_F(ApplicationManagerTest, OnlyARunThatEndsInTheForegroundCountsAsACrash) {
     EXPECT_FALSE(CrashSentinal::HasCrashed());
     CrashSentinal::CheckIfCrashDetected();
     EXPECT_TRUE(CrashSentinal::HasCrashed());
+}
+
+// The screen turns only as the device's own setting allows (a desktop never allows it), from the first frame and
+// again whenever the game comes back to the front.
+TEST_F(ApplicationManagerTest, TheScreenFollowsTheDevicesRotationSettingFromTheFirstFrameAndOnReturn) {
+    Engine::Screen::SetAutoRotation(true);
+    ApplicationManager::InitializeOnLoadBeforeScene();
+    StepFrames();
+    EXPECT_FALSE(Engine::Screen::AutoRotation()) << "the first frame";
+    Engine::Screen::SetAutoRotation(true);
+    GetRuntime().SetFocused(false);
+    EXPECT_TRUE(Engine::Screen::AutoRotation()) << "left alone while away";
+    GetRuntime().SetFocused(true);
+    EXPECT_FALSE(Engine::Screen::AutoRotation()) << "back in front";
 }
 
 TEST_F(ApplicationManagerTest, LeavingTheGameOnTheDesktopEndsTheRunAsClosingTheWindowDoes) {

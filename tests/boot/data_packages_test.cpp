@@ -1,17 +1,27 @@
+#include "app/register_types.h"
 #include "boot/content/definition_data_loader.h"
 #include "boot/content/packages/data_package.h"
 #include "boot/content/packages/data_package_manifest_processor.h"
 #include "boot/content/packages/data_packages_service.h"
 #include "boot/content/packages/fetch_data_package_manifest_operation.h"
+#include "boot/frontend/loading_navigation_state.h"
+#include "components/messages/content.h"
 #include "content_fixture.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "core/crypto.h"
 #include "core/zip.h"
-#include "components/messages/content.h"
-#include "foundation/entity/entity_manager.h"
 #include "definitions/definition_database.h"
 #include "definitions/templates_load_operation.h"
+#include "engine/assets/resources.h"
+#include "engine/scene/scene.h"
+#include "foundation/entity/entity_manager.h"
+#include "navigation/brask_navigation_manager.h"
+#include "network/errors/error_info.h"
+#include "server_api/requests/active_requests.h"
 #include "services/game/data_utility.h"
 #include "support/game/definition_packages.h"
+#include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
 namespace {
@@ -161,6 +171,177 @@ TEST_F(DataPackagesTest, APackageTheNextManifestLeavesOutIsDroppedWithItsFile) {
     ASSERT_EQ(m_packages->Packages().size(), 1u);
     EXPECT_EQ(m_packages->Packages().front()->Name(), "main");
     EXPECT_FALSE(FileExists(DataUtility::LocalFilePath("dropped.zip")));
+}
+
+/// A screen's loading state whose content is loaded as soon as it is asked for.
+class InstantLoadingState final : public LoadingNavigationState {
+public:
+    static void Describe(Fields<InstantLoadingState>& fields) { fields.Base<LoadingNavigationState>(); }
+
+private:
+    class Loader final : public IStateAssetLoader {
+    public:
+        void BeginLoading() override {}
+        void Unload() override {}
+        bool Update(float) override { return true; }
+    };
+
+    Ref<IStateAssetLoader> FetchStateAssetLoader() override { return Make<Loader>(); }
+    void OnLoadComplete() override { DoTransition("advance"); }
+};
+
+constexpr const char* LoadingGraphs = R"(
+scene: Graphs
+objects:
+  - name: Navigation
+    BraskNavigationBehaviour: {BaseStateMachine: "@Base", GloballyAccessibleStateMachine: "@Global", WipesStateMachine: "@Wipes"}
+    children:
+      - name: Base
+        StatelyStateMachine:
+          DefaultState: "@Idle"
+          Transitions:
+            - {TransitionName: load, Target: "@Loading"}
+            - {TransitionName: idle, Target: "@Idle"}
+            - {TransitionName: hold, Target: "@Holding"}
+            - {TransitionName: hold_none, Target: "@Holding Nothing"}
+        children:
+          - {name: Idle, StatelyState: {}}
+          - name: Loading
+            StatelyState: {Transitions: [{TransitionName: advance, Target: "@Loaded"}]}
+            InstantLoadingState: {FetchDataPackageManifest: true, CanDynamicReloadData: true}
+          - {name: Loaded, StatelyState: {}}
+          - {name: Holding, StatelyState: {}, DataProcessorHolderNavState: {DataProcessors: [ActiveRequestsProcessor]}}
+          - {name: Holding Nothing, StatelyState: {}, DataProcessorHolderNavState: {}}
+      - name: Global
+        StatelyStateMachine: {DefaultState: "@Closed"}
+        children: [{name: Closed, StatelyState: {}}]
+      - name: Wipes
+        StatelyStateMachine: {DefaultState: "@Still"}
+        children: [{name: Still, StatelyState: {}}]
+)";
+
+/// A loading state that asks the server for the package list and reloads what changed, over the real packages.
+class LoadingStateTest : public DataPackagesTest {
+protected:
+    LoadingStateTest() {
+        RegisterTypes(Engine::ContentTypes());
+        Engine::ContentTypes().Add<InstantLoadingState>();
+        m_graphs = PackedContent::FromFiles({{"resources/graphs.yaml", LoadingGraphs}});
+        m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+        m_services->Register<IDataPackagesService>(m_packages);
+        m_scene = Engine::Scenes::Load(Engine::Resources::FindScene("Graphs"), Engine::LoadSceneMode::Additive);
+        Engine::Scenes::FindComponent<BraskNavigationBehaviour>()->RegisterWithServices(*m_services);
+        m_navigation = m_services->GetProvider<INavigationService>();
+        m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+            {{"txt_failed_to_fetch_data_packages", "No list"}, {"txt_failed_to_load_templates", "No data"}});
+        StepFrames(2);
+    }
+
+    String Where() const { return m_navigation->GetCurrentState("base")->Name(); }
+    /// The server's package list names this one package.
+    void List(const Ref<DataPackagesInfo>& info) {
+        const auto& package = info->Packages.front();
+        Json entry = {{"Name", package->Name.Str()},
+                      {"FileName", package->FileName.Str()},
+                      {"Checksum", package->Checksum.Str()},
+                      {"Tags", Json::array({DataPackage::DYNAMIC_RELOAD_TAG})}};
+        Json list = {{"Hash", package->Checksum.Str()}, {"DataLocation", info->DataLocation.Str()}};
+        list["Packages"] = Json::array({entry});
+        const std::string body = list.dump();
+        Route("/clientdatalocation/getclientdatalocation",
+              [body](const auto&) { return DevServer::Response::Json(body); });
+    }
+    /// Enters the loading state and runs it until it has left or is stuck.
+    void Load() {
+        m_navigation->HandleNavigationRequest("load");
+        (void)Await([&] { return Where() == "Loaded" || !Errors().empty(); });
+        StepFrames(3);
+    }
+
+    std::unique_ptr<PackedContent> m_graphs;
+    Ref<Engine::Scene> m_scene;
+    Ref<INavigationService> m_navigation;
+};
+
+// The list the server gives is asked for after the screen loads; an unchanged one lets it go on at once, a changed
+// package tagged for reloading is fetched and its definitions loaded before the screen opens.
+TEST_F(LoadingStateTest, AScreenOpensOnceTheChangedDefinitionsTheServerListsAreLoaded) {
+    const auto first = Offer("v1.zip", AsText(PackDefinitions("ItemDefinition: {ore: {item_type: resource}}")));
+    first->Packages.front()->Tags = {DataPackage::DYNAMIC_RELOAD_TAG};
+    ASSERT_TRUE(StartWith(first));
+    m_packages->CreateLoadOperation()->Start();
+    ASSERT_FALSE(m_packages->HasPendingLoad());
+
+    List(first);
+    Load();
+    EXPECT_EQ(Where(), "Loaded");
+    EXPECT_EQ(RequestsFor("Data/v1.zip"), 1);
+    m_navigation->HandleNavigationRequest("idle");
+    StepFrames(2);
+
+    List(Offer("v2.zip", AsText(PackDefinitions("ItemDefinition: {gas: {item_type: resource}}"))));
+    Load();
+    EXPECT_THAT(Errors(), testing::IsEmpty());
+    EXPECT_EQ(Where(), "Loaded");
+    EXPECT_FALSE(m_packages->HasPendingLoad()) << "the changed package was loaded on the way";
+    EXPECT_TRUE(m_database->TryGetDefinition("gas")) << "the new definitions are in";
+}
+
+// A list that cannot be fetched, or a changed package that does not load, is told as a content error and keeps the
+// screen behind its loading state.
+TEST_F(LoadingStateTest, AListThatCannotBeFetchedOrDefinitionsThatDoNotLoadKeepTheScreenClosed) {
+    const auto first = Offer("v1.zip", AsText(PackDefinitions("ItemDefinition: {ore: {item_type: resource}}")));
+    first->Packages.front()->Tags = {DataPackage::DYNAMIC_RELOAD_TAG};
+    ASSERT_TRUE(StartWith(first));
+    m_packages->CreateLoadOperation()->Start();
+
+    const struct {
+        const char* name;
+        std::function<void()> serve;
+        const char* text;
+    } cases[] = {
+        {"no list",
+         [&] {
+             Route("/clientdatalocation/getclientdatalocation",
+                   [](const auto&) { return DevServer::Response::Text("down", 500); });
+         },
+         "No list"},
+        {"no definitions", [&] { List(Offer("v3.zip", "not a package")); }, "No data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_state->Errors.clear();
+        m_navigation->HandleNavigationRequest("idle");
+        StepFrames(2);
+        c.serve();
+        Load();
+        EXPECT_EQ(Where(), "Loading");
+        ASSERT_EQ(Errors().size(), 1u);
+        EXPECT_TRUE(Errors().front().Is<DlcErrorInfo>());
+        EXPECT_EQ(Errors().front()->Description, c.text);
+    }
+}
+
+// A state that holds processors has them in the store only while it is entered, the same ones each time; one that
+// lists none adds nothing.
+TEST_F(LoadingStateTest, AStateHoldsItsProcessorsInTheStoreOnlyWhileEntered) {
+    const auto held = [&] { return m_services->EntityManager()->GetProcessor<ActiveRequestsProcessor>(); };
+    const auto go = [&](const char* transition) {
+        m_navigation->HandleNavigationRequest(transition);
+        StepFrames(3);
+    };
+    const auto before = m_services->EntityManager()->Processors().size();
+    go("hold");
+    ASSERT_EQ(Where(), "Holding");
+    const auto first = held();
+    ASSERT_TRUE(first);
+    go("idle");
+    EXPECT_FALSE(held());
+    go("hold");
+    EXPECT_EQ(held(), first);
+    go("hold_none");
+    EXPECT_EQ(Where(), "Holding Nothing");
+    EXPECT_EQ(m_services->EntityManager()->Processors().size(), before);
 }
 
 }  // namespace
