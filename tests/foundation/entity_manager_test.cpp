@@ -491,6 +491,40 @@ TEST_F(EntityManagerTest, ATemplateListedTwiceReadsAsModifiedForOnePass) {
     EXPECT_FALSE(blueprint->IsModified());
 }
 
+struct DeepBlueprint : Blueprint {};
+
+TEST_F(EntityManagerTest, EntitiesShareTheirTemplatesComponentsUnlessTheirOwnReplaceThem) {
+    const auto ship = Make<EntityTemplate>("ship");
+    const auto blueprint = ship->AddOrModify<Blueprint>();
+    const auto hull = ship->AddOrModify<Hull>();
+    const auto own = Make<Hull>();
+    const auto x = manager->CreateEntity(EntityId("x"), ship), y = manager->CreateEntity(EntityId("y"), ship, {own});
+    EXPECT_EQ(x->Current<Blueprint>(), blueprint);
+    EXPECT_EQ(y->Current<Blueprint>(), blueprint);
+    EXPECT_EQ(x->Current<Hull>(), hull);
+    EXPECT_EQ(y->Current<Hull>(), own);
+    EXPECT_EQ(ship->Current<Hull>(), hull);
+
+    // A template finds a component by its exact class.
+    const auto deep = Make<EntityTemplate>("deep");
+    deep->AddData<DeepBlueprint>();
+    EXPECT_FALSE(deep->Current<Blueprint>());
+    EXPECT_TRUE(deep->Current<DeepBlueprint>());
+
+    EXPECT_THAT([&] { x->Modify<Cargo>(); },
+                testing::ThrowsMessage<Error>(testing::StrEq(
+                    "Trying to modify IData of type Cargo but it doesn't exist in entity from template ship")));
+    EXPECT_THAT([&] { x->Modify<Blueprint>(); },
+                testing::ThrowsMessage<Error>(testing::StrEq("Trying to modify Template IData. Don't do that.")));
+
+    // Removing a list of types reports even when none of them was there; removing one missing type does not.
+    Update();
+    x->RemoveData<Cargo>();
+    EXPECT_EQ(x->Flags(), RuntimeEntityFlags::NotInQueue);
+    x->RemoveData(std::vector{DataTypeMap<Cargo>::TypeId()});
+    EXPECT_NE(x->Flags(), RuntimeEntityFlags::NotInQueue);
+}
+
 // Room made for a large frame changes nothing that anybody hears, however the processors' tables stood before it.
 TEST(EntityManagerReserveTest, AReservedFrameIsHeardAsAnUnreservedOne) {
     const auto play = [](bool reserves) {

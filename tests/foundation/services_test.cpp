@@ -56,6 +56,48 @@ TEST(EventDispatcherTest, CallsASnapshotOfTheExactClasssListeners) {
     EXPECT_FALSE(dispatcher->QueueEvent(Make<Alarm>()));
 }
 
+TEST(ServiceContextTest, NamesWhatIsMissingOrWronglyRegistered) {
+    using testing::ThrowsMessage;
+    const auto services = Make<ServiceContext>();
+    EXPECT_EQ(services->GetProvider<IRadar>(false), nullptr);
+    EXPECT_THAT([&] { services->GetProvider<IRadar>(); },
+                ThrowsMessage<Error>(testing::StartsWith("Could not find provider for service ")));
+    EXPECT_THAT([&] { services->RegisterServiceProvider<IRadar>(Make<Guard>()); },
+                ThrowsMessage<ArgumentError>(testing::HasSubstr(" does not implement ")));
+    EXPECT_FALSE(services->TryGetServiceProvider<IRadar>());
+}
+
+TEST(EventDispatcherTest, AOnceListenerLeavesForGoodAndAThrowingListenerEndsTheDispatch) {
+    const auto dispatcher = Make<EventDispatcher>();
+    const auto guard = Make<Guard>();
+    const EventDelegate<Alarm> once = Bind(guard, &Guard::OnAlarm);
+    dispatcher->AddListenerOnce<Alarm>(once);
+    dispatcher->TriggerEvent(Make<Alarm>());
+    dispatcher->TriggerEvent(Make<Alarm>());
+    EXPECT_EQ(guard->Heard, 1);
+    EXPECT_FALSE(dispatcher->HasListener<Alarm>(once));
+    dispatcher->AddListener<Alarm>(once);
+    EXPECT_TRUE(dispatcher->HasListener<Alarm>(once));
+
+    // What a listener throws reaches the caller, and the listeners after it wait for the next event.
+    dispatcher->RemoveListener<Alarm>(once);
+    int afterThrow = 0;
+    bool throws = true;
+    dispatcher->AddListener<Alarm>([&](const Alarm&) {
+        if (throws) throw Error("broken");
+    });
+    dispatcher->AddListener<Alarm>([&](const Alarm&) { ++afterThrow; });
+    EXPECT_THROW(dispatcher->TriggerEvent(Make<Alarm>()), Error);
+    EXPECT_EQ(afterThrow, 0);
+
+    // An unlimited pass also runs what its own listeners queue.
+    throws = false;
+    dispatcher->AddListenerOnce<LoudAlarm>([&](const LoudAlarm&) { dispatcher->QueueEvent(Make<Alarm>()); });
+    dispatcher->QueueEvent(Make<LoudAlarm>());
+    dispatcher->ProcessEvents();
+    EXPECT_EQ(afterThrow, 1);
+}
+
 struct Load : Operation<Load> {
     using Operation::KeepUnhandledFailure;
     void OnCleanUp() override { ++CleanUps; }
