@@ -369,6 +369,27 @@ TEST_F(EntityManagerTest, ARefusedEntityLeavesNoTrace) {
     EXPECT_THROW(manager->CreateEntitiesFromData({{EntityId("y"), {}, {Make<Hull>()}}, {EntityId("y")}}), Error);
     EXPECT_THAT(Update(), IsEmpty());
     EXPECT_EQ(manager->Entities().Count(), 1);
+
+    using testing::StrEq, testing::ThrowsMessage;
+    EXPECT_THAT([&] { Create("x"); }, ThrowsMessage<Error>(StrEq("Entity with Existing Id being added")));
+    struct NoTemplates : IEntityTemplateProvider {
+        Ref<IEntityTemplate> GetTemplate(const String&) const override { return nullptr; }
+        std::vector<Ref<IEntityTemplate>> GetTemplatesWithData(const std::type_info&) const override { return {}; }
+        void CleanUp() override {}
+    };
+    manager->SetEntityTemplateProvider(Make<NoTemplates>());
+    EXPECT_THAT([&] { manager->CreateEntitiesFromData({{EntityId("z"), EntityTemplateRef("nowhere"), {}}}); },
+                ThrowsMessage<Error>(StrEq("Could not find template named nowhere")));
+    const auto listener = Make<Listener>("L", journal);
+    EXPECT_THAT([&] { manager->WatchEntity(EntityId(), listener); },
+                ThrowsMessage<ArgumentError>(StrEq("Trying to watch Entity with an empty EntityId")));
+    EXPECT_THAT([&] { manager->UnwatchEntity(EntityId(), listener); },
+                ThrowsMessage<ArgumentError>(StrEq("Trying to unwatch Entity Data Modified with an empty EntityId")));
+    const auto unready = Make<HullProcessor>(*services, "U", journal);
+    EXPECT_THAT([&] { manager->AddProcessor(unready); },
+                ThrowsMessage<Error>(StrEq("Adding processor that is not initialized")));
+    EXPECT_THAT(Update(), IsEmpty());
+    EXPECT_EQ(manager->Entities().Count(), 1);
 }
 
 TEST_F(EntityManagerTest, AProcessorAddedDuringPostInitialisationGetsItsOwnInTheNextPass) {
