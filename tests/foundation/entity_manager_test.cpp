@@ -512,6 +512,39 @@ TEST_F(EntityManagerTest, ATemplateListedTwiceReadsAsModifiedForOnePass) {
     EXPECT_FALSE(blueprint->IsModified());
 }
 
+TEST_F(EntityManagerTest, ACollectionStartsItsProcessorsTogetherAndARemovedOneMustStartAgain) {
+    const auto first = Make<HullProcessor>(*services, "A", journal),
+               second = Make<HullProcessor>(*services, "B", journal);
+    DataProcessorCollection collection({first, second});
+    EXPECT_FALSE(collection.IsInitialized());
+    first->Initialize();
+    EXPECT_FALSE(collection.IsInitialized());
+    second->Initialize();
+    EXPECT_TRUE(collection.IsInitialized());
+
+    Create("x");
+    collection.AddProcessors(*manager);
+    EXPECT_TRUE(collection.IsAdded());
+    EXPECT_THAT(journal->Take(), ElementsAre("A.init x", "B.init x"));
+    Update();
+    // Without the updated role an entity stays among those taken since the last update, so it is removed twice.
+    collection.RemoveProcessors(*manager);
+    EXPECT_FALSE(collection.IsAdded());
+    EXPECT_THAT(journal->Take(), ElementsAre("A.removed x", "A.removed x", "B.removed x", "B.removed x"));
+    EXPECT_FALSE(first->IsInitialized());
+    EXPECT_THROW(manager->AddProcessor(first), Error);
+    collection.InitializeProcessors();
+    collection.AddProcessors(*manager);
+    EXPECT_THAT(journal->Take(), ElementsAre("A.init x", "B.init x"));
+
+    struct Bare : DataProcessor {
+        using DataProcessor::DataProcessor;
+    };
+    EXPECT_THAT([] { Make<Bare>(Ref<IServiceContext>()); },
+                testing::ThrowsMessage<ArgumentError>(
+                    testing::StrEq("DataProcessor must be constructed with an IServiceContext")));
+}
+
 struct DeepBlueprint : Blueprint {};
 
 TEST_F(EntityManagerTest, EntitiesShareTheirTemplatesComponentsUnlessTheirOwnReplaceThem) {
