@@ -193,6 +193,46 @@ TEST(InjectorTest, TheMembersTypeDecidesWhatItTakes) {
     EXPECT_TRUE(screen->Members.IsPropertyDifferent(block));
 }
 
+struct ZoomScreen : Object {
+    static void Describe(Fields<ZoomScreen>& fields) {
+        fields.Inject("Scale", &ZoomScreen::Scale).Inject("On", &ZoomScreen::On);
+    }
+
+    Injector Members{this};
+    float Scale = 0;
+    bool On = false;
+};
+
+TEST(InjectorTest, AFlagIsOnlyForAPositiveNumberAndAScaleComparesApproximately) {
+    const auto screen = Make<ZoomScreen>();
+    PropertyBlock block;
+    block.SetProperty("Scale", 1000.0f);
+    for (const auto [number, on] : {std::pair{0.5f, true}, {0.0f, false}, {-1.0f, false}, {2.0f, true}}) {
+        block.SetProperty("On", number);
+        screen->Members.Inject(block);
+        EXPECT_EQ(screen->On, on) << number;
+        EXPECT_FALSE(screen->Members.IsPropertyDifferent(block)) << number;
+    }
+    block.SetProperty("Scale", 1000.0005f);
+    EXPECT_FALSE(screen->Members.IsPropertyDifferent(block));
+    block.SetProperty("Scale", 1000.01f);
+    EXPECT_TRUE(screen->Members.IsPropertyDifferent(block));
+}
+
+TEST(PropertyBlockTest, AnAddedPropertyTakesThePlaceOfItsNamesakeAtTheEnd) {
+    PropertyBlock block;
+    block.SetProperty("Tab", 1);
+    block.SetProperty("Title", "old");
+    const auto added = Make<Property>("Tab", PropertyType::String);
+    block.AddProperty(added);
+    ASSERT_EQ(block.Properties().size(), 2u);
+    EXPECT_EQ(block.Properties()[0]->Name(), "Title");
+    EXPECT_EQ(block.Properties()[1], added);
+    block.ClearProperty("Nothing");
+    block.ClearProperty("Title");
+    EXPECT_THAT(block.Properties(), testing::ElementsAre(added));
+}
+
 TEST(PropertyBlockTest, APropertyKeepsItsTypeAndEveryWholeNumberExactly) {
     PropertyBlock block, other;
     block.SetProperty("Name", "old");
