@@ -47,6 +47,25 @@ TEST_F(InputManagerTest, AFingerGoesFromBeganToFreeAndItsDeltaSpansTwoUpdates) {
     EXPECT_TRUE(first->Free() && first->State == PointerState::Up);
 }
 
+TEST_F(InputManagerTest, ATapMovesLessThanTheThresholdOfAScreenWithoutADensity) {
+    // Without a reported density the screen counts as 240 dots an inch, and a drag begins at 0.15 inch.
+    for (const auto [moved, isTap] : {std::pair{35.9f, true}, {36.0f, false}}) {
+        Touch(TouchPhase::Began, 100);
+        Touch(TouchPhase::Ended, 100 + moved);
+        EXPECT_EQ(first->IsReleasedTap(), isTap) << moved;
+        StepFrames();
+    }
+}
+
+TEST_F(InputManagerTest, AnEleventhFingerGetsNoPointer) {
+    for (int finger = 0; finger <= InputManager::MaxTouches; ++finger) {
+        Engine::Input::Post(Engine::TouchEvent{finger, TouchPhase::Began, {10.0f * finger, 100}});
+    }
+    StepFrames();
+    EXPECT_EQ(input->NumTouches, InputManager::MaxTouches + 1) << "the platform's count";
+    for (const auto& pointer : input->Pointers) EXPECT_LT(pointer->Position().x, 100);
+}
+
 TEST_F(InputManagerTest, AFingerLiftedWhileInputIsOffIsNeitherStuckNorATap) {
     Touch(TouchPhase::Began, 100);
     input->DisableInput();
