@@ -160,6 +160,26 @@ TEST_F(FoundationSceneTest, APooledCopyPassesFromOwnerToOwnerUntilItIsPurged) {
     EXPECT_TRUE(second->Instance());
 }
 
+TEST_F(FoundationSceneTest, APooledOwnerTakesItsOwnCopyBackAndARootOwnerMakesNone) {
+    const auto owner = AddPooledOwner(), other = AddPooledOwner();
+    const auto copy = owner->Instance(), othersCopy = other->Instance();
+    ASSERT_NE(copy, othersCopy);
+    for (const auto& each : {other, owner}) each->SetEnabled(false);
+    owner->SetEnabled(true);
+    EXPECT_EQ(owner->Instance(), copy);
+    other->SetEnabled(true);
+    EXPECT_EQ(other->Instance(), othersCopy);
+
+    const auto lone = SceneObject::Create("Lone");
+    lone->SetActive(false);
+    const auto atRoot = lone->AddComponent<PooledArchetypeInstantiator>();
+    atRoot->Archetype = archetype;
+    lone->SetActive(true);
+    EXPECT_FALSE(atRoot->Instance());
+    EXPECT_EQ(lone->ChildCount(), 0);
+    Engine::DestroyNow(lone);
+}
+
 TEST_F(FoundationSceneTest, ALoadOverTheBudgetWaitsForTheNextFrame) {
     const auto waiting = Make<BundledAssetInstantiator>(archetype), removed = Make<BundledAssetInstantiator>(archetype);
     InstantiationBudget::TrySpend([] { Clock::Step(0.2); });
