@@ -10,6 +10,7 @@
 #include "foundation/pooling/object_pool.h"
 #include "foundation/scene/pose_followers.h"
 #include "foundation/scene/rotator.h"
+#include "foundation/scene/scene_object_utils.h"
 #include "support/engine_fixture.h"
 
 namespace Brask {
@@ -178,6 +179,15 @@ TEST_F(FoundationSceneTest, APooledOwnerTakesItsOwnCopyBackAndARootOwnerMakesNon
     EXPECT_FALSE(atRoot->Instance());
     EXPECT_EQ(lone->ChildCount(), 0);
     Engine::DestroyNow(lone);
+}
+
+TEST_F(FoundationSceneTest, AnObjectsPathNamesItsParentsAndSiblingsShareTheirParent) {
+    const auto a = SceneObjectUtils::Create("a"), b = SceneObjectUtils::Create("b", a);
+    const auto c = SceneObjectUtils::Create("c", b), d = SceneObjectUtils::Create("d", b);
+    EXPECT_EQ(SceneObjectUtils::GetFullPath(c), "/a/b/c");
+    EXPECT_EQ(SceneObjectUtils::GetFullPath(nullptr), "<null>");
+    EXPECT_EQ(TransformUtils::GetCommonParent(c->GetTransform(), d->GetTransform()), b->GetTransform());
+    Engine::DestroyNow(a);
 }
 
 TEST_F(FoundationSceneTest, ALoadOverTheBudgetWaitsForTheNextFrame) {

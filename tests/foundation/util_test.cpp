@@ -103,6 +103,13 @@ TEST(CurvesTest, KeepTheirShapes) {
     EXPECT_NEAR(Bezier2D().GetYatX(0.37f), 0.37f, 1e-6);
     EXPECT_EQ(Bezier2D().GetYatX(1.5f), 0);
     EXPECT_EQ(FloatExtensions::Round(-2.5f, 0), -2);
+    EXPECT_EQ(FloatExtensions::Round(2.5f, 0), 2);
+    EXPECT_EQ(FloatExtensions::Round(3.5f, 0), 4);
+    EXPECT_EQ(Bezier2D().GetYatX(0), 0);
+    EXPECT_EQ(Bezier2D().GetYatX(1), 1);
+    EXPECT_FLOAT_EQ(TweenUtils::GetValue(TweenTypes::Linear, 0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(TweenUtils::GetValue(TweenTypes::Linear, 1.5f), TweenUtils::GetValue(TweenTypes::Linear, 1));
+    EXPECT_FLOAT_EQ(TweenUtils::GetValue(TweenTypes::EaseIn, -1), TweenUtils::GetValue(TweenTypes::EaseIn, 0));
     EXPECT_FLOAT_EQ(FloatExtensions::Round(1.2345f, 2), 1.23f);
     EXPECT_TRUE(
         Engine::NearlyEqual(LinAlgUtils::QuatPow(Engine::FromEuler(0, 60, 0)).Calc(0.5f), Engine::FromEuler(0, 30, 0)));
