@@ -369,6 +369,27 @@ TEST_F(EntityManagerTest, ARefusedEntityLeavesNoTrace) {
     EXPECT_THROW(manager->CreateEntitiesFromData({{EntityId("y"), {}, {Make<Hull>()}}, {EntityId("y")}}), Error);
     EXPECT_THAT(Update(), IsEmpty());
     EXPECT_EQ(manager->Entities().Count(), 1);
+
+    using testing::StrEq, testing::ThrowsMessage;
+    EXPECT_THAT([&] { Create("x"); }, ThrowsMessage<Error>(StrEq("Entity with Existing Id being added")));
+    struct NoTemplates : IEntityTemplateProvider {
+        Ref<IEntityTemplate> GetTemplate(const String&) const override { return nullptr; }
+        std::vector<Ref<IEntityTemplate>> GetTemplatesWithData(const std::type_info&) const override { return {}; }
+        void CleanUp() override {}
+    };
+    manager->SetEntityTemplateProvider(Make<NoTemplates>());
+    EXPECT_THAT([&] { manager->CreateEntitiesFromData({{EntityId("z"), EntityTemplateRef("nowhere"), {}}}); },
+                ThrowsMessage<Error>(StrEq("Could not find template named nowhere")));
+    const auto listener = Make<Listener>("L", journal);
+    EXPECT_THAT([&] { manager->WatchEntity(EntityId(), listener); },
+                ThrowsMessage<ArgumentError>(StrEq("Trying to watch Entity with an empty EntityId")));
+    EXPECT_THAT([&] { manager->UnwatchEntity(EntityId(), listener); },
+                ThrowsMessage<ArgumentError>(StrEq("Trying to unwatch Entity Data Modified with an empty EntityId")));
+    const auto unready = Make<HullProcessor>(*services, "U", journal);
+    EXPECT_THAT([&] { manager->AddProcessor(unready); },
+                ThrowsMessage<Error>(StrEq("Adding processor that is not initialized")));
+    EXPECT_THAT(Update(), IsEmpty());
+    EXPECT_EQ(manager->Entities().Count(), 1);
 }
 
 TEST_F(EntityManagerTest, AProcessorAddedDuringPostInitialisationGetsItsOwnInTheNextPass) {
@@ -489,6 +510,73 @@ TEST_F(EntityManagerTest, ATemplateListedTwiceReadsAsModifiedForOnePass) {
     EXPECT_TRUE(blueprint->IsModified());
     Update();
     EXPECT_FALSE(blueprint->IsModified());
+}
+
+TEST_F(EntityManagerTest, ACollectionStartsItsProcessorsTogetherAndARemovedOneMustStartAgain) {
+    const auto first = Make<HullProcessor>(*services, "A", journal),
+               second = Make<HullProcessor>(*services, "B", journal);
+    DataProcessorCollection collection({first, second});
+    EXPECT_FALSE(collection.IsInitialized());
+    first->Initialize();
+    EXPECT_FALSE(collection.IsInitialized());
+    second->Initialize();
+    EXPECT_TRUE(collection.IsInitialized());
+
+    Create("x");
+    collection.AddProcessors(*manager);
+    EXPECT_TRUE(collection.IsAdded());
+    EXPECT_THAT(journal->Take(), ElementsAre("A.init x", "B.init x"));
+    Update();
+    // Without the updated role an entity stays among those taken since the last update, so it is removed twice.
+    collection.RemoveProcessors(*manager);
+    EXPECT_FALSE(collection.IsAdded());
+    EXPECT_THAT(journal->Take(), ElementsAre("A.removed x", "A.removed x", "B.removed x", "B.removed x"));
+    EXPECT_FALSE(first->IsInitialized());
+    EXPECT_THROW(manager->AddProcessor(first), Error);
+    collection.InitializeProcessors();
+    collection.AddProcessors(*manager);
+    EXPECT_THAT(journal->Take(), ElementsAre("A.init x", "B.init x"));
+
+    struct Bare : DataProcessor {
+        using DataProcessor::DataProcessor;
+    };
+    EXPECT_THAT([] { Make<Bare>(Ref<IServiceContext>()); },
+                testing::ThrowsMessage<ArgumentError>(
+                    testing::StrEq("DataProcessor must be constructed with an IServiceContext")));
+}
+
+struct DeepBlueprint : Blueprint {};
+
+TEST_F(EntityManagerTest, EntitiesShareTheirTemplatesComponentsUnlessTheirOwnReplaceThem) {
+    const auto ship = Make<EntityTemplate>("ship");
+    const auto blueprint = ship->AddOrModify<Blueprint>();
+    const auto hull = ship->AddOrModify<Hull>();
+    const auto own = Make<Hull>();
+    const auto x = manager->CreateEntity(EntityId("x"), ship), y = manager->CreateEntity(EntityId("y"), ship, {own});
+    EXPECT_EQ(x->Current<Blueprint>(), blueprint);
+    EXPECT_EQ(y->Current<Blueprint>(), blueprint);
+    EXPECT_EQ(x->Current<Hull>(), hull);
+    EXPECT_EQ(y->Current<Hull>(), own);
+    EXPECT_EQ(ship->Current<Hull>(), hull);
+
+    // A template finds a component by its exact class.
+    const auto deep = Make<EntityTemplate>("deep");
+    deep->AddData<DeepBlueprint>();
+    EXPECT_FALSE(deep->Current<Blueprint>());
+    EXPECT_TRUE(deep->Current<DeepBlueprint>());
+
+    EXPECT_THAT([&] { x->Modify<Cargo>(); },
+                testing::ThrowsMessage<Error>(testing::StrEq(
+                    "Trying to modify IData of type Cargo but it doesn't exist in entity from template ship")));
+    EXPECT_THAT([&] { x->Modify<Blueprint>(); },
+                testing::ThrowsMessage<Error>(testing::StrEq("Trying to modify Template IData. Don't do that.")));
+
+    // Removing a list of types reports even when none of them was there; removing one missing type does not.
+    Update();
+    x->RemoveData<Cargo>();
+    EXPECT_EQ(x->Flags(), RuntimeEntityFlags::NotInQueue);
+    x->RemoveData(std::vector{DataTypeMap<Cargo>::TypeId()});
+    EXPECT_NE(x->Flags(), RuntimeEntityFlags::NotInQueue);
 }
 
 // Room made for a large frame changes nothing that anybody hears, however the processors' tables stood before it.

@@ -4,6 +4,7 @@
 #include "engine/platform/device.h"
 #include "foundation/logging/game_state_logger.h"
 #include "foundation/logging/persistent_logger.h"
+#include "foundation/logging/stack_trace.h"
 #include "foundation/persistence/player_prefs_util.h"
 #include "services/account/sdk/editor_tessel_wrapper.h"
 #include "support/log_capture.h"
@@ -33,6 +34,39 @@ TEST(LogTest, RecordsPassTheGroupAndTheFilters) {
                             "DLC/Exception+: Saving - Exception: IoError: full",
                             "DLC/Error: Saving 2 - Exception: IoError: full", "Engine/Exception: from the engine"));
     EXPECT_THROW(Make<LogGroup>(" network "), ArgumentError);
+}
+
+TEST(LogTest, TheFirstRefusingFilterEndsTheRecordAndAGroupNeedsAName) {
+    int received = 0, askedSecond = 0;
+    Log::DidReceiveLogEvent().Add([&](const LogEvent&) { ++received; });
+    Log::ShouldProcessLogEvent().Add([](const LogEvent& record) { return record.Message != "refused"; });
+    Log::ShouldProcessLogEvent().Add([&](const LogEvent&) { return ++askedSecond > 0; });
+    Log::Info(LogGroups::UI, "refused");
+    EXPECT_EQ(received, 0);
+    EXPECT_EQ(askedSecond, 0);
+    Log::Info(LogGroups::UI, "taken");
+    EXPECT_EQ(received, 1);
+    EXPECT_EQ(askedSecond, 1);
+
+    EXPECT_THROW(Make<LogGroup>(""), ArgumentError);
+}
+
+TEST(StackTraceTest, PrintsWhatIsKnownOfEachFrameAndRefusesAnIndexOutside) {
+    const StackTrace trace({{.MethodName = "Brask.Fleet.Move",
+                             .MethodParameters = "(int speed)",
+                             .FileName = "fleet.cpp",
+                             .FileLineNumber = 12},
+                            {.MethodName = "<unknown method>", .FileName = "brask+0x10"}});
+    EXPECT_EQ(trace.ToString(),
+              "   at Brask.Fleet.Move(int speed) in fleet.cpp:line 12\n   at <unknown method> in brask+0x10\n");
+    EXPECT_THROW(trace.GetFrame(-1), OutOfRangeError);
+    EXPECT_THROW(trace.GetFrame(trace.FrameCount()), OutOfRangeError);
+    EXPECT_EQ(trace.GetFrame(1).FileName, "brask+0x10");
+
+    EXPECT_EQ(
+        StackTraceFilter::Filter("  at Game.Run()\n  at testing::Test::Run()\n  at Game.Main()\n"
+                                 "  at testing::internal::HandleSehExceptionsInMethodIfSupported\n  at Later()\n"),
+        "at Game.Run()\nat Game.Main()\n");
 }
 
 TEST(PersistentLoggerTest, KeepsTheNewestFilesAndWholeLinesFromManyThreads) {

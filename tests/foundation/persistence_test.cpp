@@ -14,6 +14,7 @@
 #include "foundation/persistence/md5_checksum.h"
 #include "foundation/persistence/persistent_data.h"
 #include "foundation/persistence/player_prefs_util.h"
+#include "foundation/persistence/serializer.h"
 #include "foundation/persistence/settings.h"
 #include "foundation/persistence/unzipper.h"
 #include "foundation/threading/main_thread_dispatcher.h"
@@ -62,6 +63,35 @@ TEST(PersistentDataTest, ATypedLoadTellsAMissingFileFromBadContent) {
     for (auto marked : {"\xEF\xBB\xBFhi"sv, "\xFF\xFEh\0i\0"sv, "\xFE\xFF\0h\0i"sv}) {
         PersistentData::Write("marked", marked);
         EXPECT_EQ(PersistentData::Load("marked"), "hi");
+    }
+}
+
+TEST(PersistentDataTest, AStaleTemporaryFileIsIgnoredAndReplacedAndFoldersListOnlyFiles) {
+    EXPECT_FALSE(PersistentData::Exists(""));
+    PersistentData::Delete("missing");
+    EXPECT_TRUE(PersistentData::GetFileList("nowhere").empty());
+
+    PersistentData::Write("save", "kept");
+    PersistentData::Write("save_tmp", "stale");
+    EXPECT_EQ(PersistentData::Load("save"), "kept");
+    PersistentData::Write("save", "new");
+    EXPECT_EQ(PersistentData::Load("save"), "new");
+    EXPECT_FALSE(PersistentData::Exists("save_tmp"));
+
+    PersistentData::Write("inner/file", "x");
+    EXPECT_THAT(PersistentData::GetFileList(""), testing::ElementsAre(PersistentData::GetFullPath("save")));
+}
+
+TEST(SerializerTest, IndentsWhatPersistentDataWritesCompactlyAndRefusesWhatIsNoJson) {
+    const std::vector<int> list{1, 2};
+    EXPECT_EQ(PersistentData::Serialize(list), "[1,2]");
+    EXPECT_NE(Serializer::Serialize(list), "[1,2]");
+    EXPECT_EQ(Serializer::Deserialize<std::vector<int>>(Serializer::Serialize(list)), list);
+    std::vector<int> read{5};
+    for (const char* text : {"", "not json"}) {
+        EXPECT_FALSE(Serializer::TryDeserialize(text, read)) << text;
+        EXPECT_TRUE(read.empty());
+        EXPECT_THROW(Serializer::Deserialize<std::vector<int>>(text), JsonError) << text;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/pooling/object_pool.h"
 #include "foundation/scene/pose_followers.h"
 #include "foundation/scene/rotator.h"
+#include "foundation/scene/scene_object_utils.h"
 #include "support/engine_fixture.h"
 
 namespace Brask {
@@ -45,6 +46,25 @@ TEST_F(InputManagerTest, AFingerGoesFromBeganToFreeAndItsDeltaSpansTwoUpdates) {
     EXPECT_TRUE(first->IsReleasedTap());
     StepFrames();
     EXPECT_TRUE(first->Free() && first->State == PointerState::Up);
+}
+
+TEST_F(InputManagerTest, ATapMovesLessThanTheThresholdOfAScreenWithoutADensity) {
+    // Without a reported density the screen counts as 240 dots an inch, and a drag begins at 0.15 inch.
+    for (const auto [moved, isTap] : {std::pair{35.9f, true}, {36.0f, false}}) {
+        Touch(TouchPhase::Began, 100);
+        Touch(TouchPhase::Ended, 100 + moved);
+        EXPECT_EQ(first->IsReleasedTap(), isTap) << moved;
+        StepFrames();
+    }
+}
+
+TEST_F(InputManagerTest, AnEleventhFingerGetsNoPointer) {
+    for (int finger = 0; finger <= InputManager::MaxTouches; ++finger) {
+        Engine::Input::Post(Engine::TouchEvent{finger, TouchPhase::Began, {10.0f * finger, 100}});
+    }
+    StepFrames();
+    EXPECT_EQ(input->NumTouches, InputManager::MaxTouches + 1) << "the platform's count";
+    for (const auto& pointer : input->Pointers) EXPECT_LT(pointer->Position().x, 100);
 }
 
 TEST_F(InputManagerTest, AFingerLiftedWhileInputIsOffIsNeitherStuckNorATap) {
@@ -139,6 +159,35 @@ TEST_F(FoundationSceneTest, APooledCopyPassesFromOwnerToOwnerUntilItIsPurged) {
     StepFrames();
     EXPECT_FALSE(copy);
     EXPECT_TRUE(second->Instance());
+}
+
+TEST_F(FoundationSceneTest, APooledOwnerTakesItsOwnCopyBackAndARootOwnerMakesNone) {
+    const auto owner = AddPooledOwner(), other = AddPooledOwner();
+    const auto copy = owner->Instance(), othersCopy = other->Instance();
+    ASSERT_NE(copy, othersCopy);
+    for (const auto& each : {other, owner}) each->SetEnabled(false);
+    owner->SetEnabled(true);
+    EXPECT_EQ(owner->Instance(), copy);
+    other->SetEnabled(true);
+    EXPECT_EQ(other->Instance(), othersCopy);
+
+    const auto lone = SceneObject::Create("Lone");
+    lone->SetActive(false);
+    const auto atRoot = lone->AddComponent<PooledArchetypeInstantiator>();
+    atRoot->Archetype = archetype;
+    lone->SetActive(true);
+    EXPECT_FALSE(atRoot->Instance());
+    EXPECT_EQ(lone->ChildCount(), 0);
+    Engine::DestroyNow(lone);
+}
+
+TEST_F(FoundationSceneTest, AnObjectsPathNamesItsParentsAndSiblingsShareTheirParent) {
+    const auto a = SceneObjectUtils::Create("a"), b = SceneObjectUtils::Create("b", a);
+    const auto c = SceneObjectUtils::Create("c", b), d = SceneObjectUtils::Create("d", b);
+    EXPECT_EQ(SceneObjectUtils::GetFullPath(c), "/a/b/c");
+    EXPECT_EQ(SceneObjectUtils::GetFullPath(nullptr), "<null>");
+    EXPECT_EQ(TransformUtils::GetCommonParent(c->GetTransform(), d->GetTransform()), b->GetTransform());
+    Engine::DestroyNow(a);
 }
 
 TEST_F(FoundationSceneTest, ALoadOverTheBudgetWaitsForTheNextFrame) {

@@ -56,6 +56,48 @@ TEST(EventDispatcherTest, CallsASnapshotOfTheExactClasssListeners) {
     EXPECT_FALSE(dispatcher->QueueEvent(Make<Alarm>()));
 }
 
+TEST(ServiceContextTest, NamesWhatIsMissingOrWronglyRegistered) {
+    using testing::ThrowsMessage;
+    const auto services = Make<ServiceContext>();
+    EXPECT_EQ(services->GetProvider<IRadar>(false), nullptr);
+    EXPECT_THAT([&] { services->GetProvider<IRadar>(); },
+                ThrowsMessage<Error>(testing::StartsWith("Could not find provider for service ")));
+    EXPECT_THAT([&] { services->RegisterServiceProvider<IRadar>(Make<Guard>()); },
+                ThrowsMessage<ArgumentError>(testing::HasSubstr(" does not implement ")));
+    EXPECT_FALSE(services->TryGetServiceProvider<IRadar>());
+}
+
+TEST(EventDispatcherTest, AOnceListenerLeavesForGoodAndAThrowingListenerEndsTheDispatch) {
+    const auto dispatcher = Make<EventDispatcher>();
+    const auto guard = Make<Guard>();
+    const EventDelegate<Alarm> once = Bind(guard, &Guard::OnAlarm);
+    dispatcher->AddListenerOnce<Alarm>(once);
+    dispatcher->TriggerEvent(Make<Alarm>());
+    dispatcher->TriggerEvent(Make<Alarm>());
+    EXPECT_EQ(guard->Heard, 1);
+    EXPECT_FALSE(dispatcher->HasListener<Alarm>(once));
+    dispatcher->AddListener<Alarm>(once);
+    EXPECT_TRUE(dispatcher->HasListener<Alarm>(once));
+
+    // What a listener throws reaches the caller, and the listeners after it wait for the next event.
+    dispatcher->RemoveListener<Alarm>(once);
+    int afterThrow = 0;
+    bool throws = true;
+    dispatcher->AddListener<Alarm>([&](const Alarm&) {
+        if (throws) throw Error("broken");
+    });
+    dispatcher->AddListener<Alarm>([&](const Alarm&) { ++afterThrow; });
+    EXPECT_THROW(dispatcher->TriggerEvent(Make<Alarm>()), Error);
+    EXPECT_EQ(afterThrow, 0);
+
+    // An unlimited pass also runs what its own listeners queue.
+    throws = false;
+    dispatcher->AddListenerOnce<LoudAlarm>([&](const LoudAlarm&) { dispatcher->QueueEvent(Make<Alarm>()); });
+    dispatcher->QueueEvent(Make<LoudAlarm>());
+    dispatcher->ProcessEvents();
+    EXPECT_EQ(afterThrow, 1);
+}
+
 struct Load : Operation<Load> {
     using Operation::KeepUnhandledFailure;
     void OnCleanUp() override { ++CleanUps; }
@@ -149,6 +191,46 @@ TEST(InjectorTest, TheMembersTypeDecidesWhatItTakes) {
     EXPECT_FALSE(screen->Members.IsPropertyDifferent(block));
     block.SetProperty("Sector", EntityId("lyra"));
     EXPECT_TRUE(screen->Members.IsPropertyDifferent(block));
+}
+
+struct ZoomScreen : Object {
+    static void Describe(Fields<ZoomScreen>& fields) {
+        fields.Inject("Scale", &ZoomScreen::Scale).Inject("On", &ZoomScreen::On);
+    }
+
+    Injector Members{this};
+    float Scale = 0;
+    bool On = false;
+};
+
+TEST(InjectorTest, AFlagIsOnlyForAPositiveNumberAndAScaleComparesApproximately) {
+    const auto screen = Make<ZoomScreen>();
+    PropertyBlock block;
+    block.SetProperty("Scale", 1000.0f);
+    for (const auto [number, on] : {std::pair{0.5f, true}, {0.0f, false}, {-1.0f, false}, {2.0f, true}}) {
+        block.SetProperty("On", number);
+        screen->Members.Inject(block);
+        EXPECT_EQ(screen->On, on) << number;
+        EXPECT_FALSE(screen->Members.IsPropertyDifferent(block)) << number;
+    }
+    block.SetProperty("Scale", 1000.0005f);
+    EXPECT_FALSE(screen->Members.IsPropertyDifferent(block));
+    block.SetProperty("Scale", 1000.01f);
+    EXPECT_TRUE(screen->Members.IsPropertyDifferent(block));
+}
+
+TEST(PropertyBlockTest, AnAddedPropertyTakesThePlaceOfItsNamesakeAtTheEnd) {
+    PropertyBlock block;
+    block.SetProperty("Tab", 1);
+    block.SetProperty("Title", "old");
+    const auto added = Make<Property>("Tab", PropertyType::String);
+    block.AddProperty(added);
+    ASSERT_EQ(block.Properties().size(), 2u);
+    EXPECT_EQ(block.Properties()[0]->Name(), "Title");
+    EXPECT_EQ(block.Properties()[1], added);
+    block.ClearProperty("Nothing");
+    block.ClearProperty("Title");
+    EXPECT_THAT(block.Properties(), testing::ElementsAre(added));
 }
 
 TEST(PropertyBlockTest, APropertyKeepsItsTypeAndEveryWholeNumberExactly) {

@@ -27,6 +27,18 @@ TEST(MainThreadDispatcherTest, RunsActionsInOrderWhenTheyAreDue) {
     EXPECT_TRUE(log.Contains("bad action"));
 }
 
+TEST(MainThreadDispatcherTest, ANegativeDelayIsNoneAndActionsDueTogetherKeepTheirOrder) {
+    std::string ran;
+    MainThreadDispatcher::QueueOnMainThread([&] { ran += "c"; }, 0.2f);
+    MainThreadDispatcher::QueueOnMainThread([&] { ran += "a"; }, 0.15f);
+    MainThreadDispatcher::QueueOnMainThread([&] { ran += "b"; }, 0.2f);
+    MainThreadDispatcher::QueueOnMainThread([&] { ran += "!"; }, -1);
+    MainThreadDispatcher::Update(0.1f);
+    EXPECT_EQ(ran, "!");
+    MainThreadDispatcher::Update(0.1f);
+    EXPECT_EQ(ran, "!cab");
+}
+
 TEST(QueudActionTest, RunsOnceForEachBurst) {
     int runs = 0;
     const auto action = Make<QueudAction>([&] { ++runs; });

@@ -4,6 +4,7 @@
 #include "engine/platform/device.h"
 #include "foundation/logging/log.h"
 #include "foundation/network/stomp_message_types.h"
+#include "foundation/time/server_time_util.h"
 #include "foundation/time/time_util.h"
 #include "foundation/time/universe_time_provider.h"
 #include "support/engine_fixture.h"
@@ -71,6 +72,24 @@ TEST_F(UniverseTimeTest, SmallCorrectionsAreSmoothedAndLargeOnesJump) {
 
     Announce(Years + 4001);
     EXPECT_EQ(Offset(), Years + 4001);
+    Announce(Years + 14'001);  // Exactly as far as a correction is still smoothed.
+    EXPECT_EQ(Offset(), Years + 4001);
+    StepFrames(200, 0.1);
+    EXPECT_EQ(Offset(), Years + 14'001);
+}
+
+TEST_F(UniverseTimeTest, ThePingsAnswerSetsTheServerClockWhichThenRunsOnTheDevicesTime) {
+    auto& server = ServerTimeUtil::Instance();
+    int successes = 0, failures = 0;
+    server.OnSuccess.Add([&] { ++successes; });
+    server.OnFailure.Add([&] { ++failures; });
+    server.UpdateServerTimeFromPing(1'000'000, false);
+    EXPECT_EQ(server.ServerTimeMillis(), 1'000'000);
+    StepFrames(15, 0.1);
+    EXPECT_EQ(server.ServerTimeMillis(), 1'001'500);
+    server.UpdateServerTimeFromPing(2'000'000, true);
+    EXPECT_EQ(server.ServerTimeMillis(), 2'000'000);
+    EXPECT_EQ(std::pair(successes, failures), std::pair(1, 1));
 }
 
 TEST_F(UniverseTimeTest, TakesAMessagesTimeOnlyWithAllThreeHeaders) {
@@ -91,6 +110,7 @@ TEST_F(UniverseTimeTest, TakesAMessagesTimeOnlyWithAllThreeHeaders) {
     EXPECT_FLOAT_EQ(universe->GetTimeLeft(*timer), 0.5f);
     timer->Rush = true;
     EXPECT_TRUE(universe->HasTimerElapsed(*timer));
+    EXPECT_EQ(universe->GetTimeLeft(*timer), 0);
 }
 
 using LogOutputTest = EngineFixture;

@@ -13,6 +13,7 @@
 #include "foundation/util/benchmarker.h"
 #include "foundation/util/email_verifier.h"
 #include "foundation/util/endian.h"
+#include "foundation/util/garbage_free_string.h"
 #include "foundation/util/sequential_id.h"
 #include "foundation/util/ui_utils.h"
 #include "foundation/util/url_util.h"
@@ -102,6 +103,13 @@ TEST(CurvesTest, KeepTheirShapes) {
     EXPECT_NEAR(Bezier2D().GetYatX(0.37f), 0.37f, 1e-6);
     EXPECT_EQ(Bezier2D().GetYatX(1.5f), 0);
     EXPECT_EQ(FloatExtensions::Round(-2.5f, 0), -2);
+    EXPECT_EQ(FloatExtensions::Round(2.5f, 0), 2);
+    EXPECT_EQ(FloatExtensions::Round(3.5f, 0), 4);
+    EXPECT_EQ(Bezier2D().GetYatX(0), 0);
+    EXPECT_EQ(Bezier2D().GetYatX(1), 1);
+    EXPECT_FLOAT_EQ(TweenUtils::GetValue(TweenTypes::Linear, 0.5f), 0.5f);
+    EXPECT_FLOAT_EQ(TweenUtils::GetValue(TweenTypes::Linear, 1.5f), TweenUtils::GetValue(TweenTypes::Linear, 1));
+    EXPECT_FLOAT_EQ(TweenUtils::GetValue(TweenTypes::EaseIn, -1), TweenUtils::GetValue(TweenTypes::EaseIn, 0));
     EXPECT_FLOAT_EQ(FloatExtensions::Round(1.2345f, 2), 1.23f);
     EXPECT_TRUE(
         Engine::NearlyEqual(LinAlgUtils::QuatPow(Engine::FromEuler(0, 60, 0)).Calc(0.5f), Engine::FromEuler(0, 30, 0)));
@@ -136,6 +144,55 @@ TEST(BindableTest, WatchesOneModelOnce) {
     watcher->Dispose();
     second->OnPropertyChanged("c");
     EXPECT_EQ(watcher->Heard, "b");
+}
+
+TEST(BindableTest, AListenerThatLeavesWhileToldCostsTheOthersNothing) {
+    struct Model : PropertyChangeBase {
+        using PropertyChangeBase::OnPropertyChanged;
+    };
+    struct Ear : Object {
+        void Hear(const PropertyChangedEventArgs&) {
+            ++Heard;
+            if (Leaves) From->PropertyChanged.Remove(Bind(this, &Ear::Hear));
+        }
+        Ref<Model> From;
+        bool Leaves = false;
+        int Heard = 0;
+    };
+    const auto model = Make<Model>();
+    model->OnPropertyChanged("nobody listens");
+    std::vector<Ref<Ear>> ears;
+    for (const bool leaves : {true, false, false}) {
+        ears.push_back(Make<Ear>());
+        ears.back()->From = model;
+        ears.back()->Leaves = leaves;
+        model->PropertyChanged.Add(Bind(ears.back(), &Ear::Hear));
+    }
+    model->OnPropertyChanged("a");
+    model->OnPropertyChanged("b");
+    EXPECT_EQ(ears[0]->Heard, 1);
+    EXPECT_EQ(ears[1]->Heard, 2);
+    EXPECT_EQ(ears[2]->Heard, 2);
+}
+
+TEST(GarbageFreeStringTest, RewritesTheSameTextUntilItsCapacityIsRaised) {
+    GarbageFreeString text(8);
+    const char* const start = text.View().data();
+    text.StartChange();
+    text.Append("12345");
+    EXPECT_TRUE(text.EndChange());
+    EXPECT_EQ(text.View(), "12345");
+    text.StartChange(4);
+    EXPECT_FALSE(text.EndChange());
+    EXPECT_EQ(text.View().data(), start);
+    text.Append("12345678");
+    EXPECT_THROW(text.Append("9"), OutOfRangeError);
+    EXPECT_EQ(text.View(), "12345678");
+
+    text.StartChange(16);
+    EXPECT_EQ(text.Capacity(), 16);
+    text.Append("0123456789abcdef");
+    EXPECT_EQ(text.View(), "0123456789abcdef");
 }
 
 TEST(BenchmarkerTest, NestedRegionsFinishIntoTheirGroupAndAnOpenOneIsReportedOnce) {
