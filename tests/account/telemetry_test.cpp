@@ -795,7 +795,8 @@ TEST_F(PageTelemetryTest, TheGameSessionEndsOnceInTheBackgroundAndTheReturnWaits
     ASSERT_EQ(events.size(), 1u);
     EXPECT_TRUE(events[0].StartsWith("logout ")) << events[0];
     const Json logout = ParseJson(events[0].Substring(7));
-    EXPECT_NEAR(logout["sdur"].get<int>(), 42, 1) << "a ping may set the server's time meanwhile";
+    // In whole seconds of the server's clock, which a ping answered meanwhile may correct by a few seconds.
+    EXPECT_NEAR(logout["sdur"].get<int>(), 42, 10);
     EXPECT_EQ(logout["type"], "game");
     EXPECT_EQ(logout["end_reason"], "background");
 
