@@ -14,6 +14,7 @@
 #include "services/game/progress/rush.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "support/game/service_stand_ins.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
@@ -50,17 +51,6 @@ public:
     void CancelPush(const String& identifier) override { Delays.Remove(identifier); }
 
     Map<String, int64_t> Delays;
-};
-
-class GotoLog final : public INavigationFlowService {
-public:
-    void Goto(const String& link) override { Links.push_back(link.Str()); }
-    void CancelFlows(bool) override {}
-    bool IsInFlow() const override { return false; }
-    Ref<IFlow> BuildGotoFlow(std::string_view) override { return nullptr; }
-    std::optional<NavigationLinkData> GetLinkData(std::string_view) const override { return std::nullopt; }
-
-    std::vector<std::string> Links;
 };
 
 /// Everything the building screens call, real where it only reads the store and the definitions; requests, popups,
@@ -136,7 +126,7 @@ protected:
     Ref<BraskLocalizationManager> Localization = Make<BraskLocalizationManager>(*Services);
     Ref<BuildingRequestLog> Requests = Make<BuildingRequestLog>();
     Ref<PushNoteLog> Notes = Make<PushNoteLog>();
-    Ref<GotoLog> Flows = Make<GotoLog>();
+    Ref<RecordingLinks> Flows = Make<RecordingLinks>();
     Ref<RecordingPopups> Popups = Make<RecordingPopups>();
     Ref<DummyUserPreferenceService> Preferences = Make<DummyUserPreferenceService>();
     Ref<EntitySelectionService> Selection;

@@ -20,6 +20,7 @@
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/player_requests_stand_in.h"
+#include "support/game/service_stand_ins.h"
 #include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
@@ -41,18 +42,6 @@ public:
 
     std::vector<Start> Starts;
     std::vector<String> Rushes;
-};
-
-/// Keeps the links that it is asked to follow.
-class FollowedLinks final : public INavigationFlowService {
-public:
-    void Goto(const String& gotoLink) override { Links.push_back(gotoLink); }
-    void CancelFlows(bool) override {}
-    bool IsInFlow() const override { return false; }
-    Ref<IFlow> BuildGotoFlow(std::string_view) override { return nullptr; }
-    std::optional<NavigationLinkData> GetLinkData(std::string_view) const override { return std::nullopt; }
-
-    std::vector<String> Links;
 };
 
 /// A research lab "lab" at level 1 with the table "tbl_weapons" over the tree "tree_weapons": "lasers" (two levels)
@@ -417,7 +406,7 @@ TEST_F(Research, TheScreenStartsResearchAndRebuildsTheRowsWhenTheLevelArrives) {
 TEST_F(Research, TheLabsQueueEntryIsFreeUntilAResearchStartsAndSaysWhatItResearches) {
     Services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
         {{"txt_research_menu_researching_name", "Researching {0}"}, {"txt_lasers", "Lasers"}});
-    const auto links = Services->Register<INavigationFlowService>(Make<FollowedLinks>());
+    const auto links = Services->Register<INavigationFlowService>(Make<RecordingLinks>());
     const auto navigation = Services->Register<INavigationService>(Make<RecordingNavigation>(Make<PropertyBlock>()));
     const auto source = Make<ResearchGeneralTimerSource>(*Services);
     ASSERT_EQ(source->CurrentModels().size(), 1u);

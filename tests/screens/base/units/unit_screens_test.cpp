@@ -1,7 +1,7 @@
 #include "components/definitions/factions.h"
+#include "components/messages/commanders.h"
 #include "components/messages/player_base.h"
 #include "components/messages/players.h"
-#include "components/messages/commanders.h"
 #include "components/messages/unit_stacks.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
 #include "contracts/services/i_local_push_notification_service.h"
@@ -21,8 +21,8 @@
 #include "screens/base/units/unit_training_data_provider.h"
 #include "screens/base/units/unit_training_queue_model.h"
 #include "screens/fleet/commander_slot_model.h"
-#include "screens/shared/fleet/unit_modification_model.h"
 #include "screens/register_types.h"
+#include "screens/shared/fleet/unit_modification_model.h"
 #include "screens/shared/profile/shared_model_service.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "server_api/requests/i_player_request_service.h"
@@ -33,6 +33,7 @@
 #include "services/game/world/entity_selection_service.h"
 #include "states/stately/i_stately_tutorial_service.h"
 #include "support/game/player_requests_stand_in.h"
+#include "support/game/service_stand_ins.h"
 #include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
@@ -724,18 +725,6 @@ TEST_F(UnitScreens, TheFlagshipDockSaysWhyAFitIsRefusedAndClosesTheModScreenEith
 namespace Brask {
 namespace {
 
-/// Writes down the links it is asked to follow.
-class FollowedLinks final : public INavigationFlowService {
-public:
-    void Goto(const String& link) override { Links.push_back(link.Str()); }
-    void CancelFlows(bool) override {}
-    bool IsInFlow() const override { return false; }
-    Ref<IFlow> BuildGotoFlow(std::string_view) override { return nullptr; }
-    std::optional<NavigationLinkData> GetLinkData(std::string_view) const override { return std::nullopt; }
-
-    std::vector<std::string> Links;
-};
-
 /// The queues of the HUD's list that the shipyards and repair bays offer.
 class UnitTimers : public UnitScreens {
 protected:
@@ -788,7 +777,7 @@ protected:
         return Push(id, {With<BuildingUnitRepairStateData>([&](auto& d) { d.Stacks = std::move(stacks); })}, "dock");
     }
 
-    Ref<FollowedLinks> Flows = Make<FollowedLinks>();
+    Ref<RecordingLinks> Flows = Make<RecordingLinks>();
     std::vector<std::pair<int, int>> Changes;
 };
 
