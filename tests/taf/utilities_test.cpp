@@ -230,6 +230,31 @@ TEST(EventArgsParserTest, ReadsNamesAndTypedArguments) {
     }
 }
 
+TEST(EventArgsParserTest, EachMistakeOfALineIsNamedWithTheLineOrTheArgument) {
+    const std::vector<std::pair<String, std::string>> cases{
+        {"", "Error while parsing event name form ''"},
+        {"   ", "Error while parsing event name form '   '"},
+        {"  TestEvent   sd", "Error while parsing event argument 'sd': format unrecognized"},
+        {"Event   \"sd\" \"sd2\" ",
+         "Error while parsing event argument form 'Event   \"sd\" \"sd2\" ': comma expected"},
+        {"Event \"sd \"sd2\" ", "Error while parsing event argument form 'Event \"sd \"sd2\" ': comma expected"},
+        {"Event \"sd sd2 ", "Error while parsing event argument form 'Event \"sd sd2 ': mismatched quotation marks"},
+        {"Event,3", "Error while parsing event argument form 'Event,3': empty arguments are not allowed"},
+        {"Event 12444, -73,   456.3 false", "Error while parsing event argument '456.3 false': format unrecognized"},
+    };
+    for (const auto& [line, message] : cases) {
+        String name;
+        std::optional<Values> args;
+        try {
+            EventArgsParser::Parse(line, name, args);
+            ADD_FAILURE() << line << " parsed";
+        } catch (const ArgumentError& error) {
+            EXPECT_EQ(error.Message(), message);
+            EXPECT_FALSE(args) << line;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace Brask::Taf
 
