@@ -205,6 +205,18 @@ TEST(StrPrsTest, ScansStopAtTheEnds) {
     EXPECT_EQ(at, 4u);
     EXPECT_FALSE(StrPrs::Contains({}, "a"));
     EXPECT_TRUE(StrPrs::Contains({"Full"}, "fULL", true));
+    EXPECT_FALSE(StrPrs::Contains({"Full"}, "fULL"));
+    // The moving forms say how far they went.
+    at = 0;
+    EXPECT_EQ(StrPrs::SkipMoving(text, &at, StrPrs::IsWhiteSpace), 2u);
+    EXPECT_TRUE(StrPrs::SkipOneMoving(text, &at, StrPrs::IsLetter));
+    EXPECT_FALSE(StrPrs::SkipOneMoving(text, &at, StrPrs::IsWhiteSpace));
+    EXPECT_EQ(at, 3u);
+    size_t end = text.Size();
+    EXPECT_EQ(StrPrs::SkipRevEndMoving(text, &end, StrPrs::IsWhiteSpace), 2u);
+    EXPECT_TRUE(StrPrs::SkipOneRevEndMoving(text, &end, StrPrs::IsLetterOrDigit));
+    EXPECT_EQ(StrPrs::SubstringRangeMoving(text, &at, end), "b1");
+    EXPECT_EQ(at, 5u);
 }
 
 TEST(EventArgsParserTest, ReadsNamesAndTypedArguments) {
