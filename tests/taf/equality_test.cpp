@@ -334,6 +334,66 @@ TEST(AssertTest, DescribesWhatFailedWithTheMessageFirst) {
     EXPECT_THROW(Assert::Throws<ArgumentError>([] {}), AssertionException);
 }
 
+/// An object with an order of its own.
+struct Rank : Object {
+    explicit Rank(int n) : N(n) {}
+    bool operator<(const Rank& other) const { return N < other.N; }
+    int N;
+};
+
+TEST(AssertTest, EachCheckPassesAndFailsOnItsOwnCondition) {
+    Assert::ResetState();
+    const auto one = Make<Object>(), other = Make<Object>();
+    const float nan = std::nanf("");
+    const std::vector<std::tuple<const char*, std::function<void()>, bool>> cases{
+        {"AreSame itself", [&] { Assert::AreSame(one, one); }, true},
+        {"AreSame another", [&] { Assert::AreSame(one, other); }, false},
+        {"AreSame two absent", [] { Assert::AreSame(nullptr, nullptr); }, true},
+        {"AreNotSame another", [&] { Assert::AreNotSame(one, other); }, true},
+        {"AreNotSame itself", [&] { Assert::AreNotSame(one, one); }, false},
+        {"IsNaN of NaN", [&] { Assert::IsNaN(nan); }, true},
+        {"IsNaN of a number", [] { Assert::IsNaN(1.0); }, false},
+        {"IsNaN of a text", [] { Assert::IsNaN(String("NaN")); }, false},
+        {"Null of none", [] { Assert::IsNull(Value()); }, true},
+        {"Null of an empty text", [] { Assert::Null(String("")); }, false},
+        {"NotContains", [] { Assert::NotContains(12, std::vector{1, 2, 3}); }, true},
+        {"NotContains a member", [] { Assert::NotContains(2, std::vector{1, 2, 3}); }, false},
+        {"AreNotEqualDelta", [] { Assert::AreNotEqualDelta(1.0, 1.5, 0.1); }, true},
+        {"GreaterOrEqual", [] { Assert::GreaterOrEqual(2, 2); }, true},
+        {"NaN below every number", [&] { Assert::Less(nan, -1e30f); }, true},
+        {"NaN equal to NaN", [&] { Assert::LessOrEqual(nan, nan); }, true},
+        {"an absent object below one", [] { Assert::Less(Ref<Rank>(), Make<Rank>(0)); }, true},
+        {"objects by their own order", [] { Assert::Greater(Make<Rank>(2), Make<Rank>(1)); }, true},
+        {"2 is not at most 1", [] { Assert::LessOrEqual(Make<Rank>(2), Make<Rank>(1)); }, false},
+        {"DoesNotThrow", [] { Assert::DoesNotThrow([] {}); }, true},
+    };
+    for (const auto& [what, act, passes] : cases) {
+        if (passes) {
+            EXPECT_NO_THROW(act()) << what;
+        } else {
+            EXPECT_THROW(act(), AssertionException) << what;
+        }
+    }
+    try {
+        Assert::DoesNotThrow([] { throw ArgumentError("late"); });
+        ADD_FAILURE() << "passed";
+    } catch (const AssertionException& error) {
+        EXPECT_THAT(error.Message(), testing::StartsWith("Unexpected exception: "));
+        EXPECT_THAT(error.Message(), testing::HasSubstr("late"));
+    }
+    // Neither is a check, whatever it is given.
+    for (const auto& [refuse, text] : std::vector<std::pair<std::function<void()>, const char*>>{
+             {[] { Assert::Equals(1, 1); }, "Assert.Equals should not be used for Assertions"},
+             {[] { Assert::ReferenceEquals(1, 1); }, "Assert.ReferenceEquals should not be used for Assertions"}}) {
+        try {
+            refuse();
+            ADD_FAILURE() << text;
+        } catch (const InvalidOperationError& error) {
+            EXPECT_EQ(error.Message(), text);
+        }
+    }
+}
+
 TEST(AssertTest, TheSharedComparersSwitchesLastUntilTheNextReset) {
     Assert::ResetState();
     EXPECT_THROW(Assert::AreEqual(String("test"), String("teSt")), AssertionException);
