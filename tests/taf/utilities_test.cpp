@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "core/files.h"
+#include "core/format.h"
 #include "engine/platform/device.h"
 #include "taf/event_dictionary.h"
 #include "taf/fps_meter.h"
@@ -78,6 +79,51 @@ TEST(FPSMeterTest, ReportsARunningBlockAsItStandsAndKeepsItRunning) {
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_THAT(reports[0], testing::StartsWith("[TAF>PerfMonitor\tFlood\t0.05\t"));
     EXPECT_THAT(reports[1], testing::StartsWith("[TAF>PerfMonitor\tFlood\t0.1\t"));
+}
+
+TEST(FPSMeterTest, TwoStartsOfANameAreTwoBlocksAndWhatStillRunsIsReportedLastStartedFirst) {
+    std::vector<std::string> lines;
+    TAFCore::LogListener listener = [&](LogLevel, const String& text) {
+        if (text.StartsWith("PerfMonitor ")) lines.push_back(text.Str());
+    };
+    TAFCore::AddLogListener(listener);
+    FPSMeter meter;
+    meter.BeforeTestStarted();
+    for (const char* name : {"A", "A", "B", "C"}) meter.StartPerformanceMonitor({name});
+    meter.Update(Second / 50, Second / 40);
+    meter.StopPerformanceMonitor({"A"});  // the first of the two
+    meter.Update(Second / 50, Second / 40);
+    meter.AfterTestFinished();
+    TAFCore::RemoveLogListener(listener);
+    const auto line = [](const char* name, const char* adjusted, const char* real) {
+        return Format(
+                   "PerfMonitor {0}: total time adjusted = {1}, total time real = {2}, avg/min/max FPS = 50/50/50, "
+                   "MaxTotalMem = 0, MaxManagedMem = 0",
+                   name, adjusted, real)
+            .Str();
+    };
+    EXPECT_THAT(lines, testing::ElementsAre(line("A", "0.02", "0.025"), line("C", "0.04", "0.05"),
+                                            line("B", "0.04", "0.05"), line("A", "0.04", "0.05")));
+}
+
+TEST(FPSMeterTest, MemoryIsSampledAtItsIntervalOnlyWhileABlockRuns) {
+    Engine::Device::LaunchParameters().Set("TAF_MEM_TRACK_INTERVAL", "0.5");
+    FPSMeter meter;
+    Engine::Device::LaunchParameters().Set("TAF_MEM_TRACK_INTERVAL", "");
+    meter.BeforeTestStarted();
+    meter.StartPerformanceMonitor({"Half"});
+    const auto& item = *meter.ActiveItems().First();
+    meter.Update(Second / 4, Second / 4);
+    EXPECT_EQ(item.MaxTotalMemory, 0) << "a quarter of a second in";
+    meter.Update(Second / 4, Second / 4);
+    EXPECT_GT(item.MaxTotalMemory, 0) << "half a second in";
+
+    // With no block, the countdown runs out unseen; the first frame of the next block samples at once.
+    meter.BeforeTestStarted();
+    meter.Update(Second, Second);
+    meter.StartPerformanceMonitor({"Late"});
+    meter.Update(Second / 100, Second / 100);
+    EXPECT_GT(meter.ActiveItems().First()->MaxTotalMemory, 0);
 }
 
 TEST(MemoryInfoTest, ReadsResidentPagesAndGivesZeroForWhatItCannotRead) {
