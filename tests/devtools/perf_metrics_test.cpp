@@ -82,6 +82,15 @@ TEST_F(PerfMetricsTest, ShowsTheFrameRateAloneWithoutAFinalLineFeed) {
     EXPECT_EQ(overlay->Text(), Line("#ff0000", "MS", "63.0")) << "62.5 ms, rounded";
 }
 
+TEST_F(PerfMetricsTest, ThePeakFrameRateIsTheSlowestFrameOfTheInterval) {
+    const auto overlay = MakeOverlay(Flags::DisplayPeakValues);
+    StepFrames(60, 1.0 / 64);
+    StepFrames(1, 1.0 / 16);
+    EXPECT_EQ(overlay->Text(), Line("#ff0000", "PFPS", "16.0")) << "one slow frame among fast ones";
+    Measure(64);
+    EXPECT_EQ(overlay->Text(), Line("#00ff00", "PFPS", "64.0")) << "a new interval forgets it";
+}
+
 TEST_F(PerfMetricsTest, ColoursEachValueAgainstItsTwoThresholds) {
     struct Case {
         const char* color;
