@@ -266,6 +266,42 @@ TEST_F(RunnerTest, TheLaunchParametersChooseTheFilterTheLogAndTheFirstRun) {
     EXPECT_THAT(controller->LogText().Str(), testing::StartsWith("Start tests 1\n"));
 }
 
+TEST_F(RunnerTest, TheControllersLogHoldsTheStartEachFinishedTestAndTheEndAtItsLevelOnly) {
+    TestRegistry::AddSuite<Probes>();
+    Engine::Device::LaunchParameters().Set("TAF_OSD", "Log");
+    auto controller = RunTests("+ss");
+    EXPECT_EQ(controller->LogText(),
+              "Start tests 1\nTest finished IsIgnored.Probes.Taf.Brask: Ignored\nAll tests completed\n");
+    // Each test left out is named once, with the filter.
+    const auto lines = Lines();
+    for (const char* test :
+         {"ActsOnTheGame", "ClicksAMissingButton", "LogsAnError", "LogsATolerableError", "Throws", "Hangs"}) {
+        EXPECT_EQ(
+            std::ranges::count(lines, fmt::format("Test {}.Probes.Taf.Brask has been excluded with filter: +ss", test)),
+            1)
+            << test;
+    }
+    EXPECT_EQ(std::ranges::count_if(
+                  lines, [](const auto& line) { return line.find("has been excluded") != std::string::npos; }),
+              6);
+
+    Engine::Device::LaunchParameters().Set("TAF_OSD", "0");
+    EXPECT_EQ(RunTests("+ss")->LogText(), "") << "the level Nothing, by its number";
+}
+
+TEST_F(RunnerTest, AnUnknownLevelOrAFirstRunThatTheFilterLeftEmptyRunsNothing) {
+    TestRegistry::AddSuite<Probes>();
+    Engine::Device::LaunchParameters().Set("TAF_OSD", "Loud");
+    EXPECT_FALSE(RunTests("+ss")->IsRunning());
+    EXPECT_TRUE(Reports("RunTests").empty()) << "neither a level's name nor its number";
+
+    Engine::Device::LaunchParameters().Set("TAF_OSD", "Nothing");
+    Engine::Device::LaunchParameters().Set("TAF_THE_FIRST_TEST_ONLY", "");
+    RunTests("+n=NoSuchTest");
+    EXPECT_THAT(Reports("RunNextTime"), testing::ElementsAre("[TAF>RunNextTime\t0<TAF]"));
+    EXPECT_THAT(Reports("RunTests"), testing::ElementsAre(testing::StartsWith("[TAF>RunTests\t0")));
+}
+
 TEST_F(RunnerTest, AnEmptyFilterLoadsTheFallbackSceneInstead) {
     TestRegistry::AddSuite<Probes>();
     std::vector<String> loaded;
