@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "engine/canvas/button.h"
@@ -11,6 +12,7 @@
 #include "support/engine_fixture.h"
 #include "taf/assert.h"
 #include "taf/engine_proxy.h"
+#include "taf/global_settings.h"
 #include "taf/self_tests.h"
 #include "taf/taf.h"
 #include "taf/taf_core.h"
@@ -83,6 +85,34 @@ struct Waiter {
         table.Test("WaitsOnTheGame", &Waiter::WaitsOnTheGame, {.Order = 1});
     }
     static void WaitsOnTheGame() { TAF::Sleep(3600); }
+};
+
+/// A per-frame executor whose test hooks fail on the calls that a test picks.
+struct Trap final : RuntimeExecutorBase {
+    static inline int Before = 0, After = 0;
+    static inline std::set<int> FailBefore, FailAfter;
+    static inline std::atomic<bool> BodyRan = false;
+
+    void Destroy() override {}
+    void BeforeTestStarted() override {
+        if (FailBefore.contains(++Before)) throw InvalidOperationError("the game was not ready");
+    }
+    void AfterTestFinished() override {
+        if (FailAfter.contains(++After)) throw InvalidOperationError("the game did not settle");
+    }
+};
+
+/// Tests around the failing hooks of `Trap`.
+struct Staged {
+    static void DescribeTests(SuiteTable<Staged>& table) {
+        table.Test("NeverStarts", &Staged::Marks, {.Order = 1});
+        table.Test("PassesThenTheGameFails", &Staged::Passes, {.Order = 2});
+        table.Test("FailsThenTheGameFails", &Staged::Fails, {.Order = 3});
+        table.Test("Fails", &Staged::Fails, {.Order = 4});
+    }
+    static void Marks() { Trap::BodyRan = true; }
+    static void Passes() {}
+    static void Fails() { Assert::Fail("the fleet is lost"); }
 };
 
 using Outcome = std::pair<std::string, std::string>;
@@ -205,6 +235,45 @@ TEST_F(RunnerTest, RunsEachTestOnItsOwnThreadAndGoesOnAfterEachWayOfFailing) {
 
 // A test that hangs is asked to stop when its time limit has run on the game's clock, and let go when it has not
 // stopped a grace period later; frames come a quarter of a second apart, however fast they really run.
+// A hook of the game that fails around a test: before it, the test never runs; after it, the test's own failure
+// stands, or else the hook's.
+TEST_F(RunnerTest, AGameHookThatFailsAroundATestMakesAnErrorUnlessTheTestFailedFirst) {
+    TestRegistry::AddSuite<Staged>();
+    Trap::Before = Trap::After = 0;
+    Trap::FailBefore = {1};
+    Trap::FailAfter = {1, 2};
+    Trap::BodyRan = false;
+    GlobalSettings::Instance().CustomRuntimeExecutors.push_back([] { return Make<Trap>(); });
+    Engine::Device::LaunchParameters().Set("TAF_DISABLE_SCREENSHOTS", "");
+    RunTests("");
+    GlobalSettings::Instance().CustomRuntimeExecutors.pop_back();
+
+    EXPECT_EQ(Finished("NeverStarts"), Outcome("Error", "the game was not ready"));
+    EXPECT_FALSE(Trap::BodyRan);
+    EXPECT_EQ(Finished("PassesThenTheGameFails"), Outcome("Error", "the game did not settle"));
+    EXPECT_EQ(Finished("FailsThenTheGameFails"), Outcome("Failure", "the fleet is lost"));
+    const auto lines = Lines();
+    EXPECT_TRUE(std::ranges::any_of(lines, [](const auto& line) {
+        return line.starts_with("An exception has already stored and the new one will be ignored: ") &&
+               line.find("the game did not settle") != std::string::npos;
+    }));
+    // No screenshot of the failure while the launch says so, and one line instead.
+    EXPECT_TRUE(Reports("ExtFile").empty());
+    EXPECT_EQ(std::ranges::count(lines,
+                                 "Sceenshot Failure cannot be taken. The feature is disabled by the external variable"),
+              1);
+    EXPECT_THAT(Reports("TestStarted"),
+                testing::Contains(testing::StartsWith("[TAF>TestStarted\tNeverStarts.Staged.Taf.Brask\tFalse\t300.0")));
+}
+
+TEST_F(RunnerTest, AnEmptyRunReportsTheDeviceAndNoTests) {
+    auto controller = RunTests("");
+    EXPECT_EQ(Reports("DeviceInfo").size(), 1u);
+    EXPECT_THAT(Reports("RunTests"), testing::ElementsAre("[TAF>RunTests\t0<TAF]"));
+    EXPECT_TRUE(Reports("TestStarted").empty());
+    EXPECT_FALSE(controller->IsRunning());
+}
+
 TEST_F(RunnerTest, AHangingTestIsAskedToStopAtItsTimeLimitAndLetGoAfterTheGrace) {
     TestRegistry::AddSuite<Probes>();
     Probes::ReleaseHang = false;
