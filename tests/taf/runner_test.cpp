@@ -7,6 +7,7 @@
 
 #include "engine/canvas/button.h"
 #include "engine/platform/device.h"
+#include "engine/platform/screen.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/logging/log.h"
 #include "support/engine_fixture.h"
@@ -113,6 +114,35 @@ struct Staged {
     static void Marks() { Trap::BodyRan = true; }
     static void Passes() {}
     static void Fails() { Assert::Fail("the fleet is lost"); }
+};
+
+/// An executor that counts what the engine proxy asks of it.
+struct Counter final : RuntimeExecutorBase {
+    static inline int Made = 0, Destroyed = 0, Befores = 0;
+    static inline int64_t FirstAdjustedAfterBefore = -1;
+    Counter() { ++Made; }
+    void Destroy() override { ++Destroyed; }
+    void BeforeTestStarted() override {
+        ++Befores;
+        m_justStarted = true;
+    }
+    void Update(int64_t adjusted, int64_t) override {
+        if (m_justStarted && FirstAdjustedAfterBefore < 0) FirstAdjustedAfterBefore = adjusted;
+        m_justStarted = false;
+    }
+    bool m_justStarted = false;
+};
+
+/// Two tests that need the game, each reading the screen's sleep setting while it runs.
+struct AwakeTests {
+    static inline std::atomic<int> SleepWhileRunning = 0;
+    static void DescribeTests(SuiteTable<AwakeTests>& table) {
+        table.Test("First", &AwakeTests::Reads, {.Order = 1});
+        table.Test("Second", &AwakeTests::Reads, {.Order = 2});
+    }
+    static void Reads() {
+        SleepWhileRunning = TAF::Call("the sleep setting", [] { return Engine::Screen::SleepTimeout(); });
+    }
 };
 
 using Outcome = std::pair<std::string, std::string>;
@@ -264,6 +294,30 @@ TEST_F(RunnerTest, AGameHookThatFailsAroundATestMakesAnErrorUnlessTheTestFailedF
               1);
     EXPECT_THAT(Reports("TestStarted"),
                 testing::Contains(testing::StartsWith("[TAF>TestStarted\tNeverStarts.Staged.Taf.Brask\tFalse\t300.0")));
+}
+
+TEST_F(RunnerTest, OneEngineProxyServesEveryTestAndKeepsTheScreenAwakeOnlyWhileOneRuns) {
+    Counter::Made = Counter::Destroyed = Counter::Befores = 0;
+    Counter::FirstAdjustedAfterBefore = -1;
+    GlobalSettings::Instance().CustomRuntimeExecutors.push_back([] { return Make<Counter>(); });
+    // A proxy object that the scene already holds is taken, not made again.
+    auto object = Engine::SceneObject::Create("__TAFEngineProxy");
+    object->KeepAcrossSceneLoads();
+    const auto proxy = object->AddComponent<EngineProxy>();
+    TestRegistry::AddSuite<AwakeTests>();
+    Engine::Screen::SetSleepTimeout(Engine::Screen::SystemSleepTimeout);
+    RunTests("");
+    GlobalSettings::Instance().CustomRuntimeExecutors.pop_back();
+
+    EXPECT_EQ(EngineProxy::Instance(), proxy);
+    EXPECT_EQ(Finished("Second").first, "Success") << Finished("Second").second;
+    EXPECT_EQ(Counter::Befores, 2) << "both tests, on the same executors";
+    EXPECT_EQ(Counter::Destroyed, 0);
+    EXPECT_EQ(AwakeTests::SleepWhileRunning, Engine::Screen::NeverSleep);
+    EXPECT_EQ(Engine::Screen::SleepTimeout(), Engine::Screen::SystemSleepTimeout) << "given back after the test";
+    EXPECT_GE(Counter::FirstAdjustedAfterBefore, 0);
+    EXPECT_LT(Counter::FirstAdjustedAfterBefore, RuntimeExecutorBase::TicksPerSecond)
+        << "the first frame after the hook is timed from the hook";
 }
 
 TEST_F(RunnerTest, AnEmptyRunReportsTheDeviceAndNoTests) {
