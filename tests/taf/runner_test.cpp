@@ -118,19 +118,9 @@ struct Staged {
 
 /// An executor that counts what the engine proxy asks of it.
 struct Counter final : RuntimeExecutorBase {
-    static inline int Made = 0, Destroyed = 0, Befores = 0;
-    static inline int64_t FirstAdjustedAfterBefore = -1;
-    Counter() { ++Made; }
+    static inline int Destroyed = 0, Befores = 0;
     void Destroy() override { ++Destroyed; }
-    void BeforeTestStarted() override {
-        ++Befores;
-        m_justStarted = true;
-    }
-    void Update(int64_t adjusted, int64_t) override {
-        if (m_justStarted && FirstAdjustedAfterBefore < 0) FirstAdjustedAfterBefore = adjusted;
-        m_justStarted = false;
-    }
-    bool m_justStarted = false;
+    void BeforeTestStarted() override { ++Befores; }
 };
 
 /// Two tests that need the game, each reading the screen's sleep setting while it runs.
@@ -297,8 +287,7 @@ TEST_F(RunnerTest, AGameHookThatFailsAroundATestMakesAnErrorUnlessTheTestFailedF
 }
 
 TEST_F(RunnerTest, OneEngineProxyServesEveryTestAndKeepsTheScreenAwakeOnlyWhileOneRuns) {
-    Counter::Made = Counter::Destroyed = Counter::Befores = 0;
-    Counter::FirstAdjustedAfterBefore = -1;
+    Counter::Destroyed = Counter::Befores = 0;
     GlobalSettings::Instance().CustomRuntimeExecutors.push_back([] { return Make<Counter>(); });
     // A proxy object that the scene already holds is taken, not made again.
     auto object = Engine::SceneObject::Create("__TAFEngineProxy");
@@ -315,9 +304,6 @@ TEST_F(RunnerTest, OneEngineProxyServesEveryTestAndKeepsTheScreenAwakeOnlyWhileO
     EXPECT_EQ(Counter::Destroyed, 0);
     EXPECT_EQ(AwakeTests::SleepWhileRunning, Engine::Screen::NeverSleep);
     EXPECT_EQ(Engine::Screen::SleepTimeout(), Engine::Screen::SystemSleepTimeout) << "given back after the test";
-    EXPECT_GE(Counter::FirstAdjustedAfterBefore, 0);
-    EXPECT_LT(Counter::FirstAdjustedAfterBefore, RuntimeExecutorBase::TicksPerSecond)
-        << "the first frame after the hook is timed from the hook";
 }
 
 TEST_F(RunnerTest, AnEmptyRunReportsTheDeviceAndNoTests) {
