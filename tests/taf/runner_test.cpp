@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/canvas/button.h"
+#include "engine/canvas/dropdown.h"
 #include "engine/platform/device.h"
 #include "engine/platform/screen.h"
 #include "engine/scene/scene_object.h"
@@ -132,6 +133,38 @@ struct AwakeTests {
     }
     static void Reads() {
         SleepWhileRunning = TAF::Call("the sleep setting", [] { return Engine::Screen::SleepTimeout(); });
+    }
+};
+
+/// The commands that no other test sends, each checked on the test thread.
+struct Commands {
+    static void DescribeTests(SuiteTable<Commands>& table) {
+        table.Test("CreatesAndSetsControls", &Commands::CreatesAndSetsControls, {.Order = 1});
+        table.Test("ReadsTheDeviceGroup", &Commands::ReadsTheDeviceGroup, {.Order = 2});
+    }
+    static void CreatesAndSetsControls() {
+        const auto made = TAF::CreateComponent<Engine::Dropdown>("Server", Vector3(1, 2, 3));
+        Assert::NotNull(Value(made));
+        TAF::Call("place it", [&] {
+            Assert::AreEqual(Vector3(1, 2, 3), made->GetSceneObject()->GetTransform()->LocalPosition());
+            made->SetOptions({{.Text = "Local"}});
+        });
+        TAF::SelectDropDown("Server", "Staging", true);
+        Assert::AreEqual(1, TAF::Call<int>("the choice", [&] { return made->GetValue(); }));
+        TAF::SendFile("Report", "/tmp/report.txt");
+        TAF::IncreaseTestTimeLimit(TimeSpan::FromSeconds(90));
+        Assert::AreEqual(12, TAF::GetExternalVar<int32_t>("PROBE_EMPTY", 12));
+    }
+    static void ReadsTheDeviceGroup() {
+        const auto group = TAF::GetDeviceGroupInfo();
+        Assert::AreEqual(0, group.CurrentDeviceNum);
+        Assert::AreEqual(1, group.TotalDevices);
+        TAF::Call("a group of one number",
+                  [] { Engine::Device::LaunchParameters().Set("TAF_DEVICE_GROUP_INFO", "3"); });
+        auto error = Assert::Catch<Error>([] { TAF::GetDeviceGroupInfo(); });
+        Assert::AreEqual(String("Cannot parse DeviceGroupInfo string: 3"), String(error->what()));
+        TAF::Call("two spaces", [] { Engine::Device::LaunchParameters().Set("TAF_DEVICE_GROUP_INFO", "2  4"); });
+        Assert::Catch<Error>([] { TAF::GetDeviceGroupInfo(); });
     }
 };
 
@@ -304,6 +337,16 @@ TEST_F(RunnerTest, OneEngineProxyServesEveryTestAndKeepsTheScreenAwakeOnlyWhileO
     EXPECT_EQ(Counter::Destroyed, 0);
     EXPECT_EQ(AwakeTests::SleepWhileRunning, Engine::Screen::NeverSleep);
     EXPECT_EQ(Engine::Screen::SleepTimeout(), Engine::Screen::SystemSleepTimeout) << "given back after the test";
+}
+
+TEST_F(RunnerTest, TheCommandsCreateSetAndReportAsTheTestAsks) {
+    TestRegistry::AddSuite<Commands>();
+    Engine::Device::LaunchParameters().Set("PROBE_EMPTY", "");
+    RunTests("");
+    EXPECT_EQ(Finished("CreatesAndSetsControls").first, "Success") << Finished("CreatesAndSetsControls").second;
+    EXPECT_EQ(Finished("ReadsTheDeviceGroup").first, "Success") << Finished("ReadsTheDeviceGroup").second;
+    EXPECT_THAT(Reports("ExtFile"), testing::Contains("[TAF>ExtFile\tReport\t/tmp/report.txt<TAF]"));
+    EXPECT_THAT(Reports("IncTimeLimit"), testing::ElementsAre("[TAF>IncTimeLimit\t90.0<TAF]"));
 }
 
 TEST_F(RunnerTest, AnEmptyRunReportsTheDeviceAndNoTests) {
