@@ -9,6 +9,7 @@
 #include "cinematics/activity_view/activity_view_scene_loaders.h"
 #include "cinematics/art/cinematic_slots.h"
 #include "cinematics/cinematic_service.h"
+#include "cinematics/cinematic_ship_pool.h"
 #include "cinematics/cinematics_manager.h"
 #include "cinematics/combat/combat_round_narrator_service.h"
 #include "cinematics/panorama_cinematics_manager.h"
@@ -411,6 +412,66 @@ TEST_F(PanoramaTest, TheBackgroundLoaderBuildsThePanoramaFromTheConfigurationOrS
         StepFrames(3);
         EXPECT_FALSE(m_bundles->AreTemporaryResourcesAllocated()) << c.config;
     }
+}
+
+// Two unit types that share a model take the same idle instance, which waits hidden under the pool until it is checked
+// out again at the place and on the layer asked for. A pool whose models cannot all load says so and hands out none.
+TEST_F(PanoramaTest, ThePoolReusesAGivenBackShipForEveryTemplateOfItsModel) {
+    const auto errors = m_services->Register<IErrorHandlerService>(Make<CountedErrors>());
+    const auto poolObject = Engine::SceneObject::Create("Pool");
+    const auto pool = Make<CinematicShipPool>(m_services, poolObject);
+    EXPECT_FALSE(poolObject->ActiveSelf());
+    bool loaded = false;
+    pool->LoadShips([&] { loaded = true; });
+    ASSERT_TRUE(StepUntil([&] { return loaded; }));
+    EXPECT_THAT(errors->Descriptions, IsEmpty());
+
+    const auto slot = Engine::SceneObject::Create("Slot");
+    slot->GetTransform()->SetLocalPosition(Vector3(5, 0, 0));
+    const auto miner = pool->CheckOutShip("mining_vessel_dominion", slot, 22);
+    ASSERT_TRUE(miner);
+    EXPECT_EQ(miner->Parent(), slot);
+    EXPECT_EQ(miner->GetTransform()->LocalPosition(), Vector3(0));
+    EXPECT_EQ(miner->Layer(), 22);
+    EXPECT_FALSE(pool->CheckOutShip("no_such_unit", slot, 22));
+
+    // Given back twice, or under a template of another model, it is idle once.
+    pool->CheckInShip("fighter", miner);
+    pool->CheckInShip("mining_vessel_dominion", miner);
+    pool->CheckInShip("mining_vessel_dominion", miner);
+    EXPECT_EQ(miner->Parent(), poolObject);
+    EXPECT_FALSE(miner->ActiveInHierarchy());
+    const auto again = pool->CheckOutShip("mining_vessel_insurgent", slot, 10);
+    EXPECT_EQ(again, miner);
+    EXPECT_EQ(again->Layer(), 10);
+    const auto another = pool->CheckOutShip("mining_vessel_insurgent", nullptr, 10);
+    ASSERT_TRUE(another);
+    EXPECT_NE(another, miner);
+    // One that was never checked out is not taken in.
+    pool->CheckInShip("fighter", Engine::SceneObject::Create("stranger"));
+    const auto fighter = pool->CheckOutShip("fighter", nullptr, 10);
+    ASSERT_TRUE(fighter);
+    EXPECT_NE(fighter->Name(), "stranger");
+
+    auto broken = Make<UnitDefinitionData>();
+    broken->Unit = Make<UnitData>();
+    broken->Unit->CinematicPrefab = "cin_no_such_model";
+    const auto entity = Make<EntityTemplate>("broken_unit");
+    entity->AddData(broken);
+    m_definitions->AddDefinition("broken_unit", entity);
+    const auto failing = Make<CinematicShipPool>(m_services, Engine::SceneObject::Create("Failing pool"));
+    loaded = false;
+    failing->LoadShips([&] { loaded = true; });
+    ASSERT_TRUE(StepUntil([&] { return loaded; }));
+    EXPECT_THAT(errors->Descriptions, ElementsAre("Failed to load ships for cinematics"));
+    EXPECT_FALSE(failing->CheckOutShip("fighter", nullptr, 10));
+    // Loaded, even so: asking again calls back at once and reports nothing more.
+    loaded = false;
+    failing->LoadShips([&] { loaded = true; });
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(errors->Descriptions.size(), 1u);
+    pool->UnloadAll();
+    failing->UnloadAll();
 }
 
 TEST_F(PanoramaTest, TheNodesCameraCardsStandAtThePlacesOfTheirDepths) {
