@@ -6,6 +6,7 @@
 #include "cinematics/art/spline_constraints.h"
 #include "cinematics/art/timeline_tracks.h"
 #include "cinematics/art/watchable_property.h"
+#include "cinematics/cinematic_loaders.h"
 #include "cinematics/cinematic_params.h"
 #include "cinematics/cinematic_rules.h"
 #include "cinematics/cinematic_service.h"
@@ -150,6 +151,28 @@ TEST_F(CinematicSceneTest, SquadronsShareTheirFirstDrawnTemplate) {
     side->InstantiateShips(nullptr, *setup, nullptr, -1, &loader);
     // The first slot takes two ships (the draw and the claim), so the third finds none left.
     EXPECT_THAT(Shown(*side), ElementsAre("fighter_a", "fighter_a", ""));
+}
+
+// The subject's side takes the subject's faction and the other side the opposing one, each from its faction's setup,
+// afresh at every set-up.
+TEST_F(CinematicSceneTest, AShipLoaderGivesEachSideTheShipsOfItsFaction) {
+    const auto subject = Side({{ShipClass::Starfighter, 0}});
+    const auto other = Side({{ShipClass::Starfighter, 0}});
+    other->Faction = CinematicFaction::Other;
+    StepFrames();
+    const auto loader = Make<CinematicShipLoader>("Dominion", ShipSetup({Ships("fighter_b", 1)}),
+                                                  ShipSetup({Ships("fighter_a", 1)}), nullptr, -1, nullptr);
+    bool loaded = false;
+    loader->Load([&](const Ref<ICinematicLoader>&) { loaded = true; });
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(loader->LoadStatus(), CinematicLoadStatus::Success);
+    for (int pass = 0; pass < 2; ++pass) {
+        loader->Setup(Engine::Scenes::Active(), nullptr);
+        EXPECT_THAT(Shown(*subject), ElementsAre("fighter_a")) << pass;
+        EXPECT_THAT(Shown(*other), ElementsAre("fighter_b")) << pass;
+        loader->Teardown();
+        EXPECT_THAT(Shown(*subject), ElementsAre("")) << pass;
+    }
 }
 
 TEST_F(CinematicSceneTest, WatchablePropertiesTellChangesOnly) {

@@ -7,24 +7,30 @@
 #include "boot/content/asset_manifest_instance.h"
 #include "boot/content/dlc_utility.h"
 #include "cinematics/activity_view/activity_view_scene_loaders.h"
+#include "cinematics/art/cinematic_skybox_constraint.h"
 #include "cinematics/art/cinematic_slots.h"
+#include "cinematics/cinematic_loaders.h"
 #include "cinematics/cinematic_service.h"
 #include "cinematics/cinematic_ship_pool.h"
 #include "cinematics/cinematics_manager.h"
 #include "cinematics/combat/combat_round_narrator_service.h"
 #include "cinematics/panorama_cinematics_manager.h"
 #include "components/definitions/constants.h"
+#include "components/definitions/galaxy.h"
 #include "components/definitions/items.h"
 #include "components/definitions/space_nodes.h"
 #include "components/messages/combat.h"
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
+#include "components/runtime/space_node_data.h"
 #include "core/files.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
 #include "engine/animation/playable_director.h"
 #include "engine/math/random.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/i_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/texture.h"
@@ -81,16 +87,18 @@ protected:
         if (before) before();
         RegisterTypes(Engine::ContentTypes());
         Map<String, String> files;
-        for (const char* file : {"bundle", "materials", "meshes", "models", "rules", "scenes", "sounds"}) {
+        for (const char* file : {"bundle", "materials", "meshes", "models", "rules", "scenes", "skybox", "sounds"}) {
             const String name = String("bundles/cinematics/") + file + ".yaml";
             files.Add(name, PackedContent::GameFile(std::string_view(name)));
         }
-        // The ships' models, which the bundle's objects name.
-        const Path models = PackedContent::CheckoutFolder() / "content/bundles/cinematics/models";
-        for (const auto& entry : std::filesystem::directory_iterator(models)) {
-            const Bytes model = ReadFile(entry.path());
-            files.Add(String("bundles/cinematics/models/") + entry.path().filename().string(),
-                      String(std::string_view(reinterpret_cast<const char*>(model.data()), model.size())));
+        // The ships' models and the skies' images, which the bundle's objects name.
+        for (const std::string folder : {"models", "skybox"}) {
+            const Path folderPath = PackedContent::CheckoutFolder() / "content/bundles/cinematics" / folder;
+            for (const auto& entry : std::filesystem::directory_iterator(folderPath)) {
+                const Bytes file = ReadFile(entry.path());
+                files.Add(String("bundles/cinematics/" + folder + "/") + entry.path().filename().string(),
+                          String(std::string_view(reinterpret_cast<const char*>(file.data()), file.size())));
+            }
         }
         m_content = PackedContent::FromFiles(files);
         ApplicationManager::InitializeOnLoadBeforeScene();
@@ -472,6 +480,145 @@ TEST_F(PanoramaTest, ThePoolReusesAGivenBackShipForEveryTemplateOfItsModel) {
     EXPECT_EQ(errors->Descriptions.size(), 1u);
     pool->UnloadAll();
     failing->UnloadAll();
+}
+
+/// Loads a loader of the bundle's content and says whether it loaded.
+CinematicLoadStatus LoadOne(EngineFixture& fixture, ICinematicLoader& loader) {
+    bool done = false;
+    loader.Load([&](const Ref<ICinematicLoader>&) { done = true; });
+    EXPECT_TRUE(fixture.StepUntil([&] { return done; }));
+    return loader.LoadStatus();
+}
+
+// The node's model goes to the places of its type only; one that cannot load is reported by name, and a node
+// without one has nothing to load.
+TEST_F(PanoramaTest, ThePointOfInterestStandsAtThePlacesOfTheNodesType) {
+    const auto errors = m_services->Register<IErrorHandlerService>(Make<CountedErrors>());
+    const auto node = [](const char* model) {
+        auto definition = Make<SpaceNodeDefinitionData>();
+        definition->ActivityViewPrefabName = model;
+        auto nodeTemplate = Make<SpaceNodeTemplateData>();
+        nodeTemplate->CinematicNodeType = SpaceNodeTemplateData::CinematicNodeTypeEnum::Planet;
+        return Make<SpaceNodeData>(definition, nodeTemplate);
+    };
+    const auto scene = Scenes::Create("Poi");
+    Scenes::SetActive(scene);
+    const auto planet = Engine::SceneObject::Create("PlanetPlace")->AddComponent<CinematicPoiController>();
+    planet->PoiType = SpaceNodeTemplateData::CinematicNodeTypeEnum::Planet;
+    const auto asteroid = Engine::SceneObject::Create("AsteroidPlace")->AddComponent<CinematicPoiController>();
+    asteroid->PoiType = SpaceNodeTemplateData::CinematicNodeTypeEnum::Asteroid;
+
+    const auto loader = Make<CinematicPoiLoader>(node("cin_poi_planet"), 22, m_services);
+    ASSERT_EQ(LoadOne(*this, *loader), CinematicLoadStatus::Success);
+    loader->Setup(scene, nullptr);
+    ASSERT_EQ(planet->GetSceneObject()->ChildCount(), 1);
+    EXPECT_EQ(planet->GetSceneObject()->GetChild(0)->Layer(), 22);
+    EXPECT_EQ(asteroid->GetSceneObject()->ChildCount(), 0);
+    loader->Teardown();
+    StepFrames(1);
+    EXPECT_EQ(planet->GetSceneObject()->ChildCount(), 0);
+
+    const auto missing = Make<CinematicPoiLoader>(node("cin_no_such_poi"), 22, m_services);
+    EXPECT_EQ(LoadOne(*this, *missing), CinematicLoadStatus::Failed);
+    EXPECT_THAT(errors->Descriptions, ElementsAre("Failed to cinematic poi cin_no_such_poi"));
+    const auto none = Make<CinematicPoiLoader>(node(""), 22, m_services);
+    EXPECT_EQ(LoadOne(*this, *none), CinematicLoadStatus::Success);
+    none->Setup(scene, nullptr);
+    EXPECT_EQ(planet->GetSceneObject()->ChildCount(), 0);
+    EXPECT_EQ(errors->Descriptions.size(), 1u);
+    Scenes::Unload(scene);
+}
+
+// The sky's stars follow the density of the sector's region (sparse where the region or the sector is unknown), its
+// decal the node; the rig turns with the camera of the scene it is set up in and is set up once.
+TEST_F(PanoramaTest, TheSkyboxIsTheRegionsDensityWithTheNodesDecalTintedAsTheNodeSays) {
+    const auto errors = m_services->Register<IErrorHandlerService>(Make<CountedErrors>());
+    auto constants = Make<EntityTemplate>("shared_constants");
+    const auto settings = constants->AddData<ConstantsData>()->CombatCinematicSettings =
+        Make<CombatCinematicSettingsData>();
+    const auto decals = [](std::initializer_list<std::pair<SkyboxDecalType, String>> names) {
+        auto entry = Make<SkyboxDecalSettingsData>();
+        for (const auto& [decal, name] : names) entry->DecalSettings.Add(decal, name);
+        return entry;
+    };
+    settings->SkyboxDecalDensity.Add(SkyboxDensityType::Dense, decals({{SkyboxDecalType::Decal1, "skybox_dense_1"},
+                                                                        {SkyboxDecalType::Decal2, "skybox_dense_2"}}));
+    settings->SkyboxDecalDensity.Add(SkyboxDensityType::Sparse, decals({{SkyboxDecalType::Decal1, "skybox_sparse_1"}}));
+    settings->SkyboxCameraRig = "skybox_camera_rig";
+    m_definitions->AddDefinition("shared_constants", constants);
+    for (const auto& [name, region] :
+         {std::pair{"sector_core", SectorRegionType::Core}, std::pair{"sector_far", SectorRegionType::Farband}}) {
+        const auto sector = Make<EntityTemplate>(name);
+        sector->AddData<SectorDefinitionData>()->SectorRegionType = region;
+        m_definitions->AddDefinition(name, sector);
+    }
+    const auto region = Make<EntityTemplate>("region_core");
+    auto regionData = region->AddData<SectorRegionDefinitionData>();
+    regionData->SectorRegionType = SectorRegionType::Core;
+    regionData->SkyboxDensity = SkyboxDensityType::Dense;
+    m_definitions->AddDefinition("region_core", region);
+    m_services->Register<IDefinitionDatabase>(m_definitions);
+    m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
+
+    auto sky = Make<SpaceNodeSkyboxSettingsData>();
+    sky->SkyboxDecal = SkyboxDecalType::Decal2;
+    sky->SkyboxDecalColor = Vector3(1, 0.5F, 0);
+    sky->SkyboxDecalIntensity = 0.75F;
+    sky->SkyboxDecalMovement = 0.25F;
+    const auto node = [&](bool withSky) {
+        auto nodeTemplate = Make<SpaceNodeTemplateData>();
+        if (withSky) nodeTemplate->SkyboxSettings = sky;
+        return Make<SpaceNodeData>(Make<SpaceNodeDefinitionData>(), nodeTemplate);
+    };
+    const struct {
+        const char* sector;
+        bool withSky;
+        const char* skybox;
+    } names[] = {{"sector_core", true, "skybox_dense_2"},
+                 {"sector_core", false, "skybox_dense_1"},
+                 {"sector_far", true, ""},  // sparse, which has no second decal
+                 {"sector_far", false, "skybox_sparse_1"},
+                 {"nowhere", false, "skybox_sparse_1"}};
+    for (const auto& each : names) {
+        EXPECT_EQ(CinematicSkyboxLoader(node(each.withSky), each.sector, m_services).SkyboxAssetName(), each.skybox)
+            << each.sector << " " << each.withSky;
+    }
+
+    const auto scene = Scenes::Create("Sky");
+    Scenes::SetActive(scene);
+    const auto camera = Engine::SceneObject::Create("Camera");
+    Engine::SceneObject::Create("Brain", camera)->AddComponent<Engine::CameraBrain>();
+    const auto loader = Make<CinematicSkyboxLoader>(node(true), "sector_core", m_services);
+    ASSERT_EQ(LoadOne(*this, *loader), CinematicLoadStatus::Success);
+    loader->Setup(scene, nullptr);
+    loader->Setup(scene, nullptr);
+    const auto constraints = Scenes::FindComponents<CinematicSkyboxConstraint>();
+    ASSERT_EQ(constraints.size(), 1u);
+    EXPECT_EQ(constraints[0]->SourceTransform, Engine::SceneObject::Find("Brain")->GetTransform());
+    const auto rig = constraints[0]->GetSceneObject()->Root();
+    EXPECT_EQ(rig->GetScene(), scene);
+    const auto renderer = rig->GetComponentInChildren<Engine::MeshRenderer>();
+    ASSERT_TRUE(renderer);
+    EXPECT_THAT(renderer->GetSceneObject()->Path().Str(), HasSubstr("skybox_dense_2"));
+    const auto& material = renderer->SharedMaterial();
+    EXPECT_EQ(material->GetColor("_DecalCol"), (Engine::Color{1, 0.5F, 0, 1}));
+    EXPECT_FLOAT_EQ(material->GetFloat("_DecalIntensity"), 0.75F);
+    EXPECT_FLOAT_EQ(material->GetFloat("_DecalMovement"), 0.25F);
+    loader->Teardown();
+    StepFrames(1);
+    EXPECT_THAT(Scenes::FindComponents<CinematicSkyboxConstraint>(), IsEmpty());
+
+    // Nothing to load is no failure; what cannot load is named.
+    settings->SkyboxCameraRig = "";
+    const auto nothing = Make<CinematicSkyboxLoader>(node(true), "sector_far", m_services);
+    EXPECT_EQ(LoadOne(*this, *nothing), CinematicLoadStatus::Success);
+    nothing->Setup(scene, nullptr);
+    EXPECT_THAT(Scenes::FindComponents<CinematicSkyboxConstraint>(), IsEmpty());
+    settings->SkyboxCameraRig = "no_such_rig";
+    const auto failing = Make<CinematicSkyboxLoader>(node(true), "sector_core", m_services);
+    EXPECT_EQ(LoadOne(*this, *failing), CinematicLoadStatus::Failed);
+    EXPECT_THAT(errors->Descriptions, ElementsAre("Failed to cinematic skybox skybox_dense_2 and rig no_such_rig"));
+    Scenes::Unload(scene);
 }
 
 TEST_F(PanoramaTest, TheNodesCameraCardsStandAtThePlacesOfTheirDepths) {
