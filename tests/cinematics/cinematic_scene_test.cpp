@@ -254,6 +254,67 @@ TEST_F(CinematicSceneTest, RulesetsStopAtTheFirstFailingRule) {
     }
 }
 
+// Each kind of rule tests its own field of the node, or of the event's subject or other side.
+TEST_F(CinematicSceneTest, EachRuleTestsItsOwnFieldOfTheNodeOrOfTheEventsSide) {
+    using Node = SpaceNodeTemplateData;
+    auto nodeTemplate = Make<Node>();
+    nodeTemplate->YieldType = Node::YieldTypeEnum::Medium;
+    nodeTemplate->MiningResources = Ships("ferralloy", 40);
+    RuleData data;
+    data.SpaceNodeData = Make<SpaceNodeData>(Make<SpaceNodeDefinitionData>(), nodeTemplate);
+    auto event = Make<CombatRoundEventDescription>();
+    event->SubjectTemplate = "fighter_a";
+    event->OtherTemplate = "cruiser";
+    data.EventDescription = event;
+    const struct {
+        const char* what;
+        std::function<void(RuleObject&)> set;
+        bool passes;
+    } cases[] = {
+        {"as much as the node has", [](RuleObject& r) { r.RuleType = RuleTypes::ResourceAmountRule, r.Amount = 40; }, true},
+        {"more than it has", [](RuleObject& r) { r.RuleType = RuleTypes::ResourceAmountRule, r.Amount = 41; }, false},
+        {"its yield", [](RuleObject& r) { r.RuleType = RuleTypes::YieldTypeRule, r.YieldType = Node::YieldTypeEnum::Medium; },
+         true},
+        {"another yield",
+         [](RuleObject& r) { r.RuleType = RuleTypes::YieldTypeRule, r.YieldType = Node::YieldTypeEnum::High; }, false},
+        {"another resource",
+         [](RuleObject& r) {
+             r.RuleType = RuleTypes::MiningResourceTypeRule, r.ResourceType = RuleObject::ResourceTypes::Chromium;
+         },
+         false},
+        {"a resource past the list",
+         [](RuleObject& r) {
+             r.RuleType = RuleTypes::MiningResourceTypeRule, r.ResourceType = static_cast<RuleObject::ResourceTypes>(7);
+         },
+         false},
+        {"the subject's class",
+         [](RuleObject& r) { r.RuleType = RuleTypes::ShipClassRule, r.ShipClass = ShipClass::Starfighter; }, true},
+        {"not the subject's class",
+         [](RuleObject& r) { r.RuleType = RuleTypes::ShipClassRule, r.ShipClass = ShipClass::CapitalShip; }, false},
+        {"the other side's class",
+         [](RuleObject& r) {
+             r.RuleType = RuleTypes::ShipClassRule, r.ShipClass = ShipClass::CapitalShip,
+             r.CinematicFaction = CinematicFaction::Other;
+         },
+         true},
+    };
+    const RuleEvaluator evaluator;
+    for (const auto& c : cases) {
+        Ruleset one;
+        one.Rules = {Make<RuleObject>()};
+        c.set(*one.Rules[0]);
+        EXPECT_EQ(evaluator.Evaluate(one, data, m_services.Get()), c.passes) << c.what;
+    }
+    // A side whose template has no unit definition has no class.
+    event->OtherTemplate = "ghost";
+    Ruleset other;
+    other.Rules = {Make<RuleObject>()};
+    other.Rules[0]->RuleType = RuleTypes::ShipClassRule;
+    other.Rules[0]->CinematicFaction = CinematicFaction::Other;
+    other.Rules[0]->ShipClass = ShipClass::Starfighter;
+    EXPECT_FALSE(evaluator.Evaluate(other, data, m_services.Get()));
+}
+
 TEST_F(CinematicSceneTest, ASceneAssetLoaderCountsItsSceneDownOncePerLoad) {
     // An already loaded scene is shared: it succeeds at once, and the last teardown unloads it.
     const auto shared = Engine::Scenes::Create("Combat_Shared");
