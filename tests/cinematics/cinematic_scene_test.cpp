@@ -470,7 +470,9 @@ TEST_F(CinematicSceneTest, CombatScenesAreChosenByWeightRulesAndCooldown) {
     excluded->Rules->Rules = {Make<RuleObject>()};  // a point-of-interest rule, which fails without a node
     config->DamageScenes.push_back(excluded);
     panorama->CombatCinematicsConfig = config;
-    EXPECT_THROW(config->ScenesFor(static_cast<CombatEventVerb>(9)), ArgumentError);
+    EXPECT_THAT([&] { config->ScenesFor(static_cast<CombatEventVerb>(9)); },
+                testing::ThrowsMessage<ArgumentError>(
+                    testing::StrEq("Unable to setup scene for combat event of type 9")));
 
     CombatRoundEvent event;
     auto damaged = Make<CombatRoundEventDescription>();

@@ -736,6 +736,60 @@ std::vector<std::string> PlacesOutsideTheMiddle(float aspect) {
 
 // The activity view's panels take the screen's sides and its bottom third. In every state of the node a shot poses
 // the camera, and all through the loop, at 16:9 and 21:9, every shot holds the node in the open middle above them.
+// While a combat cinematic loads or plays, a further major event is chosen for but plays nothing and marks no scene
+// as played. A combat cinematic that cannot load is let go without turning the panorama's cameras off.
+TEST_F(PanoramaTest, OneCombatCinematicAtATimeAndOneThatCannotLoadLeavesThePanoramaOn) {
+    const auto errors = m_services->Register<IErrorHandlerService>(Make<CountedErrors>());
+    Station("Dominion", "fighter", 6);
+    Station("Insurgency", "fighter", 6);
+    m_node->AddData(Fight());
+    BattleNarratorSettingsData settings;
+    settings.MaxRoundMilestoneInterval = 2000;
+    m_narrator->SetupNarrativeForRound(m_node->Current<CombatRoundSummaryData>(), settings);
+    OpenPanorama();
+    std::vector<Ref<CombatCinematicsSceneData>> scenes;
+    for (const auto* list : {&m_config->ArrivalScenes, &m_config->DepartureScenes, &m_config->DamageScenes,
+                             &m_config->DestroyScenes, &m_config->DogfightScenes}) {
+        scenes.insert(scenes.end(), list->begin(), list->end());
+    }
+    const auto playedAt = [&] {
+        std::vector<int64_t> times;
+        for (const auto& scene : scenes) times.push_back(scene->LastTimePlayed);
+        return times;
+    };
+    const auto& event = m_narrator->Narrative->MajorEvents[0];
+    const int64_t started = m_time->Millis;
+    m_panorama->NarratorServiceOnEventTriggered(event);
+    const auto combat = m_panorama->CombatCinematics();
+    const auto player = combat->CurrentPlayer();
+    ASSERT_TRUE(player);
+    EXPECT_THAT(playedAt(), testing::Contains(started));
+    ASSERT_TRUE(StepUntil([&] { return !m_panorama->CamerasOn(); }));
+
+    m_time->Millis += 60'000;  // past every cooldown
+    const auto before = playedAt();
+    m_panorama->NarratorServiceOnEventTriggered(event);
+    EXPECT_EQ(combat->CurrentPlayer(), player);
+    EXPECT_EQ(playedAt(), before);
+    ASSERT_TRUE(StepUntil([&] { return !combat->IsBusy(); }));
+    EXPECT_TRUE(m_panorama->CamerasOn());
+
+    for (const auto& scene : scenes) {
+        scene->CinematicName = "Missing";
+        scene->Setups[0]->SetupName = "Combat_Setup_Missing";
+    }
+    m_time->Millis += 60'000;
+    m_panorama->NarratorServiceOnEventTriggered(event);
+    bool camerasStayed = true;
+    ASSERT_TRUE(StepUntil([&] {
+        camerasStayed = camerasStayed && m_panorama->CamerasOn();
+        return !combat->IsBusy();
+    }));
+    EXPECT_TRUE(camerasStayed);
+    EXPECT_THAT(errors->Descriptions, ElementsAre("Failed to load cinematic setup Combat_Missing"));
+    EXPECT_EQ(m_cinematics->SceneCountForCinematic("Combat_Missing"), 0);
+}
+
 TEST_F(PanoramaTest, EveryStateOfTheNodeKeepsItInTheOpenMiddleOfTheScreen) {
     const auto check = [&](const char* state, double seconds) {
         for (double passed = 0; passed < seconds; passed += 0.5) {
