@@ -189,6 +189,29 @@ TEST_F(NarrativeTest, MilestonesFollowTheDamageCurveAndRoundLossesTowardZero) {
                 200, 0.01);
 }
 
+// A unit type's losses follow the damage curve of the first of its classes; a class without one follows the time.
+TEST_F(NarrativeTest, LossesFollowTheCurveOfTheUnitsFirstClass) {
+    DefineFightUnits();
+    auto none = Make<BezierCurveData>();  // a curve that holds every loss back
+    none->Point1 = none->Handle1 = Vector2(0, 0);
+    none->Point2 = none->Handle2 = Vector2(1, 0);
+    m_settings.RoundDamageCurves = {{ShipClass::Starfighter, none}, {ShipClass::Bomber, none}};
+    const auto [start, end] = CombatRoundNarrativeCreator::ComputeStartAndEndMilestones(*Fight());
+    const auto milestones = CombatRoundNarrativeCreator(*m_services, m_settings).CalculateMilestones(*start, *end);
+    std::vector<int64_t> frigates, capitals;
+    std::vector<double> health;
+    for (const auto& milestone : milestones) {
+        const auto& states = milestone->State->FactionCombatStates;
+        frigates.push_back(states.At("Dominion")->Units().At("frigate")->ActiveCount);
+        health.push_back(states.At("Dominion")->Units().At("frigate")->CurrentHealth);
+        capitals.push_back(states.At("Insurgency")->Units().At("capital")->ActiveCount);
+    }
+    EXPECT_THAT(frigates, ElementsAre(10, 10, 10, 10));
+    EXPECT_THAT(health, ElementsAre(1000, 1000, 1000, 1000));
+    // A capital ship that is a bomber too takes the capital ships' curve: its loss waits for the end.
+    EXPECT_THAT(capitals, ElementsAre(1, 1, 1, 0));
+}
+
 TEST_F(NarrativeTest, ARoundTellsArrivalsFirstDeparturesLastAndWhoDestroyedWhom) {
     DefineFightUnits();
     const auto narrative = Narrate(*Fight());
