@@ -463,6 +463,12 @@ TEST_F(NarratorTest, RaisesOnlyTheLatestDueEventsAndEndsAfterTheLastMinorOne) {
     m_narrator->ResumeNarrative();
     m_narrator->Update();
     EXPECT_THAT(m_major, ElementsAre(0, 6000));
+    // The state now is the one before the latest minor step raised.
+    const auto& minor = m_narrator->Narrative->MinorEvents;
+    const auto latest = std::ranges::find_if(minor, [&](const auto& event) { return event->Time == m_minor.back(); });
+    ASSERT_NE(latest, minor.end());
+    EXPECT_NE(latest, minor.begin());
+    EXPECT_EQ(m_narrator->GetCurrentCombatState(), (*latest)->PreviousState);
 
     // The same round again changes nothing; past the end only the last events come, and narration ends.
     m_narrator->SetupNarrativeForRound(fight, m_settings);
