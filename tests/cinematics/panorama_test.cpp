@@ -53,6 +53,7 @@
 #include "services/game/player/local_player_service.h"
 #include "services/game/preferences/user_preference_service.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "services/game/world/entity_selection_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "support/engine_fixture.h"
 #include "support/game/quiet_audio.h"
@@ -650,6 +651,52 @@ TEST_F(PanoramaTest, TheNodesCameraCardsStandAtThePlacesOfTheirDepths) {
     m_panorama = nullptr;
     StepFrames(3);
     EXPECT_FALSE(Engine::SceneObject::Find("PanoramaRig/FarCard"));
+}
+
+/// The node that the player looks at.
+class SelectedNode final : public IEntitySelectionService {
+public:
+    explicit SelectedNode(Ref<RuntimeEntity> node) : m_node(std::move(node)) {}
+    Ref<RuntimeEntity> SelectedEntity() const override { return m_node; }
+    void SetSelectedEntity(Ref<RuntimeEntity> entity) override { m_node = std::move(entity); }
+    void Dispose() override {}
+
+private:
+    Ref<RuntimeEntity> m_node;
+};
+
+// A combat cinematic shows the model of the node that is selected at its places of the node's type, on its own layer.
+TEST_F(PanoramaTest, ACombatCinematicShowsTheSelectedNodesPointOfInterest) {
+    auto nodeTemplate = Make<SpaceNodeTemplateData>();
+    nodeTemplate->CinematicNodeType = SpaceNodeTemplateData::CinematicNodeTypeEnum::Planet;
+    nodeTemplate->ActivityViewPrefabName = "cin_poi_planet";
+    const auto entity = Make<EntityTemplate>("node_planet");
+    entity->AddData(nodeTemplate);
+    m_definitions->AddDefinition("node_planet", entity);
+    auto definition = Make<SpaceNodeDefinitionData>();
+    definition->SpaceNodeTemplate = "node_planet";
+    m_node->AddData(definition);
+    m_services->Register<IEntitySelectionService>(Make<SelectedNode>(m_node));
+    Station("Dominion", "fighter", 6);
+    Station("Insurgency", "fighter", 6);
+    m_node->AddData(Fight());
+    BattleNarratorSettingsData settings;
+    settings.MaxRoundMilestoneInterval = 2000;
+    m_narrator->SetupNarrativeForRound(m_node->Current<CombatRoundSummaryData>(), settings);
+    OpenPanorama();
+    m_panorama->NarratorServiceOnEventTriggered(m_narrator->Narrative->MajorEvents[0]);
+    ASSERT_TRUE(StepUntil([&] { return !m_panorama->CamerasOn(); }));
+
+    const auto combat = Scenes::Find("Combat_Strafe");
+    ASSERT_TRUE(combat);
+    std::map<std::string, int> models;
+    for (const auto& place : Scenes::FindComponents<CinematicPoiController>()) {
+        const auto& object = place->GetSceneObject();
+        if (object->GetScene() != combat) continue;
+        models[object->Name().Str()] = object->ChildCount();
+        if (object->ChildCount() > 0) EXPECT_EQ(object->GetChild(0)->Layer(), 22);
+    }
+    EXPECT_EQ(models, (std::map<std::string, int>{{"AsteroidPlace", 0}, {"PlanetPlace", 1}}));
 }
 
 TEST_F(PanoramaTest, AMajorEventCutsToACombatCinematicAndBack) {
