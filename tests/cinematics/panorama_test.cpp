@@ -479,7 +479,19 @@ TEST_F(PanoramaTest, ThePoolReusesAGivenBackShipForEveryTemplateOfItsModel) {
     failing->LoadShips([&] { loaded = true; });
     EXPECT_TRUE(loaded);
     EXPECT_EQ(errors->Descriptions.size(), 1u);
+
+    // Unloading destroys the idle instances and forgets the models for good; those checked out stay.
+    pool->CheckInShip("mining_vessel_insurgent", another);
     pool->UnloadAll();
+    StepFrames(1);
+    EXPECT_FALSE(another);
+    EXPECT_TRUE(fighter);
+    EXPECT_FALSE(pool->CheckOutShip("fighter", nullptr, 10));
+    loaded = false;
+    pool->LoadShips([&] { loaded = true; });
+    EXPECT_TRUE(loaded);
+    EXPECT_FALSE(pool->CheckOutShip("fighter", nullptr, 10));
+    EXPECT_EQ(errors->Descriptions.size(), 1u) << "nothing is loaded again";
     failing->UnloadAll();
 }
 
