@@ -663,6 +663,14 @@ TEST_F(PanoramaTest, TheNodesCameraCardsStandAtThePlacesOfTheirDepths) {
     m_panorama = nullptr;
     StepFrames(3);
     EXPECT_FALSE(Engine::SceneObject::Find("PanoramaRig/FarCard"));
+
+    // A card that cannot load fails the cinematic, unreported.
+    const auto errors = m_services->Register<IErrorHandlerService>(Make<CountedErrors>());
+    nodeTemplate->CinematicMidCard = "cin_no_such_card";
+    const auto cards = Make<CinematicCameraCardLoader>(Make<SpaceNodeData>(definition, nodeTemplate), 10, m_services);
+    EXPECT_EQ(LoadOne(*this, *cards), CinematicLoadStatus::Failed);
+    EXPECT_THAT(errors->Descriptions, IsEmpty());
+    cards->Teardown();
 }
 
 /// The node that the player looks at.
