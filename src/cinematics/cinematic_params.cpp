@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "boot/content/asset_bundle_manager.h"
 #include "boot/content/content_errors.h"
 #include "boot/content/operations/load_scene_operation.h"
 #include "cinematics/cinematic_service.h"
@@ -72,7 +73,13 @@ void CinematicsSceneAssetLoader::LoadSetup(size_t index) {
     const String name = m_timelineSetups[index].SetupName;
     const int run = m_loadRun;
     m_loadingSetup = index;
-    m_loadingOperation = bundles->LoadScene(name, {Engine::LoadSceneMode::Additive, true});
+    try {
+        m_loadingOperation = bundles->LoadScene(name, {Engine::LoadSceneMode::Additive, true});
+    } catch (const AssetNotFoundException&) {
+        // The manager has reported the scene that its manifest lacks; the cinematic fails as at a failed load, rather
+        // than leave whoever waits on it waiting.
+        return OnSetupScenesLoaded(false);
+    }
     m_loadingOperation->OnSuccess([self = Ref(this), index, run, name](const auto&) {
         if (run != self->m_loadRun) return self->UnloadSetupScene(name);
         self->LoadSetup(index + 1);

@@ -6,6 +6,7 @@
 #include "cinematics/art/spline_constraints.h"
 #include "cinematics/art/timeline_tracks.h"
 #include "cinematics/art/watchable_property.h"
+#include "cinematics/cinematic_loaders.h"
 #include "cinematics/cinematic_params.h"
 #include "cinematics/cinematic_rules.h"
 #include "cinematics/cinematic_service.h"
@@ -152,6 +153,28 @@ TEST_F(CinematicSceneTest, SquadronsShareTheirFirstDrawnTemplate) {
     EXPECT_THAT(Shown(*side), ElementsAre("fighter_a", "fighter_a", ""));
 }
 
+// The subject's side takes the subject's faction and the other side the opposing one, each from its faction's setup,
+// afresh at every set-up.
+TEST_F(CinematicSceneTest, AShipLoaderGivesEachSideTheShipsOfItsFaction) {
+    const auto subject = Side({{ShipClass::Starfighter, 0}});
+    const auto other = Side({{ShipClass::Starfighter, 0}});
+    other->Faction = CinematicFaction::Other;
+    StepFrames();
+    const auto loader = Make<CinematicShipLoader>("Dominion", ShipSetup({Ships("fighter_b", 1)}),
+                                                  ShipSetup({Ships("fighter_a", 1)}), nullptr, -1, nullptr);
+    bool loaded = false;
+    loader->Load([&](const Ref<ICinematicLoader>&) { loaded = true; });
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(loader->LoadStatus(), CinematicLoadStatus::Success);
+    for (int pass = 0; pass < 2; ++pass) {
+        loader->Setup(Engine::Scenes::Active(), nullptr);
+        EXPECT_THAT(Shown(*subject), ElementsAre("fighter_a")) << pass;
+        EXPECT_THAT(Shown(*other), ElementsAre("fighter_b")) << pass;
+        loader->Teardown();
+        EXPECT_THAT(Shown(*subject), ElementsAre("")) << pass;
+    }
+}
+
 TEST_F(CinematicSceneTest, WatchablePropertiesTellChangesOnly) {
     WatchableFloat value;
     std::vector<std::pair<int, float>> told;
@@ -229,6 +252,67 @@ TEST_F(CinematicSceneTest, RulesetsStopAtTheFirstFailingRule) {
         one.Rules = {Rule(type, [](RuleObject&) {})};
         EXPECT_FALSE(evaluator.Evaluate(one, data, m_services.Get())) << EnumName(type);
     }
+}
+
+// Each kind of rule tests its own field of the node, or of the event's subject or other side.
+TEST_F(CinematicSceneTest, EachRuleTestsItsOwnFieldOfTheNodeOrOfTheEventsSide) {
+    using Node = SpaceNodeTemplateData;
+    auto nodeTemplate = Make<Node>();
+    nodeTemplate->YieldType = Node::YieldTypeEnum::Medium;
+    nodeTemplate->MiningResources = Ships("ferralloy", 40);
+    RuleData data;
+    data.SpaceNodeData = Make<SpaceNodeData>(Make<SpaceNodeDefinitionData>(), nodeTemplate);
+    auto event = Make<CombatRoundEventDescription>();
+    event->SubjectTemplate = "fighter_a";
+    event->OtherTemplate = "cruiser";
+    data.EventDescription = event;
+    const struct {
+        const char* what;
+        std::function<void(RuleObject&)> set;
+        bool passes;
+    } cases[] = {
+        {"as much as the node has", [](RuleObject& r) { r.RuleType = RuleTypes::ResourceAmountRule, r.Amount = 40; }, true},
+        {"more than it has", [](RuleObject& r) { r.RuleType = RuleTypes::ResourceAmountRule, r.Amount = 41; }, false},
+        {"its yield", [](RuleObject& r) { r.RuleType = RuleTypes::YieldTypeRule, r.YieldType = Node::YieldTypeEnum::Medium; },
+         true},
+        {"another yield",
+         [](RuleObject& r) { r.RuleType = RuleTypes::YieldTypeRule, r.YieldType = Node::YieldTypeEnum::High; }, false},
+        {"another resource",
+         [](RuleObject& r) {
+             r.RuleType = RuleTypes::MiningResourceTypeRule, r.ResourceType = RuleObject::ResourceTypes::Chromium;
+         },
+         false},
+        {"a resource past the list",
+         [](RuleObject& r) {
+             r.RuleType = RuleTypes::MiningResourceTypeRule, r.ResourceType = static_cast<RuleObject::ResourceTypes>(7);
+         },
+         false},
+        {"the subject's class",
+         [](RuleObject& r) { r.RuleType = RuleTypes::ShipClassRule, r.ShipClass = ShipClass::Starfighter; }, true},
+        {"not the subject's class",
+         [](RuleObject& r) { r.RuleType = RuleTypes::ShipClassRule, r.ShipClass = ShipClass::CapitalShip; }, false},
+        {"the other side's class",
+         [](RuleObject& r) {
+             r.RuleType = RuleTypes::ShipClassRule, r.ShipClass = ShipClass::CapitalShip,
+             r.CinematicFaction = CinematicFaction::Other;
+         },
+         true},
+    };
+    const RuleEvaluator evaluator;
+    for (const auto& c : cases) {
+        Ruleset one;
+        one.Rules = {Make<RuleObject>()};
+        c.set(*one.Rules[0]);
+        EXPECT_EQ(evaluator.Evaluate(one, data, m_services.Get()), c.passes) << c.what;
+    }
+    // A side whose template has no unit definition has no class.
+    event->OtherTemplate = "ghost";
+    Ruleset other;
+    other.Rules = {Make<RuleObject>()};
+    other.Rules[0]->RuleType = RuleTypes::ShipClassRule;
+    other.Rules[0]->CinematicFaction = CinematicFaction::Other;
+    other.Rules[0]->ShipClass = ShipClass::Starfighter;
+    EXPECT_FALSE(evaluator.Evaluate(other, data, m_services.Get()));
 }
 
 TEST_F(CinematicSceneTest, ASceneAssetLoaderCountsItsSceneDownOncePerLoad) {
@@ -386,7 +470,9 @@ TEST_F(CinematicSceneTest, CombatScenesAreChosenByWeightRulesAndCooldown) {
     excluded->Rules->Rules = {Make<RuleObject>()};  // a point-of-interest rule, which fails without a node
     config->DamageScenes.push_back(excluded);
     panorama->CombatCinematicsConfig = config;
-    EXPECT_THROW(config->ScenesFor(static_cast<CombatEventVerb>(9)), ArgumentError);
+    EXPECT_THAT([&] { config->ScenesFor(static_cast<CombatEventVerb>(9)); },
+                testing::ThrowsMessage<ArgumentError>(
+                    testing::StrEq("Unable to setup scene for combat event of type 9")));
 
     CombatRoundEvent event;
     auto damaged = Make<CombatRoundEventDescription>();

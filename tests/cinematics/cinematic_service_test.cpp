@@ -16,6 +16,8 @@ namespace {
 using Engine::PlayableDirector;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::StrEq;
+using testing::ThrowsMessage;
 
 /// A cinematic whose directors each run a one-second timeline, and which notes what is done with it.
 class NotingParams final : public ICinematicParams {
@@ -113,6 +115,25 @@ TEST_F(CinematicServiceTest, ATracksPlayersFollowEachOtherAsTheirTimelinesEnd) {
     EXPECT_FALSE(m_cinematics->IsCinematicPlaying());
 }
 
+// Playing the running player again queues it behind itself: once it ends it is current again, but still paused and
+// torn down (its timelines run over what is no longer there), so it never ends by itself and stays until skipped.
+TEST_F(CinematicServiceTest, PlayingTheRunningPlayerAgainLeavesItCurrentButStill) {
+    AddManager();
+    const uint32_t track = m_cinematics->CreateTrack();
+    const auto player = Player("twice");
+    m_cinematics->PlayCinematic(player, track);
+    m_cinematics->PlayCinematic(player, track);
+    StepSeconds(1.2);
+    EXPECT_THAT(m_calls, ElementsAre("started twice", "setup twice", "teardown twice", "ended twice", "started twice"));
+    EXPECT_TRUE(m_cinematics->IsCinematicPlaying());
+    m_calls.clear();
+    StepSeconds(2.5);
+    EXPECT_THAT(m_calls, IsEmpty());
+    m_cinematics->SkipCinematic(track);
+    EXPECT_THAT(m_calls, ElementsAre("teardown twice", "ended twice"));
+    EXPECT_FALSE(m_cinematics->IsCinematicPlaying());
+}
+
 TEST_F(CinematicServiceTest, OnlyASkipOrACancelEndsAPlayerThatLoopsOrHasNoTimelines) {
     AddManager();
     const uint32_t track = m_cinematics->CreateTrack(), other = m_cinematics->CreateTrack();
@@ -150,8 +171,11 @@ TEST_F(CinematicServiceTest, APlayerThatDidNotLoadEndsAsSoonAsItIsPlayed) {
 TEST_F(CinematicServiceTest, WithoutAManagerOnlyTheRegistriesWork) {
     const auto player = Player("lonely");
     EXPECT_FALSE(m_cinematics->IsCinematicPlaying());
-    EXPECT_THROW(m_cinematics->PlayCinematic(player, 0), NullReferenceError);
-    EXPECT_THROW(m_cinematics->CreateTrack(), InvalidOperationError);
+    const auto noManager = ThrowsMessage<NullReferenceError>(StrEq("Cinematic Manager is null.  Unable to play cinematic"));
+    EXPECT_THAT([&] { m_cinematics->PlayCinematic(player, 0); }, noManager);
+    EXPECT_THAT([&] { m_cinematics->PauseCinematic(player, 0); }, noManager);
+    EXPECT_THAT([&] { m_cinematics->CreateTrack(); },
+                ThrowsMessage<InvalidOperationError>(StrEq("Unable to create track.  Cinematics manager does not exist.")));
     m_cinematics->SkipCinematic(0);
     m_cinematics->CancelAllCinematics();
 
@@ -168,8 +192,12 @@ TEST_F(CinematicServiceTest, WithoutAManagerOnlyTheRegistriesWork) {
 
 TEST_F(CinematicServiceTest, OneManagerAtATimeAndADestroyedOneEndsItsPlayersSilently) {
     const auto manager = AddManager();
-    EXPECT_THROW(m_cinematics->RegisterManager(manager), ArgumentError);
-    EXPECT_THROW(m_cinematics->UnregisterManager(Make<CinematicsManager>()), ArgumentError);
+    EXPECT_THAT([&] { m_cinematics->RegisterManager(manager); },
+                ThrowsMessage<ArgumentError>(
+                    StrEq("Unable to regiseter new Cinematics Manager when one is already registerd")));
+    EXPECT_THAT([&] { m_cinematics->UnregisterManager(Make<CinematicsManager>()); },
+                ThrowsMessage<ArgumentError>(StrEq(
+                    "Trying to unregiseter Cinematics Manager that is not the currently registerd manger.")));
     const auto player = Player("cut");
     m_cinematics->PlayCinematic(player, m_cinematics->CreateTrack());
     m_calls.clear();

@@ -189,6 +189,29 @@ TEST_F(NarrativeTest, MilestonesFollowTheDamageCurveAndRoundLossesTowardZero) {
                 200, 0.01);
 }
 
+// A unit type's losses follow the damage curve of the first of its classes; a class without one follows the time.
+TEST_F(NarrativeTest, LossesFollowTheCurveOfTheUnitsFirstClass) {
+    DefineFightUnits();
+    auto none = Make<BezierCurveData>();  // a curve that holds every loss back
+    none->Point1 = none->Handle1 = Vector2(0, 0);
+    none->Point2 = none->Handle2 = Vector2(1, 0);
+    m_settings.RoundDamageCurves = {{ShipClass::Starfighter, none}, {ShipClass::Bomber, none}};
+    const auto [start, end] = CombatRoundNarrativeCreator::ComputeStartAndEndMilestones(*Fight());
+    const auto milestones = CombatRoundNarrativeCreator(*m_services, m_settings).CalculateMilestones(*start, *end);
+    std::vector<int64_t> frigates, capitals;
+    std::vector<double> health;
+    for (const auto& milestone : milestones) {
+        const auto& states = milestone->State->FactionCombatStates;
+        frigates.push_back(states.At("Dominion")->Units().At("frigate")->ActiveCount);
+        health.push_back(states.At("Dominion")->Units().At("frigate")->CurrentHealth);
+        capitals.push_back(states.At("Insurgency")->Units().At("capital")->ActiveCount);
+    }
+    EXPECT_THAT(frigates, ElementsAre(10, 10, 10, 10));
+    EXPECT_THAT(health, ElementsAre(1000, 1000, 1000, 1000));
+    // A capital ship that is a bomber too takes the capital ships' curve: its loss waits for the end.
+    EXPECT_THAT(capitals, ElementsAre(1, 1, 1, 0));
+}
+
 TEST_F(NarrativeTest, ARoundTellsArrivalsFirstDeparturesLastAndWhoDestroyedWhom) {
     DefineFightUnits();
     const auto narrative = Narrate(*Fight());
@@ -326,6 +349,85 @@ TEST_F(NarrativeTest, TheSequencerDescribesLossesOnceAndNamesTheNextStrongestDea
     EXPECT_EQ(sequencer.GetMinorEventsForStateChange(start, end, random, nullptr).size(), 1u);
 }
 
+// A minor step changes at most two of a unit type's arrivals, departures and health, draws a whole number of
+// arrivals or departures below what is left (so never one of a last one), and ignores damage below 8 hull points.
+TEST_F(NarrativeTest, MinorStepsMakeAtMostTwoSmallChangesAUnitType) {
+    const auto State = [](int toArrive, int toDepart, int64_t active, double health) {
+        auto unit = Make<UnitTypeCombatState>();
+        unit->ToArrive = toArrive;
+        unit->ToDepart = toDepart;
+        unit->ActiveCount = active;
+        unit->CurrentHealth = health;
+        auto faction = Make<FactionCombatState>();
+        faction->Units().Add("frigate", unit);
+        auto state = Make<CombatState>();
+        state->FactionCombatStates.Add("Dominion", faction);
+        return state;
+    };
+    const auto Unit = [](const CombatRoundEvent& event) {
+        return event.ResultingState->FactionCombatStates.At("Dominion")->Units().At("frigate");
+    };
+    NonDescriptCombatRoundEventExtractor step;
+    int departures = 0;
+    for (int seed = 0; seed < 200; ++seed) {
+        NarrativeRandom random(seed);
+        const auto event = step.ExtractEventForStateChange(*m_definitions, nullptr, random, State(1, 2, 10, 100),
+                                                           State(1, 2, -3, -7.9));
+        const auto unit = Unit(*event);
+        ASSERT_EQ(unit->ToArrive, 1) << seed;
+        ASSERT_EQ(unit->CurrentHealth, 100) << seed;
+        ASSERT_EQ(unit->ActiveCount, 10) << seed;
+        if (unit->ToDepart == 1) ++departures;
+    }
+    EXPECT_NEAR(departures, 100, 30);
+
+    int twice = 0;
+    std::array<int, 3> kept{};
+    for (int seed = 0; seed < 200; ++seed) {
+        NarrativeRandom random(seed);
+        const auto event = step.ExtractEventForStateChange(*m_definitions, nullptr, random, State(1000, 1000, 10, 0),
+                                                           State(1000, 1000, -5, -10000));
+        const auto unit = Unit(*event);
+        const bool changed[] = {unit->ToArrive != 1000, unit->ToDepart != 1000, unit->CurrentHealth != 0};
+        const int changes = changed[0] + changed[1] + changed[2];
+        ASSERT_LE(changes, 2) << seed;
+        if (changes == 2) ++twice;
+        for (int i = 0; i < 3; ++i) kept[i] += !changed[i];
+        // A loss of ships is a share of the count's change, rounded away from zero.
+        const double share = unit->CurrentHealth / -10000;
+        EXPECT_EQ(unit->ActiveCount, 10 + static_cast<int64_t>(std::floor(share * -5))) << seed;
+    }
+    EXPECT_GT(twice, 190);
+    for (int i = 0; i < 3; ++i) EXPECT_GT(kept[i], 30) << i;  // the list is shuffled, so each change is left out
+}
+
+TEST(CombatRoundEventDescriptionTest, DescriptionsSortByAmountThenVerbThenTheirTextsButNotByWeight) {
+    const auto Description = [](double amount, CombatEventVerb verb, const char* subject, float weight = 1) {
+        auto description = Make<CombatRoundEventDescription>();
+        description->SubjectAmount = amount;
+        description->Verb = verb;
+        description->SubjectTemplate = subject;
+        description->Weight = weight;
+        return description;
+    };
+    const auto base = Description(5, CombatEventVerb::DamagedBy, "frigate");
+    const struct {
+        const char* what;
+        Ref<CombatRoundEventDescription> other;
+        int order;
+    } cases[] = {
+        {"a larger amount", Description(6, CombatEventVerb::Arrived, "a"), -1},
+        {"a later verb", Description(5, CombatEventVerb::ChasedBy, "a"), -1},
+        {"an earlier verb", Description(5, CombatEventVerb::Departed, "z"), 1},
+        {"a later subject", Description(5, CombatEventVerb::DamagedBy, "gunship"), -1},
+        {"another weight", Description(5, CombatEventVerb::DamagedBy, "frigate", 9), 0},
+        {"no subject", Description(5, CombatEventVerb::DamagedBy, nullptr), 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(base->CompareTo(c.other.Get()), c.order) << c.what;
+    EXPECT_EQ(base->CompareTo(base.Get()), 0);
+    EXPECT_EQ(base->CompareTo(nullptr), 1);
+}
+
 class NarratorTest : public NarrativeTest {
 protected:
     NarratorTest() {
@@ -361,6 +463,12 @@ TEST_F(NarratorTest, RaisesOnlyTheLatestDueEventsAndEndsAfterTheLastMinorOne) {
     m_narrator->ResumeNarrative();
     m_narrator->Update();
     EXPECT_THAT(m_major, ElementsAre(0, 6000));
+    // The state now is the one before the latest minor step raised.
+    const auto& minor = m_narrator->Narrative->MinorEvents;
+    const auto latest = std::ranges::find_if(minor, [&](const auto& event) { return event->Time == m_minor.back(); });
+    ASSERT_NE(latest, minor.end());
+    EXPECT_NE(latest, minor.begin());
+    EXPECT_EQ(m_narrator->GetCurrentCombatState(), (*latest)->PreviousState);
 
     // The same round again changes nothing; past the end only the last events come, and narration ends.
     m_narrator->SetupNarrativeForRound(fight, m_settings);

@@ -7,23 +7,30 @@
 #include "boot/content/asset_manifest_instance.h"
 #include "boot/content/dlc_utility.h"
 #include "cinematics/activity_view/activity_view_scene_loaders.h"
+#include "cinematics/art/cinematic_skybox_constraint.h"
 #include "cinematics/art/cinematic_slots.h"
+#include "cinematics/cinematic_loaders.h"
 #include "cinematics/cinematic_service.h"
+#include "cinematics/cinematic_ship_pool.h"
 #include "cinematics/cinematics_manager.h"
 #include "cinematics/combat/combat_round_narrator_service.h"
 #include "cinematics/panorama_cinematics_manager.h"
 #include "components/definitions/constants.h"
+#include "components/definitions/galaxy.h"
 #include "components/definitions/items.h"
 #include "components/definitions/space_nodes.h"
 #include "components/messages/combat.h"
 #include "components/messages/fleets.h"
 #include "components/messages/sectors.h"
+#include "components/runtime/space_node_data.h"
 #include "core/files.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
 #include "engine/animation/playable_director.h"
 #include "engine/math/random.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/i_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/texture.h"
@@ -46,6 +53,7 @@
 #include "services/game/player/local_player_service.h"
 #include "services/game/preferences/user_preference_service.h"
 #include "services/game/settings/shared_constants_service.h"
+#include "services/game/world/entity_selection_service.h"
 #include "services/game/world/space_node_data_service.h"
 #include "support/engine_fixture.h"
 #include "support/game/quiet_audio.h"
@@ -80,16 +88,18 @@ protected:
         if (before) before();
         RegisterTypes(Engine::ContentTypes());
         Map<String, String> files;
-        for (const char* file : {"bundle", "materials", "meshes", "models", "rules", "scenes", "sounds"}) {
+        for (const char* file : {"bundle", "materials", "meshes", "models", "rules", "scenes", "skybox", "sounds"}) {
             const String name = String("bundles/cinematics/") + file + ".yaml";
             files.Add(name, PackedContent::GameFile(std::string_view(name)));
         }
-        // The ships' models, which the bundle's objects name.
-        const Path models = PackedContent::CheckoutFolder() / "content/bundles/cinematics/models";
-        for (const auto& entry : std::filesystem::directory_iterator(models)) {
-            const Bytes model = ReadFile(entry.path());
-            files.Add(String("bundles/cinematics/models/") + entry.path().filename().string(),
-                      String(std::string_view(reinterpret_cast<const char*>(model.data()), model.size())));
+        // The ships' models and the skies' images, which the bundle's objects name.
+        for (const std::string folder : {"models", "skybox"}) {
+            const Path folderPath = PackedContent::CheckoutFolder() / "content/bundles/cinematics" / folder;
+            for (const auto& entry : std::filesystem::directory_iterator(folderPath)) {
+                const Bytes file = ReadFile(entry.path());
+                files.Add(String("bundles/cinematics/" + folder + "/") + entry.path().filename().string(),
+                          String(std::string_view(reinterpret_cast<const char*>(file.data()), file.size())));
+            }
         }
         m_content = PackedContent::FromFiles(files);
         ApplicationManager::InitializeOnLoadBeforeScene();
@@ -413,6 +423,217 @@ TEST_F(PanoramaTest, TheBackgroundLoaderBuildsThePanoramaFromTheConfigurationOrS
     }
 }
 
+// Two unit types that share a model take the same idle instance, which waits hidden under the pool until it is checked
+// out again at the place and on the layer asked for. A pool whose models cannot all load says so and hands out none.
+TEST_F(PanoramaTest, ThePoolReusesAGivenBackShipForEveryTemplateOfItsModel) {
+    const auto errors = m_services->Register<IErrorHandlerService>(Make<CountedErrors>());
+    const auto poolObject = Engine::SceneObject::Create("Pool");
+    const auto pool = Make<CinematicShipPool>(m_services, poolObject);
+    EXPECT_FALSE(poolObject->ActiveSelf());
+    bool loaded = false;
+    pool->LoadShips([&] { loaded = true; });
+    ASSERT_TRUE(StepUntil([&] { return loaded; }));
+    EXPECT_THAT(errors->Descriptions, IsEmpty());
+
+    const auto slot = Engine::SceneObject::Create("Slot");
+    slot->GetTransform()->SetLocalPosition(Vector3(5, 0, 0));
+    const auto miner = pool->CheckOutShip("mining_vessel_dominion", slot, 22);
+    ASSERT_TRUE(miner);
+    EXPECT_EQ(miner->Parent(), slot);
+    EXPECT_EQ(miner->GetTransform()->LocalPosition(), Vector3(0));
+    EXPECT_EQ(miner->Layer(), 22);
+    EXPECT_FALSE(pool->CheckOutShip("no_such_unit", slot, 22));
+
+    // Given back twice, or under a template of another model, it is idle once.
+    pool->CheckInShip("fighter", miner);
+    pool->CheckInShip("mining_vessel_dominion", miner);
+    pool->CheckInShip("mining_vessel_dominion", miner);
+    EXPECT_EQ(miner->Parent(), poolObject);
+    EXPECT_FALSE(miner->ActiveInHierarchy());
+    const auto again = pool->CheckOutShip("mining_vessel_insurgent", slot, 10);
+    EXPECT_EQ(again, miner);
+    EXPECT_EQ(again->Layer(), 10);
+    const auto another = pool->CheckOutShip("mining_vessel_insurgent", nullptr, 10);
+    ASSERT_TRUE(another);
+    EXPECT_NE(another, miner);
+    // One that was never checked out is not taken in.
+    pool->CheckInShip("fighter", Engine::SceneObject::Create("stranger"));
+    const auto fighter = pool->CheckOutShip("fighter", nullptr, 10);
+    ASSERT_TRUE(fighter);
+    EXPECT_NE(fighter->Name(), "stranger");
+
+    auto broken = Make<UnitDefinitionData>();
+    broken->Unit = Make<UnitData>();
+    broken->Unit->CinematicPrefab = "cin_no_such_model";
+    const auto entity = Make<EntityTemplate>("broken_unit");
+    entity->AddData(broken);
+    m_definitions->AddDefinition("broken_unit", entity);
+    const auto failing = Make<CinematicShipPool>(m_services, Engine::SceneObject::Create("Failing pool"));
+    loaded = false;
+    failing->LoadShips([&] { loaded = true; });
+    ASSERT_TRUE(StepUntil([&] { return loaded; }));
+    EXPECT_THAT(errors->Descriptions, ElementsAre("Failed to load ships for cinematics"));
+    EXPECT_FALSE(failing->CheckOutShip("fighter", nullptr, 10));
+    // Loaded, even so: asking again calls back at once and reports nothing more.
+    loaded = false;
+    failing->LoadShips([&] { loaded = true; });
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(errors->Descriptions.size(), 1u);
+
+    // Unloading destroys the idle instances and forgets the models for good; those checked out stay.
+    pool->CheckInShip("mining_vessel_insurgent", another);
+    pool->UnloadAll();
+    StepFrames(1);
+    EXPECT_FALSE(another);
+    EXPECT_TRUE(fighter);
+    EXPECT_FALSE(pool->CheckOutShip("fighter", nullptr, 10));
+    loaded = false;
+    pool->LoadShips([&] { loaded = true; });
+    EXPECT_TRUE(loaded);
+    EXPECT_FALSE(pool->CheckOutShip("fighter", nullptr, 10));
+    EXPECT_EQ(errors->Descriptions.size(), 1u) << "nothing is loaded again";
+    failing->UnloadAll();
+}
+
+/// Loads a loader of the bundle's content and says whether it loaded.
+CinematicLoadStatus LoadOne(EngineFixture& fixture, ICinematicLoader& loader) {
+    bool done = false;
+    loader.Load([&](const Ref<ICinematicLoader>&) { done = true; });
+    EXPECT_TRUE(fixture.StepUntil([&] { return done; }));
+    return loader.LoadStatus();
+}
+
+// The node's model goes to the places of its type only; one that cannot load is reported by name, and a node
+// without one has nothing to load.
+TEST_F(PanoramaTest, ThePointOfInterestStandsAtThePlacesOfTheNodesType) {
+    const auto errors = m_services->Register<IErrorHandlerService>(Make<CountedErrors>());
+    const auto node = [](const char* model) {
+        auto definition = Make<SpaceNodeDefinitionData>();
+        definition->ActivityViewPrefabName = model;
+        auto nodeTemplate = Make<SpaceNodeTemplateData>();
+        nodeTemplate->CinematicNodeType = SpaceNodeTemplateData::CinematicNodeTypeEnum::Planet;
+        return Make<SpaceNodeData>(definition, nodeTemplate);
+    };
+    const auto scene = Scenes::Create("Poi");
+    Scenes::SetActive(scene);
+    const auto planet = Engine::SceneObject::Create("PlanetPlace")->AddComponent<CinematicPoiController>();
+    planet->PoiType = SpaceNodeTemplateData::CinematicNodeTypeEnum::Planet;
+    const auto asteroid = Engine::SceneObject::Create("AsteroidPlace")->AddComponent<CinematicPoiController>();
+    asteroid->PoiType = SpaceNodeTemplateData::CinematicNodeTypeEnum::Asteroid;
+
+    const auto loader = Make<CinematicPoiLoader>(node("cin_poi_planet"), 22, m_services);
+    ASSERT_EQ(LoadOne(*this, *loader), CinematicLoadStatus::Success);
+    loader->Setup(scene, nullptr);
+    ASSERT_EQ(planet->GetSceneObject()->ChildCount(), 1);
+    EXPECT_EQ(planet->GetSceneObject()->GetChild(0)->Layer(), 22);
+    EXPECT_EQ(asteroid->GetSceneObject()->ChildCount(), 0);
+    loader->Teardown();
+    StepFrames(1);
+    EXPECT_EQ(planet->GetSceneObject()->ChildCount(), 0);
+
+    const auto missing = Make<CinematicPoiLoader>(node("cin_no_such_poi"), 22, m_services);
+    EXPECT_EQ(LoadOne(*this, *missing), CinematicLoadStatus::Failed);
+    EXPECT_THAT(errors->Descriptions, ElementsAre("Failed to cinematic poi cin_no_such_poi"));
+    const auto none = Make<CinematicPoiLoader>(node(""), 22, m_services);
+    EXPECT_EQ(LoadOne(*this, *none), CinematicLoadStatus::Success);
+    none->Setup(scene, nullptr);
+    EXPECT_EQ(planet->GetSceneObject()->ChildCount(), 0);
+    EXPECT_EQ(errors->Descriptions.size(), 1u);
+    Scenes::Unload(scene);
+}
+
+// The sky's stars follow the density of the sector's region (sparse where the region or the sector is unknown), its
+// decal the node; the rig turns with the camera of the scene it is set up in and is set up once.
+TEST_F(PanoramaTest, TheSkyboxIsTheRegionsDensityWithTheNodesDecalTintedAsTheNodeSays) {
+    const auto errors = m_services->Register<IErrorHandlerService>(Make<CountedErrors>());
+    auto constants = Make<EntityTemplate>("shared_constants");
+    const auto settings = constants->AddData<ConstantsData>()->CombatCinematicSettings =
+        Make<CombatCinematicSettingsData>();
+    const auto decals = [](std::initializer_list<std::pair<SkyboxDecalType, String>> names) {
+        auto entry = Make<SkyboxDecalSettingsData>();
+        for (const auto& [decal, name] : names) entry->DecalSettings.Add(decal, name);
+        return entry;
+    };
+    settings->SkyboxDecalDensity.Add(SkyboxDensityType::Dense, decals({{SkyboxDecalType::Decal1, "skybox_dense_1"},
+                                                                        {SkyboxDecalType::Decal2, "skybox_dense_2"}}));
+    settings->SkyboxDecalDensity.Add(SkyboxDensityType::Sparse, decals({{SkyboxDecalType::Decal1, "skybox_sparse_1"}}));
+    settings->SkyboxCameraRig = "skybox_camera_rig";
+    m_definitions->AddDefinition("shared_constants", constants);
+    for (const auto& [name, region] :
+         {std::pair{"sector_core", SectorRegionType::Core}, std::pair{"sector_far", SectorRegionType::Farband}}) {
+        const auto sector = Make<EntityTemplate>(name);
+        sector->AddData<SectorDefinitionData>()->SectorRegionType = region;
+        m_definitions->AddDefinition(name, sector);
+    }
+    const auto region = Make<EntityTemplate>("region_core");
+    auto regionData = region->AddData<SectorRegionDefinitionData>();
+    regionData->SectorRegionType = SectorRegionType::Core;
+    regionData->SkyboxDensity = SkyboxDensityType::Dense;
+    m_definitions->AddDefinition("region_core", region);
+    m_services->Register<IDefinitionDatabase>(m_definitions);
+    m_services->Register<ISharedConstantsService>(Make<SharedConstantsService>(*m_services));
+
+    auto sky = Make<SpaceNodeSkyboxSettingsData>();
+    sky->SkyboxDecal = SkyboxDecalType::Decal2;
+    sky->SkyboxDecalColor = Vector3(1, 0.5F, 0);
+    sky->SkyboxDecalIntensity = 0.75F;
+    sky->SkyboxDecalMovement = 0.25F;
+    const auto node = [&](bool withSky) {
+        auto nodeTemplate = Make<SpaceNodeTemplateData>();
+        if (withSky) nodeTemplate->SkyboxSettings = sky;
+        return Make<SpaceNodeData>(Make<SpaceNodeDefinitionData>(), nodeTemplate);
+    };
+    const struct {
+        const char* sector;
+        bool withSky;
+        const char* skybox;
+    } names[] = {{"sector_core", true, "skybox_dense_2"},
+                 {"sector_core", false, "skybox_dense_1"},
+                 {"sector_far", true, ""},  // sparse, which has no second decal
+                 {"sector_far", false, "skybox_sparse_1"},
+                 {"nowhere", false, "skybox_sparse_1"}};
+    for (const auto& each : names) {
+        EXPECT_EQ(CinematicSkyboxLoader(node(each.withSky), each.sector, m_services).SkyboxAssetName(), each.skybox)
+            << each.sector << " " << each.withSky;
+    }
+
+    const auto scene = Scenes::Create("Sky");
+    Scenes::SetActive(scene);
+    const auto camera = Engine::SceneObject::Create("Camera");
+    Engine::SceneObject::Create("Brain", camera)->AddComponent<Engine::CameraBrain>();
+    const auto loader = Make<CinematicSkyboxLoader>(node(true), "sector_core", m_services);
+    ASSERT_EQ(LoadOne(*this, *loader), CinematicLoadStatus::Success);
+    loader->Setup(scene, nullptr);
+    loader->Setup(scene, nullptr);
+    const auto constraints = Scenes::FindComponents<CinematicSkyboxConstraint>();
+    ASSERT_EQ(constraints.size(), 1u);
+    EXPECT_EQ(constraints[0]->SourceTransform, Engine::SceneObject::Find("Brain")->GetTransform());
+    const auto rig = constraints[0]->GetSceneObject()->Root();
+    EXPECT_EQ(rig->GetScene(), scene);
+    const auto renderer = rig->GetComponentInChildren<Engine::MeshRenderer>();
+    ASSERT_TRUE(renderer);
+    EXPECT_THAT(renderer->GetSceneObject()->Path().Str(), HasSubstr("skybox_dense_2"));
+    const auto& material = renderer->SharedMaterial();
+    EXPECT_EQ(material->GetColor("_DecalCol"), (Engine::Color{1, 0.5F, 0, 1}));
+    EXPECT_FLOAT_EQ(material->GetFloat("_DecalIntensity"), 0.75F);
+    EXPECT_FLOAT_EQ(material->GetFloat("_DecalMovement"), 0.25F);
+    loader->Teardown();
+    StepFrames(1);
+    EXPECT_THAT(Scenes::FindComponents<CinematicSkyboxConstraint>(), IsEmpty());
+
+    // Nothing to load is no failure; what cannot load is named.
+    settings->SkyboxCameraRig = "";
+    const auto nothing = Make<CinematicSkyboxLoader>(node(true), "sector_far", m_services);
+    EXPECT_EQ(LoadOne(*this, *nothing), CinematicLoadStatus::Success);
+    nothing->Setup(scene, nullptr);
+    EXPECT_THAT(Scenes::FindComponents<CinematicSkyboxConstraint>(), IsEmpty());
+    settings->SkyboxCameraRig = "no_such_rig";
+    const auto failing = Make<CinematicSkyboxLoader>(node(true), "sector_core", m_services);
+    EXPECT_EQ(LoadOne(*this, *failing), CinematicLoadStatus::Failed);
+    EXPECT_THAT(errors->Descriptions, ElementsAre("Failed to cinematic skybox skybox_dense_2 and rig no_such_rig"));
+    Scenes::Unload(scene);
+}
+
 TEST_F(PanoramaTest, TheNodesCameraCardsStandAtThePlacesOfTheirDepths) {
     auto nodeTemplate = Make<SpaceNodeTemplateData>();
     nodeTemplate->CinematicNearCard = "cin_poi_asteroids";
@@ -442,6 +663,60 @@ TEST_F(PanoramaTest, TheNodesCameraCardsStandAtThePlacesOfTheirDepths) {
     m_panorama = nullptr;
     StepFrames(3);
     EXPECT_FALSE(Engine::SceneObject::Find("PanoramaRig/FarCard"));
+
+    // A card that cannot load fails the cinematic, unreported.
+    const auto errors = m_services->Register<IErrorHandlerService>(Make<CountedErrors>());
+    nodeTemplate->CinematicMidCard = "cin_no_such_card";
+    const auto cards = Make<CinematicCameraCardLoader>(Make<SpaceNodeData>(definition, nodeTemplate), 10, m_services);
+    EXPECT_EQ(LoadOne(*this, *cards), CinematicLoadStatus::Failed);
+    EXPECT_THAT(errors->Descriptions, IsEmpty());
+    cards->Teardown();
+}
+
+/// The node that the player looks at.
+class SelectedNode final : public IEntitySelectionService {
+public:
+    explicit SelectedNode(Ref<RuntimeEntity> node) : m_node(std::move(node)) {}
+    Ref<RuntimeEntity> SelectedEntity() const override { return m_node; }
+    void SetSelectedEntity(Ref<RuntimeEntity> entity) override { m_node = std::move(entity); }
+    void Dispose() override {}
+
+private:
+    Ref<RuntimeEntity> m_node;
+};
+
+// A combat cinematic shows the model of the node that is selected at its places of the node's type, on its own layer.
+TEST_F(PanoramaTest, ACombatCinematicShowsTheSelectedNodesPointOfInterest) {
+    auto nodeTemplate = Make<SpaceNodeTemplateData>();
+    nodeTemplate->CinematicNodeType = SpaceNodeTemplateData::CinematicNodeTypeEnum::Planet;
+    nodeTemplate->ActivityViewPrefabName = "cin_poi_planet";
+    const auto entity = Make<EntityTemplate>("node_planet");
+    entity->AddData(nodeTemplate);
+    m_definitions->AddDefinition("node_planet", entity);
+    auto definition = Make<SpaceNodeDefinitionData>();
+    definition->SpaceNodeTemplate = "node_planet";
+    m_node->AddData(definition);
+    m_services->Register<IEntitySelectionService>(Make<SelectedNode>(m_node));
+    Station("Dominion", "fighter", 6);
+    Station("Insurgency", "fighter", 6);
+    m_node->AddData(Fight());
+    BattleNarratorSettingsData settings;
+    settings.MaxRoundMilestoneInterval = 2000;
+    m_narrator->SetupNarrativeForRound(m_node->Current<CombatRoundSummaryData>(), settings);
+    OpenPanorama();
+    m_panorama->NarratorServiceOnEventTriggered(m_narrator->Narrative->MajorEvents[0]);
+    ASSERT_TRUE(StepUntil([&] { return !m_panorama->CamerasOn(); }));
+
+    const auto combat = Scenes::Find("Combat_Strafe");
+    ASSERT_TRUE(combat);
+    std::map<std::string, int> models;
+    for (const auto& place : Scenes::FindComponents<CinematicPoiController>()) {
+        const auto& object = place->GetSceneObject();
+        if (object->GetScene() != combat) continue;
+        models[object->Name().Str()] = object->ChildCount();
+        if (object->ChildCount() > 0) EXPECT_EQ(object->GetChild(0)->Layer(), 22);
+    }
+    EXPECT_EQ(models, (std::map<std::string, int>{{"AsteroidPlace", 0}, {"PlanetPlace", 1}}));
 }
 
 TEST_F(PanoramaTest, AMajorEventCutsToACombatCinematicAndBack) {
@@ -528,6 +803,60 @@ std::vector<std::string> PlacesOutsideTheMiddle(float aspect) {
 
 // The activity view's panels take the screen's sides and its bottom third. In every state of the node a shot poses
 // the camera, and all through the loop, at 16:9 and 21:9, every shot holds the node in the open middle above them.
+// While a combat cinematic loads or plays, a further major event is chosen for but plays nothing and marks no scene
+// as played. A combat cinematic that cannot load is let go without turning the panorama's cameras off.
+TEST_F(PanoramaTest, OneCombatCinematicAtATimeAndOneThatCannotLoadLeavesThePanoramaOn) {
+    const auto errors = m_services->Register<IErrorHandlerService>(Make<CountedErrors>());
+    Station("Dominion", "fighter", 6);
+    Station("Insurgency", "fighter", 6);
+    m_node->AddData(Fight());
+    BattleNarratorSettingsData settings;
+    settings.MaxRoundMilestoneInterval = 2000;
+    m_narrator->SetupNarrativeForRound(m_node->Current<CombatRoundSummaryData>(), settings);
+    OpenPanorama();
+    std::vector<Ref<CombatCinematicsSceneData>> scenes;
+    for (const auto* list : {&m_config->ArrivalScenes, &m_config->DepartureScenes, &m_config->DamageScenes,
+                             &m_config->DestroyScenes, &m_config->DogfightScenes}) {
+        scenes.insert(scenes.end(), list->begin(), list->end());
+    }
+    const auto playedAt = [&] {
+        std::vector<int64_t> times;
+        for (const auto& scene : scenes) times.push_back(scene->LastTimePlayed);
+        return times;
+    };
+    const auto& event = m_narrator->Narrative->MajorEvents[0];
+    const int64_t started = m_time->Millis;
+    m_panorama->NarratorServiceOnEventTriggered(event);
+    const auto combat = m_panorama->CombatCinematics();
+    const auto player = combat->CurrentPlayer();
+    ASSERT_TRUE(player);
+    EXPECT_THAT(playedAt(), testing::Contains(started));
+    ASSERT_TRUE(StepUntil([&] { return !m_panorama->CamerasOn(); }));
+
+    m_time->Millis += 60'000;  // past every cooldown
+    const auto before = playedAt();
+    m_panorama->NarratorServiceOnEventTriggered(event);
+    EXPECT_EQ(combat->CurrentPlayer(), player);
+    EXPECT_EQ(playedAt(), before);
+    ASSERT_TRUE(StepUntil([&] { return !combat->IsBusy(); }));
+    EXPECT_TRUE(m_panorama->CamerasOn());
+
+    for (const auto& scene : scenes) {
+        scene->CinematicName = "Missing";
+        scene->Setups[0]->SetupName = "Combat_Setup_Missing";
+    }
+    m_time->Millis += 60'000;
+    m_panorama->NarratorServiceOnEventTriggered(event);
+    bool camerasStayed = true;
+    ASSERT_TRUE(StepUntil([&] {
+        camerasStayed = camerasStayed && m_panorama->CamerasOn();
+        return !combat->IsBusy();
+    }));
+    EXPECT_TRUE(camerasStayed);
+    EXPECT_THAT(errors->Descriptions, ElementsAre("Failed to load cinematic setup Combat_Missing"));
+    EXPECT_EQ(m_cinematics->SceneCountForCinematic("Combat_Missing"), 0);
+}
+
 TEST_F(PanoramaTest, EveryStateOfTheNodeKeepsItInTheOpenMiddleOfTheScreen) {
     const auto check = [&](const char* state, double seconds) {
         for (double passed = 0; passed < seconds; passed += 0.5) {
