@@ -86,6 +86,29 @@ TEST_F(RequestServicesTest, ActionsAreSentAsTheirRecords) {
     EXPECT_TRUE(IsBusyAfter(9, id, "Complete"));
 }
 
+TEST_F(RequestServicesTest, EachBuildingActionIsSentToItsDestinationWithItsRecord) {
+    const auto buildings = Make<BuildingRequestService>(*m_services);
+    const EntityId yard("b1");
+    buildings->CreateBuilding("bld_yard", 4);
+    buildings->UpgradeBuilding(yard, false);
+    buildings->RushUpgradeBuilding(yard);
+    buildings->DeleteBuilding(yard);
+    buildings->MoveBuilding(yard, 2);
+    buildings->CancelTraining(yard);
+    buildings->RushTraining(yard);
+    std::vector<std::pair<std::string, std::string>> sent;
+    for (const auto& each : m_net->Log) sent.emplace_back(each.Line.Str(), each.Body.Str());
+    EXPECT_EQ(sent,
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"SEND /brask/player/building/create as CreateBuilding", R"({"BuildingName":"bld_yard","SlotId":4})"},
+                  {"SEND /brask/player/building/upgrade as UpgradeBuilding", R"({"BuildingId":"b1","Instant":false})"},
+                  {"SEND /brask/player/building/upgrade/rush as RushBuildingUpgrade", R"({"BuildingId":"b1"})"},
+                  {"SEND /brask/player/building/delete as DeleteBuilding", R"({"BuildingId":"b1"})"},
+                  {"SEND /brask/player/building/move as MoveBuilding", R"({"BuildingId":"b1","SlotId":2})"},
+                  {"SEND /brask/player/unit/cancel as CancelUnitTraining", R"({"BuildingId":"b1"})"},
+                  {"SEND /brask/player/unit/rush as RushUnitTraining", R"({"BuildingId":"b1"})"}}));
+}
+
 TEST_F(RequestServicesTest, AConsumableNeedsItsParametersAndATarget) {
     const auto consumables = MakeConsumables();
     const auto item = Make<ConsumableData>();
