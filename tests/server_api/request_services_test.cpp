@@ -1,18 +1,23 @@
 #include "app/application_manager.h"
 #include "components/definitions/items.h"
 #include "components/messages.h"
+#include "components/runtime/player_data.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/runtime_entity.h"
 #include "foundation/time/universe_time_provider.h"
+#include "processors/tasks/operations_processor.h"
 #include "server_api/requests/active_requests.h"
 #include "server_api/requests/building_request_service.h"
 #include "server_api/requests/consumable_requests_service.h"
+#include "server_api/requests/faction_switch_requests_service.h"
 #include "server_api/requests/fleet_requests_service.h"
 #include "server_api/requests/player_request_service.h"
 #include "server_api/requests/player_requests.h"
 #include "server_api_fixture.h"
+#include "services/game/player/local_player_service.h"
+#include "support/game/service_stand_ins.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
@@ -81,6 +86,29 @@ TEST_F(RequestServicesTest, ActionsAreSentAsTheirRecords) {
     EXPECT_TRUE(IsBusyAfter(9, id, "Complete"));
 }
 
+TEST_F(RequestServicesTest, EachBuildingActionIsSentToItsDestinationWithItsRecord) {
+    const auto buildings = Make<BuildingRequestService>(*m_services);
+    const EntityId yard("b1");
+    buildings->CreateBuilding("bld_yard", 4);
+    buildings->UpgradeBuilding(yard, false);
+    buildings->RushUpgradeBuilding(yard);
+    buildings->DeleteBuilding(yard);
+    buildings->MoveBuilding(yard, 2);
+    buildings->CancelTraining(yard);
+    buildings->RushTraining(yard);
+    std::vector<std::pair<std::string, std::string>> sent;
+    for (const auto& each : m_net->Log) sent.emplace_back(each.Line.Str(), each.Body.Str());
+    EXPECT_EQ(sent,
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"SEND /brask/player/building/create as CreateBuilding", R"({"BuildingName":"bld_yard","SlotId":4})"},
+                  {"SEND /brask/player/building/upgrade as UpgradeBuilding", R"({"BuildingId":"b1","Instant":false})"},
+                  {"SEND /brask/player/building/upgrade/rush as RushBuildingUpgrade", R"({"BuildingId":"b1"})"},
+                  {"SEND /brask/player/building/delete as DeleteBuilding", R"({"BuildingId":"b1"})"},
+                  {"SEND /brask/player/building/move as MoveBuilding", R"({"BuildingId":"b1","SlotId":2})"},
+                  {"SEND /brask/player/unit/cancel as CancelUnitTraining", R"({"BuildingId":"b1"})"},
+                  {"SEND /brask/player/unit/rush as RushUnitTraining", R"({"BuildingId":"b1"})"}}));
+}
+
 TEST_F(RequestServicesTest, AConsumableNeedsItsParametersAndATarget) {
     const auto consumables = MakeConsumables();
     const auto item = Make<ConsumableData>();
@@ -136,6 +164,63 @@ TEST_F(RequestServicesTest, AccountCallsAlwaysCallBack) {
     m_net->TimeOut(2);
     EXPECT_EQ(failures, 3);
     EXPECT_EQ(m_net->NetworkDownCount, 1);
+}
+
+// Only a player with a clean slate may change sides: no alliance, no commander out, no operation at all.
+TEST_F(RequestServicesTest, AFactionSwitchIsSentOnlyWithoutAllianceDeployedCommandersOrOperations) {
+    const auto entities = m_services->EntityManager();
+    const auto operations = Make<OperationsProcessor>(*m_services);
+    operations->Initialize();
+    entities->AddProcessor(operations);
+    m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))->SetLocalPlayerId(EntityId("me"));
+    const auto popups = m_services->Register<IUIPopupService>(Make<RecordingPopups>());
+    const auto navigation = m_services->Register<INavigationService>(Make<RecordingNavigation>());
+    m_services->Register<ITransitionCoordinatorService>(Make<RecordingTransitions>());
+    FactionSwitchRequestsService switches(*m_services);
+
+    struct Case {
+        const char* Player;
+        String Alliance;
+        bool Deployed;
+        int Complete, InProgress;
+        bool Sent;
+    };
+    for (const auto& [what, alliance, deployed, complete, inProgress, sent] :
+         std::vector<Case>{{"in an alliance", "a1", false, 0, 0, false},
+                           {"with a commander out", "", true, 0, 0, false},
+                           {"with a finished operation", "", false, 1, 0, false},
+                           {"with an operation under way", "", false, 0, 1, false},
+                           {"with a clean slate", "", false, 0, 0, true}}) {
+        auto summary = Make<PlayerSummaryData>();
+        summary->Contents = Make<PlayerSummaryContentsData>();
+        summary->Contents->AllianceId = alliance;
+        summary->Faction = summary->Contents->Faction = "Dominion";
+        auto commanders = Make<LocalPlayerCommandersData>();
+        if (deployed) commanders->DeployedCommanders.push_back(entities->GetOrCreateEntity(EntityId("commander")));
+        auto totals = Make<OperationsSummaryData>();
+        totals->Complete = complete;
+        totals->Inprogress = inProgress;
+        entities->UpdateEntityData(EntityId("me"), nullptr, {summary, commanders, totals});
+        entities->Update();
+        m_net->Log.clear();
+        navigation->Requests.clear();
+        popups->Open.Clear();
+
+        switches.RequestFactionSwitch();
+        if (sent) {
+            ASSERT_EQ(m_net->Log.size(), 1u) << what;
+            EXPECT_EQ(m_net->Log[0].Line, "SEND /brask/player/switchFaction/Insurgency as SwitchFaction") << what;
+            EXPECT_EQ(navigation->Requests, std::vector<String>{"quit_game"}) << what;
+            EXPECT_EQ(popups->Open.Count(), 0) << what;
+        } else {
+            EXPECT_TRUE(m_net->Log.empty()) << what;
+            EXPECT_TRUE(navigation->Requests.empty()) << what;
+            ASSERT_EQ(popups->Open.Count(), 1) << what;
+            EXPECT_EQ(popups->Front().Message.Text, "txt_err_factionswitch_failed") << what;
+            EXPECT_EQ(popups->Front().Title.Text, "txt_general_error_title") << what;
+            EXPECT_EQ(popups->Front().Layer, UILayerId::GlobalPopupLayer) << what;
+        }
+    }
 }
 
 }  // namespace
