@@ -128,6 +128,46 @@ TEST_F(RequestServicesTest, AConsumableNeedsItsParametersAndATarget) {
     EXPECT_TRUE(canUse(ConsumableTargetEntityType::Fleet, "f1", {}));
 }
 
+TEST_F(RequestServicesTest, ARefusedConsumableSaysWhatIsMissingWhenOnlyOneThingCouldBe) {
+    const auto consumables = MakeConsumables();
+    const auto reasonFor = [&](std::vector<RushType> rushTypes, std::vector<ConsumableTargetEntityType> targets,
+                               const char* target) {
+        const auto item = Make<ConsumableData>();
+        item->RequiredParameters = {"rushType"};
+        item->Rush = Make<RushConsumableData>();
+        item->Rush->AvailableRushTypes = std::move(rushTypes);
+        item->TargetEntityTypes = std::move(targets);
+        const Map<String, String> given = item->Rush->AvailableRushTypes.empty()
+                                              ? Map<String, String>{{"rushType", "ShipRepair"}}
+                                              : Map<String, String>{};
+        String reason;
+        consumables->CanUseConsumable(item, ConsumableTargetEntityType::Building, EntityId::FromString(target), given,
+                                      reason);
+        return reason;
+    };
+    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_store_cant_use_item_ship_repair_not_selected", "Pick a repair"},
+         {"txt_store_cant_use_item_in_this_context", "Not here"},
+         {"txt_store_cant_use_item_fleet_not_selected", "Pick a fleet"},
+         {"txt_store_cant_use_item_building_not_selected", "Pick a building"}});
+    EXPECT_EQ(reasonFor({RushType::ShipRepair}, {}, "b1"), "Pick a repair");
+    EXPECT_EQ(reasonFor({RushType::ShipRepair, RushType::ResearchProject}, {}, "b1"), "Not here");
+    EXPECT_EQ(reasonFor({}, {ConsumableTargetEntityType::Fleet}, "b1"), "Pick a fleet");
+    EXPECT_EQ(reasonFor({}, {ConsumableTargetEntityType::Fleet, ConsumableTargetEntityType::SpaceNode}, "b1"),
+              "Not here");
+    EXPECT_EQ(reasonFor({}, {ConsumableTargetEntityType::Building}, ""), "Pick a building")
+        << "a listed type without an entity";
+    EXPECT_EQ(reasonFor({}, {ConsumableTargetEntityType::Building}, "b1"), "");
+
+    // Parameters go only when there are any; a record's field without a value is written null.
+    consumables->UseConsumable("con", ConsumableTargetEntityType::Player, "p1", {}, 1, [] {}, [](const String&) {});
+    consumables->UseConsumable(
+        "con", ConsumableTargetEntityType::Player, "p1", {{"rushType", "Research"}}, 2, [] {}, [](const String&) {});
+    ASSERT_EQ(m_net->Log.size(), 2u);
+    EXPECT_THAT(m_net->Log[0].Body.Str(), testing::HasSubstr(R"("Parameters":null)"));
+    EXPECT_THAT(m_net->Log[1].Body.Str(), testing::HasSubstr(R"("Parameters":{"rushType":"Research"})"));
+}
+
 TEST_F(RequestServicesTest, UsingAConsumableEndsInSuccessOrAnErrorText) {
     const Ref<IConsumableRequestsService> consumables = MakeConsumables();
     const std::pair<const char*, const char*> cases[] = {
