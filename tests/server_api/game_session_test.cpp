@@ -10,6 +10,8 @@
 #include "server_api/requests/active_requests.h"
 #include "server_api/requests/i_fleet_requests_service.h"
 #include "server_api/requests/player_requests.h"
+#include "services/game/ui/hud_element_config_service.h"
+#include "services/social/i_friend_service.h"
 #include "support/game/definition_packages.h"
 
 namespace Brask {
@@ -93,6 +95,9 @@ TEST_F(GameSessionTest, AnEndedSessionLeavesNoFrameStepsBehind) {
         EndpointServicesUtils::RemoveServices(*m_services);
         StepFrames(2, 0);
         EXPECT_FALSE(m_services->TryGetServiceProvider<IFleetRequestsService>());
+        // The friends and the HUD's layout stay until the next session replaces them.
+        EXPECT_TRUE(m_services->TryGetServiceProvider<IFriendService>());
+        EXPECT_TRUE(m_services->TryGetServiceProvider<IHudElementConfigService>());
         steps.push_back(countSteps());
     }
     EXPECT_EQ(steps[0], steps[1]);
