@@ -138,6 +138,29 @@ TEST_F(CinematicSceneTest, ASideFillsItsFreeSlotsByPriorityWithTheEventShipFirst
     EXPECT_EQ(Shown(*side)[2], "cruiser");
     side->TeardownShips(&loader);
     EXPECT_THAT(Shown(*side), ElementsAre("", "", "", ""));
+
+    // An event ship that the set-up cannot give leaves its slot empty rather than taking another.
+    side->InstantiateShips(event, *ShipSetup({Ships("fighter_a", 3), Ships("cruiser", 1)}), nullptr, -1, &loader);
+    EXPECT_THAT(Shown(*side), ElementsAre("", "fighter_a", "cruiser", ""));
+}
+
+TEST_F(CinematicSceneTest, APointOfInterestPlaceKeepsItsFirstModelAndACardPlaceItsLast) {
+    const auto place = SceneObject::Create("Poi")->AddComponent<CinematicPoiController>();
+    const auto cards = SceneObject::Create("Cards")->AddComponent<CinematicCameraCardController>();
+    for (const char* name : {"planet", "moon"}) {
+        const auto model = SceneObject::Create(name);
+        place->InstantiatePoi(model, 10);
+        cards->InstantiateCard(model, 10);
+    }
+    ASSERT_EQ(place->GetSceneObject()->ChildCount(), 1);
+    EXPECT_EQ(place->GetSceneObject()->Children()[0]->Name(), "planet(Clone)");
+    EXPECT_EQ(place->GetSceneObject()->Children()[0]->Layer(), 10);
+    place->Teardown();
+    cards->DestroyCard();
+    StepFrames();
+    EXPECT_EQ(place->GetSceneObject()->ChildCount(), 0);
+    ASSERT_EQ(cards->GetSceneObject()->ChildCount(), 1) << "an earlier card is not destroyed";
+    EXPECT_EQ(cards->GetSceneObject()->Children()[0]->Name(), "planet(Clone)");
 }
 
 TEST_F(CinematicSceneTest, SquadronsShareTheirFirstDrawnTemplate) {
