@@ -403,9 +403,7 @@ CameraData BraskTestHelper::GetCurrentCameraProperties() {
     });
 }
 
-void BraskTestHelper::SetDebugText(const String& text) {
-    Taf::TAFCore::LogInfo("Debug text: " + text);
-}
+void BraskTestHelper::SetDebugText(const String& /*text*/) {}
 
 void BraskTestHelper::DetectAssetLeakage() {
     auto shorter = TAF::Timeout(TimeSpan::FromSeconds(20));

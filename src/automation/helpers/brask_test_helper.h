@@ -111,7 +111,7 @@ public:
     /// The present pose of the world camera's mode.
     static CameraData GetCurrentCameraProperties();
 
-    /// Puts a line of a long test's progress in the log, where whoever watches the run reads it.
+    /// A long test's progress line for a debug overlay, which this client does not have: it shows nowhere.
     static void SetDebugText(const String& text);
 
 private:
