@@ -80,6 +80,10 @@ Ref<IServiceContext> BraskTestHelper::Services() {
     return ServiceContext();
 }
 
+void BraskTestHelper::SetServices(Ref<IServiceContext> services) {
+    ServiceContext() = std::move(services);
+}
+
 void BraskTestHelper::Login(bool clearUserCache, bool skipFTUE, const String& userFactionId,
                             const String& prefixToUse) {
     PerformanceTestHelper::ReadMeasureFpsForSec();

@@ -40,6 +40,8 @@ public:
 
     /// The game's services, taken at every login. Reach them only inside game-thread calls.
     static Ref<IServiceContext> Services();
+    /// In place of a login's, for whatever the helpers read of a game that a test set up otherwise.
+    static void SetServices(Ref<IServiceContext> services);
 
     static void Login(bool clearUserCache, bool skipFTUE, const String& userFactionId, const String& prefixToUse);
     /// The boot flow's notice and, on a new install, the age and terms questions, until the login page shows.
