@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "automation/helpers/base_test_helper.h"
 #include "automation/helpers/brask_test_helper.h"
 #include "automation/register_types.h"
 #include "components/messages/fleets.h"
@@ -102,6 +103,28 @@ TEST_F(DebugOperations, TheTestHelperAsksForItemsOnlyWhereTheCountFallsShortOfIt
     ASSERT_EQ(asked.size(), 2u) << testing::PrintToString(asked);
     EXPECT_EQ(asked[0], "/debug/item/con_rush_1m/grant/3");
     EXPECT_TRUE(asked[1].starts_with("/debug/item/crystals/remove/")) << asked[1];
+}
+
+// The base helper reads a kind the base lacks as level 0, and refuses to destroy a building that stands alone before
+// it taps anything.
+TEST_F(DebugOperations, TheBaseHelperReadsAMissingKindAsLevelZeroAndKeepsALoneBuilding) {
+    using Automation::BaseTestHelper;
+    Automation::BraskTestHelper::SetServices(Ref<IServiceContext>(&Services()));
+    int32_t missing = -1;
+    int32_t headquarters = -1;
+    bool cheat = true;
+    const auto failure = RunTest([&] {
+        missing = BaseTestHelper::GetBuildingLevel("Stargate");
+        headquarters = BaseTestHelper::GetBuildingLevel("Headquarters");
+        cheat = BaseTestHelper::IsCheatBuilding(BaseTestHelper::FindBuildingSlot("Headquarters").at(0));
+        BaseTestHelper::DestroyBuilding("Headquarters");
+    });
+    Automation::BraskTestHelper::SetServices(nullptr);
+    EXPECT_EQ(missing, 0);
+    EXPECT_GE(headquarters, 1);
+    EXPECT_FALSE(cheat) << "the only one of its kind";
+    EXPECT_THAT(MessageOf(failure), testing::HasSubstr("Headquartersbuilding cannot be destoryed as only one exist"));
+    EXPECT_FALSE(IsIn("base", "SelectedBuilding")) << "nothing was tapped";
 }
 
 /// "Rush" on a fleet under way, as the fleet's own buttons raise it, with the developer's fleet rush on or off.
