@@ -316,7 +316,7 @@ bool FloatsEqual(F e, F a, Tolerance& tolerance) {
                 return Numerics::AreAlmostEqualUlps(e, a, tolerance.Amount().ToInt64());
             }
     }
-    throw ArgumentError("Unknown tolerance mode specified");
+    throw ArgumentError("Unknown tolerance mode specified (Parameter 'mode')");
 }
 
 /// The integer rule for one kind: signed 64-bit or unsigned 64-bit. An unsigned difference is the larger minus the
@@ -337,7 +337,7 @@ bool IntegersEqual(I e, I a, const Tolerance& tolerance, I (*convert)(const Valu
                    tolerance.Amount().ToDouble() / 100;
         case ToleranceMode::Ulps: break;
     }
-    throw ArgumentError("Unknown tolerance mode specified");
+    throw ArgumentError("Unknown tolerance mode specified (Parameter 'mode')");
 }
 
 int64_t ToSigned(const Value& value) {

@@ -3,8 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/scene/component.h"
-#include "engine/scene/scene_object.h"
+#include "engine/scene/engine_object.h"
 #include "taf/equality.h"
 
 namespace Brask::Taf {
@@ -26,7 +25,8 @@ String TAFFormat::Format(const Value& value) {
         case Value::Kind::Object: {
             auto object = value.AsObject();
             if (auto described = object.As<IDescribed>()) return described->Description();
-            if (object.As<Engine::SceneObject>() || object.As<Engine::Component>()) {
+            // A scene object, a component or an asset.
+            if (object.As<Engine::EngineObject>()) {
                 const Object& engineObject = *object.Get();
                 return "[" + FullTypeName(typeid(engineObject)).Str() + "]";
             }

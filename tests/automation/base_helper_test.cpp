@@ -8,6 +8,15 @@
 namespace Brask::Automation {
 namespace {
 
+TEST(BaseTestHelper, AMaterialTypeNamesItsCommonItemByWhatFollowsItsFirstUnderscore) {
+    for (const auto& [type, item] :
+         std::vector<std::pair<String, String>>{{"mat_alloy", "material_alloy_common"},
+                                                {"mat_dark_matter", "material_dark_matter_common"},
+                                                {"alloy", "material_alloy_common"}}) {
+        EXPECT_EQ(BaseTestHelper::MaterialItemName(type), item) << type;
+    }
+}
+
 class BaseHelperTest : public ProcessorFixture {
 protected:
     BaseHelperTest() { BraskTestHelper::SetServices(Services); }
@@ -32,7 +41,7 @@ TEST_F(BaseHelperTest, ABuildingsTemplateNameTakesThePlayersFactionUnlessTheName
         {"None", "Cantina", "bld_insurgent_cantina"},
         {"Dominion", "bld_dominion_cantina", "bld_dominion_cantina"},
         {"Insurgency", "bld_insurgent_Shipyard", "bld_insurgent_Shipyard"},  // unchanged, letter case too
-        {"dominion", "Cantina", "bld_insurgent_cantina"},                    // faction texts compare exactly
+        {"dominion", "Cantina", "bld_insurgent_cantina"},                   // faction texts compare exactly
     };
     for (const auto& c : cases) {
         Faction(c.faction);

@@ -3,6 +3,7 @@
 #include "core/files.h"
 #include "devtools/tools/mem_utils.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene.h"
@@ -92,6 +93,22 @@ TEST_F(MemUtilsTest, DescribesEachKindOfObject) {
         << "the shader says nothing";
     EXPECT_EQ(MemUtils::GetObjectDescription(Make<Engine::Texture>(3, 2, Engine::TextureFormat::Alpha8)), "3x2-Alpha8");
     EXPECT_EQ(MemUtils::GetObjectDescription(Make<Object>()), "Unknown");
+}
+
+TEST_F(MemUtilsTest, AnObjectOutsideEverySceneIsMarkedAPrefabButItsComponentsAreNot) {
+    const auto loose = Make<Engine::SceneObject>("Template");  // as a template loaded from content
+    Engine::SceneObject::Create("Part", loose);
+    EXPECT_EQ(MemUtils::GetObjectDescription(loose->FindChild("Part")), "[prefab] /Template/Part");
+    EXPECT_EQ(MemUtils::GetObjectDescription(loose->FindChild("Part")->GetTransform()), "/Template/Part");
+
+    const auto mesh = Make<Engine::Mesh>();
+    mesh->SetVertices({Vector3(0), Vector3(1), Vector3(2)});
+    EXPECT_EQ(MemUtils::GetObjectDescription(mesh), "vertexCount: 3");
+    EXPECT_EQ(MemUtils::GetObjectDescription(Engine::Shader::Find(Engine::ShaderNames::Wipe)), "");
+    const auto material = Make<Engine::Material>(Engine::Shader::Find(Engine::ShaderNames::Wipe));
+    EXPECT_EQ(MemUtils::GetObjectDescription(material),
+              Format("{0}  ", Engine::Shader::Find(Engine::ShaderNames::Wipe)->Name()))
+        << "no keywords, and the shader says nothing";
 }
 
 TEST_F(MemUtilsTest, OrdersLeaksByGrowthThenCountThenDescription) {

@@ -1,10 +1,15 @@
 #include <gmock/gmock.h>
 
+#include "boot/content/asset_bundle_manager.h"
+#include "boot/content/dlc_utility.h"
 #include "devtools/tools/perf_metrics.h"
+#include "engine/canvas/canvas_text.h"
+#include "engine/canvas/rect_transform.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/device/native_calls.h"
+#include "foundation/service_context.h"
 #include "network/stomp/i_websocket_service.h"
 #include "support/engine_fixture.h"
 
@@ -75,6 +80,15 @@ TEST_F(PerfMetricsTest, ShowsTheFrameRateAloneWithoutAFinalLineFeed) {
     EXPECT_EQ(overlay->Text(), Line("#00ff00", "MS", "31.0")) << "31.25 ms, below 36";
     Measure(16);
     EXPECT_EQ(overlay->Text(), Line("#ff0000", "MS", "63.0")) << "62.5 ms, rounded";
+}
+
+TEST_F(PerfMetricsTest, ThePeakFrameRateIsTheSlowestFrameOfTheInterval) {
+    const auto overlay = MakeOverlay(Flags::DisplayPeakValues);
+    StepFrames(60, 1.0 / 64);
+    StepFrames(1, 1.0 / 16);
+    EXPECT_EQ(overlay->Text(), Line("#ff0000", "PFPS", "16.0")) << "one slow frame among fast ones";
+    Measure(64);
+    EXPECT_EQ(overlay->Text(), Line("#00ff00", "PFPS", "64.0")) << "a new interval forgets it";
 }
 
 TEST_F(PerfMetricsTest, ColoursEachValueAgainstItsTwoThresholds) {
@@ -184,6 +198,52 @@ TEST_F(PerfMetricsTest, TheBundleChecksAndLowMemoryWarningsShowOnlyWhenOn) {
     Engine::Runtime::Events().LowMemory.Raise();
     Measure();
     EXPECT_THAT(overlay->Text(), testing::EndsWith(Line("#ff0000", "LOW MEM WARN", "1.0")));
+}
+
+TEST_F(PerfMetricsTest, TheBundleManagersEstimateTurnsYellowAtItsUnloadThresholdAndTheChecksShowWhileOn) {
+    const auto services = Make<ServiceContext>();
+    const auto bundles = Make<AssetBundleManager>();
+    services->Register<IAssetBundleManager>(bundles);
+    IServiceContext::Instance() = services;
+    BundleUtility::SetPerformCrcChecksInSecs(3600);
+    const auto overlay = MakeOverlay(Flags::DisplayAssetBundleManagerStats | Flags::DisplayCrcCheckStatus);
+    Measure();
+    EXPECT_EQ(overlay->Text(), Line("#00ff00", "FPS", "64.0") + "\n" + Line("#ff0000", "CRC", "ON") + "\n" +
+                                   Line("#00ff00", "ABM", ".0"));
+    bundles->IncreaseAssetMemoryGarbageHeuristic(AssetBundleManager::MaxMemoryToUnloadUnusedAssets - (1 << 20));
+    for (int i = 0; i < 6; ++i) Measure();
+    EXPECT_THAT(overlay->Text(), testing::EndsWith(Line("#00ff00", "ABM", "149.0")));
+    bundles->IncreaseAssetMemoryGarbageHeuristic(1 << 20);
+    for (int i = 0; i < 5; ++i) Measure();
+    EXPECT_THAT(overlay->Text(), testing::EndsWith(Line("#ffff00", "ABM", "150.0")));
+    BundleUtility::SetPerformCrcChecksInSecs(-1);
+    Measure();
+    EXPECT_THAT(overlay->Text(), testing::Not(testing::HasSubstr("CRC"))) << "checks off again";
+    IServiceContext::Instance() = nullptr;
+}
+
+TEST_F(PerfMetricsTest, AToolsLabelMadeFromTheTemplateShowsOnlyWhileItHoldsText) {
+    const auto overlay = MakeOverlay(Flags::None);
+    const auto labelTemplate = Engine::SceneObject::Create("DebugText");
+    labelTemplate->SetActive(false);
+    labelTemplate->AddComponent<Engine::RectTransform>();
+    labelTemplate->AddComponent<Engine::CanvasText>();
+    labelTemplate->AddComponent<PerfMetricsHUD::DebugTextComponent>();
+    overlay->DebugTextTemplate = labelTemplate;
+    const auto label =
+        overlay->CreateDebugText(0.25f, 0.75f, Engine::Alignment::UpperLeft, Engine::Alignment::UpperLeft);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->GetSceneObject()->Parent(), overlay->GetSceneObject());
+    const auto rect = label->GetComponent<Engine::RectTransform>();
+    EXPECT_EQ(rect->AnchorMin(), Vector2(0.25f, 0.75f));
+    const auto text = label->GetComponent<Engine::CanvasText>();
+    label->StartTextChange().Append("Tiles: 12");
+    label->EndTextChange();
+    EXPECT_EQ(text->Text(), "Tiles: 12");
+    EXPECT_TRUE(text->Enabled());
+    label->StartTextChange();
+    label->EndTextChange();
+    EXPECT_FALSE(text->Enabled()) << "an empty label is hidden";
 }
 
 TEST_F(PerfMetricsTest, AnInstantiatorRemovesItselfAndMakesNoOverlay) {

@@ -44,7 +44,12 @@ TEST_F(FTUENodeActivityTest, AFleetMinesTheNodeAlongItsLineAndCarriesTheCargoHom
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->EndAmount, 500);
     EXPECT_EQ(detail->EndTime, mining.EndTime);
-    EXPECT_TRUE(Current<MiningActivityDetailData>(Node("node_rich")->Id));
+    // The node tells of what it has left now and of when its mining drains it.
+    const auto node = Current<MiningActivityDetailData>(Node("node_rich")->Id);
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->UpdatedAmount, 500);
+    EXPECT_EQ(node->EndAmount, 0);
+    EXPECT_EQ(node->EndTime - node->UpdatedTime, 200'000);
 
     // The node runs dry as the hold fills: the fleet stops, keeps its load and is recalled home, where it lands.
     ASSERT_TRUE(StepUntil([&] { return !fleet->Mining; }, 300'000, 1000));

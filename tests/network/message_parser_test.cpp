@@ -71,6 +71,13 @@ Bytes FleetSummary(const char* id, double blaster) {
     });
 }
 
+/// The record without the last `count` bytes of its table, framed by its new length.
+Bytes CutShort(MessageTypes type, const Bytes& record, size_t count) {
+    Bytes stream;
+    AppendRecord(stream, type, ByteSpan(record).subspan(6, record.size() - 6 - count));
+    return stream;
+}
+
 std::vector<std::string> ManyKeysAnd(const std::string& last) {
     std::vector<std::string> keys;
     for (int i = 0; i < 20; ++i) keys.push_back(fmt::format("k{}", i));
@@ -272,6 +279,7 @@ TEST_F(MessageParserTest, ABadRecordFailsTheFrameAndIsNamed) {
         {"negative length", {0xFF, 0xFF, 0xFF, 0xFA, 0, 15, 1}, 15},
         {"root outside the payload", {0, 0, 0, 8, 0, 15, 200, 0, 0, 0, 0, 0, 0, 0}, 15},
         {"no envelope", Record(MessageTypes::Cargo, withoutEnvelope), 20},
+        {"string cut short", CutShort(MessageTypes::Cargo, Cargo("a fleet"), 8), 20},
         {"no identifier", Cargo(nullptr), 20},
         {"nothing to delete", Deletion(nullptr), 0},
         {"nothing to remove from", Removal(nullptr, 20), 1},

@@ -39,10 +39,11 @@ std::string Cargo(const char* id) {
     });
 }
 
-std::string Activity(const char* id, int64_t messageId) {
+std::string Activity(const char* id, int64_t messageId,
+                     Tables::FleetActivityFB activity = Tables::FleetActivityFB::Idle) {
     return Record(MessageTypes::FleetActivitySummary, [&](auto& builder) {
         return Tables::CreateFleetActivitySummary(builder, Tables::CreateMessageTemplateDirect(builder, id, "fleet"),
-                                                  {}, {}, messageId);
+                                                  {}, activity, messageId);
     });
 }
 
@@ -447,6 +448,23 @@ TEST_F(ViewServiceTest, NothingOfASessionRunsInTheNext) {
     Push("galaxy", Activity("fleet", 1));
     EXPECT_EQ(Entity("fleet")->Current<FleetActivitySummaryData>()->MessageId, 1);
     EXPECT_FALSE(Entity("stale"));
+}
+
+TEST_F(ViewServiceTest, AFleetsActivityOlderThanTheLastAcceptedOrWithoutItsNumberIsDroppedAndAnEqualOneApplies) {
+    Connect();
+    m_views->SubscribeToGalaxy();
+    const auto activity = [&]() -> std::optional<FleetActivity> {
+        const auto fleet = Entity("fleet");
+        const auto data = fleet ? fleet->Current<FleetActivitySummaryData>() : nullptr;
+        return data ? std::optional(data->CurrentActivity) : std::nullopt;
+    };
+    Push("galaxy", Activity("fleet", UnsetLong, Tables::FleetActivityFB::Moving));
+    EXPECT_EQ(activity(), std::nullopt) << "the first, without its number";
+    Push("galaxy", Activity("fleet", 4, Tables::FleetActivityFB::Moving));
+    Push("galaxy", Activity("fleet", 4, Tables::FleetActivityFB::Mining));
+    EXPECT_EQ(activity(), FleetActivity::Mining) << "an equal number";
+    Push("galaxy", Activity("fleet", 3, Tables::FleetActivityFB::Combat));
+    EXPECT_EQ(activity(), FleetActivity::Mining) << "an older one";
 }
 
 TEST_F(ViewServiceTest, EachBadFrameGivesItsOwnErrorAndTheNextApplies) {

@@ -227,6 +227,75 @@ TEST(EqualityTest, ComparesTimesWithinASpan) {
     EXPECT_FALSE(comparer.AreEqual(Value(noon), Value(noon.AddSeconds(3)), two));
 }
 
+TEST(EqualityTest, EachUnitOfATimeToleranceSpansItsOwnLength) {
+    struct Case {
+        Tolerance Within;
+        TimeSpan Inside;
+        TimeSpan Beyond;
+    };
+    const std::vector<Case> cases{
+        {Tolerance(1).Days(), TimeSpan::FromHours(24), TimeSpan::FromHours(25)},
+        {Tolerance(2).Hours(), TimeSpan::FromMinutes(120), TimeSpan::FromMinutes(121)},
+        {Tolerance(1.5).Minutes(), TimeSpan::FromSeconds(90), TimeSpan::FromSeconds(91)},
+        {Tolerance(250).Milliseconds(), TimeSpan::FromMilliseconds(250), TimeSpan::FromMilliseconds(251)},
+        {Tolerance(10).Ticks(), TimeSpan(10), TimeSpan(11)},
+    };
+    const DateTime noon(2026, 1, 1, 12);
+    for (auto [within, inside, beyond] : cases) {
+        EqualityComparer comparer;
+        EXPECT_TRUE(comparer.AreEqual(Value(noon), Value(noon + inside), within)) << inside.Ticks();
+        EXPECT_FALSE(comparer.AreEqual(Value(noon + beyond), Value(noon), within)) << beyond.Ticks();
+        EXPECT_TRUE(comparer.AreEqual(Value(TimeSpan()), Value(inside), within)) << "two spans";
+        EXPECT_FALSE(comparer.AreEqual(Value(TimeSpan()), Value(beyond), within)) << "two spans";
+    }
+    // A mode that no tolerance has is refused.
+    Tolerance unknown = Tolerance(1, static_cast<ToleranceMode>(9));
+    try {
+        EqualityComparer().AreEqual(1.0, 1.5, unknown);
+        ADD_FAILURE() << "an unknown mode compared";
+    } catch (const ArgumentError& error) {
+        EXPECT_EQ(error.Message(), "Unknown tolerance mode specified (Parameter 'mode')");
+    }
+}
+
+TEST(EqualityTest, TheSwitchesAndTheDefaultToleranceTakeEffectAndTheCallerSeesTheToleranceUsed) {
+    EqualityComparer comparer;
+    EXPECT_FALSE(comparer.AreEqual("test", "teSt"));
+    comparer.SetIgnoreCase(true);
+    EXPECT_TRUE(comparer.AreEqual("test", "teSt"));
+
+    // A default tolerance for floating-point numbers fills an empty one, and the caller is told which was used.
+    EqualityComparer::DefaultFloatingPointTolerance() = 0.5;
+    Tolerance none = Tolerance::Empty();
+    const bool nearEnough = comparer.AreEqual(1.0, 1.4, none);
+    Tolerance forIntegers = Tolerance::Empty();
+    const bool integersExact = comparer.AreEqual(1, 2, forIntegers);
+    EqualityComparer::DefaultFloatingPointTolerance() = 0;
+    EXPECT_TRUE(nearEnough);
+    EXPECT_EQ(none.Mode(), ToleranceMode::Linear);
+    EXPECT_EQ(none.Amount().ToDouble(), 0.5);
+    EXPECT_FALSE(integersExact);
+    EXPECT_TRUE(forIntegers.IsEmpty());
+    EXPECT_FALSE(comparer.AreEqual(1.0, 1.4, none = Tolerance::Empty())) << "exact again";
+
+    // An ordering says equal with 0.
+    comparer.ExternalComparers().push_back(EqualityAdapter::For(
+        [](const Value& x, const Value& y) { return static_cast<int>(x.ToInt64() / 10 - y.ToInt64() / 10); }));
+    EXPECT_TRUE(comparer.AreEqual(12, 17));
+    EXPECT_FALSE(comparer.AreEqual(12, 21));
+}
+
+TEST(EqualityTest, ATallyTakesEachMatchOnceAndKeepsWhatItTookBeforeAMiss) {
+    EqualityComparer comparer;
+    CollectionTally tally(comparer, {1, 2, 2, "x"});
+    EXPECT_TRUE(tally.TryRemove(int64_t(2)));
+    EXPECT_EQ(tally.Count(), 3u);
+    EXPECT_FALSE(tally.TryRemove(ValueList{2, 1, 2, "x"})) << "the second 2 has no match left";
+    EXPECT_EQ(tally.Count(), 1u) << "2 and 1 stay removed";
+    EXPECT_TRUE(tally.TryRemove(ValueList{"x"}));
+    EXPECT_EQ(tally.Count(), 0u);
+}
+
 TEST(AssertTest, DescribesWhatFailedWithTheMessageFirst) {
     Assert::ResetState();
     const std::vector<std::pair<std::function<void()>, std::string>> cases{
@@ -263,6 +332,66 @@ TEST(AssertTest, DescribesWhatFailedWithTheMessageFirst) {
     EXPECT_THROW(Assert::Throws<Error>([] { throw ArgumentError("derived"); }), AssertionException);
     EXPECT_NO_THROW(Assert::Catch<Error>([] { throw ArgumentError("derived"); }));
     EXPECT_THROW(Assert::Throws<ArgumentError>([] {}), AssertionException);
+}
+
+/// An object with an order of its own.
+struct Rank : Object {
+    explicit Rank(int n) : N(n) {}
+    bool operator<(const Rank& other) const { return N < other.N; }
+    int N;
+};
+
+TEST(AssertTest, EachCheckPassesAndFailsOnItsOwnCondition) {
+    Assert::ResetState();
+    const auto one = Make<Object>(), other = Make<Object>();
+    const float nan = std::nanf("");
+    const std::vector<std::tuple<const char*, std::function<void()>, bool>> cases{
+        {"AreSame itself", [&] { Assert::AreSame(one, one); }, true},
+        {"AreSame another", [&] { Assert::AreSame(one, other); }, false},
+        {"AreSame two absent", [] { Assert::AreSame(nullptr, nullptr); }, true},
+        {"AreNotSame another", [&] { Assert::AreNotSame(one, other); }, true},
+        {"AreNotSame itself", [&] { Assert::AreNotSame(one, one); }, false},
+        {"IsNaN of NaN", [&] { Assert::IsNaN(nan); }, true},
+        {"IsNaN of a number", [] { Assert::IsNaN(1.0); }, false},
+        {"IsNaN of a text", [] { Assert::IsNaN(String("NaN")); }, false},
+        {"Null of none", [] { Assert::IsNull(Value()); }, true},
+        {"Null of an empty text", [] { Assert::Null(String("")); }, false},
+        {"NotContains", [] { Assert::NotContains(12, std::vector{1, 2, 3}); }, true},
+        {"NotContains a member", [] { Assert::NotContains(2, std::vector{1, 2, 3}); }, false},
+        {"AreNotEqualDelta", [] { Assert::AreNotEqualDelta(1.0, 1.5, 0.1); }, true},
+        {"GreaterOrEqual", [] { Assert::GreaterOrEqual(2, 2); }, true},
+        {"NaN below every number", [&] { Assert::Less(nan, -1e30f); }, true},
+        {"NaN equal to NaN", [&] { Assert::LessOrEqual(nan, nan); }, true},
+        {"an absent object below one", [] { Assert::Less(Ref<Rank>(), Make<Rank>(0)); }, true},
+        {"objects by their own order", [] { Assert::Greater(Make<Rank>(2), Make<Rank>(1)); }, true},
+        {"2 is not at most 1", [] { Assert::LessOrEqual(Make<Rank>(2), Make<Rank>(1)); }, false},
+        {"DoesNotThrow", [] { Assert::DoesNotThrow([] {}); }, true},
+    };
+    for (const auto& [what, act, passes] : cases) {
+        if (passes) {
+            EXPECT_NO_THROW(act()) << what;
+        } else {
+            EXPECT_THROW(act(), AssertionException) << what;
+        }
+    }
+    try {
+        Assert::DoesNotThrow([] { throw ArgumentError("late"); });
+        ADD_FAILURE() << "passed";
+    } catch (const AssertionException& error) {
+        EXPECT_THAT(error.Message(), testing::StartsWith("Unexpected exception: "));
+        EXPECT_THAT(error.Message(), testing::HasSubstr("late"));
+    }
+    // Neither is a check, whatever it is given.
+    for (const auto& [refuse, text] : std::vector<std::pair<std::function<void()>, const char*>>{
+             {[] { Assert::Equals(1, 1); }, "Assert.Equals should not be used for Assertions"},
+             {[] { Assert::ReferenceEquals(1, 1); }, "Assert.ReferenceEquals should not be used for Assertions"}}) {
+        try {
+            refuse();
+            ADD_FAILURE() << text;
+        } catch (const InvalidOperationError& error) {
+            EXPECT_EQ(error.Message(), text);
+        }
+    }
 }
 
 TEST(AssertTest, TheSharedComparersSwitchesLastUntilTheNextReset) {

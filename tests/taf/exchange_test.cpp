@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "core/clock.h"
@@ -170,6 +171,119 @@ TEST_F(ExchangeTest, TerminationCancelsTheTestAtItsNextCommand) {
     } catch (const TestTerminatedException& error) {
         EXPECT_EQ(error.Message(), "Test terminated by user");
     }
+}
+
+/// The exchange's log lines while it lives.
+class ExchangeLog {
+public:
+    ExchangeLog() { TAFCore::AddLogListener(m_listener); }
+    ~ExchangeLog() { TAFCore::RemoveLogListener(m_listener); }
+    std::vector<std::string> Lines() const {
+        std::scoped_lock lock(m_lines->Mutex);
+        return m_lines->All;
+    }
+    size_t Count(std::string_view prefix) const {
+        const auto lines = Lines();
+        return std::ranges::count_if(lines, [&](const auto& line) { return line.starts_with(prefix); });
+    }
+
+private:
+    struct Recorded {
+        std::mutex Mutex;
+        std::vector<std::string> All;
+    };
+    std::shared_ptr<Recorded> m_lines = std::make_shared<Recorded>();
+    TAFCore::LogListener m_listener = [lines = m_lines](LogLevel, const String& text) {
+        std::scoped_lock lock(lines->Mutex);
+        lines->All.push_back(text.Str());
+    };
+};
+
+// What the log tells of a command's way: sent with "[]" for no arguments, an early answer cleared, a rejected answer
+// ignored, the wait told once however often the thread wakes, and a command that its handler refuses still waiting
+// while the one behind it goes through.
+TEST_F(ExchangeTest, TheLogFollowsEachCommandAndARefusedOneWaitsWhileLaterOnesGoThrough) {
+    const ExchangeLog log;
+    std::atomic<int> refusals = 0;
+    std::atomic<bool> ready = false;
+    MessageHandler slow = [&](const Values&) {
+        if (!ready) return ++refusals, false;
+        TAFCore::Respond("_Slow", {"late"});
+        return true;
+    };
+    MessageHandler quick = [&](const Values&) {
+        TAFCore::Respond("_Quick", {"other"});
+        TAFCore::WakeUpTestThread();
+        TAFCore::Respond("_Quick", {"wanted"});
+        return true;
+    };
+    TAFCore::RegisterMessage("_Slow", slow);
+    TAFCore::RegisterMessage("_Quick", quick);
+    String quickAnswer;
+    Values slowAnswer;
+    auto failure = RunTest(
+        [&] {
+            TAFCore::Respond("_Quick", {"early"});
+            TAFCore::Send("_Slow", {});
+            TAFCore::Send("_Quick", {1});
+            quickAnswer =
+                TAFCore::Receive<String>("_Quick", MessageFilter::FirstArgumentIs("Quick", "answer", "wanted"));
+            ready = true;
+            slowAnswer = TAFCore::Receive("_Slow");
+        },
+        [] { TAFCore::WakeUpTestThread(); });
+    EXPECT_FALSE(failure) << MessageOf(failure);
+    EXPECT_EQ(quickAnswer, "wanted");
+    EXPECT_EQ(slowAnswer, (Values{"late"}));
+    EXPECT_GT(refusals, 0) << "offered again while it refused";
+    EXPECT_EQ(log.Count("The test has sent a message _Slow>[] to the game"), 1u);
+    EXPECT_EQ(log.Count("Clear: _Quick [\"early\"]"), 1u);
+    EXPECT_EQ(log.Count("A previous message _Quick<[\"other\"] from the game to the test has been ignored by using a "
+                        "filter"),
+              1u);
+    EXPECT_EQ(log.Count("There is no message _Slow< from the game to the test in the queue"), 1u)
+        << "one waiting line for the call, though the game wakes the thread every frame";
+    TAFCore::UnregisterMessage("_Slow", slow);
+    TAFCore::UnregisterMessage("_Quick", quick);
+}
+
+// The game fails a test whose body sends nothing more: the first failure is raised as the test ends, and the later
+// ones and the termination change nothing.
+TEST_F(ExchangeTest, OnlyTheFirstFailureCountsAndOneThatTheBodyNeverMeetsIsRaisedAtItsEnd) {
+    const ExchangeLog log;
+    std::atomic<bool> bodyRuns = false;
+    const auto failTwice = [&] {
+        if (!bodyRuns.exchange(false)) return;
+        TAFCore::RespondFail("the base is gone");
+        TAFCore::RespondFail(std::make_exception_ptr(InvalidOperationError("and the fleet")));
+        TAFCore::TerminateTest();
+    };
+    std::exception_ptr failure;
+    // A loaded machine may end the body before the game's next frame; then nothing was recorded and it runs again.
+    for (int attempt = 0; attempt < 20 && !failure; ++attempt) {
+        failure = RunTest(
+            [&] {
+                bodyRuns = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            },
+            failTwice);
+    }
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(MessageOf(failure), "RespondFail received 'the base is gone'");
+    EXPECT_GE(log.Count("RespondFail: Test waits to handle another exception, the new one is ignored\n"), 1u);
+    EXPECT_EQ(log.Count("The test has been stopped."), 0u) << "raised at the end, with no test running";
+
+    // An answer without arguments has no last one to give.
+    MessageHandler empty = [](const Values&) {
+        TAFCore::Respond("_Empty", {});
+        return true;
+    };
+    TAFCore::RegisterMessage("_Empty", empty);
+    EXPECT_TRUE(RunTest([] {
+        TAFCore::Send("_Empty", {});
+        TAFCore::Receive<int>("_Empty");
+    }));
+    TAFCore::UnregisterMessage("_Empty", empty);
 }
 
 TEST(ResultDescriptionTest, JoinsTheMessagesOfTheCauses) {

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include "engine/render/texture.h"
+#include "engine/scene/scene_object.h"
+#include "taf/equality.h"
 #include "taf/taf_core.h"
 #include "taf/taf_format.h"
 
@@ -86,6 +89,10 @@ TEST(ValueFormatterTest, RendersListsTextsAndNulls) {
     EXPECT_EQ(TAFCore::Format({"Ok", 5, false}), "[\"Ok\", 5, False]");
     EXPECT_EQ(TAFCore::Format({Value::From(Values{1, "a"})}), "[[1, \"a\"]]");
     EXPECT_EQ(TAFFormat::Describe("ClickButton", {{"btnName", "Ok"}}), "ClickButton( btnName=\"Ok\" )");
+    // Engine objects by their type, whatever their names; pairs with an equals sign.
+    EXPECT_EQ(TAFFormat::Format(Value(Make<Engine::SceneObject>("Ok"))), "[Brask::Engine::SceneObject]");
+    EXPECT_EQ(TAFFormat::Format(Value(Make<Engine::Texture>(2, 2))), "[Brask::Engine::Texture]");
+    EXPECT_EQ(TAFFormat::Format(Value::From(ValueDictionary{{"fleet", 3}})), "[\"fleet\" = 3]");
 }
 
 }  // namespace

@@ -2,15 +2,19 @@
 
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "engine/canvas/button.h"
+#include "engine/canvas/dropdown.h"
 #include "engine/platform/device.h"
+#include "engine/platform/screen.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/logging/log.h"
 #include "support/engine_fixture.h"
 #include "taf/assert.h"
 #include "taf/engine_proxy.h"
+#include "taf/global_settings.h"
 #include "taf/self_tests.h"
 #include "taf/taf.h"
 #include "taf/taf_core.h"
@@ -83,6 +87,85 @@ struct Waiter {
         table.Test("WaitsOnTheGame", &Waiter::WaitsOnTheGame, {.Order = 1});
     }
     static void WaitsOnTheGame() { TAF::Sleep(3600); }
+};
+
+/// A per-frame executor whose test hooks fail on the calls that a test picks.
+struct Trap final : RuntimeExecutorBase {
+    static inline int Before = 0, After = 0;
+    static inline std::set<int> FailBefore, FailAfter;
+    static inline std::atomic<bool> BodyRan = false;
+
+    void Destroy() override {}
+    void BeforeTestStarted() override {
+        if (FailBefore.contains(++Before)) throw InvalidOperationError("the game was not ready");
+    }
+    void AfterTestFinished() override {
+        if (FailAfter.contains(++After)) throw InvalidOperationError("the game did not settle");
+    }
+};
+
+/// Tests around the failing hooks of `Trap`.
+struct Staged {
+    static void DescribeTests(SuiteTable<Staged>& table) {
+        table.Test("NeverStarts", &Staged::Marks, {.Order = 1});
+        table.Test("PassesThenTheGameFails", &Staged::Passes, {.Order = 2});
+        table.Test("FailsThenTheGameFails", &Staged::Fails, {.Order = 3});
+        table.Test("Fails", &Staged::Fails, {.Order = 4});
+    }
+    static void Marks() { Trap::BodyRan = true; }
+    static void Passes() {}
+    static void Fails() { Assert::Fail("the fleet is lost"); }
+};
+
+/// An executor that counts what the engine proxy asks of it.
+struct Counter final : RuntimeExecutorBase {
+    static inline int Destroyed = 0, Befores = 0;
+    void Destroy() override { ++Destroyed; }
+    void BeforeTestStarted() override { ++Befores; }
+};
+
+/// Two tests that need the game, each reading the screen's sleep setting while it runs.
+struct AwakeTests {
+    static inline std::atomic<int> SleepWhileRunning = 0;
+    static void DescribeTests(SuiteTable<AwakeTests>& table) {
+        table.Test("First", &AwakeTests::Reads, {.Order = 1});
+        table.Test("Second", &AwakeTests::Reads, {.Order = 2});
+    }
+    static void Reads() {
+        SleepWhileRunning = TAF::Call("the sleep setting", [] { return Engine::Screen::SleepTimeout(); });
+    }
+};
+
+/// The commands that no other test sends, each checked on the test thread.
+struct Commands {
+    static void DescribeTests(SuiteTable<Commands>& table) {
+        table.Test("CreatesAndSetsControls", &Commands::CreatesAndSetsControls, {.Order = 1});
+        table.Test("ReadsTheDeviceGroup", &Commands::ReadsTheDeviceGroup, {.Order = 2});
+    }
+    static void CreatesAndSetsControls() {
+        const auto made = TAF::CreateComponent<Engine::Dropdown>("Server", Vector3(1, 2, 3));
+        Assert::NotNull(Value(made));
+        TAF::Call("place it", [&] {
+            Assert::AreEqual(Vector3(1, 2, 3), made->GetSceneObject()->GetTransform()->LocalPosition());
+            made->SetOptions({{.Text = "Local"}});
+        });
+        TAF::SelectDropDown("Server", "Staging", true);
+        Assert::AreEqual(1, TAF::Call<int>("the choice", [&] { return made->GetValue(); }));
+        TAF::SendFile("Report", "/tmp/report.txt");
+        TAF::IncreaseTestTimeLimit(TimeSpan::FromSeconds(90));
+        Assert::AreEqual(12, TAF::GetExternalVar<int32_t>("PROBE_EMPTY", 12));
+    }
+    static void ReadsTheDeviceGroup() {
+        const auto group = TAF::GetDeviceGroupInfo();
+        Assert::AreEqual(0, group.CurrentDeviceNum);
+        Assert::AreEqual(1, group.TotalDevices);
+        TAF::Call("a group of one number",
+                  [] { Engine::Device::LaunchParameters().Set("TAF_DEVICE_GROUP_INFO", "3"); });
+        auto error = Assert::Catch<Error>([] { TAF::GetDeviceGroupInfo(); });
+        Assert::AreEqual(String("Cannot parse DeviceGroupInfo string: 3"), String(error->what()));
+        TAF::Call("two spaces", [] { Engine::Device::LaunchParameters().Set("TAF_DEVICE_GROUP_INFO", "2  4"); });
+        Assert::Catch<Error>([] { TAF::GetDeviceGroupInfo(); });
+    }
 };
 
 using Outcome = std::pair<std::string, std::string>;
@@ -205,6 +288,75 @@ TEST_F(RunnerTest, RunsEachTestOnItsOwnThreadAndGoesOnAfterEachWayOfFailing) {
 
 // A test that hangs is asked to stop when its time limit has run on the game's clock, and let go when it has not
 // stopped a grace period later; frames come a quarter of a second apart, however fast they really run.
+// A hook of the game that fails around a test: before it, the test never runs; after it, the test's own failure
+// stands, or else the hook's.
+TEST_F(RunnerTest, AGameHookThatFailsAroundATestMakesAnErrorUnlessTheTestFailedFirst) {
+    TestRegistry::AddSuite<Staged>();
+    Trap::Before = Trap::After = 0;
+    Trap::FailBefore = {1};
+    Trap::FailAfter = {1, 2};
+    Trap::BodyRan = false;
+    GlobalSettings::Instance().CustomRuntimeExecutors.push_back([] { return Make<Trap>(); });
+    Engine::Device::LaunchParameters().Set("TAF_DISABLE_SCREENSHOTS", "");
+    RunTests("");
+    GlobalSettings::Instance().CustomRuntimeExecutors.pop_back();
+
+    EXPECT_EQ(Finished("NeverStarts"), Outcome("Error", "the game was not ready"));
+    EXPECT_FALSE(Trap::BodyRan);
+    EXPECT_EQ(Finished("PassesThenTheGameFails"), Outcome("Error", "the game did not settle"));
+    EXPECT_EQ(Finished("FailsThenTheGameFails"), Outcome("Failure", "the fleet is lost"));
+    const auto lines = Lines();
+    EXPECT_TRUE(std::ranges::any_of(lines, [](const auto& line) {
+        return line.starts_with("An exception has already stored and the new one will be ignored: ") &&
+               line.find("the game did not settle") != std::string::npos;
+    }));
+    // No screenshot of the failure while the launch says so, and one line instead.
+    EXPECT_TRUE(Reports("ExtFile").empty());
+    EXPECT_EQ(std::ranges::count(lines,
+                                 "Sceenshot Failure cannot be taken. The feature is disabled by the external variable"),
+              1);
+    EXPECT_THAT(Reports("TestStarted"),
+                testing::Contains(testing::StartsWith("[TAF>TestStarted\tNeverStarts.Staged.Taf.Brask\tFalse\t300.0")));
+}
+
+TEST_F(RunnerTest, OneEngineProxyServesEveryTestAndKeepsTheScreenAwakeOnlyWhileOneRuns) {
+    Counter::Destroyed = Counter::Befores = 0;
+    GlobalSettings::Instance().CustomRuntimeExecutors.push_back([] { return Make<Counter>(); });
+    // A proxy object that the scene already holds is taken, not made again.
+    auto object = Engine::SceneObject::Create("__TAFEngineProxy");
+    object->KeepAcrossSceneLoads();
+    const auto proxy = object->AddComponent<EngineProxy>();
+    TestRegistry::AddSuite<AwakeTests>();
+    Engine::Screen::SetSleepTimeout(Engine::Screen::SystemSleepTimeout);
+    RunTests("");
+    GlobalSettings::Instance().CustomRuntimeExecutors.pop_back();
+
+    EXPECT_EQ(EngineProxy::Instance(), proxy);
+    EXPECT_EQ(Finished("Second").first, "Success") << Finished("Second").second;
+    EXPECT_EQ(Counter::Befores, 2) << "both tests, on the same executors";
+    EXPECT_EQ(Counter::Destroyed, 0);
+    EXPECT_EQ(AwakeTests::SleepWhileRunning, Engine::Screen::NeverSleep);
+    EXPECT_EQ(Engine::Screen::SleepTimeout(), Engine::Screen::SystemSleepTimeout) << "given back after the test";
+}
+
+TEST_F(RunnerTest, TheCommandsCreateSetAndReportAsTheTestAsks) {
+    TestRegistry::AddSuite<Commands>();
+    Engine::Device::LaunchParameters().Set("PROBE_EMPTY", "");
+    RunTests("");
+    EXPECT_EQ(Finished("CreatesAndSetsControls").first, "Success") << Finished("CreatesAndSetsControls").second;
+    EXPECT_EQ(Finished("ReadsTheDeviceGroup").first, "Success") << Finished("ReadsTheDeviceGroup").second;
+    EXPECT_THAT(Reports("ExtFile"), testing::Contains("[TAF>ExtFile\tReport\t/tmp/report.txt<TAF]"));
+    EXPECT_THAT(Reports("IncTimeLimit"), testing::ElementsAre("[TAF>IncTimeLimit\t90.0<TAF]"));
+}
+
+TEST_F(RunnerTest, AnEmptyRunReportsTheDeviceAndNoTests) {
+    auto controller = RunTests("");
+    EXPECT_EQ(Reports("DeviceInfo").size(), 1u);
+    EXPECT_THAT(Reports("RunTests"), testing::ElementsAre("[TAF>RunTests\t0<TAF]"));
+    EXPECT_TRUE(Reports("TestStarted").empty());
+    EXPECT_FALSE(controller->IsRunning());
+}
+
 TEST_F(RunnerTest, AHangingTestIsAskedToStopAtItsTimeLimitAndLetGoAfterTheGrace) {
     TestRegistry::AddSuite<Probes>();
     Probes::ReleaseHang = false;
@@ -264,6 +416,42 @@ TEST_F(RunnerTest, TheLaunchParametersChooseTheFilterTheLogAndTheFirstRun) {
                 testing::ElementsAre(testing::StartsWith("[TAF>RunNextTime\t6\tActsOnTheGame.")));
     EXPECT_THAT(Reports("RunTests"), testing::ElementsAre(testing::StartsWith("[TAF>RunTests\t1\tIsIgnored.")));
     EXPECT_THAT(controller->LogText().Str(), testing::StartsWith("Start tests 1\n"));
+}
+
+TEST_F(RunnerTest, TheControllersLogHoldsTheStartEachFinishedTestAndTheEndAtItsLevelOnly) {
+    TestRegistry::AddSuite<Probes>();
+    Engine::Device::LaunchParameters().Set("TAF_OSD", "Log");
+    auto controller = RunTests("+ss");
+    EXPECT_EQ(controller->LogText(),
+              "Start tests 1\nTest finished IsIgnored.Probes.Taf.Brask: Ignored\nAll tests completed\n");
+    // Each test left out is named once, with the filter.
+    const auto lines = Lines();
+    for (const char* test :
+         {"ActsOnTheGame", "ClicksAMissingButton", "LogsAnError", "LogsATolerableError", "Throws", "Hangs"}) {
+        EXPECT_EQ(
+            std::ranges::count(lines, fmt::format("Test {}.Probes.Taf.Brask has been excluded with filter: +ss", test)),
+            1)
+            << test;
+    }
+    EXPECT_EQ(std::ranges::count_if(
+                  lines, [](const auto& line) { return line.find("has been excluded") != std::string::npos; }),
+              6);
+
+    Engine::Device::LaunchParameters().Set("TAF_OSD", "0");
+    EXPECT_EQ(RunTests("+ss")->LogText(), "") << "the level Nothing, by its number";
+}
+
+TEST_F(RunnerTest, AnUnknownLevelOrAFirstRunThatTheFilterLeftEmptyRunsNothing) {
+    TestRegistry::AddSuite<Probes>();
+    Engine::Device::LaunchParameters().Set("TAF_OSD", "Loud");
+    EXPECT_FALSE(RunTests("+ss")->IsRunning());
+    EXPECT_TRUE(Reports("RunTests").empty()) << "neither a level's name nor its number";
+
+    Engine::Device::LaunchParameters().Set("TAF_OSD", "Nothing");
+    Engine::Device::LaunchParameters().Set("TAF_THE_FIRST_TEST_ONLY", "");
+    RunTests("+n=NoSuchTest");
+    EXPECT_THAT(Reports("RunNextTime"), testing::ElementsAre("[TAF>RunNextTime\t0<TAF]"));
+    EXPECT_THAT(Reports("RunTests"), testing::ElementsAre(testing::StartsWith("[TAF>RunTests\t0")));
 }
 
 TEST_F(RunnerTest, AnEmptyFilterLoadsTheFallbackSceneInstead) {

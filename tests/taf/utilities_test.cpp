@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "core/files.h"
+#include "core/format.h"
 #include "engine/platform/device.h"
 #include "taf/event_dictionary.h"
 #include "taf/fps_meter.h"
@@ -78,6 +79,51 @@ TEST(FPSMeterTest, ReportsARunningBlockAsItStandsAndKeepsItRunning) {
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_THAT(reports[0], testing::StartsWith("[TAF>PerfMonitor\tFlood\t0.05\t"));
     EXPECT_THAT(reports[1], testing::StartsWith("[TAF>PerfMonitor\tFlood\t0.1\t"));
+}
+
+TEST(FPSMeterTest, TwoStartsOfANameAreTwoBlocksAndWhatStillRunsIsReportedLastStartedFirst) {
+    std::vector<std::string> lines;
+    TAFCore::LogListener listener = [&](LogLevel, const String& text) {
+        if (text.StartsWith("PerfMonitor ")) lines.push_back(text.Str());
+    };
+    TAFCore::AddLogListener(listener);
+    FPSMeter meter;
+    meter.BeforeTestStarted();
+    for (const char* name : {"A", "A", "B", "C"}) meter.StartPerformanceMonitor({name});
+    meter.Update(Second / 50, Second / 40);
+    meter.StopPerformanceMonitor({"A"});  // the first of the two
+    meter.Update(Second / 50, Second / 40);
+    meter.AfterTestFinished();
+    TAFCore::RemoveLogListener(listener);
+    const auto line = [](const char* name, const char* adjusted, const char* real) {
+        return Format(
+                   "PerfMonitor {0}: total time adjusted = {1}, total time real = {2}, avg/min/max FPS = 50/50/50, "
+                   "MaxTotalMem = 0, MaxManagedMem = 0",
+                   name, adjusted, real)
+            .Str();
+    };
+    EXPECT_THAT(lines, testing::ElementsAre(line("A", "0.02", "0.025"), line("C", "0.04", "0.05"),
+                                            line("B", "0.04", "0.05"), line("A", "0.04", "0.05")));
+}
+
+TEST(FPSMeterTest, MemoryIsSampledAtItsIntervalOnlyWhileABlockRuns) {
+    Engine::Device::LaunchParameters().Set("TAF_MEM_TRACK_INTERVAL", "0.5");
+    FPSMeter meter;
+    Engine::Device::LaunchParameters().Set("TAF_MEM_TRACK_INTERVAL", "");
+    meter.BeforeTestStarted();
+    meter.StartPerformanceMonitor({"Half"});
+    const auto& item = *meter.ActiveItems().First();
+    meter.Update(Second / 4, Second / 4);
+    EXPECT_EQ(item.MaxTotalMemory, 0) << "a quarter of a second in";
+    meter.Update(Second / 4, Second / 4);
+    EXPECT_GT(item.MaxTotalMemory, 0) << "half a second in";
+
+    // With no block, the countdown runs out unseen; the first frame of the next block samples at once.
+    meter.BeforeTestStarted();
+    meter.Update(Second, Second);
+    meter.StartPerformanceMonitor({"Late"});
+    meter.Update(Second / 100, Second / 100);
+    EXPECT_GT(meter.ActiveItems().First()->MaxTotalMemory, 0);
 }
 
 TEST(MemoryInfoTest, ReadsResidentPagesAndGivesZeroForWhatItCannotRead) {
@@ -205,6 +251,18 @@ TEST(StrPrsTest, ScansStopAtTheEnds) {
     EXPECT_EQ(at, 4u);
     EXPECT_FALSE(StrPrs::Contains({}, "a"));
     EXPECT_TRUE(StrPrs::Contains({"Full"}, "fULL", true));
+    EXPECT_FALSE(StrPrs::Contains({"Full"}, "fULL"));
+    // The moving forms say how far they went.
+    at = 0;
+    EXPECT_EQ(StrPrs::SkipMoving(text, &at, StrPrs::IsWhiteSpace), 2u);
+    EXPECT_TRUE(StrPrs::SkipOneMoving(text, &at, StrPrs::IsLetter));
+    EXPECT_FALSE(StrPrs::SkipOneMoving(text, &at, StrPrs::IsWhiteSpace));
+    EXPECT_EQ(at, 3u);
+    size_t end = text.Size();
+    EXPECT_EQ(StrPrs::SkipRevEndMoving(text, &end, StrPrs::IsWhiteSpace), 2u);
+    EXPECT_TRUE(StrPrs::SkipOneRevEndMoving(text, &end, StrPrs::IsLetterOrDigit));
+    EXPECT_EQ(StrPrs::SubstringRangeMoving(text, &at, end), "b1");
+    EXPECT_EQ(at, 5u);
 }
 
 TEST(EventArgsParserTest, ReadsNamesAndTypedArguments) {
@@ -227,6 +285,31 @@ TEST(EventArgsParserTest, ReadsNamesAndTypedArguments) {
     } catch (const ArgumentError& error) {
         EXPECT_EQ(error.Message(), "Error while parsing event argument form 'Go 1,,': empty arguments are not allowed");
         EXPECT_EQ(name, "Go");
+    }
+}
+
+TEST(EventArgsParserTest, EachMistakeOfALineIsNamedWithTheLineOrTheArgument) {
+    const std::vector<std::pair<String, std::string>> cases{
+        {"", "Error while parsing event name form ''"},
+        {"   ", "Error while parsing event name form '   '"},
+        {"  TestEvent   sd", "Error while parsing event argument 'sd': format unrecognized"},
+        {"Event   \"sd\" \"sd2\" ",
+         "Error while parsing event argument form 'Event   \"sd\" \"sd2\" ': comma expected"},
+        {"Event \"sd \"sd2\" ", "Error while parsing event argument form 'Event \"sd \"sd2\" ': comma expected"},
+        {"Event \"sd sd2 ", "Error while parsing event argument form 'Event \"sd sd2 ': mismatched quotation marks"},
+        {"Event,3", "Error while parsing event argument form 'Event,3': empty arguments are not allowed"},
+        {"Event 12444, -73,   456.3 false", "Error while parsing event argument '456.3 false': format unrecognized"},
+    };
+    for (const auto& [line, message] : cases) {
+        String name;
+        std::optional<Values> args;
+        try {
+            EventArgsParser::Parse(line, name, args);
+            ADD_FAILURE() << line << " parsed";
+        } catch (const ArgumentError& error) {
+            EXPECT_EQ(error.Message(), message);
+            EXPECT_FALSE(args) << line;
+        }
     }
 }
 

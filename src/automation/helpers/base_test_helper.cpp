@@ -91,14 +91,6 @@ String DisplayNameOf(const String& templateName) {
     return display->UIDisplayFields->DisplayName;
 }
 
-/// The material item that a recipe's material type names: the type after its first "_", between "material_" and
-/// "_common".
-String MaterialItemName(const String& materialType) {
-    const std::string type = materialType.Str();
-    const size_t split = type.find('_');
-    return String("material_" + (split == std::string::npos ? type : type.substr(split + 1)) + "_common");
-}
-
 }  // namespace
 
 // The base view.
@@ -581,6 +573,12 @@ String BaseTestHelper::GetFirstUnlockedUnit() {
         }
         throw Taf::TestFailedException("Failed to find unlocked unit to build");
     });
+}
+
+String BaseTestHelper::MaterialItemName(const String& materialType) {
+    const std::string type = materialType.Str();
+    const size_t split = type.find('_');
+    return String("material_" + (split == std::string::npos ? type : type.substr(split + 1)) + "_common");
 }
 
 bool BaseTestHelper::IsShipUnlocked(const TrainableUnitEntryData& trainableUnit,

@@ -146,6 +146,9 @@ public:
     static bool IsShipUnlocked(const TrainableUnitEntryData& trainableUnit, const IRequirementsService& requirements);
     /// The text id of the template's name.
     static String GetDisplayName(const String& name);
+    /// The material item that a recipe's material type names: the type after its first "_", between "material_" and
+    /// "_common"; a type without "_" whole.
+    static String MaterialItemName(const String& materialType);
     static void ConstructShips();
     /// One ship of each type in turn, bought at once at the shipyard.
     static void ConstructShips(const std::vector<String>& unitTypes);

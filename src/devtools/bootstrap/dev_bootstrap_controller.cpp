@@ -87,7 +87,7 @@ void DevBootstrapController::OnWake() {
     if (PlayButton) m_subscriptions.Add(PlayButton->Clicked, Bind(this, &DevBootstrapController::OnPlay));
     if (ResetButton) m_subscriptions.Add(ResetButton->Clicked, Bind(this, &DevBootstrapController::OnReset));
     if (VersionText) {
-        VersionText->SetText(Format("Brask Version:{0}, Commit:{1}", GameVersionManager::CurrentVersion().ToString(),
+        VersionText->SetText(Format("ZENK Version:{0}, Commit:{1}", GameVersionManager::CurrentVersion().ToString(),
                                     BraskBuildSettings::Instance().CommitHash)
                                  .View());
     }
@@ -192,8 +192,8 @@ void DevBootstrapController::OnServerAddressValueChange(int index) {
 }
 
 void DevBootstrapController::OnGalaxyValueChange(int index) {
-    auto& server = BraskServerSettings::Instance();
-    server.SetCurrentGalaxyId(At(server.CurrentGalaxyIdList(), index));
+    // By the list shown, which may hold the current galaxy in front of those the server is known to have.
+    BraskServerSettings::Instance().SetCurrentGalaxyId(At(GalaxyDropdown->Options(), index).Text);
 }
 
 void DevBootstrapController::OnQualityTierValueChange(int index) {

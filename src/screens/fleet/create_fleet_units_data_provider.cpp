@@ -208,8 +208,9 @@ void CreateFleetUnitsDataProvider::Initialize(IServiceContext& services) {
         navigation->PropertyBlock()->ClearProperty("SelectedRally");
         SelectedRally = String();
     }
-    SortForPoi(*assigned);
-    SortForPoi(*available);
+    const auto poi = PointOfInterest();
+    SortForPoi(*assigned, poi, services);
+    SortForPoi(*available, poi, services);
 
     m_assignedUnits = AddModel(Make<FleetAssignedUnitsModel>(services, "AssignedUnits"));
     m_assignedUnits->SetUnits(available, assigned);
@@ -297,11 +298,9 @@ Ref<RuntimeEntity> CreateFleetUnitsDataProvider::PointOfInterest() const {
     return Services().GetProvider<IEntitySelectionService>()->SelectedEntity();
 }
 
-void CreateFleetUnitsDataProvider::SortForPoi(Units& list) const {
-    auto& services = Services();
-    const auto sorting = m_sharedConstantsService->GetCreateFleetSorting();
+void CreateFleetUnitsDataProvider::SortForPoi(Units& list, const Ref<RuntimeEntity>& poi, IServiceContext& services) {
+    const auto sorting = services.GetProvider<ISharedConstantsService>()->GetCreateFleetSorting();
     if (!sorting) throw KeyNotFoundError("The shared constants have no create-fleet sorting");
-    const auto poi = PointOfInterest();
     const Map<ShipClass, int32_t>* order = nullptr;
     if (!poi) {
         if (sorting->SortingWhenRallyDetails) order = &sorting->SortingWhenRallyDetails->Order;

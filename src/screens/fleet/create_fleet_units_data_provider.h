@@ -84,15 +84,19 @@ public:
     bool IsCreatingFromCommandersMenu = false;
     String SelectedRally;
 
+    using Units = std::vector<Ref<ItemWithAmountData>>;
+    /// Sorts `list` by the order that the shared constants give each unit's first ship class where the fleet goes:
+    /// the node in combat, an asteroid, any other node, or none (a rally's details). Entries of equal order keep their
+    /// places, so two lists of the same templates end in the same order. Throws `KeyNotFoundError` for a template
+    /// that is not a unit with a class or a class that the order lacks.
+    static void SortForPoi(Units& list, const Ref<RuntimeEntity>& poi, IServiceContext& services);
+
 protected:
     void OnDispose() override;
 
 private:
-    using Units = std::vector<Ref<ItemWithAmountData>>;
-
     Ref<RuntimeEntity> Destination() const;
     Ref<RuntimeEntity> PointOfInterest() const;
-    void SortForPoi(Units& list) const;
     bool ShouldDefaultAutoReturn() const;
     void UpdateFleetStats();
     void UpdateAssignedUnitAmounts();

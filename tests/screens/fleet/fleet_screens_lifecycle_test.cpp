@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "components/definitions/buildings.h"
+#include "components/definitions/constants.h"
 #include "components/definitions/items.h"
+#include "components/messages/combat.h"
 #include "components/messages/commanders.h"
 #include "components/messages/fleets.h"
 #include "components/messages/players.h"
@@ -176,6 +178,95 @@ TEST_F(FleetScreensLifecycle, AResetWithoutTheResetItemOpensTheStoreOnItForTheCo
     skills->Dispose();
     EXPECT_TRUE(m_services->GetProvider<IEntityStoreService>()->RetrieveEntity("Commander").IsEmpty())
         << "the screen takes the commander it was handed";
+}
+
+// Where the new fleet goes settles which units its creation screen lists first.
+TEST_F(FleetScreensLifecycle, TheFleetCreationScreenListsFirstTheUnitsThatSuitWhereTheFleetGoes) {
+    const auto sorting = m_services->GetProvider<ISharedConstantsService>()->GetCreateFleetSorting();
+    ASSERT_TRUE(sorting);
+    // Each place puts another class first and the rest in one order.
+    const auto leading = [](ShipClass lead) {
+        Map<ShipClass, int32_t> order;
+        int32_t value = 1;
+        for (const auto shipClass :
+             {ShipClass::Starfighter, ShipClass::Bomber, ShipClass::CapitalShip, ShipClass::Miner, ShipClass::Cargo})
+            order.Set(shipClass, shipClass == lead ? 0 : value++);
+        return order;
+    };
+    sorting->SortingWhenNodeInCombat = Make<SortingNodeInCombatData>();
+    sorting->SortingWhenNodeInCombat->Order = leading(ShipClass::Bomber);
+    sorting->SortingWhenNodeIsAsteroid = Make<SortingNodeIsAsteroidData>();
+    sorting->SortingWhenNodeIsAsteroid->Order = leading(ShipClass::Miner);
+    sorting->SortingWhenNodeIsNonAsteroid = Make<SortingNodeIsNonAsteroidData>();
+    sorting->SortingWhenNodeIsNonAsteroid->Order = leading(ShipClass::CapitalShip);
+    sorting->SortingWhenRallyDetails = Make<SortingWhenRallyDetailsData>();
+    sorting->SortingWhenRallyDetails->Order = leading(ShipClass::Cargo);
+    const auto listed = [](std::vector<const char*> names) {
+        CreateFleetUnitsDataProvider::Units list;
+        for (const char* name : names) {
+            auto entry = Make<ItemWithAmountData>();
+            entry->Item = name;
+            list.push_back(entry);
+        }
+        return list;
+    };
+    const auto sorted = [&](std::vector<const char*> names, const Ref<RuntimeEntity>& poi) {
+        auto list = listed(std::move(names));
+        CreateFleetUnitsDataProvider::SortForPoi(list, poi, *m_services);
+        std::vector<std::string> order;
+        for (const auto& entry : list) order.push_back(entry->Item.Str());
+        return order;
+    };
+    // Two fighters of one class keep the places they had, so the screen's two lists stay aligned.
+    const std::vector<const char*> inventory{"ship_dominion_cargo",       "ship_insurgent_starfighter",
+                                             "ship_dominion_miner",       "ship_dominion_bomber",
+                                             "ship_dominion_starfighter", "ship_dominion_capitalship"};
+    const auto battle = AddEntity("battle", "pln_vesk", {Make<CombatRoundSummaryData>()});
+    const auto rock = AddEntity("rock", "poi_asteroid_ferralloy", {});
+    const auto planet = AddEntity("planet", "pln_vesk", {});
+    struct Case {
+        Ref<RuntimeEntity> Poi;
+        std::vector<std::string> Order;
+        const char* Where;
+    };
+    for (const auto& [poi, order, where] :
+         std::vector<Case>{{battle,
+                            {"ship_dominion_bomber", "ship_insurgent_starfighter", "ship_dominion_starfighter",
+                             "ship_dominion_capitalship", "ship_dominion_miner", "ship_dominion_cargo"},
+                            "a node in combat"},
+                           {rock,
+                            {"ship_dominion_miner", "ship_insurgent_starfighter", "ship_dominion_starfighter",
+                             "ship_dominion_bomber", "ship_dominion_capitalship", "ship_dominion_cargo"},
+                            "an asteroid"},
+                           {planet,
+                            {"ship_dominion_capitalship", "ship_insurgent_starfighter", "ship_dominion_starfighter",
+                             "ship_dominion_bomber", "ship_dominion_miner", "ship_dominion_cargo"},
+                            "any other node"},
+                           {nullptr,
+                            {"ship_dominion_cargo", "ship_insurgent_starfighter", "ship_dominion_starfighter",
+                             "ship_dominion_bomber", "ship_dominion_capitalship", "ship_dominion_miner"},
+                            "no node"}}) {
+        EXPECT_EQ(sorted(inventory, poi), order) << where;
+    }
+
+    // What cannot be sorted names the item.
+    auto classless = Make<EntityTemplate>("ship_classless");
+    classless->AddData<UnitDefinitionData>()->Unit = Make<UnitData>();
+    m_database->AddDefinition("ship_classless", classless);
+    sorting->SortingWhenNodeIsNonAsteroid->Order.Remove(ShipClass::Cargo);
+    for (const auto& [item, message] : std::vector<std::pair<const char*, std::string>>{
+             {"ship_unknown", "Failed to find ship template for item ship_unknown"},
+             {"pln_vesk", "Ship Item pln_vesk does not have UnitDefinitionData (not actually a unit?)"},
+             {"ship_classless", "Ship item ship_classless has no classes in unit"},
+             {"ship_dominion_cargo",
+              "Could not find ShipClass with the name ship_dominion_cargo in the sorting method"}}) {
+        try {
+            sorted({"ship_dominion_miner", item}, planet);
+            ADD_FAILURE() << item << " was sorted";
+        } catch (const KeyNotFoundError& error) {
+            EXPECT_EQ(std::string(error.what()), message);
+        }
+    }
 }
 
 TEST(CommanderPlaces, EachPlaceUnlocksAtTheFirstLevelThatGrantsItAndALowerLevelTakesNoneAway) {

@@ -90,6 +90,28 @@ TEST_F(PreferencesTest, TheServersBitsWinOnceLoadedAndEachLaterChangeSendsTheWho
     EXPECT_THAT(Sent(), ElementsAre("/player/settings")) << "an unchanged value sends nothing";
 }
 
+TEST_F(PreferencesTest, EachBitOfTheServersSettingsSwitchesItsOwnPreferenceAndOnlyTheLow32BitsCount) {
+    struct Case {
+        int64_t Settings;
+        bool UsageSharingOff, PromptOff, PushOff;
+    };
+    const Case cases[] = {
+        {5, true, false, true},
+        {StoredPlayerPrefs::DisablePromptOnPremiumCurrencySpend, false, true, false},
+        {(int64_t{1} << 32) | StoredPlayerPrefs::DisablePushNotifications, false, false, true},
+        {0, false, false, false},
+    };
+    for (const Case& given : cases) {
+        SCOPED_TRACE(given.Settings);
+        const auto stored = Make<StoredPlayerSettingsData>();
+        stored->Settings = given.Settings;
+        Preferences->InitializeStoredPlayerSettings(stored);
+        EXPECT_EQ(Preferences->DisableUsageSharing(), given.UsageSharingOff);
+        EXPECT_EQ(Preferences->DisablePromptOnPremiumCurrencySpend(), given.PromptOff);
+        EXPECT_EQ(Preferences->DisablePlayerPushNotifications(), given.PushOff);
+    }
+}
+
 TEST_F(PreferencesTest, OnlyASupportedLanguageIsKeptAndSentAndForgettingItSendsTheDevicesOwn) {
     EXPECT_FALSE(Preferences->SetPreferredLanguage(Language::French));
     EXPECT_FALSE(PlayerPrefsUtil::HasKey("PreferenceType_Language"));
