@@ -99,6 +99,12 @@ TEST_F(AdapterTest, WaitsTakeTheFirstMatchingReportAndDiscardTheOthersAheadOfIt)
          {}},
         {"a report of another kind fails the wait", [] { AutomationExchange::Respond(TAFBrask::MsgPanelLoaded, {17}); },
          [] { TAFBrask::WaitForPanelLoaded("SettingsMenu"); }, "cast"},
+        {"an event that is not a game event fails its wait",
+         [] { AutomationExchange::Respond(TAFBrask::MsgGameEvent, {"GalaxyView"}); },
+         [] { TAFBrask::WaitForGameEvent(GameEvent::GalaxyView); }, "cast"},
+        {"a state report without arguments fails the wait",
+         [] { AutomationExchange::Respond(TAFBrask::MsgNavStateEnter, {}); },
+         [] { TAFBrask::WaitForNavStateEnter("DefaultBase"); }, "no arguments"},
         {"the next state is whichever comes",
          [] {
              TAFBrask::RespondNavStateEnter("Frontend");

@@ -139,6 +139,29 @@ TEST_F(CinematicSceneTest, ASideFillsItsFreeSlotsByPriorityWithTheEventShipFirst
     EXPECT_EQ(Shown(*side)[2], "cruiser");
     side->TeardownShips(&loader);
     EXPECT_THAT(Shown(*side), ElementsAre("", "", "", ""));
+
+    // An event ship that the set-up cannot give leaves its slot empty rather than taking another.
+    side->InstantiateShips(event, *ShipSetup({Ships("fighter_a", 3), Ships("cruiser", 1)}), nullptr, -1, &loader);
+    EXPECT_THAT(Shown(*side), ElementsAre("", "fighter_a", "cruiser", ""));
+}
+
+TEST_F(CinematicSceneTest, APointOfInterestPlaceKeepsItsFirstModelAndACardPlaceItsLast) {
+    const auto place = SceneObject::Create("Poi")->AddComponent<CinematicPoiController>();
+    const auto cards = SceneObject::Create("Cards")->AddComponent<CinematicCameraCardController>();
+    for (const char* name : {"planet", "moon"}) {
+        const auto model = SceneObject::Create(name);
+        place->InstantiatePoi(model, 10);
+        cards->InstantiateCard(model, 10);
+    }
+    ASSERT_EQ(place->GetSceneObject()->ChildCount(), 1);
+    EXPECT_EQ(place->GetSceneObject()->Children()[0]->Name(), "planet(Clone)");
+    EXPECT_EQ(place->GetSceneObject()->Children()[0]->Layer(), 10);
+    place->Teardown();
+    cards->DestroyCard();
+    StepFrames();
+    EXPECT_EQ(place->GetSceneObject()->ChildCount(), 0);
+    ASSERT_EQ(cards->GetSceneObject()->ChildCount(), 1) << "an earlier card is not destroyed";
+    EXPECT_EQ(cards->GetSceneObject()->Children()[0]->Name(), "planet(Clone)");
 }
 
 TEST_F(CinematicSceneTest, SquadronsShareTheirFirstDrawnTemplate) {
@@ -211,6 +234,73 @@ TEST_F(CinematicSceneTest, AChooserNeverRepeatsItsLastCameraInAScene) {
     EXPECT_TRUE(chooser->VirtualCamera()->GetSceneObject()->ActiveSelf());
     chooser->Deactivate();
     EXPECT_FALSE(cameras[1].VirtualCamera->GetSceneObject()->ActiveSelf());
+}
+
+TEST_F(CinematicSceneTest, AChoosersDrawGoesByWeightAndFallsBackToItsOnlyCamera) {
+    Engine::Random::Seed(11);
+    const auto Chooser = [](std::vector<float> weights) {
+        const auto root = SceneObject::Create("Chooser");
+        root->SetActive(false);
+        const auto chooser = root->AddComponent<CinematicCameraChooser>();
+        for (size_t i = 0; i < weights.size(); ++i) {
+            const auto camera = SceneObject::Create(Format("Cam{0}", i), root)->AddComponent<Engine::VirtualCamera>();
+            chooser->VirtualCameras.push_back({.VirtualCamera = camera, .Weight = weights[i]});
+        }
+        root->SetActive(true);
+        return chooser;
+    };
+    const auto Picks = [](CinematicCameraChooser& chooser, int draws) {
+        std::map<String, int> picks;
+        for (int i = 0; i < draws; ++i) {
+            chooser.ChooseCamera();
+            ++picks[chooser.VirtualCamera()->GetSceneObject()->Name()];
+        }
+        return picks;
+    };
+    // With the service: one camera is picked every time, though each draw excludes it; weights 0 take the first
+    // camera that was not the last.
+    EXPECT_EQ(Picks(*Chooser({1}), 3), (std::map<String, int>{{"Cam0", 3}}));
+    EXPECT_EQ(Picks(*Chooser({0, 0, 0}), 4), (std::map<String, int>{{"Cam0", 2}, {"Cam1", 2}}));
+
+    // Without it nothing is excluded, and the weights alone decide.
+    m_services->UnregisterServiceProvider<ICinematicService>(m_cinematics);
+    EXPECT_EQ(Picks(*Chooser({0, 0}), 3), (std::map<String, int>{{"Cam0", 3}}));
+    const auto picks = Picks(*Chooser({3, 1}), 4000);
+    EXPECT_NEAR(picks.at("Cam0") / 4000.0, 0.75, 0.03);
+}
+
+TEST_F(CinematicSceneTest, ACameraClipBarelyWeightedNeitherResetsItsChooserNorBlends) {
+    const auto brain = SceneObject::Create("Camera")->AddComponent<Engine::CameraBrain>();
+    const auto root = SceneObject::Create("Chooser");
+    const auto chooser = root->AddComponent<CinematicCameraChooser>();
+    for (const char* name : {"Wide", "Close"}) {
+        chooser->VirtualCameras.push_back(
+            {.VirtualCamera = SceneObject::Create(name, root)->AddComponent<Engine::VirtualCamera>()});
+    }
+    const auto first = chooser->VirtualCamera();
+    auto shot = Make<CameraChooserShotPlayable>();
+    shot->VirtualCameraChooser = chooser;
+    const Ref<Object> playable = shot;
+    CameraChooserMixer mixer;
+
+    const struct {
+        bool playing;
+        float weight;
+        bool shown;
+        bool redrawn;
+    } cases[] = {{true, 0.00005F, false, false},
+                 {true, 0.5F, true, false},
+                 {false, 0.5F, false, false},  // a one-off evaluation, not playback
+                 {true, 0, false, true}};      // cleared and drawn again, which avoids the last camera
+    for (const auto& c : cases) {
+        mixer.PrepareFrame(c.playing);
+        const Engine::MixerInput inputs[] = {{.Weight = c.weight, .Playable = playable}};
+        mixer.ProcessFrame(brain, inputs, 0.1F);
+        EXPECT_EQ(brain->OverrideIncoming() == first, c.shown) << c.weight << " playing " << c.playing;
+        EXPECT_EQ(chooser->VirtualCamera() != first, c.redrawn) << c.weight;
+    }
+    mixer.OnGraphStop();
+    EXPECT_FALSE(brain->HasOverride());
 }
 
 TEST_F(CinematicSceneTest, RulesetsStopAtTheFirstFailingRule) {

@@ -26,6 +26,7 @@
 #include "core/files.h"
 #include "definitions/definition_database.h"
 #include "definitions/entity_template_provider.h"
+#include "engine/animation/animator.h"
 #include "engine/animation/playable_director.h"
 #include "engine/math/random.h"
 #include "engine/render/camera.h"
@@ -344,6 +345,10 @@ TEST_F(PanoramaTest, MinersMineTheNumberOfTheirAsteroidsResourceAndMinusOneElsew
             if (!slot->IsShowingShip() || !slot->ShownTemplate().StartsWith("mining_vessel")) continue;
             ++miners;
             EXPECT_EQ(slot->ResourceInt.Value(), each.mined) << each.resource;
+            EXPECT_EQ(slot->PooledShip()->GetComponent<Engine::Animator>()->GetInteger(
+                          Engine::Animator::StringToHash(CinematicShipController::RESOURCE_INT)),
+                      each.mined)
+                << "in the model's animation";
         }
         EXPECT_GT(miners, 0) << each.resource;
     }
@@ -741,11 +746,21 @@ TEST_F(PanoramaTest, AMajorEventCutsToACombatCinematicAndBack) {
     // Its ship track fires the fighters' lasers, a bolt from each side's emitter.
     StepSeconds(1);
     int bolts = 0;
+    int attacking = 0;
     for (const auto& side : Scenes::FindComponents<CinematicFactionController>()) {
         if (side->GetSceneObject()->GetScene()->Name() != "Combat_Strafe") continue;
         bolts += side->GetSceneObject()->GetComponent<Engine::ParticleSystem>()->ParticleCount();
+        // The track's attack switch reaches the animation of each ship that it drives.
+        for (const auto& slot : side->Slots()) {
+            if (!slot->IsShowingShip()) continue;
+            const auto animator = slot->PooledShip()->GetComponentInChildren<Engine::Animator>();
+            EXPECT_EQ(animator->GetBool(Engine::Animator::StringToHash(CinematicShipController::ATTACK_MODE)),
+                      slot->AttackMode.Value());
+            attacking += slot->AttackMode.Value();
+        }
     }
     EXPECT_GT(bolts, 0);
+    EXPECT_GT(attacking, 0);
 
     // The cinematic's timeline runs three seconds; then the panorama is back and the cinematic's scene goes.
     StepSeconds(2.5);

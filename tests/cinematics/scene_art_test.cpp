@@ -58,6 +58,25 @@ TEST_F(SceneArtTest, AConstraintWrapsItsPercentOnAClosedSplineAndClampsItOnAnOpe
     constraint->PositionPercent = 99.995f;
     StepFrames();
     EXPECT_THAT(constraint->GetTransform()->Forward(), IsAt(1, 0, 0));
+
+    // The offset turns it in its own space; of several splines the selected one counts, its index held to the list.
+    constraint->RotationOffset = {0, 90, 0};
+    StepFrames();
+    EXPECT_GT(std::abs(constraint->GetTransform()->Forward().z), 0.999f) << "a quarter turn about its own up";
+    const auto high = SceneObject::Create("High")->AddComponent<BezierSpline>();
+    high->Init();
+    high->AddKnot({0, 50, 0}, {-10, 50, 0}, {10, 50, 0});
+    high->AddKnot({100, 50, 0}, {90, 50, 0}, {110, 50, 0});
+    constraint->UseMultipleSplines = true;
+    constraint->Splines = {Line(), high};
+    constraint->SelectedSpline = 7;
+    constraint->PositionPercent = 0;
+    StepFrames();
+    EXPECT_THAT(constraint->GetTransform()->Position(), IsAt(0, 50, 0));
+    constraint->Splines.clear();
+    constraint->GetTransform()->SetPosition({1, 2, 3});
+    StepFrames();
+    EXPECT_THAT(constraint->GetTransform()->Position(), IsAt(1, 2, 3)) << "no spline: left where it is";
 }
 
 // Each clip blends from the pose that the clips before it left, by its weight; a clip of no length counts nothing.

@@ -14,6 +14,7 @@
 #include "support/engine_fixture.h"
 #include "support/packed_content.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
+#include "ui/scripted_bundles.h"
 
 namespace Brask {
 namespace {
@@ -35,6 +36,60 @@ TEST(BraskSound, PicksTheFactionsEventAndWantsBothOrNeither) {
     EXPECT_EQ(sound->SoundToPlay("Dominion"), 2u);
     EXPECT_EQ(sound->SoundToPlay("None"), 3u);
     EXPECT_EQ(sound->SoundToPlay(""), 0u);
+}
+
+TEST(BraskSound, IsValidNamesWhatAnAuthorLeftOutAndEqualsComparesEveryField) {
+    const struct {
+        const char* name;
+        bool factionSpecific;
+        uint32_t dominion, commonwealth;
+        const char* error;
+    } cases[] = {
+        {"", false, 0, 0, "No name provided for sound"},
+        {"Anthem", true, 2, 0, "Enter an Commonwealth or make this event not faction specific."},
+        {"Anthem", true, 0, 3, "Enter an DominionSound or make this event not faction specific."},
+        {"Anthem", true, 0, 0, ""},   // neither faction's: valid
+        {"Anthem", false, 2, 0, ""},  // the factions' ids are not used
+    };
+    for (const auto& c : cases) {
+        const auto sound = Make<BraskSound>();
+        sound->SoundName = c.name;
+        sound->IsFactionSpecific = c.factionSpecific;
+        sound->DominionSound = c.dominion;
+        sound->CommonwealthSound = c.commonwealth;
+        String error = "stale";
+        EXPECT_EQ(sound->IsValid(error), String(c.error).IsNullOrEmpty()) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+
+    const auto sound = Make<BraskSound>();
+    sound->SoundName = "Anthem";
+    sound->IsFactionSpecific = true;
+    sound->DefaultSound = 1;
+    sound->DominionSound = 2;
+    sound->CommonwealthSound = 3;
+    const auto copy = Make<BraskSound>();
+    copy->ShallowCopy(*sound);
+    EXPECT_TRUE(sound->Equals(*copy));
+    EXPECT_FALSE(sound->Equals(*Engine::SceneObject::Create("Anthem")));
+    const std::function<void(BraskSound&)> changes[] = {
+        [](BraskSound& s) { s.SoundName = "anthem"; }, [](BraskSound& s) { s.IsFactionSpecific = false; },
+        [](BraskSound& s) { s.DefaultSound = 9; },     [](BraskSound& s) { s.DominionSound = 9; },
+        [](BraskSound& s) { s.CommonwealthSound = 9; },
+    };
+    for (const auto& change : changes) {
+        const auto other = Make<BraskSound>();
+        other->ShallowCopy(*sound);
+        change(*other);
+        EXPECT_FALSE(sound->Equals(*other));
+    }
+
+    // Clearing the unused ids keeps those that the flag uses.
+    copy->ClearUnusedSounds();
+    EXPECT_EQ(std::tuple(copy->DefaultSound, copy->DominionSound, copy->CommonwealthSound), std::tuple(0u, 2u, 3u));
+    sound->IsFactionSpecific = false;
+    sound->ClearUnusedSounds();
+    EXPECT_EQ(std::tuple(sound->DefaultSound, sound->DominionSound, sound->CommonwealthSound), std::tuple(1u, 0u, 0u));
 }
 
 class AudioBankTest : public EngineFixture {
@@ -79,6 +134,34 @@ TEST_F(AudioBankTest, LoadingInTurnStopsAtTheBankThatFails) {
     EXPECT_EQ(load->Exception()->Message(), "Failed to load audio bank missing: AK_FileNotFound");
     EXPECT_TRUE(m_banks.IsBankLoaded("first"));
     EXPECT_FALSE(m_banks.IsBankLoaded("last"));
+}
+
+TEST_F(AudioBankTest, BanksAlreadyLoadedSucceedAtOnceAndAnAsynchronousLoadEndsWithItsFirstOutcome) {
+    const auto config = Make<AudioConfig>();
+    for (const char* name : {"first", "last"}) {
+        config->InitialBanks.emplace_back(Make<AkBankData>())->BankName = name;
+    }
+    ASSERT_EQ(m_banks.LoadBank("first", false, nullptr), AKRESULT::AK_Success);
+    ASSERT_EQ(m_banks.LoadBank("last", false, nullptr), AKRESULT::AK_Success);
+    for (const bool async : {false, true}) {
+        const auto load = LoadAudioBankOperation::Create(*config);
+        load->LoadBanks(async);
+        EXPECT_TRUE(load->Succeeded()) << "nothing left to load, async " << async;
+    }
+
+    m_banks.UnloadBank("last");
+    const auto load = LoadAudioBankOperation::Create(*config);
+    load->LoadBanks(true);
+    EXPECT_FALSE(load->IsFinished()) << "only the bank not loaded yet is asked for, and it comes in a later frame";
+    ASSERT_TRUE(StepUntil([&] { return load->IsFinished(); }));
+    EXPECT_TRUE(load->Succeeded());
+
+    config->InitialBanks.emplace_back(Make<AkBankData>())->BankName = "missing";
+    const auto failing = LoadAudioBankOperation::Create(*config);
+    failing->OnFailure([](const auto&, const auto&) {})->LoadBanks(true);
+    ASSERT_TRUE(StepUntil([&] { return failing->IsFinished(); }));
+    EXPECT_EQ(failing->Exception()->Message(),
+              fmt::format("Failed to load audio bank {}: AK_FileNotFound", Engine::AkSoundEngine::GetIDFromString("missing")));
 }
 
 /// The audio service over the sound engine, the banks "first" and "last" (each with the event "Beep"), and a state
@@ -198,6 +281,77 @@ TEST_F(StatelySoundTest, ASwitchOrStateByItsEventIsTheScenesEntryAtThatPlaceAndN
     EXPECT_EQ(Audio->GetAkSwitch(5), 50u);
     dynamic_cast<AudioService&>(*Audio).SetAkState(BraskStateEvents::ScreenLogin);
     EXPECT_EQ(Engine::AkSoundEngine::GetState(6), 60u);
+}
+
+TEST_F(StatelySoundTest, TheConfigurationAndTheSoundsLoadFromTheBundlesAndAnyFailureSaysWhat) {
+    ScriptedBundles bundles;
+    const auto config = Make<AudioConfig>();
+    const auto wrong = Make<BraskSound>();
+    // The configuration: loaded, not loaded, or something else under its name.
+    for (const Ref<Object>& asset : {Ref<Object>(config), Ref<Object>(), Ref<Object>(wrong)}) {
+        bundles.List("audio_config");
+        const auto load = LoadAudioConfigOperation::Create(bundles, "audio_config");
+        StepFrames(2);
+        EXPECT_FALSE(load->IsFinished()) << "still loading";
+        bundles.Finish("audio_config", asset);
+        StepFrames(2);
+        ASSERT_TRUE(load->IsFinished());
+        EXPECT_EQ(load->Config, asset == config ? config : nullptr);
+        EXPECT_EQ(load->Exception() ? load->Exception()->Message() : "", asset == config ? "" : "Unable to load audio config.");
+        EXPECT_EQ(bundles.OpenHandles(), 0);
+    }
+
+    // No configuration, or one without bundles: a failure kept for the handler that comes.
+    for (const auto& missing : {Ref<AudioConfig>(), config}) {
+        EXPECT_EQ(LoadAudioEventsOperation::Create(bundles, missing)->Exception()->Message(), "AudioConfig not loaded");
+    }
+
+    // Of the bundles' assets, only sounds named after a sound event are taken; others are skipped even if they fail.
+    config->Bundles = {"audio"};
+    const auto button = Make<BraskSound>();
+    bundles.Finish("audio_config", config);  // not named after an event
+    bundles.Finish("Notes", nullptr);
+    bundles.Finish("Play_UI_Button", button);
+    bundles.List("Play_Music");
+    const auto load = LoadAudioEventsOperation::Create(bundles, config);
+    StepFrames(2);
+    EXPECT_FALSE(load->IsFinished()) << "waits for every sound";
+    bundles.Finish("Play_Music", config);  // named after one, but not a sound
+    StepFrames(2);
+    ASSERT_TRUE(load->Succeeded());
+    EXPECT_EQ(load->LoadedAssets.Keys(), std::vector{BraskSoundEvents::Play_UI_Button});
+    EXPECT_EQ(load->LoadedAssets.At(BraskSoundEvents::Play_UI_Button), button);
+    EXPECT_EQ(bundles.OpenHandles(), 0);
+
+    bundles.Finish("Sec_Map_Tap_In", nullptr);
+    const auto failing = LoadAudioEventsOperation::Create(bundles, config);
+    StepFrames(2);
+    EXPECT_EQ(failing->Exception()->Message(), "Unable to load sound: Sec_Map_Tap_In");
+    EXPECT_EQ(bundles.OpenHandles(), 0);
+}
+
+TEST_F(StatelySoundTest, AnEventControllerPostsOnEnablingDisablingAndForAnAnimationsIndexInTheList) {
+    ASSERT_EQ(Banks.LoadBank("first", false, nullptr), AKRESULT::AK_Success);
+    int started = 0;
+    const auto listen = [&](const Engine::AkSoundEngine::Voice&) { ++started; };
+    Engine::AkSoundEngine::SoundStarted().Add(listen);
+    const auto beep = Make<BraskSound>();
+    beep->DefaultSound = Engine::AkSoundEngine::GetIDFromString("Beep");
+
+    for (const bool registry : {false, true}) {
+        IServiceContext::Instance() = registry ? Services : nullptr;
+        started = 0;
+        const auto object = Engine::SceneObject::Create("Emitter");
+        object->SetActive(false);
+        const auto controller = object->AddComponent<AudioEventController>();
+        controller->OnEnableEvent = beep;
+        controller->OnDisableEvent = beep;
+        controller->AnimationEventSounds = {beep};
+        object->SetActive(true);
+        object->SetActive(false);
+        for (int index : {-1, 0, 1}) controller->PlayEventSound(index);
+        EXPECT_EQ(started, registry ? 3 : 0) << "enabled, disabled and the first animation sound";
+    }
 }
 
 /// Counts the requests for the device's audio.

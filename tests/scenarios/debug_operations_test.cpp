@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "automation/helpers/base_test_helper.h"
+#include "automation/helpers/brask_test_helper.h"
 #include "automation/register_types.h"
 #include "components/messages/fleets.h"
 #include "contracts/navigation/i_navigation_service.h"
@@ -72,6 +74,57 @@ TEST_F(DebugOperations, WithoutTheSwitchTheTestThatNeedsOneFailsAtOnceWithTheSer
     const std::string message = MessageOf(failure);
     EXPECT_THAT(message, testing::HasSubstr("refused the debug operation GrantItem (403)"));
     EXPECT_THAT(message, testing::HasSubstr("started with --debug"));
+}
+
+// The test helper asks the server only for what falls short of the bound it is given, and waits for the push.
+TEST_F(DebugOperations, TheTestHelperAsksForItemsOnlyWhereTheCountFallsShortOfItsBound) {
+    using Automation::BraskTestHelper;
+    m_server.Invoke([this] { m_server.Game().ServesDebugOperations = true; });
+    BraskTestHelper::SetServices(Ref<IServiceContext>(&Services()));
+    int64_t crystals = -1;
+    int64_t rushes = -1;
+    const auto failure = RunTest([&] {
+        const int64_t held = TAF::Call<int64_t>("crystals held", [] { return CountOf("crystals"); });
+        BraskTestHelper::EnsureItemCount("crystals", held);          // reached: nothing asked
+        BraskTestHelper::EnsureItemCountLessThan("crystals", held);  // at the bound, which counts as below it
+        BraskTestHelper::EnsureItemCount("con_rush_1m", 3);
+        BraskTestHelper::EnsureItemCountLessThan("crystals", 0);
+        crystals = TAF::Call<int64_t>("crystals left", [] { return CountOf("crystals"); });
+        rushes = TAF::Call<int64_t>("rushes", [] { return CountOf("con_rush_1m"); });
+    });
+    BraskTestHelper::SetServices(nullptr);
+    EXPECT_FALSE(failure) << MessageOf(failure) << Log();
+    EXPECT_EQ(crystals, 0);
+    EXPECT_EQ(rushes, 3);
+    std::vector<std::string> asked;
+    for (const auto& path : m_server.RequestPaths()) {
+        if (path.starts_with("/debug/item/")) asked.push_back(path);
+    }
+    ASSERT_EQ(asked.size(), 2u) << testing::PrintToString(asked);
+    EXPECT_EQ(asked[0], "/debug/item/con_rush_1m/grant/3");
+    EXPECT_TRUE(asked[1].starts_with("/debug/item/crystals/remove/")) << asked[1];
+}
+
+// The base helper reads a kind the base lacks as level 0, and refuses to destroy a building that stands alone before
+// it taps anything.
+TEST_F(DebugOperations, TheBaseHelperReadsAMissingKindAsLevelZeroAndKeepsALoneBuilding) {
+    using Automation::BaseTestHelper;
+    Automation::BraskTestHelper::SetServices(Ref<IServiceContext>(&Services()));
+    int32_t missing = -1;
+    int32_t headquarters = -1;
+    bool cheat = true;
+    const auto failure = RunTest([&] {
+        missing = BaseTestHelper::GetBuildingLevel("Stargate");
+        headquarters = BaseTestHelper::GetBuildingLevel("Headquarters");
+        cheat = BaseTestHelper::IsCheatBuilding(BaseTestHelper::FindBuildingSlot("Headquarters").at(0));
+        BaseTestHelper::DestroyBuilding("Headquarters");
+    });
+    Automation::BraskTestHelper::SetServices(nullptr);
+    EXPECT_EQ(missing, 0);
+    EXPECT_GE(headquarters, 1);
+    EXPECT_FALSE(cheat) << "the only one of its kind";
+    EXPECT_THAT(MessageOf(failure), testing::HasSubstr("Headquartersbuilding cannot be destoryed as only one exist"));
+    EXPECT_FALSE(IsIn("base", "SelectedBuilding")) << "nothing was tapped";
 }
 
 /// "Rush" on a fleet under way, as the fleet's own buttons raise it, with the developer's fleet rush on or off.

@@ -31,11 +31,9 @@ public:
     Ref<IAssetHandle> RequestAssetOfType(const String& name, const ReferenceType&, int) override {
         return m_handles.emplace_back(Make<Handle>(name, m_listings.At(name)));
     }
-    AssetHandles LoadAllAssetsFromBundlesWithTags(const std::vector<String>&) override {
-        AssetHandles handles;
-        for (const String& name : m_listings.Keys()) handles.push_back(RequestAsset(name));
-        return handles;
-    }
+    /// Every listed asset, whatever the tags or bundles.
+    AssetHandles LoadAllAssetsFromBundlesWithTags(const std::vector<String>&) override { return RequestAll(); }
+    AssetHandles LoadAllAssetsFromBundlesWithBundleName(const std::vector<String>&) override { return RequestAll(); }
     void ReleaseAssetHandle(const Ref<IAssetHandle>& handle) override {
         handle.CastTo<Handle>()->Changed.Clear();
         if (!RemoveFirst(m_handles, handle)) throw InvalidOperationError("Released twice.");
@@ -65,6 +63,11 @@ private:
         Event<const Ref<IAssetHandle>&> Changed;
     };
 
+    AssetHandles RequestAll() {
+        AssetHandles handles;
+        for (const String& name : m_listings.Keys()) handles.push_back(RequestAsset(name));
+        return handles;
+    }
     void Initialize(const Ref<IApplicationManager>&, const Ref<IDownloader>&, const String&,
                     const Ref<Brask::AssetManifestInstance>&, const Ref<IErrorHandlerService>&) override {}
     Ref<Brask::AssetManifestInstance> AssetManifestInstance() const override { return nullptr; }
@@ -72,7 +75,6 @@ private:
                                                                    DownloadPriority) override {
         return {};
     }
-    AssetHandles LoadAllAssetsFromBundlesWithBundleName(const std::vector<String>&) override { return {}; }
     void LoadAllPlaceholderAssets() override {}
     Ref<LoadSceneOperation> LoadScene(const String&, const LoadSceneParams&, int) override { return nullptr; }
     void UnloadScene(const String&) override {}

@@ -80,6 +80,10 @@ Ref<IServiceContext> BraskTestHelper::Services() {
     return ServiceContext();
 }
 
+void BraskTestHelper::SetServices(Ref<IServiceContext> services) {
+    ServiceContext() = std::move(services);
+}
+
 void BraskTestHelper::Login(bool clearUserCache, bool skipFTUE, const String& userFactionId,
                             const String& prefixToUse) {
     PerformanceTestHelper::ReadMeasureFpsForSec();
@@ -403,9 +407,7 @@ CameraData BraskTestHelper::GetCurrentCameraProperties() {
     });
 }
 
-void BraskTestHelper::SetDebugText(const String& text) {
-    Taf::TAFCore::LogInfo("Debug text: " + text);
-}
+void BraskTestHelper::SetDebugText(const String& /*text*/) {}
 
 void BraskTestHelper::DetectAssetLeakage() {
     auto shorter = TAF::Timeout(TimeSpan::FromSeconds(20));

@@ -40,6 +40,8 @@ public:
 
     /// The game's services, taken at every login. Reach them only inside game-thread calls.
     static Ref<IServiceContext> Services();
+    /// In place of a login's, for whatever the helpers read of a game that a test set up otherwise.
+    static void SetServices(Ref<IServiceContext> services);
 
     static void Login(bool clearUserCache, bool skipFTUE, const String& userFactionId, const String& prefixToUse);
     /// The boot flow's notice and, on a new install, the age and terms questions, until the login page shows.
@@ -111,7 +113,7 @@ public:
     /// The present pose of the world camera's mode.
     static CameraData GetCurrentCameraProperties();
 
-    /// Puts a line of a long test's progress in the log, where whoever watches the run reads it.
+    /// A long test's progress line for a debug overlay, which this client does not have: it shows nowhere.
     static void SetDebugText(const String& text);
 
 private:

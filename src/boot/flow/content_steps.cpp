@@ -15,6 +15,7 @@
 #include "engine/scene/scene_object.h"
 #include "foundation/device/native_calls.h"
 #include "foundation/frame/i_application_manager.h"
+#include "foundation/logging/log.h"
 #include "foundation/operation.h"
 #include "foundation/service_context.h"
 #include "foundation/settings/brask_build_settings.h"
@@ -95,7 +96,10 @@ void DlcSetupState::OnAudioConfigLoaded(const Ref<LoadAudioConfigOperation>& loa
 
 void DlcSetupState::OnAudioEventsLoaded(const Ref<LoadAudioEventsOperation>& load) {
     const auto audio = Get<IAudioService>();
-    if (!audio->GetConfig()) return RaiseError(DlcUtility::DLC_DOWNLOAD_ERROR);
+    if (!audio->GetConfig()) {
+        Log::Error(LogGroups::Audio, "Empty config");
+        return RaiseError(DlcUtility::DLC_DOWNLOAD_ERROR);
+    }
     // The set-up object and the sounds survive a restart.
     if (!audio->GetAudioSetupObject()) {
         audio->SetAudioSetupObject(Engine::Instantiate(Engine::Resources::Load<Engine::SceneObject>("AudioSetup")));

@@ -38,47 +38,49 @@ void CinematicCameraChooser::OnWake() {
     for (const auto& camera : VirtualCameras) SetCameraActive(camera.VirtualCamera, false);
 }
 
-const CinematicCameraChooser::CameraChooserData* CinematicCameraChooser::GetRandomCamera() const {
+std::optional<size_t> CinematicCameraChooser::GetRandomCamera() const {
     const auto service = m_cinematicService.Lock();
     const String last = service ? service->GetLastCameraForScene(m_sceneName, m_myName) : String();
-    std::vector<const CameraChooserData*> candidates;
+    std::vector<size_t> candidates;
     float sum = 0;
-    for (const auto& camera : VirtualCameras) {
-        if (NameOf(camera.VirtualCamera) == last) continue;
-        candidates.push_back(&camera);
-        sum += camera.Weight;
+    for (size_t i = 0; i < VirtualCameras.size(); ++i) {
+        if (NameOf(VirtualCameras[i].VirtualCamera) == last) continue;
+        candidates.push_back(i);
+        sum += VirtualCameras[i].Weight;
     }
-    if (candidates.empty()) return nullptr;
+    if (candidates.empty()) return std::nullopt;
     float r = Engine::Random::Range(0.0F, sum);
-    for (const auto* candidate : candidates) {
-        if (r <= candidate->Weight) return candidate;
-        r -= candidate->Weight;
+    for (const size_t candidate : candidates) {
+        if (r <= VirtualCameras[candidate].Weight) return candidate;
+        r -= VirtualCameras[candidate].Weight;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 void CinematicCameraChooser::ChooseCamera() {
-    if (m_selectedCamera) SetCameraActive(m_selectedCamera->VirtualCamera, false);
+    if (m_selectedCamera && *m_selectedCamera < VirtualCameras.size()) {
+        SetCameraActive(VirtualCameras[*m_selectedCamera].VirtualCamera, false);
+    }
     m_selectedCamera = GetRandomCamera();
     if (!m_selectedCamera && !VirtualCameras.empty()) {
-        m_selectedCamera =
-            &VirtualCameras[static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(VirtualCameras.size())))];
+        m_selectedCamera = static_cast<size_t>(Engine::Random::Range(0, static_cast<int>(VirtualCameras.size())));
     }
     if (const auto service = m_cinematicService.Lock(); service && m_selectedCamera) {
-        service->TrackCameraForScene(m_sceneName, NameOf(m_selectedCamera->VirtualCamera), m_myName);
+        service->TrackCameraForScene(m_sceneName, NameOf(VirtualCameras[*m_selectedCamera].VirtualCamera), m_myName);
     }
 }
 
 Ref<Engine::VirtualCamera> CinematicCameraChooser::VirtualCamera() {
-    if (!m_selectedCamera) ChooseCamera();
+    // A list changed since the draw drops the choice.
+    if (!m_selectedCamera || *m_selectedCamera >= VirtualCameras.size()) ChooseCamera();
     if (!m_selectedCamera) return nullptr;
-    const auto& camera = m_selectedCamera->VirtualCamera;
+    const auto& camera = VirtualCameras[*m_selectedCamera].VirtualCamera;
     if (camera && camera->GetSceneObject() && !camera->GetSceneObject()->ActiveSelf()) SetCameraActive(camera, true);
     return camera;
 }
 
 void CinematicCameraChooser::Deactivate() {
-    m_selectedCamera = nullptr;
+    m_selectedCamera.reset();
     for (const auto& camera : VirtualCameras) SetCameraActive(camera.VirtualCamera, false);
 }
 

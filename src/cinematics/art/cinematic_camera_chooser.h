@@ -31,11 +31,11 @@ public:
 
 private:
     void OnWake() override;
-    /// Null when every camera was the last one.
-    const CameraChooserData* GetRandomCamera() const;
+    /// The index in `VirtualCameras`; none when every camera was the last one.
+    std::optional<size_t> GetRandomCamera() const;
 
     WeakRef<ICinematicService> m_cinematicService;
-    const CameraChooserData* m_selectedCamera = nullptr;
+    std::optional<size_t> m_selectedCamera;
     String m_sceneName;
     String m_myName;
 };

@@ -202,9 +202,11 @@ void CinematicShipController::InitShip() {
     AttackMode.PropertyId = Engine::Animator::StringToHash(ATTACK_MODE);
     if (ShipClass == ShipClass::CapitalShip || ShipClass == ShipClass::Frigate) {
         SetupTargeting();
-    } else if (const auto laser = GetSceneObject()->GetComponentInChildren<ShipLaserController>(Include::ActiveOnly)) {
+    } else {
+        // Taken afresh for each model: the last one's guns went back to the pool with it.
+        const auto laser = GetSceneObject()->GetComponentInChildren<ShipLaserController>(Include::ActiveOnly);
         m_laserController = laser;
-        laser->FactionController = GetFactionController();
+        if (laser) laser->FactionController = GetFactionController();
     }
     const auto& object = GetSceneObject();
     Engine::AkSoundEngine::RegisterEmitter(object);

@@ -41,7 +41,7 @@ Ref<LoadAudioEventsOperation> LoadAudioEventsOperation::Create(IAssetBundleManag
 
 LoadAudioEventsOperation::LoadAudioEventsOperation(IAssetBundleManager& bundleManager, const Ref<AudioConfig>& config)
     : m_bundleManager(&bundleManager) {
-    if (!config) {
+    if (!config || config->Bundles.empty()) {
         Failure(OperationErrorCode::FollowUp, "AudioConfig not loaded");
         return;
     }
