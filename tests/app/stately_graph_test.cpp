@@ -5,11 +5,15 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_document.h"
 #include "engine/scene/scene_object.h"
+#include "flow/flow.h"
+#include "flow/navigation_steps.h"
 #include "foundation/property_block.h"
+#include "foundation/service_context.h"
 #include "navigation/links/navigation_locations.h"
 #include "states/stately/stately_behaviours.h"
 #include "states/stately/stately_manager.h"
 #include "support/engine_fixture.h"
+#include "support/game/service_stand_ins.h"
 #include "support/log_capture.h"
 #include "support/packed_content.h"
 
@@ -178,6 +182,51 @@ TEST_F(StatelyGraphTest, TheShortestChainPrefersTheEarlierTransitionAmongChainsO
     for (const Case& each : cases) {
         EXPECT_EQ(names(State(each.Start), each.End), each.Chain) << each.Start << " to " << each.End;
     }
+}
+
+/// Passes requests to the graph, and shows its active state.
+class GraphNavigation final : public RecordingNavigation {
+public:
+    explicit GraphNavigation(Ref<StatelyManager> graph) : m_graph(std::move(graph)) {}
+    bool HandleNavigationRequest(String transitionName) override {
+        m_graph->QueueTransition({transitionName});
+        return RecordingNavigation::HandleNavigationRequest(std::move(transitionName));
+    }
+    Ref<StatelyState> GetCurrentState(std::string_view) const override { return m_graph->Active(); }
+
+private:
+    Ref<StatelyManager> m_graph;
+};
+
+// A navigation step is done once the current state or a machine above it bears the name it waits for; a wait for a
+// state that does not come fails once more than ten seconds of flow time have passed.
+TEST_F(StatelyGraphTest, ANavigationStepArrivesInAStateBelowItsDestinationAndAWaitGivesUpAfterTenSeconds) {
+    Start();
+    const auto services = Make<ServiceContext>();
+    services->Register<INavigationService>(Make<GraphNavigation>(manager));
+    std::vector<StepFinishType> ends;
+    const auto run = [&](const Ref<IStep>& step) {
+        const auto flow = Make<Flow>(*services);
+        flow->AddStep(step);
+        flow->Start([&](StepFinishType end) { ends.push_back(end); });
+        return flow;
+    };
+    services->Register<IFlowService>(Make<FlowService>());
+
+    const auto go = run(Make<NavigationStep>(*services, "hangar", "Hangar", "base"));
+    go->Update(100);
+    EXPECT_THAT(ends, IsEmpty()) << "the graph has not moved yet";
+    manager->StateUpdate(0);
+    ASSERT_EQ(Active(), "Root/Hangar/Bay1");
+    go->Update(100);
+    EXPECT_THAT(ends, ElementsAre(StepFinishType::Success));
+
+    ends.clear();
+    const auto wait = run(Make<WaitForNavigationStateStep>(*services, "Nowhere", "base"));
+    for (int update = 1; update <= 3; ++update) wait->Update(5000);
+    EXPECT_THAT(ends, IsEmpty()) << "ten seconds counted at the last look, not more";
+    wait->Update(5000);
+    EXPECT_THAT(ends, ElementsAre(StepFinishType::Failed));
 }
 
 }  // namespace
