@@ -14,6 +14,7 @@
 #include "foundation/service_context.h"
 #include "navigation/brask_navigation_manager.h"
 #include "navigation/links/navigation_flow_service.h"
+#include "network/errors/error_info.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/platform/input_service.h"
 #include "services/game/player/player_history_service.h"
@@ -38,7 +39,10 @@ using testing::IsEmpty;
 class ProbeState final : public HierarchicalNavigationState {
 public:
     static void Describe(Fields<ProbeState>& fields) {
-        fields.Base<HierarchicalNavigationState>().Inject("Sector", &ProbeState::Sector).Add("Back", &ProbeState::Back);
+        fields.Base<HierarchicalNavigationState>()
+            .Inject("Sector", &ProbeState::Sector)
+            .Add("Back", &ProbeState::Back)
+            .Add("Takes", &ProbeState::Takes);
     }
     static std::vector<String>& Calls() { return Global<std::vector<String>, ProbeState>::Get(); }
 
@@ -48,9 +52,19 @@ public:
     }
     void OnEnter() override { Calls().push_back("+" + Name() + Sector); }
     void OnLeave() override { Calls().push_back("-" + Name()); }
+    bool OnError(const Ref<ErrorInfo>&) override {
+        Calls().push_back("error " + Name());
+        return Takes;
+    }
+    bool OnEvent(const Ref<Navigation::StateEvent>&) override {
+        Calls().push_back("event " + Name());
+        return Takes;
+    }
 
     String Sector;
     String Back;
+    /// Whether it takes the errors and events it is offered.
+    bool Takes = false;
 };
 
 constexpr const char* Graphs = R"(
@@ -214,6 +228,27 @@ TEST_F(NavigationTest, TheBackKeyGoesBackAndAChangedPropertyEntersTheEnclosingMa
     PressKey(Engine::Key::Escape);
     EXPECT_THAT(popups->QuitReasons, ElementsAre("Back Button Press went unhandled"));
     input->Dispose();
+}
+
+// The states entered are stacked: errors and events go to the latest first, until one takes them, while a search by
+// type finds the earliest.
+TEST_F(NavigationTest, ErrorsAndEventsGoToTheLatestEnteredStateFirstAndASearchByTypeFindsTheEarliest) {
+    Go("enter_map");
+    Go("inspect", 1.5);
+    ProbeState::Calls().clear();
+    const auto error = Make<GenericErrorInfo>(ErrorPriority::Rest, "", nullptr, false);
+    EXPECT_FALSE(navigation->OnError(error));
+    EXPECT_FALSE(navigation->TriggerHierarchicalStateEvent(Make<Navigation::StateEvent>()));
+    EXPECT_THAT(ProbeState::Calls(), ElementsAre("error Planet", "error Map", "event Planet", "event Map"));
+    const auto found = navigation->GetActiveNavigationState<ProbeState>();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Name(), "Map");
+
+    navigation->GetCurrentState("base")->GetBehaviour<ProbeState>()->Takes = true;
+    ProbeState::Calls().clear();
+    EXPECT_TRUE(navigation->OnError(error));
+    EXPECT_TRUE(navigation->TriggerHierarchicalStateEvent(Make<Navigation::StateEvent>()));
+    EXPECT_THAT(ProbeState::Calls(), ElementsAre("error Planet", "event Planet"));
 }
 
 TEST_F(NavigationTest, UnloadingTheSceneLeavesTheStatesAndUnregistersTheService) {
