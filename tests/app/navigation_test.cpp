@@ -277,6 +277,41 @@ TEST_F(NavigationTest, AFilteredTransitionShowsEachOneOffScreenOnItsOwnVisit) {
     EXPECT_EQ(history->Counts.At("lobby"), 2);
 }
 
+// A link is run by its protocol, and only the game's own protocols stay in the game; a goto link's pieces become
+// entries: a state, with the data of the piece that follows it, or data alone.
+TEST_F(NavigationTest, ALinkIsRunByItsProtocolAndAGotoLinksPiecesBecomeEntries) {
+    services->Register<IFlowService>(Make<FlowService>());
+    services->Register<IEventSystemService>(Make<EventSystemService>());
+    const auto links = Make<NavigationFlowService>(*services);
+    const std::pair<const char*, std::optional<bool>> kinds[] = {
+        {"goto://base", false},          {"action://Select/List[0]", false},    {"nav://open_store", false},
+        {"urlAlias://URLSupport", true}, {"http://brask.example", true},        {"https://brask.example", true},
+        {"market://details", true},      {"ftp://brask.example", std::nullopt}, {"open_store", std::nullopt}};
+    for (const auto& [link, external] : kinds) {
+        const auto data = links->GetLinkData(link);
+        EXPECT_EQ(data ? std::optional(data->isExternal) : std::nullopt, external) << link;
+    }
+
+    links->Goto("nav://open_store");
+    StepFrames(3);
+    EXPECT_EQ(Where("global"), "Global/Store");
+
+    const auto entries = [](std::vector<String> pieces) {
+        std::vector<String> texts;
+        for (const GotoData& entry : NavigationFlowService::GetGotoData(pieces)) {
+            std::vector<String> data;
+            for (const auto& [key, value] : entry.Data) data.push_back(key + "=" + value);
+            texts.push_back(entry.StateName + "{" + Join(",", data) + "}");
+        }
+        return texts;
+    };
+    EXPECT_THAT(entries({"sectorId=S1", "PoiInspection", "poiId=N7,posX=12.5,posY=-3", "ActivityViewActive", "Store",
+                         "flag,level=2=3"}),
+                ElementsAre("{sectorId=S1}", "PoiInspection{poiId=N7,posX=12.5,posY=-3}", "ActivityViewActive{}",
+                            "Store{flag=,level=2}"));
+    EXPECT_THROW(entries({"Store", "item=1,item=2"}), Error) << "a key twice in one entry";
+}
+
 TEST_F(NavigationTest, AGotoLinkWalksTheShortestChainWithInputBlocked) {
     const auto flows = services->Register<IFlowService>(Make<FlowService>());
     const auto input = services->Register<IEventSystemService>(Make<EventSystemService>());
