@@ -7,6 +7,7 @@
 #include "contracts/navigation/i_navigation_service.h"
 #include "core/global.h"
 #include "engine/assets/resources.h"
+#include "engine/platform/device.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_document.h"
 #include "flow/flow.h"
@@ -15,6 +16,7 @@
 #include "navigation/brask_navigation_manager.h"
 #include "navigation/links/navigation_flow_service.h"
 #include "network/errors/error_info.h"
+#include "services/account/sdk/editor_tessel_wrapper.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/platform/input_service.h"
 #include "services/game/player/player_history_service.h"
@@ -176,10 +178,17 @@ TEST_F(NavigationTest, EveryGraphThatKnowsARequestTakesItAndEachChangeOfStateIsT
                 ElementsAre("base: none > Base/Start", "global: none > Global/Idle", "wipes: none > Wipes/Still",
                             "base: Base/Start > Base/Map/Overview", "global: Global/Idle > Global/Store"));
     changes.clear();
+    // The crash reports name the last change, for a player whose age is known.
+    auto& reporter = Engine::Device::CrashReporter();
+    reporter.Start();
+    TesselUtil::SetInstance(Make<EditorTesselWrapper>());
+    TesselUtil::Instance().SetPlayerAge(30);
     Go("home");
     EXPECT_EQ(Where(), "Base/Start");
     EXPECT_EQ(Where("global"), "Global/Idle");
     EXPECT_THAT(changes, ElementsAre("base: Base/Map/Overview > Base/Start", "global: Global/Store > Global/Idle"));
+    EXPECT_EQ(reporter.Keys().GetOrDefault("previous_state"), "Global/Store");
+    EXPECT_EQ(reporter.Keys().GetOrDefault("current_state"), "Global/Idle");
     EXPECT_FALSE(navigation->GetNavspace("nowhere"));
     EXPECT_FALSE(navigation->GetCurrentState("nowhere"));
 }
