@@ -1,7 +1,6 @@
 #include "flow/scene_steps.h"
 
 #include "components/definitions/buildings.h"
-#include "components/definitions/i_definition_database.h"
 #include "components/messages/player_base.h"
 #include "components/messages/sectors.h"
 #include "contracts/services/i_local_player_service.h"
@@ -84,10 +83,9 @@ Ref<RuntimeEntity> SelectEntityByIdStep::Choose() const {
 }
 
 Ref<RuntimeEntity> SelectBuildingByTypeStep::Choose() const {
-    const auto definitions = Services().GetProvider<IDefinitionDatabase>();
+    const auto playerBase = Services().GetProvider<IPlayerBaseUtilityService>();
     for (const auto& building : Services().EntityManager()->GetEntitiesWithData<BuildingInstanceData>()) {
-        const auto definition = definitions->FindData<BuildingDefinitionData>(building->TemplateName());
-        if (definition && definition->BuildingType == m_type) return building;
+        if (playerBase->BuildingOfType(building->TemplateName(), m_type)) return building;
     }
     return nullptr;
 }

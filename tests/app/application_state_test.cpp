@@ -8,8 +8,13 @@
 #include "engine/assets/quality_settings.h"
 #include "engine/platform/screen.h"
 #include "engine/scene/time.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/service_context.h"
+#include "foundation/time/i_time_provider.h"
+#include "network/view/i_view_service.h"
+#include "network/view/i_view_service_basic.h"
 #include "support/engine_fixture.h"
 #include "support/packed_content.h"
 
@@ -131,6 +136,12 @@ bool IsRegistered(const ServiceContext& registry, std::string_view name) {
     return false;
 }
 
+/// Whether the two keys give the one object.
+template <class A, class B>
+bool IsOneObject(const IServiceProvider& services) {
+    return Ref<Object>(services.GetProvider<A>()) == Ref<Object>(services.GetProvider<B>());
+}
+
 TEST_F(ApplicationStateTest, BuildsEveryServiceAndProcessorAndLetsGoOfThemAllWhenDisposed) {
     for (int run = 0; run < 2; ++run) {
         auto state = Make<ApplicationState>();
@@ -138,6 +149,13 @@ TEST_F(ApplicationStateTest, BuildsEveryServiceAndProcessorAndLetsGoOfThemAllWhe
         static_assert(std::size(RegistryKeys) == 92);
         for (const char* key : RegistryKeys) EXPECT_TRUE(IsRegistered(registry, key)) << key;
         EXPECT_EQ(state->Services().EntityManager()->Processors().size(), 17u);
+        // One object under two keys, and the engine's own frame loop.
+        const auto& services = state->Services();
+        EXPECT_TRUE((IsOneObject<ITimeProvider, IUniverseTimeProvider>(services)));
+        EXPECT_TRUE((IsOneObject<IViewService, IViewServiceBasic>(services)));
+        EXPECT_TRUE((IsOneObject<IUIDataProvidingService, IUIDataProvider>(services)));
+        EXPECT_EQ(Ref<Object>(services.GetProvider<IApplicationManager>()),
+                  Ref<Object>(ApplicationManager::Instance()));
         EXPECT_THAT(Engine::QualitySettings::Names(), testing::ElementsAre("MinSpec", "Standard", "High"));
 
         // The application manager is the engine's, and outlives every application state.

@@ -4,9 +4,11 @@
 #include "app/crash_sentinal.h"
 #include "app/states/game_states.h"
 #include "components/messages/jobs.h"
+#include "contracts/services/i_login_service.h"
 #include "core/clock.h"
 #include "core/routine.h"
 #include "engine/platform/screen.h"
+#include "engine/scene/scene_object.h"
 #include "engine/scene/time.h"
 #include "flow/flow.h"
 #include "flow/scene_steps.h"
@@ -14,10 +16,12 @@
 #include "foundation/event_dispatcher.h"
 #include "foundation/frame/i_application_manager.h"
 #include "foundation/persistence/persistent_data.h"
+#include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "services/game/game_services_fixture.h"
 #include "services/game/player/local_player_service.h"
 #include "states/state.h"
+#include "states/stately/stately_state.h"
 #include "support/engine_fixture.h"
 
 namespace Brask {
@@ -283,6 +287,43 @@ TEST_F(GameStateLoadingTest, AFirstSessionGoesOnWhereItsFirstTaskInProgressSays)
     EXPECT_EQ(GameStateLoading::FTUEStartScreen(*Services), Screen::Sector);
     tasks->InProgress.erase(tasks->InProgress.begin());
     EXPECT_EQ(GameStateLoading::FTUEStartScreen(*Services), Screen::Base) << "a task without a definition";
+}
+
+/// Logged into the game or not, as the test says.
+class LoginSwitch final : public ILoginService {
+public:
+    void CreateAccountLocally(const String&, const String&) override {}
+    void CreateGameSession(const Ref<BraskAccount>&, ResultCallback) override {}
+    bool IsLoggedIntoGame() const override { return IsLoggedIn; }
+    void GenerateGameLoginTelemetry(const String&, const String&) override {}
+    void GenerateGameLogoutTelemetry(const String&, const String&) override {}
+
+    bool IsLoggedIn = false;
+};
+
+// The game updates the entity store only while the player is logged into the game (or in the first session), and its
+// flows always.
+TEST_F(GameStateLoadingTest, TheGameRunsTheEntityStoreOnlyWhileLoggedInAndItsFlowsAlways) {
+    const auto login = Services->Register<ILoginService>(Make<LoginSwitch>());
+    const auto flows = Services->Register<IFlowService>(Make<FlowService>());
+    const auto object = Engine::SceneObject::Create("Game");
+    const auto game = object->AddComponent<GameState>();
+    const auto context = Make<StatelyContext>(Make<PropertyBlock>());
+    context->Services = Services;
+    game->Initialize(context, object->AddComponent<StatelyState>());
+
+    for (const bool isLoggedIn : {false, true}) {
+        SCOPED_TRACE(isLoggedIn ? "logged in" : "not logged in");
+        login->IsLoggedIn = isLoggedIn;
+        Entities()->CreateEntity(EntityId("gone"));
+        Entities()->QueueDestroy(EntityId("gone"));
+        int ends = 0;
+        const auto wait = Flow::DelayCall(100, [&](StepFinishType) { ++ends; }, *Services);
+        game->OnStateUpdate(0.2f);
+        EXPECT_EQ(Entities()->GetEntity(EntityId("gone")) == nullptr, isLoggedIn);
+        EXPECT_EQ(ends, 1);
+        Entities()->Update();
+    }
 }
 
 }  // namespace

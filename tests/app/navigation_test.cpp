@@ -7,6 +7,7 @@
 #include "contracts/navigation/i_navigation_service.h"
 #include "core/global.h"
 #include "engine/assets/resources.h"
+#include "engine/platform/device.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_document.h"
 #include "flow/flow.h"
@@ -14,6 +15,8 @@
 #include "foundation/service_context.h"
 #include "navigation/brask_navigation_manager.h"
 #include "navigation/links/navigation_flow_service.h"
+#include "network/errors/error_info.h"
+#include "services/account/sdk/editor_tessel_wrapper.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/platform/input_service.h"
 #include "services/game/player/player_history_service.h"
@@ -38,7 +41,10 @@ using testing::IsEmpty;
 class ProbeState final : public HierarchicalNavigationState {
 public:
     static void Describe(Fields<ProbeState>& fields) {
-        fields.Base<HierarchicalNavigationState>().Inject("Sector", &ProbeState::Sector).Add("Back", &ProbeState::Back);
+        fields.Base<HierarchicalNavigationState>()
+            .Inject("Sector", &ProbeState::Sector)
+            .Add("Back", &ProbeState::Back)
+            .Add("Takes", &ProbeState::Takes);
     }
     static std::vector<String>& Calls() { return Global<std::vector<String>, ProbeState>::Get(); }
 
@@ -48,9 +54,19 @@ public:
     }
     void OnEnter() override { Calls().push_back("+" + Name() + Sector); }
     void OnLeave() override { Calls().push_back("-" + Name()); }
+    bool OnError(const Ref<ErrorInfo>&) override {
+        Calls().push_back("error " + Name());
+        return Takes;
+    }
+    bool OnEvent(const Ref<Navigation::StateEvent>&) override {
+        Calls().push_back("event " + Name());
+        return Takes;
+    }
 
     String Sector;
     String Back;
+    /// Whether it takes the errors and events it is offered.
+    bool Takes = false;
 };
 
 constexpr const char* Graphs = R"(
@@ -162,10 +178,17 @@ TEST_F(NavigationTest, EveryGraphThatKnowsARequestTakesItAndEachChangeOfStateIsT
                 ElementsAre("base: none > Base/Start", "global: none > Global/Idle", "wipes: none > Wipes/Still",
                             "base: Base/Start > Base/Map/Overview", "global: Global/Idle > Global/Store"));
     changes.clear();
+    // The crash reports name the last change, for a player whose age is known.
+    auto& reporter = Engine::Device::CrashReporter();
+    reporter.Start();
+    TesselUtil::SetInstance(Make<EditorTesselWrapper>());
+    TesselUtil::Instance().SetPlayerAge(30);
     Go("home");
     EXPECT_EQ(Where(), "Base/Start");
     EXPECT_EQ(Where("global"), "Global/Idle");
     EXPECT_THAT(changes, ElementsAre("base: Base/Map/Overview > Base/Start", "global: Global/Store > Global/Idle"));
+    EXPECT_EQ(reporter.Keys().GetOrDefault("previous_state"), "Global/Store");
+    EXPECT_EQ(reporter.Keys().GetOrDefault("current_state"), "Global/Idle");
     EXPECT_FALSE(navigation->GetNavspace("nowhere"));
     EXPECT_FALSE(navigation->GetCurrentState("nowhere"));
 }
@@ -216,6 +239,27 @@ TEST_F(NavigationTest, TheBackKeyGoesBackAndAChangedPropertyEntersTheEnclosingMa
     input->Dispose();
 }
 
+// The states entered are stacked: errors and events go to the latest first, until one takes them, while a search by
+// type finds the earliest.
+TEST_F(NavigationTest, ErrorsAndEventsGoToTheLatestEnteredStateFirstAndASearchByTypeFindsTheEarliest) {
+    Go("enter_map");
+    Go("inspect", 1.5);
+    ProbeState::Calls().clear();
+    const auto error = Make<GenericErrorInfo>(ErrorPriority::Rest, "", nullptr, false);
+    EXPECT_FALSE(navigation->OnError(error));
+    EXPECT_FALSE(navigation->TriggerHierarchicalStateEvent(Make<Navigation::StateEvent>()));
+    EXPECT_THAT(ProbeState::Calls(), ElementsAre("error Planet", "error Map", "event Planet", "event Map"));
+    const auto found = navigation->GetActiveNavigationState<ProbeState>();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Name(), "Map");
+
+    navigation->GetCurrentState("base")->GetBehaviour<ProbeState>()->Takes = true;
+    ProbeState::Calls().clear();
+    EXPECT_TRUE(navigation->OnError(error));
+    EXPECT_TRUE(navigation->TriggerHierarchicalStateEvent(Make<Navigation::StateEvent>()));
+    EXPECT_THAT(ProbeState::Calls(), ElementsAre("error Planet", "event Planet"));
+}
+
 TEST_F(NavigationTest, UnloadingTheSceneLeavesTheStatesAndUnregistersTheService) {
     Go("enter_map");
     Go("inspect");  // Still loading, so never entered.
@@ -240,6 +284,41 @@ TEST_F(NavigationTest, AFilteredTransitionShowsEachOneOffScreenOnItsOwnVisit) {
         EXPECT_EQ(Where("global"), screen);
     }
     EXPECT_EQ(history->Counts.At("lobby"), 2);
+}
+
+// A link is run by its protocol, and only the game's own protocols stay in the game; a goto link's pieces become
+// entries: a state, with the data of the piece that follows it, or data alone.
+TEST_F(NavigationTest, ALinkIsRunByItsProtocolAndAGotoLinksPiecesBecomeEntries) {
+    services->Register<IFlowService>(Make<FlowService>());
+    services->Register<IEventSystemService>(Make<EventSystemService>());
+    const auto links = Make<NavigationFlowService>(*services);
+    const std::pair<const char*, std::optional<bool>> kinds[] = {
+        {"goto://base", false},          {"action://Select/List[0]", false},    {"nav://open_store", false},
+        {"urlAlias://URLSupport", true}, {"http://brask.example", true},        {"https://brask.example", true},
+        {"market://details", true},      {"ftp://brask.example", std::nullopt}, {"open_store", std::nullopt}};
+    for (const auto& [link, external] : kinds) {
+        const auto data = links->GetLinkData(link);
+        EXPECT_EQ(data ? std::optional(data->isExternal) : std::nullopt, external) << link;
+    }
+
+    links->Goto("nav://open_store");
+    StepFrames(3);
+    EXPECT_EQ(Where("global"), "Global/Store");
+
+    const auto entries = [](std::vector<String> pieces) {
+        std::vector<String> texts;
+        for (const GotoData& entry : NavigationFlowService::GetGotoData(pieces)) {
+            std::vector<String> data;
+            for (const auto& [key, value] : entry.Data) data.push_back(key + "=" + value);
+            texts.push_back(entry.StateName + "{" + Join(",", data) + "}");
+        }
+        return texts;
+    };
+    EXPECT_THAT(entries({"sectorId=S1", "PoiInspection", "poiId=N7,posX=12.5,posY=-3", "ActivityViewActive", "Store",
+                         "flag,level=2=3"}),
+                ElementsAre("{sectorId=S1}", "PoiInspection{poiId=N7,posX=12.5,posY=-3}", "ActivityViewActive{}",
+                            "Store{flag=,level=2}"));
+    EXPECT_THROW(entries({"Store", "item=1,item=2"}), Error) << "a key twice in one entry";
 }
 
 TEST_F(NavigationTest, AGotoLinkWalksTheShortestChainWithInputBlocked) {

@@ -6,7 +6,11 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "network/errors/i_error_handler_service.h"
+#include "services/account/achievement_services.h"
 #include "services/commerce/corbel_record_transaction_request_builder.h"
+#include "services/commerce/store_service.h"
+#include "services/game/requirements/i_requirements_service.h"
+#include "services/game/world/visible_fleets_service.h"
 #include "states/i_application_state_service.h"
 #include "support/game/game_scenario.h"
 
@@ -75,6 +79,27 @@ TEST_F(Restart, ARestartFromTheGameGoesThroughTheBootFlowBackToTheBase) {
     })) << StateOf("base")
         << Log();
     EXPECT_THAT(m_server.RequestPaths(), testing::Contains(testing::HasSubstr("/player/"))) << "it signed in again";
+}
+
+// Leaving the game takes its own services out of the registry, but not those that something registered in their place
+// while it ran.
+TEST_F(Restart, LeavingTheGameUnregistersOnlyTheServicesThatAreStillItsOwn) {
+    ASSERT_NO_FATAL_FAILURE(EnterGameAs("Wren", "Dominion"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    auto& services = Services();
+    const auto achievements = services.Register<IAchievementService>(Make<AndroidAchievementService>());
+    const auto recommendations =
+        services.Register<StoreRecommendationsService>(Make<StoreRecommendationsService>(services));
+    const auto fleets = services.Register<IVisibleFleetsService>(Make<VisibleFleetsService>());
+    ASSERT_TRUE(services.TryGetServiceProvider<IVisibleFleetsUpdaterService>());
+
+    EXPECT_TRUE(services.GetProvider<IErrorHandlerService>()->BootflowRestart());
+    ASSERT_TRUE(Await([&] { return !services.TryGetServiceProvider<IRequirementsService>(); }))
+        << "the game is left; " << Log();
+    EXPECT_EQ(services.TryGetServiceProvider<IAchievementService>(), achievements);
+    EXPECT_EQ(services.TryGetServiceProvider<StoreRecommendationsService>(), recommendations);
+    EXPECT_EQ(services.TryGetServiceProvider<IVisibleFleetsService>(), fleets);
+    EXPECT_FALSE(services.TryGetServiceProvider<IVisibleFleetsUpdaterService>()) << "still the game's own";
 }
 
 }  // namespace

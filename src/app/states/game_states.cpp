@@ -245,7 +245,8 @@ void GameState::OnEnter() {
     services
         .Register<ISharedModelService>(Make<SharedModelService>(services.GetProvider<IApplicationManager>(), services))
         ->Initialize();
-    services.Register<IVisibleFleetsService, IVisibleFleetsUpdaterService>(Make<VisibleFleetsService>());
+    m_visibleFleetsService =
+        services.Register<IVisibleFleetsService, IVisibleFleetsUpdaterService>(Make<VisibleFleetsService>());
 
     m_processors = {Make<LocalPlayerBuildingConstructionProcessor>(services),
                     Make<DataPackageManifestProcessor>(services)};
@@ -253,8 +254,9 @@ void GameState::OnEnter() {
         processor->Initialize();
         services.EntityManager()->AddProcessor(processor);
     }
-    services.Register<StoreRecommendationsService>(Make<StoreRecommendationsService>(services));
-    services.Register<IAchievementService>(Make<AndroidAchievementService>());
+    m_storeRecommendationsService =
+        services.Register<StoreRecommendationsService>(Make<StoreRecommendationsService>(services));
+    m_achievementService = services.Register<IAchievementService>(Make<AndroidAchievementService>());
 }
 
 void GameState::OnUpdate(float deltaTime) {
@@ -279,10 +281,7 @@ void GameState::ResetScreenServices() {
     services.GetProvider<AppRatingService>()->Reset();
     services.GetProvider<IUIPanelService>()->Reset(true);
     services.GetProvider<ITooltipService>()->DeactivateAllTooltips();
-    UnregisterService<IAchievementService>(services);
-    UnregisterService<StoreRecommendationsService>(services);
-    UnregisterService<IVisibleFleetsService>(services);
-    UnregisterService<IVisibleFleetsUpdaterService>(services);
+    UnregisterOwnServices();
     services.GetProvider<ILocalPushNotificationService>()->SetCurrentPlayer(nullptr);
     services.GetProvider<IAuthService>()->SetAutoResolveConflict(false);
     services.GetProvider<IToastService>()->Clear();
@@ -290,6 +289,19 @@ void GameState::ResetScreenServices() {
     services.GetProvider<IFactionConfigProviderService>()->CleanUp();
     services.GetProvider<IRarityService>()->CleanUp();
     services.GetProvider<ISharedModelService>()->Reset();
+}
+
+void GameState::UnregisterOwnServices() {
+    IServiceContext& services = Services();
+    const auto achievements = std::exchange(m_achievementService, nullptr);
+    const auto recommendations = std::exchange(m_storeRecommendationsService, nullptr);
+    const auto fleets = std::exchange(m_visibleFleetsService, nullptr);
+    if (achievements) services.UnregisterServiceProvider<IAchievementService>(achievements);
+    if (recommendations) services.UnregisterServiceProvider<StoreRecommendationsService>(recommendations);
+    if (fleets) {
+        services.UnregisterServiceProvider<IVisibleFleetsService>(fleets);
+        services.UnregisterServiceProvider<IVisibleFleetsUpdaterService>(fleets);
+    }
 }
 
 void GameState::EndSession() {

@@ -5,8 +5,11 @@
 
 namespace Brask {
 
+class AndroidAchievementService;
 class DataProcessor;
 class EntityManager;
+class StoreRecommendationsService;
+class VisibleFleetsService;
 
 /// Opens the game session behind a loading screen: sets up its services and socket, subscribes the player's views,
 /// waits until the player's data is there, and requests the first screen.
@@ -55,9 +58,15 @@ private:
     void OnLeave() override;
 
     void ResetScreenServices();
+    /// Unregisters the session's own services from the keys they were registered under, but not whatever has
+    /// replaced them there since.
+    void UnregisterOwnServices();
     void EndSession();
 
     std::vector<Ref<DataProcessor>> m_processors;
+    Ref<VisibleFleetsService> m_visibleFleetsService;
+    Ref<StoreRecommendationsService> m_storeRecommendationsService;
+    Ref<AndroidAchievementService> m_achievementService;
 };
 
 }  // namespace Brask

@@ -12,6 +12,10 @@
 #include "ui/scripted_bundles.h"
 #include "services/game/audio/brask_sound.h"
 #include "components/messages/stationed_fleets.h"
+#include "components/common.h"
+#include "components/messages/commanders.h"
+#include "components/messages/fleets.h"
+#include "components/runtime/player_data.h"
 #include "contracts/screens/i_watermark_controller.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/ui/i_ui_panel_service.h"
@@ -1015,6 +1019,18 @@ TEST_F(GuidanceTest, AStateOffersEachTutorialWhoseConditionsAllHoldAsItIsEntered
     SelectNode(0, true);
     EXPECT_THAT(Offered(), ElementsAre("tut_always", "tut_alliance", "tut_combat"))
         << "every condition of an entry must hold; no player of the faction at the node is no ally";
+
+    // With one of the player's own fleets at the node, the player is counted there too: allies are others.
+    Push("fleet", {With<FleetStationedData>([](auto& d) { d.Node = RefTo("node"); })});
+    const auto commander = Push("commander", {With<CommanderSummaryData>([](auto& d) {
+                                    d.CommanderProperties =
+                                        With<CommanderPropertiesData>([](auto& p) { p.FleetId = RefTo("fleet"); });
+                                })});
+    Store()->GetEntity(EntityId("me"))->AddOrModify<LocalPlayerCommandersData>()->DeployedCommanders = {commander};
+    for (const auto& [players, offered] : {std::pair{1, false}, std::pair{2, true}}) {
+        SelectNode(players, false);
+        EXPECT_EQ(Contains(Offered(), "tut_allies"), offered) << players << " of the faction, one of them the player";
+    }
 
     for (const bool firstSession : {true, false}) {
         Gate->InFirstSession = firstSession;
