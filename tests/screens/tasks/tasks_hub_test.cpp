@@ -13,7 +13,9 @@
 #include "screens/tasks/task_fetchers.h"
 #include "screens/tasks/tasks_and_operations_data_provider.h"
 #include "server_api/requests/active_requests.h"
+#include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/inventory_service.h"
+#include "services/game/player/player_base_utility_service.h"
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
 #include "services/game/requirements/dynamic_amount_service.h"
@@ -177,6 +179,37 @@ TEST_F(TaskScreens, AnObjectivesTargetAndDescriptionComeFromTheTableOfItsKind) {
             parameters.push_back(value.ToDouble());
         }
         EXPECT_EQ(parameters, each.Parameters) << each.What;
+    }
+}
+
+// A building objective shows the picture of the player's faction's building of its type in place of its own, with
+// its own name; where the faction has no building of the type, its own picture stays.
+TEST_F(TaskScreens, ABuildingObjectiveShowsThePictureOfTheFactionsBuildingOfItsType) {
+    m_services->Register<ICapacityService>(Make<CapacityService>());
+    m_services->Register<IPlayerBaseUtilityService>(Make<PlayerBaseUtilityService>(*m_services));
+    LoadPackage(*m_database, PackDefinitions(R"(
+JobObjectiveDefinition:
+  job_build_shipyard:
+    objective_type: createBuilding
+    create_building_objective: {building_type: Shipyard}
+    ui_display_fields: {display_name: txt_job_build, image_set: {images: {Default: icon_job_build}}}
+  job_upgrade_shipyard:
+    objective_type: upgradeBuilding
+    upgrade_building_objective: {building_type: Shipyard, level: 2}
+    ui_display_fields: {display_name: txt_job_build, image_set: {images: {Default: icon_job_build}}}
+  job_build_tower:
+    objective_type: createBuilding
+    create_building_objective: {building_type: CommandTower}
+    ui_display_fields: {display_name: txt_job_build, image_set: {images: {Default: icon_job_build}}}
+)"));
+    for (const auto& [job, image] : {std::pair{"job_build_shipyard", "icon_bld_insurgent_shipyard"},
+                                     std::pair{"job_upgrade_shipyard", "icon_bld_insurgent_shipyard"},
+                                     std::pair{"job_build_tower", "icon_job_build"}}) {
+        const auto objective = Make<JobObjectiveModel>("Job", *m_services, job, nullptr, std::nullopt);
+        Tick();
+        const auto display = objective->TryGetModel<UIDisplayDataModel>("DisplayData");
+        EXPECT_EQ(display->ImageData()->GetImageName(UIImageType::Default), image) << job;
+        EXPECT_EQ(display->DisplayName(), "txt_job_build") << job;
     }
 }
 
