@@ -407,8 +407,9 @@ TEST_F(StoreScenario, AGrantedItemIsMarkedNewUntilItsRowHasBeenSeen) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
-// An item that is off sale, or that has no price, is not listed. Without the store's settings for when shown items
-// count as seen, no item is ever marked seen, however long it shows.
+// An item that is off sale, or that has no price, is not listed, and one sold one at a time is bought without the
+// question of how many. Without the store's settings for when shown items count as seen, no item is ever marked
+// seen, however long it shows.
 TEST_F(StoreScenario, NothingOffSaleOrWithoutAPriceIsListedAndWithoutItsSeenSettingsNothingIsMarkedSeen) {
     EnterTheGame();
     const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
@@ -425,6 +426,18 @@ TEST_F(StoreScenario, NothingOffSaleOrWithoutAPriceIsListedAndWithoutItsSeenSett
     ASSERT_TRUE(Await([] { return Store()->GetItemByName("con_supply_crate") != nullptr; }));
     EXPECT_TRUE(Store()->GetItemByName("con_rush_1h")) << "still sold";
     EXPECT_FALSE(Store()->GetItemByName("con_rush_1m")) << "no price";
+
+    // The hour's speed-up is bought one at a time: the spend is confirmed without asking how many.
+    SelectEntry("con_rush_1h");
+    ASSERT_TRUE(AwaitWidget("InventoryMenu/Header/Selected/SelectedButtons/PurchaseButton"));
+    TapThrough("InventoryMenu/Header/Selected/SelectedButtons/PurchaseButton");
+    constexpr const char* Spend = "RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb";
+    ASSERT_TRUE(AwaitWidget(Spend)) << StateOf("global").Str();
+    EXPECT_FALSE(IsIn("global", "Purchase Multiple Items Menu"));
+    TapThrough(Spend);
+    ASSERT_TRUE(Await([] { return Held("con_rush_1h") == 1; })) << Log();
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str();
+
     SelectCategory("category_misc");
     ASSERT_TRUE(Await([] { return Store()->GetItemByName("con_relocate_base") != nullptr; }));
     EXPECT_FALSE(Store()->GetItemByName("con_faction_rally")) << "off sale";
