@@ -184,6 +184,7 @@ TEST_F(FTUENodeActivityTest, APriorityTargetWaitsForThePlayerWhoDefeatsItWithout
     ASSERT_TRUE(none->SpawnDetails);
     EXPECT_EQ(none->SpawnDetails->NPCFaction, "pirates");
     EXPECT_EQ(none->SpawnDetails->Level, 3);
+    EXPECT_EQ(none->SpawnDetails->LootTable, "loot_easy") << "the sector's first difficulty's";
     // Its own arrival neither defeats it nor starts a battle.
     ASSERT_TRUE(StepUntil([&] { return !none->StationedFleets.empty(); }));
     Step();

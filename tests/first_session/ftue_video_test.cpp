@@ -67,5 +67,20 @@ TEST_F(FTUEVideoTest, AVideoThatCannotBeShownEndsAtOnceWithALogLineAndCallsBackO
     }
 }
 
+// Of the variants that fit the player (no faction tag, or a tag of their faction), the last one plays; the reason
+// that these cannot be shown names the chosen one's file.
+TEST_F(FTUEVideoTest, TheLastVariantThatFitsThePlayerIsTheOneChosen) {
+    Define("vid_two", {With<VideoDefinitionData>([](auto& d) { d.Videos = {Video("../first"), Video("../second")}; })});
+    Define("vid_tagged_last", {With<VideoDefinitionData>([](auto& d) {
+               d.Videos = {Video("../untagged"), Video("../theirs", "Insurgency")};
+           })});
+    for (const auto& [definition, chosen] :
+         {std::pair{"vid_two", "\"../second\""}, std::pair{"vid_tagged_last", "\"../untagged\""}}) {
+        LogCapture log;
+        Make<FTUEVideoPlayer>(*Services)->LoadVideo(definition, nullptr);
+        EXPECT_TRUE(log.Contains(std::string(chosen) + " is not a file name")) << definition;
+    }
+}
+
 }  // namespace
 }  // namespace Brask

@@ -3,6 +3,7 @@
 #include "components/definitions/buildings.h"
 #include "components/definitions/faction.h"
 #include "components/definitions/items.h"
+#include "components/definitions/shared.h"
 #include "components/messages/player_base.h"
 #include "components/messages/players.h"
 #include "components/messages/progress.h"
@@ -210,6 +211,39 @@ TEST_F(PlayerBaseUtilityTest, AnUpgradeIsAvailableUntilTheLastLevelAndItsTimeRun
     EXPECT_EQ(Base->GetBuildingUpgradeTimeRemaining(cantina), 600);
     AdvanceTo(1500);
     EXPECT_EQ(Base->GetBuildingUpgradeTimeRemaining(cantina), -500) << "past its estimated end";
+}
+
+// The base's scene is the one that its node names for the player's faction, and the node's plain scene where it names
+// none for that faction; a player without a base has none.
+TEST_F(PlayerBaseUtilityTest, TheBaseSceneIsTheOneItsNodeNamesForThePlayersFactionElseItsOwn) {
+    const auto scenes = [](const char* dominion, const char* insurgency) {
+        return With<SceneData>([&](auto& d) {
+            d.SceneName = "Base";
+            d.DominionSceneName = dominion;
+            d.InsurgencySceneName = insurgency;
+        });
+    };
+    Define("pln_dominion_base", {scenes("DominionBase", "")});
+    Define("pln_insurgent_base", {scenes("", "InsurgentBase")});
+    Push("dominion_home", {}, "pln_dominion_base");
+    Push("insurgent_home", {}, "pln_insurgent_base");
+    EXPECT_EQ(Base->GetPlayerBaseScene(), "") << "no base yet";
+    const struct {
+        const char* Node;
+        const char* Faction;
+        const char* Scene;
+    } cases[] = {
+        {"dominion_home", Faction::Dominion, "DominionBase"},
+        {"dominion_home", Faction::Commonwealth, "Base"},
+        {"insurgent_home", Faction::Commonwealth, "InsurgentBase"},
+        {"insurgent_home", Faction::Dominion, "Base"},
+        {"insurgent_home", Faction::None, "Base"},
+    };
+    for (const auto& each : cases) {
+        PlayAs(each.Faction);
+        Push("me", {With<PlayerBaseUpdateData>([&](auto& d) { d.HomePOI = RefTo(each.Node); })});
+        EXPECT_EQ(Base->GetPlayerBaseScene(), each.Scene) << each.Node << " for " << each.Faction;
+    }
 }
 
 }  // namespace

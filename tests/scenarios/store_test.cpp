@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "components/definitions/i_definition_database.h"
+#include "components/definitions/store.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "devserver/game/debug_orders.h"
@@ -402,6 +404,52 @@ TEST_F(StoreScenario, AGrantedItemIsMarkedNewUntilItsRowHasBeenSeen) {
     OpenStore();
     Step(30);
     EXPECT_EQ(marked(), std::vector<std::string>()) << "the crate is new no more";
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// An item that is off sale, or that has no price, is not listed, and one sold one at a time is bought without the
+// question of how many. Without the store's settings for when shown items count as seen, no item is ever marked
+// seen, however long it shows.
+TEST_F(StoreScenario, NothingOffSaleOrWithoutAPriceIsListedAndWithoutItsSeenSettingsNothingIsMarkedSeen) {
+    EnterTheGame();
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str();
+    const auto& definitions = *Services().GetProvider<IDefinitionDatabase>();
+    definitions.FindData<StoreItemDefinitionData>("store_faction_rally")->Disabled = true;
+    definitions.FindData<StoreItemDefinitionData>("store_rush_1m")->Cost.clear();
+    definitions.FindData<InventoryStoreConfigDefinitionData>(InventoryStoreDataProvider::CONFIG_TEMPLATE_NAME)
+        ->ViewMetaInfoConfig = nullptr;
+    m_server.Invoke(
+        [&] { DevServer::DebugOrders(m_server.Game().Live(), player).GrantItem(String("con_supply_crate"), 1); });
+    ASSERT_TRUE(Await([] { return Held("con_supply_crate") == 3; })) << Log();
+
+    OpenStore();
+    ASSERT_TRUE(Await([] { return Store()->GetItemByName("con_supply_crate") != nullptr; }));
+    EXPECT_TRUE(Store()->GetItemByName("con_rush_1h")) << "still sold";
+    EXPECT_FALSE(Store()->GetItemByName("con_rush_1m")) << "no price";
+
+    // The hour's speed-up is bought one at a time: the spend is confirmed without asking how many.
+    SelectEntry("con_rush_1h");
+    ASSERT_TRUE(AwaitWidget("InventoryMenu/Header/Selected/SelectedButtons/PurchaseButton"));
+    TapThrough("InventoryMenu/Header/Selected/SelectedButtons/PurchaseButton");
+    constexpr const char* Spend = "RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb";
+    ASSERT_TRUE(AwaitWidget(Spend)) << StateOf("global").Str();
+    EXPECT_FALSE(IsIn("global", "Purchase Multiple Items Menu"));
+    TapThrough(Spend);
+    ASSERT_TRUE(Await([] { return Held("con_rush_1h") == 1; })) << Log();
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str();
+
+    SelectCategory("category_misc");
+    ASSERT_TRUE(Await([] { return Store()->GetItemByName("con_relocate_base") != nullptr; }));
+    EXPECT_FALSE(Store()->GetItemByName("con_faction_rally")) << "off sale";
+
+    Pass(3);
+    TapThrough("InventoryMenu/Header/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+    Step(30);
+    int64_t seen = -1;
+    m_server.Invoke(
+        [&] { seen = m_server.Game().Live().FindPlayer(player)->Inventory->MetaOf("con_supply_crate").SeenAt; });
+    EXPECT_EQ(seen, 0) << "the crate is still new";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

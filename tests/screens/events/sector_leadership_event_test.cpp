@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "components/definitions/events.h"
+#include "components/definitions/galaxy.h"
 #include "components/definitions/shared.h"
 #include "components/messages/players.h"
 #include "components/messages/times.h"
@@ -136,6 +138,36 @@ TEST_F(SectorLeadershipEvent, ThePlayersOwnStandingGivesTheirAlliancesRankCounte
     }
     own->Callback(nullptr);
     EXPECT_EQ(track->TryGetModel<IntModel>("AllianceRank")->Get(), 5);
+}
+
+// The prize track is that of the event that the sector's definition names for the player's faction.
+TEST_F(SectorLeadershipEvent, ThePrizeTrackIsThatOfTheEventTheSectorNamesForThePlayersFaction) {
+    const auto event = [&](const char* name, int32_t lastTier) {
+        auto tier = Make<ContributionPrizetrackDefinitionData>();
+        tier->MinContributionPoint = lastTier;
+        const auto entry = Make<EntityTemplate>(name);
+        entry->AddData<SectorLeadershipEventDefinitionData>()->LeadershipIndividualContributionRewards = {tier};
+        m_database->AddDefinition(name, entry);
+    };
+    event("sle_dominion", 100);
+    event("sle_insurgency", 200);
+    const auto sector = m_database->TryGetDefinition("sec_aurelon")->Current<SectorDefinitionData>();
+    sector->DominionLeadershipEvent = "sle_dominion";
+    sector->CommonwealthLeadershipEvent = "sle_insurgency";
+    AddSector("");
+    JoinAlliance("", {});
+    for (const auto& [faction, lastTier] : {std::pair{"Insurgency", 200}, std::pair{"Dominion", 100}}) {
+        SCOPED_TRACE(faction);
+        auto player = Make<PlayerSummaryData>();
+        player->Contents = Make<PlayerSummaryContentsData>();
+        player->Contents->Faction = faction;
+        Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("me")), {player});
+        Entities()->Update();
+        if (m_provider) m_provider->Dispose();
+        const auto track = Open()->TryGetModel<NamedModelCollection>("PrizeTrack");
+        m_requests->PrizeTrackStandings.back().Callback(Make<SLEPrizeTrackContributionData>());
+        EXPECT_EQ(track->TryGetModel<IntModel>("FinalPrizeTierThreshold")->Get(), lastTier);
+    }
 }
 
 TEST_F(SectorLeadershipEvent, ANeitherGovernedNorRuledSectorAsksNothingAboutAGovernor) {

@@ -32,6 +32,9 @@ ItemDefinition:
   sec_aurelon:
     item_type: resource
     ui_display_fields: {display_name: txt_sec_aurelon}
+SpecialProjectFlavourDefinition:
+  flv_dominion: {character: char_dominion, ui_display_fields: {display_name: txt_project_dominion}}
+  flv_insurgency: {character: char_insurgency, ui_display_fields: {display_name: txt_project_insurgency}}
 )";
 
     SpecialProjects() {
@@ -119,6 +122,35 @@ TEST_F(SpecialProjects, ACardShowsItsProgressRewardsAndDialog) {
         EXPECT_FLOAT_EQ(card->TryGetModel<BoundedNumberModel>("Progress")->Current->AsFloat(), c.progress) << c.what;
         EXPECT_EQ(Amounts(*card), c.amounts) << c.what;
         EXPECT_EQ(Text(*card, "RewardDescription"), c.description) << c.what;
+        card->Dispose();
+    }
+}
+
+// A project looks as the flavour of the faction that runs it and follows that faction's prize track: the Dominion's
+// own fields for the Dominion, the other ones for any other faction.
+TEST_F(SpecialProjects, AProjectTakesTheFlavourAndPrizeTrackOfTheFactionThatRunsIt) {
+    const auto track = [](int32_t points) {
+        auto tier = Make<ContributionPrizetrackDefinitionData>();
+        tier->MinContributionPoint = points;
+        return std::vector{tier};
+    };
+    for (const auto& [faction, name, character, lastTier] :
+         {std::tuple{"Dominion", "txt_project_dominion", "char_dominion", 100},
+          std::tuple{"Insurgency", "txt_project_insurgency", "char_insurgency", 200}}) {
+        SCOPED_TRACE(faction);
+        DataList data = Project(faction, 60, "prize_items");
+        const auto goals = data[1].As<SpecialProjectGoalsDefinitionData>();
+        goals->DominionContributionRewards = track(100);
+        goals->NewCommonwealthContributionRewards = track(200);
+        auto definition = Make<SpecialProjectDefinitionData>();
+        definition->DominionFlavour = "flv_dominion";
+        definition->CommonwealthFlavour = "flv_insurgency";
+        data.push_back(definition);
+        const auto card = Make<SpecialProjectCardModel>("", *m_services, AddEntity(String("sp_") + faction, "", data));
+        EXPECT_EQ(Text(*card->TryGetModel<ModelBase>("DisplayData"), "Name"), name);
+        EXPECT_EQ(Text(*card, "SpecialProjectCharacter"), character);
+        EXPECT_EQ(card->TryGetModel<ModelBase>("PrizeTrack")->TryGetModel<IntModel>("FinalPrizeTierThreshold")->Get(),
+                  lastTier);
         card->Dispose();
     }
 }

@@ -8,6 +8,7 @@
 #include "components/messages/rallies.h"
 #include "components/runtime/fleet_data.h"
 #include "components/runtime/player_data.h"
+#include "first_session/ftue_service.h"
 #include "foundation/binding/models/consumable_model_collection.h"
 #include "foundation/binding/ui_data_key.h"
 #include "foundation/time/i_time_provider.h"
@@ -507,6 +508,22 @@ TEST_F(CommandersAndFleets, ATravellingFleetShowsItsProgressArrivalAndRushPriceU
             << id;
         EXPECT_EQ(fleet.Status(), String("txt_deployed")) << id;
     }
+
+    // In the first session its own threshold takes the place of the other: 60 s to go is too close under 70.
+    m_travel->FtueRushSeconds = 70;
+    const auto ftue = m_services->Register<IFTUEService>(Make<FTUEService>(*m_services));
+    auto travel = Make<FleetTravelData>();
+    for (const int64_t time : {40'000, 160'000}) {
+        auto key = Make<PositionKeyData>();
+        key->Time = time;
+        travel->PositionKeys.push_back(key);
+    }
+    auto summary = Make<FleetSummaryData>();
+    summary->Owner = RuntimeEntityRef(EntityId("me"));
+    AddEntity("fleet-ftue", "", {summary, travel});
+    auto proxy = m_shared->GetEntityModelProxy<FleetModel>("Fleet", EntityId("fleet-ftue"));
+    EXPECT_TRUE(Flag(*proxy->TryCastReferencedModel<FleetModel>(), "IsTooCloseToRush"));
+    m_services->UnregisterServiceProvider<IFTUEService>(ftue);
 }
 
 TEST_F(CommandersAndFleets, AStationedFleetCanBeGoneToButNotRushedAndAFleetWithNoPlaceCannotBeGoneTo) {

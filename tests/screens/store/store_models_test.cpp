@@ -9,6 +9,7 @@
 #include "components/messages/players.h"
 #include "contracts/boot/i_downloader.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
+#include "core/numbers.h"
 #include "definitions/definition_database.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/binding/ui_data_key.h"
@@ -516,6 +517,21 @@ TEST_F(StoreModels, AnOffersEndIsItsWholeSecondsLeftAtTheStartOfItsCountdown) {
         Make<OfferDataModel>(Make<Offer>(container, std::nullopt, nullptr, "id", "source"), *m_services, "Offer");
     EXPECT_FALSE(endless->TryGetModel<BoolModel>("HasExpiry")->AsBool());
     EXPECT_FALSE(endless->TryGetModel<LongModel>("ExpirySeconds"));
+}
+
+// An offer's reward shows the multiplier of its display, and 0 where the display leaves it out or is missing.
+TEST_F(StoreModels, AnOffersRewardShowsItsMultiplierAndZeroWhereItsDisplayLeavesItOut) {
+    const auto shown = [](std::optional<int32_t> multiplier) {
+        RewardWithDisplayData reward;
+        if (multiplier) {
+            reward.OfferRewardDisplay = Make<OfferRewardDisplayData>();
+            reward.OfferRewardDisplay->MultiplierAmount = *multiplier;
+        }
+        return Make<OfferItemDataModel>(reward)->TryGetModel<IntModel>("Multiplier")->AsInt();
+    };
+    EXPECT_EQ(shown(3), 3);
+    EXPECT_EQ(shown(UnsetInt), 0) << "left out";
+    EXPECT_EQ(shown(std::nullopt), 0) << "no display";
 }
 
 /// Answers every rule with the same items, and notes the rule values it was handed.

@@ -189,6 +189,10 @@ TEST_F(Guidance, ATasksTutorialPlaysAsItComesAndEndsAsItGoes) {
     PushTasks({}, {{"tsk_base", "job_2"}});
     EXPECT_TRUE(m_tasks->ActiveDialogue.empty());
     EXPECT_THAT(m_navigation->Requests, IsEmpty());
+
+    PushTasks({}, {{"tsk_unrecorded", "job_3"}});
+    EXPECT_TRUE(m_tasks->ActiveDialogue.empty()) << "a dialogue that records no event is never shown";
+    EXPECT_THAT(m_navigation->Requests, IsEmpty());
 }
 
 // A collect request is done on the first task lists that no longer hold its task as waiting; without the tasks

@@ -152,6 +152,11 @@ TaskDefinition:
     dialogue:
       history_event: dlg_silent
       dominion_entries: [{text: txt_tutorial_ok}]
+  tsk_unrecorded:
+    task_type: Base
+    dialogue:
+      dominion_entries: [{text: txt_tutorial_ok}]
+      insurgent_entries: [{text: txt_tutorial_ok}]
   tsk_relocate:
     task_type: Base
     dominion_job: job_relocate

@@ -1,3 +1,4 @@
+#include "components/definitions/objectives.h"
 #include "core/format.h"
 #include "foundation/time/time_provider.h"
 #include "navigation/player_base/player_base_nav_states.h"
@@ -12,9 +13,12 @@
 #include "screens/tasks/task_fetchers.h"
 #include "screens/tasks/tasks_and_operations_data_provider.h"
 #include "server_api/requests/active_requests.h"
+#include "services/game/inventory/capacity_service.h"
 #include "services/game/inventory/inventory_service.h"
+#include "services/game/player/player_base_utility_service.h"
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
+#include "services/game/requirements/dynamic_amount_service.h"
 #include "support/raise_action.h"
 #include "tasks_fixture.h"
 
@@ -89,6 +93,124 @@ TEST_F(TaskScreens, ACardShowsItsObjectiveProgressAndWhereToGo) {
     const auto done = Card("tsk_base");
     EXPECT_TRUE(Flag(*done, "IsComplete"));
     EXPECT_EQ(done->TryGetOwnActionContext("CollectTask")->Context(), ActionContextValue::Valid);
+}
+
+/// Gives each dynamic amount its start value, whatever its rule.
+class AmountsAtTheirStart final : public IDynamicAmountService {
+public:
+    float EvaluateRule(const String&) const override { return 0; }
+    float ProcessRule(const String&) override { return 0; }
+    void RemoveProcessRule(const String&) override {}
+    void RemoveProcessRules(const std::vector<String>&) override {}
+    int64_t GetAmount(const DynamicAmountData& data, const CachedDynamicRules&) const override {
+        return data.StartValue;
+    }
+    std::vector<Ref<ItemWithAmountData>> GetRewards(const std::vector<Ref<DynamicRuleRewardsData>>&,
+                                                    const CachedDynamicRules&) const override {
+        return {};
+    }
+    Ref<DynamicRuleData> GetRuleData(const String&) const override { return nullptr; }
+};
+
+// An objective's target is its own table's amount, or the dynamic amount in its place, and 1 for a single act; its
+// description takes the target, then the priority targets' level and the sector tier where they are above 0.
+TEST_F(TaskScreens, AnObjectivesTargetAndDescriptionComeFromTheTableOfItsKind) {
+    m_services->Register<IDynamicAmountService>(Make<AmountsAtTheirStart>());
+    using Kind = JobObjectiveDefinitionData::ObjectiveTypeEnum;
+    const CachedDynamicRules rules;
+    const auto dynamic = [](int64_t value) {
+        auto amount = Make<DynamicAmountData>();
+        amount->StartValue = value;
+        return amount;
+    };
+    const auto objective = [](Kind kind, const std::function<void(JobObjectiveDefinitionData&)>& fill = nullptr) {
+        auto each = Make<JobObjectiveDefinitionData>();
+        each->ObjectiveType = kind;
+        if (fill) fill(*each);
+        return each;
+    };
+    const auto mine = [&](Ref<DynamicAmountData> amount, Ref<DynamicAmountData> tier) {
+        return objective(Kind::MineResources, [&](auto& d) {
+            d.MineResourcesObjective = Make<MineResourcesObjectiveData>();
+            d.MineResourcesObjective->Amount = 40;
+            d.MineResourcesObjective->DynamicAmount = amount;
+            d.MineResourcesObjective->SectorTier = tier;
+        });
+    };
+    const auto defeat = [&](Ref<DynamicAmountData> level) {
+        return objective(Kind::DefeatPriorityTarget, [&](auto& d) {
+            d.DefeatPriorityTargetObjective = Make<DefeatPriorityTargetObjectiveData>();
+            d.DefeatPriorityTargetObjective->Amount = 3;
+            d.DefeatPriorityTargetObjective->DynamicLevel = level;
+        });
+    };
+    const auto damage = [&](Ref<DynamicAmountData> tier) {
+        return objective(Kind::CombatDamage, [&](auto& d) {
+            d.CombatDamageObjective = Make<CombatDamageObjectiveData>();
+            d.CombatDamageObjective->Amount = 500;
+            d.CombatDamageObjective->SectorTier = tier;
+        });
+    };
+    const auto upgrade = objective(Kind::UpgradeBuilding, [](auto& d) {
+        d.UpgradeBuildingObjective = Make<UpgradeBuildingObjectiveData>();
+        d.UpgradeBuildingObjective->Level = 5;
+    });
+    const struct {
+        const char* What;
+        Ref<JobObjectiveDefinitionData> Objective;
+        std::vector<double> Parameters;
+    } cases[] = {
+        {"joining an alliance", objective(Kind::JoinAlliance), {1}},
+        {"winning a conflict", objective(Kind::WinConflict), {1}},
+        {"building", objective(Kind::CreateBuilding), {1}},
+        {"an upgrade", upgrade, {5}},
+        {"mining its amount", mine(nullptr, nullptr), {40}},
+        {"mining the dynamic amount, in the tier", mine(dynamic(15), dynamic(2)), {15, 2}},
+        {"mining in tier 0", mine(nullptr, dynamic(0)), {40}},
+        {"mining without its table", objective(Kind::MineResources), {0}},
+        {"priority targets of a level", defeat(dynamic(4)), {3, 4}},
+        {"priority targets of level 0", defeat(dynamic(0)), {3}},
+        {"damage in a tier", damage(dynamic(3)), {500, 3}},
+        {"damage in a tier below 0", damage(dynamic(-1)), {500}},
+    };
+    for (const auto& each : cases) {
+        std::vector<double> parameters;
+        for (const auto& value : JobObjectiveHelper::GetParameters(each.Objective, &rules, *m_services)) {
+            parameters.push_back(value.ToDouble());
+        }
+        EXPECT_EQ(parameters, each.Parameters) << each.What;
+    }
+}
+
+// A building objective shows the picture of the player's faction's building of its type in place of its own, with
+// its own name; where the faction has no building of the type, its own picture stays.
+TEST_F(TaskScreens, ABuildingObjectiveShowsThePictureOfTheFactionsBuildingOfItsType) {
+    m_services->Register<ICapacityService>(Make<CapacityService>());
+    m_services->Register<IPlayerBaseUtilityService>(Make<PlayerBaseUtilityService>(*m_services));
+    LoadPackage(*m_database, PackDefinitions(R"(
+JobObjectiveDefinition:
+  job_build_shipyard:
+    objective_type: createBuilding
+    create_building_objective: {building_type: Shipyard}
+    ui_display_fields: {display_name: txt_job_build, image_set: {images: {Default: icon_job_build}}}
+  job_upgrade_shipyard:
+    objective_type: upgradeBuilding
+    upgrade_building_objective: {building_type: Shipyard, level: 2}
+    ui_display_fields: {display_name: txt_job_build, image_set: {images: {Default: icon_job_build}}}
+  job_build_tower:
+    objective_type: createBuilding
+    create_building_objective: {building_type: CommandTower}
+    ui_display_fields: {display_name: txt_job_build, image_set: {images: {Default: icon_job_build}}}
+)"));
+    for (const auto& [job, image] : {std::pair{"job_build_shipyard", "icon_bld_insurgent_shipyard"},
+                                     std::pair{"job_upgrade_shipyard", "icon_bld_insurgent_shipyard"},
+                                     std::pair{"job_build_tower", "icon_job_build"}}) {
+        const auto objective = Make<JobObjectiveModel>("Job", *m_services, job, nullptr, std::nullopt);
+        Tick();
+        const auto display = objective->TryGetModel<UIDisplayDataModel>("DisplayData");
+        EXPECT_EQ(display->ImageData()->GetImageName(UIImageType::Default), image) << job;
+        EXPECT_EQ(display->DisplayName(), "txt_job_build") << job;
+    }
 }
 
 TEST_F(TaskScreens, ATaskPaysTheRewardOfThePlayersFactionElseTheOneForAll) {

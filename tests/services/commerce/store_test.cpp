@@ -97,7 +97,11 @@ TEST_F(StoreTest, ItemsAreBoundToTheirPurchaseSkuCatalogItemAndThePlayersOffer) 
     const auto bundle = m_store->FindByStoreItemName("bundle");
     EXPECT_FALSE(bundle->IsMTXItem());
     EXPECT_TRUE(bundle->IsOffer());
-    EXPECT_EQ(bundle->OfferTemplate->Name(), "offer_both");
+    EXPECT_EQ(bundle->OfferTemplate->Name(), "offer_both") << "the first entry for a Dominion player";
+
+    MakeLocalPlayer("Insurgency");
+    m_store->Initialize();
+    EXPECT_EQ(m_store->FindByStoreItemName("bundle")->OfferTemplate->Name(), "offer_insurgency");
 }
 
 TEST_F(StoreTest, ACurrencyPurchaseIsConfirmedOnceAndThenSentAtOnce) {

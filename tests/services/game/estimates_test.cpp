@@ -77,7 +77,8 @@ TEST_F(EstimatesTest, ARushIsFreeOnlyBelowTheThreshold) {
         << "without VIP settings nothing is free";
     const auto vip = Define<VIPSettingsDefinitionData>(VipService::VIP_SETTINGS_DEFINITION);
     vip->RushTypesEligibleForFreeRush = {RushType::Operation};
-    vip->FreeRushThreshold.Add(0, 300);
+    vip->FreeRushThreshold.Add(1, 900);
+    vip->FreeRushThreshold.Add(0, 300);  // the entry in force
     const auto custom = Item("ore", 1001);
     EXPECT_EQ(RushUtils::GetRushCost(*Services, 299.9f, RushType::Operation, custom, 0.25f), 0);
     EXPECT_EQ(RushUtils::GetRushCost(*Services, 300, RushType::Operation, custom, 0.25f), 251);

@@ -13,6 +13,7 @@
 #include "components/messages/sectors.h"
 #include "contracts/navigation/brask_goto_link_utils.h"
 #include "contracts/services/i_local_player_service.h"
+#include "core/numbers.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/event_dispatcher.h"
 #include "processors/register_types.h"
@@ -256,6 +257,46 @@ TEST_F(RequirementsTest, AFractionIsClampedBetweenItsBoundsAndAnAmountIsAWholeNu
     rewards->RewardsPerValue.Add(0, Make<ItemWithAmountListData>())->Items = {Make<ItemWithAmountData>()};
     EXPECT_EQ(service->EvaluateRule("no such rule"), 0);
     EXPECT_EQ(service->GetRewards({rewards}, {}).size(), 1u) << "an unknown rule selects step 0";
+}
+
+// An amount between its start and end is cut toward zero; a bound left out, like one of 0, gates nothing (the sound
+// form: read as a bound, the absent marker would make every such amount 0); the first of two fixed points at one
+// value wins; a rule that is not defined gives the value 0.
+TEST_F(RequirementsTest, AnAmountIsCutTowardZeroAndOnlyABoundThatIsWrittenAndAbove0GatesIt) {
+    const auto service = Make<DynamicAmountService>(*Services);
+    const CachedDynamicRules half{{"growth", 0.5f}};
+    const auto amount = [](int64_t start, int64_t end, float min = 0, float max = 0) {
+        auto each = Make<DynamicAmountData>();
+        each->Rule = "growth";
+        each->StartValue = start;
+        each->EndValue = end;
+        each->MinLerpValue = min;
+        each->MaxLerpValue = max;
+        return each;
+    };
+    const struct {
+        const char* What;
+        Ref<DynamicAmountData> Amount;
+        int64_t Expected;
+    } cases[] = {
+        {"12.5", amount(10, 15), 12},
+        {"-12.5", amount(-10, -15), -12},
+        {"bounds left out", amount(10, 20, UnsetFloat, UnsetFloat), 15},
+        {"below the least", amount(10, 20, 0.6f), 0},
+        {"above the most", amount(10, 20, 0, 0.4f), 0},
+    };
+    for (const auto& each : cases) EXPECT_EQ(service->GetAmount(*each.Amount, half), each.Expected) << each.What;
+
+    const auto fixed = amount(10, 20);
+    for (const int64_t value : {7, 8}) {
+        const auto& point = fixed->SpecificLerpValues.emplace_back(Make<StaticLerpValueData>());
+        point->LerpValue = 0.5f;
+        point->ReturnValue = value;
+    }
+    EXPECT_EQ(service->GetAmount(*fixed, half), 7);
+    const auto unknown = amount(10, 20);
+    unknown->Rule = "no_such_rule";
+    EXPECT_EQ(service->GetAmount(*unknown), 10);
 }
 
 TEST_F(RequirementsTest, ACantinaCountsFreeSlotsAndSkillPoints) {

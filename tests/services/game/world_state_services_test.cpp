@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 
+#include "components/definitions/space_nodes.h"
+#include "components/runtime/space_node_data.h"
+#include "game_services_fixture.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "services/game/world/space_node_data_service.h"
 #include "services/game/world/visible_fleets_service.h"
-#include "game_services_fixture.h"
 
 namespace Brask {
 namespace {
@@ -57,6 +60,26 @@ TEST(VisibleFleetsServiceTest, EveryReportIsToldAndTheSetHoldsEachFleetOnce) {
     visible->RemoveFleet(fleet);
     EXPECT_EQ(visible->VisibleFleets().Count(), 0);
     EXPECT_THAT(told, ElementsAre("+fleet", "+fleet", "-fleet", "-fleet"));
+}
+
+using SpaceNodeDataServiceTest = GameServicesFixture;
+
+// A node's merged view is made once and kept, and only for a definition whose template is loaded: without one the
+// node is no planet, cannot be occupied and takes no base, as the callers read a missing view.
+TEST_F(SpaceNodeDataServiceTest, ANodesViewIsMadeOnceAndOnlyWhenItsTemplateIsLoaded) {
+    const auto planet = Define<SpaceNodeTemplateData>("tmpl_planet");
+    planet->NodeType = SpaceNodeData::NodeTypeEnum::Planet;
+    planet->OccupationAllowed = planet->PlayerBaseAllowed = true;
+    Define<SpaceNodeDefinitionData>("pln_known")->SpaceNodeTemplate = "tmpl_planet";
+    Define<SpaceNodeDefinitionData>("pln_orphan")->SpaceNodeTemplate = "no_such_template";
+    Define<SpaceNodeDefinitionData>("pln_bare");
+    const auto service = Make<SpaceNodeDataService>(Definitions);
+    const auto known = service->GetSpaceNodeData("pln_known");
+    ASSERT_TRUE(known);
+    EXPECT_TRUE(known->IsPlanet() && known->OccupationAllowed() && known->PlayerBaseAllowed());
+    EXPECT_EQ(service->GetSpaceNodeData("pln_known"), known) << "kept";
+    for (const char* name : {"pln_orphan", "pln_bare", "no_such_node"})
+        EXPECT_FALSE(service->GetSpaceNodeData(name)) << name;
 }
 
 }  // namespace
