@@ -3,9 +3,11 @@
 #include <map>
 #include <regex>
 
+#include "core/clock.h"
 #include "core/json.h"
 #include "first_session/ftue_world_fixture.h"
 #include "world_rules/content/ftue_combat.h"
+#include "world_rules/content/ftue_conflict.h"
 #include "world_rules/content/ftue_faction_fleets.h"
 #include "world_rules/content/ftue_fleet_travel.h"
 #include "world_rules/content/ftue_mining_activity.h"
@@ -139,6 +141,28 @@ TEST_F(FTUEWorldPersistenceTest, IdsThatNameNoFleetAreDroppedAndAStoppedBattleRe
     const auto far = restored->World->GetSpaceNodeByTemplate("node_far");
     ASSERT_TRUE(far->Combat);
     EXPECT_FALSE(far->Combat->ShouldEnd);
+}
+
+// Restored later, a conflict runs as if it had just started, the end that the script moved included, and its score
+// goes on growing on the clock.
+TEST_F(FTUEWorldPersistenceTest, ARestoredConflictIsTimedFromTheRestoreAndItsScoreKeepsGrowing) {
+    CreateWorld();
+    const auto sector = Host->World->GetSectorByTemplate("sector_home");
+    sector->StartConflict(*Services, *Host);
+    sector->SetConflictEndTime(*Host, 60);
+    sector->ClaimPlanet(*Services, *Host, "node_far", 60);
+    const String galaxy = Save(Host->World);
+    Host->Now += 600'000;
+    Clock::Step(600);
+
+    const auto restored = Restore(galaxy, Save(Host->Player));
+    const auto& conflict = *restored->World->GetSectorByTemplate("sector_home")->Conflict;
+    const auto& phase = *conflict.ConflictSchedule->PhaseSchedules.at(2)->ScheduledInterval;
+    EXPECT_EQ(phase.GalaxyTimeStartDate, Host->Now);
+    EXPECT_EQ(phase.GalaxyTimeEndDate, Host->Now + FTUEConflict::PHASE_MS);
+    EXPECT_EQ(phase.RealTimeEndDate, Clock::LocalNow().ToUnixMilliseconds() + FTUEConflict::PHASE_MS);
+    // A point a second for the ten minutes.
+    EXPECT_EQ(conflict.CurrentConflictPhaseSummary->AttackerScore->AsLong(), 600);
 }
 
 }  // namespace
