@@ -68,6 +68,9 @@ TEST_F(FTUEGalaxyTest, EachMessageGoesWhereTheClientWatchesItAndShowsTheWorldAsI
     rich->SendMiningMessage();
     rich->RemoveMessageFromSpaceNode(MessageTypes::CombatRoundSummary);
     rich->Sector()->SendUpdate(*Host);
+    // Without an inbound group the group's summary carries only the player's.
+    rich->GetFactionFleets("Dominion")->SendFleetGroupSummary();
+    rich->GetFactionFleets("Dominion")->SendDeleteFleetGroup("group-1");
     EXPECT_TRUE(Host->Sent.empty()) << "sent before the frame's actions ran";
     rich->ConflictScoreRate = 7;
     Host->Deliver();
@@ -80,7 +83,8 @@ TEST_F(FTUEGalaxyTest, EachMessageGoesWhereTheClientWatchesItAndShowsTheWorldAsI
                   Sent{sector, MessageTypes::SpaceNodeSummary}, Sent{rich->Id, MessageTypes::FleetActivityDetail},
                   Sent{sector, MessageTypes::StationedFleetsAggregate}, Sent{sector, MessageTypes::FleetDepartures},
                   Sent{rich->Id, MessageTypes::MiningActivityDetail}, Sent{rich->Id, MessageTypes::RemoveUpdateMessage},
-                  Sent{sector, MessageTypes::SectorSummary}, Sent{"galaxy", MessageTypes::GalaxyOnSubscribe}));
+                  Sent{sector, MessageTypes::SectorSummary}, Sent{"galaxy", MessageTypes::GalaxyOnSubscribe},
+                  Sent{sector, MessageTypes::PlayerSummary}, Sent{sector, MessageTypes::DeleteMessage}));
     EXPECT_EQ(Current<SpaceNodeSummaryData>(rich->Id)->ConflictScoreRate, 7);
 }
 

@@ -235,6 +235,16 @@ TEST_F(FTUENodeActivityTest, LandingAFleetThatTheNodeDoesNotHoldStillReportsTheN
                                   MessageTypes::StationedFleetsAggregate));
 }
 
+TEST_F(FTUENodeActivityTest, AFleetReturningWithoutATravelIsNeverLanded) {
+    const auto fleet = CreatePlayerFleet({{"unit_fighter", 1}});
+    const auto entry = Node("node_far")->GetFactionFleets("Dominion");
+    entry->AddReturningFleet(fleet);
+    Step(60'000);
+    Step();
+    EXPECT_THAT(entry->ReturningFleets, ElementsAre(fleet));
+    EXPECT_TRUE(Host->World->GetFleet(fleet->Id));
+}
+
 // Only a node whose template holds an amount of a resource has mining.
 TEST_F(FTUENodeActivityTest, ANodeMinesOnlyWhenItsTemplateHoldsSomeOfAResource) {
     struct Case {
