@@ -14,6 +14,7 @@
 #include "world_rules/content/ftue_rally.h"
 #include "world_rules/content/ftue_sector_content.h"
 #include "world_rules/content/ftue_space_node_content.h"
+#include "world_rules/content/ftue_unit_stack.h"
 
 namespace Brask {
 namespace {
@@ -141,6 +142,34 @@ TEST_F(FTUEWorldPersistenceTest, IdsThatNameNoFleetAreDroppedAndAStoppedBattleRe
     const auto far = restored->World->GetSpaceNodeByTemplate("node_far");
     ASSERT_TRUE(far->Combat);
     EXPECT_FALSE(far->Combat->ShouldEnd);
+}
+
+// A battle that costs the winners half their hull costs it to the fleets of the restored galaxy, whose battle holds
+// copies of the fleets it started with, and not to a winner that left before the round was over.
+TEST_F(FTUEWorldPersistenceTest, ARestoredBattleCostsTheWinnersStillThereTheirHull) {
+    CreateWorld();
+    Host->WinnerHullLoss = 0.5;
+    const auto far = Node("node_far");
+    far->CreateNPCFleet("Insurgency", *Store()->EntityTemplateProvider(), {{"unit_raider", 2}});
+    ASSERT_TRUE(StepUntil([&] { return far->HasFleet("Insurgency"); }));
+    const auto staying = CreatePlayerFleet({{"unit_fighter", 2}});
+    const auto leaving = CreatePlayerFleet({{"unit_fighter", 2}});
+    staying->SendFleet(far);
+    leaving->SendFleet(far);
+    ASSERT_TRUE(StepUntil([&] { return far->BattleActive(); }));
+    const auto restored = Restore(Save(Host->World), Save(Host->Player));
+    const auto node = restored->World->GetSpaceNodeByTemplate("node_far");
+    node->GetFactionFleets("Dominion")->FleetDeparted(restored->World->GetFleet(leaving->Id), true);
+    for (int frame = 0; frame < 100 && node->BattleActive(); ++frame) {
+        restored->Now += 100;
+        restored->Frame();
+    }
+    ASSERT_FALSE(node->BattleActive());
+    const auto health = [&](const Ref<FTUEFleet>& fleet) {
+        return restored->World->GetFleet(fleet->Id)->Units.front()->CurrentHealth;
+    };
+    EXPECT_EQ(health(staying), 100);
+    EXPECT_EQ(health(leaving), 200);
 }
 
 // Restored later, a conflict runs as if it had just started, the end that the script moved included, and its score
