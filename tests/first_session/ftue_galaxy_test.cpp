@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "core/clock.h"
 #include "first_session/ftue_world_fixture.h"
 #include "world_rules/content/ftue_conflict.h"
 #include "world_rules/content/ftue_faction_fleets.h"
@@ -43,6 +44,8 @@ TEST_F(FTUEGalaxyTest, ThePlayersGalaxyLeavesOutTheOpposingSectorsButKeepsTheirP
                 ElementsAre("ftue_sector_0_spacenode_0", "ftue_sector_0_spacenode_1", "ftue_sector_0_spacenode_2",
                             "ftue_sector_0_asteroid_0-0", "ftue_sector_0_asteroid_0-1"));
     EXPECT_EQ(home->SpaceNodes[3]->Template, "node_rock");
+    // Both rocks of the field share a template: the script finds the first.
+    EXPECT_EQ(home->GetSpaceNodeByTemplate("node_rock"), home->SpaceNodes[3]);
     EXPECT_EQ(home->PlanetCount, 2);
     ASSERT_EQ(home->AsteroidFields.size(), 1u);
     EXPECT_EQ(home->AsteroidFields[0]->Bounds, std::vector<Vector4>{Vector4(1, 0, 0, 1)});
@@ -52,6 +55,37 @@ TEST_F(FTUEGalaxyTest, ThePlayersGalaxyLeavesOutTheOpposingSectorsButKeepsTheirP
     EXPECT_FALSE(Node("node_far")->MiningActive());
     EXPECT_FALSE(Host->World->GetSpaceNode("ftue_sector_1_spacenode_0"));
     EXPECT_EQ(Host->Player->HomeSpaceNode, Node("node_home"));
+}
+
+// The node's own details go to the node, its summaries to its sector and the snapshot to "galaxy", where the client
+// watches them; each is built as it is sent, from the world as it is then.
+TEST_F(FTUEGalaxyTest, EachMessageGoesWhereTheClientWatchesItAndShowsTheWorldAsItIsSent) {
+    CreateWorld();
+    const auto rich = Node("node_rich");
+    const String sector = rich->Sector()->Id;
+    rich->SendFullUpdate();
+    rich->SendRecentlyDepartedMessage();
+    rich->SendMiningMessage();
+    rich->RemoveMessageFromSpaceNode(MessageTypes::CombatRoundSummary);
+    rich->Sector()->SendUpdate(*Host);
+    // Without an inbound group the group's summary carries only the player's.
+    rich->GetFactionFleets("Dominion")->SendFleetGroupSummary();
+    rich->GetFactionFleets("Dominion")->SendDeleteFleetGroup("group-1");
+    EXPECT_TRUE(Host->Sent.empty()) << "sent before the frame's actions ran";
+    rich->ConflictScoreRate = 7;
+    Host->Deliver();
+
+    using Sent = std::pair<String, MessageTypes>;
+    std::vector<Sent> sent;
+    for (const auto& record : Host->Sent) sent.emplace_back(record.Destination, record.Type);
+    EXPECT_THAT(
+        sent, ElementsAre(
+                  Sent{sector, MessageTypes::SpaceNodeSummary}, Sent{rich->Id, MessageTypes::FleetActivityDetail},
+                  Sent{sector, MessageTypes::StationedFleetsAggregate}, Sent{sector, MessageTypes::FleetDepartures},
+                  Sent{rich->Id, MessageTypes::MiningActivityDetail}, Sent{rich->Id, MessageTypes::RemoveUpdateMessage},
+                  Sent{sector, MessageTypes::SectorSummary}, Sent{"galaxy", MessageTypes::GalaxyOnSubscribe},
+                  Sent{sector, MessageTypes::PlayerSummary}, Sent{sector, MessageTypes::DeleteMessage}));
+    EXPECT_EQ(Current<SpaceNodeSummaryData>(rich->Id)->ConflictScoreRate, 7);
 }
 
 TEST_F(FTUEGalaxyTest, ACommanderStartsIdleWithTheFirstLevelsFlagship) {
@@ -132,6 +166,85 @@ TEST_F(FTUEGalaxyTest, AConflictRunsItsLastPhaseAndGrowsTheAttackersScore) {
     EXPECT_FALSE(conflict.CurrentConflictPhaseSummary->CurrentlyActive);
 }
 
+TEST_F(FTUEGalaxyTest, AStartedConflictHasItsFirstTwoPhasesBehindItInBothClocks) {
+    CreateWorld();
+    const auto sector = Host->World->GetSectorByTemplate("sector_home");
+    sector->StartConflict(*Services, *Host);
+    const auto& conflict = *sector->Conflict;
+    const int64_t galaxy = Host->Now;
+    const int64_t real = Clock::LocalNow().ToUnixMilliseconds();
+    constexpr int64_t H = FTUEConflict::HOUR_MS;
+    const auto& whole = *conflict.ConflictSchedule->ScheduledInterval;
+    EXPECT_EQ(whole.GalaxyTimeStartDate, galaxy - 2 * H);
+    EXPECT_EQ(whole.GalaxyTimeEndDate, galaxy + H);
+    EXPECT_EQ(whole.RealTimeStartDate, real - 2 * H);
+    EXPECT_EQ(whole.RealTimeEndDate, real + H);
+
+    struct Phase {
+        float DominionRate;
+        int32_t Dominion;
+        float InsurgencyRate;
+        int32_t Insurgency;
+    };
+    // The defender took phase 0, the attacker phase 1; phase 2 has just begun.
+    const Phase phases[] = {{10, 1000, 1, 100}, {1, 100, 10, 1000}, {0, 0, 0, 0}};
+    const Ref<FTUEConflictPhaseSummary> summaries[] = {conflict.CompletedPhaseSummaries.at(0),
+                                                       conflict.CompletedPhaseSummaries.at(1),
+                                                       conflict.CurrentConflictPhaseSummary};
+    for (int32_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const auto& schedule = *conflict.ConflictSchedule->PhaseSchedules.at(i);
+        const auto& times = *schedule.ScheduledInterval;
+        EXPECT_EQ(times.GalaxyTimeStartDate, galaxy + (i - 2) * H);
+        EXPECT_EQ(times.GalaxyTimeEndDate, galaxy + (i - 2) * H + FTUEConflict::PHASE_MS);
+        EXPECT_EQ(times.RealTimeStartDate, real + (i - 2) * H);
+        EXPECT_EQ(times.RealTimeEndDate, real + (i - 2) * H + FTUEConflict::PHASE_MS);
+        EXPECT_EQ(schedule.PrizetrackName, "track_dominion");
+        const auto& summary = *summaries[i];
+        EXPECT_EQ(summary.PhaseIndex, i);
+        EXPECT_EQ(summary.CurrentlyActive, i == 2);
+        EXPECT_EQ(summary.FactionPointsPerMinute.At("Dominion"), phases[i].DominionRate);
+        EXPECT_EQ(summary.FactionScores.At("Dominion"), phases[i].Dominion);
+        EXPECT_EQ(summary.FactionPointsPerMinute.At("Insurgency"), phases[i].InsurgencyRate);
+        EXPECT_EQ(summary.FactionScores.At("Insurgency"), phases[i].Insurgency);
+    }
+}
+
+// A claim restarts the attacker's score from the larger of the claimer's score and the attacker's own and grows it at
+// the claim's rate; only an attacking claimer's planet yields points. A score that the script sets keeps the rate.
+TEST_F(FTUEGalaxyTest, AClaimGrowsTheScoreFromTheLargerOfTheTwoScoresAndASetScoreKeepsItsRate) {
+    struct Case {
+        const char* Faction;
+        int32_t Claimer;
+        int64_t TenSecondsOn;
+        int32_t NodeRate;
+    };
+    const Case cases[] = {{"Dominion", 300, 305, 0}, {"Dominion", 50, 125, 0}, {"Insurgency", 50, 125, 30}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.Faction << " " << test.Claimer);
+        CreateWorld(test.Faction);
+        const auto sector = Host->World->GetSectorByTemplate("sector_frontier");
+        sector->SectorDef->Conflict = "conflict_home";
+        sector->StartConflict(*Services, *Host);
+        auto& summary = *sector->Conflict->CurrentConflictPhaseSummary;
+        sector->SetConflictScore(*Services, *Host, 120);
+        summary.FactionScores.Set(test.Faction, test.Claimer);
+        sector->ClaimPlanet(*Services, *Host, "node_frontier", 30);
+        const auto planet = sector->GetSpaceNodeByTemplate("node_frontier");
+        EXPECT_EQ(planet->Faction, test.Faction);
+        EXPECT_EQ(summary.PoiSummaries.at(0)->OwnerFaction, test.Faction);
+        EXPECT_EQ(planet->ConflictScoreRate, test.NodeRate);
+        EXPECT_EQ(summary.FactionPointsPerMinute.At(test.Faction), 30);
+        Host->Now += 10'000;
+        EXPECT_EQ(summary.AttackerScore->AsLong(), test.TenSecondsOn);
+
+        sector->SetConflictScore(*Services, *Host, 120);
+        EXPECT_EQ(summary.FactionScores.At("Insurgency"), 120);
+        Host->Now += 10'000;
+        EXPECT_EQ(summary.AttackerScore->AsLong(), 125);
+    }
+}
+
 // The script's end holds for either side: the attacker's hub counts down to the same moment as the defender's.
 TEST_F(FTUEGalaxyTest, TheScriptMovesTheEndOfTheConflictForTheAttackerToo) {
     for (const char* faction : {"Dominion", "Insurgency"}) {
@@ -142,6 +255,7 @@ TEST_F(FTUEGalaxyTest, TheScriptMovesTheEndOfTheConflictForTheAttackerToo) {
         sector->StartConflict(*Services, *Host);
         Host->Deliver();
         EXPECT_EQ(sector->Conflict->Defender, "Dominion");
+        EXPECT_EQ(sector->Conflict->ConflictSchedule->PhaseSchedules[2]->PrizetrackName, "track_insurgency");
         sector->SetConflictEndTime(*Host, 10);
         Host->Deliver();
         const auto& phase = *sector->Conflict->ConflictSchedule->PhaseSchedules[2]->ScheduledInterval;

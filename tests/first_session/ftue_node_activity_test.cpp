@@ -26,7 +26,8 @@ protected:
     /// A computer fleet that has made its approach and stands at the node.
     Ref<FTUEFleet> Spawn(const String& faction, const String& nodeTemplate, int64_t count) {
         const auto fleet = Node(nodeTemplate)->CreateNPCFleet(faction, Templates(), {{"unit_raider", count}});
-        EXPECT_TRUE(StepUntil([&] { return Arrived(fleet, nodeTemplate); }));
+        EXPECT_TRUE(
+            StepUntil([&] { return Contains(Node(nodeTemplate)->GetFactionFleets(faction)->StationedFleets, fleet); }));
         return fleet;
     }
 };
@@ -147,6 +148,15 @@ TEST_F(FTUENodeActivityTest, MeetingAnEnemyFightsOneRoundThatThePlayersSideWins)
     EXPECT_EQ(raiders.FinalCount, 0);
     EXPECT_EQ(raiders.HullDamageReceived->Get(DamageType::Blaster), 160);
     EXPECT_EQ(raiders.RawDamageOutput->Get(DamageType::Blaster), 0);
+    EXPECT_EQ(raiders.FinalHealth, 0);
+    EXPECT_EQ(raiders.ScaledDamageReceived->Get(DamageType::Blaster), 160);
+    EXPECT_EQ(raiders.ScaledDamageReceived->Get(DamageType::Torpedo), 0);
+    EXPECT_EQ(fighters.FinalCount, 10);
+    EXPECT_EQ(fighters.HullDamageReceived->Get(DamageType::Blaster), 0);
+    EXPECT_GT(fighters.RawDamageOutput->Get(DamageType::Blaster), 0);
+    EXPECT_EQ(winner->TotalHullDamageOutput->Get(DamageType::Blaster),
+              fighters.RawDamageOutput->Get(DamageType::Blaster) +
+                  winner->UnitSummaries.back()->RawDamageOutput->Get(DamageType::Blaster));
 
     // The round ends after the battle length: the enemy is disbanded, the player's fleet goes idle.
     ASSERT_TRUE(StepUntil([&] { return !node->BattleActive(); }, 10'000, 100));
@@ -157,6 +167,30 @@ TEST_F(FTUENodeActivityTest, MeetingAnEnemyFightsOneRoundThatThePlayersSideWins)
     EXPECT_EQ(fleet->Activity, FleetActivity::Idle);
     EXPECT_EQ(Current<FleetActivitySummaryData>(fleet->Id)->CurrentActivity, FleetActivity::Idle);
     EXPECT_TRUE(Host->CheckRequirements);
+}
+
+// The round ends at its end time and not a frame before; fleets of neither side at the node take no part in it.
+TEST_F(FTUENodeActivityTest, ARoundEndsAtItsEndTimeAndLeavesTheUnalignedFleetsAlone) {
+    const auto node = Node("node_far");
+    const auto stray = Spawn("None", "node_far", 1);
+    const auto raider = Spawn("Insurgency", "node_far", 2);
+    const auto fleet = CreatePlayerFleet({{"unit_fighter", 1}});
+    fleet->SendFleet(node);
+    ASSERT_TRUE(StepUntil([&] { return node->BattleActive(); }));
+    const auto& round = *node->Combat->CurrentRound;
+    ASSERT_EQ(round.FactionSummaries.size(), 2u);
+    EXPECT_EQ(round.FactionSummaries[1]->UnitSummaries.front()->ArrivedCount, 2) << "the raiders alone";
+    EXPECT_EQ(stray->Activity, FleetActivity::Idle);
+
+    Host->Now = round.EndTime - 1;
+    Host->Frame();
+    EXPECT_TRUE(node->BattleActive());
+    Host->Now = round.EndTime;
+    Host->Frame();
+    EXPECT_FALSE(node->BattleActive());
+    EXPECT_FALSE(Host->World->GetFleet(raider->Id));
+    EXPECT_TRUE(Host->World->GetFleet(stray->Id));
+    EXPECT_TRUE(node->HasFleet("None"));
 }
 
 TEST_F(FTUENodeActivityTest, TheScriptCanEndABattleAtOnceAndTheInsurgencyWinsForItsPlayer) {
@@ -175,6 +209,74 @@ TEST_F(FTUENodeActivityTest, TheScriptCanEndABattleAtOnceAndTheInsurgencyWinsFor
     Step();
     EXPECT_FALSE(node->BattleActive());
     EXPECT_FALSE(Host->World->GetFleet(defender->Id));
+}
+
+// A node spawns a computer fleet of a side only while none of that side stands there, and a priority target only while
+// nothing at all does.
+TEST_F(FTUENodeActivityTest, ANodeSpawnsOnlyWhereItsOwnSideIsNotAlreadyStationed) {
+    const auto node = Node("node_far");
+    Spawn("Dominion", "node_far", 1);
+    EXPECT_FALSE(node->CreateNPCFleet("Dominion", Templates(), {{"unit_raider", 1}}));
+    const size_t fleets = Host->World->Fleets.size();
+    node->CreatePriorityTargetFleet(Templates());
+    EXPECT_EQ(Host->World->Fleets.size(), fleets);
+    EXPECT_FALSE(node->GetFactionFleets("None")->SpawnDetails);
+    EXPECT_TRUE(node->CreateNPCFleet("Insurgency", Templates(), {{"unit_raider", 1}}));
+}
+
+// A fleet landed from a node that does not hold it still has the node sum its fleets again and report itself.
+TEST_F(FTUENodeActivityTest, LandingAFleetThatTheNodeDoesNotHoldStillReportsTheNode) {
+    const auto node = Node("node_far");
+    const auto entry = node->GetFactionFleets("Dominion");
+    entry->PlayerIds.Add("gone");
+    Host->Deliver();
+    Host->Sent.clear();
+    node->LandFleet(CreatePlayerFleet({{"unit_fighter", 1}}));
+    EXPECT_TRUE(entry->PlayerIds.IsEmpty());
+    Host->Deliver();
+    std::vector<MessageTypes> sent;
+    for (const auto& record : Host->Sent) sent.push_back(record.Type);
+    EXPECT_THAT(sent, ElementsAre(MessageTypes::SpaceNodeSummary, MessageTypes::FleetActivityDetail,
+                                  MessageTypes::StationedFleetsAggregate));
+}
+
+TEST_F(FTUENodeActivityTest, AFleetReturningWithoutATravelIsNeverLanded) {
+    const auto fleet = CreatePlayerFleet({{"unit_fighter", 1}});
+    const auto entry = Node("node_far")->GetFactionFleets("Dominion");
+    entry->AddReturningFleet(fleet);
+    Step(60'000);
+    Step();
+    EXPECT_THAT(entry->ReturningFleets, ElementsAre(fleet));
+    EXPECT_TRUE(Host->World->GetFleet(fleet->Id));
+}
+
+// Only a node whose template holds an amount of a resource has mining.
+TEST_F(FTUENodeActivityTest, ANodeMinesOnlyWhenItsTemplateHoldsSomeOfAResource) {
+    struct Case {
+        const char* Name;
+        const char* Item;
+        int64_t Amount;
+        bool Mines;
+    };
+    const Case cases[] = {{"one", "ore", 1, true}, {"none", "ore", 0, false}, {"unnamed", "", 500, false}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.Name);
+        const String name = String("node_") + test.Name;
+        auto resources = Make<ItemWithAmountData>();
+        resources->Item = test.Item;
+        resources->Amount = test.Amount;
+        auto nodeTemplate = Make<SpaceNodeTemplateData>();
+        nodeTemplate->NodeType = SpaceNodeTemplateData::NodeTypeEnum::Asteroid;
+        nodeTemplate->MiningResources = resources;
+        auto definition = Make<SpaceNodeDefinitionData>();
+        definition->SpaceNodeTemplate = "tpl_" + name;
+        Define("tpl_" + name, {nodeTemplate});
+        Define(name, {definition});
+        auto node = Make<FTUESpaceNodeContent>();
+        node->CreateNew(*Services, *Host, name, name, 0, 0, Node("node_home")->Sector());
+        EXPECT_EQ(node->MiningActive(), test.Mines);
+        EXPECT_EQ(static_cast<bool>(node->MiningActivity), test.Mines);
+    }
 }
 
 TEST_F(FTUENodeActivityTest, APriorityTargetWaitsForThePlayerWhoDefeatsItWithoutBattle) {

@@ -81,6 +81,13 @@ void TestWorldHost::ComposeAndSend(const Bytes& stream, const String& destinatio
     m_services.EntityManager()->Update();
 }
 
+std::optional<FTUEBattleOutcome> TestWorldHost::DecideBattle(const FTUESpaceNodeContent& node,
+                                                             const std::vector<Ref<FTUEFleet>>& arriving) const {
+    auto outcome = IFTUEWorldHost::DecideBattle(node, arriving);
+    if (outcome) outcome->WinnerHullLoss = WinnerHullLoss;
+    return outcome;
+}
+
 void TestWorldHost::Frame() {
     if (World) World->Update(m_services, *this, m_playerBytes, m_playerTypes);
     Deliver();

@@ -45,6 +45,9 @@ public:
     void Dispatch(Action action) override { m_actions.push_back(std::move(action)); }
     void SetCheckRequirements() override { CheckRequirements = true; }
     std::optional<int32_t> TutorialTargetSlotId() const override { return std::nullopt; }
+    /// The local player's side wins, in the player's battle length, at the cost of `WinnerHullLoss` of its hull.
+    std::optional<FTUEBattleOutcome> DecideBattle(const FTUESpaceNodeContent& node,
+                                                  const std::vector<Ref<FTUEFleet>>& arriving) const override;
 
     /// The galaxy's update, then the actions queued before it, then the two queues.
     void Frame();
@@ -56,6 +59,8 @@ public:
     Ref<FTUEPlayerContent> Player;
     Ref<FTUEGalaxyContent> World;
     bool CheckRequirements = false;
+    /// The share of their hull that the winners of a battle lose; none, as in the first session, unless a test says.
+    double WinnerHullLoss = 0;
     std::vector<SentRecord> Sent;
 
 private:

@@ -3,15 +3,18 @@
 #include <map>
 #include <regex>
 
+#include "core/clock.h"
 #include "core/json.h"
 #include "first_session/ftue_world_fixture.h"
 #include "world_rules/content/ftue_combat.h"
+#include "world_rules/content/ftue_conflict.h"
 #include "world_rules/content/ftue_faction_fleets.h"
 #include "world_rules/content/ftue_fleet_travel.h"
 #include "world_rules/content/ftue_mining_activity.h"
 #include "world_rules/content/ftue_rally.h"
 #include "world_rules/content/ftue_sector_content.h"
 #include "world_rules/content/ftue_space_node_content.h"
+#include "world_rules/content/ftue_unit_stack.h"
 
 namespace Brask {
 namespace {
@@ -139,6 +142,56 @@ TEST_F(FTUEWorldPersistenceTest, IdsThatNameNoFleetAreDroppedAndAStoppedBattleRe
     const auto far = restored->World->GetSpaceNodeByTemplate("node_far");
     ASSERT_TRUE(far->Combat);
     EXPECT_FALSE(far->Combat->ShouldEnd);
+}
+
+// A battle that costs the winners half their hull costs it to the fleets of the restored galaxy, whose battle holds
+// copies of the fleets it started with, and not to a winner that left before the round was over.
+TEST_F(FTUEWorldPersistenceTest, ARestoredBattleCostsTheWinnersStillThereTheirHull) {
+    CreateWorld();
+    Host->WinnerHullLoss = 0.5;
+    const auto far = Node("node_far");
+    far->CreateNPCFleet("Insurgency", *Store()->EntityTemplateProvider(), {{"unit_raider", 2}});
+    ASSERT_TRUE(StepUntil([&] { return far->HasFleet("Insurgency"); }));
+    const auto staying = CreatePlayerFleet({{"unit_fighter", 2}});
+    const auto leaving = CreatePlayerFleet({{"unit_fighter", 2}});
+    staying->SendFleet(far);
+    leaving->SendFleet(far);
+    ASSERT_TRUE(StepUntil([&] { return far->BattleActive(); }));
+    const auto restored = Restore(Save(Host->World), Save(Host->Player));
+    const auto node = restored->World->GetSpaceNodeByTemplate("node_far");
+    node->GetFactionFleets("Dominion")->FleetDeparted(restored->World->GetFleet(leaving->Id), true);
+    for (int frame = 0; frame < 100 && node->BattleActive(); ++frame) {
+        restored->Now += 100;
+        restored->Frame();
+    }
+    ASSERT_FALSE(node->BattleActive());
+    const auto health = [&](const Ref<FTUEFleet>& fleet) {
+        return restored->World->GetFleet(fleet->Id)->Units.front()->CurrentHealth;
+    };
+    EXPECT_EQ(health(staying), 100);
+    EXPECT_EQ(health(leaving), 200);
+}
+
+// Restored later, a conflict runs as if it had just started, the end that the script moved included, and its score
+// goes on growing on the clock.
+TEST_F(FTUEWorldPersistenceTest, ARestoredConflictIsTimedFromTheRestoreAndItsScoreKeepsGrowing) {
+    CreateWorld();
+    const auto sector = Host->World->GetSectorByTemplate("sector_home");
+    sector->StartConflict(*Services, *Host);
+    sector->SetConflictEndTime(*Host, 60);
+    sector->ClaimPlanet(*Services, *Host, "node_far", 60);
+    const String galaxy = Save(Host->World);
+    Host->Now += 600'000;
+    Clock::Step(600);
+
+    const auto restored = Restore(galaxy, Save(Host->Player));
+    const auto& conflict = *restored->World->GetSectorByTemplate("sector_home")->Conflict;
+    const auto& phase = *conflict.ConflictSchedule->PhaseSchedules.at(2)->ScheduledInterval;
+    EXPECT_EQ(phase.GalaxyTimeStartDate, Host->Now);
+    EXPECT_EQ(phase.GalaxyTimeEndDate, Host->Now + FTUEConflict::PHASE_MS);
+    EXPECT_EQ(phase.RealTimeEndDate, Clock::LocalNow().ToUnixMilliseconds() + FTUEConflict::PHASE_MS);
+    // A point a second for the ten minutes.
+    EXPECT_EQ(conflict.CurrentConflictPhaseSummary->AttackerScore->AsLong(), 600);
 }
 
 }  // namespace

@@ -174,10 +174,16 @@ void FTUECombat::StartBattle(const String& winningFaction, int64_t currentTime, 
 
 bool FTUECombat::CheckForEnd(int64_t currentTime) {
     if (!ShouldEnd && currentTime < CurrentRound->EndTime) return false;
-    if (const auto node = m_node.Lock()) node->DefeatAllOpposingFactionFleets(WinningFaction);
+    const auto node = m_node.Lock();
+    if (node) node->DefeatAllOpposingFactionFleets(WinningFaction);
     const double share = HullLossShare(WinnerHullLoss);
     if (share > 0) {
-        const FTUEFleetList winners = WinningFaction == Brask::Faction::Dominion ? DominionFleets : CommonwealthFleets;
+        // The winners are the fleets that their side's entry holds as the round ends: a fleet that left during it pays
+        // nothing, and a restored battle, whose own lists were read back as copies, still costs the galaxy's fleets.
+        const auto entry = node ? node->GetFactionFleets(WinningFaction) : nullptr;
+        const FTUEFleetList winners = entry                                        ? entry->StationedFleets
+                                      : WinningFaction == Brask::Faction::Dominion ? DominionFleets
+                                                                                   : CommonwealthFleets;
         for (const auto& fleet : winners) fleet->LoseHull(share);
     }
     return true;
