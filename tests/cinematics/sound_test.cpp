@@ -1,6 +1,7 @@
 #include "boot/content/operations/audio_load_operations.h"
 #include "cinematics/sound/audio_components.h"
 #include "cinematics/sound/audio_stately_behaviours.h"
+#include "components/definitions/shared.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/device/native_calls.h"
 #include "foundation/property_block.h"
@@ -12,6 +13,7 @@
 #include "services/game/preferences/user_preference_service.h"
 #include "states/stately/stately_state.h"
 #include "support/engine_fixture.h"
+#include "support/log_capture.h"
 #include "support/packed_content.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/scripted_bundles.h"
@@ -352,6 +354,29 @@ TEST_F(StatelySoundTest, AnEventControllerPostsOnEnablingDisablingAndForAnAnimat
         for (int index : {-1, 0, 1}) controller->PlayEventSound(index);
         EXPECT_EQ(started, registry ? 3 : 0) << "enabled, disabled and the first animation sound";
     }
+}
+
+TEST_F(StatelySoundTest, ATapSelectOrUnselectPlaysTheSoundItsTableNamesAndAnUnknownNameOnlyWarns) {
+    ASSERT_EQ(Banks.LoadBank("first", false, nullptr), AKRESULT::AK_Success);
+    std::vector<uint32_t> started;
+    Engine::AkSoundEngine::SoundStarted().Add(
+        [&](const Engine::AkSoundEngine::Voice& voice) { started.push_back(voice.EventId); });
+    const auto beep = Make<BraskSound>();
+    beep->DefaultSound = Engine::AkSoundEngine::GetIDFromString("Beep");
+    Audio->AddSound(BraskSoundEvents::Sec_Map_Tap_In, beep);
+    const auto table = Make<SoundEventsData>();
+    table->SoundBank.Add(SoundEventType::Tap, "Sec_Map_Tap_In");
+    table->SoundBank.Add(SoundEventType::Select, "Sec_Map_Tap_Inn");
+    const auto emitter = Engine::SceneObject::Create("Emitter");
+
+    const LogCapture log;
+    Audio->ParseAndPostEvent(table, SoundEventType::Tap, emitter);
+    EXPECT_THAT(started, testing::ElementsAre(beep->DefaultSound));
+    Audio->ParseAndPostEvent(table, SoundEventType::Select, emitter);
+    Audio->ParseAndPostEvent(table, SoundEventType::Unselect, emitter);
+    Audio->ParseAndPostEvent(nullptr, SoundEventType::Tap, emitter);
+    EXPECT_EQ(started.size(), 1u) << "a name of no sound, an event the table leaves out, no table";
+    EXPECT_EQ(log.Count("Unknown sound event \"Sec_Map_Tap_Inn\""), 1);
 }
 
 /// Counts the requests for the device's audio.

@@ -113,6 +113,15 @@ SectorRegionDefinition:
     EXPECT_EQ(Find<StreamedPrefabData>("thing")->PrefabName, "tower");
     EXPECT_EQ(Find<StreamedPrefabData>("thing")->SkyboxName, "stars");
 
+    // A profanity filter is a bare name: it makes a template of its own and changes nothing on one that is taken.
+    Load("ProfanityFilterDefinition: {thing: {id: fourth}, filter: {id: fifth}}");
+    EXPECT_EQ(m_database->TryGetDefinition("thing")->Id(), "first");
+    EXPECT_THAT(ComponentsOf("thing"),
+                ElementsAre("BuildingDefinitionData", "StreamedPrefabData", "SectorRegionDefinitionData"));
+    EXPECT_EQ(Find<StreamedPrefabData>("thing")->PrefabName, "tower");
+    EXPECT_EQ(m_database->TryGetDefinition("filter")->Id(), "fifth");
+    EXPECT_THAT(ComponentsOf("filter"), IsEmpty());
+
     Load("BuildingDefinition: {thing: {}}");
     EXPECT_FALSE(Find<StreamedPrefabData>("thing"));
 }

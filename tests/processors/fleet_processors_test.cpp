@@ -232,7 +232,8 @@ TEST_F(FleetProcessorsTest, ADirectionFallsIntoItsBucketCountingFromTheXAxisTowa
     const struct {
         Vector2 Direction;
         int Buckets, Bucket;
-    } cases[] = {{{0, 0}, 4, 0}, {{1, 0}, 4, 0}, {{0, 1}, 4, 1}, {{0, -1}, 4, 3}, {{-1, 0}, 8, 4}, {{1, -0.01f}, 8, 7}};
+    } cases[] = {{{0, 0}, 4, 0},  {{-1e-45f, 0}, 4, 0}, {{1, 0}, 4, 0},     {{0, 1}, 4, 1},
+                 {{0, -1}, 4, 3}, {{-1, 0}, 8, 4},      {{1, -0.01f}, 8, 7}};
     for (const auto& each : cases) {
         EXPECT_EQ(FleetUtility::GetDirectionBucket(each.Direction, each.Buckets), each.Bucket)
             << each.Direction.x << ", " << each.Direction.y;

@@ -56,6 +56,7 @@
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/game_scenario.h"
 #include "support/game/server_battles.h"
+#include "support/heard_sounds.h"
 #include "ui/binding/models/image_models.h"
 #include "world/fleets/space_node_activity.h"
 #include "world_rules/content/ftue_building.h"
@@ -1461,6 +1462,27 @@ TEST_F(Fleets, ASelectedFleetThatIsDestroyedGivesWayToTheNextOneSelected) {
     EXPECT_EQ(shows("Commander"), "") << "fleet-2 has no commander";
     SaveScreenshot("selected_fleet_after");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A fleet picked on the sector map sounds the select that its ship's definition names, and its unselect once the
+// player lets it go.
+TEST_F(Fleets, AFleetPickedInSpaceSoundsItsShipsSelectAndItsUnselectWhenLetGo) {
+    EnterGame();
+    OpenSector();
+    const std::string node = OtherNode();
+    ASSERT_TRUE(Await([&] { return Entity(node) != nullptr; })) << Log();
+    const std::string fleetId = LaunchStarfighters(node, false);
+    ASSERT_TRUE(Await([&] { return Entity(fleetId) != nullptr; })) << Log();
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+
+    HeardSounds heard;
+    Select(Entity(fleetId));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SectorFleetInspection"); })) << StateOf("base") << Log();
+    EXPECT_TRUE(Await([&] { return heard.Heard("Play_Fleet_Select"); })) << heard;
+    EXPECT_FALSE(heard.Heard("Play_Fleet_Unselect")) << heard;
+    Select(nullptr);
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+    EXPECT_TRUE(Await([&] { return heard.Heard("Play_Fleet_Unselect"); })) << heard;
 }
 
 // The commander's "Go" leads from the base to the fleet on its way: the sector opens on the map, with the fleet

@@ -837,7 +837,34 @@ TEST_F(HudScenario, TheBaseMovesToAnotherPlanetOfItsSectorAndTheServerKeepsItThe
     })) << Log();
     Services().GetProvider<IUIActionRegistry>()->TriggerAction(
         "Select", {Value(String("*")), Value(store()->GetItemByName("con_relocate_base"))});
+    // The charter moves the whole base, so the inventory asks first; Cancel sends nothing and offers the use again.
+    constexpr const char* Box = "GenericMessageBox_Styled(Clone)/";
+    const std::string cancel = std::string(Box) + "ButtonLayoutGroup/GoodButton/btn_neutral";
+    const std::string yes = std::string(Box) + "ButtonLayoutGroup/SecondButton/btn_neutral";
+    const auto says = [&](const char* part) {
+        return UiDriver::Find<Engine::CanvasText>(std::string(Box) + part)->Text().Str();
+    };
+    const auto useContext = [&] {
+        return services.GetProvider<IUIActionRegistry>()->GetActionContext("UseItem")->Context();
+    };
+    const auto uses = [&] {
+        return std::ranges::count_if(m_server.Requests(),
+                                     [](const auto& request) { return request.Path() == "/player/useConsumable"; });
+    };
+    const auto usesBefore = uses();
     Tap("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
+    ASSERT_TRUE(AwaitTappable(yes)) << Log();
+    EXPECT_EQ(says("Title"), "Relocation Charter");
+    EXPECT_EQ(says("Message"), "Use this item now?");
+    EXPECT_EQ(useContext(), ActionContextValue::Spinning);
+    Tap(cancel);
+    EXPECT_TRUE(Await([&] { return useContext() == ActionContextValue::Valid; })) << Log();
+    Step(10);
+    EXPECT_EQ(uses(), usesBefore) << "nothing is sent";
+    EXPECT_EQ(home()->UniqueId(), target->UniqueId());
+    Tap("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
+    ASSERT_TRUE(AwaitTappable(yes)) << Log();
+    Tap(yes);
     EXPECT_TRUE(Await([&] { return home() && home()->UniqueId() == from; })) << Log();
     EXPECT_TRUE(Await([] { return !IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
     EXPECT_FALSE(store()) << "the store closes once the base has landed";

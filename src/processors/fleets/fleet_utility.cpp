@@ -183,7 +183,7 @@ Vector2 GetTravelDirection(const PositionKeys& keys) {
 }
 
 int GetDirectionBucket(const Vector2& direction, int bucketCount) {
-    if (direction == Vector2(0) || bucketCount < 1) return 0;
+    if ((Approximately(direction.x, 0) && Approximately(direction.y, 0)) || bucketCount < 1) return 0;
     double angle = std::atan2(static_cast<double>(direction.y), static_cast<double>(direction.x));
     if (angle < 0) angle += TWO_PI;
     return std::min(FloorToInt(angle / (TWO_PI / bucketCount)), bucketCount - 1);

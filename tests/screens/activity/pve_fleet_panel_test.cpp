@@ -1,5 +1,6 @@
 #include "components/definitions/constants.h"
 #include "components/definitions/loot.h"
+#include "components/messages/player_base.h"
 #include "network/settings/brask_client_config.h"
 #include "screens/activity/activity_fixture.h"
 #include "screens/shared/activity/activity_view_pve_fleet_model.h"
@@ -118,6 +119,23 @@ TEST_F(PveFleetPanel, TheLootTableIsFoundByTheSwitchAndTheMigration) {
     }
     EXPECT_EQ(m_panel->TryConvertStaticLootTable("loot_old"), String("loot_by_level"));
     EXPECT_EQ(m_panel->TryConvertStaticLootTable("loot_fixed"), String("loot_fixed"));
+}
+
+TEST_F(PveFleetPanel, ALootTableByLevelTakesTheEntryBeforeTheHeadquartersLevelAndItsLastOneAbove) {
+    LoadSwitches({});
+    m_database->FindData<PVEFleetDynamicLootTableData>("loot_by_level")->Levels = {"loot_fixed", "loot_fixed_xp",
+                                                                                   "loot_fixed"};
+    const std::string fixed = "25% 3 / 5|Credits|50 1 / ";
+    const std::string withExperience = "50% 3 / 5|Credits|50 1 2|txt_commander_xp_name|50 1 / ";
+    for (const auto& [level, rewards] : {std::pair(1, fixed), std::pair(2, withExperience), std::pair(5, fixed)}) {
+        auto headquarters = Make<BuildingInstanceData>();
+        headquarters->Owner = RuntimeEntityRef(EntityId("me"));
+        headquarters->Level = level;
+        Entities()->UpdateEntityData(EntityId("hq"), "bld_dominion_headquarters", {headquarters});
+        Entities()->Update();
+        NodeWith("loot_old");
+        EXPECT_EQ(Rewards(), rewards) << "headquarters at level " << level;
+    }
 }
 
 TEST_F(PveFleetPanel, AStaleFleetsRewardsGoWithIt) {

@@ -9,6 +9,7 @@
 namespace Brask {
 namespace {
 
+using testing::ElementsAre;
 using Id = GlobalStatModifierId;
 using Type = BuffUtility::ModificationType;
 
@@ -37,6 +38,17 @@ TEST_F(BuffTexts, AnUnconditionalRowTakesTheDefaultApplierAndTheStatusFields) {
 
     m_database->AddDefinition("buffstat_table", Make<EntityTemplate>("buffstat_table"));
     EXPECT_TRUE(Rows(*buff).empty());
+}
+
+TEST_F(BuffTexts, RowsComeFlatFirstThenExponentialThenPercentage) {
+    auto buff = NewBuff();
+    Mods(*buff).PercentageBonuses.push_back(Modifier(Id::Damage, 0.125f));
+    Mods(*buff).ExponentialBonuses.push_back(Modifier(Id::ResourceGeneration, 0.9f));
+    Mods(*buff).FlatBonuses.push_back(Modifier(Id::MiningSpeed, 2));
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& row : Rows(*buff)) rows.emplace_back(row.StatName.Str(), row.StatValue.Str());
+    EXPECT_THAT(rows,
+                ElementsAre(std::pair("Mining", "2"), std::pair("Production", "10%"), std::pair("Damage", "12.5%")));
 }
 
 TEST_F(BuffTexts, ConditionsOfOneRecipientRepeatTheRowsAndConditionsWithoutTextCountAsNone) {
@@ -76,6 +88,9 @@ TEST_F(BuffTexts, DamageModifiersGiveOneRowForEqualAmountsElseOneForEachTypeThat
          {{DamageType::Blaster, 0.2}, {DamageType::Torpedo, 0.2}, {DamageType::HeavyBeam, 0.2}},
          {{"Damage", "20%"}}},
         {Type::Percentage, {{DamageType::Blaster, 0.1}}, {{"Damage (blasters)", "10%"}}},
+        {Type::Percentage,
+         {{DamageType::Blaster, 0.1}, {DamageType::Torpedo, 0}, {DamageType::HeavyBeam, 0.2}},
+         {{"Damage (blasters)", "10%"}, {"Damage (heavy beams)", "20%"}}},
         {Type::Exponential, {{DamageType::Blaster, 1.0}, {DamageType::Torpedo, 1.2}}, {{"Damage (torpedoes)", "20%"}}},
         {Type::Exponential,
          {{DamageType::Blaster, 1.0}, {DamageType::Torpedo, 1.0}, {DamageType::HeavyBeam, 1.0}},

@@ -8,10 +8,12 @@
 #include "components/messages/fleets.h"
 #include "components/messages/players.h"
 #include "components/messages/unit_stacks.h"
+#include "definitions/i_faction_config.h"
 #include "foundation/time/i_time_provider.h"
 #include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/fleet/commander_screen_providers.h"
 #include "screens/fleet/create_fleet_units_data_provider.h"
+#include "screens/shared/fleet/commander_model.h"
 #include "screens/shared/fleet/fleet_hud_providers.h"
 #include "screens/shared/fleet/unit_modification_model.h"
 #include "screens/shared/profile/models/ui_display_data_model.h"
@@ -292,6 +294,51 @@ TEST(CommanderPlaces, EachPlaceUnlocksAtTheFirstLevelThatGrantsItAndALowerLevelT
     EXPECT_EQ(table({2, 1, 3}), (std::vector<int>{0, 0, 2})) << "a level of fewer places takes none away";
     EXPECT_EQ(table({std::nullopt, 1, std::nullopt, 2}), (std::vector<int>{1, 3})) << "a level without places";
     EXPECT_TRUE(table({}).empty());
+}
+
+TEST_F(FleetScreensLifecycle, AFreePlaceOffersTheLastCommanderSelectionThatItsAcademyLevelReaches) {
+    LoadPackage(*m_database, PackDefinitions(R"(
+CommanderDefinition: {offered: {}}
+BuildingItemCapacityTable:
+  academy_places:
+    levels:
+      - capacities: [{item_category: commanders, amount: 1}]
+      - capacities: [{item_category: commanders, amount: 2}]
+      - capacities: [{item_category: commanders, amount: 3}]
+      - capacities: [{item_category: commanders, amount: 4}]
+BuildingDefinition: {academy: {item_capacity: academy_places}}
+FactionConfiguration:
+  factionconfig_Insurgency:
+    commander_selection:
+      - {required_academy_level: 1, templates: [offered], names: [Early]}
+      - {required_academy_level: 2, templates: [offered], names: [Middle]}
+      - {required_academy_level: 2, templates: [offered], names: [Late]}
+      - {required_academy_level: 5, templates: [offered], names: [Never]}
+)"));
+    const auto factions = m_services->GetProvider<IFactionConfigProviderService>();
+    factions->CleanUp();
+    factions->Initialize();
+    auto summary = Make<PlayerSummaryData>();
+    summary->Contents = Make<PlayerSummaryContentsData>();
+    summary->Contents->Faction = "Insurgency";
+    Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("me")), {summary});
+    m_services->GetProvider<IEntitySelectionService>()->SetSelectedEntity(AddEntity("academy", "academy", {}));
+
+    const auto list = Make<CommanderListDataProvider>();
+    list->Initialize(*m_services);
+    const auto places = list->TryGetModel<ListModelCollection>("CommanderList");
+    ASSERT_EQ(places->Count(), 4);
+    const auto offered = [&](int place) {
+        const auto prospect = list->TryGetModel<RecruitableCommanderModel>("Commander");
+        prospect->SetCommanderName("");
+        m_registry->TriggerAction("SelectCommander", {Value("Slot"), Value::From(places->Item(place))});
+        return prospect->CommanderName();
+    };
+    EXPECT_EQ(offered(0), "") << "level 0 lies below the first selection";
+    EXPECT_EQ(offered(1), "Early");
+    EXPECT_EQ(offered(2), "Late") << "of two selections for one level, the later";
+    EXPECT_EQ(offered(3), "Late") << "level 3 has not reached the next";
+    list->Dispose();
 }
 
 TEST_F(FleetScreensLifecycle, TheModPickerListsWhatMayBeFittedFirstThenByLevelHighestFirstThenByName) {

@@ -38,6 +38,7 @@ protected:
             {"txt_buff_more_label", "{0} more"},
             {"txt_shipdamage_blaster", "blasters"},
             {"txt_shipdamage_torpedo", "torpedoes"},
+            {"txt_shipdamage_heavybeam", "heavy beams"},
             {"txt_shipclass_bomber_plural", "Bombers"},
             {"txt_shipclass_capitalship_plural", "Capital ships"},
             {"txt_everyone", "everyone"},

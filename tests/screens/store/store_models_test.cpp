@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "components/definitions/buffs.h"
 #include "components/definitions/items.h"
 #include "components/definitions/loot.h"
 #include "components/definitions/objectives.h"
@@ -283,6 +284,23 @@ TEST_F(StoreModels, WhatOneUseGivesFollowsTheConsumableAndTheEntrysOwnModels) {
         each->Function->Param = param;
         return each;
     };
+    // A buff that lasts an hour, and one that names no duration.
+    for (const auto& [name, seconds] : {std::pair("buff_hour", "3600"), std::pair("buff_open", "")}) {
+        auto buffTemplate = Make<EntityTemplate>(name);
+        auto info = Make<EntitySpecificBuffInfoData>();
+        if (*seconds) {
+            auto lasts = info->UpkeepConditions.emplace_back(Make<BuffConditionData>());
+            lasts->ConditionId = BuffConditionId::DurationIsWithinXSeconds;
+            lasts->Param = seconds;
+        }
+        buffTemplate->AddData<BuffDefinitionData>()->EntitySpecificInfo.Set(BuffableEntityType::Player, info);
+        m_database->AddDefinition(name, buffTemplate);
+    }
+    const auto buffing = [&](const char* buff) {
+        auto each = consumable(ConsumableType::Buff);
+        each->Buff = buff;
+        return each;
+    };
     const auto custom = [](std::initializer_list<std::tuple<const char*, const char*, UIModelType>> keys) {
         auto models = Make<UICustomModelsData>();
         for (const auto& [key, value, type] : keys) {
@@ -305,6 +323,8 @@ TEST_F(StoreModels, WhatOneUseGivesFollowsTheConsumableAndTheEntrysOwnModels) {
         {"a rush of whole seconds", timed, nullptr, 1, "txt_store_use_desc_timer_con", "", "01m30s"},
         {"commander experience", experience("250"), nullptr, 3, "txt_store_use_desc_add_commander_xp",
          "txt_commanders_experience_label", "750"},
+        {"a buff of an hour", buffing("buff_hour"), nullptr, 1, "txt_store_use_desc_buff_con", "", "01h"},
+        {"a buff without a duration", buffing("buff_open"), nullptr, 1, "txt_store_use_desc_generic", "", "1"},
         {"the entry's own size, grouped", nullptr,
          custom({{"RewardDescription", "txt_own", UIModelType::StringModel},
                  {"RewardSize", "1500", UIModelType::LongModel}}),

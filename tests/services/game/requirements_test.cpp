@@ -252,6 +252,15 @@ TEST_F(RequirementsTest, AFractionIsClampedBetweenItsBoundsAndAnAmountIsAWholeNu
     EXPECT_EQ(service->GetAmount(*amount), 999);
     EXPECT_EQ(service->GetAmount(*amount, {{"vaults", 0.5f}}), INT32_MAX) << "interpolation ends in 32 bits";
 
+    // The key is the least value plus the nearest whole step, half a step going to the even one: 1.5 and 2.5 give 2.
+    const auto byVaults = Make<DynamicRuleRewardsData>();
+    byVaults->Rule = "vaults";
+    byVaults->RewardsPerValue.Add(3, Make<ItemWithAmountListData>())->Items = {Make<ItemWithAmountData>()};
+    for (const float fraction : {0.375f, 0.625f}) {
+        EXPECT_EQ(service->GetRewards({byVaults}, {{"vaults", fraction}}).size(), 1u) << fraction;
+    }
+    EXPECT_TRUE(service->GetRewards({byVaults}, {{"vaults", 0.25f}}).empty()) << "key 2";
+
     const auto rewards = Make<DynamicRuleRewardsData>();
     rewards->Rule = "no such rule";
     rewards->RewardsPerValue.Add(0, Make<ItemWithAmountListData>())->Items = {Make<ItemWithAmountData>()};

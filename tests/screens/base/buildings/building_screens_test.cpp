@@ -42,6 +42,13 @@ protected:
         return types;
     }
     static String Text(const Ref<ModelBase>& model, std::string_view key) { return Sub(model, key)->AsString(); }
+    /// The names of the special actions that the selected building's HUD lists, in order.
+    static std::vector<std::string> SpecialActions(const Ref<ModelBase>& model) {
+        std::vector<std::string> names;
+        for (const auto& item : Sub<ListModelCollection>(model, "SpecialActions")->GetIndexedModels())
+            names.push_back(item->TryGetModel<StringModel>("Name")->AsString().Str());
+        return names;
+    }
 };
 
 TEST_F(BuildingScreens, AnEmptySlotShowsTheBuildingItWouldHoldAndAnUnfitSlotOffersNothing) {
@@ -402,6 +409,23 @@ TEST_F(BuildingScreens, TheSelectedBuildingCanBeDestroyedOnlyWithASecondOfItsKin
     hud->Dispose();
 }
 
+TEST_F(BuildingScreens, AProducerThatHidesItsBoostShowsNoProductionOnItsUpgradeCard) {
+    for (const bool hide : {false, true}) {
+        const String name = hide ? "quiet_mint" : "mint";
+        DefineBuilding(name, BuildingType::Credits,
+                       {Levels(2), With<BuildingResourceGeneratorTableData>([](auto& d) {
+                            d.Levels.push_back(With<BuildingResourceGeneratorEntryData>([](auto& e) {
+                                e.Resource = "credits";
+                                e.Rate = 1;
+                            }));
+                        })},
+                       [&](BuildingDefinitionData& d) { d.HideProductionBoost = hide; });
+        const auto model = Make<BuildingModel>(*Services, "BuildingUpgrade");
+        model->SetEntity(Building(name, name, 1, hide ? 3 : 4));
+        EXPECT_EQ(Sub(model, "ShowProduces")->AsBool(), !hide) << name;
+    }
+}
+
 // The selected building's HUD: a producer's rate per hour, the definition's tags each with a space after, a
 // building at the top of its table, and a level that the server raises while it is selected.
 TEST_F(BuildingScreens, TheSelectedBuildingsHudShowsItsRatePerHourTagsAndLevel) {
@@ -414,7 +438,13 @@ TEST_F(BuildingScreens, TheSelectedBuildingsHudShowsItsRatePerHourTagsAndLevel) 
                             }));
                         }
                     })},
-                   [](BuildingDefinitionData& d) { d.Tags = {"alpha", "beta"}; });
+                   [](BuildingDefinitionData& d) {
+                       d.Tags = {"alpha", "beta"};
+                       for (const char* name : {"txt_collect", "txt_boost"}) {
+                           d.SpecialActionFields.push_back(
+                               With<UIDisplayFieldsData>([&](auto& f) { f.DisplayName = name; }));
+                       }
+                   });
     Own("credits", 70);
     const auto mint = Building("m", "mint", 0, 3);
     Selection->SetSelectedEntity(mint);
@@ -427,6 +457,7 @@ TEST_F(BuildingScreens, TheSelectedBuildingsHudShowsItsRatePerHourTagsAndLevel) 
     EXPECT_EQ(Text(model, "ResourceName"), "credits");
     EXPECT_EQ(Sub<LongModel>(model, "ResourceCount")->Get(), 70);
     EXPECT_EQ(Text(model, "Tags"), "alpha beta ");
+    EXPECT_EQ(SpecialActions(model), (std::vector<std::string>{"txt_collect", "txt_boost"}));
     EXPECT_FALSE(Sub(model, "IsMaxLevel")->AsBool());
     EXPECT_EQ(Sub<IntModel>(model, "NextLevel")->Get(), 1);
 
@@ -450,6 +481,7 @@ TEST_F(BuildingScreens, TheSelectedBuildingsHudShowsItsRatePerHourTagsAndLevel) 
     EXPECT_FALSE(Sub(model, "IsMovable")->AsBool());
     EXPECT_EQ(Text(model, "RateUnit"), "txt_rate_second");
     EXPECT_EQ(Text(model, "Tags"), "");
+    EXPECT_TRUE(SpecialActions(model).empty());
 
     // What is no building clears the HUD.
     Selection->SetSelectedEntity(Slot("s5", 5, {"vault"}));
