@@ -71,6 +71,32 @@ TEST_F(LocalFleetsTest, AFightingFleetTakesNoOrderAndCannotBeRecalled) {
     EXPECT_EQ(fleet->UnitToShow, "unit_fighter");
 }
 
+TEST_F(LocalFleetsTest, AnAutoReturningOrAForcedFleetIsRecalledAndAnArrivalTellsTheActivityThenThePlace) {
+    struct Case {
+        bool AutoReturn;
+        bool Force;
+        bool Recalled;
+    };
+    std::vector<Ref<FTUEFleet>> fleets;
+    for (const auto& c : {Case{false, false, false}, Case{false, true, true}, Case{true, false, true}}) {
+        SCOPED_TRACE(testing::Message() << c.AutoReturn << c.Force);
+        fleets.push_back(CreatePlayerFleet({{"unit_fighter", 1}}, c.AutoReturn));
+        fleets.back()->CheckAutoReturn(c.Force);
+        EXPECT_EQ(fleets.back()->IsRecalled, c.Recalled);
+    }
+
+    Host->Deliver();
+    Host->Sent.clear();
+    fleets.front()->SendOnArrivalMessages();
+    Host->Deliver();
+    std::vector<MessageTypes> sent;
+    for (const auto& record : Host->Sent) {
+        if (record.Destination == Host->Player->Id) sent.push_back(record.Type);
+    }
+    EXPECT_THAT(sent, testing::ElementsAre(MessageTypes::FleetActivitySummary, MessageTypes::RemoveUpdateMessage,
+                                           MessageTypes::FleetStationed, MessageTypes::FleetSummary));
+}
+
 TEST_F(LocalFleetsTest, APlayersOrARallysFleetIsReportedToTheAllianceTooAComputersOnlyToThePlayer) {
     struct Case {
         const char* Name;
