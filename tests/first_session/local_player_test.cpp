@@ -178,6 +178,23 @@ TEST_F(LocalPlayerTest, ANewPlayerWearsTheAvatarOfItsFirstSessionAccount) {
     EXPECT_EQ(NewPlayer("Dominion")->Avatar, "avatar_03");
 }
 
+TEST_F(LocalPlayerTest, ThePlayersRatesAreTheSharedConstantsOnesAndTheFirstOfAKindCounts) {
+    const auto rate = [](ProgressType type, int64_t pointsPerSecond) {
+        return With<ProgressPointsRateData>([&](auto& r) {
+            r.ProgressType = type;
+            r.PointsPerSecond = pointsPerSecond;
+        });
+    };
+    Definitions->TryGetDefinition("shared_constants")->AddData(With<ProgressPointsConstantsData>([&](auto& d) {
+        d.ProgressPointDefaultRates = {rate(ProgressType::BuildingConstruction, 10),
+                                       rate(ProgressType::UnitTraining, 50), rate(ProgressType::UnitTraining, 99)};
+    }));
+    const auto player = NewPlayer("Dominion");
+    EXPECT_EQ(player->GetProgressPointRate(ProgressType::BuildingConstruction)->Rate, 10);
+    EXPECT_EQ(player->GetProgressPointRate(ProgressType::UnitTraining)->Rate, 50);
+    EXPECT_FALSE(player->GetProgressPointRate(ProgressType::Research));
+}
+
 TEST_F(LocalPlayerTest, SlotsStartFromTheirDefinitionAndUnlockOnlyWhileTheTutorialPointsAtThem) {
     const auto player = NewPlayer("Dominion");
     std::vector<BuildingSlotLockState> states;
