@@ -130,6 +130,27 @@ TEST_F(FTUEFleetTravelTest, RushingHalfwayCompressesWhatIsLeftAndMarksTheNewKeys
     EXPECT_EQ(midway->Phase, FTUEFleetTravel::TravelPhase::FlyingInRegularSpace);
 }
 
+TEST_F(FTUEFleetTravelTest, ALateStepPassesEveryKeyDueAndStopsAtTheArrival) {
+    const auto fleet = CreatePlayerFleet({{"unit_fighter", 1}});
+    const int64_t start = Send(fleet, "node_far");
+    auto& travel = *fleet->TravelInfo;
+    ASSERT_EQ(travel.CurrentKeyPositionIndex, 0);
+    Host->Now = start + 16000;  // Both hyperspace keys are due.
+    travel.Move(*Services, *Host);
+    EXPECT_EQ(travel.CurrentKeyPositionIndex, 2);
+    Host->Now = start + 90000;
+    travel.Move(*Services, *Host);
+    travel.Move(*Services, *Host);
+    EXPECT_EQ(travel.CurrentKeyPositionIndex, 3);
+    EXPECT_EQ(travel.GetPositionKey(3)->Phase, FTUEFleetTravel::TravelPhase::Complete);
+
+    // The group comes into sight when the radius of 20 lies ahead of it, 4 s at speed 5.
+    const auto group = Node("node_far")->GetFactionFleets("Dominion")->InboundFleetGroup;
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->ArrivalTime, start + 20000);
+    EXPECT_EQ(group->GetTimeToEnterVisibleRange(), start + 16000);
+}
+
 TEST_F(FTUEFleetTravelTest, FleetsBoundForOneNodeFormOneGroupAndArriveInTheSameFrame) {
     const auto first = CreatePlayerFleet({{"unit_fighter", 1}});
     const auto second = CreatePlayerFleet({{"unit_fighter", 3}});

@@ -109,6 +109,27 @@ TEST_F(FTUENodeActivityTest, AFleetWithAFullHoldDoesNotMine) {
     EXPECT_TRUE(Node("node_rich")->MiningActivity->Fleets.empty());
 }
 
+// The script's "completeMining" fills a mining fleet's hold at once, without taking anything from the node.
+TEST_F(FTUENodeActivityTest, AFleetMinesFromTheLoadItBringsAndAFilledHoldStopsItWithoutDrainingTheNode) {
+    // 5 miners at 0.5 a second fill the 400 that a hold of 500 with 100 aboard has left in 160 s.
+    const auto fleet = CreatePlayerFleet({{"unit_miner", 5}});
+    fleet->Cargo->AddCargo("ore", 100);
+    fleet->SendFleet(Node("node_rich"));
+    ASSERT_TRUE(StepUntil([&] { return fleet->Activity == FleetActivity::Mining; }));
+    EXPECT_EQ(fleet->Mining->StartingCargo, 100);
+    EXPECT_EQ(fleet->Mining->EndTime - fleet->Mining->UpdatedTime, 160'000);
+    const double left = Node("node_rich")->MiningActivity->RemainingResources;
+
+    fleet->Mining->Fill(Host->Now);
+    Step();
+    EXPECT_FALSE(fleet->Mining);
+    EXPECT_EQ(fleet->Activity, FleetActivity::Idle);
+    EXPECT_EQ(fleet->Cargo->GetItemStack("ore")->Count, 500);
+    EXPECT_EQ(Current<CargoData>(fleet->Id)->Current, 500);
+    EXPECT_DOUBLE_EQ(Node("node_rich")->MiningActivity->RemainingResources, left);
+    EXPECT_FALSE(fleet->IsRecalled);
+}
+
 TEST_F(FTUENodeActivityTest, AComputerFleetThatMinesANodeDryStaysThere) {
     Node("node_rich")->MiningActivity->RemainingResources = 30;
     const auto raider = Spawn("Insurgency", "node_rich", 1);

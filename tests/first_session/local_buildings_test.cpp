@@ -211,6 +211,17 @@ TEST_F(LocalBuildingsTest, AGeneratorGrantsWholeUnitsAtTheRateOfItsLevel) {
     mine->Level = 1;
     FrameAt(mine, 8000);
     EXPECT_EQ(Units("ore"), 5);
+
+    // A gap that would make 2^31 units or more grants the most one grant can hold and stops the generator, which the
+    // building's record tells; the next frame starts it again.
+    Host->Now = Start + 8000 + 1'100'000'000'000;  // 1.1e9 s at 2 a second.
+    mine->Update(*Services, *Host, Bytes, Types);
+    EXPECT_FALSE(mine->IsGeneratingResources);
+    EXPECT_THAT(Types, ElementsAre(MessageTypes::ItemStack, MessageTypes::BuildingUpdate));
+    Deliver(StreamOf(Bytes, Types));
+    EXPECT_EQ(Units("ore"), 5 + int64_t{2147483647});
+    FrameAt(mine, 8000 + 1'100'000'000'000);
+    EXPECT_TRUE(mine->IsGeneratingResources);
 }
 
 }  // namespace

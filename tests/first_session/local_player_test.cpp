@@ -1,5 +1,10 @@
+#include "app/application_manager.h"
 #include "first_session/client_store_fixture.h"
 #include "first_session/ftue_world_fixture.h"
+#include "services/account/auth/brask_account.h"
+#include "services/account/telemetry/brask_telemetry_controller.h"
+#include "services/account/telemetry/telemetry_gateway.h"
+#include "support/game/service_stand_ins.h"
 #include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_fleet.h"
 #include "world_rules/content/ftue_fleet_mining.h"
@@ -25,6 +30,20 @@ Ref<ItemWithAmountData> Item(const char* item, int64_t amount) {
         d.Amount = amount;
     });
 }
+
+/// The tasks' milestones that reach telemetry, as "job moment type".
+class MilestoneRecorder final : public ITelemetryForwarder {
+public:
+    bool IsInterestedInEvent(const TelemetryEvent& event) const override { return event.EventName == "milestone"; }
+    std::vector<std::string> Seen;
+
+private:
+    void Forward(TelemetryEvent& event) override {
+        const Json& json = event.GetJson();
+        Seen.push_back(json["mstid"].get<std::string>() + " " + json["moment"].get<std::string>() + " " +
+                       json["type"].get<std::string>());
+    }
+};
 
 /// The world fixture's galaxy, with the definitions that a new player is made from.
 class LocalPlayerTest : public FTUEWorldFixture {
@@ -147,6 +166,35 @@ TEST_F(LocalPlayerTest, TheFactionChoosesTheAllianceNameTheJobsAndTheStartingSta
     EXPECT_EQ(NewPlayer("Dominion")->HomeSpaceNode, Node("node_home"));
 }
 
+TEST_F(LocalPlayerTest, ANewPlayerWearsTheAvatarOfItsFirstSessionAccount) {
+    class SignedIn final : public SessionOnlyAuthService {
+    public:
+        Ref<BraskAccount> GetCurrentFTUEAccount() const override { return Account; }
+        Ref<BraskAccount> Account = Make<BraskAccount>();
+    };
+    const auto auth = Make<SignedIn>();
+    auth->Account->Avatar = "avatar_03";
+    Services->Register<IAuthService>(auth);
+    EXPECT_EQ(NewPlayer("Dominion")->Avatar, "avatar_03");
+}
+
+TEST_F(LocalPlayerTest, ThePlayersRatesAreTheSharedConstantsOnesAndTheFirstOfAKindCounts) {
+    const auto rate = [](ProgressType type, int64_t pointsPerSecond) {
+        return With<ProgressPointsRateData>([&](auto& r) {
+            r.ProgressType = type;
+            r.PointsPerSecond = pointsPerSecond;
+        });
+    };
+    Definitions->TryGetDefinition("shared_constants")->AddData(With<ProgressPointsConstantsData>([&](auto& d) {
+        d.ProgressPointDefaultRates = {rate(ProgressType::BuildingConstruction, 10),
+                                       rate(ProgressType::UnitTraining, 50), rate(ProgressType::UnitTraining, 99)};
+    }));
+    const auto player = NewPlayer("Dominion");
+    EXPECT_EQ(player->GetProgressPointRate(ProgressType::BuildingConstruction)->Rate, 10);
+    EXPECT_EQ(player->GetProgressPointRate(ProgressType::UnitTraining)->Rate, 50);
+    EXPECT_FALSE(player->GetProgressPointRate(ProgressType::Research));
+}
+
 TEST_F(LocalPlayerTest, SlotsStartFromTheirDefinitionAndUnlockOnlyWhileTheTutorialPointsAtThem) {
     const auto player = NewPlayer("Dominion");
     std::vector<BuildingSlotLockState> states;
@@ -213,6 +261,48 @@ TEST_F(LocalPlayerTest, ACompletedTaskStartsItsChildrenAndRewardsAtOnceOrWhenCol
     Types.clear();
     player->TaskComplete(*Services, *Host, child, Bytes, Types);
     EXPECT_TRUE(Types.empty());
+}
+
+TEST_F(LocalPlayerTest, TasksThatACompletionStartsAreFirstCheckedOnTheNextEvaluationAndEachStepIsAMilestone) {
+    ApplicationManager::InitializeOnLoadBeforeScene();  // The telemetry's senders run on the frame loop.
+    auto& telemetry = BraskTelemetryController::Instance();
+    telemetry.Initialize();
+    const auto gateway = telemetry.GetTelemetryService().As<TelemetryGateway>();
+    const auto milestones = Make<MilestoneRecorder>();
+    gateway->AddForwarder(milestones);
+    gateway->SetEnable(true);
+    for (const auto& forwarder : gateway->GetForwarders()) forwarder->SetEnable(forwarder == milestones);
+
+    // A train-units job with nothing to train holds as soon as it is checked.
+    DefineTask("tsk_parent", false, {"tsk_child_a", "tsk_child_b"}, {}, "job_train");
+    DefineTask("tsk_child_a", false, {}, {}, "job_train");
+    DefineTask("tsk_child_b", false, {}, {}, "job_train");
+    const auto player = NewPlayer("Dominion");
+    player->StartTask(*Services, *Host, "tsk_parent", Host->Now);
+    const auto waiting = [&] {
+        std::vector<String> tasks;
+        for (const auto& task : player->WaitingTasks) tasks.push_back(task->Template);
+        return tasks;
+    };
+
+    player->UpdateJobProgress(*Services, *Host, Bytes, Types);
+    EXPECT_THAT(waiting(), ElementsAre("tsk_parent"));
+    EXPECT_THAT(Types, ElementsAre(MessageTypes::PlayerTasksUpdate));
+    ASSERT_TRUE(JobOf(*player, "tsk_child_b"));
+    EXPECT_EQ(JobOf(*player, "tsk_child_b")->JobStatus, FTUEJob::Status::InProgress);
+
+    // The next evaluation completes the children in their order, and the parent's job, done already, not again.
+    Types.clear();
+    player->UpdateJobProgress(*Services, *Host, Bytes, Types);
+    EXPECT_THAT(waiting(), ElementsAre("tsk_parent", "tsk_child_a", "tsk_child_b"));
+    EXPECT_THAT(Types, ElementsAre(MessageTypes::PlayerTasksUpdate, MessageTypes::PlayerTasksUpdate));
+    EXPECT_EQ(std::ranges::count(player->Jobs, FTUEJob::Status::Success, &FTUEJob::JobStatus), 3);
+
+    // A job whose task is gone still counts as completed.
+    player->TaskComplete(*Services, *Host, player->Jobs.back(), Bytes, Types);
+    EXPECT_THAT(milestones->Seen, ElementsAre("job_dom start ftue", "job_train start ftue", "job_train complete ftue",
+                                              "job_train start ftue", "job_train start ftue", "job_train complete ftue",
+                                              "job_train complete ftue", "job_train complete ftue"));
 }
 
 TEST_F(LocalPlayerTest, HistoryEventsAddUpAndRelocationReportsTheNewHomeInFourRecords) {
