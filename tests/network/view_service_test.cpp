@@ -3,6 +3,7 @@
 
 #include "components/messages/fleets.h"
 #include "contracts/ui/i_localization_service.h"
+#include "foundation/device/game_version_manager.h"
 #include "foundation/entity/framework_data.h"
 #include "network/messages/message_parser.h"
 #include "network/stomp/stomp_utils.h"
@@ -484,6 +485,33 @@ TEST_F(ViewServiceTest, EachBadFrameGivesItsOwnErrorAndTheNextApplies) {
     EXPECT_FALSE(Entity("lost"));
     EXPECT_TRUE(Entity("fleet"));
     EXPECT_TRUE(m_socket->HasWebsocketConnection()) << "a frame that cannot be read closes nothing";
+}
+
+TEST_F(ViewServiceTest, OnlyTheExactMaintenanceWordAndAMinimumAboveTheRunningVersionStopAFrame) {
+    using enum WebSocketErrorType;
+    Connect();
+    m_views->SubscribeToGalaxy();
+    const VersionNumber running = GameVersionManager::CurrentVersion();
+    const struct {
+        std::string Headers;
+        bool Applies;
+    } cases[] = {
+        {"server.maintenance:True\n", true},
+        {"server.maintenance:TRUE\n", true},
+        {"server.maintenance:yes\n", true},
+        {fmt::format("{}:{}\n", VersionHeader, running.ToString()), true},
+        {fmt::format("{}:{}.{}.{}\n", VersionHeader, running.Major(), running.Minor(), running.Point() + 1), false},
+        {fmt::format("{}:{}.{}.{}\n", VersionHeader, running.Major(), running.Minor(),
+                     std::max(0, running.Point() - 1)),
+         true},
+    };
+    int id = 0;
+    for (const auto& each : cases) {
+        const std::string fleet = fmt::format("fleet-{}", id++);
+        Push("galaxy", Cargo(fleet.c_str()), each.Headers);
+        EXPECT_EQ(Entity(fleet.c_str()) != nullptr, each.Applies) << each.Headers;
+    }
+    EXPECT_THAT(ErrorTypes(), ElementsAre(MinimumVersionNotMet));
 }
 
 TEST_F(ViewServiceTest, APushThatCannotBeReadIsLoggedAndDropped) {
