@@ -1,4 +1,9 @@
 #include "first_session/ftue_service_fixture.h"
+#include "world_rules/content/ftue_faction_fleets.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_unit_stack.h"
+#include "world_rules/wire/alliance_fb_builder.h"
+#include "world_rules/wire/player_fb_builder.h"
 
 namespace Brask {
 namespace {
@@ -91,6 +96,12 @@ TEST_F(FTUEServiceTest, ASavedWorldResumesAndADamagedOneStartsAfresh) {
     EXPECT_TRUE(Service->FtuePlayer()->HomeSpaceNode);
     EXPECT_TRUE(Service->CheckRequirements);
     EXPECT_EQ(Service->FtuePlayer()->BattleLength, 750);
+    EXPECT_EQ(Service->GetFTUECombatCinematicsNarrative(), "narrative_dominion");
+    Service->FtuePlayer()->Faction = "Insurgency";
+    Service->SaveFTUEState();
+    Stop();
+    Start();
+    EXPECT_EQ(Service->GetFTUECombatCinematicsNarrative(), "narrative_commonwealth") << "the insurgents' own";
     Stop();
 
     Accounts->Current->GalaxyData = "{\"Sectors\": [";
@@ -387,6 +398,62 @@ TEST_F(FTUEServiceTest, TheEndWaitsForTheLoadingScreenAndIsAskedForOnce) {
     Service->EndFTUE();
     StepFrames(2);
     EXPECT_EQ(navigation->Requests.size(), 1u);
+}
+
+// The two operations of the script that no step names: both use the home sector's nodes that neither mine nor are
+// planets, in the sector's order (here the belt's two rocks, past two planets and a mined asteroid), the enemy the
+// second of them.
+TEST_F(FTUEServiceTest, TheSessionsOwnSpawnsTakeTheOpenNodesOfTheHomeSectorInOrder) {
+    Define("ship_insurgent_starfighter", {Unit(5, 100, 6)});
+    StartWithWorld();
+    const auto galaxy = Service->Galaxy();
+    const auto& nodes = Service->FtuePlayer()->HomeSpaceNode->Sector()->SpaceNodes;
+    ASSERT_EQ(nodes.size(), 5u);
+    const auto rich = nodes[2], firstRock = nodes[3], secondRock = nodes[4];
+    ASSERT_TRUE(rich->MiningActive());
+    const size_t fleets = galaxy->Fleets.size();
+    secondRock->IsPlanet = true;
+    Service->SpawnEnemyFleet();
+    EXPECT_EQ(galaxy->Fleets.size(), fleets) << "with one open node there is no second";
+    secondRock->IsPlanet = false;
+
+    Service->SpawnPriorityTarget();
+    EXPECT_TRUE(firstRock->GetFactionFleets("None")->SpawnDetails);
+    for (const auto& other : {nodes[0], nodes[1], rich, secondRock})
+        EXPECT_FALSE(other->GetFactionFleets("None")->SpawnDetails) << other->Template.Str();
+    Service->SpawnEnemyFleet();
+    ASSERT_EQ(galaxy->Fleets.size(), fleets + 2);
+    const auto enemy = galaxy->Fleets.back();
+    EXPECT_EQ(enemy->Faction, "Insurgency") << "the opposing side of a Dominion player";
+    ASSERT_EQ(enemy->Units.size(), 1u);
+    EXPECT_EQ(enemy->Units.front()->Type, "ship_insurgent_starfighter");
+    EXPECT_EQ(enemy->Units.front()->ActiveCount, 1);
+    ASSERT_FALSE(enemy->MoveOrders.empty());
+    EXPECT_EQ(enemy->MoveOrders.back()->DestinationId, secondRock->Id) << "bound for the second open node";
+}
+
+TEST_F(FTUEServiceTest, AFrameSendsThePlayersQueueBeforeTheAlliances) {
+    StartWithWorld();
+    const auto& player = *Service->FtuePlayer();
+    const auto galaxy = Service->Galaxy();
+    Frames.clear();
+    // Queued in the other order: the alliance's first.
+    Service->AddAllianceMessage(
+        BuildMessage(64, [&](auto& fbb) { return AllianceFBBuilder::BuildSubscriptions(fbb, *galaxy, player); }),
+        MessageTypes::AllianceSubscription);
+    Service->AddPlayerMessage(
+        BuildMessage(64, [&](auto& fbb) { return PlayerFBBuilder::BuildPlayerSummary(fbb, player); }),
+        MessageTypes::PlayerSummary);
+    Service->AddPlayerMessage(
+        BuildMessage(64, [&](auto& fbb) { return PlayerFBBuilder::BuildPlayerSummary(fbb, player); }),
+        MessageTypes::PlayerSummary);
+    StepFrames(1);
+    ASSERT_EQ(Frames.size(), 2u) << "one frame for each queue, whatever it holds";
+    EXPECT_THAT(Labels(), ElementsAre(player.Id, player.Alliance));
+    EXPECT_EQ(Frames[0].Type, MessageTypes::PlayerSummary);
+    EXPECT_EQ(Frames[1].Type, MessageTypes::AllianceSubscription);
+    StepFrames(2);
+    EXPECT_EQ(Frames.size(), 2u) << "the queues are empty again";
 }
 
 }  // namespace
