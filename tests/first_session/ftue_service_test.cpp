@@ -456,5 +456,62 @@ TEST_F(FTUEServiceTest, AFrameSendsThePlayersQueueBeforeTheAlliances) {
     EXPECT_EQ(Frames.size(), 2u) << "the queues are empty again";
 }
 
+// A frame as the server's socket carries it: the command, the headers in their order, an empty line, the body and a
+// zero byte.
+TEST(FTUEUtilsTest, AFrameCarriesTheSessionsTimesItsMarkAndItsLabelBeforeTheBody) {
+    const auto text = [](const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); };
+    const Bytes body = {0, 0, 0, 1, 0, 25, 7};
+    const std::string head = "MESSAGE\ncontent-type:application/octet-stream\ncontent-length:";
+    EXPECT_EQ(text(FTUEUtils::ComposeStompMessage(body, "galaxy", 5, 6, 7)),
+              head + "7\nuniverseTime:5\ntimeUpdateTimestamp:6\nserverTime:7\nFTUE:true\nsubscription:galaxy\n\n" +
+                  text(body) + std::string(1, '\0'));
+    EXPECT_EQ(text(FTUEUtils::ComposeStompMessage({}, "confirmation", 1, 1, 1)),
+              head +
+                  "0\nuniverseTime:1\ntimeUpdateTimestamp:1\nserverTime:1\nFTUE:true\nsubscription:confirmation\n"
+                  "subscription-confirmation:confirmation\n\n" +
+                  std::string(1, '\0'));
+    EXPECT_EQ(text(FTUEUtils::ComposeStompMessage({}, String(), 1, 1, 1)),
+              head + "0\nuniverseTime:1\ntimeUpdateTimestamp:1\nserverTime:1\nFTUE:true\n\n" + std::string(1, '\0'))
+        << "no label at all";
+}
+
+TEST_F(FTUEServiceTest, TheSocketOpensAtOnceAndHearsTheSessionOnlyWhileOpen) {
+    StartWithWorld();
+    const auto socket = Make<FTUEWebsocketService>(*Services);
+    std::vector<std::string> events;
+    socket->OnAuthenticated.Add([&] { events.push_back("authenticated"); });
+    socket->OnWebsocketOpened.Add([&] { events.push_back("opened"); });
+    socket->OnWebsocketDisconnected.Add([&] { events.push_back("disconnected"); });
+    socket->OnSocketStatusChanged.Add([&](WebSocketStatus status) {
+        events.push_back(status.Mode == WebSocketMode::Connected ? "connected" : "closed");
+    });
+    std::vector<MessageTypes> heard;
+    std::vector<String> texts;
+    socket->OnStompWebsocketMessageReceived.Add(
+        [&](const auto&, const auto&, MessageTypes type) { heard.push_back(type); });
+    socket->OnTextWebsocketMessageReceived.Add([&](const String& text) { texts.push_back(text); });
+    EXPECT_FALSE(socket->HasWebsocketConnection());
+
+    socket->RequestConnection();
+    EXPECT_THAT(events, ElementsAre("authenticated", "opened", "connected")) << "all inside the call";
+    EXPECT_TRUE(socket->HasWebsocketConnection());
+    Frames.clear();
+    const String home = Service->FtuePlayer()->HomeSpaceNodeId;
+    Subscriptions->SubscribeToSpaceNodeDetail("node-view", home);
+    StepFrames(2);
+    EXPECT_THAT(heard, ElementsAre(MessageTypes::SpaceNodeActivities));
+    EXPECT_THAT(Labels(), ElementsAre("node-view")) << "a node's view is answered on its subscription";
+    socket->OnFTUETextMessageReceived("hello");
+    EXPECT_THAT(texts, ElementsAre("hello"));
+
+    socket->Disconnect();
+    EXPECT_THAT(events, ElementsAre("authenticated", "opened", "connected", "disconnected", "closed"));
+    EXPECT_FALSE(socket->HasWebsocketConnection());
+    Subscriptions->SubscribeToFaction("Dominion");
+    StepFrames(2);
+    EXPECT_EQ(heard.size(), 1u) << "a closed socket hears nothing";
+    EXPECT_EQ(Frames.size(), 2u) << "the game's own still does";
+}
+
 }  // namespace
 }  // namespace Brask
