@@ -10,6 +10,8 @@
 #include "screens/shared/tasks/task_card_model.h"
 #include "services/game/player/player_history_service.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
+#include "world_rules/content/ftue_faction_fleets.h"
+#include "world_rules/content/ftue_fleet_travel.h"
 #include "world_rules/content/ftue_rally.h"
 #include "world_rules/content/ftue_sector_content.h"
 #include "world_rules/ftue_requirements_helpers.h"
@@ -58,6 +60,20 @@ Ref<OfflineFtueCustomObjectiveData> Custom(const char* type,
         o.Type = type;
         for (const auto& [key, value] : params) o.Parameters.Set(key, value);
     });
+}
+
+/// The types of a frame's records, in the order of its body.
+std::vector<MessageTypes> RecordTypes(const StompMessage& frame) {
+    std::vector<MessageTypes> types;
+    if (!frame.ContentAsBytes) return types;
+    const Bytes& body = *frame.ContentAsBytes;
+    for (size_t at = 0; at + 6 <= body.size();) {
+        const size_t length = (size_t(body[at]) << 24) | (size_t(body[at + 1]) << 16) | (size_t(body[at + 2]) << 8) |
+                              size_t(body[at + 3]);
+        types.push_back(static_cast<MessageTypes>((body[at + 4] << 8) | body[at + 5]));
+        at += 6 + length;
+    }
+    return types;
 }
 
 class FTUEScriptTest : public FTUEServiceTest {
@@ -449,6 +465,48 @@ TEST_F(FTUEScriptTest, TheTrainingCountCheckerFiresOnTheExactCountAndDiesWithThe
     count->SetCurrentValue(5);
     StepFrames(2);
     EXPECT_EQ(History->Recorded.size(), 1u);
+}
+
+// The rally screen's "send" on a new fleet: the screen moves on at once; the fleet is made on the next run, told in
+// one frame of its records, launched from home and sent to the gathering node; nobody is called back.
+TEST_F(FTUEScriptTest, ANewFleetForTheRallyIsToldInOneFrameAndSetsOutFromHomeToTheGathering) {
+    const auto navigation = Services->Register<INavigationService>(Make<RecordingNavigation>());
+    StartWithWorld();
+    CallRally();
+    StepFrames(2);
+    const auto rally = Service->Galaxy()->RallyList.front();
+    auto& player = *Service->FtuePlayer();
+    const auto commander = player.Commanders.front();
+    auto params = Make<FleetCreateParamsData>();
+    params->CommanderId = RuntimeEntityRef(EntityId(commander->Id));
+    params->Units = {{"unit_fighter", 2}};
+    bool answered = false;
+    FTUERallyRequestService rallies(*Services);
+    rallies.JoinRallyWithNewFleet(
+        rally->Id, params, [&](const auto&) { answered = true; }, [&](const auto&) { answered = true; });
+    EXPECT_THAT(navigation->Requests, testing::ElementsAre("rally_send_fleet"));
+    EXPECT_TRUE(player.ActiveFleets.empty()) << "the screen moved on before the fleet was made";
+
+    Frames.clear();
+    StepFrames(1);
+    ASSERT_EQ(player.ActiveFleets.size(), 1u);
+    const auto fleet = player.ActiveFleets.front();
+    const auto told = std::find_if(Frames.begin(), Frames.end(), [](const Received& each) {
+        return !each.Update->EntityUpdates.empty() && RecordTypes(*each.Frame).front() == MessageTypes::FleetSummary;
+    });
+    ASSERT_NE(told, Frames.end());
+    EXPECT_EQ(told->Frame->GetHeader("subscription"), player.Id);
+    EXPECT_THAT(RecordTypes(*told->Frame),
+                testing::ElementsAre(MessageTypes::FleetSummary, MessageTypes::Cargo, MessageTypes::FleetUnitStacks,
+                                     MessageTypes::CommanderSummary));
+    EXPECT_EQ(commander->FleetId, fleet->Id);
+    EXPECT_TRUE(std::find(rally->Fleets.begin(), rally->Fleets.end(), fleet) != rally->Fleets.end());
+    const auto& launched = player.HomeSpaceNode->GetFactionFleets(player.Faction)->LaunchedFleets;
+    EXPECT_TRUE(std::find(launched.begin(), launched.end(), fleet) != launched.end()) << "listed as leaving home";
+    ASSERT_TRUE(fleet->TravelInfo);
+    EXPECT_EQ(fleet->TravelInfo->Destination(), rally->GatheringNode);
+    StepFrames(3);
+    EXPECT_FALSE(answered);
 }
 
 }  // namespace

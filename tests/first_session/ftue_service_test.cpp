@@ -1,5 +1,6 @@
 #include "first_session/ftue_service_fixture.h"
 #include "world_rules/content/ftue_faction_fleets.h"
+#include "world_rules/content/ftue_fleet_travel.h"
 #include "world_rules/content/ftue_sector_content.h"
 #include "world_rules/content/ftue_unit_stack.h"
 #include "world_rules/wire/alliance_fb_builder.h"
@@ -200,6 +201,13 @@ TEST_F(FTUEServiceTest, TheWayToARallyIsTimedFromTheLocalGalaxy) {
     };
     // Leaving a radius of 10 and entering one of 20 at speed 10 take 1 s and 2 s, the 70 units between them 7 s.
     EXPECT_EQ(eta(home->Id, far->Id), now + 10'000);
+    // Into another sector the cruise is its hyperspace time, 30 s at the default speed of 10, 60 s at 5.
+    const auto frontier = Service->Galaxy()->GetSpaceNodeByTemplate("node_frontier");
+    EXPECT_EQ(eta(home->Id, frontier->Id), now + 1'000 + 1'000 + 30'000);
+    int64_t slower = -1;
+    rallies.GetETAToPoi(home->Id, frontier->Id, 5,
+                        [&](const Ref<ETAToRallyResultData>& result) { slower = result->ArrivalTime; });
+    EXPECT_EQ(slower, now + 2'000 + 2'000 + 60'000);
     EXPECT_EQ(eta("nowhere", far->Id), 0);
     EXPECT_EQ(eta(home->Id, "nowhere"), 0);
 }
@@ -511,6 +519,55 @@ TEST_F(FTUEServiceTest, TheSocketOpensAtOnceAndHearsTheSessionOnlyWhileOpen) {
     StepFrames(2);
     EXPECT_EQ(heard.size(), 1u) << "a closed socket hears nothing";
     EXPECT_EQ(Frames.size(), 2u) << "the game's own still does";
+}
+
+// The fleet screens' rushes: each brings a travelling fleet in; an item used on a fleet spends one, whatever number
+// was asked for; a redirection changes nothing.
+TEST_F(FTUEServiceTest, EveryKindOfFleetRushBringsTheFleetInAndAnItemRushSpendsOneItem) {
+    StartWithWorld();
+    FTUEFleetRequestsService fleets(*Services);
+    FTUEConsumableRequestsService consumables(*Services);
+    const auto home = Service->Galaxy()->GetSpaceNodeByTemplate("node_home");
+    const auto far = Service->Galaxy()->GetSpaceNodeByTemplate("node_far");
+    const std::vector<std::pair<const char*, std::function<void(const EntityId&)>>> rushes = {
+        {"RushFleet", [&](const EntityId& id) { fleets.RushFleet(*Services, id); }},
+        {"DevRushFleet", [&](const EntityId& id) { fleets.DevRushFleet(*Services, id); }},
+        {"UseConsumable", [&](const EntityId& id) {
+             consumables.UseConsumable("ore", ConsumableTargetEntityType::Fleet, id.Id(), {}, 5, {}, {});
+         }}};
+    for (const auto& [name, rush] : rushes) {
+        SCOPED_TRACE(name);
+        const auto& commander = Service->FtuePlayer()->Commanders.front();
+        fleets.CreateFleet(*Services, EntityId(far->Id), EntityId(commander->Id), {{"unit_fighter", 1}}, false, {});
+        StepFrames(2);
+        ASSERT_EQ(Service->FtuePlayer()->ActiveFleets.size(), 1u);
+        const auto fleet = Service->FtuePlayer()->ActiveFleets.front();
+        const EntityId id(fleet->Id);
+        StepFrames(5);
+        ASSERT_TRUE(fleet->TravelInfo) << "under way";
+        fleets.RedirectFleet(*Services, id, EntityId(home->Id), {});
+        StepFrames(2);
+        EXPECT_EQ(fleet->TravelInfo->Destination(), far) << "a redirection is not taken";
+        const int64_t ore = Ore();
+        rush(id);
+        StepFrames(3);
+        EXPECT_EQ(fleet->StationedLocationId, far->Id) << "rushed in";
+        EXPECT_EQ(Ore(), ore - (std::string_view(name) == "UseConsumable" ? 1 : 0));
+        Ref(fleet)->LandInBase();
+        StepFrames(2);
+        Service->FtuePlayer()->ActiveFleets.clear();
+    }
+}
+
+TEST_F(FTUEServiceTest, TheOfflineChatTellsOfAMuteButKeepsNothing) {
+    FTUEChatService chat;
+    std::vector<std::pair<EntityId, bool>> told;
+    chat.AddMuteListChangedListener(
+        [&](const EntityId& id, const Ref<MuteListData>& list) { told.emplace_back(id, list != nullptr); });
+    chat.MutePlayer("persona", RuntimeEntityRef(EntityId("player-2")));
+    chat.UnmutePlayer(RuntimeEntityRef(EntityId("player-3")));
+    EXPECT_THAT(told, ElementsAre(std::pair{EntityId("player-2"), false}, std::pair{EntityId("player-3"), false}));
+    EXPECT_TRUE(chat.GetMessageList(ChatChannel("id", "name"))->Messages.empty());
 }
 
 }  // namespace
