@@ -10,6 +10,7 @@
 #include "screens/shared/tasks/task_card_model.h"
 #include "services/game/player/player_history_service.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
+#include "world_rules/content/ftue_conflict.h"
 #include "world_rules/content/ftue_faction_fleets.h"
 #include "world_rules/content/ftue_fleet_travel.h"
 #include "world_rules/content/ftue_rally.h"
@@ -507,6 +508,83 @@ TEST_F(FTUEScriptTest, ANewFleetForTheRallyIsToldInOneFrameAndSetsOutFromHomeToT
     EXPECT_EQ(fleet->TravelInfo->Destination(), rally->GatheringNode);
     StepFrames(3);
     EXPECT_FALSE(answered);
+}
+
+// Steps whose parameters have defaults, and those that set what the screens read.
+TEST_F(FTUEScriptTest, StepsTakeTheirDefaultsAndSetWhatTheScreensRead) {
+    StartWithWorld();
+    const auto sector = Service->Galaxy()->GetSectorByTemplate("sector_home");
+    Resolve({Trigger("startConflict", {{"dominionSector", "sector_home"}})});
+    const auto& points = sector->Conflict->CurrentConflictPhaseSummary->FactionPointsPerMinute;
+    Resolve({Trigger("claimPlanet", {{"dominionSector", "sector_home"}, {"dominionLocation", "node_far"}})});
+    EXPECT_EQ(points.At("Dominion"), 5) << "a claim without a rate scores 5 a minute";
+    Resolve({Trigger("claimPlanet",
+                     {{"dominionSector", "sector_home"}, {"dominionLocation", "node_far"}, {"pointRate", "12"}})});
+    EXPECT_EQ(points.At("Dominion"), 12);
+
+    Resolve({Trigger("setCombatCinematicsData", {{"config", "cfg_raid"}, {"dominionNarrative", "nar_raid"}})});
+    EXPECT_EQ(Service->GetFTUECombatCinematicsConfig(), "cfg_raid");
+    EXPECT_EQ(Service->GetFTUECombatCinematicsNarrative(), "nar_raid");
+    Resolve({Trigger("setCombatCinematicsData", {{"config", "cfg_calm"}, {"insurgentNarrative", "nar_other"}})});
+    EXPECT_EQ(Service->GetFTUECombatCinematicsConfig(), "cfg_calm");
+    EXPECT_TRUE(Service->GetFTUECombatCinematicsNarrative().IsNullOrEmpty()) << "no narrative of the player's side";
+
+    EXPECT_FALSE(Service->IsSectorOverviewEnabled());
+    Resolve({Trigger("enableSectorOverview")});
+    EXPECT_TRUE(Service->IsSectorOverviewEnabled());
+    Resolve({Trigger("disableAction", {{"action", "EnterBase"}}), Trigger("enableAction", {{"action", "EnterBase"}})});
+    EXPECT_FALSE(HudElementControlModel::ForceBaseButtonDisabled);
+    EXPECT_EQ(Actions->GetActionContext("EnterBase")->Context(), ActionContextValue::Valid);
+    Resolve({Trigger("disableAction", {{"action", "EnterTrainUnits"}})});
+    EXPECT_FALSE(HudElementControlModel::ForceBaseButtonDisabled) << "only the base's action forces the button";
+    EXPECT_EQ(Actions->GetActionContext("EnterTrainUnits")->Context(), ActionContextValue::Invalid);
+    // Outside the activity view an arrival has no narrator to tell it to.
+    Services->Register<INavigationService>(Make<RecordingNavigation>());
+    EXPECT_NO_THROW(Resolve({Trigger("triggerArrivalCinematic", {{"dominionShipTemplate", "unit_fighter"}})}));
+}
+
+// The rally's owner, once made, joins the player's alliance, and a second one lets go of the first fleet of the old
+// rally that is under way; a rally fleet that has arrived, and any later one, stay.
+TEST_F(FTUEScriptTest, MakingTheRallysOwnerTellsTheAllianceAndDisbandsOnlyTheFirstRallyFleetUnderWay) {
+    StartWithWorld();
+    const auto galaxy = Service->Galaxy();
+    const auto& player = *Service->FtuePlayer();
+    const auto owner = Trigger("createRallyOwner", {{"dominionName", "Admiral Vey"}, {"dominionAvatar", "avatar_vey"}});
+    Frames.clear();
+    Resolve({owner});
+    StepFrames(1);
+    EXPECT_TRUE(std::any_of(Frames.begin(), Frames.end(), [&](const Received& each) {
+        return each.Frame->GetHeader("subscription") == player.Alliance &&
+               RecordTypes(*each.Frame) == std::vector{MessageTypes::AllianceSubscription};
+    })) << "the alliance's subscription lists its new member";
+
+    const auto spawnAt = [&](const char* node) {
+        const size_t before = galaxy->Fleets.size();
+        Resolve({Trigger(
+            "spawnRallyOwnerFleet",
+            {{"dominionSector", "sector_home"}, {"dominionLocation", node}, {"dominionFleet", "fleet_raiders"}})});
+        EXPECT_EQ(galaxy->Fleets.size(), before + 1);
+        return galaxy->Fleets.back();
+    };
+    const auto arrived = spawnAt("node_home");
+    StepFrames(1);
+    ASSERT_TRUE(arrived->TravelInfo) << "it flies in";
+    for (int i = 0; i < 400 && arrived->TravelInfo; ++i) StepFrames(1, 0.5);
+    ASSERT_FALSE(arrived->TravelInfo) << "arrived";
+    const auto first = spawnAt("node_far");
+    const auto second = spawnAt("node_far");
+    StepFrames(1);
+    ASSERT_TRUE(first->TravelInfo && second->TravelInfo) << "both under way";
+    EXPECT_TRUE(arrived->IsRallyFleet && first->IsRallyFleet && second->IsRallyFleet);
+    EXPECT_TRUE(galaxy->RallyOwner->ActiveFleets.empty()) << "the owner does not list them";
+
+    Resolve({owner});
+    const auto listed = [&](const Ref<FTUEFleet>& fleet) {
+        return std::find(galaxy->Fleets.begin(), galaxy->Fleets.end(), fleet) != galaxy->Fleets.end();
+    };
+    EXPECT_TRUE(listed(arrived));
+    EXPECT_FALSE(listed(first));
+    EXPECT_TRUE(listed(second));
 }
 
 }  // namespace
