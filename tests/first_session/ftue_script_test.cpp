@@ -10,6 +10,7 @@
 #include "screens/shared/tasks/task_card_model.h"
 #include "services/game/player/player_history_service.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
+#include "world/cameras/galaxy_map_camera.h"
 #include "world_rules/content/ftue_conflict.h"
 #include "world_rules/content/ftue_faction_fleets.h"
 #include "world_rules/content/ftue_fleet_travel.h"
@@ -585,6 +586,36 @@ TEST_F(FTUEScriptTest, MakingTheRallysOwnerTellsTheAllianceAndDisbandsOnlyTheFir
     EXPECT_TRUE(listed(arrived));
     EXPECT_FALSE(listed(first));
     EXPECT_TRUE(listed(second));
+}
+
+// The galaxy map's anchor as its scene holds it: the tilt pivot, and under it the rotator, which the script shows,
+// hides, turns and moves.
+TEST_F(FTUEScriptTest, TheMapsStepsShowItOnlyForAnExactTrueAndKeepWhatTheirNumbersDoNotSay) {
+    StartWithWorld();
+    const auto anchor = Engine::SceneObject::Create("MapAnchor");
+    const auto tilt = Engine::SceneObject::Create("TiltPivot", anchor);
+    const auto yaw = Engine::SceneObject::Create("YawPivot", tilt);
+    yaw->SetActive(false);
+    const auto rotator = yaw->AddComponent<GalaxyMapRotator>();
+    const auto shown = Engine::SceneObject::Create("fx_warp_in");
+    for (const auto& [showMap, active] : {std::pair{"true", true}, {"True", false}, {"yes", false}, {"true", true}}) {
+        Resolve({Trigger("galaxyMapVisuals", {{"showMap", showMap}})});
+        EXPECT_EQ(yaw->ActiveSelf(), active) << showMap;
+    }
+    Resolve({Trigger("galaxyMapVisuals", {{"showMap", "true"}, {"insurgentHideEffect", "fx_warp_in"}})});
+    EXPECT_FALSE(shown->IsDestroyed()) << "the other side's effect";
+    Resolve({Trigger("galaxyMapVisuals", {{"showMap", "true"}, {"dominionHideEffect", "fx_warp_in"}})});
+    EXPECT_TRUE(shown->IsDestroyed());
+    EXPECT_NO_THROW(Resolve({Trigger("galaxyMapVisuals", {{"showMap", "true"}, {"dominionHideEffect", "fx_gone"}})}));
+
+    rotator->SetRotation(10);
+    rotator->SetForwardComp(4);
+    Resolve({Trigger("adjustGalaxyMapCamera", {{"dominionRotation", "30"}, {"dominionForwardComp", "far"}})});
+    EXPECT_EQ(rotator->Rotation(), 30);
+    EXPECT_EQ(rotator->ForwardComp(), 4) << "a number that does not read keeps the value";
+    Resolve({Trigger("adjustGalaxyMapCamera", {{"dominionForwardComp", "12.5"}, {"insurgentRotation", "90"}})});
+    EXPECT_EQ(rotator->Rotation(), 30);
+    EXPECT_EQ(tilt->GetTransform()->LocalPosition(), Vector3(0, 0, 12.5f)) << "the offset moves the pivot";
 }
 
 }  // namespace
