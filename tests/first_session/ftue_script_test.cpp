@@ -11,7 +11,9 @@
 #include "services/game/player/player_history_service.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 #include "world/cameras/galaxy_map_camera.h"
+#include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_conflict.h"
+#include "world_rules/content/ftue_definitions.h"
 #include "world_rules/content/ftue_faction_fleets.h"
 #include "world_rules/content/ftue_fleet_travel.h"
 #include "world_rules/content/ftue_rally.h"
@@ -616,6 +618,113 @@ TEST_F(FTUEScriptTest, TheMapsStepsShowItOnlyForAnExactTrueAndKeepWhatTheirNumbe
     Resolve({Trigger("adjustGalaxyMapCamera", {{"dominionForwardComp", "12.5"}, {"insurgentRotation", "90"}})});
     EXPECT_EQ(rotator->Rotation(), 30);
     EXPECT_EQ(tilt->GetTransform()->LocalPosition(), Vector3(0, 0, 12.5f)) << "the offset moves the pivot";
+}
+
+// The objectives that read the local world, and those that wait by asking for the next frame's check.
+TEST_F(FTUEScriptTest, ObjectivesReadTheWorldAndTheWaitingOnesPollTheNextFrame) {
+    Define("bld_mine", {With<BuildingDefinitionData>([](auto& d) { d.BuildingType = BuildingType::Ferralloy; })});
+    StartWithWorld();
+    auto& player = *Service->FtuePlayer();
+    const auto evaluate = [&](const JobObjectiveDefinitionData& objective) {
+        return Requirements::EvaluateObjective(*Services, *Service, objective, nullptr, 0);
+    };
+    const auto rule = [&](PlayerRequirementRuleData::RuleTypeEnum type, int level, int amount) {
+        const auto data = With<PlayerRequirementRuleData>([&](auto& r) {
+            r.RuleType = type;
+            r.BuildingType = BuildingType::Ferralloy;
+            r.Level = level;
+            r.Amount = amount;
+        });
+        return Requirements::EvaluateRequirement(*Services, *Service, *data);
+    };
+    using Rule = PlayerRequirementRuleData::RuleTypeEnum;
+    const auto createMine = With<JobObjectiveDefinitionData>([](auto& d) {
+        d.ObjectiveType = ObjectiveType::CreateBuilding;
+        d.CreateBuildingObjective =
+            With<CreateBuildingObjectiveData>([](auto& c) { c.BuildingType = BuildingType::Ferralloy; });
+    });
+    const auto mine = With<FTUEBuilding>([](auto& b) { b.Template = "bld_mine"; });
+    player.Buildings.push_back(mine);
+    EXPECT_FALSE(evaluate(*createMine)) << "a building at level 0 is not built yet";
+    EXPECT_FALSE(rule(Rule::BuildingAmountRule, 0, 1));
+    mine->Level = 2;
+    EXPECT_TRUE(evaluate(*createMine)) << "a building the player starts with counts";
+    EXPECT_TRUE(rule(Rule::BuildingLevelRule, 2, 0));
+    EXPECT_FALSE(rule(Rule::BuildingLevelRule, 3, 0));
+    EXPECT_FALSE(rule(Rule::BuildingAmountRule, 0, 2));
+
+    // A delay holds from its start plus its time, and asks for the next frame's check until then.
+    const int64_t now = Service->CurrentTime();
+    const auto wait = Custom("delay", {{"time", "5000"}});
+    Service->CheckRequirements = false;
+    EXPECT_FALSE(Holds(wait, now - 4'999));
+    EXPECT_TRUE(Service->CheckRequirements);
+    Service->CheckRequirements = false;
+    EXPECT_TRUE(Holds(wait, now - 5'000));
+    EXPECT_FALSE(Service->CheckRequirements);
+    EXPECT_THROW(Holds(Custom("delay", {{"time", "5s"}})), FormatError);
+    Service->CheckRequirements = false;
+    EXPECT_FALSE(Holds(Custom("waitForSectorLoaded")));
+    EXPECT_TRUE(Service->CheckRequirements);
+
+    // The sector in view, and the state it is seen in.
+    const auto home = Service->Galaxy()->GetSectorByTemplate("sector_home");
+    const auto inConflict = Custom("enterConflictSector", {{"sector", "sector_home"}, {"state", "ConflictView"}});
+    Service->OnEnterSectorView(home->Id);
+    Service->OnEnterStatelyState("ConflictView");
+    EXPECT_TRUE(Holds(inConflict));
+    EXPECT_FALSE(Holds(Custom("enterConflictSector", {{"sector", "sector_frontier"}, {"state", "ConflictView"}})));
+    Service->OnEnterStatelyState("DefaultSectorMap");
+    EXPECT_FALSE(Holds(inConflict));
+    Service->OnEnterStatelyState("ConflictView");
+    Service->OnLeaveSectorView();
+    EXPECT_FALSE(Holds(inConflict));
+
+    // The conflict's end, polled: a sector without one, or none of that name, is not an error.
+    const auto ended = Custom("conflictEnd", {{"dominionSector", "sector_home"}});
+    Service->CheckRequirements = false;
+    EXPECT_FALSE(Holds(ended));
+    EXPECT_TRUE(Service->CheckRequirements);
+    EXPECT_FALSE(Holds(Custom("conflictEnd", {{"dominionSector", "sector_nowhere"}})));
+    Resolve({Trigger("startConflict", {{"dominionSector", "sector_home"}}),
+             Trigger("setConflictEndTime", {{"dominionSector", "sector_home"}, {"endOffsetSeconds", "2"}})});
+    EXPECT_FALSE(Holds(ended));
+    StepFrames(5, 0.5);
+    EXPECT_TRUE(Holds(ended));
+}
+
+// Where a task card sends the player for a fleet objective: the fleet under way, else the node's view, a priority
+// target's own while one waits there.
+TEST_F(FTUEScriptTest, AFleetObjectiveLeadsToTheFleetUnderWayOrElseToTheNodesView) {
+    StartWithWorld();
+    const auto far = Service->Galaxy()->GetSpaceNodeByTemplate("node_far");
+    const String sectorId = far->Sector()->Id;
+    far->PosX = 100.25f;
+    const auto send = Custom("sendFleet", {{"sector", "sector_home"}, {"location", "node_far"}});
+    const auto target = Custom("destroyPriorityTarget", {{"sector", "sector_home"}, {"location", "node_far"}});
+    EXPECT_EQ(Requirements::CreateGotoLink(*Services, *send),
+              BraskGotoLinkUtils::GetActivityViewLink(sectorId.View(), 100.25f, far->PosY, far->Id.View()));
+    EXPECT_FALSE(Holds(send));
+    EXPECT_TRUE(Holds(target));
+
+    far->CreatePriorityTargetFleet(TemplatesOf(*Services));
+    for (int i = 0; i < 400 && !far->HasFleet("None"); ++i) StepFrames(1, 0.5);
+    EXPECT_FALSE(Holds(target)) << "it waits there";
+    EXPECT_EQ(Requirements::CreateGotoLink(*Services, *target),
+              BraskGotoLinkUtils::GetPriorityTargetViewLink(sectorId.View(), 100.25f, far->PosY, far->Id.View()));
+
+    Resolve({Trigger("spawnPlayerFleet", {{"dominionFleet", "fleet_raiders"}})});
+    StepFrames(2);
+    ASSERT_EQ(Service->FtuePlayer()->ActiveFleets.size(), 1u);
+    const auto fleet = Service->FtuePlayer()->ActiveFleets.front();
+    FTUEFleetRequestsService(*Services).SendFleet(*Services, EntityId(fleet->Id), EntityId(far->Id), {});
+    StepFrames(3);
+    ASSERT_TRUE(fleet->TravelInfo) << "under way";
+    EXPECT_TRUE(Holds(send));
+    const auto key = fleet->TravelInfo->GetCurrentPositionKey(Service->CurrentTime());
+    EXPECT_EQ(Requirements::CreateGotoLink(*Services, *send),
+              BraskGotoLinkUtils::GetSectorFleetInspectionLink(sectorId.View(), fleet->Id.View(), key->Position->X,
+                                                               key->Position->Y));
 }
 
 }  // namespace
