@@ -66,20 +66,6 @@ Ref<OfflineFtueCustomObjectiveData> Custom(const char* type,
     });
 }
 
-/// The types of a frame's records, in the order of its body.
-std::vector<MessageTypes> RecordTypes(const StompMessage& frame) {
-    std::vector<MessageTypes> types;
-    if (!frame.ContentAsBytes) return types;
-    const Bytes& body = *frame.ContentAsBytes;
-    for (size_t at = 0; at + 6 <= body.size();) {
-        const size_t length = (size_t(body[at]) << 24) | (size_t(body[at + 1]) << 16) | (size_t(body[at + 2]) << 8) |
-                              size_t(body[at + 3]);
-        types.push_back(static_cast<MessageTypes>((body[at + 4] << 8) | body[at + 5]));
-        at += 6 + length;
-    }
-    return types;
-}
-
 class FTUEScriptTest : public FTUEServiceTest {
 protected:
     FTUEScriptTest() {

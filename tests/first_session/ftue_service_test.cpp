@@ -1,4 +1,5 @@
 #include "first_session/ftue_service_fixture.h"
+#include "services/game/settings/shared_constants_service.h"
 #include "world_rules/content/ftue_faction_fleets.h"
 #include "world_rules/content/ftue_fleet_travel.h"
 #include "world_rules/content/ftue_sector_content.h"
@@ -144,6 +145,14 @@ TEST_F(FTUEServiceTest, FleetOrdersChangeTheLocalWorldOnALaterFrameAndReachTheSt
     const auto fleet = Service->FtuePlayer()->ActiveFleets.front();
     EXPECT_EQ(commander->FleetId, fleet->Id);
     EXPECT_TRUE(Entity(fleet->Id)) << "the new fleet reached the entity store";
+    const auto told = std::find_if(Frames.begin(), Frames.end(), [](const Received& each) {
+        const auto types = RecordTypes(*each.Frame);
+        return !types.empty() && types.front() == MessageTypes::FleetSummary;
+    });
+    ASSERT_NE(told, Frames.end());
+    EXPECT_THAT(RecordTypes(*told->Frame), ElementsAre(MessageTypes::FleetSummary, MessageTypes::Cargo,
+                                                       MessageTypes::FleetUnitStacks, MessageTypes::CommanderSummary))
+        << "one frame of its own, the commander last";
     EXPECT_FALSE(answered) << "the result comes as pushed data";
 
     // A recall calls back once it has been applied, on a later run.
@@ -281,9 +290,28 @@ TEST_F(FTUEServiceTest, BuildingOrdersAreCheckedBeforeTheyCostAnything) {
     const auto yard = player.Buildings.front();
     EXPECT_EQ(Ore(), 60);
     EXPECT_TRUE(Entity(yard->Id)) << "the new building reached the entity store";
+    {
+        LogCapture log;
+        buildings.CreateBuilding("bld_yard", 1);
+        StepFrames(2);
+        EXPECT_TRUE(log.Contains("Cannot create building. Another building is upgrading."));
+        EXPECT_EQ(Ore(), 60);
+    }
     buildings.RushUpgradeBuilding(EntityId(yard->Id));
     StepFrames(2);
     EXPECT_FALSE(yard->PointProgress);
+    {
+        LogCapture log;
+        buildings.RushUpgradeBuilding(EntityId(yard->Id));
+        buildings.RushUpgradeBuilding(EntityId("no-such-building"));
+        buildings.CreateBuilding("bld_yard", 1);
+        StepFrames(2);
+        EXPECT_TRUE(log.Contains("Cannot rush upgrade of building. Building " + yard->Id.Str() + " is not upgrading."));
+        EXPECT_TRUE(log.Contains("Cannot rush upgrade of building. Building no-such-building does not exist."));
+        EXPECT_TRUE(log.Contains("Cannot create building. Slot not free."));
+        EXPECT_EQ(Ore(), 60);
+        EXPECT_EQ(player.Buildings.size(), 1u);
+    }
 
     // Neither a count below one nor a rate of 0 may take resources or start anything.
     LogCapture log;
@@ -535,6 +563,8 @@ TEST_F(FTUEServiceTest, EveryKindOfFleetRushBringsTheFleetInAndAnItemRushSpendsO
         {"UseConsumable", [&](const EntityId& id) {
              consumables.UseConsumable("ore", ConsumableTargetEntityType::Fleet, id.Id(), {}, 5, {}, {});
          }}};
+    // A rush brings the fleet in the whole seconds of the first session's rush from now.
+    Services->GetProvider<ISharedConstantsService>()->FleetTravelSettings()->FtueRushSeconds = 2.7f;
     for (const auto& [name, rush] : rushes) {
         SCOPED_TRACE(name);
         const auto& commander = Service->FtuePlayer()->Commanders.front();
@@ -550,7 +580,10 @@ TEST_F(FTUEServiceTest, EveryKindOfFleetRushBringsTheFleetInAndAnItemRushSpendsO
         EXPECT_EQ(fleet->TravelInfo->Destination(), far) << "a redirection is not taken";
         const int64_t ore = Ore();
         rush(id);
-        StepFrames(3);
+        StepFrames(1);
+        // Within the millisecond that the travel's single-precision stretch may lose.
+        EXPECT_NEAR(fleet->TravelInfo->GetArrivalTime(), Service->CurrentTime() + 2'000, 1);
+        StepFrames(1, 2.1);
         EXPECT_EQ(fleet->StationedLocationId, far->Id) << "rushed in";
         EXPECT_EQ(Ore(), ore - (std::string_view(name) == "UseConsumable" ? 1 : 0));
         Ref(fleet)->LandInBase();
