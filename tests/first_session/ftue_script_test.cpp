@@ -8,6 +8,7 @@
 #include "screens/profile/game_mode_data_provider.h"
 #include "screens/shared/events/sector_conflict_model.h"
 #include "screens/shared/tasks/task_card_model.h"
+#include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/player/player_history_service.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 #include "world/cameras/galaxy_map_camera.h"
@@ -711,6 +712,88 @@ TEST_F(FTUEScriptTest, AFleetObjectiveLeadsToTheFleetUnderWayOrElseToTheNodesVie
     EXPECT_EQ(Requirements::CreateGotoLink(*Services, *send),
               BraskGotoLinkUtils::GetSectorFleetInspectionLink(sectorId.View(), fleet->Id.View(), key->Position->X,
                                                                key->Position->Y));
+}
+
+/// A tutorial that is shown or not, and what the script asks of it.
+class ShownTutorial final : public ITutorialService {
+public:
+    void Clear() override {}
+    void PlayTutorial(const String&, bool) override {}
+    void PlayTutorial(const Ref<TutorialDefinitionData>&) override {}
+    void ShowPanels(const std::vector<String>&) override {}
+    void EndTutorial() override {}
+    bool ShowPinnedTask() const override { return true; }
+    bool IsShowingTutorial(const String& tutorialEvent) const override { return tutorialEvent == Showing; }
+    void CancelTutorial(const String& tutorialEvent) override { Cancelled.push_back(tutorialEvent); }
+    void CancelTutorialWithName(const String&) override {}
+    void SetTutorialGameObject(const Ref<Engine::SceneObject>&) override {}
+    void SetTutorialGameObjectName(const String& name) override { ObjectName = name; }
+    Ref<Engine::SceneObject> GetTutorialGameObject() override { return nullptr; }
+
+    String Showing;
+    String ObjectName;
+    std::vector<String> Cancelled;
+};
+
+// The steps on the player's and the rally's fleets, the tutorial's steps, and those that find nothing to act on.
+TEST_F(FTUEScriptTest, FleetStepsMoveEveryFleetTheyNameAndStepsOnEmptyListsDoNothing) {
+    const auto tutorials = Services->Register<ITutorialService>(Make<ShownTutorial>());
+    StartWithWorld();
+    auto& player = *Service->FtuePlayer();
+    const auto galaxy = Service->Galaxy();
+    EXPECT_NO_THROW(Resolve({Trigger("disbandPlayerFleet"), Trigger("rushFleet"), Trigger("gotoFleet"),
+                             Trigger("launchRally"), Trigger("disbandRally")}));
+    EXPECT_TRUE(Flows->Links.empty());
+
+    const auto far = galaxy->GetSpaceNodeByTemplate("node_far");
+    const auto rich = galaxy->GetSpaceNodeByTemplate("node_rich");
+    Resolve({Trigger("spawnPlayerFleet", {{"dominionFleet", "fleet_raiders"}})});
+    StepFrames(2);
+    ASSERT_EQ(player.ActiveFleets.size(), 1u);
+    const auto mine = player.ActiveFleets.front();
+    Resolve({Trigger("createRallyOwner", {{"dominionName", "Admiral Vey"}, {"dominionAvatar", "avatar_vey"}})});
+    for (int i = 0; i < 2; ++i) {
+        Resolve({Trigger("spawnRallyOwnerFleet", {{"dominionSector", "sector_home"},
+                                                  {"dominionLocation", "node_far"},
+                                                  {"dominionFleet", "fleet_raiders"}})});
+        StepFrames(1);
+    }
+    std::vector<Ref<FTUEFleet>> rallyFleets;
+    for (const auto& fleet : galaxy->Fleets) {
+        if (fleet->IsRallyFleet) rallyFleets.push_back(fleet);
+    }
+    ASSERT_EQ(rallyFleets.size(), 2u);
+    Resolve({Trigger("movePlayerFleet", {{"dominionSector", "sector_home"}, {"dominionLocation", "node_far"}}),
+             Trigger("moveRallyOwnerFleet", {{"dominionSector", "sector_home"}, {"dominionLocation", "node_rich"}})});
+    const auto boundFor = [](const Ref<FTUEFleet>& fleet) {
+        return fleet->MoveOrders.empty() ? String() : fleet->MoveOrders.back()->DestinationId;
+    };
+    EXPECT_EQ(boundFor(mine), far->Id);
+    for (const auto& fleet : rallyFleets) EXPECT_EQ(boundFor(fleet), rich->Id) << "every rally fleet";
+
+    // The travelling fleet is the one the view follows, and the one that is rushed.
+    StepFrames(2);
+    ASSERT_TRUE(mine->TravelInfo);
+    Resolve({Trigger("gotoFleet")});
+    ASSERT_EQ(Flows->Links.size(), 1u);
+    EXPECT_TRUE(Flows->Links.front().Contains(mine->Id.View())) << Flows->Links.front();
+    Resolve({Trigger("rushFleet")});
+    StepFrames(3);
+    EXPECT_EQ(mine->StationedLocationId, far->Id) << "rushed in";
+    Resolve({Trigger("disbandPlayerFleet")});
+    EXPECT_TRUE(player.ActiveFleets.empty()) << "it landed in the base";
+
+    // A tutorial that shows is moved on; one that does not is called off.
+    std::vector<String> advanced;
+    const auto advance = Actions->Subscribe("AdvanceTutorial", Action([&] { advanced.push_back("advance"); }));
+    tutorials->Showing = "tut_fleet";
+    Resolve({Trigger("advanceTutorial", {{"tutorial", "tut_fleet"}}),
+             Trigger("advanceTutorial", {{"tutorial", "tut_base"}}),
+             Trigger("setTutorialGameObject", {{"target", "fleet"}})});
+    EXPECT_EQ(advanced.size(), 1u);
+    EXPECT_THAT(tutorials->Cancelled, testing::ElementsAre("tut_base"));
+    EXPECT_EQ(tutorials->ObjectName, "button");
+    advance();
 }
 
 }  // namespace
