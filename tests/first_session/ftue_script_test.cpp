@@ -4,6 +4,7 @@
 #include "first_session/ftue_service_fixture.h"
 #include "first_session/script/ftue_trigger_helpers.h"
 #include "foundation/binding/models/bounded_number_model.h"
+#include "foundation/entity/framework_data.h"
 #include "screens/base/units/unit_training_build_ships_model.h"
 #include "screens/profile/game_mode_data_provider.h"
 #include "screens/shared/events/sector_conflict_model.h"
@@ -11,6 +12,7 @@
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/player/player_history_service.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
+#include "ui/scripted_bundles.h"
 #include "world/cameras/galaxy_map_camera.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_conflict.h"
@@ -794,6 +796,53 @@ TEST_F(FTUEScriptTest, FleetStepsMoveEveryFleetTheyNameAndStepsOnEmptyListsDoNot
     EXPECT_THAT(tutorials->Cancelled, testing::ElementsAre("tut_base"));
     EXPECT_EQ(tutorials->ObjectName, "button");
     advance();
+}
+
+// The two effects that the script loads: one under a node's object for its time, one at the root under its own name,
+// for a later step to hide. A node with no object in the scene gets none.
+TEST_F(FTUEScriptTest, EffectsAreLoadedUnderTheNodeForTheirTimeOrAtTheRootUnderTheirName) {
+    const auto bundles = Services->Register<IAssetBundleManager>(Make<ScriptedBundles>());
+    StartWithWorld();
+    const auto far = Service->Galaxy()->GetSpaceNodeByTemplate("node_far");
+    const String sector = far->Sector()->Id;
+    Subscriptions->SubscribeToSector(sector, sector);
+    StepFrames(2);
+    const auto effect = Trigger("spaceNodeEffect", {{"dominionSector", "sector_home"},
+                                                    {"dominionLocation", "node_far"},
+                                                    {"dominionEffect", "fx_burst"},
+                                                    {"effectTime", "1.5"}});
+    bundles->List("fx_burst");
+    Resolve({effect});
+    EXPECT_EQ(bundles->OpenHandles(), 0) << "a node that is not in the scene asks for nothing";
+
+    const auto entity = Store()->GetEntity(EntityId(far->Id));
+    ASSERT_TRUE(entity);
+    const auto nodeObject = Engine::SceneObject::Create("node_far");
+    entity->AddData<SceneObjectData>()->SceneObject = nodeObject;
+    const auto prefab = Engine::SceneObject::Create("fx_burst_prefab");
+    prefab->SetActive(false);
+    Resolve({effect});
+    EXPECT_EQ(bundles->OpenHandles(), 1);
+    EXPECT_TRUE(nodeObject->Children().empty()) << "nothing until it has loaded";
+    bundles->Finish("fx_burst", prefab);
+    EXPECT_EQ(bundles->OpenHandles(), 0) << "released once it is in the scene";
+    ASSERT_EQ(nodeObject->Children().size(), 1u);
+    const auto shown = nodeObject->Children().front();
+    EXPECT_TRUE(shown->ActiveSelf());
+    StepFrames(1, 1.0);
+    EXPECT_FALSE(shown->IsDestroyed());
+    StepFrames(2, 0.5);
+    EXPECT_TRUE(shown->IsDestroyed()) << "gone after its time";
+
+    // Already loaded, the effect is shown within the step; at the root, and named as the asset.
+    bundles->Finish("fx_warp", Engine::SceneObject::Create("fx_warp_prefab"));
+    Resolve({Trigger("galaxyMapVisuals", {{"showMap", "false"}, {"dominionShowEffect", "fx_warp"}})});
+    const auto warp = Engine::SceneObject::Find("fx_warp");
+    ASSERT_TRUE(warp);
+    EXPECT_FALSE(warp->Parent());
+    EXPECT_EQ(bundles->OpenHandles(), 0);
+    Resolve({Trigger("galaxyMapVisuals", {{"showMap", "false"}, {"dominionHideEffect", "fx_warp"}})});
+    EXPECT_TRUE(warp->IsDestroyed());
 }
 
 }  // namespace
