@@ -530,6 +530,12 @@ TEST_F(FTUEScriptTest, StepsTakeTheirDefaultsAndSetWhatTheScreensRead) {
     Resolve({Trigger("disableAction", {{"action", "EnterTrainUnits"}})});
     EXPECT_FALSE(HudElementControlModel::ForceBaseButtonDisabled) << "only the base's action forces the button";
     EXPECT_EQ(Actions->GetActionContext("EnterTrainUnits")->Context(), ActionContextValue::Invalid);
+    const auto far = Service->Galaxy()->GetSpaceNodeByTemplate("node_far");
+    const std::initializer_list<std::pair<const char*, const char*>> atFar = {{"dominionSector", "sector_home"},
+                                                                              {"dominionLocation", "node_far"}};
+    EXPECT_NO_THROW(Resolve({Trigger("endCombat", atFar)})) << "no battle runs there";
+    Resolve({Trigger("relocate", atFar)});
+    EXPECT_EQ(Service->FtuePlayer()->HomeSpaceNodeId, far->Id);
     // Outside the activity view an arrival has no narrator to tell it to.
     Services->Register<INavigationService>(Make<RecordingNavigation>());
     EXPECT_NO_THROW(Resolve({Trigger("triggerArrivalCinematic", {{"dominionShipTemplate", "unit_fighter"}})}));
