@@ -4,12 +4,21 @@
 #include "first_session/ftue_service_fixture.h"
 #include "first_session/script/ftue_trigger_helpers.h"
 #include "foundation/binding/models/bounded_number_model.h"
+#include "foundation/entity/framework_data.h"
 #include "screens/base/units/unit_training_build_ships_model.h"
 #include "screens/profile/game_mode_data_provider.h"
 #include "screens/shared/events/sector_conflict_model.h"
 #include "screens/shared/tasks/task_card_model.h"
+#include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/player/player_history_service.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
+#include "ui/scripted_bundles.h"
+#include "world/cameras/galaxy_map_camera.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_conflict.h"
+#include "world_rules/content/ftue_definitions.h"
+#include "world_rules/content/ftue_faction_fleets.h"
+#include "world_rules/content/ftue_fleet_travel.h"
 #include "world_rules/content/ftue_rally.h"
 #include "world_rules/content/ftue_sector_content.h"
 #include "world_rules/ftue_requirements_helpers.h"
@@ -449,6 +458,397 @@ TEST_F(FTUEScriptTest, TheTrainingCountCheckerFiresOnTheExactCountAndDiesWithThe
     count->SetCurrentValue(5);
     StepFrames(2);
     EXPECT_EQ(History->Recorded.size(), 1u);
+}
+
+// The rally screen's "send" on a new fleet: the screen moves on at once; the fleet is made on the next run, told in
+// one frame of its records, launched from home and sent to the gathering node; nobody is called back.
+TEST_F(FTUEScriptTest, ANewFleetForTheRallyIsToldInOneFrameAndSetsOutFromHomeToTheGathering) {
+    const auto navigation = Services->Register<INavigationService>(Make<RecordingNavigation>());
+    StartWithWorld();
+    CallRally();
+    StepFrames(2);
+    const auto rally = Service->Galaxy()->RallyList.front();
+    auto& player = *Service->FtuePlayer();
+    const auto commander = player.Commanders.front();
+    auto params = Make<FleetCreateParamsData>();
+    params->CommanderId = RuntimeEntityRef(EntityId(commander->Id));
+    params->Units = {{"unit_fighter", 2}};
+    bool answered = false;
+    FTUERallyRequestService rallies(*Services);
+    rallies.JoinRallyWithNewFleet(
+        rally->Id, params, [&](const auto&) { answered = true; }, [&](const auto&) { answered = true; });
+    EXPECT_THAT(navigation->Requests, testing::ElementsAre("rally_send_fleet"));
+    EXPECT_TRUE(player.ActiveFleets.empty()) << "the screen moved on before the fleet was made";
+
+    Frames.clear();
+    StepFrames(1);
+    ASSERT_EQ(player.ActiveFleets.size(), 1u);
+    const auto fleet = player.ActiveFleets.front();
+    const auto told = std::find_if(Frames.begin(), Frames.end(), [](const Received& each) {
+        return !each.Update->EntityUpdates.empty() && RecordTypes(*each.Frame).front() == MessageTypes::FleetSummary;
+    });
+    ASSERT_NE(told, Frames.end());
+    EXPECT_EQ(told->Frame->GetHeader("subscription"), player.Id);
+    EXPECT_THAT(RecordTypes(*told->Frame),
+                testing::ElementsAre(MessageTypes::FleetSummary, MessageTypes::Cargo, MessageTypes::FleetUnitStacks,
+                                     MessageTypes::CommanderSummary));
+    EXPECT_EQ(commander->FleetId, fleet->Id);
+    EXPECT_TRUE(std::find(rally->Fleets.begin(), rally->Fleets.end(), fleet) != rally->Fleets.end());
+    const auto& launched = player.HomeSpaceNode->GetFactionFleets(player.Faction)->LaunchedFleets;
+    EXPECT_TRUE(std::find(launched.begin(), launched.end(), fleet) != launched.end()) << "listed as leaving home";
+    ASSERT_TRUE(fleet->TravelInfo);
+    EXPECT_EQ(fleet->TravelInfo->Destination(), rally->GatheringNode);
+    StepFrames(3);
+    EXPECT_FALSE(answered);
+}
+
+// Steps whose parameters have defaults, and those that set what the screens read.
+TEST_F(FTUEScriptTest, StepsTakeTheirDefaultsAndSetWhatTheScreensRead) {
+    StartWithWorld();
+    const auto sector = Service->Galaxy()->GetSectorByTemplate("sector_home");
+    Resolve({Trigger("startConflict", {{"dominionSector", "sector_home"}})});
+    const auto& points = sector->Conflict->CurrentConflictPhaseSummary->FactionPointsPerMinute;
+    Resolve({Trigger("claimPlanet", {{"dominionSector", "sector_home"}, {"dominionLocation", "node_far"}})});
+    EXPECT_EQ(points.At("Dominion"), 5) << "a claim without a rate scores 5 a minute";
+    Resolve({Trigger("claimPlanet",
+                     {{"dominionSector", "sector_home"}, {"dominionLocation", "node_far"}, {"pointRate", "12"}})});
+    EXPECT_EQ(points.At("Dominion"), 12);
+
+    Resolve({Trigger("setCombatCinematicsData", {{"config", "cfg_raid"}, {"dominionNarrative", "nar_raid"}})});
+    EXPECT_EQ(Service->GetFTUECombatCinematicsConfig(), "cfg_raid");
+    EXPECT_EQ(Service->GetFTUECombatCinematicsNarrative(), "nar_raid");
+    Resolve({Trigger("setCombatCinematicsData", {{"config", "cfg_calm"}, {"insurgentNarrative", "nar_other"}})});
+    EXPECT_EQ(Service->GetFTUECombatCinematicsConfig(), "cfg_calm");
+    EXPECT_TRUE(Service->GetFTUECombatCinematicsNarrative().IsNullOrEmpty()) << "no narrative of the player's side";
+
+    EXPECT_FALSE(Service->IsSectorOverviewEnabled());
+    Resolve({Trigger("enableSectorOverview")});
+    EXPECT_TRUE(Service->IsSectorOverviewEnabled());
+    Resolve({Trigger("disableAction", {{"action", "EnterBase"}}), Trigger("enableAction", {{"action", "EnterBase"}})});
+    EXPECT_FALSE(HudElementControlModel::ForceBaseButtonDisabled);
+    EXPECT_EQ(Actions->GetActionContext("EnterBase")->Context(), ActionContextValue::Valid);
+    Resolve({Trigger("disableAction", {{"action", "EnterTrainUnits"}})});
+    EXPECT_FALSE(HudElementControlModel::ForceBaseButtonDisabled) << "only the base's action forces the button";
+    EXPECT_EQ(Actions->GetActionContext("EnterTrainUnits")->Context(), ActionContextValue::Invalid);
+    const auto far = Service->Galaxy()->GetSpaceNodeByTemplate("node_far");
+    const std::initializer_list<std::pair<const char*, const char*>> atFar = {{"dominionSector", "sector_home"},
+                                                                              {"dominionLocation", "node_far"}};
+    EXPECT_NO_THROW(Resolve({Trigger("endCombat", atFar)})) << "no battle runs there";
+    Resolve({Trigger("relocate", atFar)});
+    EXPECT_EQ(Service->FtuePlayer()->HomeSpaceNodeId, far->Id);
+    // Outside the activity view an arrival has no narrator to tell it to.
+    Services->Register<INavigationService>(Make<RecordingNavigation>());
+    EXPECT_NO_THROW(Resolve({Trigger("triggerArrivalCinematic", {{"dominionShipTemplate", "unit_fighter"}})}));
+}
+
+// The rally's owner, once made, joins the player's alliance, and a second one lets go of the first fleet of the old
+// rally that is under way; a rally fleet that has arrived, and any later one, stay.
+TEST_F(FTUEScriptTest, MakingTheRallysOwnerTellsTheAllianceAndDisbandsOnlyTheFirstRallyFleetUnderWay) {
+    StartWithWorld();
+    const auto galaxy = Service->Galaxy();
+    const auto& player = *Service->FtuePlayer();
+    const auto owner = Trigger("createRallyOwner", {{"dominionName", "Admiral Vey"}, {"dominionAvatar", "avatar_vey"}});
+    Frames.clear();
+    Resolve({owner});
+    StepFrames(1);
+    EXPECT_TRUE(std::any_of(Frames.begin(), Frames.end(), [&](const Received& each) {
+        return each.Frame->GetHeader("subscription") == player.Alliance &&
+               RecordTypes(*each.Frame) == std::vector{MessageTypes::AllianceSubscription};
+    })) << "the alliance's subscription lists its new member";
+
+    const auto spawnAt = [&](const char* node) {
+        const size_t before = galaxy->Fleets.size();
+        Resolve({Trigger(
+            "spawnRallyOwnerFleet",
+            {{"dominionSector", "sector_home"}, {"dominionLocation", node}, {"dominionFleet", "fleet_raiders"}})});
+        EXPECT_EQ(galaxy->Fleets.size(), before + 1);
+        return galaxy->Fleets.back();
+    };
+    const auto arrived = spawnAt("node_home");
+    StepFrames(1);
+    ASSERT_TRUE(arrived->TravelInfo) << "it flies in";
+    for (int i = 0; i < 400 && arrived->TravelInfo; ++i) StepFrames(1, 0.5);
+    ASSERT_FALSE(arrived->TravelInfo) << "arrived";
+    const auto first = spawnAt("node_far");
+    const auto second = spawnAt("node_far");
+    StepFrames(1);
+    ASSERT_TRUE(first->TravelInfo && second->TravelInfo) << "both under way";
+    EXPECT_TRUE(arrived->IsRallyFleet && first->IsRallyFleet && second->IsRallyFleet);
+    EXPECT_TRUE(galaxy->RallyOwner->ActiveFleets.empty()) << "the owner does not list them";
+
+    Resolve({owner});
+    const auto listed = [&](const Ref<FTUEFleet>& fleet) {
+        return std::find(galaxy->Fleets.begin(), galaxy->Fleets.end(), fleet) != galaxy->Fleets.end();
+    };
+    EXPECT_TRUE(listed(arrived));
+    EXPECT_FALSE(listed(first));
+    EXPECT_TRUE(listed(second));
+}
+
+// The galaxy map's anchor as its scene holds it: the tilt pivot, and under it the rotator, which the script shows,
+// hides, turns and moves.
+TEST_F(FTUEScriptTest, TheMapsStepsShowItOnlyForAnExactTrueAndKeepWhatTheirNumbersDoNotSay) {
+    StartWithWorld();
+    const auto anchor = Engine::SceneObject::Create("MapAnchor");
+    const auto tilt = Engine::SceneObject::Create("TiltPivot", anchor);
+    const auto yaw = Engine::SceneObject::Create("YawPivot", tilt);
+    yaw->SetActive(false);
+    const auto rotator = yaw->AddComponent<GalaxyMapRotator>();
+    const auto shown = Engine::SceneObject::Create("fx_warp_in");
+    for (const auto& [showMap, active] : {std::pair{"true", true}, {"True", false}, {"yes", false}, {"true", true}}) {
+        Resolve({Trigger("galaxyMapVisuals", {{"showMap", showMap}})});
+        EXPECT_EQ(yaw->ActiveSelf(), active) << showMap;
+    }
+    Resolve({Trigger("galaxyMapVisuals", {{"showMap", "true"}, {"insurgentHideEffect", "fx_warp_in"}})});
+    EXPECT_FALSE(shown->IsDestroyed()) << "the other side's effect";
+    Resolve({Trigger("galaxyMapVisuals", {{"showMap", "true"}, {"dominionHideEffect", "fx_warp_in"}})});
+    EXPECT_TRUE(shown->IsDestroyed());
+    EXPECT_NO_THROW(Resolve({Trigger("galaxyMapVisuals", {{"showMap", "true"}, {"dominionHideEffect", "fx_gone"}})}));
+
+    rotator->SetRotation(10);
+    rotator->SetForwardComp(4);
+    Resolve({Trigger("adjustGalaxyMapCamera", {{"dominionRotation", "30"}, {"dominionForwardComp", "far"}})});
+    EXPECT_EQ(rotator->Rotation(), 30);
+    EXPECT_EQ(rotator->ForwardComp(), 4) << "a number that does not read keeps the value";
+    Resolve({Trigger("adjustGalaxyMapCamera", {{"dominionForwardComp", "12.5"}, {"insurgentRotation", "90"}})});
+    EXPECT_EQ(rotator->Rotation(), 30);
+    EXPECT_EQ(tilt->GetTransform()->LocalPosition(), Vector3(0, 0, 12.5f)) << "the offset moves the pivot";
+}
+
+// The objectives that read the local world, and those that wait by asking for the next frame's check.
+TEST_F(FTUEScriptTest, ObjectivesReadTheWorldAndTheWaitingOnesPollTheNextFrame) {
+    Define("bld_mine", {With<BuildingDefinitionData>([](auto& d) { d.BuildingType = BuildingType::Ferralloy; })});
+    StartWithWorld();
+    auto& player = *Service->FtuePlayer();
+    const auto evaluate = [&](const JobObjectiveDefinitionData& objective) {
+        return Requirements::EvaluateObjective(*Services, *Service, objective, nullptr, 0);
+    };
+    const auto rule = [&](PlayerRequirementRuleData::RuleTypeEnum type, int level, int amount) {
+        const auto data = With<PlayerRequirementRuleData>([&](auto& r) {
+            r.RuleType = type;
+            r.BuildingType = BuildingType::Ferralloy;
+            r.Level = level;
+            r.Amount = amount;
+        });
+        return Requirements::EvaluateRequirement(*Services, *Service, *data);
+    };
+    using Rule = PlayerRequirementRuleData::RuleTypeEnum;
+    const auto createMine = With<JobObjectiveDefinitionData>([](auto& d) {
+        d.ObjectiveType = ObjectiveType::CreateBuilding;
+        d.CreateBuildingObjective =
+            With<CreateBuildingObjectiveData>([](auto& c) { c.BuildingType = BuildingType::Ferralloy; });
+    });
+    const auto mine = With<FTUEBuilding>([](auto& b) { b.Template = "bld_mine"; });
+    player.Buildings.push_back(mine);
+    EXPECT_FALSE(evaluate(*createMine)) << "a building at level 0 is not built yet";
+    EXPECT_FALSE(rule(Rule::BuildingAmountRule, 0, 1));
+    mine->Level = 2;
+    EXPECT_TRUE(evaluate(*createMine)) << "a building the player starts with counts";
+    EXPECT_TRUE(rule(Rule::BuildingLevelRule, 2, 0));
+    EXPECT_FALSE(rule(Rule::BuildingLevelRule, 3, 0));
+    EXPECT_FALSE(rule(Rule::BuildingAmountRule, 0, 2));
+
+    // A delay holds from its start plus its time, and asks for the next frame's check until then.
+    const int64_t now = Service->CurrentTime();
+    const auto wait = Custom("delay", {{"time", "5000"}});
+    Service->CheckRequirements = false;
+    EXPECT_FALSE(Holds(wait, now - 4'999));
+    EXPECT_TRUE(Service->CheckRequirements);
+    Service->CheckRequirements = false;
+    EXPECT_TRUE(Holds(wait, now - 5'000));
+    EXPECT_FALSE(Service->CheckRequirements);
+    EXPECT_THROW(Holds(Custom("delay", {{"time", "5s"}})), FormatError);
+    Service->CheckRequirements = false;
+    EXPECT_FALSE(Holds(Custom("waitForSectorLoaded")));
+    EXPECT_TRUE(Service->CheckRequirements);
+
+    // The sector in view, and the state it is seen in.
+    const auto home = Service->Galaxy()->GetSectorByTemplate("sector_home");
+    const auto inConflict = Custom("enterConflictSector", {{"sector", "sector_home"}, {"state", "ConflictView"}});
+    Service->OnEnterSectorView(home->Id);
+    Service->OnEnterStatelyState("ConflictView");
+    EXPECT_TRUE(Holds(inConflict));
+    EXPECT_FALSE(Holds(Custom("enterConflictSector", {{"sector", "sector_frontier"}, {"state", "ConflictView"}})));
+    Service->OnEnterStatelyState("DefaultSectorMap");
+    EXPECT_FALSE(Holds(inConflict));
+    Service->OnEnterStatelyState("ConflictView");
+    Service->OnLeaveSectorView();
+    EXPECT_FALSE(Holds(inConflict));
+
+    // The conflict's end, polled: a sector without one, or none of that name, is not an error.
+    const auto ended = Custom("conflictEnd", {{"dominionSector", "sector_home"}});
+    Service->CheckRequirements = false;
+    EXPECT_FALSE(Holds(ended));
+    EXPECT_TRUE(Service->CheckRequirements);
+    EXPECT_FALSE(Holds(Custom("conflictEnd", {{"dominionSector", "sector_nowhere"}})));
+    Resolve({Trigger("startConflict", {{"dominionSector", "sector_home"}}),
+             Trigger("setConflictEndTime", {{"dominionSector", "sector_home"}, {"endOffsetSeconds", "2"}})});
+    EXPECT_FALSE(Holds(ended));
+    StepFrames(5, 0.5);
+    EXPECT_TRUE(Holds(ended));
+}
+
+// Where a task card sends the player for a fleet objective: the fleet under way, else the node's view, a priority
+// target's own while one waits there.
+TEST_F(FTUEScriptTest, AFleetObjectiveLeadsToTheFleetUnderWayOrElseToTheNodesView) {
+    StartWithWorld();
+    const auto far = Service->Galaxy()->GetSpaceNodeByTemplate("node_far");
+    const String sectorId = far->Sector()->Id;
+    far->PosX = 100.25f;
+    const auto send = Custom("sendFleet", {{"sector", "sector_home"}, {"location", "node_far"}});
+    const auto target = Custom("destroyPriorityTarget", {{"sector", "sector_home"}, {"location", "node_far"}});
+    EXPECT_EQ(Requirements::CreateGotoLink(*Services, *send),
+              BraskGotoLinkUtils::GetActivityViewLink(sectorId.View(), 100.25f, far->PosY, far->Id.View()));
+    EXPECT_FALSE(Holds(send));
+    EXPECT_TRUE(Holds(target));
+
+    far->CreatePriorityTargetFleet(TemplatesOf(*Services));
+    for (int i = 0; i < 400 && !far->HasFleet("None"); ++i) StepFrames(1, 0.5);
+    EXPECT_FALSE(Holds(target)) << "it waits there";
+    EXPECT_EQ(Requirements::CreateGotoLink(*Services, *target),
+              BraskGotoLinkUtils::GetPriorityTargetViewLink(sectorId.View(), 100.25f, far->PosY, far->Id.View()));
+
+    Resolve({Trigger("spawnPlayerFleet", {{"dominionFleet", "fleet_raiders"}})});
+    StepFrames(2);
+    ASSERT_EQ(Service->FtuePlayer()->ActiveFleets.size(), 1u);
+    const auto fleet = Service->FtuePlayer()->ActiveFleets.front();
+    FTUEFleetRequestsService(*Services).SendFleet(*Services, EntityId(fleet->Id), EntityId(far->Id), {});
+    StepFrames(3);
+    ASSERT_TRUE(fleet->TravelInfo) << "under way";
+    EXPECT_TRUE(Holds(send));
+    const auto key = fleet->TravelInfo->GetCurrentPositionKey(Service->CurrentTime());
+    EXPECT_EQ(Requirements::CreateGotoLink(*Services, *send),
+              BraskGotoLinkUtils::GetSectorFleetInspectionLink(sectorId.View(), fleet->Id.View(), key->Position->X,
+                                                               key->Position->Y));
+}
+
+/// A tutorial that is shown or not, and what the script asks of it.
+class ShownTutorial final : public ITutorialService {
+public:
+    void Clear() override {}
+    void PlayTutorial(const String&, bool) override {}
+    void PlayTutorial(const Ref<TutorialDefinitionData>&) override {}
+    void ShowPanels(const std::vector<String>&) override {}
+    void EndTutorial() override {}
+    bool ShowPinnedTask() const override { return true; }
+    bool IsShowingTutorial(const String& tutorialEvent) const override { return tutorialEvent == Showing; }
+    void CancelTutorial(const String& tutorialEvent) override { Cancelled.push_back(tutorialEvent); }
+    void CancelTutorialWithName(const String&) override {}
+    void SetTutorialGameObject(const Ref<Engine::SceneObject>&) override {}
+    void SetTutorialGameObjectName(const String& name) override { ObjectName = name; }
+    Ref<Engine::SceneObject> GetTutorialGameObject() override { return nullptr; }
+
+    String Showing;
+    String ObjectName;
+    std::vector<String> Cancelled;
+};
+
+// The steps on the player's and the rally's fleets, the tutorial's steps, and those that find nothing to act on.
+TEST_F(FTUEScriptTest, FleetStepsMoveEveryFleetTheyNameAndStepsOnEmptyListsDoNothing) {
+    const auto tutorials = Services->Register<ITutorialService>(Make<ShownTutorial>());
+    StartWithWorld();
+    auto& player = *Service->FtuePlayer();
+    const auto galaxy = Service->Galaxy();
+    EXPECT_NO_THROW(Resolve({Trigger("disbandPlayerFleet"), Trigger("rushFleet"), Trigger("gotoFleet"),
+                             Trigger("launchRally"), Trigger("disbandRally")}));
+    EXPECT_TRUE(Flows->Links.empty());
+
+    const auto far = galaxy->GetSpaceNodeByTemplate("node_far");
+    const auto rich = galaxy->GetSpaceNodeByTemplate("node_rich");
+    Resolve({Trigger("spawnPlayerFleet", {{"dominionFleet", "fleet_raiders"}})});
+    StepFrames(2);
+    ASSERT_EQ(player.ActiveFleets.size(), 1u);
+    const auto mine = player.ActiveFleets.front();
+    Resolve({Trigger("createRallyOwner", {{"dominionName", "Admiral Vey"}, {"dominionAvatar", "avatar_vey"}})});
+    for (int i = 0; i < 2; ++i) {
+        Resolve({Trigger("spawnRallyOwnerFleet", {{"dominionSector", "sector_home"},
+                                                  {"dominionLocation", "node_far"},
+                                                  {"dominionFleet", "fleet_raiders"}})});
+        StepFrames(1);
+    }
+    std::vector<Ref<FTUEFleet>> rallyFleets;
+    for (const auto& fleet : galaxy->Fleets) {
+        if (fleet->IsRallyFleet) rallyFleets.push_back(fleet);
+    }
+    ASSERT_EQ(rallyFleets.size(), 2u);
+    Resolve({Trigger("movePlayerFleet", {{"dominionSector", "sector_home"}, {"dominionLocation", "node_far"}}),
+             Trigger("moveRallyOwnerFleet", {{"dominionSector", "sector_home"}, {"dominionLocation", "node_rich"}})});
+    const auto boundFor = [](const Ref<FTUEFleet>& fleet) {
+        return fleet->MoveOrders.empty() ? String() : fleet->MoveOrders.back()->DestinationId;
+    };
+    EXPECT_EQ(boundFor(mine), far->Id);
+    for (const auto& fleet : rallyFleets) EXPECT_EQ(boundFor(fleet), rich->Id) << "every rally fleet";
+
+    // The travelling fleet is the one the view follows, and the one that is rushed.
+    StepFrames(2);
+    ASSERT_TRUE(mine->TravelInfo);
+    Resolve({Trigger("gotoFleet")});
+    ASSERT_EQ(Flows->Links.size(), 1u);
+    EXPECT_TRUE(Flows->Links.front().Contains(mine->Id.View())) << Flows->Links.front();
+    Resolve({Trigger("rushFleet")});
+    StepFrames(3);
+    EXPECT_EQ(mine->StationedLocationId, far->Id) << "rushed in";
+    Resolve({Trigger("disbandPlayerFleet")});
+    EXPECT_TRUE(player.ActiveFleets.empty()) << "it landed in the base";
+
+    // A tutorial that shows is moved on; one that does not is called off.
+    std::vector<String> advanced;
+    const auto advance = Actions->Subscribe("AdvanceTutorial", Action([&] { advanced.push_back("advance"); }));
+    tutorials->Showing = "tut_fleet";
+    Resolve({Trigger("advanceTutorial", {{"tutorial", "tut_fleet"}}),
+             Trigger("advanceTutorial", {{"tutorial", "tut_base"}}),
+             Trigger("setTutorialGameObject", {{"target", "fleet"}})});
+    EXPECT_EQ(advanced.size(), 1u);
+    EXPECT_THAT(tutorials->Cancelled, testing::ElementsAre("tut_base"));
+    EXPECT_EQ(tutorials->ObjectName, "button");
+    advance();
+}
+
+// The two effects that the script loads: one under a node's object for its time, one at the root under its own name,
+// for a later step to hide. A node with no object in the scene gets none.
+TEST_F(FTUEScriptTest, EffectsAreLoadedUnderTheNodeForTheirTimeOrAtTheRootUnderTheirName) {
+    const auto bundles = Services->Register<IAssetBundleManager>(Make<ScriptedBundles>());
+    StartWithWorld();
+    const auto far = Service->Galaxy()->GetSpaceNodeByTemplate("node_far");
+    const String sector = far->Sector()->Id;
+    Subscriptions->SubscribeToSector(sector, sector);
+    StepFrames(2);
+    const auto effect = Trigger("spaceNodeEffect", {{"dominionSector", "sector_home"},
+                                                    {"dominionLocation", "node_far"},
+                                                    {"dominionEffect", "fx_burst"},
+                                                    {"effectTime", "1.5"}});
+    bundles->List("fx_burst");
+    Resolve({effect});
+    EXPECT_EQ(bundles->OpenHandles(), 0) << "a node that is not in the scene asks for nothing";
+
+    const auto entity = Store()->GetEntity(EntityId(far->Id));
+    ASSERT_TRUE(entity);
+    const auto nodeObject = Engine::SceneObject::Create("node_far");
+    entity->AddData<SceneObjectData>()->SceneObject = nodeObject;
+    const auto prefab = Engine::SceneObject::Create("fx_burst_prefab");
+    prefab->SetActive(false);
+    Resolve({effect});
+    EXPECT_EQ(bundles->OpenHandles(), 1);
+    EXPECT_TRUE(nodeObject->Children().empty()) << "nothing until it has loaded";
+    bundles->Finish("fx_burst", prefab);
+    EXPECT_EQ(bundles->OpenHandles(), 0) << "released once it is in the scene";
+    ASSERT_EQ(nodeObject->Children().size(), 1u);
+    const auto shown = nodeObject->Children().front();
+    EXPECT_TRUE(shown->ActiveSelf());
+    StepFrames(1, 1.0);
+    EXPECT_FALSE(shown->IsDestroyed());
+    StepFrames(2, 0.5);
+    EXPECT_TRUE(shown->IsDestroyed()) << "gone after its time";
+
+    // Already loaded, the effect is shown within the step; at the root, and named as the asset.
+    bundles->Finish("fx_warp", Engine::SceneObject::Create("fx_warp_prefab"));
+    Resolve({Trigger("galaxyMapVisuals", {{"showMap", "false"}, {"dominionShowEffect", "fx_warp"}})});
+    const auto warp = Engine::SceneObject::Find("fx_warp");
+    ASSERT_TRUE(warp);
+    EXPECT_FALSE(warp->Parent());
+    EXPECT_EQ(bundles->OpenHandles(), 0);
+    Resolve({Trigger("galaxyMapVisuals", {{"showMap", "false"}, {"dominionHideEffect", "fx_warp"}})});
+    EXPECT_TRUE(warp->IsDestroyed());
 }
 
 }  // namespace

@@ -87,6 +87,20 @@ struct Received {
     MessageTypes Type;
 };
 
+/// The types of a frame's records, in the order of its body.
+inline std::vector<MessageTypes> RecordTypes(const StompMessage& frame) {
+    std::vector<MessageTypes> types;
+    if (!frame.ContentAsBytes) return types;
+    const Bytes& body = *frame.ContentAsBytes;
+    for (size_t at = 0; at + 6 <= body.size();) {
+        const size_t length = (size_t(body[at]) << 24) | (size_t(body[at + 1]) << 16) | (size_t(body[at + 2]) << 8) |
+                              size_t(body[at + 3]);
+        types.push_back(static_cast<MessageTypes>((body[at + 4] << 8) | body[at + 5]));
+        at += 6 + length;
+    }
+    return types;
+}
+
 /// The first session as the game state starts it: the service, its socket and its subscriptions, with the client's
 /// message parser and entity store behind the socket.
 class FTUEServiceTest : public FTUEWorldFixture {

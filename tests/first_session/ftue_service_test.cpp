@@ -1,4 +1,11 @@
 #include "first_session/ftue_service_fixture.h"
+#include "services/game/settings/shared_constants_service.h"
+#include "world_rules/content/ftue_faction_fleets.h"
+#include "world_rules/content/ftue_fleet_travel.h"
+#include "world_rules/content/ftue_sector_content.h"
+#include "world_rules/content/ftue_unit_stack.h"
+#include "world_rules/wire/alliance_fb_builder.h"
+#include "world_rules/wire/player_fb_builder.h"
 
 namespace Brask {
 namespace {
@@ -91,6 +98,12 @@ TEST_F(FTUEServiceTest, ASavedWorldResumesAndADamagedOneStartsAfresh) {
     EXPECT_TRUE(Service->FtuePlayer()->HomeSpaceNode);
     EXPECT_TRUE(Service->CheckRequirements);
     EXPECT_EQ(Service->FtuePlayer()->BattleLength, 750);
+    EXPECT_EQ(Service->GetFTUECombatCinematicsNarrative(), "narrative_dominion");
+    Service->FtuePlayer()->Faction = "Insurgency";
+    Service->SaveFTUEState();
+    Stop();
+    Start();
+    EXPECT_EQ(Service->GetFTUECombatCinematicsNarrative(), "narrative_commonwealth") << "the insurgents' own";
     Stop();
 
     Accounts->Current->GalaxyData = "{\"Sectors\": [";
@@ -132,6 +145,14 @@ TEST_F(FTUEServiceTest, FleetOrdersChangeTheLocalWorldOnALaterFrameAndReachTheSt
     const auto fleet = Service->FtuePlayer()->ActiveFleets.front();
     EXPECT_EQ(commander->FleetId, fleet->Id);
     EXPECT_TRUE(Entity(fleet->Id)) << "the new fleet reached the entity store";
+    const auto told = std::find_if(Frames.begin(), Frames.end(), [](const Received& each) {
+        const auto types = RecordTypes(*each.Frame);
+        return !types.empty() && types.front() == MessageTypes::FleetSummary;
+    });
+    ASSERT_NE(told, Frames.end());
+    EXPECT_THAT(RecordTypes(*told->Frame), ElementsAre(MessageTypes::FleetSummary, MessageTypes::Cargo,
+                                                       MessageTypes::FleetUnitStacks, MessageTypes::CommanderSummary))
+        << "one frame of its own, the commander last";
     EXPECT_FALSE(answered) << "the result comes as pushed data";
 
     // A recall calls back once it has been applied, on a later run.
@@ -189,6 +210,13 @@ TEST_F(FTUEServiceTest, TheWayToARallyIsTimedFromTheLocalGalaxy) {
     };
     // Leaving a radius of 10 and entering one of 20 at speed 10 take 1 s and 2 s, the 70 units between them 7 s.
     EXPECT_EQ(eta(home->Id, far->Id), now + 10'000);
+    // Into another sector the cruise is its hyperspace time, 30 s at the default speed of 10, 60 s at 5.
+    const auto frontier = Service->Galaxy()->GetSpaceNodeByTemplate("node_frontier");
+    EXPECT_EQ(eta(home->Id, frontier->Id), now + 1'000 + 1'000 + 30'000);
+    int64_t slower = -1;
+    rallies.GetETAToPoi(home->Id, frontier->Id, 5,
+                        [&](const Ref<ETAToRallyResultData>& result) { slower = result->ArrivalTime; });
+    EXPECT_EQ(slower, now + 2'000 + 2'000 + 60'000);
     EXPECT_EQ(eta("nowhere", far->Id), 0);
     EXPECT_EQ(eta(home->Id, "nowhere"), 0);
 }
@@ -262,9 +290,28 @@ TEST_F(FTUEServiceTest, BuildingOrdersAreCheckedBeforeTheyCostAnything) {
     const auto yard = player.Buildings.front();
     EXPECT_EQ(Ore(), 60);
     EXPECT_TRUE(Entity(yard->Id)) << "the new building reached the entity store";
+    {
+        LogCapture log;
+        buildings.CreateBuilding("bld_yard", 1);
+        StepFrames(2);
+        EXPECT_TRUE(log.Contains("Cannot create building. Another building is upgrading."));
+        EXPECT_EQ(Ore(), 60);
+    }
     buildings.RushUpgradeBuilding(EntityId(yard->Id));
     StepFrames(2);
     EXPECT_FALSE(yard->PointProgress);
+    {
+        LogCapture log;
+        buildings.RushUpgradeBuilding(EntityId(yard->Id));
+        buildings.RushUpgradeBuilding(EntityId("no-such-building"));
+        buildings.CreateBuilding("bld_yard", 1);
+        StepFrames(2);
+        EXPECT_TRUE(log.Contains("Cannot rush upgrade of building. Building " + yard->Id.Str() + " is not upgrading."));
+        EXPECT_TRUE(log.Contains("Cannot rush upgrade of building. Building no-such-building does not exist."));
+        EXPECT_TRUE(log.Contains("Cannot create building. Slot not free."));
+        EXPECT_EQ(Ore(), 60);
+        EXPECT_EQ(player.Buildings.size(), 1u);
+    }
 
     // Neither a count below one nor a rate of 0 may take resources or start anything.
     LogCapture log;
@@ -387,6 +434,173 @@ TEST_F(FTUEServiceTest, TheEndWaitsForTheLoadingScreenAndIsAskedForOnce) {
     Service->EndFTUE();
     StepFrames(2);
     EXPECT_EQ(navigation->Requests.size(), 1u);
+}
+
+// The two operations of the script that no step names: both use the home sector's nodes that neither mine nor are
+// planets, in the sector's order (here the belt's two rocks, past two planets and a mined asteroid), the enemy the
+// second of them.
+TEST_F(FTUEServiceTest, TheSessionsOwnSpawnsTakeTheOpenNodesOfTheHomeSectorInOrder) {
+    Define("ship_insurgent_starfighter", {Unit(5, 100, 6)});
+    StartWithWorld();
+    const auto galaxy = Service->Galaxy();
+    const auto& nodes = Service->FtuePlayer()->HomeSpaceNode->Sector()->SpaceNodes;
+    ASSERT_EQ(nodes.size(), 5u);
+    const auto rich = nodes[2], firstRock = nodes[3], secondRock = nodes[4];
+    ASSERT_TRUE(rich->MiningActive());
+    const size_t fleets = galaxy->Fleets.size();
+    secondRock->IsPlanet = true;
+    Service->SpawnEnemyFleet();
+    EXPECT_EQ(galaxy->Fleets.size(), fleets) << "with one open node there is no second";
+    secondRock->IsPlanet = false;
+
+    Service->SpawnPriorityTarget();
+    EXPECT_TRUE(firstRock->GetFactionFleets("None")->SpawnDetails);
+    for (const auto& other : {nodes[0], nodes[1], rich, secondRock})
+        EXPECT_FALSE(other->GetFactionFleets("None")->SpawnDetails) << other->Template.Str();
+    Service->SpawnEnemyFleet();
+    ASSERT_EQ(galaxy->Fleets.size(), fleets + 2);
+    const auto enemy = galaxy->Fleets.back();
+    EXPECT_EQ(enemy->Faction, "Insurgency") << "the opposing side of a Dominion player";
+    ASSERT_EQ(enemy->Units.size(), 1u);
+    EXPECT_EQ(enemy->Units.front()->Type, "ship_insurgent_starfighter");
+    EXPECT_EQ(enemy->Units.front()->ActiveCount, 1);
+    ASSERT_FALSE(enemy->MoveOrders.empty());
+    EXPECT_EQ(enemy->MoveOrders.back()->DestinationId, secondRock->Id) << "bound for the second open node";
+}
+
+TEST_F(FTUEServiceTest, AFrameSendsThePlayersQueueBeforeTheAlliances) {
+    StartWithWorld();
+    const auto& player = *Service->FtuePlayer();
+    const auto galaxy = Service->Galaxy();
+    Frames.clear();
+    // Queued in the other order: the alliance's first.
+    Service->AddAllianceMessage(
+        BuildMessage(64, [&](auto& fbb) { return AllianceFBBuilder::BuildSubscriptions(fbb, *galaxy, player); }),
+        MessageTypes::AllianceSubscription);
+    Service->AddPlayerMessage(
+        BuildMessage(64, [&](auto& fbb) { return PlayerFBBuilder::BuildPlayerSummary(fbb, player); }),
+        MessageTypes::PlayerSummary);
+    Service->AddPlayerMessage(
+        BuildMessage(64, [&](auto& fbb) { return PlayerFBBuilder::BuildPlayerSummary(fbb, player); }),
+        MessageTypes::PlayerSummary);
+    StepFrames(1);
+    ASSERT_EQ(Frames.size(), 2u) << "one frame for each queue, whatever it holds";
+    EXPECT_THAT(Labels(), ElementsAre(player.Id, player.Alliance));
+    EXPECT_EQ(Frames[0].Type, MessageTypes::PlayerSummary);
+    EXPECT_EQ(Frames[1].Type, MessageTypes::AllianceSubscription);
+    StepFrames(2);
+    EXPECT_EQ(Frames.size(), 2u) << "the queues are empty again";
+}
+
+// A frame as the server's socket carries it: the command, the headers in their order, an empty line, the body and a
+// zero byte.
+TEST(FTUEUtilsTest, AFrameCarriesTheSessionsTimesItsMarkAndItsLabelBeforeTheBody) {
+    const auto text = [](const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); };
+    const Bytes body = {0, 0, 0, 1, 0, 25, 7};
+    const std::string head = "MESSAGE\ncontent-type:application/octet-stream\ncontent-length:";
+    EXPECT_EQ(text(FTUEUtils::ComposeStompMessage(body, "galaxy", 5, 6, 7)),
+              head + "7\nuniverseTime:5\ntimeUpdateTimestamp:6\nserverTime:7\nFTUE:true\nsubscription:galaxy\n\n" +
+                  text(body) + std::string(1, '\0'));
+    EXPECT_EQ(text(FTUEUtils::ComposeStompMessage({}, "confirmation", 1, 1, 1)),
+              head +
+                  "0\nuniverseTime:1\ntimeUpdateTimestamp:1\nserverTime:1\nFTUE:true\nsubscription:confirmation\n"
+                  "subscription-confirmation:confirmation\n\n" +
+                  std::string(1, '\0'));
+    EXPECT_EQ(text(FTUEUtils::ComposeStompMessage({}, String(), 1, 1, 1)),
+              head + "0\nuniverseTime:1\ntimeUpdateTimestamp:1\nserverTime:1\nFTUE:true\n\n" + std::string(1, '\0'))
+        << "no label at all";
+}
+
+TEST_F(FTUEServiceTest, TheSocketOpensAtOnceAndHearsTheSessionOnlyWhileOpen) {
+    StartWithWorld();
+    const auto socket = Make<FTUEWebsocketService>(*Services);
+    std::vector<std::string> events;
+    socket->OnAuthenticated.Add([&] { events.push_back("authenticated"); });
+    socket->OnWebsocketOpened.Add([&] { events.push_back("opened"); });
+    socket->OnWebsocketDisconnected.Add([&] { events.push_back("disconnected"); });
+    socket->OnSocketStatusChanged.Add([&](WebSocketStatus status) {
+        events.push_back(status.Mode == WebSocketMode::Connected ? "connected" : "closed");
+    });
+    std::vector<MessageTypes> heard;
+    std::vector<String> texts;
+    socket->OnStompWebsocketMessageReceived.Add(
+        [&](const auto&, const auto&, MessageTypes type) { heard.push_back(type); });
+    socket->OnTextWebsocketMessageReceived.Add([&](const String& text) { texts.push_back(text); });
+    EXPECT_FALSE(socket->HasWebsocketConnection());
+
+    socket->RequestConnection();
+    EXPECT_THAT(events, ElementsAre("authenticated", "opened", "connected")) << "all inside the call";
+    EXPECT_TRUE(socket->HasWebsocketConnection());
+    Frames.clear();
+    const String home = Service->FtuePlayer()->HomeSpaceNodeId;
+    Subscriptions->SubscribeToSpaceNodeDetail("node-view", home);
+    StepFrames(2);
+    EXPECT_THAT(heard, ElementsAre(MessageTypes::SpaceNodeActivities));
+    EXPECT_THAT(Labels(), ElementsAre("node-view")) << "a node's view is answered on its subscription";
+    socket->OnFTUETextMessageReceived("hello");
+    EXPECT_THAT(texts, ElementsAre("hello"));
+
+    socket->Disconnect();
+    EXPECT_THAT(events, ElementsAre("authenticated", "opened", "connected", "disconnected", "closed"));
+    EXPECT_FALSE(socket->HasWebsocketConnection());
+    Subscriptions->SubscribeToFaction("Dominion");
+    StepFrames(2);
+    EXPECT_EQ(heard.size(), 1u) << "a closed socket hears nothing";
+    EXPECT_EQ(Frames.size(), 2u) << "the game's own still does";
+}
+
+// The fleet screens' rushes: each brings a travelling fleet in; an item used on a fleet spends one, whatever number
+// was asked for; a redirection changes nothing.
+TEST_F(FTUEServiceTest, EveryKindOfFleetRushBringsTheFleetInAndAnItemRushSpendsOneItem) {
+    StartWithWorld();
+    FTUEFleetRequestsService fleets(*Services);
+    FTUEConsumableRequestsService consumables(*Services);
+    const auto home = Service->Galaxy()->GetSpaceNodeByTemplate("node_home");
+    const auto far = Service->Galaxy()->GetSpaceNodeByTemplate("node_far");
+    const std::vector<std::pair<const char*, std::function<void(const EntityId&)>>> rushes = {
+        {"RushFleet", [&](const EntityId& id) { fleets.RushFleet(*Services, id); }},
+        {"DevRushFleet", [&](const EntityId& id) { fleets.DevRushFleet(*Services, id); }},
+        {"UseConsumable", [&](const EntityId& id) {
+             consumables.UseConsumable("ore", ConsumableTargetEntityType::Fleet, id.Id(), {}, 5, {}, {});
+         }}};
+    // A rush brings the fleet in the whole seconds of the first session's rush from now.
+    Services->GetProvider<ISharedConstantsService>()->FleetTravelSettings()->FtueRushSeconds = 2.7f;
+    for (const auto& [name, rush] : rushes) {
+        SCOPED_TRACE(name);
+        const auto& commander = Service->FtuePlayer()->Commanders.front();
+        fleets.CreateFleet(*Services, EntityId(far->Id), EntityId(commander->Id), {{"unit_fighter", 1}}, false, {});
+        StepFrames(2);
+        ASSERT_EQ(Service->FtuePlayer()->ActiveFleets.size(), 1u);
+        const auto fleet = Service->FtuePlayer()->ActiveFleets.front();
+        const EntityId id(fleet->Id);
+        StepFrames(5);
+        ASSERT_TRUE(fleet->TravelInfo) << "under way";
+        fleets.RedirectFleet(*Services, id, EntityId(home->Id), {});
+        StepFrames(2);
+        EXPECT_EQ(fleet->TravelInfo->Destination(), far) << "a redirection is not taken";
+        const int64_t ore = Ore();
+        rush(id);
+        StepFrames(1);
+        // Within the millisecond that the travel's single-precision stretch may lose.
+        EXPECT_NEAR(fleet->TravelInfo->GetArrivalTime(), Service->CurrentTime() + 2'000, 1);
+        StepFrames(1, 2.1);
+        EXPECT_EQ(fleet->StationedLocationId, far->Id) << "rushed in";
+        EXPECT_EQ(Ore(), ore - (std::string_view(name) == "UseConsumable" ? 1 : 0));
+        Ref(fleet)->LandInBase();
+        StepFrames(2);
+        Service->FtuePlayer()->ActiveFleets.clear();
+    }
+}
+
+TEST_F(FTUEServiceTest, TheOfflineChatTellsOfAMuteButKeepsNothing) {
+    FTUEChatService chat;
+    std::vector<std::pair<EntityId, bool>> told;
+    chat.AddMuteListChangedListener(
+        [&](const EntityId& id, const Ref<MuteListData>& list) { told.emplace_back(id, list != nullptr); });
+    chat.MutePlayer("persona", RuntimeEntityRef(EntityId("player-2")));
+    chat.UnmutePlayer(RuntimeEntityRef(EntityId("player-3")));
+    EXPECT_THAT(told, ElementsAre(std::pair{EntityId("player-2"), false}, std::pair{EntityId("player-3"), false}));
+    EXPECT_TRUE(chat.GetMessageList(ChatChannel("id", "name"))->Messages.empty());
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "first_session/script/ftue_video.h"
 #include "components/common.h"
 #include "components/definitions/presentation.h"
+#include "engine/platform/input.h"
+#include "engine/scene/scene_object.h"
+#include "first_session/ftue_service_fixture.h"
 #include "first_session/ftue_world_fixture.h"
+#include "foundation/input/input_manager.h"
 #include "support/log_capture.h"
 
 namespace Brask {
@@ -79,6 +83,59 @@ TEST_F(FTUEVideoTest, TheLastVariantThatFitsThePlayerIsTheOneChosen) {
         LogCapture log;
         Make<FTUEVideoPlayer>(*Services)->LoadVideo(definition, nullptr);
         EXPECT_TRUE(log.Contains(std::string(chosen) + " is not a file name")) << definition;
+    }
+}
+
+// Two taps on the video skip it when they begin less than a quarter of a second apart, and only a skippable one.
+TEST_F(FTUEVideoTest, TwoTapsWithinAQuarterOfASecondSkipOnlyASkippableVideo) {
+    InputManager::InitializeInputManager();
+    const auto control = Engine::SceneObject::Create("FTUE_VideoCanvas")->AddComponent<FTUEVideoControl>();
+    int skips = 0;
+    control->Skip.Add([&](const Ref<Engine::VideoPlayer>&) { ++skips; });
+    // A tap takes a tenth of a second, its touch beginning on its first frame.
+    const auto tap = [&] {
+        Engine::Input::Post(Engine::TouchEvent{1, Engine::TouchPhase::Began, {400, 300}});
+        StepFrames(1, 0.05);
+        Engine::Input::Post(Engine::TouchEvent{1, Engine::TouchPhase::Ended, {400, 300}});
+        StepFrames(1, 0.05);
+    };
+    struct Case {
+        double Gap;
+        bool Skippable;
+        int Skips;
+    };
+    for (const Case& each : {Case{0.2, true, 1}, Case{0.3, true, 0}, Case{0.2, false, 0}}) {
+        SCOPED_TRACE(testing::Message() << each.Gap << (each.Skippable ? " skippable" : " not skippable"));
+        control->IsSkippable = each.Skippable;
+        skips = 0;
+        StepFrames(1, 2.0);
+        tap();
+        StepFrames(1, each.Gap - 0.1);
+        tap();
+        StepFrames(2);
+        EXPECT_EQ(skips, each.Skips);
+    }
+}
+
+// Of the definition's videos, those tagged for no side or for the player's, the last plays.
+TEST_F(FTUEVideoTest, TheLastVideoForThePlayersSideOrForNoSidePlays) {
+    const auto account = Make<FirstSessionTesting::SavedAccount>();
+    account->Current->Faction = "Insurgency";
+    Services->Register<IFTUEAccountService>(account);
+    Define("vid_two", {With<VideoDefinitionData>([](auto& d) { d.Videos = {Video("../first"), Video("second")}; })});
+    Define("vid_last", {With<VideoDefinitionData>([](auto& d) { d.Videos = {Video("first"), Video("../second")}; })});
+    Define("vid_sides", {With<VideoDefinitionData>([](auto& d) {
+               d.Videos = {Video("ours", "Insurgency"), Video("../theirs", "Dominion")};
+           })});
+    // The chosen file's name decides which of the two reasons ends the video here: a name that is no plain file name,
+    // or, for a good one, the canvas that this fixture's content lacks.
+    for (const auto& [definition, chosenIsPlain] :
+         {std::pair{"vid_two", true}, {"vid_last", false}, {"vid_sides", true}}) {
+        SCOPED_TRACE(definition);
+        LogCapture log;
+        Make<FTUEVideoPlayer>(*Services)->LoadVideo(definition, {});
+        EXPECT_EQ(log.Contains("is not a file name"), !chosenIsPlain);
+        EXPECT_EQ(log.Contains("is not in the content"), chosenIsPlain);
     }
 }
 

@@ -421,6 +421,7 @@ protected:
                 LocalPlayer()->Faction == "Insurgency" ? "ftue_intro_insurgency.mp4" : "ftue_intro_dominion.mp4";
             EXPECT_TRUE(video->Url.EndsWith(film)) << video->Url;
             EXPECT_TRUE(AwaitLong([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+            EXPECT_FALSE(Engine::SceneObject::Find(Picture)) << "the film's canvas goes with its end";
         } else if (task == "tsk_ftue_offline_01_06_sendFleet") {
             SendTheFleetFromTheView("ftue_send_fleet_done");
         } else if (task == "tsk_ftue_offline_07_02_selectAsteroid") {
