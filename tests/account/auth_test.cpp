@@ -321,6 +321,7 @@ TEST_F(AuthTest, EachAnswerToALoginHasItsOwnOutcome) {
         {200, "{" + LongSession + R"(, "PlayerTOSState": {"Status": "Active"}})", "txt_err_session_creation "},
         {200, "{" + BrokenSession + R"(, "PlayerTOSState": {"Status": "Active"}})", "txt_err_session_creation "},
         {200, withTerms("Banned"), "terms "},
+        {200, withTerms("Suspended"), "terms "},
         {200, withTerms("Warned"), "terms success "},
         {200, withTerms("Active"), "success "},
     };
@@ -350,6 +351,18 @@ TEST_F(AuthTest, EachAnswerToALoginHasItsOwnOutcome) {
     m_accounts->Reauthenticate([&] { ++successes; }, [] { FAIL(); });
     ASSERT_TRUE(AwaitAnswers());
     EXPECT_EQ(successes, 1);
+
+    // A player locked out since fails to sign in again.
+    int failures = 0;
+    for (const char* status : {"Banned", "Suspended"}) {
+        Answer(200, withTerms(status));
+        const int answered = successes + failures;
+        m_accounts->Reauthenticate([&] { ++successes; }, [&] { ++failures; });
+        ASSERT_TRUE(AwaitAnswers());
+        EXPECT_TRUE(Await([&] { return successes + failures > answered; })) << status;
+    }
+    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(failures, 2);
 }
 
 TEST_F(AuthTest, ASessionIsOnlyCreatedByASuccessThatCarriesOne) {

@@ -5,10 +5,11 @@
 #include "content_fixture.h"
 #include "core/crypto.h"
 #include "engine/platform/device.h"
-#include "foundation/device/disk_space_utils.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/device/disk_space_utils.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "network/settings/brask_client_config.h"
 #include "states/stately/stately_state.h"
 
 namespace Brask {
@@ -87,6 +88,34 @@ TEST_F(DownloaderTest, AFileGetsAsLongAsItsSizeNeedsAtTheSlowestSpeedAndStillArr
     EXPECT_EQ(network->Sent[0]->Timeout, TimeSpan::FromSeconds(std::ldexp(1.0, 50)));
     ASSERT_TRUE(Await([&] { return request->State() != DownloadState::Pending; }));
     EXPECT_EQ(request->State(), DownloadState::Success);
+}
+
+// A download may take as long as its size needs at the configured slowest speed, and never less than a minute.
+TEST_F(DownloaderTest, AFilesTimeOutFollowsTheSlowestSpeedTheConfigurationAllows) {
+    const struct {
+        int64_t Bytes, Speed, Seconds;
+    } cases[] = {
+        {59, 0, 60},
+        {1'000, 0, 1'000},
+        {6'000'000, 50'000, 120},
+        {6'000'000, 0, 6'000'000},  // no speed given counts as a byte a second
+    };
+    for (const auto& each : cases) {
+        const auto config = Make<ClientConfigData>();
+        config->MinimumDownloadSpeed = each.Speed;
+        BraskClientConfig::Instance().SetConfigFromServer(config);
+        const auto request =
+            DownloadRequest::CreateRequest(*m_downloader, m_server.Url("/content/sized"),
+                                           DlcUtility::LocalFilePath("sized"), DownloadPriority::Normal);
+        request->SetTotalBytes(each.Bytes);
+        const auto download = Make<Download>(request, 1);
+        const auto network = Make<RecordingNetwork>();
+        download->Start(*network);
+        ASSERT_EQ(network->Sent.size(), 1u);
+        EXPECT_EQ(network->Sent[0]->Timeout, TimeSpan::FromSeconds(static_cast<double>(each.Seconds)))
+            << each.Bytes << " at " << each.Speed;
+        download->Cancel(true);
+    }
 }
 
 TEST_F(DownloaderTest, NormalWorkGoesBeforeBackgroundWork) {

@@ -35,6 +35,8 @@ TEST(ErrorInfoTest, CapacityNamesMatchInExactCaseAndNameTheirNotices) {
     }
     EXPECT_EQ(ErrorUtil::CapacityStatusEnumFromString("SystemCapacityReached"),
               SystemCapacityStatus::SystemCapacityReached);
+    EXPECT_EQ(ErrorUtil::CapacityStatusEnumFromString("SystemCapacityNearing"),
+              SystemCapacityStatus::SystemCapacityNearing);
     EXPECT_EQ(ErrorUtil::CapacityStatusEnumFromString("systemcapacityreached"), SystemCapacityStatus::None);
 
     const SystemCapacityInfo outcome("SystemCapacityReached", SpaceNode);

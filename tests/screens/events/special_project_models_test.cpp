@@ -136,7 +136,8 @@ TEST_F(SpecialProjects, AProjectTakesTheFlavourAndPrizeTrackOfTheFactionThatRuns
     };
     for (const auto& [faction, name, character, lastTier] :
          {std::tuple{"Dominion", "txt_project_dominion", "char_dominion", 100},
-          std::tuple{"Insurgency", "txt_project_insurgency", "char_insurgency", 200}}) {
+          std::tuple{"Insurgency", "txt_project_insurgency", "char_insurgency", 200},
+          std::tuple{"None", "txt_project_insurgency", "char_insurgency", 200}}) {
         SCOPED_TRACE(faction);
         DataList data = Project(faction, 60, "prize_items");
         const auto goals = data[1].As<SpecialProjectGoalsDefinitionData>();

@@ -842,5 +842,23 @@ TEST_F(FrontDoorProviders, AnotherPersonasGameIsOfferedEvenWithoutItsLevel) {
     EXPECT_THAT(m_navigation->Requests, ElementsAre("quit_game"));
 }
 
+// The other game's headquarters are at level 1 at least, whatever level the server names.
+TEST_F(FrontDoorProviders, AnotherPersonasLevelIsShownFromOne) {
+    for (const auto& [answer, shown] : {std::pair{R"({"HqLevel": 7})", "Level 7"},
+                                        {R"({"HqLevel": 0})", "Level 1"},
+                                        {R"({"HqLevel": -3})", "Level 1"}}) {
+        const auto auth = Open<AuthDataProvider>();
+        m_auth->SignedIn = true;
+        m_popups->Activated.clear();
+        m_http->Sent.clear();
+        m_auth->StatusChanged(
+            {.status = TesselBridge_KeymarkService::StatusInfo::Status::READY, .hasPersonaIdChanged = true});
+        ASSERT_EQ(m_http->Sent.size(), 1u);
+        m_http->Answer(200, answer);
+        ASSERT_EQ(m_popups->Activated.size(), 1u) << answer;
+        EXPECT_EQ(m_popups->Activated[0].As<AccountConflictPopupInitializationData>()->Message, shown) << answer;
+    }
+}
+
 }  // namespace
 }  // namespace Brask

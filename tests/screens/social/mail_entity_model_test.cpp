@@ -961,6 +961,47 @@ TEST_F(OpenMail, ClientWrittenBodiesPassEachKindsValuesAndListThePrizesFromTheLo
     }
 }
 
+// A project is named in its mail by the flavour of the player's faction, "Dominion" or any other; a project without a
+// flavour for that faction is named by its template.
+TEST_F(OpenMail, AProjectIsNamedByTheFlavourOfThePlayersFaction) {
+    LoadPackage(*m_database, PackDefinitions(R"(
+SpecialProjectFlavourDefinition:
+  flv_dominion: {ui_display_fields: {display_name: txt_flv_dominion}}
+  flv_insurgency: {ui_display_fields: {display_name: txt_flv_insurgency}}
+SpecialProjectDefinition:
+  sp_flavoured: {dominion_flavour: flv_dominion, commonwealth_flavour: flv_insurgency}
+  sp_dominion_only: {dominion_flavour: flv_dominion}
+)"));
+    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_mail_specialprojects_sector_completed_body_v2", "{0}"},
+         {"txt_flv_dominion", "Iron Vigil"},
+         {"txt_flv_insurgency", "Free Skies"}});
+    const struct {
+        const char* faction;
+        const char* project;
+        const char* name;
+    } cases[] = {
+        {"Dominion", "sp_flavoured", "Iron Vigil"},
+        {"Insurgency", "sp_flavoured", "Free Skies"},
+        {"None", "sp_flavoured", "Free Skies"},
+        {"Dominion", "sp_dominion_only", "Iron Vigil"},
+        {"Insurgency", "sp_dominion_only", "sp_dominion_only"},
+    };
+    int mail = 0;
+    for (const auto& each : cases) {
+        auto player = Make<PlayerSummaryData>();
+        player->Contents = Make<PlayerSummaryContentsData>();
+        player->Contents->Faction = each.faction;
+        Entities()->UpdateEntityData(EntityId("me"), {}, {player});
+        Entities()->Update();
+        auto project = Make<SpecialProjectMailData>();
+        project->Name = each.project;
+        m_model->SetWrapper(PushMail(Format("p{0}", ++mail), "specialProjectCompletedSector",
+                                     {Make<SpecialProjectCompletionMailData>(), project}));
+        EXPECT_EQ(Field("Simple.Body")->AsString(), each.name) << each.faction << " " << each.project;
+    }
+}
+
 // A sector event's body lists the perks of the sector's leadership, each list under its heading and an empty one left
 // out.
 TEST_F(OpenMail, ASectorEventsBodyListsTheLeadershipsPerksUnderTheirHeadings) {

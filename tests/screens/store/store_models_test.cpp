@@ -422,6 +422,16 @@ TEST_F(StoreModels, RewardListsShowTheFirstFewAndSayWhetherThereAreMore) {
         EXPECT_EQ(list->TryGetModel<BoolModel>("ShowMore")->AsBool(), showMore);
     }
 
+    // A configuration that leaves the count out shows as many as none does.
+    auto config = Make<EntityTemplate>("operations_config");
+    const auto counts = config->AddData<OperationsConfigDefinitionData>();
+    counts->MaxInProgress.Set(OperationType::Standard, 1);
+    counts->NumRewardsInList = UnsetInt;  // as the loader reads a count the table leaves out
+    m_database->AddDefinition("operations_config", config);
+    const auto configured = Make<RewardListModel>("Rewards", *m_services);
+    configured->SetRewardData(*cases[0].reward, {});
+    EXPECT_EQ(configured->Visible()->Count(), 4);
+
     list->SetRewardData(*rewards({"no_such_item", "con_supply_crate"}, 0), {});
     const auto missing = list->List()->Item(0);
     EXPECT_EQ(missing->TryGetModel<LongModel>("Count")->Get(), 10) << "a missing template still counts";

@@ -6,6 +6,7 @@
 #include "components/definitions/objectives.h"
 #include "components/definitions/presentation.h"
 #include "components/definitions/reward_extensions.h"
+#include "core/numbers.h"
 #include "foundation/service_context.h"
 #include "screens/shared/profile/models/ui_display_data_model.h"
 
@@ -69,7 +70,8 @@ RewardListModel::RewardListModel(String modelName, IServiceContext& services)
       m_services(&services),
       m_definitionDatabase(services.GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase()) {
     const auto config = m_definitionDatabase->FindData<OperationsConfigDefinitionData>("operations_config");
-    if (config) m_numVisible = config->NumRewardsInList;
+    // A configuration that leaves the count out keeps the default: its unset marker is no count.
+    if (config && IsSet(config->NumRewardsInList)) m_numVisible = config->NumRewardsInList;
 }
 
 void RewardListModel::Clear() {
