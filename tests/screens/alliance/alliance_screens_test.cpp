@@ -622,6 +622,27 @@ TEST_F(AllianceScreens, TheMembersCountedAreThoseOfTheNewerOfTheSummaryAndTheDet
     EXPECT_EQ(counted(alliance), 3);
 }
 
+TEST_F(AllianceScreens, AnAllianceCanBeJoinedWhileItHasRoomAndIsOfThePlayersFaction) {
+    auto settings = Make<AllianceSettingsData>();
+    settings->MaxMembersPerAlliance = 30;
+    auto constants = Make<EntityTemplate>("shared_constants");
+    constants->AddData<AllianceSettingsConstantsData>()->AllianceSettings = settings;
+    m_database->AddDefinition("shared_constants", constants);
+    const struct {
+        int members;
+        const char* faction;
+        bool joinable;
+    } cases[] = {{29, "Dominion", true}, {30, "Dominion", false}, {31, "Dominion", false}, {29, "Insurgency", false}};
+    for (const auto& c : cases) {
+        auto summary = Summary("other", "OTHER", "bob");
+        summary->MemberCount = c.members;
+        summary->Faction = c.faction;
+        const auto alliance = Shared("other");
+        alliance->SetAllianceSummaryData(summary);
+        EXPECT_EQ(Flag(*alliance, "AllianceCanBeJoined"), c.joinable) << c.members << " " << c.faction;
+    }
+}
+
 TEST_F(AllianceScreens, ARefusedDisbandLetsTheAllianceFetchAgainAndAClosedScreenTakesLateAnswersSafely) {
     SetLocalPlayer("ally", true);
     auto members = Make<AllianceMembersUIDataProvider>();
