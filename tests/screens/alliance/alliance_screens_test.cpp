@@ -73,6 +73,9 @@ public:
     }
 
     std::vector<Call> Calls;
+    // The bodies of the last create and update sent.
+    Ref<CreateAllianceRequestData> Created;
+    Ref<UpdateAllianceRequestData> Updated;
     int JoinListeners = 0;
     int LeaveListeners = 0;
     // The join and leave listeners added last.
@@ -82,8 +85,9 @@ public:
     void GetRecommendedAlliances(int, AnswerCallback<RecommendedAlliancesListData> a, RequestCallback e) override {
         Keep("Recommended", "", a, [e] { e(nullptr); });
     }
-    void CreateAlliance(const Ref<CreateAllianceRequestData>&, AnswerCallback<AllianceCreationResultData> a,
+    void CreateAlliance(const Ref<CreateAllianceRequestData>& request, AnswerCallback<AllianceCreationResultData> a,
                         RequestCallback e) override {
+        Created = request;
         Keep("Create", "", a, [e] { e(nullptr); });
     }
     void JoinAlliance(const String& id, AnswerCallback<AllianceJoinResultData> a, RequestCallback e) override {
@@ -127,9 +131,10 @@ public:
                                     Action e, bool) override {
         Keep("SCE", sector, a, e);
     }
-    void UpdateAlliance(const String&, const Ref<UpdateAllianceRequestData>&,
+    void UpdateAlliance(const String& id, const Ref<UpdateAllianceRequestData>& request,
                         AnswerCallback<UpdateAllianceResultData> a, RequestCallback e) override {
-        Keep("Update", "", a, [e] { e(nullptr); });
+        Updated = request;
+        Keep("Update", id, a, [e] { e(nullptr); });
     }
     void SupportAlliance(const String& id, AnswerCallback<AlliancePledgeResultData> a, Action e) override {
         Keep("Support", id, a, e);
@@ -641,6 +646,64 @@ TEST_F(AllianceScreens, AnAllianceCanBeJoinedWhileItHasRoomAndIsOfThePlayersFact
         alliance->SetAllianceSummaryData(summary);
         EXPECT_EQ(Flag(*alliance, "AllianceCanBeJoined"), c.joinable) << c.members << " " << c.faction;
     }
+}
+
+// The form's two option lists are the policies by position: the first is open, the second closed.
+TEST_F(AllianceScreens, TheFormSendsThePoliciesChosenAndAnEditStartsFromTheAlliancesOwn) {
+    const auto policies = [](IUIDataProvider& form) {
+        const auto index = [&](const char* list) {
+            return form.TryGetModel(*UIDataKey::CreateDataKey(fmt::format("CreateEditAlliance.{}", list)))
+                ->Cast<SelectionListModel>()
+                ->SelectedIndex();
+        };
+        return std::pair(index("AllianceMembershipStatus"), index("CoalitionMembershipStatus"));
+    };
+    const auto form = [&] {
+        auto made = Make<AllianceCreateEditDataProvider>();
+        made->Initialize(*m_services);
+        return made;
+    };
+    const auto send = [](IUIDataProvider& shown) {
+        ASSERT_TRUE(shown.HandleDataAction(*UIDataKey::CreateDataKey("CreateEditAlliance"), "CreateEditAlliance"));
+    };
+
+    SetLocalPlayer("", false);
+    m_services->EntityManager()->GetEntity(m_me)->Current<PlayerSummaryComponent>()->Alliance = "";
+    const auto create = form();
+    EXPECT_EQ(policies(*create), std::pair(0, 0));
+    ASSERT_TRUE(create->HandleDataAction(*UIDataKey::CreateDataKey("CreateEditAlliance.AllianceMembershipStatus"),
+                                         "Set", {Value(1)}));
+    send(*create);
+    ASSERT_TRUE(m_requests->Created);
+    EXPECT_EQ(m_requests->Created->AllianceMembershipStatus, AllianceMembershipStatus::Closed);
+    EXPECT_EQ(m_requests->Created->CoalitionMembershipStatus, CoalitionMembershipStatus::Open);
+    create->Dispose();
+
+    // The leader of a closed alliance that takes pledges only by application edits its description: both stay closed.
+    SetLocalPlayer("ally", true);
+    m_services->EntityManager()->GetEntity(m_me)->Current<PlayerSummaryComponent>()->Alliance = "ally";
+    auto subscription = Make<AllianceSubscriptionData>();
+    subscription->Summary = Summary("ally", "ALLY");
+    subscription->Summary->Description = "Old words";
+    subscription->Details = Make<AllianceDetailsData>();
+    subscription->Details->AllianceMembershipStatus = AllianceMembershipStatus::Closed;
+    subscription->Details->CoalitionMembershipStatus = CoalitionMembershipStatus::Closed;
+    m_services->EntityManager()->CreateEntity(EntityId("ally"), nullptr, {subscription});
+    m_services->EntityManager()->Update();
+    const auto edit = form();
+    EXPECT_EQ(policies(*edit), std::pair(1, 1));
+    EXPECT_EQ(Text(*edit, "CreateEditAlliance.Description"), "Old words");
+    EXPECT_EQ(Text(*edit, "CreateEditAlliance.CoalitionOpenClosedMessage"),
+              "txt_guild__coalition_permission_private_message");
+    ASSERT_TRUE(edit->HandleDataAction(*UIDataKey::CreateDataKey("CreateEditAlliance.Description"), "Modify",
+                                       {Value(String("New words"))}));
+    send(*edit);
+    ASSERT_TRUE(m_requests->Updated);
+    EXPECT_EQ(m_requests->Take("Update").Argument, "ally");
+    EXPECT_EQ(m_requests->Updated->Description, "New words");
+    EXPECT_EQ(m_requests->Updated->AllianceMembershipStatus, AllianceMembershipStatus::Closed);
+    EXPECT_EQ(m_requests->Updated->CoalitionMembershipStatus, CoalitionMembershipStatus::Closed);
+    edit->Dispose();
 }
 
 TEST_F(AllianceScreens, ARefusedDisbandLetsTheAllianceFetchAgainAndAClosedScreenTakesLateAnswersSafely) {
