@@ -706,6 +706,84 @@ TEST_F(AllianceScreens, TheFormSendsThePoliciesChosenAndAnEditStartsFromTheAllia
     edit->Dispose();
 }
 
+TEST_F(AllianceScreens, EveryAnswerToTheFormOpensTheAlliancesPageOrSaysWhatWentWrong) {
+    const auto navigation = Make<RecordingNavigation>();
+    m_services->Register<INavigationService>(navigation);
+    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_err_create_alliance_duplicate_name", "{0} is taken"},
+         {"txt_err_join_alliance_general", "{0} could not be founded"},
+         {"txt_err_create_blacklisted_name", "Not that name"},
+         {"txt_err_create_alliance_blacklisted_desc", "Not that description"},
+         {"txt_err_update_blacklisted_description", "Not that new description"},
+         {"txt_err_update_not_leader", "Only the leader"},
+         {"txt_err_update_alliance_general", "{0} could not be changed"}});
+    using Created = AllianceCreationResultData::AllianceCreationOutcomeEnum;
+    using Updated = UpdateAllianceResultData::UpdateAllianceOutcomeEnum;
+    const struct {
+        bool Edit;
+        std::optional<int> Outcome;  // none: the request failed
+        const char* Message;         // null: the alliance's page opens
+    } cases[] = {{false, int(Created::Success), nullptr},
+                 {false, int(Created::DuplicateName), "WREN is taken"},
+                 {false, int(Created::PlayerAlreadyInSomeAlliance), "WREN could not be founded"},
+                 {false, int(Created::BlacklistedName), "Not that name"},
+                 {false, int(Created::BlacklistedDescription), "Not that description"},
+                 {false, int(Created::InvalidName), "Not that name"},
+                 {false, int(Created::PlayerIsUnderage), "WREN could not be founded"},
+                 {false, 9, "WREN could not be founded"},
+                 {false, std::nullopt, "WREN could not be founded"},
+                 {true, int(Updated::Success), nullptr},
+                 {true, int(Updated::BlacklistedDescription), "Not that new description"},
+                 {true, int(Updated::NotLeader), "Only the leader"},
+                 {true, 9, "WREN could not be changed"},
+                 {true, std::nullopt, "WREN could not be changed"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("{} {}", c.Edit ? "edit" : "create", c.Outcome ? *c.Outcome : -1));
+        SetLocalPlayer(c.Edit ? "ally" : "", c.Edit);
+        m_services->EntityManager()->GetEntity(m_me)->Current<PlayerSummaryComponent>()->Alliance =
+            c.Edit ? "ally" : "";
+        m_popups->Reset();
+        navigation->Requests.clear();
+        const auto form = Make<AllianceCreateEditDataProvider>();
+        form->Initialize(*m_services);
+        const auto collection = *UIDataKey::CreateDataKey("CreateEditAlliance");
+        form->HandleDataAction(*UIDataKey::CreateDataKey("CreateEditAlliance.AllianceName"), "Modify",
+                               {Value(String("WREN"))});
+        form->HandleDataAction(*UIDataKey::CreateDataKey("CreateEditAlliance.Description"), "Modify",
+                               {Value(String("Ours"))});
+        ASSERT_TRUE(form->HandleDataAction(collection, "CreateEditAlliance"));
+        const auto context = [&] {
+            return form->TryGetModel(collection)->TryGetOwnActionContext("CreateEditAlliance")->Context();
+        };
+        EXPECT_EQ(context(), ActionContextValue::Spinning);
+        auto call = m_requests->Take(c.Edit ? "Update" : "Create");
+        if (!c.Outcome) {
+            call.Fail();
+        } else if (c.Edit) {
+            auto result = Make<UpdateAllianceResultData>();
+            result->UpdateAllianceOutcome = static_cast<Updated>(*c.Outcome);
+            call.Answer(result);
+        } else {
+            auto result = Make<AllianceCreationResultData>();
+            result->AllianceCreationOutcome = static_cast<Created>(*c.Outcome);
+            call.Answer(result);
+        }
+        EXPECT_NE(context(), ActionContextValue::Spinning);
+        if (!c.Message) {
+            EXPECT_EQ(m_popups->Open.Count(), 0);
+            EXPECT_EQ(navigation->Requests, std::vector<String>{"open_alliance_info_state"});
+            EXPECT_EQ(Text(*form, "CreateEditAlliance.Description"), "") << "the form is emptied";
+        } else {
+            EXPECT_TRUE(navigation->Requests.empty());
+            ASSERT_EQ(m_popups->Open.Count(), 1);
+            EXPECT_EQ(m_popups->Front().Title.Text, "txt_general_error_title");
+            EXPECT_EQ(m_popups->Front().Message.Text, c.Message);
+            EXPECT_EQ(m_popups->Front().Layer, UILayerId::GlobalPopupLayer);
+        }
+        form->Dispose();
+    }
+}
+
 TEST_F(AllianceScreens, ARefusedDisbandLetsTheAllianceFetchAgainAndAClosedScreenTakesLateAnswersSafely) {
     SetLocalPlayer("ally", true);
     auto members = Make<AllianceMembersUIDataProvider>();
