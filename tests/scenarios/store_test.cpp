@@ -2,6 +2,7 @@
 
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/store.h"
+#include "components/messages/purchases.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "devserver/game/debug_orders.h"
@@ -181,6 +182,24 @@ TEST_F(StoreScenario, ARowShowsItsOwnIconWithItsName) {
     SelectCategory("category_time");
     EXPECT_THAT(RowsThatShowedAnotherIcon(30), testing::IsEmpty()) << "the speed-ups again";
     SaveScreenshot("store_speed_ups_again");
+}
+
+// Of the items the server recommends, the list holds the first one the store can show: not one it does not sell, and
+// not a second.
+TEST_F(StoreScenario, TheFirstRecommendationThatTheStoreCanShowIsTheOneListed) {
+    EnterTheGame();
+    auto recommended = Make<ActiveRecommendationsData>();
+    recommended->Recommendations = {"store_not_sold", "store_rush_1h_recommended", "store_rush_1h_recommended"};
+    Services().GetProvider<ILocalPlayerService>()->LocalPlayerEntity()->AddOrOverrideIfNotEqual(recommended);
+    OpenStore();
+    SelectCategory("category_time");
+    Step(30);
+    std::vector<std::string> listed;
+    for (int i = 0; i < Store()->ItemList()->Count(); ++i) {
+        const auto entry = Store()->ItemList()->Item(i).As<InventoryStoreItemModel>();
+        if (entry && entry->ContainsFlag("recommended")) listed.push_back(entry->Name().Str());
+    }
+    EXPECT_THAT(listed, testing::ElementsAre("store_rush_1h_recommended"));
 }
 
 TEST_F(StoreScenario, BuyingSeveralItemsSpendsTheCurrencyOnce) {

@@ -73,6 +73,9 @@ public:
     }
 
     std::vector<Call> Calls;
+    // The bodies of the last create and update sent.
+    Ref<CreateAllianceRequestData> Created;
+    Ref<UpdateAllianceRequestData> Updated;
     int JoinListeners = 0;
     int LeaveListeners = 0;
     // The join and leave listeners added last.
@@ -82,8 +85,9 @@ public:
     void GetRecommendedAlliances(int, AnswerCallback<RecommendedAlliancesListData> a, RequestCallback e) override {
         Keep("Recommended", "", a, [e] { e(nullptr); });
     }
-    void CreateAlliance(const Ref<CreateAllianceRequestData>&, AnswerCallback<AllianceCreationResultData> a,
+    void CreateAlliance(const Ref<CreateAllianceRequestData>& request, AnswerCallback<AllianceCreationResultData> a,
                         RequestCallback e) override {
+        Created = request;
         Keep("Create", "", a, [e] { e(nullptr); });
     }
     void JoinAlliance(const String& id, AnswerCallback<AllianceJoinResultData> a, RequestCallback e) override {
@@ -127,9 +131,10 @@ public:
                                     Action e, bool) override {
         Keep("SCE", sector, a, e);
     }
-    void UpdateAlliance(const String&, const Ref<UpdateAllianceRequestData>&,
+    void UpdateAlliance(const String& id, const Ref<UpdateAllianceRequestData>& request,
                         AnswerCallback<UpdateAllianceResultData> a, RequestCallback e) override {
-        Keep("Update", "", a, [e] { e(nullptr); });
+        Updated = request;
+        Keep("Update", id, a, [e] { e(nullptr); });
     }
     void SupportAlliance(const String& id, AnswerCallback<AlliancePledgeResultData> a, Action e) override {
         Keep("Support", id, a, e);
@@ -620,6 +625,163 @@ TEST_F(AllianceScreens, TheMembersCountedAreThoseOfTheNewerOfTheSummaryAndTheDet
     clock.UpdateServerTime(1'010'000);
     alliance->SetAllianceDetailsData(details({"me", "bob", "ann"}));
     EXPECT_EQ(counted(alliance), 3);
+}
+
+TEST_F(AllianceScreens, AnAllianceCanBeJoinedWhileItHasRoomAndIsOfThePlayersFaction) {
+    auto settings = Make<AllianceSettingsData>();
+    settings->MaxMembersPerAlliance = 30;
+    auto constants = Make<EntityTemplate>("shared_constants");
+    constants->AddData<AllianceSettingsConstantsData>()->AllianceSettings = settings;
+    m_database->AddDefinition("shared_constants", constants);
+    const struct {
+        int members;
+        const char* faction;
+        bool joinable;
+    } cases[] = {{29, "Dominion", true}, {30, "Dominion", false}, {31, "Dominion", false}, {29, "Insurgency", false}};
+    for (const auto& c : cases) {
+        auto summary = Summary("other", "OTHER", "bob");
+        summary->MemberCount = c.members;
+        summary->Faction = c.faction;
+        const auto alliance = Shared("other");
+        alliance->SetAllianceSummaryData(summary);
+        EXPECT_EQ(Flag(*alliance, "AllianceCanBeJoined"), c.joinable) << c.members << " " << c.faction;
+    }
+}
+
+// The form's two option lists are the policies by position: the first is open, the second closed.
+TEST_F(AllianceScreens, TheFormSendsThePoliciesChosenAndAnEditStartsFromTheAlliancesOwn) {
+    const auto policies = [](IUIDataProvider& form) {
+        const auto index = [&](const char* list) {
+            return form.TryGetModel(*UIDataKey::CreateDataKey(fmt::format("CreateEditAlliance.{}", list)))
+                ->Cast<SelectionListModel>()
+                ->SelectedIndex();
+        };
+        return std::pair(index("AllianceMembershipStatus"), index("CoalitionMembershipStatus"));
+    };
+    const auto form = [&] {
+        auto made = Make<AllianceCreateEditDataProvider>();
+        made->Initialize(*m_services);
+        return made;
+    };
+    const auto send = [](IUIDataProvider& shown) {
+        ASSERT_TRUE(shown.HandleDataAction(*UIDataKey::CreateDataKey("CreateEditAlliance"), "CreateEditAlliance"));
+    };
+
+    SetLocalPlayer("", false);
+    m_services->EntityManager()->GetEntity(m_me)->Current<PlayerSummaryComponent>()->Alliance = "";
+    const auto create = form();
+    EXPECT_EQ(policies(*create), std::pair(0, 0));
+    ASSERT_TRUE(create->HandleDataAction(*UIDataKey::CreateDataKey("CreateEditAlliance.AllianceMembershipStatus"),
+                                         "Set", {Value(1)}));
+    send(*create);
+    ASSERT_TRUE(m_requests->Created);
+    EXPECT_EQ(m_requests->Created->AllianceMembershipStatus, AllianceMembershipStatus::Closed);
+    EXPECT_EQ(m_requests->Created->CoalitionMembershipStatus, CoalitionMembershipStatus::Open);
+    create->Dispose();
+
+    // The leader of a closed alliance that takes pledges only by application edits its description: both stay closed.
+    SetLocalPlayer("ally", true);
+    m_services->EntityManager()->GetEntity(m_me)->Current<PlayerSummaryComponent>()->Alliance = "ally";
+    auto subscription = Make<AllianceSubscriptionData>();
+    subscription->Summary = Summary("ally", "ALLY");
+    subscription->Summary->Description = "Old words";
+    subscription->Details = Make<AllianceDetailsData>();
+    subscription->Details->AllianceMembershipStatus = AllianceMembershipStatus::Closed;
+    subscription->Details->CoalitionMembershipStatus = CoalitionMembershipStatus::Closed;
+    m_services->EntityManager()->CreateEntity(EntityId("ally"), nullptr, {subscription});
+    m_services->EntityManager()->Update();
+    const auto edit = form();
+    EXPECT_EQ(policies(*edit), std::pair(1, 1));
+    EXPECT_EQ(Text(*edit, "CreateEditAlliance.Description"), "Old words");
+    EXPECT_EQ(Text(*edit, "CreateEditAlliance.CoalitionOpenClosedMessage"),
+              "txt_guild__coalition_permission_private_message");
+    ASSERT_TRUE(edit->HandleDataAction(*UIDataKey::CreateDataKey("CreateEditAlliance.Description"), "Modify",
+                                       {Value(String("New words"))}));
+    send(*edit);
+    ASSERT_TRUE(m_requests->Updated);
+    EXPECT_EQ(m_requests->Take("Update").Argument, "ally");
+    EXPECT_EQ(m_requests->Updated->Description, "New words");
+    EXPECT_EQ(m_requests->Updated->AllianceMembershipStatus, AllianceMembershipStatus::Closed);
+    EXPECT_EQ(m_requests->Updated->CoalitionMembershipStatus, CoalitionMembershipStatus::Closed);
+    edit->Dispose();
+}
+
+TEST_F(AllianceScreens, EveryAnswerToTheFormOpensTheAlliancesPageOrSaysWhatWentWrong) {
+    const auto navigation = Make<RecordingNavigation>();
+    m_services->Register<INavigationService>(navigation);
+    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_err_create_alliance_duplicate_name", "{0} is taken"},
+         {"txt_err_join_alliance_general", "{0} could not be founded"},
+         {"txt_err_create_blacklisted_name", "Not that name"},
+         {"txt_err_create_alliance_blacklisted_desc", "Not that description"},
+         {"txt_err_update_blacklisted_description", "Not that new description"},
+         {"txt_err_update_not_leader", "Only the leader"},
+         {"txt_err_update_alliance_general", "{0} could not be changed"}});
+    using Created = AllianceCreationResultData::AllianceCreationOutcomeEnum;
+    using Updated = UpdateAllianceResultData::UpdateAllianceOutcomeEnum;
+    const struct {
+        bool Edit;
+        std::optional<int> Outcome;  // none: the request failed
+        const char* Message;         // null: the alliance's page opens
+    } cases[] = {{false, int(Created::Success), nullptr},
+                 {false, int(Created::DuplicateName), "WREN is taken"},
+                 {false, int(Created::PlayerAlreadyInSomeAlliance), "WREN could not be founded"},
+                 {false, int(Created::BlacklistedName), "Not that name"},
+                 {false, int(Created::BlacklistedDescription), "Not that description"},
+                 {false, int(Created::InvalidName), "Not that name"},
+                 {false, int(Created::PlayerIsUnderage), "WREN could not be founded"},
+                 {false, 9, "WREN could not be founded"},
+                 {false, std::nullopt, "WREN could not be founded"},
+                 {true, int(Updated::Success), nullptr},
+                 {true, int(Updated::BlacklistedDescription), "Not that new description"},
+                 {true, int(Updated::NotLeader), "Only the leader"},
+                 {true, 9, "WREN could not be changed"},
+                 {true, std::nullopt, "WREN could not be changed"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("{} {}", c.Edit ? "edit" : "create", c.Outcome ? *c.Outcome : -1));
+        SetLocalPlayer(c.Edit ? "ally" : "", c.Edit);
+        m_services->EntityManager()->GetEntity(m_me)->Current<PlayerSummaryComponent>()->Alliance =
+            c.Edit ? "ally" : "";
+        m_popups->Reset();
+        navigation->Requests.clear();
+        const auto form = Make<AllianceCreateEditDataProvider>();
+        form->Initialize(*m_services);
+        const auto collection = *UIDataKey::CreateDataKey("CreateEditAlliance");
+        form->HandleDataAction(*UIDataKey::CreateDataKey("CreateEditAlliance.AllianceName"), "Modify",
+                               {Value(String("WREN"))});
+        form->HandleDataAction(*UIDataKey::CreateDataKey("CreateEditAlliance.Description"), "Modify",
+                               {Value(String("Ours"))});
+        ASSERT_TRUE(form->HandleDataAction(collection, "CreateEditAlliance"));
+        const auto context = [&] {
+            return form->TryGetModel(collection)->TryGetOwnActionContext("CreateEditAlliance")->Context();
+        };
+        EXPECT_EQ(context(), ActionContextValue::Spinning);
+        auto call = m_requests->Take(c.Edit ? "Update" : "Create");
+        if (!c.Outcome) {
+            call.Fail();
+        } else if (c.Edit) {
+            auto result = Make<UpdateAllianceResultData>();
+            result->UpdateAllianceOutcome = static_cast<Updated>(*c.Outcome);
+            call.Answer(result);
+        } else {
+            auto result = Make<AllianceCreationResultData>();
+            result->AllianceCreationOutcome = static_cast<Created>(*c.Outcome);
+            call.Answer(result);
+        }
+        EXPECT_NE(context(), ActionContextValue::Spinning);
+        if (!c.Message) {
+            EXPECT_EQ(m_popups->Open.Count(), 0);
+            EXPECT_EQ(navigation->Requests, std::vector<String>{"open_alliance_info_state"});
+            EXPECT_EQ(Text(*form, "CreateEditAlliance.Description"), "") << "the form is emptied";
+        } else {
+            EXPECT_TRUE(navigation->Requests.empty());
+            ASSERT_EQ(m_popups->Open.Count(), 1);
+            EXPECT_EQ(m_popups->Front().Title.Text, "txt_general_error_title");
+            EXPECT_EQ(m_popups->Front().Message.Text, c.Message);
+            EXPECT_EQ(m_popups->Front().Layer, UILayerId::GlobalPopupLayer);
+        }
+        form->Dispose();
+    }
 }
 
 TEST_F(AllianceScreens, ARefusedDisbandLetsTheAllianceFetchAgainAndAClosedScreenTakesLateAnswersSafely) {

@@ -42,6 +42,9 @@ TEST_F(MiningModels, TheAmountLeftRunsDownBetweenTheUpdateAndTheEnd) {
     mining->EndAmount = 0;
     mining->EndTime = 2000;
     EXPECT_EQ(SpaceNodeMiningModel::RemainingAmount(*mining, 1500), 2);  // 2.5 rounds to even.
+    // The field's amount follows the rule of every mined amount, which is held to 32 bits.
+    mining->UpdatedAmount = int64_t{1} << 40;
+    EXPECT_EQ(SpaceNodeMiningModel::RemainingAmount(*mining, 1500), INT32_MAX);
 }
 
 TEST_F(MiningModels, OnlyASelectedFieldShowsItsResourceAndCountsDownEachFrame) {

@@ -6,6 +6,7 @@
 #include "components/definitions/loot.h"
 #include "components/definitions/shared.h"
 #include "components/definitions/space_nodes.h"
+#include "components/instances/mining_extensions.h"
 #include "components/messages/progress.h"
 #include "components/messages/sectors.h"
 #include "components/runtime/space_node_data.h"
@@ -57,13 +58,7 @@ void SpaceNodeMiningModel::WatchedEntityModified(const Ref<RuntimeEntity>& entit
 }
 
 int64_t SpaceNodeMiningModel::RemainingAmount(const MiningActivityDetailData& mining, int64_t nowMillis) {
-    if (nowMillis >= mining.EndTime) return mining.EndAmount;
-    if (nowMillis <= mining.UpdatedTime) return mining.UpdatedAmount;
-    const float progress =
-        static_cast<float>(nowMillis - mining.UpdatedTime) / static_cast<float>(mining.EndTime - mining.UpdatedTime);
-    const float amount = static_cast<float>(mining.UpdatedAmount) +
-                         progress * static_cast<float>(mining.EndAmount - mining.UpdatedAmount);
-    return ToLong(RoundHalfEven(amount));
+    return MiningActivityDetailDataExtension::ComputeAmountAtTime(mining, nowMillis);
 }
 
 void SpaceNodeMiningModel::ResetModels() {
