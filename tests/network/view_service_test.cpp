@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "components/messages/fleets.h"
+#include "components/messages/jobs.h"
 #include "contracts/ui/i_localization_service.h"
 #include "foundation/device/game_version_manager.h"
 #include "foundation/entity/framework_data.h"
@@ -12,6 +13,7 @@
 #include "network/view/init_view_service_operation.h"
 #include "network/view/view_service.h"
 #include "network_fixture.h"
+#include "processors/tasks/special_project_processors.h"
 #include "schema/messages/envelope_generated.h"
 #include "schema/messages/fleets_generated.h"
 #include "server_api/endpoints/player_endpoint.h"
@@ -249,10 +251,25 @@ TEST_F(ViewServiceTest, DataStaysWhileAnyViewDeliversIt) {
 
 TEST_F(ViewServiceTest, AReconnectResubscribesSweepsAndSendsWhatWasHeld) {
     Connect();
+    // The player's projects are the owner's to subscribe again, at the player's next update.
+    const auto entities = m_services->EntityManager();
+    const auto projects = Make<PlayerSpecialProjectsProcessor>(*m_services);
+    projects->Initialize();
+    entities->AddProcessor(projects);
+    const auto player = [&] {
+        auto update = Make<PlayerSpecialProjectUpdateData>();
+        update->SpecialProjects.push_back(Make<PlayerSpecialProjectData>());
+        update->SpecialProjects[0]->SpecialProjectId = RuntimeEntityRef(EntityId("project"));
+        update->SpecialProjects[0]->IsActive = true;
+        entities->UpdateEntityData(EntityId("me"), {}, {update});
+        entities->Update();
+    };
+    player();
     m_views->EnterSectorView("s1");
     m_views->SubscribeToSpaceNode("node");
     Push("s1", Cargo("kept") + Cargo("deleted"));
     Push("node", Cargo("node"));
+    Push("project", Cargo("project"));
     EXPECT_TRUE(Entity("node")->ContainsData<SubscriptionViewData>());
     TakeFrames();
 
@@ -260,15 +277,17 @@ TEST_F(ViewServiceTest, AReconnectResubscribesSweepsAndSendsWhatWasHeld) {
     m_views->StompSend("/held", "{}", "Held");
     EXPECT_TRUE(m_transitions->Open.Contains(TransitionId::RECONNECT_WEBSOCKET));
     GoOnline();
-    EXPECT_THAT(TakeFrames(),
-                ElementsAre("UNSUBSCRIBE s1", "UNSUBSCRIBE node", "SUBSCRIBE s1", "CONNECT", "SEND /held"));
+    EXPECT_THAT(TakeFrames(), ElementsAre("UNSUBSCRIBE project", "UNSUBSCRIBE s1", "UNSUBSCRIBE node", "SUBSCRIBE s1",
+                                          "CONNECT", "SEND /held"));
     EXPECT_FALSE(m_views->IsEntitySubscriptionReady(EntityId("node")));
     EXPECT_TRUE(m_views->IsClosingSubscriptions());
 
     Push("s1", Cargo("kept"));
     EXPECT_TRUE(Entity("kept"));
-    EXPECT_FALSE(Entity("deleted") || Entity("node"));
+    EXPECT_FALSE(Entity("deleted") || Entity("node") || Entity("project"));
     EXPECT_THAT(m_transitions->Open.ToVector(), IsEmpty());
+    player();
+    EXPECT_THAT(TakeFrames(), ElementsAre("SUBSCRIBE project"));
     EXPECT_THAT(Errors(), IsEmpty());
 }
 
