@@ -468,6 +468,24 @@ TEST_F(ViewServiceTest, AViewsFailuresGoToItsFailureActionOrAreReported) {
     EXPECT_FALSE(m_transitions->Open.Contains(TransitionId::RECONNECT_WEBSOCKET));
 }
 
+// Started on a socket that is already open, the service calls back at once, and the next socket to open is a
+// reconnect, which asks for its views again.
+TEST_F(ViewServiceTest, AServiceStartedOnAnOpenSocketTakesTheNextOpenForAReconnect) {
+    m_socket->RequestConnection();
+    ASSERT_TRUE(Await([&] { return m_socket->HasWebsocketConnection(); }));
+    int started = 0;
+    m_views->Init([&] {
+        ++started;
+        m_views->SubscribeToGalaxy();
+    });
+    EXPECT_EQ(started, 1);
+    EXPECT_THAT(TakeFrames(), ElementsAre("CONNECT", "SUBSCRIBE galaxy"));
+    Cut();
+    GoOnline();
+    EXPECT_THAT(TakeFrames(), ElementsAre("UNSUBSCRIBE galaxy", "SUBSCRIBE galaxy", "CONNECT"));
+    EXPECT_EQ(started, 1);
+}
+
 TEST_F(ViewServiceTest, ASocketThatKeepsBeingRefusedBacksOffUpToTheRetryInterval) {
     Connect();
     const int before = m_upgrades;
