@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "components/messages/fleets.h"
+#include "components/messages/jobs.h"
 #include "contracts/ui/i_localization_service.h"
 #include "foundation/device/game_version_manager.h"
 #include "foundation/entity/framework_data.h"
@@ -12,6 +13,7 @@
 #include "network/view/init_view_service_operation.h"
 #include "network/view/view_service.h"
 #include "network_fixture.h"
+#include "processors/tasks/special_project_processors.h"
 #include "schema/messages/envelope_generated.h"
 #include "schema/messages/fleets_generated.h"
 #include "server_api/endpoints/player_endpoint.h"
@@ -143,6 +145,14 @@ protected:
         EXPECT_TRUE(arrived);
         stop();
     }
+    /// Sends a text frame, and waits until the client has received it, without running a frame.
+    void DeliverText(const std::string& text) {
+        bool arrived = false;
+        const Action stop = m_socket->OnTextWebsocketMessageReceived.Subscribe([&](const String&) { arrived = true; });
+        m_server.Invoke([&] { m_session->SendText(text); });
+        EXPECT_TRUE(PumpUntil([&] { return arrived; }));
+        stop();
+    }
     void Push(const char* subscription, const std::string& body, const std::string& headers = "") {
         Deliver(subscription, body, headers);
         StepFrames(2, 0);
@@ -241,10 +251,25 @@ TEST_F(ViewServiceTest, DataStaysWhileAnyViewDeliversIt) {
 
 TEST_F(ViewServiceTest, AReconnectResubscribesSweepsAndSendsWhatWasHeld) {
     Connect();
+    // The player's projects are the owner's to subscribe again, at the player's next update.
+    const auto entities = m_services->EntityManager();
+    const auto projects = Make<PlayerSpecialProjectsProcessor>(*m_services);
+    projects->Initialize();
+    entities->AddProcessor(projects);
+    const auto player = [&] {
+        auto update = Make<PlayerSpecialProjectUpdateData>();
+        update->SpecialProjects.push_back(Make<PlayerSpecialProjectData>());
+        update->SpecialProjects[0]->SpecialProjectId = RuntimeEntityRef(EntityId("project"));
+        update->SpecialProjects[0]->IsActive = true;
+        entities->UpdateEntityData(EntityId("me"), {}, {update});
+        entities->Update();
+    };
+    player();
     m_views->EnterSectorView("s1");
     m_views->SubscribeToSpaceNode("node");
     Push("s1", Cargo("kept") + Cargo("deleted"));
     Push("node", Cargo("node"));
+    Push("project", Cargo("project"));
     EXPECT_TRUE(Entity("node")->ContainsData<SubscriptionViewData>());
     TakeFrames();
 
@@ -252,15 +277,17 @@ TEST_F(ViewServiceTest, AReconnectResubscribesSweepsAndSendsWhatWasHeld) {
     m_views->StompSend("/held", "{}", "Held");
     EXPECT_TRUE(m_transitions->Open.Contains(TransitionId::RECONNECT_WEBSOCKET));
     GoOnline();
-    EXPECT_THAT(TakeFrames(),
-                ElementsAre("UNSUBSCRIBE s1", "UNSUBSCRIBE node", "SUBSCRIBE s1", "CONNECT", "SEND /held"));
+    EXPECT_THAT(TakeFrames(), ElementsAre("UNSUBSCRIBE project", "UNSUBSCRIBE s1", "UNSUBSCRIBE node", "SUBSCRIBE s1",
+                                          "CONNECT", "SEND /held"));
     EXPECT_FALSE(m_views->IsEntitySubscriptionReady(EntityId("node")));
     EXPECT_TRUE(m_views->IsClosingSubscriptions());
 
     Push("s1", Cargo("kept"));
     EXPECT_TRUE(Entity("kept"));
-    EXPECT_FALSE(Entity("deleted") || Entity("node"));
+    EXPECT_FALSE(Entity("deleted") || Entity("node") || Entity("project"));
     EXPECT_THAT(m_transitions->Open.ToVector(), IsEmpty());
+    player();
+    EXPECT_THAT(TakeFrames(), ElementsAre("SUBSCRIBE project"));
     EXPECT_THAT(Errors(), IsEmpty());
 }
 
@@ -304,6 +331,159 @@ TEST_F(ViewServiceTest, APushSubscriptionEndsWithItsLastHolderAndEveryRecordedOn
 
     m_socket->Dispose();
     EXPECT_THAT(AwaitFrames(2), ElementsAre("UNSUBSCRIBE a", "UNSUBSCRIBE b"));
+}
+
+// The galaxy and each sector's governance summary end with their last holder; every other view is held once, and
+// only some of the views that are left sweep the store.
+TEST_F(ViewServiceTest, OnlyTheGalaxyAndTheGovernanceSummariesCountTheirHolders) {
+    Connect();
+    for (int holder = 0; holder < 2; ++holder) {
+        m_views->SubscribeToGalaxy();
+        m_views->SubscribeToSectorGovernanceSummary("s1");
+        m_views->SubscribeToSectorOverview(holder == 0 ? "s1" : "s2");
+    }
+    EXPECT_THAT(TakeFrames(), ElementsAre("SUBSCRIBE galaxy", "SUBSCRIBE sector_governance_s1_", "SUBSCRIBE overview"));
+
+    m_views->UnsubscribeToGalaxy();
+    m_views->UnsubscribeToSectorGovernanceSummary("s1");
+    m_views->UnsubscribeToSectorGovernanceSummary("s2");
+    EXPECT_THAT(TakeFrames(), IsEmpty());
+    EXPECT_TRUE(m_views->IsGalaxySubscribed());
+    m_views->UnsubscribeToGalaxy();
+    m_views->UnsubscribeSectorOverview();
+    EXPECT_FALSE(m_views->IsClosingSubscriptions()) << "neither the galaxy nor the overview sweeps";
+    m_views->UnsubscribeToSectorGovernanceSummary("s1");
+    EXPECT_TRUE(m_views->IsClosingSubscriptions());
+    EXPECT_THAT(TakeFrames(),
+                ElementsAre("UNSUBSCRIBE galaxy", "UNSUBSCRIBE overview", "UNSUBSCRIBE sector_governance_s1_"));
+    EXPECT_FALSE(m_views->IsGalaxySubscribed());
+
+    // A leave too many counts for nothing: the next holder's view ends with its own leaving.
+    m_views->UnsubscribeToGalaxy();
+    m_views->UnsubscribeToSectorGovernanceSummary("s1");
+    m_views->SubscribeToGalaxy();
+    m_views->SubscribeToSectorGovernanceSummary("s1");
+    m_views->UnsubscribeToGalaxy();
+    m_views->UnsubscribeToSectorGovernanceSummary("s1");
+    EXPECT_THAT(TakeFrames(), ElementsAre("SUBSCRIBE galaxy", "SUBSCRIBE sector_governance_s1_", "UNSUBSCRIBE galaxy",
+                                          "UNSUBSCRIBE sector_governance_s1_"));
+
+    // Leaving every view forgets its holders too.
+    m_views->SubscribeToGalaxy();
+    m_views->SubscribeToGalaxy();
+    m_views->UnsubscribeAll();
+    EXPECT_FALSE(m_views->IsGalaxySubscribed());
+    EXPECT_TRUE(m_views->IsClosingSubscriptions());
+    m_views->SubscribeToGalaxy();
+    m_views->UnsubscribeToGalaxy();
+    EXPECT_THAT(TakeFrames(),
+                ElementsAre("SUBSCRIBE galaxy", "UNSUBSCRIBE galaxy", "SUBSCRIBE galaxy", "UNSUBSCRIBE galaxy"));
+    EXPECT_THAT(Errors(), IsEmpty());
+}
+
+TEST_F(ViewServiceTest, EnteringASectorLeavesTheLastAndAnAsteroidFieldIsSubscribedOnlyInsideOne) {
+    Connect();
+    m_views->SubscribeAsteroidField("ast");
+    m_views->EnterSectorView("s1");
+    m_views->EnterSectorView("s1");
+    m_views->SubscribeAsteroidField("ast");
+    m_views->SubscribeAsteroidField("ast");
+    EXPECT_THAT(TakeFrames(), ElementsAre("SUBSCRIBE s1", "SUBSCRIBE ast"));
+    EXPECT_FALSE(m_views->IsClosingSubscriptions());
+
+    m_views->EnterSectorView("s2");
+    EXPECT_EQ(m_views->SubscribedSectorId(), "s2");
+    EXPECT_TRUE(m_views->IsClosingSubscriptions());
+    EXPECT_THAT(TakeFrames(), ElementsAre("UNSUBSCRIBE s1", "SUBSCRIBE s2"));
+
+    m_views->UnsubscribeSector();
+    m_views->UnsubscribeSector();
+    m_views->UnsubscribeAsteroidField("ast");
+    m_views->UnsubscribeAsteroidField("ast");
+    EXPECT_TRUE(m_views->SubscribedSectorId().IsNull());
+    EXPECT_THAT(TakeFrames(), ElementsAre("UNSUBSCRIBE s2", "UNSUBSCRIBE ast"));
+    EXPECT_THAT(Errors(), IsEmpty());
+}
+
+// The two channels carry no data: each is ready, and its established action runs, at its own confirmation. Any other
+// view's confirmation only establishes it; a view is ready from its first message, also one in a text frame.
+TEST_F(ViewServiceTest, AChannelIsReadyAtItsConfirmationAndAViewAtItsFirstMessage) {
+    int established = 0;
+    Connect();
+    m_views->SubscribeToErrorChannel("p1", [&] { ++established; });
+    m_views->SubscribeToGalaxy();
+    m_views->SubscribeToPlayer("p1");
+    m_views->UnsubscribeToOperations();
+    Push("confirmation", "", "subscription-confirmation:errors\n");
+    Push("confirmation", "", "subscription-confirmation:errors\n");
+    Push("confirmation", Cargo("unapplied"), "subscription-confirmation:galaxy\n");
+    EXPECT_EQ(established, 1);
+    EXPECT_FALSE(m_views->IsGalaxyViewReady());
+    EXPECT_FALSE(Entity("unapplied"));
+
+    DeliverText("MESSAGE\nsubscription:galaxy\n\n");
+    DeliverText("subscription:p1\n\n");
+    DeliverText("MESSAGE\nsubscription:p1");
+    StepFrames(2, 0);
+    EXPECT_TRUE(m_views->IsGalaxyViewReady());
+    EXPECT_FALSE(m_views->IsPlayerReady("p1")) << "a header at the start of the text, or one without its line end";
+    EXPECT_TRUE(m_views->IsClosingSubscriptions()) << "the sweep waits for every view";
+    DeliverText("MESSAGE\nsubscription:p1\n");
+    StepFrames(2, 0);
+    EXPECT_TRUE(m_views->IsPlayerReady("p1"));
+    EXPECT_FALSE(m_views->IsClosingSubscriptions());
+    EXPECT_THAT(Errors(), IsEmpty());
+}
+
+// A server's error on a view goes to the view's failure action, or without one to the error handler, and is never
+// applied; a view asked for while the socket is down waits under the loading screen, or is reported without one.
+TEST_F(ViewServiceTest, AViewsFailuresGoToItsFailureActionOrAreReported) {
+    using enum WebSocketErrorType;
+    Connect();
+    m_views->EnterSectorView("s1");
+    m_views->SubscribeAsteroidField("ast");
+    m_views->SubscribeToPlayer("p1");
+    const std::string refusal =
+        Record(MessageTypes::ErrorMessage, [](auto& builder) { return Tables::CreateErrorMessageDirect(builder, "no"); });
+    Push("ast", Cargo("lost") + refusal);
+    Push("p1", refusal);
+    Push("nobody", refusal);
+    EXPECT_THAT(ErrorTypes(), ElementsAre(FailedToConnect, ErrorMessage, ErrorMessage));
+    EXPECT_EQ(At(Errors(), 0)->Description,
+              "Tried to SUBSCRIBE when websocket was not connected. Identifier: AsteroidField");
+    EXPECT_FALSE(Entity("lost"));
+    EXPECT_FALSE(m_views->IsPlayerReady("p1"));
+    TakeFrames();
+
+    GoOffline();
+    m_views->SubscribeToGalaxy();
+    EXPECT_TRUE(m_transitions->Open.Contains(TransitionId::RECONNECT_WEBSOCKET));
+    m_views->SubscribeToPlayer("p2");
+    EXPECT_THAT(ErrorTypes(), ElementsAre(FailedToConnect, ErrorMessage, ErrorMessage, FailedToConnect));
+    EXPECT_EQ(At(Errors(), 3)->Description,
+              "Tried to SUBSCRIBE when websocket was not connected. Identifier: SubscribeToPlayer");
+    GoOnline();
+    const auto frames = TakeFrames();
+    EXPECT_TRUE(Contains(frames, "SUBSCRIBE galaxy") && Contains(frames, "SUBSCRIBE p2"));
+    EXPECT_FALSE(m_transitions->Open.Contains(TransitionId::RECONNECT_WEBSOCKET));
+}
+
+// Started on a socket that is already open, the service calls back at once, and the next socket to open is a
+// reconnect, which asks for its views again.
+TEST_F(ViewServiceTest, AServiceStartedOnAnOpenSocketTakesTheNextOpenForAReconnect) {
+    m_socket->RequestConnection();
+    ASSERT_TRUE(Await([&] { return m_socket->HasWebsocketConnection(); }));
+    int started = 0;
+    m_views->Init([&] {
+        ++started;
+        m_views->SubscribeToGalaxy();
+    });
+    EXPECT_EQ(started, 1);
+    EXPECT_THAT(TakeFrames(), ElementsAre("CONNECT", "SUBSCRIBE galaxy"));
+    Cut();
+    GoOnline();
+    EXPECT_THAT(TakeFrames(), ElementsAre("UNSUBSCRIBE galaxy", "SUBSCRIBE galaxy", "CONNECT"));
+    EXPECT_EQ(started, 1);
 }
 
 TEST_F(ViewServiceTest, ASocketThatKeepsBeingRefusedBacksOffUpToTheRetryInterval) {

@@ -245,6 +245,16 @@ TEST_F(ConflictModels, ANodeSummaryNamesItsOwnerAndRefusesAnUnknownFaction) {
     EXPECT_TRUE(Flag(*node, "CommonwealthOwner"));
     EXPECT_FALSE(Flag(*node, "DominionOwner"));
     EXPECT_TRUE(Child(*node, "Faction")->Cast<FactionModel>());
+    // A planet nobody has taken yet comes without an owner.
+    for (const String& unowned : {String(), String("")}) {
+        summary->OwnerFaction = "Insurgency";
+        node->UpdateData(*summary);
+        summary->OwnerFaction = unowned;
+        node->UpdateData(*summary);
+        EXPECT_FALSE(Flag(*node, "CommonwealthOwner"));
+        EXPECT_EQ(Child(*node, "Faction")->Cast<FactionModel>(),
+                  m_services->GetProvider<IFactionConfigProviderService>()->None()->Model());
+    }
     summary->OwnerFaction = "Pirates";
     EXPECT_THROW(node->UpdateData(*summary), Error);
     node->Dispose();

@@ -158,6 +158,11 @@ TEST_F(FleetScreensLifecycle, APveFleetShowsItsFactionWhereTheDefinitionsHoldItA
     EXPECT_EQ(fleet.Level(), 7);
     fleet.UpdateData(nullptr);
     EXPECT_EQ(fleet.Level(), 7);
+    spawn.NpcFactionTemplate = nullptr;
+    spawn.Level = 8;
+    fleet.UpdateData(&spawn);
+    EXPECT_EQ(shown->DisplayName(), raiders) << "nor does a fleet without a faction";
+    EXPECT_EQ(fleet.Level(), 8);
 }
 
 TEST_F(FleetScreensLifecycle, AResetWithoutTheResetItemOpensTheStoreOnItForTheCommanderAndLeavesTheScreen) {

@@ -309,8 +309,10 @@ ConflictSpaceNodeSummaryModel::ConflictSpaceNodeSummaryModel(IServiceContext& se
 
 void ConflictSpaceNodeSummaryModel::UpdateData(const ConflictPOISummaryData& summary) {
     m_spaceNodeModel->SetValue(summary.SpaceNode.EntityId().Id());
+    // A planet that nobody has taken yet comes without an owner, and shows as the one of no faction.
+    const auto factions = m_services->GetProvider<IFactionConfigProviderService>();
     const auto config =
-        m_services->GetProvider<IFactionConfigProviderService>()->GetFactionConfig(summary.OwnerFaction);
+        summary.OwnerFaction.IsNullOrEmpty() ? factions->None() : factions->GetFactionConfig(summary.OwnerFaction);
     m_factionModel->ChangeReferencedModel(config ? Ref<ModelBase>(config->Model()) : nullptr);
     m_dominionOwnerModel->SetValue(summary.OwnerFaction == Faction::Dominion);
     m_commonwealthOwnerModel->SetValue(summary.OwnerFaction == Faction::Commonwealth);

@@ -73,9 +73,11 @@ PVEFleetModel::PVEFleetModel(IServiceContext& services, String collectionName)
 void PVEFleetModel::UpdateData(const PVEFleetSpawnDetailsData* spawnDetails) {
     if (!spawnDetails) return;
     const auto database = m_services.Lock()->GetProvider<IDefinitionDatabaseService>()->DefinitionDatabase();
-    if (const auto faction = database->TryGetDefinition(spawnDetails->NpcFactionTemplate)) {
-        m_displayData->SetData(faction->Current<UIDisplayData>());
-    }
+    // A fleet spawned without a faction keeps what it showed, as one whose faction the definitions lack.
+    const auto faction = spawnDetails->NpcFactionTemplate.IsNull()
+                             ? nullptr
+                             : database->TryGetDefinition(spawnDetails->NpcFactionTemplate);
+    if (faction) m_displayData->SetData(faction->Current<UIDisplayData>());
     m_level->SetValue(spawnDetails->Level);
 }
 
