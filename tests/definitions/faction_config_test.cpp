@@ -8,6 +8,7 @@
 #include "first_session/ftue_service.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/service_context.h"
+#include "services/game/audio/sound_events.h"
 #include "support/game/definition_packages.h"
 #include "support/log_capture.h"
 
@@ -141,6 +142,26 @@ TEST_F(FactionConfigTest, EachFactionsShipsFightInTheirOwnFactionsModels) {
     EXPECT_FALSE(factionsOf.empty());
     for (const auto& [model, factions] : factionsOf) {
         EXPECT_EQ(factions.size(), 1u) << model.Str() << " shows the ships of both factions";
+    }
+}
+
+TEST_F(FactionConfigTest, EverySectorAndPlaceOfTheStarterContentAnswersATapWithAKnownSound) {
+    Initialize(PackStarterDefinitions());
+    const auto tapSound = [](const Ref<SoundEventsData>& sounds) -> std::string {
+        const String* name = sounds ? sounds->SoundBank.Find(SoundEventType::Tap) : nullptr;
+        if (!name) return "none";
+        return FindSoundEvent(*name) ? "known" : name->Str();
+    };
+    TemplateList sectors, places;
+    m_database->GetTemplatesWithData<SectorDefinitionData>(sectors);
+    m_database->GetTemplatesWithData<SpaceNodeDefinitionData>(places);
+    EXPECT_FALSE(sectors.empty());
+    EXPECT_FALSE(places.empty());
+    for (const auto& sector : sectors) {
+        EXPECT_EQ(tapSound(sector->Current<SectorDefinitionData>()->SoundEvents), "known") << sector->Name().Str();
+    }
+    for (const auto& place : places) {
+        EXPECT_EQ(tapSound(place->Current<SpaceNodeDefinitionData>()->SoundEvents), "known") << place->Name().Str();
     }
 }
 
