@@ -59,12 +59,14 @@ BuildingDefinition:
 FactionConfiguration:
   factionconfig_Dominion:
     build_menu: {buildings: [no_prefab, hq, no_levels, levels, ""]}
-    trainable_units: {units: [{unit: hq}]}
-    repairable_units: {units: [{unit: yard, repair_time_bonus: 2}]}
+    # A unit listed twice is the first entry's.
+    trainable_units: {units: [{unit: hq, requirements: [req_first]}, {unit: hq}]}
+    repairable_units: {units: [{unit: yard, repair_time_bonus: 2}, {unit: yard, repair_time_bonus: 3}]}
     ui_display_fields: {display_name: txt_dominion}
     titles: {FactionLeader: {ui_display_fields: {display_name: txt_regent}}, SectorGovernor: {}}
 BuildingSlotConfiguration:
   BuildingSlotConfig: {building_slots: {building_slots: [{id: 4, dominion_buildings: [yard, no_prefab, hq]}]}}
+PlayerRequirementDefinition: {req_first: {}}
 )"));
     auto dominion = m_factions->Dominion();
     EXPECT_THAT(NamesOf(dominion->Buildings()), ElementsAre("hq", "yard", "hq"));
@@ -81,7 +83,7 @@ BuildingSlotConfiguration:
     EXPECT_EQ(headquarters->PurchaseBuildPoints(), 7);
     EXPECT_THAT(headquarters->CostOfLevel(1), IsEmpty());
     EXPECT_EQ(dominion->GetPlayerTitleDisplayName(PlayerTitleType::SectorGovernor), "");
-    EXPECT_TRUE(dominion->GetTrainableUnit("hq"));
+    EXPECT_THAT(dominion->GetTrainableUnit("hq")->Requirements, ElementsAre("req_first"));
     EXPECT_EQ(dominion->GetRepairableUnit("yard")->RepairTimeBonus, 2);
     EXPECT_FALSE(dominion->GetRepairableUnit("hq"));
 
