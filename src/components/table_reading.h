@@ -5,6 +5,7 @@
 #include <flatbuffers/flatbuffers.h>
 
 #include "components/vocabulary.h"
+#include "foundation/util/string_utils.h"
 
 namespace Brask {
 
@@ -22,11 +23,13 @@ const Table* VerifiedRoot(ByteSpan bytes) {
     throw FormatError(fmt::format("The bytes are not a sound {}", TypeName<Table>()));
 }
 
-/// One value as a component holds it. Unset numbers keep their markers; an absent string or table gives null.
+/// One value as a component holds it. Unset numbers keep their markers; an absent string or table gives null. Every
+/// text read goes through the string cache.
 template <class T, class Source>
 T FromTableValue(Source source) {
     if constexpr (std::is_same_v<T, String>) {
-        return source ? String(std::string_view(source->c_str(), source->size())) : String();
+        if (!source) return String();
+        return StringUtils::Cache(String(std::string_view(source->c_str(), source->size())));
     } else if constexpr (std::is_same_v<T, RuntimeEntityRef>) {
         if (!source) return RuntimeEntityRef();
         return RuntimeEntityRef(EntityId::FromText(std::string_view(source->c_str(), source->size())));

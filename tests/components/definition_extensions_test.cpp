@@ -19,6 +19,7 @@ namespace Brask {
 namespace {
 
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::StrEq;
 using testing::ThrowsMessage;
@@ -210,6 +211,20 @@ TEST(DefinitionDebugTextTest, PrintsEachKindOfField) {
     EXPECT_EQ(Parse<LocalizedUIStringData>(R"({"IsTranslated": true})")->WriteToString(), "\nkey: \n");
     EXPECT_EQ(Make<PlayerTitleData>()->WriteToString(), "\nuIDisplayFields: \nborderImages: \n");
     EXPECT_EQ(Make<UIDisplayData>()->WriteToString(), "\nUIDisplayFields: \n");
+
+    // Single floats print as few digits as they need, doubles up to fifteen, and an unset value as its marker.
+    EXPECT_EQ(Parse<StaticLerpValueData>(R"({"LerpValue": 0.1})")->WriteToString(),
+              "\nlerpValue: 0.1\nreturnValue: 0\n");
+    auto lerp = Make<StaticLerpValueData>();
+    lerp->LerpValue = UnsetFloat;
+    EXPECT_EQ(lerp->WriteToString(), "\nlerpValue: 3.4E+38\nreturnValue: 0\n");
+    auto commander = Make<CommanderPropertiesData>();
+    commander->PercentOfNextLevel = 1.0 / 3;
+    EXPECT_THAT(commander->WriteToString().Str(), HasSubstr("\npercentOfNextLevel: 0.333333333333333\n"));
+    auto transform = Make<GameObjectTransformData>();
+    transform->GoPosition = {0, -3, 10};
+    EXPECT_EQ(transform->WriteToString(),
+              "\ngoPosition: (0.0, -3.0, 10.0)\ngoRotation: \ngoScale: (0.0, 0.0, 0.0)\n");
 }
 
 }  // namespace

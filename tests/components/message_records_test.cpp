@@ -85,6 +85,11 @@ TEST(MessageRecordsTest, ResultsAreReadByTheirDeclaredNames) {
     EXPECT_EQ(Read<ClientConfigData>(R"({"CustomURLs":{"a":"b"}})")->CustomURLs.At("a"), "b");
     EXPECT_EQ(Read<BuffStatusData>(R"({"Source":"COMMANDERSKILL"})")->Source, static_cast<BuffSource>(2));
     EXPECT_THROW(Read<RallyCreateResultData>(R"({"RallyId":5})"), JsonError);
+    EXPECT_THAT([] { Read<RallyCreateResultData>(R"({"RallyId":[1]})"); },
+                testing::ThrowsMessage<JsonError>(HasSubstr("Expected string in [1]")));
+    const auto rally = Read<RallyCreateResultData>(R"({"RallyId":"r7","Outcome":"NotInAlliance"})");
+    EXPECT_EQ(rally->RallyId, RefTo("r7"));
+    EXPECT_EQ(rally->Outcome, RallyOperationOutcome::NotInAlliance);
     EXPECT_THROW(Read<PingResponseV2Data>(R"({"ServerUTCTime":"soon"})"), JsonError);
 }
 

@@ -8,6 +8,7 @@
 #include "first_session/ftue_service.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/service_context.h"
+#include "services/game/audio/sound_events.h"
 #include "support/game/definition_packages.h"
 #include "support/log_capture.h"
 
@@ -58,12 +59,14 @@ BuildingDefinition:
 FactionConfiguration:
   factionconfig_Dominion:
     build_menu: {buildings: [no_prefab, hq, no_levels, levels, ""]}
-    trainable_units: {units: [{unit: hq}]}
-    repairable_units: {units: [{unit: yard, repair_time_bonus: 2}]}
+    # A unit listed twice is the first entry's.
+    trainable_units: {units: [{unit: hq, requirements: [req_first]}, {unit: hq}]}
+    repairable_units: {units: [{unit: yard, repair_time_bonus: 2}, {unit: yard, repair_time_bonus: 3}]}
     ui_display_fields: {display_name: txt_dominion}
     titles: {FactionLeader: {ui_display_fields: {display_name: txt_regent}}, SectorGovernor: {}}
 BuildingSlotConfiguration:
   BuildingSlotConfig: {building_slots: {building_slots: [{id: 4, dominion_buildings: [yard, no_prefab, hq]}]}}
+PlayerRequirementDefinition: {req_first: {}}
 )"));
     auto dominion = m_factions->Dominion();
     EXPECT_THAT(NamesOf(dominion->Buildings()), ElementsAre("hq", "yard", "hq"));
@@ -80,7 +83,7 @@ BuildingSlotConfiguration:
     EXPECT_EQ(headquarters->PurchaseBuildPoints(), 7);
     EXPECT_THAT(headquarters->CostOfLevel(1), IsEmpty());
     EXPECT_EQ(dominion->GetPlayerTitleDisplayName(PlayerTitleType::SectorGovernor), "");
-    EXPECT_TRUE(dominion->GetTrainableUnit("hq"));
+    EXPECT_THAT(dominion->GetTrainableUnit("hq")->Requirements, ElementsAre("req_first"));
     EXPECT_EQ(dominion->GetRepairableUnit("yard")->RepairTimeBonus, 2);
     EXPECT_FALSE(dominion->GetRepairableUnit("hq"));
 
@@ -141,6 +144,26 @@ TEST_F(FactionConfigTest, EachFactionsShipsFightInTheirOwnFactionsModels) {
     EXPECT_FALSE(factionsOf.empty());
     for (const auto& [model, factions] : factionsOf) {
         EXPECT_EQ(factions.size(), 1u) << model.Str() << " shows the ships of both factions";
+    }
+}
+
+TEST_F(FactionConfigTest, EverySectorAndPlaceOfTheStarterContentAnswersATapWithAKnownSound) {
+    Initialize(PackStarterDefinitions());
+    const auto tapSound = [](const Ref<SoundEventsData>& sounds) -> std::string {
+        const String* name = sounds ? sounds->SoundBank.Find(SoundEventType::Tap) : nullptr;
+        if (!name) return "none";
+        return FindSoundEvent(*name) ? "known" : name->Str();
+    };
+    TemplateList sectors, places;
+    m_database->GetTemplatesWithData<SectorDefinitionData>(sectors);
+    m_database->GetTemplatesWithData<SpaceNodeDefinitionData>(places);
+    EXPECT_FALSE(sectors.empty());
+    EXPECT_FALSE(places.empty());
+    for (const auto& sector : sectors) {
+        EXPECT_EQ(tapSound(sector->Current<SectorDefinitionData>()->SoundEvents), "known") << sector->Name().Str();
+    }
+    for (const auto& place : places) {
+        EXPECT_EQ(tapSound(place->Current<SpaceNodeDefinitionData>()->SoundEvents), "known") << place->Name().Str();
     }
 }
 

@@ -50,6 +50,7 @@
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/i_overview_service.h"
 #include "support/game/game_scenario.h"
+#include "support/heard_sounds.h"
 #include "world/cameras/galaxy_map_camera.h"
 #include "world/cameras/target_camera_modes.h"
 
@@ -426,8 +427,10 @@ TEST_F(SectorMap, TappedNodeIsInspectedAndTheOverviewComesAndGoes) {
     })) << Log();
 
     const auto selection = Services().GetProvider<IEntitySelectionService>();
+    HeardSounds heard;
     selection->SetSelectedEntity(node);
     ASSERT_TRUE(Await([] { return IsIn("base", "PoiInspectionView"); })) << StateOf("base") << Log();
+    EXPECT_TRUE(Await([&] { return heard.Heard("Sec_Map_Tap_In"); })) << "the node's own tap sound; " << heard;
     EXPECT_EQ(Services().GetProvider<IActiveSectorService>()->SpaceNodeId(), node->UniqueId());
     const auto follow = IGameCamera::Active()->GetTouchCamera()->CurrentCameraMode().As<FollowTargetMode>();
     ASSERT_TRUE(follow) << "the camera flies to the node";
@@ -734,9 +737,11 @@ TEST_F(SectorMap, GalaxyMapShowsTheSectorsAndATapSelectsOne) {
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(nullptr);
     ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << StateOf("base") << Log();
 
-    // The selected sector's card names it and takes the player in.
+    // The selected sector's card names it and takes the player in; the sector answers the tap with its own sound.
+    HeardSounds heard;
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(
         Services().EntityManager()->GetEntity(EntityId(Sector)));
+    EXPECT_TRUE(Await([&] { return heard.Heard("Sec_Map_Tap_In"); })) << heard;
     ASSERT_TRUE(AwaitWidget("gal_SectorSelected/Panel/btn_Primary_pfb")) << Log();
     EXPECT_TRUE(
         Await([] { return UiDriver::Find<Engine::CanvasText>("gal_SectorSelected/Panel/Name")->Text() == "Aurelon"; }));
