@@ -118,6 +118,29 @@ TEST(CombatStateTest, AClonedStateHasUnitsOfItsOwnButSharesTheirStrength) {
     EXPECT_TRUE(state->Equals(*clone));
     unit->CurrentHealth = 0.002;
     EXPECT_FALSE(state->Equals(*clone));
+    unit->DamageToOutput.Add(DamageType::Blaster, 3);
+    EXPECT_TRUE(clone->FactionCombatStates.At("Dominion")->Units().At("fighter")->DamageToOutput.empty());
+}
+
+TEST(CombatStateTest, AFactionsSummedStrengthIsKeptUntilItsUnitsAreSetAgain) {
+    const auto unit = [](double blaster) {
+        auto state = Make<UnitTypeCombatState>();
+        state->ActiveStrength = Make<FleetStrength>(FleetStrength::Strengths{{DamageType::Blaster, blaster}});
+        return state;
+    };
+    FactionCombatState faction;
+    const auto summed = faction.GetShipStrengths();
+    EXPECT_EQ(summed->TotalStrength(), 0);
+
+    faction.SetUnits({{"fighter", unit(2)}, {"bomber", unit(3)}});
+    EXPECT_EQ(faction.GetShipStrengths(), summed);
+    EXPECT_EQ(summed->TotalStrength(), 5);
+
+    faction.Units().Add("frigate", unit(10));
+    EXPECT_EQ(faction.GetShipStrengths()->TotalStrength(), 5);
+    faction.SetUnits({{"frigate", unit(10)}});
+    EXPECT_EQ(faction.GetShipStrengths()->TotalStrength(), 10);
+    EXPECT_EQ(faction.GetShipStrengths(), summed);
 }
 
 }  // namespace
