@@ -65,6 +65,39 @@ TEST_F(BuffTexts, ConditionsOfOneRecipientRepeatTheRowsAndConditionsWithoutTextC
     EXPECT_EQ(rows[0].ResourceStringId, "");
 }
 
+TEST_F(BuffTexts, EachConditionIsNamedByItsShipClassTemplateOrProgressTypeAndTheRestHaveNoText) {
+    auto& fields = AddTemplate("res_credits")->AddData<UIDisplayData>()->UIDisplayFields;
+    fields = Make<UIDisplayFieldsData>();
+    fields->DisplayName = "txt_credits";
+    const auto& templates = *m_services->EntityManager()->EntityTemplateProvider();
+    using enum BuffConditionId;
+    const struct {
+        BuffConditionId Id;
+        const char* Param;
+        const char* Text;
+    } cases[] = {
+        {SubjectIsACapitalShip, "", "txt_shipclass_capitalship_plural"},
+        {SubjectIsAStarfighter, "", "txt_shipclass_starfighter_plural"},
+        {SubjectIsABomber, "", "txt_shipclass_bomber_plural"},
+        {SubjectIsAFlagship, "", "txt_shipclass_flagship_plural"},
+        {SubjectTemplateIsX, "res_credits", "txt_credits"},
+        {SubjectGeneratesX, "res_credits", "txt_credits"},
+        {SubjectSubclassIsX, "res_credits", "txt_credits"},
+        {SubjectSubclassIsX, "no_such_template", ""},
+        {SubjectHasProgressPoints, "BuildingConstruction", "txt_progress_type_building_construction"},
+        {SubjectHasProgressPoints, "Research", "txt_progress_type_research"},
+        {SubjectHasProgressPoints, "UnitTraining", "txt_progress_type_unit_training"},
+        {SubjectHasProgressPoints, "UnitRepair", "txt_progress_type_unit_repair"},
+        {SubjectHasProgressPoints, "Operations", ""},
+        {SubjectIsInSectorX, "sec_aurelon", ""},
+        {DurationIsWithinXSeconds, "60", ""},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(BuffUtility::GetBuffConditionText(*Condition(each.Id, each.Param), templates), each.Text)
+            << EnumName(each.Id) << " " << each.Param;
+    }
+}
+
 TEST_F(BuffTexts, DamageModifiersGiveOneRowForEqualAmountsElseOneForEachTypeThatChanges) {
     struct Case {
         Type Kind;
