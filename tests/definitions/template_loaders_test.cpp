@@ -86,6 +86,9 @@ FlagshipDefinition:
   flagship_bare: {}
 CombatActivityDefinition:
   skirmish: {}
+BuffDefinition:
+  buff_named: {stat_display_name: txt_stat, ui_display_fields: {display_name: txt_buff}}
+  buff_plain: {stat_display_name: txt_stat}
 )");
     EXPECT_THAT(ComponentsOf("shared_constants"),
                 ElementsAre("AllianceSettingsConstantsData", "RushConstantsData", "ProgressPointsConstantsData"));
@@ -95,6 +98,8 @@ CombatActivityDefinition:
     EXPECT_THAT(ComponentsOf("credits"), ElementsAre("ItemDefinitionData"));
     EXPECT_THAT(ComponentsOf("flagship_bare"), IsEmpty());
     EXPECT_THAT(ComponentsOf("skirmish"), IsEmpty());
+    EXPECT_THAT(ComponentsOf("buff_named"), ElementsAre("BuffDefinitionData", "UIDisplayData"));
+    EXPECT_THAT(ComponentsOf("buff_plain"), ElementsAre("BuffDefinitionData"));
     EXPECT_TRUE(Find<UnitDefinitionData>("fighter")->Unit->DamageCurve) << "an empty table is an empty record";
     EXPECT_FALSE(Find<UnitDefinitionData>("bomber")->Unit->DamageCurve);
 
