@@ -1,6 +1,7 @@
 #include "components/definitions/galaxy.h"
 #include "components/definitions/space_nodes.h"
 #include "core/global.h"
+#include "definitions/faction_config.h"
 #include "foundation/binding/models/model_object_pool.h"
 #include "screens/fleet/fleet_test_fixture.h"
 #include "screens/shared/fleet/buff_set_model.h"
@@ -224,6 +225,17 @@ TEST_F(BuffTexts, ActiveConditionsJoinInOrderAndASectorLeaderAlsoGetsItsCapitals
     AddTemplate("pln_capital")->AddData<SpaceNodeDefinitionData>()->LeadershipBuffSets = {"cap_a", "cap_b"};
     EXPECT_EQ(BuffUtility::GetAllGovernanceBuffSetsForSectorLeader(*m_services, "sec_core"),
               (std::vector<String>{"sec_set", "cap_a", "cap_b"}));
+
+    // A faction's leader gets the faction's sets, then those of its capital sector's leader.
+    const auto factionTemplate = AddTemplate("factionconfig_Dominion");
+    auto faction = factionTemplate->AddData<FactionConfigurationData>();
+    faction->LeadershipBuffSets = {"faction_set"};
+    faction->CapitalSector = "sec_core";
+    const auto config = Make<FactionConfig>(m_database, *m_services);
+    config->Initialize(*factionTemplate, "Faction", "Dominion");
+    EXPECT_EQ(BuffUtility::GetAllGovernanceBuffSetsForFactionLeader(*m_services, *config),
+              (std::vector<String>{"faction_set", "sec_set", "cap_a", "cap_b"}));
+    config->CleanUp();
 }
 
 class BuffSets : public FleetModelsFixture {
