@@ -351,6 +351,22 @@ TEST_F(CommandersAndFleets, TheCommandPointPopupSaysWhenTheCostIsAffordableAndWh
     EXPECT_EQ(m_times->Asked.back(), std::pair(String("command_points"), int64_t{2})) << "the points still needed";
 }
 
+// The rush's share of the time left and the closest a fleet may be to be rushed are shown in whole units, cut.
+TEST_F(CommandersAndFleets, TheRushShowsItsShareOfTheTimeAndTheTooCloseRefusalItsWholeSeconds) {
+    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_message_boost_fleettooclose_body", "within {0}"}});
+    m_travel->FleetRushTimeMultiplier = 0.759f;
+    m_travel->MinTravelTimeLeftForRush = 10.9f;
+    const auto screen = OpenScreen();
+    EXPECT_EQ(screen->TryGetModel<IntModel>("RushFleetTimePercentage")->Get(), 75);
+
+    m_popups->Reset();
+    m_registry->TriggerAction("UserTriedToRushWhenClose");
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_message_boost_fleettooclose_title");
+    EXPECT_EQ(m_popups->Front().Message.Text, "within " + TimeUtil::TimeString(10));
+}
+
 TEST_F(CommandersAndFleets, ARefusedRallySaysWhyInTheWordsOfWhatWasAsked) {
     const auto slot = Slot("c-1", "f-1");
     const auto screen = OpenScreen();
