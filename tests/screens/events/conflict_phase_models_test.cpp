@@ -422,8 +422,8 @@ TEST_F(ConflictModels, TheBodiesOfAConflictsTextsAreThoseOfThePlayersSideAndNoTe
     m_player->SetPlayerFaction("Dominion");
     const auto model = Make<SectorConflictModel>(*m_services, "Conflict");
     model->UpdateConflictData(sector);
-    const auto definition = m_database->FindData<ConflictDefinitionData>(
-        sector->Current<SectorDefinitionData>()->Conflict);
+    const auto definition =
+        m_database->FindData<ConflictDefinitionData>(sector->Current<SectorDefinitionData>()->Conflict);
     ASSERT_TRUE(definition);
     const auto texts = definition->ConflictDescription;
     definition->ConflictDescription = nullptr;

@@ -224,7 +224,8 @@ TEST_F(RequirementsTest, ATierRuleAsksTheTierOfTheHomeSectorWhichWithoutALevelIs
     Entities()->UpdateEntityData(EntityId("home"), "", {node});
     auto base = Make<PlayerBaseUpdateData>();
     base->HomePOI = RuntimeEntityRef(EntityId("home"));
-    Services->GetProvider<ILocalPlayerService>()->SetLocalPlayerId(Entities()->CreateEntity(DataList{base})->UniqueId());
+    Services->GetProvider<ILocalPlayerService>()->SetLocalPlayerId(
+        Entities()->CreateEntity(DataList{base})->UniqueId());
     Entities()->Update();
     ASSERT_EQ(PlayerBase->GetBaseSectorNodeTemplate(), "sec_home");
 
