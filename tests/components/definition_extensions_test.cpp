@@ -109,6 +109,33 @@ TEST(ShipClassTest, TheCombatClassesBeatEachOtherInACircle) {
                 ThrowsMessage<Error>(StrEq("Unhandled ship class '9' requested.")));
 }
 
+TEST(ShipClassTest, MinersAndCargoShipsBeatOnlyTheirOwnKindAndOnlyTheFiveClassesHaveNames) {
+    using namespace UnitDataExtension;
+    const struct {
+        ShipClass Class, Strong, Weak;
+        const char* PluralId;
+    } cases[] = {
+        {ShipClass::Starfighter, ShipClass::Bomber, ShipClass::CapitalShip, "txt_shipclass_starfighter_plural"},
+        {ShipClass::Bomber, ShipClass::CapitalShip, ShipClass::Starfighter, "txt_shipclass_bomber_plural"},
+        {ShipClass::CapitalShip, ShipClass::Starfighter, ShipClass::Bomber, "txt_shipclass_capitalship_plural"},
+        {ShipClass::Miner, ShipClass::Miner, ShipClass::Starfighter, "txt_shipclass_miner_plural"},
+        {ShipClass::Cargo, ShipClass::Cargo, ShipClass::Bomber, "txt_shipclass_cargo_plural"},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(GetStrongAgainst(each.Class), each.Strong) << EnumName(each.Class);
+        EXPECT_EQ(GetWeakAgainst(each.Class), each.Weak) << EnumName(each.Class);
+        EXPECT_EQ(GetNameId(each.Class, true), each.PluralId);
+        EXPECT_EQ(GetNameId(each.Class, false) + "_plural", each.PluralId);
+    }
+    EXPECT_THAT([] { GetNameId(ShipClass::Flagship, false); },
+                ThrowsMessage<Error>(StrEq("Unhandled ship class 'Flagship' requested.")));
+
+    UnitData unit;
+    EXPECT_FALSE(IsCapitalShip(unit));
+    unit.Classes = {ShipClass::Bomber, ShipClass::CapitalShip};
+    EXPECT_TRUE(IsCapitalShip(unit));
+}
+
 TEST(CommanderLevelsTest, FollowsTheLevelTableToItsEnd) {
     using namespace CommanderPropertiesDataExtensions;
     auto database = Make<DefinitionDatabase>();
@@ -138,6 +165,22 @@ CommanderLevelTable:
     EXPECT_THAT([&] { GetFleetCapacityForCurrentLevel(*commander, *services, captain); },
                 ThrowsMessage<ArgumentError>(
                     StrEq("CommanderLevelTableData only has 3 entries but you asked for an entry at index -1")));
+}
+
+TEST(CommanderSelectionTest, ASlotTakesTheLastSetItsLevelReaches) {
+    std::vector<Ref<CommanderSelectionData>> selections;
+    for (int level : {1, 5, 10}) {
+        selections.push_back(Parse<CommanderSelectionData>(fmt::format(R"({{"RequiredAcademyLevel": {}}})", level)));
+    }
+    const struct {
+        int Level;
+        int Picked;  // the required level of the set picked, 0 for none
+    } cases[] = {{0, 0}, {1, 1}, {4, 1}, {5, 5}, {7, 5}, {10, 10}, {40, 10}};
+    for (const auto& each : cases) {
+        const auto picked = CommanderSelectionDataExtension::FindForAcademyLevel(selections, each.Level);
+        EXPECT_EQ(picked ? picked->RequiredAcademyLevel : 0, each.Picked) << "level " << each.Level;
+    }
+    EXPECT_FALSE(CommanderSelectionDataExtension::FindForAcademyLevel({}, 10));
 }
 
 class RewardsTest : public testing::Test {

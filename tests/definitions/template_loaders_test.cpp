@@ -78,12 +78,30 @@ FleetGroupingSettings:
   grouping: {direction_segments: 8}
 PlayerRequirementDefinition:
   requirement: {ui_display_fields: {display_name: ""}}
+ItemDefinition:
+  credits: {item_type: resource}
+  fighter: {item_type: ship, unit: {speed: 2, damage_curve: {}}}
+  bomber: {item_type: ship, unit: {speed: 1}}
+FlagshipDefinition:
+  flagship_bare: {}
+CombatActivityDefinition:
+  skirmish: {}
+BuffDefinition:
+  buff_named: {stat_display_name: txt_stat, ui_display_fields: {display_name: txt_buff}}
+  buff_plain: {stat_display_name: txt_stat}
 )");
     EXPECT_THAT(ComponentsOf("shared_constants"),
                 ElementsAre("AllianceSettingsConstantsData", "RushConstantsData", "ProgressPointsConstantsData"));
     EXPECT_THAT(ComponentsOf("tier_zero"), ElementsAre("ShipTierDefinitionData"));
     EXPECT_THAT(ComponentsOf("tier_unset"), ElementsAre("UIDisplayData"));
     EXPECT_THAT(ComponentsOf("requirement"), ElementsAre("UIDisplayData", "PlayerRequirementDefinitionData"));
+    EXPECT_THAT(ComponentsOf("credits"), ElementsAre("ItemDefinitionData"));
+    EXPECT_THAT(ComponentsOf("flagship_bare"), IsEmpty());
+    EXPECT_THAT(ComponentsOf("skirmish"), IsEmpty());
+    EXPECT_THAT(ComponentsOf("buff_named"), ElementsAre("BuffDefinitionData", "UIDisplayData"));
+    EXPECT_THAT(ComponentsOf("buff_plain"), ElementsAre("BuffDefinitionData"));
+    EXPECT_TRUE(Find<UnitDefinitionData>("fighter")->Unit->DamageCurve) << "an empty table is an empty record";
+    EXPECT_FALSE(Find<UnitDefinitionData>("bomber")->Unit->DamageCurve);
 
     EXPECT_EQ(std::bit_cast<uint32_t>(Find<RushConstantsData>("shared_constants")->RushCostPerSecond), 0x7F7FC99E);
     EXPECT_EQ(std::bit_cast<uint64_t>(Find<ObjectiveRarityDefinitionData>("rarity")->MaxSimultaneous),

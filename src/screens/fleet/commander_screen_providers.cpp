@@ -29,6 +29,7 @@
 #include "screens/shared/profile/models/ui_display_data_model.h"
 #include "server_api/requests/i_consumable_requests_service.h"
 #include "server_api/requests/i_player_request_service.h"
+#include "services/game/commander_extensions.h"
 #include "services/game/commander_utils.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/ui/screen_selections.h"
@@ -326,11 +327,7 @@ void CommanderListDataProvider::OnDispose() {
 Ref<CommanderSelectionData> CommanderListDataProvider::FindCommanderSelectionForAcademyLevel(int level) const {
     const auto faction = Services().GetProvider<ILocalPlayerService>()->PlayerFactionConfig();
     if (!faction) return nullptr;
-    const auto& selections = faction->CommanderSelections();
-    for (auto it = selections.rbegin(); it != selections.rend(); ++it) {
-        if (*it && (*it)->RequiredAcademyLevel <= level) return *it;
-    }
-    return nullptr;
+    return CommanderSelectionDataExtension::FindForAcademyLevel(faction->CommanderSelections(), level);
 }
 
 void CommanderListDataProvider::RandomizeProspectiveCommander(std::mt19937& rng,

@@ -1,5 +1,6 @@
 #include "services/game/commander_extensions.h"
 
+#include "components/definitions/factions.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "services/game/commander_utils.h"
@@ -16,6 +17,14 @@ int NextLevel(const CommanderPropertiesData& data) {
 int CommanderDefinitionDataExtension::GetMaxLevel(const CommanderDefinitionData& data, IServiceContext& services) {
     auto table = services.EntityManager()->EntityTemplateProvider()->FindData<CommanderLevelTableData>(data.LevelTable);
     return CountOf(table->Levels);
+}
+
+Ref<CommanderSelectionData> CommanderSelectionDataExtension::FindForAcademyLevel(
+    const std::vector<Ref<CommanderSelectionData>>& selections, int academyLevel) {
+    for (auto it = selections.rbegin(); it != selections.rend(); ++it) {
+        if (*it && (*it)->RequiredAcademyLevel <= academyLevel) return *it;
+    }
+    return nullptr;
 }
 
 namespace CommanderPropertiesDataExtensions {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/definitions/research.h"
+#include "components/forward.h"
 
 namespace Brask {
 
@@ -13,6 +14,15 @@ namespace CommanderDefinitionDataExtension {
 int GetMaxLevel(const CommanderDefinitionData& data, IServiceContext& services);
 
 }  // namespace CommanderDefinitionDataExtension
+
+namespace CommanderSelectionDataExtension {
+
+/// The set of recruits that a slot unlocked at `academyLevel` offers: the last of the faction's sets whose required
+/// level is at most that level; null when there is none.
+Ref<CommanderSelectionData> FindForAcademyLevel(const std::vector<Ref<CommanderSelectionData>>& selections,
+                                                int academyLevel);
+
+}  // namespace CommanderSelectionDataExtension
 
 /// What follows from a commander's level, which counts from 0. `commanderTemplate` is the template of the commander's
 /// entity; one without a level table throws `NullReferenceError`.

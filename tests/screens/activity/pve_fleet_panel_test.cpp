@@ -138,6 +138,27 @@ TEST_F(PveFleetPanel, ALootTableByLevelTakesTheEntryBeforeTheHeadquartersLevelAn
     }
 }
 
+// Entry i of a table by level is that of headquarters level i + 1, and its last that of every level above.
+TEST_F(PveFleetPanel, ATableByLevelTakesTheEntryOfTheHeadquartersLevelAndItsLastAboveIt) {
+    AddLootTable("loot_third", 1.0F, 10, 0);
+    m_database->FindData<PVEFleetDynamicLootTableData>(String("loot_by_level"))->Levels = {
+        String("loot_fixed"), String("loot_fixed_xp"), String("loot_third")};
+    const auto tableAt = [&] { return m_panel->TryGetDynamicPVELootTableData("loot_by_level"); };
+    EXPECT_FALSE(tableAt()) << "no headquarters: level 0";
+    const struct {
+        int Level;
+        const char* Table;
+    } cases[] = {{1, "loot_fixed"}, {2, "loot_fixed_xp"}, {3, "loot_third"}, {5, "loot_third"}};
+    for (const auto& each : cases) {
+        auto instance = Make<BuildingInstanceData>();
+        instance->Level = each.Level;
+        AddEntity(fmt::format("hq_{}", each.Level), "bld_dominion_headquarters", {instance});
+        EXPECT_EQ(tableAt(), m_panel->GetPVELootTableData(each.Table)) << "level " << each.Level;
+    }
+    EXPECT_FALSE(m_panel->TryGetDynamicPVELootTableData("loot_fixed")) << "not a table by level";
+    EXPECT_FALSE(m_panel->TryGetDynamicPVELootTableData(""));
+}
+
 TEST_F(PveFleetPanel, AStaleFleetsRewardsGoWithIt) {
     LoadSwitches({{String("regularPveLoot"), true}});
     NodeWith("loot_fixed");

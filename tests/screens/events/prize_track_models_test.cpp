@@ -180,6 +180,26 @@ TEST_F(PrizeTracks, AConflictsTrackIsThatOfItsCurrentOrNextPhaseAndItsProgressSh
         track->Dispose();
     }
 
+    // The track of the player's side: the Dominion's for the Dominion, the other one for anyone else.
+    auto sides = Make<EntityTemplate>("prizetrack_sides");
+    auto set = sides->AddData<PrizetrackSetDefinitionData>();
+    set->DominionContributionRewards = {Tier(10, "dom")};
+    set->NewCommonwealthContributionRewards = {Tier(20, "cmw")};
+    m_database->AddDefinition("prizetrack_sides", sides);
+    auto running = Make<ConflictSummaryData>();
+    running->CurrentConflictPhaseSummary = phase("prizetrack_sides");
+    auto sector = Make<SectorSummaryData>();
+    sector->ConflictSummary = running;
+    AddEntity("sides", "", {sector});
+    for (const auto& [faction, threshold] : {std::pair{"Dominion", 10}, {"Insurgency", 20}, {"None", 20}}) {
+        m_player->SetPlayerFaction(faction);
+        auto track = Make<SectorConflictPrizeTrackModel>(*m_services, "PrizeTrack", 4, "sides");
+        track->Initialize();
+        track->UpdatePlayerContribution(0, std::nullopt);
+        EXPECT_EQ(track->TryGetModel<IntModel>("FinalPrizeTierThreshold")->Get(), threshold) << faction;
+        track->Dispose();
+    }
+
     // No conflict in the sector, or no sector at all: no track, and nothing counts.
     auto track = Make<SectorConflictPrizeTrackModel>(*m_services, "PrizeTrack", 4, "sec_nowhere");
     EXPECT_FALSE(track->GetPrizeTrackDataForCurrentOrNextActivePhase());

@@ -1,6 +1,7 @@
 #include "components/definitions/galaxy.h"
 #include "components/definitions/space_nodes.h"
 #include "core/global.h"
+#include "definitions/faction_config.h"
 #include "foundation/binding/models/model_object_pool.h"
 #include "screens/fleet/fleet_test_fixture.h"
 #include "screens/shared/fleet/buff_set_model.h"
@@ -75,6 +76,39 @@ TEST_F(BuffTexts, ConditionsOfOneRecipientRepeatTheRowsAndConditionsWithoutTextC
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].StatName, "Damage");
     EXPECT_EQ(rows[0].ResourceStringId, "");
+}
+
+TEST_F(BuffTexts, EachConditionIsNamedByItsShipClassTemplateOrProgressTypeAndTheRestHaveNoText) {
+    auto& fields = AddTemplate("res_credits")->AddData<UIDisplayData>()->UIDisplayFields;
+    fields = Make<UIDisplayFieldsData>();
+    fields->DisplayName = "txt_credits";
+    const auto& templates = *m_services->EntityManager()->EntityTemplateProvider();
+    using enum BuffConditionId;
+    const struct {
+        BuffConditionId Id;
+        const char* Param;
+        const char* Text;
+    } cases[] = {
+        {SubjectIsACapitalShip, "", "txt_shipclass_capitalship_plural"},
+        {SubjectIsAStarfighter, "", "txt_shipclass_starfighter_plural"},
+        {SubjectIsABomber, "", "txt_shipclass_bomber_plural"},
+        {SubjectIsAFlagship, "", "txt_shipclass_flagship_plural"},
+        {SubjectTemplateIsX, "res_credits", "txt_credits"},
+        {SubjectGeneratesX, "res_credits", "txt_credits"},
+        {SubjectSubclassIsX, "res_credits", "txt_credits"},
+        {SubjectSubclassIsX, "no_such_template", ""},
+        {SubjectHasProgressPoints, "BuildingConstruction", "txt_progress_type_building_construction"},
+        {SubjectHasProgressPoints, "Research", "txt_progress_type_research"},
+        {SubjectHasProgressPoints, "UnitTraining", "txt_progress_type_unit_training"},
+        {SubjectHasProgressPoints, "UnitRepair", "txt_progress_type_unit_repair"},
+        {SubjectHasProgressPoints, "Operations", ""},
+        {SubjectIsInSectorX, "sec_aurelon", ""},
+        {DurationIsWithinXSeconds, "60", ""},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(BuffUtility::GetBuffConditionText(*Condition(each.Id, each.Param), templates), each.Text)
+            << EnumName(each.Id) << " " << each.Param;
+    }
 }
 
 TEST_F(BuffTexts, DamageModifiersGiveOneRowForEqualAmountsElseOneForEachTypeThatChanges) {
@@ -206,6 +240,17 @@ TEST_F(BuffTexts, ActiveConditionsJoinInOrderAndASectorLeaderAlsoGetsItsCapitals
     AddTemplate("pln_capital")->AddData<SpaceNodeDefinitionData>()->LeadershipBuffSets = {"cap_a", "cap_b"};
     EXPECT_EQ(BuffUtility::GetAllGovernanceBuffSetsForSectorLeader(*m_services, "sec_core"),
               (std::vector<String>{"sec_set", "cap_a", "cap_b"}));
+
+    // A faction's leader gets the faction's sets, then those of its capital sector's leader.
+    const auto factionTemplate = AddTemplate("factionconfig_Dominion");
+    auto faction = factionTemplate->AddData<FactionConfigurationData>();
+    faction->LeadershipBuffSets = {"faction_set"};
+    faction->CapitalSector = "sec_core";
+    const auto config = Make<FactionConfig>(m_database, *m_services);
+    config->Initialize(*factionTemplate, "Faction", "Dominion");
+    EXPECT_EQ(BuffUtility::GetAllGovernanceBuffSetsForFactionLeader(*m_services, *config),
+              (std::vector<String>{"faction_set", "sec_set", "cap_a", "cap_b"}));
+    config->CleanUp();
 }
 
 class BuffSets : public FleetModelsFixture {

@@ -6,6 +6,7 @@
 #include "components/messages/inventory.h"
 #include "components/messages/players.h"
 #include "components/messages/rallies.h"
+#include "components/messages/stationed_fleets.h"
 #include "components/runtime/fleet_data.h"
 #include "components/runtime/player_data.h"
 #include "first_session/ftue_service.h"
@@ -350,6 +351,45 @@ TEST_F(CommandersAndFleets, TheCommandPointPopupSaysWhenTheCostIsAffordableAndWh
         ASSERT_EQ(box.Options.size(), 1u);
     }
     EXPECT_EQ(m_times->Asked.back(), std::pair(String("command_points"), int64_t{2})) << "the points still needed";
+}
+
+// The rush's share of the time left and the closest a fleet may be to be rushed are shown in whole units, cut.
+TEST_F(CommandersAndFleets, TheRushShowsItsShareOfTheTimeAndTheTooCloseRefusalItsWholeSeconds) {
+    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_message_boost_fleettooclose_body", "within {0}"}});
+    m_travel->FleetRushTimeMultiplier = 0.759f;
+    m_travel->MinTravelTimeLeftForRush = 10.9f;
+    const auto screen = OpenScreen();
+    EXPECT_EQ(screen->TryGetModel<IntModel>("RushFleetTimePercentage")->Get(), 75);
+
+    m_popups->Reset();
+    m_registry->TriggerAction("UserTriedToRushWhenClose");
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_message_boost_fleettooclose_title");
+    EXPECT_EQ(m_popups->Front().Message.Text, "within " + TimeUtil::TimeString(10));
+}
+
+// Sending to a node where a computer fleet stands costs what a priority target costs, in place of the send cost.
+TEST_F(CommandersAndFleets, ASendToANodeWithAComputerFleetCostsWhatAPriorityTargetCosts) {
+    const auto points = [](int64_t amount) {
+        auto cost = Make<ItemWithAmountData>();
+        cost->Item = "command_points";
+        cost->Amount = amount;
+        return std::vector{cost};
+    };
+    m_travel->FleetSendActionCost = points(2);
+    m_travel->FleetSendToPriorityTargetActionCost = points(5);
+    const auto slot = Slot("c-1", "f-1");
+    auto computer = Make<StationedFleetsAggregateData>();
+    computer->StationedFleetsFactionAggregates.Set("None", Make<StationedFleetsFactionAggregateData>());
+    AddEntity("target", "", {NodeIn("sector-a"), computer});
+    const auto cost = [&] { return slot->TryGetModel<LongModel>("SendFleetCost")->Get(); };
+    m_selection->SetSelectedEntity(Entities()->GetEntity(EntityId("node")));
+    EXPECT_EQ(cost(), 2);
+    m_selection->SetSelectedEntity(Entities()->GetEntity(EntityId("target")));
+    EXPECT_EQ(cost(), 5);
+    m_selection->SetSelectedEntity(Entities()->GetEntity(EntityId("node")));
+    EXPECT_EQ(cost(), 2);
 }
 
 TEST_F(CommandersAndFleets, ARefusedRallySaysWhyInTheWordsOfWhatWasAsked) {

@@ -3,8 +3,10 @@
 #include "components/common.h"
 #include "components/definitions/buildings.h"
 #include "components/definitions/events.h"
+#include "components/definitions/galaxy.h"
 #include "components/definitions/items.h"
 #include "components/definitions/loot.h"
+#include "components/definitions/space_nodes.h"
 #include "components/enums.h"
 #include "components/messages/commanders.h"
 #include "components/messages/inventory.h"
@@ -206,6 +208,36 @@ TEST_F(RequirementsTest, RulesWhoseDataIsMissingHoldOnlyWhereTheyAskForNothing) 
     EXPECT_EQ(tierRule->GetGotoLink(entry), "");
     tierRule->RequestGotoLink(entry, [&](const String& answer) { link = answer; }, [] {});
     EXPECT_EQ(link, "goto://galaxy") << "the server knows no sector of that tier to move to";
+}
+
+// The tier of the sector where the base stands must reach the rule's; a tier without a level reaches none.
+TEST_F(RequirementsTest, ATierRuleAsksTheTierOfTheHomeSectorWhichWithoutALevelIsBelowEveryOne) {
+    auto rule = Make<PlayerRequirementRuleData>();
+    rule->RuleType = RuleType::SectorTierRule;
+    rule->SectorTierRuleData = Make<SectorTierRuleDataData>();
+    rule->SectorTierRuleData->MinimumSectorTierRequired = 3;
+    Define<PlayerRequirementDefinitionData>("tier 3")->Rules.push_back(rule);
+    Define<SectorDefinitionData>("sec_home")->SectorTier = "tier_home";
+    const auto tier = Define<SectorTierData>("tier_home");
+    auto node = Make<SpaceNodeSummaryData>();
+    node->Sector = RuntimeEntityRef(EntityId("sector"));
+    Entities()->UpdateEntityData(EntityId("sector"), "sec_home", {});
+    Entities()->UpdateEntityData(EntityId("home"), "", {node});
+    auto base = Make<PlayerBaseUpdateData>();
+    base->HomePOI = RuntimeEntityRef(EntityId("home"));
+    Services->GetProvider<ILocalPlayerService>()->SetLocalPlayerId(
+        Entities()->CreateEntity(DataList{base})->UniqueId());
+    Entities()->Update();
+    ASSERT_EQ(PlayerBase->GetBaseSectorNodeTemplate(), "sec_home");
+
+    const struct {
+        int32_t Level;
+        bool Met;
+    } cases[] = {{-2147483648, false}, {2, false}, {3, true}, {4, true}};
+    for (const auto& each : cases) {
+        tier->Level = each.Level;
+        EXPECT_EQ(Requirements->EvaluateRequirement("tier 3"), each.Met) << "tier " << each.Level;
+    }
 }
 
 TEST_F(RequirementsTest, DynamicAmountsAndRewardsFollowTheBase) {
