@@ -510,10 +510,11 @@ TEST_F(AuthTest, TheServersCopyOfTheSettingsWinsAndLaterChangesReachIt) {
     EXPECT_TRUE(Requests().empty());
 
     const auto stored = Make<StoredPlayerSettingsData>();
-    stored->Settings = 5;
+    stored->Settings = 5 | (int64_t{1} << 33);  // a bit above the 32 the client keeps
     preferences->InitializeStoredPlayerSettings(stored);
     EXPECT_TRUE(preferences->DisableUsageSharing());
     EXPECT_FALSE(preferences->DisablePromptOnPremiumCurrencySpend());
+    EXPECT_TRUE(preferences->DisablePlayerPushNotifications());
     ASSERT_TRUE(AwaitAnswers());
     preferences->SetDisableUsageSharing(false);
     ASSERT_TRUE(AwaitAnswers());
