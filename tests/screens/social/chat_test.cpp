@@ -554,8 +554,9 @@ TEST_F(ChatScreen, RefreshesAskedForDuringOneRunAfterItAsOneRefreshOfBoth) {
     EXPECT_TRUE(m_provider->CustomRooms().Contains("room-ann"));
 }
 
-// A conversation is shown under its last member who is not the player, and left once nobody else is in it; an
-// alliance room whose id goes empty is cleared, and a coalition room that goes sends the player back to the faction's.
+// A conversation is shown under its last member who is not the player, marked new while the player has not opened it,
+// and left once nobody else is in it; an alliance room whose id goes empty is cleared, and a coalition room that goes
+// sends the player back to the faction's.
 TEST_F(ChatScreen, ARoomTakesItsLastOtherMemberAndEmptyIdsClearOrCloseTheAlliancesRooms) {
     m_services->Register<IRemotePlayerInfoService>(Make<NamesAtOnce>());
     const auto entities = m_services->EntityManager();
@@ -568,6 +569,7 @@ TEST_F(ChatScreen, ARoomTakesItsLastOtherMemberAndEmptyIdsClearOrCloseTheAllianc
         auto talk = Make<CustomChatRoomInfoData>();
         talk->RoomId = "room-3";
         talk->ChannelId = "ch-3";
+        talk->Unseen = true;
         for (const char* member : members) talk->MembersList.emplace_back(EntityId(member));
         rooms->CustomChatRoomList.push_back(talk);
         auto allianceRooms = Make<AllianceChatRoomsData>();
@@ -585,6 +587,7 @@ TEST_F(ChatScreen, ARoomTakesItsLastOtherMemberAndEmptyIdsClearOrCloseTheAllianc
     ASSERT_TRUE(room);
     EXPECT_EQ(room->OtherPlayerId(), EntityId("bob"));
     EXPECT_EQ(Text(*room, "RoomName"), "name of bob");
+    EXPECT_EQ(Text(*room, "IsNewChatRoom"), "True") << "the player has not opened it yet";
     EXPECT_EQ(m_provider->AllianceRoom()->ChannelId(), "ch-alliance");
     EXPECT_EQ(m_provider->CoalitionRoom()->ChannelId(), "ch-coalition");
 
