@@ -1109,6 +1109,29 @@ TEST_F(AllianceScreens, AJoinRefusedSaysWhyAndTheScreenFollowsThePlayersAlliance
     info->Dispose();
 }
 
+// The creation screen edits the player's alliance when the summary names one, starting from its name, which is then
+// fixed; without one it creates a new alliance with a name to choose.
+TEST_F(AllianceScreens, TheCreationScreenEditsTheAllianceThePlayersSummaryNames) {
+    auto subscription = Make<AllianceSubscriptionData>();
+    subscription->Summary = Summary("ally", "Wren");
+    m_services->EntityManager()->CreateEntity(EntityId("ally"), nullptr, {subscription});
+    m_services->EntityManager()->Update();
+    for (const auto& [alliance, editing] : {std::pair("ally", true), {"", false}}) {
+        SetLocalPlayer(alliance, true);
+        m_services->EntityManager()->GetEntity(m_me)->Modify<PlayerSummaryComponent>()->Alliance = alliance;
+        auto screen = Make<AllianceCreateEditDataProvider>();
+        screen->Initialize(*m_services);
+        EXPECT_EQ(Text(*screen, "CreateEditAlliance.UpdatingAlliance"), editing ? "True" : "False") << alliance;
+        EXPECT_EQ(Text(*screen, "CreateEditAlliance.AllianceName"), editing ? "Wren" : "") << alliance;
+        const auto name =
+            screen->TryGetModel<StringModel>(*UIDataKey::CreateDataKey("CreateEditAlliance.AllianceName"));
+        EXPECT_EQ(name->TryGetOwnActionContext("Modify")->Context(),
+                  editing ? ActionContextValue::Invalid : ActionContextValue::Valid)
+            << alliance;
+        screen->Dispose();
+    }
+}
+
 TEST_F(AllianceScreens, EveryScreenClosedWithItsRequestsOutLeavesNothingBehind) {
     SetLocalPlayer("ally", true);
     const auto alliance = Shared("ally");
