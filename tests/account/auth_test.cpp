@@ -465,10 +465,13 @@ TEST_F(AuthTest, SummariesAreAskedForInOneRequestAndAShortAnswerLeavesNobodyWait
     const IRemotePlayerInfoService::SummaryCallback note = [&](const String& id, const auto& summary) {
         calls.push_back(id + (summary ? "+" : "-"));
     };
-    players->RequestSummaries({"a", "b", "a"}, note);
+    players->RequestSummaries({"a", "b"}, note);
+    StepFrames(2, 0);
+    players->RequestSummary("a", note);  // two frames later, still within the batch
     ASSERT_TRUE(Await([&] { return !calls.empty(); }));
     EXPECT_THAT(calls, ElementsAre("a+", "a+", "b-"));
-    EXPECT_EQ(Requests().size(), 1u);
+    ASSERT_EQ(Requests().size(), 1u);
+    EXPECT_EQ(ParseJson(Requests()[0].Body)["PlayerIds"], Json({"a", "b"})) << "each id once";
 
     Answer(500);
     players->RequestSummary("c", note);
@@ -520,10 +523,11 @@ TEST_F(AuthTest, TheServersCopyOfTheSettingsWinsAndLaterChangesReachIt) {
     EXPECT_TRUE(Requests().empty());
 
     const auto stored = Make<StoredPlayerSettingsData>();
-    stored->Settings = 5;
+    stored->Settings = 5 | (int64_t{1} << 33);  // a bit above the 32 the client keeps
     preferences->InitializeStoredPlayerSettings(stored);
     EXPECT_TRUE(preferences->DisableUsageSharing());
     EXPECT_FALSE(preferences->DisablePromptOnPremiumCurrencySpend());
+    EXPECT_TRUE(preferences->DisablePlayerPushNotifications());
     ASSERT_TRUE(AwaitAnswers());
     preferences->SetDisableUsageSharing(false);
     ASSERT_TRUE(AwaitAnswers());

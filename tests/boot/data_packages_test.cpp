@@ -17,6 +17,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "navigation/brask_navigation_manager.h"
 #include "network/errors/error_info.h"
+#include "network/settings/brask_client_config.h"
 #include "server_api/requests/active_requests.h"
 #include "services/game/data_utility.h"
 #include "support/game/definition_packages.h"
@@ -105,10 +106,16 @@ TEST_F(DataPackagesTest, TouchesNothingOutsideTheDataFolder) {
 }
 
 TEST_F(DataPackagesTest, OnlyATaggedPackageMayChangeWhileTheGameRuns) {
+    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        {{"txt_data_not_dynamically_reloadable", "Restart"}});
     ASSERT_TRUE(StartWith(Offer("v1.zip", "one")));
-    m_packages->TryToUpdatePackages(Offer("v2.zip", "two"));
+    const auto refused = Offer("v2.zip", "two");
+    refused->Hash = "h2";
+    m_packages->TryToUpdatePackages(refused);
     EXPECT_EQ(At(Errors(), 0)->ErrorPriority, ErrorPriority::Fatal);
+    EXPECT_EQ(At(Errors(), 0)->Description, "Restart");
     EXPECT_TRUE(FileExists(DataUtility::LocalFilePath("v1.zip")));
+    EXPECT_EQ(BraskClientConfig::Instance().DataHash(), "h2") << "the refused list is still the current one";
 
     m_packages->TryToUpdatePackages(Offer("v2.zip", "two", {DataPackage::DYNAMIC_RELOAD_TAG}));
     ASSERT_TRUE(Await([&] { return m_packages->IsReadyForLoad(); }));

@@ -467,6 +467,17 @@ TEST_F(CullingTest, AnAsteroidFieldIsSubscribedWhenNearAndGivenUpAMinuteAfterItL
     EXPECT_FALSE(fields[3]->ContainsData<CullingData>());
 }
 
+// A field the server sends without bounding spheres has nothing to cull by: it gets no query and is never subscribed.
+TEST_F(CullingTest, AnAsteroidFieldWithoutSpheresIsNotCulled) {
+    Start<AsteroidFieldCullingProcessor>();
+    const auto bare = Push("bare", {Make<AsteroidFieldSummaryData>()});
+    StepSeconds(1);
+    Store()->Update();
+    const auto culling = bare->Current<CullingData>();
+    EXPECT_FALSE(culling && culling->CullGroup);
+    EXPECT_TRUE(Views->TakeAsked().empty());
+}
+
 // A space node of the asteroid kind is culled just short of the overview's distance; a planet is seen from anywhere.
 TEST_F(CullingTest, AnAsteroidNodeIsCulledJustShortOfTheOverviewAndAPlanetNever) {
     Start<SpaceNodeCullingProcessor>();

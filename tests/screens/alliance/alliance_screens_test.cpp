@@ -589,6 +589,53 @@ TEST_F(AllianceScreens, OnlyTheLeaderOfTheOwnAllianceMayKickOrPromoteAndNeverThe
     for (int i = 0; i < rows->Count(); ++i) EXPECT_FALSE(Flag(*rows->Item(i), "CanBeManaged"));
 }
 
+// The leadership is not offered to a member under the age limit: the screen says so and sends nothing, while an adult
+// member is asked about first.
+TEST_F(AllianceScreens, AMemberUnderTheAgeLimitCannotBeMadeLeader) {
+    SetLocalPlayer("ally", true);
+    auto bob = Make<PlayerSummaryComponent>();
+    bob->Contents = Make<PlayerSummaryContentsData>();
+    bob->Contents->DisplayName = "Bob";
+    bob->Contents->IsUnderage = true;
+    const auto entities = m_services->EntityManager();
+    const auto bobEntity = entities->CreateEntity(EntityId("bob"), nullptr, {bob});
+    entities->Update();
+    auto members = Make<AllianceMembersUIDataProvider>();
+    members->Initialize(*m_services);
+    const auto alliance = members->TryGetModel<ProxyModel>("Alliance")->TryCastReferencedModel<AllianceModel>();
+    auto details = Make<AllianceDetailsData>();
+    details->Id = "ally";
+    details->LeaderId = RuntimeEntityRef(m_me);
+    for (const char* member : {"me", "bob"}) {
+        auto entry = Make<MemberEntryData>();
+        entry->Id = RuntimeEntityRef(EntityId(member));
+        details->Members.push_back(entry);
+    }
+    alliance->SetAllianceSummaryData(Summary("ally", "ALLY"));
+    alliance->SetAllianceDetailsData(details);
+    const auto rows = alliance->TryGetModel<ListModelCollection>("AllianceMembers");
+    int row = -1;
+    for (int i = 0; i < rows->Count(); ++i) {
+        if (rows->Item(i).As<AllianceMemberModel>()->PlayerId() == EntityId("bob")) row = i;
+    }
+    ASSERT_GE(row, 0);
+    const auto key = UIDataKey::CreateDataKey(Format("Alliance.AllianceMembers[{0}]", row));
+
+    ASSERT_TRUE(members->HandleDataAction(*key, "Promote"));
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_err_promote_general");
+    m_popups->Reset();
+
+    bobEntity->Modify<PlayerSummaryComponent>()->Contents->IsUnderage = false;
+    entities->Update();
+    ASSERT_TRUE(members->HandleDataAction(*key, "Promote"));
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_alliance_transferleadership_title");
+    Confirm();
+    EXPECT_EQ(m_requests->Count("Promote"), 1);
+    members->Dispose();
+}
+
 // The members counted are those of the newer record: a list's summary that came after the details, as after a
 // member left, counts one fewer than the details of before; details that come later count again.
 TEST_F(AllianceScreens, TheMembersCountedAreThoseOfTheNewerOfTheSummaryAndTheDetails) {
@@ -1222,6 +1269,29 @@ TEST_F(AllianceScreens, AJoinRefusedSaysWhyAndTheScreenFollowsThePlayersAlliance
     SetLocalPlayer("", false);
     EXPECT_FALSE(Text(*info, "PlayerIsInAlliance") == "True");
     info->Dispose();
+}
+
+// The creation screen edits the player's alliance when the summary names one, starting from its name, which is then
+// fixed; without one it creates a new alliance with a name to choose.
+TEST_F(AllianceScreens, TheCreationScreenEditsTheAllianceThePlayersSummaryNames) {
+    auto subscription = Make<AllianceSubscriptionData>();
+    subscription->Summary = Summary("ally", "Wren");
+    m_services->EntityManager()->CreateEntity(EntityId("ally"), nullptr, {subscription});
+    m_services->EntityManager()->Update();
+    for (const auto& [alliance, editing] : {std::pair("ally", true), {"", false}}) {
+        SetLocalPlayer(alliance, true);
+        m_services->EntityManager()->GetEntity(m_me)->Modify<PlayerSummaryComponent>()->Alliance = alliance;
+        auto screen = Make<AllianceCreateEditDataProvider>();
+        screen->Initialize(*m_services);
+        EXPECT_EQ(Text(*screen, "CreateEditAlliance.UpdatingAlliance"), editing ? "True" : "False") << alliance;
+        EXPECT_EQ(Text(*screen, "CreateEditAlliance.AllianceName"), editing ? "Wren" : "") << alliance;
+        const auto name =
+            screen->TryGetModel<StringModel>(*UIDataKey::CreateDataKey("CreateEditAlliance.AllianceName"));
+        EXPECT_EQ(name->TryGetOwnActionContext("Modify")->Context(),
+                  editing ? ActionContextValue::Invalid : ActionContextValue::Valid)
+            << alliance;
+        screen->Dispose();
+    }
 }
 
 TEST_F(AllianceScreens, EveryScreenClosedWithItsRequestsOutLeavesNothingBehind) {

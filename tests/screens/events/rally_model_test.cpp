@@ -1,9 +1,11 @@
 #include "screens/shared/alliance/rally_model.h"
 
+#include "network/http/http_request_service.h"
 #include "screens/events/rally_fixture.h"
 #include "screens/shared/alliance/rally_fleet_details_tooltip_model.h"
 #include "screens/shared/fleet/unit_template_model.h"
 #include "support/game/definition_packages.h"
+#include "support/game/service_stand_ins.h"
 #include "support/raise_action.h"
 
 namespace Brask {
@@ -207,6 +209,32 @@ TEST_F(RallyModels, TheTooltipSumsShipsPerClassInTheRallyDetailsOrderAndRebuilds
     }
     EXPECT_TRUE(tooltip->IsLoading());
     EXPECT_EQ(tooltip->Fleets().size(), 1u);
+    tooltip->Dispose();
+}
+
+// Opened on a rally's row, the tooltip asks the server for the units of the rally's fleets and adds up the ships in
+// service of each type.
+TEST_F(RallyModels, TheOpenedTooltipAsksForItsFleetsUnitsAndAddsUpEachTypesShipsInService) {
+    const auto http = m_services->Register<IHTTPRequestService>(Make<PendingRequests>());
+    m_services->Register<IHttpRequestSerializer>(Make<JsonHttpRequestSerializer>());
+    auto tooltip = Make<RallyFleetDetailsTooltipModel>(*m_services);
+    tooltip->SetEntities({RuntimeEntityRef(EntityId("f1")), RuntimeEntityRef(EntityId("f2"))});
+    tooltip->OnTooltipOpened();
+    ASSERT_EQ(http->Sent.size(), 1u);
+    EXPECT_EQ(http->Sent[0].EndPoint, "/rally/getRallyFleetDetails");
+    http->Answer(200, R"({"FleetStacks": [
+        {"Unit": "ship_dominion_starfighter", "TotalActiveCount": 2, "TotalOriginalCount": 9},
+        {"Unit": "ship_dominion_bomber", "TotalActiveCount": 3},
+        {"Unit": "ship_dominion_starfighter", "TotalActiveCount": 5}]})");
+    std::vector<std::pair<ShipClass, int>> rows;
+    for (const auto& row : tooltip->ShipClassList()->GetIndexedModels()) {
+        const auto ships = row->TryGetModel<ListModelCollection>("Ships");
+        ASSERT_EQ(ships->Count(), 1);
+        rows.emplace_back(row.CastTo<RallyFleetDetailShipClassModel>()->GetShipClass(),
+                          Number(*ships->Item(0), "ShipCount"));
+    }
+    EXPECT_EQ(rows, (std::vector<std::pair<ShipClass, int>>{{ShipClass::Bomber, 3}, {ShipClass::Starfighter, 7}}));
+    EXPECT_FALSE(tooltip->IsLoading());
     tooltip->Dispose();
 }
 

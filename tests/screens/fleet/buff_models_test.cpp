@@ -295,6 +295,12 @@ TEST_F(BuffSets, ABuffWithItsOwnStatTextShowsOneRowAndTheSummaryOfIt) {
     EXPECT_EQ(Text(*set, "BuffMore"), "");
     EXPECT_TRUE(Flag(*set, "HasMiningSpeedModifier"));
     EXPECT_FALSE(Flag(*set, "HasFleetPowerModifier"));
+
+    // Only the largest time means a buff that does not expire; an expiry the server left out is a time like any other.
+    for (const auto& [expiry, shown] : {std::pair(INT64_MAX, "False"), {int64_t{-2147483648}, "True"}}) {
+        set->SetValues({Status("buff_named", expiry)});
+        EXPECT_EQ(Column(*set, "Stats", "HasExpiry"), std::vector<String>{shown}) << expiry;
+    }
 }
 
 TEST_F(BuffSets, RowsOfOneStatMergeInTheAggregate) {

@@ -403,6 +403,13 @@ TEST_F(FrontDoorProviders, SuggestedNamesComeAheadOfNeedAndAFailedBatchIsAskedFo
     EXPECT_TRUE(Flag(profile, "ProfileCreation.IsDisplayNameValid"));
     m_actions->TriggerAction("Refresh");
     EXPECT_EQ(Text(profile, "ProfileCreation.Name"), "Dara") << "a new batch queues behind the old one";
+
+    m_http->Answer(200, R"({"PlayerNames": ["Eun", "Fay", "Gil", "Hal"]})");
+    m_actions->TriggerAction("Refresh");
+    EXPECT_EQ(Text(profile, "ProfileCreation.Name"), "Eun");
+    EXPECT_TRUE(m_http->Sent.empty()) << "three names left are enough";
+    m_actions->TriggerAction("Refresh");
+    EXPECT_EQ(m_http->Sent.size(), 1u) << "two are not";
 }
 
 TEST_F(FrontDoorProviders, ANameTypedBeforeTheSuggestionsArriveIsKept) {

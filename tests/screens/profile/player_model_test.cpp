@@ -464,6 +464,20 @@ TEST_F(PlayerModels, PowerScoresAddUpByCategory) {
     EXPECT_EQ(power.ScoreEntries()->Count(), 3);
     EXPECT_EQ(power.Entry(Ships)->Score(), 170);
     EXPECT_EQ(power.ScoreEntries()->Item(2)->Name(), "Mods");
+
+    // Two increases of one specialization both count, the first of them making its entry; a full list that leaves a
+    // specialization out leaves its score and still sets the total.
+    increments->PowerStats = {stat(Research, 7), stat(Research, 3), stat(Ships, 1), stat(Ships, 2)};
+    power.UpdatePowerModels(increments);
+    EXPECT_EQ(power.Entry(Research)->Score(), 10);
+    EXPECT_EQ(power.Entry(Ships)->Score(), 173);
+    EXPECT_EQ(power.TotalPower(), 538);
+    full->PowerScore = 900;
+    full->Stats = {stat(Buildings, 700)};
+    power.UpdatePowerModels(full);
+    EXPECT_EQ(power.Entry(Buildings)->Score(), 700);
+    EXPECT_EQ(power.Entry(Ships)->Score(), 173);
+    EXPECT_EQ(power.TotalPower(), 900);
     power.Clear();
     EXPECT_EQ(power.TotalPower(), 0);
     EXPECT_EQ(power.ScoreEntries()->Count(), 0);

@@ -554,6 +554,52 @@ TEST_F(ChatScreen, RefreshesAskedForDuringOneRunAfterItAsOneRefreshOfBoth) {
     EXPECT_TRUE(m_provider->CustomRooms().Contains("room-ann"));
 }
 
+// A conversation is shown under its last member who is not the player, marked new while the player has not opened it,
+// and left once nobody else is in it; an alliance room whose id goes empty is cleared, and a coalition room that goes
+// sends the player back to the faction's.
+TEST_F(ChatScreen, ARoomTakesItsLastOtherMemberAndEmptyIdsClearOrCloseTheAlliancesRooms) {
+    m_services->Register<IRemotePlayerInfoService>(Make<NamesAtOnce>());
+    const auto entities = m_services->EntityManager();
+    const auto push = [&](std::vector<const char*> members, const char* allianceRoom, const char* coalitionRoom) {
+        auto summary = Make<PlayerSummaryData>();
+        summary->Contents = Make<PlayerSummaryContentsData>();
+        summary->Contents->AllianceId = "al-7";
+        auto rooms = Make<PlayerChatRoomsData>();
+        rooms->FactionChatRoomName = "dominion";
+        auto talk = Make<CustomChatRoomInfoData>();
+        talk->RoomId = "room-3";
+        talk->ChannelId = "ch-3";
+        talk->Unseen = true;
+        for (const char* member : members) talk->MembersList.emplace_back(EntityId(member));
+        rooms->CustomChatRoomList.push_back(talk);
+        auto allianceRooms = Make<AllianceChatRoomsData>();
+        allianceRooms->ChatRooms = Make<AllianceChatRoomIdsData>();
+        allianceRooms->ChatRooms->AllianceChatRoomId = allianceRoom;
+        allianceRooms->ChatRooms->CoalitionChatRoomId = coalitionRoom;
+        entities->UpdateEntityData(EntityId("me"), {}, {summary, rooms});
+        entities->UpdateEntityData(EntityId("al-7"), {}, {allianceRooms});
+        entities->Update();
+        m_provider->FetchAndUpdateChatRooms(true, true);
+    };
+
+    push({"ann", "me", "bob"}, "ch-alliance", "ch-coalition");
+    const auto room = m_provider->CustomRooms().GetOrDefault("room-3");
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->OtherPlayerId(), EntityId("bob"));
+    EXPECT_EQ(Text(*room, "RoomName"), "name of bob");
+    EXPECT_EQ(Text(*room, "IsNewChatRoom"), "True") << "the player has not opened it yet";
+    EXPECT_EQ(m_provider->AllianceRoom()->ChannelId(), "ch-alliance");
+    EXPECT_EQ(m_provider->CoalitionRoom()->ChannelId(), "ch-coalition");
+
+    m_provider->SelectRoom(m_provider->CoalitionRoom());
+    push({"me"}, "", "");
+    EXPECT_FALSE(m_provider->CustomRooms().Contains("room-3"));
+    EXPECT_THAT(m_chat->Log, testing::Contains("leave room room-3"));
+    EXPECT_TRUE(m_provider->AllianceRoom()->ChannelId().IsNullOrEmpty());
+    EXPECT_TRUE(m_provider->CoalitionRoom()->ChannelId().IsNullOrEmpty());
+    EXPECT_EQ(m_provider->SelectedRoom(), m_provider->FactionRoom()) << "the coalition's room closed";
+}
+
 // The alliance room is never the room to go back to: the room before it stays the previous one.
 TEST_F(ChatScreen, TheAllianceRoomNeverBecomesThePreviousChat) {
     const auto previous = [&] {

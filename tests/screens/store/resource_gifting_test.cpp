@@ -34,7 +34,18 @@ public:
         result->ArrivalTime = *ArrivalTime;
         answer(result);
     }
+    void SendGift(const String&, const std::vector<Ref<ItemWithAmountData>>&,
+                  AnswerCallback<ResourceGiftSendResultData> answer, RequestCallback error) override {
+        if (!Outcome) {
+            if (error) error(nullptr);
+            return;
+        }
+        auto result = Make<ResourceGiftSendResultData>();
+        result->ResourceGiftOutcome = *Outcome;
+        answer(result);
+    }
     std::optional<int64_t> ArrivalTime;
+    std::optional<ResourceGiftSendResultData::ResourceGiftOutcomeEnum> Outcome;
     std::vector<String> Asked;
 };
 
@@ -169,6 +180,45 @@ TEST_F(ResourceGifting, TheArrivalTimeIsAskedOnceAndAFailureLeavesItEmpty) {
     m_requests->ArrivalTime.reset();
     const auto unknown = OpenGifting();
     EXPECT_EQ(unknown->TryGetModel<StringModel>("Eta")->AsString(), "");
+}
+
+// Every refusal is told under one title with its own text, named after the outcome; a gift sent, or an outcome the
+// client does not know, tells nothing, and a request that fails says that the gift could not be sent.
+TEST_F(ResourceGifting, EachRefusalOfAGiftIsToldByItsOwnTextUnderOneTitle) {
+    using enum ResourceGiftSendResultData::ResourceGiftOutcomeEnum;
+    const struct {
+        std::optional<ResourceGiftSendResultData::ResourceGiftOutcomeEnum> Outcome;
+        const char* Message;
+    } cases[] = {
+        {Success, nullptr},
+        {InsufficientResources, "txt_err_InsufficientResources"},
+        {PlayerNotInAlliance, "txt_err_PlayerNotInAlliance"},
+        {TargetNotInAlliance, "txt_err_TargetNotInAlliance"},
+        {CannotGiftSelf, "txt_err_CannotGiftSelf"},
+        {ExceedsResourceMax, "txt_err_ExceedsResourceMax"},
+        {InvalidGiftType, "txt_err_InvalidGiftType"},
+        {GiftingDisabled, "txt_err_GiftingDisabled"},
+        {RequirementsNotMet, "txt_err_RequirementsNotMet"},
+        {static_cast<ResourceGiftSendResultData::ResourceGiftOutcomeEnum>(42), nullptr},
+        {std::nullopt, "txt_err_send_resource_error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message ? c.Message : "nothing");
+        m_requests->Outcome = c.Outcome;
+        const auto screen = OpenGifting();
+        Put(*screen, 0, 10);
+        ASSERT_TRUE(screen->HandleDataAction(*UIDataKey::CreateDataKey("AssignedResources"), "SendResources"));
+        ASSERT_EQ(m_popups->Open.Count(), 1);
+        m_popups->Press(0);  // yes, send
+        if (!c.Message) {
+            EXPECT_EQ(m_popups->Open.Count(), 0);
+            continue;
+        }
+        ASSERT_EQ(m_popups->Open.Count(), 1);
+        EXPECT_EQ(m_popups->Front().Title.Text, "txt_err_SendResourcesTitle");
+        EXPECT_EQ(m_popups->Front().Message.Text, c.Message);
+        m_popups->Reset();
+    }
 }
 
 }  // namespace

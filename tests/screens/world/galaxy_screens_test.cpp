@@ -118,6 +118,15 @@ TEST_F(GalaxyScreens, LeadersAppearWhenTheGalaxyArrivesAndALeaderWhoStepsDownGoe
     Entities()->Update();
     const auto after = Shown(*screen, "PlayerFactionLeader").CastTo<PlayerModel>();
     EXPECT_TRUE(!after || after->PlayerId().IsEmpty()) << "no leader, not the former one";
+
+    // A player of the first faction has its leader as their own.
+    galaxy->Modify<FactionLeadershipData>()->DominionLeaderContribution = 80;
+    Entities()->Update();
+    m_player->SetPlayerFaction("Dominion");
+    const auto dominion = Open<FactionLeadershipDataProvider>();
+    EXPECT_EQ(Shown(*dominion, "PlayerFactionLeader").CastTo<PlayerModel>()->PlayerId(), EntityId("dom"));
+    EXPECT_EQ(dominion->TryGetModel<StringModel>("PlayerFactionLeaderContribution")->AsString(), "80");
+    EXPECT_EQ(dominion->TryGetModel<StringModel>("PlayerOpposingFactionLeaderContribution")->AsString(), "150");
 }
 
 TEST_F(GalaxyScreens, FleetsOutOrAnAllianceRefuseTheSwitchWithAMessageThatLeadsBackToTheInventory) {

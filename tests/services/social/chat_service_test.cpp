@@ -216,6 +216,16 @@ TEST_F(ChatServiceTest, AMuteHoldsOnlyWhileTheServerAgrees) {
     Chat->MutePlayer(Bob.PersonaId, bo);
     StepFrames(20, 0);
     EXPECT_THAT(MutedList(), ElementsAre(bo));
+
+    // An unmute the server agrees to lifts the block of the player's persona, which the chat looks up.
+    m_server.Invoke([&] { m_muteAnswer = "Success"; });
+    SetFailing(("/chat/unmute/" + Bob.PlayerId.Id()).CStr(), false);
+    Chat->UnmutePlayer(bo);
+    EXPECT_TRUE(MutedList().empty());
+    EXPECT_TRUE(Await([&] {
+        Friends->RefreshBlockedPlayers(nullptr, nullptr);
+        return Friends->GetBlockedList().empty();
+    }));
 }
 
 }  // namespace
