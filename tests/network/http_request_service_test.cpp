@@ -309,9 +309,8 @@ TEST_F(HttpRequestServiceTest, PingsAreThirtySecondsApartWhileAnsweredAndTwoWhil
         return Response::Json(
             fmt::format(R"({{"Available": true, "ServerUTCTime": {}}})", Clock::UtcNow().ToUnixMilliseconds()));
     };
-    Route("/ping/sessionV2", [refuse, original](const auto& request) {
-        return *refuse ? Response::Text("", 500) : original(request);
-    });
+    Route("/ping/sessionV2",
+          [refuse, original](const auto& request) { return *refuse ? Response::Text("", 500) : original(request); });
     EXPECT_EQ(after(30), std::pair(2, 1)) << "told at once";
     EXPECT_EQ(after(2), std::pair(2, 2));
     *refuse = false;
@@ -321,8 +320,7 @@ TEST_F(HttpRequestServiceTest, PingsAreThirtySecondsApartWhileAnsweredAndTwoWhil
     EXPECT_EQ(after(1), std::pair(5, 2));
 
     // With no regular interval only the longest gap sends a ping.
-    BraskClientConfig::Instance().GetConfigData()->FeatureConfigInt.Set(BraskClientConfig::FeatureHeartbeatInterval,
-                                                                        0);
+    BraskClientConfig::Instance().GetConfigData()->FeatureConfigInt.Set(BraskClientConfig::FeatureHeartbeatInterval, 0);
     heartbeat->UpdateTimeout();
     EXPECT_EQ(after(299), std::pair(5, 2));
     EXPECT_EQ(after(1), std::pair(6, 2));

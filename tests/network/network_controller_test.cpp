@@ -30,8 +30,8 @@ TEST(NetworkInfoTest, DataNeedsTheServerAndAWayThereAndDownloadsOverMobileDataNe
         {NotReachable, false, false, true, false, false, NetworkInfo::NetworkErrorStr},
     };
     for (const auto& each : cases) {
-        SCOPED_TRACE(fmt::format("{} airplane {} server {} approved {}", EnumName(each.Reachability),
-                                 each.AirplaneMode, each.ServerReachable, each.MobileAuthorised));
+        SCOPED_TRACE(fmt::format("{} airplane {} server {} approved {}", EnumName(each.Reachability), each.AirplaneMode,
+                                 each.ServerReachable, each.MobileAuthorised));
         const NetworkInfo info{.Reachability = each.Reachability,
                                .MobileAuthorised = each.MobileAuthorised,
                                .AirplaneMode = each.AirplaneMode,
