@@ -38,5 +38,22 @@ TEST_F(MobileData, ThePlayerIsAskedBeforeContentComesOverMobileDataAndYesLetsItC
     EXPECT_TRUE(NetworkController::Instance()->DownloadsAllowed());
 }
 
+// No cancels the downloads and the game asks again; Wi-Fi takes the question away unanswered.
+TEST_F(MobileData, NoAsksAgainAndWiFiTakesTheQuestionAway) {
+    Start();
+    Tap(MessageBoxButton);  // the notice of the first run
+    AnswerFirstRunQuestions();
+    ASSERT_TRUE(Await([] { return TextOf("GenericMessageBox/Title") == "Use mobile data?"; })) << Log();
+    Tap("GenericMessageBox/Options/Option1");
+    ASSERT_TRUE(Await([] { return !CanSee(MessageBoxButton); })) << Log();
+    ASSERT_TRUE(Await([] { return TextOf("GenericMessageBox/Title") == "Use mobile data?"; })) << Log();
+    EXPECT_FALSE(NetworkController::Instance()->CurrentNetworkInfo().MobileAuthorised);
+
+    Engine::Device::Status().SetNetwork({});
+    EXPECT_TRUE(Await(HasDefinitions)) << Log();
+    EXPECT_NE(TextOf("GenericMessageBox/Title"), "Use mobile data?");
+    EXPECT_FALSE(NetworkController::Instance()->CurrentNetworkInfo().MobileAuthorised) << "nothing was answered";
+}
+
 }  // namespace
 }  // namespace Brask
