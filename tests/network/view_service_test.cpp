@@ -572,6 +572,14 @@ TEST_F(ViewServiceTest, EachFrameSentPutsOffTheSessionsNextPing) {
     EXPECT_TRUE(m_popups->IsAnyPopupActive());
 }
 
+TEST_F(ViewServiceTest, ASessionHeartbeatOfZeroNeitherPingsNorAsks) {
+    BraskClientConfig::Instance().GetConfigData()->UserSessionHeartbeatIntervalSec = 0;
+    Connect();
+    StepFrames(1, 1000);
+    EXPECT_FALSE(m_popups->IsAnyPopupActive());
+    EXPECT_THAT(TakeFrames(), IsEmpty());
+}
+
 // The question would otherwise stay over whatever screen follows, such as a forced update.
 TEST_F(ViewServiceTest, TheIdleQuestionEndsWithTheSession) {
     BraskClientConfig::Instance().GetConfigData()->UserSessionHeartbeatIntervalSec = 10;
