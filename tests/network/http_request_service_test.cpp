@@ -70,6 +70,9 @@ TEST_F(HttpRequestServiceTest, AQueuedRequestLeavesWithTheSessionOfThatMoment) {
     for (const auto& [name, value] : headers) EXPECT_EQ(m_received.Header(name), value) << name;
     EXPECT_EQ(m_received.Header("client-request-id").size(), 36u);
     EXPECT_THAT(m_received.Header("xagent"), testing::StartsWith("model="));
+    EXPECT_THAT(m_received.Header("xagent"),
+                testing::HasSubstr(fmt::format("&os=android&osversion={}&", Engine::Device::Description().SdkLevel)));
+    EXPECT_THAT(m_received.Header("xagent"), testing::EndsWith("&gc=False&gp=True"));
     EXPECT_GE(NetStats::GetWifiStats()[NetStats::Http].Downloaded, 5u);
 }
 
@@ -106,6 +109,8 @@ TEST_F(HttpRequestServiceTest, TheHandlersDecideWhoHearsOfAnAnswer) {
         EXPECT_EQ(Errors()[0].As<RestErrorInfo>()->RestInfo->ErrorType, each.Error);
         EXPECT_EQ(Errors()[0]->LogToServer(), each.IsLogged);
     }
+    m_server.Invoke([&] { m_minimumVersion = GameVersionManager::CurrentVersion().ToString().Str(); });
+    EXPECT_EQ(OutcomeOf("/game"), "finished") << "a client of exactly the version asked for";
     GameServerRequest::AddCustomErrorHandlerResult("/game", HandlerResult::Continue);
     m_server.Invoke([&] { m_minimumVersion = "99.0"; });
     EXPECT_EQ(OutcomeOf("/game"), "finished");
@@ -145,6 +150,40 @@ TEST_F(HttpRequestServiceTest, RequestsAreGivenUpAfterFiveSecondsOffline) {
     ASSERT_TRUE(givenUp);
     GameServerRequestTracker::ExpireAllActiveRequests();
     EXPECT_FALSE(GameServerRequestTracker::IsRequestExpired(givenUp));
+}
+
+// Frames count whole milliseconds; once the wait is over, each request that comes later fails on the next frame
+// until a report of the permission starts the count again.
+TEST_F(HttpRequestServiceTest, AWaitOfMoreThanFiveSecondsOfWholeMillisecondsEndsEveryLaterRequestTooUntilAReport) {
+    AwaitIdle();
+    Engine::Device::Status().SetNetwork({.Wifi = false});
+    StepFrames();
+    std::vector<std::string> givenUp;
+    const auto send = [&](const char* name) {
+        m_http->SendRequest("/echo/x", HttpMethod::Get, {}, {}, nullptr, nullptr,
+                            [&givenUp, name](const auto&) { givenUp.push_back(name); });
+    };
+    send("first");
+    StepFrames(295, 0.0169);  // 4.99 seconds, of which 4720 milliseconds count
+    StepFrames(17, 0.0169);
+    EXPECT_THAT(givenUp, testing::IsEmpty());
+    StepFrames(1, 0.0169);
+    EXPECT_THAT(givenUp, testing::ElementsAre("first"));
+
+    send("second");
+    StepFrames(1, 0);
+    EXPECT_THAT(givenUp, testing::ElementsAre("first", "second"));
+
+    send("third");
+    m_network->OnGameServerRequestPermissionsChanged.Raise(false);
+    StepFrames(1, 0.0169);
+    EXPECT_EQ(givenUp.size(), 2u) << "the report started the count again";
+
+    // A pause lets go of what waits, and tells none of it.
+    send("fourth");
+    ApplicationManager::Instance()->OnPause.Raise(true);
+    StepSeconds(6, 0.1);
+    EXPECT_EQ(givenUp.size(), 2u);
 }
 
 TEST_F(HttpRequestServiceTest, A401ForASessionReplacedDuringAPauseIsIgnored) {
@@ -245,6 +284,46 @@ TEST_F(HttpRequestServiceTest, TheHeartbeatTakesANewLongestGapEvenWhenNothingEls
     heartbeat->UpdateTimeout();
     StepSeconds(6, 1);
     EXPECT_TRUE(Await([&] { return answers == 2; }));
+    heartbeat->Dispose();
+}
+
+TEST_F(HttpRequestServiceTest, PingsAreThirtySecondsApartWhileAnsweredAndTwoWhileNot) {
+    AwaitIdle();
+    const auto heartbeat = Make<NetworkHeartbeat>(*m_services);
+    int answers = 0;
+    int failures = 0;
+    heartbeat->OnSuccess += [&] { ++answers; };
+    heartbeat->OnFailure += [&](const auto&) { ++failures; };
+    const auto after = [&](double seconds) {
+        StepFrames(1, seconds);
+        EXPECT_TRUE(Await([] { return Engine::HttpClient::Instance().PendingCount() == 0; }));
+        return std::pair(answers, failures);
+    };
+    heartbeat->Start();
+    ASSERT_TRUE(Await([&] { return answers == 1; }));
+    EXPECT_EQ(after(29), std::pair(1, 0));
+    EXPECT_EQ(after(1), std::pair(2, 0));
+
+    const auto refuse = std::make_shared<std::atomic<bool>>(true);
+    const auto original = [](const auto&) {
+        return Response::Json(
+            fmt::format(R"({{"Available": true, "ServerUTCTime": {}}})", Clock::UtcNow().ToUnixMilliseconds()));
+    };
+    Route("/ping/sessionV2",
+          [refuse, original](const auto& request) { return *refuse ? Response::Text("", 500) : original(request); });
+    EXPECT_EQ(after(30), std::pair(2, 1)) << "told at once";
+    EXPECT_EQ(after(2), std::pair(2, 2));
+    *refuse = false;
+    EXPECT_EQ(after(2), std::pair(3, 2));
+    EXPECT_EQ(after(2), std::pair(4, 2)) << "it was sent while the server was lost";
+    EXPECT_EQ(after(29), std::pair(4, 2)) << "the ping sent after a success";
+    EXPECT_EQ(after(1), std::pair(5, 2));
+
+    // With no regular interval only the longest gap sends a ping.
+    BraskClientConfig::Instance().GetConfigData()->FeatureConfigInt.Set(BraskClientConfig::FeatureHeartbeatInterval, 0);
+    heartbeat->UpdateTimeout();
+    EXPECT_EQ(after(299), std::pair(5, 2));
+    EXPECT_EQ(after(1), std::pair(6, 2));
     heartbeat->Dispose();
 }
 

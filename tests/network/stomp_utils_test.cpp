@@ -39,6 +39,50 @@ TEST(StompUtilsTest, RejectsMalformedFrames) {
     }
 }
 
+TEST(StompUtilsTest, OnlyASendCarriesABodyAndAnEmptyBodyIsNone) {
+    StompUtils::Headers ping{{"destination", "/brask/player/ping"}};
+    EXPECT_EQ(AsText(StompUtils::BuildMessage("SEND", ping, ""sv).value()),
+              "SEND\ndestination:/brask/player/ping\n\n\0"sv);
+    EXPECT_FALSE(ping.Contains("content-length"));
+
+    StompUtils::Headers subscribe{{"destination", "/a"}, {"id", "1"}};
+    EXPECT_FALSE(StompUtils::BuildMessage("SUBSCRIBE", subscribe, "{}"sv));
+    StompUtils::Headers send{{"id", "1"}};
+    EXPECT_FALSE(StompUtils::BuildMessage("SEND", send, "{}"sv));
+    StompUtils::Headers given{{"destination", "/a"}, {"content-type", "text/plain"}};
+    const auto bytes = Bytes{1, 2, 3};
+    EXPECT_EQ(AsText(StompUtils::BuildMessage("SEND", given, ByteSpan(bytes)).value()),
+              "SEND\ndestination:/a\ncontent-type:text/plain\ncontent-length:3\n\n\x01\x02\x03\0"sv);
+
+    const auto connect =
+        StompUtils::BuildMessage("CONNECT", {{"accept-version", "1.2"}, {"device-platform", "android"}});
+    EXPECT_EQ(connect->size(), 53u);
+}
+
+TEST(StompUtilsTest, TellsWhyAFrameCannotBeRead) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"CONNECTED\nversion:1.2\n\n", "Received unknown Stomp operation: CONNECTED"},
+        {"MESSAGE\ncontent-length:1", "Invalid Stomp header: expected newline character"},
+        {"MESSAGE\nno colon\n\n", "Invalid Stomp header: expected : seperator"},
+        {"MESSAGE\nid:1\n\n",
+         "Received Stomp message with no content-length header. Client does not presently support this."},
+        {"MESSAGE\ncontent-length:0\ncontent-type:text/plain\n\n",
+         "Received Stomp message with unsupported content type: text/plain"},
+    };
+    for (const auto& [frame, reason] : cases) {
+        try {
+            StompUtils::ParseMessage(AsBytes(std::string_view(frame)));
+            ADD_FAILURE() << frame;
+        } catch (const FormatError& error) {
+            EXPECT_EQ(error.Message(), reason);
+        }
+    }
+    const auto json = StompUtils::ParseMessage(
+        AsBytes("MESSAGE\ncontent-type:application/json;charset=UTF-8\ncontent-length:4\n\n\"\xc3\xa9\"\0\n\n"sv));
+    EXPECT_EQ(json->ContentAsString, "\"é\"");
+    EXPECT_FALSE(json->IsBinary());
+}
+
 }  // namespace
 
 }  // namespace Brask

@@ -769,6 +769,25 @@ TEST_F(ViewServiceTest, AnIdlePlayerIsAskedBeforeTheSessionIsPinged) {
     EXPECT_FALSE(m_popups->IsAnyPopupActive());
 }
 
+TEST_F(ViewServiceTest, EachFrameSentPutsOffTheSessionsNextPing) {
+    BraskClientConfig::Instance().GetConfigData()->UserSessionHeartbeatIntervalSec = 10;
+    Connect();
+    StepFrames(1, 6);
+    TakeFrames();
+    StepFrames(1, 6);
+    EXPECT_FALSE(m_popups->IsAnyPopupActive());
+    StepFrames(1, 4);
+    EXPECT_TRUE(m_popups->IsAnyPopupActive());
+}
+
+TEST_F(ViewServiceTest, ASessionHeartbeatOfZeroNeitherPingsNorAsks) {
+    BraskClientConfig::Instance().GetConfigData()->UserSessionHeartbeatIntervalSec = 0;
+    Connect();
+    StepFrames(1, 1000);
+    EXPECT_FALSE(m_popups->IsAnyPopupActive());
+    EXPECT_THAT(TakeFrames(), IsEmpty());
+}
+
 // The question would otherwise stay over whatever screen follows, such as a forced update.
 TEST_F(ViewServiceTest, TheIdleQuestionEndsWithTheSession) {
     BraskClientConfig::Instance().GetConfigData()->UserSessionHeartbeatIntervalSec = 10;

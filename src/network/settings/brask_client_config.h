@@ -93,9 +93,13 @@ public:
     Ref<Generated::DataComponents::DeviceConfigData> DeviceConfigData() const { return m_config->DeviceConfig; }
 
     /// The periods of repeated work are at least `MinimumServerInterval`, whatever the server says: a 0 or a small
-    /// value would have every client ask again at every frame. A WebSocket heartbeat of 0 stays off.
+    /// value would have every client ask again at every frame. A WebSocket heartbeat of 0 stays off, and so does a
+    /// session heartbeat of 0 or less (or none), which then never pings nor asks an idle player whether to stay.
     TimeSpan ClientConfigDownloadInterval() const { return Interval(m_config->ClientConfigDownloadIntervalSec); }
-    TimeSpan UserSessionHeartbeatInterval() const { return Interval(m_config->UserSessionHeartbeatIntervalSec); }
+    TimeSpan UserSessionHeartbeatInterval() const {
+        return m_config->UserSessionHeartbeatIntervalSec <= 0 ? TimeSpan()
+                                                              : Interval(m_config->UserSessionHeartbeatIntervalSec);
+    }
     TimeSpan WebSocketHeartbeatInterval() const {
         return m_config->WebSocketHeartbeatIntervalSec == 0 ? TimeSpan()
                                                             : Interval(m_config->WebSocketHeartbeatIntervalSec);

@@ -180,13 +180,14 @@ TEST(BraskClientConfigTest, RepeatedWorkWaitsAtLeastTenSecondsWhateverTheServerS
         int64_t Seconds;
         double Expected;
         double ExpectedPing;
-    } cases[] = {{0, 10, 0}, {-5, 10, 10}, {1, 10, 10}, {10, 10, 10}, {300, 300, 300}};
+        double ExpectedSession;
+    } cases[] = {{0, 10, 0, 0}, {-5, 10, 10, 0}, {1, 10, 10, 10}, {10, 10, 10, 10}, {300, 300, 300, 300}};
     for (const auto& each : cases) {
         config->ClientConfigDownloadIntervalSec = config->UserSessionHeartbeatIntervalSec =
             config->WebSocketRetryIntervalSec = config->WebSocketHeartbeatIntervalSec = each.Seconds;
         BraskClientConfig::Instance().SetConfigFromServer(config);
         EXPECT_EQ(settings.ClientConfigDownloadInterval().TotalSeconds(), each.Expected) << each.Seconds;
-        EXPECT_EQ(settings.UserSessionHeartbeatInterval().TotalSeconds(), each.Expected) << each.Seconds;
+        EXPECT_EQ(settings.UserSessionHeartbeatInterval().TotalSeconds(), each.ExpectedSession) << each.Seconds;
         EXPECT_EQ(settings.WebSocketRetryInterval().TotalSeconds(), each.Expected) << each.Seconds;
         EXPECT_EQ(settings.WebSocketHeartbeatInterval().TotalSeconds(), each.ExpectedPing) << "0 leaves pings off";
     }
