@@ -387,8 +387,9 @@ TEST_F(ConflictModels, APlannedConflictCountsDownToItsStartAndTheAttackersRateIs
 }
 
 // The conflict's texts name the sector. The bodies are those of the player's side, the description's Dominion id
-// first and the instructions' last, and a player of neither side gets the name and titles with empty bodies.
-TEST_F(ConflictModels, TheConflictsBodiesAreThoseOfThePlayersSideAndEmptyForAnyOther) {
+// first and the instructions' last, and a player of neither side gets the name and titles with empty bodies. A
+// conflict whose definition has no texts leaves the last ones shown.
+TEST_F(ConflictModels, TheBodiesOfAConflictsTextsAreThoseOfThePlayersSideAndNoTextsKeepTheLastOnes) {
     m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
         {{"txt_sec_velmora_name", "Velmora"},
          {"txt_conflict_name", "The battle for {0}"},
@@ -415,50 +416,6 @@ TEST_F(ConflictModels, TheConflictsBodiesAreThoseOfThePlayersSideAndEmptyForAnyO
         {"Insurgency", "Take Velmora", "Occupy Velmora"},
         {"Pirates", "", ""},
     };
-    for (const auto& each : cases) {
-        SCOPED_TRACE(each.Faction);
-        m_player->SetPlayerFaction(each.Faction);
-        const auto model = Make<SectorConflictModel>(*m_services, "Conflict");
-        model->UpdateConflictData(sector);
-        EXPECT_EQ(Text(*model, "Name"), "The battle for Velmora");
-        EXPECT_EQ(Text(*Child(*model, "Description"), "Title"), "About Velmora");
-        EXPECT_EQ(Text(*Child(*model, "Instructions"), "Title"), "Orders for Velmora");
-        EXPECT_EQ(Text(*Child(*model, "Description"), "Body"), each.Description);
-        EXPECT_EQ(Text(*Child(*model, "Instructions"), "Body"), each.Instructions);
-        model->Dispose();
-    }
-}
-
-// The bodies are the player's side's; a player of neither side gets the name and titles alone. A conflict whose
-// definition has no texts leaves the last ones shown.
-TEST_F(ConflictModels, TheBodiesOfAConflictsTextsAreThoseOfThePlayersSideAndNoTextsKeepTheLastOnes) {
-    auto conflict = Make<ConflictSummaryData>();
-    conflict->DefendingFaction = "Dominion";
-    conflict->ConflictSchedule = Make<ConflictDetailScheduleData>();
-    conflict->ConflictSchedule->ScheduledInterval = Interval(100'000, 900'000);
-    conflict->ConflictSchedule->MaximumPhases = 1;
-    conflict->ConflictSchedule->PhaseSchedules = {Schedule(0, {100}, {"pln_castellan"}, 100'000, 900'000)};
-    conflict->CurrentConflictPhaseSummary = Summary(false, 0, 0, 0.0f, 0.0f);
-    auto summary = Make<SectorSummaryData>();
-    summary->ConflictSummary = conflict;
-    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_sec_velmora_name", "Velmora"},
-         {"txt_conflict_name", "The battle for {0}"},
-         {"txt_conflict_description_title", "About {0}"},
-         {"txt_conflict_instructions_title", "Orders for {0}"},
-         {"txt_conflict_description_dom", "Velmora is ours"},
-         {"txt_conflict_description_cmw", "Velmora awaits"},
-         {"txt_conflict_instructions_dom", "Hold {0}"},
-         {"txt_conflict_instructions_cmw", "Occupy {0}"}});
-    m_time->Now = 50'000;
-    const auto sector = AddEntity("sec", "sec_velmora", {summary});
-    const struct {
-        const char* Faction;
-        const char* Description;
-        const char* Instructions;
-    } cases[] = {{"Dominion", "Velmora is ours", "Hold Velmora"},
-                 {"Insurgency", "Velmora awaits", "Occupy Velmora"},
-                 {"None", "", ""}};
     for (const auto& each : cases) {
         SCOPED_TRACE(each.Faction);
         m_player->SetPlayerFaction(each.Faction);
