@@ -146,7 +146,11 @@ TEST_P(ConflictOnScreen, TheAttackersScoreGrowsFromTheirPlanetAndTheNextBeachhea
     EXPECT_EQ(TextOf(phaseTab + "Forecast"),
               "At this rate the Insurgency takes the next beachhead before the phase ends.");
     EXPECT_EQ(TextOf(phaseTab + "Next/Threshold"), "100");
-    EXPECT_NEAR(std::stof(TextOf(phaseTab + "Next/Attackers")), AttackersScore(), 2.0f);
+    // The label counts on between its refreshes, and the game's idea of the server's clock may be corrected meanwhile.
+    EXPECT_TRUE(Await([&] {
+        return std::abs(std::stof(TextOf(phaseTab + "Next/Attackers")) - AttackersScore()) <= 2.0f;
+    })) << TextOf(phaseTab + "Next/Attackers")
+        << " shown for " << AttackersScore();
     EXPECT_EQ(Rows(phaseTab + "PhaseList"),
               CountOf(Conflict()->TryGetModel<ListModelCollection>("PhaseList")->GetIndexedModels()));
     Step(20);
