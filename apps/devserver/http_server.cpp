@@ -487,7 +487,10 @@ private:
     TransportStream& Stream() { return m_socket.next_layer(); }
     /// Aborts the connection unless `StopDeadline` comes first.
     void StartDeadline(std::chrono::milliseconds timeout);
-    void StopDeadline() { m_deadline.cancel(); }
+    void StopDeadline() {
+        ++m_deadlines;
+        m_deadline.cancel();
+    }
     /// Counts what the connection holds against the budget; false, counting what it did, when that does not fit.
     bool Account() { return !m_isCut && m_share.SetTo(m_readBytes + m_outboxBytes + m_answerBytes); }
     void Moved() { m_lastMoved = std::chrono::steady_clock::now(); }
@@ -520,6 +523,9 @@ private:
     websocket::stream<TransportStream> m_socket;
     asio::steady_timer m_delay;
     asio::steady_timer m_deadline;
+    /// Counts the deadlines set and stopped. A deadline that ran out while the thread was busy has its handler queued
+    /// already, and cancelling the timer no longer stops it; by this count the handler sees that it was stopped.
+    uint64_t m_deadlines = 0;
     asio::steady_timer m_heartbeat;
     /// The pings sent since the peer last answered one.
     int m_unansweredPings = 0;
@@ -656,9 +662,10 @@ awaitable<void> Connection::Serve(asio::ssl::context* tls) {
 }
 
 void Connection::StartDeadline(std::chrono::milliseconds timeout) {
+    const uint64_t deadline = ++m_deadlines;
     m_deadline.expires_after(timeout);
-    m_deadline.async_wait([weak = weak_from_this()](beast::error_code error) {
-        if (const auto self = weak.lock(); self && !error) self->Cancel();
+    m_deadline.async_wait([weak = weak_from_this(), deadline](beast::error_code error) {
+        if (const auto self = weak.lock(); self && !error && self->m_deadlines == deadline) self->Cancel();
     });
 }
 

@@ -130,6 +130,30 @@ TEST_F(HttpLimitsTest, SlowPeersMakeRoomForThoseWhoSendARequestAndAreCutAfterThe
     EXPECT_TRUE(closed);
 }
 
+// A kept-alive connection's next request may come just as its time of silence runs out, while the server's thread is
+// busy (the client pings as often as that time): the request is answered whole, as the time-out that ran out meanwhile
+// had been stopped by the request's arrival.
+TEST(HttpSilenceTest, ARequestThatComesAsTheSilenceRunsOutIsAnsweredWhole) {
+    HttpServer server(std::nullopt, {.RequestTimeout = 1000ms, .OnlyLocalPrograms = true});
+    server.Routes().Add("GET", "/ping", [](const Request&) { return Response::Text("pong"); });
+    server.Start();
+    RawConnection caller(server.Port());
+    const std::string request = "GET /ping HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) + "\r\n\r\n";
+    ASSERT_EQ(caller.Exchange(request), 200);
+    // The server's thread is held past the time of silence, and the request comes before it is free.
+    std::promise<void> held;
+    auto busy = std::async(std::launch::async, [&] {
+        server.Invoke([&] {
+            held.set_value();
+            std::this_thread::sleep_for(1700ms);
+        });
+    });
+    held.get_future().wait();
+    std::this_thread::sleep_for(1200ms);
+    EXPECT_EQ(caller.Exchange(request, 5s), 200) << "the answer came whole";
+    busy.wait();
+}
+
 // A burst of callers, each sending one request at once, many more than there are places, that come while the server
 // is busy settling the first answer (a step of the store, say): every one is answered, served or told that there is no
 // room; none is closed without a word.
