@@ -21,8 +21,8 @@
 #include "server_api/requests/active_requests.h"
 #include "services/game/data_utility.h"
 #include "support/game/definition_packages.h"
+#include "support/game/starter_services.h"
 #include "ui/binding/ui_action_registry.h"
-#include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
 namespace {
@@ -106,8 +106,7 @@ TEST_F(DataPackagesTest, TouchesNothingOutsideTheDataFolder) {
 }
 
 TEST_F(DataPackagesTest, OnlyATaggedPackageMayChangeWhileTheGameRuns) {
-    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_data_not_dynamically_reloadable", "Restart"}});
+    AddTexts(*m_services, {{"txt_data_not_dynamically_reloadable", "Restart"}});
     ASSERT_TRUE(StartWith(Offer("v1.zip", "one")));
     const auto refused = Offer("v2.zip", "two");
     refused->Hash = "h2";
@@ -239,8 +238,8 @@ protected:
         m_scene = Engine::Scenes::Load(Engine::Resources::FindScene("Graphs"), Engine::LoadSceneMode::Additive);
         Engine::Scenes::FindComponent<BraskNavigationBehaviour>()->RegisterWithServices(*m_services);
         m_navigation = m_services->GetProvider<INavigationService>();
-        m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-            {{"txt_failed_to_fetch_data_packages", "No list"}, {"txt_failed_to_load_templates", "No data"}});
+        AddTexts(*m_services,
+                 {{"txt_failed_to_fetch_data_packages", "No list"}, {"txt_failed_to_load_templates", "No data"}});
         StepFrames(2);
     }
 

@@ -18,6 +18,7 @@
 #include "server_api_fixture.h"
 #include "services/game/player/local_player_service.h"
 #include "support/game/service_stand_ins.h"
+#include "support/game/starter_services.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
@@ -145,11 +146,10 @@ TEST_F(RequestServicesTest, ARefusedConsumableSaysWhatIsMissingWhenOnlyOneThingC
                                       reason);
         return reason;
     };
-    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_store_cant_use_item_ship_repair_not_selected", "Pick a repair"},
-         {"txt_store_cant_use_item_in_this_context", "Not here"},
-         {"txt_store_cant_use_item_fleet_not_selected", "Pick a fleet"},
-         {"txt_store_cant_use_item_building_not_selected", "Pick a building"}});
+    AddTexts(*m_services, {{"txt_store_cant_use_item_ship_repair_not_selected", "Pick a repair"},
+                           {"txt_store_cant_use_item_in_this_context", "Not here"},
+                           {"txt_store_cant_use_item_fleet_not_selected", "Pick a fleet"},
+                           {"txt_store_cant_use_item_building_not_selected", "Pick a building"}});
     EXPECT_EQ(reasonFor({RushType::ShipRepair}, {}, "b1"), "Pick a repair");
     EXPECT_EQ(reasonFor({RushType::ShipRepair, RushType::ResearchProject}, {}, "b1"), "Not here");
     EXPECT_EQ(reasonFor({}, {ConsumableTargetEntityType::Fleet}, "b1"), "Pick a fleet");

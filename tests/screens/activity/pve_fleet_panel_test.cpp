@@ -3,11 +3,12 @@
 #include "components/messages/player_base.h"
 #include "network/settings/brask_client_config.h"
 #include "screens/activity/activity_fixture.h"
+#include "screens/base/rarity_service.h"
 #include "screens/shared/activity/activity_view_pve_fleet_model.h"
 #include "screens/shared/activity/activity_view_units.h"
-#include "screens/base/rarity_service.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/player/player_base_utility_service.h"
+#include "support/game/starter_services.h"
 
 namespace Brask {
 namespace {
@@ -16,13 +17,12 @@ namespace {
 class PveFleetPanel : public ActivityFixture {
 protected:
     PveFleetPanel() {
-        m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-            {{"txt_lootchance_label", "{0}%"},
-             {"txt_ptdamage_label", "{0}|{1}|{2}"},
-             {"txt_pvefleetlevel_label", "Level {0}"},
-             {"txt_pvefleet_recommend_ship", "Send {0}"},
-             {"txt_pvefleet_recommend_mixed", "Mixed"},
-             {"txt_credits_name", "Credits"}});
+        AddTexts(*m_services, {{"txt_lootchance_label", "{0}%"},
+                               {"txt_ptdamage_label", "{0}|{1}|{2}"},
+                               {"txt_pvefleetlevel_label", "Level {0}"},
+                               {"txt_pvefleet_recommend_ship", "Send {0}"},
+                               {"txt_pvefleet_recommend_mixed", "Mixed"},
+                               {"txt_credits_name", "Credits"}});
         m_services->Register<ICapacityService>(Make<CapacityService>());
         m_services->Register<IRarityService>(Make<RarityService>(*m_services))->Initialize();
         m_services->Register<IPlayerBaseUtilityService>(Make<PlayerBaseUtilityService>(*m_services));

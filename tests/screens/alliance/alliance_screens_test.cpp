@@ -11,6 +11,7 @@
 #include "components/messages/players.h"
 #include "components/messages/sectors.h"
 #include "components/runtime/player_data.h"
+#include "core/format.h"
 #include "definitions/definition_database.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/entity/entity_template.h"
@@ -35,7 +36,6 @@
 #include "support/log_capture.h"
 #include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
-#include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
 namespace {
@@ -756,14 +756,13 @@ TEST_F(AllianceScreens, TheFormSendsThePoliciesChosenAndAnEditStartsFromTheAllia
 TEST_F(AllianceScreens, EveryAnswerToTheFormOpensTheAlliancesPageOrSaysWhatWentWrong) {
     const auto navigation = Make<RecordingNavigation>();
     m_services->Register<INavigationService>(navigation);
-    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_err_create_alliance_duplicate_name", "{0} is taken"},
-         {"txt_err_join_alliance_general", "{0} could not be founded"},
-         {"txt_err_create_blacklisted_name", "Not that name"},
-         {"txt_err_create_alliance_blacklisted_desc", "Not that description"},
-         {"txt_err_update_blacklisted_description", "Not that new description"},
-         {"txt_err_update_not_leader", "Only the leader"},
-         {"txt_err_update_alliance_general", "{0} could not be changed"}});
+    AddTexts(*m_services, {{"txt_err_create_alliance_duplicate_name", "{0} is taken"},
+                           {"txt_err_join_alliance_general", "{0} could not be founded"},
+                           {"txt_err_create_blacklisted_name", "Not that name"},
+                           {"txt_err_create_alliance_blacklisted_desc", "Not that description"},
+                           {"txt_err_update_blacklisted_description", "Not that new description"},
+                           {"txt_err_update_not_leader", "Only the leader"},
+                           {"txt_err_update_alliance_general", "{0} could not be changed"}});
     using Created = AllianceCreationResultData::AllianceCreationOutcomeEnum;
     using Updated = UpdateAllianceResultData::UpdateAllianceOutcomeEnum;
     const struct {
@@ -926,8 +925,7 @@ TEST_F(AllianceScreens, TheCoalitionTreeIsRetriedFiveTimesInTheScreensLifeAndLea
     m_services->Register<IErrorHandlerService>(errors);
     const auto navigation = Make<RecordingNavigation>(Make<PropertyBlock>());
     m_services->Register<INavigationService>(navigation);
-    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_err_retrieve_coalition_tree", "The coalition could not be fetched"}});
+    AddTexts(*m_services, {{"txt_err_retrieve_coalition_tree", "The coalition could not be fetched"}});
     SetLocalPlayer("B", true);
     auto coalition = Make<CoalitionSupportTreeUIDataProvider>();
     coalition->SelectedCoalition = "A";

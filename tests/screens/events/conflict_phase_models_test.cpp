@@ -10,6 +10,7 @@
 #include "screens/shared/events/sector_conflict_model.h"
 #include "screens/shared/profile/models/faction_model.h"
 #include "screens/world/world_fixture.h"
+#include "support/game/starter_services.h"
 
 namespace Brask {
 namespace {
@@ -354,11 +355,10 @@ TEST_F(ConflictModels, APlannedConflictCountsDownToItsStartAndTheAttackersRateIs
     conflict->CurrentConflictPhaseSummary = Summary(false, 0, 0, 7.0f, 2.5f);
     auto summary = Make<SectorSummaryData>();
     summary->ConflictSummary = conflict;
-    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_sec_velmora_name", "Velmora"},
-         {"txt_conflict_name", "The battle for {0}"},
-         {"txt_conflict_instructions_dom", "Hold {0}"},
-         {"txt_conflict_instructions_cmw", "Occupy {0}"}});
+    AddTexts(*m_services, {{"txt_sec_velmora_name", "Velmora"},
+                           {"txt_conflict_name", "The battle for {0}"},
+                           {"txt_conflict_instructions_dom", "Hold {0}"},
+                           {"txt_conflict_instructions_cmw", "Occupy {0}"}});
     m_time->Now = 50'000;
     const auto sector = AddEntity("sec", "sec_velmora", {summary});
     const auto model = Make<SectorConflictModel>(*m_services, "Conflict");
@@ -390,15 +390,14 @@ TEST_F(ConflictModels, APlannedConflictCountsDownToItsStartAndTheAttackersRateIs
 // first and the instructions' last, and a player of neither side gets the name and titles with empty bodies. A
 // conflict whose definition has no texts leaves the last ones shown.
 TEST_F(ConflictModels, TheBodiesOfAConflictsTextsAreThoseOfThePlayersSideAndNoTextsKeepTheLastOnes) {
-    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_sec_velmora_name", "Velmora"},
-         {"txt_conflict_name", "The battle for {0}"},
-         {"txt_conflict_description_title", "About {0}"},
-         {"txt_conflict_description_dom", "Defend {0}"},
-         {"txt_conflict_description_cmw", "Take {0}"},
-         {"txt_conflict_instructions_title", "Orders for {0}"},
-         {"txt_conflict_instructions_dom", "Hold {0}"},
-         {"txt_conflict_instructions_cmw", "Occupy {0}"}});
+    AddTexts(*m_services, {{"txt_sec_velmora_name", "Velmora"},
+                           {"txt_conflict_name", "The battle for {0}"},
+                           {"txt_conflict_description_title", "About {0}"},
+                           {"txt_conflict_description_dom", "Defend {0}"},
+                           {"txt_conflict_description_cmw", "Take {0}"},
+                           {"txt_conflict_instructions_title", "Orders for {0}"},
+                           {"txt_conflict_instructions_dom", "Hold {0}"},
+                           {"txt_conflict_instructions_cmw", "Occupy {0}"}});
     auto conflict = Make<ConflictSummaryData>();
     conflict->ConflictSchedule = Make<ConflictDetailScheduleData>();
     conflict->ConflictSchedule->ScheduledInterval = Interval(100'000, 900'000);

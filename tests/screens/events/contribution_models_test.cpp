@@ -9,6 +9,7 @@
 #include "screens/world/world_fixture.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "support/game/starter_services.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
@@ -61,8 +62,8 @@ protected:
 };
 
 TEST_F(Contributions, PositiveWholeContributionsAreListedLargestFirstFromTheMomentTheScreenOpens) {
-    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_fle_contribution", "Faction"}, {"txt_sector_sle", "SLE {0}"}, {"Txt_sector_sce_total", "SCE {0}"}});
+    AddTexts(*m_services,
+             {{"txt_fle_contribution", "Faction"}, {"txt_sector_sle", "SLE {0}"}, {"Txt_sector_sce_total", "SCE {0}"}});
     AddEntity("sec_aurelon", "sec_aurelon", {});
     Report({{"", EventContributionType::FLE, 12.9},
             {"sec_aurelon", EventContributionType::SLE, 1.5},

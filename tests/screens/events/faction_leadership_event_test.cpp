@@ -7,6 +7,7 @@
 #include "server_api/requests/i_sector_requests_service.h"
 #include "support/game/service_stand_ins.h"
 #include "support/game/silent_sector_requests.h"
+#include "support/game/starter_services.h"
 #include "support/raise_action.h"
 
 namespace Brask {
@@ -92,10 +93,9 @@ TEST_F(FactionLeadershipConflicts, ARowsGotoAsksFirstAndTakesThePlayerToItsSecto
     const auto popups = m_services->Register<IUIPopupService>(Make<RecordingPopups>());
     const auto navigation = m_services->Register<INavigationService>(Make<RecordingNavigation>());
     const auto links = m_services->Register<INavigationFlowService>(Make<RecordingLinks>());
-    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_governance_goto_sector_confirm_title", "Go to {0}?"},
-         {"txt_governance_goto_sector_confirm_body", "Your view moves to {0}."},
-         {"txt_sec_velmora_name", "Velmora"}});
+    AddTexts(*m_services, {{"txt_governance_goto_sector_confirm_title", "Go to {0}?"},
+                           {"txt_governance_goto_sector_confirm_body", "Your view moves to {0}."},
+                           {"txt_sec_velmora_name", "Velmora"}});
     AddEntity("sec_velmora", "sec_velmora", {InConflict(5000)});
     auto provider = Make<FactionLeadershipEventDataProvider>();
     provider->Initialize(*m_services);

@@ -6,6 +6,7 @@
 #include "foundation/time/time_provider.h"
 #include "screens/events/leaderboard_fixture.h"
 #include "screens/events/player_leaderboard_models.h"
+#include "support/game/starter_services.h"
 #include "support/raise_action.h"
 
 namespace Brask {
@@ -336,8 +337,7 @@ TEST_F(SpecialProjects, TheProjectScreenCountsItsRewardsListsTheMissionsAndOpens
     auto job = Make<JobUpdateData>();
     job->Progress = 0.25f;
     AddEntity("job_1", "", {job});
-    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_specialprojects_menu_label_rewards", "{0} rewards"}});
+    AddTexts(*m_services, {{"txt_specialprojects_menu_label_rewards", "{0} rewards"}});
 
     const auto screen = Make<SpecialProjectDataProvider>();
     m_block->SetProperty("SpecialProject", String("sp_1"));

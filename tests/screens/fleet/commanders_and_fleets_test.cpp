@@ -35,6 +35,7 @@
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/player_requests_stand_in.h"
 #include "support/game/service_stand_ins.h"
+#include "support/game/starter_services.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
@@ -311,8 +312,7 @@ TEST_F(CommandersAndFleets, TheDeployedListHoldsTheServersDeployedCommandersInIt
 }
 
 TEST_F(CommandersAndFleets, TheCommandPointPopupSaysWhenTheCostIsAffordableAndWhenTheCapIsReached) {
-    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_message_commandpoints_not_enough_body", "{0} / {1}"}});
+    AddTexts(*m_services, {{"txt_message_commandpoints_not_enough_body", "{0} / {1}"}});
     auto cost = Make<ItemWithAmountData>();
     cost->Item = "command_points";
     cost->Amount = 2;
@@ -355,8 +355,7 @@ TEST_F(CommandersAndFleets, TheCommandPointPopupSaysWhenTheCostIsAffordableAndWh
 
 // The rush's share of the time left and the closest a fleet may be to be rushed are shown in whole units, cut.
 TEST_F(CommandersAndFleets, TheRushShowsItsShareOfTheTimeAndTheTooCloseRefusalItsWholeSeconds) {
-    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_message_boost_fleettooclose_body", "within {0}"}});
+    AddTexts(*m_services, {{"txt_message_boost_fleettooclose_body", "within {0}"}});
     m_travel->FleetRushTimeMultiplier = 0.759f;
     m_travel->MinTravelTimeLeftForRush = 10.9f;
     const auto screen = OpenScreen();

@@ -7,6 +7,7 @@
 #include "screens/governance/governance_fixture.h"
 #include "screens/shared/profile/models/player_model.h"
 #include "server_api/requests/i_governance_requests.h"
+#include "support/game/starter_services.h"
 #include "support/raise_action.h"
 
 namespace Brask {
@@ -110,11 +111,10 @@ TEST_F(AssignLeaders, AKickIsConfirmedAndOnlyARemovalThatTheServerCarriedOutEmpt
     auto player = Make<PlayerSummaryData>();
     player->Contents = contents;
     AddEntity("g1", "", {player});
-    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_kick_planetary_governor_confirm_title", "Remove the {0}?"},
-         {"txt_kick_planetary_governor_confirm_body", "{0} will no longer be {1} of {2}."},
-         {"txt_title_warden", "Warden"},
-         {"txt_pln_castellan_name", "Castellan"}});
+    AddTexts(*m_services, {{"txt_kick_planetary_governor_confirm_title", "Remove the {0}?"},
+                           {"txt_kick_planetary_governor_confirm_body", "{0} will no longer be {1} of {2}."},
+                           {"txt_title_warden", "Warden"},
+                           {"txt_pln_castellan_name", "Castellan"}});
     Open();
     EXPECT_TRUE(RaiseAction(Card(1), "Kick"));
     ASSERT_EQ(m_popups->Open.Count(), 1);

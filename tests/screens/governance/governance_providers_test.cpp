@@ -14,9 +14,9 @@
 #include "support/game/alliance_requests_stand_in.h"
 #include "support/game/player_requests_stand_in.h"
 #include "support/game/silent_sector_requests.h"
+#include "support/game/starter_services.h"
 #include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
-#include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
 namespace {
@@ -97,9 +97,8 @@ TEST_F(GovernanceList, ExpandingSubscribesOnceAndANewSummaryKeepsTheSelectedPlan
 // row is gone to once the player confirms, a planet named with its sector.
 TEST_F(GovernanceList, TheChosenSectorOpensItsEventAndTheChosenRowIsGoneToOnceConfirmed) {
     const auto popups = m_services->Register<IUIPopupService>(Make<RecordingPopups>());
-    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_governance_goto_sector_confirm_title", "Go to {0}?"},
-         {"txt_governance_goto_planet_confirm_title", "Go to {0} in {1}?"}});
+    AddTexts(*m_services, {{"txt_governance_goto_sector_confirm_title", "Go to {0}?"},
+                           {"txt_governance_goto_planet_confirm_title", "Go to {0} in {1}?"}});
     const auto sector = AddSector("sec_a", "sec_aurelon", "Dominion");
     auto atWar = Make<SectorSummaryData>();
     atWar->ConflictSummary = Make<ConflictSummaryData>();

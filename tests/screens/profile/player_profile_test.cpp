@@ -32,6 +32,7 @@
 #include "support/game/alliance_requests_stand_in.h"
 #include "support/game/definition_packages.h"
 #include "support/game/service_stand_ins.h"
+#include "support/game/starter_services.h"
 #include "support/log_capture.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
@@ -270,8 +271,8 @@ TEST_F(Profile, OnlyThisScreensOwnRequestsForceTheFriendFlags) {
 // Withdrawing goes at once; removing a friend asks first, naming them.
 TEST_F(Profile, AnInvitationIsWithdrawnAtOnceAndAFriendRemovedOnlyAfterTheQuestion) {
     const auto popups = m_services->Register<IUIPopupService>(Make<RecordingPopups>());
-    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_ui_friends_confirm_remove", "Remove {0}?"}, {"txt_ui_btn_friends_remove", "Remove friend"}});
+    AddTexts(*m_services,
+             {{"txt_ui_friends_confirm_remove", "Remove {0}?"}, {"txt_ui_btn_friends_remove", "Remove friend"}});
     m_friends->Friends.Add("corvid");
     Open("corvid");
     EXPECT_TRUE(Act("FriendsCancelInvite"));

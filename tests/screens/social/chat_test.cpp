@@ -22,7 +22,6 @@
 #include "support/game/starter_services.h"
 #include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
-#include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
 namespace {
@@ -621,11 +620,10 @@ TEST_F(ChatScreen, TheAllianceRoomNeverBecomesThePreviousChat) {
 
 // One error shows at a time: the connection's first, then the channel list's, then the selected room's own.
 TEST_F(ChatScreen, TheConnectionsErrorShowsBeforeTheChannelListsAndThoseBeforeTheRoomsOwn) {
-    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_err_chat_factiontab_text", "faction"},
-         {"txt_err_chat_channellist_text", "channel list"},
-         {"txt_err_chat_connection_text", "connection"},
-         {"txt_err_chat_connection_button", "connect"}});
+    AddTexts(*m_services, {{"txt_err_chat_factiontab_text", "faction"},
+                           {"txt_err_chat_channellist_text", "channel list"},
+                           {"txt_err_chat_connection_text", "connection"},
+                           {"txt_err_chat_connection_button", "connect"}});
     const auto& loc = *m_services->GetProvider<ILocalizationService>();
     const auto shown = [&] {
         const bool error = m_provider->Chat()->TryGetModel<PrimitiveModel>(String("IsError"))->AsBool();
@@ -771,8 +769,7 @@ TEST_F(Chat, TheFriendsScreenClosedWithItsRefreshesOutstandingLetsGoAndTakesTheL
 }
 
 TEST_F(Chat, TheFriendsScreenCountsEveryInvitationUpTo99PlusListsTheResolvedOnesAndARefusedAcceptIsOfferedAgain) {
-    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_err_friends_title", "Friends"}});
+    AddTexts(*m_services, {{"txt_err_friends_title", "Friends"}});
     const auto friends = Make<HeldFriends>();
     m_services->Register<IFriendService>(friends);
     const auto provider = Make<FriendsDataProvider>();
@@ -894,10 +891,9 @@ TEST_F(Chat, AListOfNoConversationsAndNoFriendsHasNoPageAndTheUnreadCountStopsAt
 // A friend's row in the room list: one in another galaxy cannot be written to and says where the friend plays;
 // declining an invitation and removing a friend each ask first, and only a yes goes to the friends service.
 TEST_F(Chat, AFriendElsewhereSaysWhereAndDecliningOrRemovingAFriendAsksFirst) {
-    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_ui_friend_not_in_same_galaxy_message", "elsewhere: {0}"},
-         {"txt_ui_btn_friends_decline_invite", "decline {0}?"},
-         {"txt_ui_friends_confirm_remove", "remove {0}?"}});
+    AddTexts(*m_services, {{"txt_ui_friend_not_in_same_galaxy_message", "elsewhere: {0}"},
+                           {"txt_ui_btn_friends_decline_invite", "decline {0}?"},
+                           {"txt_ui_friends_confirm_remove", "remove {0}?"}});
     const auto friends =
         Make<HeldFriends>(IFriendService::FriendList{Make<Friend>("p-ann", "Ann", EntityId("ann"), "galaxy-9")});
     m_services->Register<IFriendService>(friends);

@@ -31,7 +31,6 @@
 #include "support/game/service_stand_ins.h"
 #include "support/game/starter_services.h"
 #include "ui/binding/models/image_models.h"
-#include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
 namespace {
@@ -857,8 +856,7 @@ public:
 
 TEST_F(OpenMail, ALeaderboardBodyWaitsForItsNamesAndALateAnswerStaysWithItsOwnMail) {
     const auto names = m_services->Register<IRemotePlayerInfoService>(Make<LateNames>());
-    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_sle_mail_resolution_body", "{3} leads. {8}"}});
+    AddTexts(*m_services, {{"txt_sle_mail_resolution_body", "{3} leads. {8}"}});
     const auto board = [](std::vector<const char*> players) {
         auto mail = Make<SectorLeadershipMailData>();
         mail->TopEntries = Make<LeaderboardPlayerViewData>();
@@ -896,17 +894,16 @@ TEST_F(OpenMail, ALeaderboardBodyWaitsForItsNamesAndALateAnswerStaysWithItsOwnMa
 // The bodies of the special projects and the prizes of the events: what each kind of mail passes to its text.
 TEST_F(OpenMail, ClientWrittenBodiesPassEachKindsValuesAndListThePrizesFromTheLowest) {
     m_services->Register<IRemotePlayerInfoService>(Make<LateNames>());
-    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_mail_specialprojects_faction_completed_body_v2", "{0}: {3} took part, {6} of {7}"},
-         {"txt_mail_specialprojects_planet_completed_body_v2", "{0}: {3} took part, {6} of {7}"},
-         {"txt_mail_specialprojects_sector_completed_body_v2", "{0}: {3} took part, {6}"},
-         {"txt_mail_specialprojects_sector_ended_body", "{0}: {1}, #{2} of {3} [{6}] [{7}]"},
-         {"txt_fle_resolution_body", "top {8}; {9}"},
-         {"txt_bronze", "Bronze"},
-         {"txt_silver", "Silver"},
-         {"txt_none", "None"},
-         {"txt_credits_name", "Credits"},
-         {"txt_polymerite_name", "Polymerite"}});
+    AddTexts(*m_services, {{"txt_mail_specialprojects_faction_completed_body_v2", "{0}: {3} took part, {6} of {7}"},
+                           {"txt_mail_specialprojects_planet_completed_body_v2", "{0}: {3} took part, {6} of {7}"},
+                           {"txt_mail_specialprojects_sector_completed_body_v2", "{0}: {3} took part, {6}"},
+                           {"txt_mail_specialprojects_sector_ended_body", "{0}: {1}, #{2} of {3} [{6}] [{7}]"},
+                           {"txt_fle_resolution_body", "top {8}; {9}"},
+                           {"txt_bronze", "Bronze"},
+                           {"txt_silver", "Silver"},
+                           {"txt_none", "None"},
+                           {"txt_credits_name", "Credits"},
+                           {"txt_polymerite_name", "Polymerite"}});
     const auto completion = [] {
         auto data = Make<SpecialProjectCompletionMailData>();
         data->PlayerScore = 99.5;
@@ -972,10 +969,9 @@ SpecialProjectDefinition:
   sp_flavoured: {dominion_flavour: flv_dominion, commonwealth_flavour: flv_insurgency}
   sp_dominion_only: {dominion_flavour: flv_dominion}
 )"));
-    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_mail_specialprojects_sector_completed_body_v2", "{0}"},
-         {"txt_flv_dominion", "Iron Vigil"},
-         {"txt_flv_insurgency", "Free Skies"}});
+    AddTexts(*m_services, {{"txt_mail_specialprojects_sector_completed_body_v2", "{0}"},
+                           {"txt_flv_dominion", "Iron Vigil"},
+                           {"txt_flv_insurgency", "Free Skies"}});
     const struct {
         const char* faction;
         const char* project;
@@ -1020,15 +1016,14 @@ BuffDefinition:
   buff_perk_speed:
     ui_display_fields: {display_name: txt_perk_speed, description: txt_perk_speed_desc}
 )"));
-    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_sle_mail_resolution_body", "{2}|{4}"},
-         {"txt_sec_perks", "Perkland"},
-         {"txt_buff_governance_personal", "Yours"},
-         {"txt_buff_governance_members", "Your alliance's"},
-         {"txt_perk_yield", "Yield"},
-         {"txt_perk_yield_desc", "more ore"},
-         {"txt_perk_speed", "Speed"},
-         {"txt_perk_speed_desc", "faster fleets"}});
+    AddTexts(*m_services, {{"txt_sle_mail_resolution_body", "{2}|{4}"},
+                           {"txt_sec_perks", "Perkland"},
+                           {"txt_buff_governance_personal", "Yours"},
+                           {"txt_buff_governance_members", "Your alliance's"},
+                           {"txt_perk_yield", "Yield"},
+                           {"txt_perk_yield_desc", "more ore"},
+                           {"txt_perk_speed", "Speed"},
+                           {"txt_perk_speed_desc", "faster fleets"}});
     auto sector = Make<SectorMailData>();
     sector->SectorTemplate = "sec_perks";
     m_model->SetWrapper(PushMail("sle", "sleResolution", {sector}));
@@ -1039,8 +1034,7 @@ BuffDefinition:
 // The body that the client writes for a faction event counts the player's points to the nearest whole number, and
 // none when the record left them out.
 TEST_F(OpenMail, AnEventBodysPointsAreRoundedAndAbsentPointsAreNone) {
-    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_fle_resolution_body", "{4} points"}});
+    AddTexts(*m_services, {{"txt_fle_resolution_body", "{4} points"}});
     int mail = 0;
     for (const auto& [score, shown] : {std::pair{12.5, "12 points"}, {13.5, "14 points"}, {UnsetDouble, "0 points"}}) {
         auto board = Make<FactionLeadershipMailData>();

@@ -12,6 +12,7 @@
 #include "server_api/requests/i_consumable_requests_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "support/game/starter_services.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
@@ -163,8 +164,8 @@ TEST_F(Relocation, RelocationNeedsTheSectorOfThePlayersFactionAndNoConflict) {
 }
 
 TEST_F(Relocation, ConfirmingSpendsOneItemOnTheSelectedPlanetOrOpensTheStoreOnIt) {
-    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_relocation_cost_label", "Costs {0} x {1}"}, {"txt_con_relocate_base_name", "Relocation Charter"}});
+    AddTexts(*m_services,
+             {{"txt_relocation_cost_label", "Costs {0} x {1}"}, {"txt_con_relocate_base_name", "Relocation Charter"}});
     const auto relocation = Open<POIRelocationDataProvider>();
     EXPECT_EQ(relocation->TryGetModel<StringModel>("RelocateCost")->AsString(), "Costs 1 x Relocation Charter");
     m_registry->TriggerAction("Confirm");

@@ -9,6 +9,7 @@
 #include "services/account/remote_player_info_service.h"
 #include "services/game/guidance/triggerable_message_service.h"
 #include "services/game/world/active_sector_service.h"
+#include "support/game/starter_services.h"
 #include "support/raise_action.h"
 
 namespace Brask {
@@ -157,8 +158,7 @@ TEST_F(SectorModels, ACapitalSectorShowsItsCapitalTitleAndCounts) {
 // its governor keeps that title.
 TEST_F(SectorModels, TheGovernorIsNamedWithTheSectorsTitleOnceTheirSummaryComes) {
     const auto summaries = m_services->Register<IRemotePlayerInfoService>(Make<HeldSummaries>());
-    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_title_steward", "Steward"}, {"txt_title_steward_with_player", "Steward {0}"}});
+    AddTexts(*m_services, {{"txt_title_steward", "Steward"}, {"txt_title_steward_with_player", "Steward {0}"}});
     const auto governedBy = [](const char* governor) {
         auto summary = Make<SectorSummaryData>();
         summary->Governor = RuntimeEntityRef(EntityId(governor));

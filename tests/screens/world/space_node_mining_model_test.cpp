@@ -2,11 +2,12 @@
 
 #include "components/definitions/loot.h"
 #include "components/messages/progress.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/framework_data.h"
 #include "foundation/time/i_time_provider.h"
 #include "screens/base/rarity_service.h"
 #include "screens/world/world_fixture.h"
-#include "foundation/binding/ui_data_provider.h"
+#include "support/game/starter_services.h"
 
 namespace Brask {
 namespace {
@@ -111,8 +112,7 @@ TEST_F(MiningModels, ANodeThatIsNoAsteroidFieldShowsNoMining) {
 // The drop table of the field's sector tier: each possible find with its chance, the first few apart from the rest,
 // and the caches by their share of the weights, each with its finds' chances.
 TEST_F(MiningModels, ASelectedFieldListsItsFindsAndItsCaches) {
-    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_droptable_chance_label", "{0:0.#}%"}});
+    AddTexts(*m_services, {{"txt_droptable_chance_label", "{0:0.#}%"}});
     m_services->Register<IRarityService>(Make<RarityService>(*m_services))->Initialize();
     AddEntity("sec_aurelon", "sec_aurelon", {});
     AddEntity("rock", "poi_asteroid_ferralloy", {NodeIn("sec_aurelon"), Mining(), Make<SelectedInstanceData>()});

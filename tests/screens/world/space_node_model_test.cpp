@@ -11,6 +11,7 @@
 #include "screens/shared/world/space_node_fleet_summary_model.h"
 #include "screens/shared/world/space_node_occupation_model.h"
 #include "screens/world/world_fixture.h"
+#include "support/game/starter_services.h"
 #include "support/raise_action.h"
 
 namespace Brask {
@@ -315,11 +316,10 @@ TEST_F(SpaceNodeModels, ANodeListsThePlayersFleetsAndTheRalliesGatheringThere) {
 // "Goto" on a node asks first, naming the node and its sector; on a sector, naming the sector.
 TEST_F(SpaceNodeModels, GoingToANodeOrASectorAsksFirstNamingWhere) {
     const auto popups = m_services->Register<IUIPopupService>(Make<RecordingPopups>());
-    m_services->GetProvider<ILocalizationService>().As<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_sec_velmora_name", "Velmora"},
-         {"txt_pln_velmora_name", "Velmora Prime"},
-         {"txt_governance_goto_planet_confirm_title", "Go to {0} in {1}?"},
-         {"txt_governance_goto_sector_confirm_title", "Go to {0}?"}});
+    AddTexts(*m_services, {{"txt_sec_velmora_name", "Velmora"},
+                           {"txt_pln_velmora_name", "Velmora Prime"},
+                           {"txt_governance_goto_planet_confirm_title", "Go to {0} in {1}?"},
+                           {"txt_governance_goto_sector_confirm_title", "Go to {0}?"}});
     AddEntity("sec_velmora", "sec_velmora", {Make<SectorSummaryData>()});
     AddEntity("velmora", "pln_velmora", {NodeIn("sec_velmora")});
     const auto planet = SharedNode<PlanetSpaceNodeModel>("velmora");

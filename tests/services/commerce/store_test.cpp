@@ -11,8 +11,8 @@
 #include "services/commerce/offer_service.h"
 #include "services/commerce/pennant_service.h"
 #include "support/game/definition_packages.h"
+#include "support/game/starter_services.h"
 #include "support/raise_action.h"
-#include "ui/presentation/localization/brask_localization_manager.h"
 
 namespace Brask {
 namespace {
@@ -110,8 +110,7 @@ TEST_F(StoreTest, ACurrencyPurchaseIsConfirmedOnceAndThenSentAtOnce) {
     m_store->Initialize();
     const auto bundle = m_store->FindByStoreItemName("bundle");
 
-    m_services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_purchase_item_body", "one for {1}"}, {"txt_purchase_x_items_body", "{1} for {2}"}});
+    AddTexts(*m_services, {{"txt_purchase_item_body", "one for {1}"}, {"txt_purchase_x_items_body", "{1} for {2}"}});
     // The whole cost is asked for: the price times the quantity.
     for (const auto& [quantity, question] : {std::pair{1, "one for 250"}, std::pair{2, "2 for 500"}}) {
         m_store->PurchaseStoreItem(bundle, nullptr, quantity);

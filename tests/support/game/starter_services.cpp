@@ -25,4 +25,9 @@ Ref<BraskLocalizationManager> RegisterStarterServices(ServiceContext& services,
     return services.Register<ILocalizationService>(Make<BraskLocalizationManager>(services));
 }
 
+void AddTexts(IServiceContext& services, const TextsById& texts) {
+    services.GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
+        texts);
+}
+
 }  // namespace Brask

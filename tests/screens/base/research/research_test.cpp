@@ -21,6 +21,7 @@
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/player_requests_stand_in.h"
 #include "support/game/service_stand_ins.h"
+#include "support/game/starter_services.h"
 #include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
@@ -404,8 +405,7 @@ TEST_F(Research, TheScreenStartsResearchAndRebuildsTheRowsWhenTheLevelArrives) {
 // while something does, and telling the list only as a research starts or ends. It leads to the lab's tables and to
 // the store's speed-ups for research, and goes with the lab.
 TEST_F(Research, TheLabsQueueEntryIsFreeUntilAResearchStartsAndSaysWhatItResearches) {
-    Services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-        {{"txt_research_menu_researching_name", "Researching {0}"}, {"txt_lasers", "Lasers"}});
+    AddTexts(*Services, {{"txt_research_menu_researching_name", "Researching {0}"}, {"txt_lasers", "Lasers"}});
     const auto links = Services->Register<INavigationFlowService>(Make<RecordingLinks>());
     const auto navigation = Services->Register<INavigationService>(Make<RecordingNavigation>(Make<PropertyBlock>()));
     const auto source = Make<ResearchGeneralTimerSource>(*Services);

@@ -34,6 +34,7 @@
 #include "states/stately/i_stately_tutorial_service.h"
 #include "support/game/player_requests_stand_in.h"
 #include "support/game/service_stand_ins.h"
+#include "support/game/starter_services.h"
 #include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
@@ -730,11 +731,10 @@ class UnitTimers : public UnitScreens {
 protected:
     UnitTimers() {
         Services->Register<INavigationFlowService>(Flows);
-        Services->GetProvider<ILocalizationService>().CastTo<BraskLocalizationManager>()->LocalizedTextTable().AddTable(
-            {{"txt_unittraining_queue_construction_name", "Building {0}"},
-             {"txt_unitrepair_queue_repairing_name", "Repairing {0}"},
-             {"txt_fighter", "Fighter"},
-             {"txt_bomber", "Bomber"}});
+        AddTexts(*Services, {{"txt_unittraining_queue_construction_name", "Building {0}"},
+                             {"txt_unitrepair_queue_repairing_name", "Repairing {0}"},
+                             {"txt_fighter", "Fighter"},
+                             {"txt_bomber", "Bomber"}});
         for (const char* ship : {"fighter", "bomber"}) {
             Definitions->TryGetDefinition(ship).CastTo<EntityTemplate>()->AddData(With<UIDisplayData>([&](auto& d) {
                 d.UIDisplayFields = With<UIDisplayFieldsData>([&](auto& f) { f.DisplayName = String("txt_") + ship; });
