@@ -9,6 +9,8 @@
 #include "components/messages/mail.h"
 #include "components/messages/players.h"
 #include "components/messages/unit_stacks.h"
+#include "contracts/ui/i_localization_service.h"
+#include "core/format.h"
 #include "definitions/definition_database.h"
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/entity/entity_manager.h"
@@ -94,9 +96,8 @@ MailLayout:
 
     MailModel() {
         RegisterScreenTypes();
-        RegisterStarterServices(*m_services, m_database)
-            ->LocalizedTextTable()
-            .AddTable({{"txt_mail_default_title", "Orders"}, {"txt_mail_heading", "From {0}"}});
+        RegisterStarterServices(*m_services, m_database);
+        AddTexts(*m_services, {{"txt_mail_default_title", "Orders"}, {"txt_mail_heading", "From {0}"}});
         LoadPackage(*m_database, PackDefinitions(Definitions));
         m_services->Register<ITimeProvider>(Make<LocalTimeProvider>());
         m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
