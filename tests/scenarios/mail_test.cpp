@@ -1130,7 +1130,8 @@ TEST_F(MailScenario, AMailWithoutALayoutOfItsOwnShowsTheNewsItCarries) {
         << "an hour and a half away, as hours, minutes and seconds";
     EXPECT_EQ(Text("CoalitionWidget(Clone)/Leader/Value"), "Corsair");
     EXPECT_EQ(Text("SimpleWidget(Clone)/Body"), "Supplies for the front.");
-    for (const char* absent : {"NewLeaderWidget(Clone)", "FleetWidget(Clone)", "GovernorshipOfferWidget(Clone)"})
+    for (const char* absent :
+         {"NewLeaderWidget(Clone)", "FleetWidget(Clone)", "GovernorshipOfferWidget(Clone)", "SectorWidget(Clone)"})
         EXPECT_FALSE(Shows(absent)) << absent << ": news that the mail does not carry";
     Step(10);
     SaveScreenshot("mail_default_layout_news");

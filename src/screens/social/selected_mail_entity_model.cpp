@@ -222,8 +222,9 @@ bool HasItemsToClaim(const RuntimeEntity& mail) {
 }
 /// Whether a widget of the layout stays out of this mail: the rewards while nothing is left to claim, the
 /// commander's part in a mail that names no commander, and a result or a piece of news in a mail that reports none,
-/// so that one layout serves the kinds of mail whose results differ.
-bool IsLeftOut(const MailLayoutElementData& element, const RuntimeEntity& mail) {
+/// so that one layout serves the kinds of mail whose results differ. A sector is shown where the mail's model named
+/// one (`namesSector`): the sector of a sector's mail, or the faction's capital in a leadership mail.
+bool IsLeftOut(const MailLayoutElementData& element, const RuntimeEntity& mail, bool namesSector) {
     if (IsRewardsWidget(element)) return !HasItemsToClaim(mail);
     if (element.Type == "Commander") return !mail.ContainsData<CommanderMailData>();
     if (element.Type == "BattleResult")
@@ -259,6 +260,7 @@ bool IsLeftOut(const MailLayoutElementData& element, const RuntimeEntity& mail) 
     if (element.Type == "Building") return !mail.ContainsData<BuildingMailData>();
     if (element.Type == "Operation") return !mail.ContainsData<OperationMailData>();
     if (element.Type == "Relocation") return !mail.ContainsData<ForcedToRelocateMailData>();
+    if (element.Type == "Sector") return !namesSector;
     return false;
 }
 
@@ -297,7 +299,7 @@ void SelectedMailEntityModel::AddWidgets(const Ref<NamedModelCollection>& contai
                                          String widgetModelName) {
     auto widgets = Make<ListModelCollection>(std::move(widgetModelName));
     for (const auto& element : elementList) {
-        if (!element || IsLeftOut(*element, *Entity())) continue;
+        if (!element || IsLeftOut(*element, *Entity(), ContainsModel("Sector"))) continue;
         auto widget = Make<WidgetModel>(*Services.Lock(), String(), Entity(), element->ButtonBehaviours, DataPath());
         widget->AddModel(StringModel::Create("WidgetType", element->Type));
         for (const auto& key : element->AdditionalKeys) {
