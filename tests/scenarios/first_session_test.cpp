@@ -143,6 +143,9 @@ protected:
             Step(30);
         }
         SaveScreenshot("faction_choice");
+        // The two sides are offered alike: their cards are as wide as each other, whatever their texts say.
+        EXPECT_FLOAT_EQ(WidthOf("FTUE_IntroDialogue/FactionChoice/Dominion"),
+                        WidthOf("FTUE_IntroDialogue/FactionChoice/Insurgency"));
         if (crest) {
             const std::string side(factionButton);
             *crest = ShownImage(side.substr(0, side.rfind('/')) + "/Crest");
@@ -164,6 +167,11 @@ protected:
             if (!jump && CanSee(DialogueNext)) Tap(DialogueNext);
         }
         return jump;
+    }
+    static float WidthOf(std::string_view path) {
+        const auto object = Engine::SceneObject::Find(path);
+        const auto rect = object ? object->GetComponent<Engine::RectTransform>() : nullptr;
+        return rect ? rect->GetRect().Width : -1;
     }
     /// The value at a data key of the open screens, as its label would show it.
     /// Where a label's words lie across the screen: its rectangle narrowed to the text by its alignment.
