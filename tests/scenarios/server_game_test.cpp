@@ -22,6 +22,7 @@
 #include "network/view/i_view_service.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "server_api/requests/i_fleet_requests_service.h"
+#include "services/game/player/player_base_utility_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/game_scenario.h"
@@ -50,6 +51,12 @@ protected:
     static std::string PlayerId() { return Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().Id().Str(); }
     static Ref<RuntimeEntity> Entity(const std::string& id) {
         return Services().EntityManager()->GetEntity(EntityId(String(id)));
+    }
+    /// Whether the client knows of an upgrade under way. Every building's record carries its upgrade's part, which is
+    /// empty while none runs.
+    static bool IsUpgrading(const std::string& id) {
+        const auto building = Entity(id);
+        return building && Services().GetProvider<IPlayerBaseUtilityService>()->BuildingIsUpgrading(building);
     }
     /// Runs `read` on the server's thread, where its world may be read.
     template <class Read>
@@ -83,9 +90,9 @@ TEST_F(ServerGame, ABuildingStartedBeforeTheServerRestartsFinishesAtItsTime) {
 
     // The world's time stands still but for the test's own steps, however long a busy machine takes to restart.
     m_server.HoldClock();
+    ASSERT_FALSE(IsUpgrading(hq));
     Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(EntityId(String(hq)), false);
-    ASSERT_TRUE(Await([&] { return Entity(hq) && Entity(hq)->ContainsData<BuildingUpgradeInProgressData>(); }))
-        << "the server pushes the started upgrade; " << Log();
+    ASSERT_TRUE(Await([&] { return IsUpgrading(hq); })) << "the server pushes the started upgrade; " << Log();
     const int64_t end = OnServer(m_server, [&](DevServer::GameBackend& game) {
         const auto building = game.Live().FindPlayer(player)->GetBuilding(String(hq));
         return building->PointProgress->Timeline.back()->UniverseTime - game.Live().CurrentTime();
@@ -119,7 +126,7 @@ TEST_F(ServerGame, ABuildingStartedBeforeTheServerRestartsFinishesAtItsTime) {
     Start();
     ASSERT_TRUE(Await([&] { return IsIn("base", "DefaultBase") && Entity(hq); })) << Log();
     EXPECT_EQ(Entity(hq)->Current<BuildingInstanceData>()->Level, level);
-    EXPECT_TRUE(Entity(hq)->ContainsData<BuildingUpgradeInProgressData>()) << "still under way";
+    EXPECT_TRUE(IsUpgrading(hq)) << "still under way";
     EXPECT_TRUE(RunWorldUntil(
         restarted, [&] { return Entity(hq)->Current<BuildingInstanceData>()->Level == level + 1; }, 10))
         << "the finished level is pushed; " << Log();
