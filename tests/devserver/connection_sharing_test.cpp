@@ -209,8 +209,11 @@ TEST_F(AnswerFromHeadTest, OneLocalProcessHoldingConnectionsAndSocketsLocksNobod
         account->DisplayName = fmt::format("Made{:02}", i);
         account->BraskSecret = fmt::format("made-up-{}", i);
         account->Faction = "Dominion";
-        const Response created =
-            m_server->Routes().Answer({"POST", "/player/kivo", {}, Serializer::Serialize(account).Str(), {}});
+        // On the server's thread: the sockets opened so far are served there meanwhile, and look players up.
+        Response created;
+        m_server->Invoke([&] {
+            created = m_server->Routes().Answer({"POST", "/player/kivo", {}, Serializer::Serialize(account).Str(), {}});
+        });
         const auto session = Serializer::Deserialize<Ref<CreateSessionResultData>>(created.Body)->Session;
         ASSERT_TRUE(session) << created.Body;
         for (int socket = 0; socket < 4; ++socket) {
