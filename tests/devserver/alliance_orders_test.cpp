@@ -80,6 +80,67 @@ TEST_F(AllianceOrdersTest, OnlyMembersSeeTheirAllianceAndOnlyTheLeaderActsForIt)
     EXPECT_EQ(m_game->Live().FindPlayer("c")->Alliance, String(mine));
 }
 
+// Only an alliance's leader reviews its applications, and an approval takes the applicant in only while the
+// application stands, the applicant is in no alliance and the alliance has room: a refusal changes nothing. An
+// approval drops the applicant's other applications; a rejection drops that application alone.
+TEST_F(AllianceOrdersTest, AReviewTakesAnApplicantInOnlyFromTheLeaderAndWhileTheAllianceHasRoom) {
+    using enum AllianceOperationStatus;
+    const std::string mine = Found(Me(), "KEST");
+    const std::string theirs = Found("b", "BBBB");
+    const auto alliance = [&](const std::string& id) { return *m_game->Alliances().Find(id); };
+    for (const auto& to : {mine, theirs}) EXPECT_EQ(m_game->AlliancesOf("c").Apply(to)->SubmitResult, Success);
+    EXPECT_EQ(m_game->AlliancesOf("d").Join(mine)->AllianceJoinOutcome,
+              AllianceJoinResultData::AllianceJoinOutcomeEnum::Success);
+    // An application kept from before its applicant founded an alliance of its own.
+    m_game->Alliances().Find(mine)->Applicants.push_back("b");
+
+    struct Refusal {
+        std::string Reviewer;
+        const char* Applicant;
+        bool Approve;
+        AllianceOperationStatus Outcome;
+    };
+    for (const auto& [reviewer, applicant, approve, outcome] : {
+             Refusal{"d", "c", true, PlayerNotAuthorized},  // a member who does not lead
+             Refusal{"d", "c", false, PlayerNotAuthorized},
+             Refusal{"c", "c", true, PlayerNotAuthorized},  // the applicant, in no alliance
+             Refusal{Me(), "e", true, ApplicationNotFound},
+             Refusal{Me(), "e", false, ApplicationNotFound},
+             Refusal{Me(), "b", true, PlayerAlreadyInAlliance},
+         }) {
+        SCOPED_TRACE(fmt::format("{} reviews {}", reviewer, applicant));
+        const AllianceRecord before = alliance(mine);
+        EXPECT_EQ(m_game->AlliancesOf(reviewer).Review(applicant, approve)->ApprovalResult, outcome);
+        EXPECT_EQ(alliance(mine).Members, before.Members);
+        EXPECT_EQ(alliance(mine).Applicants, before.Applicants);
+    }
+    EXPECT_EQ(m_game->Live().FindPlayer("b")->Alliance, String(theirs));
+
+    // The starter content lets thirty players into an alliance: the last place is taken, and then there is none.
+    for (int i = CountOf(alliance(mine).Members); i < 29; ++i) {
+        const std::string member = fmt::format("member{}", i);
+        m_game->Live().AddPlayer(member, "Dominion", member, "");
+        ASSERT_EQ(m_game->AlliancesOf(member).Join(mine)->AllianceJoinOutcome,
+                  AllianceJoinResultData::AllianceJoinOutcomeEnum::Success);
+    }
+    EXPECT_EQ(m_game->AlliancesOf(Me()).Review("c", true)->ApprovalResult, Success);
+    EXPECT_EQ(alliance(mine).Members.size(), 30u);
+    EXPECT_EQ(m_game->Live().FindPlayer("c")->Alliance, String(mine));
+    EXPECT_THAT(alliance(theirs).Applicants, testing::Not(testing::Contains("c"))) << "its other application";
+
+    m_game->Live().AddPlayer("f", "Dominion", "f", "");
+    for (const auto& to : {mine, theirs}) EXPECT_EQ(m_game->AlliancesOf("f").Apply(to)->SubmitResult, Success);
+    EXPECT_EQ(m_game->AlliancesOf(Me()).Review("f", true)->ApprovalResult, AllianceFull);
+    EXPECT_EQ(alliance(mine).Members.size(), 30u);
+    EXPECT_TRUE(m_game->Live().FindPlayer("f")->Alliance.IsNullOrEmpty());
+    EXPECT_THAT(alliance(mine).Applicants, testing::Contains("f")) << "the application waits for a place";
+
+    EXPECT_EQ(m_game->AlliancesOf(Me()).Review("f", false)->ApprovalResult, Success);
+    EXPECT_THAT(alliance(mine).Applicants, testing::Not(testing::Contains("f")));
+    EXPECT_THAT(alliance(theirs).Applicants, testing::Contains("f")) << "the application elsewhere stands";
+    EXPECT_TRUE(m_game->Live().FindPlayer("f")->Alliance.IsNullOrEmpty());
+}
+
 // Each alliance is a row of its own: an application to one writes that alliance's row, not every alliance; and the
 // alliances are read back from their rows.
 TEST_F(AllianceOrdersTest, AChangeToOneAllianceWritesThatAlliancesRowAlone) {

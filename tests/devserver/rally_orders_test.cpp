@@ -247,6 +247,66 @@ TEST_F(RallyOrdersTest, ALaunchedRallyArrivesFreesItsFleetsAndIsDoneWhenNoneFigh
     EXPECT_FALSE(World().Galaxy()->GetRally(rally->Id));
 }
 
+/// How a rally comes to its end.
+struct RallyEnding {
+    const char* Name;
+    bool Launched;
+    /// Once launched, it goes on until it has arrived; otherwise its leader calls it off.
+    bool Arrives;
+};
+
+class RallyEndsTest : public RallyOrdersTest, public testing::WithParamInterface<RallyEnding> {};
+
+// However a rally ends, each of its fleets is its owner's own again, free to join another rally: called off while it
+// gathers or once it has set out, or arrived; a fleet still on its way when the rally leaves is freed as it leaves.
+TEST_P(RallyEndsTest, EachFleetOfAnEndedRallyIsFreeToJoinAnother) {
+    const auto& ending = GetParam();
+    const auto other =
+        RallyOrders(World(), "outsider").Create(Station("outsider", m_nodes.at(0)), m_nodes.back(), RallyType::Alliance);
+    ASSERT_EQ(other->Outcome, RallyOperationOutcome::Success);
+    const auto leaderFleet = Station("leader", m_nodes.at(0));
+    const auto created = RallyOrders(World(), "leader").Create(leaderFleet, m_nodes.back(), RallyType::Alliance);
+    ASSERT_EQ(created->Outcome, RallyOperationOutcome::Success);
+    const std::string rallyId = created->RallyId.ToString().Str();
+    const auto joinerFleet = Station("joiner", m_nodes.back());
+    ASSERT_EQ(RallyOrders(World(), "joiner").Join(rallyId, joinerFleet)->Outcome, RallyOperationOutcome::Success);
+    const std::pair<const char*, std::string> fleets[] = {{"leader", leaderFleet}, {"joiner", joinerFleet}};
+    for (const auto& [playerId, fleetId] : fleets) {
+        EXPECT_EQ(RallyOrders(World(), playerId).Join(other->RallyId.ToString().Str(), fleetId)->Outcome,
+                  RallyOperationOutcome::InvalidFleet)
+            << "a fleet is in one rally at a time";
+    }
+
+    if (ending.Launched) {
+        ASSERT_EQ(RallyOrders(World(), "leader").Launch(rallyId)->Outcome, RallyOperationOutcome::Success);
+    }
+    if (ending.Arrives) {
+        for (int i = 0; i < 900 && World().Galaxy()->GetRally(String(rallyId)); ++i) {
+            World().AdvanceClock(std::chrono::seconds(1));
+            m_game->Step();
+        }
+    } else {
+        ASSERT_EQ(RallyOrders(World(), "leader").Cancel(rallyId)->Outcome, RallyOperationOutcome::Success);
+    }
+    ASSERT_FALSE(World().Galaxy()->GetRally(String(rallyId)));
+
+    for (const auto& [playerId, fleetId] : fleets) {
+        SCOPED_TRACE(playerId);
+        const auto fleet = World().Galaxy()->GetFleet(String(fleetId));
+        ASSERT_TRUE(fleet);
+        EXPECT_FALSE(fleet->IsRallyFleet);
+        EXPECT_TRUE(fleet->RallyId.IsNullOrEmpty()) << "its summary names no rally";
+        EXPECT_EQ(RallyOrders(World(), playerId).Join(other->RallyId.ToString().Str(), fleetId)->Outcome,
+                  RallyOperationOutcome::Success);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, RallyEndsTest,
+                         testing::Values(RallyEnding{"CalledOffWhileItGathers", false, false},
+                                         RallyEnding{"CalledOffOnceLaunched", true, false},
+                                         RallyEnding{"Arrived", true, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 // A rally leaves without the fleets that are still on their way to it. Such a fleet goes on, its owner's own again,
 // and once it reaches the gathering node its owner hears by mail that it came too late; a late fleet that its owner
 // sends elsewhere arrives nowhere late.

@@ -183,6 +183,38 @@ TEST_F(LocalBuildingsTest, ATrainingUnderWayFollowsTheRateThatAnUpgradeBrings) {
     EXPECT_FALSE(yard->UnitTrainer->UnitBeingTrained);
 }
 
+// Training runs at the shared rate sped up by the best bonus among the player's yards at their levels, however often
+// the rate is worked out again, as each load and each finished upgrade does; a level that the yard's table lacks gives
+// none, and the other rates keep their own.
+TEST_F(LocalBuildingsTest, TrainingRunsAtTheBaseRateSpedUpByTheBestYardsBonus) {
+    auto trainer = Define<BuildingUnitTrainerTableData>("trainer");
+    for (float bonus : {0.0f, 0.25f, 1.0f, 0.5f}) {
+        trainer->Levels.push_back(Make<BuildingUnitTrainerEntryData>());
+        trainer->Levels.back()->SpeedBonus = bonus;
+    }
+    struct Yards {
+        std::vector<int32_t> Levels;
+        int64_t Rate;
+    };
+    for (const auto& [levels, rate] : std::vector<Yards>{
+             {{}, 50},
+             {{0}, 50},
+             {{1}, 63},  // 62.5, rounded
+             {{1, 2, 3}, 100},
+             {{2, 1}, 100},
+             {{4}, 50},
+         }) {
+        SCOPED_TRACE(testing::PrintToString(levels));
+        Host->Player->Buildings.clear();
+        for (const int32_t level : levels) Place("bld_yard")->Level = level;
+        for (int again = 0; again < 3; ++again) {
+            Host->Player->UpdateTrainingRate(*Services);
+            EXPECT_EQ(Host->Player->GetProgressPointRate(ProgressType::UnitTraining)->Rate, rate) << again;
+        }
+        EXPECT_EQ(Host->Player->GetProgressPointRate(ProgressType::BuildingConstruction)->Rate, 10);
+    }
+}
+
 TEST_F(LocalBuildingsTest, AnOrderOfNoUnitsChangesNothing) {
     const auto yard = Place("bld_yard");
     EXPECT_THROW(yard->UnitTrainer->StartTraining("unit_frigate", 0, Start, Start, 0), ArgumentError);

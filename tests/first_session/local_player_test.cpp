@@ -5,6 +5,7 @@
 #include "services/account/telemetry/brask_telemetry_controller.h"
 #include "services/account/telemetry/telemetry_gateway.h"
 #include "support/game/service_stand_ins.h"
+#include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_fleet.h"
 #include "world_rules/content/ftue_fleet_mining.h"
@@ -193,6 +194,19 @@ TEST_F(LocalPlayerTest, ThePlayersRatesAreTheSharedConstantsOnesAndTheFirstOfAKi
     EXPECT_EQ(player->GetProgressPointRate(ProgressType::BuildingConstruction)->Rate, 10);
     EXPECT_EQ(player->GetProgressPointRate(ProgressType::UnitTraining)->Rate, 50);
     EXPECT_FALSE(player->GetProgressPointRate(ProgressType::Research));
+
+    // A yard at a level that trains twice as fast: each load finds training sped up from the shared rate, once.
+    Define("trainer", {With<BuildingUnitTrainerTableData>([](auto& d) {
+               d.Levels = {With<BuildingUnitTrainerEntryData>([](auto& e) { e.SpeedBonus = 0; }),
+                           With<BuildingUnitTrainerEntryData>([](auto& e) { e.SpeedBonus = 1; })};
+           })});
+    Define("bld_yard", {With<BuildingDefinitionData>([](auto& d) { d.UnitTrainer = "trainer"; })});
+    player->Buildings.push_back(FTUEBuilding::CreateNew(*Services, *Host, "bld_yard", player->Id, 1, 2));
+    for (int load = 0; load < 3; ++load) {
+        player->SetupUnsavedReferences(*Services, *Host);
+        EXPECT_EQ(player->GetProgressPointRate(ProgressType::UnitTraining)->Rate, 100) << load;
+        EXPECT_EQ(player->GetProgressPointRate(ProgressType::BuildingConstruction)->Rate, 10) << load;
+    }
 }
 
 TEST_F(LocalPlayerTest, SlotsStartFromTheirDefinitionAndUnlockOnlyWhileTheTutorialPointsAtThem) {

@@ -2,6 +2,7 @@
 #include <memory>
 #include <thread>
 
+#include "foundation/time/server_time_util.h"
 #include "network/http/game_server_request.h"
 #include "network/http/net_stats.h"
 #include "network/http/network_heartbeat.h"
@@ -324,6 +325,53 @@ TEST_F(HttpRequestServiceTest, PingsAreThirtySecondsApartWhileAnsweredAndTwoWhil
     heartbeat->UpdateTimeout();
     EXPECT_EQ(after(299), std::pair(5, 2));
     EXPECT_EQ(after(1), std::pair(6, 2));
+    heartbeat->Dispose();
+}
+
+// However a ping fails, the heartbeat tells of one failure and no answer at once, and requests to the game server are
+// held until a ping finds the server available again, 2 s later. An answer that the server is not available still sets
+// the server's clock.
+TEST_F(HttpRequestServiceTest, APingThatFailsInAnyWayHoldsRequestsUntilOneFindsTheServerAgain) {
+    AwaitIdle();
+    const auto heartbeat = Make<NetworkHeartbeat>(*m_services);
+    int answers = 0;
+    int failures = 0;
+    heartbeat->OnSuccess += [&] { ++answers; };
+    heartbeat->OnFailure += [&](const auto&) { ++failures; };
+    const auto after = [&](double seconds) {
+        StepFrames(1, seconds);
+        EXPECT_TRUE(Await([] { return Engine::HttpClient::Instance().PendingCount() == 0; }));
+        return std::pair(answers, failures);
+    };
+    heartbeat->Start();
+    ASSERT_TRUE(Await([&] { return answers == 1; }));
+
+    const int64_t anHourAhead = Clock::UtcNow().ToUnixMilliseconds() + int64_t{3600} * 1000;
+    struct FailedPing {
+        const char* Kind;
+        int Status;
+        std::string Body;
+        bool SetsTheClock;
+    };
+    for (const auto& [kind, status, body, setsTheClock] : std::vector<FailedPing>{
+             {"not available", 200, fmt::format(R"({{"Available": false, "ServerUTCTime": {}}})", anHourAhead), true},
+             {"an error status", 500, "", false},
+             {"an answer that cannot be read", 200, "not json", false},
+         }) {
+        SCOPED_TRACE(kind);
+        const auto [answered, failed] = std::pair(answers, failures);
+        Route("/ping/sessionV2", [status, body](const auto&) { return Response::Text(body, status); });
+        EXPECT_EQ(after(30), std::pair(answered, failed + 1));
+        EXPECT_TRUE(Await([&] { return !m_network->IsGameServerRequestPermitted(); })) << "requests are held";
+        if (setsTheClock) EXPECT_GE(ServerTimeUtil::Instance().ServerTimeMillis(), anHourAhead);
+
+        Route("/ping/sessionV2", [](const auto&) {
+            return Response::Json(
+                fmt::format(R"({{"Available": true, "ServerUTCTime": {}}})", Clock::UtcNow().ToUnixMilliseconds()));
+        });
+        EXPECT_EQ(after(2), std::pair(answered + 1, failed + 1)) << "found again";
+        EXPECT_TRUE(Await([&] { return m_network->IsGameServerRequestPermitted(); }));
+    }
     heartbeat->Dispose();
 }
 
