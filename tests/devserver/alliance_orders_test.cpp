@@ -221,7 +221,8 @@ TEST_F(AllianceOrdersTest, AnOutsiderWhoSubscribesToAPrivateViewHearsNothingOfIt
 TEST_F(AllianceOrdersTest, JoiningOrLeavingAnAllianceTellsTheOtherPlayersWhoseDetailsChanged) {
     PushClient client(*m_server, m_session->Id);
     client.Subscribe("own", ViewOf(PlayerEndpoint::SubscribeToPlayer, Me()));
-    // Each change with the alliance of the summary that the entity held when it came ("-" for none, "?" for no summary).
+    // Each change with the alliance of the summary that the entity held when it came ("-" for none, "?" for no
+    // summary).
     const auto changed = [&] {
         std::vector<std::string> changes;
         std::map<std::string, std::string> alliances;

@@ -5,11 +5,14 @@
 #include "components/definitions/faction.h"
 #include "components/messages.h"
 #include "devserver/game/battle_reports.h"
+#include "devserver/game/views.h"
 #include "devserver/game_backend.h"
 #include "devserver/platform_backend.h"
 #include "devserver/player_fixture.h"
+#include "devserver/push_client.h"
 #include "network/messages/message_parser.h"
 #include "schema/messages/rallies_generated.h"
+#include "server_api/endpoints/player_endpoint.h"
 #include "support/game/definition_packages.h"
 #include "support/temp_folder.h"
 #include "world_rules/content/ftue_commander.h"
@@ -261,8 +264,8 @@ class RallyEndsTest : public RallyOrdersTest, public testing::WithParamInterface
 // gathers or once it has set out, or arrived; a fleet still on its way when the rally leaves is freed as it leaves.
 TEST_P(RallyEndsTest, EachFleetOfAnEndedRallyIsFreeToJoinAnother) {
     const auto& ending = GetParam();
-    const auto other =
-        RallyOrders(World(), "outsider").Create(Station("outsider", m_nodes.at(0)), m_nodes.back(), RallyType::Alliance);
+    const auto other = RallyOrders(World(), "outsider")
+                           .Create(Station("outsider", m_nodes.at(0)), m_nodes.back(), RallyType::Alliance);
     ASSERT_EQ(other->Outcome, RallyOperationOutcome::Success);
     const auto leaderFleet = Station("leader", m_nodes.at(0));
     const auto created = RallyOrders(World(), "leader").Create(leaderFleet, m_nodes.back(), RallyType::Alliance);
@@ -869,9 +872,26 @@ TEST_F(RallyRoutesTest, ADisbandedRallyLeavesItsMembersAMailOfIt) {
     ASSERT_EQ(RallyOrders(m_game->Live(), "joiner").JoinWithNewFleet(rally->Id.Str(), joining)->Outcome,
               RallyOperationOutcome::Success);
 
+    PushClient leader(*m_server, m_session->Id);
+    leader.Subscribe("own", ViewOf(PlayerEndpoint::SubscribeToPlayer, player->Id.Str()));
+    const size_t heard = leader.Received["own"].size();
+    const String leaderFleet = rally->FleetIds.at(0);
+
     const int64_t before = m_game->Live().CurrentTime();
     ASSERT_EQ(Put("/rally/cancel/" + rally->Id.Str()).Status, 200);
     const int64_t after = m_game->Live().CurrentTime();
+    // The leader's client is told that its fleet is in no rally any more.
+    EXPECT_TRUE(PumpUntil([&] {
+        const auto& messages = leader.Received["own"];
+        for (size_t i = heard; i < messages.size(); ++i) {
+            const auto update = messages[i]->EntityUpdates.Find(std::string_view(leaderFleet.Str()));
+            if (!update) continue;
+            for (const auto& data : (*update)->UpdatedData) {
+                if (const auto summary = data.As<FleetSummaryData>(); summary && summary->Rally.IsEmpty()) return true;
+            }
+        }
+        return false;
+    }));
     EXPECT_TRUE(m_game->Mail().Of(player->Id.Str()).empty()) << "the leader disbanded it";
     const auto mails = m_game->Mail().Of("joiner");
     ASSERT_EQ(mails.size(), 1u);

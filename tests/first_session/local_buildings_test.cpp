@@ -160,6 +160,14 @@ TEST_F(LocalBuildingsTest, ATrainingUnderWayFollowsTheRateThatAnUpgradeBrings) {
     FrameAt(yard, 3000);
     ASSERT_EQ(yard->Level, 1);
     EXPECT_EQ(Host->Player->GetProgressPointRate(ProgressType::UnitTraining)->Rate, 100);
+    const auto rates = Data<PlayerProgressPointsRateStatesData>("player");
+    ASSERT_TRUE(rates) << "the client is told of the new rate";
+    const auto training = std::ranges::find_if(rates->ProgressPointsRateStates, [](const auto& each) {
+        return each->ProgressType == ProgressType::UnitTraining;
+    });
+    ASSERT_NE(training, rates->ProgressPointsRateStates.end());
+    ASSERT_FALSE((*training)->Timeline.empty());
+    EXPECT_EQ((*training)->Timeline.back()->Rate, 100);
     const auto state = Data<BuildingUnitTrainingStateData>(yard->Id.View());
     ASSERT_TRUE(state && state->ProgressState);
     const auto& timeline = state->ProgressState->ProgressTimeline;
