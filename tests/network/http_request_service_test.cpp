@@ -272,6 +272,29 @@ TEST_F(HttpRequestServiceTest, APingThatTheHttpClientGivesUpOnWaitingShowsASlowS
     EXPECT_EQ(m_network->CurrentNetworkInfo().NetworkConnectionError(), NetworkInfo::ServerSlowErrorStr);
 }
 
+// A ping still unanswered when the next is due is counted as failed then, and only then: its request, which the HTTP
+// client gives up on later, tells nothing more, while the ping after it is still the heartbeat's own.
+TEST_F(HttpRequestServiceTest, AnUnansweredPingFailsOnceThoughItsRequestEndsLater) {
+    AwaitIdle();
+    const auto heartbeat = Make<NetworkHeartbeat>(*m_services);
+    int answers = 0;
+    int failures = 0;
+    heartbeat->OnSuccess += [&] { ++answers; };
+    heartbeat->OnFailure += [&](const auto&) { ++failures; };
+    heartbeat->Start();
+    ASSERT_TRUE(Await([&] { return answers == 1; }));
+
+    Engine::HttpSettings::Instance().RequestTimeout = TimeSpan::FromSeconds(3);
+    Route("/ping/sessionV2", [](const auto&) { return Response{.InjectedFault = DevServer::Fault::Stall}; });
+    StepFrames(1, 30);
+    StepFrames(1, 30);
+    EXPECT_EQ(failures, 1) << "the first, counted as failed when the second was due";
+    ASSERT_TRUE(Await([] { return Engine::HttpClient::Instance().PendingCount() == 0; }));
+    EXPECT_EQ(failures, 2) << "the second, which the HTTP client gave up on";
+    EXPECT_EQ(answers, 1);
+    heartbeat->Dispose();
+}
+
 TEST_F(HttpRequestServiceTest, TheHeartbeatTakesANewLongestGapEvenWhenNothingElseChanged) {
     AwaitIdle();
     const auto heartbeat = Make<NetworkHeartbeat>(*m_services);
