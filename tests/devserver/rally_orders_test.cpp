@@ -851,7 +851,7 @@ TEST_F(RallyRoutesTest, TheArrivalAtARallysNodeIsThatOfAFleetSentThere) {
 }
 
 // A rally that its leader disbands leaves those who brought a fleet a mail that says whose rally it was, where it was
-// to gather and strike, and that it has ended; the leader, who disbanded it, gets none.
+// to gather and strike, and that it has ended; the leader, who disbanded it, gets none, and sees its fleet free again.
 TEST_F(RallyRoutesTest, ADisbandedRallyLeavesItsMembersAMailOfIt) {
     const auto player = m_game->Live().FindPlayer(m_session->PlayerId.Str());
     std::string target;
