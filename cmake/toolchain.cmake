@@ -1,12 +1,17 @@
 # Compiler flags of each flavour, the compiler cache and the precompiled headers.
 
-set(BRASK_FLAVOR dev CACHE STRING "dev, release or fuzz")
+set(BRASK_FLAVOR dev CACHE STRING "dev, release, fuzz or coverage")
 
 set(BRASK_FLAGS -std=c++20 -fPIE -pthread -ffp-contract=off -DGLM_FORCE_CTOR_INIT -DGLM_ENABLE_EXPERIMENTAL -DFMT_SHARED
     -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers -Wno-sign-compare)
 set(sanitizers -fsanitize=address,undefined -fno-sanitize=vptr,function -fno-sanitize-recover=all)
 if(BRASK_FLAVOR STREQUAL "release")
     list(APPEND BRASK_FLAGS -O2 -DNDEBUG)
+elseif(BRASK_FLAVOR STREQUAL "coverage")
+    # Every process counts the regions of code it runs (`make coverage`, tools/coverage). File names are kept relative
+    # to the build folder, as the compiler cache hands them over.
+    list(APPEND BRASK_FLAGS -O0 -fprofile-instr-generate -fcoverage-mapping -fcoverage-compilation-dir=.)
+    add_link_options(-fprofile-instr-generate)
 else()
     list(APPEND BRASK_FLAGS -O0 -gline-tables-only -Werror ${sanitizers})
     add_link_options(${sanitizers})
@@ -60,8 +65,14 @@ function(brask_precompile out)
     set(${out} "SHELL:-Xclang -include-pch -Xclang ${folder}/pch.h.pch" PARENT_SCOPE)
 endfunction()
 
-brask_precompile(BRASK_PCH ${CMAKE_CURRENT_LIST_DIR}/pch.h)
 brask_precompile(BRASK_TEST_PCH ${CMAKE_CURRENT_LIST_DIR}/pch.h ${CMAKE_CURRENT_LIST_DIR}/test_pch.h)
+if(BRASK_FLAVOR STREQUAL "coverage")
+    # A function of a header is counted alike in every file only where every file saw it built alike, so that flavour
+    # builds the game and the tests under one precompiled header.
+    set(BRASK_PCH ${BRASK_TEST_PCH})
+else()
+    brask_precompile(BRASK_PCH ${CMAKE_CURRENT_LIST_DIR}/pch.h)
+endif()
 
 # Every .cpp file below the given folders of the checkout.
 function(brask_sources out)
