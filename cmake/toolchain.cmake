@@ -65,14 +65,8 @@ function(brask_precompile out)
     set(${out} "SHELL:-Xclang -include-pch -Xclang ${folder}/pch.h.pch" PARENT_SCOPE)
 endfunction()
 
+brask_precompile(BRASK_PCH ${CMAKE_CURRENT_LIST_DIR}/pch.h)
 brask_precompile(BRASK_TEST_PCH ${CMAKE_CURRENT_LIST_DIR}/pch.h ${CMAKE_CURRENT_LIST_DIR}/test_pch.h)
-if(BRASK_FLAVOR STREQUAL "coverage")
-    # A function of a header is counted alike in every file only where every file saw it built alike, so that flavour
-    # builds the game and the tests under one precompiled header.
-    set(BRASK_PCH ${BRASK_TEST_PCH})
-else()
-    brask_precompile(BRASK_PCH ${CMAKE_CURRENT_LIST_DIR}/pch.h)
-endif()
 
 # Every .cpp file below the given folders of the checkout.
 function(brask_sources out)

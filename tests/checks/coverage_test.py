@@ -70,7 +70,7 @@ class CoverageListsTest(unittest.TestCase):
         subprocess.run(["./sample", *arguments], cwd=self.build, env=dict(os.environ, LLVM_PROFILE_FILE=str(raw)),
                        check=True, capture_output=True)
         profile = self.build / f"{pool}.profdata"
-        coverage.merge(self.build / pool, profile)
+        coverage.merge(sorted((self.build / pool).glob("*.profraw")), profile)
         return coverage.export(self.build, profile, [str(self.build / "sample")])
 
     def test_each_function_of_the_source_is_listed_once(self):
@@ -81,8 +81,27 @@ class CoverageListsTest(unittest.TestCase):
                           "src/sample.cpp:13 Unrun", "src/sample.cpp:18 Played", "src/sample.cpp:19 main"])
         unrun = [str(function) for function in functions if not sum(function.counts.values())]
         self.assertEqual(unrun, ["src/sample.cpp:13 Unrun"])
-        only_played = [str(function) for function in functions if function.counts["play"] and not function.counts["unit"]]
-        self.assertEqual(only_played, ["src/sample.cpp:18 Played"])
+        played = [str(function) for function in functions if function.counts["play"] and not function.counts["unit"]]
+        self.assertEqual(played, ["src/sample.cpp:18 Played"])
+
+    def program(self, name: str, source: str) -> str:
+        (self.root / "src" / f"{name}.cpp").write_text(source)
+        subprocess.run(["clang++-19", "-O0", "-fprofile-instr-generate", "-fcoverage-mapping",
+                        "-fcoverage-compilation-dir=.", f"../src/{name}.cpp", "-o", name], cwd=self.build, check=True)
+        return str(self.build / name)
+
+    def test_only_a_function_built_unlike_the_one_that_ran_is_mismatched(self):
+        # The inline function that one program uses and the other leaves as a placeholder, and each program's `main`,
+        # are no mismatch; a function of one name built two ways is.
+        inline = "inline int Twice(int x) { return x + x; }\n"
+        uses = self.program("uses", inline + "int Shared(int x) { return x; }\n"
+                                             "int main(int c, char**) { return Twice(c) - 2 + Shared(0); }\n")
+        leaves = self.program("leaves", inline + "int Shared(int x) { if (x) return 1; return 0; }\n"
+                                                 "int main(int c, char**) { return c > 5 ? 1 : Shared(0); }\n")
+        raw = self.build / "pool" / "%m.profraw"
+        subprocess.run([uses], env=dict(os.environ, LLVM_PROFILE_FILE=str(raw)), check=True)
+        coverage.merge(sorted((self.build / "pool").glob("*.profraw")), self.build / "pool.profdata")
+        self.assertEqual(coverage.mismatched(self.build / "pool.profdata", [uses, leaves]), ["_Z6Sharedi"])
 
     def test_a_file_outside_the_sources_is_left_out(self):
         (self.root / "src" / "sample.cpp").rename(self.root / "sample.cpp")
