@@ -18,7 +18,7 @@ SECTOR_FLEETS ?= 1000
 PROBE_SECONDS ?= 180
 SECTOR_CORES ?= 4
 
-.PHONY: run test bench probe-saves perf perf-screens perf-sector fuzz format clean deps
+.PHONY: run test coverage bench probe-saves perf perf-screens perf-sector fuzz format clean deps
 
 # Options go to the game: make run ARGS="--size 2340x1080"
 run: build/release/build.ninja
@@ -29,6 +29,13 @@ test: build/dev/build.ninja
 	cmake --build --preset dev
 	@ln -sf build/dev/compile_commands.json .
 	ctest --preset dev --parallel $(shell nproc)
+
+# Which functions and lines of src/ and apps/ the whole test run runs, and which only the scenarios and in-game suites
+# run: the report, the lists and the summary land in build/coverage/ (tools/coverage). Not a gate.
+coverage: build/coverage/build.ninja
+	@# The build runs programs of its own (the content's packer asks one for its types), which count too: elsewhere.
+	LLVM_PROFILE_FILE=$(CURDIR)/build/coverage/profiles/build/%m.profraw cmake --build --preset coverage
+	tools/coverage --parallel $(shell nproc)
 
 bench: build/release/build.ninja
 	cmake --build --preset release --target brask-bench content

@@ -1,12 +1,17 @@
 # Compiler flags of each flavour, the compiler cache and the precompiled headers.
 
-set(BRASK_FLAVOR dev CACHE STRING "dev, release or fuzz")
+set(BRASK_FLAVOR dev CACHE STRING "dev, release, fuzz or coverage")
 
 set(BRASK_FLAGS -std=c++20 -fPIE -pthread -ffp-contract=off -DGLM_FORCE_CTOR_INIT -DGLM_ENABLE_EXPERIMENTAL -DFMT_SHARED
     -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers -Wno-sign-compare)
 set(sanitizers -fsanitize=address,undefined -fno-sanitize=vptr,function -fno-sanitize-recover=all)
 if(BRASK_FLAVOR STREQUAL "release")
     list(APPEND BRASK_FLAGS -O2 -DNDEBUG)
+elseif(BRASK_FLAVOR STREQUAL "coverage")
+    # Every process counts the regions of code it runs (`make coverage`, tools/coverage). File names are kept relative
+    # to the build folder, as the compiler cache hands them over.
+    list(APPEND BRASK_FLAGS -O0 -fprofile-instr-generate -fcoverage-mapping -fcoverage-compilation-dir=.)
+    add_link_options(-fprofile-instr-generate)
 else()
     list(APPEND BRASK_FLAGS -O0 -gline-tables-only -Werror ${sanitizers})
     add_link_options(${sanitizers})
