@@ -13,6 +13,7 @@
 #include "services/game/player/player_history_service.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/scripted_bundles.h"
+#include "world/cameras/camera_fixture.h"
 #include "world/cameras/galaxy_map_camera.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_conflict.h"
@@ -225,6 +226,14 @@ TEST_F(FTUEScriptTest, TheRallyAndTheConflictReachTheStoreOnTheSubscriptionsTheC
     EXPECT_EQ(listed->GatheringNodeId.EntityId(), EntityId(rally.GatheringNodeId));
     ASSERT_EQ(listed->FleetIds.size(), 1u);
     EXPECT_TRUE(Current<FleetSummaryData>(listed->FleetIds.front().EntityId().Id())) << "and so is the owner's fleet";
+    // What its row in the rally list shows: the owner's fleet gathered and none on the way. An alliance rally lists
+    // its fleets, not its players.
+    EXPECT_EQ(listed->RallyType, RallyType::Alliance);
+    EXPECT_EQ(listed->MaxSlotCount, 5);
+    ASSERT_TRUE(listed->ArrivedFleetsInfo && listed->EnrouteFleetsInfo);
+    EXPECT_EQ(listed->ArrivedFleetsInfo->FleetCount, 1);
+    EXPECT_EQ(listed->EnrouteFleetsInfo->FleetCount, 0);
+    EXPECT_TRUE(listed->TopPlayers.empty());
     EXPECT_THAT(labelsOf(before, rally.Id), testing::AllOf(testing::Not(testing::IsEmpty()), testing::Each(alliance)));
 
     const size_t beforeConflict = Frames.size();
@@ -381,6 +390,33 @@ TEST_F(FTUEScriptTest, ObjectivesOfEachKind) {
     EXPECT_FALSE(Requirements::HasGoto(*Services, *Custom("delay")));
     EXPECT_EQ(Requirements::CreateGotoLink(*Services, *Custom("createFleet")),
               BraskGotoLinkUtils::GetCommanderSidebarLink(0));
+}
+
+TEST_F(FTUEScriptTest, EnteringTheBaseHoldsWhileTheCameraMovesThereAndIsCheckedAgainMeanwhile) {
+    StartWithWorld();
+    const auto enterBase = Custom("enterBase");
+    const auto holds = [&] {
+        Service->CheckRequirements = false;
+        return Holds(enterBase);
+    };
+    Service->OnEnterStatelyState("DefaultBase");
+    EXPECT_FALSE(holds()) << "no camera";
+    const auto rig = CameraRig::Build();
+    StepFrames();
+    EXPECT_FALSE(holds()) << "a camera at rest";
+    EXPECT_FALSE(Service->CheckRequirements) << "a false one waits for something else to happen";
+
+    rig.Touch->AnimateTo({.Zoom = 0.5f, .Tilt = 40, .Fov = 50, .Position = {50, 0, 0}}, CameraModes::UserControlled, 1);
+    EXPECT_TRUE(holds());
+    EXPECT_TRUE(Service->CheckRequirements) << "the next job is checked on the next frame";
+    Service->OnEnterStatelyState("DefaultSectorMap");
+    EXPECT_FALSE(holds()) << "a camera moving elsewhere";
+    Service->OnEnterStatelyState("DefaultBase");
+    StepSeconds(2);
+    EXPECT_FALSE(rig.Touch->IsAnimating());
+    EXPECT_FALSE(holds()) << "the camera has stopped";
+    rig.Touch->AnimateTo({.Zoom = 0.5f, .Tilt = 40, .Fov = 50, .Position = {0, 0, 0}}, CameraModes::UserControlled, 1);
+    EXPECT_TRUE(holds()) << "it moves again";
 }
 
 TEST_F(FTUEScriptTest, TheEndObjectiveAsksForTheEndOnceAndReleasesTheBaseButton) {
