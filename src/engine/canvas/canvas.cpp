@@ -69,10 +69,6 @@ Ref<Camera> Canvas::EventCamera() const {
     return root->m_mode == CanvasMode::World ? Camera::Main() : nullptr;
 }
 
-float Canvas::ScaleFactor() const {
-    return RootCanvas()->m_scaleFactor;
-}
-
 void Canvas::SetScaleFactor(float factor) {
     if (!std::isfinite(factor)) return;
     factor = std::max(factor, SmallestScaleFactor);

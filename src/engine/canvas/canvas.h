@@ -40,7 +40,6 @@ public:
     /// The camera that turns screen points into points on this canvas; null for an overlay.
     Ref<Camera> EventCamera() const;
     /// Screen pixels for one canvas unit.
-    float ScaleFactor() const;
     void SetScaleFactor(float factor);
     /// A sprite with this many pixels per unit has one pixel for each canvas unit.
     float ReferencePixelsPerUnit() const;
