@@ -10,6 +10,7 @@
 #include "screens/shared/events/sector_conflict_model.h"
 #include "screens/shared/tasks/task_card_model.h"
 #include "services/game/guidance/i_tutorial_service.h"
+#include "services/game/platform/event_system_service.h"
 #include "services/game/player/player_history_service.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/scripted_bundles.h"
@@ -575,6 +576,25 @@ TEST_F(FTUEScriptTest, StepsTakeTheirDefaultsAndSetWhatTheScreensRead) {
     // Outside the activity view an arrival has no narrator to tell it to.
     Services->Register<INavigationService>(Make<RecordingNavigation>());
     EXPECT_NO_THROW(Resolve({Trigger("triggerArrivalCinematic", {{"dominionShipTemplate", "unit_fighter"}})}));
+}
+
+// Steps that the shipped script does not take: each still does what its name says.
+TEST_F(FTUEScriptTest, TheInputThePinnedTaskAndTheWayToABuildingFollowTheirSteps) {
+    const auto events = Services->Register<IEventSystemService>(Make<EventSystemService>());
+    StartWithWorld();
+    Resolve({Trigger("disableInput")});
+    EXPECT_FALSE(events->IsActive());
+    Resolve({Trigger("enableInput")});
+    EXPECT_TRUE(events->IsActive());
+
+    const bool pinned = Service->ShouldShowPinnedTask();
+    Resolve({Trigger("toggleShowPinnedTask")});
+    EXPECT_NE(Service->ShouldShowPinnedTask(), pinned);
+
+    Resolve({Trigger("gotoBuilding", {{"target", "selected"}, {"buildingType", "Shipyard"}}),
+             Trigger("gotoBuilding", {{"target", "elsewhere"}, {"buildingType", "Shipyard"}})});
+    EXPECT_THAT(Flows->Links, testing::ElementsAre(BraskGotoLinkUtils::GetGotoSelectedBuilding("Shipyard")))
+        << "a target it does not know leads nowhere";
 }
 
 // The rally's owner, once made, joins the player's alliance, and a second one lets go of the first fleet of the old

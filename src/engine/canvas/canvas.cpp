@@ -188,11 +188,6 @@ std::optional<Vector2> ScreenToLocalPoint(const RectTransform& rect, const Vecto
     return Vector2(rect.InverseTransformPoint(ray.GetPoint(distance)));
 }
 
-bool ContainsScreenPoint(const RectTransform& rect, const Vector2& screen, const Ref<Camera>& camera) {
-    const auto local = ScreenToLocalPoint(rect, screen, camera);
-    return local && rect.GetRect().Contains(*local);
-}
-
 CanvasStatistics& CanvasStatistics::Instance() {
     return Global<CanvasStatistics>::Get();
 }

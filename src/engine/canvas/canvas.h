@@ -45,9 +45,7 @@ public:
     float ReferencePixelsPerUnit() const;
     void SetReferencePixelsPerUnit(float pixels);
 
-    float PlaneDistance() const { return m_planeDistance; }
     void SetPlaneDistance(float distance) { m_planeDistance = distance; }
-    bool OverridesSorting() const { return m_overridesSorting; }
     void SetOverridesSorting(bool overrides);
 
     /// The draw calls that this canvas makes of its own.
@@ -93,7 +91,6 @@ private:
 Vector2 WorldToScreenPoint(const Vector3& world, const Ref<Camera>& camera);
 /// Nothing when the point does not meet the rectangle's plane.
 std::optional<Vector2> ScreenToLocalPoint(const RectTransform& rect, const Vector2& screen, const Ref<Camera>& camera);
-bool ContainsScreenPoint(const RectTransform& rect, const Vector2& screen, const Ref<Camera>& camera);
 
 /// How much work the canvases have done since the engine started.
 struct CanvasStatistics {
