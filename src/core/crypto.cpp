@@ -71,9 +71,6 @@ const EVP_CIPHER* DesCbc() {
 Bytes Md5(ByteSpan data) {
     return Digest(EVP_md5(), data);
 }
-Bytes Sha1(ByteSpan data) {
-    return Digest(EVP_sha1(), data);
-}
 Bytes Sha256(ByteSpan data) {
     return Digest(EVP_sha256(), data);
 }
@@ -111,10 +108,6 @@ std::optional<Bytes> OpenAesGcm(ByteSpan key, ByteSpan sealed) {
 
 Bytes EncryptDesCbc(ByteSpan key, ByteSpan iv, ByteSpan plain) {
     return Cipher(DesCbc(), Encrypt, key, iv).Run(plain).value();
-}
-
-std::optional<Bytes> DecryptDesCbc(ByteSpan key, ByteSpan iv, ByteSpan cipher) {
-    return Cipher(DesCbc(), Decrypt, key, iv).Run(cipher);
 }
 
 String ToHex(ByteSpan data) {

@@ -7,7 +7,6 @@
 namespace Brask {
 
 Bytes Md5(ByteSpan data);
-Bytes Sha1(ByteSpan data);
 Bytes Sha256(ByteSpan data);
 uint32_t Crc32(ByteSpan data);
 /// From the system's secure generator.
@@ -22,7 +21,6 @@ std::optional<Bytes> OpenAesGcm(ByteSpan key, ByteSpan sealed);
 
 /// DES-CBC with PKCS #7 padding and an 8-byte key and IV. Only for peers that read nothing else.
 Bytes EncryptDesCbc(ByteSpan key, ByteSpan iv, ByteSpan plain);
-std::optional<Bytes> DecryptDesCbc(ByteSpan key, ByteSpan iv, ByteSpan cipher);
 
 /// Lower case.
 String ToHex(ByteSpan data);

@@ -35,7 +35,6 @@ public:
     int Milliseconds() const { return static_cast<int>(m_ticks / TicksPerMillisecond % 1000); }
     double TotalDays() const { return static_cast<double>(m_ticks) / TicksPerDay; }
     double TotalHours() const { return static_cast<double>(m_ticks) / TicksPerHour; }
-    double TotalMinutes() const { return static_cast<double>(m_ticks) / TicksPerMinute; }
     double TotalSeconds() const { return static_cast<double>(m_ticks) / TicksPerSecond; }
     double TotalMilliseconds() const { return static_cast<double>(m_ticks) / TicksPerMillisecond; }
 
@@ -79,7 +78,6 @@ public:
     int Hour() const { return TimeOfDay().Hours(); }
     int Minute() const { return TimeOfDay().Minutes(); }
     int Second() const { return TimeOfDay().Seconds(); }
-    int Millisecond() const { return TimeOfDay().Milliseconds(); }
     TimeSpan TimeOfDay() const { return TimeSpan(m_ticks % TimeSpan::TicksPerDay); }
     DateTime Date() const { return *this - TimeOfDay(); }
 

@@ -20,10 +20,6 @@ inline RoutineWait NextFrame() {
 inline RoutineWait Seconds(float seconds) {
     return {.Seconds = seconds};
 }
-/// Seconds that the time scale does not stretch.
-inline RoutineWait RealSeconds(float seconds) {
-    return {.Seconds = seconds, .IsUnscaled = true};
-}
 /// Goes on at once when the condition already holds.
 inline RoutineWait Until(Delegate<bool()> condition) {
     return {.Condition = std::move(condition)};

@@ -26,10 +26,6 @@ String MapCharacters(std::string_view text, UChar32 (*map)(UChar32)) {
 
 }  // namespace
 
-bool String::IsNullOrWhiteSpace() const {
-    return std::ranges::all_of(ToUtf32(m_text), IsWhiteSpace);
-}
-
 String String::Substring(size_t start, size_t size) const {
     if (start > Size()) Detail::ThrowOutOfRange(static_cast<int64_t>(start), Size());
     auto snap = [this](size_t position) {

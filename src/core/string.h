@@ -27,7 +27,6 @@ public:
 
     bool IsNull() const { return m_isNull; }
     bool IsNullOrEmpty() const { return m_text.empty(); }
-    bool IsNullOrWhiteSpace() const;
     bool IsIdentical(const String& other) const { return m_isNull == other.m_isNull && m_text == other.m_text; }
 
     const std::string& Str() const { return m_text; }

@@ -218,10 +218,6 @@ Runtime& Runtime::Instance() {
     return *s_current;
 }
 
-Window* Runtime::CurrentWindow() {
-    return s_current ? s_current->m_window.get() : nullptr;
-}
-
 ApplicationEvents& Runtime::Events() {
     return Global<ApplicationEvents>::Get();
 }

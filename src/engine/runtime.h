@@ -76,8 +76,6 @@ public:
     static bool Exists();
     /// Throws when there is none.
     static Runtime& Instance();
-    /// Null when there is no runtime, or it has no display.
-    static Window* CurrentWindow();
     static ApplicationEvents& Events();
 
     /// An error from loading the first scene reaches the caller; those of the other hooks are logged.

@@ -242,12 +242,6 @@ void TAFCore::AfterTestFinished() {
     data.ThrowErrors();
 }
 
-bool TAFCore::IsTestRunning() {
-    auto& data = Data();
-    std::scoped_lock lock(data.Lock);
-    return data.IsTestRunning;
-}
-
 void TAFCore::UpdateFromEngineThread() {
     auto& data = Data();
     std::scoped_lock lock(data.Lock);

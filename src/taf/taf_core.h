@@ -101,7 +101,6 @@ public:
     static void BeforeTestStarted();
     /// Raises what the game side recorded during the test.
     static void AfterTestFinished();
-    static bool IsTestRunning();
 
     // ----- The game side.
 

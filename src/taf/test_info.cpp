@@ -102,10 +102,6 @@ const std::vector<TestRegistry::Entry>& TestRegistry::Entries() {
     return Registry().Entries;
 }
 
-void TestRegistry::Clear() {
-    Registry() = {};
-}
-
 bool TestRegistry::BeginSuite(const std::type_info& type) {
     auto& suites = Registry().Suites;
     if (std::ranges::find(suites, &type) != suites.end()) return false;

@@ -136,8 +136,6 @@ public:
     static void AddSuite();
     static void Add(Entry entry);
     static const std::vector<Entry>& Entries();
-    /// Forgets every test, for a test of the framework itself.
-    static void Clear();
 
     /// "Brask::Taf::TAFSelfTests" as "Brask.Taf.TAFSelfTests".
     static String DottedTypeName(const std::type_info& type);

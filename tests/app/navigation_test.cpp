@@ -2,6 +2,8 @@
 
 #include "app/application_manager.h"
 #include "app/register_types.h"
+#include "automation/register_types.h"
+#include "automation/taf_brask.h"
 #include "contracts/navigation/hierarchical_navigation_state.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
 #include "contracts/navigation/i_navigation_service.h"
@@ -25,6 +27,7 @@
 #include "states/stately/stately_state.h"
 #include "support/engine_fixture.h"
 #include "support/game/service_stand_ins.h"
+#include "support/game/taf_test_thread.h"
 #include "support/log_capture.h"
 #include "support/packed_content.h"
 #include "ui/binding/ui_action_registry.h"
@@ -191,6 +194,17 @@ TEST_F(NavigationTest, EveryGraphThatKnowsARequestTakesItAndEachChangeOfStateIsT
     EXPECT_EQ(reporter.Keys().GetOrDefault("current_state"), "Global/Idle");
     EXPECT_FALSE(navigation->GetNavspace("nowhere"));
     EXPECT_FALSE(navigation->GetCurrentState("nowhere"));
+}
+
+// The test automation asks where the player is and hears the base graph's state, named from the graph down.
+TEST_F(NavigationTest, TheAutomationAskingForTheCurrentStateHearsTheBaseGraphsState) {
+    ConnectAutomationToFramework();
+    Go("enter_map");
+    Go("open_store");
+    String state;
+    const auto failure = Taf::RunOnTestThread([&] { state = Automation::TAFBrask::QueryCurrentNavState(); });
+    ASSERT_FALSE(failure) << Taf::TAFCore::FormatTestResultDescription(failure);
+    EXPECT_EQ(state, "Base>Map>Overview");
 }
 
 TEST_F(NavigationTest, ARequestThatNoGraphTakesIsAnErrorNamingItAndTheStatesItMet) {

@@ -7,10 +7,12 @@
 #include "boot/content/operations/warm_shaders_operation.h"
 #include "boot/content/streamed_assets_pool.h"
 #include "content_fixture.h"
+#include "core/clock.h"
 #include "engine/assets/shader_variant_collection.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/automation/taf_brask.h"
+#include "foundation/pooling/instantiators.h"
 #include "foundation/service_context_source.h"
 
 namespace Brask {
@@ -349,6 +351,60 @@ TEST_F(AssetBundleManagerTest, AnInstantiatorShowsTheTemplateThatWasNamedLast) {
     StepFrames(2, 0);
     EXPECT_EQ(holder->ChildCount(), 0);
     EXPECT_FALSE(m_bundles->AreTemporaryResourcesAllocated());
+}
+
+/// Takes 0.2 s of the clock to be copied: more than the whole budget of a frame.
+class SlowToCopy final : public Engine::Component {
+public:
+    static void Describe(Fields<SlowToCopy>& fields) { fields.Base<Engine::Component>(); }
+
+private:
+    void OnWake() override { Clock::Step(0.2); }
+};
+
+class InstantiationBudgetTest : public AssetBundleManagerTest {
+protected:
+    void SetUp() override {
+        Engine::ContentTypes().Add<SlowToCopy>();
+        Publish({
+            {"bundles/art/bundle.yaml", "tags: [stay_in_memory]"},
+            {"bundles/art/slow.yaml", "object: Slow\nSlowToCopy: {}"},
+        });
+        SetUpBundles();
+    }
+};
+
+TEST_F(InstantiationBudgetTest, TheBundlesInstantiatorAndTheBudgetedOnesSpendOneBudgetForEachFrame) {
+    const auto kept = m_bundles->RequestAsset<SceneObject>("Slow");
+    Settle();
+    const auto slow = kept->Asset().As<SceneObject>();
+    ASSERT_TRUE(slow);
+    const auto holder = SceneObject::Create("Holder");
+    holder->AddComponent<SceneObjectServiceContextComponent>()->SetServices(*m_services);
+    const auto shown = holder->AddComponent<AssetInstantiator>();
+    StepFrames(1, 0);
+    const auto owner = SceneObject::Create("Owner"), otherOwner = SceneObject::Create("OtherOwner");
+
+    // The bundles' instantiator makes the first copy of a frame; what it spent leaves a budgeted one waiting.
+    shown->SetPrefabName("Slow");
+    EXPECT_TRUE(shown->IsInstantiated());
+    const auto budgeted = Make<BundledAssetInstantiator>(slow);
+    budgeted->LoadObject(owner);
+    EXPECT_EQ(owner->ChildCount(), 0);
+    StepFrames(1, 0);
+    EXPECT_EQ(owner->ChildCount(), 1) << "the first copy of the next frame";
+
+    // And the other way round.
+    StepFrames(1, 0);
+    const auto other = Make<BundledAssetInstantiator>(slow);
+    other->LoadObject(otherOwner);
+    EXPECT_EQ(otherOwner->ChildCount(), 1);
+    shown->SetPrefabName("");
+    shown->SetPrefabName("Slow");
+    EXPECT_FALSE(shown->IsInstantiated());
+    StepFrames(1, 0);
+    EXPECT_TRUE(shown->IsInstantiated());
+    m_bundles->ReleaseAssetHandle(kept);
 }
 
 }  // namespace

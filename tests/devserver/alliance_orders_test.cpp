@@ -309,6 +309,44 @@ TEST_F(AllianceOrdersTest, PledgesKeepTheCoalitionATreeWithinItsTiers) {
     EXPECT_TRUE(m_game->Alliances().Find(b)->Patron.empty());
 }
 
+TEST_F(AllianceOrdersTest, ALeaderApprovesOrDeclinesEachApplicationToPledgeOnceAndTheTiersStillHold) {
+    const std::string k = Found(Me(), "KEST");
+    const std::string b = Found("b", "BBBB");
+    const std::string c = Found("c", "CCCC");
+    using enum AllianceOperationStatus;
+    const auto review = [&](const char* verb, const std::string& id) {
+        return ParseJson(Call("PUT", "/coalition/applications/" + std::string(verb) + "/" + id).Body)
+            .at("ApprovalResult");
+    };
+    const auto applicants = [&] {
+        std::vector<std::string> ids;
+        const Json view = ParseJson(Call("GET", "/coalition/applications/" + k + "/0").Body);
+        for (const auto& each : view.at("Applications")) ids.push_back(each.at("AllianceId"));
+        return ids;
+    };
+    EXPECT_EQ(review("approve", b), "ApplicationNotFound");
+    ASSERT_EQ(m_game->AlliancesOf("b").ApplyAsVassal(k)->SubmitResult, Success);
+    ASSERT_EQ(m_game->AlliancesOf("c").ApplyAsVassal(k)->SubmitResult, Success);
+    EXPECT_THAT(applicants(), testing::ElementsAre(b, c));
+    EXPECT_EQ(m_game->AlliancesOf("d").ReviewVassal(b, true)->ApprovalResult, PlayerNotAuthorized) << "leads none";
+
+    EXPECT_EQ(review("decline", c), "Success");
+    EXPECT_TRUE(m_game->Alliances().Find(c)->Patron.empty());
+    EXPECT_EQ(review("approve", b), "Success");
+    EXPECT_EQ(m_game->Alliances().Find(b)->Patron, k);
+    EXPECT_THAT(applicants(), testing::IsEmpty());
+    EXPECT_EQ(review("approve", b), "ApplicationNotFound") << "each application is reviewed once";
+
+    // "CCCC" applies to "BBBB" in the second tier of three, and then takes a vassal of its own: its coalition would
+    // reach a fourth tier, so the approval is refused and the application waits.
+    ASSERT_EQ(m_game->AlliancesOf("c").ApplyAsVassal(b)->SubmitResult, Success);
+    const std::string d = Found("d", "DDDD");
+    ASSERT_EQ(m_game->AlliancesOf("d").Pledge(c)->Status, Success);
+    EXPECT_EQ(m_game->AlliancesOf("b").ReviewVassal(c, true)->ApprovalResult, CoalitionTierFull);
+    EXPECT_TRUE(m_game->Alliances().Find(c)->Patron.empty());
+    EXPECT_EQ(m_game->AlliancesOf("b").ReviewVassal(c, false)->ApprovalResult, Success) << "still there to decline";
+}
+
 TEST_F(AllianceOrdersTest, ACoalitionsContributionToALeadershipEventIsItsLeadersAndItsVassalsAtAnyDepth) {
     // "KEST" leads; "BBBB" is pledged to it, and "CCCC" to "BBBB".
     const std::string k = Found(Me(), "KEST");

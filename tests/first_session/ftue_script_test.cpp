@@ -10,9 +10,11 @@
 #include "screens/shared/events/sector_conflict_model.h"
 #include "screens/shared/tasks/task_card_model.h"
 #include "services/game/guidance/i_tutorial_service.h"
+#include "services/game/platform/event_system_service.h"
 #include "services/game/player/player_history_service.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/scripted_bundles.h"
+#include "world/cameras/camera_fixture.h"
 #include "world/cameras/galaxy_map_camera.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_conflict.h"
@@ -225,6 +227,14 @@ TEST_F(FTUEScriptTest, TheRallyAndTheConflictReachTheStoreOnTheSubscriptionsTheC
     EXPECT_EQ(listed->GatheringNodeId.EntityId(), EntityId(rally.GatheringNodeId));
     ASSERT_EQ(listed->FleetIds.size(), 1u);
     EXPECT_TRUE(Current<FleetSummaryData>(listed->FleetIds.front().EntityId().Id())) << "and so is the owner's fleet";
+    // What its row in the rally list shows: the owner's fleet gathered and none on the way. An alliance rally lists
+    // its fleets, not its players.
+    EXPECT_EQ(listed->RallyType, RallyType::Alliance);
+    EXPECT_EQ(listed->MaxSlotCount, 5);
+    ASSERT_TRUE(listed->ArrivedFleetsInfo && listed->EnrouteFleetsInfo);
+    EXPECT_EQ(listed->ArrivedFleetsInfo->FleetCount, 1);
+    EXPECT_EQ(listed->EnrouteFleetsInfo->FleetCount, 0);
+    EXPECT_TRUE(listed->TopPlayers.empty());
     EXPECT_THAT(labelsOf(before, rally.Id), testing::AllOf(testing::Not(testing::IsEmpty()), testing::Each(alliance)));
 
     const size_t beforeConflict = Frames.size();
@@ -383,6 +393,33 @@ TEST_F(FTUEScriptTest, ObjectivesOfEachKind) {
               BraskGotoLinkUtils::GetCommanderSidebarLink(0));
 }
 
+TEST_F(FTUEScriptTest, EnteringTheBaseHoldsWhileTheCameraMovesThereAndIsCheckedAgainMeanwhile) {
+    StartWithWorld();
+    const auto enterBase = Custom("enterBase");
+    const auto holds = [&] {
+        Service->CheckRequirements = false;
+        return Holds(enterBase);
+    };
+    Service->OnEnterStatelyState("DefaultBase");
+    EXPECT_FALSE(holds()) << "no camera";
+    const auto rig = CameraRig::Build();
+    StepFrames();
+    EXPECT_FALSE(holds()) << "a camera at rest";
+    EXPECT_FALSE(Service->CheckRequirements) << "a false one waits for something else to happen";
+
+    rig.Touch->AnimateTo({.Zoom = 0.5f, .Tilt = 40, .Fov = 50, .Position = {50, 0, 0}}, CameraModes::UserControlled, 1);
+    EXPECT_TRUE(holds());
+    EXPECT_TRUE(Service->CheckRequirements) << "the next job is checked on the next frame";
+    Service->OnEnterStatelyState("DefaultSectorMap");
+    EXPECT_FALSE(holds()) << "a camera moving elsewhere";
+    Service->OnEnterStatelyState("DefaultBase");
+    StepSeconds(2);
+    EXPECT_FALSE(rig.Touch->IsAnimating());
+    EXPECT_FALSE(holds()) << "the camera has stopped";
+    rig.Touch->AnimateTo({.Zoom = 0.5f, .Tilt = 40, .Fov = 50, .Position = {0, 0, 0}}, CameraModes::UserControlled, 1);
+    EXPECT_TRUE(holds()) << "it moves again";
+}
+
 TEST_F(FTUEScriptTest, TheEndObjectiveAsksForTheEndOnceAndReleasesTheBaseButton) {
     auto navigation = Services->Register<INavigationService>(Make<RecordingNavigation>());
     Services->Register<ITransitionCoordinatorService>(Make<RecordingTransitions>());
@@ -539,6 +576,25 @@ TEST_F(FTUEScriptTest, StepsTakeTheirDefaultsAndSetWhatTheScreensRead) {
     // Outside the activity view an arrival has no narrator to tell it to.
     Services->Register<INavigationService>(Make<RecordingNavigation>());
     EXPECT_NO_THROW(Resolve({Trigger("triggerArrivalCinematic", {{"dominionShipTemplate", "unit_fighter"}})}));
+}
+
+// Steps that the shipped script does not take: each still does what its name says.
+TEST_F(FTUEScriptTest, TheInputThePinnedTaskAndTheWayToABuildingFollowTheirSteps) {
+    const auto events = Services->Register<IEventSystemService>(Make<EventSystemService>());
+    StartWithWorld();
+    Resolve({Trigger("disableInput")});
+    EXPECT_FALSE(events->IsActive());
+    Resolve({Trigger("enableInput")});
+    EXPECT_TRUE(events->IsActive());
+
+    const bool pinned = Service->ShouldShowPinnedTask();
+    Resolve({Trigger("toggleShowPinnedTask")});
+    EXPECT_NE(Service->ShouldShowPinnedTask(), pinned);
+
+    Resolve({Trigger("gotoBuilding", {{"target", "selected"}, {"buildingType", "Shipyard"}}),
+             Trigger("gotoBuilding", {{"target", "elsewhere"}, {"buildingType", "Shipyard"}})});
+    EXPECT_THAT(Flows->Links, testing::ElementsAre(BraskGotoLinkUtils::GetGotoSelectedBuilding("Shipyard")))
+        << "a target it does not know leads nowhere";
 }
 
 // The rally's owner, once made, joins the player's alliance, and a second one lets go of the first fleet of the old

@@ -592,6 +592,33 @@ TEST_F(FTUEServiceTest, EveryKindOfFleetRushBringsTheFleetInAndAnItemRushSpendsO
     }
 }
 
+// The task card's collect button sends this request; the local world takes the task off its waiting list on a later
+// frame and tells the client's tasks processor.
+TEST_F(FTUEServiceTest, ACollectedTaskLeavesTheWaitingListOnALaterFrameAndAnUnknownOneChangesNothing) {
+    Define("tsk_done", {With<TaskDefinitionData>([](auto&) {})});
+    StartWithWorld();
+    auto& player = *Service->FtuePlayer();
+    player.WaitingTasks.push_back(FTUETaskContent::CreateNew("tsk_done", "job-done"));
+    FTUEPlayerRequestService requests(*Services);
+    const size_t before = Frames.size();
+    requests.CollectTask("tsk_other");
+    StepFrames(2);
+    EXPECT_EQ(Frames.size(), before) << "a task that does not wait";
+    ASSERT_EQ(player.WaitingTasks.size(), 1u);
+
+    requests.CollectTask("tsk_done");
+    EXPECT_EQ(player.WaitingTasks.size(), 1u) << "not inside the call";
+    StepFrames(2);
+    EXPECT_TRUE(player.WaitingTasks.empty());
+    ASSERT_GT(Frames.size(), before);
+    EXPECT_EQ(Labels().back(), PlayerId());
+    EXPECT_THAT(RecordTypes(*Frames.back().Frame), testing::Contains(MessageTypes::PlayerTasksUpdate));
+    const auto tasks = Current<PlayerTasksUpdateData>(PlayerId());
+    ASSERT_TRUE(tasks);
+    EXPECT_TRUE(tasks->WaitingCollection.empty());
+    EXPECT_FALSE(tasks->InProgress.empty()) << "the tasks in progress are listed still";
+}
+
 TEST_F(FTUEServiceTest, TheOfflineChatTellsOfAMuteButKeepsNothing) {
     FTUEChatService chat;
     std::vector<std::pair<EntityId, bool>> told;

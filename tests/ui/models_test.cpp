@@ -1,12 +1,12 @@
 #include <gmock/gmock.h>
 
+#include "engine/runtime.h"
+#include "engine/scene/time.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/consumable_model_collection.h"
 #include "foundation/binding/models/model_object_pool.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/binding/models/tree_model_collection.h"
-#include "engine/runtime.h"
-#include "engine/scene/time.h"
 #include "support/engine_fixture.h"
 #include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
@@ -333,6 +333,63 @@ TEST_F(ModelsTest, AValueModelTakesItsOwnActionsAndLeavesTheRestToItsHandlers) {
         model->Dispose();
 }
 
+// A step adds or takes one, wraps an integer round at its limits, and always tells a change, even one that a float
+// cannot hold.
+TEST_F(ModelsTest, AStepOfANumberWrapsAtItsLimitsAndAlwaysTellsAChange) {
+    constexpr int intMax = std::numeric_limits<int>::max();
+    constexpr int64_t longMax = std::numeric_limits<int64_t>::max();
+    const std::tuple<Ref<PrimitiveNumericModelBase>, const char*, const char*> cases[] = {
+        {IntModel::Create("Count", intMax), "Increment", "-2147483648"},
+        {IntModel::Create("Count", -intMax - 1), "Decrement", "2147483647"},
+        {LongModel::Create("Count", longMax), "Increment", "-9223372036854775808"},
+        {LongModel::Create("Count", 5), "Decrement", "4"},
+        {FloatModel::Create("Count", 1.5f), "Decrement", "0.5"},
+        {FloatModel::Create("Count", 1e9f), "Increment", "1E+09"},
+    };
+    for (const auto& [model, action, after] : cases) {
+        int changes = 0;
+        model->PropertyChangedImmediate.Add([&](auto&) { ++changes; });
+        EXPECT_TRUE(RaiseAction(model, action)) << model->ToString();
+        EXPECT_EQ(model->AsString(), after) << model->ToString() << " " << action;
+        EXPECT_EQ(changes, 1) << model->ToString() << " " << action;
+        model->Dispose();
+    }
+}
+
+// Two models are alike when they are of one class and name, hold the same value, and their parts are alike in turn.
+TEST_F(ModelsTest, ModelsCompareByClassNameValueAndParts) {
+    const auto parent = [](int level, float share) {
+        const auto model = Make<ModelBase>("Fleet");
+        model->AddModel(Make<IntModel>("Level", level));
+        model->AddModel(Make<FloatModel>("Share", share));
+        return model;
+    };
+    const struct {
+        Ref<ModelBase> Left, Right;
+        bool Alike;
+        const char* What;
+    } cases[] = {
+        {Make<IntModel>("Level", 3), Make<IntModel>("Level", 3), true, "the same value"},
+        {Make<IntModel>("Level", 3), Make<IntModel>("Level", 4), false, "another value"},
+        {Make<IntModel>("Level", 3), Make<IntModel>("Rank", 3), false, "another name"},
+        {Make<IntModel>("Level", 3), Make<LongModel>("Level", 3), false, "another class"},
+        {Make<LongModel>("Level", 3), Make<LongModel>("Level", 3), true, "a long"},
+        {Make<FloatModel>("Share", 1.0f), Make<FloatModel>("Share", 1.0f + 1e-7f), true, "floats approximately equal"},
+        {Make<FloatModel>("Share", 1.0f), Make<FloatModel>("Share", 1.001f), false, "floats apart"},
+        {Make<BoolModel>("Shown", true), Make<BoolModel>("Shown", false), false, "another flag"},
+        {Make<StringModel>("Name", ""), Make<StringModel>("Name", String()), true, "empty and no text"},
+        {Make<StringModel>("Name", "Vex"), Make<StringModel>("Name", "vex"), false, "text compared ordinally"},
+        {parent(2, 0.5f), parent(2, 0.5f), true, "alike parts"},
+        {parent(2, 0.5f), parent(2, 0.25f), false, "a part that differs"},
+        {parent(2, 0.5f), Make<ModelBase>("Fleet"), false, "parts against none"},
+        {Make<IntModel>("Level", 3), nullptr, false, "no other model"},
+    };
+    for (const auto& each : cases) {
+        EXPECT_EQ(each.Left->CompareValue(each.Right), each.Alike) << each.What;
+        if (each.Right) EXPECT_EQ(each.Right->CompareValue(each.Left), each.Alike) << each.What << ", the other way";
+    }
+}
+
 // The chosen position is a plain number: a resize keeps it below the size but sets no lower limit, and the player's
 // choice is told even when it repeats the one that was chosen.
 TEST_F(ModelsTest, APickersChoiceIsAPlainPositionToldAtEveryChoice) {
@@ -506,9 +563,8 @@ TEST_F(ModelsTest, AnActionSpinsWhileItsRequestRuns) {
 TEST_F(ModelsTest, ADrainSendsEachChangedNameOnceInTheOrderOfItsFirstChange) {
     const auto model = Named("Fleet");
     std::vector<String> immediate, deferred;
-    model->PropertyChangedImmediate.Add([&](const PropertyChangedEventArgs& args) {
-        immediate.emplace_back(args.PropertyName);
-    });
+    model->PropertyChangedImmediate.Add(
+        [&](const PropertyChangedEventArgs& args) { immediate.emplace_back(args.PropertyName); });
     model->OnPropertyChanged("Lost");
     Deliver();
     model->PropertyChanged.Add([&](const PropertyChangedEventArgs& args) {
@@ -551,7 +607,8 @@ TEST_F(ModelsTest, AModelDeliversTheLastStateOfItsActionAndEveryActionListenerHe
     ASSERT_TRUE(context);
     EXPECT_EQ(context->Context(), ActionContextValue::Valid);
     std::vector<ActionContextValue> shown;
-    context->ContextChangedDeferred.Add([&](const Ref<ActionContext>& changed) { shown.push_back(changed->Context()); });
+    context->ContextChangedDeferred.Add(
+        [&](const Ref<ActionContext>& changed) { shown.push_back(changed->Context()); });
     EXPECT_EQ(model->SetActionContextValue("Buy", ActionContextValue::Valid), context);
     Deliver();
     EXPECT_TRUE(shown.empty()) << "the value it had changes nothing";
@@ -635,7 +692,8 @@ TEST_F(ModelsTest, TheModelStatisticsKeepTheirModelsByNumberAndCountThemByClass)
     auto& statistics = DebugModelStatistics::Instance();
     const auto first = Named("first"), second = Named("second");
     const auto level = IntModel::Create("Level");
-    for (const Ref<ModelBase>& model : std::vector<Ref<ModelBase>>{second, level, first}) statistics.OnModelCreated(model);
+    for (const Ref<ModelBase>& model : std::vector<Ref<ModelBase>>{second, level, first})
+        statistics.OnModelCreated(model);
     EXPECT_THAT(statistics.AllModels, ElementsAre(first, second, level));
     statistics.OnModelDisposed(second);
     statistics.OnModelDisposed(second);
@@ -692,9 +750,8 @@ TEST_F(ModelsTest, AProxyPassesEventsAndActionsOnAndAsksForARebindAtEachNewRefer
     int rebinds = 0;
     std::vector<String> changes, actions;
     proxy->RebindRequested.Add([&] { ++rebinds; });
-    proxy->PropertyChangedImmediate.Add([&](const PropertyChangedEventArgs& args) {
-        changes.emplace_back(args.PropertyName);
-    });
+    proxy->PropertyChangedImmediate.Add(
+        [&](const PropertyChangedEventArgs& args) { changes.emplace_back(args.PropertyName); });
     proxy->AddActionListener([&](const Ref<ModelBase>& on, std::string_view actionName, const Values&) {
         actions.push_back(on == proxy ? String(actionName) : "not through the proxy");
     });
@@ -745,8 +802,8 @@ TEST_F(ModelsTest, TheRegistryCallsEachListenerOnceAndAControlSeesTheLastStateOf
     EXPECT_THAT(calls, ElementsAre("first", "second", "second"));
 
     std::vector<ActionContextValue> shown;
-    const auto button =
-        Make<ActionDispatcher>(registry, "Buy", [&](const Ref<ActionContext>& context) { shown.push_back(context->Context()); });
+    const auto button = Make<ActionDispatcher>(
+        registry, "Buy", [&](const Ref<ActionContext>& context) { shown.push_back(context->Context()); });
     button->FetchContext();
     button->FetchContext();
     registry->SetActionContext("Buy", ActionContextValue::Spinning);
@@ -757,9 +814,9 @@ TEST_F(ModelsTest, TheRegistryCallsEachListenerOnceAndAControlSeesTheLastStateOf
     // A control on a key that leads nowhere holds no state, and hooks once the key finds its model.
     const auto provider = AddProvider();
     std::vector<ActionContextValue> upgrade;
-    const auto control = Make<DataActionDispatcher>(
-        service, "Upgrade", *UIDataKeyRoot::GetDataKeyFromString("Card"),
-        [&](const Ref<ActionContext>& context) { upgrade.push_back(context->Context()); });
+    const auto control =
+        Make<DataActionDispatcher>(service, "Upgrade", *UIDataKeyRoot::GetDataKeyFromString("Card"),
+                                   [&](const Ref<ActionContext>& context) { upgrade.push_back(context->Context()); });
     control->FetchContext();
     EXPECT_FALSE(control->CurrentActionContext());
     const auto card = provider->Add<NamedModelCollection>("Card");
@@ -805,8 +862,8 @@ TEST_F(ModelsTest, AValueModelChangesOnlyByTheRuleOfItsKindAndComparesByClassNam
         int immediate = 0;
         model->PropertyChangedImmediate.Add([&](auto&) { ++immediate; });
         model->Set(next);
-        EXPECT_EQ(immediate, changes ? 1 : 0) << model->ToString() << " from " << start.ToString() << " to "
-                                              << next.ToString();
+        EXPECT_EQ(immediate, changes ? 1 : 0)
+            << model->ToString() << " from " << start.ToString() << " to " << next.ToString();
         if (!changes) EXPECT_EQ(model->AsString(), before) << "a value that is no change is not stored";
     }
     // Null over the empty text is no change, but the empty text over null is one.
@@ -832,7 +889,8 @@ TEST_F(ModelsTest, AValueModelChangesOnlyByTheRuleOfItsKindAndComparesByClassNam
     EXPECT_FALSE(level->CompareValue(IntModel::Create("Rank", 3)));
     EXPECT_FALSE(level->CompareValue(IntModel::Create("Level", 4)));
     EXPECT_FALSE(level->CompareValue(LongModel::Create("Level", 3)));
-    EXPECT_TRUE(Make<EnumModel<LogType>>("e", LogType::Error)->CompareValue(Make<EnumModel<LogType>>("e", LogType::Log)))
+    EXPECT_TRUE(
+        Make<EnumModel<LogType>>("e", LogType::Error)->CompareValue(Make<EnumModel<LogType>>("e", LogType::Log)))
         << "an enumeration's value is not compared";
 
     // A model's own action is told of after the change it made.
@@ -943,8 +1001,9 @@ TEST_F(ModelsTest, AListsNewAndDataIndicesFollowItsEditsAndItsViewsReportTheirRa
     EXPECT_FALSE(service->TryGetModel(Key("List[120]")));
 
     std::vector<size_t> reported;
-    list->ActivelyViewedRangeUpdated.Add(
-        [&](const Ref<ListModelCollection>&, const std::vector<IndexRange>& ranges) { reported.push_back(ranges.size()); });
+    list->ActivelyViewedRangeUpdated.Add([&](const Ref<ListModelCollection>&, const std::vector<IndexRange>& ranges) {
+        reported.push_back(ranges.size());
+    });
     EXPECT_TRUE(RaiseAction(list, "SetRange", {Value(10), Value(19), Value(7)}));
     EXPECT_TRUE(RaiseAction(list, "SetRange", {Value(0), Value(9), Value(8)}));
     EXPECT_TRUE(RaiseAction(list, "ClearRange", {Value(7)}));

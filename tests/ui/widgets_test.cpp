@@ -499,7 +499,7 @@ TEST_F(WidgetsTest, CodeSelectsATabThroughTheModelOfItsGroup) {
     StepFrames();
     m_data->Update();
     for (const auto& [name, tab, selected] : {std::tuple("Tabs", "Crew", "Crew"), std::tuple("Title", "Ships", "Crew"),
-                                            std::tuple("Missing", "Ships", "Crew")}) {
+                                              std::tuple("Missing", "Ships", "Crew")}) {
         TabGroupHelper::SetSelectedTabModel(*m_services, name, tab);
         m_data->Update();
         EXPECT_EQ(model->AsString(), selected) << name;
@@ -1290,7 +1290,9 @@ TEST_F(WidgetsTest, FrameletSettingsFollowTheWidgetThatTookThemLastAndOneWithout
         {"name": "Shared", "components": [{"type": "FrameletButtonSettings", "fields": {"Label": {"IsSet": false}}}]},
         {"name": "Loose", "components": [{"type": "FrameletButtonSettings", "fields": {"Label": {"IsSet": false}}}]}]})");
     const auto widget = [](const char* name) { return SceneObject::Find(name)->GetComponent<FrameletButton>(); };
-    const auto settings = [](const char* name) { return SceneObject::Find(name)->GetComponent<FrameletButtonSettings>(); };
+    const auto settings = [](const char* name) {
+        return SceneObject::Find(name)->GetComponent<FrameletButtonSettings>();
+    };
     const auto first = widget("First"), second = widget("Second"), bare = widget("Bare");
     const auto shared = settings("Shared"), loose = settings("Loose");
 
@@ -1460,6 +1462,68 @@ TEST(WidgetKitModelsTest, ProgressIsCutWhenWrittenButNotWhenTheMaximumShrinks) {
     button->SetText("Go");
     button->SetText("Go");
     EXPECT_EQ(texts, 1);
+}
+
+/// The changes that a kit model tells when the property is set twice to the same new value, after checking that it
+/// holds that value.
+template <class Model, class Get, class Set, class V>
+std::vector<String> ChangesOf(Get get, Set set, const V& value) {
+    const auto model = Make<Model>();
+    std::vector<String> changes;
+    model->PropertyChanged.Add([&](const PropertyChangedEventArgs& args) { changes.emplace_back(args.PropertyName); });
+    ((*model).*set)(value);
+    ((*model).*set)(value);
+    EXPECT_TRUE(((*model).*get)() == value) << testing::PrintToString(changes);
+    return changes;
+}
+
+TEST(WidgetKitModelsTest, EachPropertyIsToldOnceUnderItsOwnNameWhenItChanges) {
+    using namespace WidgetKit;
+    const auto sprite = Make<Engine::Sprite>();
+    const std::pair<std::vector<String>, const char*> cases[] = {
+        {ChangesOf<ImageTextModel>(&ImageTextModel::ImageSprite, &ImageTextModel::SetImageSprite, sprite),
+         "ImageSprite"},
+        {ChangesOf<ImageTextModel>(&ImageTextModel::TextString, &ImageTextModel::SetTextString, String("Ore")),
+         "TextString"},
+        {ChangesOf<ButtonModel>(&ButtonModel::Icon, &ButtonModel::SetIcon, sprite), "Icon"},
+        {ChangesOf<ExtendedDropdownItemModel>(&ExtendedDropdownItemModel::OptionText,
+                                              &ExtendedDropdownItemModel::SetOptionText, String("First")),
+         "OptionText"},
+        {ChangesOf<ExtendedDropdownItemModel>(&ExtendedDropdownItemModel::BackgroundImage,
+                                              &ExtendedDropdownItemModel::SetBackgroundImage, sprite),
+         "BackgroundImage"},
+        {ChangesOf<ExtendedDropdownItemModel>(&ExtendedDropdownItemModel::CheckmarkImage,
+                                              &ExtendedDropdownItemModel::SetCheckmarkImage, sprite),
+         "CheckmarkImage"},
+        {ChangesOf<ExtendedDropdownItemModel>(&ExtendedDropdownItemModel::IconImage,
+                                              &ExtendedDropdownItemModel::SetIconImage, sprite),
+         "IconImage"},
+        {ChangesOf<InputFieldModel>(&InputFieldModel::TextEntry, &InputFieldModel::SetTextEntry, String("Vex")),
+         "TextEntry"},
+        {ChangesOf<InputFieldModel>(&InputFieldModel::PlaceholderText, &InputFieldModel::SetPlaceholderText,
+                                    String("Name")),
+         "PlaceholderText"},
+        {ChangesOf<InputFieldModel>(&InputFieldModel::BackgroundSprite, &InputFieldModel::SetBackgroundSprite, sprite),
+         "BackgroundSprite"},
+        {ChangesOf<InputFieldModel>(&InputFieldModel::CharacterLimit, &InputFieldModel::SetCharacterLimit, 12),
+         "CharacterLimit"},
+        {ChangesOf<SliderModel>(&SliderModel::BackgroundSprite, &SliderModel::SetBackgroundSprite, sprite),
+         "BackgroundSprite"},
+        {ChangesOf<SliderModel>(&SliderModel::HandleSprite, &SliderModel::SetHandleSprite, sprite), "HandleSprite"},
+        {ChangesOf<SliderModel>(&SliderModel::FillSprite, &SliderModel::SetFillSprite, sprite), "FillSprite"},
+        {ChangesOf<SliderModel>(&SliderModel::MinValue, &SliderModel::SetMinValue, 2.0f), "MinValue"},
+        {ChangesOf<SliderModel>(&SliderModel::MaxValue, &SliderModel::SetMaxValue, 0.5f), "MaxValue"},
+        {ChangesOf<SliderModel>(&SliderModel::CurrentValue, &SliderModel::SetCurrentValue, 7.0f), "CurrentValue"},
+        {ChangesOf<SliderModel>(&SliderModel::WholeNumbersOnly, &SliderModel::SetWholeNumbersOnly, true),
+         "WholeNumbersOnly"},
+        {ChangesOf<ToggleModel>(&ToggleModel::CheckMarkSprite, &ToggleModel::SetCheckMarkSprite, sprite),
+         "CheckMarkSprite"},
+        {ChangesOf<ToggleModel>(&ToggleModel::BackgroundSprite, &ToggleModel::SetBackgroundSprite, sprite),
+         "BackgroundSprite"},
+        {ChangesOf<ToggleModel>(&ToggleModel::TextString, &ToggleModel::SetTextString, String("Sound")), "TextString"},
+        {ChangesOf<ToggleModel>(&ToggleModel::IsOn, &ToggleModel::SetIsOn, true), "IsOn"},
+    };
+    for (const auto& [changes, name] : cases) EXPECT_THAT(changes, testing::ElementsAre(name)) << name;
 }
 
 TEST_F(WidgetsTest, AnElementTurnsItsUpAxisToItsTargetsPointOrItsParentsOriginOnlyWhenSomethingMoved) {

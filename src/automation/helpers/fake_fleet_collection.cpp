@@ -36,11 +36,6 @@ std::vector<String> FakeFleetCollection::PlayerIds() const {
     return m_playerIds;
 }
 
-void FakeFleetCollection::SetPlayerIds(std::vector<String> playerIds) {
-    std::scoped_lock lock(m_lock);
-    m_playerIds = std::move(playerIds);
-}
-
 int FakeFleetCollection::Count() const {
     std::scoped_lock lock(m_lock);
     return static_cast<int>(m_playerIds.size());

@@ -30,7 +30,6 @@ public:
 
     /// Any thread.
     std::vector<String> PlayerIds() const;
-    void SetPlayerIds(std::vector<String> playerIds);
     int Count() const;
     /// Appends the id unless it is listed.
     void Add(const String& playerId);

@@ -459,30 +459,6 @@ String SectorTestHelper::WaitForSpaceNodeThatCanBeMined() {
     return found;
 }
 
-String SectorTestHelper::GetPlanetInSectorWithBiome(const String& biome) {
-    return TAF::Call<String>("a planet of the biome", [biome] {
-        const String wanted = ToLower(biome.View());
-        for (const auto& planet : GetPlanetsRunTimeEntities()) {
-            const auto definition = planet->Current<SpaceNodeDefinitionData>();
-            if (definition && definition->SpaceNodeTemplate.Contains(wanted))
-                return GetPlanetShortName(planet->TemplateName());
-        }
-        return String();
-    });
-}
-
-String SectorTestHelper::GetPlanetInGalaxyWithBiome(const String& biome) {
-    String found;
-    for (const auto& sector : GetFrontierSectors()) {
-        EnterSector(sector);
-        found = GetPlanetInSectorWithBiome(biome);
-        if (!found.IsNullOrEmpty()) return found;
-        GalaxyTestHelper::BackToGalaxyView();
-    }
-    Assert::That(!found.IsNullOrEmpty(), "Could not find planet with biome type " + biome);
-    return found;
-}
-
 Ref<RuntimeEntity> SectorTestHelper::FindPlanet(const String& shortName) {
     const auto planet = TAF::Call<Ref<RuntimeEntity>>("the planet", [shortName] {
         for (const auto& node : GetPlanetsRunTimeEntities()) {

@@ -80,10 +80,6 @@ public:
     static String FindSpaceNodeThatCanBeMinedInAsteroidField();
     /// As above, looking over the asteroid fields one by one until a node shows.
     static String WaitForSpaceNodeThatCanBeMined();
-    /// The short name of the first planet whose node template names the biome; null when none.
-    static String GetPlanetInSectorWithBiome(const String& biome);
-    /// Enters the frontier sectors one after another until one has such a planet, and stays there.
-    static String GetPlanetInGalaxyWithBiome(const String& biome);
     static Ref<RuntimeEntity> FindPlanet(const String& shortName);
 
     // The camera.

@@ -2,25 +2,14 @@
 
 #include "contracts/boot/i_asset_bundle_manager.h"
 #include "contracts/boot/i_asset_handle.h"
-#include "core/clock.h"
 #include "core/engine_log.h"
 #include "core/fields.h"
-#include "core/global.h"
 #include "engine/scene/scene_object.h"
-#include "engine/scene/time.h"
 #include "foundation/frame/i_application_manager.h"
 #include "foundation/pooling/instantiators.h"
 #include "foundation/service_context_source.h"
 
 namespace Brask {
-namespace {
-
-struct SharedBudget {
-    int PrevInstantiationFrameCount = -1;
-    double CostThisFrame = 0;
-};
-
-}  // namespace
 
 void AssetInstantiator::Describe(Fields<AssetInstantiator>& fields) {
     fields.Base<Component>()
@@ -55,20 +44,14 @@ void AssetInstantiator::OnStatusChange(const Ref<IAssetHandle>& handle) {
 }
 
 void AssetInstantiator::TryToInstantiate() {
-    auto& budget = Global<SharedBudget>::Get();
-    if (const int frame = Engine::Time::FrameNumber(); frame != budget.PrevInstantiationFrameCount) budget = {frame, 0};
-    if (budget.CostThisFrame >= MAX_COST_PER_FRAME) {
-        if (m_deferral.IsEmpty()) {
-            m_deferral.Add(IApplicationManager::Instance()->OnUpdate, Bind(this, &AssetInstantiator::TryToInstantiate));
-        }
-        return;
+    const bool made = InstantiationBudget::TrySpend([self = Ref(this)] {
+        const auto objectTemplate = self->m_handle->Asset().As<Engine::SceneObject>();
+        self->CleanUpHandle();
+        if (objectTemplate) self->m_instance = Engine::Instantiate(objectTemplate, self->GetSceneObject());
+    });
+    if (!made && m_deferral.IsEmpty()) {
+        m_deferral.Add(IApplicationManager::Instance()->OnUpdate, Bind(this, &AssetInstantiator::TryToInstantiate));
     }
-
-    const double start = Clock::Monotonic();
-    const auto objectTemplate = m_handle->Asset().As<Engine::SceneObject>();
-    CleanUpHandle();
-    if (objectTemplate) m_instance = Engine::Instantiate(objectTemplate, GetSceneObject());
-    budget.CostThisFrame += Clock::Monotonic() - start;
 }
 
 void AssetInstantiator::CleanUpHandle() {

@@ -7,13 +7,10 @@ namespace Brask {
 class IAssetBundleManager;
 class IAssetHandle;
 
-/// Shows a copy of one object template from the bundles as its child. All instantiators share one budget of time for
-/// each frame, and those over it wait for a later frame.
+/// Shows a copy of one object template from the bundles as its child. It makes its copy on the budget that it shares
+/// with the budgeted instantiators (`InstantiationBudget`), and waits for a later frame when this one's is spent.
 class AssetInstantiator final : public Engine::Component {
 public:
-    /// In seconds.
-    static constexpr double MAX_COST_PER_FRAME = 0.1;
-
     static void Describe(Fields<AssetInstantiator>& fields);
 
     const String& PrefabName() const { return m_prefabName; }

@@ -11,11 +11,9 @@ namespace Brask {
 class AutomationTouchBase : public IAutomationTouch {
 public:
     Engine::TouchPhase TouchPhase() const override { return m_touchPhase; }
-    void SetTouchPhase(Engine::TouchPhase phase) { m_touchPhase = phase; }
     Vector2 Position() const override { return m_position; }
     void SetPosition(const Vector2& position) { m_position = position; }
     int FingerId() const override { return m_fingerId; }
-    void SetFingerId(int fingerId) { m_fingerId = fingerId; }
 
 protected:
     AutomationTouchBase(const Vector2& position, int fingerId) : m_position(position), m_fingerId(fingerId) {}

@@ -148,7 +148,6 @@ public:
     PerfMetricsComponent();
     ~PerfMetricsComponent() override;
 
-    int GetFlags() const { return m_flags; }
     /// From the next measurement on.
     void SettFlags(int flags) { m_flags = flags; }
     const Stats& CurrentStats() const { return m_curStats; }

@@ -70,11 +70,6 @@ int Tween::CompleteAll(const Ref<Object>& target) {
     return completed;
 }
 
-bool Tween::IsTweening(const Ref<Object>& target) {
-    return std::ranges::any_of(TweenPlayer::Get().TweensOf(target),
-                               [](const auto& tween) { return tween->IsPlaying(); });
-}
-
 Tween::Tween(const Ref<Object>& target, float duration, Delegate<void(float)> apply)
     : m_apply(std::move(apply)), m_duration(duration > 0 ? duration : 0) {
     if (target.Get()) m_target = target;
@@ -98,11 +93,6 @@ Ref<Tween> Tween::SetLoops(int count, LoopType type) {
 
 Ref<Tween> Tween::SetAutoKill(bool autoKill) {
     m_autoKill = autoKill;
-    return this;
-}
-
-Ref<Tween> Tween::SetUnscaledTime(bool unscaled) {
-    m_unscaled = unscaled;
     return this;
 }
 
@@ -141,7 +131,7 @@ String Tween::Reveal(const String& text, float progress) {
 
 void Tween::Advance() {
     if (!CheckTarget() || !IsPlaying()) return;
-    m_elapsed += m_unscaled ? Time::UnscaledDeltaTime() : Time::DeltaTime();
+    m_elapsed += Time::DeltaTime();
     const double played = m_elapsed - m_delay;
     if (played < 0) return;
     if (m_loops != Endless && played >= static_cast<double>(m_duration) * m_loops) {

@@ -59,7 +59,6 @@ public:
     /// Both act on every tween of the target, and return how many that were.
     static int KillAll(const Ref<Object>& target);
     static int CompleteAll(const Ref<Object>& target);
-    static bool IsTweening(const Ref<Object>& target);
 
     /// Use the functions above.
     Tween(const Ref<Object>& target, float duration, Delegate<void(float)> apply);
@@ -70,7 +69,6 @@ public:
     Ref<Tween> SetLoops(int count, LoopType type = LoopType::Restart);
     /// Without auto-kill a tween that has ended stays active, and calls its kill callback only when it is killed.
     Ref<Tween> SetAutoKill(bool autoKill);
-    Ref<Tween> SetUnscaledTime(bool unscaled);
     Ref<Tween> OnComplete(Action callback);
     /// Runs once, when it is killed; with auto-kill also at its end, after the completion callback.
     Ref<Tween> OnKill(Action callback);
@@ -109,7 +107,6 @@ private:
     LoopType m_loopType = LoopType::Restart;
     State m_state = State::Playing;
     bool m_autoKill = true;
-    bool m_unscaled = false;
 };
 
 }  // namespace Brask::Engine

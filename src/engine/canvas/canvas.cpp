@@ -69,10 +69,6 @@ Ref<Camera> Canvas::EventCamera() const {
     return root->m_mode == CanvasMode::World ? Camera::Main() : nullptr;
 }
 
-float Canvas::ScaleFactor() const {
-    return RootCanvas()->m_scaleFactor;
-}
-
 void Canvas::SetScaleFactor(float factor) {
     if (!std::isfinite(factor)) return;
     factor = std::max(factor, SmallestScaleFactor);
@@ -190,11 +186,6 @@ std::optional<Vector2> ScreenToLocalPoint(const RectTransform& rect, const Vecto
     const float distance = -plane.DistanceTo(ray.Origin) / slope;
     if (!(std::abs(slope) > LengthTolerance) || (camera && distance < 0)) return std::nullopt;
     return Vector2(rect.InverseTransformPoint(ray.GetPoint(distance)));
-}
-
-bool ContainsScreenPoint(const RectTransform& rect, const Vector2& screen, const Ref<Camera>& camera) {
-    const auto local = ScreenToLocalPoint(rect, screen, camera);
-    return local && rect.GetRect().Contains(*local);
 }
 
 CanvasStatistics& CanvasStatistics::Instance() {

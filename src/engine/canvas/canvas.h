@@ -40,15 +40,12 @@ public:
     /// The camera that turns screen points into points on this canvas; null for an overlay.
     Ref<Camera> EventCamera() const;
     /// Screen pixels for one canvas unit.
-    float ScaleFactor() const;
     void SetScaleFactor(float factor);
     /// A sprite with this many pixels per unit has one pixel for each canvas unit.
     float ReferencePixelsPerUnit() const;
     void SetReferencePixelsPerUnit(float pixels);
 
-    float PlaneDistance() const { return m_planeDistance; }
     void SetPlaneDistance(float distance) { m_planeDistance = distance; }
-    bool OverridesSorting() const { return m_overridesSorting; }
     void SetOverridesSorting(bool overrides);
 
     /// The draw calls that this canvas makes of its own.
@@ -94,7 +91,6 @@ private:
 Vector2 WorldToScreenPoint(const Vector3& world, const Ref<Camera>& camera);
 /// Nothing when the point does not meet the rectangle's plane.
 std::optional<Vector2> ScreenToLocalPoint(const RectTransform& rect, const Vector2& screen, const Ref<Camera>& camera);
-bool ContainsScreenPoint(const RectTransform& rect, const Vector2& screen, const Ref<Camera>& camera);
 
 /// How much work the canvases have done since the engine started.
 struct CanvasStatistics {

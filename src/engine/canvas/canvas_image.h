@@ -32,7 +32,6 @@ public:
     /// For sliced and tiled images.
     bool FillCenter() const { return m_fillCenter; }
     void SetFillCenter(bool fill) { Change(m_fillCenter, fill); }
-    FillMethod GetFillMethod() const { return m_fillMethod; }
     void SetFillMethod(FillMethod method) { Change(m_fillMethod, method); }
     int FillOrigin() const { return m_fillOrigin; }
     void SetFillOrigin(int origin) { Change(m_fillOrigin, origin); }

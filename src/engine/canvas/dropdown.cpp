@@ -74,14 +74,6 @@ void Dropdown::ClearOptions() {
     SetOptions({});
 }
 
-void Dropdown::SetParts(const Ref<RectTransform>& listTemplate, const Ref<CanvasText>& captionText,
-                        const Ref<CanvasText>& itemText) {
-    m_template = listTemplate;
-    m_captionText = captionText;
-    m_itemText = itemText;
-    RefreshCaption();
-}
-
 void Dropdown::RefreshCaption() {
     const bool hasChoice = m_value >= 0 && m_value < CountOf(m_options);
     ShowOption(hasChoice ? m_options[m_value] : DropdownOption(), CaptionText(), CaptionImage());

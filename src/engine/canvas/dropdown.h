@@ -39,8 +39,6 @@ public:
     Ref<CanvasImage> CaptionImage() const { return m_captionImage.Lock(); }
     Ref<CanvasText> ItemText() const { return m_itemText.Lock(); }
     Ref<CanvasImage> ItemImage() const { return m_itemImage.Lock(); }
-    void SetParts(const Ref<RectTransform>& listTemplate, const Ref<CanvasText>& captionText,
-                  const Ref<CanvasText>& itemText);
 
     bool IsOpen() const { return static_cast<bool>(m_list); }
     /// Opens the list as the child "List", with items named "Item 0", "Item 1" and so on.

@@ -35,9 +35,6 @@ public:
     void Activate();
     /// Gives up the focus and raises `EditEnded`.
     void Deactivate();
-    int CaretPosition() const { return m_caret; }
-    /// The other end of the selection; equal to the caret when nothing is selected.
-    int SelectionAnchor() const { return m_anchor; }
     void SetSelection(int anchor, int caret);
 
     void OnPointerDown(const PointerEvent& event) override;

@@ -102,7 +102,6 @@ public:
     float FlexibleHeight() const override { return m_flexibleHeight; }
     void SetFlexibleHeight(float share) { Change(m_flexibleHeight, share); }
     int LayoutPriority() const override { return m_priority; }
-    void SetLayoutPriority(int priority) { Change(m_priority, priority); }
     bool IgnoreLayout() const override { return m_ignoreLayout; }
     void SetIgnoreLayout(bool ignore) { Change(m_ignoreLayout, ignore); }
 
@@ -125,7 +124,6 @@ public:
     static void Describe(Fields<ContentSizeFitter>& fields);
 
     FitMode HorizontalFit() const { return m_horizontalFit; }
-    void SetHorizontalFit(FitMode fit) { Change(m_horizontalFit, fit); }
     FitMode VerticalFit() const { return m_verticalFit; }
     void SetVerticalFit(FitMode fit) { Change(m_verticalFit, fit); }
 

@@ -28,7 +28,6 @@ public:
     const Insets& Padding() const { return m_padding; }
     void SetPadding(const Insets& padding) { Change(m_padding, padding); }
     Alignment ChildAlignment() const { return m_childAlignment; }
-    void SetChildAlignment(Alignment alignment) { Change(m_childAlignment, alignment); }
 
     /// Collects `LayoutChildren`; overrides call it first.
     void CalculateLayoutInputHorizontal() override;
@@ -67,11 +66,9 @@ public:
 
     float Spacing() const { return m_spacing; }
     void SetSpacing(float spacing) { Change(m_spacing, spacing); }
-    void SetControlChildWidth(bool control) { Change(m_controlWidth, control); }
     void SetControlChildHeight(bool control) { Change(m_controlHeight, control); }
     /// Makes every child flexible.
     void SetExpandChildWidth(bool expand) { Change(m_expandWidth, expand); }
-    void SetExpandChildHeight(bool expand) { Change(m_expandHeight, expand); }
 
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override { Gather(1); }
@@ -125,7 +122,6 @@ public:
     void SetCellSize(const Vector2& size) { Change(m_cellSize, size); }
     const Vector2& Spacing() const { return m_spacing; }
     void SetSpacing(const Vector2& spacing) { Change(m_spacing, spacing); }
-    GridCorner StartCorner() const { return m_startCorner; }
     void SetStartCorner(GridCorner corner) { Change(m_startCorner, corner); }
     /// The axis along which cells fill first.
     GridAxis StartAxis() const { return m_startAxis; }

@@ -45,13 +45,8 @@ public:
     float Elasticity() const { return m_elasticity; }
     void SetElasticity(float seconds) { m_elasticity = seconds; }
     bool Inertia() const { return m_inertia; }
-    void SetInertia(bool inertia) { m_inertia = inertia; }
-    /// The fraction of the velocity that is left after a second.
-    float DecelerationRate() const { return m_decelerationRate; }
-    void SetDecelerationRate(float rate) { m_decelerationRate = rate; }
     /// Multiplies the wheel's delta.
     float ScrollSensitivity() const { return m_scrollSensitivity; }
-    void SetScrollSensitivity(float sensitivity) { m_scrollSensitivity = sensitivity; }
     /// A notch of the wheel brings the next row's top to the view's top (a row's height and the spacing across),
     /// in place of a fixed distance, and a part of a notch is kept until it makes a whole row. Off by default.
     bool WheelStepsByRow() const { return m_wheelStepsByRow; }

@@ -102,15 +102,6 @@ void Slider::SetMaxValue(float value) {
     if (Assign(m_maxValue, value)) OnRangeChanged();
 }
 
-void Slider::SetWholeNumbers(bool whole) {
-    if (Assign(m_wholeNumbers, whole)) OnRangeChanged();
-}
-
-void Slider::SetFill(const Ref<RectTransform>& fill) {
-    m_fill = fill;
-    UpdateVisuals();
-}
-
 void Slider::OnRangeChanged() {
     UpdateVisuals();
     SetValue(m_value);

@@ -61,8 +61,6 @@ public:
     float MaxValue() const { return m_maxValue; }
     void SetMaxValue(float value);
     bool WholeNumbers() const { return m_wholeNumbers; }
-    void SetWholeNumbers(bool whole);
-    void SetFill(const Ref<RectTransform>& fill);
 
 protected:
     void UpdateVisuals() override;

@@ -29,7 +29,6 @@ public:
     virtual Color TextColor() const = 0;
     virtual void SetTextColor(const Color& color) = 0;
 
-    const TextFormat& GetFormat() const { return m_format; }
     /// Never null.
     Ref<Font> GetFont() const { return m_format.Typeface ? m_format.Typeface : Font::Default(); }
     void SetFont(const Ref<Font>& font) { Change(m_format.Typeface, font); }

@@ -48,16 +48,8 @@ int Random::Range(int min, int max) {
     return static_cast<int>(span > 0 ? min + offset : min - offset);
 }
 
-Vector2 Random::InsideUnitCircle() {
-    return InsideUnitBall<Vector2>();
-}
-
 Vector3 Random::InsideUnitSphere() {
     return InsideUnitBall<Vector3>();
-}
-
-Vector3 Random::OnUnitSphere() {
-    return Normalized(InsideUnitSphere());
 }
 
 Quaternion Random::Rotation() {

@@ -17,9 +17,7 @@ public:
     static float Range(float min, float max);
     /// `max` is excluded; equal ends give `min`.
     static int Range(int min, int max);
-    static Vector2 InsideUnitCircle();
     static Vector3 InsideUnitSphere();
-    static Vector3 OnUnitSphere();
     static Quaternion Rotation();
 };
 

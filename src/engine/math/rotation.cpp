@@ -89,9 +89,4 @@ Quaternion Slerp(const Quaternion& from, const Quaternion& to, float t) {
     return Normalized(glm::slerp(from, to, Clamp01(t)));
 }
 
-Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees) {
-    const float angle = Angle(from, to);
-    return angle <= maxDegrees ? to : Slerp(from, to, maxDegrees / angle);
-}
-
 }  // namespace Brask::Engine

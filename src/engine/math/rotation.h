@@ -31,6 +31,5 @@ bool NearlyEqual(const Quaternion& a, const Quaternion& b);
 /// Both take the short way round and limit `t` to [0, 1].
 Quaternion Lerp(const Quaternion& from, const Quaternion& to, float t);
 Quaternion Slerp(const Quaternion& from, const Quaternion& to, float t);
-Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees);
 
 }  // namespace Brask::Engine

@@ -18,26 +18,13 @@ float Repeat(float value, float length) {
     return Clamp(value - std::floor(value / length) * length, 0.0f, length);
 }
 
-float PingPong(float value, float length) {
-    return length - std::abs(Repeat(value, length * 2) - length);
-}
-
 float DeltaAngle(float from, float to) {
     const float turn = Repeat(to - from, 360);
     return turn > 180 ? turn - 360 : turn;
 }
 
-float LerpAngle(float from, float to, float t) {
-    return from + DeltaAngle(from, to) * Clamp01(t);
-}
-
 float MoveTowards(float current, float target, float maxStep) {
     return std::abs(target - current) <= maxStep ? target : current + Sign(target - current) * maxStep;
-}
-
-float SmoothStep(float from, float to, float t) {
-    t = Clamp01(t);
-    return LerpUnclamped(from, to, t * t * (3 - 2 * t));
 }
 
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime) {
@@ -46,10 +33,6 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
         SmoothDamp(Vector3(current, 0, 0), Vector3(target, 0, 0), speed, smoothTime, maxSpeed, deltaTime);
     velocity = speed.x;
     return next.x;
-}
-
-float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime) {
-    return SmoothDamp(current, current + DeltaAngle(current, target), velocity, smoothTime, maxSpeed, deltaTime);
 }
 
 }  // namespace Brask::Engine

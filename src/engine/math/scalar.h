@@ -37,18 +37,12 @@ float InverseLerp(float from, float to, float value);
 float Sign(float value);
 /// Wraps `value` into [0, length].
 float Repeat(float value, float length);
-/// Runs from 0 to `length` and back as `value` grows.
-float PingPong(float value, float length);
 /// The shortest turn between two angles, in (-180, 180].
 float DeltaAngle(float from, float to);
-float LerpAngle(float from, float to, float t);
 float MoveTowards(float current, float target, float maxStep);
-/// Interpolates with an eased start and end.
-float SmoothStep(float from, float to, float t);
 
 /// One step of a critically damped spring that reaches `target` in about `smoothTime` and never overshoots it. The
 /// caller keeps `velocity` between steps.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
-float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
 
 }  // namespace Brask::Engine

@@ -6,17 +6,9 @@
 
 namespace Brask::Engine {
 
-float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis) {
-    return Angle(from, to) * Sign(glm::dot(axis, glm::cross(from, to)));
-}
-
 Vector3 Project(const Vector3& vector, const Vector3& onto) {
     const float squared = SquaredLength(onto);
     return squared > 0 ? onto * (glm::dot(vector, onto) / squared) : Vector3(0);
-}
-
-Vector3 ProjectOnPlane(const Vector3& vector, const Vector3& normal) {
-    return vector - Project(vector, normal);
 }
 
 Vector3 AnyPerpendicular(const Vector3& direction) {

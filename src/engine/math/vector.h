@@ -62,10 +62,7 @@ float Angle(const V& from, const V& to) {
     return lengths < 1e-15f ? 0.0f : std::acos(Clamp(glm::dot(from, to) / lengths, -1.0f, 1.0f)) * RadiansToDegrees;
 }
 
-/// The angle in [-180, 180] of the turn about `axis` that takes `from` towards `to`.
-float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis);
 Vector3 Project(const Vector3& vector, const Vector3& onto);
-Vector3 ProjectOnPlane(const Vector3& vector, const Vector3& normal);
 /// Some unit vector at right angles to `direction`.
 Vector3 AnyPerpendicular(const Vector3& direction);
 /// Turns the direction at an even rate while the length changes linearly. `t` is limited to [0, 1].

@@ -27,10 +27,6 @@ bool VisibilityQuery::IsVisible(int index) const {
     return StateOf(index).IsVisible;
 }
 
-int VisibilityQuery::DistanceBand(int index) const {
-    return StateOf(index).Band;
-}
-
 void VisibilityQuery::OnDispose() {
     StateChanged = nullptr;
 }

@@ -13,7 +13,6 @@ class Transform;
 /// A sphere came into view, left it, or moved to another distance band.
 struct VisibilityEvent {
     bool HasBecomeVisible() const { return IsVisible && !WasVisible; }
-    bool HasBecomeInvisible() const { return WasVisible && !IsVisible; }
 
     int Index = 0;
     bool IsVisible = false;
@@ -36,7 +35,6 @@ public:
     void SetDistanceReference(const Ref<Transform>& reference);
 
     bool IsVisible(int index) const;
-    int DistanceBand(int index) const;
 
     /// May be changed in place at any time.
     std::vector<BoundingSphere> Spheres;

@@ -81,14 +81,6 @@ void Component::CallAfter(float delay, Action callback, float interval) {
     Scheduler::Instance().AddCall(*this, delay, std::move(callback), interval);
 }
 
-void Component::CancelCall(const Action& callback) {
-    if (callback) Scheduler::Instance().CancelCalls(*this, callback);
-}
-
-void Component::CancelAllCalls() {
-    Scheduler::Instance().CancelCalls(*this, nullptr);
-}
-
 void Component::OnFrame() {
     m_frameSlot.HasHook = false;
 }

@@ -83,8 +83,6 @@ public:
     /// Calls back after `delay` seconds of scaled time, and then every `interval` if that is above 0. Calls go on while
     /// the object is inactive, and end when this is destroyed.
     void CallAfter(float delay, Action callback, float interval = 0);
-    void CancelCall(const Action& callback);
-    void CancelAllCalls();
 
 protected:
     Component();

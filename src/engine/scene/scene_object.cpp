@@ -27,15 +27,6 @@ Ref<SceneObject> FindAtAnyDepth(const std::vector<Ref<SceneObject>>& objects, st
     return nullptr;
 }
 
-Ref<SceneObject> FindTagged(const std::vector<Ref<SceneObject>>& objects, std::string_view tag) {
-    for (const auto& object : objects) {
-        if (!object->ActiveInHierarchy()) continue;
-        if (object->Tag() == tag) return object;
-        if (auto found = FindTagged(object->Children(), tag)) return found;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 Ref<SceneObject> SceneObject::Create(String name, const Ref<SceneObject>& parent) {
@@ -51,10 +42,6 @@ Ref<SceneObject> SceneObject::Create(String name, const Ref<SceneObject>& parent
 Ref<SceneObject> SceneObject::Find(std::string_view nameOrPath) {
     if (nameOrPath.starts_with('/')) return FollowPath(Scenes::AllRoots(), nameOrPath.substr(1), Include::ActiveOnly);
     return FindAtAnyDepth(Scenes::AllRoots(), nameOrPath);
-}
-
-Ref<SceneObject> SceneObject::FindWithTag(std::string_view tag) {
-    return FindTagged(Scenes::AllRoots(), tag);
 }
 
 SceneObject::SceneObject(String name) : m_name(std::move(name)) {}

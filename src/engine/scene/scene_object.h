@@ -21,7 +21,6 @@ public:
     /// The first active object of that name in the loaded scenes. In a path such as "Hud/Bar" the first segment may lie
     /// at any depth; with a leading "/" it must be a root.
     static Ref<SceneObject> Find(std::string_view nameOrPath);
-    static Ref<SceneObject> FindWithTag(std::string_view tag);
 
     /// Use `Create`.
     explicit SceneObject(String name);

@@ -35,12 +35,6 @@ void Scheduler::AddCall(Component& owner, float delay, Action callback, float in
     m_calls.push_back({&owner, std::move(callback), DueAfter(delay), interval});
 }
 
-void Scheduler::CancelCalls(const Component& owner, const Action& callback) {
-    for (auto& call : m_calls) {
-        if (call.Owner == &owner && (!callback || call.Callback == callback)) call.Owner = nullptr;
-    }
-}
-
 void Scheduler::AddDestroy(Ref<EngineObject> target, float delay) {
     m_destroys.push_back({std::move(target), DueAfter(delay)});
 }

@@ -15,8 +15,6 @@ public:
     void Remove(Component& component);
     void AddRoutine(Ref<RoutineHandle> routine) { m_routines.push_back(std::move(routine)); }
     void AddCall(Component& owner, float delay, Action callback, float interval);
-    /// An empty callback stands for all of the owner's.
-    void CancelCalls(const Component& owner, const Action& callback);
     void AddDestroy(Ref<EngineObject> target, float delay);
 
     void RunStarts();

@@ -55,8 +55,6 @@ public:
     Matrix4 WorldToLocal() const;
     Vector3 TransformPoint(const Vector3& local) const { return MultiplyPoint(LocalToWorld(), local); }
     Vector3 InverseTransformPoint(const Vector3& world) const { return MultiplyPoint(WorldToLocal(), world); }
-    Vector3 TransformVector(const Vector3& local) const { return MultiplyVector(LocalToWorld(), local); }
-    Vector3 InverseTransformVector(const Vector3& world) const { return MultiplyVector(WorldToLocal(), world); }
     /// Directions ignore scale.
     Vector3 TransformDirection(const Vector3& local) const { return Rotation() * local; }
     Vector3 InverseTransformDirection(const Vector3& world) const { return Inverse(Rotation()) * world; }

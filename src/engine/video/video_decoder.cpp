@@ -80,10 +80,6 @@ double VideoDecoder::FrameRate() const {
     return rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 25.0;
 }
 
-int64_t VideoDecoder::AnnouncedFrameCount() const {
-    return std::max<int64_t>(0, m_state->Format->streams[m_state->Stream]->nb_frames);
-}
-
 bool VideoDecoder::NextFrame(Bytes& rgba) {
     State& s = *m_state;
     while (!s.Ended) {

@@ -21,8 +21,6 @@ public:
     int Height() const;
     /// Pictures per second; 25 when the file does not say.
     double FrameRate() const;
-    /// The number of pictures the file announces, or 0 when it does not.
-    int64_t AnnouncedFrameCount() const;
 
     /// The next picture into `rgba` (Width() * Height() * 4 bytes); false at the end.
     bool NextFrame(Bytes& rgba);

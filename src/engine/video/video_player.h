@@ -31,7 +31,6 @@ public:
     void Prepare();
     void Play();
     void Stop();
-    bool IsPrepared() const { return m_prepared; }
     bool IsPlaying() const { return m_playing; }
     /// The picture shown now, counted from 0; -1 before the first.
     int64_t Frame() const { return m_frame; }

@@ -36,7 +36,6 @@ public:
     void SetName(String name) { m_name = std::move(name); }
     /// The definition's id.
     const String& Id() const { return m_id; }
-    void SetId(String id) { m_id = std::move(id); }
     const DataList& Data() const override { return m_data; }
 
     using IEntityTemplate::AddData;

@@ -17,7 +17,6 @@ public:
     const String& Name() const { return m_name; }
     const String& LowerCaseName() const { return m_lowerCaseName; }
     bool IsEnabled() const { return m_isEnabled; }
-    void SetIsEnabled(bool isEnabled) { m_isEnabled = isEnabled; }
     String ToString() const override { return m_name; }
 
 private:

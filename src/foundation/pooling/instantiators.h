@@ -54,7 +54,8 @@ private:
     bool m_isLoaded = false;
 };
 
-/// The real time that all budgeted instantiators may spend on making copies in one frame.
+/// The real time that all budgeted instantiators, and the content bundles' `AssetInstantiator`, may spend together on
+/// making copies in one frame. The first copy of a frame is always made.
 class InstantiationBudget {
 public:
     static constexpr float MAX_COST_PER_FRAME = 0.1f;

@@ -35,8 +35,4 @@ String AttachParameters(std::string_view url, const UrlParameters& parameters) {
     return result + url.substr(fragment);
 }
 
-Uri AttachParameters(const Uri& uri, const UrlParameters& parameters) {
-    return Uri::Parse(AttachParameters(uri.ToString(), parameters));
-}
-
 }  // namespace Brask::UrlUtil

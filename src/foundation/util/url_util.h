@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/containers.h"
-#include "core/uri.h"
+#include "core/string.h"
 
 namespace Brask {
 
@@ -14,7 +14,6 @@ namespace UrlUtil {
 String UrlEncode(std::string_view text);
 /// Starts a query, or continues the one that is there. The values of one key are joined by ",".
 String AttachParameters(std::string_view url, const UrlParameters& parameters);
-Uri AttachParameters(const Uri& uri, const UrlParameters& parameters);
 
 }  // namespace UrlUtil
 

@@ -255,7 +255,10 @@ FBBuilderHelpers::Offset<Tables::RallySummary> AllianceFBBuilder::BuildRally(Fla
     const auto destinationArrival = SectorFBBuilder::BuildNullableLong(fbb, rally.DestinationArrivalTime);
     const auto arrived = BuildFleetTotals(fbb, rally, false);
     const auto onTheWay = BuildFleetTotals(fbb, rally, true);
-    const auto topPlayers = BuildTopPlayers(fbb, rally);
+    // A faction rally lists its players, an alliance rally its fleets: the rally screens read no players of one, and
+    // the first session's rallies are all alliance rallies.
+    const bool listsPlayers = rally.Type == RallyType::Faction;
+    const auto topPlayers = listsPlayers ? BuildTopPlayers(fbb, rally) : VectorOffset<Tables::RallyPlayer>();
     Tables::RallySummaryBuilder table(fbb);
     table.add_message_template(envelope);
     table.add_player_id(player);
@@ -272,7 +275,7 @@ FBBuilderHelpers::Offset<Tables::RallySummary> AllianceFBBuilder::BuildRally(Fla
     table.add_fleet_ids(fleetIds);
     table.add_arrived_fleets_info(arrived);
     table.add_enroute_fleets_info(onTheWay);
-    table.add_top_players(topPlayers);
+    if (listsPlayers) table.add_top_players(topPlayers);
     table.add_actual_departure_time(actualDeparture);
     table.add_automatic_departure_time(automaticDeparture);
     table.add_destination_arrival_time(destinationArrival);

@@ -188,6 +188,52 @@ TEST_F(ChatServiceTest, ReconnectingDoublesNothing) {
     EXPECT_THAT(Lines(History(room)), ElementsAre("Bob: once"));
 }
 
+// A chat that a player starts with others is one channel for that set of players, whoever of them starts it, and it
+// reaches each of the others as an invitation.
+TEST_F(ChatServiceTest, AChatStartedWithOthersIsOneChannelForThemAllAndReachesTheOthersAsAnInvitation) {
+    JoinWorld();
+    std::vector<String> added;
+    Chat->OnChatRoomAdded = [&](const ChatChannel& channel) { added.push_back(channel.Id); };
+    Act(Bob, "chat/invite", {{"members", {Ada.PersonaId.Str(), Cy.PersonaId.Str()}}});
+    ASSERT_TRUE(Await([&] { return !added.empty(); }));
+    Chat->InitiateChat({Bob.PersonaId, Cy.PersonaId});
+    StepFrames(20, 0);
+    EXPECT_EQ(added.size(), 1u) << "the same three players have one chat";
+    const auto invitesOf = [&](const Person& who) {
+        std::vector<std::string> ids;
+        const Json listed = Act(who, "chat/channels", Json::object());
+        for (const Json& channel : listed.at("channels")) {
+            if (channel.at("id").get<std::string>().starts_with("invite:")) ids.push_back(channel.at("id"));
+        }
+        return ids;
+    };
+    EXPECT_THAT(invitesOf(Cy), ElementsAre(added.front().Str()));
+    EXPECT_THAT(invitesOf(Bob), ElementsAre(added.front().Str()));
+
+    const struct {
+        Json Members;
+        const char* Refusal;
+    } refused[] = {
+        {Json::array(), "A chat needs somebody else."},
+        {Json::array({Bob.PersonaId.Str()}), "A chat needs somebody else."},
+        {[] {
+             Json many = Json::array();
+             for (int i = 0; i < 50; ++i) many.push_back(fmt::format("persona-{}", i));
+             return many;
+         }(),
+         "A chat takes at most 50 players."},
+    };
+    for (const auto& each : refused) {
+        DevServer::PlatformBackend::Answer answer;
+        const Json arguments{{"token", Bob.Token}, {"members", each.Members}};
+        m_server.Invoke(
+            [&] { answer = m_platform.Handle("POST", "/platform/chat/invite", PrintJson(arguments).Str()); });
+        EXPECT_EQ(answer.Status, 400) << each.Members.size();
+        EXPECT_THAT(answer.Body, testing::HasSubstr(each.Refusal)) << each.Members.size();
+    }
+    EXPECT_THAT(invitesOf(Bob), ElementsAre(added.front().Str())) << "a refused chat is no channel";
+}
+
 TEST_F(ChatServiceTest, AMuteHoldsOnlyWhileTheServerAgrees) {
     PrepareMutes();
     const RuntimeEntityRef bo(Bob.PlayerId);

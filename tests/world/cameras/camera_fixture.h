@@ -27,8 +27,35 @@ MATCHER_P2(NearVector, expected, tolerance, "") {
     return glm::distance(arg, expected) <= tolerance;
 }
 
-/// A world camera rig over a square of 200 units around the origin, with the services that it records poses in, and
-/// fingers that the test moves.
+/// A world camera rig over a square of 200 units around the origin: a touch camera, and the game camera that makes it
+/// the active one as it wakes. Any test of the engine can build one; it runs from its next frame.
+struct CameraRig {
+    static CameraRig Build(Ref<TouchCameraSettings> settings = nullptr) {
+        CameraRig rig;
+        rig.Rig = Engine::SceneObject::Create("CameraRig");
+        rig.Rig->SetActive(false);
+        const auto cameraObject = Engine::SceneObject::Create("Camera", rig.Rig);
+        rig.CameraComponent = cameraObject->AddComponent<Engine::Camera>();
+        const auto boundsRoot = Engine::SceneObject::Create("Bounds", rig.Rig);
+        boundsRoot->AddComponent<CameraBounds>()->Points = {{-100, -100}, {-100, 100}, {100, 100}, {100, -100}};
+        rig.Touch = rig.Rig->AddComponent<TouchCamera>();
+        rig.Touch->SetCamera(rig.CameraComponent);
+        rig.Touch->BoundsRoot = boundsRoot;
+        rig.Touch->SetSettings(settings ? settings : Make<TouchCameraSettings>());
+        rig.Game = rig.Rig->AddComponent<GameCamera>();
+        rig.Game->TouchCameraComponent = rig.Touch;
+        rig.Game->CameraComponent = rig.CameraComponent;
+        rig.Rig->SetActive(true);
+        return rig;
+    }
+
+    Ref<Engine::SceneObject> Rig;
+    Ref<Engine::Camera> CameraComponent;
+    Ref<TouchCamera> Touch;
+    Ref<GameCamera> Game;
+};
+
+/// A camera rig with the services that it records poses in, and fingers that the test moves.
 class CameraFixture : public EngineFixture {
 protected:
     explicit CameraFixture(Engine::RuntimeOptions options = {.Display = Engine::DisplayMode::None})
@@ -45,20 +72,11 @@ protected:
         auto scene = Engine::Scenes::Find(sceneName);
         if (!scene) scene = Engine::Scenes::Create(sceneName);
         Engine::Scenes::SetActive(scene);
-        Rig = Engine::SceneObject::Create("CameraRig");
-        Rig->SetActive(false);
-        const auto cameraObject = Engine::SceneObject::Create("Camera", Rig);
-        CameraComponent = cameraObject->AddComponent<Engine::Camera>();
-        const auto boundsRoot = Engine::SceneObject::Create("Bounds", Rig);
-        boundsRoot->AddComponent<CameraBounds>()->Points = {{-100, -100}, {-100, 100}, {100, 100}, {100, -100}};
-        Touch = Rig->AddComponent<TouchCamera>();
-        Touch->SetCamera(CameraComponent);
-        Touch->BoundsRoot = boundsRoot;
-        Touch->SetSettings(settings ? settings : Make<TouchCameraSettings>());
-        Game = Rig->AddComponent<GameCamera>();
-        Game->TouchCameraComponent = Touch;
-        Game->CameraComponent = CameraComponent;
-        Rig->SetActive(true);
+        const auto rig = CameraRig::Build(std::move(settings));
+        Rig = rig.Rig;
+        CameraComponent = rig.CameraComponent;
+        Touch = rig.Touch;
+        Game = rig.Game;
         StepFrames();
         return Touch;
     }

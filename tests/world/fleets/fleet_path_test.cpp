@@ -2,16 +2,22 @@
 
 #include <gmock/gmock.h>
 
+#include "automation/game_side_handlers.h"
+#include "automation/helpers/brask_test_helper.h"
+#include "automation/register_types.h"
+#include "automation/taf_brask.h"
 #include "components/instances/sector_position_data.h"
 #include "components/messages/fleets.h"
 #include "components/messages/players.h"
 #include "components/runtime/player_data.h"
 #include "components/runtime/scene_data.h"
+#include "core/clock.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "foundation/entity/framework_data.h"
 #include "processors/fleets/fleet_path_processor.h"
 #include "processors/processor_fixture.h"
+#include "support/game/taf_test_thread.h"
 #include "support/vector_matchers.h"
 #include "world/fleets/world_bundles.h"
 
@@ -198,6 +204,35 @@ TEST_F(FleetPathTest, TemplateWithoutControllerIsRefused) {
 // Each shown fleet's path is drawn from the template of its owner's kind: the player's, the alliance's, each side's,
 // and the neutral one for an owner whose summary has not come; an owner of no known side gets none. A path goes with
 // its fleet, and one template that fails to load leaves the processor waiting.
+// The test automation's wait for a fake fleet ends once the count of travelling fleets differs from the one it gave,
+// or when its time is up.
+TEST_F(FleetPathTest, TheAutomationsWaitForAFakeFleetEndsAtAnotherCountOfTravellingFleetsOrWhenItsTimeIsUp) {
+    FleetPathsManagerFactories::Add<FleetPathsManager>();
+    const auto bundles = Services->Register<IAssetBundleManager>(Make<WorldBundles>());
+    for (const char* name : {"plr", "ally", "cmw", "dom", "neu"}) bundles->Templates.Set(name, Template);
+    const auto paths = Make<FleetPathProcessor>(*Services, EntityId("S"), "plr", "ally", "cmw", "dom", "neu");
+    paths->InitializeWithRootSceneObject(SceneObject::Create("Paths"));
+    Store()->AddProcessor(paths);
+    Automation::BraskTestHelper::SetServices(Services);
+    ConnectAutomationToFramework();
+    Automation::GameSideHandlers::BeforeTestStarted();
+    int frames = 0;
+    const auto arrived = Taf::RunOnTestThread([] { Automation::TAFBrask::WaitUntilFakeFleetArrives(0); },
+                                              [&] {
+                                                  if (++frames != 5) return;
+                                                  DataList fleet = Travel({Key(0, 0), Key(5, 1)});
+                                                  fleet.push_back(Make<VisibilityData>());
+                                                  fleet.push_back(Make<PlayerOwnershipData>());
+                                                  Push("fake", fleet);
+                                              });
+    ASSERT_FALSE(arrived) << Taf::TAFCore::FormatTestResultDescription(arrived);
+    EXPECT_GE(frames, 5) << "it waited for the fleet";
+
+    const auto timedOut =
+        Taf::RunOnTestThread([] { Automation::TAFBrask::WaitUntilFakeFleetArrives(1); }, [] { Clock::Step(0.1); });
+    EXPECT_FALSE(timedOut) << Taf::TAFCore::FormatTestResultDescription(timedOut);
+}
+
 TEST_F(FleetPathTest, EachFleetsPathTakesTheTemplateOfItsOwnersKind) {
     FleetPathsManagerFactories::Add<FleetPathsManager>();
     const auto bundles = Services->Register<IAssetBundleManager>(Make<WorldBundles>());

@@ -29,7 +29,6 @@ public:
 
     int Count() const override { return CountOf(m_indexedModels); }
     int FirstNewIndex() const override { return m_firstNewIndex; }
-    void SetFirstNewIndex(int index) { m_firstNewIndex = index; }
     int FirstItemDataIndex() const override { return m_firstItemDataIndex; }
     void SetFirstItemDataIndex(int index) override { m_firstItemDataIndex = index; }
     Ref<ModelBase> Item(int position) const override { return At(m_indexedModels, position); }
