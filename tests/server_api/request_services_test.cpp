@@ -15,6 +15,7 @@
 #include "server_api/requests/fleet_requests_service.h"
 #include "server_api/requests/player_request_service.h"
 #include "server_api/requests/player_requests.h"
+#include "server_api/requests/special_project_service.h"
 #include "server_api_fixture.h"
 #include "services/game/player/local_player_service.h"
 #include "support/game/service_stand_ins.h"
@@ -204,6 +205,17 @@ TEST_F(RequestServicesTest, AccountCallsAlwaysCallBack) {
     m_net->TimeOut(2);
     EXPECT_EQ(failures, 3);
     EXPECT_EQ(m_net->NetworkDownCount, 1);
+}
+
+// The leaderboard of a special project is asked for from the page that the screen shows, and the page comes back.
+TEST_F(RequestServicesTest, ASpecialProjectsLeaderboardIsAskedForFromThePageShown) {
+    std::vector<int> starts;
+    Make<SpecialProjectService>(*m_services)->FetchSpecialProjectLeaderboard("sp1", 20, [&](const auto& page) {
+        starts.push_back(page->StartIndex);
+    });
+    EXPECT_EQ(m_net->Log.at(0).Line, "GET /specialproject/sp1/SpecialProjectLeaderboard/20");
+    m_net->Answer(0, R"({"StartIndex": 20, "EndIndex": 29})");
+    EXPECT_EQ(starts, std::vector<int>{20});
 }
 
 // Only a player with a clean slate may change sides: no alliance, no commander out, no operation at all.
