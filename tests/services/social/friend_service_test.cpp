@@ -121,8 +121,12 @@ TEST_F(FriendServiceTest, InvitationsAndRefusalsReachTheirLists) {
     EXPECT_TRUE(Friends->IsPendingOutgoingInvite(Cy.PersonaId));
     EXPECT_FALSE(Friends->IsPendingOutgoingInvite(EntityId::Empty)) << "Cy has no player";
     EXPECT_FALSE(Friends->IsPendingIncomingInvite(Bob.PersonaId)) << "sent, not received";
+    EXPECT_EQ(Run([&](auto success, auto error) { Friends->CancelOutboundInvitation(Cy.PersonaId, success, error); }),
+              "done");
+    EXPECT_FALSE(Friends->IsPendingOutgoingInvite(Cy.PersonaId)) << "withdrawn";
+    EXPECT_TRUE(Friends->IsPendingOutgoingInvite(Bob.PersonaId));
     EXPECT_EQ(Run([&](auto success, auto error) { Friends->RefreshOutgoingInvites(success, error); }), "done");
-    EXPECT_THAT(Names(Friends->GetOutgoingFriendInvites()), testing::UnorderedElementsAre("Bob", "Cy"));
+    EXPECT_THAT(Names(Friends->GetOutgoingFriendInvites()), ElementsAre("Bob")) << "the platform forgot Cy's too";
 }
 
 TEST_F(FriendServiceTest, NotificationsComeOnceAfterAReconnect) {
