@@ -275,6 +275,8 @@ TEST_F(StandInTest, TheEnvironmentTheLogAndTheTrackingAnswerWhatTheGameGaveThem)
     Environment::SetGameSpecifiedPlayerId("p7");
     EXPECT_EQ(std::tuple(Environment::GetApplicationLanguageCode(), Environment::GetGameSpecifiedPlayerId()),
               std::tuple(String("fr-CA"), String("p7")));
+    Environment::SetPlayerId("forum", "f9");
+    EXPECT_EQ(Environment::GetPlayerIdMap().GetOrDefault("forum"), "f9");
     EXPECT_EQ(TesselBridge_Base::GetReleaseVersion(), TesselBridge_Base::GetSdkVersion());
     EXPECT_EQ(TesselBridge_CorbelEnvironment::GetProductId(), TesselBridge_CorbelEnvironment::GetSellId())
         << "neither is registered on the desktop";
@@ -299,16 +301,35 @@ TEST_F(StandInTest, TheEnvironmentTheLogAndTheTrackingAnswerWhatTheGameGaveThem)
     EXPECT_EQ(CodeOf(Tracking::LogFTEvent(R"({"step": "first_fleet"})")), 0);
     EXPECT_NE(CodeOf(Tracking::LogFTEvent("not an event")), 0);
     EXPECT_TRUE(ReadTextFile(DataFolder() / "tessel/tracking.log").Contains("first_fleet"));
+    Tracking::SetEnable(false);
+    EXPECT_FALSE(Tracking::IsEnabled());
+    Tracking::SetEnable(true);
+    Tracking::SetPostEnable(true);
+    EXPECT_TRUE(Tracking::IsEnabled() && Tracking::IsPostEnabled());
+
+    // A finished request tells where it went, what came back and that nothing failed.
+    m_server.Invoke([&] {
+        m_server.Routes().Add("GET", "/motd",
+                              [](const DevServer::Request&) { return DevServer::Response::Text("Clear skies"); });
+    });
+    const auto [connection] = Await<Ref<TesselBridge_NetworkConnectionHandle>>(
+        [&](auto done) { TesselBridge_Network::SendGetRequest(m_server.Url("/motd"), done); });
+    const auto response = connection->GetResponse();
+    EXPECT_TRUE(response->IsCompleted());
+    EXPECT_EQ(response->GetUrl(), m_server.Url("/motd"));
+    EXPECT_EQ(AsText(response->GetData().value_or(Bytes())), "Clear skies");
+    EXPECT_FALSE(TesselBridge_Error::IsFailure(response->GetError()));
 }
 
 // A catalog item and a transaction read their title, kind, state and extra facts as the store holds them.
 TEST_F(StandInTest, ACatalogItemAndATransactionReadTheirFieldsAcross) {
     WriteFile(m_files / "store_catalog.json", R"({"products": [{"sku": "1", "title": "Crate", "price": 1.5,
-        "currency": "EUR"}]})");
+        "currency": "EUR", "description": "Ten of everything"}]})");
     RefreshCatalog();
     const auto items = Store::GetAvailableCatalogItems();
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0]->GetTitle(), "Crate");
+    EXPECT_EQ(std::pair(items[0]->GetTitle(), items[0]->GetDescription()),
+              std::pair(String("Crate"), String("Ten of everything")));
     EXPECT_EQ(items[0]->GetItemType(), TesselBridge_MTXCatalogItem::Type::CONSUMABLE);
     EXPECT_EQ(ParseJson(items[0]->GetAdditionalInfo()).at("localCurrency"), "EUR");
 
