@@ -135,6 +135,20 @@ TEST_F(StoreTest, ACurrencyPurchaseIsConfirmedOnceAndThenSentAtOnce) {
     EXPECT_EQ(m_store->LastPurchasedItem(), bundle);
 }
 
+// An item's template is enabled unless its store data says it is disabled, and recommended when a tag says so.
+TEST_F(StoreTest, ATemplateIsEnabledUnlessDisabledAndRecommendedByItsTag) {
+    DefineCurrencyItem("plain", 10);
+    DefineCurrencyItem("off", 10)->Disabled = true;
+    Define<UITagData>("plain")->UICustomTags = Tags({Tag("recommended", UITagType::Flag)});
+    Define<UIDisplayData>("bare");
+    const auto definition = [&](const char* name) { return m_definitions->TryGetDefinition(name); };
+    EXPECT_TRUE(StoreService::IsEnabledDefinition(*definition("plain")));
+    EXPECT_FALSE(StoreService::IsEnabledDefinition(*definition("off")));
+    EXPECT_TRUE(StoreService::IsEnabledDefinition(*definition("bare"))) << "no store data, nothing disables it";
+    EXPECT_TRUE(StoreService::IsRecommendationDefinition(*definition("plain")));
+    EXPECT_FALSE(StoreService::IsRecommendationDefinition(*definition("off")));
+}
+
 // The question before a spend: yes spends, no leaves it; the title is always translated, the message when asked.
 TEST_F(StoreTest, ASpendIsAskedWithYesAndNoAndOnlyYesSpends) {
     int spent = 0;
