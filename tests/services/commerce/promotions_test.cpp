@@ -236,9 +236,13 @@ TEST_F(PromotionsTest, OffersLeaveWithANewRequestOfTheirTriggerAndWhenThePromoti
 
 TEST_F(PromotionsTest, AnOfferIsToldToTelemetryAsReceivedOnceASession) {
     DefineOffered("bundle");
+    Define<StoreItemDefinitionData>("plain");
     m_store->Initialize();
     m_pennant->Initialize();
     m_offers->Initialize();
+    ASSERT_TRUE(m_offers->FindOfferTemplate("bundle"));
+    EXPECT_EQ(m_offers->FindOfferTemplate("bundle")->Name(), "bundle");
+    EXPECT_FALSE(m_offers->FindOfferTemplate("plain")) << "a store item with no offer is no offer's template";
     Offer({{"id", "a"}, {"items", {{{"item", "bundle"}}}}});
     const auto offer = m_offers->FindActiveOfferByStoreName("bundle");
     const auto recorder = RecordTelemetry("message_pennant");
