@@ -213,10 +213,27 @@ TEST_F(AuthTest, TheIdentityIsReadyOnlyWhileTheSdkSaysSoAndAConflictWaitsForItsQ
     EXPECT_EQ(m_accounts->TesselStatus(), Status::READY) << "it has been ready";
 
     EXPECT_FALSE(m_accounts->HasAuthConflict());
+    m_accounts->ResolveTesselConflict(nullptr);
+    EXPECT_TRUE(m_popups->Open.IsEmpty()) << "no conflict, no question";
     tell(Status::READY, true);
     EXPECT_TRUE(m_accounts->HasAuthConflict());
     EXPECT_TRUE(m_popups->Open.IsEmpty()) << "the question waits for the login check";
     EXPECT_THAT(told, ElementsAre(true, false, true));
+    m_accounts->ResolveTesselConflict(nullptr);
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, AuthServiceConstants::REF_ACCOUNT_ERROR_TITLE);
+}
+
+// An error of the SDK, of a call whose only way to fail is to throw, becomes an exception; no error is none.
+TEST(AuthServiceTest, AnErrorOfTheSdkIsThrownAndNoErrorIsNone) {
+    EXPECT_NO_THROW(AuthService::HandleError(nullptr));
+    EXPECT_NO_THROW(AuthService::HandleError(Make<TesselBridge_Error>()));
+    try {
+        AuthService::HandleError(Make<TesselBridge_Error>(TesselBridge_Error::Code::INVALID_ARGUMENT, "refused"));
+        ADD_FAILURE() << "not thrown";
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "Error with account creation!");
+    }
 }
 
 TEST_F(AuthTest, ALogoutKeepsTheAccountsAndFirstSessionAccountsGoOneAtATime) {
@@ -551,8 +568,8 @@ TEST_F(AuthTest, EachFailedPlatformSignInIsShownAndAChildIsNeverSignedIn) {
         return Make<TesselBridge_Error>(Code::INVALID_ARGUMENT, reason,
                                         Make<TesselBridge_Error>(Code::NETWORK_NO_CONNECTION, "offline"));
     };
-    google->OnLoginComplete(nullptr, Make<TesselBridge_Error>(Code::NOT_A_ERROR, "",
-                                                              Make<TesselBridge_Error>(Code::NOT_A_ERROR, "")));
+    google->OnLoginComplete(
+        nullptr, Make<TesselBridge_Error>(Code::NOT_A_ERROR, "", Make<TesselBridge_Error>(Code::NOT_A_ERROR, "")));
     const auto logged = m_services->Register<IClientLoggerService>(Make<RecordingClientLogger>());
     google->OnLoginComplete(nullptr, failure(""));
     google->OnLoginComplete(nullptr, failure("Play Games refused"));
@@ -572,8 +589,9 @@ TEST_F(AuthTest, APetitionTravelsInTheQueryAndItsOutcomeIsShown) {
     BraskClientConfig::Instance().SetConfigFromServer(config);
     // Shared with the server, which may still take a retried request after the test body has returned.
     const auto petitions = std::make_shared<std::vector<DevServer::Request>>();
-    const std::vector<DevServer::Response> answers = {DevServer::Response::Text("", 200), DevServer::Response::Text("", 500),
-                                                {.InjectedFault = DevServer::Fault::Drop}};
+    const std::vector<DevServer::Response> answers = {DevServer::Response::Text("", 200),
+                                                      DevServer::Response::Text("", 500),
+                                                      {.InjectedFault = DevServer::Fault::Drop}};
     Route("/desk/event/petition", [petitions, answers](const DevServer::Request& request) {
         petitions->push_back(request);
         return answers.at(std::min(petitions->size(), answers.size()) - 1);
@@ -587,9 +605,9 @@ TEST_F(AuthTest, APetitionTravelsInTheQueryAndItsOutcomeIsShown) {
     std::vector<String> outcomes;
     for (const auto& [id, box] : m_popups->Open) outcomes.push_back(box.Title.Text + " " + box.Message.Text);
     EXPECT_THAT(outcomes,
-                testing::UnorderedElementsAre("txt_ui_reportbehaviour_submitted_title txt_ui_reportbehaviour_submitted_body",
-                                              "txt_err txt_ui_reportbehaviour_error_body",
-                                              "txt_err txt_ui_reportbehaviour_error_body"));
+                testing::UnorderedElementsAre(
+                    "txt_ui_reportbehaviour_submitted_title txt_ui_reportbehaviour_submitted_body",
+                    "txt_err txt_ui_reportbehaviour_error_body", "txt_err txt_ui_reportbehaviour_error_body"));
     m_server.Invoke([] {});
     ASSERT_GE(petitions->size(), 3u) << "the HTTP client may try a cut connection once more";
     // The three go out at once, so the server may take them in any order: each is found by what it reports.
@@ -604,8 +622,9 @@ TEST_F(AuthTest, APetitionTravelsInTheQueryAndItsOutcomeIsShown) {
     EXPECT_EQ(player.Target,
               "/desk/event/petition?complaintType=Hate+%26+abuse&contentType=CHAT&target1accountId=42&"
               "target1accountType=HUBLINE&contentId=42%7cPP&petitionDetail=a+b&product=vantor-zenk&accountId=" +
-                  m_accounts->GetActivePersonaId() + "&"
-              "accountType=HUBLINE&subject=Inappropriate+chat");
+                  m_accounts->GetActivePersonaId() +
+                  "&"
+                  "accountType=HUBLINE&subject=Inappropriate+chat");
     EXPECT_EQ(player.Header("Desk-RequestorId"), "DeraDaru-Portal");
     EXPECT_EQ(player.Header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_FALSE(player.HasHeader("Authorization")) << "not the game's server";

@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "boot/content/asset_handles.h"
 #include "boot/content/asset_instantiator.h"
 #include "boot/content/background_dlc_service.h"
@@ -28,8 +30,8 @@ protected:
             {"bundles/art/hull.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="2" height="2"/>)"},
             {"bundles/ships/bundle.yaml", "tags: [starter_dlc]"},
             {"bundles/ships/ships.yaml",
-             "object: Frigate\nSpriteRenderer: {Sprite: hull}\nlisting: {placeholder: Crate}\n---\n"
-             "object: Crate\n---\nscene: Dock\nobjects: [{name: Crane}]"},
+             "object: Frigate\nSpriteRenderer: {Sprite: hull}\nlisting: {placeholder: Crate, tags: [warship]}\n---\n"
+             "object: Crate\nlisting: {tags: [cargo, small]}\n---\nscene: Dock\nobjects: [{name: Crane}]"},
         });
         SetUpBundles();
     }
@@ -76,6 +78,14 @@ TEST_F(AssetBundleManagerTest, FindsAssetsByTheStartOfTheirNamesAndFreesMemoryAt
     EXPECT_TRUE(m_bundles->FindAssets("rigate").empty()) << "a name is matched from its start";
     EXPECT_TRUE(m_bundles->IsAssetAccessible("Dock")) << "scenes are listed as assets";
     EXPECT_FALSE(m_bundles->IsAssetAccessible("Unknown"));
+    const auto tagged = [&](std::vector<String> tags) {
+        std::vector<String> names;
+        for (const auto& listing : m_bundles->FindAssetsWithTags(tags)) names.push_back(listing->Name());
+        return names;
+    };
+    EXPECT_THAT(tagged({"small", "warship"}), testing::UnorderedElementsAre("Frigate", "Crate")) << "any of the tags";
+    EXPECT_THAT(tagged({"cargo"}), testing::ElementsAre("Crate"));
+    EXPECT_TRUE(tagged({"stay_in_memory"}).empty()) << "a bundle's tag is not its assets'";
 
     const auto handle = m_bundles->RequestAsset("Frigate");
     Settle();

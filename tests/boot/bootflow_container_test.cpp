@@ -2,11 +2,13 @@
 
 #include "app/application_manager.h"
 #include "boot/flow/bootflow_state.h"
+#include "components/messages/client_config.h"
 #include "contracts/services/i_client_logger_service.h"
 #include "foundation/event_dispatcher.h"
 #include "foundation/service_context.h"
 #include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
+#include "network/settings/brask_client_config.h"
 #include "states/state_event.h"
 #include "support/engine_fixture.h"
 #include "support/game/service_stand_ins.h"
@@ -25,8 +27,10 @@ public:
         return Make<StatusUpdateListener>();
     }
     void TellStatus() const { Listener(TesselBridge_KeymarkService::StatusInfo{}); }
+    bool IsLoggedIntoHubline() const override { return SignedIn; }
 
     int Logouts = 0;
+    bool SignedIn = false;
     TesselBridge_KeymarkService::StatusUpdateCallback Listener;
 };
 
@@ -163,6 +167,27 @@ TEST_F(BootflowContainer, ARestartTriesAgainAResetForgetsTheBoxAndLeavingClosesI
     m_root->Leave();
     EXPECT_EQ(m_popups->Open.Count(), 2) << "the box on screen goes with the boot flow";
     EXPECT_EQ(m_popups->Front().Message.Text, "The first");
+}
+
+// Once the boot flow has checked the account, a player signed in may sign out again from the loading screen, unless
+// the server asks for an account.
+TEST_F(BootflowContainer, AfterTheAccountCheckSigningOutIsOfferedUnlessTheServerAsksForAnAccount) {
+    ReplaceStep("enter_check_authentication");
+    for (const bool accountRequired : {false, true}) {
+        const auto config = Make<ClientConfigData>();
+        config->FeatureSwitches.Add(BraskClientConfig::FeatureForceHublineAuthentication, accountRequired);
+        BraskClientConfig::Instance().SetConfigFromServer(config);
+        m_auth->SignedIn = false;
+        m_auth->TellStatus();
+        m_bootflow->Advance("enter_check_authentication");
+        m_root->Update(0);
+        m_auth->SignedIn = true;
+        m_auth->TellStatus();
+        EXPECT_EQ(m_actions->GetActionContext("BootflowLogin")->Context(), ActionContextValue::Invalid);
+        EXPECT_EQ(m_actions->GetActionContext("BootflowLogout")->Context(),
+                  accountRequired ? ActionContextValue::Invalid : ActionContextValue::Valid)
+            << accountRequired;
+    }
 }
 
 TEST_F(BootflowContainer, ASignInAskedForComesBeforeTheNextStepOnEveryEntry) {

@@ -43,8 +43,12 @@ constexpr std::string_view ConfigPath = "config/client/";
 constexpr std::string_view VersionPath = "config/generatedCodeVersion/";
 
 TEST_F(ClientConfigChain, AManifestThatFailsAfterTheOthersFailsTheChainAndKeepsWhatCameBefore) {
-    Answer(ConfigPath, 200, R"({"DlcServer": "http://content.test/", "FeatureSwitches": {"Coppa": false}})");
+    EXPECT_EQ(BraskClientConfig::Instance().GetFeatureConfigFloat("Ratio", 0.25f), 0.25f) << "no configuration yet";
+    Answer(ConfigPath, 200, R"({"DlcServer": "http://content.test/", "FeatureSwitches": {"Coppa": false},
+        "FeatureConfigFloat": {"Ratio": 1.5}})");
     EXPECT_EQ(BraskClientConfig::Instance().DlcUrl(), "http://content.test/") << "stored as it comes";
+    EXPECT_EQ(BraskClientConfig::Instance().GetFeatureConfigFloat("Ratio", 0.25f), 1.5f);
+    EXPECT_EQ(BraskClientConfig::Instance().GetFeatureConfigFloat("Other", 0.25f), 0.25f);
     Answer(VersionPath, 200, R"({"major": 3, "minor": 4})");
     EXPECT_EQ(BraskClientConfig::Instance().ServerGeneratedCodeVersion.minor, 4);
     ASSERT_EQ(m_http->Sent.size(), 1u) << "the package manifest";

@@ -82,11 +82,11 @@ TEST(FleetStrengthTest, EqualStrengthsHaveTheSameTypesAndValuesInAnyOrder) {
         const char* what;
         FleetStrength::Strengths other;
         bool equal;
-    } cases[] = {{"in another order", {{DamageType::Torpedo, 2}, {DamageType::Blaster, 1}}, true},
-                 {"another value", {{DamageType::Blaster, 1}, {DamageType::Torpedo, 2.5}}, false},
-                 {"another type", {{DamageType::Blaster, 1}, {DamageType::HeavyBeam, 2}}, false},
-                 {"a type more, at 0", {{DamageType::Blaster, 1}, {DamageType::Torpedo, 2}, {DamageType::HeavyBeam, 0}},
-                  false}};
+    } cases[] = {
+        {"in another order", {{DamageType::Torpedo, 2}, {DamageType::Blaster, 1}}, true},
+        {"another value", {{DamageType::Blaster, 1}, {DamageType::Torpedo, 2.5}}, false},
+        {"another type", {{DamageType::Blaster, 1}, {DamageType::HeavyBeam, 2}}, false},
+        {"a type more, at 0", {{DamageType::Blaster, 1}, {DamageType::Torpedo, 2}, {DamageType::HeavyBeam, 0}}, false}};
     (void)strength.TotalStrength();  // a summed total plays no part
     for (const auto& c : cases) EXPECT_EQ(strength.Equals(FleetStrength(c.other)), c.equal) << c.what;
     EXPECT_TRUE(FleetStrength({{DamageType::Blaster, NAN}}).Equals(FleetStrength({{DamageType::Blaster, NAN}})));
@@ -97,7 +97,8 @@ TEST(FleetStrengthTest, AUnitThatDealsNoDamageOrHasNoVulnerabilityHasNoStrength)
         UnitData unit;
         unit.Hull = 50;
         unit.Damage = Amounts({{DamageType::Blaster, damage ? 3.0 : 0.0}});
-        unit.Vulnerability = Amounts(damage ? FleetStrength::Strengths() : FleetStrength::Strengths{{DamageType::Blaster, 1}});
+        unit.Vulnerability =
+            Amounts(damage ? FleetStrength::Strengths() : FleetStrength::Strengths{{DamageType::Blaster, 1}});
         const auto byClass = FleetStrength::CalculateUnitStrength(unit, 10, 1);
         ASSERT_EQ(byClass.Count(), 3u) << damage;
         for (const auto shipClass : {ShipClass::Starfighter, ShipClass::Bomber, ShipClass::CapitalShip}) {
@@ -120,6 +121,16 @@ TEST(CombatStateTest, AClonedStateHasUnitsOfItsOwnButSharesTheirStrength) {
     EXPECT_FALSE(state->Equals(*clone));
     unit->DamageToOutput.Add(DamageType::Blaster, 3);
     EXPECT_TRUE(clone->FactionCombatStates.At("Dominion")->Units().At("fighter")->DamageToOutput.empty());
+
+    // A milestone's copy keeps its time and has a state of its own; a milestone without a state has nothing to copy.
+    const auto milestone = Make<CombatStateMilestone>();
+    milestone->Time = 1500;
+    milestone->State = state;
+    const auto copied = milestone->Clone();
+    EXPECT_EQ(copied->Time, 1500);
+    ASSERT_NE(copied->State, state);
+    EXPECT_TRUE(copied->State->FactionCombatStates.Contains("Dominion"));
+    EXPECT_ANY_THROW(Make<CombatStateMilestone>()->Clone());
 }
 
 TEST(CombatStateTest, AFactionsSummedStrengthIsKeptUntilItsUnitsAreSetAgain) {

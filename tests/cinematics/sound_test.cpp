@@ -75,8 +75,8 @@ TEST(BraskSound, IsValidNamesWhatAnAuthorLeftOutAndEqualsComparesEveryField) {
     EXPECT_TRUE(sound->Equals(*copy));
     EXPECT_FALSE(sound->Equals(*Engine::SceneObject::Create("Anthem")));
     const std::function<void(BraskSound&)> changes[] = {
-        [](BraskSound& s) { s.SoundName = "anthem"; }, [](BraskSound& s) { s.IsFactionSpecific = false; },
-        [](BraskSound& s) { s.DefaultSound = 9; },     [](BraskSound& s) { s.DominionSound = 9; },
+        [](BraskSound& s) { s.SoundName = "anthem"; },  [](BraskSound& s) { s.IsFactionSpecific = false; },
+        [](BraskSound& s) { s.DefaultSound = 9; },      [](BraskSound& s) { s.DominionSound = 9; },
         [](BraskSound& s) { s.CommonwealthSound = 9; },
     };
     for (const auto& change : changes) {
@@ -162,8 +162,8 @@ TEST_F(AudioBankTest, BanksAlreadyLoadedSucceedAtOnceAndAnAsynchronousLoadEndsWi
     const auto failing = LoadAudioBankOperation::Create(*config);
     failing->OnFailure([](const auto&, const auto&) {})->LoadBanks(true);
     ASSERT_TRUE(StepUntil([&] { return failing->IsFinished(); }));
-    EXPECT_EQ(failing->Exception()->Message(),
-              fmt::format("Failed to load audio bank {}: AK_FileNotFound", Engine::AkSoundEngine::GetIDFromString("missing")));
+    EXPECT_EQ(failing->Exception()->Message(), fmt::format("Failed to load audio bank {}: AK_FileNotFound",
+                                                           Engine::AkSoundEngine::GetIDFromString("missing")));
 }
 
 /// The audio service over the sound engine, the banks "first" and "last" (each with the event "Beep"), and a state
@@ -207,9 +207,25 @@ protected:
     Ref<IAudioService> Audio;
     AudioBankManager& Banks = AudioBankManager::Instance();
 
+    /// The game's music, whose tune follows the faction, a looping effect, and the player's mute switches.
+    static constexpr const char* GameBank = R"(sounds:
+  tune: [{hz: 220, seconds: 4}]
+  unknown: [{hz: 330, seconds: 4}]
+  hum: [{hz: 440, seconds: 4}]
+events:
+  Play_Music: {Play: tune, Switch: Faction, Cases: {Unknown: unknown}, Loop: true, Bus: music}
+  Sec_Map_Tap_In: {Play: hum, Loop: true}
+  User_Control_Music_Mute: {Mute: music}
+  User_Control_Music_UnMute: {Unmute: music}
+  User_Control_Game_SFX_Mute: {Mute: sfx}
+  User_Control_Game_SFX_UnMute: {Unmute: sfx}
+)";
+
 private:
-    std::unique_ptr<PackedContent> m_content = PackedContent::FromFiles(
-        {{"sounds/first/bank.yaml", AudioBankTest::Bank}, {"sounds/last/bank.yaml", AudioBankTest::Bank}});
+    std::unique_ptr<PackedContent> m_content =
+        PackedContent::FromFiles({{"sounds/first/bank.yaml", AudioBankTest::Bank},
+                                  {"sounds/last/bank.yaml", AudioBankTest::Bank},
+                                  {"sounds/game/bank.yaml", GameBank}});
     Ref<StatelyContext> m_context = Make<StatelyContext>(Make<PropertyBlock>());
 };
 
@@ -299,7 +315,8 @@ TEST_F(StatelySoundTest, TheConfigurationAndTheSoundsLoadFromTheBundlesAndAnyFai
         StepFrames(2);
         ASSERT_TRUE(load->IsFinished());
         EXPECT_EQ(load->Config, asset == config ? config : nullptr);
-        EXPECT_EQ(load->Exception() ? load->Exception()->Message() : "", asset == config ? "" : "Unable to load audio config.");
+        EXPECT_EQ(load->Exception() ? load->Exception()->Message() : "",
+                  asset == config ? "" : "Unable to load audio config.");
         EXPECT_EQ(bundles.OpenHandles(), 0);
     }
 
@@ -400,6 +417,72 @@ TEST_F(StatelySoundTest, MusicAsksForTheDevicesAudioOnlyAsItIsSwitchedBackOn) {
     preferences->SetPlayMusic(false);
     Audio->TogglePlayMusic(true);
     EXPECT_EQ(focus->Requests, 1);
+}
+
+// The music starts on its own object as a player of no faction yet hears it, under the configured state; the player's
+// switches mute and unmute the effects and the music, each its own, and music switched back on takes back the sound
+// that the device's own music held.
+TEST_F(StatelySoundTest, TheMusicStartsForNoFactionAndThePlayersSwitchesMuteAndUnmuteEffectsAndMusic) {
+    using Engine::AkSoundEngine;
+    ASSERT_EQ(Banks.LoadBank("game", false, nullptr), AKRESULT::AK_Success);
+    for (const auto event :
+         {BraskSoundEvents::Play_Music, BraskSoundEvents::Sec_Map_Tap_In, BraskSoundEvents::User_Control_Music_Mute,
+          BraskSoundEvents::User_Control_Music_UnMute, BraskSoundEvents::User_Control_Game_SFX_Mute,
+          BraskSoundEvents::User_Control_Game_SFX_UnMute}) {
+        const auto sound = Make<BraskSound>();
+        sound->DefaultSound = AkSoundEngine::GetIDFromString(EnumName(event));
+        Audio->AddSound(event, sound);
+    }
+    const auto setup = Engine::SceneObject::Create("AudioSetup");
+    const auto lists = setup->AddComponent<BraskAudioEventSwitches>();
+    for (const char* faction : {"Commonwealth", "Dominion", "Unknown"}) {
+        auto entry = lists->EventSwitchs.emplace_back(Make<AkSwitchData>());
+        entry->GroupId = AkSoundEngine::GetIDFromString("Faction");
+        entry->ValueId = AkSoundEngine::GetIDFromString(faction);
+    }
+    Audio->SetAudioSetupObject(setup);
+    const auto config = Make<AudioConfig>();
+    config->InitialState = State(9, 90);
+    Audio->SetConfig(config);
+
+    Audio->LoadInitialMusic();
+    Audio->PostEvent(BraskSoundEvents::Sec_Map_Tap_In);
+    const auto volumes = [] {
+        std::map<String, bool> audible;
+        for (const auto& voice : AkSoundEngine::PlayingVoices()) audible[voice.Sound] = voice.Volume > 0;
+        return audible;
+    };
+    using Heard = std::map<String, bool>;
+    EXPECT_EQ(volumes(), (Heard{{"unknown", true}, {"hum", true}})) << "the tune of no faction, on the music's object";
+    EXPECT_EQ(AkSoundEngine::GetState(9), 90u);
+
+    const auto preferences = Services->GetProvider<IUserPreferenceService>();
+    const struct {
+        bool sfx;
+        bool on;
+        Heard heard;
+    } switches[] = {
+        {false, false, {{"unknown", false}, {"hum", true}}},
+        {true, false, {{"unknown", false}, {"hum", false}}},
+        {true, true, {{"unknown", false}, {"hum", true}}},
+        {false, true, {{"unknown", true}, {"hum", true}}},
+    };
+    for (const auto& s : switches) {
+        s.sfx ? Audio->TogglePlaySfx(s.on) : Audio->TogglePlayMusic(s.on);
+        EXPECT_EQ(volumes(), s.heard) << (s.sfx ? "effects " : "music ") << s.on;
+    }
+
+    // The device's own music silences the game's until the player switches the game's back on.
+    AkSoundEngine::MuteBackgroundMusic(true);
+    preferences->SetPlayMusic(false);
+    Audio->TogglePlayMusic(false);
+    Audio->TogglePlayMusic(true);
+    EXPECT_EQ(volumes(), (Heard{{"unknown", true}, {"hum", true}}));
+
+    // The stored preferences are applied as the sound comes up.
+    preferences->SetPlaySound(false);
+    Audio->InitializeUserPrefs();
+    EXPECT_EQ(volumes(), (Heard{{"unknown", false}, {"hum", false}}));
 }
 
 TEST_F(StatelySoundTest, AStateSetsItsSoundStateOrMusicSwitchAndBringsBackTheOneBeforeAsItIsLeft) {

@@ -107,6 +107,16 @@ TEST_F(ErrorHandlerServiceTest, AReachedCapacityLeadsAwayFromTheFullArea) {
         EXPECT_EQ(m_state->Restarts, each.Restarts);
         m_services->UnregisterServiceProvider<INavigationService>(navigation);
     }
+
+    // A fleet order's answer that says the node is full leads away the same way; other answers show nothing here.
+    const auto navigation = m_services->Register<INavigationService>(Make<RecordingNavigation>());
+    const auto errors = m_services->GetProvider<IErrorHandlerService>();
+    errors->HandleSystemCapacity(Make<GenericErrorInfo>(ErrorPriority::Rest, "not a capacity", nullptr, false));
+    EXPECT_TRUE(m_popups->Open.IsEmpty());
+    errors->HandleSystemCapacity(Make<SystemCapacityInfo>("SystemCapacityReached", SystemCapacityType::SpaceNode));
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    m_popups->Press(0);
+    EXPECT_EQ(navigation->Requests, std::vector<String>{"enter_galaxy_map"});
 }
 
 // Only a player signed in to the account backend, whose identity is ready and whose device is online, is offered to

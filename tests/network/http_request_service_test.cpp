@@ -406,6 +406,9 @@ TEST_F(HttpRequestServiceTest, MobileDataCarriesDownloadsOnlyOnceApproved) {
     EXPECT_FALSE(m_network->IsAskingForMobilePermission()) << "there is no UI to ask with";
     m_network->ApproveMobileData();
     EXPECT_TRUE(m_network->DownloadsAllowed());
+    m_network->ResetMobileDataPermissions();
+    EXPECT_FALSE(m_network->DownloadsAllowed()) << "the approval is forgotten";
+    m_network->ApproveMobileData();
 
     Engine::Device::Status().SetNetwork({.Mobile = true, .Wifi = false, .AirplaneMode = true});
     StepFrames();

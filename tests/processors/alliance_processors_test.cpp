@@ -132,11 +132,13 @@ public:
     void SetAllianceName(const String&) override {}
     void SetAllianceSummaryData(const Ref<AllianceSummaryData>& summary) override { Summary = summary; }
     void SetAllianceDetailsData(const Ref<AllianceDetailsData>& details) override { Details = details; }
-    void UpdateWithLocalPlayerAllianceApplications() override {}
-    void FetchCoalitionDetailsIfNeeded(bool) override {}
+    void UpdateWithLocalPlayerAllianceApplications() override { ++ApplicationUpdates; }
+    void FetchCoalitionDetailsIfNeeded(bool forceFetch) override { CoalitionFetches.push_back(forceFetch); }
 
     Ref<AllianceSummaryData> Summary;
     Ref<AllianceDetailsData> Details;
+    int ApplicationUpdates = 0;
+    std::vector<bool> CoalitionFetches;
 };
 
 // The shared model of an alliance hears its summary and details only while the alliance is part of a live view.
@@ -164,6 +166,50 @@ TEST_F(AllianceProcessorsTest, AnAlliancesSharedModelIsFedOnlyWhileItIsInAView) 
     EXPECT_EQ(kept->Summary->Name, "New");
     EXPECT_TRUE(kept->Details);
     proxy->Dispose();
+    shared->Reset();
+}
+
+// Each update of the player's own alliance fetches its coalition afresh, and an alliance that the player applied to, or
+// whose application went, refreshes what its model shows of the player's applications.
+TEST_F(AllianceProcessorsTest, ThePlayersAllianceRefetchesItsCoalitionAndAlliancesAppliedToShowTheApplications) {
+    Map<String, Ref<KeptAlliance>> kept;
+    ModelFactories<EntityId, String>::Add("AllianceModel", [&](IServiceContext&, String name, EntityId id, String) {
+        auto& model = kept.GetOrAdd(id.Id());
+        if (!model) model = Make<KeptAlliance>(name);
+        return model;
+    });
+    const auto shared = Services->Register<ISharedModelService>(Make<SharedModelService>(nullptr, *Services));
+    Services->Register<IViewService>(Make<CountingViews>());
+    SetAlliance("B");
+    Start<LocalPlayerAllianceProcessor>();
+    const auto fetches = [&](const char* id) {
+        const auto model = kept.GetOrDefault(id);
+        return model ? model->CoalitionFetches : std::vector<bool>{};
+    };
+    const auto update = [&](const char* id) {
+        Push(id, {With<AllianceSubscriptionData>([](auto& d) { d.Summary = Make<AllianceSummaryData>(); })});
+    };
+    update("B");
+    const size_t arrived = fetches("B").size();
+    EXPECT_GE(arrived, 1u);
+    update("A");
+    update("B");
+    EXPECT_EQ(fetches("B").size(), arrived + 1);
+    EXPECT_THAT(fetches("B"), testing::Each(true)) << "forced, so that the coalition is never stale";
+    EXPECT_TRUE(fetches("A").empty()) << "not the player's alliance";
+    SetAlliance("");
+    update("B");
+    EXPECT_EQ(fetches("B").size(), arrived + 1) << "no longer the player's";
+
+    const auto updates = [&](const char* id) {
+        const auto model = kept.GetOrDefault(id);
+        return model ? model->ApplicationUpdates : 0;
+    };
+    SetApplications({RefTo("a")});
+    SetApplications({RefTo("a"), RefTo("b")});
+    EXPECT_EQ(std::pair(updates("a"), updates("b")), std::pair(1, 1));
+    SetApplications({RefTo("b")});
+    EXPECT_EQ(std::pair(updates("a"), updates("b")), std::pair(2, 1)) << "the one withdrawn";
     shared->Reset();
 }
 

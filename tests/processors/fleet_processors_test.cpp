@@ -387,9 +387,9 @@ TEST_F(FleetProcessorsTest, TheBattlePointsOfThePlayersFleetsAtANodeAddUpOnTheNo
     EXPECT_EQ(summed(), std::pair(int64_t{2}, int64_t{14})) << "2.5 and 14.5 go to the even neighbour";
     Push("second", {points(2.0, 5.0)});
     EXPECT_EQ(summed(), std::pair(int64_t{4}, int64_t{15}));
-    Push("theirs", {OwnedBy("other"), StationedAt("node"),
-                    With<PlayerOwnershipData>([](auto& d) { d.BelongsToLocalPlayerAlliance = true; }),
-                    points(100, 100)});
+    Push("theirs",
+         {OwnedBy("other"), StationedAt("node"),
+          With<PlayerOwnershipData>([](auto& d) { d.BelongsToLocalPlayerAlliance = true; }), points(100, 100)});
     Push("first", {points(1.5, 10.25)});
     EXPECT_EQ(summed(), std::pair(int64_t{4}, int64_t{15})) << "only the local player's fleets count";
     Remove<FleetStationedData>(Store()->GetEntity(EntityId("second")));
@@ -613,6 +613,49 @@ TEST_F(FleetProcessorsTest, AFriendlyFleetIsDrawnWhileItMovesInsideAVisibleSecto
     AdvanceTo(2'000);
     EXPECT_FALSE(hidden->ContainsData<VisibilityData>());
     EXPECT_TRUE(Visible->VisibleFleets().IsEmpty());
+}
+
+/// Shows the fleets that the test names, by the base's own update, which the game's one subclass replaces.
+class NamedFleetsShown final : public FleetVisibilityProcessor {
+public:
+    using FleetVisibilityProcessor::FleetVisibilityProcessor;
+
+    Set<String> Named;
+
+private:
+    bool CheckVisibility(const Ref<RuntimeEntity>& fleet) override { return Named.Contains(fleet->UniqueId().Id()); }
+};
+
+// A travelling fleet is shown while its check passes, and leaves the visible fleets once it fails or the fleet stops.
+TEST_F(FleetProcessorsTest, AFleetIsShownWhileItsCheckPassesAndLeavesTheVisibleFleetsAsItFailsOrTheFleetStops) {
+    const auto processor = Start<NamedFleetsShown>();
+    processor->Named.Add("f1");
+    const auto own = [] { return With<PlayerOwnershipData>([](auto& d) { d.BelongsToLocalPlayer = true; }); };
+    const auto f1 = Push("f1", {own(), Path({Key(0, "A", 0)})});
+    const auto f2 = Push("f2", {own(), Path({Key(0, "A", 0)})});
+    const auto shown = [&] {
+        return std::pair(f1->ContainsData<VisibilityData>(), f2->ContainsData<VisibilityData>());
+    };
+    EXPECT_EQ(shown(), std::pair(true, false));
+    EXPECT_EQ(Visible->VisibleFleets().Count(), 1);
+
+    processor->Named.Clear();
+    processor->Named.Add("f2");
+    Store()->Update();
+    EXPECT_EQ(shown(), std::pair(false, true));
+    EXPECT_EQ(Visible->VisibleFleets().Count(), 1);
+    Remove<FleetTravelData>(f2);
+    EXPECT_EQ(shown(), std::pair(false, false));
+    EXPECT_TRUE(Visible->VisibleFleets().IsEmpty());
+}
+
+TEST(FleetUtilityTest, APathHasBeenRushedWhenAnyOfItsKeysWas) {
+    const auto rushed = Key(10'000, "A", 100);
+    rushed->Rush = true;
+    EXPECT_FALSE(FleetUtility::HasBeenRushed(nullptr));
+    EXPECT_FALSE(FleetUtility::HasBeenRushed(Path({})));
+    EXPECT_FALSE(FleetUtility::HasBeenRushed(Path({Key(0, "A", 0), Key(10'000, "A", 100)})));
+    EXPECT_TRUE(FleetUtility::HasBeenRushed(Path({Key(0, "A", 0), rushed, Key(20'000, "A", 200)})));
 }
 
 // A fleet that comes into view just out of hyperspace plays its exit, unless it is the player's own and its jump ended

@@ -3,7 +3,9 @@
 
 #include <fstream>
 
+#include "components/messages/session.h"
 #include "contracts/navigation/i_navigation_service.h"
+#include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "core/crypto.h"
 #include "core/json.h"
@@ -161,6 +163,42 @@ TEST_F(ServerTrouble, MaintenanceAtTheLoginCheck) {
     ASSERT_TRUE(AwaitWidget(PopupButton)) << Log();
     EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("GenericMessageBox(Clone)/Message")->Text(),
               "The game server could not be reached.");
+}
+
+// The server holds a player to its terms as they log in: a suspended player reads why and goes no further, and a
+// warned one reads the warning and plays on.
+TEST_F(ServerTrouble, ASuspendedPlayerGoesNoFurtherAndAWarnedOnePlaysOn) {
+    Start();
+    SignUpAndEnter("Kestrel");
+    const auto session = Services().GetProvider<IAuthService>()->CurrentSession();
+    Close();
+    const auto login = [&](const char* status, const char* message, const Ref<SessionData>& kept) {
+        Json answer = Json::object();
+        answer["PlayerTOSState"] = {{"Status", status}, {"Message", message}};
+        if (kept) answer["Session"] = ParseJson(Serializer::Serialize(kept).Str());
+        m_server.InjectFault("POST", "/player/login", DevServer::Response::Json(PrintJson(answer).Str()), 1);
+    };
+    const auto message = [] { return UiDriver::Find<Engine::CanvasText>("BannedPlayerPopup(Clone)/Message")->Text(); };
+
+    login("Suspended", "Spam in the sector chat.", nullptr);
+    Start();
+    ASSERT_TRUE(AwaitWidget("BannedPlayerPopup(Clone)/Confirm")) << Log();
+    EXPECT_EQ(message(), "Spam in the sector chat.");
+    Tap("BannedPlayerPopup(Clone)/Confirm");
+    ASSERT_TRUE(AwaitWidget(PopupButton)) << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("GenericMessageBox(Clone)/Message")->Text(),
+              "The game server could not be reached.");
+    EXPECT_FALSE(IsIn("base", "DefaultBase"));
+    Close();
+
+    login("Warned", "Mind your words.", session);
+    Start();
+    ASSERT_TRUE(AwaitWidget("BannedPlayerPopup(Clone)/Confirm")) << Log();
+    EXPECT_EQ(message(), "Mind your words.");
+    Step(30);
+    EXPECT_EQ(StateOf("base"), "LoginCheck") << "the warning is read first";
+    Tap("BannedPlayerPopup(Clone)/Confirm");
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base").Str() << "; " << Log();
 }
 
 // While the server is gone the warning says so under the HUD's top bar, at 16:9 and at 21:9: it hides none of the

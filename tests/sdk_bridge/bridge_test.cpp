@@ -29,6 +29,7 @@
 #include "sdk_bridge/tessel_bridge_application_configuration.h"
 #include "sdk_bridge/tessel_bridge_application_environment.h"
 #include "sdk_bridge/tessel_bridge_callback_helper.h"
+#include "sdk_bridge/tessel_bridge_global.h"
 #include "sdk_bridge/tessel_bridge_life_cycle_helper.h"
 #include "sdk_bridge/tessel_bridge_log.h"
 #include "sdk_bridge/tessel_bridge_network.h"
@@ -132,6 +133,16 @@ TEST_F(BridgeTest, ErrorsPrintTheirCausesAndAreReleasedOnce) {
     }
     EXPECT_EQ(LiveHandleCount(), before);
     EXPECT_THROW(error->GetCode(), ObjectDisposedError);
+}
+
+// A notification's user data prints as JSON, its error object as the error's own text.
+TEST_F(BridgeTest, ANotificationsUserDataPrintsItsErrorAsItsText) {
+    ValueMap userData;
+    userData.Add("result", String("0"));
+    userData.Add(TesselBridge_Global::DICTIONARY_KEY_ERROR_OBJECT, Make<TesselBridge_Error>(Code::NOT_READY, "later"));
+    const Json printed = ParseJson(TesselBridge_NotificationCenter::UserDataToString(userData).Str());
+    EXPECT_EQ(printed.at("result"), "0");
+    EXPECT_THAT(printed.at("error").get<std::string>(), testing::HasSubstr("(NOT_READY): later"));
 }
 
 TEST_F(BridgeTest, ARefusedCallPinsAndLeaksNothing) {
@@ -1002,12 +1013,13 @@ TEST_F(BridgeTest, AnHttpRequestCarriesEveryFieldAndEachSendCallsBackOnItsOwnHan
         Calls::Sends.emplace_back(done, data);
         return Handle{nullptr};
     });
-    Script(TesselBridge_Network_sendPostRequest, [](Text url, TesselBridge_Data body, HandleFn done, CallbackData data) {
-        Calls::Url = url;
-        Calls::Keep(body);
-        Calls::Sends.emplace_back(done, data);
-        return Handle{nullptr};
-    });
+    Script(TesselBridge_Network_sendPostRequest,
+           [](Text url, TesselBridge_Data body, HandleFn done, CallbackData data) {
+               Calls::Url = url;
+               Calls::Keep(body);
+               Calls::Sends.emplace_back(done, data);
+               return Handle{nullptr};
+           });
     Script(TesselBridge_NetworkConnectionHandle_getResponse, [](Handle connection) { return connection; });
     Script(TesselBridge_HttpResponse_getStatusCode, [](Handle response) {
         Calls::StatusAskedOf.push_back(response);
@@ -1026,8 +1038,9 @@ TEST_F(BridgeTest, AnHttpRequestCarriesEveryFieldAndEachSendCallsBackOnItsOwnHan
     EXPECT_EQ(request->GetMethod(), Request::Method::HTTP_PUT);
     EXPECT_EQ(request->GetData(), BytesOf("body"));
     const StringMap headers = request->GetHeaders();
-    EXPECT_THAT(std::vector(headers.begin(), headers.end()),
-                ElementsAre(std::pair<const String, String>("Accept", "*/*"), std::pair<const String, String>("X-Id", "7")));
+    EXPECT_THAT(
+        std::vector(headers.begin(), headers.end()),
+        ElementsAre(std::pair<const String, String>("Accept", "*/*"), std::pair<const String, String>("X-Id", "7")));
     EXPECT_EQ(request->GetTimeout(), 2.5);
     EXPECT_EQ(request->GetTargetFilePath(), "/tmp/a");
     EXPECT_TRUE(request->GetRunInBackground());
@@ -1045,8 +1058,7 @@ TEST_F(BridgeTest, AnHttpRequestCarriesEveryFieldAndEachSendCallsBackOnItsOwnHan
 
     // A body, then none: the native side sees its length and whether there are bytes at all.
     for (const auto& [body, length] : {std::pair(String("abc"), 3), std::pair(String(""), 0)}) {
-        TesselBridge_Network::SendPostRequest("https://example.com/p", BytesOf(body),
-                                              hear);
+        TesselBridge_Network::SendPostRequest("https://example.com/p", BytesOf(body), hear);
         EXPECT_EQ(Calls::Body.size(), size_t(length)) << body;
         EXPECT_EQ(Calls::HasBody, length > 0) << body;
     }
@@ -1148,18 +1160,21 @@ TEST_F(BridgeTest, EachCallbackSlotOfAConnectionHandsBackWhatTheModuleHolds) {
     using Calls = HttpCalls;
     Calls::Slots.Clear();
     Calls::Sends.clear();
-    Script(TesselBridge_NetworkConnectionHandle_setHeaderCallback, +[](Handle, HandleFn done, CallbackData data) {
-        Calls::Slots.Set(0, data);
-        Calls::Sends.emplace_back(done, data);
-    });
-    Script(TesselBridge_NetworkConnectionHandle_setProgressCallback, +[](Handle, HandleFn done, CallbackData data) {
-        Calls::Slots.Set(1, data);
-        Calls::Sends.emplace_back(done, data);
-    });
-    Script(TesselBridge_NetworkConnectionHandle_setCompletionCallback, +[](Handle, HandleFn done, CallbackData data) {
-        Calls::Slots.Set(2, data);
-        Calls::Sends.emplace_back(done, data);
-    });
+    Script(
+        TesselBridge_NetworkConnectionHandle_setHeaderCallback, +[](Handle, HandleFn done, CallbackData data) {
+            Calls::Slots.Set(0, data);
+            Calls::Sends.emplace_back(done, data);
+        });
+    Script(
+        TesselBridge_NetworkConnectionHandle_setProgressCallback, +[](Handle, HandleFn done, CallbackData data) {
+            Calls::Slots.Set(1, data);
+            Calls::Sends.emplace_back(done, data);
+        });
+    Script(
+        TesselBridge_NetworkConnectionHandle_setCompletionCallback, +[](Handle, HandleFn done, CallbackData data) {
+            Calls::Slots.Set(2, data);
+            Calls::Sends.emplace_back(done, data);
+        });
     Script(TesselBridge_NetworkConnectionHandle_getHeaderCallback, [](Handle) { return Calls::Slots.GetOrDefault(0); });
     Script(TesselBridge_NetworkConnectionHandle_getProgressCallback,
            [](Handle) { return Calls::Slots.GetOrDefault(1); });
@@ -1168,10 +1183,10 @@ TEST_F(BridgeTest, EachCallbackSlotOfAConnectionHandsBackWhatTheModuleHolds) {
 
     using Set = void (Connection::*)(const NetworkConnectionCallback&);
     using Get = NetworkConnectionCallback (Connection::*)() const;
-    const std::vector<std::pair<Set, Get>> slots{{&Connection::SetHeaderCallback, &Connection::GetHeaderCallback},
-                                                 {&Connection::SetProgressCallback, &Connection::GetProgressCallback},
-                                                 {&Connection::SetCompletionCallback,
-                                                  &Connection::GetCompletionCallback}};
+    const std::vector<std::pair<Set, Get>> slots{
+        {&Connection::SetHeaderCallback, &Connection::GetHeaderCallback},
+        {&Connection::SetProgressCallback, &Connection::GetProgressCallback},
+        {&Connection::SetCompletionCallback, &Connection::GetCompletionCallback}};
     const auto connection = Make<Connection>(nullptr);
     String order;
     for (size_t slot = 0; slot < slots.size(); ++slot) {
@@ -1226,9 +1241,9 @@ TEST_F(BridgeTest, AStatusReadsItsFlagsAndCarriesAnErrorOnEveryRoad) {
         bool conflict, idChanged;
         const char* firstLines;
     };
-    for (const Case& c : {Case{{3, 1, 0, nullptr}, Status::READY, true, false,
-                               "Status: READY\nConflict: True\nIdChanged: False"},
-                          Case{{7, 0, 2, nullptr}, Status(7), false, true, "Status: 7\nConflict: False\nIdChanged: True"}}) {
+    for (const Case& c :
+         {Case{{3, 1, 0, nullptr}, Status::READY, true, false, "Status: READY\nConflict: True\nIdChanged: False"},
+          Case{{7, 0, 2, nullptr}, Status(7), false, true, "Status: 7\nConflict: False\nIdChanged: True"}}) {
         Calls::Status = c.native;
         heard(c.native, heardData);
         StepFrames();
@@ -1256,10 +1271,10 @@ TEST_F(BridgeTest, AuthenticatorsAreHeldOnceAndAnEmptySetOfIdsIsNoArray) {
     using Keymark = TesselBridge_KeymarkService;
     using Calls = KeymarkCalls;
     Script(TesselBridge_KeymarkService_getLoggedInAuthenticators, [] { return CopyTexts(Calls::Authenticators); });
-    for (const auto& [given, held] : {std::pair(std::vector<String>{}, std::vector<String>{}),
-                                      std::pair(std::vector<String>{"AUTHENTICATOR_GOOGLE", "HUBLINE",
-                                                                    "AUTHENTICATOR_GOOGLE"},
-                                                std::vector<String>{"AUTHENTICATOR_GOOGLE", "HUBLINE"})}) {
+    for (const auto& [given, held] :
+         {std::pair(std::vector<String>{}, std::vector<String>{}),
+          std::pair(std::vector<String>{"AUTHENTICATOR_GOOGLE", "HUBLINE", "AUTHENTICATOR_GOOGLE"},
+                    std::vector<String>{"AUTHENTICATOR_GOOGLE", "HUBLINE"})}) {
         Calls::Authenticators = given;
         EXPECT_EQ(Keymark::GetLoggedInAuthenticators().ToVector(), held) << given.size();
     }

@@ -6,6 +6,7 @@
 #include "core/json.h"
 #include "devserver/http_server.h"
 #include "devserver/platform_backend.h"
+#include "sdk_bridge/corbel/tessel_bridge_corbel_environment.h"
 #include "sdk_bridge/friends/tessel_bridge_friends_notification_service.h"
 #include "sdk_bridge/friends/tessel_bridge_friends_service.h"
 #include "sdk_bridge/identity/tessel_bridge_keymark_kivo_account_service.h"
@@ -17,10 +18,13 @@
 #include "sdk_bridge/purchases/tessel_bridge_mtx.h"
 #include "sdk_bridge/tessel_bridge_age_compliance.h"
 #include "sdk_bridge/tessel_bridge_application_environment.h"
+#include "sdk_bridge/tessel_bridge_base.h"
 #include "sdk_bridge/tessel_bridge_callback_helper.h"
+#include "sdk_bridge/tessel_bridge_log.h"
 #include "sdk_bridge/tessel_bridge_network.h"
 #include "sdk_bridge/tracking/tessel_bridge_tracking_service.h"
 #include "support/engine_fixture.h"
+#include "support/log_capture.h"
 #include "support/temp_folder.h"
 #include "tessel/settings.h"
 #include "tessel/tracking.h"
@@ -247,13 +251,92 @@ TEST_F(StandInTest, PromotionsGoThroughTheirProviderUntilFinished) {
     TesselBridge_PennantService::RegisterProvider("m", "F", Make<Provider>());
     const auto [trigger, error] = Await<Ref<TesselBridge_PennantTrigger>, ErrorRef>(
         [](auto done) { TesselBridge_PennantService::RequestTrigger("t", {{"k", "v"}}, {1, 1}, done); });
+    EXPECT_EQ(trigger->getTriggerId(), "t");
     const ActionRef action = trigger->getActions().at(0);
+    EXPECT_EQ(std::tuple(action->GetType(), action->GetSubType()), std::tuple(String("m"), String("F")));
+    EXPECT_EQ(ParseJson(action->GetRawData()).at("actionid"), "a") << "the action as the file gives it";
     EXPECT_FALSE(std::get<1>(Await<ActionRef, ErrorRef>([&](auto done) { action->Load(done); })));
 
     std::vector<TesselBridge_PennantAction::Event> events;
     action->Run([&](const auto&, auto event, const auto&) { events.push_back(event); });
     EXPECT_TRUE(StepUntil([] { return TesselBridge_CallbackHelper::PinnedCount() == 1; }));  // The provider.
     EXPECT_THAT(events, ElementsAre(RUNNING, FINISHED));
+
+    Make<Provider>()->trackRun(action);
+    EXPECT_TRUE(
+        ReadTextFile(DataFolder() / "tessel/tracking.log").Contains(R"("status":"run","trigger":"t","action":"a")"));
+}
+
+// What the game sets in the environment, the log and the tracking is what the stand-in then answers: the texts, the
+// levels and the events cross both ways.
+TEST_F(StandInTest, TheEnvironmentTheLogAndTheTrackingAnswerWhatTheGameGaveThem) {
+    using Environment = TesselBridge_ApplicationEnvironment;
+    Environment::SetApplicationLanguageCode("fr-CA");
+    Environment::SetGameSpecifiedPlayerId("p7");
+    EXPECT_EQ(std::tuple(Environment::GetApplicationLanguageCode(), Environment::GetGameSpecifiedPlayerId()),
+              std::tuple(String("fr-CA"), String("p7")));
+    Environment::SetPlayerId("forum", "f9");
+    EXPECT_EQ(Environment::GetPlayerIdMap().GetOrDefault("forum"), "f9");
+    EXPECT_EQ(TesselBridge_Base::GetReleaseVersion(), TesselBridge_Base::GetSdkVersion());
+    EXPECT_EQ(TesselBridge_CorbelEnvironment::GetProductId(), TesselBridge_CorbelEnvironment::GetSellId())
+        << "neither is registered on the desktop";
+
+    using Log = TesselBridge_Log;
+    struct Source final : TesselBridge_LogSource {
+        String GetLogSourceTitle() const override { return "Store"; }
+    };
+    const LogCapture log;
+    Log::SetThreshold(Log::Level::LEVEL_WARN);
+    EXPECT_EQ(Log::GetThreshold(), static_cast<int32_t>(Log::Level::LEVEL_WARN));
+    Log::WriteWithTitle(Log::Level::LEVEL_INFO, "Boot", "below the threshold");
+    Log::WriteWithTitle(Log::Level::LEVEL_WARN, "Boot", "slow start");
+    Log::WriteWithSource(Log::Level::LEVEL_ERROR, *Make<Source>(), "no catalog");
+    Log::SetThreshold(Log::Level::LEVEL_INFO);  // The stand-in's level is the process's.
+    EXPECT_FALSE(log.Contains("below the threshold"));
+    EXPECT_TRUE(log.Contains("Boot: slow start"));
+    EXPECT_TRUE(log.Contains("Store: no catalog"));
+
+    using Tracking = TesselBridge_TrackingService;
+    EXPECT_EQ(Tracking::GetGameSessionId(), Tracking::GetSessionId());
+    EXPECT_EQ(CodeOf(Tracking::LogFTEvent(R"({"step": "first_fleet"})")), 0);
+    EXPECT_NE(CodeOf(Tracking::LogFTEvent("not an event")), 0);
+    EXPECT_TRUE(ReadTextFile(DataFolder() / "tessel/tracking.log").Contains("first_fleet"));
+    Tracking::SetEnable(false);
+    EXPECT_FALSE(Tracking::IsEnabled());
+    Tracking::SetEnable(true);
+    Tracking::SetPostEnable(true);
+    EXPECT_TRUE(Tracking::IsEnabled() && Tracking::IsPostEnabled());
+
+    // A finished request tells where it went, what came back and that nothing failed.
+    m_server.Invoke([&] {
+        m_server.Routes().Add("GET", "/motd",
+                              [](const DevServer::Request&) { return DevServer::Response::Text("Clear skies"); });
+    });
+    const auto [connection] = Await<Ref<TesselBridge_NetworkConnectionHandle>>(
+        [&](auto done) { TesselBridge_Network::SendGetRequest(m_server.Url("/motd"), done); });
+    const auto response = connection->GetResponse();
+    EXPECT_TRUE(response->IsCompleted());
+    EXPECT_EQ(response->GetUrl(), m_server.Url("/motd"));
+    EXPECT_EQ(AsText(response->GetData().value_or(Bytes())), "Clear skies");
+    EXPECT_FALSE(TesselBridge_Error::IsFailure(response->GetError()));
+}
+
+// A catalog item and a transaction read their title, kind, state and extra facts as the store holds them.
+TEST_F(StandInTest, ACatalogItemAndATransactionReadTheirFieldsAcross) {
+    WriteFile(m_files / "store_catalog.json", R"({"products": [{"sku": "1", "title": "Crate", "price": 1.5,
+        "currency": "EUR", "description": "Ten of everything"}]})");
+    RefreshCatalog();
+    const auto items = Store::GetAvailableCatalogItems();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(std::pair(items[0]->GetTitle(), items[0]->GetDescription()),
+              std::pair(String("Crate"), String("Ten of everything")));
+    EXPECT_EQ(items[0]->GetItemType(), TesselBridge_MTXCatalogItem::Type::CONSUMABLE);
+    EXPECT_EQ(ParseJson(items[0]->GetAdditionalInfo()).at("localCurrency"), "EUR");
+
+    const auto [bought] = Await<TransactionRef>([](auto done) { Store::PurchaseItem("1", Ignore, done, ""); });
+    EXPECT_EQ(bought->GetTransactionState(),
+              TesselBridge_MTXTransaction::State::WAITING_FOR_GAME_TO_CONFIRM_ITEM_GRANT);
+    EXPECT_EQ(ParseJson(bought->GetAdditionalInfo()).at("token").get<std::string>(), bought->GetTransactionId().Str());
 }
 
 // An action that caps how often it is taken up is no longer served once it has been, also after a restart; one

@@ -145,6 +145,53 @@ TEST_F(AllianceRequestsTest, ListenersHearOnlyOfAcceptedChanges) {
     EXPECT_EQ(Heard(), "error answer answer patron none answer answer left");
 }
 
+// The reviews of a player's or an alliance's application, the application to a coalition and the kick of a vassal each
+// go to their own path, and end in the answer or in the error callback; a kick that is answered makes the coalition's
+// tree be asked for afresh.
+TEST_F(AllianceRequestsTest, EachReviewApplicationAndKickGoesToItsPathAndEndsInOneOfItsCallbacks) {
+    const auto answered = [this](const auto& result) { Hear(result ? "answer" : "none"); };
+    const RequestCallback failed = [this](const Ref<Engine::HttpRequest>&) { Hear("error"); };
+    const struct {
+        std::function<void()> send;
+        const char* line;
+    } requests[] = {
+        {[&] { m_alliances->DeclineMembershipApplication("p1", answered, failed); },
+         "PUT /alliance/applications/decline/p1"},
+        {[&] { m_alliances->ApproveMembershipApplication("p1", answered, failed); },
+         "PUT /alliance/applications/approve/p1"},
+        {[&] { m_alliances->ApprovePledgeApplication("v1", answered, failed); },
+         "PUT /coalition/applications/approve/v1"},
+        {[&] { m_alliances->DeclinePledgeApplication("v1", answered, failed); },
+         "PUT /coalition/applications/decline/v1"},
+        {[&] { m_alliances->SubmitVassalApplication("c1", answered, failed); },
+         "PUT /coalition/applications/c1/submit/"},
+        {[&] { m_alliances->KickAlliance("v1", answered, HearError()); }, "POST /coalition/kick/v1"},
+    };
+    for (const auto& request : requests) {
+        for (const bool refused : {false, true}) {
+            const int index = RequestCount();
+            request.send();
+            ASSERT_EQ(RequestCount(), index + 1) << request.line;
+            EXPECT_TRUE(m_net->Log.back().Line.StartsWith(request.line)) << m_net->Log.back().Line;
+            refused ? m_net->Refuse(index) : m_net->Answer(index, "{}");
+            StepFrames(2);
+            EXPECT_EQ(Heard(), refused ? "error" : "answer") << request.line;
+        }
+    }
+
+    AskForTree("patron");
+    m_net->Answer(RequestCount() - 1, PlainTree);
+    m_alliances->KickAlliance("v1", answered, HearError());
+    m_net->Refuse(RequestCount() - 1);
+    AskForTree("patron");
+    EXPECT_EQ(Heard(), "plain error plain") << "a refused kick keeps the tree";
+    m_alliances->KickAlliance("v1", answered, HearError());
+    m_net->Answer(RequestCount() - 1, "{}");
+    const int before = RequestCount();
+    AskForTree("patron");
+    EXPECT_EQ(RequestCount(), before + 1) << "the tree without the vassal";
+}
+
 TEST_F(AllianceRequestsTest, RecommendationsFillTheTreeCacheBeforeTheirDeferredCallback) {
     const auto onPage = [this](const auto&) {
         AskForTree("alone");

@@ -9,12 +9,17 @@
 #include "foundation/time/universe_time_provider.h"
 #include "processors/tasks/operations_processor.h"
 #include "server_api/requests/active_requests.h"
+#include "server_api/requests/alliance_requests_service.h"
 #include "server_api/requests/building_request_service.h"
 #include "server_api/requests/consumable_requests_service.h"
 #include "server_api/requests/faction_switch_requests_service.h"
 #include "server_api/requests/fleet_requests_service.h"
+#include "server_api/requests/governance_requests.h"
+#include "server_api/requests/governorship_requests_service.h"
 #include "server_api/requests/player_request_service.h"
 #include "server_api/requests/player_requests.h"
+#include "server_api/requests/rally_requests_service.h"
+#include "server_api/requests/special_project_service.h"
 #include "server_api_fixture.h"
 #include "services/game/player/local_player_service.h"
 #include "support/game/service_stand_ins.h"
@@ -204,6 +209,58 @@ TEST_F(RequestServicesTest, AccountCallsAlwaysCallBack) {
     m_net->TimeOut(2);
     EXPECT_EQ(failures, 3);
     EXPECT_EQ(m_net->NetworkDownCount, 1);
+}
+
+// The leaderboard of a special project is asked for from the page that the screen shows, and the page comes back.
+TEST_F(RequestServicesTest, ASpecialProjectsLeaderboardIsAskedForFromThePageShown) {
+    std::vector<int> starts;
+    Make<SpecialProjectService>(*m_services)->FetchSpecialProjectLeaderboard("sp1", 20, [&](const auto& page) {
+        starts.push_back(page->StartIndex);
+    });
+    EXPECT_EQ(m_net->Log.at(0).Line, "GET /specialproject/sp1/SpecialProjectLeaderboard/20");
+    m_net->Answer(0, R"({"StartIndex": 20, "EndIndex": 29})");
+    EXPECT_EQ(starts, std::vector<int>{20});
+}
+
+// The requests that the alliance, governance, rally and relocation screens send each go to their own path with what the
+// screen gave, and their answer reaches the screen's callback.
+TEST_F(RequestServicesTest, EachScreensRequestGoesToItsPathAndItsAnswerComesBack) {
+    int answers = 0;
+    const auto answered = [&](const auto& result) { answers += result ? 1 : 0; };
+    const auto fleet = Make<FleetCreateParamsData>();
+    const auto rallies = Make<RallyRequestsService>(*m_services);
+    const auto update = Make<UpdateAllianceRequestData>();
+    update->Description = "Kestrels";
+    const struct {
+        std::function<void()> send;
+        const char* line;
+        bool answers;
+    } requests[] = {
+        {[&] { Make<AllianceRequestsService>(*m_services)->UpdateAlliance("al1", update, answered, nullptr); },
+         "GET /alliance/updateAlliance/al1", true},
+        {[&] { Make<GovernanceRequests>()->KickPlanetaryGovernor(*m_services, "n1", answered, nullptr); },
+         "PUT /sector/governor/kick/n1", true},
+        {[&] { Make<GovernorshipRequestsService>(*m_services)->DeclineOffer("g1", answered, nullptr); },
+         "PUT /governorship/decline/g1", true},
+        {[&] {
+             Make<PlayerRequestService>(*m_services)->GetRecommendedBaseRelocationTargetsAtTier(3, answered, nullptr);
+         },
+         "GET /player/baseRelocationTargetsAtTier/3", true},
+        {[&] { rallies->JoinRallyWithNewFleet("r1", fleet, answered, nullptr); }, "PUT /rally/join/r1", true},
+        {[&] { rallies->CreateRallyWithNewFleet("n2", RallyType::Alliance, fleet, answered, nullptr); },
+         "PUT /rally/createWithNewFleet/n2/Alliance", true},
+        {[&] { rallies->GetETAToPoi("n1", "n2", 40, answered); }, "GET /rally/getEtaToRally/n1/n2/40", true},
+        {[&] { rallies->CancelRally("r1"); }, "PUT /rally/cancel/r1", false},
+    };
+    for (const auto& request : requests) {
+        const int index = CountOf(m_net->Log), before = answers;
+        request.send();
+        ASSERT_EQ(CountOf(m_net->Log), index + 1) << request.line;
+        EXPECT_EQ(m_net->Log.back().Line, request.line);
+        m_net->Answer(index, "{}");
+        EXPECT_EQ(answers, before + (request.answers ? 1 : 0)) << request.line;
+    }
+    EXPECT_EQ(ParseJson(m_net->Log.at(0).Body).at("Description"), "Kestrels") << "the alliance's new settings";
 }
 
 // Only a player with a clean slate may change sides: no alliance, no commander out, no operation at all.

@@ -24,8 +24,6 @@ class INavigationFlowService : public virtual Object {
 public:
     /// A link with an unknown protocol is ignored; a malformed goto link throws.
     virtual void Goto(const String& gotoLink) = 0;
-    /// The same for a link given in pieces.
-    void GotoJoined(const std::vector<String>& pieces) { Goto(Join("", pieces)); }
     virtual void CancelFlows(bool enableInputManager) = 0;
     virtual bool IsInFlow() const = 0;
     /// From a goto link without its protocol.

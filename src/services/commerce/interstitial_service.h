@@ -47,7 +47,6 @@ public:
     /// An active one first, then one already viewed.
     Ref<BaseInterstitial> GetInterstitialById(const String& id) const;
     const std::vector<Ref<BaseInterstitial>>& ActiveItems() const { return m_activeItems; }
-    const std::vector<Ref<BaseInterstitial>>& ViewedItems() const { return m_viewedItems; }
 
     void ViewedInterstitial(const Ref<BaseInterstitial>& item);
     void InteractedWithInterstitial(const Ref<BaseInterstitial>& item);

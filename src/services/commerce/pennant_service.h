@@ -100,7 +100,6 @@ public:
 
     Ref<CommonInterstitialDisplayData> DisplayData() const override { return m_renderNode->DisplayData; }
     String URL() const override { return m_url; }
-    const Ref<RenderNode>& Render() const { return m_renderNode; }
     Path AssetFile() const;
     bool AreAssetsReady() const;
     /// Looks at that image's file again.

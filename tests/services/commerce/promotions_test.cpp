@@ -236,9 +236,13 @@ TEST_F(PromotionsTest, OffersLeaveWithANewRequestOfTheirTriggerAndWhenThePromoti
 
 TEST_F(PromotionsTest, AnOfferIsToldToTelemetryAsReceivedOnceASession) {
     DefineOffered("bundle");
+    Define<StoreItemDefinitionData>("plain");
     m_store->Initialize();
     m_pennant->Initialize();
     m_offers->Initialize();
+    ASSERT_TRUE(m_offers->FindOfferTemplate("bundle"));
+    EXPECT_EQ(m_offers->FindOfferTemplate("bundle")->Name(), "bundle");
+    EXPECT_FALSE(m_offers->FindOfferTemplate("plain")) << "a store item with no offer is no offer's template";
     Offer({{"id", "a"}, {"items", {{{"item", "bundle"}}}}});
     const auto offer = m_offers->FindActiveOfferByStoreName("bundle");
     const auto recorder = RecordTelemetry("message_pennant");
@@ -253,6 +257,11 @@ TEST_F(PromotionsTest, AnOfferIsToldToTelemetryAsReceivedOnceASession) {
     telemetry.AddCustomKey("sid", "second");
     m_offers->OfferReceived(offer);
     EXPECT_THAT(recorder->Statuses, ElementsAre("received")) << "a new session hears of it again";
+
+    // A purchase that the player cancelled, or that failed, is told as such.
+    m_offers->OfferPurchaseCancelled(offer);
+    m_offers->OfferPurchaseFailed(offer);
+    EXPECT_THAT(recorder->Statuses, ElementsAre("received", "canceled", "error"));
 }
 
 TEST_F(PromotionsTest, ABoughtOfferTakesItsCampaignAlongUnlessItMayBeBoughtAgain) {
@@ -316,6 +325,9 @@ TEST_F(PromotionsTest, InterstitialsStayFindableOnceViewedAndLeaveWithTheirTrigg
     EXPECT_EQ(first->EndDate(), DateTime::TryParse(Now().AddDays(30).ToString("u")));
     EXPECT_EQ(m_interstitials->ActiveItems()[1]->EndDate(), DateTime(2031, 1, 1));
 
+    const auto recorder = RecordTelemetry("message_pennant");
+    m_interstitials->ConvertedInterstitial(first);
+    EXPECT_THAT(recorder->Statuses, ElementsAre("conversion")) << "the player followed it";
     m_interstitials->ViewedInterstitial(first);
     EXPECT_EQ(m_interstitials->GetInterstitialById("promo"), m_interstitials->ActiveItems()[0]);
     m_pennant->TriggerRequested("interstitials");

@@ -135,6 +135,39 @@ TEST_F(StoreTest, ACurrencyPurchaseIsConfirmedOnceAndThenSentAtOnce) {
     EXPECT_EQ(m_store->LastPurchasedItem(), bundle);
 }
 
+// An item's template is enabled unless its store data says it is disabled, and recommended when a tag says so.
+TEST_F(StoreTest, ATemplateIsEnabledUnlessDisabledAndRecommendedByItsTag) {
+    DefineCurrencyItem("plain", 10);
+    DefineCurrencyItem("off", 10)->Disabled = true;
+    Define<UITagData>("plain")->UICustomTags = Tags({Tag("recommended", UITagType::Flag)});
+    Define<UIDisplayData>("bare");
+    const auto definition = [&](const char* name) { return m_definitions->TryGetDefinition(name); };
+    EXPECT_TRUE(StoreService::IsEnabledDefinition(*definition("plain")));
+    EXPECT_FALSE(StoreService::IsEnabledDefinition(*definition("off")));
+    EXPECT_TRUE(StoreService::IsEnabledDefinition(*definition("bare"))) << "no store data, nothing disables it";
+    EXPECT_TRUE(StoreService::IsRecommendationDefinition(*definition("plain")));
+    EXPECT_FALSE(StoreService::IsRecommendationDefinition(*definition("off")));
+}
+
+// The question before a spend: yes spends, no leaves it; the title is always translated, the message when asked.
+TEST_F(StoreTest, ASpendIsAskedWithYesAndNoAndOnlyYesSpends) {
+    int spent = 0;
+    for (const bool yes : {false, true}) {
+        m_store->ConfirmSpendPopup(*m_services, "txt_spend_title", "Spend 250?", false, [&] { ++spent; });
+        ASSERT_EQ(m_popups->Open.Count(), 1);
+        const auto& box = m_popups->Front();
+        EXPECT_TRUE(box.Title.Localize);
+        EXPECT_FALSE(box.Message.Localize);
+        EXPECT_EQ(std::pair(box.Title.Text, box.Message.Text),
+                  std::pair(String("txt_spend_title"), String("Spend 250?")));
+        ASSERT_EQ(box.Options.size(), 2u);
+        EXPECT_EQ(std::pair(box.Options[0].ButtonText.Text, box.Options[1].ButtonText.Text),
+                  std::pair(String("txt_btn_yes"), String("txt_btn_no")));
+        m_popups->Press(yes ? 0 : 1);
+        EXPECT_EQ(spent, yes ? 1 : 0) << (yes ? "yes" : "no");
+    }
+}
+
 TEST_F(StoreTest, WhatCannotBeBoughtShowsWhyAndNothingIsSent) {
     DefineCurrencyItem("bundle", 250);
     Define<StoreItemDefinitionData>("free_gift");

@@ -349,6 +349,10 @@ TEST_F(SchedulingTest, TimersFireOnceDueAndAPastOneAtOnce) {
     EXPECT_EQ(fired.size(), 1u);
     StepSeconds(1.0);
     EXPECT_THAT(fired, ElementsAre("past", "a", "b"));
+    const auto early = timer("early", 60'000);
+    m_scheduler->ActivateTimer(early);
+    m_scheduler->ExpireTimer(early);
+    EXPECT_THAT(fired, ElementsAre("past", "a", "b", "early")) << "expired at once, long before it was due";
 
     int repeats = 0;
     m_scheduler->RepeatEvery("never", 0, [&](const auto&) { ++repeats; });

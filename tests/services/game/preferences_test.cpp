@@ -88,6 +88,16 @@ TEST_F(PreferencesTest, TheServersBitsWinOnceLoadedAndEachLaterChangeSendsTheWho
     EXPECT_EQ(Preferences->GetStoredPlayerPrefs(),
               StoredPlayerPrefs::DisableUsageSharing | StoredPlayerPrefs::DisablePromptOnPremiumCurrencySpend);
     EXPECT_THAT(Sent(), ElementsAre("/player/settings")) << "an unchanged value sends nothing";
+
+    // Bits changed on their own are kept here until they are saved, and then sent as a whole.
+    Http->Sent.clear();
+    Preferences->RemoveStoredPlayerPref(StoredPlayerPrefs::DisableUsageSharing);
+    Preferences->SetStoredPlayerPref(StoredPlayerPrefs::DisablePushNotifications);
+    EXPECT_THAT(Sent(), IsEmpty());
+    EXPECT_EQ(Preferences->GetStoredPlayerPrefs(),
+              StoredPlayerPrefs::DisablePushNotifications | StoredPlayerPrefs::DisablePromptOnPremiumCurrencySpend);
+    Preferences->SaveStoredPlayerSettings();
+    EXPECT_THAT(Sent(), ElementsAre("/player/settings"));
 }
 
 TEST_F(PreferencesTest, EachBitOfTheServersSettingsSwitchesItsOwnPreferenceAndOnlyTheLow32BitsCount) {

@@ -31,6 +31,7 @@
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/requirements/requirement_service.h"
 #include "support/game/player_requests_stand_in.h"
+#include "support/game/service_stand_ins.h"
 
 namespace Brask {
 namespace {
@@ -197,6 +198,17 @@ TEST_F(RequirementsTest, RulesWhoseDataIsMissingHoldOnlyWhereTheyAskForNothing) 
     EXPECT_FALSE(Requirements->EvaluateRequirement("home planet"));
     EXPECT_EQ(Requirements->GetGotoLink("home planet"), "") << "no home to lead to";
     EXPECT_TRUE(Requirements->EvaluateRequirement("tier 3")) << "no home sector";
+
+    // An account of one's own: signed in to the account backend.
+    struct SignedIn final : SessionOnlyAuthService {
+        bool IsLoggedIntoHubline() const override { return Hubline; }
+        bool Hubline = false;
+    };
+    const auto auth = Services->Register<IAuthService>(Make<SignedIn>());
+    define("account", RuleType::PlayerKivoIDLoggedInRule, [](auto&) {});
+    EXPECT_FALSE(Requirements->EvaluateRequirement("account"));
+    auth->Hubline = true;
+    EXPECT_TRUE(Requirements->EvaluateRequirement("account"));
 
     String link = "none";
     Requirements->RequestGotoLink("tier 3", [&](const String& answer) { link = answer; }, [] {});

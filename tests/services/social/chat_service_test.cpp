@@ -117,6 +117,11 @@ TEST_F(ChatServiceTest, AFailedConnectionIsToldAndLeavesTheChatAsItWas) {
     EXPECT_TRUE(Chat->IsConnected()) << "the connection it had stays";
     ChatChannel kept;
     EXPECT_TRUE(Chat->FindChannelWithId(room.Id, kept));
+
+    // The platform's word that the connection broke; the desktop's messaging never says it.
+    Chat->OnConnectionError(Make<TesselBridge_Error>(TesselBridge_Error::Code::NETWORK_CONNECTION_ERROR, "lost"));
+    EXPECT_THAT(Heard->Take(), ElementsAre("connection failed"));
+    EXPECT_FALSE(Chat->IsConnected());
 }
 
 TEST_F(ChatServiceTest, ChannelsAreLeftAndListedAgain) {

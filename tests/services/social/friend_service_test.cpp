@@ -1,6 +1,6 @@
 #include "sdk_bridge/native_library.h"
-#include "support/packed_content.h"
 #include "social_fixture.h"
+#include "support/packed_content.h"
 #include "tessel/native_objects.h"
 
 namespace Brask {
@@ -105,9 +105,12 @@ TEST_F(FriendServiceTest, InvitationsAndRefusalsReachTheirLists) {
 
     Befriend(Bob, "invite");
     EXPECT_EQ(Run([&](auto success, auto error) { Friends->RefreshInvites(success, error); }), "done");
-    EXPECT_EQ(Run([&](auto success, auto error) { Friends->DeclineInvitation(Bob.PersonaId, success, error); }), "done");
+    EXPECT_EQ(Run([&](auto success, auto error) { Friends->DeclineInvitation(Bob.PersonaId, success, error); }),
+              "done");
     EXPECT_TRUE(Friends->GetFriendInvites().empty());
 
+    EXPECT_FALSE(Friends->IsPendingOutgoingInvite(Bob.PlayerId) || Friends->IsPendingOutgoingInvite(Bob.PersonaId))
+        << "a declined invitation is no invitation of one's own";
     EXPECT_EQ(Run([&](auto success, auto error) { Friends->SendInvitation(Bob.PersonaId, success, error); }), "done");
     EXPECT_EQ(Run([&](auto success, auto error) { Friends->SendInvitation(Cy.PersonaId, success, error); }), "done");
     EXPECT_EQ(Run([&](auto success, auto error) { Friends->SendInvitation(Bob.PersonaId, success, error); }), "done");
@@ -115,8 +118,15 @@ TEST_F(FriendServiceTest, InvitationsAndRefusalsReachTheirLists) {
     for (const auto& entry : Friends->GetOutgoingFriendInvites()) outgoing.push_back(entry->PersonaId);
     EXPECT_THAT(outgoing, ElementsAre(Cy.PersonaId, Bob.PersonaId));
     EXPECT_TRUE(Friends->IsPendingOutgoingInvite(Bob.PlayerId));
+    EXPECT_TRUE(Friends->IsPendingOutgoingInvite(Cy.PersonaId));
+    EXPECT_FALSE(Friends->IsPendingOutgoingInvite(EntityId::Empty)) << "Cy has no player";
+    EXPECT_FALSE(Friends->IsPendingIncomingInvite(Bob.PersonaId)) << "sent, not received";
+    EXPECT_EQ(Run([&](auto success, auto error) { Friends->CancelOutboundInvitation(Cy.PersonaId, success, error); }),
+              "done");
+    EXPECT_FALSE(Friends->IsPendingOutgoingInvite(Cy.PersonaId)) << "withdrawn";
+    EXPECT_TRUE(Friends->IsPendingOutgoingInvite(Bob.PersonaId));
     EXPECT_EQ(Run([&](auto success, auto error) { Friends->RefreshOutgoingInvites(success, error); }), "done");
-    EXPECT_THAT(Names(Friends->GetOutgoingFriendInvites()), testing::UnorderedElementsAre("Bob", "Cy"));
+    EXPECT_THAT(Names(Friends->GetOutgoingFriendInvites()), ElementsAre("Bob")) << "the platform forgot Cy's too";
 }
 
 TEST_F(FriendServiceTest, NotificationsComeOnceAfterAReconnect) {
