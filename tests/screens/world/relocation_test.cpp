@@ -199,6 +199,38 @@ TEST_F(Relocation, ConfirmingSpendsOneItemOnTheSelectedPlanetOrOpensTheStoreOnIt
     EXPECT_EQ(m_navigation->Requests.back(), "back");
 }
 
+// The remote deployment's screen shows what it costs; without the item it opens the store on it, and a deployment that
+// succeeds goes back and leaves "Confirm" usable, since another may follow; a refused one says why.
+TEST_F(Relocation, RemoteDeploymentShowsItsCostGoesBackOnSuccessAndStaysUsable) {
+    AddTexts(*m_services, {{"txt_name_con_remote_deployment", "Costs {0} x {1}"},
+                           {"txt_con_remote_deployment_name", "Forward Beacon"}});
+    const auto deployment = Open<POIRemoteDeploymentDataProvider>();
+    EXPECT_EQ(deployment->TryGetModel<StringModel>("RemoteDeploymentCost")->AsString(), "Costs 1 x Forward Beacon");
+    m_registry->TriggerAction("Confirm");
+    EXPECT_TRUE(m_consumables->Uses.empty());
+    EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("open_inventory"));
+    const auto store =
+        m_navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->ItemName, "con_remote_deployment");
+    EXPECT_EQ(store->Category, "category_misc");
+    EXPECT_EQ(store->SelectedEntity, Entities()->GetEntity(EntityId("farrow")));
+
+    Own("con_remote_deployment", 3);
+    m_registry->TriggerAction("Confirm");
+    ASSERT_EQ(m_consumables->Uses.size(), 1u);
+    EXPECT_EQ(m_consumables->Uses[0].Target, "farrow");
+    m_consumables->Uses[0].Succeed();
+    EXPECT_EQ(m_navigation->Requests.back(), "back");
+    EXPECT_EQ(Confirm(), ActionContextValue::Valid) << "another deployment may follow";
+    m_registry->TriggerAction("Confirm");
+    ASSERT_EQ(m_consumables->Uses.size(), 2u);
+    m_consumables->Uses[1].Fail("txt_consumable_not_owned_body");
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_consumable_cant_use_title");
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_consumable_not_owned_body");
+}
+
 TEST_F(Relocation, RemoteDeploymentCannotBeConfirmedTwiceWhileItsRequestRuns) {
     Own("con_remote_deployment", 3);
     const auto deployment = Open<POIRemoteDeploymentDataProvider>();
