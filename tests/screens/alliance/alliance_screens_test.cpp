@@ -636,6 +636,61 @@ TEST_F(AllianceScreens, AMemberUnderTheAgeLimitCannotBeMadeLeader) {
     members->Dispose();
 }
 
+// The leader approves or declines an application from its row without being asked: a refusal says why, and whatever
+// the server answered the alliance's applications are fetched again; a request that fails only says so.
+TEST_F(AllianceScreens, AnApplicationIsApprovedOrDeclinedFromItsRowAndTheApplicationsAreFetchedAgain) {
+    SetLocalPlayer("ally", true);
+    auto members = Make<AllianceMembersUIDataProvider>();
+    members->Initialize(*m_services);
+    const auto alliance = members->TryGetModel<ProxyModel>("Alliance")->TryCastReferencedModel<AllianceModel>();
+    alliance->SetAllianceSummaryData(Summary("ally", "ALLY"));
+    alliance->FetchAllianceMembershipApplicationsIfNeeded(true);
+    auto view = Make<AllianceMembershipApplicationsViewData>();
+    auto application = Make<AllianceMembershipApplicationData>();
+    application->PlayerId = "bob";
+    view->Applications = {application};
+    m_requests->Take("Applications").Answer(view);
+    ASSERT_EQ(alliance->TryGetModel<ListModelCollection>("AllianceMembershipApplications")->Count(), 1);
+    const auto key = *UIDataKey::CreateDataKey("Alliance.AllianceMembershipApplications[0].Player");
+
+    using enum AllianceOperationStatus;
+    const struct {
+        const char* Action;
+        const char* Request;
+        std::optional<AllianceOperationStatus> Answer;  // None: the request fails.
+        const char* Error;
+    } cases[] = {
+        {"AllianceApplicationDecline", "Decline", Success, ""},
+        {"AllianceApplicationDecline", "Decline", ApplicationNotFound, "txt_err_alliance_application_not_found"},
+        {"AllianceApplicationDecline", "Decline", UnknownError, "txt_err_decline_alliance_application_general"},
+        {"AllianceApplicationDecline", "Decline", std::nullopt, "txt_err_decline_alliance_application_general"},
+        {"AllianceApplicationApprove", "Approve", Success, ""},
+        {"AllianceApplicationApprove", "Approve", UnknownError, "txt_err_approve_alliance_application_general"},
+        {"AllianceApplicationApprove", "Approve", std::nullopt, "txt_err_approve_alliance_application_general"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Format("{0} {1}", c.Action, c.Error));
+        m_requests->Calls.clear();
+        m_popups->Reset();
+        ASSERT_TRUE(members->HandleDataAction(key, c.Action));
+        EXPECT_EQ(m_popups->Open.Count(), 0) << "no confirmation";
+        const auto call = m_requests->Take(c.Request);
+        EXPECT_EQ(call.Argument, "bob");
+        if (c.Answer) {
+            auto result = Make<AllianceApplicationReviewResultData>();
+            result->ApprovalResult = *c.Answer;
+            call.Answer(result);
+        } else {
+            call.Fail();
+        }
+        ASSERT_EQ(m_popups->Open.Count(), String(c.Error).IsNullOrEmpty() ? 0 : 1);
+        if (m_popups->Open.Count() == 1) EXPECT_EQ(m_popups->Front().Message.Text, c.Error);
+        ASSERT_EQ(m_requests->Count("Applications"), c.Answer ? 1 : 0) << "fetched again after an answer";
+        if (c.Answer) m_requests->Take("Applications").Answer(view);
+    }
+    members->Dispose();
+}
+
 // The members counted are those of the newer record: a list's summary that came after the details, as after a
 // member left, counts one fewer than the details of before; details that come later count again.
 TEST_F(AllianceScreens, TheMembersCountedAreThoseOfTheNewerOfTheSummaryAndTheDetails) {
