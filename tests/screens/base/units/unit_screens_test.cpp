@@ -254,6 +254,11 @@ TEST_F(UnitScreens, TheOrderLimitIsTheLargerOfWhatResourcesAndCrystalsBuyWithinT
     EXPECT_EQ(LongAt(*panel, "NumTrainable"), 0);
     EXPECT_EQ(ContextOf(*panel, "Order"), ActionContextValue::Invalid);
     EXPECT_EQ(ContextOf(*panel, "Plus"), ActionContextValue::Invalid);
+    // The panel's "Cancel" closes it without ordering.
+    ASSERT_TRUE(training->TryGetModel<BoolModel>("ShowBuildShip")->AsBool());
+    EXPECT_TRUE(Provider->HandleDataAction(UIDataKey::CreateDataKey("UnitTraining.BuildShips").value(), "Cancel"));
+    EXPECT_FALSE(training->TryGetModel<BoolModel>("ShowBuildShip")->AsBool());
+    EXPECT_TRUE(Buildings->Trained.empty());
     Provider->Dispose();
 }
 
@@ -340,7 +345,7 @@ TEST_F(UnitScreens, AQueuesRushAndCancelTakeBackTheTrainingsNoticeAndAShortPurse
     Popups->Press(0);
     EXPECT_EQ(Buildings->Rushed, std::vector<String>{"yard_1"});
     EXPECT_EQ(ContextOf(*queue, "Rush"), ActionContextValue::Spinning);
-    queue->OnCancelPressed();
+    EXPECT_TRUE(Provider->HandleDataAction(key, "Cancel"));
     EXPECT_EQ(Buildings->Cancelled, std::vector<String>{"yard_1"});
     EXPECT_EQ(log->Cancelled, (std::vector<String>{"ship_constructionyard_1_77", "ship_constructionyard_1_77"}));
 
