@@ -973,6 +973,93 @@ TEST_F(AllianceScreens, TheCoalitionScreenWalksTheTreeAndRefetchesAfterAKick) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
+// The coalition leader accepts or declines an alliance's pledge from its row. An accepted one goes back to the own
+// coalition's tree; a declined one leaves the list, and the last one leaves the screen. Each refusal says why in a box
+// whose button fetches the tree again.
+TEST_F(AllianceScreens, APledgeIsAcceptedOrDeclinedFromItsRowAndEachRefusalSaysWhy) {
+    const auto navigation = Make<RecordingNavigation>(Make<PropertyBlock>());
+    m_services->Register<INavigationService>(navigation);
+    SetLocalPlayer("B", true);
+    auto coalition = Make<CoalitionSupportTreeUIDataProvider>();
+    coalition->SelectedCoalition = "A";
+    coalition->Initialize(*m_services);
+    const auto focusOwn = [&] {
+        m_requests->Take("DetailsTree").Answer(Tree({"A", {{"B", {}}}}));
+        ASSERT_TRUE(
+            coalition->HandleDataAction(*UIDataKey::CreateDataKey("VassalAlliances[0]"), "SetCoalitionTreeFocus"));
+    };
+    focusOwn();
+    auto applications = Make<CoalitionApplicationsViewData>();
+    for (const char* id : {"X", "Y"}) {
+        applications->Applications.push_back(Make<CoalitionApplicationData>());
+        applications->Applications.back()->AllianceId = id;
+    }
+    m_requests->Take("VassalApplications").Answer(applications);
+    ASSERT_EQ(Text(*coalition, "CoalitionMembershipApplicationsCount"), "2");
+    const auto row = *UIDataKey::CreateDataKey("CoalitionMembershipApplications[0]");
+    const auto answer = [&](const char* request, std::optional<AllianceOperationStatus> status) {
+        auto call = m_requests->Take(request);
+        if (!status) return call.Fail();
+        auto result = Make<CoalitionApplicationReviewResultData>();
+        result->ApprovalResult = *status;
+        call.Answer(result);
+    };
+    const auto refusal = [&] {
+        if (m_popups->Open.Count() != 1) return String("no box");
+        const String message = m_popups->Front().Message.Text;
+        EXPECT_EQ(m_popups->Front().Title.Text, "txt_general_error_title");
+        m_requests->Calls.clear();
+        m_popups->Press(0);
+        EXPECT_EQ(m_requests->Count("DetailsTree"), 1) << "its button fetches the tree again";
+        m_requests->Calls.clear();
+        return message;
+    };
+
+    using enum AllianceOperationStatus;
+    const std::pair<std::optional<AllianceOperationStatus>, const char*> accepts[] = {
+        {PlayerNotAuthorized, "txt_err_join_coalition_not_authorized"},
+        {CoalitionTierFull, "txt_err_pledge_alliance_tierfull"},
+        {CircularPledge, "txt_err_pledge_alliance_loop_notallowed"},
+        {InvalidCoalition, "txt_err_join_coalition_invalid_coalition"},
+        {UnknownError, "txt_err_join_coalition_general"},
+        {std::nullopt, "txt_err_join_coalition_general"}};
+    for (const auto& [status, message] : accepts) {
+        ASSERT_TRUE(coalition->HandleDataAction(row, "Accept"));
+        EXPECT_EQ(m_requests->Calls.back().Argument, "X");
+        answer("ApprovePledge", status);
+        EXPECT_EQ(refusal(), message);
+    }
+    for (const auto& status : {std::optional(UnknownError), std::optional<AllianceOperationStatus>()}) {
+        ASSERT_TRUE(coalition->HandleDataAction(row, "Decline"));
+        answer("DeclinePledge", status);
+        EXPECT_EQ(refusal(), status ? "txt_err_decline_coalition_application_general" : "txt_err_join_coalition_general");
+    }
+    EXPECT_TRUE(navigation->Requests.empty());
+
+    ASSERT_TRUE(coalition->HandleDataAction(row, "Decline"));
+    EXPECT_EQ(m_requests->Calls.back().Argument, "X");
+    answer("DeclinePledge", Success);
+    EXPECT_EQ(Text(*coalition, "CoalitionMembershipApplicationsCount"), "1");
+    EXPECT_TRUE(navigation->Requests.empty()) << "one pledge is left to review";
+    ASSERT_TRUE(coalition->HandleDataAction(row, "Decline"));
+    EXPECT_EQ(m_requests->Calls.back().Argument, "Y");
+    answer("DeclinePledge", Success);
+    EXPECT_EQ(Text(*coalition, "CoalitionMembershipApplicationsCount"), "0");
+    EXPECT_THAT(navigation->Requests, testing::ElementsAre("back"));
+
+    coalition->RequestCoalitionDetails();
+    focusOwn();
+    m_requests->Take("VassalApplications").Answer(applications);
+    ASSERT_TRUE(coalition->HandleDataAction(row, "Accept"));
+    answer("ApprovePledge", Success);
+    EXPECT_EQ(m_popups->Open.Count(), 0);
+    EXPECT_THAT(navigation->Requests, testing::ElementsAre("back", "back"));
+    EXPECT_EQ(coalition->SelectedCoalition, "") << "the own coalition is shown next";
+    EXPECT_EQ(m_requests->Count("DetailsTree"), 1);
+    coalition->Dispose();
+    for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
+}
+
 // The tree's fetch is retried five times in the screen's life and then said to have failed; a tree that goes once
 // shown leaves the screen; slots exist as far as a view asks, and an alliance of no coalition stands alone.
 TEST_F(AllianceScreens, TheCoalitionTreeIsRetriedFiveTimesInTheScreensLifeAndLeavesTheScreenWhenItGoes) {
