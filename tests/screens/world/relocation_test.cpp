@@ -12,6 +12,7 @@
 #include "server_api/requests/i_consumable_requests_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "support/game/service_stand_ins.h"
 #include "support/game/starter_services.h"
 #include "ui/binding/ui_action_registry.h"
 
@@ -22,26 +23,6 @@ class FixedTime final : public ITimeProvider {
 public:
     int64_t NowMillis() const override { return Millis; }
     int64_t Millis = 100000;
-};
-
-/// Holds every use until the test answers it.
-class HeldConsumables final : public IConsumableRequestsService {
-public:
-    struct Use {
-        String Item;
-        String Target;
-        Action Succeed;
-        Delegate<void(const String&)> Fail;
-    };
-    bool CanUseConsumable(const Ref<ConsumableData>&, ConsumableTargetEntityType, const EntityId&,
-                          const Map<String, String>&, String&) const override {
-        return true;
-    }
-    void UseConsumable(const String& item, ConsumableTargetEntityType, const String& target, const Map<String, String>&,
-                       int, Action success, Delegate<void(const String&)> failure) override {
-        Uses.push_back({item, target, std::move(success), std::move(failure)});
-    }
-    std::vector<Use> Uses;
 };
 
 /// The local player "me" of the Insurgency, based at "prime" in "sec_aurelon", with the planet "farrow" selected.
