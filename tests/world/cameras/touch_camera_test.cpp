@@ -197,22 +197,19 @@ TEST_F(TouchCameraTest, AMoveToAnObjectKeepsTheViewAndBringsTheObjectUnderIt) {
     Touch->CutTo({.Zoom = 0.5f, .Rotation = 30, .Tilt = 40, .Fov = 45, .Position = {0, 0, 0}},
                  CameraModes::UserControlled);
     StepFrames(2);
-    const auto user = Touch->UserMode();
-    const float zoom = user->Zoom, tilt = user->Tilt, rotation = user->Rotation, fov = user->Fov();
-    const Vector3 offset = CameraComponent->GetTransform()->Position() - user->Position;
+    const auto camera = CameraComponent->GetTransform();
+    const Vector3 offset = camera->Position() - Touch->UserMode()->Position;
+    const auto rotation = camera->Rotation();
+    const float fov = CameraComponent->FieldOfView;
     const auto target = SceneObject::Create("Target");
     target->GetTransform()->SetPosition({25, 0, -15});
-    Touch->AnimateTo(target, CameraModes::UserControlled, 0.3f);
+    Touch->AnimateTo(target, CameraModes::Idle, 0.3f);
     EXPECT_TRUE(Touch->IsAnimating());
     StepSeconds(0.6);
     EXPECT_FALSE(Touch->IsAnimating());
-    EXPECT_EQ(Touch->CurrentCameraMode(), user);
-    EXPECT_THAT(user->Position, NearVector(Vector3(25, 0, -15), 1e-3f));
-    EXPECT_NEAR(user->Zoom, zoom, 1e-4f);
-    EXPECT_NEAR(user->Tilt, tilt, 1e-3f);
-    EXPECT_NEAR(user->Rotation, rotation, 1e-3f);
-    EXPECT_NEAR(user->Fov(), fov, 1e-3f);
-    EXPECT_THAT(CameraComponent->GetTransform()->Position() - user->Position, NearVector(offset, 0.01f));
+    EXPECT_THAT(camera->Position(), NearVector(Vector3(25, 0, -15) + offset, 0.01f));
+    EXPECT_NEAR(glm::dot(camera->Rotation(), rotation), 1, 1e-4f) << "the same heading and tilt";
+    EXPECT_FLOAT_EQ(CameraComponent->FieldOfView, fov);
 }
 
 TEST_F(TouchCameraTest, TheIdleModeHoldsWhereThePreviousModeWasHeading) {
