@@ -412,6 +412,7 @@ TEST_F(BaseBuildings, TheRequirementPanelsInfoHidesAndShowsTheBuildingsDescripti
 
 // A notch of the mouse wheel over the build list moves it by a whole row at least, not by a sliver of one.
 // A slot's requirements stay open as another slot is chosen and follow it with the camera; choosing nothing leaves.
+// The redirect to a slot's screen, entered with no slot chosen, goes back.
 TEST_F(BaseBuildings, ASlotsRequirementsFollowTheNextSlotChosenAndLeaveWhenNoneIs) {
     EnterBase();
     const auto focused = [] {
@@ -427,6 +428,11 @@ TEST_F(BaseBuildings, ASlotsRequirementsFollowTheNextSlotChosenAndLeaveWhenNoneI
     EXPECT_TRUE(IsIn("base", "SlotRequirements")) << StateOf("base");
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(nullptr);
     ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+
+    // The slot redirect with no slot chosen has nowhere to pass on to, and goes back.
+    ASSERT_TRUE(Services().GetProvider<INavigationService>()->HandleNavigationRequest("enter_building_slot_redirect"));
+    Step(5);
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base");
 }
 
 TEST_F(BaseBuildings, AWheelNotchMovesTheBuildListByAWholeRow) {
