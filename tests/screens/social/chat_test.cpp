@@ -924,7 +924,8 @@ TEST_F(Chat, TheRoomListGoesToItsLastPageAndBackOnePageAtATime) {
 }
 
 // A friend's row in the room list: one in another galaxy cannot be written to and says where the friend plays;
-// declining an invitation and removing a friend each ask first, and only a yes goes to the friends service.
+// declining an invitation and removing a friend each ask first, and only a yes goes to the friends service; accepting
+// asks nothing.
 TEST_F(Chat, AFriendElsewhereSaysWhereAndDecliningOrRemovingAFriendAsksFirst) {
     AddTexts(*m_services, {{"txt_ui_friend_not_in_same_galaxy_message", "elsewhere: {0}"},
                            {"txt_ui_btn_friends_decline_invite", "decline {0}?"},
@@ -973,6 +974,10 @@ TEST_F(Chat, AFriendElsewhereSaysWhereAndDecliningOrRemovingAFriendAsksFirst) {
         EXPECT_THAT(friends->Log, ElementsAre(each.sent));
         friends->Log.clear();
     }
+    // An invitation is accepted without a question.
+    EXPECT_TRUE(act("Chat.RoomList[1]", "FriendsAcceptInvite"));
+    EXPECT_EQ(m_popups->Open.Count(), 0);
+    EXPECT_EQ(friends->Refusals.size(), 1u) << "sent to the friends service";
     provider->Dispose();
 }
 

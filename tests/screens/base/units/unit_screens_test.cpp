@@ -431,6 +431,12 @@ TEST_F(UnitScreens, TheChosenShipKeepsItsCountWhenChosenAgainAndTheQuestionNames
     EXPECT_TRUE(provider->HandleDataAction(key, "Minus"));
     EXPECT_EQ(ContextOf(*destroy, "Minus"), ActionContextValue::Invalid);
     EXPECT_EQ(ContextOf(*destroy, "Plus"), ActionContextValue::Valid);
+    // A typed count is taken; text that is no whole number leaves the count as it is.
+    for (const auto& [text, expected] : std::vector<std::pair<const char*, int>>{{"3", 3}, {"x", 3}, {"2", 2}}) {
+        EXPECT_TRUE(provider->HandleDataAction(key, "NumberEntered", {Value(String(text))}));
+        EXPECT_EQ(count(), expected) << text;
+    }
+    EXPECT_TRUE(provider->HandleDataAction(key, "NumberEntered", {Value(String("1"))}));
 
     // The one fighter can be neither more nor fewer.
     destroy->SetUnit(entry("fighter"));
