@@ -699,6 +699,35 @@ TEST_F(AllianceScreens, AnApplicationIsApprovedOrDeclinedFromItsRowAndTheApplica
     members->Dispose();
 }
 
+// A member taken off the alliance leaves its row; a player who is no member leaves the rows as they are.
+TEST_F(AllianceScreens, RemovingAMemberTakesItsRowOnly) {
+    SetLocalPlayer("ally", true);
+    const auto alliance = Shared("ally");
+    alliance->ForceMembersUpdate();
+    auto details = Make<AllianceDetailsData>();
+    details->Id = "ally";
+    details->LeaderId = RuntimeEntityRef(m_me);
+    for (const char* member : {"me", "bob", "cy"}) {
+        auto entry = Make<MemberEntryData>();
+        entry->Id = RuntimeEntityRef(EntityId(member));
+        details->Members.push_back(entry);
+    }
+    alliance->SetAllianceSummaryData(Summary("ally", "ALLY"));
+    alliance->SetAllianceDetailsData(details);
+    const auto rows = alliance->TryGetModel<ListModelCollection>("AllianceMembers");
+    const auto ids = [&] {
+        std::vector<String> shown;
+        for (int i = 0; i < rows->Count(); ++i) shown.push_back(rows->Item(i).As<AllianceMemberModel>()->PlayerId().Id());
+        std::ranges::sort(shown);
+        return shown;
+    };
+    ASSERT_THAT(ids(), testing::ElementsAre("bob", "cy", "me"));
+    alliance->RemoveMember(EntityId("bob"));
+    EXPECT_THAT(ids(), testing::ElementsAre("cy", "me"));
+    alliance->RemoveMember(EntityId("nobody"));
+    EXPECT_THAT(ids(), testing::ElementsAre("cy", "me"));
+}
+
 // The members counted are those of the newer record: a list's summary that came after the details, as after a
 // member left, counts one fewer than the details of before; details that come later count again.
 TEST_F(AllianceScreens, TheMembersCountedAreThoseOfTheNewerOfTheSummaryAndTheDetails) {
