@@ -28,7 +28,6 @@ public:
     /// Ends a load, destroys the idle instances and forgets the models; it does not load again.
     void UnloadAll();
 
-    bool ShipsLoaded() const { return m_shipsLoaded; }
 
 private:
     void OnLoaded(bool success);

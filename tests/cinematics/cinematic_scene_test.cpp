@@ -22,6 +22,8 @@
 #include "definitions/definition_database.h"
 #include "engine/animation/animation_clip.h"
 #include "engine/animation/playable_director.h"
+#include "engine/audio/sound_engine.h"
+#include "engine/audio/switch_trigger.h"
 #include "engine/math/random.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
@@ -590,6 +592,37 @@ TEST_F(CinematicSceneTest, CombatScenesAreChosenByWeightRulesAndCooldown) {
     time->Millis = 30000;
     EXPECT_TRUE(panorama->CombatCinematics()->ChooseSceneForEvent(event).second);
     panorama->Dispose();
+}
+
+// A filled slot is an emitter of its own, with the switch of each switch component on an active object below it set on
+// it; emptied, it is forgotten by the sound engine with its switches.
+TEST_F(CinematicSceneTest, AFilledSlotSetsTheSwitchesBelowItOnItselfAndAnEmptiedOneIsForgotten) {
+    using Engine::AkSoundEngine;
+    const auto slot = SceneObject::Create("Slot")->AddComponent<CinematicShipController>();
+    const auto hull = SceneObject::Create("Hull", slot->GetSceneObject());
+    const auto Switch = [](const Ref<SceneObject>& object, uint32_t group, uint32_t value) {
+        const auto trigger = object->AddComponent<Engine::SwitchTrigger>();
+        trigger->GroupId = group;
+        trigger->ValueId = value;
+        trigger->Trigger = Engine::SwitchTrigger::Moment::Manual;
+        return trigger;
+    };
+    Switch(hull, 11, 1);
+    Switch(SceneObject::Create("Engine", hull), 12, 2);
+    const auto folded = SceneObject::Create("Folded", hull);
+    Switch(folded, 14, 4);
+    folded->SetActive(false);
+    StepFrames();
+    const auto switchOf = [&](uint32_t group) { return AkSoundEngine::GetSwitch(group, slot->GetSceneObject()); };
+    EXPECT_EQ(switchOf(11), 1u);
+    EXPECT_EQ(switchOf(12), 2u);
+    EXPECT_EQ(switchOf(14), AkSoundEngine::InvalidId) << "below an inactive object";
+    EXPECT_EQ(AkSoundEngine::GetSwitch(11, hull), AkSoundEngine::InvalidId) << "set on the slot, not where it sits";
+
+    slot->DestroyShip();
+    EXPECT_EQ(switchOf(11), AkSoundEngine::InvalidId);
+    slot->InstantiateShip("", nullptr, 0, -1, nullptr);
+    EXPECT_EQ(switchOf(12), 2u) << "filled again";
 }
 
 TEST_F(CinematicSceneTest, AShipTrackWritesFullyWeightedClipsAndRestoresTheSlotAtTheEnd) {

@@ -10,6 +10,7 @@
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/ui/i_localization_service.h"
+#include "contracts/world/i_game_camera.h"
 #include "devserver/dev_server.h"
 #include "devserver/game/alliance_orders.h"
 #include "devserver/game/live_world.h"
@@ -44,6 +45,8 @@
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/game_scenario.h"
 #include "ui/binding/ui_action_registry.h"
+#include "world/cameras/target_camera_modes.h"
+#include "world/cameras/touch_camera.h"
 #include "world/player_base/building_views.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_inventory.h"
@@ -408,6 +411,30 @@ TEST_F(BaseBuildings, TheRequirementPanelsInfoHidesAndShowsTheBuildingsDescripti
 }
 
 // A notch of the mouse wheel over the build list moves it by a whole row at least, not by a sliver of one.
+// A slot's requirements stay open as another slot is chosen and follow it with the camera; choosing nothing leaves.
+// The redirect to a slot's screen, entered with no slot chosen, goes back.
+TEST_F(BaseBuildings, ASlotsRequirementsFollowTheNextSlotChosenAndLeaveWhenNoneIs) {
+    EnterBase();
+    const auto focused = [] {
+        const auto camera = IGameCamera::Active()->GetTouchCamera().As<TouchCamera>();
+        const auto target = camera ? camera->FocusMode()->FocusTarget() : nullptr;
+        return target ? target->Name().Str() : std::string("nothing");
+    };
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_16"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SlotRequirements"); })) << StateOf("base") << Log();
+    EXPECT_TRUE(Await([&] { return focused() == "bld_taf_slot_16"; })) << focused();
+    ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_10"));
+    EXPECT_TRUE(Await([&] { return focused() == "bld_taf_slot_10"; })) << focused();
+    EXPECT_TRUE(IsIn("base", "SlotRequirements")) << StateOf("base");
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(nullptr);
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+
+    // The slot redirect with no slot chosen has nowhere to pass on to, and goes back.
+    ASSERT_TRUE(Services().GetProvider<INavigationService>()->HandleNavigationRequest("enter_building_slot_redirect"));
+    Step(5);
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base");
+}
+
 TEST_F(BaseBuildings, AWheelNotchMovesTheBuildListByAWholeRow) {
     EnterBase("Kestrel");
     ASSERT_TRUE(Root()->TAFClickOnBuldingSlot("bld_taf_slot_8"));

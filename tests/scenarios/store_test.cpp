@@ -325,6 +325,25 @@ TEST_F(StoreScenario, UsingAllOfAnItemGrantsItsRewardsAndLeavesTheMultiUseMenu) 
     EXPECT_FALSE(Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>());
 }
 
+// The first session's script uses the chosen item itself: one of it, at once, without the multi-use menu; with nothing
+// chosen it uses nothing.
+TEST_F(StoreScenario, TheScriptsUseOfTheChosenItemSpendsOneAtOnce) {
+    EnterTheGame();
+    OpenStore();
+    ASSERT_TRUE(Await([] { return Store() && Store()->GetItemByName("con_supply_crate"); })) << Log();
+    const int64_t crates = Held("con_supply_crate");
+    ASSERT_GE(crates, 2);
+    Store()->UseSelectedItem();
+    Step(30);
+    EXPECT_EQ(Held("con_supply_crate"), crates) << "nothing chosen";
+    SelectEntry("con_supply_crate");
+    Store()->UseSelectedItem();
+    ASSERT_TRUE(Await([&] { return Held("con_supply_crate") == crates - 1; })) << Log();
+    EXPECT_TRUE(IsIn("global", "Inventory Store")) << StateOf("global").Str();
+    Step(30);
+    EXPECT_EQ(Held("con_supply_crate"), crates - 1);
+}
+
 // A use that went on to another screen comes back to the store with what the store was opened for: the store opens
 // again on it, and lets the use go as it closes.
 TEST_F(StoreScenario, TheStoreOpenedAgainAfterAUseWentElsewhereServesWhatItWasOpenedFor) {

@@ -1022,6 +1022,51 @@ TEST_F(Presentation, TheBannedNoticeFollowsTheStatus) {
     }
 }
 
+// Choosing the wrong account loses progress: "Keep" keeps the current one and "Restore" loads the other. The rating
+// request asks in its own words, and each of its three answers runs its own action; an answer left out only closes.
+TEST_F(Presentation, TheAccountAndRatingQuestionsRunTheAnswerOfTheButtonPressedAndClose) {
+    String chosen;
+    for (const auto& [button, expected] : {std::pair("Keep", "kept"), {"Restore", "restored"}}) {
+        chosen = "";
+        auto details = Make<AccountConflictPopupInitializationData>();
+        details->Message = "Level 12 on this device";
+        details->KeepCurrentAccountAction = [&] { chosen = "kept"; };
+        details->LoadPreviousAccountAction = [&] { chosen = "restored"; };
+        m_popups->ActivatePopup("KivoIDLinkingRestore", UILayerId::GlobalPopupLayer, details);
+        EXPECT_EQ(PopupTitle(), "Choose an account");
+        EXPECT_EQ(UiDriver::Find<CanvasText>("Message")->Text(), "Level 12 on this device");
+        m_ui.Tap(button);
+        EXPECT_EQ(chosen, expected);
+        EXPECT_EQ(PopupTitle(), "") << "closed";
+    }
+
+    for (const auto& [button, expected] : {std::pair("Cancel", "later"), {"Never", "never"}, {"Rate", "rate"}}) {
+        chosen = "";
+        auto details = Make<AppRatingPopupDetails>();
+        details->CancelAction = [&] { chosen = "later"; };
+        details->NeverAction = [&] { chosen = "never"; };
+        details->RateAction = [&] { chosen = "rate"; };
+        m_popups->ActivatePopup("AppRatingPopup", UILayerId::GlobalPopupLayer, details);
+        EXPECT_EQ(PopupTitle(), "Enjoying Brask?");
+        const auto popup = Scenes::FindComponent<AppRatingPopup>();
+        EXPECT_EQ(popup->BodyText->Text(), "A rating helps other commanders find the game.");
+        EXPECT_EQ(popup->CancelText->Text(), "Later");
+        EXPECT_EQ(popup->NeverText->Text(), "Never");
+        EXPECT_EQ(popup->RateText->Text(), "Rate it");
+        m_ui.Tap(button);
+        EXPECT_EQ(chosen, expected);
+        EXPECT_EQ(PopupTitle(), "") << "closed";
+    }
+    int closes = 0;
+    auto details = Make<AppRatingPopupDetails>();
+    details->CloseAction = [&] { ++closes; };
+    m_popups->ActivatePopup("AppRatingPopup", UILayerId::GlobalPopupLayer, details);
+    Settle();
+    m_ui.Tap("Never");
+    EXPECT_EQ(PopupTitle(), "");
+    EXPECT_EQ(closes, 1);
+}
+
 TEST_F(Presentation, LoadingScreensFollowTheOpenRequests) {
     const auto transitions = Make<TransitionCoordinatorService>(*m_services);
     const auto update = [&] {

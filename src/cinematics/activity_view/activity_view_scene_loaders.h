@@ -46,9 +46,6 @@ public:
     void PlayCinematic();
     void PlayerOnLoaded(const Ref<CinematicPlayer>& player);
 
-    LightweightLoadingState LoadingState() const { return m_loadingState; }
-    const Ref<CinematicPlayer>& LoadingPlayer() const { return m_loadingPlayer; }
-    uint32_t TrackId() const { return m_trackId; }
 
 private:
     Ref<ISharedConstantsService> m_constantsService;

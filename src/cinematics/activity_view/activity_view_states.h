@@ -57,7 +57,6 @@ public:
     const RuntimeEntityRef& CurrentSpaceNode() const { return m_currentSpaceNode; }
     const Ref<PanoramaCinematicsManager>& PanoManager() const { return m_panoramaCinematicsManager; }
     const Ref<BattleNarratorSettingsData>& NarratorSettingsData() const { return m_narratorSettingsData; }
-    const Ref<ICombatRoundNarratorService>& NarratorService() const { return m_narratorService; }
 
     /// The asset whose `ActivityViewSceneRules` choose the panorama of a node.
     String SceneRulesAsset = String("ActivityViewCinematics");
@@ -105,7 +104,6 @@ public:
     void WatchedEntityModified(const Ref<RuntimeEntity>& entity) override;
 
     bool IsNarrationActive() const { return m_bNarrationActive; }
-    bool IsPanoramaReady() const { return m_isPanoramaReady; }
 
 private:
     void OnEnter() override;

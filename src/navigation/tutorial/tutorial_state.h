@@ -33,7 +33,6 @@ public:
     /// Fired once the last page is done; "advance" when it is null.
     String ExitCommand;
 
-    int CurrentPanelIndex() const { return m_currentPanelIndex; }
 
 private:
     void OnEnter() override;

@@ -91,8 +91,8 @@ void LeaderboardEntryModel::OnAllianceDetailsFetched(const AllianceDetailsData& 
         const auto localization = m_services.Lock()->GetProvider<ILocalizationService>();
         m_allianceDisplayNameModel->SetValue(
             localization->Translate(ALLIANCE_NAME_IN_PLACE, {alliance->AllianceName()}));
-        m_coalitionDisplayNameModel->SetValue(
-            alliance->TryGetModel<StringModel>("CoalitionAndAllianceName")->AsString());
+        // The call-sign form, "<coalition> [alliance]".
+        m_coalitionDisplayNameModel->SetValue(alliance->CoalitionAndAllianceName());
     }
 
     int64_t leaderFle = 0, leaderSle = 0, membersFle = 0, membersSle = 0;

@@ -99,7 +99,6 @@ public:
     void UpdateRecruitActionContext();
     int GetCommanderSlotsWithCommanderModel() const;
 
-    const Ref<RecruitableCommanderModel>& ProspectiveCommander() const { return m_prospectiveCommander; }
     const Ref<ListModelCollection>& CommanderList() const { return m_commanderListModel; }
 
 protected:
@@ -132,7 +131,6 @@ public:
     void SetCanBeEquipped(bool canBeEquipped) { m_canBeEquippedModel->SetValue(canBeEquipped); }
     bool CanBeEquipped() const { return m_canBeEquippedModel->AsBool(); }
     void SetEquippedByCommander(const EntityId& commanderEntityId);
-    bool IsEquipped() const { return m_isEquipped->AsBool(); }
 
 private:
     WeakRef<IServiceContext> m_services;

@@ -25,7 +25,6 @@ public:
     Ref<ModelBase> FindModel(const UIDataKey& key, const ModelQuery& query) override;
 
     const Ref<RuntimeEntity>& SectorEntity() const { return m_sectorEntity; }
-    const Ref<ProxyModel>& SectorModelProxy() const { return m_sectorModelProxy; }
     /// Whether the sector is the capital of the faction that opposes the local player.
     bool IsOppositionHomeSector();
 
@@ -54,7 +53,6 @@ public:
     /// Shows an expired offer as no longer pending; never sets the flag.
     void UpdatePendingOffer();
 
-    int64_t OfferExpiry() const { return m_offerExpiry; }
 
     /// May be null when the summary names no known template.
     Ref<IEntityTemplate> SpaceNodeTemplate;

@@ -47,7 +47,6 @@ public:
                                   const Ref<ProxyModel>& capitalSector);
 
     void UpdateGovernorshipCount(int count) { m_numAssignedGovernorshipsModel->SetValue(count); }
-    int GovernorshipCount() const { return m_numAssignedGovernorshipsModel->Get(); }
 
 private:
     Ref<IntModel> m_numAssignedGovernorshipsModel;

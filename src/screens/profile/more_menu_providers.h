@@ -46,7 +46,6 @@ public:
 
     /// The whole address escaped once more, as the browser is handed it.
     static String EscapeAddress(std::string_view address);
-    bool IsTicketInProgress() const { return m_ticketBuilder != nullptr; }
 
 private:
     void OnDispose() override;

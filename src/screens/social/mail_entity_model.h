@@ -28,7 +28,6 @@ public:
     void SetIsMarked(bool marked) { m_markedModel->SetValue(marked); }
 
     const UIDataKey& DataPath() const override { return m_dataPath; }
-    void SetDataPath(UIDataKey dataPath) { m_dataPath = std::move(dataPath); }
     /// Sets the list index at the end of `DataPath`, so that a row model can be re-used for another row.
     void SetIndex(int index);
 

@@ -25,7 +25,6 @@ public:
     void DeclinePledgeApplication(const String& allianceId);
     void ShowErrorPopup(const String& errorKey);
 
-    bool IsButtonActionInProgress() const { return m_buttonActionInProgress; }
     String UITemplateType() const override;
 
 private:

@@ -41,7 +41,6 @@ public:
     /// Injected from the navigation property "EventFetcher": the name of the list to open on.
     String CurrentEventFetcher;
 
-    const Ref<IEventSummariesFetcher>& ActiveFetcher() const { return m_activeFetcher; }
     void OnFetcherSelected(const Ref<IEventSummariesFetcher>& fetcher);
     void GoToLanding();
 

@@ -21,7 +21,6 @@ public:
     const Ref<TutorialDefinitionData>& GetCurrentTutorial() const { return m_currentTutorial; }
     void TriggerTutorialActions(const std::vector<Ref<TaskFtueTriggerData>>& triggers);
     bool ShowPinnedTask() const override;
-    int CurrentPage() const { return m_currentPage; }
 
 private:
     void OnDispose() override;

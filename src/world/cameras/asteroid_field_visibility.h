@@ -52,7 +52,6 @@ public:
     void UpdateFieldBounds();
 
     bool IsFieldVisible() const { return m_amIVisiable; }
-    const Engine::Bounds& FieldBounds() const { return m_fieldBounds; }
     int ActiveDebrisCount() const;
 
     std::vector<Vector3> DebrisPositions;

@@ -216,7 +216,8 @@ void TouchCamera::AnimateTo(const Ref<Engine::SceneObject>& target, CameraModes 
 CameraPositionData TouchCamera::BuildCameraPositionData(const Ref<Engine::SceneObject>& target) const {
     const CameraData& current = m_currentMode->CurrentData();
     return {.Zoom = current.Zoom(),
-            .Rotation = -current.Rotation(),
+            // The heading of the view as it is, in the terms of a move's rotation.
+            .Rotation = current.Rotation() - m_settings->RotationStart - 90,
             .Tilt = current.Tilt(),
             .Fov = current.Fov,
             .Position = target ? target->GetTransform()->Position() : Vector3(0)};

@@ -43,7 +43,6 @@ public:
     bool IsAnimating() const override;
     Ref<ICameraMode> CurrentCameraMode() const override { return m_currentMode; }
     CameraModes NextCameraMode() const override { return m_nextMode; }
-    void SetNextCameraMode(CameraModes mode) { m_nextMode = mode; }
 
     void SwitchToMode(CameraModes mode) override;
     void SetUserControlled() override { SwitchToMode(CameraModes::UserControlled); }
@@ -70,7 +69,6 @@ public:
     const Ref<UserCameraMode>& UserMode() const { return m_userMode; }
     const Ref<FocusCameraMode>& FocusMode() const { return m_focusMode; }
     const Ref<FollowTargetMode>& FollowMode() const { return m_followMode; }
-    const Ref<AnimateToCameraMode>& AnimateToMode() const { return m_animateToMode; }
 
     Ref<Engine::SceneObject> BoundsRoot;
     Ref<DynamicCameraSettings> DynamicSettings;

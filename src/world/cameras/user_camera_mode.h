@@ -38,7 +38,6 @@ public:
     /// The absolute yaw.
     float Rotation = 0;
 
-    const CameraVelocity& PanVelocity() const { return *m_panVelocity; }
 
 private:
     bool ShouldUpdateTouches() const;

@@ -72,12 +72,10 @@ public:
 
     void Initialize(IServiceContext& services) override;
     void SetMoveMode(bool movementMode) override;
-    bool MoveMode() const { return m_movementMode; }
     Ref<BuildingSlotController> GetBuildingSlotController(int slotId) const override;
     int SlotObjectCount() const override { return CountOf(BuildingSlotGameObjects); }
     Ref<Engine::SceneObject> SlotObject(int slotId) const override;
     const std::vector<Ref<BuildingSlotController>>& Controllers() const { return m_buildingSlotControllers; }
-    const EntityList& SlotEntities() const { return m_slotEntities; }
 
     /// A slot's layout as authored.
     struct BuildingSlotData {

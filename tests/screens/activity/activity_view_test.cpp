@@ -197,6 +197,12 @@ TEST_F(ActivityViewSides, SendingRalliesAndTheShipListFollowTheirRules) {
         EXPECT_TRUE(m_provider->HandleDataAction(*UIDataKey::CreateDataKey("ActivityView"), action))
             << action << " is handled even without the commanders' screen";
     }
+    // A new rally is sent from here: no rally chosen before stays chosen.
+    const auto navigation = m_services->Register<INavigationService>(Make<RecordingNavigation>(Make<PropertyBlock>()));
+    navigation->PropertyBlock()->SetProperty("SelectedRally", String("rally_7"));
+    m_actions->TriggerAction("CreateRally");
+    EXPECT_THAT(navigation->Requests, testing::ElementsAre("send_rally"));
+    EXPECT_EQ(navigation->PropertyBlock()->GetProperty("SelectedRally")->AsString(), "");
     m_provider->Dispose();
     EXPECT_FALSE(m_view->Provider) << "the screen clears itself from the visit";
     m_provider = nullptr;

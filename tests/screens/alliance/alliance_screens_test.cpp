@@ -82,8 +82,9 @@ public:
     Delegate<void(const String&)> Joined;
     Action Left;
 
-    void GetRecommendedAlliances(int, AnswerCallback<RecommendedAlliancesListData> a, RequestCallback e) override {
-        Keep("Recommended", "", a, [e] { e(nullptr); });
+    void GetRecommendedAlliances(int start, AnswerCallback<RecommendedAlliancesListData> a,
+                                 RequestCallback e) override {
+        Keep("Recommended", Format("{0}", start), a, [e] { e(nullptr); });
     }
     void CreateAlliance(const Ref<CreateAllianceRequestData>& request, AnswerCallback<AllianceCreationResultData> a,
                         RequestCallback e) override {
@@ -636,6 +637,97 @@ TEST_F(AllianceScreens, AMemberUnderTheAgeLimitCannotBeMadeLeader) {
     members->Dispose();
 }
 
+// The leader approves or declines an application from its row without being asked: a refusal says why, and whatever
+// the server answered the alliance's applications are fetched again; a request that fails only says so.
+// "ViewCoalition" opens the coalition of the alliance shown.
+TEST_F(AllianceScreens, AnApplicationIsApprovedOrDeclinedFromItsRowAndTheApplicationsAreFetchedAgain) {
+    SetLocalPlayer("ally", true);
+    auto members = Make<AllianceMembersUIDataProvider>();
+    members->Initialize(*m_services);
+    const auto alliance = members->TryGetModel<ProxyModel>("Alliance")->TryCastReferencedModel<AllianceModel>();
+    alliance->SetAllianceSummaryData(Summary("ally", "ALLY"));
+    alliance->FetchAllianceMembershipApplicationsIfNeeded(true);
+    auto view = Make<AllianceMembershipApplicationsViewData>();
+    auto application = Make<AllianceMembershipApplicationData>();
+    application->PlayerId = "bob";
+    view->Applications = {application};
+    m_requests->Take("Applications").Answer(view);
+    ASSERT_EQ(alliance->TryGetModel<ListModelCollection>("AllianceMembershipApplications")->Count(), 1);
+    const auto key = *UIDataKey::CreateDataKey("Alliance.AllianceMembershipApplications[0].Player");
+
+    using enum AllianceOperationStatus;
+    const struct {
+        const char* Action;
+        const char* Request;
+        std::optional<AllianceOperationStatus> Answer;  // None: the request fails.
+        const char* Error;
+    } cases[] = {
+        {"AllianceApplicationDecline", "Decline", Success, ""},
+        {"AllianceApplicationDecline", "Decline", ApplicationNotFound, "txt_err_alliance_application_not_found"},
+        {"AllianceApplicationDecline", "Decline", UnknownError, "txt_err_decline_alliance_application_general"},
+        {"AllianceApplicationDecline", "Decline", std::nullopt, "txt_err_decline_alliance_application_general"},
+        {"AllianceApplicationApprove", "Approve", Success, ""},
+        {"AllianceApplicationApprove", "Approve", UnknownError, "txt_err_approve_alliance_application_general"},
+        {"AllianceApplicationApprove", "Approve", std::nullopt, "txt_err_approve_alliance_application_general"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Format("{0} {1}", c.Action, c.Error));
+        m_requests->Calls.clear();
+        m_popups->Reset();
+        ASSERT_TRUE(members->HandleDataAction(key, c.Action));
+        EXPECT_EQ(m_popups->Open.Count(), 0) << "no confirmation";
+        const auto call = m_requests->Take(c.Request);
+        EXPECT_EQ(call.Argument, "bob");
+        if (c.Answer) {
+            auto result = Make<AllianceApplicationReviewResultData>();
+            result->ApprovalResult = *c.Answer;
+            call.Answer(result);
+        } else {
+            call.Fail();
+        }
+        ASSERT_EQ(m_popups->Open.Count(), String(c.Error).IsNullOrEmpty() ? 0 : 1);
+        if (m_popups->Open.Count() == 1) EXPECT_EQ(m_popups->Front().Message.Text, c.Error);
+        ASSERT_EQ(m_requests->Count("Applications"), c.Answer ? 1 : 0) << "fetched again after an answer";
+        if (c.Answer) m_requests->Take("Applications").Answer(view);
+    }
+
+    // The screen's coalition button opens the coalition of the alliance shown, or the alliance alone outside one.
+    const auto navigation = m_services->Register<INavigationService>(Make<RecordingNavigation>(Make<PropertyBlock>()));
+    ASSERT_TRUE(members->HandleDataAction(*UIDataKey::CreateDataKey("Alliance"), "ViewCoalition"));
+    EXPECT_THAT(navigation->Requests, testing::ElementsAre("open_coalition_menu"));
+    EXPECT_EQ(navigation->PropertyBlock()->GetProperty("SelectedCoalition")->AsString(), "AllianceOnly");
+    members->Dispose();
+}
+
+// A member taken off the alliance leaves its row; a player who is no member leaves the rows as they are.
+TEST_F(AllianceScreens, RemovingAMemberTakesItsRowOnly) {
+    SetLocalPlayer("ally", true);
+    const auto alliance = Shared("ally");
+    alliance->ForceMembersUpdate();
+    auto details = Make<AllianceDetailsData>();
+    details->Id = "ally";
+    details->LeaderId = RuntimeEntityRef(m_me);
+    for (const char* member : {"me", "bob", "cy"}) {
+        auto entry = Make<MemberEntryData>();
+        entry->Id = RuntimeEntityRef(EntityId(member));
+        details->Members.push_back(entry);
+    }
+    alliance->SetAllianceSummaryData(Summary("ally", "ALLY"));
+    alliance->SetAllianceDetailsData(details);
+    const auto rows = alliance->TryGetModel<ListModelCollection>("AllianceMembers");
+    const auto ids = [&] {
+        std::vector<String> shown;
+        for (int i = 0; i < rows->Count(); ++i) shown.push_back(rows->Item(i).As<AllianceMemberModel>()->PlayerId().Id());
+        std::ranges::sort(shown);
+        return shown;
+    };
+    ASSERT_THAT(ids(), testing::ElementsAre("bob", "cy", "me"));
+    alliance->RemoveMember(EntityId("bob"));
+    EXPECT_THAT(ids(), testing::ElementsAre("cy", "me"));
+    alliance->RemoveMember(EntityId("nobody"));
+    EXPECT_THAT(ids(), testing::ElementsAre("cy", "me"));
+}
+
 // The members counted are those of the newer record: a list's summary that came after the details, as after a
 // member left, counts one fewer than the details of before; details that come later count again.
 TEST_F(AllianceScreens, TheMembersCountedAreThoseOfTheNewerOfTheSummaryAndTheDetails) {
@@ -916,6 +1008,169 @@ TEST_F(AllianceScreens, TheCoalitionScreenWalksTheTreeAndRefetchesAfterAKick) {
     EXPECT_EQ(CountOf(m_services->EntityManager()->Processors()), processors - 1) << "the sector listener goes";
     for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The coalition leader accepts or declines an alliance's pledge from its row. An accepted one goes back to the own
+// coalition's tree; a declined one leaves the list, and the last one leaves the screen. Each refusal says why in a box
+// whose button fetches the tree again. A row's "View" opens the applicant's alliance.
+TEST_F(AllianceScreens, APledgeIsAcceptedOrDeclinedFromItsRowAndEachRefusalSaysWhy) {
+    const auto navigation = Make<RecordingNavigation>(Make<PropertyBlock>());
+    m_services->Register<INavigationService>(navigation);
+    SetLocalPlayer("B", true);
+    auto coalition = Make<CoalitionSupportTreeUIDataProvider>();
+    coalition->SelectedCoalition = "A";
+    coalition->Initialize(*m_services);
+    const auto focusOwn = [&] {
+        m_requests->Take("DetailsTree").Answer(Tree({"A", {{"B", {}}}}));
+        ASSERT_TRUE(
+            coalition->HandleDataAction(*UIDataKey::CreateDataKey("VassalAlliances[0]"), "SetCoalitionTreeFocus"));
+    };
+    focusOwn();
+    auto applications = Make<CoalitionApplicationsViewData>();
+    for (const char* id : {"X", "Y"}) {
+        applications->Applications.push_back(Make<CoalitionApplicationData>());
+        applications->Applications.back()->AllianceId = id;
+    }
+    m_requests->Take("VassalApplications").Answer(applications);
+    ASSERT_EQ(Text(*coalition, "CoalitionMembershipApplicationsCount"), "2");
+    const auto row = *UIDataKey::CreateDataKey("CoalitionMembershipApplications[0]");
+    const auto answer = [&](const char* request, std::optional<AllianceOperationStatus> status) {
+        auto call = m_requests->Take(request);
+        if (!status) return call.Fail();
+        auto result = Make<CoalitionApplicationReviewResultData>();
+        result->ApprovalResult = *status;
+        call.Answer(result);
+    };
+    const auto refusal = [&] {
+        if (m_popups->Open.Count() != 1) return String("no box");
+        const String message = m_popups->Front().Message.Text;
+        EXPECT_EQ(m_popups->Front().Title.Text, "txt_general_error_title");
+        m_requests->Calls.clear();
+        m_popups->Press(0);
+        EXPECT_EQ(m_requests->Count("DetailsTree"), 1) << "its button fetches the tree again";
+        m_requests->Calls.clear();
+        return message;
+    };
+
+    using enum AllianceOperationStatus;
+    const std::pair<std::optional<AllianceOperationStatus>, const char*> accepts[] = {
+        {PlayerNotAuthorized, "txt_err_join_coalition_not_authorized"},
+        {CoalitionTierFull, "txt_err_pledge_alliance_tierfull"},
+        {CircularPledge, "txt_err_pledge_alliance_loop_notallowed"},
+        {InvalidCoalition, "txt_err_join_coalition_invalid_coalition"},
+        {UnknownError, "txt_err_join_coalition_general"},
+        {std::nullopt, "txt_err_join_coalition_general"}};
+    for (const auto& [status, message] : accepts) {
+        ASSERT_TRUE(coalition->HandleDataAction(row, "Accept"));
+        EXPECT_EQ(m_requests->Calls.back().Argument, "X");
+        answer("ApprovePledge", status);
+        EXPECT_EQ(refusal(), message);
+    }
+    for (const auto& status : {std::optional(UnknownError), std::optional<AllianceOperationStatus>()}) {
+        ASSERT_TRUE(coalition->HandleDataAction(row, "Decline"));
+        answer("DeclinePledge", status);
+        EXPECT_EQ(refusal(), status ? "txt_err_decline_coalition_application_general" : "txt_err_join_coalition_general");
+    }
+    EXPECT_TRUE(navigation->Requests.empty());
+
+    ASSERT_TRUE(coalition->HandleDataAction(row, "Decline"));
+    EXPECT_EQ(m_requests->Calls.back().Argument, "X");
+    answer("DeclinePledge", Success);
+    EXPECT_EQ(Text(*coalition, "CoalitionMembershipApplicationsCount"), "1");
+    EXPECT_TRUE(navigation->Requests.empty()) << "one pledge is left to review";
+    ASSERT_TRUE(coalition->HandleDataAction(row, "Decline"));
+    EXPECT_EQ(m_requests->Calls.back().Argument, "Y");
+    answer("DeclinePledge", Success);
+    EXPECT_EQ(Text(*coalition, "CoalitionMembershipApplicationsCount"), "0");
+    EXPECT_THAT(navigation->Requests, testing::ElementsAre("back"));
+
+    coalition->RequestCoalitionDetails();
+    focusOwn();
+    m_requests->Take("VassalApplications").Answer(applications);
+    ASSERT_TRUE(coalition->HandleDataAction(row, "Accept"));
+    answer("ApprovePledge", Success);
+    EXPECT_EQ(m_popups->Open.Count(), 0);
+    EXPECT_THAT(navigation->Requests, testing::ElementsAre("back", "back"));
+    EXPECT_EQ(coalition->SelectedCoalition, "") << "the own coalition is shown next";
+    EXPECT_EQ(m_requests->Count("DetailsTree"), 1);
+
+    // An applicant's row opens its alliance.
+    ASSERT_TRUE(coalition->HandleDataAction(row, "View"));
+    EXPECT_THAT(navigation->Requests, testing::ElementsAre("back", "back", "open_alliances_info"));
+    EXPECT_EQ(navigation->PropertyBlock()->GetProperty("CurrentAlliance")->AsString(), "X");
+    coalition->Dispose();
+    for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
+}
+
+// The focused alliance is supported or applied to from the tree: the support button spins until an answer, a refusal
+// says why, a support that went through fetches the tree again, and an application sent is confirmed. "Review" opens
+// the list of applications.
+TEST_F(AllianceScreens, TheFocusedAllianceIsSupportedOrAppliedToFromTheTree) {
+    const auto navigation = Make<RecordingNavigation>(Make<PropertyBlock>());
+    m_services->Register<INavigationService>(navigation);
+    SetLocalPlayer("B", true);
+    auto coalition = Make<CoalitionSupportTreeUIDataProvider>();
+    coalition->SelectedCoalition = "A";
+    coalition->Initialize(*m_services);
+    m_requests->Take("DetailsTree").Answer(Tree({"A", {{"C", {}}}}));
+    const auto focused = *UIDataKey::CreateDataKey("HighlightedAlliance");
+    const auto model = coalition->TryGetModel<ModelBase>(focused);
+    ASSERT_TRUE(model);
+    const auto box = [&] {
+        const String message = m_popups->Open.Count() == 1 ? m_popups->Front().Message.Text : String("no box");
+        m_popups->Reset();
+        return message;
+    };
+
+    using enum AllianceOperationStatus;
+    const std::pair<std::optional<AllianceOperationStatus>, const char*> supports[] = {
+        {SupportFull, "txt_err_pledge_alliance_supportfull"},
+        {CoalitionTierFull, "txt_err_pledge_alliance_tierfull"},
+        {CircularPledge, "txt_err_pledge_alliance_loop_notallowed"},
+        {UnknownError, "txt_err_join_alliance_general"},
+        {std::nullopt, "txt_err_join_alliance_general"}};
+    for (const auto& [status, message] : supports) {
+        ASSERT_TRUE(coalition->HandleDataAction(focused, "Support"));
+        EXPECT_EQ(model->TryGetOwnActionContext("Support")->Context(), ActionContextValue::Spinning);
+        auto call = m_requests->Take("Support");
+        EXPECT_EQ(call.Argument, "A");
+        if (status) {
+            call.Answer(Pledged(*status));
+        } else {
+            call.Fail();
+        }
+        EXPECT_EQ(model->TryGetOwnActionContext("Support")->Context(), ActionContextValue::Valid);
+        EXPECT_EQ(box(), message);
+    }
+    ASSERT_TRUE(coalition->HandleDataAction(focused, "Support"));
+    m_requests->Take("Support").Answer(Pledged(Success));
+    EXPECT_EQ(box(), "no box");
+    EXPECT_EQ(m_requests->Count("DetailsTree"), 1) << "the tree is fetched again";
+    m_requests->Take("DetailsTree").Answer(Tree({"A", {{"C", {}}}}));
+
+    const auto apply = [&](std::optional<AllianceOperationStatus> status) {
+        coalition->HandleDataAction(focused, "CoalitionApplicationSubmit");
+        EXPECT_EQ(model->TryGetOwnActionContext("CoalitionApplicationSubmit")->Context(), ActionContextValue::Invalid);
+        auto call = m_requests->Take("ApplyAsVassal");
+        EXPECT_EQ(call.Argument, "A");
+        if (!status) return call.Fail();
+        auto result = Make<SubmitCoalitionApplicationResultData>();
+        result->SubmitResult = *status;
+        call.Answer(result);
+    };
+    apply(Success);
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_coalition_application_success_title");
+    EXPECT_EQ(box(), "txt_coalition_application_success_body");
+    apply(UnknownError);
+    EXPECT_EQ(box(), "txt_err_join_alliance_general");
+    apply(std::nullopt);
+    EXPECT_EQ(box(), "txt_err_join_coalition_general");
+
+    ASSERT_TRUE(coalition->HandleDataAction(focused, "Review"));
+    EXPECT_THAT(navigation->Requests, testing::ElementsAre("open_coaltion_applications_menu"));
+    coalition->Dispose();
+    for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
 }
 
 // The tree's fetch is retried five times in the screen's life and then said to have failed; a tree that goes once
@@ -1215,6 +1470,74 @@ TEST_F(AllianceScreens, ARecommendedPageThatFailsSaysSoAndIsAskedForAgain) {
     m_requests->Take("Recommended").Answer(page);
     EXPECT_EQ(state(), std::pair(String("True"), String("False")));
     provider->Dispose();
+}
+
+// The recommended list pages on by the server's page size and back, never before the first entry. An application to
+// a recommended alliance's coalition is confirmed or says why it was refused, and the box's button asks for the list
+// again; the application stays unavailable either way.
+TEST_F(AllianceScreens, TheRecommendedListPagesAndAnApplicationToACoalitionSaysHowItWent) {
+    const auto provider = Make<RecommendedAlliancesUIDataProvider>();
+    provider->Initialize(*m_services);
+    const auto page = [](int start) {
+        auto list = Make<RecommendedAlliancesListData>();
+        list->LeaderboardSize = 25;
+        list->StartIndex = start;
+        list->EndIndex = std::min(start + 9, 24);
+        list->Entries = {Make<LeaderBoardEntryData>()};
+        list->AllianceSummaries = {Summary("rec", "RECO", "boss")};
+        return list;
+    };
+    const auto answer = [&](int start) {
+        auto call = m_requests->Take("Recommended");
+        EXPECT_EQ(call.Argument, Format("{0}", start));
+        call.Answer(page(start));
+    };
+    answer(0);
+    const auto root = *UIDataKey::CreateDataKey("RecommendedAlliances");
+    for (const auto& [action, start] :
+         {std::pair("Next", 10), {"Next", 20}, {"Prev", 10}, {"Prev", 0}, {"Prev", 0}}) {
+        ASSERT_TRUE(provider->HandleDataAction(root, action));
+        answer(start);
+    }
+
+    const auto row = *UIDataKey::CreateDataKey("RecommendedAlliances.List[0]");
+    using enum AllianceOperationStatus;
+    const std::pair<std::optional<AllianceOperationStatus>, const char*> cases[] = {
+        {Success, "txt_coalition_application_success_body"},
+        {PlayerNotAuthorized, "txt_err_join_coalition_not_authorized"},
+        {CoalitionTierFull, "txt_err_pledge_alliance_tierfull"},
+        {CircularPledge, "txt_err_pledge_alliance_loop_notallowed"},
+        {ApplicationLimitExceeded, "txt_err_join_coalition_application_limit_exceeded"},
+        {DuplicateApplication, "txt_err_alliance_application_duplicate"},
+        {UnknownError, "txt_err_join_coalition_general"},
+        {std::nullopt, "txt_err_join_coalition_general"}};
+    for (const auto& [status, message] : cases) {
+        SCOPED_TRACE(message);
+        m_popups->Reset();
+        m_requests->Calls.clear();
+        const auto entry = provider->TryGetModel<ModelBase>(row);
+        ASSERT_TRUE(entry);
+        ASSERT_TRUE(provider->HandleDataAction(row, "CoalitionApplicationSubmit"));
+        EXPECT_EQ(entry->TryGetOwnActionContext("CoalitionApplicationSubmit")->Context(), ActionContextValue::Invalid);
+        auto call = m_requests->Take("ApplyAsVassal");
+        EXPECT_EQ(call.Argument, "rec");
+        if (status) {
+            auto result = Make<SubmitCoalitionApplicationResultData>();
+            result->SubmitResult = *status;
+            call.Answer(result);
+        } else {
+            call.Fail();
+        }
+        ASSERT_EQ(m_popups->Open.Count(), 1);
+        EXPECT_EQ(m_popups->Front().Message.Text, message);
+        EXPECT_EQ(entry->TryGetOwnActionContext("CoalitionApplicationSubmit")->Context(), ActionContextValue::Invalid);
+        if (status != Success) EXPECT_EQ(m_popups->Front().Title.Text, "txt_general_error_title");
+    }
+    m_requests->Calls.clear();
+    m_popups->Press(0);
+    EXPECT_EQ(m_requests->Count("Recommended"), 1) << "the refusal's button asks for the list again";
+    provider->Dispose();
+    for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
 }
 
 TEST_F(AllianceScreens, AJoinRefusedSaysWhyAndTheScreenFollowsThePlayersAlliance) {

@@ -3,6 +3,7 @@
 #include "screens/events/leaderboard_models.h"
 #include "screens/events/player_leaderboard_models.h"
 #include "screens/events/prize_track_models.h"
+#include "screens/shared/alliance/alliance_model.h"
 #include "support/raise_action.h"
 
 namespace Brask {
@@ -121,6 +122,22 @@ TEST_F(LeaderboardRows, AReusedRowNeverShowsThePreviousAllianceFigures) {
     EXPECT_EQ(Breakdown(*row), std::vector<String>(6, ""));
     EXPECT_TRUE(RaiseAction(row, "Expand"));
     EXPECT_EQ(m_requests->Details.back().Asked, "a2");
+}
+
+// An expanded row names its alliance in place and in its call-sign form.
+TEST_F(LeaderboardRows, AnExpandedRowNamesItsAllianceInPlaceAndByItsCallSign) {
+    AddTexts(*m_services, {{"txt_alliance_name_in_place", "[{0}]"},
+                           {"txt_alliance_call_sign_and_alliance_name", "[{0}] {1}"},
+                           {"txt_alliance_label", "Alliance"}});
+    const auto row = Row("a1", 40);
+    const auto alliance = row->TryGetModel<ProxyModel>("Alliance")->ReferencedModel().As<AllianceModel>();
+    ASSERT_TRUE(alliance);
+    alliance->SetAllianceName("Vanguard");
+    EXPECT_EQ(Text(*row, "AllianceDisplayName"), "");
+    row->OnExpand();
+    m_requests->Details[0].Callback(Details("lead", {{"lead", 10, 0}}));
+    EXPECT_EQ(Text(*row, "AllianceDisplayName"), "[Vanguard]");
+    EXPECT_EQ(Text(*row, "CoalitionDisplayName"), "[Vanguard]") << "an alliance outside a coalition goes by its own";
 }
 
 class FactionLeadershipBoard : public LeaderboardModels {

@@ -35,6 +35,7 @@
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/player_requests_stand_in.h"
 #include "support/game/service_stand_ins.h"
+#include "support/raise_action.h"
 #include "support/game/starter_services.h"
 #include "ui/binding/ui_action_registry.h"
 
@@ -579,6 +580,17 @@ TEST_F(CommandersAndFleets, AStationedFleetCanBeGoneToButNotRushedAndAFleetWithN
     EXPECT_EQ(fleet.TryGetOwnActionContext("Rush")->Context(), ActionContextValue::Invalid);
     EXPECT_EQ(lost->TryCastReferencedModel<FleetModel>()->TryGetOwnActionContext("Goto")->Context(),
               ActionContextValue::Invalid);
+
+    // A fleet of a rally opens the rally's details; one of no rally opens nothing.
+    EXPECT_TRUE(RaiseAction(docked->ReferencedModel(), "ViewRallyDetails"));
+    EXPECT_TRUE(m_navigation->Requests.empty());
+    auto rallying = Make<FleetSummaryData>();
+    rallying->Rally = RuntimeEntityRef(EntityId("rally-3"));
+    AddEntity("rallying", "", {rallying, stationed});
+    auto joined = m_shared->GetEntityModelProxy<FleetModel>("Fleet", EntityId("rallying"));
+    EXPECT_TRUE(RaiseAction(joined->ReferencedModel(), "ViewRallyDetails"));
+    EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("view_rally_details"));
+    EXPECT_EQ(m_navigation->PropertyBlock()->GetProperty("SelectedRally")->AsString(), "rally-3");
 }
 
 TEST_F(CommandersAndFleets, AFleetIsSentOrRedirectedOnlyFromItsStationAwayFromItAndWithNoOrderPending) {

@@ -6,9 +6,11 @@
 #include "components/messages/combat.h"
 #include "components/messages/commanders.h"
 #include "components/messages/fleets.h"
+#include "components/messages/inventory.h"
 #include "components/messages/players.h"
 #include "components/messages/unit_stacks.h"
 #include "definitions/i_faction_config.h"
+#include "processors/player/item_processors.h"
 #include "foundation/time/i_time_provider.h"
 #include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/fleet/commander_screen_providers.h"
@@ -28,6 +30,8 @@
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/player_requests_stand_in.h"
 #include "support/game/screen_holdings.h"
+#include "support/game/service_stand_ins.h"
+#include "support/game/starter_services.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
@@ -185,6 +189,52 @@ TEST_F(FleetScreensLifecycle, AResetWithoutTheResetItemOpensTheStoreOnItForTheCo
     skills->Dispose();
     EXPECT_TRUE(m_services->GetProvider<IEntityStoreService>()->RetrieveEntity("Commander").IsEmpty())
         << "the screen takes the commander it was handed";
+}
+
+// With the reset item at hand, "Reset" asks first, naming the item; only the reset button spends it on the commander,
+// and a use that the server refuses says why.
+TEST_F(FleetScreensLifecycle, AResetWithTheItemAsksFirstAndARefusedUseSaysWhy) {
+    AddTexts(*m_services, {{"txt_resetskills_body", "Use {0} x {1}?"},
+                           {"txt_con_commander_reset_skills_name", "Retraining Order"}});
+    const auto consumables = Make<HeldConsumables>();
+    m_services->Register<IConsumableRequestsService>(consumables);
+    const auto inventory = Make<ItemInventoryProcessor>(*m_services);
+    inventory->Initialize();
+    Entities()->AddProcessor(inventory);
+    auto internal = Make<PlayerInternalUpdateData>();
+    internal->Inventory = RuntimeEntityRef(EntityId("inv"));
+    Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("me")), {internal});
+    auto stack = Make<ItemStackData>();
+    stack->InventoryId = RuntimeEntityRef(EntityId("inv"));
+    stack->Count = 1;
+    AddEntity("stack", "con_commander_reset_skills", {stack});
+    auto summary = Make<CommanderSummaryData>();
+    summary->CommanderProperties = Make<CommanderPropertiesData>();
+    AddEntity("commander", "", {summary});
+    m_services->GetProvider<IEntityStoreService>()->StoreEntity("Commander", EntityId("commander"));
+    const auto skills = Make<CommanderEntityStoreProvider>();
+    skills->Initialize(*m_services);
+
+    m_registry->TriggerAction("Reset");
+    EXPECT_TRUE(m_navigation->Requests.empty()) << "no store while the item is at hand";
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_resetskills_title");
+    EXPECT_EQ(m_popups->Front().Message.Text, "Use 1 x Retraining Order?");
+    m_popups->Press(0);
+    EXPECT_TRUE(consumables->Uses.empty()) << "cancelled";
+
+    m_registry->TriggerAction("Reset");
+    m_popups->Press(1);
+    ASSERT_EQ(consumables->Uses.size(), 1u);
+    EXPECT_EQ(consumables->Uses[0].Item, "con_commander_reset_skills");
+    EXPECT_EQ(consumables->Uses[0].Target, "commander");
+    consumables->Uses[0].Fail("txt_consumable_unknown_error_body");
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Layer, UILayerId::GlobalPopupLayer);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_consumable_cant_use_title");
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_consumable_unknown_error_body");
+    EXPECT_TRUE(m_popups->Front().Title.Localize && m_popups->Front().Message.Localize);
+    skills->Dispose();
 }
 
 // Where the new fleet goes settles which units its creation screen lists first.

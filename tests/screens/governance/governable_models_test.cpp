@@ -117,6 +117,37 @@ TEST_F(SectorComparers, RecommendedPutsOrdinarySectorsFirstAndCapitalsLast) {
     EXPECT_NE(comparer.Compare(velmora, quillan), 0);
 }
 
+// The list's recommended order, as its root sorts it: ordinary sectors before capitals of either faction, then
+// non-core before core, then non-frontier before frontier, then by name.
+TEST_F(SectorComparers, RecommendedSortsByCapitalThenCoreThenFrontierThenName) {
+    const struct {
+        const char* Name;
+        bool DominionCapital, CommonwealthCapital, Core, Frontier;
+    } rows[] = {
+        {"Aster", false, true, false, false}, {"Birch", false, false, true, true},  {"Cedar", false, false, false, true},
+        {"Dune", true, false, false, false},  {"Elm", false, false, true, false},   {"Fern", false, false, false, false},
+        {"Ash", false, false, false, false},  {"Gale", true, false, true, false},
+    };
+    for (const auto& row : rows) {
+        auto model = NamedModelCollection::Create("");
+        model->Add<BoolModel>("IsDominionCapital", row.DominionCapital);
+        model->Add<BoolModel>("IsCommonwealthCapital", row.CommonwealthCapital);
+        model->Add<BoolModel>("IsCore", row.Core);
+        model->Add<BoolModel>("IsFrontier", row.Frontier);
+        model->Add<StringModel>("Name", row.Name);
+        m_tree->GetRoot()->AddChild(model);
+    }
+    const auto comparer = Make<SectorReccomendedNodeComparer>(*m_services);
+    m_tree->GetRoot()->Comparer = [comparer](const TreeNodeRef& lhs, const TreeNodeRef& rhs) {
+        return comparer->Compare(lhs, rhs);
+    };
+    m_tree->GetRoot()->SortChildren();
+    std::vector<String> order;
+    for (int row = 0; row < m_tree->Count(); ++row)
+        order.push_back(m_tree->Item(row)->TryGetModel<StringModel>("Name")->AsString());
+    EXPECT_THAT(order, testing::ElementsAre("Ash", "Fern", "Cedar", "Elm", "Birch", "Aster", "Dune", "Gale"));
+}
+
 // A row without what a comparer reads names what it lacks; the faction order, which no sort mode installs, runs by
 // the factions' names.
 TEST_F(SectorComparers, ARowWithoutTheKeyNamesWhatItLacksAndFactionsRunByName) {

@@ -239,6 +239,19 @@ TEST_F(GovernanceHub, ALeaderWhoGovernsASectorSeesOffersAssignmentsGovernanceAnd
     EXPECT_EQ(CardOrder(hub),
               (std::vector<String>{"CardPendingOffers", "CardAssignLeaders", "CardMyGov", "CardLeaders"}));
     EXPECT_EQ(Int(*hub->Cards()->Item(1), "NumOpenPositions"), 1);
+    // The governance card opens the list on the governed sector; the leaders' card on either faction's sectors.
+    const auto opened = [&](const Ref<ModelBase>& card, const char* action) {
+        m_navigation->Requests.clear();
+        EXPECT_TRUE(RaiseAction(card, action)) << action;
+        EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("open_governance_sectors"));
+        EXPECT_TRUE(m_properties->GetProperty("GovernanceListFilterResults")->AsBool());
+        return m_properties->GetProperty("GovernanceListSelectedSector")->AsString() + " " +
+               m_properties->GetProperty("GovernanceListSelectedFaction")->AsString();
+    };
+    EXPECT_EQ(opened(hub->Cards()->Item(2), "MyLeaders"), "sec_v Dominion");
+    const String none = EntityId::Empty.ToString();
+    EXPECT_EQ(opened(hub->Cards()->Item(3), "ViewFriendlySectors"), none + " Dominion");
+    EXPECT_EQ(opened(hub->Cards()->Item(3), "ViewOpposingSectors"), none + " Insurgency");
     hub->Dispose();
 
     // Not the leader: the list of leaders only.

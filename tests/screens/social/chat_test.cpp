@@ -890,8 +890,42 @@ TEST_F(Chat, AListOfNoConversationsAndNoFriendsHasNoPageAndTheUnreadCountStopsAt
     provider->Dispose();
 }
 
+// The room list's page buttons: the last page, then back one page at a time; nothing goes before the first.
+TEST_F(Chat, TheRoomListGoesToItsLastPageAndBackOnePageAtATime) {
+    IFriendService::FriendList records;
+    for (int i = 0; i < 61; ++i)
+        records.push_back(Make<Friend>(Format("p-{0}", i), Format("Pilot{0}", i), EntityId(Format("pilot{0}", i))));
+    m_services->Register<IFriendService>(Make<HeldFriends>(records));
+    auto summary = Make<PlayerSummaryData>();
+    summary->Contents = Make<PlayerSummaryContentsData>();
+    const auto entities = m_services->EntityManager();
+    entities->UpdateEntityData(EntityId("me"), {}, {summary});
+    entities->Update();
+    const auto provider = Make<ChatDataProvider>();
+    provider->Initialize(*m_services);
+    provider->OnFriendsListUpdated();
+    const auto actions = m_services->GetProvider<IUIActionRegistry>();
+    const auto value = [&](const char* key) { return provider->Chat()->TryGetModel<PrimitiveModel>(String(key)); };
+    ASSERT_EQ(value("PagingMax")->AsInt(), 3);
+    const struct {
+        const char* Action;
+        int Page;
+        bool First, Last;
+    } steps[] = {{"ChatRoomListLastPage", 3, false, true},  {"ChatRoomListPrevPage", 2, false, false},
+                 {"ChatRoomListPrevPage", 1, true, false},  {"ChatRoomListPrevPage", 1, true, false},
+                 {"ChatRoomListNextPage", 2, false, false}, {"ChatRoomListFirstPage", 1, true, false}};
+    for (const auto& step : steps) {
+        actions->TriggerAction(step.Action);
+        EXPECT_EQ(value("Paging")->AsInt(), step.Page) << step.Action;
+        EXPECT_EQ(value("ChatRoomListIsFirstPage")->AsBool(), step.First) << step.Action;
+        EXPECT_EQ(value("ChatRoomListIsLastPage")->AsBool(), step.Last) << step.Action;
+    }
+    provider->Dispose();
+}
+
 // A friend's row in the room list: one in another galaxy cannot be written to and says where the friend plays;
-// declining an invitation and removing a friend each ask first, and only a yes goes to the friends service.
+// declining an invitation and removing a friend each ask first, and only a yes goes to the friends service; accepting
+// asks nothing.
 TEST_F(Chat, AFriendElsewhereSaysWhereAndDecliningOrRemovingAFriendAsksFirst) {
     AddTexts(*m_services, {{"txt_ui_friend_not_in_same_galaxy_message", "elsewhere: {0}"},
                            {"txt_ui_btn_friends_decline_invite", "decline {0}?"},
@@ -940,6 +974,10 @@ TEST_F(Chat, AFriendElsewhereSaysWhereAndDecliningOrRemovingAFriendAsksFirst) {
         EXPECT_THAT(friends->Log, ElementsAre(each.sent));
         friends->Log.clear();
     }
+    // An invitation is accepted without a question.
+    EXPECT_TRUE(act("Chat.RoomList[1]", "FriendsAcceptInvite"));
+    EXPECT_EQ(m_popups->Open.Count(), 0);
+    EXPECT_EQ(friends->Refusals.size(), 1u) << "sent to the friends service";
     provider->Dispose();
 }
 

@@ -364,6 +364,14 @@ TEST_F(TaskScreens, TheHubOpensOnTheListItIsSentToAndGroupsTasksByState) {
     EXPECT_THAT(Rows(events),
                 ElementsAre("txt_tasks_category_complete", "tsk_sector", "txt_tasks_category_in_progress", "tsk_base"));
     EXPECT_EQ(Model(root, "TasksCount")->AsInt(), 2);
+    // A finished task's card collects it once; a running one's collects nothing.
+    const auto sector = UIDataKey::CreateDataKey("TasksAndOps.Events[1]").value();
+    EXPECT_TRUE(hub->HandleDataAction(sector, "CollectTask"));
+    EXPECT_EQ(hub->TryGetModel<ModelBase>(sector)->TryGetOwnActionContext("CollectTask")->Context(),
+              ActionContextValue::Invalid);
+    hub->HandleDataAction(sector, "CollectTask");
+    hub->HandleDataAction(*UIDataKey::CreateDataKey("TasksAndOps.Events[3]"), "CollectTask");
+    EXPECT_THAT(m_requests->Sent, ElementsAre("collect tsk_sector"));
 
     // The tasks list reports only that it changed; the counter follows anyway.
     PushTasks({}, {{"tsk_base", "job_1"}});

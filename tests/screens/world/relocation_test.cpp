@@ -12,6 +12,7 @@
 #include "server_api/requests/i_consumable_requests_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "support/game/service_stand_ins.h"
 #include "support/game/starter_services.h"
 #include "ui/binding/ui_action_registry.h"
 
@@ -22,26 +23,6 @@ class FixedTime final : public ITimeProvider {
 public:
     int64_t NowMillis() const override { return Millis; }
     int64_t Millis = 100000;
-};
-
-/// Holds every use until the test answers it.
-class HeldConsumables final : public IConsumableRequestsService {
-public:
-    struct Use {
-        String Item;
-        String Target;
-        Action Succeed;
-        Delegate<void(const String&)> Fail;
-    };
-    bool CanUseConsumable(const Ref<ConsumableData>&, ConsumableTargetEntityType, const EntityId&,
-                          const Map<String, String>&, String&) const override {
-        return true;
-    }
-    void UseConsumable(const String& item, ConsumableTargetEntityType, const String& target, const Map<String, String>&,
-                       int, Action success, Delegate<void(const String&)> failure) override {
-        Uses.push_back({item, target, std::move(success), std::move(failure)});
-    }
-    std::vector<Use> Uses;
 };
 
 /// The local player "me" of the Insurgency, based at "prime" in "sec_aurelon", with the planet "farrow" selected.
@@ -197,6 +178,38 @@ TEST_F(Relocation, ConfirmingSpendsOneItemOnTheSelectedPlanetOrOpensTheStoreOnIt
     m_consumables->Uses[1].Succeed();
     EXPECT_EQ(Confirm(), ActionContextValue::Invalid) << "the screen is being left";
     EXPECT_EQ(m_navigation->Requests.back(), "back");
+}
+
+// The remote deployment's screen shows what it costs; without the item it opens the store on it, and a deployment that
+// succeeds goes back and leaves "Confirm" usable, since another may follow; a refused one says why.
+TEST_F(Relocation, RemoteDeploymentShowsItsCostGoesBackOnSuccessAndStaysUsable) {
+    AddTexts(*m_services, {{"txt_name_con_remote_deployment", "Costs {0} x {1}"},
+                           {"txt_con_remote_deployment_name", "Forward Beacon"}});
+    const auto deployment = Open<POIRemoteDeploymentDataProvider>();
+    EXPECT_EQ(deployment->TryGetModel<StringModel>("RemoteDeploymentCost")->AsString(), "Costs 1 x Forward Beacon");
+    m_registry->TriggerAction("Confirm");
+    EXPECT_TRUE(m_consumables->Uses.empty());
+    EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("open_inventory"));
+    const auto store =
+        m_navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->ItemName, "con_remote_deployment");
+    EXPECT_EQ(store->Category, "category_misc");
+    EXPECT_EQ(store->SelectedEntity, Entities()->GetEntity(EntityId("farrow")));
+
+    Own("con_remote_deployment", 3);
+    m_registry->TriggerAction("Confirm");
+    ASSERT_EQ(m_consumables->Uses.size(), 1u);
+    EXPECT_EQ(m_consumables->Uses[0].Target, "farrow");
+    m_consumables->Uses[0].Succeed();
+    EXPECT_EQ(m_navigation->Requests.back(), "back");
+    EXPECT_EQ(Confirm(), ActionContextValue::Valid) << "another deployment may follow";
+    m_registry->TriggerAction("Confirm");
+    ASSERT_EQ(m_consumables->Uses.size(), 2u);
+    m_consumables->Uses[1].Fail("txt_consumable_not_owned_body");
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_consumable_cant_use_title");
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_consumable_not_owned_body");
 }
 
 TEST_F(Relocation, RemoteDeploymentCannotBeConfirmedTwiceWhileItsRequestRuns) {

@@ -271,15 +271,21 @@ TEST_F(StoreTest, AnOfferBoughtWithMoneyOpensItsOwnScreenInsteadOfTheBox) {
 }
 
 // The premium store lists the packs of the platform's catalog cheapest first, with the crystals each holds; an offer's
-// pack stands apart. A pack pressed waits until a purchase ends, and then every pack may be pressed again.
+// pack stands apart, and a disabled store item or one that the store holds as no in-app purchase is left out. A pack
+// pressed waits until a purchase ends, and then every pack may be pressed again.
 TEST_F(StoreTest, ThePremiumStoreListsItsPacksCheapestFirstAndEachWaitsForItsPurchase) {
     WriteCatalog(R"([{"sku": "100001", "price": 4.99}, {"sku": "100002", "price": 0.99},
-                     {"sku": "100003", "price": 19.99}, {"sku": "100004", "price": 2.99}])");
+                     {"sku": "100003", "price": 19.99}, {"sku": "100004", "price": 2.99},
+                     {"sku": "100005", "price": 0.49}, {"sku": "100006", "price": 0.59}])");
     m_tessel->RefreshAvailableCatalogItems();
     DefineMtxItem("pack_medium", "100001");
     DefineMtxItem("pack_small", "100002");
     DefineMtxItem("pack_large", "100003");
     DefineMtxItem("pack_offer", "100004");
+    DefineMtxItem("pack_disabled", "100005");
+    m_definitions->TryGetDefinition("pack_disabled")->Current<StoreItemDefinitionData>()->Disabled = true;
+    // The catalog sells this one, but the store knew it before its purchase was defined.
+    Define<StoreItemDefinitionData>("pack_plain");
     m_definitions->TryGetDefinition("pack_offer")->Current<StoreItemDefinitionData>()->Offers = {Make<OfferItemData>()};
     m_definitions->TryGetDefinition("pack_offer")->Current<StoreItemDefinitionData>()->Offers[0]->Offer = "offer_pack";
     Define<OfferDefinitionData>("offer_pack");
@@ -291,8 +297,11 @@ TEST_F(StoreTest, ThePremiumStoreListsItsPacksCheapestFirstAndEachWaitsForItsPur
         crystals->Amount = amount;
     }
     m_definitions->TryGetDefinition("pack_medium")->Current<StoreItemDefinitionData>()->Reward = "reward_medium";
-    ASSERT_TRUE(Await([&] { return m_purchases->GetActiveMtxItems().size() == 4; }));
+    ASSERT_TRUE(Await([&] { return m_purchases->GetActiveMtxItems().size() == 5; }));
     m_store->Initialize();
+    DefineMtxItem("pack_plain", "100006");
+    ASSERT_FALSE(m_store->FindByStoreItemName("pack_plain")->IsMTXItem());
+    ASSERT_EQ(m_purchases->GetActiveMtxItems().size(), 6u);
 
     auto screen = Make<MtxDataProvider>();
     screen->Initialize(*m_services);

@@ -29,6 +29,7 @@
 #include "screens/social/toast_service.h"
 #include "screens/world/entity_specific_ui_service.h"
 #include "server_api/requests/i_mail_requests.h"
+#include "services/game/audio/brask_sound.h"
 #include "services/game/game_services_fixture.h"
 #include "services/game/guidance/guidance_providers.h"
 #include "services/game/guidance/triggerable_message_service.h"
@@ -38,6 +39,7 @@
 #include "services/game/ui/i_shared_alliance_model.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/telemetry_recorder.h"
+#include "support/game/quiet_audio.h"
 #include "support/game/service_stand_ins.h"
 #include "ui/binding/binders/entity_binding_containers.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
@@ -411,6 +413,67 @@ TEST_F(UiServicesTest, AMailToastIsToldToTelemetryAsItArrivesShowsAndIsTappedAnd
         EXPECT_STREQ(error.what(), "Attempting to show a mail toast without toast layout data.");
     }
     EXPECT_EQ(telemetry->Statuses.size(), 5u);
+    toasts->Dispose();
+}
+
+/// Notes the names of the interface sounds that are posted.
+class ToastSounds final : public QuietAudio {
+public:
+    void PostEventForUI(const Ref<IBraskSound>& sound) override { Posted.push_back(sound->SoundName); }
+    Ref<IBraskSound> GetBraskSound(std::string_view name) const override {
+        auto sound = Make<BraskSound>();
+        sound->SoundName = String(name);
+        return sound;
+    }
+    std::vector<String> Posted;
+};
+
+// Each toast sounds as its priority asks as it shows. A mail that goes away takes its queued toast with it: the toast
+// never shows and its mail is not marked received; the one on screen stays until its time is up.
+TEST_F(UiServicesTest, AToastSoundsItsPriorityAndAMailThatGoesAwayTakesItsQueuedToastWithIt) {
+    RegisterScreenTypes();
+    Services->Register<ITimeProvider>(Make<LocalTimeProvider>());
+    Services->Register<ILocalPlayerService>(Make<LocalPlayerServiceDummy>(*Services));
+    Services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*Services));
+    const auto audio = Services->Register<IAudioService>(Make<ToastSounds>());
+    Define<ToastConstantsData>("shared_constants")->ToastSettings = Make<ToastSettingsData>();
+    Define<ToastConstantsData>("shared_constants")->ToastSettings->ToastDisplayTimeSeconds = 1;
+    const auto toasts = Make<ToastService>(*Services);
+    for (int priority : {4, 3, 2, 1, 0}) toasts->QueueToast("", "", "", priority, false);
+    StepSeconds(5.5);
+    EXPECT_THAT(audio->Posted,
+                testing::ElementsAre("Play_UI_Toast_Priority_default", "Play_UI_Toast_Priority_default",
+                                     "Play_UI_Toast_Priority_low", "Play_UI_Toast_Priority_medium",
+                                     "Play_UI_Toast_Priority_high"))
+        << "4 shows as it is queued, then 0 to 3";
+
+    const auto mails = Make<RecordingMailRequests>();
+    std::vector<Ref<MailEntityUIWrapper>> wrappers;
+    for (const char* id : {"shown", "gone", "kept"}) {
+        auto mail = Make<MailData>();
+        mail->ExpiresAt = std::numeric_limits<int64_t>::max();
+        auto layout = Make<MailLayoutData>();
+        layout->ToastLayout = Make<ToastLayoutData>();
+        const auto entity = Entities()->CreateEntity(EntityId(id), nullptr, {mail, layout});
+        wrappers.push_back(Make<MailEntityUIWrapper>(*Services, entity, mails));
+        toasts->QueueToast(wrappers.back());
+    }
+    toasts->RemoveToast(wrappers[1]);
+    std::vector<String> shown;
+    for (int frame = 0; frame < 200; ++frame) {
+        StepFrames();
+        const auto model = Providers->TryGetModel<MailEntityModel>(Key("MailToast"));
+        const String id = model && model->Entity() ? model->Entity()->UniqueId().Id() : String();
+        if (!id.IsNullOrEmpty() && (shown.empty() || shown.back() != id)) shown.push_back(id);
+    }
+    EXPECT_THAT(shown, testing::ElementsAre("shown", "kept"));
+    EXPECT_THAT(mails->Received, testing::ElementsAre("shown", "kept")) << "the mail that went away is not received";
+
+    toasts->QueueToast(wrappers[1]);
+    toasts->RemoveToast(wrappers[1]);
+    EXPECT_TRUE(Panels->Open.Contains("ToastMenu")) << "the one on screen stays until its time is up";
+    StepSeconds(1.5);
+    EXPECT_TRUE(Panels->Open.IsEmpty());
     toasts->Dispose();
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/property_block.h"
 #include "network/http/i_http_request_service.h"
 #include "network/view/i_view_service.h"
+#include "server_api/requests/i_consumable_requests_service.h"
 #include "server_api/requests/i_mail_requests.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
 
@@ -241,6 +242,26 @@ public:
     std::optional<NavigationLinkData> GetLinkData(std::string_view) const override { return std::nullopt; }
 
     std::vector<String> Links;
+};
+
+/// Holds every use until the test answers it.
+class HeldConsumables final : public IConsumableRequestsService {
+public:
+    struct Use {
+        String Item;
+        String Target;
+        Action Succeed;
+        Delegate<void(const String&)> Fail;
+    };
+    bool CanUseConsumable(const Ref<ConsumableData>&, ConsumableTargetEntityType, const EntityId&,
+                          const Map<String, String>&, String&) const override {
+        return true;
+    }
+    void UseConsumable(const String& item, ConsumableTargetEntityType, const String& target, const Map<String, String>&,
+                       int, Action success, Delegate<void(const String&)> failure) override {
+        Uses.push_back({item, target, std::move(success), std::move(failure)});
+    }
+    std::vector<Use> Uses;
 };
 
 /// Keeps the mails marked as received, and sends nothing.

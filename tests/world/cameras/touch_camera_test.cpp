@@ -191,6 +191,27 @@ TEST_F(TouchCameraTest, AMoveCutShortTellsItsCallerAtOnceAndNotAtALaterMove) {
     EXPECT_FALSE(Touch->IsAnimating());
 }
 
+// A move to an object keeps the view as it is, its zoom, tilt, field of view and heading, and brings the object under it.
+TEST_F(TouchCameraTest, AMoveToAnObjectKeepsTheViewAndBringsTheObjectUnderIt) {
+    BuildRig();
+    Touch->CutTo({.Zoom = 0.5f, .Rotation = 30, .Tilt = 40, .Fov = 45, .Position = {0, 0, 0}},
+                 CameraModes::UserControlled);
+    StepFrames(2);
+    const auto camera = CameraComponent->GetTransform();
+    const Vector3 offset = camera->Position() - Touch->UserMode()->Position;
+    const auto rotation = camera->Rotation();
+    const float fov = CameraComponent->FieldOfView;
+    const auto target = SceneObject::Create("Target");
+    target->GetTransform()->SetPosition({25, 0, -15});
+    Touch->AnimateTo(target, CameraModes::Idle, 0.3f);
+    EXPECT_TRUE(Touch->IsAnimating());
+    StepSeconds(0.6);
+    EXPECT_FALSE(Touch->IsAnimating());
+    EXPECT_THAT(camera->Position(), NearVector(Vector3(25, 0, -15) + offset, 0.01f));
+    EXPECT_NEAR(glm::dot(camera->Rotation(), rotation), 1, 1e-4f) << "the same heading and tilt";
+    EXPECT_FLOAT_EQ(CameraComponent->FieldOfView, fov);
+}
+
 TEST_F(TouchCameraTest, TheIdleModeHoldsWhereThePreviousModeWasHeading) {
     BuildRig();
     Touch->CutTo({.Zoom = 1, .Tilt = 60, .Fov = 40, .Position = {5, 0, 5}}, CameraModes::Idle);

@@ -5,6 +5,8 @@
 #include "components/definitions/factions.h"
 #include "components/messages/conflicts.h"
 #include "components/definitions/galaxy.h"
+#include "components/messages/alliances.h"
+#include "components/messages/governance.h"
 #include "components/messages/sectors.h"
 #include "foundation/entity/framework_data.h"
 #include "navigation/galaxy_map/galaxy_map_states.h"
@@ -137,6 +139,9 @@ objects:
                 - {TutorialFile: tut_allies, Requirements: [NodeHasAllies]}
                 - {TutorialFile: tut_combat, Requirements: [NodeHasCombat]}
                 - {TutorialFile: tut_contested_combat, Requirements: [SectorInConflict, NodeHasCombat]}
+                - {TutorialFile: tut_offers, Requirements: [HasPendingOffers]}
+                - {TutorialFile: tut_assign, Requirements: [CanAssignLeaders]}
+                - {TutorialFile: tut_warship, Requirements: [SelectedNonCargoShip]}
           - name: Gate
             StatelyState: {Transitions: [{TransitionName: contested, Target: "@Contested"}]}
             StatelyFilteredTransition: {Transitions: [{TransitionName: contested, EventName: seen_conflict}]}
@@ -1037,6 +1042,42 @@ TEST_F(GuidanceTest, AStateOffersEachTutorialWhoseConditionsAllHoldAsItIsEntered
         Gate->InFlow = !firstSession;
         EXPECT_THAT(Offered(), IsEmpty()) << (firstSession ? "in the first session" : "while a link is followed");
     }
+}
+
+// An alliance's pending offer, a governed sector with planets to give, and a warship chosen on the training screen
+// each bring their tutorial; a settled offer or a sector without planets does not.
+TEST_F(GuidanceTest, OffersAssignablePlanetsAndAChosenWarshipEachBringTheirTutorial) {
+    Player("alliance-1");
+    InConflict(false);
+    const auto alliance = [&](GovernorshipOfferStatus offer, bool planets) {
+        Push("sector", {With<SectorGovernanceSummaryData>([&](auto& d) {
+                 if (planets) d.SpaceNodeGovernanceSummaries = {Make<SpaceNodeGovernanceSummaryData>()};
+             })});
+        Push("alliance-1", {With<AllianceSubscriptionData>([&](auto& d) {
+                 d.Summary = With<AllianceSummaryData>([&](auto& a) {
+                     a.GovernorshipOffers = {With<GovernorshipPendingOfferData>([&](auto& o) { o.Status = offer; })};
+                     a.Governorships = {With<GovernorshipData>([](auto& g) {
+                         g.GovernorshipType = GovernorshipTypeEnum::Sector;
+                         g.GovernedEntityId = RefTo("sector");
+                     })};
+                 });
+             })});
+    };
+    const auto offered = [&](const char* tutorial) { return Contains(Offered(), tutorial); };
+    alliance(GovernorshipOfferStatus::Declined, false);
+    EXPECT_FALSE(offered("tut_offers"));
+    EXPECT_FALSE(offered("tut_assign"));
+    alliance(GovernorshipOfferStatus::Pending, true);
+    EXPECT_TRUE(offered("tut_offers"));
+    EXPECT_TRUE(offered("tut_assign"));
+
+    EXPECT_FALSE(offered("tut_warship"));
+    bool warship = true;
+    StatelyTutorial::SetNonCargoShipCheck([&](IServiceContext&) { return warship; });
+    EXPECT_TRUE(offered("tut_warship"));
+    warship = false;
+    EXPECT_FALSE(offered("tut_warship"));
+    StatelyTutorial::SetNonCargoShipCheck(nullptr);
 }
 
 TEST_F(GuidanceTest, AFilteredTransitionIsTakenWhileItsDestinationsRequirementsHoldAndCountsItsVisits) {

@@ -45,7 +45,6 @@ public:
     UnitDestroyModel(String collectionName, IServiceContext& services);
 
     void SetUnit(const Ref<DestroyableUnitModel>& entry);
-    const String& CurrentUnitName() const { return m_currentUnitName; }
     int CurrentCount() const { return m_numToDestroyModel->AsInt(); }
     void PlusButton() { UpdateCount(CurrentCount() + 1); }
     void MinusButton() { UpdateCount(CurrentCount() - 1); }

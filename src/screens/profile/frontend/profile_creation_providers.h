@@ -25,7 +25,6 @@ public:
     /// Takes the oldest name, if there is one, and then asks for more if few are left.
     bool TryGetNextName(String& name);
     void RequestMoreNamesIfNecessary();
-    bool IsRequesting() const { return m_isRequestingMoreNames; }
 
     /// After each batch has been queued.
     Event<> NamesFetched;

@@ -22,7 +22,6 @@ public:
     bool IsRepairing() const { return m_isRepairing->AsBool(); }
     const Ref<BuffedUnitModel>& BuffedUnit() const { return m_buffedUnitModel; }
     const Ref<FlagshipModSlotsContainerModel>& ModSlots() const { return m_modSlotsModel; }
-    const Ref<BuffSetModel>& AggregatedModBuffs() const { return m_aggregatedModBuffs; }
     const Ref<BoundedTimerModel>& RepairTimer() const { return m_repairProgress; }
 
     /// Raised by every update that finds a repair running, and by every one that finds none: a sign that the repair

@@ -92,7 +92,6 @@ public:
     const String& Avatar() const;
     void SetAvatar(const String& avatar);
     const Ref<StringModel>& CommanderNameModel() const { return m_nameModel; }
-    const Ref<AvatarModel>& AvatarImage() const { return m_avatarModel; }
     bool IsBeingRecruited() const { return m_isRecruiting->AsBool(); }
     void SetIsBeingRecruited(bool recruiting) { m_isRecruiting->SetValue(recruiting); }
     Ref<SkillTreeModel> GetSkillTree(std::string_view skillTree) const;

@@ -29,7 +29,6 @@ public:
     /// The text id of the fleet's status.
     static String DetermineFleetStatus(const FleetActivitySummaryData* activity);
 
-    bool IsOwnedByLocalPlayer() const { return m_isPlayerOwned->AsBool(); }
     bool IsTravelling() const { return m_isTravelling->AsBool(); }
     bool IsMining() const { return m_isMining->AsBool(); }
     bool IsInCombat() const { return m_isInCombat->AsBool(); }
@@ -39,8 +38,6 @@ public:
     String Status() const;
     const Ref<FleetHealthModel>& HealthModel() const { return m_health; }
     const Ref<UnitClassStrengthModel>& StrengthModel() const { return m_strength; }
-    const Ref<ProxyModel>& CommanderProxy() const { return m_commander; }
-    const Ref<ProxyModel>& LocationProxy() const { return m_location; }
 
     bool HasCommandPointsToRecall() const;
     bool CanRecall(const FleetActivitySummaryData* activity) const;

@@ -34,7 +34,6 @@ public:
     static int64_t GetVisualLevelFromInternalLevel(int64_t internalLevel) { return internalLevel + 1; }
     static int64_t GetInternalLevelFromVisualLevel(int64_t visualLevel) { return visualLevel - 1; }
     const Ref<BuffSetModel>& Buffs() const { return m_buffsModel; }
-    const Ref<ItemDefinitionData>& ModDefinitionData() const { return m_modDefinitionData; }
 
 private:
     void GetAndSetDefinitionData();

@@ -18,7 +18,6 @@ public:
     ChatPreviewModel(String name, IServiceContext& services, bool enabled = true);
 
     void SetActiveChannelModel(const Ref<ChatChannelModel>& room);
-    const Ref<ChatChannelModel>& ActiveChannelModel() const { return m_activeRoom; }
     void SetPreviewEnabled(bool isEnabled);
     bool IsPreviewEnabled() const { return m_enabled; }
     const Ref<ConsumableModelCollection>& MessageList() const { return m_messages; }

@@ -58,7 +58,6 @@ public:
     ItemModel(String itemName, EntityId inventoryId, IServiceContext& services, String modelName);
 
     const String& ItemName() const { return m_itemName; }
-    void SetItemName(String itemName) { m_itemName = std::move(itemName); }
     const Ref<IEntityTemplate>& Template() const { return m_template; }
     void SetTemplate(Ref<IEntityTemplate> itemTemplate) { m_template = std::move(itemTemplate); }
     const EntityId& InventoryId() const { return m_inventoryId; }

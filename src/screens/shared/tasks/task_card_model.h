@@ -43,8 +43,6 @@ public:
                       std::optional<CachedDynamicRules> cachedDynamicRules);
 
     void UpdateData(const String& templateName, const Ref<RuntimeEntity>& entity);
-    const String& JobTemplate() const { return m_jobTemplate; }
-    const Ref<JobObjectiveDefinitionData>& ObjectiveData() const { return m_objectiveData; }
     String GotoLink() const;
     bool IsGotoRequestBased() const;
     /// Asks the server where to relocate to; only for relocation objectives.

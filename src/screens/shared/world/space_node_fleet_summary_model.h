@@ -13,7 +13,6 @@ class SpaceNodeFleetSummaryModel final : public EntityListenerModel {
 public:
     SpaceNodeFleetSummaryModel(IServiceContext& services, String faction);
 
-    const String& FactionId() const { return m_faction; }
     bool HasUnits() const { return m_hasUnitsModel->AsBool(); }
     /// Reads the node again, for a parent that must see it current before its own watch is told.
     void Refresh() { UpdateInternalModels(); }

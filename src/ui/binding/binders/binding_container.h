@@ -70,7 +70,6 @@ public:
     Ref<IBindingContainerImplementation> GetBindingContainerImplementation() override;
     bool IsBindingOriginallyEnabled() const { return m_bindingPermitted; }
     bool DoesUnbindWhenBecomesDisabled() const { return m_unbindWhenBecomesDisabled; }
-    void SetUnbindWhenBecomesDisabled(bool unbinds) { m_unbindWhenBecomesDisabled = unbinds; }
     const UIDataKeyRoot& OriginalRelativeKey() const { return m_relativeKey; }
 
 protected:

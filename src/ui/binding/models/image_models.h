@@ -63,8 +63,6 @@ public:
     ColorModel(String name, const Engine::Color& colorValue) : ModelBase(std::move(name)), m_colorValue(colorValue) {}
 
     const Engine::Color& ColorValue() const { return m_colorValue; }
-    /// Raises no change.
-    void SetColorValue(const Engine::Color& color) { m_colorValue = color; }
     void SetValue(const Engine::Color& color);
 
 private:

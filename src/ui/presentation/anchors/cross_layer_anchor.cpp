@@ -139,14 +139,6 @@ void CrossLayerAnchor::Reorient() {
     FindLayerContent();
 }
 
-void CrossLayerAnchor::SetShouldMatchTransform(bool matches) {
-    if (Assign(m_matchTransform, matches)) Subscribe();
-}
-
-void CrossLayerAnchor::SetShouldMatchActive(bool matches) {
-    if (Assign(m_matchActive, matches)) Subscribe();
-}
-
 void CrossLayerAnchor::OnStart() {
     RecordOriginalSize();
     Reorient();

@@ -80,9 +80,7 @@ public:
     void Reorient();
 
     bool ShouldMatchTransform() const { return m_matchTransform; }
-    void SetShouldMatchTransform(bool matches);
     bool ShouldMatchActive() const { return m_matchActive; }
-    void SetShouldMatchActive(bool matches);
     const Ref<Engine::SceneObject>& GetChildContent() const { return ChildContent; }
 
     /// Follows the point's size by scaling evenly.

@@ -40,7 +40,6 @@ public:
     // For scene editing, which the game does not do: a widget there is never itself a template, and refreshing it
     // checked does nothing.
     void RefreshInstance() {}
-    bool IsObjectTemplate() const { return false; }
     /// Builds the live copy anew, unless the widget is destroyed.
     void RefreshInstanceUnchecked() {
         if (!IsDestroyed()) CreateInstance();

@@ -254,6 +254,11 @@ TEST_F(UnitScreens, TheOrderLimitIsTheLargerOfWhatResourcesAndCrystalsBuyWithinT
     EXPECT_EQ(LongAt(*panel, "NumTrainable"), 0);
     EXPECT_EQ(ContextOf(*panel, "Order"), ActionContextValue::Invalid);
     EXPECT_EQ(ContextOf(*panel, "Plus"), ActionContextValue::Invalid);
+    // The panel's "Cancel" closes it without ordering.
+    ASSERT_TRUE(training->TryGetModel<BoolModel>("ShowBuildShip")->AsBool());
+    EXPECT_TRUE(Provider->HandleDataAction(UIDataKey::CreateDataKey("UnitTraining.BuildShips").value(), "Cancel"));
+    EXPECT_FALSE(training->TryGetModel<BoolModel>("ShowBuildShip")->AsBool());
+    EXPECT_TRUE(Buildings->Trained.empty());
     Provider->Dispose();
 }
 
@@ -340,7 +345,7 @@ TEST_F(UnitScreens, AQueuesRushAndCancelTakeBackTheTrainingsNoticeAndAShortPurse
     Popups->Press(0);
     EXPECT_EQ(Buildings->Rushed, std::vector<String>{"yard_1"});
     EXPECT_EQ(ContextOf(*queue, "Rush"), ActionContextValue::Spinning);
-    queue->OnCancelPressed();
+    EXPECT_TRUE(Provider->HandleDataAction(key, "Cancel"));
     EXPECT_EQ(Buildings->Cancelled, std::vector<String>{"yard_1"});
     EXPECT_EQ(log->Cancelled, (std::vector<String>{"ship_constructionyard_1_77", "ship_constructionyard_1_77"}));
 
@@ -426,6 +431,12 @@ TEST_F(UnitScreens, TheChosenShipKeepsItsCountWhenChosenAgainAndTheQuestionNames
     EXPECT_TRUE(provider->HandleDataAction(key, "Minus"));
     EXPECT_EQ(ContextOf(*destroy, "Minus"), ActionContextValue::Invalid);
     EXPECT_EQ(ContextOf(*destroy, "Plus"), ActionContextValue::Valid);
+    // A typed count is taken; text that is no whole number leaves the count as it is.
+    for (const auto& [text, expected] : std::vector<std::pair<const char*, int>>{{"3", 3}, {"x", 3}, {"2", 2}}) {
+        EXPECT_TRUE(provider->HandleDataAction(key, "NumberEntered", {Value(String(text))}));
+        EXPECT_EQ(count(), expected) << text;
+    }
+    EXPECT_TRUE(provider->HandleDataAction(key, "NumberEntered", {Value(String("1"))}));
 
     // The one fighter can be neither more nor fewer.
     destroy->SetUnit(entry("fighter"));
