@@ -753,6 +753,55 @@ TEST_F(ChatScenario, AnAlliancesRoomSaysItIsReconnectingInAnOutageAndItsLinesCom
     Close();
 }
 
+// A line that the player sends while the server is away is not lost: the chat says it is reconnecting, the line stays
+// in the field with a word that it was not sent, and once the room is back the player sends it from there.
+TEST_F(ChatScenario, ALineSentInAnOutageStaysInTheFieldWithAWordAndGoesOutOnceTheRoomIsBack) {
+    constexpr const char* Open = "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatOpen_VISBOUND/";
+    const std::string compose = std::string(Open) + "Body/Chat/Room/Compose/";
+    const auto field = [] { return Model<StringModel>("Chat.MessageField")->AsString().Str(); };
+    EnterTheGameAndCloseItsMenus();
+    const Person bob = Join("Bob");
+    Say(bob, "Anyone near the capital?");
+    Tap("ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Chat Rooms"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(Await([] { return Shows("Bob: Anyone near the capital?"); })) << Listed();
+
+    // The names of the room's writers have come, and no request is on its way.
+    Step(50);
+    // The server goes; the game's connection closes at once, and the chat with it, before the heartbeat misses it.
+    m_server.Stop();
+    ASSERT_TRUE(Await([] { return Chat()->FactionRoom()->ChannelId().IsNullOrEmpty(); })) << Log();
+    // As the field and the button do, before the heartbeat is due and the game says that the server is gone.
+    Chat()->HandleDataAction(UIDataKey(String("Chat")), "SetMessageText", {Value(String("Holding the gate"))});
+    Chat()->HandleDataAction(UIDataKey(String("Chat")), "SendMessage", {});
+    constexpr const char* Message = "GenericMessageBox_Styled(Clone)/Message";
+    ASSERT_TRUE(Await([&] { return IsShown(Message); })) << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(Message)->Text(),
+              "Your message could not be sent. It is still in the field.");
+    EXPECT_EQ(field(), "Holding the gate");
+    Step(10);
+    SaveScreenshot("chat_line_not_sent_in_an_outage");
+    Tap("GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral");
+
+    // The server is back before the heartbeat misses it: the room comes back with the line still in the field, and
+    // the player is still in the chat to send it.
+    m_server.Start();
+    ASSERT_TRUE(Await([] { return !Chat()->FactionRoom()->ChannelId().IsNullOrEmpty(); })) << Log();
+    EXPECT_TRUE(IsIn("global", "Chat Rooms")) << StateOf("global").Str();
+    EXPECT_EQ(field(), "Holding the gate");
+    EXPECT_TRUE(Await([] { return Shows("Bob: Anyone near the capital?"); })) << Listed();
+    Step(10);
+    SaveScreenshot("chat_line_kept_after_an_outage");
+    Tap(compose + "SendButton");
+    EXPECT_TRUE(Await([&] { return Contains(HeardBy(bob), std::string("Holding the gate")); })) << Log();
+    EXPECT_TRUE(Await([] { return Shows("Kestrel: Holding the gate"); })) << Listed();
+    EXPECT_TRUE(Await([&] { return field().empty(); }));
+    std::vector<String> errors = m_log.Errors();
+    std::erase_if(errors, [](const String& line) { return line.Contains("The dev server cannot be reached"); });
+    EXPECT_EQ(errors, std::vector<String>());
+    Close();
+}
+
 // An alliance's room is in the chat of each member from the moment the player founds or joins the alliance; a member
 // who leaves is let out of it.
 TEST_F(ChatScenario, AnAlliancesRoomIsThereForEachMemberFromTheMomentTheyFoundOrJoinIt) {

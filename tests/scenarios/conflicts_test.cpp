@@ -282,6 +282,29 @@ TEST_P(ConflictOnScreen, APlanetsCardSaysHowMuchOfItEachSideOccupiesAndWhoGainsG
 // One conflict has one end wherever it is listed: the tasks menu counts down to it as its end, the conflicts screen as
 // the end of the phase that runs (with which the server ends it), and the list of all events shows the fleets' travel
 // time as such, with the leadership events under their own names and ends, not as an empty gap.
+// Once the sector's conflict has ended, no conflict runs or is to come: the menu's conflicts tile counts none and
+// counts down to nothing, rather than to a start that has passed.
+TEST_F(ConflictScenario, AnEndedConflictLeavesTheMenusConflictsTileWithoutACountdown) {
+    EnterGame();
+    Order([&](auto& orders) { orders.Start(Sector, "conflict_aurelon"); });
+    OpenSector(Sector);
+    ASSERT_TRUE(Await([&] { return Conflict() && Conflict()->Active(); })) << Log();
+    Order([&](auto& orders) { orders.End(Sector); });
+    ASSERT_TRUE(Await([&] { return !Conflict() || !Conflict()->Active(); })) << Log();
+    ASSERT_TRUE(CloseGlobalMenus()) << StateOf("global") << Log();
+
+    Navigate("open_tasks_and_ops");
+    const std::string tile = "TasksOperationsMenu/Body/Landing/ConflictEventsTile/";
+    ASSERT_TRUE(Await([&] { return Shows(tile + "Words/Caption"); })) << Log();
+    Step(30);
+    SaveScreenshot("tasks_and_ops_after_a_conflict");
+    EXPECT_EQ(TextOf(tile + "Count"), "0");
+    EXPECT_FALSE(Shows(tile + "Words/CountdownSlot/Countdown/Title"))
+        << TextOf(tile + "Words/CountdownSlot/Countdown/Title") << " "
+        << TextOf(tile + "Words/CountdownSlot/Countdown/Time");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
 TEST_F(ConflictScenario, OneConflictShowsOneEndWhereverItIsListed) {
     EnterGame();
     Order([&](auto& orders) { orders.Start(Sector, "conflict_aurelon"); });

@@ -119,13 +119,26 @@ TEST_F(FrontDoor, ColdStartRefusesATakenName) {
     ExpectInGameAs("Kestrel");
 
     UseDevice("second");
-    Start();
+    Start(Engine::DisplayMode::Offscreen);
     FirstRun();
     CreateProfile("CommonwealthButton", "kestrel");
     ASSERT_TRUE(AwaitWidget(BoxOk)) << Log();
     EXPECT_EQ(Text(BoxMessage), "That name is already taken. Please choose another.");
     Tap(BoxOk);
+    // The field keeps a note of why, as it does for a name against the rules, until the name is changed.
+    constexpr const char* Taken = "PlayerNameSelectMenu/Card/Taken";
+    constexpr const char* Invalid = "PlayerNameSelectMenu/Card/Invalid";
+    const auto shown = [](const char* path) {
+        const auto found = Engine::SceneObject::Find(path);
+        return found && found->ActiveInHierarchy();
+    };
+    ASSERT_TRUE(Await([&] { return shown(Taken); })) << Log();
+    EXPECT_EQ(Text(Taken), "That name is already taken. Please choose another.");
+    EXPECT_FALSE(shown(Invalid)) << "the name is taken, not against the rules";
+    Step(60);
+    SaveScreenshot("profile_name_taken");
     TypeAndEnter(NameField, "Corvid");
+    EXPECT_TRUE(Await([&] { return !shown(Taken); }));
     Tap(Confirm);
     ExpectInGameAs("Corvid");
     EXPECT_EQ(Services().GetProvider<IAuthService>()->Accounts().size(), 1u) << "the refused try left no account";

@@ -40,6 +40,7 @@
 #include "world_rules/content/ftue_conflict.h"
 #include "world_rules/content/ftue_fleet.h"
 #include "world_rules/content/ftue_fleet_mining.h"
+#include "network/stomp/i_websocket_service.h"
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_player_content.h"
 #include "world_rules/content/ftue_sector_content.h"
@@ -371,6 +372,39 @@ TEST_F(MailScenario, AReportRaisesItsToastOpensIsClaimedOnceAndIsDeleted) {
     ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str();
     ASSERT_TRUE(Await([&] { return MailsOnServer() == 0; })) << Log();
     ASSERT_TRUE(Await([] { return Mail()->Mailbox()->MailList()->Count() == 0; })) << Log();
+    Close();
+}
+
+// The server goes away and comes back while the player reads a report: the game's connection opens again and its
+// views are subscribed afresh, and the player is still in the report, which shows what it showed.
+TEST_F(MailScenario, AReportStaysOpenAndWholeWhileTheServerGoesAndComesBack) {
+    EnterTheGame();
+    SendReport(40);
+    ReadDialogues();
+    Tap("Hud/Menus/Mail/HudButton_Mail");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Mailbox"); })) << StateOf("global").Str() << Log();
+    Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str() << Log();
+    constexpr const char* Count = "RewardsWidget(Clone)/Items/ItemRow(Clone)/Count";
+    ASSERT_TRUE(AwaitText(Count, "40")) << Log();
+    const String base = StateOf("base");
+
+    const auto socket = Services().GetProvider<IWebsocketService>();
+    m_server.Stop();
+    ASSERT_TRUE(Await([&] { return !socket->HasWebsocketConnection(); })) << Log();
+    Step(10);
+    EXPECT_TRUE(IsIn("global", "Selected Mail")) << StateOf("global").Str();
+    EXPECT_EQ(Text(Count), "40");
+    SaveScreenshot("mail_report_in_an_outage");
+    m_server.Start();
+    ASSERT_TRUE(PassUntil([&] { return socket->HasWebsocketConnection(); }, 90)) << Log();
+    // The views are subscribed afresh, and what none of them brings again is swept from the store.
+    Step(400);
+    EXPECT_TRUE(IsIn("global", "Selected Mail")) << StateOf("global").Str();
+    EXPECT_EQ(StateOf("base"), base);
+    EXPECT_TRUE(Shows(Count));
+    EXPECT_EQ(Text(Count), "40");
+    SaveScreenshot("mail_report_after_an_outage");
     Close();
 }
 

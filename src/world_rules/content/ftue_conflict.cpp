@@ -264,6 +264,12 @@ void FTUESectorContent::EndConflict(IServiceContext& /*services*/, IFTUEWorldHos
     if (!Conflict) return;
     Conflict->Active = false;
     if (Conflict->CurrentConflictPhaseSummary) Conflict->CurrentConflictPhaseSummary->CurrentlyActive = false;
+    // It is over by its schedule too: an inactive conflict whose schedule still runs is one to come, which the lists
+    // would count down to a start long past.
+    if (const auto& schedule = Conflict->ConflictSchedule; schedule && schedule->ScheduledInterval) {
+        schedule->ScheduledInterval->RealTimeEndDate = DeviceNowMillis();
+        schedule->ScheduledInterval->GalaxyTimeEndDate = ftueService.CurrentTime();
+    }
     SendUpdate(ftueService);
 }
 

@@ -28,6 +28,9 @@ Ref<FTUEAccount> CurrentFTUEAccount(IServiceContext& services) {
     return services.GetProvider<IFTUEAccountService>()->GetCurrentFTUEAccount();
 }
 
+/// The login service's refusal of a name that another player has.
+constexpr const char* NAME_TAKEN_TXT = "txt_err_create_duplicate_name";
+
 }  // namespace
 
 SuggestedPlayerNameQueue::SuggestedPlayerNameQueue(IServiceContext& services, String avatarId)
@@ -125,6 +128,7 @@ void ProfileCreationDataProvider::Initialize(IServiceContext& services) {
     m_selectedFaction = profile->Add<StringModel>("Faction");
     m_selectedDisplayName = profile->Add<StringModel>("Name");
     m_isValidDisplayName = profile->Add<BoolModel>("IsDisplayNameValid");
+    m_isDisplayNameTaken = profile->Add<BoolModel>("IsDisplayNameTaken");
     m_playerAvatarList = profile->Add<ListModelCollection>("PlayerAvatarList");
     HandleAction("PlayDominion", m_selectedFaction, Bind(this, &ProfileCreationDataProvider::PlayDominion));
     HandleAction("PlayCommonwealth", m_selectedFaction, Bind(this, &ProfileCreationDataProvider::PlayCommonwealth));
@@ -169,6 +173,7 @@ bool ProfileCreationDataProvider::TakeSuggestedName() {
     if (!m_suggestedPlayerNameQueue->TryGetNextName(name)) return false;
     m_selectedDisplayName->SetValue(name);
     m_isValidDisplayName->SetValue(m_nameValidationService->IsPlayerNameValid(name));
+    m_isDisplayNameTaken->SetValue(Contains(m_takenNames, name));
     m_isWaitingForSuggestedPlayerNames = false;
     return true;
 }
@@ -190,6 +195,7 @@ void ProfileCreationDataProvider::OnPickAvatar(const Values& actionParams) {
 ActionResult ProfileCreationDataProvider::OnNameSet(const DataAction& action) {
     const auto text = action.Params.empty() ? std::nullopt : action.Params[0].TryAs<String>();
     m_isValidDisplayName->SetValue(text && m_nameValidationService->IsPlayerNameValid(*text));
+    m_isDisplayNameTaken->SetValue(text && Contains(m_takenNames, *text));
     // The player's own name: suggestions that arrive later wait for "Refresh" rather than write over it.
     m_isWaitingForSuggestedPlayerNames = false;
     return ActionResult::PassOn;
@@ -257,6 +263,11 @@ void ProfileCreationDataProvider::OnSessionResult(const String& errorTitle, cons
         transitions->UnregisterLoadingScreenRequest(TransitionId::LOGIN_CREATE_SESSION);
         services.GetProvider<INavigationService>()->HandleNavigationRequest("advance");
         return;
+    }
+    // A name that another player has stays marked at the field, as one against the rules is, until it is changed.
+    if (errorMessage == NAME_TAKEN_TXT) {
+        m_takenNames.push_back(m_selectedDisplayName->AsString());
+        m_isDisplayNameTaken->SetValue(true);
     }
     services.GetProvider<IUIPopupService>()->ActivateGenericMessageBox(
         {.Title = errorTitle, .Message = errorMessage, .ShowCloseButton = true, .CloseAction = [transitions] {

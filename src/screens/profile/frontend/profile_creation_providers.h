@@ -98,6 +98,9 @@ private:
     Ref<INameValidationService> m_nameValidationService;
     Ref<StringModel> m_selectedDisplayName;
     Ref<BoolModel> m_isValidDisplayName;
+    /// The name in the field is one that the server refused as another player's.
+    Ref<BoolModel> m_isDisplayNameTaken;
+    std::vector<String> m_takenNames;
     Ref<SuggestedPlayerNameQueue> m_suggestedPlayerNameQueue;
     bool m_isWaitingForSuggestedPlayerNames = false;
     /// The account of a try that the server refused, given the next name rather than left behind in the cache.

@@ -545,8 +545,9 @@ void ChatDataProvider::Initiate1on1Chat(const EntityId& otherPlayer) {
 
 void ChatDataProvider::SendMessage(const Ref<ModelBase>& model) {
     const auto room = SelectedRoom();
-    if (!room || room->ChannelId().IsNullOrEmpty())
-        throw InvalidOperationError("Trying to send message to an invalid chat channel");
+    // A room without its channel is on its way back, as after the game's connection was lost: the line waits in the
+    // field, and the player is told that it did not go.
+    if (!room || room->ChannelId().IsNullOrEmpty()) return ShowMessageNotSent();
     m_chatService->SendMessage(room->ChannelId(), m_messageField->AsString());
     if (model) model->SetActionContextValue("SendMessage", ActionContextValue::Spinning);
 }
@@ -564,23 +565,28 @@ void ChatDataProvider::OnMessageSentFailed(const String& channelId, const String
         m_chatService->SendMessage(channelId, message);
         return;
     }
-    if (m_chatService->IsConnected()) {
-        const auto localization = Services().GetProvider<ILocalizationService>();
-        Services().GetProvider<IUIPopupService>()->ActivateGenericMessageBox(
-            {.Layer = UILayerId::GlobalPopupLayer,
-             .Title = PopupText::Plain(localization->Translate("txt_err_chat_message_send_title")),
-             .Message = PopupText::Plain(localization->Translate("txt_err_chat_message_send_description")),
-             .Position = PopupPosition::NextInLine});
-    }
+    if (m_chatService->IsConnected()) ShowMessageNotSent();
     // The text that did not go stays in the field, for the player to send again.
+    EndMessageSending();
+}
+
+void ChatDataProvider::ShowMessageNotSent() {
+    const auto localization = Services().GetProvider<ILocalizationService>();
+    Services().GetProvider<IUIPopupService>()->ActivateGenericMessageBox(
+        {.Layer = UILayerId::GlobalPopupLayer,
+         .Title = PopupText::Plain(localization->Translate("txt_err_chat_message_send_title")),
+         .Message = PopupText::Plain(localization->Translate("txt_err_chat_message_send_description")),
+         .Position = PopupPosition::NextInLine});
+}
+
+void ChatDataProvider::EndMessageSending() {
     m_messageRetries = 0;
     m_chat->SetActionContextValue("SendMessage", ActionContextValue::Valid);
 }
 
 void ChatDataProvider::ClearMessageSendingState() {
-    m_messageRetries = 0;
     m_messageField->SetValue("");
-    m_chat->SetActionContextValue("SendMessage", ActionContextValue::Valid);
+    EndMessageSending();
 }
 
 // ---- Errors
@@ -696,13 +702,14 @@ void ChatDataProvider::OnWebsocketOpened() {
     m_isConnecting->SetValue(true);
     RemoveErrors({ChatErrors::CONNECTION_ERROR, ChatErrors::FETCH_CHANNEL_LIST_ERROR});
     m_chatService->Connect();
-    ClearMessageSendingState();
+    // Whatever the player wrote meanwhile is theirs to send once the room is back.
+    EndMessageSending();
 }
 
 void ChatDataProvider::OnWebsocketDisconnected() {
     if (m_chatService->IsConnected()) {
         m_chatService->Disconnect();
-        ClearMessageSendingState();
+        EndMessageSending();
     }
     RemoveErrors({ChatErrors::CONNECTION_ERROR, ChatErrors::FETCH_CHANNEL_LIST_ERROR});
     m_isConnecting->SetValue(true);

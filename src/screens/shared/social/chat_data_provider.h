@@ -114,6 +114,10 @@ private:
     void CloseRoom(const Ref<ChatChannelModel>& room);
     void SendMessage(const Ref<ModelBase>& model);
     void ClearMessageSendingState();
+    /// Ends a send without touching the field: the spinner goes and the retries start again.
+    void EndMessageSending();
+    /// The box that says the line in the field did not go.
+    void ShowMessageNotSent();
     void AddError(ChatErrors error);
     void RemoveErrors(std::initializer_list<ChatErrors> errors);
     void UpdateErrors();
