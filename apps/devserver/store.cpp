@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <array>
 #include <charconv>
 #include <condition_variable>
@@ -79,10 +81,20 @@ bool IsDiskTrouble(int result) {
     }
 }
 
+/// Why the system refused this thread's last write to a store's file, as `errno` said at once; 0 once it is read.
+thread_local int WriteRefusal = 0;
+
+/// Whether the system refused a write because the file would pass the process's file-size limit.
+bool IsPastSizeLimit(int result) {
+    return (result & 0xFF) == SQLITE_IOERR && std::exchange(WriteRefusal, 0) == EFBIG;
+}
+
 [[noreturn]] void Fail(int result, const Path& file, bool isWrite, sqlite3* database) {
     // The library's own words go to the log only; an answer carries the server's.
     EngineLog::Warning(fmt::format("The store {} failed: {}", file.string(),
                                    database ? sqlite3_errmsg(database) : sqlite3_errstr(result)));
+    const std::string reason =
+        IsPastSizeLimit(result) ? "its file would pass the size that the system lets it grow to" : ReasonOf(result);
     if ((result & 0xFF) == SQLITE_CORRUPT || (result & 0xFF) == SQLITE_NOTADB || (result & 0xFF) == SQLITE_ERROR)
         throw StoreSpoiled(fmt::format("The store {} cannot be read: {}", file.string(), ReasonOf(result)));
     // A commit is a write, though its statement changes no rows itself.
@@ -90,10 +102,10 @@ bool IsDiskTrouble(int result) {
     if (IsDiskTrouble(result)) {
         throw StoreUnavailable(isWrite ? fmt::format("The server cannot save now: {}. Nothing of this change was kept; "
                                                      "it is taken again once that is mended",
-                                                     ReasonOf(result))
-                                       : fmt::format("The server cannot read its store now: {}", ReasonOf(result)));
+                                                     reason)
+                                       : fmt::format("The server cannot read its store now: {}", reason));
     }
-    throw IoError(fmt::format("The store {} failed: {}", file.string(), ReasonOf(result)));
+    throw IoError(fmt::format("The store {} failed: {}", file.string(), reason));
 }
 
 // A layer over the platform's files by which tests make writes fail as on a full disk. Every file of every store is
@@ -214,7 +226,10 @@ int FaultyRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offse
 }
 int FaultyWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
     if (!TakeWrite()) return SQLITE_FULL;
-    return RealOf(file)->pMethods->xWrite(RealOf(file), buffer, amount, offset);
+    errno = 0;
+    const int result = RealOf(file)->pMethods->xWrite(RealOf(file), buffer, amount, offset);
+    WriteRefusal = result == SQLITE_OK ? 0 : errno;
+    return result;
 }
 int FaultyTruncate(sqlite3_file* file, sqlite3_int64 size) {
     return RealOf(file)->pMethods->xTruncate(RealOf(file), size);
@@ -556,6 +571,10 @@ int Store::OnCommitted(void* store, sqlite3* database, const char*, int pages) {
 }
 
 Store::Store(const Path& file, Expect expect) : m_file(file) {
+    // A write past the process's file-size limit is a failed write, which the store answers as it answers a full
+    // disk, not a signal that kills the server.
+    static const bool ignoresSizeSignal = [] { return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR; }();
+    (void)ignoresSizeSignal;
     std::error_code error;
     const bool exists = std::filesystem::exists(file, error);
     if (expect == Expect::Kept && !exists) {
