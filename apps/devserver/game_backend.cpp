@@ -176,6 +176,12 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
              [this](const std::string& channelId, const std::string& name, const std::vector<std::string>& personas) {
                  m_platform.SetChannel(channelId, name, std::vector<String>(personas.begin(), personas.end()));
              }) {
+    // Only the game's players talk in the platform's world rooms, each in its faction's.
+    m_platform.SetWorldRoomOf([this](const std::string& personaId) -> std::optional<std::string> {
+        const auto player = m_players.FindByPersona(personaId);
+        if (!player) return std::nullopt;
+        return GameChat::FactionRoomName(player->Faction);
+    });
     // The alliances' and coalitions' rooms follow their members, and each alliance's view names its rooms.
     m_alliances.OpenChatRooms = [this] {
         m_chat.OpenGroupRooms(
@@ -868,6 +874,10 @@ void GameBackend::MountChat(Router& router) {
     AddForPlayer(router, ChatEndpoint::GetChatRooms, [this](Player& player, const Request&) {
         return ParseJson(Serializer::Serialize(m_chat.RoomNames(player)).Str());
     });
+}
+
+GameBackend::~GameBackend() {
+    m_platform.SetWorldRoomOf(nullptr);
 }
 
 Response GameBackend::Login(const Request& request) {

@@ -234,7 +234,12 @@ int64_t AllianceBook::NextMessageId() {
 
 AllianceOrders::AllianceOrders(AllianceBook& book, LiveWorld& world, PushBroker& broker, Schema& schema,
                                std::string playerId)
-    : m_book(book), m_world(world), m_broker(broker), m_schema(schema), m_playerId(std::move(playerId)) {
+    : m_book(book),
+      m_world(world),
+      m_broker(broker),
+      m_schema(schema),
+      m_playerId(std::move(playerId)),
+      m_before(book.All()) {
     const auto player = world.FindPlayer(m_playerId);
     if (!player) throw RefusedOrder("The player has no place in the galaxy");
     m_faction = player->Faction.Str();
@@ -867,8 +872,16 @@ void AllianceOrders::RepublishAlliancesOf(const std::vector<std::string>& player
 }
 
 void AllianceOrders::Publish() {
-    m_book.Save();
-    if (m_book.OpenChatRooms) m_book.OpenChatRooms();
+    try {
+        Store::Transaction transaction(m_book.Storage());
+        if (m_book.OpenChatRooms) m_book.OpenChatRooms();
+        m_book.Save();
+        m_world.Save();
+        transaction.Commit();
+    } catch (...) {
+        TakeBack();
+        throw;
+    }
     const auto changed = std::exchange(m_changedAlliances, {});
     // A pledge or a withdrawal changes the coalition room of every alliance below it too, so the whole coalition of a
     // changed alliance hears of its rooms again.
@@ -912,7 +925,20 @@ void AllianceOrders::Publish() {
             m_broker.PushTo(theirs, changedDetails);
         }
     }
-    m_world.Save();
+    m_before = m_book.All();
+}
+
+void AllianceOrders::TakeBack() {
+    m_book.All() = m_before;
+    for (const auto& playerId : std::exchange(m_changedPlayers, {})) {
+        if (const auto player = m_world.FindPlayer(playerId)) {
+            const auto alliance = m_book.OfPlayer(playerId);
+            player->Alliance = alliance ? alliance->Id : "";
+            player->AllianceName = alliance ? alliance->Name : "";
+        }
+    }
+    m_changedAlliances.clear();
+    // A room that was opened meanwhile for what is taken back is closed again at the book's next change.
 }
 
 bool AllianceOrders::MayWatch(const AllianceBook& book, const std::string& playerId, const std::string& destination) {
