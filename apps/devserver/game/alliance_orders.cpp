@@ -15,6 +15,8 @@
 #include "server_api/endpoints/alliance_endpoint.h"
 #include "server_api/endpoints/coalition_endpoint.h"
 #include "server_api/endpoints/player_endpoint.h"
+#include "services/game/platform/name_validation_service.h"
+#include "services/game/settings/shared_constants_service.h"
 #include "world_rules/content/ftue_definitions.h"
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_inventory.h"
@@ -57,11 +59,13 @@ AllianceSettingsData Settings(LiveWorld& world) {
     return settings;
 }
 
-/// The rule of the starter content's name limitations: exactly four capital letters, digits or underscores.
-bool IsValidAllianceName(std::string_view name) {
-    return name.size() == 4 && std::ranges::all_of(name, [](unsigned char each) {
-               return std::isupper(each) || std::isdigit(each) || each == '_';
-           });
+/// The content's name limitations, as the client's form checks them.
+bool IsValidAllianceName(LiveWorld& world, std::string_view name) {
+    return NameValidationService(world.Services().GetProvider<ISharedConstantsService>()).IsAllianceNameValid(name);
+}
+
+bool IsValidDescription(const String& description) {
+    return Utf16Length(description.View()) <= AllianceOrders::MaxDescriptionLength;
 }
 
 bool Erase(std::vector<std::string>& list, const std::string& item) {
@@ -265,7 +269,8 @@ Ref<AllianceCreationResultData> AllianceOrders::Create(const CreateAllianceReque
     constexpr auto field = &AllianceCreationResultData::AllianceCreationOutcome;
     const std::string name = request.DisplayName.IsNull() ? "" : request.DisplayName.Str();
     if (Own()) return Answer(field, PlayerAlreadyInSomeAlliance);
-    if (!IsValidAllianceName(name)) return Answer(field, InvalidName);
+    if (!IsValidAllianceName(m_world, name)) return Answer(field, InvalidName);
+    if (!IsValidDescription(request.Description)) return Answer(field, BlacklistedDescription);
     for (const auto& [id, alliance] : m_book.All()) {
         if (alliance.Name == name) return Answer(field, DuplicateName);
     }
@@ -294,6 +299,8 @@ Ref<UpdateAllianceResultData> AllianceOrders::Update(const std::string& alliance
     const auto alliance = Led();
     if (!alliance || alliance->Id != allianceId)
         return Answer(&UpdateAllianceResultData::UpdateAllianceOutcome, NotLeader);
+    if (!IsValidDescription(request.Description))
+        return Answer(&UpdateAllianceResultData::UpdateAllianceOutcome, BlacklistedDescription);
     alliance->Description = request.Description.IsNull() ? "" : request.Description.Str();
     alliance->MembershipStatus = request.AllianceMembershipStatus;
     alliance->CoalitionStatus = request.CoalitionMembershipStatus;

@@ -130,6 +130,9 @@ public:
     static bool MayWatch(const AllianceBook& book, const std::string& playerId, const std::string& destination);
 
     static constexpr int RecommendedPageSize = 10;
+    /// The most characters of an alliance's description, which the content does not limit: a longer one is refused
+    /// as a description that is not allowed, and the client's form keeps to it.
+    static constexpr size_t MaxDescriptionLength = 300;
 
     /// Pushes the views of these players' alliances again, after orders of another kind changed what they show (the
     /// governorships they hold and the offers made to them).
