@@ -81,6 +81,9 @@ bool IsDiskTrouble(int result) {
     }
 }
 
+/// How many `Store::Starting` live on this thread.
+thread_local int Starts = 0;
+
 /// Why the system refused this thread's last write to a store's file, as `errno` said at once; 0 once it is read.
 thread_local int WriteRefusal = 0;
 
@@ -99,6 +102,11 @@ bool IsPastSizeLimit(int result) {
         throw StoreSpoiled(fmt::format("The store {} cannot be read: {}", file.string(), ReasonOf(result)));
     // A commit is a write, though its statement changes no rows itself.
     isWrite = isWrite || (result & 0xFF) == SQLITE_FULL || (result & 0xFF) == SQLITE_READONLY;
+    if (IsDiskTrouble(result) && isWrite && Starts > 0) {
+        throw StoreUnavailable(fmt::format("The server cannot start now: its store {} cannot be written, since {}. "
+                                           "Start it again once that is mended",
+                                           file.string(), reason));
+    }
     if (IsDiskTrouble(result)) {
         throw StoreUnavailable(isWrite ? fmt::format("The server cannot save now: {}. Nothing of this change was kept; "
                                                      "it is taken again once that is mended",
@@ -413,6 +421,14 @@ struct InUse {
 
 }  // namespace
 
+Store::Starting::Starting() {
+    ++Starts;
+}
+
+Store::Starting::~Starting() {
+    --Starts;
+}
+
 void Store::FailWritesAfter(std::optional<int64_t> writes) {
     WritesLeft = writes ? std::max<int64_t>(*writes, 0) : -1;
 }
@@ -570,7 +586,22 @@ int Store::OnCommitted(void* store, sqlite3* database, const char*, int pages) {
     return SQLITE_OK;
 }
 
+namespace {
+
+/// Refuses a store whose file is a folder, which SQLite would take for a disk that fails.
+void RefuseFolder(const Path& file) {
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) {
+        throw StoreSpoiled(fmt::format("The store {} is a folder, not a store's file: move it aside, or start the "
+                                       "server on a data folder of its own; nothing was changed",
+                                       file.string()));
+    }
+}
+
+}  // namespace
+
 Store::Store(const Path& file, Expect expect) : m_file(file) {
+    RefuseFolder(file);
     // A write past the process's file-size limit is a failed write, which the store answers as it answers a full
     // disk, not a signal that kills the server.
     static const bool ignoresSizeSignal = [] { return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR; }();
@@ -621,6 +652,7 @@ Store::~Store() {
 }
 
 std::optional<std::vector<std::vector<std::string>>> Store::Peek(const Path& file, std::string_view sql) {
+    RefuseFolder(file);
     std::error_code error;
     if (!std::filesystem::exists(file, error) || std::filesystem::file_size(file, error) == 0) return std::nullopt;
     RefuseIfHeldElsewhere(file);
