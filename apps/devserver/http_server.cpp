@@ -1026,7 +1026,8 @@ ServerLimits FittedToDescriptors(ServerLimits limits) {
          !error && each != std::filesystem::directory_iterator(); each.increment(error)) {
         ++open;
     }
-    const size_t left = descriptors.rlim_cur > open + ReservedDescriptors ? descriptors.rlim_cur - open - ReservedDescriptors : 0;
+    const size_t left =
+        descriptors.rlim_cur > open + ReservedDescriptors ? descriptors.rlim_cur - open - ReservedDescriptors : 0;
     const size_t places = std::max<size_t>(left, MinimumPlaces);
     if (places >= limits.MaxConnections) return limits;
     // Sockets keep their share of the places, and the rest stays for requests.

@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <condition_variable>
+#include <csignal>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -103,9 +103,10 @@ bool IsPastSizeLimit(int result) {
     // A commit is a write, though its statement changes no rows itself.
     isWrite = isWrite || (result & 0xFF) == SQLITE_FULL || (result & 0xFF) == SQLITE_READONLY;
     if (IsDiskTrouble(result) && isWrite && Starts > 0) {
-        throw StoreUnavailable(fmt::format("The server cannot start now: its store {} cannot be written, since {}. "
-                                           "Start it again once that is mended",
-                                           file.string(), reason));
+        throw StoreUnavailable(
+            fmt::format("The server cannot start now: its store {} cannot be written, since {}. "
+                        "Start it again once that is mended",
+                        file.string(), reason));
     }
     if (IsDiskTrouble(result)) {
         throw StoreUnavailable(isWrite ? fmt::format("The server cannot save now: {}. Nothing of this change was kept; "
@@ -592,9 +593,10 @@ namespace {
 void RefuseFolder(const Path& file) {
     std::error_code error;
     if (std::filesystem::is_directory(file, error)) {
-        throw StoreSpoiled(fmt::format("The store {} is a folder, not a store's file: move it aside, or start the "
-                                       "server on a data folder of its own; nothing was changed",
-                                       file.string()));
+        throw StoreSpoiled(
+            fmt::format("The store {} is a folder, not a store's file: move it aside, or start the "
+                        "server on a data folder of its own; nothing was changed",
+                        file.string()));
     }
 }
 

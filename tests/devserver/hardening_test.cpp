@@ -636,8 +636,9 @@ TEST(PlatformGrowthTest, ASpoiledChatRowIsRefusedAtStartByName) {
             PlatformBackend platform{folder.Root(), nullptr};
             ADD_FAILURE() << "the platform started";
         } catch (const StoreSpoiled& error) {
-            EXPECT_EQ(error.Message(), fmt::format("The store {} holds a spoiled record \"{}\": {}; nothing was changed",
-                                                   (folder / "store.db").string(), spoil.Row, spoil.Fault));
+            EXPECT_EQ(error.Message(),
+                      fmt::format("The store {} holds a spoiled record \"{}\": {}; nothing was changed",
+                                  (folder / "store.db").string(), spoil.Row, spoil.Fault));
         }
         EXPECT_EQ(rows(), before);
     }

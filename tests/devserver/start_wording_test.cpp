@@ -60,7 +60,8 @@ TEST_F(StartWordingTest, ASpoiledRowOfAnyKindIsRefusedByItsName) {
                                                                 file.string(), kind.Prefix, key)));
             EXPECT_THAT(refusal, testing::Not(testing::HasSubstr("json.exception")));
         }
-        Store(file).Change(fmt::format("UPDATE {} SET content = ?2 WHERE key = ?1", kind.Table), {key, row.at(0).at(1)});
+        Store(file).Change(fmt::format("UPDATE {} SET content = ?2 WHERE key = ?1", kind.Table),
+                           {key, row.at(0).at(1)});
     }
     EXPECT_EQ(Refusal(), "started");
 }
@@ -87,8 +88,9 @@ TEST(StartRefusalTest, AStartOnAFullDiskOrOnAStoreThatIsAFolderSaysSo) {
         const std::string refusal = RefusalOfServer(folder.Root());
         Store::FailWritesAfter(std::nullopt);
         EXPECT_THAT(refusal, testing::StartsWith("The server cannot start now: its store "));
-        EXPECT_THAT(refusal, testing::EndsWith(" cannot be written, since the disk is full. Start it again once that is "
-                                               "mended"));
+        EXPECT_THAT(refusal,
+                    testing::EndsWith(" cannot be written, since the disk is full. Start it again once that is "
+                                      "mended"));
         EXPECT_EQ(RefusalOfServer(folder.Root()), "started") << "once there is room";
     }
     for (const char* store : {"game/store.db", "platform/store.db"}) {

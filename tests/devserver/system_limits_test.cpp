@@ -40,7 +40,8 @@ int InChild(const std::function<bool()>& body) {
 }
 
 std::string Described(int status) {
-    if (WIFSIGNALED(status)) return fmt::format("killed by signal {} ({})", WTERMSIG(status), strsignal(WTERMSIG(status)));
+    if (WIFSIGNALED(status))
+        return fmt::format("killed by signal {} ({})", WTERMSIG(status), strsignal(WTERMSIG(status)));
     return fmt::format("ended with {}", WEXITSTATUS(status));
 }
 
@@ -86,7 +87,8 @@ TEST(SystemLimitsTest, AWritePastTheFileSizeLimitIsAnswered503AndTheServerServes
         check(health == 200, fmt::format("/health answered {} meanwhile", health));
         check(game->Live().PlayerIds().size() == 1, "the refused sign-up left a player in the world");
         const Response again = signUp("Corsair", "two");
-        check(again.Status == 200, fmt::format("the sign-up after the limit answered {}: {}", again.Status, again.Body));
+        check(again.Status == 200,
+              fmt::format("the sign-up after the limit answered {}: {}", again.Status, again.Body));
         check(game->Live().PlayerIds().size() == 2, "the sign-up after the limit made no player");
         server.Stop();
         return passed;
@@ -136,7 +138,8 @@ TEST(SystemLimitsTest, IdleConnectionsUnderADescriptorLimitDoNotLockANewcomerOut
             // Places that fit the descriptors are given up with a word, as when every place is taken.
             const std::string told = idle.front()->Receive(2s, nullptr, "\r\n\r\n");
             if (!lowersAfterStart)
-                EXPECT_TRUE(told.starts_with("HTTP/1.1 503")) << "the oldest idle connection was told: \"" << told << '"';
+                EXPECT_TRUE(told.starts_with("HTTP/1.1 503"))
+                    << "the oldest idle connection was told: \"" << told << '"';
         }
         close(stop[1]);
         int status = 0;

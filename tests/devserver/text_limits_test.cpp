@@ -19,12 +19,18 @@ namespace {
 class TextLimitsTest : public DevServerPlayerTest {
 protected:
     Response Call(std::string method, std::string target, const Json& body) {
-        return m_server->Routes().Answer({std::move(method), std::move(target),
-                                          {{"Authorization", m_session->Id.Str()}}, PrintJson(body).Str(), {}});
+        return m_server->Routes().Answer({std::move(method),
+                                          std::move(target),
+                                          {{"Authorization", m_session->Id.Str()}},
+                                          PrintJson(body).Str(),
+                                          {}});
     }
     Response SignUp(const std::string& name, const std::string& avatar = "", const std::string& locale = "") {
-        const Json request{{"DisplayName", name}, {"BraskSecret", "secret of " + name}, {"Faction", "Dominion"},
-                           {"Avatar", avatar},    {"Locale", locale}};
+        const Json request{{"DisplayName", name},
+                           {"BraskSecret", "secret of " + name},
+                           {"Faction", "Dominion"},
+                           {"Avatar", avatar},
+                           {"Locale", locale}};
         return m_server->Routes().Answer({"POST", "/player/kivo", {}, PrintJson(request).Str(), {}});
     }
 };

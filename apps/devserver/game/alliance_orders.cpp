@@ -167,9 +167,10 @@ AllianceBook::AllianceBook(Store& store, const Path& legacyFile) : m_store(store
             if (!entry.is_object() || entry.value("id", Json()) != Json(id)) throw JsonError("not an alliance");
             alliance = ReadAlliance(entry);
         } catch (const std::exception&) {
-            throw StoreSpoiled(fmt::format("The store {} holds a spoiled record \"{}\": it is not an alliance as the "
-                                           "server wrote it; nothing was changed",
-                                           m_store.File().string(), name));
+            throw StoreSpoiled(
+                fmt::format("The store {} holds a spoiled record \"{}\": it is not an alliance as the "
+                            "server wrote it; nothing was changed",
+                            m_store.File().string(), name));
         }
         m_stored.insert(alliance.Id);
         m_alliances.insert_or_assign(alliance.Id, std::move(alliance));

@@ -1373,8 +1373,7 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
             // Each part holds its own id, as the world wrote it.
             const auto requirePart = [&](const std::string& name, const Json& part, const Json& partId,
                                          const char* kind) {
-                if (!part.is_object())
-                    throw spoiled(name, fmt::format("it is {}, not a {}", part.type_name(), kind));
+                if (!part.is_object()) throw spoiled(name, fmt::format("it is {}, not a {}", part.type_name(), kind));
                 if (part.value("Id", Json()) != partId)
                     throw spoiled(name, fmt::format("its \"Id\" is not {}", partId.dump()));
             };

@@ -147,8 +147,7 @@ ChatRooms::ChatRooms(Store& store, const Path& file, const Accounts& accounts, E
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
         if (error != std::errc() || end != digits.data() + digits.size() || digits.size() != 12)
             refuse(name, "its name holds no line's number");
-        if (const auto fault = FaultOfLine(message, number, channel->at("newest").get<int64_t>()))
-            refuse(name, *fault);
+        if (const auto fault = FaultOfLine(message, number, channel->at("newest").get<int64_t>())) refuse(name, *fault);
         channel->at("messages").push_back(std::move(message));
     }
 }
@@ -254,8 +253,7 @@ void ChatRooms::SetChannel(const std::string& id, const std::string& name, Chann
     channel.at("members") = members;
     SaveChannel(channel);
     const Json& kept = channels[id] = std::move(channel);
-    m_events.Add(TOPIC, std::move(newcomers),
-                 {{"invitation", Summary(kept)}, {"from", inviter}, {"members", members}});
+    m_events.Add(TOPIC, std::move(newcomers), {{"invitation", Summary(kept)}, {"from", inviter}, {"members", members}});
 }
 
 void ChatRooms::RequireTableRoom() const {
