@@ -76,6 +76,13 @@ TEST_F(TextLimitsTest, EveryTextAPlayerSetsIsTakenAtItsLimitAndRefusedOnePastIt)
         return EnumName(m_game->AlliancesOf("b").Create(request)->AllianceCreationOutcome).Str();
     };
 
+    // A report to the support desk, which the server keeps for its tests: its query and its body.
+    const auto report = [&](size_t bytes) {
+        const std::string target = "/desk/event/petition?reason=spam";
+        return std::to_string(
+            m_server->Routes().Answer({"POST", target, {}, std::string(bytes - target.size(), 'r'), {}}).Status);
+    };
+
     struct Case {
         const char* Text;
         std::function<std::string()> AtLimit;
@@ -102,6 +109,8 @@ TEST_F(TextLimitsTest, EveryTextAPlayerSetsIsTakenAtItsLimitAndRefusedOnePastIt)
          [&] { return found("OTHR", Wide(description + 1)); }, "BlacklistedDescription"},
         {"an alliance's description, changed", [&] { return describe(Wide(description)); }, "Success",
          [&] { return describe(Wide(description + 1)); }, "BlacklistedDescription"},
+        {"a report to the support desk", [&] { return report(64 << 10); }, "200",
+         [&] { return report((64 << 10) + 1); }, "413"},
         {"a chat line", [&] { return std::to_string(chat(Wide(message))); }, "200",
          [&] { return std::to_string(chat(Wide(message + 1))); }, "400"},
     };
