@@ -157,7 +157,8 @@ int CharacterLimitOf(const std::string& bundle, const std::string& scene, const 
 }
 
 // The client's forms let a player type no more than the server takes: the names by the content's name limitations,
-// the rest by the server's own limits.
+// the rest by the server's own limits. (The alliance form takes any tag, to say which of the same name limitations it
+// breaks, and sends none that breaks one.)
 TEST_F(TextLimitsTest, TheClientsFormsKeepToTheServersLimits) {
     const auto limits = m_game->Live().Services().GetProvider<ISharedConstantsService>()->NameLimitationsSettings();
     ASSERT_TRUE(limits);
@@ -170,8 +171,6 @@ TEST_F(TextLimitsTest, TheClientsFormsKeepToTheServersLimits) {
     const Form forms[] = {
         {"ui_root", "PlayerNameSelectMenu", "InputField", limits->PlayerNameMaxLength},
         {"world_screens", "NameChangeMenu", "NameField", limits->PlayerNameMaxLength},
-        {"alliance_screens", "AllianceCreateEditMenu", "AllianceNameInputFieldCreate_VISBOUND",
-         limits->AllianceNameMaxLength},
         {"alliance_screens", "AllianceCreateEditMenu", "AllianceDescriptionInputFieldCreate_VISBOUND",
          static_cast<int>(AllianceOrders::MaxDescriptionLength)},
         {"chat_screens", "ChatMenu", "MessageField", static_cast<int>(Tessel::Platform::MAX_MESSAGE_CHARACTERS)},
