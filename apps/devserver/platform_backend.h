@@ -49,6 +49,7 @@ public:
     /// players join world rooms, each its faction's, and open chats. Unset, anybody may join any world room.
     using WorldRoomFinder = std::function<std::optional<std::string>(const std::string& personaId)>;
     void SetWorldRoomOf(WorldRoomFinder finder);
+    const WorldRoomFinder& WorldRoomOf() const { return m_worldRoomOf; }
     /// Makes a chat channel for an alliance or a pair of players, or sets the name and members of the one with this
     /// id. Those who are new in it hear of it as an invitation.
     void SetChannel(const String& channelId, const String& name, const std::vector<String>& personaIds);

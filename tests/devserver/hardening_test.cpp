@@ -537,6 +537,7 @@ TEST(PlatformGrowthTest, OneCallerCannotGrowTheFilesWithoutBound) {
     EXPECT_EQ(joined, 64);
     EXPECT_EQ(call("chat/joinWorld", {{"name", "room 0"}}).Status, 200) << "a room joined already is no new one";
     EXPECT_EQ(call("chat/joinWorld", {{"name", std::string(65, 'x')}}).Status, 400);
+    EXPECT_EQ(call("chat/invite", {{"members", {std::string(65, 'p')}}}).Status, 400) << "no persona's id";
 
     const std::string room = "world:room 0";
     for (int i = 0; i < 40; ++i)

@@ -195,6 +195,8 @@ Json ChatRooms::Invite(const Call& call) {
     members.insert(call.Caller);
     if (members.size() < 2) throw Refusal(400, "A chat needs somebody else.");
     if (members.size() > MAX_MEMBERS) throw Refusal(400, "A chat takes at most 50 players.");
+    if (std::ranges::any_of(members, [](const std::string& member) { return member.size() > MAX_NAME_BYTES; }))
+        throw Refusal(400, "A member of the chat is no persona.");
     const String digest = ToHex(Sha256(AsBytes(PrintJson(members))));
     const std::string id = "invite:" + digest.Substring(0, 24).Str();
     if (!m_state["channels"].contains(id)) {
