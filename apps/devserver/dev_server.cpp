@@ -107,6 +107,7 @@ Server::Server(const Options& options)
         }
         return PushBroker::FrameVerdict{};
     };
+    m_starting.reset();
 }
 
 Server::~Server() {

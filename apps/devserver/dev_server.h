@@ -112,6 +112,8 @@ private:
     /// Makes room for `bytes` more of what was received, forgetting the older half when it would pass the bound.
     void MakeRoom(size_t bytes);
 
+    /// What fails to be written while the server starts is refused as a start's.
+    std::optional<Store::Starting> m_starting{std::in_place};
     PlatformBackend m_platform;
     GameBackend m_game;
     HttpServer m_http;

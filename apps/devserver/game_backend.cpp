@@ -38,6 +38,7 @@
 #include "server_api/endpoints/sector_endpoint.h"
 #include "server_api/endpoints/space_node_endpoint.h"
 #include "server_api/endpoints/universe_endpoint.h"
+#include "services/game/platform/name_validation_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_galaxy_content.h"
@@ -59,11 +60,14 @@ std::string StoredSettingsOf(const Player& player) {
     return std::string(reinterpret_cast<const char*>(stream.data()), stream.size());
 }
 
-/// The rule of the starter content's name limitations: 3 to 16 letters, digits and underscores.
-bool IsValidPlayerName(std::string_view name) {
-    return name.size() >= 3 && name.size() <= 16 &&
-           std::ranges::all_of(name, [](unsigned char each) { return std::isalnum(each) || each == '_'; });
-}
+/// The most characters of the texts that a client sets for its player at sign-up besides the name, which the content's
+/// name limitations bound: the client's secret, the avatar's name and the locale.
+constexpr size_t MaxSecretLength = 256;
+constexpr size_t MaxAvatarLength = 64;
+constexpr size_t MaxLocaleLength = 16;
+/// The reports that the support desk keeps, the newest, and the most that one may hold.
+constexpr size_t MaxPetitions = 1000;
+constexpr size_t MaxPetitionBytes = 64 << 10;
 
 constexpr const char* DefaultClientConfig = R"({
     "UserSessionHeartbeatIntervalSec": 900,
@@ -176,6 +180,12 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
              [this](const std::string& channelId, const std::string& name, const std::vector<std::string>& personas) {
                  m_platform.SetChannel(channelId, name, std::vector<String>(personas.begin(), personas.end()));
              }) {
+    // Only the game's players talk in the platform's world rooms, each in its faction's.
+    m_platform.SetWorldRoomOf([this](const std::string& personaId) -> std::optional<std::string> {
+        const auto player = m_players.FindByPersona(personaId);
+        if (!player) return std::nullopt;
+        return GameChat::FactionRoomName(player->Faction);
+    });
     // The alliances' and coalitions' rooms follow their members, and each alliance's view names its rooms.
     m_alliances.OpenChatRooms = [this] {
         m_chat.OpenGroupRooms(
@@ -677,6 +687,10 @@ void GameBackend::MountBoot(Router& router) {
     });
     // Stands in for the support desk, which takes the players' reports on other players and alliances in the query.
     router.Add("POST", "/desk/event/petition", [this](const Request& request) {
+        if (request.Target.size() + request.Body.size() > MaxPetitionBytes)
+            return Response::Text(fmt::format("A report takes at most {} bytes.", MaxPetitionBytes), 413);
+        if (Petitions.size() >= MaxPetitions)
+            Petitions.erase(Petitions.begin(), Petitions.begin() + static_cast<std::ptrdiff_t>(MaxPetitions / 2));
         Petitions.push_back(request);
         return Response::Text("");
     });
@@ -870,6 +884,10 @@ void GameBackend::MountChat(Router& router) {
     });
 }
 
+GameBackend::~GameBackend() {
+    m_platform.SetWorldRoomOf(nullptr);
+}
+
 Response GameBackend::Login(const Request& request) {
     const auto player = m_players.FindByPersona(m_platform.PersonaOf(request.Header("tessel_token")).Str());
     if (!player) return Response::Text("There is no such player.", 404);
@@ -881,6 +899,8 @@ Response GameBackend::Login(const Request& request) {
 Response GameBackend::CreatePlayer(const Json& request) {
     const std::string secret = TextOf(request, "BraskSecret");
     if (secret.empty()) return Response::Text("A player needs a secret.", 400);
+    if (secret.size() > MaxSecretLength)
+        return Response::Text(fmt::format("A player's secret has at most {} characters.", MaxSecretLength), 400);
 
     auto player = m_players.FindBySecret(secret);
     const bool isNew = !player;
@@ -891,7 +911,15 @@ Response GameBackend::CreatePlayer(const Json& request) {
         player->Avatar = TextOf(request, "Avatar");
         player->Locale = TextOf(request, "Locale");
         if (!m_world.HasFaction(player->Faction)) return Response::Text("There is no such faction.", 400);
-        if (!IsValidPlayerName(player->Name)) return Answer({{"SessionCreationOutcome", "InvalidPlayerName"}});
+        if (Utf16Length(player->Avatar) > MaxAvatarLength || Utf16Length(player->Locale) > MaxLocaleLength) {
+            return Response::Text(fmt::format("An avatar's name has at most {} characters, a locale at most {}.",
+                                              MaxAvatarLength, MaxLocaleLength),
+                                  400);
+        }
+        // The name follows the content's name limitations, as the client's name entry does.
+        if (!NameValidationService(m_live.Services().GetProvider<ISharedConstantsService>())
+                 .IsPlayerNameValid(player->Name))
+            return Answer({{"SessionCreationOutcome", "InvalidPlayerName"}});
         if (m_players.IsNameTaken(player->Name)) return Answer({{"SessionCreationOutcome", "DuplicatePlayerName"}});
         // The account and its place in the world are kept together, or neither is.
         Store::Transaction transaction(m_store);

@@ -33,6 +33,9 @@ public:
 
     /// Keeps its state in `folder`. `content` is the "server" folder of the packed content.
     GameBackend(const Path& folder, Path content, PlatformBackend& platform);
+    ~GameBackend();
+    GameBackend(const GameBackend&) = delete;
+    GameBackend& operator=(const GameBackend&) = delete;
 
     /// Mount it first: it claims every path that no later route takes.
     void Mount(Router& router);

@@ -1,9 +1,11 @@
 #include "devserver/http_server.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <iostream>
@@ -73,6 +75,10 @@ constexpr uint64_t MaxRequestBodyBytes = 16 << 20;
 /// What a kept-alive connection may hold unused between requests.
 constexpr size_t MaxIdleBufferBytes = 64 << 10;
 constexpr uint32_t MaxRequestHeaderBytes = 64 << 10;
+/// The descriptors that are kept for what else the server opens (the stores' files, a file being answered), and the
+/// fewest places that a server takes whatever its descriptor limit.
+constexpr size_t ReservedDescriptors = 16;
+constexpr size_t MinimumPlaces = 8;
 /// How long the accept loop rests when the process has no descriptor left.
 constexpr std::chrono::milliseconds AcceptBackOff{100};
 /// How much of a WebSocket message is read at a time, so that what it holds is counted as it grows.
@@ -1008,6 +1014,33 @@ void SocketPlaces::Leave(const std::weak_ptr<Connection>& connection, const std:
     if (found->second.empty()) m_owners.erase(found);
 }
 
+/// The limits, with places for no more connections than the process has descriptors left for: each takes one, and the
+/// stores and the files being answered need some of their own. Past that an accept would fail, and the connections
+/// that wait would keep every newcomer out.
+ServerLimits FittedToDescriptors(ServerLimits limits) {
+    rlimit descriptors{};
+    if (getrlimit(RLIMIT_NOFILE, &descriptors) != 0 || descriptors.rlim_cur == RLIM_INFINITY) return limits;
+    std::error_code error;
+    size_t open = 0;
+    for (auto each = std::filesystem::directory_iterator("/proc/self/fd", error);
+         !error && each != std::filesystem::directory_iterator(); each.increment(error)) {
+        ++open;
+    }
+    const size_t left =
+        descriptors.rlim_cur > open + ReservedDescriptors ? descriptors.rlim_cur - open - ReservedDescriptors : 0;
+    const size_t places = std::max<size_t>(left, MinimumPlaces);
+    if (places >= limits.MaxConnections) return limits;
+    // Sockets keep their share of the places, and the rest stays for requests.
+    limits.MaxSockets = limits.MaxSockets * places / limits.MaxConnections;
+    limits.MaxConnections = places;
+    return limits;
+}
+
+/// Whether an accept failed because the process or the system has no descriptor left.
+bool IsOutOfDescriptors(const beast::error_code& error) {
+    return error == asio::error::no_descriptors || error.value() == ENFILE;
+}
+
 /// A pending `HttpServer::After`.
 class Alarm final : public Activity {
 public:
@@ -1023,7 +1056,7 @@ public:
 class HttpServer::Transport {
 public:
     Transport(const Router& routes, const std::optional<TlsIdentity>& identity, ServerLimits limits)
-        : m_routes(routes), m_limits(limits) {
+        : m_routes(routes), m_limits(FittedToDescriptors(limits)) {
         m_budget.MakeRoom = [this](size_t bytes, const void* asker) { FreeMemory(bytes, asker); };
         if (identity) {
             m_tls.emplace(asio::ssl::context::tls_server);
@@ -1092,7 +1125,10 @@ private:
             beast::error_code error;
             tcp::socket socket = co_await m_acceptor.async_accept(asio::redirect_error(use_awaitable, error));
             if (error && m_acceptor.is_open()) {
-                // Out of descriptors, say: the connection stays queued, so retrying at once would spin.
+                // The connection stays queued. Out of descriptors, those that linger after their last answer are cut,
+                // or else the one that has waited longest, which frees a descriptor at once; retrying at once
+                // otherwise would spin.
+                if (IsOutOfDescriptors(error) && (CutLingering() || CutLongestWaiting())) continue;
                 backOff.expires_after(AcceptBackOff);
                 co_await backOff.async_wait(asio::redirect_error(use_awaitable, error));
             } else if (m_acceptor.is_open() && PlacesTaken() >= m_limits.MaxConnections && !MakeRoom()) {
@@ -1124,6 +1160,24 @@ private:
     /// (a peer that does not take it). Sockets keep their places, which are shared apart, and so do connections whose
     /// requests are being read or answered. False when there is none to cut: the newcomer is turned away.
     bool MakeRoom() {
+        const std::shared_ptr<Connection> chosen = LongestWaiting();
+        if (!chosen) return false;
+        m_connections.erase(chosen);
+        chosen->GiveUpPlace();
+        return true;
+    }
+
+    /// Cuts at once the connection that `MakeRoom` would choose, which frees its descriptor. False when there is none.
+    bool CutLongestWaiting() {
+        const std::shared_ptr<Connection> chosen = LongestWaiting();
+        if (!chosen) return false;
+        m_connections.erase(chosen);
+        chosen->Cancel();
+        return true;
+    }
+
+    /// The connection that gives up its place to a newcomer, or null.
+    std::shared_ptr<Connection> LongestWaiting() {
         using Wait = Connection::Wait;
         const auto longestWaiting = [&](const auto& matches) {
             std::shared_ptr<Connection> found;
@@ -1158,10 +1212,20 @@ private:
                 if (!chosen || connection->LastMoved() < chosen->LastMoved()) chosen = connection;
             }
         }
-        if (!chosen) return false;
-        m_connections.erase(chosen);
-        chosen->GiveUpPlace();
-        return true;
+        return chosen;
+    }
+
+    /// Cuts the connections that linger after their last answer (those that gave up their places, or were turned
+    /// away, and wait for their peers to leave), which hold descriptors but no places. False when none lingers.
+    bool CutLingering() {
+        bool cut = false;
+        for (const auto& activity : m_activities) {
+            const auto connection = std::dynamic_pointer_cast<Connection>(activity);
+            if (!connection || connection->IsCut() || connection->WaitsFor() != Connection::Wait::Leave) continue;
+            connection->Cancel();
+            cut = true;
+        }
+        return cut;
     }
 
     /// Cuts connections until `bytes` more fit in the budget, those that hold most and have moved least first (by

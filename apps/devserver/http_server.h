@@ -39,7 +39,9 @@ struct ServerLimits {
     /// A request must arrive whole within this time, and its answer be taken within as much again; a kept-alive
     /// connection that sends nothing for as long is closed.
     std::chrono::milliseconds RequestTimeout{30'000};
-    /// With this many connections, a new one takes the place of one that waits, or is told that there is no room.
+    /// With this many connections, a new one takes the place of one that waits, or is told that there is no room. A
+    /// server takes no more places than the process's descriptor limit leaves room for (and `MaxSockets` as large a
+    /// share of them); should an accept still find no descriptor left, the connection that has waited longest is cut.
     size_t MaxConnections = 256;
     /// Of `MaxConnections`, the places that WebSockets may take; past them a new one takes the place of the oldest
     /// socket of the owner that holds the most.

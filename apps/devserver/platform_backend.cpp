@@ -44,7 +44,14 @@ PlatformBackend::PlatformBackend(const Path& folder, CodeSender sendCode, bool o
 }
 
 void PlatformBackend::Open() {
-    if (!m_services) m_services = std::make_unique<Services>(m_folder, m_sendCode);
+    if (m_services) return;
+    m_services = std::make_unique<Services>(m_folder, m_sendCode);
+    m_services->Chat.WorldRoomOf = m_worldRoomOf;
+}
+
+void PlatformBackend::SetWorldRoomOf(WorldRoomFinder finder) {
+    m_worldRoomOf = std::move(finder);
+    if (m_services) m_services->Chat.WorldRoomOf = m_worldRoomOf;
 }
 
 Path PlatformBackend::StoreFile() const {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/files.h"
 
@@ -44,6 +45,11 @@ public:
     size_t KnownAccounts() const;
     /// The name that a persona has in friend lists and on messages.
     void SetDisplayName(const String& personaId, const String& name);
+    /// The world room that a persona's player talks in, or nothing for a persona with no player in the game: only
+    /// players join world rooms, each its faction's, and open chats. Unset, anybody may join any world room.
+    using WorldRoomFinder = std::function<std::optional<std::string>(const std::string& personaId)>;
+    void SetWorldRoomOf(WorldRoomFinder finder);
+    const WorldRoomFinder& WorldRoomOf() const { return m_worldRoomOf; }
     /// Makes a chat channel for an alliance or a pair of players, or sets the name and members of the one with this
     /// id. Those who are new in it hear of it as an invitation.
     void SetChannel(const String& channelId, const String& name, const std::vector<String>& personaIds);
@@ -55,6 +61,7 @@ private:
 
     Path m_folder;
     CodeSender m_sendCode;
+    WorldRoomFinder m_worldRoomOf;
     std::unique_ptr<Services> m_services;
 };
 

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <condition_variable>
+#include <csignal>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -79,21 +81,40 @@ bool IsDiskTrouble(int result) {
     }
 }
 
+/// How many `Store::Starting` live on this thread.
+thread_local int Starts = 0;
+
+/// Why the system refused this thread's last write to a store's file, as `errno` said at once; 0 once it is read.
+thread_local int WriteRefusal = 0;
+
+/// Whether the system refused a write because the file would pass the process's file-size limit.
+bool IsPastSizeLimit(int result) {
+    return (result & 0xFF) == SQLITE_IOERR && std::exchange(WriteRefusal, 0) == EFBIG;
+}
+
 [[noreturn]] void Fail(int result, const Path& file, bool isWrite, sqlite3* database) {
     // The library's own words go to the log only; an answer carries the server's.
     EngineLog::Warning(fmt::format("The store {} failed: {}", file.string(),
                                    database ? sqlite3_errmsg(database) : sqlite3_errstr(result)));
+    const std::string reason =
+        IsPastSizeLimit(result) ? "its file would pass the size that the system lets it grow to" : ReasonOf(result);
     if ((result & 0xFF) == SQLITE_CORRUPT || (result & 0xFF) == SQLITE_NOTADB || (result & 0xFF) == SQLITE_ERROR)
         throw StoreSpoiled(fmt::format("The store {} cannot be read: {}", file.string(), ReasonOf(result)));
     // A commit is a write, though its statement changes no rows itself.
     isWrite = isWrite || (result & 0xFF) == SQLITE_FULL || (result & 0xFF) == SQLITE_READONLY;
+    if (IsDiskTrouble(result) && isWrite && Starts > 0) {
+        throw StoreUnavailable(
+            fmt::format("The server cannot start now: its store {} cannot be written, since {}. "
+                        "Start it again once that is mended",
+                        file.string(), reason));
+    }
     if (IsDiskTrouble(result)) {
         throw StoreUnavailable(isWrite ? fmt::format("The server cannot save now: {}. Nothing of this change was kept; "
                                                      "it is taken again once that is mended",
-                                                     ReasonOf(result))
-                                       : fmt::format("The server cannot read its store now: {}", ReasonOf(result)));
+                                                     reason)
+                                       : fmt::format("The server cannot read its store now: {}", reason));
     }
-    throw IoError(fmt::format("The store {} failed: {}", file.string(), ReasonOf(result)));
+    throw IoError(fmt::format("The store {} failed: {}", file.string(), reason));
 }
 
 // A layer over the platform's files by which tests make writes fail as on a full disk. Every file of every store is
@@ -214,7 +235,10 @@ int FaultyRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offse
 }
 int FaultyWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
     if (!TakeWrite()) return SQLITE_FULL;
-    return RealOf(file)->pMethods->xWrite(RealOf(file), buffer, amount, offset);
+    errno = 0;
+    const int result = RealOf(file)->pMethods->xWrite(RealOf(file), buffer, amount, offset);
+    WriteRefusal = result == SQLITE_OK ? 0 : errno;
+    return result;
 }
 int FaultyTruncate(sqlite3_file* file, sqlite3_int64 size) {
     return RealOf(file)->pMethods->xTruncate(RealOf(file), size);
@@ -398,6 +422,14 @@ struct InUse {
 
 }  // namespace
 
+Store::Starting::Starting() {
+    ++Starts;
+}
+
+Store::Starting::~Starting() {
+    --Starts;
+}
+
 void Store::FailWritesAfter(std::optional<int64_t> writes) {
     WritesLeft = writes ? std::max<int64_t>(*writes, 0) : -1;
 }
@@ -555,7 +587,27 @@ int Store::OnCommitted(void* store, sqlite3* database, const char*, int pages) {
     return SQLITE_OK;
 }
 
+namespace {
+
+/// Refuses a store whose file is a folder, which SQLite would take for a disk that fails.
+void RefuseFolder(const Path& file) {
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) {
+        throw StoreSpoiled(
+            fmt::format("The store {} is a folder, not a store's file: move it aside, or start the "
+                        "server on a data folder of its own; nothing was changed",
+                        file.string()));
+    }
+}
+
+}  // namespace
+
 Store::Store(const Path& file, Expect expect) : m_file(file) {
+    RefuseFolder(file);
+    // A write past the process's file-size limit is a failed write, which the store answers as it answers a full
+    // disk, not a signal that kills the server.
+    static const bool ignoresSizeSignal = [] { return std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR; }();
+    (void)ignoresSizeSignal;
     std::error_code error;
     const bool exists = std::filesystem::exists(file, error);
     if (expect == Expect::Kept && !exists) {
@@ -602,6 +654,7 @@ Store::~Store() {
 }
 
 std::optional<std::vector<std::vector<std::string>>> Store::Peek(const Path& file, std::string_view sql) {
+    RefuseFolder(file);
     std::error_code error;
     if (!std::filesystem::exists(file, error) || std::filesystem::file_size(file, error) == 0) return std::nullopt;
     RefuseIfHeldElsewhere(file);

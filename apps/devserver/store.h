@@ -186,6 +186,16 @@ public:
     /// How large the log's file may stay: each time the log starts over, the file is cut back to this.
     static constexpr int64_t LogLimitBytes = 4 << 20;
 
+    /// While one lives on a thread, a write of a store that fails there is refused as a start's, not as an order's:
+    /// the server that starts keeps nothing of what it began, and is started again once the cause is gone.
+    class Starting {
+    public:
+        Starting();
+        ~Starting();
+        Starting(const Starting&) = delete;
+        Starting& operator=(const Starting&) = delete;
+    };
+
     /// For tests: a disk that fails. While it is set to a count, that many more writes of any store of the process
     /// succeed, and every one after them fails as on a full disk, until it is set to none again.
     static void FailWritesAfter(std::optional<int64_t> writes);

@@ -10,6 +10,8 @@ namespace Brask::Tessel::Platform {
 
 inline constexpr std::string_view PATH_PREFIX = "/platform/";
 inline constexpr int MINIMUM_AGE = 13;
+/// The most characters of a chat message, which the chat's field keeps to and the server refuses past.
+inline constexpr size_t MAX_MESSAGE_CHARACTERS = 4096;
 
 enum class AccountError {
     AccessDenied = 103,

@@ -162,6 +162,41 @@ TEST_F(AllianceOrdersTest, AChangeToOneAllianceWritesThatAlliancesRowAlone) {
     EXPECT_EQ(saved.Find(mine)->Applicants, std::vector<std::string>{"c"});
 }
 
+// An alliance order that fails on its way, wherever its writes fail (the book's, the rooms' of the chat, the
+// world's), is answered in the server's words and leaves nothing of itself, in memory or in the store: the founder is
+// in no alliance and founds it at the next try, with its room.
+TEST_F(AllianceOrdersTest, AnAllianceOrderThatFailsLeavesNothingOfItself) {
+    struct Room {
+        ~Room() { Store::FailWritesAfter(std::nullopt); }
+    } roomAgain;
+    const std::string body = R"({"DisplayName": "KEST", "Description": "x"})";
+    int failed = 0;
+    for (int64_t writes = 0;; ++writes) {
+        SCOPED_TRACE(writes);
+        ASSERT_LT(writes, 200) << "the order never got through";
+        Store::FailWritesAfter(writes);
+        const Response created = Call("PUT", "/alliance/v2/create", body);
+        Store::FailWritesAfter(std::nullopt);
+        if (created.Status == 200) {
+            EXPECT_EQ(ParseJson(created.Body).at("AllianceCreationOutcome"), "Success");
+            break;
+        }
+        ++failed;
+        EXPECT_EQ(created.Status, 503) << created.Body;
+        EXPECT_THAT(created.Body, testing::HasSubstr("The server cannot save now: the disk is full"));
+        EXPECT_TRUE(m_game->Alliances().All().empty());
+        EXPECT_EQ(m_game->Live().FindPlayer(Me())->Alliance, "");
+        EXPECT_TRUE(Store(m_folder / "game" / "store.db").All("alliance/").empty());
+    }
+    EXPECT_GT(failed, 2) << "the writes failed at more than one place";
+    ASSERT_EQ(m_game->Alliances().All().size(), 1u);
+    const std::string id = m_game->Alliances().All().begin()->first;
+    EXPECT_EQ(m_game->Live().FindPlayer(Me())->Alliance, id);
+    EXPECT_EQ(m_game->Alliances().ChatRoomsOf(id).Content.at("chat_rooms").at("alliance_chat_room_id"),
+              "alliance:" + id);
+    EXPECT_EQ(Store(m_folder / "game" / "store.db").All("alliance/").size(), 1u);
+}
+
 // The views that carry what only their players may see, an alliance's (both of its forms), a player's own and a
 // player's mailbox, tell another player who subscribes to them nothing, neither at once nor as they change, while
 // their own player hears every change.

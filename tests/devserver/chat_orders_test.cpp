@@ -232,5 +232,59 @@ TEST_F(OneOnOneOperations, TheRequestAnswersItsStatusAndBothPlayersCanWriteInThe
     }
 }
 
+// Any 64-hex token is a caller of the platform, and a caller with no player in the game joins no world room and opens
+// no chat: ten made-up callers that try 64 rooms each hold none, and take nothing from the players, who join their
+// faction's room (and only that one), open a one-on-one room and found an alliance with its room as before. An
+// anonymous player, whose token no account backs, plays as any other.
+TEST_F(OneOnOneOperations, MadeUpCallersJoinNoWorldRoomAndTakeNothingFromThePlayers) {
+    const auto call = [&](const std::string& token, const std::string& operation, Json arguments) {
+        arguments["token"] = token;
+        return m_platform.Handle("POST", "/platform/" + operation, PrintJson(arguments).Str());
+    };
+    for (int caller = 0; caller < 10; ++caller) {
+        const std::string token = fmt::format("{:064x}", 0xabc000 + caller);
+        for (int room = 0; room < 64; ++room) {
+            const auto name = room == 0 ? std::string("Dominion") : fmt::format("room {}", room);
+            const auto joined = call(token, "chat/joinWorld", {{"name", name}});
+            ASSERT_EQ(joined.Status, 403) << joined.Body;
+            EXPECT_EQ(ParseJson(joined.Body).at("reason"), "Only a player of the game joins a world room.");
+        }
+        EXPECT_EQ(call(token, "chat/invite", {{"members", {"123"}}}).Status, 403);
+        EXPECT_EQ(ParseJson(call(token, "chat/channels", Json::object()).Body).at("channels"), Json::array());
+    }
+
+    const auto refused = call(Token, "chat/joinWorld", {{"name", "Insurgency"}});
+    EXPECT_EQ(refused.Status, 403) << "the other faction's room";
+    EXPECT_EQ(ParseJson(refused.Body).at("reason"), "The player's faction does not talk in that world room.");
+    const auto joined = call(Token, "chat/joinWorld", {{"name", "Dominion"}});
+    ASSERT_EQ(joined.Status, 200) << joined.Body;
+    EXPECT_EQ(ParseJson(joined.Body).at("channel").at("id"), "world:Dominion");
+
+    const auto request = Make<CreateAccountRequestData>();
+    request->DisplayName = "Bob";
+    request->BraskSecret = "two";
+    request->Faction = "Dominion";
+    request->TesselToken = std::string(64, 'c');
+    const Response created =
+        m_server->Routes().Answer({"POST", "/player/kivo", {}, Serializer::Serialize(request).Str(), {}});
+    const auto bob = Serializer::Deserialize<Ref<CreateSessionResultData>>(created.Body)->Session;
+    const auto ask = [&](const std::string& method, const std::string& path, std::string body = "") {
+        return m_server->Routes().Answer({method, path, {{"Authorization", m_session->Id.Str()}}, std::move(body), {}});
+    };
+    const Response opened = ask("GET", "/chat/customChatRoom/" + bob->PlayerId.Str());
+    ASSERT_EQ(opened.Status, 200) << opened.Body;
+    EXPECT_EQ(ParseJson(opened.Body).at("Create1on1ChatResultStatus"), "Success");
+    const Response founded = ask("PUT", "/alliance/v2/create", R"({"DisplayName": "KEST", "Description": "x"})");
+    ASSERT_EQ(founded.Status, 200) << founded.Body;
+    EXPECT_EQ(ParseJson(founded.Body).at("AllianceCreationOutcome"), "Success");
+    const Json channels = ParseJson(call(Token, "chat/channels", Json::object()).Body).at("channels");
+    std::vector<std::string> ids;
+    for (const Json& channel : channels) {
+        const auto id = channel.at("id").get<std::string>();
+        ids.push_back(id.substr(0, id.find(':')));
+    }
+    EXPECT_THAT(ids, testing::UnorderedElementsAre("world", "pair", "alliance"));
+}
+
 }  // namespace
 }  // namespace Brask::DevServer

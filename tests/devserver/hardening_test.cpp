@@ -537,6 +537,7 @@ TEST(PlatformGrowthTest, OneCallerCannotGrowTheFilesWithoutBound) {
     EXPECT_EQ(joined, 64);
     EXPECT_EQ(call("chat/joinWorld", {{"name", "room 0"}}).Status, 200) << "a room joined already is no new one";
     EXPECT_EQ(call("chat/joinWorld", {{"name", std::string(65, 'x')}}).Status, 400);
+    EXPECT_EQ(call("chat/invite", {{"members", {std::string(65, 'p')}}}).Status, 400) << "no persona's id";
 
     const std::string room = "world:room 0";
     for (int i = 0; i < 40; ++i)
@@ -588,6 +589,98 @@ TEST(PlatformGrowthTest, AChatLineWritesItsOwnRowAndItsChannelsAlone) {
     ASSERT_EQ(history.at("messages").size(), 16u) << answer.Body;
     EXPECT_EQ(history.at("messages").at(0).at("number"), 20) << "newest first";
     EXPECT_EQ(history.at("newest"), 20);
+}
+
+// A chat line or channel that is not what the server wrote stops the start, naming its row, as the other records do,
+// and the store is left as it was. So a spoiled line never numbers a send or shows in a history.
+TEST(PlatformGrowthTest, ASpoiledChatRowIsRefusedAtStartByName) {
+    struct Spoil {
+        const char* Sql;
+        const char* Row;
+        const char* Fault;
+    };
+    const Spoil spoils[] = {
+        {"UPDATE chat_lines SET content = '42'", "chat/line/world:room/000000000001", "it is number, not a line"},
+        {"UPDATE chat_lines SET content = json_remove(content, '$.text')", "chat/line/world:room/000000000001",
+         "its \"text\" is not text"},
+        {"UPDATE chat_lines SET content = json_set(content, '$.number', 7)", "chat/line/world:room/000000000001",
+         "its \"number\" is not 1"},
+        {"UPDATE chat_lines SET key = 'world:room/000000000009', content = json_set(content, '$.number', 9)",
+         "chat/line/world:room/000000000009", "its number is not one of its channel's, 1 to 1"},
+        {"UPDATE chat_lines SET key = 'world:gone/000000000001'", "chat/line/world:gone/000000000001",
+         "it is a line of no channel"},
+        {"UPDATE chat_lines SET key = 'world:room/1'", "chat/line/world:room/1", "its name holds no line's number"},
+        {"UPDATE chat_channels SET content = '42'", "chat/channel/world:room", "it is number, not a channel"},
+        {"UPDATE chat_channels SET content = json_set(content, '$.members', 3)", "chat/channel/world:room",
+         "its \"members\" is not a list of personas"},
+        {"UPDATE chat_channels SET content = json_set(content, '$.newest', 'x')", "chat/channel/world:room",
+         "its \"newest\" is not a line's number"},
+    };
+    for (const Spoil& spoil : spoils) {
+        SCOPED_TRACE(spoil.Sql);
+        TempFolder folder;
+        {
+            PlatformBackend platform{folder.Root(), nullptr};
+            const auto call = [&](const std::string& operation, Json arguments) {
+                arguments["token"] = std::string(64, 'c');
+                return platform.Handle("POST", "/platform/" + operation, PrintJson(arguments).Str());
+            };
+            ASSERT_EQ(call("chat/joinWorld", {{"name", "room"}}).Status, 200);
+            ASSERT_EQ(call("chat/send", {{"channel", "world:room"}, {"text", "hello"}}).Status, 200);
+        }
+        Store(folder / "store.db").Change(spoil.Sql, {});
+        const auto rows = [&] {
+            return Store(folder / "store.db").Select("SELECT key, content FROM chat_lines ORDER BY key", {});
+        };
+        const auto before = rows();
+        try {
+            PlatformBackend platform{folder.Root(), nullptr};
+            ADD_FAILURE() << "the platform started";
+        } catch (const StoreSpoiled& error) {
+            EXPECT_EQ(error.Message(),
+                      fmt::format("The store {} holds a spoiled record \"{}\": {}; nothing was changed",
+                                  (folder / "store.db").string(), spoil.Row, spoil.Fault));
+        }
+        EXPECT_EQ(rows(), before);
+    }
+}
+
+// A send that fails (the disk refuses its rows, or its text is refused) changes nothing: it takes no number, and no
+// history shows it, before or after a restart.
+TEST(PlatformGrowthTest, AChatSendThatFailsChangesNothing) {
+    struct Room {
+        ~Room() { Store::FailWritesAfter(std::nullopt); }
+    } roomAgain;
+    TempFolder folder;
+    const auto caller = [](PlatformBackend& platform) {
+        return [&platform](const std::string& operation, Json arguments) {
+            arguments["token"] = std::string(64, 'c');
+            return platform.Handle("POST", "/platform/" + operation, PrintJson(arguments).Str());
+        };
+    };
+    const auto history = [](const auto& call) {
+        return ParseJson(call("chat/history", {{"channel", "world:room"}, {"count", 200}}).Body);
+    };
+    {
+        PlatformBackend platform{folder.Root(), nullptr};
+        const auto call = caller(platform);
+        ASSERT_EQ(call("chat/joinWorld", {{"name", "room"}}).Status, 200);
+        ASSERT_EQ(call("chat/send", {{"channel", "world:room"}, {"text", "one"}}).Status, 200);
+        Store::FailWritesAfter(0);
+        const auto failed = call("chat/send", {{"channel", "world:room"}, {"text", "lost"}});
+        Store::FailWritesAfter(std::nullopt);
+        EXPECT_EQ(failed.Status, 503) << failed.Body;
+        EXPECT_EQ(call("chat/send", {{"channel", "world:room"}, {"text", std::string(4097, 'a')}}).Status, 400);
+        EXPECT_EQ(history(call).at("newest"), 1);
+        EXPECT_EQ(history(call).at("messages").size(), 1u);
+        const auto sent = call("chat/send", {{"channel", "world:room"}, {"text", "two"}});
+        EXPECT_EQ(ParseJson(sent.Body).at("message").at("number"), 2) << "the failed send took no number";
+    }
+    PlatformBackend platform{folder.Root(), nullptr};
+    const Json kept = history(caller(platform));
+    ASSERT_EQ(kept.at("messages").size(), 2u);
+    EXPECT_EQ(kept.at("messages").at(0).at("text"), "two");
+    EXPECT_EQ(kept.at("messages").at(1).at("text"), "one");
 }
 
 /// Malformed orders of a signed-in player, as REST bodies and as the broker takes SENDs off a socket.

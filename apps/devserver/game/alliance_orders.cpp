@@ -15,6 +15,8 @@
 #include "server_api/endpoints/alliance_endpoint.h"
 #include "server_api/endpoints/coalition_endpoint.h"
 #include "server_api/endpoints/player_endpoint.h"
+#include "services/game/platform/name_validation_service.h"
+#include "services/game/settings/shared_constants_service.h"
 #include "world_rules/content/ftue_definitions.h"
 #include "world_rules/content/ftue_galaxy_content.h"
 #include "world_rules/content/ftue_inventory.h"
@@ -57,11 +59,13 @@ AllianceSettingsData Settings(LiveWorld& world) {
     return settings;
 }
 
-/// The rule of the starter content's name limitations: exactly four capital letters, digits or underscores.
-bool IsValidAllianceName(std::string_view name) {
-    return name.size() == 4 && std::ranges::all_of(name, [](unsigned char each) {
-               return std::isupper(each) || std::isdigit(each) || each == '_';
-           });
+/// The content's name limitations, as the client's form checks them.
+bool IsValidAllianceName(LiveWorld& world, std::string_view name) {
+    return NameValidationService(world.Services().GetProvider<ISharedConstantsService>()).IsAllianceNameValid(name);
+}
+
+bool IsValidDescription(const String& description) {
+    return Utf16Length(description.View()) <= AllianceOrders::MaxDescriptionLength;
 }
 
 bool Erase(std::vector<std::string>& list, const std::string& item) {
@@ -157,7 +161,17 @@ AllianceBook::AllianceBook(Store& store, const Path& legacyFile) : m_store(store
         }
     }
     for (const auto& [name, entry] : m_store.All(AlliancePart)) {
-        AllianceRecord alliance = ReadAlliance(entry);
+        const std::string id = name.substr(AlliancePart.size());
+        AllianceRecord alliance;
+        try {
+            if (!entry.is_object() || entry.value("id", Json()) != Json(id)) throw JsonError("not an alliance");
+            alliance = ReadAlliance(entry);
+        } catch (const std::exception&) {
+            throw StoreSpoiled(
+                fmt::format("The store {} holds a spoiled record \"{}\": it is not an alliance as the "
+                            "server wrote it; nothing was changed",
+                            m_store.File().string(), name));
+        }
         m_stored.insert(alliance.Id);
         m_alliances.insert_or_assign(alliance.Id, std::move(alliance));
     }
@@ -234,7 +248,12 @@ int64_t AllianceBook::NextMessageId() {
 
 AllianceOrders::AllianceOrders(AllianceBook& book, LiveWorld& world, PushBroker& broker, Schema& schema,
                                std::string playerId)
-    : m_book(book), m_world(world), m_broker(broker), m_schema(schema), m_playerId(std::move(playerId)) {
+    : m_book(book),
+      m_world(world),
+      m_broker(broker),
+      m_schema(schema),
+      m_playerId(std::move(playerId)),
+      m_before(book.All()) {
     const auto player = world.FindPlayer(m_playerId);
     if (!player) throw RefusedOrder("The player has no place in the galaxy");
     m_faction = player->Faction.Str();
@@ -260,7 +279,8 @@ Ref<AllianceCreationResultData> AllianceOrders::Create(const CreateAllianceReque
     constexpr auto field = &AllianceCreationResultData::AllianceCreationOutcome;
     const std::string name = request.DisplayName.IsNull() ? "" : request.DisplayName.Str();
     if (Own()) return Answer(field, PlayerAlreadyInSomeAlliance);
-    if (!IsValidAllianceName(name)) return Answer(field, InvalidName);
+    if (!IsValidAllianceName(m_world, name)) return Answer(field, InvalidName);
+    if (!IsValidDescription(request.Description)) return Answer(field, BlacklistedDescription);
     for (const auto& [id, alliance] : m_book.All()) {
         if (alliance.Name == name) return Answer(field, DuplicateName);
     }
@@ -289,6 +309,8 @@ Ref<UpdateAllianceResultData> AllianceOrders::Update(const std::string& alliance
     const auto alliance = Led();
     if (!alliance || alliance->Id != allianceId)
         return Answer(&UpdateAllianceResultData::UpdateAllianceOutcome, NotLeader);
+    if (!IsValidDescription(request.Description))
+        return Answer(&UpdateAllianceResultData::UpdateAllianceOutcome, BlacklistedDescription);
     alliance->Description = request.Description.IsNull() ? "" : request.Description.Str();
     alliance->MembershipStatus = request.AllianceMembershipStatus;
     alliance->CoalitionStatus = request.CoalitionMembershipStatus;
@@ -867,8 +889,16 @@ void AllianceOrders::RepublishAlliancesOf(const std::vector<std::string>& player
 }
 
 void AllianceOrders::Publish() {
-    m_book.Save();
-    if (m_book.OpenChatRooms) m_book.OpenChatRooms();
+    try {
+        Store::Transaction transaction(m_book.Storage());
+        if (m_book.OpenChatRooms) m_book.OpenChatRooms();
+        m_book.Save();
+        m_world.Save();
+        transaction.Commit();
+    } catch (...) {
+        TakeBack();
+        throw;
+    }
     const auto changed = std::exchange(m_changedAlliances, {});
     // A pledge or a withdrawal changes the coalition room of every alliance below it too, so the whole coalition of a
     // changed alliance hears of its rooms again.
@@ -912,7 +942,20 @@ void AllianceOrders::Publish() {
             m_broker.PushTo(theirs, changedDetails);
         }
     }
-    m_world.Save();
+    m_before = m_book.All();
+}
+
+void AllianceOrders::TakeBack() {
+    m_book.All() = m_before;
+    for (const auto& playerId : std::exchange(m_changedPlayers, {})) {
+        if (const auto player = m_world.FindPlayer(playerId)) {
+            const auto alliance = m_book.OfPlayer(playerId);
+            player->Alliance = alliance ? alliance->Id : "";
+            player->AllianceName = alliance ? alliance->Name : "";
+        }
+    }
+    m_changedAlliances.clear();
+    // A room that was opened meanwhile for what is taken back is closed again at the book's next change.
 }
 
 bool AllianceOrders::MayWatch(const AllianceBook& book, const std::string& playerId, const std::string& destination) {

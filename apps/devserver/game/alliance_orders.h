@@ -54,6 +54,8 @@ public:
     /// Rises with each pushed view, so that the client never drops a newer one as late.
     int64_t NextMessageId();
     void Save() const;
+    /// Where the book is kept, with the world.
+    Store& Storage() const { return m_store; }
 
     /// The chat rooms of the alliances and their coalitions, which the game's chat keeps. `OpenChatRooms` lets the
     /// rooms in on whoever belongs to them now, after a change of members or of patrons; `ChatRoomsOf` is the record
@@ -128,6 +130,9 @@ public:
     static bool MayWatch(const AllianceBook& book, const std::string& playerId, const std::string& destination);
 
     static constexpr int RecommendedPageSize = 10;
+    /// The most characters of an alliance's description, which the content does not limit: a longer one is refused
+    /// as a description that is not allowed, and the client's form keeps to it.
+    static constexpr size_t MaxDescriptionLength = 300;
 
     /// Pushes the views of these players' alliances again, after orders of another kind changed what they show (the
     /// governorships they hold and the offers made to them).
@@ -154,8 +159,11 @@ private:
     Contributions CoalitionContributions(const AllianceRecord& root) const;
     /// What the alliance and the alliances pledged below it contributed to the faction leadership event.
     int64_t AttributedContribution(const AllianceRecord& alliance) const;
-    /// Pushes what changed and saves the book.
+    /// Opens the alliances' rooms to whoever belongs to them now and saves the book and the world, in one
+    /// transaction, then pushes what changed. An order that fails on the way leaves nothing of itself: the book and
+    /// its players' memberships are as they were before it (`TakeBack`), and it is answered with its error.
     void Publish();
+    void TakeBack();
 
     AllianceBook& m_book;
     LiveWorld& m_world;
@@ -165,6 +173,8 @@ private:
     std::string m_faction;
     std::set<std::string> m_changedAlliances;
     std::set<std::string> m_changedPlayers;
+    /// The alliances as they were before the orders, for `TakeBack`.
+    std::map<std::string, AllianceRecord> m_before;
 };
 
 }  // namespace Brask::DevServer

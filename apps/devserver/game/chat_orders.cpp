@@ -178,18 +178,13 @@ void GameChat::OpenGroupRooms(const AllianceBook& book, const std::function<std:
             }
         }
         std::ranges::sort(personas);
-        Json& kept = groups[roomId];
-        room["created"] = kept.is_object() ? kept.at("created") : Json(now);
+        const auto kept = groups.find(roomId);
+        room["created"] = kept != groups.end() ? kept->at("created") : Json(now);
         room["players"] = std::move(players);
         room["personas"] = personas;
-        if (kept == room) return;
-        try {
-            m_openChannel(roomId, room.at("name").get<std::string>(), personas);
-        } catch (const Platform::Refusal&) {
-            // The platform holds as many channels as it may: the room stays as it was, to be opened at a later change.
-            return;
-        }
-        kept = std::move(room);
+        if (kept != groups.end() && *kept == room) return;
+        m_openChannel(roomId, room.at("name").get<std::string>(), personas);
+        groups[roomId] = std::move(room);
         changed = true;
     };
     for (auto& [roomId, room] : wanted) open(roomId, std::move(room));

@@ -66,7 +66,10 @@ int64_t CommanderOrders::CommanderCapacity() const {
 void CommanderOrders::Recruit(const RecruitCommanderRequestData& request) {
     const String name = Trim(request.Name);
     if (name.IsNullOrEmpty()) throw RefusedOrder("A commander needs a name");
-    if (name.Size() > MaxNameLength) throw RefusedOrder("The commander's name is too long");
+    if (Utf16Length(name.View()) > MaxNameLength)
+        throw RefusedOrder(fmt::format("A commander's name has at most {} characters", MaxNameLength));
+    if (Utf16Length(request.Race.View()) > MaxNameLength)
+        throw RefusedOrder(fmt::format("A commander's race has at most {} characters", MaxNameLength));
     if (static_cast<int64_t>(m_player->Commanders.size()) >= CommanderCapacity()) {
         throw RefusedOrder("Your buildings have no room for another commander");
     }

@@ -1370,6 +1370,14 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
         for (const Json& id : ids->second) {
             const auto sector = saved.find(SectorPart + id.get<std::string>());
             if (sector == saved.end()) throw FormatError(fmt::format("The world lacks the sector {}", id.dump()));
+            // Each part holds its own id, as the world wrote it.
+            const auto requirePart = [&](const std::string& name, const Json& part, const Json& partId,
+                                         const char* kind) {
+                if (!part.is_object()) throw spoiled(name, fmt::format("it is {}, not a {}", part.type_name(), kind));
+                if (part.value("Id", Json()) != partId)
+                    throw spoiled(name, fmt::format("its \"Id\" is not {}", partId.dump()));
+            };
+            requirePart(sector->first, sector->second, id, "sector");
             Json content = sector->second;
             const Json nodeIds = content.value("SpaceNodes", Json::array());
             if (std::ranges::all_of(nodeIds, [](const Json& node) { return node.is_string(); })) {
@@ -1378,6 +1386,7 @@ void LiveWorld::Load(const std::map<std::string, Json>& saved) {
                     const auto node = saved.find(NodePart + nodeId.get<std::string>());
                     if (node == saved.end())
                         throw FormatError(fmt::format("The world lacks the node {}", nodeId.dump()));
+                    requirePart(node->first, node->second, nodeId, "node");
                     nodes.push_back(NodeWithItsLists(nodeId.get<std::string>(), node->second, saved));
                     m_storedNodes.insert(nodeId.get<std::string>());
                 }

@@ -53,8 +53,20 @@ Mailboxes::Mailboxes(Store& store, const Path& legacyFile, Schema& schema, PushB
     }
     // A save that cannot be read stops the start, rather than losing everybody's mail.
     for (const auto& [name, mails] : saved) {
+        const auto refuse = [&](const std::string& what) {
+            throw StoreSpoiled(fmt::format("The store {} holds a spoiled record \"{}\": {}; nothing was changed",
+                                           m_store.File().string(), name, what));
+        };
+        if (!mails.is_array()) refuse(fmt::format("it is {}, not a list of mails", mails.type_name()));
         const std::string player = name.substr(std::string_view("mail/").size());
-        for (const Json& mail : mails) m_mail[player].push_back(MailFromJson(mail));
+        for (const Json& mail : mails) {
+            if (!mail.is_object()) refuse(fmt::format("it holds {} for a mail", mail.type_name()));
+            try {
+                m_mail[player].push_back(MailFromJson(mail));
+            } catch (const Json::exception&) {
+                refuse("a mail of it is not as the server wrote it");
+            }
+        }
     }
 }
 

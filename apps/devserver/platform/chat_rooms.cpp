@@ -1,5 +1,7 @@
 #include "devserver/platform/chat_rooms.h"
 
+#include <charconv>
+
 #include "core/clock.h"
 
 namespace Brask::DevServer::Platform {
@@ -7,8 +9,11 @@ namespace {
 
 constexpr const char* TOPIC = "chat";
 constexpr size_t MAX_KEPT_MESSAGES = 200;
-constexpr size_t MAX_TEXT_BYTES = 4096;
-// Any token is a caller, so what one caller can make the server keep is bounded, and so is the whole.
+// What one caller can make the server keep is bounded: the text a channel keeps, and the chats that a caller opens
+// itself (world rooms and invitations). On its own, where any token is a caller, the platform bounds the chats that
+// callers open all together too; serving a game, it lets only the game's players open any, and those only into
+// their own faction's world room, so that no caller can take the table from the others. The channels that the game
+// opens (an alliance's room, a one-on-one room) are bounded by the game.
 constexpr size_t MAX_KEPT_TEXT_BYTES = 64 * 1024;  // of one channel's messages
 constexpr size_t MAX_CHANNELS = 500;
 constexpr size_t MAX_CHANNELS_PER_PLAYER = 64;
@@ -25,9 +30,53 @@ Json Summary(const Json& channel) {
 
 std::string ReadText(const Call& call, const char* name) {
     std::string text = call.Text(name);
-    if (text.empty() || text.size() > MAX_TEXT_BYTES)
-        throw Refusal(400, fmt::format("The {} is empty or too long.", name));
+    if (text.empty() || ToUtf32(text).size() > MAX_MESSAGE_CHARACTERS)
+        throw Refusal(400, fmt::format("The {} is empty or longer than {} characters.", name, MAX_MESSAGE_CHARACTERS));
     return text;
+}
+
+/// Whether the channel is one that a caller opened itself, which counts against the caller's bound.
+bool IsCallersOwn(const Json& channel) {
+    const auto type = channel.at("type").get<ChannelType>();
+    return type == ChannelType::World || type == ChannelType::Invite;
+}
+
+Json NewChannel(const std::string& id, const std::string& name, ChannelType type) {
+    return {{"id", id},     {"name", name},
+            {"type", type}, {"members", Json::array()},
+            {"newest", 0},  {"messages", Json::array()}};
+}
+
+bool IsListOfTexts(const Json& value) {
+    return value.is_array() && std::ranges::all_of(value, [](const Json& each) { return each.is_string(); });
+}
+
+/// What is wrong with a channel's row (without its messages) kept under `id`, or nothing.
+std::optional<std::string> FaultOfChannel(const Json& row, const std::string& id) {
+    if (!row.is_object()) return fmt::format("it is {}, not a channel", row.type_name());
+    const auto member = [&](const char* name) { return row.contains(name) ? row.at(name) : Json(); };
+    if (member("id") != Json(id)) return fmt::format("its \"id\" is not \"{}\"", id);
+    if (!member("name").is_string()) return std::string("its \"name\" is not text");
+    const Json type = member("type");
+    if (!type.is_number_integer() || type.get<int64_t>() < 0 || type.get<int64_t>() > 2)
+        return std::string("its \"type\" is no type of channel");
+    if (!IsListOfTexts(member("members"))) return std::string("its \"members\" is not a list of personas");
+    if (!member("newest").is_number_integer() || member("newest").get<int64_t>() < 0)
+        return std::string("its \"newest\" is not a line's number");
+    return std::nullopt;
+}
+
+/// What is wrong with a line kept as `number` of a channel whose newest line is `newest`, or nothing.
+std::optional<std::string> FaultOfLine(const Json& line, int64_t number, int64_t newest) {
+    if (!line.is_object()) return fmt::format("it is {}, not a line", line.type_name());
+    const auto member = [&](const char* name) { return line.contains(name) ? line.at(name) : Json(); };
+    if (member("number") != Json(number)) return fmt::format("its \"number\" is not {}", number);
+    if (number < 1 || number > newest) return fmt::format("its number is not one of its channel's, 1 to {}", newest);
+    for (const char* text : {"author", "authorName", "text"}) {
+        if (!member(text).is_string()) return fmt::format("its \"{}\" is not text", text);
+    }
+    if (!member("time").is_number()) return std::string("its \"time\" is not a number");
+    return std::nullopt;
 }
 
 // Each channel is kept as a row of its own without its messages, and each message as a row under its channel and
@@ -50,9 +99,25 @@ Json WithoutMessages(const Json& channel) {
 
 ChatRooms::ChatRooms(Store& store, const Path& file, const Accounts& accounts, EventLog& events)
     : m_store(store), m_state(store, file, {{"channels", Json::object()}}), m_accounts(accounts), m_events(events) {
+    const auto refuse = [&](const std::string& name, const std::string& what) {
+        throw StoreSpoiled(fmt::format("The store {} holds a spoiled record \"{}\": {}; nothing was changed",
+                                       m_store.File().string(), name, what));
+    };
     // The channels of an older server's file, which the record still holds, are written as rows of their own.
     Json& channels = m_state["channels"];
     if (!channels.empty()) {
+        for (const auto& [id, channel] : channels.items()) {
+            const std::string name = file.filename().string();
+            if (const auto fault = FaultOfChannel(channel, id)) refuse(name, fmt::format("its channel {}", *fault));
+            if (!channel.contains("messages") || !channel.at("messages").is_array())
+                refuse(name, fmt::format("its channel \"{}\" has no list of messages", id));
+            for (const Json& message : channel.at("messages")) {
+                const Json number = message.is_object() ? message.value("number", Json()) : Json();
+                const auto fault = FaultOfLine(message, number.is_number_integer() ? number.get<int64_t>() : 0,
+                                               channel.at("newest").get<int64_t>());
+                if (fault) refuse(name, fmt::format("a line of its channel \"{}\": {}", id, *fault));
+            }
+        }
         Store::Transaction transaction(m_store);
         for (const Json& channel : channels) {
             SaveChannel(channel);
@@ -66,14 +131,23 @@ ChatRooms::ChatRooms(Store& store, const Path& file, const Accounts& accounts, E
         return;
     }
     for (auto& [name, row] : m_store.All(ChannelPart)) {
+        const std::string id = name.substr(ChannelPart.size());
+        if (const auto fault = FaultOfChannel(row, id)) refuse(name, *fault);
         row["messages"] = Json::array();
-        const std::string id = row.at("id").get<std::string>();
         channels[id] = std::move(row);
     }
+    // Each line lies under its channel and its number, in twelve digits.
     for (auto& [name, message] : m_store.All(LinePart)) {
         const std::string rest = name.substr(LinePart.size());
-        const auto channel = channels.find(rest.substr(0, rest.rfind('/')));
-        if (channel == channels.end()) continue;
+        const size_t slash = rest.rfind('/');
+        const auto channel = channels.find(rest.substr(0, slash == std::string::npos ? 0 : slash));
+        if (channel == channels.end()) refuse(name, "it is a line of no channel");
+        int64_t number = 0;
+        const std::string digits = rest.substr(slash + 1);
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        if (error != std::errc() || end != digits.data() + digits.size() || digits.size() != 12)
+            refuse(name, "its name holds no line's number");
+        if (const auto fault = FaultOfLine(message, number, channel->at("newest").get<int64_t>())) refuse(name, *fault);
         channel->at("messages").push_back(std::move(message));
     }
 }
@@ -97,23 +171,39 @@ Json ChatRooms::Channels(const Call& call) const {
 Json ChatRooms::JoinWorld(const Call& call) {
     const std::string name = ReadText(call, "name");
     if (name.size() > MAX_NAME_BYTES) throw Refusal(400, "The name is too long.");
-    Json& channel = Open("world:" + name, name, ChannelType::World);
-    if (!MembersOf(channel).contains(call.Caller)) {
-        RequireRoomFor(call.Caller);
-        channel.at("members").push_back(call.Caller);
-        SaveChannel(channel);
+    if (WorldRoomOf) {
+        const auto room = WorldRoomOf(call.Caller);
+        if (!room) throw Refusal(403, "Only a player of the game joins a world room.");
+        if (*room != name) throw Refusal(403, "The player's faction does not talk in that world room.");
     }
-    return {{"channel", Summary(channel)}};
+    const std::string id = "world:" + name;
+    Json& channels = m_state["channels"];
+    const auto found = channels.find(id);
+    if (found != channels.end() && MembersOf(*found).contains(call.Caller)) return {{"channel", Summary(*found)}};
+    RequireRoomFor(call.Caller);
+    if (found == channels.end()) RequireTableRoom();
+    Json channel = found != channels.end() ? *found : NewChannel(id, name, ChannelType::World);
+    channel.at("members").push_back(call.Caller);
+    SaveChannel(channel);
+    Json& kept = channels[id] = std::move(channel);
+    return {{"channel", Summary(kept)}};
 }
 
 Json ChatRooms::Invite(const Call& call) {
     auto members = call.Arguments.at("members").get<Personas>();
+    if (WorldRoomOf && !WorldRoomOf(call.Caller)) throw Refusal(403, "Only a player of the game opens a chat.");
     members.insert(call.Caller);
     if (members.size() < 2) throw Refusal(400, "A chat needs somebody else.");
     if (members.size() > MAX_MEMBERS) throw Refusal(400, "A chat takes at most 50 players.");
+    if (std::ranges::any_of(members, [](const std::string& member) { return member.size() > MAX_NAME_BYTES; }))
+        throw Refusal(400, "A member of the chat is no persona.");
     const String digest = ToHex(Sha256(AsBytes(PrintJson(members))));
-    if (!m_state["channels"].contains("invite:" + digest.Substring(0, 24).Str())) RequireRoomFor(call.Caller);
-    SetChannel("invite:" + digest.Substring(0, 24).Str(), "", ChannelType::Invite, members, call.Caller);
+    const std::string id = "invite:" + digest.Substring(0, 24).Str();
+    if (!m_state["channels"].contains(id)) {
+        RequireRoomFor(call.Caller);
+        RequireTableRoom();
+    }
+    SetChannel(id, "", ChannelType::Invite, members, call.Caller);
     return Json::object();
 }
 
@@ -127,56 +217,57 @@ Json ChatRooms::History(const Call& call) {
 
 Json ChatRooms::Send(const Call& call) {
     Json& channel = ChannelOfCaller(call);
-    const Json message{{"number", channel.at("newest").get<int64_t>() + 1},
+    const std::string text = ReadText(call, "text");
+    // The send changes the channel once its rows are written: one that fails takes no number and leaves no line.
+    Json changed = channel;
+    const Json message{{"number", changed.at("newest").get<int64_t>() + 1},
                        {"author", call.Caller},
                        {"authorName", m_accounts.DisplayName(call.Caller)},
                        {"time", Clock::UtcNow().ToUnixSeconds()},
-                       {"text", ReadText(call, "text")}};
-    channel.at("newest") = message.at("number");
-    Json& kept = channel.at("messages");
+                       {"text", text}};
+    changed.at("newest") = message.at("number");
+    Json& kept = changed.at("messages");
     kept.push_back(message);
     size_t keptBytes = 0;
     for (const Json& old : kept) keptBytes += old.at("text").get_ref<const std::string&>().size();
     Store::Transaction transaction(m_store);
     while (kept.size() > MAX_KEPT_MESSAGES || keptBytes > MAX_KEPT_TEXT_BYTES) {
         keptBytes -= kept.front().at("text").get_ref<const std::string&>().size();
-        m_store.Remove(LineName(channel.at("id").get<std::string>(), kept.front().at("number").get<int64_t>()));
+        m_store.Remove(LineName(changed.at("id").get<std::string>(), kept.front().at("number").get<int64_t>()));
         kept.erase(kept.begin());
     }
-    SaveChannel(channel);
-    SaveLine(channel, message);
+    SaveChannel(changed);
+    SaveLine(changed, message);
     transaction.Commit();
+    channel = std::move(changed);
     m_events.Add(TOPIC, MembersOf(channel), {{"channel", channel.at("id")}, {"message", message}});
     return {{"message", message}};
 }
 
 void ChatRooms::SetChannel(const std::string& id, const std::string& name, ChannelType type, const Personas& members,
                            const std::string& inviter) {
-    Json& channel = Open(id, name, type);
+    Json& channels = m_state["channels"];
+    const auto found = channels.find(id);
+    Json channel = found != channels.end() ? *found : NewChannel(id, name, type);
     Personas newcomers;
     std::ranges::set_difference(members, MembersOf(channel), std::inserter(newcomers, newcomers.end()));
     channel.at("name") = name;
     channel.at("members") = members;
     SaveChannel(channel);
-    m_events.Add(TOPIC, std::move(newcomers),
-                 {{"invitation", Summary(channel)}, {"from", inviter}, {"members", members}});
+    const Json& kept = channels[id] = std::move(channel);
+    m_events.Add(TOPIC, std::move(newcomers), {{"invitation", Summary(kept)}, {"from", inviter}, {"members", members}});
 }
 
-Json& ChatRooms::Open(const std::string& id, const std::string& name, ChannelType type) {
-    Json& channels = m_state["channels"];
-    if (!channels.contains(id) && channels.size() >= MAX_CHANNELS) throw Refusal(429, "There are too many chats.");
-    Json& channel = channels[id];
-    if (channel.is_null()) {
-        channel = {{"id", id},     {"name", name},
-                   {"type", type}, {"members", Json::array()},
-                   {"newest", 0},  {"messages", Json::array()}};
-    }
-    return channel;
+void ChatRooms::RequireTableRoom() const {
+    if (WorldRoomOf) return;
+    const auto opened = std::ranges::count_if(m_state["channels"], IsCallersOwn);
+    if (static_cast<size_t>(opened) >= MAX_CHANNELS) throw Refusal(429, "There are too many chats.");
 }
 
 void ChatRooms::RequireRoomFor(const std::string& personaId) const {
-    const auto joined = std::ranges::count_if(
-        m_state["channels"], [&](const Json& channel) { return MembersOf(channel).contains(personaId); });
+    const auto joined = std::ranges::count_if(m_state["channels"], [&](const Json& channel) {
+        return IsCallersOwn(channel) && MembersOf(channel).contains(personaId);
+    });
     if (static_cast<size_t>(joined) >= MAX_CHANNELS_PER_PLAYER) throw Refusal(429, "The player is in too many chats.");
 }
 

@@ -5,11 +5,16 @@
 
 namespace Brask::DevServer::Platform {
 
-/// Chat channels with their members and latest messages. Only members read and write; anybody may join a world room.
-/// A channel numbers its messages from 1.
+/// Chat channels with their members and latest messages. Only members read and write. A channel numbers its messages
+/// from 1.
 class ChatRooms {
 public:
+    /// Throws `StoreSpoiled`, naming the row, for a channel or a line that is not what the server wrote.
     ChatRooms(Store& store, const Path& file, const Accounts& accounts, EventLog& events);
+
+    /// The world room that a persona's player talks in, or nothing for a persona that has no player: only players
+    /// join world rooms, each its own, and open chats. Unset (a platform on its own), anybody may join any world room.
+    std::function<std::optional<std::string>(const std::string& personaId)> WorldRoomOf;
 
     /// The caller's channels, and the position from which to poll for what happens next.
     Json Channels(const Call& call) const;
@@ -25,10 +30,11 @@ public:
                     const std::string& inviter);
 
 private:
-    Json& Open(const std::string& id, const std::string& name, ChannelType type);
     Json& ChannelOfCaller(const Call& call);
-    /// Refuses a new channel to a player who is in as many as one may be.
+    /// Refuses a new channel of a caller's own to a player who is in as many as one may be.
     void RequireRoomFor(const std::string& personaId) const;
+    /// Refuses a new channel of a caller's own when a platform on its own holds as many as it may.
+    void RequireTableRoom() const;
 
     /// Writes the channel's row, without its messages, and one message's row.
     void SaveChannel(const Json& channel);

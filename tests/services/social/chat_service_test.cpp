@@ -29,7 +29,7 @@ protected:
 
 TEST_F(ChatServiceTest, MessagesCarryTheNamesOfTheirOwnAuthors) {
     // Cy has no player, and is asked about first: an answer matched by position would give Cy the name of Bob.
-    Say(Cy, "first");
+    SayWithoutPlayer(Cy, "first");
     Say(Bob, "second");
     const ChatChannel room = JoinWorld();
     const auto history = History(room);
@@ -41,7 +41,7 @@ TEST_F(ChatServiceTest, MessagesCarryTheNamesOfTheirOwnAuthors) {
     EXPECT_EQ(history[1]->TimeStamp % 1000, 0);
 
     // Live messages come after the page, each told once its author is known, or known to be nobody.
-    Say(Cy, "third");
+    SayWithoutPlayer(Cy, "third");
     ASSERT_TRUE(Await([&] { return Contains(Heard->Heard, "updated Dominion"); }));
     Say(Bob, "fourth");
     ASSERT_TRUE(Await([&] { return Heard->Heard.size() == 2; }));

@@ -137,6 +137,17 @@ protected:
         Act(who, "chat/joinWorld", {{"name", "Dominion"}});
         Act(who, "chat/send", {{"channel", "world:Dominion"}, {"text", text}});
     }
+    /// A line of a persona that has no player, as a store kept from before only players joined the world rooms may
+    /// hold: the platform takes it as one on its own would.
+    void SayWithoutPlayer(const Person& who, const char* text) {
+        DevServer::PlatformBackend::WorldRoomFinder finder;
+        m_server.Invoke([&] {
+            finder = m_platform.WorldRoomOf();
+            m_platform.SetWorldRoomOf(nullptr);
+        });
+        Say(who, text);
+        m_server.Invoke([&] { m_platform.SetWorldRoomOf(finder); });
+    }
     void Befriend(const Person& who, const char* action) {
         Act(who, "friends/change", {{"action", action}, {"other", Ada.PersonaId.Str()}});
     }
