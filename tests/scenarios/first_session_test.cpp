@@ -34,6 +34,7 @@
 #include "engine/canvas/input_field.h"
 #include "engine/canvas/quad_mesh.h"
 #include "engine/canvas/rect_transform.h"
+#include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite.h"
@@ -51,6 +52,7 @@
 #include "foundation/service_context.h"
 #include "foundation/time/server_time_util.h"
 #include "navigation/player_base/player_base_nav_states.h"
+#include "network/connectivity/network_controller.h"
 #include "network/settings/brask_client_config.h"
 #include "network/view/i_view_service.h"
 #include "screens/alliance/rally_providers.h"
@@ -1136,6 +1138,46 @@ TEST_P(FirstSessionOnScreen, TheVictoryBannerStandsClearOfTheSidesHeaders) {
         EXPECT_FALSE(banner.Overlaps(box(side))) << "the banner lies over " << side;
     }
     EXPECT_FALSE(banner.Overlaps(box("Hud/TopBar"))) << "the banner lies over the HUD's top bar";
+}
+
+// The server goes while a newcomer plays the first session, which needs none of it. The box that says so takes the
+// back key as its OK, like its button, and stays away while the heartbeat finds the server gone again and again, so
+// that the script plays on; the server back and gone once more, the next failed attempt brings it back.
+TEST_P(FirstSessionOnScreen, AnOutagesBoxGoesByTheBackKeyAndComesBackOnlyWhenANewAttemptFails) {
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    std::vector<String> tasks = {CurrentTask()};
+    constexpr const char* Box = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    const auto reachable = [] { return NetworkController::Instance()->CurrentNetworkInfo().ServerReachable; };
+
+    m_server.Stop();
+    ASSERT_TRUE(PassUntil([&] { return CanSee(Box); }, 90)) << "the heartbeat's box; " << Log();
+    AwaitRest(Box);
+    SaveScreenshot(Format("outage_box_{0}", GetParam()));
+    Ui().Press(Engine::Key::Escape);
+    EXPECT_TRUE(Await([&] { return !CanSee(Box); })) << "the back key is the box's OK";
+    EXPECT_FALSE(CanSee("GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/SecondButton/btn_neutral"))
+        << "a question in its place";
+    // The heartbeat tries every two seconds and fails each time: the box stays away, and the first session plays on.
+    EXPECT_FALSE(PassUntil([&] { return CanSee(Box); }, 20)) << "the box came back with the same outage";
+    EXPECT_FALSE(reachable());
+    PlayScript(tasks, nullptr, "tsk_ftue_offline_01_07_attack");
+    EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_01_07_attack"))) << Join(", ", tasks).Str();
+    EXPECT_FALSE(CanSee(Box));
+    Step(20);
+    SaveScreenshot(Format("outage_played_on_{0}", GetParam()));
+
+    // Back, then gone again: a new attempt fails, and the box says so once more.
+    m_server.Start();
+    ASSERT_TRUE(PassUntil(reachable, 60)) << Log();
+    m_server.Stop();
+    EXPECT_TRUE(PassUntil([&] { return CanSee(Box); }, 90)) << "the next outage's box; " << Log();
+    Tap(Box);
+    EXPECT_TRUE(Await([&] { return !CanSee(Box); }));
+    m_server.Start();
+    EXPECT_TRUE(InFirstSession());
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FirstSessionOnScreen, testing::Values(1280, 1680),
