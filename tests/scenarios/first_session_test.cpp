@@ -1180,6 +1180,52 @@ TEST_P(FirstSessionOnScreen, AnOutagesBoxGoesByTheBackKeyAndComesBackOnlyWhenANe
     EXPECT_TRUE(InFirstSession());
 }
 
+// At the hand-over the side is the one chosen as the first session began: neither the portrait nor the name screen
+// leads back to a choice of faction, and the portrait's screen says what goes on into the live game and what stays.
+TEST_P(FirstSessionOnScreen, TheHandOverKeepsTheSideAndSaysWhatGoesOnIntoTheLiveGame) {
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Insurgency/SelectCommonwealth");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    bool askedForASide = false;
+    m_eachFrame = [&] { askedForASide = askedForASide || IsIn("base", "Faction Select"); };
+    Services().GetProvider<IFTUEService>().As<FTUEService>()->EndFTUE();
+    ASSERT_TRUE(AwaitLong([] { return IsIn("base", "FTUE Avatar Select"); })) << StateOf("base") << Log();
+    constexpr const char* Next = "PlayerAvatarSelectMenu/Card/Steps/NextButton";
+    constexpr const char* Back = "PlayerAvatarSelectMenu/Card/Steps/BackButton";
+    constexpr const char* Words = "PlayerAvatarSelectMenu/Card/CarriesOver";
+    ASSERT_TRUE(AwaitTappable(Next)) << Log();
+    Step(20);
+    SaveScreenshot(Format("hand_over_portrait_{0}", GetParam()));
+    EXPECT_FALSE(CanSee(Back)) << "a way back to the choice of a side";
+    EXPECT_THAT(ShownText(Words).Str(), testing::HasSubstr("stay behind")) << "what goes on and what stays";
+    // Whatever the screen offers to go back, the side stays.
+    if (CanSee(Back)) {
+        Tap(Back);
+        Step(60);
+        SaveScreenshot(Format("hand_over_back_{0}", GetParam()));
+    }
+    ASSERT_FALSE(askedForASide) << "the faction asked for again: " << StateOf("base");
+
+    // The name screen's Back comes back to the portrait of the hand-over, not to that of a new profile.
+    ASSERT_TRUE(AwaitTappable(Next)) << StateOf("base") << Log();
+    Tap(Next);
+    ASSERT_TRUE(AwaitTappable("PlayerNameSelectMenu/Card/Steps/BackButton")) << Log();
+    Tap("PlayerNameSelectMenu/Card/Steps/BackButton");
+    EXPECT_TRUE(Await([] { return IsIn("base", "FTUE Avatar Select"); })) << StateOf("base");
+    ASSERT_TRUE(AwaitTappable(Next)) << Log();
+    EXPECT_FALSE(CanSee(Back));
+    Tap(Next);
+    Type(NameField, "Brisk");
+    Tap(Confirm);
+    ASSERT_TRUE(AwaitLong([] {
+        return IsIn("base", "DefaultBase") && !Services().TryGetServiceProvider<IFTUEService>();
+    })) << Log();
+    m_eachFrame = nullptr;
+    EXPECT_FALSE(askedForASide) << "the faction asked for again";
+    EXPECT_EQ(Services().GetProvider<ILocalPlayerService>()->PlayerFaction(), "Insurgency");
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, FirstSessionOnScreen, testing::Values(1280, 1680),
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "x720"; });
 
