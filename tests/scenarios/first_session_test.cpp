@@ -281,8 +281,9 @@ protected:
         // The back key only offers to leave the game; staying leaves everything as it was.
         bool asked = false;
         for (int press = 0; press < 3 && !asked; ++press) {
-            Ui().Press(Engine::Key::Escape);
-            asked = Await([] { return CanSee(Stay); });
+            // A press while a panel moves goes unheard; one heard brings its question, once it can be read.
+            if (!Engine::SceneObject::Find(Stay)) Ui().Press(Engine::Key::Escape);
+            asked = AwaitTappable(Stay);
         }
         ASSERT_TRUE(asked) << "the question to leave; " << Log();
         AwaitRest(Stay);
