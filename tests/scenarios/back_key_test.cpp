@@ -11,9 +11,11 @@
 #include "foundation/binding/ui_data_provider.h"
 #include "foundation/service_context.h"
 #include "navigation/player_base/player_base_nav_states.h"
+#include "screens/tasks/operation_card_model.h"
 #include "screens/tasks/tasks_and_operations_data_provider.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "core/format.h"
 #include "support/game/game_scenario.h"
 
 namespace Brask {
@@ -331,6 +333,70 @@ TEST_F(BackKey, GoesBackFromTheTasksMenusEventListsToTheMenu) {
         EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
     }
 }
+
+/// The same on a phone's screen of that width, 720 pixels high.
+class BackKeyOnScreen : public BackKey, public testing::WithParamInterface<int> {
+protected:
+    void Configure(ApplicationOptions& options) override {
+        options.Runtime.Width = GetParam();
+        options.Runtime.Height = 720;
+    }
+};
+
+// The store that an operation's speed-ups open stands over the operations: the key, and the store's own close button,
+// go back to the operation that opened it, not past it to the base; only from there does the menu close.
+TEST_P(BackKeyOnScreen, GoesBackFromAnOperationsStoreToTheOperation) {
+    EnterBase();
+    const auto rows = [] {
+        const auto hub =
+            Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<TasksAndOperationsUIDataProvider>();
+        return hub ? hub->GetModel("TasksAndOps")->TryGetModel<TreeModelCollection>("Events") : nullptr;
+    };
+    const auto rowOf = [&](const EntityId& operation) {
+        for (int i = 0; rows() && i < rows()->Count(); ++i) {
+            const auto row = rows()->Item(i).As<OperationEventCardModel>();
+            if (row && row->Id() == operation) return fmt::format("TasksAndOps.Events[{}]", i);
+        }
+        return std::string();
+    };
+    Navigate("open_tasks_and_ops");
+    Tap("TasksOperationsMenu/Body/Landing/OperationsTile");
+    ASSERT_TRUE(Await([&] { return rows() && rows()->Count() > 1; })) << Log();
+    const auto operation = rows()->Item(1).As<OperationEventCardModel>();
+    ASSERT_TRUE(operation);
+    TapAction(rowOf(operation->Id()), "StartOperation");
+    ASSERT_TRUE(Await([&] { return operation->IsInProgress(); })) << Log();
+    constexpr const char* UseItem = "TasksOperationsMenu/Body/List/Events/Rows/OperationRow(Clone)/Actions/RushItemButton";
+    const auto backAtTheOperation = [&] {
+        return IsIn("global", "Tasks And Ops Lists") && !CanSee("InventoryMenu") && CanSee(UseItem) &&
+               !rowOf(operation->Id()).empty();
+    };
+
+    // Use item, then the key.
+    TapAction(rowOf(operation->Id()), "RushConsumable");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global") << Log();
+    ASSERT_TRUE(AwaitTappable("InventoryMenu/Header/CloseButton")) << Log();
+    Step(20);
+    SaveScreenshot(Format("operation_store_{0}", GetParam()));
+    EXPECT_FALSE(Back()) << "asked to leave in the store";
+    EXPECT_TRUE(Await(backAtTheOperation)) << "the key left the operations: " << StateOf("global");
+    Step(20);
+    SaveScreenshot(Format("operation_store_back_{0}", GetParam()));
+
+    // Use item, then the store's close button.
+    TapAction(rowOf(operation->Id()), "RushConsumable");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global") << Log();
+    Tap("InventoryMenu/Header/CloseButton");
+    EXPECT_TRUE(Await(backAtTheOperation)) << "the close button left the operations: " << StateOf("global");
+
+    // From the list, the key goes on as in the rest of the menu, and out of it.
+    for (int press = 0; press < 3 && !IsIn("global", "Closed"); ++press) EXPECT_FALSE(Back());
+    EXPECT_TRUE(IsIn("global", "Closed")) << StateOf("global");
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BackKeyOnScreen, testing::Values(1280, 1680),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "x720"; });
 
 INSTANTIATE_TEST_SUITE_P(Menus, BackKeyMenus,
                          testing::Values(Menu{"open_how_to_play", "How To Play"}, Menu{"open_more_hub", "More Hub"},

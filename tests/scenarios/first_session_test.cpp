@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "automation/helpers/ftue_test_helper.h"
@@ -34,6 +35,7 @@
 #include "engine/canvas/input_field.h"
 #include "engine/canvas/quad_mesh.h"
 #include "engine/canvas/rect_transform.h"
+#include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite.h"
@@ -51,6 +53,7 @@
 #include "foundation/service_context.h"
 #include "foundation/time/server_time_util.h"
 #include "navigation/player_base/player_base_nav_states.h"
+#include "network/connectivity/network_controller.h"
 #include "network/settings/brask_client_config.h"
 #include "network/view/i_view_service.h"
 #include "screens/alliance/rally_providers.h"
@@ -61,6 +64,7 @@
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "ui/binding/controls/button_controls.h"
 #include "support/game/game_scenario.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_fleet.h"
@@ -88,6 +92,8 @@ constexpr const char* SendToRally = "FleetTemplate_VISBOUND/Buttons/btn_SelectFl
 constexpr const char* NewFleetForRally = "FleetTemplate_VISBOUND/Buttons/CreateButtonContainer/btn_Create";
 constexpr const char* DeployToRally = "FleetStats/Buttons/btn_Deploy_Rally/btn_primary_and_icon(Clone)";
 constexpr const char* TutorialNext = "FTUE_Dialogue_AvatarOnLeft/Dialogue/Buttons/AdvanceTutorialButton";
+/// The game's question whether to leave, in the message box of the player's side.
+constexpr const char* Stay = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
 
 /// The slabs that the adviser points at, each of which takes one kind alone: the step, the slab, and the building that
 /// stands on it afterwards, after the side's prefix.
@@ -220,6 +226,7 @@ protected:
     void UseSpeedUp(const char* screenshot) {
         ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global") << Log();
         const int64_t held = Held("con_rush_1h");
+        ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("speed-ups", "InventoryMenu/Header/Items/Rows/ItemRow(Clone)"));
         Step(30);
         SaveScreenshot(screenshot);
         Tap("InventoryMenu/Header/Items/Rows/ItemRow(Clone)");
@@ -230,6 +237,63 @@ protected:
             Tap("UseMultipleItemsMenu/Card/Buttons/UseXButton");
         }
         EXPECT_TRUE(Await([&] { return Held("con_rush_1h") == held - 1; })) << "one speed-up spent: " << held;
+    }
+    /// The buttons in view that ask the navigation to go back or to close what is open: the arrows and Close buttons
+    /// of the screens.
+    static std::vector<Ref<Engine::SceneObject>> BackArrows() {
+        static const std::set<std::string> back = {"back", "global_menu_close", "global_menu_back", "inventory_close",
+                                                   "inventory_back"};
+        std::vector<Ref<Engine::SceneObject>> arrows;
+        for (const auto& control : Engine::Scenes::FindComponents<ButtonControl>()) {
+            const auto object = control->GetSceneObject();
+            if (control->Result == ButtonResult::Navigation && back.contains(control->TransitionName.Str()) &&
+                object->ActiveInHierarchy() && UiDriver::CanReach(*object))
+                arrows.push_back(object);
+        }
+        return arrows;
+    }
+    /// Where the first session waits for the player on a screen, with `prompt` the widget that its step asks for:
+    /// the screen's own back arrow, if it has one, then the back key, leave the step where it was, its screen and
+    /// prompt in view again. Only while `m_backOnEachScreen`. An adviser's line may stand over a screen that its step
+    /// is still on its way to (`onTheWay`): then only the line and the step are to stay.
+    void BackOnTheScreen(const std::string& screen, const std::string& prompt, bool onTheWay = false) {
+        if (!m_backOnEachScreen) return;
+        SCOPED_TRACE(screen);
+        // A line that comes as its step moves the view on is read once the view has got there.
+        if (onTheWay) Step(100);
+        ASSERT_TRUE(AwaitTappable(prompt)) << "the step's prompt; " << Log();
+        const String base = StateOf("base"), global = StateOf("global");
+        const String task = CurrentTask();
+        const auto backAtTheStep = [&] {
+            return (onTheWay || (IsIn("base", base.View()) && IsIn("global", global.View()))) && CanSee(prompt) &&
+                   !CanSee(Stay);
+        };
+        const std::string shot = Format("{0}_back_{1}", LocalPlayer()->Faction, m_backChecked++).Str();
+        for (const auto& arrow : BackArrows()) {
+            const std::string path = arrow->Path().Str();
+            m_backArrows.push_back(screen + ": " + path);
+            Ui().Tap(*arrow);
+            Step(60);
+            SaveScreenshot(shot + "_arrow");
+            ASSERT_TRUE(Await(backAtTheStep)) << "the arrow " << path << " left the step " << task.Str() << " for "
+                                              << StateOf("base").Str() << " and " << StateOf("global").Str();
+        }
+        // The back key only offers to leave the game; staying leaves everything as it was.
+        bool asked = false;
+        for (int press = 0; press < 3 && !asked; ++press) {
+            // A press while a panel moves goes unheard; one heard brings its question, once it can be read.
+            if (!Engine::SceneObject::Find(Stay)) Ui().Press(Engine::Key::Escape);
+            asked = AwaitTappable(Stay);
+        }
+        ASSERT_TRUE(asked) << "the question to leave; " << Log();
+        AwaitRest(Stay);
+        SaveScreenshot(shot + "_key");
+        Tap(Stay);
+        const bool stayed = Await(backAtTheStep);
+        if (!stayed) SaveScreenshot(shot + "_left");
+        ASSERT_TRUE(stayed) << "the back key left the step " << task.Str() << " for "
+                                          << StateOf("base").Str() << " and " << StateOf("global").Str();
+        EXPECT_EQ(CurrentTask(), task);
     }
     /// The rows of a list model of a screen's provider, once the screen is open; -1 while it is not.
     template <class Provider>
@@ -280,11 +344,13 @@ protected:
         const auto& rally = Services().GetProvider<IFTUEService>().As<FTUEService>()->Galaxy()->RallyList.front();
         ASSERT_EQ(rally->Fleets.size(), 1u) << "the ally's fleet alone";
         EXPECT_EQ(before, ShipsOf(*rally->Fleets.front()));
+        ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("rallies", JoinRally));
         Step(20);
         SaveScreenshot(Format("{0}_{1}_rallies", LocalPlayer()->Faction, task));
         Tap(JoinRally);
         ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join Fleets"); })) << StateOf("global") << Log();
         ASSERT_TRUE(AwaitWidget(SendToRally)) << "the squadron may join; " << Log();
+        ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("rally's fleets", SendToRally));
         Step(20);
         SaveScreenshot(Format("{0}_{1}_fleets", LocalPlayer()->Faction, task));
         Tap(SendToRally);
@@ -317,8 +383,10 @@ protected:
             return UiDriver::Find(button)->GetComponentInChildren<Engine::CanvasText>()->Text().Str();
         };
         const std::string first = label(SendFleet);
+        ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("planet's view", SendFleet));
         Tap(SendFleet);
         ASSERT_TRUE(Await([] { return IsIn("base", "SendFleet"); })) << StateOf("base") << Log();
+        ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("send fleet", "SendButtonContainer/btn_Send"));
         Step(20);
         SaveScreenshot(Format("{0}_{1}", LocalPlayer()->Faction, dialogue));
         // The adviser's last line names the two buttons as they read.
@@ -378,6 +446,7 @@ protected:
             << "the ring is round the slab";
         SaveScreenshot(Format("{0}_{1}_slab", faction, slab.Building));
         const String hint = ShownText(std::string(Page) + "/Header/Body");
+        ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("slab", Select));
         Tap(Select);
         ASSERT_TRUE(AwaitLong([] { return IsIn("base", "UpgradeBuilding"); })) << StateOf("base") << Log();
         const auto selected = Services().GetProvider<IEntitySelectionService>()->SelectedEntity();
@@ -390,10 +459,12 @@ protected:
         EXPECT_TRUE(Await([&] { return !(name = ShownText("BuildingInfoPanel/HeaderBar/Name")).IsNullOrEmpty(); }))
             << "the card's name";
         EXPECT_TRUE(hint.Contains(name.Str())) << "\"" << hint.Str() << "\" for " << name.Str();
+        ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("construction card", Build));
         Step(10);
         SaveScreenshot(Format("{0}_{1}_card", faction, slab.Building));
         Tap(Build);
         ASSERT_TRUE(Await([] { return CanSee(Rush); })) << "a construction to rush; " << Log();
+        ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("construction", Rush));
         Step(10);
         SaveScreenshot(Format("{0}_{1}_construction", faction, slab.Building));
         Tap(Rush);
@@ -499,6 +570,7 @@ protected:
             const Vector2 ring = UiDriver::PointOn("FTUE_BaseButtonHighlight_WithHeader/Highlight");
             const Vector2 base = UiDriver::PointOn("MainHudBottom/Modes/NavButton_Base");
             EXPECT_LT(glm::length(ring - base), 8.0f) << "the ring is round the Base button";
+            ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("sector map", GoToBase));
             Step(20);
             SaveScreenshot(Format("{0}_base_command", LocalPlayer()->Faction));
             Tap(GoToBase);
@@ -534,9 +606,11 @@ protected:
             ASSERT_TRUE(AwaitLong([] { return IsIn("global", "Rallies") && ListedRallies() == 1; }))
                 << StateOf("global") << Log();
             ASSERT_TRUE(AwaitLong([&] { return !RallyRowShips().IsNullOrEmpty(); })) << Ink(RallyShips).Text.Str();
+            ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("strike's rallies", JoinRally));
             Tap(JoinRally);
             ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join Fleets"); })) << StateOf("global") << Log();
             ASSERT_TRUE(AwaitWidget(NewFleetForRally)) << "the commander at home makes up a fleet; " << Log();
+            ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("strike rally's fleets", NewFleetForRally));
             Step(20);
             SaveScreenshot(Format("{0}_strike_rally_fleets", LocalPlayer()->Faction));
             Tap(NewFleetForRally);
@@ -548,6 +622,7 @@ protected:
             Step(20);
             SaveScreenshot(Format("{0}_strike_rally_new_fleet", LocalPlayer()->Faction));
             EXPECT_EQ(ValueAt("Fleet.Size"), "0") << "empty before the page is read";
+            ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("new fleet", TutorialNext));
             Tap(TutorialNext);
             ASSERT_TRUE(Await([] { return ValueAt("Fleet.Size") == "5"; })) << ValueAt("Fleet.Size").Str();
             const char* fighter =
@@ -558,6 +633,7 @@ protected:
             const auto rally = SharedRally();
             ASSERT_TRUE(rally);
             const int64_t before = rally->TryGetModel<PrimitiveModel>("Size")->AsInt();
+            ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("new fleet aboard", DeployToRally));
             Tap(DeployToRally);
             ASSERT_TRUE(Await([] { return IsIn("global", "Rally Join Fleets"); })) << StateOf("global") << Log();
             const auto& joined = Services().GetProvider<IFTUEService>().As<FTUEService>()->Galaxy()->RallyList.front();
@@ -600,6 +676,7 @@ protected:
                 amounts.push_back(tier->TryGetModel<PrimitiveModel>("Amount")->AsInt());
             }
             EXPECT_EQ(amounts, (std::vector<int>{100, 300, 600, 1000}));
+            ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("conflict hub", "GovernanceHubMenu"));
             Step(20);
             SaveScreenshot(Format("{0}_conflict_card", LocalPlayer()->Faction));
             EXPECT_FALSE(velmora->IsConflictFinished(*ftue)) << "the hub opens on a running conflict";
@@ -628,6 +705,7 @@ protected:
             EXPECT_TRUE(CanSee(Rush));
             EXPECT_TRUE(travelling()) << "the strike fleet is still on its way";
             SaveScreenshot(Format("{0}_strike_fleet_to_rush", LocalPlayer()->Faction));
+            ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("strike fleet", Rush));
             Tap(Rush);
             EXPECT_TRUE(AwaitLong([&] { return !travelling(); })) << "rushed there";
             EXPECT_TRUE(AwaitLong([&] {
@@ -645,6 +723,7 @@ protected:
                 Step(30);
             }
             ASSERT_TRUE(AwaitWidget(TrainMore)) << Log();
+            ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("shipyard", TrainMore));
             for (int taps = 0; taps < 8 && ValueAt("UnitTraining.BuildShips.NumToTrain.Current") != "5"; ++taps)
                 Tap(TrainMore);
             EXPECT_EQ(ValueAt("UnitTraining.BuildShips.NumToTrain.Current"), "5");
@@ -714,8 +793,14 @@ protected:
             if (const String task = CurrentTask(); !task.IsNullOrEmpty()) atHand = task;
             // A step whose screen is still to be checked comes first: its own page may already show.
             if (IsScreenStep(atHand) && atHand != m_checkedStep) continue;
-            if (CanSee(DialogueNext)) Tap(DialogueNext);
-            if (CanSee(VictoryNext)) Tap(VictoryNext);
+            if (CanSee(DialogueNext)) {
+                ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("adviser's line", DialogueNext, true));
+                Tap(DialogueNext);
+            }
+            if (CanSee(VictoryNext)) {
+                ASSERT_NO_FATAL_FAILURE(BackOnTheScreen("victory", VictoryNext, true));
+                Tap(VictoryNext);
+            }
         }
     }
 
@@ -768,6 +853,11 @@ protected:
 
     Ref<ProxyModel> m_rally;
     String m_checkedStep;
+    /// Each screen at which the player is awaited is tried with its back arrow and the back key.
+    bool m_backOnEachScreen = false;
+    int m_backChecked = 0;
+    /// The back arrows met, by screen.
+    std::vector<std::string> m_backArrows;
     /// The adviser's lines in the order shown, once each, as the script recorder saw them.
     std::vector<std::string> m_said;
 };
@@ -878,6 +968,70 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ColdStart{"FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion", "Dominion", "Halvard"},
                     ColdStart{"FTUE_IntroDialogue/FactionChoice/Insurgency/SelectCommonwealth", "Insurgency", "Brisk"}),
     [](const testing::TestParamInfo<ColdStart>& info) { return std::string(info.param.Faction); });
+
+/// A side played on a phone's screen of that width, 720 pixels high.
+struct SideOnScreen {
+    ColdStart Side;
+    int Width;
+};
+void PrintTo(const SideOnScreen& each, std::ostream* out) {
+    *out << each.Side.Faction << " at " << each.Width;
+}
+class FirstSessionBack : public FirstSession, public testing::WithParamInterface<SideOnScreen> {
+protected:
+    void Configure(ApplicationOptions& options) override {
+        options.Runtime.Width = GetParam().Width;
+        options.Runtime.Height = 720;
+    }
+};
+
+// The first session keeps the player to its steps, and nothing on its screens leads away from one: wherever it waits
+// for the player, a back arrow of the screen and the back key leave the step's screen and its prompt in view. The back
+// key only asks whether to leave the game.
+TEST_P(FirstSessionBack, NoScreenOfTheFirstSessionLeadsAwayFromItsStep) {
+    const SideOnScreen& each = GetParam();
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    PlayIntro(each.Side.Button);
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    m_backOnEachScreen = true;
+    std::vector<String> tasks;
+    PlayScript(tasks);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(tasks.back(), "tsk_ftue_offline_21_00_end") << Join(", ", tasks).Str();
+    EXPECT_GE(m_backChecked, 30) << "the screens tried";
+    EXPECT_THAT(m_backArrows, testing::IsEmpty()) << "arrows on the first session's screens";
+
+    // The live game's screens have their ways back again.
+    m_backOnEachScreen = false;
+    Tap("PlayerAvatarSelectMenu/Card/Steps/NextButton");
+    Type(NameField, each.Side.Name);
+    Tap(Confirm);
+    ASSERT_TRUE(AwaitLong([] {
+        return IsIn("base", "DefaultBase") && !Services().TryGetServiceProvider<IFTUEService>();
+    })) << Log();
+    ReadGuidance();
+    for (const auto& [transition, arrow] : {std::pair{"open_rallies", "RallyMenu/TopBar/BackButton"},
+                                            std::pair{"open_inventory", "InventoryMenu/Header/CloseButton"}}) {
+        SCOPED_TRACE(transition);
+        Services().GetProvider<INavigationService>()->HandleNavigationRequest(String(transition));
+        ASSERT_TRUE(AwaitTappable(arrow)) << StateOf("global") << Log();
+        Step(20);
+        SaveScreenshot(Format("{0}_live_{1}", each.Side.Faction, transition));
+        Tap(arrow);
+        EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
+    }
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachFaction, FirstSessionBack,
+    testing::Values(
+        SideOnScreen{{"FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion", "Dominion", "Halvard"}, 1280},
+        SideOnScreen{{"FTUE_IntroDialogue/FactionChoice/Insurgency/SelectCommonwealth", "Insurgency", "Brisk"}, 1680}),
+    [](const testing::TestParamInfo<SideOnScreen>& info) {
+        return std::string(info.param.Side.Faction) + "_" + std::to_string(info.param.Width) + "x720";
+    });
 
 // Each slab task of the script points the adviser's ring at the one open slab that takes its kind alone, and its build
 // task opens that slab's own construction card, whatever order the base's slabs arrived in and however long the
@@ -1136,6 +1290,92 @@ TEST_P(FirstSessionOnScreen, TheVictoryBannerStandsClearOfTheSidesHeaders) {
         EXPECT_FALSE(banner.Overlaps(box(side))) << "the banner lies over " << side;
     }
     EXPECT_FALSE(banner.Overlaps(box("Hud/TopBar"))) << "the banner lies over the HUD's top bar";
+}
+
+// The server goes while a newcomer plays the first session, which needs none of it. The box that says so takes the
+// back key as its OK, like its button, and stays away while the heartbeat finds the server gone again and again, so
+// that the script plays on; the server back and gone once more, the next failed attempt brings it back.
+TEST_P(FirstSessionOnScreen, AnOutagesBoxGoesByTheBackKeyAndComesBackOnlyWhenANewAttemptFails) {
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    std::vector<String> tasks = {CurrentTask()};
+    constexpr const char* Box = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    const auto reachable = [] { return NetworkController::Instance()->CurrentNetworkInfo().ServerReachable; };
+
+    m_server.Stop();
+    ASSERT_TRUE(PassUntil([&] { return CanSee(Box); }, 90)) << "the heartbeat's box; " << Log();
+    AwaitRest(Box);
+    SaveScreenshot(Format("outage_box_{0}", GetParam()));
+    Ui().Press(Engine::Key::Escape);
+    EXPECT_TRUE(Await([&] { return !CanSee(Box); })) << "the back key is the box's OK";
+    EXPECT_FALSE(CanSee("GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/SecondButton/btn_neutral"))
+        << "a question in its place";
+    // The heartbeat tries every two seconds and fails each time: the box stays away, and the first session plays on.
+    EXPECT_FALSE(PassUntil([&] { return CanSee(Box); }, 20)) << "the box came back with the same outage";
+    EXPECT_FALSE(reachable());
+    PlayScript(tasks, nullptr, "tsk_ftue_offline_01_07_attack");
+    EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_01_07_attack"))) << Join(", ", tasks).Str();
+    EXPECT_FALSE(CanSee(Box));
+    Step(20);
+    SaveScreenshot(Format("outage_played_on_{0}", GetParam()));
+
+    // Back, then gone again: a new attempt fails, and the box says so once more.
+    m_server.Start();
+    ASSERT_TRUE(PassUntil(reachable, 60)) << Log();
+    m_server.Stop();
+    EXPECT_TRUE(PassUntil([&] { return CanSee(Box); }, 90)) << "the next outage's box; " << Log();
+    Tap(Box);
+    EXPECT_TRUE(Await([&] { return !CanSee(Box); }));
+    m_server.Start();
+    EXPECT_TRUE(InFirstSession());
+}
+
+// At the hand-over the side is the one chosen as the first session began: neither the portrait nor the name screen
+// leads back to a choice of faction, and the portrait's screen says what goes on into the live game and what stays.
+TEST_P(FirstSessionOnScreen, TheHandOverKeepsTheSideAndSaysWhatGoesOnIntoTheLiveGame) {
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Insurgency/SelectCommonwealth");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    bool askedForASide = false;
+    m_eachFrame = [&] { askedForASide = askedForASide || IsIn("base", "Faction Select"); };
+    Services().GetProvider<IFTUEService>().As<FTUEService>()->EndFTUE();
+    ASSERT_TRUE(AwaitLong([] { return IsIn("base", "FTUE Avatar Select"); })) << StateOf("base") << Log();
+    constexpr const char* Next = "PlayerAvatarSelectMenu/Card/Steps/NextButton";
+    constexpr const char* Back = "PlayerAvatarSelectMenu/Card/Steps/BackButton";
+    constexpr const char* Words = "PlayerAvatarSelectMenu/Card/CarriesOver";
+    ASSERT_TRUE(AwaitTappable(Next)) << Log();
+    Step(20);
+    SaveScreenshot(Format("hand_over_portrait_{0}", GetParam()));
+    EXPECT_FALSE(CanSee(Back)) << "a way back to the choice of a side";
+    EXPECT_THAT(ShownText(Words).Str(), testing::HasSubstr("stay behind")) << "what goes on and what stays";
+    // Whatever the screen offers to go back, the side stays.
+    if (CanSee(Back)) {
+        Tap(Back);
+        Step(60);
+        SaveScreenshot(Format("hand_over_back_{0}", GetParam()));
+    }
+    ASSERT_FALSE(askedForASide) << "the faction asked for again: " << StateOf("base");
+
+    // The name screen's Back comes back to the portrait of the hand-over, not to that of a new profile.
+    ASSERT_TRUE(AwaitTappable(Next)) << StateOf("base") << Log();
+    Tap(Next);
+    ASSERT_TRUE(AwaitTappable("PlayerNameSelectMenu/Card/Steps/BackButton")) << Log();
+    Tap("PlayerNameSelectMenu/Card/Steps/BackButton");
+    EXPECT_TRUE(Await([] { return IsIn("base", "FTUE Avatar Select"); })) << StateOf("base");
+    ASSERT_TRUE(AwaitTappable(Next)) << Log();
+    EXPECT_FALSE(CanSee(Back));
+    Tap(Next);
+    Type(NameField, "Brisk");
+    Tap(Confirm);
+    ASSERT_TRUE(AwaitLong([] {
+        return IsIn("base", "DefaultBase") && !Services().TryGetServiceProvider<IFTUEService>();
+    })) << Log();
+    m_eachFrame = nullptr;
+    EXPECT_FALSE(askedForASide) << "the faction asked for again";
+    EXPECT_EQ(Services().GetProvider<ILocalPlayerService>()->PlayerFaction(), "Insurgency");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FirstSessionOnScreen, testing::Values(1280, 1680),
@@ -1723,8 +1963,6 @@ TEST_F(FirstSession, TheBackButtonOnlyOffersToQuitWhileItRuns) {
     FirstRun();
     PlayIntro("FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion");
     ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && CanSee(DialogueNext); })) << Log();
-    // The game's message box, styled for the player's side.
-    constexpr const char* Stay = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
     // The HUD's first-session model decides, so the key counts once the HUD is built over the base.
     bool asked = false;
     for (int press = 0; press < 5 && !asked; ++press) {

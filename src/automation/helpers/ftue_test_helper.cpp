@@ -158,9 +158,9 @@ void FTUETestHelper::CompleteFTUE(const String& userFactionId) {
     // The hand-over: the states and the base entered inside the first session are behind the test from here on, so
     // that a wait for the live base is not met by the first session's own.
     TAFBrask::WaitForNavStateEnter("FTUE End>FTUE Avatar Select");
-    TAFBrask::WaitForPanelLoaded("PlayerAvatarSelectMenu");
+    TAFBrask::WaitForPanelLoaded("FTUEAvatarSelectMenu");
     TAFBrask::ClickButton("NextButton");
-    TAFBrask::WaitForPanelUnloaded("PlayerAvatarSelectMenu");
+    TAFBrask::WaitForPanelUnloaded("FTUEAvatarSelectMenu");
 }
 
 std::vector<String> FTUETestHelper::GetFTUETaskDefinitions() {

@@ -2,6 +2,7 @@
 
 #include "components/messages/session.h"
 #include "contracts/boot/i_downloader.h"
+#include "contracts/first_session/i_ftue_service.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_login_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
@@ -212,6 +213,7 @@ void NetworkController::OnClientConfigUpdate() {
 
 void NetworkController::OnNetworkHeartbeatSuccess() {
     m_networkInfo.ServerTimedOut = false;
+    m_outageTold = false;
     if (!std::exchange(m_networkInfo.ServerReachable, true)) m_forceRetry = true;
 }
 
@@ -219,9 +221,13 @@ void NetworkController::OnNetworkHeartbeatFailure(NetworkHeartbeat& heartbeat) {
     if (std::exchange(m_networkInfo.ServerReachable, false)) m_forceRetry = true;
     m_networkInfo.ServerTimedOut = heartbeat.HasTimedOut();
     if (!m_networkUserMessagingHandler->IsInitialized()) return;
+    // The first session plays on the device, and the OK of its box leaves it playing: the pings that go on failing
+    // every two seconds tell the player nothing new, so the box comes back only once the server has answered and a
+    // later attempt fails again. The status overlay says meanwhile that there is no connection.
+    if (m_outageTold && m_services->TryGetServiceProvider<IFTUEService>()) return;
     const String description =
         m_services->GetProvider<ILocalizationService>()->Translate(m_networkInfo.NetworkConnectionError());
-    m_networkUserMessagingHandler->HandleError(Make<GenericErrorInfo>(
+    m_outageTold = m_networkUserMessagingHandler->HandleError(Make<GenericErrorInfo>(
         ErrorPriority::Fatal, description, heartbeat.LastResponse(), heartbeat.LastRequestSuccedded()));
 }
 

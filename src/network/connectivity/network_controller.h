@@ -86,6 +86,9 @@ private:
     /// The next check announces the state even if the device's has not changed.
     bool m_forceRetry = true;
     bool m_isHandlingMobileDownloadPermissions = false;
+    /// The player was told of the outage that is going on: the heartbeat has failed since it last succeeded, and the
+    /// error went to the handler.
+    bool m_outageTold = false;
     Ref<IDownloader> m_currentDownloader;
     Subscriptions m_subscriptions;
 };
