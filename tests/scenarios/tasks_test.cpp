@@ -37,6 +37,7 @@
 #include "server_api/requests/i_building_request_service.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/inventory/i_inventory_service.h"
+#include "devserver/game_backend.h"
 #include "screens/store/inventory_store_item_model.h"
 #include "screens/store/inventory_store_data_provider.h"
 #include "services/game/player/player_base_utility_service.h"
@@ -426,6 +427,69 @@ TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
     };
     EXPECT_TRUE(Await([&] { return points("SoloContribution") == 100 && points("Contribution") == 100; }))
         << points("SoloContribution") << " " << points("Contribution") << "; " << Log();
+}
+
+// An operation done counts in each special project that the player takes part in, the faction's, the planet's and the
+// sector's: each project's first tier comes with a mail of its own, which names the project and the place where it
+// runs and does not say that resources went to the inventory.
+TEST_F(Tasks, EachProjectsTierReachedByAnOperationBringsAMailThatNamesIt) {
+    EnterBase();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("open_tasks_and_ops");
+    ASSERT_TRUE(AwaitWidget("TasksOperationsMenu/Body/Landing/OperationsTile")) << Log();
+    const auto card = OpenTheOperations();
+    ASSERT_TRUE(card) << Log();
+    const EntityId operation = card->Id();
+    const auto requests = Services().GetProvider<IPlayerRequestService>();
+    requests->StartOperation(operation);
+    ASSERT_TRUE(Await([&] { return card->IsInProgress(); })) << Log();
+    requests->RushOperation(operation);
+    ASSERT_TRUE(Await([&] { return card->CanBeCompleted(); })) << Log();
+    requests->CompleteOperation(operation);
+
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+    const auto subjects = [&] {
+        std::vector<std::string> found;
+        m_server.Invoke([&] {
+            for (const auto& mail : m_server.Game().Mail().Of(player)) {
+                if (mail.Type == DevServer::GameBackend::PrizeTierMailType) found.push_back(mail.Content.dump());
+            }
+        });
+        return found;
+    };
+    ASSERT_TRUE(Await([&] { return subjects().size() == 3; })) << testing::PrintToString(subjects());
+    Step(30);
+    Tap("TasksOperationsMenu/SideTab/Close");
+    ASSERT_TRUE(Await([] { return !IsIn("global", "Tasks And Ops Lists"); })) << StateOf("global");
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("open_mail");
+    ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+    // The list's subjects: one for each project, by its name and scope.
+    std::set<std::string> shown;
+    ASSERT_TRUE(Await([&] {
+        shown.clear();
+        for (const auto& row : UiDriver::Find("MailListMenu/Body/Mailbox/Mails/Rows")->Children()) {
+            const auto subject = row->ActiveInHierarchy() ? row->FindChild("Bottom/Subject") : nullptr;
+            const auto text = subject ? subject->GetComponent<Engine::CanvasText>() : nullptr;
+            if (text && text->Text().Str().ends_with("Bronze tier reached")) shown.insert(text->Text().Str());
+        }
+        return shown.size() == 3;
+    })) << testing::PrintToString(shown);
+    EXPECT_THAT(shown, testing::UnorderedElementsAre("Fleet Readiness, Faction: Bronze tier reached",
+                                                     "Frontier Outpost, Planet: Bronze tier reached",
+                                                     "Frontier Outpost, Sector: Bronze tier reached"));
+    Step(10);
+    SaveScreenshot("prize_tier_mails");
+    Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+    const auto body = [] {
+        const auto label = Engine::SceneObject::Find("SimpleWidget(Clone)/Body");
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string();
+    };
+    EXPECT_TRUE(Await([&] { return !body().empty(); })) << Log();
+    EXPECT_THAT(body(), testing::HasSubstr("resources go to your stores"));
+    EXPECT_THAT(body(), testing::Not(testing::HasSubstr("already in your inventory")));
+    Step(10);
+    SaveScreenshot("prize_tier_mail");
 }
 
 // What the store opened on a running operation marks for it is bought and used on it: the minute comes off the
