@@ -46,6 +46,7 @@
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "devserver/game/charges.h"
 #include "support/game/game_scenario.h"
 #include "support/game/server_battles.h"
 #include "world/player_base/building_views.h"
@@ -1798,13 +1799,24 @@ TEST_P(BaseResearchOnScreen, ABlueprintsRowShowsItsModsKindItsPriceAndTheRangeOf
     SaveScreenshot(fmt::format("tech_shop_blueprint_row_{}x{}", GetParam().first, GetParam().second));
 }
 
-// Each price of the next research level offers Get more beside it, which closes the lab and opens the store on what
-// it costs, as the building screens' prices do. The buttons keep inside the details, at 16:9 and wider.
-TEST_P(BaseResearchOnScreen, EachPriceOfAResearchOffersToGetMore) {
+// A price of the next research level that the player is short of offers Get more beside it, which closes the lab
+// and opens the store on what it costs, as the building screens' prices do; a price the player can pay offers
+// nothing. The buttons keep inside the details, at 16:9 and wider.
+TEST_P(BaseResearchOnScreen, APriceOfAResearchThatThePlayerIsShortOfOffersToGetMore) {
     EnterBase();
     m_server.HoldClock();
     const auto lab = BuildOnSlot("bld_dominion_researchlab", 11);
     ASSERT_TRUE(lab);
+    // The player keeps 150 credits, short of the 200 that hull plating asks, and ferralloy many times over.
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+    m_server.Invoke([&] {
+        auto& live = m_server.Game().Live();
+        const auto content = live.FindPlayer(player);
+        MessageBuffers bytes;
+        MessageTypeList types;
+        content->Inventory->RemoveItem("credits", content->Inventory->GetItemStack("credits")->Count - 150, bytes, types);
+        DevServer::SendToPlayer(*live.HostOf(player), bytes, types);
+    });
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(lab);
     Navigate("enter_research");
     constexpr const char* HullPlating = "ResearchTreeTwoColumns(Clone)/NodeCell(Clone)";
@@ -1816,13 +1828,13 @@ TEST_P(BaseResearchOnScreen, EachPriceOfAResearchOffersToGetMore) {
     const auto offering = [&] {
         std::vector<std::string> names;
         for (const auto& row : UiDriver::Find(Rows)->Children()) {
-            const auto button = row->FindChild("GetMoreButton");
+            const auto button = row->FindChild("Button/GetMoreButton");
             if (row->ActiveInHierarchy() && button && button->ActiveInHierarchy())
                 names.push_back(row->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str());
         }
         return names;
     };
-    EXPECT_TRUE(Await([&] { return offering() == std::vector<std::string>{"Credits", "Ferralloy"}; }))
+    EXPECT_TRUE(Await([&] { return offering() == std::vector<std::string>{"Credits"}; }))
         << testing::PrintToString(offering()) << Log();
     Step(30);
     const auto box = [](const Ref<Engine::SceneObject>& object) {
@@ -1831,7 +1843,7 @@ TEST_P(BaseResearchOnScreen, EachPriceOfAResearchOffersToGetMore) {
     };
     const auto [detailsMin, detailsMax] = box(UiDriver::Find("ResearchMenu/Card/Body/Details"));
     for (const auto& row : UiDriver::Find(Rows)->Children()) {
-        const auto button = row->FindChild("GetMoreButton");
+        const auto button = row->FindChild("Button/GetMoreButton");
         if (!button || !button->ActiveInHierarchy()) continue;
         const auto [buttonMin, buttonMax] = box(button);
         EXPECT_GE(buttonMin.x, detailsMin.x);
