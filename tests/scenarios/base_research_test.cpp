@@ -488,9 +488,16 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     Tap("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/UpgradeButton");
     ASSERT_TRUE(Await([] { return ValueAt("InProgress") == "True"; })) << Log();
     EXPECT_EQ(ValueAt("ResearchItemDetails.Rush"), "True");
-    // With the rush's price beside them, each button's word keeps to one line of its button.
+    // The details say that the node is being researched and how long it has left, and offer no Research of it
+    // again: its rush stands there.
+    EXPECT_TRUE(Await([&] { return shown("DetailsBody/Running") && !shown("DetailsBody/Buttons/UpgradeButton"); }))
+        << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("DetailsBody/Running/Caption")->Text(), "Researching");
+    EXPECT_THAT(UiDriver::Find<Engine::CanvasText>("DetailsBody/Running/Value")->Text().Str(),
+                testing::MatchesRegex("[0-3][0-9]s"));
+    // With the rush's price beside it, the details button's word keeps to one line of its button.
     Step(5);
-    for (const char* button : {"UpgradeButton", "DetailsButton"}) {
+    for (const char* button : {"DetailsButton"}) {
         const auto label = UiDriver::Find<Engine::CanvasText>(
             std::string("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/") + button + "/Label");
         const float room = label->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width;
@@ -517,6 +524,8 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     EXPECT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "600"; })) << Log();
     EXPECT_TRUE(Await([] { return ValueAt("InProgress") == "False"; })) << Log();
     EXPECT_EQ(ValueAt("ResearchItemDetails.SelectedItem.Level"), "1");
+    EXPECT_TRUE(Await([&] { return !shown("DetailsBody/Running") && shown("DetailsBody/Buttons/UpgradeButton"); }))
+        << "the next level is offered";
     // The finished level is announced where the player is, by its report's toast, which names the research.
     ASSERT_TRUE(AwaitWidget("ToastMenu/Toast")) << Log();
     const auto toastText = [](const char* part) {
