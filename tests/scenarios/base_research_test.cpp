@@ -218,6 +218,58 @@ TEST_F(BaseResearch, ThreeShipsOrderedAtTheShipyardJoinTheFleetWhenTheirTraining
     EXPECT_THAT(toastText("Message").Str(), testing::HasSubstr("3 ships"));
 }
 
+// A count of ships that the crystals buy at once but the resources do not pay for leaves Order dim, and the price
+// that is short says so beside its amount.
+TEST_F(BaseResearch, AShipPriceThePlayerIsShortOfSaysSoBesideTheDimOrder) {
+    EnterBase();
+    // Polymerite for two starfighters, of twenty each.
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+    m_server.Invoke([&] {
+        auto& live = m_server.Game().Live();
+        const auto content = live.FindPlayer(player);
+        MessageBuffers bytes;
+        MessageTypeList types;
+        content->Inventory->RemoveItem("polymerite", content->Inventory->GetItemStack("polymerite")->Count - 40, bytes,
+                                       types);
+        DevServer::SendToPlayer(*live.HostOf(player), bytes, types);
+    });
+    ASSERT_TRUE(Await([] {
+        const auto& services = Services();
+        return services.GetProvider<IInventoryService>()->GetItemCount(
+                   services.GetProvider<ILocalPlayerService>()->InventoryId(), "polymerite") == 40;
+    })) << Log();
+    Navigate("enter_train_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton")) << Log();
+    constexpr const char* Rows = "UnitTrainingMenu/Header/Body/Order/OrderBody/Cost";
+    // The rows that say they are short, by their names.
+    const auto shortOf = [&] {
+        std::vector<std::string> names;
+        for (const auto& row : UiDriver::Find(Rows)->Children()) {
+            const auto said = row->FindChild("Short");
+            if (row->ActiveInHierarchy() && said && said->ActiveInHierarchy() &&
+                said->GetComponent<Engine::CanvasText>()->Text() == "Not enough")
+                names.push_back(row->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        return names;
+    };
+    const auto order = [] {
+        return Services().GetProvider<IUIDataProvidingService>()->TryGetModel<ModelBase>(
+            *UIDataKey::CreateDataKey("UnitTraining.BuildShips"));
+    };
+    const auto orderContext = [&] { return order()->TryGetOwnActionContext("Order")->Context(); };
+    EXPECT_TRUE(Await([&] { return shortOf().empty() && orderContext() == ActionContextValue::Valid; }))
+        << testing::PrintToString(shortOf());
+    Type("UnitTrainingMenu/Header/Body/Order/OrderBody/Count/Value", "3");
+    Ui().Press(Engine::Key::Return);
+    EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.BuildShips.NumToTrain.Current") == "3"; })) << Log();
+    EXPECT_TRUE(Await([&] { return shortOf() == std::vector<std::string>{"Polymerite"}; }))
+        << testing::PrintToString(shortOf());
+    EXPECT_EQ(orderContext(), ActionContextValue::Invalid);
+    Pass(0.5);
+    SaveScreenshot("train_units_short");
+}
+
 TEST_F(BaseResearch, ShipsBoughtAtOnceAtTheShipyardComeWithoutANamelessQueueRow) {
     EnterBase();
     Navigate("enter_train_units");
