@@ -270,6 +270,44 @@ TEST_F(BaseResearch, AShipPriceThePlayerIsShortOfSaysSoBesideTheDimOrder) {
     SaveScreenshot("train_units_short");
 }
 
+// Destroy is offered for a building only while the base has another of its kind, which is the one the server
+// destroys; taken, it asks first, and the building goes.
+TEST_F(BaseResearch, DestroyIsOfferedOnlyForABuildingTheBaseHasAnotherOf) {
+    EnterBase();
+    m_server.HoldClock();
+    const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
+    const auto selection = Services().GetProvider<IEntitySelectionService>();
+    constexpr const char* Destroy = "BuildingSelectMenu/DeleteButton/btn_SelectBuildingCircle_Regressive_pfb";
+    const auto offered = [&] {
+        const auto button = Engine::SceneObject::Find(Destroy);
+        return button && button->ActiveInHierarchy();
+    };
+    const auto exchange = base->GetBuildingInSlot(6);
+    ASSERT_TRUE(exchange);
+    selection->SetSelectedEntity(exchange);
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/InfoButton")) << Log();
+    Step(10);
+    EXPECT_FALSE(offered()) << "the base's only credit exchange";
+    Pass(0.5);
+    SaveScreenshot("base_lone_building_selected");
+    selection->SetSelectedEntity(nullptr);
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+
+    ASSERT_TRUE(BuildOnSlot("bld_dominion_credits", 8));
+    selection->SetSelectedEntity(base->GetBuildingInSlot(6));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << StateOf("base") << Log();
+    EXPECT_TRUE(AwaitWidget(Destroy)) << Log();
+    Pass(0.5);
+    SaveScreenshot("base_second_building_selected");
+    Tap(Destroy);
+    constexpr const char* Yes = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    ASSERT_TRUE(AwaitWidget(Yes)) << Log();
+    Tap(Yes);
+    EXPECT_TRUE(Await([&] { return base->GetBuildingInSlot(6) == nullptr; })) << Log();
+    EXPECT_TRUE(base->GetBuildingInSlot(8));
+}
+
 TEST_F(BaseResearch, ShipsBoughtAtOnceAtTheShipyardComeWithoutANamelessQueueRow) {
     EnterBase();
     Navigate("enter_train_units");
