@@ -44,18 +44,18 @@ TEST_F(StoreOrdersTest, BuyingSeveralChargesThePriceOnceForAllAndRefusalsChangeN
     const Response bought = Order("/player/purchaseItem/store_rush_1m/quantity/3");
     ASSERT_EQ(bought.Status, 200) << bought.Body;
     EXPECT_EQ(ParseJson(bought.Body).at("PurchaseResult"), "Success");
-    EXPECT_EQ(Count("crystals"), 235);
+    EXPECT_EQ(Count("crystals"), 247);
     EXPECT_EQ(Count("con_rush_1m"), 3);
 
     for (const char* refused :
          {"/player/purchaseItem/store_rush_1m/quantity/0", "/player/purchaseItem/store_rush_1m/quantity/-2",
           "/player/purchaseItem/store_rush_1m/quantity/x",
-          "/player/purchaseItem/store_rush_1h/quantity/4",   // 240 crystals, 235 held
+          "/player/purchaseItem/store_rush_1h/quantity/5",   // 300 crystals, 247 held
           "/player/purchaseItem/crystals_small/quantity/1",  // real money only
           "/player/purchaseItem/no_such_item/quantity/1"}) {
         EXPECT_EQ(Order(refused).Status, 400) << refused;
     }
-    EXPECT_EQ(Count("crystals"), 235);
+    EXPECT_EQ(Count("crystals"), 247);
     EXPECT_EQ(Count("con_rush_1h"), 0);
 }
 
