@@ -537,10 +537,9 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     EXPECT_TRUE(shown("DetailsBody/Buttons/InstantButton"));
     EXPECT_FALSE(shown("ChooseNode"));
     // Its details say what the step gives (nothing yet, then the hull's bonus after the arrow) and what finishing it
-    // at once costs, as the server charges it: its thirty seconds are under the free minute, so at once it is as free
-    // as its rush a moment after it starts.
+    // at once costs, as the server charges it: its minute and its 300 units of resources make 5 crystals.
     EXPECT_THAT(ValueAt("ResearchItemDetails.BuffSet").Str(), testing::MatchesRegex(" --> .*[Hh]ull.*"));
-    EXPECT_EQ(ValueAt("ResearchItemDetails.Instant.Cost"), "0");
+    EXPECT_EQ(ValueAt("ResearchItemDetails.Instant.Cost"), "5");
     // The price shows the currency it is paid in.
     const auto instantIcon = Engine::SceneObject::Find("DetailsBody/Buttons/InstantButton/Icon");
     ASSERT_TRUE(instantIcon);
@@ -550,7 +549,7 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     })) << "the instant price shows no currency";
     Pass(1);
     SaveScreenshot("research_details");
-    // Asked, a free finish says that it finishes at once, and buys nothing.
+    // Asked, the finish at once asks first; No buys nothing.
     Tap("DetailsBody/Buttons/InstantButton");
     constexpr const char* Asked = "RememberPrefMessageBox(Clone)";
     ASSERT_TRUE(AwaitWidget(std::string(Asked) + "/ButtonLayoutGroup/SecondButton/btn_TextButton_pfb")) << Log();
@@ -584,7 +583,7 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
         << Log();
     EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("DetailsBody/Running/Caption")->Text(), "Researching");
     EXPECT_THAT(UiDriver::Find<Engine::CanvasText>("DetailsBody/Running/Value")->Text().Str(),
-                testing::MatchesRegex("[0-3][0-9]s"));
+                testing::MatchesRegex("[0-5][0-9]s|01m"));
     // With the rush's price beside it, the details button's word keeps to one line of its button.
     Step(5);
     for (const char* button : {"DetailsButton"}) {
@@ -610,7 +609,7 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     EXPECT_THAT(rowNames(), testing::ElementsAre("", "Requirements", "Credits", "Ferralloy"));
     Pass(0.5);
     SaveScreenshot("research_running");
-    m_server.AdvanceClock(std::chrono::seconds(31));
+    m_server.AdvanceClock(std::chrono::seconds(61));
     EXPECT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "600"; })) << Log();
     EXPECT_TRUE(Await([] { return ValueAt("InProgress") == "False"; })) << Log();
     EXPECT_EQ(ValueAt("ResearchItemDetails.SelectedItem.Level"), "1");
@@ -685,7 +684,7 @@ TEST_F(BaseResearch, ARushItemForARunningResearchFinishesItAndTheStoreClosesItse
     Tap("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global").Str() << Log();
     Tap("UseMultipleItemsMenu/Card/Buttons/UseAllButton");
-    // One item does the half minute: the research ends and the store closes itself.
+    // One item does the minute: the research ends and the store closes itself.
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << "the store closes itself" << StateOf("global").Str();
     EXPECT_FALSE(store()) << "and is gone";
 }
@@ -902,7 +901,8 @@ TEST_F(BaseResearch, ARushTakesThePriceThatItsButtonShowsAtTheTap) {
     ASSERT_TRUE(Await([&] { return base->BuildingIsUpgrading(headquarters); })) << Log();
     check("the headquarters' upgrade", rushAtTheCard(headquarters), "2");
 
-    // Half a minute of research is under the free minute too: the lab's rush of it is free, as its button says.
+    // A second into its minute, the research is under the free minute too: the lab's rush of it is free, as its
+    // button says.
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(lab);
     Navigate("enter_research");
     constexpr const char* HullPlating = "ResearchTreeTwoColumns(Clone)/NodeCell(Clone)";
@@ -911,6 +911,7 @@ TEST_F(BaseResearch, ARushTakesThePriceThatItsButtonShowsAtTheTap) {
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "200"; })) << Log();
     Tap("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/UpgradeButton");
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.IsUpgrading") == "True"; })) << Log();
+    m_server.AdvanceClock(std::chrono::seconds(1));
     Step(3);
     Rush research;
     // The price on the button, as it reads.
@@ -928,7 +929,7 @@ TEST_F(BaseResearch, ARushTakesThePriceThatItsButtonShowsAtTheTap) {
     research.Taken = before - crystals();
     check("the research", research, "0");
 
-    // Hull plating's second level takes ninety seconds for a price of 90; a third of the way its button shows the
+    // Hull plating's second level takes ninety seconds for a price of 11; a third of the way its button shows the
     // share still to run, which the rush of it costs, not the price before it started.
     const std::string playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
     m_server.Invoke([&] {
@@ -951,7 +952,7 @@ TEST_F(BaseResearch, ARushTakesThePriceThatItsButtonShowsAtTheTap) {
     m_server.AdvanceClock(std::chrono::seconds(30));
     ASSERT_TRUE(Await([] {
         const String price = ValueAt("ResearchItemDetails.RushCost");
-        return price != "90" && price != "0";
+        return price != "11" && price != "0";
     })) << Log();
     Step(3);
     String shown;
@@ -1016,19 +1017,19 @@ TEST_F(BaseResearch, ARushBoxAsksWhatItsYesTakesWhileItIsOpenAndGoesWhenItsWorkE
     Tap(HullPlating);
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "200"; })) << Log();
 
-    // Hull plating's first level takes thirty seconds, which its rush would finish free once it ran: at once its
-    // box says that it is free, and its yes takes nothing.
+    // Hull plating's first level takes a minute, no less than the free minute: at once its box asks for its price,
+    // 5 crystals for the minute and the resources, and its yes takes them.
     Step(3);
     int64_t before = crystals();
     Tap(instant);
     ASSERT_TRUE(AwaitTappable(yes)) << Log();
-    EXPECT_THAT(asked(), testing::HasSubstr("free"));
+    EXPECT_EQ(price(asked()), 5) << asked();
     Tap(yes);
     ASSERT_TRUE(Await([&] { return level() == "1"; })) << Log();
     Step(3);
-    EXPECT_EQ(crystals(), before) << "the free research took crystals";
+    EXPECT_EQ(before - crystals(), 5) << "the research at once took another price";
 
-    // The second level's ninety seconds are priced 90 in full, a crystal a second; twenty seconds into it the box
+    // The second level's ninety seconds are priced 11 in full; twenty seconds into it the box
     // that was opened at the start asks for the share still to run, as the button does. (The world's clock stands
     // still here while the client's runs on between the server's frames, so this price is checked against the
     // button's, and the charge against the box below, on a price that holds for longer.)
@@ -1038,9 +1039,9 @@ TEST_F(BaseResearch, ARushBoxAsksWhatItsYesTakesWhileItIsOpenAndGoesWhenItsWorkE
     Step(3);
     Tap(instant);
     ASSERT_TRUE(Await([&] { return !asked().empty(); })) << Log();
-    EXPECT_GE(price(asked()), 80) << asked();
+    EXPECT_GE(price(asked()), 10) << asked();
     m_server.AdvanceClock(std::chrono::seconds(20));
-    ASSERT_TRUE(Await([&] { return price(asked()) <= 70; })) << "the box kept its first price: " << asked();
+    ASSERT_TRUE(Await([&] { return price(asked()) <= 9; })) << "the box kept its first price: " << asked();
     EXPECT_TRUE(Await([&] { return std::to_string(price(asked())) == ValueAt("ResearchItemDetails.RushCost").Str(); }))
         << "the box says " << asked() << ", the button " << ValueAt("ResearchItemDetails.RushCost");
     Tap(yes);
@@ -1725,7 +1726,7 @@ TEST_F(BaseResearch, ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes) {
     };
     const auto lab = BuildOnSlot("bld_dominion_researchlab", 11);
     ASSERT_TRUE(lab);
-    // Hull plating's first level, researched in its half minute; its second costs 90 crystals at once.
+    // Hull plating's first level, researched in its minute; its second costs 11 crystals at once.
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(lab);
     Navigate("enter_research");
     constexpr const char* HullPlating = "ResearchTreeTwoColumns(Clone)/NodeCell(Clone)";
@@ -1735,7 +1736,7 @@ TEST_F(BaseResearch, ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes) {
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "200"; })) << Log();
     Tap("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/UpgradeButton");
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.IsUpgrading") == "True"; })) << Log();
-    m_server.AdvanceClock(std::chrono::seconds(31));
+    m_server.AdvanceClock(std::chrono::seconds(61));
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.SelectedItem.Level") == "1"; })) << Log();
     // With the crystals for it, the next level can be had at once.
     EXPECT_TRUE(Await([] { return ValueAt("ResearchItemDetails.HasInstantCost") == "True"; })) << Log();
@@ -1752,7 +1753,7 @@ TEST_F(BaseResearch, ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes) {
         world.Flush();
     });
     ASSERT_TRUE(Await([&] { return count("crystals") == 0 && count("ferralloy") >= 5000; })) << Log();
-    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Instant.Cost") == "90"; })) << Log();
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Instant.Cost") == "11"; })) << Log();
     // Without them it cannot, though the button still offers its price, for the tap that says how many it takes.
     EXPECT_TRUE(Await([] { return ValueAt("ResearchItemDetails.HasInstantCost") == "False"; })) << Log();
     EXPECT_TRUE(CanSee(Instant));
