@@ -44,6 +44,7 @@
 #include "screens/store/inventory_store_data_provider.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "services/game/inventory/i_inventory_service.h"
+#include "services/game/settings/shared_constants_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "devserver/game/charges.h"
@@ -306,6 +307,81 @@ TEST_F(BaseResearch, DestroyIsOfferedOnlyForABuildingTheBaseHasAnotherOf) {
     Tap(Yes);
     EXPECT_TRUE(Await([&] { return base->GetBuildingInSlot(6) == nullptr; })) << Log();
     EXPECT_TRUE(base->GetBuildingInSlot(8));
+}
+
+// What a screen asks for work at once is never less than what it replaces: the time, at the rush price of a second,
+// and the price in resources, a crystal for each hundred units. The shipyard's order, the lab's research and a
+// building's upgrade each show theirs before they start.
+TEST_F(BaseResearch, AnInstantPriceIsNeverBelowTheTimeAndTheResourcesThatItReplaces) {
+    EnterBase();
+    m_server.HoldClock();
+    const auto amount = [](const std::string& key) { return std::stoll(ValueAt(key).Str()); };
+    const double perSecond = Services().GetProvider<ISharedConstantsService>()->RushCostSeconds();
+    ASSERT_GT(perSecond, 0);
+    struct Worth {
+        std::string What;
+        int64_t Asked = 0;
+        double Seconds = 0;
+        int64_t Resources = 0;
+    };
+    std::vector<Worth> worths;
+    const auto resourcesOf = [&](const std::string& list, const char* amountKey) {
+        int64_t total = 0;
+        // The rows of prices, among headers and requirements, which have no amount of their own.
+        for (int i = 0; i < 12; ++i) {
+            const String shown = ValueAt(fmt::format("{}[{}].{}", list, i, amountKey));
+            if (shown == "(none)" || ValueAt(fmt::format("{}[{}].ShowCost", list, i)) != "True") continue;
+            total += std::stoll(shown.Str());
+        }
+        return total;
+    };
+
+    // Sixty starfighters of the shipyard: twenty minutes, 3,600 credits and 1,200 polymerite.
+    Navigate("enter_train_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton")) << Log();
+    Type("UnitTrainingMenu/Header/Body/Order/OrderBody/Count/Value", "60");
+    Ui().Press(Engine::Key::Return);
+    ASSERT_TRUE(Await([] { return ValueAt("UnitTraining.BuildShips.NumToTrain.Current") == "60"; })) << Log();
+    worths.push_back({"sixty starfighters", amount("UnitTraining.BuildShips.RushCost"), 60 * 20.0,
+                      amount("UnitTraining.BuildShips.Cost[0].Amount") +
+                          amount("UnitTraining.BuildShips.Cost[1].Amount")});
+    EXPECT_EQ(worths.back().Resources, 4800);
+    Pass(0.5);
+    SaveScreenshot("instant_price_ships");
+    Navigate("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base");
+
+    // Hull plating's first level at the lab: a minute, 200 credits and 100 ferralloy.
+    const auto lab = BuildOnSlot("bld_dominion_researchlab", 11);
+    ASSERT_TRUE(lab);
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(lab);
+    Navigate("enter_research");
+    constexpr const char* HullPlating = "ResearchTreeTwoColumns(Clone)/NodeCell(Clone)";
+    ASSERT_TRUE(AwaitWidget(HullPlating)) << Log();
+    Tap(HullPlating);
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "200"; })) << Log();
+    worths.push_back({"hull plating's first level", amount("ResearchItemDetails.Instant.Cost"),
+                      std::stof(ValueAt("ResearchItemDetails.TimeLeft").Str()), 300});
+    Navigate("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base");
+
+    // The shipyard's second level: thirty seconds, 400 credits and 200 ferralloy.
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(
+        Services().GetProvider<IPlayerBaseUtilityService>()->GetBuildingInSlot(1));
+    Navigate("enter_upgrade_building");
+    ASSERT_TRUE(Await([] { return ValueAt("BuildingUpgrade.Instant.Cost") != "(none)"; })) << Log();
+    ASSERT_TRUE(Await([&] { return resourcesOf("BuildingUpgrade.Items", "Cost") == 600; }))
+        << resourcesOf("BuildingUpgrade.Items", "Cost");
+    worths.push_back({"the shipyard's second level", amount("BuildingUpgrade.Instant.Cost"), 30, 600});
+
+    for (const Worth& worth : worths) {
+        const double replaced = worth.Seconds * perSecond + static_cast<double>(worth.Resources) / 100.0;
+        EXPECT_GE(static_cast<double>(worth.Asked), replaced)
+            << worth.What << " at once: " << worth.Asked << " crystals for " << worth.Seconds << " s and "
+            << worth.Resources << " units of resources";
+        EXPECT_LE(static_cast<double>(worth.Asked), 2 * replaced + 1) << worth.What << " at once costs far more";
+    }
 }
 
 TEST_F(BaseResearch, ShipsBoughtAtOnceAtTheShipyardComeWithoutANamelessQueueRow) {
