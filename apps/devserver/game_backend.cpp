@@ -221,12 +221,14 @@ GameBackend::GameBackend(const Path& folder, Path content, PlatformBackend& plat
         m_mailboxes.Send(playerId, std::move(mail));
     };
     // A prize-track tier's reward is granted as the points reach it; its mail's toast says what came.
-    m_live.PrizeTierReached = [this](const std::string& playerId, const String& label, const String& reward,
-                                     int64_t points) {
+    // The mail names the project, as a player may reach a tier in several projects at once.
+    m_live.PrizeTierReached = [this](const std::string& playerId, const DevServer::LiveWorld::PrizeTier& tier) {
         DevServer::Mail mail;
         mail.Type = PrizeTierMailType;
-        mail.Content["PrizetrackMail"] = {
-            {"prize_level", label}, {"reward_granted", reward}, {"points_earned", static_cast<double>(points)}};
+        mail.Content["PrizetrackMail"] = {{"prize_level", tier.Label},
+                                          {"reward_granted", tier.Reward},
+                                          {"points_earned", static_cast<double>(tier.Points)}};
+        mail.Content["SpecialProjectMail"] = {{"id", tier.ProjectId}, {"name", tier.Name}, {"scope", tier.Scope}};
         mail.Content["SimpleMail"] = {{"body", "txt_mail_prize_tier_body"}, {"localize", true}};
         mail.CreatedAt = m_live.CurrentTime();
         mail.ExpiresAt = WrappingAdd(mail.CreatedAt, ToLong(MailExpirySeconds() * 1000));

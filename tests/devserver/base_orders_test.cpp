@@ -160,12 +160,13 @@ TEST_F(BaseOrdersTest, RushingTrainingChargesTheRushPriceOfTheTimeLeftAndARefusa
     ASSERT_EQ(Refusal([&](auto& orders) { orders.RushTraining(*rush); }), "");
     EXPECT_EQ(crystals(), before - 20);
 
-    // Bought at once, the same order pays the instant price that the order panel shows: a crystal a starfighter.
+    // Bought at once, the same order pays the instant price that the order panel shows: two crystals a starfighter,
+    // for its twenty seconds and its eighty units of resources.
     m_game->Live().Step();
     ASSERT_FALSE(shipyard->UnitTrainer->UnitBeingTrained);
     train->InstantPurchase = true;
     ASSERT_EQ(Refusal([&](auto& orders) { orders.Train(*train); }), "");
-    EXPECT_EQ(crystals(), before - 70);
+    EXPECT_EQ(crystals(), before - 120);
 }
 
 }  // namespace
@@ -396,13 +397,13 @@ TEST_F(BuildingStartTest, AnUpgradeOrBuildStartsOnlyWithAFreeBuilderAndItsRequir
         });
         EXPECT_EQ(refusal, test.refusal);
         const bool started = test.refusal.empty();
-        // The shipyard's second level costs 400 credits and 200 ferralloy, or 10 crystals at once; a new credit
+        // The shipyard's second level costs 400 credits and 200 ferralloy, or 7 crystals at once; a new credit
         // exchange 200 credits and 100 ferralloy.
         const bool paysTheLevel = started && test.order != Order::Instant;
         const int64_t level = test.order == Order::Build ? 200 : 400;
         EXPECT_EQ(credits - Held("credits"), paysTheLevel ? level : 0);
         EXPECT_EQ(ferralloy - Held("ferralloy"), paysTheLevel ? level / 2 : 0);
-        EXPECT_EQ(crystals - Held("crystals"), started && test.order == Order::Instant ? 10 : 0);
+        EXPECT_EQ(crystals - Held("crystals"), started && test.order == Order::Instant ? 7 : 0);
         EXPECT_EQ(shipyard->Level, started && test.order == Order::Instant ? 2 : 1);
         EXPECT_EQ(shipyard->PointProgress != nullptr, started && test.order == Order::Upgrade);
         EXPECT_EQ(m_player->Buildings.size(), count + (started && test.order == Order::Build ? 1 : 0));

@@ -126,11 +126,11 @@ TEST_F(CommanderOrdersTest, TheResetItemGivesBackEveryTreesPointsAndIsSpentOnlyW
         request->Quantity = 1;
         StoreOrders orders(m_game->Live(), PlayerId);
         try {
-            orders.UseConsumable(*request);
+            // A use the rules refuse is answered with its reason.
+            return orders.UseConsumable(*request)->Message.Str();
         } catch (const RefusedOrder& error) {
             return std::string(error.what());
         }
-        return std::string();
     };
     const auto held = [&] { return m_player->Inventory->GetItemStack("con_commander_reset_skills")->Count; };
     EXPECT_EQ(use(commander.Id), "No skill point is spent");

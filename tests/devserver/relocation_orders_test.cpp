@@ -59,7 +59,7 @@ TEST_F(RelocationOrdersTest, TheBaseMovesOnlyWithinItsFactionOutsideConflictsAnd
                                 Case{NodeOf("pln_tarnhollow"), "txt_relocation_refused_faction"}}) {
         EXPECT_EQ(Use("con_relocate_base", refused.node), Refused(refused.message)) << refused.node;
     }
-    EXPECT_EQ(Use("con_relocate_base", "no_such_node").first, "400");
+    EXPECT_EQ(Use("con_relocate_base", "no_such_node").first, "RequirementsNotMet") << "answered with its reason";
     EXPECT_EQ(Count("con_relocate_base"), 4) << "refusals spend nothing";
 
     EXPECT_EQ(Use("con_relocate_base", capital).first, "Success");

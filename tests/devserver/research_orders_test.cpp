@@ -129,7 +129,7 @@ TEST_F(ResearchLabTest, TheStepLooksAtTheResearcherAsTheResearchStartsAndAsItEnd
     ASSERT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_hull_plating")); }), "");
     Advance(std::chrono::seconds(1));
     EXPECT_EQ(looked(), 1u) << "the start";
-    for (int second = 2; second < 30; ++second) {
+    for (int second = 2; second < 60; ++second) {
         Advance(std::chrono::seconds(1));
         EXPECT_EQ(looked(), 0u) << "second " << second;
     }
@@ -158,7 +158,7 @@ TEST_F(ResearchLabTest, AResearchFinishesAtItsTimeAlsoAcrossARestart) {
     Advance(std::chrono::seconds(20));
     EXPECT_EQ(Level("hull_plating"), 0);
     Restart();
-    Advance(std::chrono::seconds(11));
+    Advance(std::chrono::seconds(41));
     EXPECT_EQ(Level("hull_plating"), 1) << "finished after the restart, at its time";
     const auto state = Snapshot<PlayerResearchStateData>(m_playerId);
     ASSERT_TRUE(state && state->ResearchState.GetOrDefault(Table));
@@ -217,32 +217,29 @@ TEST_F(ResearchLabTest, RushAndInstantPayTheLevelsPriceKeyedUnderTheLevelBefore)
     const int64_t crystals = Count("crystals");
     EXPECT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_drive_tuning")); }),
               "The research needs Hull plating at level 1");
-    // Level 0 is priced 30 under -1, but its 30 seconds are under the free minute, which its rush would finish for
-    // free a moment after it starts: bought at once it is free too.
+    // Level 0 is priced 5 under -1: its minute is no shorter than the free minute, so bought at once it costs its
+    // price.
     ASSERT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_hull_plating", true)); }), "");
     EXPECT_EQ(Level("hull_plating"), 1);
-    EXPECT_EQ(Count("crystals"), crystals);
+    EXPECT_EQ(Count("crystals"), crystals - 5);
 
-    // Level 1 takes 90 seconds and is priced 90 crystals under 0: with a third of the time gone, a rush costs 60.
-    // Under a minute left it is free, as the lab's card shows it.
+    // Level 1 takes 90 seconds and is priced 11 crystals under 0: with a third of the time gone, a rush costs two
+    // thirds of it, rounded up. Under a minute left it is free, as the lab's card shows it.
     ASSERT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_hull_plating")); }), "");
     Advance(std::chrono::seconds(30));
-    EXPECT_EQ(Orders().RushCost(RuntimeEntityRef(EntityId(lab)))->Amount, 60);
+    EXPECT_EQ(Orders().RushCost(RuntimeEntityRef(EntityId(lab)))->Amount, 8);
     EXPECT_EQ(Orders().RushCost(RuntimeEntityRef(EntityId(lab)))->Item, "crystals");
     Advance(std::chrono::seconds(1));
     EXPECT_EQ(Orders().RushCost(RuntimeEntityRef(EntityId(lab)))->Amount, 0);
     ASSERT_EQ(Refusal([&](auto& orders) { orders.Rush(*Rush(lab)); }), "");
     EXPECT_EQ(Level("hull_plating"), 2);
-    EXPECT_EQ(Count("crystals"), crystals);
+    EXPECT_EQ(Count("crystals"), crystals - 5);
     EXPECT_EQ(Refusal([&](auto& orders) { orders.Rush(*Rush(lab)); }), "The lab is not researching");
 
-    // Level 2's 270 seconds bought at once cost its whole price, 270 under 1.
-    m_game->Live()
-        .FindPlayer(m_playerId)
-        ->Inventory->AddItemForPlayer("crystals", 300, *m_game->Live().HostOf(m_playerId));
+    // Level 2's 270 seconds bought at once cost its whole price, 33 under 1.
     ASSERT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_hull_plating", true)); }), "");
     EXPECT_EQ(Level("hull_plating"), 3);
-    EXPECT_EQ(Count("crystals"), crystals + 300 - 270);
+    EXPECT_EQ(Count("crystals"), crystals - 5 - 33);
 }
 
 TEST_F(ResearchLabTest, EachFinishedLevelIsReportedByAMailAtItsTimeByARushOrAtOnce) {

@@ -44,18 +44,18 @@ TEST_F(StoreOrdersTest, BuyingSeveralChargesThePriceOnceForAllAndRefusalsChangeN
     const Response bought = Order("/player/purchaseItem/store_rush_1m/quantity/3");
     ASSERT_EQ(bought.Status, 200) << bought.Body;
     EXPECT_EQ(ParseJson(bought.Body).at("PurchaseResult"), "Success");
-    EXPECT_EQ(Count("crystals"), 235);
+    EXPECT_EQ(Count("crystals"), 247);
     EXPECT_EQ(Count("con_rush_1m"), 3);
 
     for (const char* refused :
          {"/player/purchaseItem/store_rush_1m/quantity/0", "/player/purchaseItem/store_rush_1m/quantity/-2",
           "/player/purchaseItem/store_rush_1m/quantity/x",
-          "/player/purchaseItem/store_rush_1h/quantity/4",   // 240 crystals, 235 held
+          "/player/purchaseItem/store_rush_1h/quantity/5",   // 300 crystals, 247 held
           "/player/purchaseItem/crystals_small/quantity/1",  // real money only
           "/player/purchaseItem/no_such_item/quantity/1"}) {
         EXPECT_EQ(Order(refused).Status, 400) << refused;
     }
-    EXPECT_EQ(Count("crystals"), 235);
+    EXPECT_EQ(Count("crystals"), 247);
     EXPECT_EQ(Count("con_rush_1h"), 0);
 }
 
@@ -75,8 +75,8 @@ TEST_F(StoreOrdersTest, ThePlayersViewOpensWithTheStoresRecommendationsAndTheRec
 
     const Response bought = Order("/player/purchaseItem/store_rush_1h_recommended/quantity/1");
     ASSERT_EQ(bought.Status, 200) << bought.Body;
-    EXPECT_EQ(Count("crystals"), 190);
-    EXPECT_EQ(Count("con_rush_1h"), 1);
+    EXPECT_EQ(Count("crystals"), 100);
+    EXPECT_EQ(Count("con_rush_1h"), 3);
 }
 
 TEST_F(StoreOrdersTest, RushItemsTakeTimeOffABuildingsTimersAndOnlyAsManyAreSpentAsTheTimerNeeds) {
@@ -92,7 +92,14 @@ TEST_F(StoreOrdersTest, RushItemsTakeTimeOffABuildingsTimersAndOnlyAsManyAreSpen
         return Order("/player/useConsumable", body.dump());
     };
     const auto endOf = [](const FTUEPointProgressState& progress) { return progress.Timeline.back()->UniverseTime; };
-    EXPECT_EQ(use(player->Buildings.front()->Id, 1).Status, 400) << "no timer runs";
+    // A use that the rules refuse is answered with the reason, which the client shows.
+    const auto refusal = [](const Response& answer) {
+        EXPECT_EQ(answer.Status, 200) << answer.Body;
+        const Json body = ParseJson(answer.Body);
+        EXPECT_EQ(body.at("UseConsumableOutcome"), "RequirementsNotMet");
+        return body.at("Message").get<std::string>();
+    };
+    EXPECT_EQ(refusal(use(player->Buildings.front()->Id, 1)), "The building has no timer to rush");
 
     // The lab's construction takes 10 seconds: one item of a minute finishes it, and the others stay.
     BaseOrders base(m_game->Live(), me);
@@ -118,7 +125,7 @@ TEST_F(StoreOrdersTest, RushItemsTakeTimeOffABuildingsTimersAndOnlyAsManyAreSpen
     research.Start(*start);
     start->Instant = false;
     research.Start(*start);
-    EXPECT_EQ(use(lab->Id, 1, "ShipRepair").Status, 400) << "no repair runs there";
+    EXPECT_EQ(refusal(use(lab->Id, 1, "ShipRepair")), "That repair slot repairs nothing");
     ASSERT_EQ(use(lab->Id, 1).Status, 200);
     ASSERT_TRUE(research.TimeLeftIn(lab->Id));
     EXPECT_NEAR(*research.TimeLeftIn(lab->Id), 30'000, 1000);
@@ -158,7 +165,9 @@ TEST_F(StoreOrdersTest, UsingRewardItemsGrantsTheirRewardOnceEachAndOnlyWhatIsOw
     EXPECT_EQ(ParseJson(use("con_supply_crate", 1).Body).at("UseConsumableOutcome"), "ConsumableNotOwned");
     EXPECT_EQ(use("con_supply_crate", 0).Status, 400);
     EXPECT_EQ(use("credits", 1).Status, 400) << "not a consumable";
-    EXPECT_EQ(use("con_relocate_base", 1).Status, 400) << "not played by the dev server";
+    const Response relocation = use("con_relocate_base", 1);
+    EXPECT_EQ(ParseJson(relocation.Body).at("UseConsumableOutcome"), "RequirementsNotMet") << "not on the player";
+    EXPECT_EQ(ParseJson(relocation.Body).at("Message"), "The item cannot be used on a target of the kind Player");
     EXPECT_EQ(Count("con_relocate_base"), 1);
     EXPECT_EQ(Count("credits"), credits + 4000);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "components/messages.h"
+#include "core/json.h"
 #include "devserver/game_backend.h"
 #include "devserver/http_server.h"
 #include "devserver/platform_backend.h"
@@ -280,6 +281,56 @@ TEST_F(TaskOrdersTest, AnOperationIsStartedRushedAndCompletedForItsReward) {
     EXPECT_EQ(Errors, 4) << "completed once";
     Order("/brask/player/operations/start", body("someone_else_operation_0"));
     EXPECT_EQ(Errors, 5);
+}
+
+TEST_F(TaskOrdersTest, RushItemsTakeTimeOffARunningOperationAndARefusedUseSaysWhyAndSpendsNothing) {
+    Join();
+    const std::string patrol = Operations().begin()->first;
+    const auto use = [&](const char* item, int quantity) {
+        const Json body{{"Consumable", item},
+                        {"TargetEntityType", "Operation"},
+                        {"Quantity", quantity},
+                        {"TargetEntityId", patrol}};
+        const Response answer = m_server->Routes().Answer(
+            {"POST", "/player/useConsumable", {{"Authorization", m_session->Id.Str()}}, body.dump(), {}});
+        EXPECT_EQ(answer.Status, 200) << answer.Body;
+        return ParseJson(answer.Body);
+    };
+    MessageBuffers bytes;
+    MessageTypeList types;
+    Player()->Inventory->AddItem("con_rush_1m", 9, bytes, types);
+    const int64_t minutes = Count("con_rush_1m");
+
+    // Before the operation runs there is no timer to take time off: the answer says so, and no item is spent.
+    const Json idle = use("con_rush_1m", 1);
+    EXPECT_EQ(idle.at("UseConsumableOutcome"), "RequirementsNotMet");
+    EXPECT_EQ(idle.at("Message"), "The operation is not running");
+    // An item that moves a base cannot be used on an operation at all.
+    const Json relocation = use("con_relocate_base", 1);
+    EXPECT_EQ(relocation.at("UseConsumableOutcome"), "RequirementsNotMet");
+    EXPECT_EQ(relocation.at("Message"), "The item cannot be used on a target of the kind Operation");
+    EXPECT_EQ(Count("con_rush_1m"), minutes);
+    EXPECT_EQ(Count("con_relocate_base"), 1);
+
+    // The patrol runs five minutes: a minute off leaves four, and the five of eight items that it takes finish it.
+    Order("/brask/player/operations/start", fmt::format(R"({{"OperationId": "{}"}})", patrol));
+    ASSERT_TRUE(PumpUntil([&] { return Last<OperationUpdateData>(patrol)->UpdateData->InProgress; }));
+    const auto end = [&] {
+        const auto& timeline = Last<OperationUpdateData>(patrol)->UpdateData->ProgressState->ProgressTimeline;
+        return timeline.empty() ? int64_t{0} : timeline.back()->UniverseTime;
+    };
+    const int64_t started = end();
+    const Json one = use("con_rush_1m", 1);
+    EXPECT_EQ(one.at("UseConsumableOutcome"), "Success");
+    EXPECT_EQ(one.at("QuantityUsed"), 1);
+    EXPECT_EQ(Count("con_rush_1m"), minutes - 1);
+    EXPECT_TRUE(PumpUntil([&] { return end() == started - 60'000; })) << end() - started;
+    EXPECT_FALSE(Last<OperationUpdateData>(patrol)->UpdateData->IsComplete);
+    const Json rest = use("con_rush_1m", 8);
+    EXPECT_EQ(rest.at("UseConsumableOutcome"), "Success");
+    EXPECT_EQ(rest.at("QuantityUsed"), 4);
+    EXPECT_EQ(Count("con_rush_1m"), minutes - 5);
+    ASSERT_TRUE(PumpUntil([&] { return Last<OperationUpdateData>(patrol)->UpdateData->IsComplete; }));
 }
 
 TEST_F(TaskOrdersTest, AnOperationRunsOutOnItsOwnAndOnlyOneStandardOneRunsAtOnce) {

@@ -94,7 +94,7 @@ public:
         return {end, [this, standard] { return Operations().at(standard)->IsComplete; }};
     }
 
-    /// 30 seconds of research, with a later look at the player noted for the same rule: one lab researches at a time.
+    /// A minute of research, with a later look at the player noted for the same rule: one lab researches at a time.
     Started Research() {
         BaseOrders base(m_game->Live(), m_playerId);
         auto create = Make<CreateBuildingRequestData>();
@@ -111,7 +111,7 @@ public:
         start->ResearchItemName = "rit_hull_plating";
         ResearchOrders(m_game->Live(), m_playerId).Start(*start);
         m_game->Step();
-        const int64_t end = m_game->Live().CurrentTime() + 30'000;
+        const int64_t end = m_game->Live().CurrentTime() + 60'000;
         m_game->Live().WakeAt(ResearchOrders::StepName, m_playerId, end + 3'600'000);
         return {end, [this] {
                     return ResearchOrders(m_game->Live(), m_playerId).LevelOf("rtb_fleet_doctrine", "hull_plating") ==

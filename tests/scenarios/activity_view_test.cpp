@@ -352,6 +352,7 @@ protected:
     }
     static constexpr const char* NoAlliance = "Alliance rally: join an alliance first";
     static constexpr const char* NoBeacon = "Faction rally: you hold no rally beacon";
+    static constexpr const char* NotAtHome = "No rally can set out for your own planet";
 
     /// Each pair of the activity view's boxes and buttons that are shown where one lies over the other, or over a
     /// part of the HUD that stays beside them.
@@ -1293,6 +1294,32 @@ TEST_F(ActivityView, TheDimRallyButtonsSayWhatTheyLack) {
     EXPECT_TRUE(Await([&] { return RallyRefusal() == expected; })) << "said \"" << RallyRefusal() << "\"" << Log();
     EXPECT_THAT(Overlaps(), testing::IsEmpty());
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A rally gathers at the player's planet, so none is offered against it: both buttons are dim there, and the line
+// above them says why, for a member of an alliance too.
+TEST_F(ActivityView, NoRallyIsOfferedAgainstThePlayersOwnPlanet) {
+    EnterGame();
+    FoundOwnAlliance();
+    if (HasFatalFailure()) return;
+    m_node = Services().GetProvider<ILocalPlayerService>()->BaseSpaceNodeEntityRef().ToString().Str();
+    ASSERT_FALSE(m_node.empty());
+    m_sector = OnServer([&](DevServer::GameBackend& game) {
+        for (const auto& sector : game.Live().Galaxy()->Sectors) {
+            if (sector->GetSpaceNode(String(m_node))) return sector->Id.Str();
+        }
+        return std::string();
+    });
+    ASSERT_FALSE(m_sector.empty());
+    OpenActivityView();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(Await([] { return RallyRefusal() == NotAtHome; })) << "said \"" << RallyRefusal() << "\"" << Log();
+    const auto registry = Services().GetProvider<IUIActionRegistry>();
+    EXPECT_EQ(registry->GetActionContext("CreateAllianceRally")->Context(), ActionContextValue::Invalid);
+    EXPECT_EQ(registry->GetActionContext("CreateFactionRally")->Context(), ActionContextValue::Invalid);
+    Step(30);
+    SaveScreenshot("activity_view_own_planet");
+    EXPECT_THAT(Overlaps(), testing::IsEmpty());
 }
 
 TEST_F(ActivityView, TheRallyButtonsLookAsUsableAsTheyAre) {

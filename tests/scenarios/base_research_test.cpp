@@ -44,8 +44,10 @@
 #include "screens/store/inventory_store_data_provider.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "services/game/inventory/i_inventory_service.h"
+#include "services/game/settings/shared_constants_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "devserver/game/charges.h"
 #include "support/game/game_scenario.h"
 #include "support/game/server_battles.h"
 #include "world/player_base/building_views.h"
@@ -215,6 +217,171 @@ TEST_F(BaseResearch, ThreeShipsOrderedAtTheShipyardJoinTheFleetWhenTheirTraining
     };
     EXPECT_TRUE(Await([&] { return toastText("Title") == "Training complete"; })) << toastText("Title");
     EXPECT_THAT(toastText("Message").Str(), testing::HasSubstr("3 ships"));
+}
+
+// A count of ships that the crystals buy at once but the resources do not pay for leaves Order dim, and the price
+// that is short says so beside its amount.
+TEST_F(BaseResearch, AShipPriceThePlayerIsShortOfSaysSoBesideTheDimOrder) {
+    EnterBase();
+    // Polymerite for two starfighters, of twenty each.
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+    m_server.Invoke([&] {
+        auto& live = m_server.Game().Live();
+        const auto content = live.FindPlayer(player);
+        MessageBuffers bytes;
+        MessageTypeList types;
+        content->Inventory->RemoveItem("polymerite", content->Inventory->GetItemStack("polymerite")->Count - 40, bytes,
+                                       types);
+        DevServer::SendToPlayer(*live.HostOf(player), bytes, types);
+    });
+    ASSERT_TRUE(Await([] {
+        const auto& services = Services();
+        return services.GetProvider<IInventoryService>()->GetItemCount(
+                   services.GetProvider<ILocalPlayerService>()->InventoryId(), "polymerite") == 40;
+    })) << Log();
+    Navigate("enter_train_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton")) << Log();
+    constexpr const char* Rows = "UnitTrainingMenu/Header/Body/Order/OrderBody/Cost";
+    // The rows that say they are short, by their names.
+    const auto shortOf = [&] {
+        std::vector<std::string> names;
+        for (const auto& row : UiDriver::Find(Rows)->Children()) {
+            const auto said = row->FindChild("Short");
+            if (row->ActiveInHierarchy() && said && said->ActiveInHierarchy() &&
+                said->GetComponent<Engine::CanvasText>()->Text() == "Not enough")
+                names.push_back(row->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str());
+        }
+        return names;
+    };
+    const auto order = [] {
+        return Services().GetProvider<IUIDataProvidingService>()->TryGetModel<ModelBase>(
+            *UIDataKey::CreateDataKey("UnitTraining.BuildShips"));
+    };
+    const auto orderContext = [&] { return order()->TryGetOwnActionContext("Order")->Context(); };
+    EXPECT_TRUE(Await([&] { return shortOf().empty() && orderContext() == ActionContextValue::Valid; }))
+        << testing::PrintToString(shortOf());
+    Type("UnitTrainingMenu/Header/Body/Order/OrderBody/Count/Value", "3");
+    Ui().Press(Engine::Key::Return);
+    EXPECT_TRUE(Await([] { return ValueAt("UnitTraining.BuildShips.NumToTrain.Current") == "3"; })) << Log();
+    EXPECT_TRUE(Await([&] { return shortOf() == std::vector<std::string>{"Polymerite"}; }))
+        << testing::PrintToString(shortOf());
+    EXPECT_EQ(orderContext(), ActionContextValue::Invalid);
+    Pass(0.5);
+    SaveScreenshot("train_units_short");
+}
+
+// Destroy is offered for a building only while the base has another of its kind, which is the one the server
+// destroys; taken, it asks first, and the building goes.
+TEST_F(BaseResearch, DestroyIsOfferedOnlyForABuildingTheBaseHasAnotherOf) {
+    EnterBase();
+    m_server.HoldClock();
+    const auto base = Services().GetProvider<IPlayerBaseUtilityService>();
+    const auto selection = Services().GetProvider<IEntitySelectionService>();
+    constexpr const char* Destroy = "BuildingSelectMenu/DeleteButton/btn_SelectBuildingCircle_Regressive_pfb";
+    const auto offered = [&] {
+        const auto button = Engine::SceneObject::Find(Destroy);
+        return button && button->ActiveInHierarchy();
+    };
+    const auto exchange = base->GetBuildingInSlot(6);
+    ASSERT_TRUE(exchange);
+    selection->SetSelectedEntity(exchange);
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(AwaitWidget("BuildingSelectMenu/Bar/Buttons/InfoButton")) << Log();
+    Step(10);
+    EXPECT_FALSE(offered()) << "the base's only credit exchange";
+    Pass(0.5);
+    SaveScreenshot("base_lone_building_selected");
+    selection->SetSelectedEntity(nullptr);
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+
+    ASSERT_TRUE(BuildOnSlot("bld_dominion_credits", 8));
+    selection->SetSelectedEntity(base->GetBuildingInSlot(6));
+    ASSERT_TRUE(Await([] { return IsIn("base", "SelectedBuilding"); })) << StateOf("base") << Log();
+    EXPECT_TRUE(AwaitWidget(Destroy)) << Log();
+    Pass(0.5);
+    SaveScreenshot("base_second_building_selected");
+    Tap(Destroy);
+    constexpr const char* Yes = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    ASSERT_TRUE(AwaitWidget(Yes)) << Log();
+    Tap(Yes);
+    EXPECT_TRUE(Await([&] { return base->GetBuildingInSlot(6) == nullptr; })) << Log();
+    EXPECT_TRUE(base->GetBuildingInSlot(8));
+}
+
+// What a screen asks for work at once is never less than what it replaces: the time, at the rush price of a second,
+// and the price in resources, a crystal for each hundred units. The shipyard's order, the lab's research and a
+// building's upgrade each show theirs before they start.
+TEST_F(BaseResearch, AnInstantPriceIsNeverBelowTheTimeAndTheResourcesThatItReplaces) {
+    EnterBase();
+    m_server.HoldClock();
+    const auto amount = [](const std::string& key) { return std::stoll(ValueAt(key).Str()); };
+    const double perSecond = Services().GetProvider<ISharedConstantsService>()->RushCostSeconds();
+    ASSERT_GT(perSecond, 0);
+    struct Worth {
+        std::string What;
+        int64_t Asked = 0;
+        double Seconds = 0;
+        int64_t Resources = 0;
+    };
+    std::vector<Worth> worths;
+    const auto resourcesOf = [&](const std::string& list, const char* amountKey) {
+        int64_t total = 0;
+        // The rows of prices, among headers and requirements, which have no amount of their own.
+        for (int i = 0; i < 12; ++i) {
+            const String shown = ValueAt(fmt::format("{}[{}].{}", list, i, amountKey));
+            if (shown == "(none)" || ValueAt(fmt::format("{}[{}].ShowCost", list, i)) != "True") continue;
+            total += std::stoll(shown.Str());
+        }
+        return total;
+    };
+
+    // Sixty starfighters of the shipyard: twenty minutes, 3,600 credits and 1,200 polymerite.
+    Navigate("enter_train_units");
+    ASSERT_TRUE(Await([] { return IsIn("base", "TrainUnitsMenu"); })) << Log();
+    ASSERT_TRUE(AwaitWidget("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton")) << Log();
+    Type("UnitTrainingMenu/Header/Body/Order/OrderBody/Count/Value", "60");
+    Ui().Press(Engine::Key::Return);
+    ASSERT_TRUE(Await([] { return ValueAt("UnitTraining.BuildShips.NumToTrain.Current") == "60"; })) << Log();
+    worths.push_back({"sixty starfighters", amount("UnitTraining.BuildShips.RushCost"), 60 * 20.0,
+                      amount("UnitTraining.BuildShips.Cost[0].Amount") +
+                          amount("UnitTraining.BuildShips.Cost[1].Amount")});
+    EXPECT_EQ(worths.back().Resources, 4800);
+    Pass(0.5);
+    SaveScreenshot("instant_price_ships");
+    Navigate("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base");
+
+    // Hull plating's first level at the lab: a minute, 200 credits and 100 ferralloy.
+    const auto lab = BuildOnSlot("bld_dominion_researchlab", 11);
+    ASSERT_TRUE(lab);
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(lab);
+    Navigate("enter_research");
+    constexpr const char* HullPlating = "ResearchTreeTwoColumns(Clone)/NodeCell(Clone)";
+    ASSERT_TRUE(AwaitWidget(HullPlating)) << Log();
+    Tap(HullPlating);
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "200"; })) << Log();
+    worths.push_back({"hull plating's first level", amount("ResearchItemDetails.Instant.Cost"),
+                      std::stof(ValueAt("ResearchItemDetails.TimeLeft").Str()), 300});
+    Navigate("back");
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base");
+
+    // The shipyard's second level: thirty seconds, 400 credits and 200 ferralloy.
+    Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(
+        Services().GetProvider<IPlayerBaseUtilityService>()->GetBuildingInSlot(1));
+    Navigate("enter_upgrade_building");
+    ASSERT_TRUE(Await([] { return ValueAt("BuildingUpgrade.Instant.Cost") != "(none)"; })) << Log();
+    ASSERT_TRUE(Await([&] { return resourcesOf("BuildingUpgrade.Items", "Cost") == 600; }))
+        << resourcesOf("BuildingUpgrade.Items", "Cost");
+    worths.push_back({"the shipyard's second level", amount("BuildingUpgrade.Instant.Cost"), 30, 600});
+
+    for (const Worth& worth : worths) {
+        const double replaced = worth.Seconds * perSecond + static_cast<double>(worth.Resources) / 100.0;
+        EXPECT_GE(static_cast<double>(worth.Asked), replaced)
+            << worth.What << " at once: " << worth.Asked << " crystals for " << worth.Seconds << " s and "
+            << worth.Resources << " units of resources";
+        EXPECT_LE(static_cast<double>(worth.Asked), 2 * replaced + 1) << worth.What << " at once costs far more";
+    }
 }
 
 TEST_F(BaseResearch, ShipsBoughtAtOnceAtTheShipyardComeWithoutANamelessQueueRow) {
@@ -446,10 +613,9 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     EXPECT_TRUE(shown("DetailsBody/Buttons/InstantButton"));
     EXPECT_FALSE(shown("ChooseNode"));
     // Its details say what the step gives (nothing yet, then the hull's bonus after the arrow) and what finishing it
-    // at once costs, as the server charges it: its thirty seconds are under the free minute, so at once it is as free
-    // as its rush a moment after it starts.
+    // at once costs, as the server charges it: its minute and its 300 units of resources make 5 crystals.
     EXPECT_THAT(ValueAt("ResearchItemDetails.BuffSet").Str(), testing::MatchesRegex(" --> .*[Hh]ull.*"));
-    EXPECT_EQ(ValueAt("ResearchItemDetails.Instant.Cost"), "0");
+    EXPECT_EQ(ValueAt("ResearchItemDetails.Instant.Cost"), "5");
     // The price shows the currency it is paid in.
     const auto instantIcon = Engine::SceneObject::Find("DetailsBody/Buttons/InstantButton/Icon");
     ASSERT_TRUE(instantIcon);
@@ -459,7 +625,7 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     })) << "the instant price shows no currency";
     Pass(1);
     SaveScreenshot("research_details");
-    // Asked, a free finish says that it finishes at once, and buys nothing.
+    // Asked, the finish at once asks first; No buys nothing.
     Tap("DetailsBody/Buttons/InstantButton");
     constexpr const char* Asked = "RememberPrefMessageBox(Clone)";
     ASSERT_TRUE(AwaitWidget(std::string(Asked) + "/ButtonLayoutGroup/SecondButton/btn_TextButton_pfb")) << Log();
@@ -487,9 +653,16 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     Tap("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/UpgradeButton");
     ASSERT_TRUE(Await([] { return ValueAt("InProgress") == "True"; })) << Log();
     EXPECT_EQ(ValueAt("ResearchItemDetails.Rush"), "True");
-    // With the rush's price beside them, each button's word keeps to one line of its button.
+    // The details say that the node is being researched and how long it has left, and offer no Research of it
+    // again: its rush stands there.
+    EXPECT_TRUE(Await([&] { return shown("DetailsBody/Running") && !shown("DetailsBody/Buttons/UpgradeButton"); }))
+        << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("DetailsBody/Running/Caption")->Text(), "Researching");
+    EXPECT_THAT(UiDriver::Find<Engine::CanvasText>("DetailsBody/Running/Value")->Text().Str(),
+                testing::MatchesRegex("[0-5][0-9]s|01m"));
+    // With the rush's price beside it, the details button's word keeps to one line of its button.
     Step(5);
-    for (const char* button : {"UpgradeButton", "DetailsButton"}) {
+    for (const char* button : {"DetailsButton"}) {
         const auto label = UiDriver::Find<Engine::CanvasText>(
             std::string("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/") + button + "/Label");
         const float room = label->GetSceneObject()->GetComponent<Engine::RectTransform>()->GetRect().Width;
@@ -512,10 +685,12 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
     EXPECT_THAT(rowNames(), testing::ElementsAre("", "Requirements", "Credits", "Ferralloy"));
     Pass(0.5);
     SaveScreenshot("research_running");
-    m_server.AdvanceClock(std::chrono::seconds(31));
+    m_server.AdvanceClock(std::chrono::seconds(61));
     EXPECT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "600"; })) << Log();
     EXPECT_TRUE(Await([] { return ValueAt("InProgress") == "False"; })) << Log();
     EXPECT_EQ(ValueAt("ResearchItemDetails.SelectedItem.Level"), "1");
+    EXPECT_TRUE(Await([&] { return !shown("DetailsBody/Running") && shown("DetailsBody/Buttons/UpgradeButton"); }))
+        << "the next level is offered";
     // The finished level is announced where the player is, by its report's toast, which names the research.
     ASSERT_TRUE(AwaitWidget("ToastMenu/Toast")) << Log();
     const auto toastText = [](const char* part) {
@@ -585,7 +760,7 @@ TEST_F(BaseResearch, ARushItemForARunningResearchFinishesItAndTheStoreClosesItse
     Tap("InventoryMenu/Header/Selected/SelectedButtons/UseButton");
     ASSERT_TRUE(Await([] { return IsIn("global", "Use Multiple Items Menu"); })) << StateOf("global").Str() << Log();
     Tap("UseMultipleItemsMenu/Card/Buttons/UseAllButton");
-    // One item does the half minute: the research ends and the store closes itself.
+    // One item does the minute: the research ends and the store closes itself.
     EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << "the store closes itself" << StateOf("global").Str();
     EXPECT_FALSE(store()) << "and is gone";
 }
@@ -802,7 +977,8 @@ TEST_F(BaseResearch, ARushTakesThePriceThatItsButtonShowsAtTheTap) {
     ASSERT_TRUE(Await([&] { return base->BuildingIsUpgrading(headquarters); })) << Log();
     check("the headquarters' upgrade", rushAtTheCard(headquarters), "2");
 
-    // Half a minute of research is under the free minute too: the lab's rush of it is free, as its button says.
+    // A second into its minute, the research is under the free minute too: the lab's rush of it is free, as its
+    // button says.
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(lab);
     Navigate("enter_research");
     constexpr const char* HullPlating = "ResearchTreeTwoColumns(Clone)/NodeCell(Clone)";
@@ -811,6 +987,7 @@ TEST_F(BaseResearch, ARushTakesThePriceThatItsButtonShowsAtTheTap) {
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "200"; })) << Log();
     Tap("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/UpgradeButton");
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.IsUpgrading") == "True"; })) << Log();
+    m_server.AdvanceClock(std::chrono::seconds(1));
     Step(3);
     Rush research;
     // The price on the button, as it reads.
@@ -828,7 +1005,7 @@ TEST_F(BaseResearch, ARushTakesThePriceThatItsButtonShowsAtTheTap) {
     research.Taken = before - crystals();
     check("the research", research, "0");
 
-    // Hull plating's second level takes ninety seconds for a price of 90; a third of the way its button shows the
+    // Hull plating's second level takes ninety seconds for a price of 11; a third of the way its button shows the
     // share still to run, which the rush of it costs, not the price before it started.
     const std::string playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
     m_server.Invoke([&] {
@@ -851,7 +1028,7 @@ TEST_F(BaseResearch, ARushTakesThePriceThatItsButtonShowsAtTheTap) {
     m_server.AdvanceClock(std::chrono::seconds(30));
     ASSERT_TRUE(Await([] {
         const String price = ValueAt("ResearchItemDetails.RushCost");
-        return price != "90" && price != "0";
+        return price != "11" && price != "0";
     })) << Log();
     Step(3);
     String shown;
@@ -916,19 +1093,19 @@ TEST_F(BaseResearch, ARushBoxAsksWhatItsYesTakesWhileItIsOpenAndGoesWhenItsWorkE
     Tap(HullPlating);
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "200"; })) << Log();
 
-    // Hull plating's first level takes thirty seconds, which its rush would finish free once it ran: at once its
-    // box says that it is free, and its yes takes nothing.
+    // Hull plating's first level takes a minute, no less than the free minute: at once its box asks for its price,
+    // 5 crystals for the minute and the resources, and its yes takes them.
     Step(3);
     int64_t before = crystals();
     Tap(instant);
     ASSERT_TRUE(AwaitTappable(yes)) << Log();
-    EXPECT_THAT(asked(), testing::HasSubstr("free"));
+    EXPECT_EQ(price(asked()), 5) << asked();
     Tap(yes);
     ASSERT_TRUE(Await([&] { return level() == "1"; })) << Log();
     Step(3);
-    EXPECT_EQ(crystals(), before) << "the free research took crystals";
+    EXPECT_EQ(before - crystals(), 5) << "the research at once took another price";
 
-    // The second level's ninety seconds are priced 90 in full, a crystal a second; twenty seconds into it the box
+    // The second level's ninety seconds are priced 11 in full; twenty seconds into it the box
     // that was opened at the start asks for the share still to run, as the button does. (The world's clock stands
     // still here while the client's runs on between the server's frames, so this price is checked against the
     // button's, and the charge against the box below, on a price that holds for longer.)
@@ -938,9 +1115,9 @@ TEST_F(BaseResearch, ARushBoxAsksWhatItsYesTakesWhileItIsOpenAndGoesWhenItsWorkE
     Step(3);
     Tap(instant);
     ASSERT_TRUE(Await([&] { return !asked().empty(); })) << Log();
-    EXPECT_GE(price(asked()), 80) << asked();
+    EXPECT_GE(price(asked()), 10) << asked();
     m_server.AdvanceClock(std::chrono::seconds(20));
-    ASSERT_TRUE(Await([&] { return price(asked()) <= 70; })) << "the box kept its first price: " << asked();
+    ASSERT_TRUE(Await([&] { return price(asked()) <= 9; })) << "the box kept its first price: " << asked();
     EXPECT_TRUE(Await([&] { return std::to_string(price(asked())) == ValueAt("ResearchItemDetails.RushCost").Str(); }))
         << "the box says " << asked() << ", the button " << ValueAt("ResearchItemDetails.RushCost");
     Tap(yes);
@@ -1625,7 +1802,7 @@ TEST_F(BaseResearch, ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes) {
     };
     const auto lab = BuildOnSlot("bld_dominion_researchlab", 11);
     ASSERT_TRUE(lab);
-    // Hull plating's first level, researched in its half minute; its second costs 90 crystals at once.
+    // Hull plating's first level, researched in its minute; its second costs 11 crystals at once.
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(lab);
     Navigate("enter_research");
     constexpr const char* HullPlating = "ResearchTreeTwoColumns(Clone)/NodeCell(Clone)";
@@ -1635,7 +1812,7 @@ TEST_F(BaseResearch, ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes) {
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Items[2].Cost") == "200"; })) << Log();
     Tap("ResearchMenu/Card/Body/Details/DetailsBody/Buttons/UpgradeButton");
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.IsUpgrading") == "True"; })) << Log();
-    m_server.AdvanceClock(std::chrono::seconds(31));
+    m_server.AdvanceClock(std::chrono::seconds(61));
     ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.SelectedItem.Level") == "1"; })) << Log();
     // With the crystals for it, the next level can be had at once.
     EXPECT_TRUE(Await([] { return ValueAt("ResearchItemDetails.HasInstantCost") == "True"; })) << Log();
@@ -1652,7 +1829,7 @@ TEST_F(BaseResearch, ARushTappedWithoutTheCrystalsForItSaysHowManyItTakes) {
         world.Flush();
     });
     ASSERT_TRUE(Await([&] { return count("crystals") == 0 && count("ferralloy") >= 5000; })) << Log();
-    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Instant.Cost") == "90"; })) << Log();
+    ASSERT_TRUE(Await([] { return ValueAt("ResearchItemDetails.Instant.Cost") == "11"; })) << Log();
     // Without them it cannot, though the button still offers its price, for the tap that says how many it takes.
     EXPECT_TRUE(Await([] { return ValueAt("ResearchItemDetails.HasInstantCost") == "False"; })) << Log();
     EXPECT_TRUE(CanSee(Instant));
@@ -1798,13 +1975,24 @@ TEST_P(BaseResearchOnScreen, ABlueprintsRowShowsItsModsKindItsPriceAndTheRangeOf
     SaveScreenshot(fmt::format("tech_shop_blueprint_row_{}x{}", GetParam().first, GetParam().second));
 }
 
-// Each price of the next research level offers Get more beside it, which closes the lab and opens the store on what
-// it costs, as the building screens' prices do. The buttons keep inside the details, at 16:9 and wider.
-TEST_P(BaseResearchOnScreen, EachPriceOfAResearchOffersToGetMore) {
+// A price of the next research level that the player is short of offers Get more beside it, which closes the lab
+// and opens the store on what it costs, as the building screens' prices do; a price the player can pay offers
+// nothing. The buttons keep inside the details, at 16:9 and wider.
+TEST_P(BaseResearchOnScreen, APriceOfAResearchThatThePlayerIsShortOfOffersToGetMore) {
     EnterBase();
     m_server.HoldClock();
     const auto lab = BuildOnSlot("bld_dominion_researchlab", 11);
     ASSERT_TRUE(lab);
+    // The player keeps 150 credits, short of the 200 that hull plating asks, and ferralloy many times over.
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+    m_server.Invoke([&] {
+        auto& live = m_server.Game().Live();
+        const auto content = live.FindPlayer(player);
+        MessageBuffers bytes;
+        MessageTypeList types;
+        content->Inventory->RemoveItem("credits", content->Inventory->GetItemStack("credits")->Count - 150, bytes, types);
+        DevServer::SendToPlayer(*live.HostOf(player), bytes, types);
+    });
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(lab);
     Navigate("enter_research");
     constexpr const char* HullPlating = "ResearchTreeTwoColumns(Clone)/NodeCell(Clone)";
@@ -1816,13 +2004,13 @@ TEST_P(BaseResearchOnScreen, EachPriceOfAResearchOffersToGetMore) {
     const auto offering = [&] {
         std::vector<std::string> names;
         for (const auto& row : UiDriver::Find(Rows)->Children()) {
-            const auto button = row->FindChild("GetMoreButton");
+            const auto button = row->FindChild("Button/GetMoreButton");
             if (row->ActiveInHierarchy() && button && button->ActiveInHierarchy())
                 names.push_back(row->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str());
         }
         return names;
     };
-    EXPECT_TRUE(Await([&] { return offering() == std::vector<std::string>{"Credits", "Ferralloy"}; }))
+    EXPECT_TRUE(Await([&] { return offering() == std::vector<std::string>{"Credits"}; }))
         << testing::PrintToString(offering()) << Log();
     Step(30);
     const auto box = [](const Ref<Engine::SceneObject>& object) {
@@ -1831,7 +2019,7 @@ TEST_P(BaseResearchOnScreen, EachPriceOfAResearchOffersToGetMore) {
     };
     const auto [detailsMin, detailsMax] = box(UiDriver::Find("ResearchMenu/Card/Body/Details"));
     for (const auto& row : UiDriver::Find(Rows)->Children()) {
-        const auto button = row->FindChild("GetMoreButton");
+        const auto button = row->FindChild("Button/GetMoreButton");
         if (!button || !button->ActiveInHierarchy()) continue;
         const auto [buttonMin, buttonMax] = box(button);
         EXPECT_GE(buttonMin.x, detailsMin.x);

@@ -827,7 +827,7 @@ TEST_F(MailScenario, ABattleReportShowsItsCommanderAndALevelUpWhenThePayGaveOne)
         // Where the pay leaves the commander in the level; a pay that crossed into the next level counts only
         // what it brought into the new one.
         EXPECT_THAT(Text(commander + "/Facts/XpProgress").Str(),
-                    testing::HasSubstr(pay.levelsUp ? "the next level at" : "1 more from it"));
+                    testing::HasSubstr(pay.levelsUp ? "the next level at" : "1 more from this"));
         EXPECT_TRUE(Await([&] { return shows(commander + "/LevelUp") == pay.levelsUp; })) << pay.xp;
         Step(20);
         // The second report reuses the first one's widget, which must not bring the level-up it showed along.

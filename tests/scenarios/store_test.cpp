@@ -224,12 +224,12 @@ TEST_F(StoreScenario, BuyingSeveralItemsSpendsTheCurrencyOnce) {
     const auto total = [](const char* part) {
         return UiDriver::Find<Engine::CanvasText>(std::string("PurchaseMultipleItemsMenu/Card/Total/") + part)->Text();
     };
-    EXPECT_EQ(total("TotalCost"), "15");
+    EXPECT_EQ(total("TotalCost"), "3");
     EXPECT_EQ(total("TotalCurrency"), "Crystals");
     TapThrough("PurchaseMultipleItemsMenu/Card/Buttons/BuyButton");
     TapThrough("RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb");  // spend the crystals
     ASSERT_TRUE(Await([] { return Held("con_rush_1m") == 3; })) << Log();
-    EXPECT_EQ(Held("crystals"), 235) << "5 crystals each, charged once for the three";
+    EXPECT_EQ(Held("crystals"), 247) << "a crystal each, charged once for the three";
     EXPECT_TRUE(Await([] { return IsIn("global", "Inventory Store"); }));
     const auto entry = Store()->GetItemByName("con_rush_1m");
     ASSERT_TRUE(entry);
@@ -837,7 +837,7 @@ TEST_F(StoreScenario, AConfirmationLeftByTheBackKeyCancelsThePurchaseAndTheNextO
     buyOne();
     TapThrough(Yes);
     ASSERT_TRUE(Await([] { return Held("con_rush_1m") == 1; })) << Log();
-    EXPECT_EQ(Held("crystals"), 245);
+    EXPECT_EQ(Held("crystals"), 249);
 }
 
 }  // namespace Brask

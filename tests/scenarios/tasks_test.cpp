@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <set>
 #include <map>
 
 #include "components/definitions/tasks.h"
@@ -36,6 +37,9 @@
 #include "server_api/requests/i_building_request_service.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/inventory/i_inventory_service.h"
+#include "devserver/game_backend.h"
+#include "screens/store/inventory_store_item_model.h"
+#include "screens/store/inventory_store_data_provider.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "support/game/game_scenario.h"
 
@@ -423,6 +427,140 @@ TEST_F(Tasks, AnOperationIsStartedRushedAndCompletedFromTheOperationsList) {
     };
     EXPECT_TRUE(Await([&] { return points("SoloContribution") == 100 && points("Contribution") == 100; }))
         << points("SoloContribution") << " " << points("Contribution") << "; " << Log();
+}
+
+// An operation done counts in each special project that the player takes part in, the faction's, the planet's and the
+// sector's: each project's first tier comes with a mail of its own, which names the project and the place where it
+// runs and does not say that resources went to the inventory.
+TEST_F(Tasks, EachProjectsTierReachedByAnOperationBringsAMailThatNamesIt) {
+    EnterBase();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("open_tasks_and_ops");
+    ASSERT_TRUE(AwaitWidget("TasksOperationsMenu/Body/Landing/OperationsTile")) << Log();
+    const auto card = OpenTheOperations();
+    ASSERT_TRUE(card) << Log();
+    const EntityId operation = card->Id();
+    const auto requests = Services().GetProvider<IPlayerRequestService>();
+    requests->StartOperation(operation);
+    ASSERT_TRUE(Await([&] { return card->IsInProgress(); })) << Log();
+    requests->RushOperation(operation);
+    ASSERT_TRUE(Await([&] { return card->CanBeCompleted(); })) << Log();
+    requests->CompleteOperation(operation);
+
+    const std::string player = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().Str();
+    const auto subjects = [&] {
+        std::vector<std::string> found;
+        m_server.Invoke([&] {
+            for (const auto& mail : m_server.Game().Mail().Of(player)) {
+                if (mail.Type == DevServer::GameBackend::PrizeTierMailType) found.push_back(mail.Content.dump());
+            }
+        });
+        return found;
+    };
+    ASSERT_TRUE(Await([&] { return subjects().size() == 3; })) << testing::PrintToString(subjects());
+    Step(30);
+    Tap("TasksOperationsMenu/SideTab/Close");
+    ASSERT_TRUE(Await([] { return !IsIn("global", "Tasks And Ops Lists"); })) << StateOf("global");
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("open_mail");
+    ASSERT_TRUE(AwaitWidget("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton")) << Log();
+    // The list's subjects: one for each project, by its name and scope.
+    std::set<std::string> shown;
+    ASSERT_TRUE(Await([&] {
+        shown.clear();
+        for (const auto& row : UiDriver::Find("MailListMenu/Body/Mailbox/Mails/Rows")->Children()) {
+            const auto subject = row->ActiveInHierarchy() ? row->FindChild("Bottom/Subject") : nullptr;
+            const auto text = subject ? subject->GetComponent<Engine::CanvasText>() : nullptr;
+            if (text && text->Text().Str().ends_with("Bronze tier reached")) shown.insert(text->Text().Str());
+        }
+        return shown.size() == 3;
+    })) << testing::PrintToString(shown);
+    EXPECT_THAT(shown, testing::UnorderedElementsAre("Fleet Readiness, Faction: Bronze tier reached",
+                                                     "Frontier Outpost, Planet: Bronze tier reached",
+                                                     "Frontier Outpost, Sector: Bronze tier reached"));
+    Step(10);
+    SaveScreenshot("prize_tier_mails");
+    Tap("MailListMenu/Body/Mailbox/Mails/Rows/MailRow(Clone)/Bottom/OpenButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Selected Mail"); })) << StateOf("global").Str();
+    const auto body = [] {
+        const auto label = Engine::SceneObject::Find("SimpleWidget(Clone)/Body");
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string();
+    };
+    EXPECT_TRUE(Await([&] { return !body().empty(); })) << Log();
+    EXPECT_THAT(body(), testing::HasSubstr("resources go to your stores"));
+    EXPECT_THAT(body(), testing::Not(testing::HasSubstr("already in your inventory")));
+    Step(10);
+    SaveScreenshot("prize_tier_mail");
+}
+
+// What the store opened on a running operation marks for it is bought and used on it: the minute comes off the
+// operation's time, and the store lists each item under a name of its own.
+TEST_F(Tasks, TheSpeedUpTheStoreMarksForAnOperationIsBoughtAndUsedOnIt) {
+    EnterBase();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("open_tasks_and_ops");
+    ASSERT_TRUE(AwaitWidget("TasksOperationsMenu/Body/Landing/OperationsTile")) << Log();
+    const auto card = OpenTheOperations();
+    ASSERT_TRUE(card) << Log();
+    TapAction(RowOf(card->Id()), "StartOperation");
+    ASSERT_TRUE(Await([&] { return card->IsInProgress(); })) << Log();
+    TapAction(RowOf(card->Id()), "RushConsumable");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global") << Log();
+    const auto store = [] {
+        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
+    };
+    ASSERT_TRUE(Await([&] { return store()->ItemList() && store()->GetItemByName("con_rush_1m"); })) << Log();
+    Step(30);
+
+    // Every row is a different thing under a different name; the minute's rush is among those marked for the
+    // operation.
+    const auto localization = Services().GetProvider<ILocalizationService>();
+    std::vector<std::string> names;
+    for (int i = 0; i < store()->ItemList()->Count(); ++i) {
+        const auto entry = store()->ItemList()->Item(i).As<InventoryStoreItemModel>();
+        const auto display = entry ? entry->TryGetModel<ModelBase>("DisplayData") : nullptr;
+        const auto name = display ? display->TryGetModel<StringModel>("Name") : nullptr;
+        if (name) names.push_back(localization->Translate(name->AsString()).Str());
+    }
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << testing::PrintToString(names);
+    const auto minute = store()->GetItemByName("con_rush_1m");
+    ASSERT_TRUE(minute);
+    EXPECT_TRUE(minute->IsHighlighted()) << "marked for the operation";
+    SaveScreenshot("operation_rush_store_marked");
+
+    const auto select = [&] {
+        Services().GetProvider<IUIActionRegistry>()->TriggerAction(
+            "Select", {Value(String("*")), Value(store()->GetItemByName("con_rush_1m"))});
+    };
+    select();
+    ASSERT_TRUE(AwaitWidget("InventoryMenu/Header/Selected/SelectedButtons/PurchaseButton"));
+    const int64_t crystals = Count("crystals");
+    Tap("InventoryMenu/Header/Selected/SelectedButtons/PurchaseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Purchase Multiple Items Menu"); })) << StateOf("global");
+    Tap("PurchaseMultipleItemsMenu/Card/Buttons/BuyButton");
+    Tap("RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb");  // spend them
+    ASSERT_TRUE(Await([] { return Count("con_rush_1m") == 1; })) << Log();
+    EXPECT_LT(Count("crystals"), crystals);
+    const auto timer = [] {
+        return Services().GetProvider<IUIDataProvidingService>()->TryGetModel<PrimitiveModel>(
+            *UIDataKey::CreateDataKey("InventoryStore.SelectedEntity.Timer.EndTime"));
+    };
+    ASSERT_TRUE(timer()) << "the header shows the operation's time";
+    const int64_t end = timer()->AsLong();
+
+    // The store asks whether to use what was bought; yes uses it on the operation.
+    constexpr const char* Box = "GenericMessageBox_Styled(Clone)";
+    ASSERT_TRUE(AwaitWidget(std::string(Box) + "/ButtonLayoutGroup/GoodButton/btn_neutral")) << Log();
+    EXPECT_EQ(UiDriver::Find<Engine::CanvasText>(std::string(Box) + "/ButtonLayoutGroup/GoodButton/btn_neutral/Label")
+                  ->Text(),
+              "Yes");
+    Step(10);
+    SaveScreenshot("operation_rush_bought");
+    Tap(std::string(Box) + "/ButtonLayoutGroup/GoodButton/btn_neutral");
+    EXPECT_TRUE(Await([] { return Count("con_rush_1m") == 0; })) << Log();
+    EXPECT_TRUE(Await([&] { return timer() && timer()->AsLong() == end - 60'000; }))
+        << (timer() ? timer()->AsLong() - end : 0);
+    Step(10);
+    EXPECT_FALSE(CanSee(std::string(Box) + "/Message")) << UiDriver::Find<Engine::CanvasText>(std::string(Box) + "/Message")->Text();
+    SaveScreenshot("operation_rush_used");
 }
 
 // The landing page counts down to the next refresh of the operations and to the ends of the events, and an

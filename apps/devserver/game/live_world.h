@@ -210,10 +210,18 @@ public:
     /// lays the research out, the node and the level reached, counted from 0.
     std::function<void(const std::string& playerId, const String& skillTree, const String& node, int32_t levelIndex)>
         ResearchFinished;
-    /// Told of a tier of a special project's prize track that a player's points reached, and whose reward was granted:
-    /// the tier's label, the reward and the player's points then.
-    std::function<void(const std::string& playerId, const String& label, const String& reward, int64_t points)>
-        PrizeTierReached;
+    /// Told of a tier of a special project's prize track that a player's points reached, as its reward is granted.
+    struct PrizeTier {
+        std::string ProjectId;
+        /// The text ids of the project's name and of the scope it runs at.
+        String Name;
+        String Scope;
+        /// The tier's label, the reward and the player's points then.
+        String Label;
+        String Reward;
+        int64_t Points = 0;
+    };
+    std::function<void(const std::string& playerId, const PrizeTier& tier)> PrizeTierReached;
     /// Told of a player's fleet that stopped mining at its node, with the resource and the amount that it mined there.
     std::function<void(const std::string& playerId, const FTUEFleet& fleet, const String& resource, int64_t amount)>
         MiningStopped;

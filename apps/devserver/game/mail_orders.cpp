@@ -247,9 +247,9 @@ Json RewardsOf(const std::vector<Ref<ContributionPrizetrackDefinitionData>>& tie
             {"cached_dynamic_rules_values", Json::array()}};
 }
 
-Json ProjectOf(const ProjectResult& project) {
+Json ProjectOf(LiveWorld& world, const ProjectResult& project) {
     return {{"id", project.ProjectId},
-            {"name", project.Template},
+            {"name", ProjectOrders::NameIdOf(world, project.Template, project.Faction)},
             {"scope", "txt_specialprojects_scope_faction"},
             {"special_project_points", project.Points}};
 }
@@ -329,7 +329,7 @@ void EventMails::ProjectsCompleted(const std::vector<ProjectResult>& completed) 
         for (const auto& [playerId, points] : project.Participants) {
             if (!m_world.FindPlayer(playerId)) continue;
             Mail mail = NewMail(ProjectCompletedType);
-            mail.Content["SpecialProjectMail"] = ProjectOf(project);
+            mail.Content["SpecialProjectMail"] = ProjectOf(m_world, project);
             mail.Content["SpecialProjectCompletionMail"] = {
                 {"allotted_time", project.AllottedMillis},
                 {"completion_time", project.TakenMillis},
@@ -347,7 +347,7 @@ void EventMails::ProjectsEnded(const std::vector<ProjectResult>& ended) {
             const auto& [playerId, points] = project.Participants[place];
             if (!m_world.FindPlayer(playerId)) continue;
             Mail mail = NewMail(ProjectEndedType);
-            mail.Content["SpecialProjectMail"] = ProjectOf(project);
+            mail.Content["SpecialProjectMail"] = ProjectOf(m_world, project);
             mail.Content["SpecialProjectEndedMail"] = {{"top_entries", StandingsFor(project.Participants, place)}};
             mail.Content["FactionMail"] = {{"faction", project.Faction}};
             const auto tiers = ProjectOrders::ReachedTiers(m_world, project.Template, project.Faction, points);

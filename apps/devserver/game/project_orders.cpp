@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "components/definitions.h"
+#include "components/definitions/ui_display_data_extension.h"
 #include "core/numbers.h"
 #include "devserver/game/task_orders.h"
 #include "devserver/game/views.h"
@@ -493,6 +494,23 @@ void ProjectOrders::Credit(Part& part, Project& project, int64_t points) {
     ClaimTiers(part);
 }
 
+String ProjectOrders::NameIdOf(LiveWorld& world, const String& projectTemplate, const String& faction) {
+    const auto& templates = TemplatesOf(world.Services());
+    const auto definition = templates.FindData<SpecialProjectDefinitionData>(projectTemplate);
+    const String flavour =
+        definition ? (IsDominion(faction) ? definition->DominionFlavour : definition->CommonwealthFlavour) : String();
+    const auto display = flavour.IsNullOrEmpty() ? nullptr : templates.FindData<UIDisplayData>(flavour);
+    const String id =
+        display ? UIDisplayDataExtension::GetFactionSpecificDisplayName(display->UIDisplayFields, faction) : String();
+    return id.IsNullOrEmpty() ? projectTemplate : id;
+}
+
+String ProjectOrders::ScopeIdOf(const String& scope) {
+    if (scope == SectorScope) return "txt_specialprojects_scope_sector";
+    if (scope == PlanetScope) return "txt_specialprojects_scope_planet";
+    return "txt_specialprojects_scope_faction";
+}
+
 void ProjectOrders::ClaimTiers(Part& part) {
     auto& state = StateOf(m_world);
     Project* project = FindProject(state, part.Project);
@@ -509,8 +527,15 @@ void ProjectOrders::ClaimTiers(Part& part) {
         part.ClaimedTiers.push_back(index);
         if (tier->Reward.IsNullOrEmpty()) continue;
         m_player->Inventory->GrantReward(m_world.Services(), tier->Reward, bytes, types);
-        if (m_world.PrizeTierReached)
-            m_world.PrizeTierReached(m_playerId, tier->Label, tier->Reward, part.PointsEarned);
+        if (m_world.PrizeTierReached) {
+            m_world.PrizeTierReached(m_playerId,
+                                     {.ProjectId = project->Id.Str(),
+                                      .Name = NameIdOf(m_world, project->Template, project->Faction),
+                                      .Scope = ScopeIdOf(project->Scope),
+                                      .Label = tier->Label,
+                                      .Reward = tier->Reward,
+                                      .Points = part.PointsEarned});
+        }
     }
     // The shared goal reached: every contributor of the faction gets the individual prize, once.
     const int64_t goal = IsSet(goals->FactionGoal) ? goals->FactionGoal : 0;

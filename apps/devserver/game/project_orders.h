@@ -65,6 +65,11 @@ public:
     /// The project records that a new subscription to `destination` starts with: the player's own part on the
     /// player's destination, the project on a project's destination when it is the player's faction's.
     static Bytes Snapshot(LiveWorld& world, const std::string& playerId, const std::string& destination);
+    /// The text id of the project's name as the faction's players see it, by the faction's flavour; the template's
+    /// name where the content gives none.
+    static String NameIdOf(LiveWorld& world, const String& projectTemplate, const String& faction);
+    /// The text id of the scope that a project of `scope` ("Sector", "Planet", or empty for the faction's) runs at.
+    static String ScopeIdOf(const String& scope);
     /// Whether a new subscription to `destination` is a project's view.
     static bool IsProjectDestination(const std::string& destination);
 

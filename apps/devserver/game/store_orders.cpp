@@ -9,6 +9,7 @@
 #include "devserver/game/commander_orders.h"
 #include "devserver/game/flagship_orders.h"
 #include "devserver/game/relocation_orders.h"
+#include "devserver/game/task_orders.h"
 #include "devserver/game/world_mails.h"
 #include "devserver/game_backend.h"
 #include "devserver/game/views.h"
@@ -95,7 +96,36 @@ Ref<UseConsumableResultData> StoreOrders::UseConsumable(const UseConsumableReque
         return result;
     }
 
+    // A use that the rules refuse is answered as one whose requirements are not met, with the reason, which the
+    // client shows the player; only a request that is not well formed is refused outright.
+    std::optional<int32_t> used;
+    try {
+        used = Use(request, *item->Consumable, *result);
+    } catch (const ForeignEntityOrder&) {
+        throw;
+    } catch (const RefusedOrder& refusal) {
+        result->UseConsumableOutcome = UseConsumableResultData::UseConsumableOutcomeEnum::RequirementsNotMet;
+        result->Message = refusal.what();
+    }
+    if (!used) return result;
     const auto& consumable = *item->Consumable;
+    MessageBuffers bytes;
+    MessageTypeList types;
+    m_player->Inventory->RemoveItem(request.Consumable, *used, bytes, types);
+    if (consumable.Type == ConsumableType::Reward) {
+        RequireDefinition<RewardDefinitionData>(m_world.Services(), consumable.Reward);
+        for (int i = 0; i < request.Quantity; ++i) {
+            m_player->Inventory->GrantReward(m_world.Services(), consumable.Reward, bytes, types);
+        }
+    }
+    Send(bytes, types);
+    result->UseConsumableOutcome = UseConsumableResultData::UseConsumableOutcomeEnum::Success;
+    result->QuantityUsed = *used;
+    return result;
+}
+
+std::optional<int32_t> StoreOrders::Use(const UseConsumableRequestData& request, const ConsumableData& consumable,
+                                        UseConsumableResultData& result) {
     const auto target = request.TargetEntityType;
     int32_t used = request.Quantity;
     // Each use is checked, and carried out, before anything is spent.
@@ -107,6 +137,11 @@ Ref<UseConsumableResultData> StoreOrders::UseConsumable(const UseConsumableReque
                    .RushWithItems(RuntimeEntityRef(EntityId(request.TargetEntityId)), *consumable.Rush,
                                   request.Parameters.GetOrDefault("rushType"), request.Quantity,
                                   request.Parameters.GetOrDefault("repairSlotId"));
+    } else if (consumable.Type == ConsumableType::Rush && target == ConsumableTargetEntityType::Operation) {
+        if (!consumable.Rush) throw RefusedOrder(fmt::format("\"{}\" rushes nothing", request.Consumable.Str()));
+        used = TaskOrders(m_world, m_playerId)
+                   .RushWithItems(RuntimeEntityRef(EntityId(request.TargetEntityId)), *consumable.Rush,
+                                  request.Quantity);
     } else if (consumable.Type == ConsumableType::Rush && target == ConsumableTargetEntityType::Commander) {
         if (!consumable.Rush) throw RefusedOrder(fmt::format("\"{}\" rushes nothing", request.Consumable.Str()));
         used = FlagshipOrders(m_world, m_playerId)
@@ -121,27 +156,15 @@ Ref<UseConsumableResultData> StoreOrders::UseConsumable(const UseConsumableReque
                RelocationOrders::Moves(consumable.Function->Type) && target == ConsumableTargetEntityType::SpaceNode) {
         if (auto refusal =
                 RelocationOrders(m_world, m_playerId).Move(consumable.Function->Type, request.TargetEntityId.Str())) {
-            result->UseConsumableOutcome = UseConsumableResultData::UseConsumableOutcomeEnum::RequirementsNotMet;
-            result->Message = std::move(*refusal);
-            return result;
+            result.UseConsumableOutcome = UseConsumableResultData::UseConsumableOutcomeEnum::RequirementsNotMet;
+            result.Message = std::move(*refusal);
+            return std::nullopt;
         }
         used = 1;
     } else if (consumable.Type != ConsumableType::Reward) {
-        throw RefusedOrder(fmt::format("The dev server does not play the consumable \"{}\"", request.Consumable));
+        throw RefusedOrder(fmt::format("The item cannot be used on a target of the kind {}", EnumName(target)));
     }
-    MessageBuffers bytes;
-    MessageTypeList types;
-    m_player->Inventory->RemoveItem(request.Consumable, used, bytes, types);
-    if (consumable.Type == ConsumableType::Reward) {
-        RequireDefinition<RewardDefinitionData>(m_world.Services(), consumable.Reward);
-        for (int i = 0; i < request.Quantity; ++i) {
-            m_player->Inventory->GrantReward(m_world.Services(), consumable.Reward, bytes, types);
-        }
-    }
-    Send(bytes, types);
-    result->UseConsumableOutcome = UseConsumableResultData::UseConsumableOutcomeEnum::Success;
-    result->QuantityUsed = used;
-    return result;
+    return used;
 }
 
 Ref<PurchaseItemResultData> StoreOrders::PurchaseItem(const std::string& storeItem, int quantity) {

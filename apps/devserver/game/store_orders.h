@@ -17,9 +17,11 @@ public:
     StoreOrders(LiveWorld& world, std::string playerId);
 
     /// Spends the items and applies them: a reward consumable grants its reward once per item; a rush consumable
-    /// used on one of the player's fleets lands it, and one used on a building takes time off its upgrade, research or
-    /// training, spending no more items than the timer needs; the skill reset item gives back every skill point of one
-    /// of the player's commanders.
+    /// used on one of the player's fleets lands it, and one used on a building, a running operation or a flagship's
+    /// repair takes time off its timer, spending no more items than the timer needs; the skill reset item gives back
+    /// every skill point of one of the player's commanders. A use that the rules refuse spends nothing and is answered
+    /// `RequirementsNotMet` with the reason as its message; only a request that is not well formed (a quantity out of
+    /// range, no such consumable) throws `RefusedOrder`.
     Ref<UseConsumableResultData> UseConsumable(const UseConsumableRequestData& request);
     /// Charges the item's cost `quantity` times, once, and grants its reward as often.
     Ref<PurchaseItemResultData> PurchaseItem(const std::string& storeItem, int quantity);
@@ -42,6 +44,10 @@ public:
     void MarkSeen(const ItemMetaInfoSummaryData& seen);
 
 private:
+    /// Checks and applies one use; answers how many items it took, or nothing when `result` says why it was refused.
+    std::optional<int32_t> Use(const UseConsumableRequestData& request, const ConsumableData& consumable,
+                               UseConsumableResultData& result);
+
     void Send(MessageBuffers& bytes, MessageTypeList& types);
 
     LiveWorld& m_world;

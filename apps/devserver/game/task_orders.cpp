@@ -5,6 +5,7 @@
 
 #include "components/definitions.h"
 #include "core/numbers.h"
+#include "devserver/game/charges.h"
 #include "devserver/game/views.h"
 #include "foundation/persistence/serializer.h"
 #include "schema/messages/jobs_generated.h"
@@ -188,10 +189,32 @@ void TaskOrders::RushOperation(const RushOperationRequestData& request) {
         m_player->Inventory->RemoveResources({cost}, 1, bytes, types);
     }
     const int64_t now = m_world.CurrentTime();
-    operation.InProgress = false;
-    operation.IsComplete = true;
     operation.Progress = FTUEPointProgressState::CreateNew(now, now, operation.Points, 1);
     Send(bytes, types);
+    Finish(operation);
+}
+
+int32_t TaskOrders::RushWithItems(const RuntimeEntityRef& operationId, const RushConsumableData& rush,
+                                  int32_t quantity) {
+    Operation& operation = OwnOperation(operationId);
+    if (!Contains(rush.AvailableRushTypes, RushType::Operation)) throw RefusedOrder("The item cannot rush an operation");
+    if (!operation.InProgress || !operation.Progress) throw RefusedOrder("The operation is not running");
+    const int64_t now = m_world.CurrentTime();
+    const RushCut cut = CutByRushItems(rush, WrappingSubtract(EndOf(*operation.Progress), now), quantity);
+    ShiftEarlier(*operation.Progress, cut.Millis);
+    if (EndOf(*operation.Progress) <= now) {
+        Finish(operation);
+    } else {
+        SendOperation(operation);
+        // Looked at again when it now ends.
+        m_world.WakeAt(StepName, m_playerId, EndOf(*operation.Progress));
+    }
+    return cut.ItemsUsed;
+}
+
+void TaskOrders::Finish(Operation& operation) {
+    operation.InProgress = false;
+    operation.IsComplete = true;
     SendOperation(operation);
     SendOperationsSummary();
     if (m_world.OperationFinished) m_world.OperationFinished(m_playerId, operation.Template);
@@ -315,11 +338,7 @@ void TaskOrders::Step() {
             continue;
         }
         if (!operation.InProgress) continue;
-        operation.InProgress = false;
-        operation.IsComplete = true;
-        SendOperation(operation);
-        SendOperationsSummary();
-        if (m_world.OperationFinished) m_world.OperationFinished(m_playerId, operation.Template);
+        Finish(operation);
     }
     MessageBuffers bytes;
     MessageTypeList types;

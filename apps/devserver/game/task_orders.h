@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "components/definitions/items.h"
 #include "components/messages/jobs.h"
 #include "components/messages/players.h"
 #include "devserver/game/fleet_orders.h"
@@ -29,6 +30,9 @@ public:
     void StartOperation(const StartOperationRequestData& request);
     /// Finishes a running operation at once, for the rush item at the rush cost of the time left.
     void RushOperation(const RushOperationRequestData& request);
+    /// Takes the time of `quantity` rush items off a running operation, finishing it when none is left; answers how
+    /// many of the items that took. Throws `RefusedOrder`, naming why, when the item cannot rush the operation.
+    int32_t RushWithItems(const RuntimeEntityRef& operationId, const RushConsumableData& rush, int32_t quantity);
     /// Grants a finished operation's reward and offers the operation again.
     void CompleteOperation(const CompleteOperationRequestData& request);
 
@@ -60,6 +64,7 @@ private:
     bool ObjectiveHolds(const FTUEJob& job) const;
     static FinishedBuffer BuildOperation(const Operation& operation);
     static FinishedBuffer BuildOperationsSummary(const String& playerId, const Board& board);
+    void Finish(Operation& operation);
     void SendOperation(const Operation& operation);
     void SendOperationsSummary();
     void SendJobs();

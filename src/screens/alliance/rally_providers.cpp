@@ -36,6 +36,7 @@ constexpr const char* IS_FACTION_RALLY = "IsFactionRally";
 constexpr const char* SEND_FLEET_COST = "SendFleetCost";
 constexpr const char* RALLY_NEEDS_ALLIANCE = "txt_rally_needs_alliance";
 constexpr const char* RALLY_NEEDS_BEACON = "txt_rally_needs_beacon";
+constexpr const char* RALLY_NOT_AT_HOME = "txt_rally_not_at_home";
 
 void SetShared(IServiceContext& services, const String& key, bool value) {
     if (const auto model = RallyUtil::FindSharedModel(services, key).As<BoolModel>()) model->SetValue(value);
@@ -190,12 +191,18 @@ void CreateRallyDataProvider::Initialize(IServiceContext& services) {
     Add<LongModel>("FactionRallyConsumableCount", items);
     const auto actions = services.GetProvider<IUIActionRegistry>();
     const auto player = services.GetProvider<ILocalPlayerService>();
-    actions->SetActionContext(CREATE_ALLIANCE_RALLY, player->PlayerAllianceId().IsEmpty() ? ActionContextValue::Invalid
-                                                                                          : ActionContextValue::Valid);
+    // A rally gathers at the player's planet, so it cannot set out for it.
+    const auto selection = services.TryGetServiceProvider<IEntitySelectionService>();
+    const auto target = selection ? selection->SelectedEntity() : nullptr;
+    const auto home = player->BaseSpaceNodeEntity();
+    const bool atHome = target && home && target->UniqueId() == home->UniqueId();
+    actions->SetActionContext(CREATE_ALLIANCE_RALLY, player->PlayerAllianceId().IsEmpty() || atHome
+                                                         ? ActionContextValue::Invalid
+                                                         : ActionContextValue::Valid);
     m_subscriptions.Add(actions->Subscribe(
         CREATE_ALLIANCE_RALLY, UIActionDelegate(Bind(this, &CreateRallyDataProvider::OnCreateAllianceRally))));
     actions->SetActionContext(CREATE_FACTION_RALLY,
-                              items <= 0 ? ActionContextValue::Invalid : ActionContextValue::Valid);
+                              items <= 0 || atHome ? ActionContextValue::Invalid : ActionContextValue::Valid);
     // What a dim rally button lacks, said under the buttons: their taps do nothing.
     const auto localization = services.GetProvider<ILocalizationService>();
     String refusal;
@@ -204,8 +211,12 @@ void CreateRallyDataProvider::Initialize(IServiceContext& services) {
                       ? localization->Translate(text)
                       : String(fmt::format("{}\n{}", refusal.Str(), localization->Translate(text).Str()));
     };
-    if (player->PlayerAllianceId().IsEmpty()) say(RALLY_NEEDS_ALLIANCE);
-    if (items <= 0) say(RALLY_NEEDS_BEACON);
+    if (atHome) {
+        say(RALLY_NOT_AT_HOME);
+    } else {
+        if (player->PlayerAllianceId().IsEmpty()) say(RALLY_NEEDS_ALLIANCE);
+        if (items <= 0) say(RALLY_NEEDS_BEACON);
+    }
     Add<StringModel>("RallyRefusal", refusal);
     m_subscriptions.Add(actions->Subscribe(
         CREATE_FACTION_RALLY, UIActionDelegate(Bind(this, &CreateRallyDataProvider::OnCreateFactionRally))));
