@@ -117,9 +117,8 @@ TEST(PersistentLoggerTest, KeepsTheNewestFilesAndWholeLinesFromManyThreads) {
 TEST(LogTest, TheGroupsAreListedByName) {
     const auto names = LogGroups::LogGroupNames();
     ASSERT_EQ(names.size(), LogGroups::AllLogGroups().size());
-    EXPECT_TRUE(std::ranges::is_sorted(names, [](const String& a, const String& b) {
-        return Culture::Invariant().Compare(a, b) < 0;
-    }));
+    EXPECT_TRUE(std::ranges::is_sorted(
+        names, [](const String& a, const String& b) { return Culture::Invariant().Compare(a, b) < 0; }));
     EXPECT_EQ(names.front(), "ActivityView");
     EXPECT_EQ(LogGroups::SortedLogGroups().back()->Name(), "UI");
 }

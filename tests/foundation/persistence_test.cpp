@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 #include <signal.h>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <fstream>
+#include <sstream>
 
 #include "core/crypto.h"
 #include "core/global.h"

@@ -188,7 +188,8 @@ TEST_F(FoundationSceneTest, AnObjectsPathNamesItsParentsAndSiblingsShareTheirPar
     EXPECT_EQ(SceneObjectUtils::GetFullPath(c), "/a/b/c");
     EXPECT_EQ(SceneObjectUtils::GetFullPath(nullptr), "<null>");
     EXPECT_EQ(TransformUtils::GetCommonParent(c->GetTransform(), d->GetTransform()), b->GetTransform());
-    EXPECT_THAT(TransformUtils::GetParents(c->GetTransform()), testing::ElementsAre(b->GetTransform(), c->GetTransform()));
+    EXPECT_THAT(TransformUtils::GetParents(c->GetTransform()),
+                testing::ElementsAre(b->GetTransform(), c->GetTransform()));
     EXPECT_TRUE(TransformUtils::GetParents(a->GetTransform()).empty());
     Engine::DestroyNow(a);
 }
