@@ -52,6 +52,13 @@ TEST(Fields, RoundTripThroughJson) {
     EXPECT_EQ(PrintJson(ToJson(FromJson<Ref<Ship>>(ParseJson(text)))), text);
 }
 
+TEST(Fields, ARotationIsWrittenAsXYZWAndAMissingWReadsAsOne) {
+    const auto turn = FromJson<Quaternion>(ParseJson(R"({"x":1,"y":2,"z":3,"w":4})"));
+    EXPECT_EQ(turn, Quaternion(4, 1, 2, 3));
+    EXPECT_EQ(FromJson<Quaternion>(ToJson(turn)), turn);
+    EXPECT_EQ(FromJson<Quaternion>(ParseJson(R"({"x":0,"y":0,"z":0})")), Quaternion(1, 0, 0, 0));
+}
+
 TEST(Fields, AMismatchNamesTheFieldUnlessSkipped) {
     const Json json = ParseJson(R"({"Name":"a","Escort":{"Name":5}})");
     EXPECT_THAT([&] { FromJson<Ref<Ship>>(json); },

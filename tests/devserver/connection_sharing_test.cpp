@@ -235,6 +235,31 @@ TEST_F(AnswerFromHeadTest, OneLocalProcessHoldingConnectionsAndSocketsLocksNobod
         << "the player's own view opens on its socket";
 }
 
+// Sockets are never cut for a request: one that finds every place held by them is told so, and comes in once one
+// has gone.
+TEST(HttpSocketPlacesTest, ARequestThatFindsEveryPlaceHeldBySocketsIsToldThereIsNoRoom) {
+    HttpServer server(std::nullopt, {.MaxConnections = 2, .MaxSockets = 2});
+    server.Routes().Add("GET", "/health", [](const Request&) { return Response::Text("ok"); });
+    server.Routes().AddSocket("/socket", {});
+    server.Start();
+    auto first = std::make_unique<RawConnection>(server.Port());
+    RawConnection second(server.Port());
+    ASSERT_EQ(first->StatusOf(Upgrade("a")), 101);
+    ASSERT_EQ(second.StatusOf(Upgrade("b")), 101);
+
+    RawConnection caller(server.Port());
+    caller.Send("GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    const std::string told = caller.Receive(5s, nullptr, "in a moment.");
+    EXPECT_TRUE(told.starts_with("HTTP/1.1 503")) << told;
+    EXPECT_NE(told.find("no room for another connection"), std::string::npos) << told;
+    EXPECT_TRUE(IsClosed(caller, 5s)) << "and is let go";
+    EXPECT_EQ(server.SocketCount(), 2u);
+
+    first.reset();
+    ASSERT_TRUE(Reaches([&] { return server.SocketCount() == 1; }));
+    EXPECT_EQ(RawConnection(server.Port()).StatusOf("GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"), 200);
+}
+
 class SocketPlacesTest : public testing::Test {
 protected:
     SocketPlacesTest() : m_server(std::nullopt, {.MaxConnections = 8, .MaxSockets = 4, .MaxSocketsPerOwner = 2}) {

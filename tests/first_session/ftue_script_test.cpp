@@ -1,4 +1,5 @@
 #include "components/definitions/buildings.h"
+#include "components/definitions/faction.h"
 #include "contracts/navigation/brask_goto_link_utils.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
 #include "first_session/ftue_service_fixture.h"
@@ -550,6 +551,13 @@ TEST_F(FTUEScriptTest, StepsTakeTheirDefaultsAndSetWhatTheScreensRead) {
     Resolve({Trigger("claimPlanet",
                      {{"dominionSector", "sector_home"}, {"dominionLocation", "node_far"}, {"pointRate", "12"}})});
     EXPECT_EQ(points.At("Dominion"), 12);
+    const auto& phase = *sector->Conflict->CurrentConflictPhaseSummary;
+    Resolve({Trigger("setConflictScore", {{"dominionSector", "sector_home"}, {"newScore", "40"}})});
+    EXPECT_EQ(phase.FactionScores.At(Faction::GetOpposingFaction(sector->Conflict->Defender.View())), 40)
+        << "the attacker's score";
+    Resolve({Trigger("endConflict", {{"dominionSector", "sector_home"}})});
+    EXPECT_FALSE(sector->Conflict->Active);
+    EXPECT_FALSE(phase.CurrentlyActive);
 
     Resolve({Trigger("setCombatCinematicsData", {{"config", "cfg_raid"}, {"dominionNarrative", "nar_raid"}})});
     EXPECT_EQ(Service->GetFTUECombatCinematicsConfig(), "cfg_raid");

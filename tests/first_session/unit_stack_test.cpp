@@ -68,6 +68,14 @@ TEST(UnitStackTest, AGroupSumsStacksByTypeWithoutChangingTheFleets) {
 
     group->Clear();
     EXPECT_TRUE(group->GetStackList().empty());
+
+    // Reinforcements come whole: a damaged stack keeps its losses.
+    miner->CurrentHealth = 40;
+    miner->AddUnits(3);
+    EXPECT_EQ(miner->ActiveCount, 5);
+    EXPECT_EQ(miner->OriginalCount, 5);
+    EXPECT_EQ(miner->MaxHealth, 250);
+    EXPECT_EQ(miner->CurrentHealth, 190);
 }
 
 }  // namespace

@@ -357,6 +357,22 @@ TEST_F(EntityManagerTest, ManyComponentsAndHoldersKeepTheirContentAndOrder) {
     EXPECT_TRUE(processors[5]->ContainsEntity(*x));
 }
 
+TEST_F(EntityManagerTest, AnEntityOrARecordIsFoundAsTheFirstOfItsTemplatesName) {
+    Create("plain");
+    const auto one = manager->CreateEntity(EntityId("one"), Make<EntityTemplate>("frigate"), {Make<Hull>()});
+    const auto other = manager->CreateEntity(EntityId("other"), Make<EntityTemplate>("frigate"), {Make<Hull>()});
+    // The store lists its entities in id order.
+    const auto first = one->CompareTo(other->UniqueId()) < 0 ? one : other;
+    EXPECT_EQ(manager->GetEntity(std::string_view("frigate")), first);
+    EXPECT_FALSE(manager->GetEntity(std::string_view("carrier")));
+
+    const std::vector<RuntimeEntityData> records = {{EntityId("a"), std::nullopt, {}},
+                                                    {EntityId("b"), EntityTemplateRef("frigate"), {}},
+                                                    {EntityId("c"), EntityTemplateRef("frigate"), {}}};
+    EXPECT_EQ(EntityUtilities::FindEntityWithTemplate(records, "frigate"), &records[1]);
+    EXPECT_EQ(EntityUtilities::FindEntityWithTemplate(records, "frig"), nullptr);
+}
+
 TEST_F(EntityManagerTest, ARefusedEntityLeavesNoTrace) {
     AddProcessor("A");
     Update();

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "core/clock.h"
+#include "core/format.h"
 #include "engine/platform/device.h"
 #include "foundation/logging/game_state_logger.h"
 #include "foundation/logging/persistent_logger.h"
@@ -105,6 +106,21 @@ TEST(PersistentLoggerTest, KeepsTheNewestFilesAndWholeLinesFromManyThreads) {
                                 " [E/DLC] Saving - Exception: IoError: full\n\n   at "))
         << text;
     EXPECT_TRUE(text.EndsWith("\n\n")) << "each frame of the stack on its own line";
+
+    logger->DeleteAllLogs();
+    EXPECT_TRUE(logger->LogFiles().empty());
+    const auto kept = ListFiles(folder);
+    ASSERT_EQ(kept.size(), 1) << "the log being written is not among the earlier ones";
+    EXPECT_EQ(Path(kept[0]).filename(), "2019_03_05-14_03_09.log");
+}
+
+TEST(LogTest, TheGroupsAreListedByName) {
+    const auto names = LogGroups::LogGroupNames();
+    ASSERT_EQ(names.size(), LogGroups::AllLogGroups().size());
+    EXPECT_TRUE(std::ranges::is_sorted(
+        names, [](const String& a, const String& b) { return Culture::Invariant().Compare(a, b) < 0; }));
+    EXPECT_EQ(names.front(), "ActivityView");
+    EXPECT_EQ(LogGroups::SortedLogGroups().back()->Name(), "UI");
 }
 
 TEST(GameStateLoggerTest, SaysNothingWithoutAnAgeOrWhileUsageSharingIsOff) {

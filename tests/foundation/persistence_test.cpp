@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <fstream>
+#include <sstream>
 
 #include "core/crypto.h"
 #include "core/global.h"
@@ -178,6 +179,9 @@ TEST(MD5ChecksumTest, MatchesTheLowerCaseDigestAndNothingElse) {
     WriteFile(file, Bytes{'a', 'b', 'c'});
     EXPECT_EQ(MD5Checksum::GetMD5(file), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_TRUE(MD5Checksum::CheckMD5(file, "900150983cd24fb0d6963f7d28e17f72"));
+    std::istringstream stream("abc");
+    stream.get();
+    EXPECT_EQ(MD5Checksum::GetMD5(stream), "5360af35bde9ebd8f01f492dc059593c") << "what is left of a stream";
     for (const char* wrong : {"900150983CD24FB0D6963F7D28E17F72", "900150983cd24fb0d6963f7d28e17f73",
                               "900150983cd24fb0d6963f7d28e17f7", ""}) {
         EXPECT_FALSE(MD5Checksum::CheckMD5(file, wrong)) << wrong;

@@ -12,6 +12,7 @@
 #include "foundation/scene/rotator.h"
 #include "foundation/scene/scene_object_utils.h"
 #include "support/engine_fixture.h"
+#include "support/log_capture.h"
 
 namespace Brask {
 namespace {
@@ -187,7 +188,41 @@ TEST_F(FoundationSceneTest, AnObjectsPathNamesItsParentsAndSiblingsShareTheirPar
     EXPECT_EQ(SceneObjectUtils::GetFullPath(c), "/a/b/c");
     EXPECT_EQ(SceneObjectUtils::GetFullPath(nullptr), "<null>");
     EXPECT_EQ(TransformUtils::GetCommonParent(c->GetTransform(), d->GetTransform()), b->GetTransform());
+    EXPECT_THAT(TransformUtils::GetParents(c->GetTransform()),
+                testing::ElementsAre(b->GetTransform(), c->GetTransform()));
+    EXPECT_TRUE(TransformUtils::GetParents(a->GetTransform()).empty());
     Engine::DestroyNow(a);
+}
+
+TEST_F(FoundationSceneTest, ChildrenAreFoundByTagWithOrWithoutTheActiveObjectsBelowThem) {
+    // root: marked (tagged) { shown, hidden (inactive) { deep }, inner (tagged) }, plain { lower (tagged) }
+    const auto marked = SceneObjectUtils::Create("marked", root), plain = SceneObjectUtils::Create("plain", root);
+    const auto shown = SceneObjectUtils::Create("shown", marked), hidden = SceneObjectUtils::Create("hidden", marked);
+    SceneObjectUtils::Create("deep", hidden);
+    const auto inner = SceneObjectUtils::Create("inner", marked), lower = SceneObjectUtils::Create("lower", plain);
+    hidden->SetActive(false);
+    for (const auto& each : {marked, inner, lower}) each->SetTag("Spot");
+
+    EXPECT_THAT(SceneObjectUtils::GetChildrenByTag(root, "Spot", false), testing::ElementsAre(marked, inner, lower));
+    EXPECT_THAT(SceneObjectUtils::GetChildrenByTag(root, "Spot", true),
+                testing::ElementsAre(marked, shown, inner, lower));
+    EXPECT_TRUE(SceneObjectUtils::GetChildrenByTag(root, "None", true).empty());
+}
+
+TEST_F(FoundationSceneTest, ATemplateOffItsOriginIsNamedInAnErrorAndCopiesAreCountedByName) {
+    LogCapture log;
+    SceneObjectUtils::AssertZeroPositionAndRotation(archetype);
+    archetype->GetTransform()->SetLocalPosition({0, 0.01f, 0});
+    SceneObjectUtils::AssertZeroPositionAndRotation(archetype);
+    archetype->GetTransform()->SetLocalPosition({0, 0, 0});
+    archetype->GetTransform()->SetLocalRotation(Engine::FromEuler(0, 1, 0));
+    SceneObjectUtils::AssertZeroPositionAndRotation(archetype);
+    EXPECT_THAT(log.Errors(), testing::ElementsAre("Set the position and rotation of Asteroid to zero.",
+                                                   "Set the position and rotation of Asteroid to zero."));
+
+    for (const char* name : {"Asteroid", "Beacon", "Asteroid"}) SceneObjectUtils::IncrementInstantiationCount(name);
+    EXPECT_EQ(SceneObjectUtils::InstantiationCount().GetOrDefault("Asteroid"), 2);
+    EXPECT_EQ(SceneObjectUtils::InstantiationCount().GetOrDefault("Beacon"), 1);
 }
 
 TEST_F(FoundationSceneTest, ALoadOverTheBudgetWaitsForTheNextFrame) {
@@ -204,8 +239,11 @@ TEST_F(FoundationSceneTest, ALoadOverTheBudgetWaitsForTheNextFrame) {
 TEST_F(FoundationSceneTest, ARotatorTurnsOnlyWhileEnabledAndAFollowerMatchesIt) {
     const auto rotator = root->AddComponent<Rotator>();
     rotator->SetEnabled(false);
+    rotator->Init();
+    EXPECT_FLOAT_EQ(rotator->RotationFps(), 1.0f / 3600) << "at rest it steps once an hour";
     rotator->RotationSpeed = {0, 30, 0};
     rotator->Init();
+    EXPECT_NEAR(rotator->RotationFps(), 300, 0.1) << "30 degrees a second in steps of a tenth of a degree";
     rotator->SetEnabled(true);
     const auto follower = archetype->AddComponent<MatchTransforms>();
     follower->Target = root->GetTransform();

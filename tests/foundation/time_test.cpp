@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 
 #include "app/application_manager.h"
+#include "core/clock.h"
 #include "engine/platform/device.h"
 #include "foundation/logging/log.h"
 #include "foundation/network/stomp_message_types.h"
 #include "foundation/time/server_time_util.h"
+#include "foundation/time/time_provider.h"
 #include "foundation/time/time_util.h"
 #include "foundation/time/universe_time_provider.h"
 #include "support/engine_fixture.h"
@@ -52,6 +54,22 @@ protected:
 
     Ref<UniverseTimeProvider> universe;
 };
+
+TEST_F(UniverseTimeTest, AProviderCountsDownToAStampInItsLargestUnits) {
+    const auto provider = Make<LocalTimeProvider>();
+    const TimeStamp stamp(provider->NowMillis() + 90'000);
+    EXPECT_NEAR(provider->TimeUntil(stamp), 90, 0.01);
+    EXPECT_EQ(provider->TimeRemainingString(stamp), "01m30s");
+    GarbageFreeString text(1);
+    provider->TimeRemainingString(text, stamp);
+    EXPECT_EQ(text.View(), "01m30s");
+    provider->TimeString(text, 3601);
+    EXPECT_EQ(text.View(), "01h01s");
+    EXPECT_FALSE(provider->IsTimeStampInPast(stamp));
+    Clock::Step(91);
+    EXPECT_NEAR(provider->TimeUntil(stamp), -1, 0.01);
+    EXPECT_TRUE(provider->IsTimeStampInPast(stamp));
+}
 
 TEST_F(UniverseTimeTest, SmallCorrectionsAreSmoothedAndLargeOnesJump) {
     constexpr int64_t Years = 100'000'000'000;  // Far beyond what a float holds to the millisecond.

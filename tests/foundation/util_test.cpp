@@ -114,6 +114,15 @@ TEST(CurvesTest, KeepTheirShapes) {
     EXPECT_TRUE(
         Engine::NearlyEqual(LinAlgUtils::QuatPow(Engine::FromEuler(0, 60, 0)).Calc(0.5f), Engine::FromEuler(0, 30, 0)));
 
+    const Vector4 turned = LinAlgUtils::Make2DRotationMatrix(30);
+    EXPECT_TRUE(Engine::NearlyEqual(turned, Vector4(0.8660254f, -0.5f, 0.5f, 0.8660254f)));
+    const Vector3 encoded = LinAlgUtils::Encode1DRotationScaleMove(90, 2, 7);
+    EXPECT_TRUE(Engine::NearlyEqual(encoded, Vector3(0, -2, 7)));
+    for (int draw = 0; draw < 50; ++draw) {
+        const float value = FloatRange{.From = 3, .To = 3.5f}.GetValue();
+        EXPECT_TRUE(value >= 3 && value <= 3.5f) << value;
+    }
+
     SmoothDamper damper{.SmoothSpeed = 0.1f, .Destination = 9, .MaxValue = 2};
     for (int step = 0; step < 100; ++step) damper.Update(0.02f);
     EXPECT_NEAR(damper.Value, 2, 1e-3);

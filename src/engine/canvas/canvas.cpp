@@ -87,10 +87,6 @@ void Canvas::SetOverridesSorting(bool overrides) {
     if (std::exchange(m_overridesSorting, overrides) != overrides) Reattach();
 }
 
-int Canvas::BatchCount() const {
-    return m_batcher ? m_batcher->BatchCount() : 0;
-}
-
 Bounds Canvas::WorldBounds() const {
     const auto corners = GetRectTransform()->WorldCorners();
     Bounds bounds(corners[0], Vector3(0));

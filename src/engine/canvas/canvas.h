@@ -48,8 +48,6 @@ public:
     void SetPlaneDistance(float distance) { m_planeDistance = distance; }
     void SetOverridesSorting(bool overrides);
 
-    /// The draw calls that this canvas makes of its own.
-    int BatchCount() const;
     Bounds WorldBounds() const override;
     bool IsSeenBy(const Camera& camera, const Frustum& frustum) const override;
     /// Only in the world is a canvas culled by its rectangle.

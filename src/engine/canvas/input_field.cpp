@@ -46,11 +46,6 @@ void InputField::SetTextComponent(const Ref<CanvasText>& text) {
     RefreshLabel();
 }
 
-void InputField::SetPlaceholder(const Ref<Graphic>& placeholder) {
-    m_placeholder = placeholder;
-    RefreshLabel();
-}
-
 void InputField::Activate() {
     if (m_isFocused || !IsActive() || !IsInteractable()) return;
     m_isFocused = true;

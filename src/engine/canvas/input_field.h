@@ -28,7 +28,6 @@ public:
     void SetTextComponent(const Ref<CanvasText>& text);
     /// Shown while the text is empty.
     Ref<Graphic> Placeholder() const { return m_placeholder.Lock(); }
-    void SetPlaceholder(const Ref<Graphic>& placeholder);
 
     bool IsFocused() const { return m_isFocused; }
     /// Takes the focus, with the whole text selected.

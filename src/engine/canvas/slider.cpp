@@ -16,11 +16,6 @@ void TrackWidget::SetDirection(SlideDirection direction) {
     if (Assign(m_direction, direction)) UpdateVisuals();
 }
 
-void TrackWidget::SetHandle(const Ref<RectTransform>& handle) {
-    m_handle = handle;
-    UpdateVisuals();
-}
-
 void TrackWidget::OnPointerDown(const PointerEvent& event) {
     Selectable::OnPointerDown(event);
     if (!Accepts(event)) return;

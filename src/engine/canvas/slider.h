@@ -16,7 +16,6 @@ public:
     SlideDirection Direction() const { return m_direction; }
     void SetDirection(SlideDirection direction);
     Ref<RectTransform> Handle() const { return m_handle.Lock(); }
-    void SetHandle(const Ref<RectTransform>& handle);
 
     void OnPointerDown(const PointerEvent& event) override;
     void OnDrag(const PointerEvent& event) override;

@@ -63,15 +63,6 @@ float WorldText::PreferredWidth() const {
     return Shaped().SizeWithin(Infinity, m_format).x * LayoutScale();
 }
 
-float WorldText::PreferredHeight() const {
-    return Shaped().SizeWithin(MaxWidth() / LayoutScale(), m_format).y * LayoutScale();
-}
-
-float WorldText::MaxWidth() const {
-    const Ref<RectTransform> rect = RectTransform::Of(GetSceneObject());
-    return rect ? rect->Size().x : std::numeric_limits<float>::max();
-}
-
 void WorldText::OnWake() {
     m_mesh = Make<Mesh>();
     const Ref<MeshRenderer> renderer = GetRenderer();

@@ -28,9 +28,6 @@ public:
 
     // In local units.
     float PreferredWidth() const;
-    float PreferredHeight() const;
-    /// The rectangle's width; the largest float without one.
-    float MaxWidth() const;
 
 protected:
     void OnWake() override;

@@ -17,8 +17,6 @@ public:
     static float Range(float min, float max);
     /// `max` is excluded; equal ends give `min`.
     static int Range(int min, int max);
-    static Vector3 InsideUnitSphere();
-    static Quaternion Rotation();
 };
 
 }  // namespace Brask::Engine

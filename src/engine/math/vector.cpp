@@ -6,11 +6,6 @@
 
 namespace Brask::Engine {
 
-Vector3 Project(const Vector3& vector, const Vector3& onto) {
-    const float squared = SquaredLength(onto);
-    return squared > 0 ? onto * (glm::dot(vector, onto) / squared) : Vector3(0);
-}
-
 Vector3 AnyPerpendicular(const Vector3& direction) {
     const Vector3 unit = Normalized(direction);
     return Normalized(glm::cross(unit, std::abs(unit.x) < 0.9f ? Axis::Right : Axis::Forward));

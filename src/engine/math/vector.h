@@ -62,7 +62,6 @@ float Angle(const V& from, const V& to) {
     return lengths < 1e-15f ? 0.0f : std::acos(Clamp(glm::dot(from, to) / lengths, -1.0f, 1.0f)) * RadiansToDegrees;
 }
 
-Vector3 Project(const Vector3& vector, const Vector3& onto);
 /// Some unit vector at right angles to `direction`.
 Vector3 AnyPerpendicular(const Vector3& direction);
 /// Turns the direction at an even rate while the length changes linearly. `t` is limited to [0, 1].

@@ -13,7 +13,6 @@ struct ScreenState {
     float Dpi = 0;
     int SleepTimeout = Screen::SystemSleepTimeout;
     bool AutoRotation = true;
-    Event<> Resized;
 };
 
 ScreenState& State() {
@@ -34,10 +33,6 @@ float Screen::Dpi() {
     return State().Dpi;
 }
 
-Event<>& Screen::Resized() {
-    return State().Resized;
-}
-
 void Screen::SetResolution(int width, int height) {
     Window* window = Window::Instance();
     window ? window->Resize(width, height) : ReportSize(width, height);
@@ -48,7 +43,6 @@ void Screen::ReportSize(int width, int height) {
     if (width <= 0 || height <= 0 || (width == state.Width && height == state.Height)) return;
     state.Width = width;
     state.Height = height;
-    CatchAndLog("the screen's resized event", [&] { state.Resized.Raise(); });
 }
 
 void Screen::ReportDpi(float dpi) {

@@ -17,8 +17,6 @@ public:
     static Vector2 Size() { return Vector2(Width(), Height()); }
     /// 0 when the system does not say.
     static float Dpi();
-    /// Raised at the start of the frame in which the size changed.
-    static Event<>& Resized();
 
     /// Resizes the window or, without one, the pretended screen.
     static void SetResolution(int width, int height);

@@ -23,10 +23,6 @@ void VisibilityQuery::SetDistanceReference(const Ref<Transform>& reference) {
     m_reference = reference;
 }
 
-bool VisibilityQuery::IsVisible(int index) const {
-    return StateOf(index).IsVisible;
-}
-
 void VisibilityQuery::OnDispose() {
     StateChanged = nullptr;
 }

@@ -34,8 +34,6 @@ public:
     /// Distances are measured from this transform, wherever it moves. Without one, every sphere is in band 0.
     void SetDistanceReference(const Ref<Transform>& reference);
 
-    bool IsVisible(int index) const;
-
     /// May be changed in place at any time.
     std::vector<BoundingSphere> Spheres;
     /// Ascending. A sphere is in the first band that its nearest point lies within; beyond the last it is invisible.

@@ -65,10 +65,6 @@ Event<const Ref<Scene>&, LoadSceneMode>& Scenes::SceneLoaded() {
     return World::Instance().SceneLoaded;
 }
 
-Event<const Ref<Scene>&>& Scenes::SceneUnloaded() {
-    return World::Instance().SceneUnloaded;
-}
-
 std::vector<Ref<SceneObject>> Scenes::AllRoots() {
     std::vector<Ref<SceneObject>> roots;
     const auto append = [&](const Scene& scene) {

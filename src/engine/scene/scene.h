@@ -107,7 +107,6 @@ public:
 
     /// Raised when a scene's objects are awake, before they start.
     static Event<const Ref<Scene>&, LoadSceneMode>& SceneLoaded();
-    static Event<const Ref<Scene>&>& SceneUnloaded();
 
     /// The roots of all loaded scenes, then the objects that are kept across loads.
     static std::vector<Ref<SceneObject>> AllRoots();

@@ -70,7 +70,6 @@ void World::Unload(const Ref<Scene>& scene) {
     if (m_active == held) m_active = nullptr;
     DestroyRoots(*held);
     held->m_loaded = false;
-    CatchAndLog("the scene-unloaded event", [&] { SceneUnloaded.Raise(held); });
     // What the scene was made of has gone back to the blocks kept for reuse, in the order it went: put in order, they
     // let what the next view makes lie together in memory.
     Detail::OrderFreedBlocks();

@@ -30,7 +30,6 @@ public:
     void DestroyAll();
 
     Event<const Ref<Scene>&, LoadSceneMode> SceneLoaded;
-    Event<const Ref<Scene>&> SceneUnloaded;
 
 private:
     template <class... Hook>

@@ -63,11 +63,6 @@ void PersistentLogger::DeleteAllLogs() {
     while (const auto file = LatestLogFile()) file->Delete();
 }
 
-void PersistentLogger::SetLogConditioner(Ref<IPersistentLogConditioner> conditioner) {
-    std::scoped_lock lock(m_mutex);
-    m_conditioner = std::move(conditioner);
-}
-
 void PersistentLogger::OnDispose() {
     m_subscriptions.Clear();
     std::scoped_lock lock(m_mutex);

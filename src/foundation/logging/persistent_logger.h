@@ -56,7 +56,6 @@ public:
     Ref<LogFile> GetLog(int index) const { return index >= 0 && index < NumLogs() ? m_logFiles[index] : nullptr; }
     Ref<LogFile> LatestLogFile() const { return GetLog(0); }
     void DeleteAllLogs();
-    void SetLogConditioner(Ref<IPersistentLogConditioner> conditioner);
 
     int MaxNumLogs;
     std::atomic<Brask::LogLevel> LogLevel;
