@@ -274,6 +274,31 @@ TEST_F(RequirementsTest, DynamicAmountsAndRewardsFollowTheBase) {
     EXPECT_TRUE(service->GetRewards({rewards}, {{"growth", 0.875f}}).empty());
 }
 
+// A watched fraction is kept until its last watcher lets go; one that nothing watches any more is asked afresh.
+TEST_F(RequirementsTest, AWatchedFractionIsKeptUntilItsLastWatcherIsRemoved) {
+    const auto vaults = Define<DynamicRuleData>("vaults");
+    vaults->DynamicRuleType = DynamicRuleType::BuildingCount;
+    const auto levels = Define<DynamicRuleData>("levels");
+    levels->DynamicRuleType = DynamicRuleType::BuildingLevel;
+    for (const auto& rule : {vaults, levels}) {
+        rule->BuildingType = BuildingType::Vault;
+        rule->MinValue = 0;
+        rule->MaxValue = 4;
+    }
+    PushVault("a", 2);
+    PushVault("b", 2);
+    const auto service = Make<DynamicAmountService>(*Services);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(service->ProcessRule("vaults"), 0.5f);
+    EXPECT_EQ(service->ProcessRule("levels"), 0.5f);
+    vaults->MaxValue = levels->MaxValue = 8;  // no building event tells the watches
+
+    service->RemoveProcessRules({"vaults", "levels"});
+    EXPECT_EQ(service->ProcessRule("vaults"), 0.5f) << "one watcher is left";
+    EXPECT_EQ(service->ProcessRule("levels"), 0.25f);
+    service->RemoveProcessRules({"vaults", "vaults"});
+    EXPECT_EQ(service->ProcessRule("vaults"), 0.25f);
+}
+
 TEST_F(RequirementsTest, AFractionIsClampedBetweenItsBoundsAndAnAmountIsAWholeNumberOrAFixedValue) {
     const auto rule = Define<DynamicRuleData>("vaults");
     rule->DynamicRuleType = DynamicRuleType::BuildingCount;
