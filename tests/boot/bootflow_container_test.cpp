@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
 #include "app/application_manager.h"
+#include "boot/flow/authentication_steps.h"
 #include "boot/flow/bootflow_state.h"
 #include "components/messages/client_config.h"
 #include "contracts/services/i_client_logger_service.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/event_dispatcher.h"
 #include "foundation/service_context.h"
 #include "network/errors/error_info.h"
@@ -75,6 +77,8 @@ protected:
         m_services->Register<IErrorHandlerService>(m_errors);
         m_services->Register<IClientLoggerService>(m_logger);
         m_services->Register<ITransitionCoordinatorService>(Make<RecordingTransitions>());
+        m_services->Register<IUIPanelService>(m_panels);
+        m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
         m_bootflow = Make<BootflowState>(*m_root);
         m_root->AddTransition("enter_bootflow", m_bootflow);
         for (const char* step : {"quiet_one", "quiet_two"}) {
@@ -105,6 +109,7 @@ protected:
     Ref<SigningOut> m_auth = Make<SigningOut>();
     Ref<UIActionRegistry> m_actions = Make<UIActionRegistry>();
     Ref<RecordingPopups> m_popups = Make<RecordingPopups>();
+    Ref<RecordingPanels> m_panels = Make<RecordingPanels>();
     Ref<CountingErrorHandler> m_errors = Make<CountingErrorHandler>();
     Ref<CountingClientLogger> m_logger = Make<CountingClientLogger>();
     Ref<Root> m_root = Make<Root>(m_services);
@@ -167,6 +172,21 @@ TEST_F(BootflowContainer, ARestartTriesAgainAResetForgetsTheBoxAndLeavingClosesI
     m_root->Leave();
     EXPECT_EQ(m_popups->Open.Count(), 2) << "the box on screen goes with the boot flow";
     EXPECT_EQ(m_popups->Front().Message.Text, "The first");
+}
+
+// A sign-in menu is shown while its step lasts; a restart from it (the retry of a failed sign-in) starts the boot flow
+// again at the client's configuration.
+TEST_F(BootflowContainer, ARestartFromASignInMenuGoesBackToTheClientsConfiguration) {
+    const auto config = ReplaceStep("enter_client_config");
+    m_bootflow->AddTransition("login_menu", Make<BootflowLoginUIState>(*m_bootflow, "LoginSelectTypeMenu", ""));
+    m_bootflow->Advance("login_menu");
+    m_root->Update(0);
+    EXPECT_TRUE(m_panels->IsPanelDisplayed("LoginSelectTypeMenu"));
+
+    EXPECT_TRUE(Active()->TriggerEvent(Make<Restart>()));
+    m_root->Update(0);
+    EXPECT_EQ(Active(), config);
+    EXPECT_FALSE(m_panels->IsPanelDisplayed("LoginSelectTypeMenu")) << "the menu goes with its step";
 }
 
 // Once the boot flow has checked the account, a player signed in may sign out again from the loading screen, unless
