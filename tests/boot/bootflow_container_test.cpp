@@ -3,6 +3,7 @@
 #include "app/application_manager.h"
 #include "boot/flow/authentication_steps.h"
 #include "boot/flow/bootflow_state.h"
+#include "boot/flow/ui_steps.h"
 #include "components/messages/client_config.h"
 #include "contracts/services/i_client_logger_service.h"
 #include "foundation/binding/ui_data_provider.h"
@@ -11,8 +12,12 @@
 #include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
 #include "network/settings/brask_client_config.h"
+#include "services/game/platform/system_status_service.h"
 #include "states/state_event.h"
 #include "support/engine_fixture.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
+#include "ui/presentation/styles/style_manager.h"
+#include "ui/scripted_bundles.h"
 #include "support/game/service_stand_ins.h"
 #include "ui/binding/ui_action_registry.h"
 
@@ -39,10 +44,13 @@ public:
 class CountingErrorHandler final : public IErrorHandlerService {
 public:
     void GenerateErrorTelemetry(const Ref<ErrorInfo>&) override { ++Telemetry; }
-    void HandleError(ClientLoggerRequestData::LogLevelEnum, const Ref<ErrorInfo>&) override {}
+    void HandleError(ClientLoggerRequestData::LogLevelEnum, const Ref<ErrorInfo>& info) override {
+        Handled.push_back(info->Description);
+    }
     bool BootflowRestart() override { return false; }
     void HandleSystemCapacity(const Ref<ErrorInfo>&) override {}
     int Telemetry = 0;
+    std::vector<String> Handled;
 };
 
 class CountingClientLogger final : public IClientLoggerService {
@@ -187,6 +195,28 @@ TEST_F(BootflowContainer, ARestartFromASignInMenuGoesBackToTheClientsConfigurati
     m_root->Update(0);
     EXPECT_EQ(Active(), config);
     EXPECT_FALSE(m_panels->IsPanelDisplayed("LoginSelectTypeMenu")) << "the menu goes with its step";
+}
+
+// A style that cannot be loaded stops the set-up of the game's UI with its error, told to telemetry, and what else
+// the step was loading is let go.
+TEST_F(BootflowContainer, AStyleThatFailsToLoadStopsTheUiSetUpWithItsError) {
+    const auto bundles = m_services->Register<IAssetBundleManager>(Make<ScriptedBundles>());
+    m_services->Register<IStyleManager>(Make<BraskStyleManager>(*m_services));
+    m_services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*m_services));
+    m_services->Register<ISystemStatusService>(Make<SystemStatusService>());
+    const auto next = ReplaceStep("enter_final_ui_setup");
+    for (const char* asset : {"CoreScenes", "title"}) bundles->List(asset);
+    m_bootflow->AddTransition("ui_setup", Make<UiSetupState>(*m_bootflow));
+    m_bootflow->Advance("ui_setup");
+    m_root->Update(0);
+    bundles->Finish("title", nullptr);
+    StepFrames(2);
+    m_root->Update(0);
+    EXPECT_EQ(m_errors->Handled.size(), 1u) << "its box, in words the texts do not hold here";
+    EXPECT_EQ(m_errors->Telemetry, 1);
+    EXPECT_EQ(bundles->OpenHandles(), 0) << "the shaders' warm-up is cancelled";
+    m_root->Update(0);
+    EXPECT_NE(Active(), next);
 }
 
 // Once the boot flow has checked the account, a player signed in may sign out again from the loading screen, unless
