@@ -38,6 +38,7 @@
 #include "services/game/ui/i_shared_alliance_model.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/telemetry_recorder.h"
+#include "services/game/ui/popup_utils.h"
 #include "support/game/service_stand_ins.h"
 #include "ui/binding/binders/entity_binding_containers.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
@@ -656,6 +657,22 @@ TEST_F(UiServicesTest, OnlyTheSelectedEntityIsMarked) {
     EXPECT_FALSE(other->ContainsData<SelectedInstanceData>());
     EXPECT_EQ(last, std::pair(other, Ref<RuntimeEntity>()));
     EXPECT_EQ(changes, 3);
+}
+
+// Going to a planet asks first; the yes closes the menu and follows the link to the planet's inspection in its sector,
+// the no goes nowhere.
+TEST_F(UiServicesTest, GoingToASpaceNodeAsksFirstThenClosesTheMenuAndFollowsItsLink) {
+    const auto popups = Services->Register<IUIPopupService>(Make<RecordingPopups>());
+    const auto navigation = Services->Register<INavigationService>(Make<RecordingNavigation>());
+    const auto links = Services->Register<INavigationFlowService>(Make<RecordingLinks>());
+    for (const int button : {1, 0}) {
+        GoToUtils::GoToSpaceNodeWithConfirmation(*Services, "sec_7", "planet_3", "Go?", "To Planet 3");
+        ASSERT_EQ(popups->Open.Count(), 1);
+        EXPECT_EQ(popups->Front().Message.Text, "To Planet 3");
+        popups->Press(button);
+    }
+    EXPECT_EQ(navigation->Requests, std::vector<String>{"global_menu_close"});
+    EXPECT_EQ(links->Links, std::vector<String>{"goto://sector/sectorId=sec_7/PoiInspection/poiId=planet_3"});
 }
 
 }  // namespace
