@@ -202,7 +202,9 @@ TEST_F(BootflowContainer, ARestartFromASignInMenuGoesBackToTheClientsConfigurati
 TEST_F(BootflowContainer, AStyleThatFailsToLoadStopsTheUiSetUpWithItsError) {
     const auto bundles = m_services->Register<IAssetBundleManager>(Make<ScriptedBundles>());
     m_services->Register<IStyleManager>(Make<BraskStyleManager>(*m_services));
-    m_services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*m_services));
+    m_services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*m_services))
+        ->LocalizedTextTable()
+        .AddTable({{"txt_err_uisetup", "The screens could not be set up"}});
     m_services->Register<ISystemStatusService>(Make<SystemStatusService>());
     const auto next = ReplaceStep("enter_final_ui_setup");
     for (const char* asset : {"CoreScenes", "title"}) bundles->List(asset);
@@ -212,7 +214,7 @@ TEST_F(BootflowContainer, AStyleThatFailsToLoadStopsTheUiSetUpWithItsError) {
     bundles->Finish("title", nullptr);
     StepFrames(2);
     m_root->Update(0);
-    EXPECT_EQ(m_errors->Handled.size(), 1u) << "its box, in words the texts do not hold here";
+    EXPECT_EQ(m_errors->Handled, std::vector<String>{"The screens could not be set up"});
     EXPECT_EQ(m_errors->Telemetry, 1);
     EXPECT_EQ(bundles->OpenHandles(), 0) << "the shaders' warm-up is cancelled";
     m_root->Update(0);
