@@ -15,11 +15,11 @@
 #include "services/game/platform/system_status_service.h"
 #include "states/state_event.h"
 #include "support/engine_fixture.h"
+#include "support/game/service_stand_ins.h"
+#include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/presentation/styles/style_manager.h"
 #include "ui/scripted_bundles.h"
-#include "support/game/service_stand_ins.h"
-#include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
 namespace {

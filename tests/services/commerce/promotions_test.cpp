@@ -476,11 +476,10 @@ TEST_F(PromotionsTest, AStandardMessageFromTheEngineBecomesAnInterstitialAndItsR
     ASSERT_TRUE(interstitial->Action());
 
     std::vector<TesselBridge_PennantAction::Event> events;
-    interstitial->Action()->Run(
-        [&](const auto&, TesselBridge_PennantAction::Event event, const auto& error) {
-            EXPECT_FALSE(error);
-            events.push_back(event);
-        });
+    interstitial->Action()->Run([&](const auto&, TesselBridge_PennantAction::Event event, const auto& error) {
+        EXPECT_FALSE(error);
+        events.push_back(event);
+    });
     ASSERT_TRUE(Await([&] { return !events.empty(); }));
     EXPECT_EQ(events, std::vector{TesselBridge_PennantAction::Event::RUNNING});
     const auto runs = [&] {
