@@ -274,6 +274,31 @@ TEST_F(RequirementsTest, DynamicAmountsAndRewardsFollowTheBase) {
     EXPECT_TRUE(service->GetRewards({rewards}, {{"growth", 0.875f}}).empty());
 }
 
+// The display data of a requirement's rules is the first that a rule can give, the nested requirements' before its own;
+// a rule about a building the player lacks gives none, and an unknown requirement none at all.
+TEST_F(RequirementsTest, ARulesDisplayIsTheFirstAnyRuleGivesNestedOnesFirst) {
+    Define<BuildingDefinitionData>("hangar")->BuildingType = BuildingType::Hangar;
+    Define<UIDisplayData>("vault");
+    Define<UIDisplayData>("hangar");
+    PushVault("v", 1);
+    Entities()->UpdateEntityData(EntityId("h"), "hangar", {Make<BuildingInstanceData>()});
+    Entities()->Update();
+    const auto rule = [](BuildingType type) {
+        const auto each = Make<PlayerRequirementRuleData>();
+        each->RuleType = RuleType::BuildingLevelRule;
+        each->BuildingType = type;
+        each->Level = 3;
+        return each;
+    };
+    Define<PlayerRequirementDefinitionData>("inner")->Rules = {rule(BuildingType::Shipyard), rule(BuildingType::Vault)};
+    Define<PlayerRequirementDefinitionData>("outer")->Rules = {rule(BuildingType::Hangar)};
+    Define<PlayerRequirementDefinitionData>("outer")->Requirements = {"inner"};
+    const auto vault = Definitions->TryGetDefinition("vault")->Current<UIDisplayData>();
+    EXPECT_EQ(Requirements->GetRequirementRuleDisplayData("inner"), vault) << "past the shipyard the player lacks";
+    EXPECT_EQ(Requirements->GetRequirementRuleDisplayData("outer"), vault) << "the nested requirement first";
+    EXPECT_FALSE(Requirements->GetRequirementRuleDisplayData("unknown"));
+}
+
 // A watched fraction is kept until its last watcher lets go; one that nothing watches any more is asked afresh.
 TEST_F(RequirementsTest, AWatchedFractionIsKeptUntilItsLastWatcherIsRemoved) {
     const auto vaults = Define<DynamicRuleData>("vaults");
