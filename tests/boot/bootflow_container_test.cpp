@@ -1,18 +1,25 @@
 #include <gmock/gmock.h>
 
 #include "app/application_manager.h"
+#include "boot/flow/authentication_steps.h"
 #include "boot/flow/bootflow_state.h"
+#include "boot/flow/ui_steps.h"
 #include "components/messages/client_config.h"
 #include "contracts/services/i_client_logger_service.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/event_dispatcher.h"
 #include "foundation/service_context.h"
 #include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
 #include "network/settings/brask_client_config.h"
+#include "services/game/platform/system_status_service.h"
 #include "states/state_event.h"
 #include "support/engine_fixture.h"
 #include "support/game/service_stand_ins.h"
 #include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/localization/brask_localization_manager.h"
+#include "ui/presentation/styles/style_manager.h"
+#include "ui/scripted_bundles.h"
 
 namespace Brask {
 namespace {
@@ -37,10 +44,13 @@ public:
 class CountingErrorHandler final : public IErrorHandlerService {
 public:
     void GenerateErrorTelemetry(const Ref<ErrorInfo>&) override { ++Telemetry; }
-    void HandleError(ClientLoggerRequestData::LogLevelEnum, const Ref<ErrorInfo>&) override {}
+    void HandleError(ClientLoggerRequestData::LogLevelEnum, const Ref<ErrorInfo>& info) override {
+        Handled.push_back(info->Description);
+    }
     bool BootflowRestart() override { return false; }
     void HandleSystemCapacity(const Ref<ErrorInfo>&) override {}
     int Telemetry = 0;
+    std::vector<String> Handled;
 };
 
 class CountingClientLogger final : public IClientLoggerService {
@@ -75,6 +85,8 @@ protected:
         m_services->Register<IErrorHandlerService>(m_errors);
         m_services->Register<IClientLoggerService>(m_logger);
         m_services->Register<ITransitionCoordinatorService>(Make<RecordingTransitions>());
+        m_services->Register<IUIPanelService>(m_panels);
+        m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
         m_bootflow = Make<BootflowState>(*m_root);
         m_root->AddTransition("enter_bootflow", m_bootflow);
         for (const char* step : {"quiet_one", "quiet_two"}) {
@@ -105,6 +117,7 @@ protected:
     Ref<SigningOut> m_auth = Make<SigningOut>();
     Ref<UIActionRegistry> m_actions = Make<UIActionRegistry>();
     Ref<RecordingPopups> m_popups = Make<RecordingPopups>();
+    Ref<RecordingPanels> m_panels = Make<RecordingPanels>();
     Ref<CountingErrorHandler> m_errors = Make<CountingErrorHandler>();
     Ref<CountingClientLogger> m_logger = Make<CountingClientLogger>();
     Ref<Root> m_root = Make<Root>(m_services);
@@ -167,6 +180,45 @@ TEST_F(BootflowContainer, ARestartTriesAgainAResetForgetsTheBoxAndLeavingClosesI
     m_root->Leave();
     EXPECT_EQ(m_popups->Open.Count(), 2) << "the box on screen goes with the boot flow";
     EXPECT_EQ(m_popups->Front().Message.Text, "The first");
+}
+
+// A sign-in menu is shown while its step lasts; a restart from it (the retry of a failed sign-in) starts the boot flow
+// again at the client's configuration.
+TEST_F(BootflowContainer, ARestartFromASignInMenuGoesBackToTheClientsConfiguration) {
+    const auto config = ReplaceStep("enter_client_config");
+    m_bootflow->AddTransition("login_menu", Make<BootflowLoginUIState>(*m_bootflow, "LoginSelectTypeMenu", ""));
+    m_bootflow->Advance("login_menu");
+    m_root->Update(0);
+    EXPECT_TRUE(m_panels->IsPanelDisplayed("LoginSelectTypeMenu"));
+
+    EXPECT_TRUE(Active()->TriggerEvent(Make<Restart>()));
+    m_root->Update(0);
+    EXPECT_EQ(Active(), config);
+    EXPECT_FALSE(m_panels->IsPanelDisplayed("LoginSelectTypeMenu")) << "the menu goes with its step";
+}
+
+// A style that cannot be loaded stops the set-up of the game's UI with its error, told to telemetry, and what else
+// the step was loading is let go.
+TEST_F(BootflowContainer, AStyleThatFailsToLoadStopsTheUiSetUpWithItsError) {
+    const auto bundles = m_services->Register<IAssetBundleManager>(Make<ScriptedBundles>());
+    m_services->Register<IStyleManager>(Make<BraskStyleManager>(*m_services));
+    m_services->Register<ILocalizationService>(Make<BraskLocalizationManager>(*m_services))
+        ->LocalizedTextTable()
+        .AddTable({{"txt_err_uisetup", "The screens could not be set up"}});
+    m_services->Register<ISystemStatusService>(Make<SystemStatusService>());
+    const auto next = ReplaceStep("enter_final_ui_setup");
+    for (const char* asset : {"CoreScenes", "title"}) bundles->List(asset);
+    m_bootflow->AddTransition("ui_setup", Make<UiSetupState>(*m_bootflow));
+    m_bootflow->Advance("ui_setup");
+    m_root->Update(0);
+    bundles->Finish("title", nullptr);
+    StepFrames(2);
+    m_root->Update(0);
+    EXPECT_EQ(m_errors->Handled, std::vector<String>{"The screens could not be set up"});
+    EXPECT_EQ(m_errors->Telemetry, 1);
+    EXPECT_EQ(bundles->OpenHandles(), 0) << "the shaders' warm-up is cancelled";
+    m_root->Update(0);
+    EXPECT_NE(Active(), next);
 }
 
 // Once the boot flow has checked the account, a player signed in may sign out again from the loading screen, unless

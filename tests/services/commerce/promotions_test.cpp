@@ -453,6 +453,43 @@ TEST_F(PromotionsTest, AStandardMessageWhoseImagesAreOnDiskIsAvailableAtOnce) {
     EXPECT_EQ(m_interstitials->GetActiveInterstitial()->DisplayData()->Title, "Standard");
 }
 
+// A standard message that the engine delivers for the interstitials' trigger is loaded by its provider and becomes
+// an interstitial; run through the engine, the provider tells the engine of the run and answers that it runs.
+TEST_F(PromotionsTest, AStandardMessageFromTheEngineBecomesAnInterstitialAndItsRunIsTracked) {
+    const String image = "https://example.com/std.png";
+    WriteFile(PennantUtility::LocalFilePathForUrl(image), "image");
+    const Json message = {{"actionid", "std"},
+                          {"type", "message"},
+                          {"subtype", "MOBILE_STANDARD"},
+                          {"render", {{"asset", image.Str()}, {"portrait", image.Str()}, {"data", {{"title", "Std"}}}}},
+                          {"action", {{"data", {{"url", "https://example.com/std"}}}}}};
+    WritePromotions({{"interstitials", {message}}});
+    m_pennant->Initialize();
+    m_interstitials->Initialize();
+    m_interstitials->Load();
+    ASSERT_TRUE(Await([&] { return m_interstitials->ActiveItems().size() == 1; }));
+    const auto interstitial = m_interstitials->GetActiveInterstitial();
+    ASSERT_TRUE(interstitial);
+    EXPECT_EQ(interstitial->URL(), "https://example.com/std");
+    EXPECT_EQ(interstitial->DisplayData()->Title, "Std");
+    EXPECT_EQ(interstitial->Source(), "interstitials") << "the source is the action's trigger";
+    ASSERT_TRUE(interstitial->Action());
+
+    std::vector<TesselBridge_PennantAction::Event> events;
+    interstitial->Action()->Run([&](const auto&, TesselBridge_PennantAction::Event event, const auto& error) {
+        EXPECT_FALSE(error);
+        events.push_back(event);
+    });
+    ASSERT_TRUE(Await([&] { return !events.empty(); }));
+    EXPECT_EQ(events, std::vector{TesselBridge_PennantAction::Event::RUNNING});
+    const auto runs = [&] {
+        const Path log = DataFolder() / "tessel" / "tracking.log";
+        return FileExists(log) ? ReadTextFile(log).Str() : std::string();
+    };
+    ASSERT_TRUE(Await([&] { return runs().find("\"run\"") != std::string::npos; }));
+    EXPECT_THAT(runs(), testing::HasSubstr("\"std\""));
+}
+
 TEST_F(PromotionsTest, StandardMessagesSharingAMissingImageBothArriveWithItsDownload) {
     const auto downloader = m_services->Register<IDownloader>(
         Make<Downloader>(*ApplicationManager::Instance(), Make<ControlledDownloadNetwork>()));

@@ -3,6 +3,7 @@
 #include "components/definitions/galaxy.h"
 #include "components/definitions/items.h"
 #include "components/definitions/research.h"
+#include "components/instances/combat_state.h"
 #include "components/instances/fleet_entity_util.h"
 #include "components/messages/fleets.h"
 #include "components/messages/players.h"
@@ -12,6 +13,7 @@
 #include "services/game/entity_util.h"
 #include "services/game/game_services_fixture.h"
 #include "services/game/player/local_player_service.h"
+#include "services/game/ui/popup_utils.h"
 
 namespace Brask {
 namespace {
@@ -35,6 +37,33 @@ TEST(FleetHealthTest, ShipsAreRoundedIntoHealthStatesByHowHardTheStackWasHit) {
         EXPECT_EQ(std::tuple(outDamaged, outCritical, outHealthy), std::tuple(damaged, critical, healthy))
             << portion << " with " << destroyed << " destroyed";
     }
+}
+
+// A stack, and a unit type's combat state in the activity view, take their damage taken ratio from their own health
+// and add each state's ships times the hull onto what the table already holds.
+TEST(FleetHealthTest, AStackAndACombatStateAddTheirHullPerStateByTheHealthTheyLost) {
+    UnitStackData stack;
+    stack.OriginalCount = 10;
+    stack.ActiveCount = 10;
+    stack.MaxHealth = 200;
+    stack.CurrentHealth = 130;  // 0.35 taken: 4 damaged, 3 critical, 3 healthy
+    UnitTypeCombatState combat;
+    combat.OriginalCount = 10;
+    combat.ActiveCount = 8;
+    combat.MaxHealth = 100;
+    combat.CurrentHealth = 50;  // 0.5 taken, 0.2 of it by the 2 destroyed: 3 damaged, 3 critical, 2 healthy
+    Map<HealthState, int64_t> counts;
+    counts.Set(HealthState::Healthy, 1);
+    FleetEntityUtil::AddHealthStates(stack, 2, counts);
+    EXPECT_EQ(counts.GetOrDefault(HealthState::Healthy), 7);
+    EXPECT_EQ(counts.GetOrDefault(HealthState::Damaged), 8);
+    EXPECT_EQ(counts.GetOrDefault(HealthState::Critical), 6);
+    EXPECT_EQ(counts.GetOrDefault(HealthState::Destroyed), 0);
+    FleetEntityUtil::AddHealthStates(combat, 3, counts);
+    EXPECT_EQ(counts.GetOrDefault(HealthState::Healthy), 13);
+    EXPECT_EQ(counts.GetOrDefault(HealthState::Damaged), 17);
+    EXPECT_EQ(counts.GetOrDefault(HealthState::Critical), 15);
+    EXPECT_EQ(counts.GetOrDefault(HealthState::Destroyed), 6);
 }
 
 class EntityUtilsTest : public GameServicesFixture {
@@ -132,6 +161,23 @@ TEST_F(EntityUtilsTest, ASectorRestrictedToAFactionIsClosedToItsPlayersAndItsCom
         EXPECT_EQ(EntityUtil::IsTargetablePriorityTargetAtSpaceNode(at, *Services), targetable) << faction;
         EXPECT_EQ(EntityUtil::SpaceNodeHasPriorityTarget(at), priority) << faction;
     }
+}
+
+TEST_F(EntityUtilsTest, OnlyACostInTheItemOfThePremiumCurrencyIsPaidInIt) {
+    Define<ItemDefinitionData>("crystals")->ItemType = ItemType::PremiumCurrency;
+    Define<ItemDefinitionData>("ore")->ItemType = ItemType::Resource;
+    Define<ItemDefinitionData>("frigate")->ItemType = ItemType::Ship;
+    const auto cost = [](const char* item) {
+        const auto each = Make<ItemWithAmountData>();
+        each->Item = item;
+        each->Amount = 5;
+        return each;
+    };
+    EXPECT_TRUE(PopupUtils::CostContainsPremiumCurrency(*Services, cost("crystals")));
+    for (const char* other : {"ore", "frigate"}) {
+        EXPECT_FALSE(PopupUtils::CostContainsPremiumCurrency(*Services, cost(other))) << other;
+    }
+    EXPECT_FALSE(PopupUtils::CostContainsPremiumCurrency(*Services, cost("unknown"))) << "an item without a template";
 }
 
 }  // namespace

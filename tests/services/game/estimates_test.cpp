@@ -4,15 +4,19 @@
 #include "components/definitions/constants.h"
 #include "components/definitions/items.h"
 #include "components/definitions/loot.h"
+#include "components/definitions/objectives.h"
 #include "components/definitions/store.h"
 #include "components/definitions/units.h"
 #include "components/enums.h"
+#include "components/messages/jobs.h"
 #include "components/messages/progress.h"
 #include "foundation/operation.h"
+#include "foundation/time/time_provider.h"
+#include "screens/base/rarity_service.h"
 #include "screens/shared/base/rarity.h"
 #include "services/game/game_services_fixture.h"
-#include "screens/base/rarity_service.h"
 #include "services/game/inventory/loot_util.h"
+#include "services/game/progress/operation_utils.h"
 #include "services/game/progress/progress_points_service.h"
 #include "services/game/progress/rush.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
@@ -87,6 +91,34 @@ TEST_F(EstimatesTest, ARushIsFreeOnlyBelowTheThreshold) {
     EXPECT_EQ(perSecond->Item, "ore") << "the custom item is named even when its amount is not used";
     EXPECT_EQ(perSecond->Amount, 8);
     EXPECT_EQ(RushUtils::GetRushItemWithAmountData(*Services, 400, RushType::Operation)->Item, "crystals");
+}
+
+// An operation's progress is the share of its estimated duration that is behind it, by the end time its progress
+// state gives; one not started has made none, a finished one is whole, and one without a definition has none.
+TEST_F(EstimatesTest, AnOperationsProgressIsTheShareOfItsDurationBehindIt) {
+    const auto clock = Services->Register<ITimeProvider>(Make<LocalTimeProvider>());
+    const auto points = Services->Register<IProgressPointsService>(Make<ProgressPointsService>());
+    const auto rates = Make<ProgressPointsRateStateData>();
+    rates->ProgressType = ProgressType::Operations;
+    rates->Timeline = Timeline(&ProgressPointsRateTimelineData::Rate, {{0, 10}});
+    points->UpdateProgressPointsRate(rates);
+    Define<OperationDefinitionData>("patrol")->PointsToComplete = 1000;  // 100 seconds
+    const int64_t now = clock->NowMillis();
+    const auto operation = [&](bool inProgress, bool isComplete, const char* definition = "patrol") {
+        const auto update = Make<OperationUpdateData>();
+        update->UpdateData = Make<OperationSummaryData>();
+        update->UpdateData->InProgress = inProgress;
+        update->UpdateData->IsComplete = isComplete;
+        update->UpdateData->ProgressState = Make<ProgressPointsStateData>();
+        update->UpdateData->ProgressState->ProgressTimeline =
+            Timeline(&ProgressTimelineData::CompletedValue, {{now + 25'000, 1000}});
+        if (!Definitions->TryGetDefinition(definition)) Define<UIDisplayData>(definition);
+        return Entities()->CreateEntity(Definitions->TryGetDefinition(definition), {update})->UniqueId();
+    };
+    EXPECT_FLOAT_EQ(OperationUtils::GetProgress(*Services, operation(true, false)), 0.75f);
+    EXPECT_FLOAT_EQ(OperationUtils::GetProgress(*Services, operation(false, false)), 0) << "not started";
+    EXPECT_FLOAT_EQ(OperationUtils::GetProgress(*Services, operation(false, true)), 1) << "finished";
+    EXPECT_FLOAT_EQ(OperationUtils::GetProgress(*Services, operation(true, false, "unknown")), 0) << "no duration";
 }
 
 TEST_F(EstimatesTest, LootMultipliesChancesAndFallsBackToTheLowestRarity) {

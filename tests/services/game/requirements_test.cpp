@@ -274,6 +274,56 @@ TEST_F(RequirementsTest, DynamicAmountsAndRewardsFollowTheBase) {
     EXPECT_TRUE(service->GetRewards({rewards}, {{"growth", 0.875f}}).empty());
 }
 
+// The display data of a requirement's rules is the first that a rule can give, the nested requirements' before its own;
+// a rule about a building the player lacks gives none, and an unknown requirement none at all.
+TEST_F(RequirementsTest, ARulesDisplayIsTheFirstAnyRuleGivesNestedOnesFirst) {
+    Define<BuildingDefinitionData>("hangar")->BuildingType = BuildingType::Hangar;
+    Define<UIDisplayData>("vault");
+    Define<UIDisplayData>("hangar");
+    PushVault("v", 1);
+    Entities()->UpdateEntityData(EntityId("h"), "hangar", {Make<BuildingInstanceData>()});
+    Entities()->Update();
+    const auto rule = [](BuildingType type) {
+        const auto each = Make<PlayerRequirementRuleData>();
+        each->RuleType = RuleType::BuildingLevelRule;
+        each->BuildingType = type;
+        each->Level = 3;
+        return each;
+    };
+    Define<PlayerRequirementDefinitionData>("inner")->Rules = {rule(BuildingType::Shipyard), rule(BuildingType::Vault)};
+    Define<PlayerRequirementDefinitionData>("outer")->Rules = {rule(BuildingType::Hangar)};
+    Define<PlayerRequirementDefinitionData>("outer")->Requirements = {"inner"};
+    const auto vault = Definitions->TryGetDefinition("vault")->Current<UIDisplayData>();
+    EXPECT_EQ(Requirements->GetRequirementRuleDisplayData("inner"), vault) << "past the shipyard the player lacks";
+    EXPECT_EQ(Requirements->GetRequirementRuleDisplayData("outer"), vault) << "the nested requirement first";
+    EXPECT_FALSE(Requirements->GetRequirementRuleDisplayData("unknown"));
+}
+
+// A watched fraction is kept until its last watcher lets go; one that nothing watches any more is asked afresh.
+TEST_F(RequirementsTest, AWatchedFractionIsKeptUntilItsLastWatcherIsRemoved) {
+    const auto vaults = Define<DynamicRuleData>("vaults");
+    vaults->DynamicRuleType = DynamicRuleType::BuildingCount;
+    const auto levels = Define<DynamicRuleData>("levels");
+    levels->DynamicRuleType = DynamicRuleType::BuildingLevel;
+    for (const auto& rule : {vaults, levels}) {
+        rule->BuildingType = BuildingType::Vault;
+        rule->MinValue = 0;
+        rule->MaxValue = 4;
+    }
+    PushVault("a", 2);
+    PushVault("b", 2);
+    const auto service = Make<DynamicAmountService>(*Services);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(service->ProcessRule("vaults"), 0.5f);
+    EXPECT_EQ(service->ProcessRule("levels"), 0.5f);
+    vaults->MaxValue = levels->MaxValue = 8;  // no building event tells the watches
+
+    service->RemoveProcessRules({"vaults", "levels"});
+    EXPECT_EQ(service->ProcessRule("vaults"), 0.5f) << "one watcher is left";
+    EXPECT_EQ(service->ProcessRule("levels"), 0.25f);
+    service->RemoveProcessRules({"vaults", "vaults"});
+    EXPECT_EQ(service->ProcessRule("vaults"), 0.25f);
+}
+
 TEST_F(RequirementsTest, AFractionIsClampedBetweenItsBoundsAndAnAmountIsAWholeNumberOrAFixedValue) {
     const auto rule = Define<DynamicRuleData>("vaults");
     rule->DynamicRuleType = DynamicRuleType::BuildingCount;

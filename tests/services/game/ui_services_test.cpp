@@ -37,6 +37,7 @@
 #include "services/game/player/local_player_service.h"
 #include "services/game/player/player_history_service.h"
 #include "services/game/ui/i_shared_alliance_model.h"
+#include "services/game/ui/popup_utils.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/telemetry_recorder.h"
 #include "support/game/quiet_audio.h"
@@ -47,45 +48,6 @@
 
 namespace Brask {
 namespace {
-
-/// Keeps the requested panels, and shows nothing.
-class RecordingPanels final : public IUIPanelService {
-public:
-    void RequestPanelActivation(int, const PanelPlacement& placement) override {
-        Open.Add(placement.PanelId);
-        ++Requests;
-    }
-    void UnregisterPanelRequest(int, const String& id, bool immediate) override {
-        Open.Remove(id);
-        HiddenAtOnce = immediate;
-    }
-    bool IsPanelDisplayed(std::string_view id) const override { return Open.Contains(id); }
-    bool IsPanelDisplayedOrPreparingForDisplay(std::string_view id) const override { return Open.Contains(id); }
-    bool IsPanelDisplayedAndNotAnimatingOut(std::string_view id) const override { return Open.Contains(id); }
-    bool IsPanelDisplayedAndNotAnimating(std::string_view id) const override { return Open.Contains(id); }
-    bool IsPanelRequestedAndNotAnimatingOut(std::string_view id) const override { return Open.Contains(id); }
-    bool IsPanelRequestActive(const String& id) const override { return Open.Contains(id); }
-
-    void RequestPanelSuspension(int, const String&, bool) override {}
-    void ActivatePanel(const PanelPlacement&, bool, PanelInitializer) override {}
-    void DeactivatePanel(const String&, bool) override {}
-    bool AreAnyPanelsInTransition() const override { return false; }
-    void RegisterPanelProvider(const Ref<IPanelProvider>&) override {}
-    void Reset(bool) override {}
-    void SoftReset() override {}
-    Ref<IPanelProvider> GetPanelProvider() const override { return nullptr; }
-    Ref<IPanelGroup> CreatePanelGroup(IServiceContext& services, const std::vector<String>& panelIds,
-                                      const std::vector<String>& providerClasses) override {
-        auto group = BraskPanelGroup::Create(services, panelIds);
-        group->AddDataProviders(providerClasses);
-        return group;
-    }
-
-    Set<String> Open;
-    int Requests = 0;
-    /// How the last panel was hidden.
-    bool HiddenAtOnce = false;
-};
 
 class TutorialDataProvider final : public TutorialDataProviderBase {
     void PlayTutorial(const Ref<TutorialDefinitionData>&) override {}
@@ -758,6 +720,22 @@ TEST_F(UiServicesTest, OnlyTheSelectedEntityIsMarked) {
     EXPECT_FALSE(other->ContainsData<SelectedInstanceData>());
     EXPECT_EQ(last, std::pair(other, Ref<RuntimeEntity>()));
     EXPECT_EQ(changes, 3);
+}
+
+// Going to a planet asks first; the yes closes the menu and follows the link to the planet's inspection in its sector,
+// the no goes nowhere.
+TEST_F(UiServicesTest, GoingToASpaceNodeAsksFirstThenClosesTheMenuAndFollowsItsLink) {
+    const auto popups = Services->Register<IUIPopupService>(Make<RecordingPopups>());
+    const auto navigation = Services->Register<INavigationService>(Make<RecordingNavigation>());
+    const auto links = Services->Register<INavigationFlowService>(Make<RecordingLinks>());
+    for (const int button : {1, 0}) {
+        GoToUtils::GoToSpaceNodeWithConfirmation(*Services, "sec_7", "planet_3", "Go?", "To Planet 3");
+        ASSERT_EQ(popups->Open.Count(), 1);
+        EXPECT_EQ(popups->Front().Message.Text, "To Planet 3");
+        popups->Press(button);
+    }
+    EXPECT_EQ(navigation->Requests, std::vector<String>{"global_menu_close"});
+    EXPECT_EQ(links->Links, std::vector<String>{"goto://sector/sectorId=sec_7/PoiInspection/poiId=planet_3"});
 }
 
 }  // namespace

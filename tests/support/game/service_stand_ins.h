@@ -5,6 +5,7 @@
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
+#include "contracts/ui/i_ui_panel_service.h"
 #include "contracts/ui/i_ui_popup_service.h"
 #include "foundation/property_block.h"
 #include "network/http/i_http_request_service.h"
@@ -12,6 +13,7 @@
 #include "server_api/requests/i_consumable_requests_service.h"
 #include "server_api/requests/i_mail_requests.h"
 #include "services/account/sdk/tessel_wrapper_base.h"
+#include "ui/presentation/panels/brask_panel_group.h"
 
 namespace Brask {
 
@@ -84,6 +86,45 @@ public:
     std::vector<TransitionId> OpenRequests() const override { return Open.ToVector(); }
 
     Set<TransitionId> Open;
+};
+
+/// Keeps the requested panels, and shows nothing.
+class RecordingPanels final : public IUIPanelService {
+public:
+    void RequestPanelActivation(int, const PanelPlacement& placement) override {
+        Open.Add(placement.PanelId);
+        ++Requests;
+    }
+    void UnregisterPanelRequest(int, const String& id, bool immediate) override {
+        Open.Remove(id);
+        HiddenAtOnce = immediate;
+    }
+    bool IsPanelDisplayed(std::string_view id) const override { return Open.Contains(id); }
+    bool IsPanelDisplayedOrPreparingForDisplay(std::string_view id) const override { return Open.Contains(id); }
+    bool IsPanelDisplayedAndNotAnimatingOut(std::string_view id) const override { return Open.Contains(id); }
+    bool IsPanelDisplayedAndNotAnimating(std::string_view id) const override { return Open.Contains(id); }
+    bool IsPanelRequestedAndNotAnimatingOut(std::string_view id) const override { return Open.Contains(id); }
+    bool IsPanelRequestActive(const String& id) const override { return Open.Contains(id); }
+
+    void RequestPanelSuspension(int, const String&, bool) override {}
+    void ActivatePanel(const PanelPlacement&, bool, PanelInitializer) override {}
+    void DeactivatePanel(const String&, bool) override {}
+    bool AreAnyPanelsInTransition() const override { return false; }
+    void RegisterPanelProvider(const Ref<IPanelProvider>&) override {}
+    void Reset(bool) override {}
+    void SoftReset() override {}
+    Ref<IPanelProvider> GetPanelProvider() const override { return nullptr; }
+    Ref<IPanelGroup> CreatePanelGroup(IServiceContext& services, const std::vector<String>& panelIds,
+                                      const std::vector<String>& providerClasses) override {
+        auto group = BraskPanelGroup::Create(services, panelIds);
+        group->AddDataProviders(providerClasses);
+        return group;
+    }
+
+    Set<String> Open;
+    int Requests = 0;
+    /// How the last panel was hidden.
+    bool HiddenAtOnce = false;
 };
 
 /// Keeps the open message boxes, and shows nothing.

@@ -2,6 +2,7 @@
 
 #include "app/register_types.h"
 #include "boot/content/packages/i_data_packages_service.h"
+#include "boot/flow/bootflow_state.h"
 #include "components/definitions/factions.h"
 #include "components/messages/conflicts.h"
 #include "components/definitions/galaxy.h"
@@ -102,6 +103,8 @@ objects:
             - {TransitionName: destroy_units_menu, Target: "@Destroy Units Menu"}
             - {TransitionName: research, Target: "@Research"}
             - {TransitionName: faction_select_menu, Target: "@Faction Select Menu"}
+            - {TransitionName: login_loading, Target: "@Login Loading"}
+            - {TransitionName: login_hiding, Target: "@Login Hiding"}
         children:
           - name: Research
             StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
@@ -109,6 +112,10 @@ objects:
           - {name: Train Units Menu, StatelyState: {}, TrainUnitsActiveNavState: {}}
           - {name: Destroy Units Menu, StatelyState: {}, DestroyUnitsActiveNavState: {}}
           - {name: Faction Select Menu, StatelyState: {}, FactionSelectActiveNavState: {}}
+          - {name: Login Loading, StatelyState: {}, LoginLoadingRemoverState: {PanelName: LoginSelectTypeMenu}}
+          - name: Login Hiding
+            StatelyState: {}
+            LoginLoadingRemoverState: {PanelName: LoginSelectTypeMenu, DeactiveOnly: true}
           - name: Regular View
             StatelyState: {}
             RecoverableSectorMapRegularViewStateRecorder: {RememberCameraPosition: true}
@@ -646,6 +653,32 @@ TEST_F(MiscStatesTest, TheGalaxyMapIsTheSceneThatThePlayersFactionNames) {
     const auto root = Engine::SceneObject::Create("Galaxy Map")->AddComponent<GalaxyMapNavState>();
     Make<GalaxyStateAssetLoader>(*Services, *root)->Unload();
     EXPECT_EQ(bundles->DelayedUnloads, std::vector<String>({"GalaxyMap_Insurgency"}));
+}
+
+// Behind the sign-in, the boot UI goes a frame after the sign-in menu has appeared in front of it: hidden where the
+// state says so, and otherwise unloaded with its scene.
+TEST_F(MiscStatesTest, TheBootUiGoesAFrameAfterTheSignInMenuAppearsHiddenOrUnloaded) {
+    const auto bootUi = Engine::Scenes::Create(BootflowStateConstants::BOOT_UI_SCENE);
+    const auto root = Engine::SceneObject::Create("Boot UI");
+    root->MoveToScene(bootUi);
+    BootflowState::BootflowUIRoot() = root;
+    const auto signIn = [&](const char* state) {
+        SCOPED_TRACE(state);
+        Go(state);
+        StepFrames(3);
+        EXPECT_TRUE(root->ActiveSelf()) << "the menu is not there yet";
+        Panels->Requested.Set("LoginSelectTypeMenu", 0);
+        StepFrames(3);
+        Panels->Requested.Remove("LoginSelectTypeMenu");
+        Go("idle");
+    };
+    signIn("login_hiding");
+    EXPECT_FALSE(root->ActiveSelf()) << "hidden";
+    EXPECT_TRUE(Engine::Scenes::Find(BootflowStateConstants::BOOT_UI_SCENE)) << "and kept";
+    root->SetActive(true);
+    signIn("login_loading");
+    StepFrames(3);
+    EXPECT_FALSE(Engine::Scenes::Find(BootflowStateConstants::BOOT_UI_SCENE)) << "and then unloaded";
 }
 
 TEST_F(MiscStatesTest, TheGalaxySwitchCarriesTheTransactionOnlyWhileItIsUp) {
