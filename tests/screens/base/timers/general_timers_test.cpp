@@ -145,6 +145,7 @@ TEST_F(GeneralTimers, TheConstructionQueueIsFreeUntilABuildingStartsAndKeepsItsE
     for (const auto& model : source->CurrentModels()) model->Dispose();
 }
 
+// A free slot leads to the list of operations.
 TEST_F(GeneralTimers, AFreeOperationSlotIsOfferedWhileItsKindHasRoom) {
     Define("operations_config", {With<OperationsConfigDefinitionData>([](auto& d) {
                d.MaxInProgress.Set(OperationType::Standard, 1);
@@ -155,6 +156,9 @@ TEST_F(GeneralTimers, AFreeOperationSlotIsOfferedWhileItsKindHasRoom) {
     const auto slot = source->CurrentModels()[0];
     EXPECT_EQ(slot->Cast<IGeneralTimerModel>()->TimerCategory(), GeneralTimerCategory::StandardOperations);
     EXPECT_EQ(slot->TryGetModel<PrimitiveModel>("Description")->AsString(), "txt_operation_queue_idle_standard");
+    EXPECT_TRUE(RaiseAction(slot, "Goto"));
+    EXPECT_THAT(Flows->Links, ElementsAre("goto://global/transition=open_tasks_and_ops/fetcher=Operations"))
+        << "a free slot leads to the operations to start";
     source->Dispose();
     slot->Dispose();
 }
