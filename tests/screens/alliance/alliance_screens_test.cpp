@@ -1536,6 +1536,13 @@ TEST_F(AllianceScreens, TheRecommendedListPagesAndAnApplicationToACoalitionSaysH
     m_requests->Calls.clear();
     m_popups->Press(0);
     EXPECT_EQ(m_requests->Count("Recommended"), 1) << "the refusal's button asks for the list again";
+    // Until the page comes the list is empty, so no row can be pressed; the page's new rows take the application.
+    EXPECT_FALSE(provider->TryGetModel<ModelBase>(row));
+    EXPECT_FALSE(provider->HandleDataAction(row, "CoalitionApplicationSubmit"));
+    answer(0);
+    ASSERT_TRUE(provider->TryGetModel<ModelBase>(row));
+    EXPECT_TRUE(provider->HandleDataAction(row, "CoalitionApplicationSubmit"));
+    EXPECT_EQ(m_requests->Take("ApplyAsVassal").Argument, "rec");
     provider->Dispose();
     for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
 }
