@@ -1547,6 +1547,72 @@ TEST_F(AllianceScreens, TheRecommendedListPagesAndAnApplicationToACoalitionSaysH
     for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
 }
 
+// Only the leader of an alliance at the top of its coalition, or of one in none, may support a recommended alliance;
+// a details or tree fetch that fails takes the permission away and says so.
+TEST_F(AllianceScreens, OnlyALeaderAtTheTopOfItsCoalitionMaySupportARecommendedAlliance) {
+    const auto errors = Make<CountedErrors>();
+    m_services->Register<IErrorHandlerService>(errors);
+    SetLocalPlayer("ally", true);
+    const auto provider = Make<RecommendedAlliancesUIDataProvider>();
+    provider->Initialize(*m_services);
+    const auto details = [](const char* leader) {
+        auto data = Make<AllianceDetailsData>();
+        data->Id = "ally";
+        data->LeaderId = RuntimeEntityRef(EntityId(leader));
+        return data;
+    };
+    enum class Tree { None, OwnTop, Other, Fails, NotAsked };
+    const struct {
+        const char* Leader;  // null: the details fetch fails
+        Tree Answer;
+        bool CanSupport;
+        const char* Error;  // null: none said
+    } cases[] = {{"me", Tree::None, true, nullptr},
+                 {"me", Tree::Other, false, nullptr},
+                 {"me", Tree::OwnTop, true, nullptr},
+                 {"boss", Tree::NotAsked, false, nullptr},
+                 {"me", Tree::None, true, nullptr},
+                 {nullptr, Tree::NotAsked, false, "Error retrieving alliance details."},
+                 {"me", Tree::None, true, nullptr},
+                 {"me", Tree::Fails, false, "Error retrieving coalition support tree."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Format("{0} {1}", c.Leader ? c.Leader : "(failed)", static_cast<int>(c.Answer)));
+        errors->Descriptions.clear();
+        auto page = Make<RecommendedAlliancesListData>();
+        page->LeaderboardSize = 2;
+        page->StartIndex = 0;
+        page->EndIndex = 1;
+        page->Entries = {Make<LeaderBoardEntryData>(), Make<LeaderBoardEntryData>()};
+        page->AllianceSummaries = {Summary("rec", "RECO", "boss"), Summary("ally", "Own")};
+        m_requests->Take("Recommended").Answer(page);
+        // The shared alliance models fetch trees of their own; only the screen's own question counts here.
+        std::erase_if(m_requests->Calls, [](const auto& each) { return each.Operation == "Tree"; });
+        auto call = m_requests->Take("Details");
+        EXPECT_EQ(call.Argument, "ally");
+        c.Leader ? call.Answer(details(c.Leader)) : call.Fail();
+        EXPECT_EQ(m_requests->Count("Tree"), c.Answer == Tree::NotAsked ? 0 : 1);
+        if (c.Answer == Tree::Fails) {
+            m_requests->Take("Tree").Fail();
+        } else if (c.Answer != Tree::NotAsked) {
+            m_requests->Take("Tree").Answer(c.Answer == Tree::None    ? nullptr
+                                            : c.Answer == Tree::OwnTop ? ::Brask::Tree({"ally", {{"rec"}}})
+                                                                       : ::Brask::Tree({"top", {{"ally"}}}));
+        }
+        EXPECT_EQ(Text(*provider, "RecommendedAlliances.List[0].Alliance.CanBeSupported"),
+                  c.CanSupport ? "True" : "False");
+        EXPECT_EQ(Text(*provider, "RecommendedAlliances.List[1].Alliance.CanBeSupported"), "False")
+            << "never the player's own alliance";
+        if (c.Error) {
+            EXPECT_THAT(errors->Descriptions, testing::ElementsAre(c.Error));
+        } else {
+            EXPECT_TRUE(errors->Descriptions.empty());
+        }
+        ASSERT_TRUE(provider->HandleDataAction(*UIDataKey::CreateDataKey("RecommendedAlliances"), "Retry"));
+    }
+    provider->Dispose();
+    for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
+}
+
 TEST_F(AllianceScreens, AJoinRefusedSaysWhyAndTheScreenFollowsThePlayersAlliance) {
     SetLocalPlayer("", false);
     const auto info = Make<AllianceInfoUIDataProvider>();
