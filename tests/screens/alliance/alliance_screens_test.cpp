@@ -1613,6 +1613,59 @@ TEST_F(AllianceScreens, OnlyALeaderAtTheTopOfItsCoalitionMaySupportARecommendedA
     for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
 }
 
+// Supporting a recommended alliance spins its button until the answer, which asks for the list again; a refusal says
+// why, and a support that fails to arrive offers the button again.
+TEST_F(AllianceScreens, SupportingARecommendedAllianceSaysWhyItWasRefused) {
+    const auto provider = Make<RecommendedAlliancesUIDataProvider>();
+    provider->Initialize(*m_services);
+    const auto row = *UIDataKey::CreateDataKey("RecommendedAlliances.List[0]");
+    using enum AllianceOperationStatus;
+    const struct {
+        std::optional<AllianceOperationStatus> Status;  // none: the request failed
+        const char* Message;                            // null: no box
+        ActionContextValue After;
+    } cases[] = {{Success, nullptr, ActionContextValue::Invalid},
+                 {SupportFull, "txt_err_pledge_alliance_supportfull", ActionContextValue::Invalid},
+                 {CoalitionTierFull, "txt_err_pledge_alliance_tierfull", ActionContextValue::Invalid},
+                 {CircularPledge, "txt_err_pledge_alliance_loop_notallowed", ActionContextValue::Invalid},
+                 {UnknownError, "txt_err_join_alliance_general", ActionContextValue::Invalid},
+                 {std::nullopt, "txt_err_join_alliance_general", ActionContextValue::Valid}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message ? c.Message : "success");
+        m_popups->Reset();
+        auto page = Make<RecommendedAlliancesListData>();
+        page->LeaderboardSize = 1;
+        page->Entries = {Make<LeaderBoardEntryData>()};
+        page->AllianceSummaries = {Summary("rec", "RECO", "boss")};
+        m_requests->Take("Recommended").Answer(page);
+        std::erase_if(m_requests->Calls, [](const auto& each) { return each.Operation != "Support"; });
+        const auto entry = provider->TryGetModel<ModelBase>(row);
+        ASSERT_TRUE(provider->HandleDataAction(row, "Support"));
+        EXPECT_EQ(entry->TryGetOwnActionContext("Support")->Context(), ActionContextValue::Spinning);
+        auto call = m_requests->Take("Support");
+        EXPECT_EQ(call.Argument, "rec");
+        c.Status ? call.Answer(Pledged(*c.Status)) : call.Fail();
+        EXPECT_EQ(entry->TryGetOwnActionContext("Support")->Context(), c.After);
+        if (c.Message) {
+            ASSERT_EQ(m_popups->Open.Count(), 1);
+            EXPECT_EQ(m_popups->Front().Title.Text, "txt_general_error_title");
+            EXPECT_EQ(m_popups->Front().Message.Text, c.Message);
+        } else {
+            EXPECT_EQ(m_popups->Open.Count(), 0);
+        }
+        if (c.Status) {
+            EXPECT_EQ(m_requests->Count("Recommended"), 1) << "an answer asks for the list again";
+        } else {
+            m_popups->Press(0);
+            EXPECT_EQ(m_requests->Count("Recommended"), 1) << "the box's button asks for the list again";
+        }
+        std::erase_if(m_requests->Calls, [](const auto& each) { return each.Operation != "Recommended"; });
+        while (m_requests->Count("Recommended") > 1) m_requests->Take("Recommended").Fail();
+    }
+    provider->Dispose();
+    for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
+}
+
 TEST_F(AllianceScreens, AJoinRefusedSaysWhyAndTheScreenFollowsThePlayersAlliance) {
     SetLocalPlayer("", false);
     const auto info = Make<AllianceInfoUIDataProvider>();
