@@ -108,6 +108,20 @@ TEST_F(GeneralTimers, AnEntryThatItsSourceDropsLeavesTheListAndIsNoLongerHeard) 
     dropped->DispatchTimerStateChangedEvent();
     StepFrames(2);
     EXPECT_EQ(provider->SortCount(), sorts) << "a dropped entry is no longer heard";
+
+    // A source that leaves takes its entries along, and neither it nor they are heard again.
+    provider->RemoveTimersSource(source);
+    provider->RemoveTimersSource(source);
+    StepFrames(2);
+    const auto left = Names(*provider->Items());
+    EXPECT_FALSE(Contains(left, std::string("kept")));
+    EXPECT_EQ(provider->IdleCount(), idle);
+    const int after = provider->SortCount();
+    for (const auto& model : source->Models) model.CastTo<FixedTimer>()->DispatchTimerStateChangedEvent();
+    source->TimersChanged.Raise({Make<FixedTimer>("late", false, C::Other, 1'000)}, {});
+    StepFrames(2);
+    EXPECT_EQ(provider->SortCount(), after);
+    EXPECT_FALSE(Contains(Names(*provider->Items()), std::string("late")));
     provider->Dispose();
     dropped->Dispose();
 }
