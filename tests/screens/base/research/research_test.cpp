@@ -470,8 +470,8 @@ TEST_F(Research, ARequirementRowsGotoFollowsTheRequirementsLink) {
     provider->Initialize(*Services);
     const auto tree = provider->TryGetModel<ListModelCollection>("ResearchTrees")->Item(0).As<ResearchSkillTreeModel>();
     provider->TryGetModel<TabGroupModel>("SelectedTab")->SetValue("tree_weapons");
-    Actions->TriggerAction("ViewDetails",
-                           {Value("ResearchTrees"), Value::From(Ref<ModelBase>(tree->NodeModels().GetOrDefault("shields")))});
+    const Ref<ModelBase> shields = tree->NodeModels().GetOrDefault("shields");
+    Actions->TriggerAction("ViewDetails", {Value("ResearchTrees"), Value::From(shields)});
     const auto list = provider->Details()->TryGetModel<ListModelCollection>("Items");
     int row = -1;
     for (int i = 0; i < list->Count(); ++i) {

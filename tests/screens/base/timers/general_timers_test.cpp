@@ -156,7 +156,8 @@ TEST_F(GeneralTimers, TheConstructionQueueIsFreeUntilABuildingStartsAndKeepsItsE
     EXPECT_TRUE(RaiseAction(busy, "Rush"));
     EXPECT_TRUE(Requests->Sent.empty()) << "a rush that is not free is not sent";
     EXPECT_TRUE(RaiseAction(busy, "Goto"));
-    EXPECT_THAT(Flows->Links, ElementsAre("goto://base/DefaultBase/SelectedBuilding/buildingType=Vault/UpgradeBuilding"))
+    EXPECT_THAT(Flows->Links,
+                ElementsAre("goto://base/DefaultBase/SelectedBuilding/buildingType=Vault/UpgradeBuilding"))
         << "a running entry leads to its building's upgrade screen";
     source->Dispose();
     for (const auto& model : source->CurrentModels()) model->Dispose();
