@@ -48,6 +48,34 @@ TEST(LocalizedTextTable, TheLaterFileWinsWhicheverHasTheExpression) {
     EXPECT_EQ(table.Translate("txt_none"), "txt_none");
 }
 
+// For checking layouts against the longest translation: a known text gives way only to a strictly longer one, counted
+// in characters; an id known only as an expression keeps it; a new text is taken as it is, never parsed.
+TEST(LocalizedTextTable, TheLongestTextOfAnIdIsKept) {
+    LocalizedTextTable table;
+    table.AddTable({{"short", "OK"}, {"same", "Lodz"}, {"long", "Cancel"}, {"sum", "${1 + 1}"}});
+    table.AddLongestStrings({{"short", "Okay"},
+                             {"same", "Łódź"},
+                             {"long", "No"},
+                             {"sum", "a much longer text"},
+                             {"new", "${2 + 2}"}});
+    EXPECT_EQ(table.Translate("short"), "Okay");
+    EXPECT_EQ(table.Translate("same"), "Lodz") << "as many characters, though more bytes, is not longer";
+    EXPECT_EQ(table.Translate("long"), "Cancel");
+    EXPECT_EQ(table.Translate("sum"), "2");
+    EXPECT_EQ(table.Translate("new"), "${2 + 2}");
+}
+
+// A language file in its JSON form: one object of texts by id; a member that is not text keeps its JSON.
+TEST(LanguageFile, TheJsonFormIsOneObjectOfTextsById) {
+    const TextsById texts =
+        BraskLocalizationManager::ConvertJsonTextToDictionary(R"({"txt_ok": "OK", "txt_count": 3, "txt_empty": ""})");
+    EXPECT_EQ(texts.Count(), 3);
+    EXPECT_EQ(texts.At("txt_ok"), "OK");
+    EXPECT_EQ(texts.At("txt_count"), "3");
+    EXPECT_EQ(texts.At("txt_empty"), "");
+    EXPECT_THROW(BraskLocalizationManager::ConvertJsonTextToDictionary(R"(["OK"])"), Error);
+}
+
 TEST(EditorLocalization, KeepsQuotedCommas) {
     const auto texts = EditorLocalization::ParseSheet("id,text\r\na,\"x, y\",note\r\n,lost\nb\n");
     EXPECT_EQ(texts.Count(), 1);

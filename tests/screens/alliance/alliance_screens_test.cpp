@@ -1536,6 +1536,132 @@ TEST_F(AllianceScreens, TheRecommendedListPagesAndAnApplicationToACoalitionSaysH
     m_requests->Calls.clear();
     m_popups->Press(0);
     EXPECT_EQ(m_requests->Count("Recommended"), 1) << "the refusal's button asks for the list again";
+    // Until the page comes the list is empty, so no row can be pressed; the page's new rows take the application.
+    EXPECT_FALSE(provider->TryGetModel<ModelBase>(row));
+    EXPECT_FALSE(provider->HandleDataAction(row, "CoalitionApplicationSubmit"));
+    answer(0);
+    ASSERT_TRUE(provider->TryGetModel<ModelBase>(row));
+    EXPECT_TRUE(provider->HandleDataAction(row, "CoalitionApplicationSubmit"));
+    EXPECT_EQ(m_requests->Take("ApplyAsVassal").Argument, "rec");
+    provider->Dispose();
+    for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
+}
+
+// Only the leader of an alliance at the top of its coalition, or of one in none, may support a recommended alliance;
+// a details or tree fetch that fails takes the permission away and says so.
+TEST_F(AllianceScreens, OnlyALeaderAtTheTopOfItsCoalitionMaySupportARecommendedAlliance) {
+    const auto errors = Make<CountedErrors>();
+    m_services->Register<IErrorHandlerService>(errors);
+    SetLocalPlayer("ally", true);
+    const auto provider = Make<RecommendedAlliancesUIDataProvider>();
+    provider->Initialize(*m_services);
+    const auto details = [](const char* leader) {
+        auto data = Make<AllianceDetailsData>();
+        data->Id = "ally";
+        data->LeaderId = RuntimeEntityRef(EntityId(leader));
+        return data;
+    };
+    enum class Tree { None, OwnTop, Other, Fails, NotAsked };
+    const struct {
+        const char* Leader;  // null: the details fetch fails
+        Tree Answer;
+        bool CanSupport;
+        const char* Error;  // null: none said
+    } cases[] = {{"me", Tree::None, true, nullptr},
+                 {"me", Tree::Other, false, nullptr},
+                 {"me", Tree::OwnTop, true, nullptr},
+                 {"boss", Tree::NotAsked, false, nullptr},
+                 {"me", Tree::None, true, nullptr},
+                 {nullptr, Tree::NotAsked, false, "Error retrieving alliance details."},
+                 {"me", Tree::None, true, nullptr},
+                 {"me", Tree::Fails, false, "Error retrieving coalition support tree."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Format("{0} {1}", c.Leader ? c.Leader : "(failed)", static_cast<int>(c.Answer)));
+        errors->Descriptions.clear();
+        auto page = Make<RecommendedAlliancesListData>();
+        page->LeaderboardSize = 2;
+        page->StartIndex = 0;
+        page->EndIndex = 1;
+        page->Entries = {Make<LeaderBoardEntryData>(), Make<LeaderBoardEntryData>()};
+        page->AllianceSummaries = {Summary("rec", "RECO", "boss"), Summary("ally", "Own")};
+        m_requests->Take("Recommended").Answer(page);
+        // The shared alliance models fetch trees of their own; only the screen's own question counts here.
+        std::erase_if(m_requests->Calls, [](const auto& each) { return each.Operation == "Tree"; });
+        auto call = m_requests->Take("Details");
+        EXPECT_EQ(call.Argument, "ally");
+        c.Leader ? call.Answer(details(c.Leader)) : call.Fail();
+        EXPECT_EQ(m_requests->Count("Tree"), c.Answer == Tree::NotAsked ? 0 : 1);
+        if (c.Answer == Tree::Fails) {
+            m_requests->Take("Tree").Fail();
+        } else if (c.Answer != Tree::NotAsked) {
+            m_requests->Take("Tree").Answer(c.Answer == Tree::None    ? nullptr
+                                            : c.Answer == Tree::OwnTop ? ::Brask::Tree({"ally", {{"rec"}}})
+                                                                       : ::Brask::Tree({"top", {{"ally"}}}));
+        }
+        EXPECT_EQ(Text(*provider, "RecommendedAlliances.List[0].Alliance.CanBeSupported"),
+                  c.CanSupport ? "True" : "False");
+        EXPECT_EQ(Text(*provider, "RecommendedAlliances.List[1].Alliance.CanBeSupported"), "False")
+            << "never the player's own alliance";
+        if (c.Error) {
+            EXPECT_THAT(errors->Descriptions, testing::ElementsAre(c.Error));
+        } else {
+            EXPECT_TRUE(errors->Descriptions.empty());
+        }
+        ASSERT_TRUE(provider->HandleDataAction(*UIDataKey::CreateDataKey("RecommendedAlliances"), "Retry"));
+    }
+    provider->Dispose();
+    for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
+}
+
+// Supporting a recommended alliance spins its button until the answer, which asks for the list again; a refusal says
+// why, and a support that fails to arrive offers the button again.
+TEST_F(AllianceScreens, SupportingARecommendedAllianceSaysWhyItWasRefused) {
+    const auto provider = Make<RecommendedAlliancesUIDataProvider>();
+    provider->Initialize(*m_services);
+    const auto row = *UIDataKey::CreateDataKey("RecommendedAlliances.List[0]");
+    using enum AllianceOperationStatus;
+    const struct {
+        std::optional<AllianceOperationStatus> Status;  // none: the request failed
+        const char* Message;                            // null: no box
+        ActionContextValue After;
+    } cases[] = {{Success, nullptr, ActionContextValue::Invalid},
+                 {SupportFull, "txt_err_pledge_alliance_supportfull", ActionContextValue::Invalid},
+                 {CoalitionTierFull, "txt_err_pledge_alliance_tierfull", ActionContextValue::Invalid},
+                 {CircularPledge, "txt_err_pledge_alliance_loop_notallowed", ActionContextValue::Invalid},
+                 {UnknownError, "txt_err_join_alliance_general", ActionContextValue::Invalid},
+                 {std::nullopt, "txt_err_join_alliance_general", ActionContextValue::Valid}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message ? c.Message : "success");
+        m_popups->Reset();
+        auto page = Make<RecommendedAlliancesListData>();
+        page->LeaderboardSize = 1;
+        page->Entries = {Make<LeaderBoardEntryData>()};
+        page->AllianceSummaries = {Summary("rec", "RECO", "boss")};
+        m_requests->Take("Recommended").Answer(page);
+        std::erase_if(m_requests->Calls, [](const auto& each) { return each.Operation != "Support"; });
+        const auto entry = provider->TryGetModel<ModelBase>(row);
+        ASSERT_TRUE(provider->HandleDataAction(row, "Support"));
+        EXPECT_EQ(entry->TryGetOwnActionContext("Support")->Context(), ActionContextValue::Spinning);
+        auto call = m_requests->Take("Support");
+        EXPECT_EQ(call.Argument, "rec");
+        c.Status ? call.Answer(Pledged(*c.Status)) : call.Fail();
+        EXPECT_EQ(entry->TryGetOwnActionContext("Support")->Context(), c.After);
+        if (c.Message) {
+            ASSERT_EQ(m_popups->Open.Count(), 1);
+            EXPECT_EQ(m_popups->Front().Title.Text, "txt_general_error_title");
+            EXPECT_EQ(m_popups->Front().Message.Text, c.Message);
+        } else {
+            EXPECT_EQ(m_popups->Open.Count(), 0);
+        }
+        if (c.Status) {
+            EXPECT_EQ(m_requests->Count("Recommended"), 1) << "an answer asks for the list again";
+        } else {
+            m_popups->Press(0);
+            EXPECT_EQ(m_requests->Count("Recommended"), 1) << "the box's button asks for the list again";
+        }
+        std::erase_if(m_requests->Calls, [](const auto& each) { return each.Operation != "Recommended"; });
+        while (m_requests->Count("Recommended") > 1) m_requests->Take("Recommended").Fail();
+    }
     provider->Dispose();
     for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
 }

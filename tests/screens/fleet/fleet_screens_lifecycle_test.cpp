@@ -22,12 +22,14 @@
 #include "screens/shared/store/inventory_store_data.h"
 #include "screens/world/world_fixture.h"
 #include "server_api/requests/i_fleet_requests_service.h"
+#include "server_api/requests/i_rally_requests_service.h"
 #include "services/game/inventory/capacity_service.h"
 #include "services/game/player/commander_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/ui/screen_selections.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "services/game/world/send_fleet_information_service.h"
 #include "support/game/player_requests_stand_in.h"
 #include "support/game/screen_holdings.h"
 #include "support/game/service_stand_ins.h"
@@ -65,6 +67,41 @@ public:
     void DevRushFleet(IServiceContext&, const EntityId&) override {}
     std::vector<AnswerCallback<FleetOperationsResultData>> Held;
     std::vector<Action> Recalls;
+};
+
+/// Keeps the rally made or joined with a new fleet, for the test to answer.
+class HeldNewFleetRallies final : public IRallyRequestsService {
+public:
+    void CreateRally(const String&, const String&, RallyType, AnswerCallback<RallyCreateResultData>) override {}
+    void JoinRally(const String&, const String&, AnswerCallback<RallyJoinResultData>) override {}
+    void JoinRallyWithNewFleet(const String& rallyId, const Ref<FleetCreateParamsData>&,
+                               AnswerCallback<RallyJoinResultData> answer, RequestCallback failed) override {
+        Asked = "join " + rallyId;
+        Answer = [answer](RallyOperationOutcome outcome) {
+            auto result = Make<RallyJoinResultData>();
+            result->Outcome = outcome;
+            answer(result);
+        };
+        Fail = [failed] { failed(nullptr); };
+    }
+    void CreateRallyWithNewFleet(const String& node, RallyType, const Ref<FleetCreateParamsData>&,
+                                 AnswerCallback<RallyCreateResultData> answer, RequestCallback failed) override {
+        Asked = "create " + node;
+        Answer = [answer](RallyOperationOutcome outcome) {
+            auto result = Make<RallyCreateResultData>();
+            result->Outcome = outcome;
+            result->RallyId = RuntimeEntityRef(EntityId("rally-new"));
+            answer(result);
+        };
+        Fail = [failed] { failed(nullptr); };
+    }
+    void CancelRally(const String&) override {}
+    void LaunchRally(const String&) override {}
+    void GetETAToPoi(const String&, const String&, int64_t, AnswerCallback<ETAToRallyResultData>) override {}
+
+    String Asked;
+    std::function<void(RallyOperationOutcome)> Answer;
+    std::function<void()> Fail;
 };
 
 class FleetScreensLifecycle : public WorldModels {
@@ -427,6 +464,62 @@ TEST_F(FleetScreensLifecycle, TheModPickerListsWhatMayBeFittedFirstThenByLevelHi
                                                "mod_lance (too high)", "mod_a_cannon (too high)"}));
     EXPECT_EQ(UnitModListDataProvider::Compare(list[1], list[1]), 0);
     EXPECT_THROW(UnitModListDataProvider::Compare(list[0], Make<ModelBase>("row")), ArgumentError);
+}
+
+
+// A fleet made for a rally joins the rally it was opened on, or starts one at the chosen node: the server's yes opens
+// the rally's details, and a no says why in the words of what was asked.
+TEST_F(FleetScreensLifecycle, ANewFleetsRallyOpensItsDetailsOrSaysWhyItWasRefused) {
+    const auto rallies = Make<HeldNewFleetRallies>();
+    m_services->Register<IRallyRequestsService>(rallies);
+    m_services->Register<IViewService>(Make<CountingViews>());
+    m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    m_services->Register<ISendFleetInformationService>(Make<SendFleetInformationService>())
+        ->SetSelectedCommander(AddEntity("cmdr", "", {}));
+    using enum RallyOperationOutcome;
+    const struct {
+        const char* Rally;  // empty: a new rally
+        std::optional<RallyOperationOutcome> Outcome;  // none: the request failed
+        const char* Shown;  // the rally whose details open, or the refusal's text
+    } cases[] = {{"rally-1", Success, "rally-1"},
+                 {"rally-1", InvalidFleet, "txt_err_rally_join_with_new_fleet_invalid_fleet"},
+                 {"rally-1", NotInAlliance, "txt_err_rally_join_with_new_fleet_no_alliance"},
+                 {"rally-1", InvalidPhase, "txt_err_rally_join_with_new_fleet_invalid_phase"},
+                 {"rally-1", NotRallyLeader, "txt_err_rally_join_with_new_fleet_general"},
+                 {"rally-1", std::nullopt, "txt_err_rally_join_with_new_fleet_general"},
+                 {"", Success, "rally-new"},
+                 {"", InvalidFleet, "txt_err_rally_create_with_new_fleet_invalid_fleet"},
+                 {"", NotInAlliance, "txt_err_rally_create_with_new_fleet_no_alliance"},
+                 {"", NotRallyLeader, "txt_err_rally_create_with_new_fleet_not_leader"},
+                 {"", InvalidPhase, "txt_err_rally_create_with_new_fleet_invalid_phase"},
+                 {"", FactionRallyConsumableError, "txt_err_rally_create_with_new_fleet_no_consumable"},
+                 {"", GeneralError, "txt_err_rally_create_with_new_fleet_general"},
+                 {"", std::nullopt, "txt_err_rally_create_with_new_fleet_general"}};
+    const auto node = AddEntity("node", "pln_vesk", {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Format("{0} {1}", c.Rally, c.Shown));
+        m_popups->Reset();
+        m_navigation->Requests.clear();
+        m_navigation->PropertyBlock()->ClearProperty("SelectedRally");
+        m_services->GetProvider<IEntitySelectionService>()->SetSelectedEntity(*c.Rally ? nullptr : node);
+        const auto screen = Make<CreateFleetUnitsDataProvider>();
+        screen->SelectedRally = c.Rally;
+        screen->Initialize(*m_services);
+        screen->HandleDataAction(*UIDataKey::CreateDataKey("AssignedUnits"), "SendFleetToRally");
+        EXPECT_EQ(rallies->Asked, *c.Rally ? String("join rally-1") : String("create node"));
+        c.Outcome ? rallies->Answer(*c.Outcome) : rallies->Fail();
+        if (c.Outcome == Success) {
+            EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("view_rally_details"));
+            EXPECT_EQ(m_navigation->PropertyBlock()->GetProperty("SelectedRally")->AsString(), String(c.Shown));
+            EXPECT_EQ(m_popups->Open.Count(), 0);
+        } else {
+            EXPECT_TRUE(m_navigation->Requests.empty());
+            ASSERT_EQ(m_popups->Open.Count(), 1);
+            EXPECT_EQ(m_popups->Front().Title.Text, "txt_general_error_title");
+            EXPECT_EQ(m_popups->Front().Message.Text, c.Shown);
+        }
+        screen->Dispose();
+    }
 }
 
 }  // namespace

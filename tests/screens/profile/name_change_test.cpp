@@ -4,12 +4,15 @@
 #include "components/messages/inventory.h"
 #include "components/messages/players.h"
 #include "foundation/time/time_provider.h"
+#include "network/http/http_request_service.h"
 #include "processors/player/item_processors.h"
 #include "screens/profile/name_change_data_provider.h"
 #include "screens/shared/store/inventory_store_data.h"
 #include "screens/store/inventory_store_item_model.h"
 #include "screens/world/world_fixture.h"
 #include "server_api/requests/i_consumable_requests_service.h"
+#include "services/game/platform/name_validation_service.h"
+#include "support/game/service_stand_ins.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {
@@ -38,6 +41,10 @@ protected:
         m_services->Register<IUIActionRegistry>(m_registry);
         m_services->Register<INavigationService>(m_navigation);
         m_services->Register<IConsumableRequestsService>(m_uses);
+        m_services->Register<IHTTPRequestService>(m_http);
+        m_services->Register<IHttpRequestSerializer>(Make<JsonHttpRequestSerializer>());
+        m_services->Register<INameValidationService>(
+            Make<NameValidationService>(m_services->GetProvider<ISharedConstantsService>()));
         m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services))
             ->SetLocalPlayerId(EntityId("me"));
         auto internal = Make<PlayerInternalUpdateData>();
@@ -45,6 +52,7 @@ protected:
         auto summary = Make<PlayerSummaryData>();
         summary->Contents = Make<PlayerSummaryContentsData>();
         summary->Contents->DisplayName = "Wren";
+        summary->Contents->Avatar = "ins_a";
         AddEntity("me", "", {internal, summary});
         m_inventory->Initialize();
         Entities()->AddProcessor(m_inventory);
@@ -54,7 +62,10 @@ protected:
         AddEntity("stack", "con_name_change", {stack});
         m_screen->Initialize(*m_services);
     }
-    ~NameChange() override { m_screen->Dispose(); }
+    ~NameChange() override {
+        m_http->Sent.clear();
+        m_screen->Dispose();
+    }
 
     Ref<NamedModelCollection> Form() const { return m_screen->TryGetModel<NamedModelCollection>("ChangeName"); }
     void Act(const char* action, const Values& params = {}) {
@@ -65,6 +76,7 @@ protected:
     Ref<UIActionRegistry> m_registry = Make<UIActionRegistry>();
     Ref<RecordingNavigation> m_navigation = Make<RecordingNavigation>(Make<PropertyBlock>());
     Ref<HeldUses> m_uses = Make<HeldUses>();
+    Ref<PendingRequests> m_http = Make<PendingRequests>();
     Ref<ItemInventoryProcessor> m_inventory = Make<ItemInventoryProcessor>(*m_services);
     Ref<PlayerProfileNameChangeDataProvider> m_screen = Make<PlayerProfileNameChangeDataProvider>();
 };
@@ -83,6 +95,23 @@ TEST_F(NameChange, ATypedNameNeedsFourCharacters) {
         EXPECT_EQ(Text(*Form(), "Name"), c.name);
         EXPECT_EQ(Flag(*Form(), "IsDisplayNameValid"), c.valid);
     }
+}
+
+// The screen's suggest button asks the server for names that suit the player's avatar, shows the first as it comes,
+// and the next at each press, each checked by the name rules.
+TEST_F(NameChange, TheSuggestButtonShowsTheServersNamesOneAPress) {
+    EXPECT_TRUE(m_http->Sent.empty()) << "nothing is asked for before the button";
+    m_registry->TriggerAction("Refresh");
+    ASSERT_EQ(m_http->Sent.size(), 1u);
+    EXPECT_EQ(m_http->Sent[0].EndPoint, "/player/suggestedNames/ins_a");
+    EXPECT_EQ(Text(*Form(), "Name"), "Wren") << "the name stays until a suggestion comes";
+
+    m_http->Answer(200, R"({"PlayerNames": ["ab", "Cyra", "Dara"]})");
+    EXPECT_EQ(Text(*Form(), "Name"), "ab");
+    EXPECT_FALSE(Flag(*Form(), "IsDisplayNameValid"));
+    m_registry->TriggerAction("Refresh");
+    EXPECT_EQ(Text(*Form(), "Name"), "Cyra");
+    EXPECT_TRUE(Flag(*Form(), "IsDisplayNameValid"));
 }
 
 TEST_F(NameChange, WithoutAnOfferedItemNothingIsSpentAndClosingGoesBack) {

@@ -561,5 +561,32 @@ TEST_F(PromotionsTest, TheOffersScreenPagesRoundItsOffersAndComesBackToTheOneItW
     screen->Dispose();
 }
 
+// A purchase from the offers screen that fails or that the player cancels offers the buy button again and is told to
+// telemetry as such, for the offer on screen.
+TEST_F(PromotionsTest, AnOfferScreensPurchaseThatFailsOrIsCancelledOffersTheButtonAgainAndIsTold) {
+    const auto registry = m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+    DefineOffered("bundle");
+    DefineOffered("starter");
+    m_store->Initialize();
+    m_pennant->Initialize();
+    m_offers->Initialize();
+    Offer({{"id", "a"}, {"items", {{{"item", "bundle"}}, {{"item", "starter"}}}}});
+    auto screen = Make<OffersDataProvider>();
+    screen->SelectedOffer = m_offers->FindActiveOfferByStoreName("starter");
+    screen->Initialize(*m_services);
+    const auto recorder = RecordTelemetry("message_pennant");
+    const std::pair<Event<>*, const char*> cases[] = {{&m_store->OnPurchaseFailure, "error"},
+                                                      {&m_store->OnPurchaseCancelled, "canceled"}};
+    for (const auto& [event, status] : cases) {
+        SCOPED_TRACE(status);
+        registry->SetActionContext("InitiateMtxPurchase", ActionContextValue::Spinning);
+        recorder->Statuses.clear();
+        event->Raise();
+        EXPECT_EQ(registry->GetActionContext("InitiateMtxPurchase")->Context(), ActionContextValue::Valid);
+        EXPECT_THAT(recorder->Statuses, ElementsAre(status));
+    }
+    screen->Dispose();
+}
+
 }  // namespace
 }  // namespace Brask

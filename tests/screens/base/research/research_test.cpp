@@ -456,6 +456,35 @@ TEST_F(Research, TheLabsQueueEntryIsFreeUntilAResearchStartsAndSaysWhatItResearc
     source->Dispose();
 }
 
+// A requirement row of the chosen research leads, by its "Goto" button, to where the requirement is met.
+TEST_F(Research, ARequirementRowsGotoFollowsTheRequirementsLink) {
+    Researched(1);
+    Definitions->FindData<ResearchTableDefinitionData>("tbl_weapons")
+        ->ResearchItems.GetOrDefault("item_shields")
+        ->RequirementsPerLevel[0]
+        ->Requirements = {"req_hq"};
+    Requirements->Links.Set("req_hq", "goto://base/DefaultBase/SelectedBuilding/buildingType=Headquarters");
+    const auto links = Services->Register<INavigationFlowService>(Make<RecordingLinks>());
+    Services->GetProvider<IEntitySelectionService>()->SetSelectedEntity(Lab);
+    auto provider = Make<BuildingResearchDataProvider>();
+    provider->Initialize(*Services);
+    const auto tree = provider->TryGetModel<ListModelCollection>("ResearchTrees")->Item(0).As<ResearchSkillTreeModel>();
+    provider->TryGetModel<TabGroupModel>("SelectedTab")->SetValue("tree_weapons");
+    const Ref<ModelBase> shields = tree->NodeModels().GetOrDefault("shields");
+    Actions->TriggerAction("ViewDetails", {Value("ResearchTrees"), Value::From(shields)});
+    const auto list = provider->Details()->TryGetModel<ListModelCollection>("Items");
+    int row = -1;
+    for (int i = 0; i < list->Count(); ++i) {
+        if (list->Item(i)->Name() == "req_hq") row = i;
+    }
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(provider->HandleDataAction(*UIDataKey::CreateDataKey(Format("ResearchItemDetails.Items[{0}]", row)),
+                                           "Goto"));
+    EXPECT_THAT(links->Links,
+                testing::ElementsAre("goto://base/DefaultBase/SelectedBuilding/buildingType=Headquarters"));
+    provider->Dispose();
+}
+
 // Choosing needs a node: a "ViewDetails" without one and a tab press without a tab change nothing. A node at its
 // last level offers neither research nor its details; the store opens on research speed-ups for the lab; and an
 // instant buy while a research runs finishes that research rather than starting another.

@@ -108,6 +108,20 @@ TEST_F(GeneralTimers, AnEntryThatItsSourceDropsLeavesTheListAndIsNoLongerHeard) 
     dropped->DispatchTimerStateChangedEvent();
     StepFrames(2);
     EXPECT_EQ(provider->SortCount(), sorts) << "a dropped entry is no longer heard";
+
+    // A source that leaves takes its entries along, and neither it nor they are heard again.
+    provider->RemoveTimersSource(source);
+    provider->RemoveTimersSource(source);
+    StepFrames(2);
+    const auto left = Names(*provider->Items());
+    EXPECT_FALSE(Contains(left, std::string("kept")));
+    EXPECT_EQ(provider->IdleCount(), idle);
+    const int after = provider->SortCount();
+    for (const auto& model : source->Models) model.CastTo<FixedTimer>()->DispatchTimerStateChangedEvent();
+    source->TimersChanged.Raise({Make<FixedTimer>("late", false, C::Other, 1'000)}, {});
+    StepFrames(2);
+    EXPECT_EQ(provider->SortCount(), after);
+    EXPECT_FALSE(Contains(Names(*provider->Items()), std::string("late")));
     provider->Dispose();
     dropped->Dispose();
 }
@@ -141,10 +155,15 @@ TEST_F(GeneralTimers, TheConstructionQueueIsFreeUntilABuildingStartsAndKeepsItsE
 
     EXPECT_TRUE(RaiseAction(busy, "Rush"));
     EXPECT_TRUE(Requests->Sent.empty()) << "a rush that is not free is not sent";
+    EXPECT_TRUE(RaiseAction(busy, "Goto"));
+    EXPECT_THAT(Flows->Links,
+                ElementsAre("goto://base/DefaultBase/SelectedBuilding/buildingType=Vault/UpgradeBuilding"))
+        << "a running entry leads to its building's upgrade screen";
     source->Dispose();
     for (const auto& model : source->CurrentModels()) model->Dispose();
 }
 
+// A free slot leads to the list of operations.
 TEST_F(GeneralTimers, AFreeOperationSlotIsOfferedWhileItsKindHasRoom) {
     Define("operations_config", {With<OperationsConfigDefinitionData>([](auto& d) {
                d.MaxInProgress.Set(OperationType::Standard, 1);
@@ -155,6 +174,9 @@ TEST_F(GeneralTimers, AFreeOperationSlotIsOfferedWhileItsKindHasRoom) {
     const auto slot = source->CurrentModels()[0];
     EXPECT_EQ(slot->Cast<IGeneralTimerModel>()->TimerCategory(), GeneralTimerCategory::StandardOperations);
     EXPECT_EQ(slot->TryGetModel<PrimitiveModel>("Description")->AsString(), "txt_operation_queue_idle_standard");
+    EXPECT_TRUE(RaiseAction(slot, "Goto"));
+    EXPECT_THAT(Flows->Links, ElementsAre("goto://global/transition=open_tasks_and_ops/fetcher=Operations"))
+        << "a free slot leads to the operations to start";
     source->Dispose();
     slot->Dispose();
 }
