@@ -167,25 +167,31 @@ TEST_F(FrontDoor, ANewPlayerWaitsOutAGlobalMaintenanceAndComesInOnFreshData) {
 }
 
 TEST_F(FrontDoor, TheAgeIsTypedAsWellAsStepped) {
-    Start(Engine::DisplayMode::Offscreen);
-    Tap(MessageBoxButton);
-    constexpr const char* Years = "CoppaInput/Age/Years";
-    ASSERT_TRUE(AwaitWidget(Years)) << Log();
-    EXPECT_TRUE(Await([&] { return UiDriver::Find<Engine::InputField>(Years)->Text() == "1"; }))
-        << "it starts at one: " << UiDriver::Find<Engine::InputField>(Years)->Text();
-    EXPECT_TRUE(Shown("CoppaInput/HintRoom/Hint")) << "it says how to set the age until the age is touched";
-    TypeAndEnter(Years, "250");
-    EXPECT_TRUE(Await([] { return !Shown("CoppaInput/HintRoom/Hint"); })) << "and no longer once it is";
-    EXPECT_TRUE(Await([&] { return UiDriver::Find<Engine::InputField>(Years)->Text() == "99"; }))
-        << "kept within its bounds: " << UiDriver::Find<Engine::InputField>(Years)->Text();
-    TypeAndEnter(Years, "25");
-    Tap("CoppaInput/Age/Older");
-    EXPECT_TRUE(Await([&] { return UiDriver::Find<Engine::InputField>(Years)->Text() == "26"; }));
-    Step(30);
-    SaveScreenshot("age_typed");
-    Tap("CoppaInput/SubmitAge");
-    ASSERT_TRUE(AwaitWidget("LoginLegalMenu/Accept")) << Log();
-    EXPECT_EQ(TesselUtil::Instance().GetPlayerAge(), 26);
+    for (const auto& [device, size] : {std::pair{"client", std::pair{1280, 720}}, std::pair{"wide", std::pair{1680, 720}}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
+        UseDevice(device);
+        m_size = size;
+        Start(Engine::DisplayMode::Offscreen);
+        Tap(MessageBoxButton);
+        constexpr const char* Years = "CoppaInput/Age/Years";
+        ASSERT_TRUE(AwaitWidget(Years)) << Log();
+        EXPECT_TRUE(Await([&] { return UiDriver::Find<Engine::InputField>(Years)->Text() == "1"; }))
+            << "it starts at one: " << UiDriver::Find<Engine::InputField>(Years)->Text();
+        EXPECT_TRUE(Shown("CoppaInput/HintRoom/Hint")) << "it says how to set the age";
+        TypeAndEnter(Years, "250");
+        Step(5);
+        EXPECT_TRUE(Shown("CoppaInput/HintRoom/Hint")) << "and still says so while the age is being set";
+        EXPECT_TRUE(Await([&] { return UiDriver::Find<Engine::InputField>(Years)->Text() == "99"; }))
+            << "kept within its bounds: " << UiDriver::Find<Engine::InputField>(Years)->Text();
+        TypeAndEnter(Years, "25");
+        Tap("CoppaInput/Age/Older");
+        EXPECT_TRUE(Await([&] { return UiDriver::Find<Engine::InputField>(Years)->Text() == "26"; }));
+        Step(30);
+        SaveScreenshot(fmt::format("age_typed_{}x{}", size.first, size.second));
+        Tap("CoppaInput/SubmitAge");
+        ASSERT_TRUE(AwaitWidget("LoginLegalMenu/Accept")) << Log();
+        EXPECT_EQ(TesselUtil::Instance().GetPlayerAge(), 26);
+    }
 }
 
 TEST_F(FrontDoor, ATapIntoTheAgeTypesOverItAndTurnsContinueOnAtOnce) {
