@@ -399,6 +399,11 @@ TEST_F(FrontDoor, TheAgeAndTheTermsKeepClearOfTheLogo) {
         UseDevice(device);
         m_size = size;
         Start(Engine::DisplayMode::Offscreen);
+        // Under a question the loading screen no longer says that the client is reaching the server.
+        ASSERT_TRUE(AwaitWidget(MessageBoxButton)) << Log();
+        Step(10);
+        EXPECT_FALSE(Shown("LoginDownloadingMenu/Status")) << "under the welcome";
+        SaveScreenshot(fmt::format("boot_welcome_{}x{}", size.first, size.second));
         Tap(MessageBoxButton);
         const auto clear = [&](const char* dialog) {
             Step(10);
@@ -410,6 +415,7 @@ TEST_F(FrontDoor, TheAgeAndTheTermsKeepClearOfTheLogo) {
             EXPECT_GE(box.Y - gap, ScreenBox("LoginDownloadingMenu/Status").YMax()) << dialog << " on the status";
             // The question is what the boot waits on now; the configuration it loaded before is long there.
             EXPECT_EQ(Text("LoginDownloadingMenu/Activity"), "") << dialog << " under an old step";
+            EXPECT_FALSE(Shown("LoginDownloadingMenu/Status")) << dialog << " under a line that the client is busy";
             SaveScreenshot(fmt::format("boot_{}_{}x{}", dialog, size.first, size.second));
         };
         ASSERT_TRUE(AwaitWidget("CoppaInput/SubmitAge")) << Log();
@@ -418,6 +424,8 @@ TEST_F(FrontDoor, TheAgeAndTheTermsKeepClearOfTheLogo) {
         Tap("CoppaInput/SubmitAge");
         ASSERT_TRUE(AwaitWidget("LoginLegalMenu/Accept")) << Log();
         clear("LoginLegalMenu");
+        Tap("LoginLegalMenu/Accept");
+        EXPECT_TRUE(Await([] { return Shown("LoginDownloadingMenu/Status"); })) << "and says so again once answered";
     }
 }
 
