@@ -494,6 +494,30 @@ TEST_F(FrontDoor, ADayOnThePlayerIsRemindedToLinkAnAccountAndTheCloseButtonPutsI
 }
 
 // The settings sign in to the e-mail account and out again, each time after the player's say.
+// A guest's commander lives on this device alone, and the log-out says so before it leaves; staying, the game goes on.
+TEST_F(FrontDoor, AGuestsLogOutWarnsThatTheCommanderIsKeptOnThisDeviceOnly) {
+    for (const auto& [device, size] : {std::pair{"client", std::pair{1280, 720}}, std::pair{"wide", std::pair{1680, 720}}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
+        UseDevice(device);
+        m_size = size;
+        Start(Engine::DisplayMode::Offscreen);
+        FirstRun();
+        CreateProfile("DominionButton", String(fmt::format("Guest{}", size.first)));
+        ExpectInGameAs(String(fmt::format("Guest{}", size.first)));
+        Tap("Hud/Menus/MoreButton");
+        constexpr const char* Logout = "MoreMenu/Buttons Container/Buttons/Logout";
+        ASSERT_TRUE(AwaitWidget(Logout)) << Log();
+        Tap(Logout);
+        ASSERT_TRUE(AwaitWidget(BoxOk)) << Log();
+        EXPECT_THAT(Text(BoxMessage).Str(), testing::HasSubstr("kept on this device only"));
+        Step(30);
+        SaveScreenshot(fmt::format("guest_logout_{}x{}", size.first, size.second));
+        Tap("GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/SecondButton/btn_neutral");
+        EXPECT_TRUE(Await([&] { return !Shown(BoxOk); }));
+        EXPECT_TRUE(IsIn("base", "DefaultBase"));
+    }
+}
+
 TEST_F(FrontDoor, TheMoreMenuSignsInToTheAccountAndOutAgain) {
     Start(Engine::DisplayMode::Offscreen);
     FirstRun();
