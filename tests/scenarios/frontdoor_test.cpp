@@ -515,6 +515,19 @@ TEST_F(FrontDoor, AGuestsLogOutWarnsThatTheCommanderIsKeptOnThisDeviceOnly) {
         Tap("GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/SecondButton/btn_neutral");
         EXPECT_TRUE(Await([&] { return !Shown(BoxOk); }));
         EXPECT_TRUE(IsIn("base", "DefaultBase"));
+        // Logged out, the account list's tools sign the device out whether or not an e-mail account was signed in
+        // to, and say so.
+        Tap(Logout);
+        ASSERT_TRUE(AwaitWidget(BoxOk)) << Log();
+        Tap(BoxOk);
+        ASSERT_TRUE(AwaitWidget("LoginSelectTypeMenu/Card/AnonymousButton")) << Log();
+        Tap("LoginSelectTypeMenu/Card/AnonymousButton");
+        ASSERT_TRUE(AwaitWidget("LoginMenu/Card/Footer/DebugToggleButton")) << Log();
+        Tap("LoginMenu/Card/Footer/DebugToggleButton");
+        ASSERT_TRUE(AwaitWidget("LoginMenu/Card/Debug/DebugLogoutButton")) << Log();
+        EXPECT_EQ(Text("LoginMenu/Card/Debug/DebugLogoutButton/Label"), "Sign out and forget the saved sign-in");
+        Step(30);
+        SaveScreenshot(fmt::format("login_tools_{}x{}", size.first, size.second));
     }
 }
 
