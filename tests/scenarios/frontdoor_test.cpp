@@ -167,25 +167,31 @@ TEST_F(FrontDoor, ANewPlayerWaitsOutAGlobalMaintenanceAndComesInOnFreshData) {
 }
 
 TEST_F(FrontDoor, TheAgeIsTypedAsWellAsStepped) {
-    Start(Engine::DisplayMode::Offscreen);
-    Tap(MessageBoxButton);
-    constexpr const char* Years = "CoppaInput/Age/Years";
-    ASSERT_TRUE(AwaitWidget(Years)) << Log();
-    EXPECT_TRUE(Await([&] { return UiDriver::Find<Engine::InputField>(Years)->Text() == "1"; }))
-        << "it starts at one: " << UiDriver::Find<Engine::InputField>(Years)->Text();
-    EXPECT_TRUE(Shown("CoppaInput/HintRoom/Hint")) << "it says how to set the age until the age is touched";
-    TypeAndEnter(Years, "250");
-    EXPECT_TRUE(Await([] { return !Shown("CoppaInput/HintRoom/Hint"); })) << "and no longer once it is";
-    EXPECT_TRUE(Await([&] { return UiDriver::Find<Engine::InputField>(Years)->Text() == "99"; }))
-        << "kept within its bounds: " << UiDriver::Find<Engine::InputField>(Years)->Text();
-    TypeAndEnter(Years, "25");
-    Tap("CoppaInput/Age/Older");
-    EXPECT_TRUE(Await([&] { return UiDriver::Find<Engine::InputField>(Years)->Text() == "26"; }));
-    Step(30);
-    SaveScreenshot("age_typed");
-    Tap("CoppaInput/SubmitAge");
-    ASSERT_TRUE(AwaitWidget("LoginLegalMenu/Accept")) << Log();
-    EXPECT_EQ(TesselUtil::Instance().GetPlayerAge(), 26);
+    for (const auto& [device, size] : {std::pair{"client", std::pair{1280, 720}}, std::pair{"wide", std::pair{1680, 720}}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
+        UseDevice(device);
+        m_size = size;
+        Start(Engine::DisplayMode::Offscreen);
+        Tap(MessageBoxButton);
+        constexpr const char* Years = "CoppaInput/Age/Years";
+        ASSERT_TRUE(AwaitWidget(Years)) << Log();
+        EXPECT_TRUE(Await([&] { return UiDriver::Find<Engine::InputField>(Years)->Text() == "1"; }))
+            << "it starts at one: " << UiDriver::Find<Engine::InputField>(Years)->Text();
+        EXPECT_TRUE(Shown("CoppaInput/HintRoom/Hint")) << "it says how to set the age";
+        TypeAndEnter(Years, "250");
+        Step(5);
+        EXPECT_TRUE(Shown("CoppaInput/HintRoom/Hint")) << "and still says so while the age is being set";
+        EXPECT_TRUE(Await([&] { return UiDriver::Find<Engine::InputField>(Years)->Text() == "99"; }))
+            << "kept within its bounds: " << UiDriver::Find<Engine::InputField>(Years)->Text();
+        TypeAndEnter(Years, "25");
+        Tap("CoppaInput/Age/Older");
+        EXPECT_TRUE(Await([&] { return UiDriver::Find<Engine::InputField>(Years)->Text() == "26"; }));
+        Step(30);
+        SaveScreenshot(fmt::format("age_typed_{}x{}", size.first, size.second));
+        Tap("CoppaInput/SubmitAge");
+        ASSERT_TRUE(AwaitWidget("LoginLegalMenu/Accept")) << Log();
+        EXPECT_EQ(TesselUtil::Instance().GetPlayerAge(), 26);
+    }
 }
 
 TEST_F(FrontDoor, ATapIntoTheAgeTypesOverItAndTurnsContinueOnAtOnce) {
@@ -393,6 +399,11 @@ TEST_F(FrontDoor, TheAgeAndTheTermsKeepClearOfTheLogo) {
         UseDevice(device);
         m_size = size;
         Start(Engine::DisplayMode::Offscreen);
+        // Under a question the loading screen no longer says that the client is reaching the server.
+        ASSERT_TRUE(AwaitWidget(MessageBoxButton)) << Log();
+        Step(10);
+        EXPECT_FALSE(Shown("LoginDownloadingMenu/Status")) << "under the welcome";
+        SaveScreenshot(fmt::format("boot_welcome_{}x{}", size.first, size.second));
         Tap(MessageBoxButton);
         const auto clear = [&](const char* dialog) {
             Step(10);
@@ -404,6 +415,7 @@ TEST_F(FrontDoor, TheAgeAndTheTermsKeepClearOfTheLogo) {
             EXPECT_GE(box.Y - gap, ScreenBox("LoginDownloadingMenu/Status").YMax()) << dialog << " on the status";
             // The question is what the boot waits on now; the configuration it loaded before is long there.
             EXPECT_EQ(Text("LoginDownloadingMenu/Activity"), "") << dialog << " under an old step";
+            EXPECT_FALSE(Shown("LoginDownloadingMenu/Status")) << dialog << " under a line that the client is busy";
             SaveScreenshot(fmt::format("boot_{}_{}x{}", dialog, size.first, size.second));
         };
         ASSERT_TRUE(AwaitWidget("CoppaInput/SubmitAge")) << Log();
@@ -412,6 +424,8 @@ TEST_F(FrontDoor, TheAgeAndTheTermsKeepClearOfTheLogo) {
         Tap("CoppaInput/SubmitAge");
         ASSERT_TRUE(AwaitWidget("LoginLegalMenu/Accept")) << Log();
         clear("LoginLegalMenu");
+        Tap("LoginLegalMenu/Accept");
+        EXPECT_TRUE(Await([] { return Shown("LoginDownloadingMenu/Status"); })) << "and says so again once answered";
     }
 }
 
@@ -480,6 +494,43 @@ TEST_F(FrontDoor, ADayOnThePlayerIsRemindedToLinkAnAccountAndTheCloseButtonPutsI
 }
 
 // The settings sign in to the e-mail account and out again, each time after the player's say.
+// A guest's commander lives on this device alone, and the log-out says so before it leaves; staying, the game goes on.
+TEST_F(FrontDoor, AGuestsLogOutWarnsThatTheCommanderIsKeptOnThisDeviceOnly) {
+    for (const auto& [device, size] : {std::pair{"client", std::pair{1280, 720}}, std::pair{"wide", std::pair{1680, 720}}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
+        UseDevice(device);
+        m_size = size;
+        Start(Engine::DisplayMode::Offscreen);
+        FirstRun();
+        CreateProfile("DominionButton", String(fmt::format("Guest{}", size.first)));
+        ExpectInGameAs(String(fmt::format("Guest{}", size.first)));
+        Tap("Hud/Menus/MoreButton");
+        constexpr const char* Logout = "MoreMenu/Buttons Container/Buttons/Logout";
+        ASSERT_TRUE(AwaitWidget(Logout)) << Log();
+        Tap(Logout);
+        ASSERT_TRUE(AwaitWidget(BoxOk)) << Log();
+        EXPECT_THAT(Text(BoxMessage).Str(), testing::HasSubstr("kept on this device only"));
+        Step(30);
+        SaveScreenshot(fmt::format("guest_logout_{}x{}", size.first, size.second));
+        Tap("GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/SecondButton/btn_neutral");
+        EXPECT_TRUE(Await([&] { return !Shown(BoxOk); }));
+        EXPECT_TRUE(IsIn("base", "DefaultBase"));
+        // Logged out, the account list's tools sign the device out whether or not an e-mail account was signed in
+        // to, and say so.
+        Tap(Logout);
+        ASSERT_TRUE(AwaitWidget(BoxOk)) << Log();
+        Tap(BoxOk);
+        ASSERT_TRUE(AwaitWidget("LoginSelectTypeMenu/Card/AnonymousButton")) << Log();
+        Tap("LoginSelectTypeMenu/Card/AnonymousButton");
+        ASSERT_TRUE(AwaitWidget("LoginMenu/Card/Footer/DebugToggleButton")) << Log();
+        Tap("LoginMenu/Card/Footer/DebugToggleButton");
+        ASSERT_TRUE(AwaitWidget("LoginMenu/Card/Debug/DebugLogoutButton")) << Log();
+        EXPECT_EQ(Text("LoginMenu/Card/Debug/DebugLogoutButton/Label"), "Sign out and forget the saved sign-in");
+        Step(30);
+        SaveScreenshot(fmt::format("login_tools_{}x{}", size.first, size.second));
+    }
+}
+
 TEST_F(FrontDoor, TheMoreMenuSignsInToTheAccountAndOutAgain) {
     Start(Engine::DisplayMode::Offscreen);
     FirstRun();

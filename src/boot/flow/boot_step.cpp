@@ -36,6 +36,13 @@ void BootStep::ShowPanel(const String& panelId, const String& providerClass) {
     const auto group = Get<IUIPanelService>()->CreatePanelGroup(Services(), {panelId}, providers);
     group->Show();
     m_whileEntered.Add([group] { group->Hide(); });
+    WaitOnPlayer();
+}
+
+void BootStep::WaitOnPlayer() {
+    const auto status = Get<ISystemStatusService>();
+    status->SetWaitsOnPlayer(true);
+    m_whileEntered.Add([status] { status->SetWaitsOnPlayer(false); });
 }
 
 void BootStep::ListenTo(const String& uiAction, Action listener) {

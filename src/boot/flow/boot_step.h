@@ -27,8 +27,12 @@ protected:
     bool ReportQuietly(const Ref<StateEvent>& stateEvent);
 
     void ShowLoadingScreen(TransitionId id);
-    /// With a data provider of that class, unless the name is empty.
+    /// With a data provider of that class, unless the name is empty. The panel asks the player, who is waited on
+    /// while the step lasts.
     void ShowPanel(const String& panelId, const String& providerClass = {});
+    /// Tells the loading screen that the player is asked, until the step is left, so that it says no more that the
+    /// client is busy.
+    void WaitOnPlayer();
     void ListenTo(const String& uiAction, Action listener);
     /// Cancels the operation on leaving, and raises the text as an error if it fails before that.
     template <class T>

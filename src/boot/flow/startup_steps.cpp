@@ -94,6 +94,7 @@ void ClientRequirementState::TriggerError(std::string_view messageKey) {
 
 void InitalUserMessagingState::OnEnter() {
     if (m_seenThisSession || !GameVersionManager::IsFreshInstall()) return Continue();
+    WaitOnPlayer();
     Get<IUIPopupService>()->ActivateGenericMessageBox({
         .Title = TXT_WIP_HEADER,
         .Message = TXT_WIP_BODY,

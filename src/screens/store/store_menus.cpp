@@ -369,6 +369,7 @@ void DLCDataProvider::UpdateModel(const DownloaderStatus& status) {
 
 void SystemDataModel::UpdateData(const SystemStatus& status) {
     m_activityState->SetValue(status.ActivityState);
+    m_waitsOnPlayer->SetValue(status.WaitsOnPlayer);
 }
 
 void SystemDataProvider::Initialize(IServiceContext& services) {

@@ -196,6 +196,7 @@ public:
 
 private:
     Ref<StringModel> m_activityState = Add<StringModel>("ActivityState", "");
+    Ref<BoolModel> m_waitsOnPlayer = Add<BoolModel>("WaitsOnPlayer", false);
 };
 
 /// What the boot flow is doing, in a few words.

@@ -6,12 +6,15 @@ namespace Brask {
 
 struct SystemStatus {
     String ActivityState;
+    /// A question is up that the player answers: the client is busy with nothing meanwhile.
+    bool WaitsOnPlayer = false;
 };
 
 /// What the client is busy with while it loads, for the progress display.
 class ISystemStatusService : public virtual Object {
 public:
     virtual void SetActivityState(String state) = 0;
+    virtual void SetWaitsOnPlayer(bool waits) = 0;
     virtual SystemStatus GetStatus() const = 0;
 
     Event<const SystemStatus&> OnStatusChanged;
@@ -21,6 +24,10 @@ class SystemStatusService final : public ISystemStatusService {
 public:
     void SetActivityState(String state) override {
         m_status.ActivityState = std::move(state);
+        OnStatusChanged.Raise(m_status);
+    }
+    void SetWaitsOnPlayer(bool waits) override {
+        m_status.WaitsOnPlayer = waits;
         OnStatusChanged.Raise(m_status);
     }
     SystemStatus GetStatus() const override { return m_status; }
