@@ -9,9 +9,11 @@
 #include "sdk_bridge/corbel/tessel_bridge_corbel_environment.h"
 #include "sdk_bridge/friends/tessel_bridge_friends_notification_service.h"
 #include "sdk_bridge/friends/tessel_bridge_friends_service.h"
+#include "sdk_bridge/identity/tessel_bridge_google_service.h"
 #include "sdk_bridge/identity/tessel_bridge_keymark_kivo_account_service.h"
 #include "sdk_bridge/identity/tessel_bridge_keymark_ref_auth_service.h"
 #include "sdk_bridge/identity/tessel_bridge_keymark_service.h"
+#include "sdk_bridge/identity/tessel_bridge_social_connectors.h"
 #include "sdk_bridge/notifications/tessel_bridge_notification_center.h"
 #include "sdk_bridge/notifications/tessel_bridge_push_wisp.h"
 #include "sdk_bridge/promotions/tessel_bridge_pennant_service.h"
@@ -194,6 +196,7 @@ TEST_F(StandInTest, ARestartKeepsPersonaAndBirthdateButNotTheTrackingSession) {
 
 TEST_F(StandInTest, OnlyTheRightCodeSignsInAndBringsThePersonaToAnotherDevice) {
     const String persona = Keymark::GetPersona().personaId;
+    EXPECT_EQ(Account::GetState(), Account::State::LOGGED_OUT);
     EXPECT_EQ(RequestCode("nobody"), 303);
     EXPECT_EQ(RequestCode("ada@example.com", "2999-01-01"), 305);
     ASSERT_EQ(RequestCode("ada@example.com"), 0);
@@ -201,6 +204,7 @@ TEST_F(StandInTest, OnlyTheRightCodeSignsInAndBringsThePersonaToAnotherDevice) {
     EXPECT_FALSE(Keymark::GetLoggedInAuthenticators().Contains("HUBLINE"));
     EXPECT_EQ(SignIn("ada@example.com", SentCode()), 0);
     EXPECT_TRUE(Keymark::GetLoggedInAuthenticators().Contains("HUBLINE"));
+    EXPECT_EQ(Account::GetState(), Account::State::LOGGED_IN);
     EXPECT_EQ(SignIn("ada@example.com", SentCode()), 103);
 
     RestartEngine();
@@ -265,6 +269,23 @@ TEST_F(StandInTest, PromotionsGoThroughTheirProviderUntilFinished) {
     Make<Provider>()->trackRun(action);
     EXPECT_TRUE(
         ReadTextFile(DataFolder() / "tessel/tracking.log").Contains(R"("status":"run","trigger":"t","action":"a")"));
+}
+
+// The desktop has no Google sign-in: its state says so, and each request is answered with the refusal as an error.
+TEST_F(StandInTest, GoogleSaysItIsNotThereAndRefusesEachRequest) {
+    using Google = TesselBridge_GoogleService;
+    EXPECT_EQ(Google::GetState(), Google::State::DISABLED);
+    EXPECT_EQ(TesselBridge_GoogleConnectorService::GetState(), TesselBridge_GoogleConnectorService::State::DISCONNECTED);
+    const std::vector<std::pair<const char*, std::function<void(const Google::RequestCallback&)>>> requests{
+        {"server code", [](const auto& done) { Google::RequestServerAuthCode("web-client", done); }},
+        {"user info", [](const auto& done) { Google::RequestUserInfo(done); }},
+    };
+    for (const auto& [name, request] : requests) {
+        const auto [data, error] = Await<Json, ErrorRef>([&](auto done) { request(done); });
+        EXPECT_EQ(CodeOf(error), 103) << name;
+        EXPECT_EQ(error->GetReason(), "The Google sign-in is not available on the desktop.") << name;
+        EXPECT_TRUE(data.is_null()) << name;
+    }
 }
 
 // What the game sets in the environment, the log and the tracking is what the stand-in then answers: the texts, the
