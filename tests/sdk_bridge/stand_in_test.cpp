@@ -288,6 +288,35 @@ TEST_F(StandInTest, GoogleSaysItIsNotThereAndRefusesEachRequest) {
     }
 }
 
+// Each change of an invitation names the other player to the server and hands back its refusal as an error.
+TEST_F(StandInTest, AnInvitationIsSentAndCancelledByTheNamedPlayerAndACancelOfNoneIsRefused) {
+    const auto outbound = [this] {
+        StringList ids;
+        const auto users = std::get<3>(Await<int32_t, int32_t, int32_t, RefList<TesselBridge_FriendsUser>, ErrorRef>(
+            [](auto done) { Friends::FetchOutboundInvitations(0, 0, true, done); }));
+        for (const auto& user : users) ids.push_back(user->UserId());
+        return ids;
+    };
+    using Change = void (*)(const String&, const Friends::GenericCallback&);
+    const struct {
+        const char* name;
+        Change change;
+        const char* other;
+        int code;
+        StringList invited;
+    } changes[]{
+        {"invite", Friends::SendInvitation, "p2", 0, {"p2"}},
+        {"invite another", Friends::SendInvitation, "p3", 0, {"p2", "p3"}},
+        {"cancel", Friends::CancelOutboundInvitation, "p2", 0, {"p3"}},
+        {"cancel again", Friends::CancelOutboundInvitation, "p2", 107, {"p3"}},
+    };
+    for (const auto& row : changes) {
+        const auto [error] = Await<ErrorRef>([&](auto done) { row.change(row.other, done); });
+        EXPECT_EQ(CodeOf(error), row.code) << row.name;
+        EXPECT_EQ(outbound(), row.invited) << row.name;
+    }
+}
+
 // What the game sets in the environment, the log and the tracking is what the stand-in then answers: the texts, the
 // levels and the events cross both ways.
 TEST_F(StandInTest, TheEnvironmentTheLogAndTheTrackingAnswerWhatTheGameGaveThem) {
