@@ -469,6 +469,7 @@ TEST_F(StandInTest, AnIdleChatWaitsOnOneHeldPollAndHearsALineAtOnce) {
     TakeName("Ada");
     const auto listener = Make<ChatListener>();
     const auto room = JoinWorld(listener);
+    EXPECT_EQ(room->Type(), TesselBridge_MessagingChannelType::WORLD);
     // Three seconds with nothing to hear: one poll is held open for all of it, where one every 250 ms would be twelve.
     const int before = *polls;
     const auto idle = std::chrono::steady_clock::now() + std::chrono::seconds(3);
