@@ -177,6 +177,7 @@ TEST_F(StandInTest, EverythingThatTheBootWaitsForIsAnswered) {
                   .At("result"),
               Value("1"));
     Await<int32_t, String>([](auto done) { TesselBridge_PushWisp::Start("me", 0, true, nullptr, done); });
+    EXPECT_FALSE(TesselBridge_PushWisp::getRegistrationStatus()) << "a desktop registers for no remote push";
     EXPECT_EQ(Get(m_server.Url("/name/1/a")), 200);
     m_server.Stop();
     EXPECT_EQ(Get(m_server.Url("/health")), 0);
