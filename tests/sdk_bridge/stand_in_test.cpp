@@ -276,7 +276,8 @@ TEST_F(StandInTest, PromotionsGoThroughTheirProviderUntilFinished) {
 TEST_F(StandInTest, GoogleSaysItIsNotThereAndRefusesEachRequest) {
     using Google = TesselBridge_GoogleService;
     EXPECT_EQ(Google::GetState(), Google::State::DISABLED);
-    EXPECT_EQ(TesselBridge_GoogleConnectorService::GetState(), TesselBridge_GoogleConnectorService::State::DISCONNECTED);
+    EXPECT_EQ(TesselBridge_GoogleConnectorService::GetState(),
+              TesselBridge_GoogleConnectorService::State::DISCONNECTED);
     const std::vector<std::pair<const char*, std::function<void(const Google::RequestCallback&)>>> requests{
         {"server code", [](const auto& done) { Google::RequestServerAuthCode("web-client", done); }},
         {"user info", [](const auto& done) { Google::RequestUserInfo(done); }},
