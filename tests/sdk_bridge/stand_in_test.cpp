@@ -9,9 +9,11 @@
 #include "sdk_bridge/corbel/tessel_bridge_corbel_environment.h"
 #include "sdk_bridge/friends/tessel_bridge_friends_notification_service.h"
 #include "sdk_bridge/friends/tessel_bridge_friends_service.h"
+#include "sdk_bridge/identity/tessel_bridge_google_service.h"
 #include "sdk_bridge/identity/tessel_bridge_keymark_kivo_account_service.h"
 #include "sdk_bridge/identity/tessel_bridge_keymark_ref_auth_service.h"
 #include "sdk_bridge/identity/tessel_bridge_keymark_service.h"
+#include "sdk_bridge/identity/tessel_bridge_social_connectors.h"
 #include "sdk_bridge/notifications/tessel_bridge_notification_center.h"
 #include "sdk_bridge/notifications/tessel_bridge_push_wisp.h"
 #include "sdk_bridge/promotions/tessel_bridge_pennant_service.h"
@@ -175,6 +177,7 @@ TEST_F(StandInTest, EverythingThatTheBootWaitsForIsAnswered) {
                   .At("result"),
               Value("1"));
     Await<int32_t, String>([](auto done) { TesselBridge_PushWisp::Start("me", 0, true, nullptr, done); });
+    EXPECT_FALSE(TesselBridge_PushWisp::getRegistrationStatus()) << "a desktop registers for no remote push";
     EXPECT_EQ(Get(m_server.Url("/name/1/a")), 200);
     m_server.Stop();
     EXPECT_EQ(Get(m_server.Url("/health")), 0);
@@ -194,6 +197,7 @@ TEST_F(StandInTest, ARestartKeepsPersonaAndBirthdateButNotTheTrackingSession) {
 
 TEST_F(StandInTest, OnlyTheRightCodeSignsInAndBringsThePersonaToAnotherDevice) {
     const String persona = Keymark::GetPersona().personaId;
+    EXPECT_EQ(Account::GetState(), Account::State::LOGGED_OUT);
     EXPECT_EQ(RequestCode("nobody"), 303);
     EXPECT_EQ(RequestCode("ada@example.com", "2999-01-01"), 305);
     ASSERT_EQ(RequestCode("ada@example.com"), 0);
@@ -201,6 +205,7 @@ TEST_F(StandInTest, OnlyTheRightCodeSignsInAndBringsThePersonaToAnotherDevice) {
     EXPECT_FALSE(Keymark::GetLoggedInAuthenticators().Contains("HUBLINE"));
     EXPECT_EQ(SignIn("ada@example.com", SentCode()), 0);
     EXPECT_TRUE(Keymark::GetLoggedInAuthenticators().Contains("HUBLINE"));
+    EXPECT_EQ(Account::GetState(), Account::State::LOGGED_IN);
     EXPECT_EQ(SignIn("ada@example.com", SentCode()), 103);
 
     RestartEngine();
@@ -265,6 +270,53 @@ TEST_F(StandInTest, PromotionsGoThroughTheirProviderUntilFinished) {
     Make<Provider>()->trackRun(action);
     EXPECT_TRUE(
         ReadTextFile(DataFolder() / "tessel/tracking.log").Contains(R"("status":"run","trigger":"t","action":"a")"));
+}
+
+// The desktop has no Google sign-in: its state says so, and each request is answered with the refusal as an error.
+TEST_F(StandInTest, GoogleSaysItIsNotThereAndRefusesEachRequest) {
+    using Google = TesselBridge_GoogleService;
+    EXPECT_EQ(Google::GetState(), Google::State::DISABLED);
+    EXPECT_EQ(TesselBridge_GoogleConnectorService::GetState(),
+              TesselBridge_GoogleConnectorService::State::DISCONNECTED);
+    const std::vector<std::pair<const char*, std::function<void(const Google::RequestCallback&)>>> requests{
+        {"server code", [](const auto& done) { Google::RequestServerAuthCode("web-client", done); }},
+        {"user info", [](const auto& done) { Google::RequestUserInfo(done); }},
+    };
+    for (const auto& [name, request] : requests) {
+        const auto [data, error] = Await<Json, ErrorRef>([&](auto done) { request(done); });
+        EXPECT_EQ(CodeOf(error), 103) << name;
+        EXPECT_EQ(error->GetReason(), "The Google sign-in is not available on the desktop.") << name;
+        EXPECT_TRUE(data.is_null()) << name;
+    }
+}
+
+// Each change of an invitation names the other player to the server and hands back its refusal as an error.
+TEST_F(StandInTest, AnInvitationIsSentAndCancelledByTheNamedPlayerAndACancelOfNoneIsRefused) {
+    const auto outbound = [this] {
+        StringList ids;
+        const auto users = std::get<3>(Await<int32_t, int32_t, int32_t, RefList<TesselBridge_FriendsUser>, ErrorRef>(
+            [](auto done) { Friends::FetchOutboundInvitations(0, 0, true, done); }));
+        for (const auto& user : users) ids.push_back(user->UserId());
+        return ids;
+    };
+    using Change = void (*)(const String&, const Friends::GenericCallback&);
+    const struct {
+        const char* name;
+        Change change;
+        const char* other;
+        int code;
+        StringList invited;
+    } changes[]{
+        {"invite", Friends::SendInvitation, "p2", 0, {"p2"}},
+        {"invite another", Friends::SendInvitation, "p3", 0, {"p2", "p3"}},
+        {"cancel", Friends::CancelOutboundInvitation, "p2", 0, {"p3"}},
+        {"cancel again", Friends::CancelOutboundInvitation, "p2", 107, {"p3"}},
+    };
+    for (const auto& row : changes) {
+        const auto [error] = Await<ErrorRef>([&](auto done) { row.change(row.other, done); });
+        EXPECT_EQ(CodeOf(error), row.code) << row.name;
+        EXPECT_EQ(outbound(), row.invited) << row.name;
+    }
 }
 
 // What the game sets in the environment, the log and the tracking is what the stand-in then answers: the texts, the
@@ -419,6 +471,7 @@ TEST_F(StandInTest, AnIdleChatWaitsOnOneHeldPollAndHearsALineAtOnce) {
     TakeName("Ada");
     const auto listener = Make<ChatListener>();
     const auto room = JoinWorld(listener);
+    EXPECT_EQ(room->Type(), TesselBridge_MessagingChannelType::WORLD);
     // Three seconds with nothing to hear: one poll is held open for all of it, where one every 250 ms would be twelve.
     const int before = *polls;
     const auto idle = std::chrono::steady_clock::now() + std::chrono::seconds(3);
