@@ -3,10 +3,12 @@
 #include "components/definitions/presentation.h"
 #include "engine/platform/input.h"
 #include "engine/scene/scene_object.h"
+#include "engine/video/video_decoder.h"
 #include "first_session/ftue_service_fixture.h"
 #include "first_session/ftue_world_fixture.h"
 #include "foundation/input/input_manager.h"
 #include "support/log_capture.h"
+#include "support/packed_content.h"
 
 namespace Brask {
 namespace {
@@ -136,6 +138,32 @@ TEST_F(FTUEVideoTest, TheLastVideoForThePlayersSideOrForNoSidePlays) {
         Make<FTUEVideoPlayer>(*Services)->LoadVideo(definition, {});
         EXPECT_EQ(log.Contains("is not a file name"), !chosenIsPlain);
         EXPECT_EQ(log.Contains("is not in the content"), chosenIsPlain);
+    }
+}
+
+// The intro's stars are scattered over the sky, not lined up in a few columns: two seconds in, the bright points
+// away from the planet in the middle fall in at least a quarter of the picture's columns.
+TEST(FTUEIntroVideos, TheStarsAreScatteredOverTheSky) {
+    for (const char* name : {"ftue_intro", "ftue_intro_dominion", "ftue_intro_insurgency"}) {
+        SCOPED_TRACE(name);
+        Engine::VideoDecoder decoder(
+            (PackedContent::CheckoutFolder() / "content/video" / (std::string(name) + ".mp4")).string());
+        const int width = decoder.Width(), height = decoder.Height();
+        Bytes rgba;
+        for (int picture = 0; picture <= 2 * int(decoder.FrameRate()); ++picture) ASSERT_TRUE(decoder.NextFrame(rgba));
+        std::vector<bool> lit(width);
+        int points = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (std::hypot(x - width / 2.0, y - height / 2.0) < height / 4.0) continue;
+                const auto* pixel = &rgba.at((size_t(y) * width + x) * 4);
+                if (pixel[0] + pixel[1] + pixel[2] < 3 * 100) continue;
+                lit[x] = true;
+                ++points;
+            }
+        }
+        EXPECT_GT(points, 100) << "a sky full of stars";
+        EXPECT_GE(std::ranges::count(lit, true), width / 4);
     }
 }
 
