@@ -185,16 +185,19 @@ TEST_F(BootflowContainer, ARestartTriesAgainAResetForgetsTheBoxAndLeavingClosesI
 // A sign-in menu is shown while its step lasts; a restart from it (the retry of a failed sign-in) starts the boot flow
 // again at the client's configuration.
 TEST_F(BootflowContainer, ARestartFromASignInMenuGoesBackToTheClientsConfiguration) {
+    const auto status = m_services->Register<ISystemStatusService>(Make<SystemStatusService>());
     const auto config = ReplaceStep("enter_client_config");
     m_bootflow->AddTransition("login_menu", Make<BootflowLoginUIState>(*m_bootflow, "LoginSelectTypeMenu", ""));
     m_bootflow->Advance("login_menu");
     m_root->Update(0);
     EXPECT_TRUE(m_panels->IsPanelDisplayed("LoginSelectTypeMenu"));
+    EXPECT_TRUE(status->GetStatus().WaitsOnPlayer) << "the menu asks the player";
 
     EXPECT_TRUE(Active()->TriggerEvent(Make<Restart>()));
     m_root->Update(0);
     EXPECT_EQ(Active(), config);
     EXPECT_FALSE(m_panels->IsPanelDisplayed("LoginSelectTypeMenu")) << "the menu goes with its step";
+    EXPECT_FALSE(status->GetStatus().WaitsOnPlayer) << "and the player is waited on no more";
 }
 
 // A style that cannot be loaded stops the set-up of the game's UI with its error, told to telemetry, and what else

@@ -501,6 +501,9 @@ ALLOWED = {
                                  "the boot downloads, or starter content, which the background content service "
                                  "fetches once the boot is done",
                                  "boot:DownloaderTest.AStateAsksForItsTaggedContentAsItStartsLoadingAndForNothingWithoutTags"),
+    "key:CoppaAgeHasBeenModified": ("the age card keeps its hint while the age is typed: what turns Continue on is "
+                                    "the submit action's context, which the first change of the age makes valid",
+                                    "scenarios:FrontDoor.TheAgeIsTypedAsWellAsStepped"),
     "key:IncreasingCapacity": ("the selected building publishes it and never changes it from 0: the capacity that "
                                "an upgrade adds shows as the vault's gain on the upgrade card",
                                "screens:BuildingScreens.TheSelectedBuildingCanBeDestroyedOnlyWithASecondOfItsKindAndStaysUntilTheServerRemovesIt"),
