@@ -49,9 +49,27 @@ protected:
     void Answer(const char* path, int status) {
         Route(path, [status](const auto&) { return Response::Text("", status); });
     }
+    /// A heartbeat started once nothing is in flight, whose answers and failures are counted in `m_answers` and
+    /// `m_failures`.
+    Ref<NetworkHeartbeat> StartCountedHeartbeat() {
+        AwaitIdle();
+        const auto heartbeat = Make<NetworkHeartbeat>(*m_services);
+        heartbeat->OnSuccess += [this] { ++m_answers; };
+        heartbeat->OnFailure += [this](const auto&) { ++m_failures; };
+        heartbeat->Start();
+        return heartbeat;
+    }
+    /// The answers and failures counted once `seconds` more have passed and no request is in flight.
+    std::pair<int, int> After(double seconds) {
+        StepFrames(1, seconds);
+        EXPECT_TRUE(Await([] { return Engine::HttpClient::Instance().PendingCount() == 0; }));
+        return {m_answers, m_failures};
+    }
 
     DevServer::Request m_received;
     std::string m_outcome;
+    int m_answers = 0;
+    int m_failures = 0;
 };
 
 TEST_F(HttpRequestServiceTest, AQueuedRequestLeavesWithTheSessionOfThatMoment) {
@@ -312,21 +330,10 @@ TEST_F(HttpRequestServiceTest, TheHeartbeatTakesANewLongestGapEvenWhenNothingEls
 }
 
 TEST_F(HttpRequestServiceTest, PingsAreThirtySecondsApartWhileAnsweredAndTwoWhileNot) {
-    AwaitIdle();
-    const auto heartbeat = Make<NetworkHeartbeat>(*m_services);
-    int answers = 0;
-    int failures = 0;
-    heartbeat->OnSuccess += [&] { ++answers; };
-    heartbeat->OnFailure += [&](const auto&) { ++failures; };
-    const auto after = [&](double seconds) {
-        StepFrames(1, seconds);
-        EXPECT_TRUE(Await([] { return Engine::HttpClient::Instance().PendingCount() == 0; }));
-        return std::pair(answers, failures);
-    };
-    heartbeat->Start();
-    ASSERT_TRUE(Await([&] { return answers == 1; }));
-    EXPECT_EQ(after(29), std::pair(1, 0));
-    EXPECT_EQ(after(1), std::pair(2, 0));
+    const auto heartbeat = StartCountedHeartbeat();
+    ASSERT_TRUE(Await([&] { return m_answers == 1; }));
+    EXPECT_EQ(After(29), std::pair(1, 0));
+    EXPECT_EQ(After(1), std::pair(2, 0));
 
     const auto refuse = std::make_shared<std::atomic<bool>>(true);
     const auto original = [](const auto&) {
@@ -335,19 +342,19 @@ TEST_F(HttpRequestServiceTest, PingsAreThirtySecondsApartWhileAnsweredAndTwoWhil
     };
     Route("/ping/sessionV2",
           [refuse, original](const auto& request) { return *refuse ? Response::Text("", 500) : original(request); });
-    EXPECT_EQ(after(30), std::pair(2, 1)) << "told at once";
-    EXPECT_EQ(after(2), std::pair(2, 2));
+    EXPECT_EQ(After(30), std::pair(2, 1)) << "told at once";
+    EXPECT_EQ(After(2), std::pair(2, 2));
     *refuse = false;
-    EXPECT_EQ(after(2), std::pair(3, 2));
-    EXPECT_EQ(after(2), std::pair(4, 2)) << "it was sent while the server was lost";
-    EXPECT_EQ(after(29), std::pair(4, 2)) << "the ping sent after a success";
-    EXPECT_EQ(after(1), std::pair(5, 2));
+    EXPECT_EQ(After(2), std::pair(3, 2));
+    EXPECT_EQ(After(2), std::pair(4, 2)) << "it was sent while the server was lost";
+    EXPECT_EQ(After(29), std::pair(4, 2)) << "the ping sent after a success";
+    EXPECT_EQ(After(1), std::pair(5, 2));
 
     // With no regular interval only the longest gap sends a ping.
     BraskClientConfig::Instance().GetConfigData()->FeatureConfigInt.Set(BraskClientConfig::FeatureHeartbeatInterval, 0);
     heartbeat->UpdateTimeout();
-    EXPECT_EQ(after(299), std::pair(5, 2));
-    EXPECT_EQ(after(1), std::pair(6, 2));
+    EXPECT_EQ(After(299), std::pair(5, 2));
+    EXPECT_EQ(After(1), std::pair(6, 2));
     heartbeat->Dispose();
 }
 
@@ -355,19 +362,8 @@ TEST_F(HttpRequestServiceTest, PingsAreThirtySecondsApartWhileAnsweredAndTwoWhil
 // held until a ping finds the server available again, 2 s later. An answer that the server is not available still sets
 // the server's clock.
 TEST_F(HttpRequestServiceTest, APingThatFailsInAnyWayHoldsRequestsUntilOneFindsTheServerAgain) {
-    AwaitIdle();
-    const auto heartbeat = Make<NetworkHeartbeat>(*m_services);
-    int answers = 0;
-    int failures = 0;
-    heartbeat->OnSuccess += [&] { ++answers; };
-    heartbeat->OnFailure += [&](const auto&) { ++failures; };
-    const auto after = [&](double seconds) {
-        StepFrames(1, seconds);
-        EXPECT_TRUE(Await([] { return Engine::HttpClient::Instance().PendingCount() == 0; }));
-        return std::pair(answers, failures);
-    };
-    heartbeat->Start();
-    ASSERT_TRUE(Await([&] { return answers == 1; }));
+    const auto heartbeat = StartCountedHeartbeat();
+    ASSERT_TRUE(Await([&] { return m_answers == 1; }));
 
     const int64_t anHourAhead = Clock::UtcNow().ToUnixMilliseconds() + int64_t{3600} * 1000;
     struct FailedPing {
@@ -382,9 +378,9 @@ TEST_F(HttpRequestServiceTest, APingThatFailsInAnyWayHoldsRequestsUntilOneFindsT
              {"an answer that cannot be read", 200, "not json", false},
          }) {
         SCOPED_TRACE(kind);
-        const auto [answered, failed] = std::pair(answers, failures);
+        const auto [answered, failed] = std::pair(m_answers, m_failures);
         Route("/ping/sessionV2", [status, body](const auto&) { return Response::Text(body, status); });
-        EXPECT_EQ(after(30), std::pair(answered, failed + 1));
+        EXPECT_EQ(After(30), std::pair(answered, failed + 1));
         EXPECT_TRUE(Await([&] { return !m_network->IsGameServerRequestPermitted(); })) << "requests are held";
         if (setsTheClock) EXPECT_GE(ServerTimeUtil::Instance().ServerTimeMillis(), anHourAhead);
 
@@ -392,7 +388,7 @@ TEST_F(HttpRequestServiceTest, APingThatFailsInAnyWayHoldsRequestsUntilOneFindsT
             return Response::Json(
                 fmt::format(R"({{"Available": true, "ServerUTCTime": {}}})", Clock::UtcNow().ToUnixMilliseconds()));
         });
-        EXPECT_EQ(after(2), std::pair(answered + 1, failed + 1)) << "found again";
+        EXPECT_EQ(After(2), std::pair(answered + 1, failed + 1)) << "found again";
         EXPECT_TRUE(Await([&] { return m_network->IsGameServerRequestPermitted(); }));
     }
     heartbeat->Dispose();
