@@ -296,12 +296,12 @@ TEST_F(ConflictScenario, AnEndedConflictLeavesTheMenusConflictsTileWithoutACount
     Navigate("open_tasks_and_ops");
     const std::string tile = "TasksOperationsMenu/Body/Landing/ConflictEventsTile/";
     ASSERT_TRUE(Await([&] { return Shows(tile + "Words/Caption"); })) << Log();
-    Step(30);
-    SaveScreenshot("tasks_and_ops_after_a_conflict");
-    EXPECT_EQ(TextOf(tile + "Count"), "0");
-    EXPECT_FALSE(Shows(tile + "Words/CountdownSlot/Countdown/Title"))
-        << TextOf(tile + "Words/CountdownSlot/Countdown/Title") << " "
+    // The menu asks for the events as it opens; until the answer lands it shows what it had.
+    EXPECT_TRUE(Await([&] {
+        return TextOf(tile + "Count") == "0" && !Shows(tile + "Words/CountdownSlot/Countdown/Title");
+    })) << TextOf(tile + "Count") << " " << TextOf(tile + "Words/CountdownSlot/Countdown/Title") << " "
         << TextOf(tile + "Words/CountdownSlot/Countdown/Time");
+    SaveScreenshot("tasks_and_ops_after_a_conflict");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

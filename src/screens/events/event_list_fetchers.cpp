@@ -241,15 +241,18 @@ std::pair<int64_t, String> ConflictEventSummariesFetcher::GetCountdown() const {
         const auto card = model.As<SectorConflictEventCardModel>();
         const auto conflict = card && card->Sector() ? ValidConflictOf(*card) : nullptr;
         if (!conflict) continue;
-        anyValid = true;
         const auto interval = IntervalOf(conflict);
         if (conflict->Active) {
             const int64_t candidate = MillisOf(interval ? interval->UniverseTimeEndDate : nullptr);
             if (end == 0 || candidate < end) end = candidate;
         } else {
+            // An inactive conflict whose start has passed was ended early by the server: nothing is to come of it,
+            // even while the end it was given (the server's now) is still ahead of this clock.
             const int64_t candidate = MillisOf(interval ? interval->UniverseTimeStartDate : nullptr);
+            if (candidate <= card->GetCurrentUniverseTime()) continue;
             if (start == 0 || candidate < start) start = candidate;
         }
+        anyValid = true;
     }
     if (!anyValid) return {0, {}};
     if (end != 0) return {end, Translate(CONFLICT_END_COUNTDOWN_TITLE)};

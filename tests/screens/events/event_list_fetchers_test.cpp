@@ -130,6 +130,18 @@ TEST_F(EventLists, ConflictsAreListedWhileTheirScheduleHoldsAndTheActiveEndCount
     EXPECT_EQ(m_conflicts->GetEventCategory(m_conflicts->GetEvent(2, 0)), int(Categories::EnemySectors));
 }
 
+// The server ends a conflict early by making it inactive with its end at the server's now, which a client's clock may
+// not have reached: its card stays until the next change, but a start that has passed is nothing to count down to.
+TEST_F(EventLists, AConflictEndedEarlyCountsDownToNothingWhileItsEndIsStillAhead) {
+    m_clock->Now = 4000;
+    AddEntity("sec_ended", "", Sector("Insurgency", 1000, 4500, false));
+    m_conflicts->Initialize(*m_services);
+    EXPECT_EQ(Listed(), std::vector<String>{"sec_ended"});
+    EXPECT_EQ(m_conflicts->GetCountdown(), (std::pair<int64_t, String>{0, ""}));
+    AddEntity("sec_coming", "", Sector("Insurgency", 6000, 9000, false));
+    EXPECT_EQ(m_conflicts->GetCountdown(), (std::pair<int64_t, String>{6000, "Starts in"}));
+}
+
 TEST_F(EventLists, ByProximityTheHomeSectorsConflictComesFirstThenTheNearest) {
     const auto me = m_services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*m_services));
     me->SetLocalPlayerId(EntityId("me"));
