@@ -56,6 +56,23 @@ TEST(EventDispatcherTest, CallsASnapshotOfTheExactClasssListeners) {
     EXPECT_FALSE(dispatcher->QueueEvent(Make<Alarm>()));
 }
 
+// Cleaning up at the end of a game leaves no listener and drops what was queued; a listener may then be added again.
+TEST(EventDispatcherTest, CleaningUpForgetsEveryListenerAndTheQueue) {
+    const auto dispatcher = Make<EventDispatcher>();
+    const auto guard = Make<Guard>();
+    const EventDelegate<Alarm> listener = Bind(guard, &Guard::OnAlarm);
+    dispatcher->AddListener<Alarm>(listener);
+    ASSERT_TRUE(dispatcher->QueueEvent(Make<Alarm>()));
+    dispatcher->CleanUp();
+    dispatcher->ProcessEvents();
+    dispatcher->TriggerEvent(Make<Alarm>());
+    EXPECT_EQ(guard->Heard, 0);
+    EXPECT_FALSE(dispatcher->HasListener<Alarm>(listener));
+    dispatcher->AddListener<Alarm>(listener);
+    dispatcher->TriggerEvent(Make<Alarm>());
+    EXPECT_EQ(guard->Heard, 1);
+}
+
 TEST(ServiceContextTest, NamesWhatIsMissingOrWronglyRegistered) {
     using testing::ThrowsMessage;
     const auto services = Make<ServiceContext>();
