@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "core/fields.h"
+#include "core/json.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/event_dispatcher.h"
 #include "foundation/injector.h"
@@ -266,6 +267,12 @@ TEST(PropertyBlockTest, APropertyKeepsItsTypeAndEveryWholeNumberExactly) {
     EXPECT_EQ(block.GetProperty("Big")->AsObject(), Value((1 << 24) + 1));
     EXPECT_EQ(block.GetProperty("Most")->AsInt(), INT32_MAX);
     EXPECT_EQ(block.GetProperty("Half")->AsObject(), Value(0.5f));
+}
+
+TEST(PropertyBlockTest, APropertyOfATypeThatContentMisnumberedIsAnErrorThatNamesIt) {
+    const auto property = FromJson<Ref<Property>>(ParseJson(R"({"Name": "Tab", "Type": 9})"));
+    EXPECT_THAT([&] { property->AsObject(); }, testing::ThrowsMessage<OutOfRangeError>("9 is not a property type."));
+    EXPECT_THROW(property->Apply(Property("Tab")), OutOfRangeError);
 }
 
 }  // namespace
