@@ -21,13 +21,14 @@ TEST(ZazorTest, EncryptsAsTheSupportPageExpects) {
     EXPECT_EQ(ZazorUtil::EncryptJSON({{"name", "Zoë\n"}, {"id", "7"}}), "A86msIx+nSbvayOkVpeEGkpr/MPgArv956nqXPozvDg=");
 }
 
-TEST(DiskSpaceUtilsTest, NeedsMoreThanTheSizeAndTheBufferOnce) {
+// The minimum holds the buffer, and the buffer is kept free on top of it: 125 MiB and 25 more.
+TEST(DiskSpaceUtilsTest, NeedsMoreThanTheMinimumAndTheBufferOnTopOfIt) {
     auto& device = Engine::Device::Status();
-    device.SetAvailableDiskSpace(131'072'000);
+    device.SetAvailableDiskSpace(157'286'400);
     EXPECT_FALSE(DiskSpaceUtils::HasMinimumRequiredSpace());
     EXPECT_FALSE(DiskSpaceUtils::HasSpaceForDownload(0, 0));
     EXPECT_TRUE(DiskSpaceUtils::HasSpaceForDownload(1000, 0));
-    device.SetAvailableDiskSpace(131'072'001);
+    device.SetAvailableDiskSpace(157'286'401);
     EXPECT_TRUE(DiskSpaceUtils::HasMinimumRequiredSpace());
     EXPECT_TRUE(DiskSpaceUtils::HasSpaceForDownload(0, 0));
 }
@@ -37,7 +38,7 @@ TEST(DiskSpaceUtilsTest, AsksForWhatTheLastConfigurationSaysFromTheNextStartOn) 
     DiskSpaceUtils::SetConfiguredSpace(50 * MiB, 10 * MiB);
     for (int start = 0; start < 2; ++start) {
         auto& device = Engine::Device::Status();
-        device.SetAvailableDiskSpace(60 * MiB);
+        device.SetAvailableDiskSpace(70 * MiB);
         EXPECT_FALSE(DiskSpaceUtils::HasMinimumRequiredSpace()) << start;
         EXPECT_FALSE(DiskSpaceUtils::HasSpaceForDownload(0, 0)) << start;
         device.SetAvailableDiskSpace(77 * MiB);

@@ -67,6 +67,16 @@ TEST(PersistentDataTest, ATypedLoadTellsAMissingFileFromBadContent) {
     }
 }
 
+TEST(PersistentDataTest, AFolderIsDeletedWithAllItHoldsAndAMissingOneIsNoError) {
+    PersistentData::Write("DLC/bundles/a", "a");
+    PersistentData::Write("DLC/b", "b");
+    PersistentData::Write("kept", "c");
+    PersistentData::DeleteDirectory("DLC");
+    EXPECT_FALSE(DirectoryExists(PersistentData::GetFullPath("DLC")));
+    EXPECT_TRUE(PersistentData::Exists("kept"));
+    EXPECT_NO_THROW(PersistentData::DeleteDirectory("DLC"));
+}
+
 TEST(PersistentDataTest, AStaleTemporaryFileIsIgnoredAndReplacedAndFoldersListOnlyFiles) {
     EXPECT_FALSE(PersistentData::Exists(""));
     PersistentData::Delete("missing");

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "core/fields.h"
+#include "core/json.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/event_dispatcher.h"
 #include "foundation/injector.h"
@@ -54,6 +55,23 @@ TEST(EventDispatcherTest, CallsASnapshotOfTheExactClasssListeners) {
 
     dispatcher->RemoveListener<Alarm>(Bind(guard, &Guard::OnAlarm));
     EXPECT_FALSE(dispatcher->QueueEvent(Make<Alarm>()));
+}
+
+// Cleaning up at the end of a game leaves no listener and drops what was queued; a listener may then be added again.
+TEST(EventDispatcherTest, CleaningUpForgetsEveryListenerAndTheQueue) {
+    const auto dispatcher = Make<EventDispatcher>();
+    const auto guard = Make<Guard>();
+    const EventDelegate<Alarm> listener = Bind(guard, &Guard::OnAlarm);
+    dispatcher->AddListener<Alarm>(listener);
+    ASSERT_TRUE(dispatcher->QueueEvent(Make<Alarm>()));
+    dispatcher->CleanUp();
+    dispatcher->ProcessEvents();
+    dispatcher->TriggerEvent(Make<Alarm>());
+    EXPECT_EQ(guard->Heard, 0);
+    EXPECT_FALSE(dispatcher->HasListener<Alarm>(listener));
+    dispatcher->AddListener<Alarm>(listener);
+    dispatcher->TriggerEvent(Make<Alarm>());
+    EXPECT_EQ(guard->Heard, 1);
 }
 
 TEST(ServiceContextTest, NamesWhatIsMissingOrWronglyRegistered) {
@@ -249,6 +267,12 @@ TEST(PropertyBlockTest, APropertyKeepsItsTypeAndEveryWholeNumberExactly) {
     EXPECT_EQ(block.GetProperty("Big")->AsObject(), Value((1 << 24) + 1));
     EXPECT_EQ(block.GetProperty("Most")->AsInt(), INT32_MAX);
     EXPECT_EQ(block.GetProperty("Half")->AsObject(), Value(0.5f));
+}
+
+TEST(PropertyBlockTest, APropertyOfATypeThatContentMisnumberedIsAnErrorThatNamesIt) {
+    const auto property = FromJson<Ref<Property>>(ParseJson(R"({"Name": "Tab", "Type": 9})"));
+    EXPECT_THAT([&] { property->AsObject(); }, testing::ThrowsMessage<OutOfRangeError>("9 is not a property type."));
+    EXPECT_THROW(property->Apply(Property("Tab")), OutOfRangeError);
 }
 
 }  // namespace

@@ -67,6 +67,11 @@ TEST(SeededRandomTest, ASeedFixesTheSequence) {
                 testing::ElementsAre(1434747710, 302596119, 269548474));
     EXPECT_EQ(RandomNET4(INT32_MIN).Next(), RandomNET4(INT32_MAX).Next());
     EXPECT_EQ(RandomNET4(-5).Next(), RandomNET4(5).Next());
+    RandomNET4::State state{};
+    state[2] = 7;
+    state[23] = 2;
+    EXPECT_EQ(RandomNET4(1, 22, state).Next(), 5) << "a generator given its place and state goes on from there";
+    EXPECT_THROW(RandomNET4(-1, 21, state), OutOfRangeError);
 
     const auto first = RandomFactory::Create(42), second = RandomFactory::Create(42);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(first->Next(), second->Next());

@@ -23,10 +23,6 @@ float DeltaAngle(float from, float to) {
     return turn > 180 ? turn - 360 : turn;
 }
 
-float MoveTowards(float current, float target, float maxStep) {
-    return std::abs(target - current) <= maxStep ? target : current + Sign(target - current) * maxStep;
-}
-
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime) {
     Vector3 speed(velocity, 0, 0);
     const Vector3 next =

@@ -39,7 +39,6 @@ float Sign(float value);
 float Repeat(float value, float length);
 /// The shortest turn between two angles, in (-180, 180].
 float DeltaAngle(float from, float to);
-float MoveTowards(float current, float target, float maxStep);
 
 /// One step of a critically damped spring that reaches `target` in about `smoothTime` and never overshoots it. The
 /// caller keeps `velocity` between steps.

@@ -35,12 +35,4 @@ Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& veloc
     return target;
 }
 
-Vector2 SmoothDamp(const Vector2& current, const Vector2& target, Vector2& velocity, float smoothTime, float maxSpeed,
-                   float deltaTime) {
-    Vector3 speed(velocity, 0);
-    const Vector3 next = SmoothDamp(Vector3(current, 0), Vector3(target, 0), speed, smoothTime, maxSpeed, deltaTime);
-    velocity = Vector2(speed);
-    return Vector2(next);
-}
-
 }  // namespace Brask::Engine

@@ -49,12 +49,6 @@ V ClampLength(const V& vector, float maxLength) {
     return length > maxLength ? vector / length * maxLength : vector;
 }
 
-template <FloatVector V>
-V MoveTowards(const V& current, const V& target, float maxDistance) {
-    const float distance = glm::distance(current, target);
-    return distance <= maxDistance || distance == 0 ? target : current + (target - current) / distance * maxDistance;
-}
-
 /// The unsigned angle between two directions in degrees; 0 when either is zero.
 template <FloatVector V>
 float Angle(const V& from, const V& to) {
@@ -69,8 +63,6 @@ Vector3 Slerp(const Vector3& from, const Vector3& to, float t);
 
 /// As the scalar `SmoothDamp`.
 Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& velocity, float smoothTime, float maxSpeed,
-                   float deltaTime);
-Vector2 SmoothDamp(const Vector2& current, const Vector2& target, Vector2& velocity, float smoothTime, float maxSpeed,
                    float deltaTime);
 
 }  // namespace Brask::Engine

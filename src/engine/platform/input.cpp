@@ -144,10 +144,6 @@ bool Input::WasPressed(Key key) {
     return Contains(State().Keys.Pressed, key);
 }
 
-bool Input::WasReleased(Key key) {
-    return Contains(State().Keys.Released, key);
-}
-
 const std::vector<Keystroke>& Input::Keystrokes() {
     return State().Keystrokes;
 }

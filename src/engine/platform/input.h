@@ -80,7 +80,6 @@ public:
 
     static bool IsHeld(Key key);
     static bool WasPressed(Key key);
-    static bool WasReleased(Key key);
     /// In the order typed.
     static const std::vector<Keystroke>& Keystrokes();
 

@@ -79,12 +79,6 @@ void ParticleSystem::Stop(bool withChildren, bool clear) {
     ShownChanges::Mark();
 }
 
-void ParticleSystem::Pause(bool withChildren) {
-    ForEach(withChildren, [](ParticleSystem& system) {
-        if (system.m_state == State::Playing) system.m_state = State::Paused;
-    });
-}
-
 void ParticleSystem::Clear(bool withChildren) {
     ForEach(withChildren, [](ParticleSystem& system) { system.m_particles.clear(); });
     ShownChanges::Mark();

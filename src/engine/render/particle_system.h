@@ -54,12 +54,10 @@ public:
     void Play(bool withChildren = true);
     /// Ends emission; `clear` also removes the live particles.
     void Stop(bool withChildren = true, bool clear = false);
-    void Pause(bool withChildren = true);
     void Clear(bool withChildren = true);
     /// Whether it emits or any particle lives.
     bool IsAlive() const { return IsEmitting() || !m_particles.empty(); }
     bool IsPlaying() const { return m_state == State::Playing; }
-    bool IsPaused() const { return m_state == State::Paused; }
     /// Playing and within a run.
     bool IsEmitting() const;
     /// Seconds into the current run.
@@ -120,7 +118,7 @@ protected:
     void OnDisable() override;
 
 private:
-    enum class State { Stopped, Playing, Paused };
+    enum class State { Stopped, Playing };
 
     void OnFrame() override;
     template <class Action>

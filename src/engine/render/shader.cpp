@@ -242,10 +242,6 @@ Ref<Shader> Shader::Find(std::string_view name) {
     return Global<ShaderLibrary>::Get().Shaders.GetOrDefault(name);
 }
 
-void Shader::Register(const Ref<Shader>& shader) {
-    Global<ShaderLibrary>::Get().Shaders.Set(shader->Name(), shader);
-}
-
 int Shader::PropertyToId(std::string_view name) {
     PropertyIds& ids = Global<PropertyIds>::Get();
     if (const int* known = ids.ByName.Find(name)) return *known;

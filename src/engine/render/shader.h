@@ -123,8 +123,6 @@ public:
     static void Describe(Fields<Shader>& fields);
     /// Null for an unknown name.
     static Ref<Shader> Find(std::string_view name);
-    /// Lets `Find` return the shader, in place of any other of its name.
-    static void Register(const Ref<Shader>& shader);
     /// The same number for the same name, for as long as the process runs.
     static int PropertyToId(std::string_view name);
 

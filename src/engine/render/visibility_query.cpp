@@ -47,8 +47,4 @@ VisibilityQuery::SphereState VisibilityQuery::Measure(const BoundingSphere& sphe
     return {band != DistanceBands.end() && frustum.Intersects(sphere), static_cast<int>(band - DistanceBands.begin())};
 }
 
-VisibilityQuery::SphereState VisibilityQuery::StateOf(int index) const {
-    return index >= 0 && index < CountOf(m_states) ? m_states[index] : SphereState();
-}
-
 }  // namespace Brask::Engine

@@ -54,7 +54,6 @@ private:
     void OnDispose() override;
     void Evaluate(const Frustum& frustum);
     SphereState Measure(const BoundingSphere& sphere, const Frustum& frustum) const;
-    SphereState StateOf(int index) const;
 
     WeakRef<Camera> m_camera;
     WeakRef<Transform> m_reference;

@@ -71,12 +71,12 @@ bool HasRequiredSpace(int64_t size) {
 
 bool HasSpaceForDownload(int64_t bytesTotal, int64_t buffer) {
     const int64_t total = WrappingAdd(bytesTotal, buffer);
-    return HasRequiredSpace(total > 0 ? total : RequiredSize());
+    return HasRequiredSpace(total > 0 ? total : MinimumRequiredSpace());
 }
 
-// The buffer is counted once: the requirement is the size and the buffer, not the buffer twice over.
+// The buffer is counted twice, once in the minimum and once more on top of it as the reserve that is always kept.
 bool HasMinimumRequiredSpace() {
-    return HasRequiredSpace(RequiredSize());
+    return HasRequiredSpace(MinimumRequiredSpace());
 }
 
 }  // namespace Brask::DiskSpaceUtils

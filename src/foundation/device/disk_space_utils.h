@@ -18,9 +18,9 @@ int64_t MinimumRequiredSpace();
 int64_t MinimumRequiredBuffer();
 /// Whether more than the size and the buffer is free.
 bool HasRequiredSpace(int64_t size);
-/// For a download of that total size; one whose size is not known yet needs the minimum.
+/// For a download of that total size; one whose size is not known yet needs the minimum and the buffer.
 bool HasSpaceForDownload(int64_t bytesTotal, int64_t buffer);
-/// Whether more than `MinimumRequiredSpace` is free.
+/// Whether more than `MinimumRequiredSpace` and the buffer is free.
 bool HasMinimumRequiredSpace();
 
 }  // namespace Brask::DiskSpaceUtils

@@ -128,6 +128,33 @@ TEST_F(DrawingTest, TheTopmostGraphicIsHitAsOrderAndParentsChange) {
     EXPECT_EQ(hit(), first);
 }
 
+// A clip inside another shows only where both let it, and a graphic is hit only there.
+TEST_F(DrawingTest, AClipInsideAClipLetsThroughOnlyWhereBothDo) {
+    const auto outer = Add<RectTransform>("Outer", Vector2(200));
+    Attach<ClipRect>(outer);
+    const auto inner = Add<RectTransform>("Inner", Vector2(200), outer);
+    inner->SetAnchoredPosition({150, 0});
+    Attach<ClipRect>(inner);
+    const auto plate = Add<Graphic>("Plate", Vector2(400), inner);
+    StepFrames();
+    EXPECT_EQ(EventSystem::Raycast({715, 360}), plate);
+    EXPECT_FALSE(EventSystem::Raycast({800, 360})) << "inside the inner clip only";
+    EXPECT_FALSE(EventSystem::Raycast({600, 360})) << "inside the outer clip only";
+}
+
+// A canvas moved under another is drawn with it, in its batch, and on its own again once moved out.
+TEST_F(DrawingTest, ACanvasMovedUnderAnotherIsDrawnWithItAndOnItsOwnOnceMovedOut) {
+    Add<Graphic>("Plate");
+    const auto other = SceneObject::Create("Other")->AddComponent<Canvas>();
+    const auto moved = SceneObject::Create("Moved", other->GetSceneObject())->AddComponent<Canvas>();
+    RectTransform::Create("Plate", moved->GetSceneObject())->GetSceneObject()->AddComponent<Graphic>();
+    EXPECT_EQ(DrawCalls(), 2);
+    moved->GetSceneObject()->SetParent(m_canvas->GetSceneObject());
+    EXPECT_EQ(DrawCalls(), 1);
+    moved->GetSceneObject()->SetParent(nullptr);
+    EXPECT_EQ(DrawCalls(), 2);
+}
+
 TEST_F(DrawingTest, TextsAreMeshedAgainWhenTheAtlasStartsAfresh) {
     const auto small = Add<CanvasText>("Small");
     small->SetText("A");

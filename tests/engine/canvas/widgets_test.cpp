@@ -169,6 +169,37 @@ TEST_F(WidgetsTest, TheTapThatFocusesANumberFieldSelectsTheNumber) {
     EXPECT_EQ(field->Text(), "125") << "a tap while editing puts the caret where it lands";
 }
 
+// A drag across the field selects what it passes over, and a field of many lines moves its caret up and down a line
+// at about the same place, to a line's end where the line is shorter.
+TEST_F(WidgetsTest, InputFieldSelectsByDragAndMovesBetweenLines) {
+    const auto field = AddField();
+    m_ui.Type("Field", "abcdef");
+    m_ui.Drag("Field", {-300, 0});
+    TypeText("Z");
+    EXPECT_EQ(field->Text(), "Z") << "the drag from after the text to its start selected all of it";
+
+    field->IsMultiLine = true;
+    field->GetRectTransform()->SetSizeDelta({300, 100});
+    field->TextComponent()->GetRectTransform()->SetSizeDelta({300, 100});
+    m_ui.Type("Field", "abcd\nab");
+    m_ui.Press(Key::Up);
+    TypeText("X");
+    m_ui.Press(Key::Down);
+    TypeText("Y");
+    EXPECT_EQ(field->Text(), "abXcd\nabY");
+}
+
+// A link in a label of rich text is found where it is shown on the screen.
+TEST_F(WidgetsTest, ALabelFindsTheLinkUnderAScreenPoint) {
+    const auto label = Add<RichCanvasText>("Label", {300, 40});
+    label->SetAlignment(Alignment::MiddleCenter);
+    label->SetText(R"(<link="home">00000000</link>00000000)");
+    StepFrames();
+    const Vector2 middle(640, 360);
+    EXPECT_EQ(label->LinkAt(middle - Vector2(20, 0)), String("home"));
+    EXPECT_FALSE(label->LinkAt(middle + Vector2(20, 0)));
+}
+
 TEST_F(WidgetsTest, ScrollViewStretchesPastItsEdgeAndComesBack) {
     const auto view = AddList();
     auto position = [&] { return view->Content()->AnchoredPosition().y; };

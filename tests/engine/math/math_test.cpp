@@ -79,6 +79,8 @@ TEST(ColorTest, ReadsEveryAuthoredForm) {
     for (const char* text : {R"("#F0")", R"("#GG0000")", "[1, 0]", "3"}) {
         EXPECT_THROW(FromJson<Color>(ParseJson(text)), JsonError) << text;
     }
+    const Color colour(0.25f, 0.5f, 0.75f, 0.125f);
+    EXPECT_EQ(FromJson<Color>(ToJson(colour)), colour) << "what is written reads back";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/render/i_renderer.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_world.h"
 #include "engine/render/visibility_query.h"
 #include "engine/scene/probe.h"
 #include "support/vector_matchers.h"
@@ -29,6 +30,19 @@ TEST_F(CameraTest, PointsGoToTheScreenAndBack) {
         EXPECT_FALSE(m_camera->GetFrustum().Contains({5, 0, 10.1f}));
         EXPECT_FALSE(m_camera->GetFrustum().Contains({0, 11, 0}));
     }
+}
+
+// The camera of least depth draws first and the others over it, in their order however they were made or changed.
+TEST_F(CameraTest, CamerasDrawInTheOrderOfTheirDepth) {
+    const auto over = SceneObject::Create("over")->AddComponent<Camera>();
+    over->Depth = 1;
+    const auto under = SceneObject::Create("under")->AddComponent<Camera>();
+    under->Depth = -1;
+    StepFrames();
+    EXPECT_EQ(RenderWorld::Instance().Cameras, (std::vector<Ref<Camera>>{under, m_camera, over}));
+    under->Depth = 2;
+    StepFrames();
+    EXPECT_EQ(RenderWorld::Instance().Cameras, (std::vector<Ref<Camera>>{m_camera, over, under}));
 }
 
 TEST_F(CameraTest, OnlyWhatIsInViewAndInTheMaskIsDrawnAndAbsurdPosesAreHarmless) {

@@ -171,6 +171,21 @@ TEST_F(CullingTest, OpaqueMeshesOfOneMeshAndMaterialAreDrawnInOneCall) {
     EXPECT_EQ(DrawCalls(), 3) << "what is not drawn leaves the rest together";
 }
 
+// A bent model is seen by the box that it is given, which covers every pose, and drawn as its mesh stands; without a
+// box, by its mesh.
+TEST_F(CullingTest, ASkinnedMeshIsSeenByItsGivenBoxAndOtherwiseByItsMesh) {
+    const auto model = SceneObject::Create("model")->AddComponent<SkinnedMeshRenderer>();
+    model->SetMesh(Mesh::CreateCube());
+    model->GetTransform()->SetPosition({0, 0, -10});
+    model->LocalBounds = Bounds({0, 0, 20}, Vector3(2));
+    EXPECT_EQ(DrawCalls(), 1) << "its box lies in view, its mesh behind the camera";
+    model->LocalBounds = Bounds();
+    model->GetTransform()->SetPosition({0, 0, -11});
+    EXPECT_EQ(DrawCalls(), 0);
+    model->GetTransform()->SetPosition({0, 0, 10});
+    EXPECT_EQ(DrawCalls(), 1);
+}
+
 TEST_F(CullingTest, TransparentThingsStayBackToFrontAsTheyOvertakeEachOther) {
     std::vector<Ref<Marker>> markers;
     for (int i = 0; i < 40; ++i) markers.push_back(MakeMarker(fmt::format("m{}", i), 10 + i));

@@ -71,6 +71,20 @@ TEST_F(VideoPlayerTest, PlaysInStepWithTheClockAndEndsOnce) {
     EXPECT_EQ(Ended, 1) << "an ended video does not start again";
 }
 
+// A video skipped before its end holds its picture and never reaches the end.
+TEST_F(VideoPlayerTest, AStoppedVideoHoldsItsPictureAndDoesNotEnd) {
+    const auto player = Player(Counted());
+    player->Prepare();
+    StepFrames();
+    player->Play();
+    StepFrames(3, 0.25);
+    player->Stop();
+    StepFrames(20, 0.25);
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_EQ(player->Frame(), 9);
+    EXPECT_EQ(Ended, 0);
+}
+
 TEST_F(VideoPlayerTest, AMissingOrDamagedFileReportsAnErrorInsteadOfPreparing) {
     TempFolder folder;
     const String damaged((folder / "damaged.mp4").string());
