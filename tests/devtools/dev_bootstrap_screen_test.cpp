@@ -129,5 +129,15 @@ TEST_F(DevBootstrapScreen, AResetWithoutDownloadedContentStillForgetsTheVersionA
     EXPECT_TRUE(GameVersionManager::IsFreshInstall());
 }
 
+TEST_F(DevBootstrapScreen, AResetDeletesTheDownloadedContentWithEverythingInIt) {
+    PersistentData::Write("DLC/bundles/ships.bundle", String("ships"));
+    PersistentData::Write("DLC/catalog.json", String("{}"));
+    PersistentData::Write("galaxy.config", String("{}"));
+    Open()->OnReset();
+    EXPECT_FALSE(PersistentData::Exists("DLC/bundles/ships.bundle"));
+    EXPECT_FALSE(PersistentData::Exists("DLC/catalog.json"));
+    EXPECT_TRUE(PersistentData::Exists("galaxy.config")) << "only the downloaded content goes";
+}
+
 }  // namespace
 }  // namespace Brask

@@ -247,7 +247,8 @@ void DevBootstrapController::Open(const DevBootstrapEntry& entry) {
 }
 
 void DevBootstrapController::OnReset() {
-    if (PersistentData::Exists(DownloadedContentFolder)) PersistentData::DeleteDirectory(DownloadedContentFolder);
+    // Deleting a folder that is not there does nothing (`Exists` answers for files only).
+    PersistentData::DeleteDirectory(DownloadedContentFolder);
     GameVersionManager::Reset();
     PlayerPrefsUtil::DeleteAll();
 }
