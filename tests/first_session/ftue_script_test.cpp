@@ -2,16 +2,22 @@
 #include "components/definitions/faction.h"
 #include "contracts/navigation/brask_goto_link_utils.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
+#include "definitions/definition_database.h"
+#include "definitions/faction_config_provider_service.h"
 #include "first_session/ftue_service_fixture.h"
 #include "first_session/script/ftue_trigger_helpers.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/entity/framework_data.h"
 #include "screens/base/units/unit_training_build_ships_model.h"
 #include "screens/profile/game_mode_data_provider.h"
+#include "screens/register_types.h"
 #include "screens/shared/events/sector_conflict_model.h"
+#include "screens/shared/profile/shared_model_service.h"
+#include "screens/shared/world/sector_model.h"
 #include "screens/shared/tasks/task_card_model.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/platform/event_system_service.h"
+#include "services/game/player/local_player_service.h"
 #include "services/game/player/player_history_service.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/scripted_bundles.h"
@@ -913,6 +919,59 @@ TEST_F(FTUEScriptTest, EffectsAreLoadedUnderTheNodeForTheirTimeOrAtTheRootUnderT
     EXPECT_EQ(bundles->OpenHandles(), 0);
     Resolve({Trigger("galaxyMapVisuals", {{"showMap", "false"}, {"dominionHideEffect", "fx_warp"}})});
     EXPECT_TRUE(warp->IsDestroyed());
+}
+
+// The sector's entity, found by its template, carries what the two sector steps act on: the conflict's panel on the
+// sector's shared model, and the object the galaxy map's camera selects. A template with no entity changes nothing.
+TEST_F(FTUEScriptTest, TheSectorStepsHideAndShowItsConflictAndSelectItOnTheGalaxyMap) {
+    RegisterScreenTypes();
+    // The sector's model shows its planets' occupation, which the conflict settings measure.
+    Definitions->TryGetDefinition("shared_constants")->AddData(With<ConflictSettingsConstantsData>(
+        [](auto& d) { d.ConflictSettings = Make<ConflictSettingsData>(); }));
+    Definitions->FindData<SectorDefinitionData>("sector_home")->SectorType = "sectortype_core";
+    Services->Register<IDefinitionDatabaseService>(Make<DefinitionDatabaseService>(Definitions));
+    Services->Register<IFactionConfigProviderService>(Make<FactionConfigProviderService>(*Services, Definitions))
+        ->Initialize();
+    Services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*Services))->SetLocalPlayerId(EntityId(PlayerId()));
+    const auto shared = Make<SharedModelService>(nullptr, *Services);
+    Services->Register<ISharedModelService>(shared);
+    shared->Initialize();
+    StartWithWorld();
+    const String sector = Service->Galaxy()->GetSectorByTemplate("sector_home")->Id;
+    Subscriptions->SubscribeToSector(sector, sector);
+    StepFrames(2);
+    const auto entity = Store()->GetEntity(EntityId(sector));
+    ASSERT_TRUE(entity);
+    const auto model = shared->GetEntityModelProxy<SectorModel>("Held", EntityId(sector));
+    const auto showsConflict = [&] { return model->TryCastReferencedModel<SectorModel>()->ShowUI(); };
+    ASSERT_TRUE(showsConflict());
+    const auto home = std::pair{"dominionSector", "sector_home"};
+    const auto nowhere = std::pair{"dominionSector", "sector_nowhere"};
+    Resolve({Trigger("disableConflictUI", {home, {"insurgentSector", "sector_nowhere"}})});
+    EXPECT_FALSE(showsConflict());
+    Resolve({Trigger("enableConflictUI", {nowhere}), Trigger("disableConflictUI", {nowhere})});
+    EXPECT_FALSE(showsConflict()) << "no entity of that template";
+    Resolve({Trigger("enableConflictUI", {home})});
+    EXPECT_TRUE(showsConflict());
+
+    const auto cameraObject = Engine::SceneObject::Create("GalaxyCamera");
+    cameraObject->SetActive(false);
+    cameraObject->AddComponent<Engine::Camera>();
+    const auto camera = cameraObject->AddComponent<GalaxyMapCamera>();
+    cameraObject->SetActive(true);
+    const auto sectorObject = Engine::SceneObject::Create("Sector");
+    const auto collider = Engine::SceneObject::Create("Collider", sectorObject)->AddComponent<Engine::BoxCollider>();
+    StepFrames(2);
+    Resolve({Trigger("selectSector", {home})});
+    EXPECT_EQ(camera->CurrentZoomLevel, GalaxyMapCamera::ZoomLevel::Far) << "no object of the sector's yet";
+    entity->AddData<SceneObjectData>()->SceneObject = sectorObject;
+    Resolve({Trigger("selectSector", {nowhere})});
+    EXPECT_EQ(camera->CurrentZoomLevel, GalaxyMapCamera::ZoomLevel::Far);
+    Resolve({Trigger("selectSector", {home})});
+    EXPECT_EQ(camera->CurrentZoomLevel, GalaxyMapCamera::ZoomLevel::Selected);
+    EXPECT_EQ(camera->LastColliderSelected, collider);
+    model->Dispose();
+    shared->Reset();
 }
 
 }  // namespace
