@@ -9,6 +9,7 @@
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/entity/framework_data.h"
 #include "screens/base/units/unit_training_build_ships_model.h"
+#include "screens/base/units/unit_training_data_provider.h"
 #include "screens/profile/game_mode_data_provider.h"
 #include "screens/register_types.h"
 #include "screens/shared/events/sector_conflict_model.h"
@@ -27,6 +28,7 @@
 #include "world_rules/content/ftue_conflict.h"
 #include "world_rules/content/ftue_definitions.h"
 #include "world_rules/content/ftue_faction_fleets.h"
+#include "world_rules/content/ftue_fleet_mining.h"
 #include "world_rules/content/ftue_fleet_travel.h"
 #include "world_rules/content/ftue_rally.h"
 #include "world_rules/content/ftue_sector_content.h"
@@ -972,6 +974,57 @@ TEST_F(FTUEScriptTest, TheSectorStepsHideAndShowItsConflictAndSelectItOnTheGalax
     EXPECT_EQ(camera->LastColliderSelected, collider);
     model->Dispose();
     shared->Reset();
+}
+
+// Steps that the shipped script takes on the way through the world: each checked for what it leaves behind.
+TEST_F(FTUEScriptTest, ThePriorityTargetTheMinersHoldsTheBaseAndTheShipyardFollowTheirSteps) {
+    Define("fleet_miners", {With<FleetDefinitionData>([](auto& d) {
+               d.Units = {With<ItemWithAmountData>([](auto& i) {
+                   i.Item = "unit_miner";
+                   i.Amount = 5;
+               })};
+           })});
+    StartWithWorld();
+    const auto far = Service->Galaxy()->GetSpaceNodeByTemplate("node_far");
+    const std::initializer_list<std::pair<const char*, const char*>> atFar = {{"dominionSector", "sector_home"},
+                                                                              {"dominionLocation", "node_far"}};
+    Resolve({Trigger("spawnPriorityTarget", atFar)});
+    for (int i = 0; i < 400 && !far->HasFleet("None"); ++i) StepFrames(1, 0.5);
+    ASSERT_TRUE(far->HasFleet("None")) << "it flies in and stays";
+    far->PosX = 7.5f;
+    far->PosY = 2;
+    Resolve({Trigger("gotoSpaceNode",
+                     {{"dominionSector", "sector_home"}, {"dominionLocation", "node_far"}, {"target", "activity"}})});
+    ASSERT_EQ(Flows->Links.size(), 1u);
+    EXPECT_EQ(Flows->Links.back(),
+              BraskGotoLinkUtils::GetPriorityTargetViewLink(far->Sector()->Id.View(), 7, 2, far->Id.View()))
+        << "a node that holds the priority target opens on it";
+    Resolve({Trigger("gotoBasePosition", {{"dominionX", "12"}, {"dominionY", "-4"}, {"insurgentX", "1"}})});
+    EXPECT_EQ(Flows->Links.back(), BraskGotoLinkUtils::GetMoveToBasePosition(12, -4));
+
+    // The miners' holds are full at once, and they make for home.
+    Resolve({Trigger("spawnPlayerFleet", {{"dominionFleet", "fleet_miners"}})});
+    StepFrames(2);
+    ASSERT_EQ(Service->FtuePlayer()->ActiveFleets.size(), 1u);
+    const auto miners = Service->FtuePlayer()->ActiveFleets.front();
+    Resolve({Trigger("movePlayerFleet", {{"dominionSector", "sector_home"}, {"dominionLocation", "node_rich"}})});
+    for (int i = 0; i < 400 && miners->Activity != FleetActivity::Mining; ++i) StepFrames(1, 0.5);
+    ASSERT_EQ(miners->Activity, FleetActivity::Mining);
+    const int64_t capacity = miners->Mining->TotalCapacity;
+    EXPECT_GT(capacity, 0);
+    Resolve({Trigger("completeMining")});
+    StepFrames(1);
+    EXPECT_FALSE(miners->Mining);
+    const auto ore = miners->Cargo->GetItemStack("ore");
+    ASSERT_TRUE(ore);
+    EXPECT_EQ(ore->Count, capacity);
+
+    std::vector<String> opened;
+    const auto shipyard =
+        Actions->Subscribe("EnterTrainUnits", Action([&] { opened.push_back(UnitTrainingModel::GetInitialUnit()); }));
+    Resolve({Trigger("enterShipyard", {{"dominionUnit", "unit_fighter"}, {"insurgentUnit", "unit_raider"}})});
+    EXPECT_THAT(opened, testing::ElementsAre("unit_fighter")) << "opened on the side's unit";
+    shipyard();
 }
 
 }  // namespace
