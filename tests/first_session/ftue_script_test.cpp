@@ -1027,5 +1027,51 @@ TEST_F(FTUEScriptTest, ThePriorityTargetTheMinersHoldsTheBaseAndTheShipyardFollo
     shipyard();
 }
 
+// What the conflicts card asks of the first session: the player's points are the local conflict's attacker score as
+// it stands, in either form of the request; a sector with no conflict running gets no answer.
+TEST_F(FTUEScriptTest, TheConflictsCardReadsThePlayersPointsFromTheAttackersScoreAsItStands) {
+    StartWithWorld();
+    const auto requests = Make<FTUESectorRequestsService>(*Services);
+    const String sector = Service->Galaxy()->GetSectorByTemplate("sector_home")->Id;
+    std::vector<std::pair<int64_t, int64_t>> answers;
+    const auto ask = [&] {
+        const auto keep = [&](const Ref<PlayerContributionData>& answer) {
+            answers.emplace_back(answer->Contribution, answer->SoloContribution);
+        };
+        requests->GetPlayerConflictContribution(sector, "Dominion", keep);
+        requests->GetPlayerConflictPhaseContribution(sector, "Dominion", keep, nullptr);
+    };
+    ask();
+    EXPECT_TRUE(answers.empty()) << "no conflict yet";
+    Resolve({Trigger("startConflict", {{"dominionSector", "sector_home"}}),
+             Trigger("setConflictScore", {{"dominionSector", "sector_home"}, {"newScore", "80"}})});
+    ask();
+    EXPECT_THAT(answers, testing::ElementsAre(std::pair<int64_t, int64_t>{80, 80}, std::pair<int64_t, int64_t>{80, 80}));
+    answers.clear();
+    requests->GetPlayerConflictContribution("sector-elsewhere", "Dominion",
+                                            [&](const auto&) { answers.emplace_back(0, 0); });
+    EXPECT_TRUE(answers.empty());
+}
+
+// A history event that the client records reaches the local player's history on the dispatcher's next run, and is
+// pushed to the client's store.
+TEST_F(FTUEScriptTest, ARecordedHistoryEventCountsOnTheNextRunAndIsPushedToTheClient) {
+    StartWithWorld();
+    const auto counted = [&]() -> int64_t {
+        const auto history = Current<PlayerEventHistoryData>(PlayerId());
+        const auto* events = history ? history->Events.Find(PlayerHistoryEvent::Tutorial) : nullptr;
+        const auto* count = events && *events ? (*events)->Entries.Find("tut_fleet") : nullptr;
+        return count ? *count : 0;
+    };
+    Make<FTUEPlayerRequestService>(*Services)->RecordPlayerHistoryEvent(PlayerHistoryEvent::Tutorial, "tut_fleet", 2);
+    EXPECT_EQ(Service->FtuePlayer()->EventHistory.GetOrAdd(PlayerHistoryEvent::Tutorial).Find("tut_fleet"), nullptr)
+        << "not within the call";
+    StepFrames(1);
+    EXPECT_EQ(counted(), 2);
+    Service->RecordPlayerHistoryEvent(PlayerHistoryEvent::Tutorial, "tut_fleet", 1);
+    StepFrames(1);
+    EXPECT_EQ(counted(), 3);
+}
+
 }  // namespace
 }  // namespace Brask
