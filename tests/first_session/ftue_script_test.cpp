@@ -14,8 +14,8 @@
 #include "screens/register_types.h"
 #include "screens/shared/events/sector_conflict_model.h"
 #include "screens/shared/profile/shared_model_service.h"
-#include "screens/shared/world/sector_model.h"
 #include "screens/shared/tasks/task_card_model.h"
+#include "screens/shared/world/sector_model.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/player/local_player_service.h"
@@ -928,13 +928,15 @@ TEST_F(FTUEScriptTest, EffectsAreLoadedUnderTheNodeForTheirTimeOrAtTheRootUnderT
 TEST_F(FTUEScriptTest, TheSectorStepsHideAndShowItsConflictAndSelectItOnTheGalaxyMap) {
     RegisterScreenTypes();
     // The sector's model shows its planets' occupation, which the conflict settings measure.
-    Definitions->TryGetDefinition("shared_constants")->AddData(With<ConflictSettingsConstantsData>(
-        [](auto& d) { d.ConflictSettings = Make<ConflictSettingsData>(); }));
+    Definitions->TryGetDefinition("shared_constants")->AddData(With<ConflictSettingsConstantsData>([](auto& d) {
+        d.ConflictSettings = Make<ConflictSettingsData>();
+    }));
     Definitions->FindData<SectorDefinitionData>("sector_home")->SectorType = "sectortype_core";
     Services->Register<IDefinitionDatabaseService>(Make<DefinitionDatabaseService>(Definitions));
     Services->Register<IFactionConfigProviderService>(Make<FactionConfigProviderService>(*Services, Definitions))
         ->Initialize();
-    Services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*Services))->SetLocalPlayerId(EntityId(PlayerId()));
+    Services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*Services))
+        ->SetLocalPlayerId(EntityId(PlayerId()));
     const auto shared = Make<SharedModelService>(nullptr, *Services);
     Services->Register<ISharedModelService>(shared);
     shared->Initialize();
@@ -1046,7 +1048,8 @@ TEST_F(FTUEScriptTest, TheConflictsCardReadsThePlayersPointsFromTheAttackersScor
     Resolve({Trigger("startConflict", {{"dominionSector", "sector_home"}}),
              Trigger("setConflictScore", {{"dominionSector", "sector_home"}, {"newScore", "80"}})});
     ask();
-    EXPECT_THAT(answers, testing::ElementsAre(std::pair<int64_t, int64_t>{80, 80}, std::pair<int64_t, int64_t>{80, 80}));
+    EXPECT_THAT(answers,
+                testing::ElementsAre(std::pair<int64_t, int64_t>{80, 80}, std::pair<int64_t, int64_t>{80, 80}));
     answers.clear();
     requests->GetPlayerConflictContribution("sector-elsewhere", "Dominion",
                                             [&](const auto&) { answers.emplace_back(0, 0); });
