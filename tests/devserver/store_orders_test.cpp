@@ -348,5 +348,36 @@ TEST_F(StoreOrdersTest, AGiftIsHeldToTheAllianceSettingsAndAnItemNamedTwiceCount
     EXPECT_NE(empty.Body.find("A gift takes at least one resource"), std::string::npos) << empty.Body;
 }
 
+// The items that the player's inventory reports as looked at are new no more: each one held and reported with its time
+// seen is seen as of the server's clock, whatever time the report carries; an item not held, or reported without
+// that property, stays as it was.
+TEST_F(StoreOrdersTest, AReportOfSeenItemsMarksOnlyTheHeldOnesSeenAtTheServersTime) {
+    const auto entry = [](const char* item, bool timeSeen) {
+        auto info = Make<ItemMetaInfoData>();
+        info->ItemId = item;
+        if (timeSeen) {
+            auto property = Make<ItemMetaInfoPropertyData>();
+            property->PropertyType = ItemMetaInfoPropertyType::TimeSeen;
+            property->ValueAsLong = 5;
+            info->Properties.Set(ItemMetaInfoPropertyType::TimeSeen, property);
+        }
+        return info;
+    };
+    auto report = Make<ItemMetaInfoSummaryData>();
+    report->MetaInfo.Set("crystals", entry("crystals", true));
+    report->MetaInfo.Set("con_rush_1h", entry("con_rush_1h", true));
+    report->MetaInfo.Set("con_supply_crate", entry("con_supply_crate", false));
+    const int64_t before = m_game->Live().CurrentTime() / 1000;
+    const Response answered = Order("/player/inventory/updateMetaInfo", Serializer::Serialize(report).Str());
+    ASSERT_EQ(answered.Status, 200) << answered.Body;
+    auto& inventory = *m_game->Live().FindPlayer(m_session->PlayerId.Str())->Inventory;
+    ASSERT_GT(before, 5);
+    EXPECT_GE(inventory.MetaOf("crystals").SeenAt, before);
+    EXPECT_LE(inventory.MetaOf("crystals").SeenAt, m_game->Live().CurrentTime() / 1000);
+    EXPECT_EQ(inventory.MetaOf("con_supply_crate").SeenAt, 0) << "reported without its time seen";
+    EXPECT_EQ(inventory.MetaOf("con_rush_1h").SeenAt, 0) << "not held";
+    EXPECT_EQ(Order("/player/inventory/updateMetaInfo", "null").Status, 400);
+}
+
 }  // namespace
 }  // namespace Brask::DevServer

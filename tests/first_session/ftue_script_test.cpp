@@ -2,16 +2,23 @@
 #include "components/definitions/faction.h"
 #include "contracts/navigation/brask_goto_link_utils.h"
 #include "contracts/navigation/i_navigation_flow_service.h"
+#include "definitions/definition_database.h"
+#include "definitions/faction_config_provider_service.h"
 #include "first_session/ftue_service_fixture.h"
 #include "first_session/script/ftue_trigger_helpers.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/entity/framework_data.h"
 #include "screens/base/units/unit_training_build_ships_model.h"
+#include "screens/base/units/unit_training_data_provider.h"
 #include "screens/profile/game_mode_data_provider.h"
+#include "screens/register_types.h"
 #include "screens/shared/events/sector_conflict_model.h"
+#include "screens/shared/profile/shared_model_service.h"
 #include "screens/shared/tasks/task_card_model.h"
+#include "screens/shared/world/sector_model.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/platform/event_system_service.h"
+#include "services/game/player/local_player_service.h"
 #include "services/game/player/player_history_service.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/scripted_bundles.h"
@@ -21,6 +28,7 @@
 #include "world_rules/content/ftue_conflict.h"
 #include "world_rules/content/ftue_definitions.h"
 #include "world_rules/content/ftue_faction_fleets.h"
+#include "world_rules/content/ftue_fleet_mining.h"
 #include "world_rules/content/ftue_fleet_travel.h"
 #include "world_rules/content/ftue_rally.h"
 #include "world_rules/content/ftue_sector_content.h"
@@ -913,6 +921,159 @@ TEST_F(FTUEScriptTest, EffectsAreLoadedUnderTheNodeForTheirTimeOrAtTheRootUnderT
     EXPECT_EQ(bundles->OpenHandles(), 0);
     Resolve({Trigger("galaxyMapVisuals", {{"showMap", "false"}, {"dominionHideEffect", "fx_warp"}})});
     EXPECT_TRUE(warp->IsDestroyed());
+}
+
+// The sector's entity, found by its template, carries what the two sector steps act on: the conflict's panel on the
+// sector's shared model, and the object the galaxy map's camera selects. A template with no entity changes nothing.
+TEST_F(FTUEScriptTest, TheSectorStepsHideAndShowItsConflictAndSelectItOnTheGalaxyMap) {
+    RegisterScreenTypes();
+    // The sector's model shows its planets' occupation, which the conflict settings measure.
+    Definitions->TryGetDefinition("shared_constants")->AddData(With<ConflictSettingsConstantsData>([](auto& d) {
+        d.ConflictSettings = Make<ConflictSettingsData>();
+    }));
+    Definitions->FindData<SectorDefinitionData>("sector_home")->SectorType = "sectortype_core";
+    Services->Register<IDefinitionDatabaseService>(Make<DefinitionDatabaseService>(Definitions));
+    Services->Register<IFactionConfigProviderService>(Make<FactionConfigProviderService>(*Services, Definitions))
+        ->Initialize();
+    Services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*Services))
+        ->SetLocalPlayerId(EntityId(PlayerId()));
+    const auto shared = Make<SharedModelService>(nullptr, *Services);
+    Services->Register<ISharedModelService>(shared);
+    shared->Initialize();
+    StartWithWorld();
+    const String sector = Service->Galaxy()->GetSectorByTemplate("sector_home")->Id;
+    Subscriptions->SubscribeToSector(sector, sector);
+    StepFrames(2);
+    const auto entity = Store()->GetEntity(EntityId(sector));
+    ASSERT_TRUE(entity);
+    const auto model = shared->GetEntityModelProxy<SectorModel>("Held", EntityId(sector));
+    const auto showsConflict = [&] { return model->TryCastReferencedModel<SectorModel>()->ShowUI(); };
+    ASSERT_TRUE(showsConflict());
+    const auto home = std::pair{"dominionSector", "sector_home"};
+    const auto nowhere = std::pair{"dominionSector", "sector_nowhere"};
+    Resolve({Trigger("disableConflictUI", {home, {"insurgentSector", "sector_nowhere"}})});
+    EXPECT_FALSE(showsConflict());
+    Resolve({Trigger("enableConflictUI", {nowhere}), Trigger("disableConflictUI", {nowhere})});
+    EXPECT_FALSE(showsConflict()) << "no entity of that template";
+    Resolve({Trigger("enableConflictUI", {home})});
+    EXPECT_TRUE(showsConflict());
+
+    const auto cameraObject = Engine::SceneObject::Create("GalaxyCamera");
+    cameraObject->SetActive(false);
+    cameraObject->AddComponent<Engine::Camera>();
+    const auto camera = cameraObject->AddComponent<GalaxyMapCamera>();
+    cameraObject->SetActive(true);
+    const auto sectorObject = Engine::SceneObject::Create("Sector");
+    const auto collider = Engine::SceneObject::Create("Collider", sectorObject)->AddComponent<Engine::BoxCollider>();
+    StepFrames(2);
+    Resolve({Trigger("selectSector", {home})});
+    EXPECT_EQ(camera->CurrentZoomLevel, GalaxyMapCamera::ZoomLevel::Far) << "no object of the sector's yet";
+    entity->AddData<SceneObjectData>()->SceneObject = sectorObject;
+    Resolve({Trigger("selectSector", {nowhere})});
+    EXPECT_EQ(camera->CurrentZoomLevel, GalaxyMapCamera::ZoomLevel::Far);
+    Resolve({Trigger("selectSector", {home})});
+    EXPECT_EQ(camera->CurrentZoomLevel, GalaxyMapCamera::ZoomLevel::Selected);
+    EXPECT_EQ(camera->LastColliderSelected, collider);
+    model->Dispose();
+    shared->Reset();
+}
+
+// Steps that the shipped script takes on the way through the world: each checked for what it leaves behind.
+TEST_F(FTUEScriptTest, ThePriorityTargetTheMinersHoldsTheBaseAndTheShipyardFollowTheirSteps) {
+    Define("fleet_miners", {With<FleetDefinitionData>([](auto& d) {
+               d.Units = {With<ItemWithAmountData>([](auto& i) {
+                   i.Item = "unit_miner";
+                   i.Amount = 5;
+               })};
+           })});
+    StartWithWorld();
+    const auto far = Service->Galaxy()->GetSpaceNodeByTemplate("node_far");
+    const std::initializer_list<std::pair<const char*, const char*>> atFar = {{"dominionSector", "sector_home"},
+                                                                              {"dominionLocation", "node_far"}};
+    Resolve({Trigger("spawnPriorityTarget", atFar)});
+    for (int i = 0; i < 400 && !far->HasFleet("None"); ++i) StepFrames(1, 0.5);
+    ASSERT_TRUE(far->HasFleet("None")) << "it flies in and stays";
+    far->PosX = 7.5f;
+    far->PosY = 2;
+    Resolve({Trigger("gotoSpaceNode",
+                     {{"dominionSector", "sector_home"}, {"dominionLocation", "node_far"}, {"target", "activity"}})});
+    ASSERT_EQ(Flows->Links.size(), 1u);
+    EXPECT_EQ(Flows->Links.back(),
+              BraskGotoLinkUtils::GetPriorityTargetViewLink(far->Sector()->Id.View(), 7, 2, far->Id.View()))
+        << "a node that holds the priority target opens on it";
+    Resolve({Trigger("gotoBasePosition", {{"dominionX", "12"}, {"dominionY", "-4"}, {"insurgentX", "1"}})});
+    EXPECT_EQ(Flows->Links.back(), BraskGotoLinkUtils::GetMoveToBasePosition(12, -4));
+
+    // The miners' holds are full at once, and they make for home.
+    Resolve({Trigger("spawnPlayerFleet", {{"dominionFleet", "fleet_miners"}})});
+    StepFrames(2);
+    ASSERT_EQ(Service->FtuePlayer()->ActiveFleets.size(), 1u);
+    const auto miners = Service->FtuePlayer()->ActiveFleets.front();
+    Resolve({Trigger("movePlayerFleet", {{"dominionSector", "sector_home"}, {"dominionLocation", "node_rich"}})});
+    for (int i = 0; i < 400 && miners->Activity != FleetActivity::Mining; ++i) StepFrames(1, 0.5);
+    ASSERT_EQ(miners->Activity, FleetActivity::Mining);
+    const int64_t capacity = miners->Mining->TotalCapacity;
+    EXPECT_GT(capacity, 0);
+    Resolve({Trigger("completeMining")});
+    StepFrames(1);
+    EXPECT_FALSE(miners->Mining);
+    const auto ore = miners->Cargo->GetItemStack("ore");
+    ASSERT_TRUE(ore);
+    EXPECT_EQ(ore->Count, capacity);
+
+    std::vector<String> opened;
+    const auto shipyard =
+        Actions->Subscribe("EnterTrainUnits", Action([&] { opened.push_back(UnitTrainingModel::GetInitialUnit()); }));
+    Resolve({Trigger("enterShipyard", {{"dominionUnit", "unit_fighter"}, {"insurgentUnit", "unit_raider"}})});
+    EXPECT_THAT(opened, testing::ElementsAre("unit_fighter")) << "opened on the side's unit";
+    shipyard();
+}
+
+// What the conflicts card asks of the first session: the player's points are the local conflict's attacker score as
+// it stands, in either form of the request; a sector with no conflict running gets no answer.
+TEST_F(FTUEScriptTest, TheConflictsCardReadsThePlayersPointsFromTheAttackersScoreAsItStands) {
+    StartWithWorld();
+    const auto requests = Make<FTUESectorRequestsService>(*Services);
+    const String sector = Service->Galaxy()->GetSectorByTemplate("sector_home")->Id;
+    std::vector<std::pair<int64_t, int64_t>> answers;
+    const auto ask = [&] {
+        const auto keep = [&](const Ref<PlayerContributionData>& answer) {
+            answers.emplace_back(answer->Contribution, answer->SoloContribution);
+        };
+        requests->GetPlayerConflictContribution(sector, "Dominion", keep);
+        requests->GetPlayerConflictPhaseContribution(sector, "Dominion", keep, nullptr);
+    };
+    ask();
+    EXPECT_TRUE(answers.empty()) << "no conflict yet";
+    Resolve({Trigger("startConflict", {{"dominionSector", "sector_home"}}),
+             Trigger("setConflictScore", {{"dominionSector", "sector_home"}, {"newScore", "80"}})});
+    ask();
+    EXPECT_THAT(answers,
+                testing::ElementsAre(std::pair<int64_t, int64_t>{80, 80}, std::pair<int64_t, int64_t>{80, 80}));
+    answers.clear();
+    requests->GetPlayerConflictContribution("sector-elsewhere", "Dominion",
+                                            [&](const auto&) { answers.emplace_back(0, 0); });
+    EXPECT_TRUE(answers.empty());
+}
+
+// A history event that the client records reaches the local player's history on the dispatcher's next run, and is
+// pushed to the client's store.
+TEST_F(FTUEScriptTest, ARecordedHistoryEventCountsOnTheNextRunAndIsPushedToTheClient) {
+    StartWithWorld();
+    const auto counted = [&]() -> int64_t {
+        const auto history = Current<PlayerEventHistoryData>(PlayerId());
+        const auto* events = history ? history->Events.Find(PlayerHistoryEvent::Tutorial) : nullptr;
+        const auto* count = events && *events ? (*events)->Entries.Find("tut_fleet") : nullptr;
+        return count ? *count : 0;
+    };
+    Make<FTUEPlayerRequestService>(*Services)->RecordPlayerHistoryEvent(PlayerHistoryEvent::Tutorial, "tut_fleet", 2);
+    EXPECT_EQ(Service->FtuePlayer()->EventHistory.GetOrAdd(PlayerHistoryEvent::Tutorial).Find("tut_fleet"), nullptr)
+        << "not within the call";
+    StepFrames(1);
+    EXPECT_EQ(counted(), 2);
+    Service->RecordPlayerHistoryEvent(PlayerHistoryEvent::Tutorial, "tut_fleet", 1);
+    StepFrames(1);
+    EXPECT_EQ(counted(), 3);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "schema/messages/stationed_fleets_generated.h"
 #include "schema/messages/subscriptions_generated.h"
 #include "schema/messages/times_generated.h"
+#include "world_rules/content/ftue_building.h"
+#include "world_rules/content/ftue_commander.h"
 #include "world_rules/content/ftue_conflict.h"
 #include "world_rules/content/ftue_faction_fleets.h"
 #include "world_rules/content/ftue_fleet_mining.h"
@@ -94,6 +96,16 @@ TEST_F(WireSnapshotsTest, ThePlayerSnapshotListsEachFleetWhereItIsAndEachCommand
     ASSERT_FALSE(home->TravelInfo);
     Host->Player->EventHistory.GetOrAdd(PlayerHistoryEvent::Tutorial).Add("intro", 1);
     Host->Player->EventHistory.GetOrAdd(PlayerHistoryEvent::ConflictWin).Add("sector_home", 2);
+    // What the first session itself never makes: a flagship's stats override and a running resource generator.
+    auto stats = Make<FTUEStatsOverride>();
+    stats->CargoCapacity = 700;
+    stats->ResPerSecond = 2.5f;
+    Host->Player->Commanders.back()->Flagship->StatsOverride = stats;
+    auto generator = Make<FTUEBuilding>();
+    generator->Id = "generator-1";
+    generator->Template = "bld_mine";
+    generator->IsGeneratingResources = true;
+    Host->Player->ResourceGenerators = {generator};
 
     const auto* snapshot = Send<Tables::PlayerOnSubscribe>(MessageTypes::PlayerOnSubscribe, "player-1", [&](auto& fbb) {
         return PlayerFBBuilder::BuildPlayerOnSubscribe(fbb, *Host->Player);
@@ -109,6 +121,14 @@ TEST_F(WireSnapshotsTest, ThePlayerSnapshotListsEachFleetWhereItIsAndEachCommand
     EXPECT_EQ(snapshot->commanders()->size(), 3u);
     EXPECT_EQ(snapshot->commander_flagships()->Get(0)->unit_template()->str(), "unit_flagship");
     EXPECT_FALSE(snapshot->commander_flagships()->Get(0)->stats_overrides());
+    const auto* overridden = snapshot->commander_flagships()->Get(2)->stats_overrides();
+    ASSERT_TRUE(overridden);
+    EXPECT_EQ(overridden->cargo_capacity(), 700);
+    EXPECT_EQ(overridden->resources_per_second(), 2.5f);
+    EXPECT_FALSE(overridden->strength()) << "a strength only when it overrides one";
+    ASSERT_EQ(snapshot->building_res_gen()->size(), 1u);
+    EXPECT_EQ(snapshot->building_res_gen()->Get(0)->message_template()->identifier()->str(), "generator-1");
+    EXPECT_TRUE(snapshot->building_res_gen()->Get(0)->is_generating_resources());
     // Only a commander that leads a fleet names one; none has skill trees yet.
     std::vector<std::string> led;
     for (const auto* commander : *snapshot->commanders()) {

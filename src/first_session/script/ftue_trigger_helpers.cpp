@@ -107,7 +107,14 @@ struct Context {
             throw KeyNotFoundError(Format("The sector \"{0}\" has no node \"{1}\"", sector->Template, name).Str());
         return node;
     }
-    Ref<FTUESpaceNodeContent> Location() const { return Node("Sector", "Location"); }
+    Ref<FTUESpaceNodeContent> Location() const {
+        auto node = GetLocation(Insurgent(), Ftue, Parameters);
+        if (!node)
+            throw KeyNotFoundError(
+                Format("The sector \"{0}\" has no node \"{1}\"", FactionValue("Sector"), FactionValue("Location"))
+                    .Str());
+        return node;
+    }
     Ref<FTUEPlayerContent> RallyOwner() const {
         auto owner = Galaxy().RallyOwner;
         if (!owner) throw InvalidOperationError("The script's rally needs its owner first");
