@@ -22,6 +22,7 @@
 #include "contracts/services/i_auth_service.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
+#include "contracts/ui/i_localization_service.h"
 #include "contracts/world/camera_data.h"
 #include "contracts/world/camera_modes.h"
 #include "contracts/world/i_camera_service.h"
@@ -421,6 +422,39 @@ protected:
         const auto label = Engine::SceneObject::Find(path);
         const auto text = label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>() : nullptr;
         return text ? text->Text() : String("");
+    }
+    /// The view in which the first session opens again while the step is the first one in progress, as the base
+    /// graph names it.
+    static const char* StartScreenOf(const String& task) {
+        const auto definition = Services().GetProvider<IDefinitionDatabase>()->FindData<TaskDefinitionData>(task);
+        return definition && definition->FtueInitialState == TaskDefinitionData::FtueInitialStateEnum::Sector
+                   ? "DefaultSectorMap"
+                   : "DefaultBase";
+    }
+    /// The words with which the step asks for the player, on the player's side: its tutorial's first page, or else its
+    /// dialogue's first line; empty for a step that asks nothing.
+    String PromptOf(const String& task) const {
+        const auto definitions = Services().GetProvider<IDefinitionDatabase>();
+        const auto definition = definitions->FindData<TaskDefinitionData>(task);
+        const bool dominion = LocalPlayer()->Faction == "Dominion";
+        String words;
+        if (!definition) return words;
+        if (!definition->Tutorial.IsNullOrEmpty()) {
+            const auto tutorial = definitions->FindData<TutorialDefinitionData>(definition->Tutorial);
+            const auto& pages = dominion ? tutorial->DominionPages : tutorial->CommonwealthPages;
+            if (!pages.empty() && pages.front()) words = pages.front()->Text.GetOrDefault("Body");
+        } else if (definition->Dialogue) {
+            const auto& lines =
+                dominion ? definition->Dialogue->DominionEntries : definition->Dialogue->InsurgentEntries;
+            if (!lines.empty() && lines.front()) words = lines.front()->Text;
+        }
+        return words.IsNullOrEmpty() ? words : Services().GetProvider<ILocalizationService>()->Translate(words.View());
+    }
+    /// Whether a label in view reads the words.
+    static bool Reads(const String& words) {
+        return std::ranges::any_of(Engine::Scenes::FindComponents<Engine::CanvasText>(), [&](const auto& text) {
+            return text->GetSceneObject()->ActiveInHierarchy() && text->Text() == words;
+        });
     }
     /// The adviser rings the slab that takes the step's kind alone. Its Select opens that kind's construction card,
     /// not the build menu, and the card's Build and free Rush leave the building standing on the slab at level 1. The
@@ -977,13 +1011,21 @@ struct SideOnScreen {
 void PrintTo(const SideOnScreen& each, std::ostream* out) {
     *out << each.Side.Faction << " at " << each.Width;
 }
-class FirstSessionBack : public FirstSession, public testing::WithParamInterface<SideOnScreen> {
+/// The Dominion on a narrow screen, the Insurgency on a wide one.
+const SideOnScreen SidesOnScreens[] = {
+    {{"FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion", "Dominion", "Halvard"}, 1280},
+    {{"FTUE_IntroDialogue/FactionChoice/Insurgency/SelectCommonwealth", "Insurgency", "Brisk"}, 1680}};
+std::string SideOnScreenName(const testing::TestParamInfo<SideOnScreen>& info) {
+    return std::string(info.param.Side.Faction) + "_" + std::to_string(info.param.Width) + "x720";
+}
+class FirstSessionOfASide : public FirstSession, public testing::WithParamInterface<SideOnScreen> {
 protected:
     void Configure(ApplicationOptions& options) override {
         options.Runtime.Width = GetParam().Width;
         options.Runtime.Height = 720;
     }
 };
+class FirstSessionBack : public FirstSessionOfASide {};
 
 // The first session keeps the player to its steps, and nothing on its screens leads away from one: wherever it waits
 // for the player, a back arrow of the screen and the back key leave the step's screen and its prompt in view. The back
@@ -1024,14 +1066,45 @@ TEST_P(FirstSessionBack, NoScreenOfTheFirstSessionLeadsAwayFromItsStep) {
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EachFaction, FirstSessionBack,
-    testing::Values(
-        SideOnScreen{{"FTUE_IntroDialogue/FactionChoice/Dominion/SelectDominion", "Dominion", "Halvard"}, 1280},
-        SideOnScreen{{"FTUE_IntroDialogue/FactionChoice/Insurgency/SelectCommonwealth", "Insurgency", "Brisk"}, 1680}),
-    [](const testing::TestParamInfo<SideOnScreen>& info) {
-        return std::string(info.param.Side.Faction) + "_" + std::to_string(info.param.Width) + "x720";
-    });
+INSTANTIATE_TEST_SUITE_P(EachFaction, FirstSessionBack, testing::ValuesIn(SidesOnScreens), SideOnScreenName);
+
+class FirstSessionResumed : public FirstSessionOfASide {};
+
+// The client is killed while the first battle's Victory shows over the planet's view. The step saved as it began, so
+// the game comes back at it, and opens on the sector map where the battle was fought, not in the base: the page that
+// the player sees there is the step's own Victory, and reading it plays on to the ally's rally.
+TEST_P(FirstSessionResumed, AClientKilledAtTheFirstVictoryComesBackToItOverTheSectorNotTheBase) {
+    const SideOnScreen& each = GetParam();
+    constexpr const char* Won = "tsk_ftue_offline_01_08_winBattle";
+    constexpr const char* Title = "FTUE_VictoryThenDialogue_AvatarOnLeft/Victory/Title";
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    PlayIntro(each.Side.Button);
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    std::vector<String> tasks;
+    PlayScript(tasks, nullptr, "tsk_ftue_offline_01_07_attack");
+    ASSERT_TRUE(AwaitLong([&] { return CurrentTask() == Won && CanSee(VictoryNext); })) << CurrentTask().Str() << Log();
+    const String prompt = PromptOf(Won);
+    EXPECT_TRUE(Await([&] { return Reads(prompt); })) << prompt.Str();
+    Close();
+
+    Start(Engine::DisplayMode::Offscreen);
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && LocalPlayer() != nullptr; })) << Log();
+    EXPECT_EQ(CurrentTask(), Won) << "the session resumes at the task that saved";
+    ASSERT_TRUE(AwaitLong([&] { return AwaitTappable(VictoryNext) && Reads(prompt); })) << Log();
+    Step(30);
+    SaveScreenshot(Format("{0}_victory_resumed", each.Side.Faction));
+    EXPECT_EQ(StateOf("base"), "DefaultSectorMap") << "the Victory stands over the sector of the battle";
+    EXPECT_EQ(ShownText(Title), Services().GetProvider<ILocalizationService>()->Translate("txt_ftue_victory_title"));
+    Tap(VictoryNext);
+    tasks = {CurrentTask()};
+    PlayScript(tasks, nullptr, "tsk_ftue_offline_02_04_joinRally");
+    EXPECT_THAT(tasks, testing::Contains(String("tsk_ftue_offline_02_04_joinRally"))) << Join(", ", tasks).Str();
+    EXPECT_TRUE(AwaitLong([] { return IsIn("global", "Rallies"); })) << StateOf("global") << Log();
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFaction, FirstSessionResumed, testing::ValuesIn(SidesOnScreens), SideOnScreenName);
 
 // Each slab task of the script points the adviser's ring at the one open slab that takes its kind alone, and its build
 // task opens that slab's own construction card, whatever order the base's slabs arrived in and however long the
@@ -1893,7 +1966,15 @@ TEST_F(FirstSession, AClientKilledAfterEachSaveResumesThereAndStillReachesTheEnd
         Start();
         ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && LocalPlayer() != nullptr; })) << Log();
         EXPECT_EQ(CurrentTask(), savedAt) << "the session resumes at the task that saved";
-        EXPECT_TRUE(AwaitLong([] { return IsIn("base", "DefaultBase"); })) << Log();
+        // It opens on the step's own view, and what the player sees there is the step's own prompt, not the page of a
+        // place that the player is no longer in, such as a battle's Victory over the base.
+        const char* screen = StartScreenOf(savedAt);
+        EXPECT_TRUE(AwaitLong([&] { return IsIn("base", screen); })) << StateOf("base") << Log();
+        if (const String prompt = PromptOf(savedAt); !prompt.IsNullOrEmpty())
+            EXPECT_TRUE(AwaitLong([&] { return Reads(prompt) && IsIn("base", screen); })) << savedAt.Str() << Log();
+        const auto victory = Engine::SceneObject::Find("FTUE_VictoryThenDialogue_AvatarOnLeft");
+        EXPECT_FALSE(IsIn("base", "DefaultBase") && victory && victory->ActiveInHierarchy())
+            << savedAt.Str() << ": Victory over the base";
     });
     // The last save comes a moment before the hand-over, which may pass before a step is at hand.
     std::vector<String> expected = saving;
