@@ -190,6 +190,23 @@ TEST_F(BridgeTest, LogLinesCarryTheirTitleAndTheModulesOwnLinesComeBackOnTheMain
                                                Line(500, "Source", "sourced")));
     EXPECT_TRUE(std::get<1>(LogLines::Written[0]).IsNull()) << "a line without a title hands the module no text";
 
+    // Each shortcut writes at its own level, under the source's title or the one given.
+    using Log = TesselBridge_Log;
+    const TitledSource source;
+    const struct {
+        void (*sourced)(const TesselBridge_LogSource&, const String&);
+        void (*titled)(const String&, const String&);
+        int32_t level;
+    } shortcuts[] = {{Log::LOGV, Log::LOGVS, 100}, {Log::LOGD, Log::LOGDS, 200}, {Log::LOGI, Log::LOGIS, 300},
+                     {Log::LOGW, Log::LOGWS, 400}, {Log::LOGE, Log::LOGES, 500}, {Log::LOGF, Log::LOGFS, 600}};
+    for (const auto& each : shortcuts) {
+        LogLines::Written.clear();
+        each.sourced(source, "sourced");
+        each.titled("Title", "titled");
+        EXPECT_THAT(LogLines::Written, ElementsAre(Line(each.level, "Source", "sourced"),
+                                                   Line(each.level, "Title", "titled")));
+    }
+
     Script(TesselBridge_Log_Set_Callback, [](Callback<int32_t, Text, Text> function, CallbackData data) {
         std::thread([=] { function(200, "Module", "own line", data); }).join();
     });
@@ -1366,11 +1383,14 @@ TEST(GroupSearchRequestTest, FiltersAreWrittenOrRefused) {
     filters.AddFilter("level", 0.5, 10.0);
     filters.AddFilter("level", false, 0, true, 10);
     filters.AddFilter("level", true, 5, false, 0);
+    filters.AddFilter("rating", 2.5);
+    filters.AddFilter("rating", true, 0.5, false, 0.0);
     const LogCapture log;
     EXPECT_FALSE(filters.AddFilter("level", 3, 3));
     EXPECT_FALSE(filters.AddFilter("level", false, 1, false, 2));
     EXPECT_FALSE(filters.AddFilter("", 1));
-    EXPECT_THAT(filters.QueryParamValues(), ElementsAre("level=5", "level=0.5:10", "level=:10", "level=5:"));
+    EXPECT_THAT(filters.QueryParamValues(),
+                ElementsAre("level=5", "level=0.5:10", "level=:10", "level=5:", "rating=2.5", "rating=0.5:"));
     for (const char* reason :
          {"Attribute minValue must be less than maxValue.",
           "Attribute range filter must contain either minValue or maxValue.", "Attribute name cannot be empty."}) {
