@@ -242,6 +242,8 @@ TEST_F(PlayerProcessorsTest, TheResearchScreensHearOfResearchChangesOnly) {
     heard.clear();
     Push("me", {With<PlayerInternalUpdateData>([](auto& d) { d.Inventory = RefTo("inv"); })});
     EXPECT_TRUE(heard.empty());
+    Remove<PlayerResearchStateData>(Store()->GetEntity(EntityId("me")));
+    EXPECT_EQ(heard, (std::vector<std::string>{"player", "event"})) << "a research state that goes is a change too";
 }
 
 TEST_F(PlayerProcessorsTest, AStackReleasesWhatItWasCharged) {
