@@ -27,6 +27,7 @@
 #include "services/game/player/commander_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/player/player_base_utility_service.h"
+#include "services/game/player/player_history_service.h"
 #include "services/game/requirements/dynamic_amount_service.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/requirements/requirement_service.h"
@@ -220,6 +221,34 @@ TEST_F(RequirementsTest, RulesWhoseDataIsMissingHoldOnlyWhereTheyAskForNothing) 
     EXPECT_EQ(tierRule->GetGotoLink(entry), "");
     tierRule->RequestGotoLink(entry, [&](const String& answer) { link = answer; }, [] {});
     EXPECT_EQ(link, "goto://galaxy") << "the server knows no sector of that tier to move to";
+}
+
+// A history rule holds once the player's history counts its event under its key as often as it asks, as the live HUD
+// waits on the first session's hand-over.
+TEST_F(RequirementsTest, AHistoryRuleHoldsOnceItsEventIsCountedUnderItsKeyAsOftenAsItAsks) {
+    Services->Register<IPlayerHistoryService>(Make<PlayerEventHistoryService>(*Services));
+    Services->GetProvider<ILocalPlayerService>()->SetLocalPlayerId(EntityId("me"));
+    auto rule = Make<PlayerRequirementRuleData>();
+    rule->RuleType = RuleType::PlayerHistoryEventRule;
+    rule->PlayerHistoryEventRuleData = Make<PlayerHistoryEventRuleDataData>();
+    rule->PlayerHistoryEventRuleData->EventId = PlayerHistoryEvent::Tutorial;
+    rule->PlayerHistoryEventRuleData->SubKey = "handed_over";
+    rule->PlayerHistoryEventRuleData->Amount = 2;
+    Define<PlayerRequirementDefinitionData>("twice")->Rules.push_back(rule);
+    const auto counted = [&](PlayerHistoryEvent event, const char* key, int32_t count) {
+        auto contents = Make<PlayerHistoryEventContentsData>();
+        contents->Entries.Set(key, count);
+        auto history = Make<PlayerEventHistoryData>();
+        history->Events.Set(event, contents);
+        Entities()->UpdateEntityData(EntityId("me"), nullptr, {history});
+        return Requirements->EvaluateRequirement("twice");
+    };
+    EXPECT_FALSE(Requirements->EvaluateRequirement("twice")) << "no history yet";
+    EXPECT_FALSE(counted(PlayerHistoryEvent::Tutorial, "handed_over", 1));
+    EXPECT_TRUE(counted(PlayerHistoryEvent::Tutorial, "handed_over", 2));
+    EXPECT_TRUE(counted(PlayerHistoryEvent::Tutorial, "handed_over", 3));
+    EXPECT_FALSE(counted(PlayerHistoryEvent::Tutorial, "other", 5)) << "another key";
+    EXPECT_FALSE(counted(PlayerHistoryEvent::TasksCompleted, "handed_over", 5)) << "another event";
 }
 
 // The tier of the sector where the base stands must reach the rule's; a tier without a level reaches none.
