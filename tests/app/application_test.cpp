@@ -60,6 +60,14 @@ TEST_F(ApplicationManagerTest, OnlyARunThatEndsInTheForegroundCountsAsACrash) {
     GetRuntime().SetFocused(false);
     EXPECT_FALSE(PersistentData::Exists(CrashSentinal::SENTINAL_CONFIG_FILE));
     GetRuntime().SetFocused(true);
+    // A pause leaves the foreground too, and is told; the return marks the run again.
+    std::vector<bool> paused;
+    ApplicationManager::Instance()->OnPause.Add([&](bool isPaused) { paused.push_back(isPaused); });
+    GetRuntime().SetPaused(true);
+    EXPECT_FALSE(PersistentData::Exists(CrashSentinal::SENTINAL_CONFIG_FILE));
+    GetRuntime().SetPaused(false);
+    EXPECT_TRUE(PersistentData::Exists(CrashSentinal::SENTINAL_CONFIG_FILE));
+    EXPECT_THAT(paused, ElementsAre(true, false));
     RestartEngine();
     EXPECT_EQ(quits, 1);
     ApplicationManager::InitializeOnLoadBeforeScene();
