@@ -13,7 +13,9 @@
 #include "components/messages/player_base.h"
 #include "components/messages/players.h"
 #include "components/messages/sectors.h"
+#include "components/messages/skills.h"
 #include "contracts/navigation/brask_goto_link_utils.h"
+#include "contracts/processors/building_event_types.h"
 #include "contracts/services/i_local_player_service.h"
 #include "core/numbers.h"
 #include "foundation/entity/entity_id.h"
@@ -221,6 +223,31 @@ TEST_F(RequirementsTest, RulesWhoseDataIsMissingHoldOnlyWhereTheyAskForNothing) 
     EXPECT_EQ(tierRule->GetGotoLink(entry), "");
     tierRule->RequestGotoLink(entry, [&](const String& answer) { link = answer; }, [] {});
     EXPECT_EQ(link, "goto://galaxy") << "the server knows no sector of that tier to move to";
+}
+
+// A watched research requirement is asked again as the player's research state changes, and not for other news.
+TEST_F(RequirementsTest, AWatchedResearchRequirementIsAskedAgainAsTheResearchStateChanges) {
+    auto rule = Make<PlayerRequirementRuleData>();
+    rule->RuleType = RuleType::ResearchNodeUnlockedRule;
+    rule->ResearchNodeUnlockedRuleData = Make<ResearchNodeUnlockedRuleDataData>();
+    rule->ResearchNodeUnlockedRuleData->ResearchTableAndNodeName = Make<ResearchTableAndNodeNameData>();
+    rule->ResearchNodeUnlockedRuleData->ResearchTableAndNodeName->ResearchTableName = "engines";
+    rule->ResearchNodeUnlockedRuleData->ResearchTableAndNodeName->NodeName = "thrusters";
+    rule->ResearchNodeUnlockedRuleData->Level = 2;
+    Define<PlayerRequirementDefinitionData>("thrusters 2")->Rules.push_back(rule);
+    Services->GetProvider<ILocalPlayerService>()->SetLocalPlayerId(EntityId("me"));
+    auto tree = Make<SkillTreeInstanceData>();
+    tree->Nodes.Set("thrusters", 1);
+    auto state = Make<PlayerResearchStateData>();
+    state->ResearchState.Set("engines", tree);
+    const auto me = Entities()->CreateEntity(EntityId("me"), nullptr, {state});
+    EXPECT_FALSE(Requirements->ProcessRequirement("thrusters 2"));
+
+    tree->Nodes.Set("thrusters", 2);
+    PushVault("a", 1);
+    EXPECT_TRUE(Changes.empty()) << "a building is no news to a research rule";
+    Services->EventDispatcher()->TriggerEvent(Make<PlayerResearchStateChanged>(me));
+    EXPECT_EQ(Changes, std::vector<std::string>{"thrusters 2 true"});
 }
 
 // A history rule holds once the player's history counts its event under its key as often as it asks, as the live HUD
