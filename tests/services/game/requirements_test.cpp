@@ -378,6 +378,11 @@ TEST_F(RequirementsTest, AWatchedFractionIsKeptUntilItsLastWatcherIsRemoved) {
     EXPECT_EQ(service->ProcessRule("levels"), 0.25f);
     service->RemoveProcessRules({"vaults", "vaults"});
     EXPECT_EQ(service->ProcessRule("vaults"), 0.25f);
+
+    // A watched level follows an upgrade, which tells the watches.
+    PushVault("a", 8);
+    PushVault("b", 8);
+    EXPECT_EQ(service->ProcessRule("levels"), 1.0f);
 }
 
 TEST_F(RequirementsTest, AFractionIsClampedBetweenItsBoundsAndAnAmountIsAWholeNumberOrAFixedValue) {
