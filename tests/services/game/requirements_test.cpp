@@ -110,9 +110,14 @@ TEST_F(RequirementsTest, ANegatedCountFollowsBuildingsWhileWatched) {
 TEST_F(RequirementsTest, GivesDistancesAndLinks) {
     RequireVault("level", RuleType::BuildingLevelRule, 3);
     RequireVault("unknown kind", RuleType::PlayerLevelRule, 3);
+    RequireVault("two", RuleType::BuildingAmountRule, 2);
     EXPECT_EQ(Requirements->GetGotoLink("level"), BraskGotoLinkUtils::GetSlotRedirectLink(BuildingType::Vault));
+    EXPECT_EQ(Requirements->GetGotoLink("two"), BraskGotoLinkUtils::GetSlotRedirectLink(BuildingType::Vault))
+        << "a count is made up in a free slot";
     PushVault("a", 1);
     EXPECT_EQ(Requirements->GetGotoLink("level"), BraskGotoLinkUtils::GetUpgradeBuildingLink(BuildingType::Vault));
+    EXPECT_EQ(Requirements->GetGotoLink("two"), BraskGotoLinkUtils::GetSlotRedirectLink(BuildingType::Vault))
+        << "with one built too";
     EXPECT_EQ(Requirements->Distance(std::vector<String>{"level", "level", "undefined"}), 4);
     EXPECT_EQ(Requirements->Distance(std::vector<String>{"level", "unknown kind"}), -1);
     EXPECT_TRUE(Requirements->EvaluateRequirement("unknown kind"));
