@@ -187,6 +187,12 @@ TEST_F(AuthTest, AccountsOutliveTheRunForEachServerAndTheirSecretsStayHidden) {
     EXPECT_EQ(m_accounts->GetAccountWithUsername("Kestrel")->BraskSecret, account->BraskSecret);
     EXPECT_EQ(m_accounts->GetAccountWithUsername("Kestrel")->BraskToken, "session-token");
 
+    // The platform's own sign-in is tried by itself once, and the try is kept with the accounts.
+    EXPECT_FALSE(m_accounts->HasAttemptedAutoPlatformLogin());
+    m_accounts->AttemptAutoPlatformLogin();
+    StartAccounts("alpha");
+    EXPECT_TRUE(m_accounts->HasAttemptedAutoPlatformLogin());
+
     PersistentData::Write(AuthService::AccountCacheFile, "garbage");
     StartAccounts("alpha");
     EXPECT_FALSE(m_accounts->HasAccountData());

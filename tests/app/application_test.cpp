@@ -4,6 +4,8 @@
 #include "app/crash_sentinal.h"
 #include "app/states/game_states.h"
 #include "components/messages/jobs.h"
+#include "components/messages/player_base.h"
+#include "components/messages/sectors.h"
 #include "contracts/services/i_login_service.h"
 #include "core/clock.h"
 #include "core/routine.h"
@@ -58,6 +60,14 @@ TEST_F(ApplicationManagerTest, OnlyARunThatEndsInTheForegroundCountsAsACrash) {
     GetRuntime().SetFocused(false);
     EXPECT_FALSE(PersistentData::Exists(CrashSentinal::SENTINAL_CONFIG_FILE));
     GetRuntime().SetFocused(true);
+    // A pause leaves the foreground too, and is told; the return marks the run again.
+    std::vector<bool> paused;
+    ApplicationManager::Instance()->OnPause.Add([&](bool isPaused) { paused.push_back(isPaused); });
+    GetRuntime().SetPaused(true);
+    EXPECT_FALSE(PersistentData::Exists(CrashSentinal::SENTINAL_CONFIG_FILE));
+    GetRuntime().SetPaused(false);
+    EXPECT_TRUE(PersistentData::Exists(CrashSentinal::SENTINAL_CONFIG_FILE));
+    EXPECT_THAT(paused, ElementsAre(true, false));
     RestartEngine();
     EXPECT_EQ(quits, 1);
     ApplicationManager::InitializeOnLoadBeforeScene();
@@ -287,6 +297,17 @@ TEST_F(GameStateLoadingTest, AFirstSessionGoesOnWhereItsFirstTaskInProgressSays)
     EXPECT_EQ(GameStateLoading::FTUEStartScreen(*Services), Screen::Sector);
     tasks->InProgress.erase(tasks->InProgress.begin());
     EXPECT_EQ(GameStateLoading::FTUEStartScreen(*Services), Screen::Base) << "a task without a definition";
+
+    // A start in a sector opens the sector of the base's node.
+    EXPECT_EQ(GameStateLoading::HomeSectorId(*Services), "") << "no base yet";
+    auto base = Make<PlayerBaseUpdateData>();
+    base->HomePOI = RuntimeEntityRef(EntityId("home"));
+    Entities()->UpdateEntityData(playerId, nullptr, {base});
+    EXPECT_EQ(GameStateLoading::HomeSectorId(*Services), "") << "the base's node is not in the store";
+    auto summary = Make<SpaceNodeSummaryData>();
+    summary->Sector = RuntimeEntityRef(EntityId("sec_home"));
+    Entities()->CreateEntity(EntityId("home"), nullptr, {summary});
+    EXPECT_EQ(GameStateLoading::HomeSectorId(*Services), "sec_home");
 }
 
 /// Logged into the game or not, as the test says.

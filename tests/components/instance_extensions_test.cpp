@@ -1,3 +1,4 @@
+#include "components/definitions/shared.h"
 #include "components/instances/mining_extensions.h"
 #include "components/instances/skill_extensions.h"
 #include "components/instances/unit_stack_extensions.h"
@@ -107,6 +108,12 @@ TEST(SpaceNodeDataTest, TheDefinitionComesFirstUnlessItsValueIsMissingOrOutOfRan
     EXPECT_EQ(SpaceNodeData(definition, nodeTemplate).ActivityViewPrefabName(), "av_moon");
     EXPECT_EQ(SpaceNodeData(definition, nullptr).NodeType(), SpaceNodeData::NodeTypeEnum::None)
         << "a node without its template is of no type";
+
+    // Its own sounds, or else its template's.
+    nodeTemplate->SoundEvents = Make<SoundEventsData>();
+    EXPECT_EQ(SpaceNodeData(definition, nodeTemplate).SoundEvents(), nodeTemplate->SoundEvents);
+    definition->SoundEvents = Make<SoundEventsData>();
+    EXPECT_EQ(SpaceNodeData(definition, nodeTemplate).SoundEvents(), definition->SoundEvents);
 }
 
 TEST(MiningExtensionsTest, TheAmountMovesLinearlyAndRoundsHalvesToEven) {

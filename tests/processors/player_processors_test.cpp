@@ -242,6 +242,14 @@ TEST_F(PlayerProcessorsTest, TheResearchScreensHearOfResearchChangesOnly) {
     heard.clear();
     Push("me", {With<PlayerInternalUpdateData>([](auto& d) { d.Inventory = RefTo("inv"); })});
     EXPECT_TRUE(heard.empty());
+    Remove<PlayerResearchStateData>(Store()->GetEntity(EntityId("me")));
+    EXPECT_EQ(heard, (std::vector<std::string>{"player", "event"})) << "a research state that goes is a change too";
+    Push("me", {Make<PlayerResearchStateData>()});
+    heard.clear();
+    Store()->QueueDestroy(EntityId("me"));
+    Store()->Update();
+    EXPECT_EQ(heard, (std::vector<std::string>{"player", "event", "player", "event"}))
+        << "a player that goes is told as it leaves the processor and again as it is destroyed";
 }
 
 TEST_F(PlayerProcessorsTest, AStackReleasesWhatItWasCharged) {

@@ -381,12 +381,13 @@ TEST_F(SceneProcessorsTest, ASelectedNodeIsSubscribedOnceAndTheSectorKeepsItsNod
 TEST_F(SceneProcessorsTest, SectorsAndTheNodesOfSeenSectorsAreShownWhereTheirMapPutsThem) {
     const auto visibility = Services->Register<IVisibilityService>(Make<VisibilityService>());
     visibility->AddVisibleSector(EntityId("A"));
-    Start<SectorVisibilityProcessor>();
-    Start<PoiVisibilityProcessor>();
+    const auto sectors = Start<SectorVisibilityProcessor>();
+    const auto nodes = Start<PoiVisibilityProcessor>();
     Start<PositionProcessor>();
     Start<SpaceNodeSubscriptionProcessor>();
     Define("sec_a", {Make<SectorDefinitionData>()});
-    EXPECT_TRUE(Push("A", {}, "sec_a")->ContainsData<VisibilityData>());
+    const auto sectorA = Push("A", {}, "sec_a");
+    EXPECT_TRUE(sectorA->ContainsData<VisibilityData>());
     const auto in = [](const char* sector) {
         return With<SpaceNodeSummaryData>([&](auto& d) { d.Sector = RefTo(sector); });
     };
@@ -402,6 +403,12 @@ TEST_F(SceneProcessorsTest, SectorsAndTheNodesOfSeenSectorsAreShownWhereTheirMap
     Push("seen", {Make<SubscriptionViewData>(), Make<CombatRoundSummaryData>()});
     Remove<SubscriptionViewData>(seen);
     EXPECT_FALSE(seen->ContainsData<CombatRoundSummaryData>());
+
+    // The map's processors go as it is left, and what they showed is shown no more.
+    Store()->RemoveProcessor(sectors);
+    Store()->RemoveProcessor(nodes);
+    EXPECT_FALSE(sectorA->ContainsData<VisibilityData>());
+    EXPECT_FALSE(seen->ContainsData<VisibilityData>());
 }
 
 /// Sees through a world camera, with the overview 10,000 units away.

@@ -190,6 +190,23 @@ TEST_F(BridgeTest, LogLinesCarryTheirTitleAndTheModulesOwnLinesComeBackOnTheMain
                                                Line(500, "Source", "sourced")));
     EXPECT_TRUE(std::get<1>(LogLines::Written[0]).IsNull()) << "a line without a title hands the module no text";
 
+    // Each shortcut writes at its own level, under the source's title or the one given.
+    using Log = TesselBridge_Log;
+    const TitledSource source;
+    const struct {
+        void (*sourced)(const TesselBridge_LogSource&, const String&);
+        void (*titled)(const String&, const String&);
+        int32_t level;
+    } shortcuts[] = {{Log::LOGV, Log::LOGVS, 100}, {Log::LOGD, Log::LOGDS, 200}, {Log::LOGI, Log::LOGIS, 300},
+                     {Log::LOGW, Log::LOGWS, 400}, {Log::LOGE, Log::LOGES, 500}, {Log::LOGF, Log::LOGFS, 600}};
+    for (const auto& each : shortcuts) {
+        LogLines::Written.clear();
+        each.sourced(source, "sourced");
+        each.titled("Title", "titled");
+        EXPECT_THAT(LogLines::Written, ElementsAre(Line(each.level, "Source", "sourced"),
+                                                   Line(each.level, "Title", "titled")));
+    }
+
     Script(TesselBridge_Log_Set_Callback, [](Callback<int32_t, Text, Text> function, CallbackData data) {
         std::thread([=] { function(200, "Module", "own line", data); }).join();
     });
@@ -902,6 +919,91 @@ TEST_F(BridgeTest, MessagingTakesNullArraysAsEmptyAndRemovesAListenerOnce) {
     StepFrames();
 }
 
+/// The listener data that the scripted subscription was handed.
+struct ChatAnswerCalls {
+    static inline CallbackData Listener = nullptr;
+};
+
+/// Allocates an array of the module's, which the bridge frees as it reads it.
+template <class T>
+T* Allocated(std::initializer_list<T> items) {
+    auto* array = static_cast<T*>(std::calloc(items.size() + 1, sizeof(T)));
+    std::copy(items.begin(), items.end(), array);
+    return array;
+}
+
+// Each answer of the chat reads its fields across: the muted users of a subscribed room and who muted them, a page of
+// members, the sticky lines and their authors, the moderation roles and the player's language preference.
+TEST_F(BridgeTest, EachAnswerOfTheChatReadsItsFieldsAcross) {
+    using Channel = TesselBridge_MessagingChannel;
+    using Messaging = TesselBridge_MessagingService;
+    Script(TesselBridge_MessagingChannel_subscribeWithDetails,
+           [](Handle, Callback<ChannelDetailsImpl, Handle> done, CallbackData data, BridgeChannelListener listener) {
+               ChatAnswerCalls::Listener = listener.data;
+               const int32_t admin = 0, user = 1;
+               auto* users = Allocated<MutedUserImpl>({{"ann", Allocated({user, admin}), 2}, {"bob", nullptr, 0}});
+               done({nullptr, users, 2}, nullptr, data);
+           });
+    Script(TesselBridge_MessagingChannel_fetchMembersWithParams,
+           [](Handle, FetchMembersRequest request, Callback<Handle, NativeFetchMembersResponse, Handle> done,
+              CallbackData data) {
+               done(nullptr, {40, request.startIndex, Allocated<Text>({"ann", "bob"})}, nullptr, data);
+           });
+    Script(TesselBridge_MessagingChannel_fetchStickyMessages,
+           [](Handle, Callback<Handle, TesselBridge_StickyMessageInfoArray, Handle> done, CallbackData data) {
+               done(nullptr, {1, Allocated<StickyMessageInfoImpl>({{nullptr, "p-ann", "Ann", "1700000000"}})}, nullptr,
+                    data);
+           });
+    Script(TesselBridge_MessagingService_fetchModerationRoles,
+           [](Callback<TesselBridge_ModerationRoleDetailsArray, Handle> done, CallbackData data) {
+               done({1, Allocated<NativeModerationRoleDetails>({{Allocated<int32_t>({1, 0}), 2}})}, nullptr, data);
+           });
+    Script(TesselBridge_MessagingService_fetchPreferences,
+           [](Callback<NativePreference, Handle> done, CallbackData data) { done({1, "de"}, nullptr, data); });
+
+    struct Listener final : TesselBridge_MessagingChannelListener {
+        void OnMessageReceived(const Ref<Channel>&, const Ref<TesselBridge_MessagingMessage>&) override {}
+    };
+    const auto room = Make<Channel>(nullptr);
+    std::vector<String> muted;
+    room->Subscribe(
+        [&](const Channel::ChannelDetails& details, const auto&) {
+            for (const auto& each : details.mutedUsers) {
+                String by;
+                for (const auto who : each.mutedBy) by += who == Channel::MutedBy::ADMIN_MUTED ? "admin " : "user ";
+                muted.push_back(each.userId + ": " + by);
+            }
+        },
+        Make<Listener>());
+    std::optional<Channel::FetchMembersResponse> members;
+    room->FetchMembers({20, 10}, [&](const auto&, const auto& page, const auto&) { members = page; });
+    std::vector<Channel::StickyMessageInfo> sticky;
+    room->FetchStickyMessages([&](const auto&, const auto& infos, const auto&) { sticky = infos; });
+    std::vector<Messaging::ModerationRoleDetails> roles;
+    Messaging::FetchModerationRoles([&](const auto& details, const auto&) { roles = details; });
+    std::optional<Messaging::Preference> preference;
+    Messaging::FetchPreferences([&](const auto& answer, const auto&) { preference = answer; });
+    StepFrames();
+
+    EXPECT_THAT(muted, ElementsAre("ann: user admin ", "bob: "));
+    ASSERT_TRUE(members);
+    EXPECT_EQ(members->totalMemberCount, 40);
+    EXPECT_EQ(members->startIndex, 20);
+    EXPECT_THAT(members->members, ElementsAre("ann", "bob"));
+    ASSERT_EQ(sticky.size(), 1u);
+    EXPECT_EQ(sticky[0].stickyAuthorPersonaId, "p-ann");
+    EXPECT_EQ(sticky[0].stickyAuthorDisplayName, "Ann");
+    EXPECT_EQ(sticky[0].stickyTimestamp, "1700000000");
+    ASSERT_EQ(roles.size(), 1u);
+    using Role = Messaging::ModerationRole;
+    EXPECT_THAT(roles[0].roles, ElementsAre(Role::EMPLOYEE, Role::VOLUNTEER));
+    ASSERT_TRUE(preference);
+    EXPECT_TRUE(preference->autoTranslate);
+    EXPECT_EQ(preference->language, "de");
+    Helper::DisposeCallbackOnMainThread(ChatAnswerCalls::Listener);
+    StepFrames();
+}
+
 // A consolidated friend reads any word but 0 as shareable and prints its platform before that; a page of users
 // without an array has none.
 TEST_F(BridgeTest, FriendsAreReadFromWhatTheModuleHandsBack) {
@@ -1366,11 +1468,14 @@ TEST(GroupSearchRequestTest, FiltersAreWrittenOrRefused) {
     filters.AddFilter("level", 0.5, 10.0);
     filters.AddFilter("level", false, 0, true, 10);
     filters.AddFilter("level", true, 5, false, 0);
+    filters.AddFilter("rating", 2.5);
+    filters.AddFilter("rating", true, 0.5, false, 0.0);
     const LogCapture log;
     EXPECT_FALSE(filters.AddFilter("level", 3, 3));
     EXPECT_FALSE(filters.AddFilter("level", false, 1, false, 2));
     EXPECT_FALSE(filters.AddFilter("", 1));
-    EXPECT_THAT(filters.QueryParamValues(), ElementsAre("level=5", "level=0.5:10", "level=:10", "level=5:"));
+    EXPECT_THAT(filters.QueryParamValues(),
+                ElementsAre("level=5", "level=0.5:10", "level=:10", "level=5:", "rating=2.5", "rating=0.5:"));
     for (const char* reason :
          {"Attribute minValue must be less than maxValue.",
           "Attribute range filter must contain either minValue or maxValue.", "Attribute name cannot be empty."}) {

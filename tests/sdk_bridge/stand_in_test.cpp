@@ -239,6 +239,8 @@ TEST_F(StandInTest, APurchaseIsRecoveredAtTheStepWhereItStopped) {
     RestartEngine();
     Await<TransactionRef>([&](auto done) { Store::ResumeTransaction(id, Ignore, Ignore, Ignore, done); });
     Await<TransactionRef>([&](auto done) { Store::FinalizeTransaction(id, done); });
+    EXPECT_EQ(CodeOf(Store::FinalizeTransaction(id, Ignore)), 20010) << "a finished transaction is open no more";
+    EXPECT_EQ(CodeOf(Store::ResumeTransaction("unknown", Ignore, Ignore, Ignore, Ignore)), 20010);
     RestartEngine();
     EXPECT_TRUE(Store::GetRecoveredTransactions().empty());
 }

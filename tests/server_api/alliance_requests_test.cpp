@@ -132,8 +132,10 @@ TEST_F(AllianceRequestsTest, LeaderboardsAreCachedByEventType) {
 }
 
 TEST_F(AllianceRequestsTest, ListenersHearOnlyOfAcceptedChanges) {
-    m_alliances->AddJoinCoalitionListener([this](const String& id) { Hear(id); });
-    m_alliances->AddLeaveCoalitionListener([this] { Hear("left"); });
+    const Delegate<void(const String&)> joined = [this](const String& id) { Hear(id); };
+    const Action left = [this] { Hear("left"); };
+    m_alliances->AddJoinCoalitionListener(joined);
+    m_alliances->AddLeaveCoalitionListener(left);
     const auto hear = [this](const auto& result) { Hear(result ? "answer" : "none"); };
     for (int i = 0; i < 3; ++i) m_alliances->SupportAlliance("patron", hear, HearError());
     for (int i = 0; i < 3; ++i) m_alliances->LeaveCoalition(hear);
@@ -143,6 +145,15 @@ TEST_F(AllianceRequestsTest, ListenersHearOnlyOfAcceptedChanges) {
         m_net->Answer(first + 2, R"({"Status": "Success"})");
     }
     EXPECT_EQ(Heard(), "error answer answer patron none answer answer left");
+
+    // Listeners that are removed, as a screen removes its own when it closes, hear no more.
+    m_alliances->RemoveJoinCoalitionListener(joined);
+    m_alliances->RemoveLeaveCoalitionListener(left);
+    m_alliances->SupportAlliance("patron", hear, HearError());
+    m_alliances->LeaveCoalition(hear);
+    m_net->Answer(6, R"({"Status": "Success"})");
+    m_net->Answer(7, R"({"Status": "Success"})");
+    EXPECT_EQ(Heard(), "answer answer");
 }
 
 // The reviews of a player's or an alliance's application, the application to a coalition and the kick of a vassal each

@@ -33,6 +33,12 @@ TEST_F(DebugRequestsTest, EachCheatIsOneRequestOnTheDebugRoutesWithItsArgumentsI
         EXPECT_EQ(m_net->Log.front().Line, line);
     }
     EXPECT_THROW(cheats->GrantItem(String(), 1), Error) << "nothing is sent for a missing item";
+    m_net->Log.clear();
+    EXPECT_THROW(cheats->CreateRemoteFakeFleet("s1", FakeFleetPosition::AnyPlanet, FakeFleetPosition::FirstPlanet, "a1",
+                                               nullptr, nullptr),
+                 ArgumentError)
+        << "a fake player belongs to no alliance";
+    EXPECT_TRUE(m_net->Log.empty());
 }
 
 TEST_F(DebugRequestsTest, ARefusedOrUnansweredCheatIsAnErrorOfTheGameLogWhichTheTestsMonitor) {

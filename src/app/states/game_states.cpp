@@ -188,7 +188,7 @@ void GameStateLoading::RequestStartScreen(StartScreen screen) {
         case StartScreen::Base: return DoTransition("enter_base");
         case StartScreen::Sector: {
             const auto properties = Services().GetProvider<INavigationService>()->PropertyBlock();
-            properties->SetProperty("Sector", HomeSectorId());
+            properties->SetProperty("Sector", HomeSectorId(Services()));
             properties->SetProperty("SectorFocus", GameViewStateDataUtil::SectorFocus::Overview);
             return DoTransition("enter_sector_map");
         }
@@ -206,10 +206,10 @@ void GameStateLoading::HandOverLoadingScreen() {
         TransitionId::LOGIN_TO_GALAXY);
 }
 
-String GameStateLoading::HomeSectorId() const {
-    const auto entity = Services().GetProvider<ILocalPlayerService>()->LocalPlayerEntity();
+String GameStateLoading::HomeSectorId(const IServiceContext& services) {
+    const auto entity = services.GetProvider<ILocalPlayerService>()->LocalPlayerEntity();
     const auto base = entity ? entity->Current<PlayerBaseUpdateData>() : nullptr;
-    const auto home = base ? Services().EntityManager()->GetEntity(base->HomePOI) : nullptr;
+    const auto home = base ? services.EntityManager()->GetEntity(base->HomePOI) : nullptr;
     const auto summary = home ? home->Current<SpaceNodeSummaryData>() : nullptr;
     return summary ? summary->Sector.EntityId().Id() : String();
 }

@@ -21,6 +21,8 @@ public:
     static int GetHighestCommanderLevel(const EntityManager& entityManager);
     /// Where the first task in progress says the first session goes on; the base without one.
     static StartScreen FTUEStartScreen(const IServiceContext& services);
+    /// The sector of the home space node, where a first session that starts in a sector opens; empty without one.
+    static String HomeSectorId(const IServiceContext& services);
 
 private:
     static constexpr float MinimumSeconds = 0.5f;
@@ -37,8 +39,6 @@ private:
     void RequestStartScreen(StartScreen screen);
     /// Keeps the loading screen up past this state, until the start screen's own loading lets it go.
     void HandOverLoadingScreen();
-    /// The sector of the home space node, or empty.
-    String HomeSectorId() const;
     void DescribePlayerToTelemetry() const;
 
     float m_fLoadingTime = MinimumSeconds;

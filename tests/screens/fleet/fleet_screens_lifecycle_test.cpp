@@ -7,7 +7,9 @@
 #include "components/messages/commanders.h"
 #include "components/messages/fleets.h"
 #include "components/messages/inventory.h"
+#include "components/messages/player_base.h"
 #include "components/messages/players.h"
+#include "components/messages/stationed_fleets.h"
 #include "components/messages/unit_stacks.h"
 #include "definitions/i_faction_config.h"
 #include "processors/player/item_processors.h"
@@ -466,6 +468,62 @@ TEST_F(FleetScreensLifecycle, TheModPickerListsWhatMayBeFittedFirstThenByLevelHi
     EXPECT_THROW(UnitModListDataProvider::Compare(list[0], Make<ModelBase>("row")), ArgumentError);
 }
 
+
+// A new fleet sets out with "return home afterwards" ticked only where it goes to mine or to fight a computer fleet of
+// another side, and only in the sector that holds the fleet terminal: the base's, or the outpost's once there is one.
+TEST_F(FleetScreensLifecycle, ANewFleetReturnsHomeByDefaultOnlyFromWorkInTheFleetTerminalsSector) {
+    m_services->Register<IViewService>(Make<CountingViews>());
+    m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    m_services->Register<ISendFleetInformationService>(Make<SendFleetInformationService>())
+        ->SetSelectedCommander(AddEntity("cmdr", "", {}));
+    auto base = Make<PlayerBaseUpdateData>();
+    base->HomePOI = RuntimeEntityRef(EntityId("home"));
+    Entities()->UpdateEntityData(EntityId("me"), nullptr, {base});
+    AddEntity("home", "pln_vesk", {NodeIn("sec_home")});
+    AddEntity("outpost", "pln_vesk", {NodeIn("sec_far")});
+    const auto enemy = [] {
+        auto aggregate = Make<StationedFleetsFactionAggregateData>();
+        aggregate->PveFleetSpawnDetails = Make<PVEFleetSpawnDetailsData>();
+        auto stationed = Make<StationedFleetsAggregateData>();
+        stationed->StationedFleetsFactionAggregates.Add("Insurgency", aggregate);
+        return stationed;
+    };
+    const auto rockHome = AddEntity("rock_home", "poi_asteroid_ferralloy", {NodeIn("sec_home")});
+    const auto rockFar = AddEntity("rock_far", "poi_asteroid_ferralloy", {NodeIn("sec_far")});
+    const auto rockNowhere = AddEntity("rock_nowhere", "poi_asteroid_ferralloy", {});
+    const auto targetHome = AddEntity("target_home", "pln_vesk", {NodeIn("sec_home"), enemy()});
+    const auto planetHome = AddEntity("planet_home", "pln_vesk", {NodeIn("sec_home")});
+    const auto returnTrip = [&](const Ref<RuntimeEntity>& node, bool fromTheCommanders) {
+        m_services->GetProvider<IEntitySelectionService>()->SetSelectedEntity(node);
+        const auto screen = Make<CreateFleetUnitsDataProvider>();
+        screen->IsCreatingFromCommandersMenu = fromTheCommanders;
+        screen->Initialize(*m_services);
+        const bool ticked = screen->TryGetModel<PrimitiveModel>("ReturnTrip")->AsBool();
+        screen->Dispose();
+        return ticked;
+    };
+    const struct {
+        const char* Where;
+        Ref<RuntimeEntity> Node;
+        bool FromTheCommanders, Outpost, Ticked;
+    } cases[] = {{"an asteroid of the base's sector", rockHome, false, false, true},
+                 {"a computer fleet of the other side in the base's sector", targetHome, false, false, true},
+                 {"a planet with nothing to mine or fight", planetHome, false, false, false},
+                 {"an asteroid of another sector", rockFar, false, false, false},
+                 {"an asteroid that names no sector", rockNowhere, false, false, false},
+                 {"the asteroid, from the commanders list", rockHome, true, false, false},
+                 {"the far asteroid, the outpost there", rockFar, false, true, true},
+                 {"the base's asteroid, the outpost away", rockHome, false, true, false}};
+    for (const auto& each : cases) {
+        auto remote = Make<RemoteDeploymentUpdateData>();
+        if (each.Outpost) {
+            remote->RemoteDeployment = Make<RemoteDeploymentData>();
+            remote->RemoteDeployment->SpaceNode = RuntimeEntityRef(EntityId("outpost"));
+        }
+        Entities()->UpdateEntityData(EntityId("me"), nullptr, {remote});
+        EXPECT_EQ(returnTrip(each.Node, each.FromTheCommanders), each.Ticked) << each.Where;
+    }
+}
 
 // A fleet made for a rally joins the rally it was opened on, or starts one at the chosen node: the server's yes opens
 // the rally's details, and a no says why in the words of what was asked.

@@ -224,6 +224,18 @@ TEST_F(EstimatesTest, ASetsLastRarityIsItsHighestAndIdentifiersIgnoreCase) {
     EXPECT_NE(exotic, (RarityIdentifier{"ordered_rarity_set_upgrades", "basic"}));
     EXPECT_EQ(RarityIdentifier::None, RarityIdentifier{});
     EXPECT_NE(RarityIdentifier::None, (RarityIdentifier{"", ""})) << "an empty name is not an absent one";
+
+    // A material is ranked by its tier, a modification by its rarity, and anything else by neither.
+    ItemDefinitionData item;
+    EXPECT_EQ(RarityIdentifier::Of(item), RarityIdentifier::None);
+    item.UnitModification = Make<UnitModificationData>();
+    item.UnitModification->Rarity = "fine";
+    using namespace OrderedRaritySets;
+    EXPECT_EQ(RarityIdentifier::Of(item), (RarityIdentifier{ORDERED_RARITY_SET_MODIFICATIONS, "fine"}));
+    item.MaterialInfo = Make<MaterialInfoData>();
+    item.MaterialInfo->Tier = "common";
+    EXPECT_EQ(RarityIdentifier::Of(item), (RarityIdentifier{ORDERED_RARITY_SET_MATERIALS, "common"}))
+        << "a material first";
     rarities->CleanUp();
     EXPECT_FALSE(rarities->GetRarityModel(exotic));
 }

@@ -187,9 +187,10 @@ TEST_F(InventoryTest, TheFirstMetaInfoIsKeptSilentlyAndLaterOnesAreChangesThatAr
         return data;
     };
     std::vector<std::pair<String, bool>> heard;
-    m_inventory->SubscribeToMetaInfoChanges([&](const String& item, const Ref<ItemMetaInfoData>& record) {
+    const OnMetaInfoChanged hear = [&](const String& item, const Ref<ItemMetaInfoData>& record) {
         heard.emplace_back(item, !record->Properties.IsEmpty());
-    });
+    };
+    m_inventory->SubscribeToMetaInfoChanges(hear);
     const auto ore = Stack("ore", 1);
     const auto gas = Stack("gas", 1);
     const auto inventory = Entities()->CreateEntity(DataList{summary({seenAt("ore", 10)})});
@@ -209,6 +210,11 @@ TEST_F(InventoryTest, TheFirstMetaInfoIsKeptSilentlyAndLaterOnesAreChangesThatAr
     inventory->AddOrOverride(summary({seenAt("gas", 20), seenAt("ore", 0)}));
     m_inventory->MetaInfoUpdated(inventory);
     EXPECT_THAT(heard, ElementsAre(std::pair<String, bool>("gas", true), std::pair<String, bool>("ore", false)));
+    // A screen that no longer shows what expires lets go, and hears no more.
+    m_inventory->UnsubscribeToMetaInfoChanges(hear);
+    inventory->AddOrOverride(summary({seenAt("gas", 30), seenAt("ore", 0)}));
+    m_inventory->MetaInfoUpdated(inventory);
+    EXPECT_EQ(heard.size(), 2u);
     EXPECT_TRUE(m_inventory->HasInventoryItemBeenViewed(id, gas));
     EXPECT_FALSE(m_inventory->HasInventoryItemBeenViewed(id, ore)) << "a record without properties is dropped";
     EXPECT_FALSE(m_inventory->HasInventoryItemBeenViewed(Inv, gas)) << "another inventory has no summary";

@@ -13,7 +13,9 @@
 #include "components/messages/player_base.h"
 #include "components/messages/players.h"
 #include "components/messages/sectors.h"
+#include "components/messages/skills.h"
 #include "contracts/navigation/brask_goto_link_utils.h"
+#include "contracts/processors/building_event_types.h"
 #include "contracts/services/i_local_player_service.h"
 #include "core/numbers.h"
 #include "foundation/entity/entity_id.h"
@@ -27,6 +29,7 @@
 #include "services/game/player/commander_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/player/player_base_utility_service.h"
+#include "services/game/player/player_history_service.h"
 #include "services/game/requirements/dynamic_amount_service.h"
 #include "services/game/requirements/i_requirements_service.h"
 #include "services/game/requirements/requirement_service.h"
@@ -107,9 +110,14 @@ TEST_F(RequirementsTest, ANegatedCountFollowsBuildingsWhileWatched) {
 TEST_F(RequirementsTest, GivesDistancesAndLinks) {
     RequireVault("level", RuleType::BuildingLevelRule, 3);
     RequireVault("unknown kind", RuleType::PlayerLevelRule, 3);
+    RequireVault("two", RuleType::BuildingAmountRule, 2);
     EXPECT_EQ(Requirements->GetGotoLink("level"), BraskGotoLinkUtils::GetSlotRedirectLink(BuildingType::Vault));
+    EXPECT_EQ(Requirements->GetGotoLink("two"), BraskGotoLinkUtils::GetSlotRedirectLink(BuildingType::Vault))
+        << "a count is made up in a free slot";
     PushVault("a", 1);
     EXPECT_EQ(Requirements->GetGotoLink("level"), BraskGotoLinkUtils::GetUpgradeBuildingLink(BuildingType::Vault));
+    EXPECT_EQ(Requirements->GetGotoLink("two"), BraskGotoLinkUtils::GetSlotRedirectLink(BuildingType::Vault))
+        << "with one built too";
     EXPECT_EQ(Requirements->Distance(std::vector<String>{"level", "level", "undefined"}), 4);
     EXPECT_EQ(Requirements->Distance(std::vector<String>{"level", "unknown kind"}), -1);
     EXPECT_TRUE(Requirements->EvaluateRequirement("unknown kind"));
@@ -222,6 +230,59 @@ TEST_F(RequirementsTest, RulesWhoseDataIsMissingHoldOnlyWhereTheyAskForNothing) 
     EXPECT_EQ(link, "goto://galaxy") << "the server knows no sector of that tier to move to";
 }
 
+// A watched research requirement is asked again as the player's research state changes, and not for other news.
+TEST_F(RequirementsTest, AWatchedResearchRequirementIsAskedAgainAsTheResearchStateChanges) {
+    auto rule = Make<PlayerRequirementRuleData>();
+    rule->RuleType = RuleType::ResearchNodeUnlockedRule;
+    rule->ResearchNodeUnlockedRuleData = Make<ResearchNodeUnlockedRuleDataData>();
+    rule->ResearchNodeUnlockedRuleData->ResearchTableAndNodeName = Make<ResearchTableAndNodeNameData>();
+    rule->ResearchNodeUnlockedRuleData->ResearchTableAndNodeName->ResearchTableName = "engines";
+    rule->ResearchNodeUnlockedRuleData->ResearchTableAndNodeName->NodeName = "thrusters";
+    rule->ResearchNodeUnlockedRuleData->Level = 2;
+    Define<PlayerRequirementDefinitionData>("thrusters 2")->Rules.push_back(rule);
+    Services->GetProvider<ILocalPlayerService>()->SetLocalPlayerId(EntityId("me"));
+    auto tree = Make<SkillTreeInstanceData>();
+    tree->Nodes.Set("thrusters", 1);
+    auto state = Make<PlayerResearchStateData>();
+    state->ResearchState.Set("engines", tree);
+    const auto me = Entities()->CreateEntity(EntityId("me"), nullptr, {state});
+    EXPECT_FALSE(Requirements->ProcessRequirement("thrusters 2"));
+
+    tree->Nodes.Set("thrusters", 2);
+    PushVault("a", 1);
+    EXPECT_TRUE(Changes.empty()) << "a building is no news to a research rule";
+    Services->EventDispatcher()->TriggerEvent(Make<PlayerResearchStateChanged>(me));
+    EXPECT_EQ(Changes, std::vector<std::string>{"thrusters 2 true"});
+}
+
+// A history rule holds once the player's history counts its event under its key as often as it asks, as the live HUD
+// waits on the first session's hand-over.
+TEST_F(RequirementsTest, AHistoryRuleHoldsOnceItsEventIsCountedUnderItsKeyAsOftenAsItAsks) {
+    Services->Register<IPlayerHistoryService>(Make<PlayerEventHistoryService>(*Services));
+    Services->GetProvider<ILocalPlayerService>()->SetLocalPlayerId(EntityId("me"));
+    auto rule = Make<PlayerRequirementRuleData>();
+    rule->RuleType = RuleType::PlayerHistoryEventRule;
+    rule->PlayerHistoryEventRuleData = Make<PlayerHistoryEventRuleDataData>();
+    rule->PlayerHistoryEventRuleData->EventId = PlayerHistoryEvent::Tutorial;
+    rule->PlayerHistoryEventRuleData->SubKey = "handed_over";
+    rule->PlayerHistoryEventRuleData->Amount = 2;
+    Define<PlayerRequirementDefinitionData>("twice")->Rules.push_back(rule);
+    const auto counted = [&](PlayerHistoryEvent event, const char* key, int32_t count) {
+        auto contents = Make<PlayerHistoryEventContentsData>();
+        contents->Entries.Set(key, count);
+        auto history = Make<PlayerEventHistoryData>();
+        history->Events.Set(event, contents);
+        Entities()->UpdateEntityData(EntityId("me"), nullptr, {history});
+        return Requirements->EvaluateRequirement("twice");
+    };
+    EXPECT_FALSE(Requirements->EvaluateRequirement("twice")) << "no history yet";
+    EXPECT_FALSE(counted(PlayerHistoryEvent::Tutorial, "handed_over", 1));
+    EXPECT_TRUE(counted(PlayerHistoryEvent::Tutorial, "handed_over", 2));
+    EXPECT_TRUE(counted(PlayerHistoryEvent::Tutorial, "handed_over", 3));
+    EXPECT_FALSE(counted(PlayerHistoryEvent::Tutorial, "other", 5)) << "another key";
+    EXPECT_FALSE(counted(PlayerHistoryEvent::TasksCompleted, "handed_over", 5)) << "another event";
+}
+
 // The tier of the sector where the base stands must reach the rule's; a tier without a level reaches none.
 TEST_F(RequirementsTest, ATierRuleAsksTheTierOfTheHomeSectorWhichWithoutALevelIsBelowEveryOne) {
     auto rule = Make<PlayerRequirementRuleData>();
@@ -322,6 +383,11 @@ TEST_F(RequirementsTest, AWatchedFractionIsKeptUntilItsLastWatcherIsRemoved) {
     EXPECT_EQ(service->ProcessRule("levels"), 0.25f);
     service->RemoveProcessRules({"vaults", "vaults"});
     EXPECT_EQ(service->ProcessRule("vaults"), 0.25f);
+
+    // A watched level follows an upgrade, which tells the watches.
+    PushVault("a", 8);
+    PushVault("b", 8);
+    EXPECT_EQ(service->ProcessRule("levels"), 1.0f);
 }
 
 TEST_F(RequirementsTest, AFractionIsClampedBetweenItsBoundsAndAnAmountIsAWholeNumberOrAFixedValue) {

@@ -1,8 +1,13 @@
 #include <gmock/gmock.h>
 
 #include "components/definitions/space_nodes.h"
+#include "components/messages/player_base.h"
+#include "components/messages/sectors.h"
+#include "components/messages/stationed_fleets.h"
+#include "components/runtime/sector_data.h"
 #include "components/runtime/space_node_data.h"
 #include "game_services_fixture.h"
+#include "services/game/player/local_player_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/space_node_data_service.h"
@@ -44,6 +49,39 @@ TEST_F(ActiveSectorServiceTest, TheActiveSectorFollowsTheSelectionOnlyOnTheGalax
     m_selection->SetSelectedEntity(north);
     EXPECT_EQ(m_active->SectorId(), EntityId::Empty);
     EXPECT_THAT(m_told, ElementsAre("home", "south", ""));
+}
+
+// A sector's map opens on the fleet terminal's node when it lies in the sector, the outpost's once there is one, and
+// else on the sector's capital.
+TEST_F(ActiveSectorServiceTest, ASectorsMapFindsTheFleetTerminalOnlyInItsOwnSectorAndItsCapitalOnceKnown) {
+    Services->Register<ILocalPlayerService>(Make<LocalPlayerService>(*Services))->SetLocalPlayerId(EntityId("me"));
+    const auto node = [&](const char* id, const char* sector) {
+        auto summary = Make<SpaceNodeSummaryData>();
+        summary->Sector = RuntimeEntityRef(EntityId(sector));
+        return Entities()->CreateEntity(EntityId(id), nullptr, {summary});
+    };
+    const auto home = node("home", "north"), outpost = node("outpost", "south");
+    auto base = Make<PlayerBaseUpdateData>();
+    base->HomePOI = RuntimeEntityRef(EntityId("home"));
+    Entities()->CreateEntity(EntityId("me"), nullptr, {base});
+    const auto north = Entities()->CreateEntity(EntityId("north"));
+
+    m_active->EnterSectorMap(EntityId("north"));
+    EXPECT_EQ(m_active->GetFleetTerminalSpaceNodeIfInSector(), home);
+    EXPECT_FALSE(m_active->GetCapitalSpaceNode()) << "its nodes are not placed yet";
+    north->AddData<SectorSpaceNodeData>()->Capital = home;
+    EXPECT_EQ(m_active->GetCapitalSpaceNode(), home);
+    m_active->EnterSectorMap(EntityId("south"));
+    EXPECT_FALSE(m_active->GetFleetTerminalSpaceNodeIfInSector()) << "the base is elsewhere";
+    EXPECT_FALSE(m_active->GetCapitalSpaceNode());
+
+    auto remote = Make<RemoteDeploymentUpdateData>();
+    remote->RemoteDeployment = Make<RemoteDeploymentData>();
+    remote->RemoteDeployment->SpaceNode = RuntimeEntityRef(EntityId("outpost"));
+    Entities()->UpdateEntityData(EntityId("me"), nullptr, {remote});
+    EXPECT_EQ(m_active->GetFleetTerminalSpaceNodeIfInSector(), outpost);
+    m_active->EnterSectorMap(EntityId("north"));
+    EXPECT_FALSE(m_active->GetFleetTerminalSpaceNodeIfInSector()) << "the fleets set out from the outpost now";
 }
 
 // The visibility processor may report a fleet again; each report is told, and the set holds the fleet once.

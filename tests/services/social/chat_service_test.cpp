@@ -82,6 +82,24 @@ TEST_F(ChatServiceTest, AWorldRoomIsAskedForOnceAndARefusalSaysWhy) {
     EXPECT_FALSE(Chat->FindChannelWithName("Insurgency", listed));
 }
 
+// A one-on-one room that the server refuses still answers, with nothing, so that the player may ask again.
+TEST_F(ChatServiceTest, AOneOnOneRoomThatIsRefusedAnswersWithNothingAndCanBeAskedForAgain) {
+    const std::string path = "/chat/customChatRoom/" + Bob.PlayerId.Id().Str();
+    std::vector<bool> answers;
+    const auto ask = [&] {
+        Chat->Create1on1ChatRoom(Bob.PlayerId.Id(), [&](const Ref<Create1on1ChatResultData>& result) {
+            answers.push_back(result != nullptr);
+        });
+    };
+    SetFailing(path.c_str());
+    ask();
+    ASSERT_TRUE(Await([&] { return answers.size() == 1; }));
+    SetFailing(path.c_str(), false);
+    ask();
+    ASSERT_TRUE(Await([&] { return answers.size() == 2; }));
+    EXPECT_THAT(answers, ElementsAre(false, true));
+}
+
 TEST_F(ChatServiceTest, WhatTheChatCannotDoIsToldToItsListeners) {
     const ChatChannel room = JoinWorld();
     SetFailing("/platform/chat/send");

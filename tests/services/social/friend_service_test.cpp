@@ -143,6 +143,14 @@ TEST_F(FriendServiceTest, NotificationsComeOnceAfterAReconnect) {
     EXPECT_THAT(Heard->Take(), ElementsAre("invited"));
 }
 
+// A connection that the platform loses, its feed of notifications refused poll after poll, is told as going offline.
+TEST_F(FriendServiceTest, AConnectionThatThePlatformLosesIsToldAsGoingOffline) {
+    SetFailing("/platform/events");
+    Befriend(Bob, "invite");  // ends the poll that the server holds
+    ASSERT_TRUE(Await([&] { return !Friends->IsConnected(); })) << "the feed is lost";
+    EXPECT_THAT(Heard->Take(), ElementsAre("offline")) << "and the invitation with it";
+}
+
 // Every kind of friends notification reaches the listeners as its own call, and one of no kind reaches nobody.
 TEST_F(FriendServiceTest, EachKindOfNotificationIsToldAsItselfAndAnUndefinedOneNotAtAll) {
     using namespace Tessel::Entries;
