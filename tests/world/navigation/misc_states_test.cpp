@@ -6,6 +6,7 @@
 #include "components/definitions/factions.h"
 #include "components/messages/conflicts.h"
 #include "components/definitions/galaxy.h"
+#include "components/definitions/space_nodes.h"
 #include "components/messages/alliances.h"
 #include "components/messages/governance.h"
 #include "components/messages/sectors.h"
@@ -947,6 +948,57 @@ TEST_F(MiscStatesTest, ALinkToTheSectorThatShowsStaysInIt) {
     EXPECT_THAT(entered, ElementsAre("sector-2")) << "another sector is entered";
     links->CancelFlows(true);
     subscription();
+}
+
+// A link into the sector waits for what it names: a node's scene object as long as it takes, the sector's mineable
+// nodes a few seconds, and then selects the node, or the mineable one of that sector nearest the base.
+TEST_F(MiscStatesTest, ALinkToANodeOrTheNearestAsteroidWaitsForItThenSelectsIt) {
+    const auto flows = Services->Register<IFlowService>(Make<FlowService>());
+    Services->Register<IEventSystemService>(Make<EventSystemService>());
+    const auto links = Services->Register<INavigationFlowService>(Make<NavigationFlowService>(*Services));
+    Services->Register<IActiveSectorService>(Make<ActiveSectorService>(*Services))->EnterSectorMap(EntityId("sector-1"));
+    Define("ore", {With<SpaceNodeTemplateData>([](auto& d) {
+               d.MiningResources = With<ItemWithAmountData>([](auto& m) { m.Item = "chromium"; });
+           })});
+    Define("planet", {Make<SpaceNodeTemplateData>()});
+    const auto node = [&](const char* id, const char* sector, const char* kind, float x) {
+        return Push(id, {With<SpaceNodeSummaryData>([&](auto& d) { d.Sector = RefTo(sector); }),
+                         With<PositionData>([&](auto& d) { d.Position = {x, 1}; }),
+                         With<SpaceNodeDefinitionData>([&](auto& d) { d.SpaceNodeTemplate = kind; })});
+    };
+    Navigation->PropertyBlock()->SetProperty("Sector", String("sector-1"));
+    Go("sector");
+    const auto frames = [&](int count) {
+        for (int frame = 0; frame < count; ++frame) flows->Update(0.04f);
+    };
+
+    const String nearest = "goto://sector/sectorId=sector-1/NodeInspection/poi=nearestMineable";
+    links->Goto(nearest);
+    frames(25);
+    EXPECT_TRUE(links->IsInFlow()) << "a second without the sector's nodes";
+    frames(100);
+    EXPECT_FALSE(links->IsInFlow()) << "five seconds without them";
+    links->Goto(nearest);
+    frames(25);
+    node("far-ore", "sector-1", "ore", 30);
+    node("planet", "sector-1", "planet", 1);
+    node("elsewhere", "sector-2", "ore", 2);
+    node("near-ore", "sector-1", "ore", -20);
+    frames(1);
+    EXPECT_EQ(Selection->SelectedEntity(), Store()->GetEntity(EntityId("near-ore")));
+    links->CancelFlows(true);
+    Selection->SetSelectedEntity(nullptr);
+    Go("sector");
+
+    links->Goto("goto://sector/sectorId=sector-1/NodeInspection/poiId=late-ore");
+    frames(50);
+    const auto late = node("late-ore", "sector-1", "ore", 5);
+    frames(1);
+    EXPECT_FALSE(Selection->SelectedEntity()) << "its scene object is not there yet";
+    late->AddData<SceneObjectData>();
+    frames(1);
+    EXPECT_EQ(Selection->SelectedEntity(), late);
+    links->CancelFlows(true);
 }
 
 /// Notes the tutorials that it is asked to play.
