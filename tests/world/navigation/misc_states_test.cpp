@@ -9,6 +9,7 @@
 #include "components/definitions/space_nodes.h"
 #include "components/messages/alliances.h"
 #include "components/messages/governance.h"
+#include "components/messages/player_base.h"
 #include "components/messages/sectors.h"
 #include "foundation/entity/framework_data.h"
 #include "navigation/galaxy_map/galaxy_map_states.h"
@@ -150,6 +151,7 @@ objects:
                 - {TutorialFile: tut_offers, Requirements: [HasPendingOffers]}
                 - {TutorialFile: tut_assign, Requirements: [CanAssignLeaders]}
                 - {TutorialFile: tut_warship, Requirements: [SelectedNonCargoShip]}
+                - {TutorialFile: tut_home, Requirements: [LivesInNonCapitalSector]}
           - name: Gate
             StatelyState: {Transitions: [{TransitionName: contested, Target: "@Contested"}]}
             StatelyFilteredTransition: {Transitions: [{TransitionName: contested, EventName: seen_conflict}]}
@@ -1163,6 +1165,36 @@ TEST_F(GuidanceTest, OffersAssignablePlanetsAndAChosenWarshipEachBringTheirTutor
     warship = false;
     EXPECT_FALSE(offered("tut_warship"));
     StatelyTutorial::SetNonCargoShipCheck(nullptr);
+}
+
+// A player whose base lies in a sector of a known type other than the capital's is offered the tutorial for it.
+TEST_F(GuidanceTest, AHomeInASectorOtherThanTheCapitalBringsItsTutorial) {
+    Player("");
+    InConflict(false);
+    using Type = SectorTypeDefinitionData::SectorTypeEnum;
+    Define("type_core", {With<SectorTypeDefinitionData>([](auto& d) { d.SectorType = Type::Core; })});
+    Define("type_capital", {With<SectorTypeDefinitionData>([](auto& d) { d.SectorType = Type::Capital; })});
+    Define("type_frontier", {With<SectorTypeDefinitionData>([](auto& d) { d.SectorType = Type::Frontier; })});
+    const struct {
+        const char* Sector;
+        const char* Type;  // of the sector's definition; none without one
+        bool Offered;
+    } cases[] = {{"core", "type_core", true},
+                 {"capital", "type_capital", false},
+                 {"frontier", "type_frontier", true},
+                 {"untyped", "", false},
+                 {"unknown type", "type_nowhere", false},
+                 {"undefined", nullptr, false}};
+    Push("me", {With<PlayerBaseUpdateData>([](auto& d) { d.HomePOI = RefTo("home"); })});
+    for (const auto& each : cases) {
+        const String sector = String("sector ") + each.Sector;
+        if (each.Type) Define(sector, {With<SectorDefinitionData>([&](auto& d) { d.SectorType = each.Type; })});
+        Push(sector, {Make<SectorSummaryData>()}, each.Type ? sector : String());
+        Push("home", {With<SpaceNodeSummaryData>([&](auto& d) { d.Sector = RefTo(sector); })});
+        EXPECT_EQ(Contains(Offered(), "tut_home"), each.Offered) << each.Sector;
+    }
+    Push("home", {With<SpaceNodeSummaryData>([&](auto& d) { d.Sector = RefTo("sector nowhere"); })});
+    EXPECT_FALSE(Contains(Offered(), "tut_home")) << "a sector that is not there";
 }
 
 TEST_F(GuidanceTest, AFilteredTransitionIsTakenWhileItsDestinationsRequirementsHoldAndCountsItsVisits) {
