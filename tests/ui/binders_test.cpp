@@ -799,6 +799,9 @@ protected:
 
     std::unique_ptr<PackedContent> m_content = PackedContent::FromFiles({{"texts/en-US/bootstrap.yaml", R"(
 txt_sent_ago: "Sent {0} ago"
+txt_time_daymonthyear_hourminutes: "d MMM yyyy 'at' mm"
+txt_time_daymonthyear: "dd/MM/yyyy"
+txt_time_hourminutes: "mm:ss"
 txt_time_justnow: "Just now"
 txt_time_minutes: "m"
 txt_time_hours: "h"
@@ -837,6 +840,25 @@ TEST_F(TextBindersTest, TimeAgoCountsWholeUnitsOfThePastAndCallsAnyFutureJustNow
         sent->SetValue(ServerTimeUtil::Instance().ServerTimeMillis() - each.MillisAgo);
         Step();
         EXPECT_EQ(TextOf(binder), each.Shown) << each.MillisAgo;
+    }
+}
+
+// A date is shown in the pattern of its format that the language file holds. Mid-month and within the hour, so that
+// the device's time zone changes none of the fields shown.
+TEST_F(TextBindersTest, ADateIsShownInThePatternOfItsFormat) {
+    ReadTexts();
+    const auto sent = m_provider->Add<LongModel>("Sent");
+    const auto binder = AddLabel<TimerLabelBinder>("Sent");
+    binder->BoundTimeType = TimeType::UTC;
+    const int64_t stamp = 1'784'118'645'000;  // 15 July 2026, 12:30:45 UTC
+    const std::pair<TimeFormat, const char*> cases[] = {{TimeFormat::YearMonthDayTime, "15 Jul 2026 at 30"},
+                                                        {TimeFormat::YearMonthDayOnly, "15/07/2026"},
+                                                        {TimeFormat::TimeOfDayOnly, "30:45"}};
+    for (const auto& [format, shown] : cases) {
+        binder->OutputTimeFormat = format;
+        sent->SetValue(stamp + static_cast<int>(format));
+        Step();
+        EXPECT_EQ(TextOf(binder), shown) << EnumName(format);
     }
 }
 
