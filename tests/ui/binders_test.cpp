@@ -400,6 +400,8 @@ TEST_F(BindersTest, RetriesOfAPartlyBoundBinderCountItsModelsOnce) {
     EXPECT_TRUE(binder->Target->ActiveSelf());
     binder->Unbind();
     EXPECT_EQ(docked->BinderCount(), 0);
+    EXPECT_EQ(binder->DataKeysAsString(), "Docked; Damaged; ") << "as the diagnostics name its keys";
+    EXPECT_EQ(SceneObject::Create("Keyless")->AddComponent<MultiKeysVisibilityBinder>()->DataKeysAsString(), "<empty>");
 }
 
 // A key without its model hides the target whatever the others say: at the start, and once a model it had goes.
