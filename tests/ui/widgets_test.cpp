@@ -855,6 +855,14 @@ TEST_F(WidgetsTest, AListItemIsReadyOnceItHasAnIndexAndALayoutSizedOneAFrameLate
         EXPECT_EQ(item->Index(), -1);
         EXPECT_FALSE(item->IsScrollItemInitialized());
     }
+
+    // An item can be made the size it prefers.
+    const auto object = MakeRect("Sized", m_root);
+    const auto element = object->AddComponent<LayoutElement>();
+    element->SetPreferredWidth(120);
+    element->SetPreferredHeight(45);
+    FlexibleScrollRect::ForceItemToPreferredSize(*object->AddComponent<FlexibleScrollListItem>());
+    EXPECT_EQ(RectTransform::Of(object)->Size(), Vector2(120, 45));
 }
 
 // A fade in starts from clear when the element is wholly opaque, and one cut short ends at once; a faded-out element
