@@ -993,6 +993,14 @@ TEST_F(WidgetsTest, CanvaslessSpriteSortsRelativeToItsContainersDistance) {
     container->OnRelativePositionToCameraChanged();
     EXPECT_EQ(renderer->SortingOrder(), -39);
     EXPECT_EQ(renderer->SortingLayerName(), "UI_3D_Sprites");
+
+    // The cheaper order is the floor of the sum of the offset's components: -43 here, a change from -42.
+    EXPECT_TRUE(container->CalculateNewSortingOrderFast());
+    EXPECT_FALSE(container->CalculateNewSortingOrderFast()) << "no change the second time";
+    object->GetTransform()->SetPosition({3, 0, -3.5f});
+    EXPECT_TRUE(container->CalculateNewSortingOrderFast()) << "0 now";
+    object->GetTransform()->SetPosition({0, 0, -0.5f});
+    EXPECT_FALSE(container->CalculateNewSortingOrderFast()) << "still 0";
 }
 
 // The game's container looks for the world camera every frame while it is enabled, and tells its listeners nothing
