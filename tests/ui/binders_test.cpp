@@ -8,6 +8,7 @@
 #include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/canvas/event_system.h"
 #include "engine/canvas/input_field.h"
 #include "engine/canvas/layout.h"
 #include "engine/canvas/scroll_view.h"
@@ -934,6 +935,15 @@ TEST_F(TextBindersTest, ANumberFieldIsAbbreviatedExceptWhileThePlayerEditsIt) {
     object->SetActive(false);
     object->SetActive(true);
     EXPECT_EQ(field->Text(), "2.50M") << "disabled while edited";
+
+    // Return ends the edit while the field stays selected.
+    const auto events = SceneObject::Create("Events")->AddComponent<EventSystem>();
+    events->SetSelectedObject(object);
+    StepFrames(1);
+    ASSERT_EQ(field->Text(), "2500000");
+    PressKey(Key::Return);
+    EXPECT_EQ(events->SelectedObject(), object);
+    EXPECT_EQ(field->Text(), "2.50M");
 }
 
 TEST_F(TextBindersTest, WorldTextsCutToTheirGivenWidthAndRichTextsCutThemselves) {
