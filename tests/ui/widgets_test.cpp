@@ -17,6 +17,7 @@
 #include "ui/binding/binders/brask_binder_utils.h"
 #include "ui/binding/binders/image_binders.h"
 #include "ui/binding/binders/text_binders.h"
+#include "ui/binding/controls/button_controls.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/anchors/cross_layer_anchor_manager.h"
 #include "ui/presentation/anchors/managed_anchors.h"
@@ -1291,6 +1292,38 @@ TEST_F(WidgetsTest, AFrameletButtonPlaysItsOwnSoundOrElseItsTemplates) {
     settings->ButtonSound = {{true}, nullptr};
     settings->Apply();
     EXPECT_EQ(button->Instance()->ButtonSound().Value, chime) << "no sound to give";
+}
+
+// A kit button's settings hand the button to its control as they wake: a press raises the control's action, and the
+// action's context makes the kit button usable or not. A control that has a button of its own takes no kit button.
+TEST_F(WidgetsTest, AKitButtonPressesItsControlAndShowsItsActionsContext) {
+    RegisterTypes(ContentTypes());
+    LoadScene(R"({"objects": [
+    {"name": "Look", "id": "look", "components": [
+        {"type": "Button"}, {"type": "FrameletButtonTemplate", "fields": {"Button": "@look"}}]},
+    {"name": "Launch", "id": "launch", "components": [
+        {"type": "ButtonControl", "fields": {"ActionName": "Launch"}},
+        {"type": "FrameletButton", "fields": {"Template": "@look", "Settings": "@launch"}},
+        {"type": "FrameletButtonSettings", "fields": {"ButtonControl": "@launch", "Label": {"IsSet": false}}}]}]})");
+    const auto button = SceneObject::Find("Launch")->GetComponent<FrameletButton>();
+    int launches = 0;
+    m_actions->AddActionListener("Launch", [&](auto, auto&) { ++launches; });
+    StepFrames(1);
+    button->Instance()->Button()->Clicked.Raise();
+    StepFrames(1);
+    EXPECT_EQ(launches, 1);
+    m_actions->SetActionContext("Launch", ActionContextValue::Invalid);
+    m_actions->Update();
+    EXPECT_FALSE(button->IsInteractable());
+    m_actions->SetActionContext("Launch", ActionContextValue::Valid);
+    m_actions->Update();
+    EXPECT_TRUE(button->IsInteractable());
+
+    const auto own = SceneObject::Create("Own");
+    own->AddComponent<Button>();
+    EXPECT_THROW(own->AddComponent<ButtonControl>()->InitializeButtonHandler(
+                     button->GetComponent<FrameletButtonSettings>()),
+                 Error);
 }
 
 // Settings learn only the widget that took them last under another identity: taking the same ones again applies them
