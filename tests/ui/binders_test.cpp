@@ -261,6 +261,27 @@ TEST_F(BindersTest, OneButtonPressAFrameIsTakenAndAButtonWithNothingToSendSendsN
     EXPECT_EQ(raised, (std::vector<std::string>{"Launch", "Recall", "nav", "TriggerTutorial"}));
 }
 
+// A button drawn in the world shows an action it cannot send as faded, in its own colour.
+TEST_F(BindersTest, AWorldButtonFadesWhileItsActionCannotBeSent) {
+    const auto registry = m_services->GetProvider<IUIActionRegistry>().CastTo<UIActionRegistry>();
+    const auto object = SceneObject::Create("Beacon");
+    object->SetActive(false);
+    const auto sprite = object->AddComponent<SpriteRenderer>();
+    sprite->SetColor(Color(1, 0.5f, 0, 1));
+    const auto control = object->AddComponent<CanvaslessButtonControl>();
+    control->ActionName = "Recall";
+    control->ButtonSpriteRenderer = sprite;
+    object->SetActive(true);
+    Step();
+    for (const auto [context, alpha] : {std::pair{ActionContextValue::Invalid, 0.7f},
+                                        std::pair{ActionContextValue::Spinning, 0.7f},
+                                        std::pair{ActionContextValue::Valid, 1.0f}}) {
+        registry->SetActionContext("Recall", context);
+        registry->Update();
+        EXPECT_EQ(sprite->GetColor(), Color(1, 0.5f, 0, alpha)) << EnumName(context);
+    }
+}
+
 /// Keeps the object and the page of each tap that reaches telemetry.
 class TapRecorder final : public ITelemetryForwarder {
 public:
