@@ -5,6 +5,7 @@
 #include "engine/animation/animation_graph.h"
 #include "engine/animation/animator.h"
 #include "engine/canvas/button.h"
+#include "engine/canvas/canvas.h"
 #include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
@@ -32,6 +33,7 @@
 #include "services/account/telemetry/telemetry_gateway.h"
 #include "services/game/expressions/basic_expression_parser.h"
 #include "support/engine_fixture.h"
+#include "support/game/service_stand_ins.h"
 #include "support/log_capture.h"
 #include "support/packed_content.h"
 #include "support/ui_driver.h"
@@ -1028,6 +1030,33 @@ TEST_F(TextBindersTest, LinksThatTheGameFollowsAreDecoratedAndOthersKeepTheirTex
     binder->DataKey = KeyOf("Body");
     binder->Bind();
     EXPECT_EQ(TextOf(binder), R"(<link="goto://base">Home</link>)") << "no delegate set";
+}
+
+// A tap on a link of the text follows the link; a tap beside it follows nothing.
+TEST_F(TextBindersTest, ATapOnALinkFollowsIt) {
+    const auto links = m_services->Register<INavigationFlowService>(Make<RecordingLinks>());
+    SceneObject::Create("Events")->AddComponent<EventSystem>();
+    const auto canvas = RectTransform::Create("Canvas");
+    canvas->GetSceneObject()->AddComponent<Canvas>();
+    const auto body = RectTransform::Create("Body", canvas->GetSceneObject());
+    body->SetSizeDelta({600, 100});
+    const auto text = body->GetSceneObject()->AddComponent<RichCanvasText>();
+    text->SetText(R"(<link="goto://base">Home</link> and nowhere else)");
+    body->GetSceneObject()->AddComponent<RichTextCanvasHyperlinkDelegate>();
+    Step(2);
+    // The first line, at the top of the box.
+    std::optional<Vector2> onLink, beside;
+    for (float x = 0.01f; x < 1; x += 0.01f) {
+        const Vector2 point = UiDriver::PointOn(*body->GetSceneObject(), {x, 0.9f});
+        auto& found = text->LinkAt(point) ? onLink : beside;
+        if (!found) found = point;
+    }
+    ASSERT_TRUE(onLink && beside);
+    UiDriver ui([this] { Step(); });
+    ui.TapAt(*beside);
+    EXPECT_EQ(links->Links, Texts{}) << "beside the link";
+    ui.TapAt(*onLink);
+    EXPECT_EQ(links->Links, Texts{"goto://base"});
 }
 
 TEST_F(TextBindersTest, AStringBinderOffersItsTextAtEveryRefreshAndWaitsForTheLanguage) {
