@@ -2143,6 +2143,19 @@ TEST_F(ShipyardTest, ANotificationMakesWayEarlyOnlyForAWaitingOne) {
     EXPECT_EQ(TextsUnder("Toasts"), Texts());
 }
 
+// A notification that fades out stays until it has faded, and only then makes way for the next.
+TEST_F(ShipyardTest, AFadingNotificationMakesWayOnceItHasFadedOut) {
+    const auto toasts = m_yard->Add<ConsumableModelCollection>("FadingToasts", true, 3);
+    toasts->AddRange({Make<StringModel>("", "Built"), Make<StringModel>("", "Arrived")});
+    Open();
+    Step(10, 0.25);
+    EXPECT_EQ(TextsUnder("FadingToasts"), Texts{"Built"}) << "fading out";
+    EXPECT_EQ(toasts->GraveyardModelCount(), 0);
+    Step(6, 0.25);
+    EXPECT_EQ(TextsUnder("FadingToasts"), Texts{"Arrived"});
+    EXPECT_EQ(toasts->GraveyardModelCount(), 1) << "finished once faded";
+}
+
 // Kept to its fewest, a notification list lets none of them time out, makes way only for one that waits, and brings
 // the latest finished one back when one is taken away; the newest go first and those brought back last. Unbound, it
 // finishes what it shows.
