@@ -19,6 +19,7 @@
 #include "ui/binding/binders/text_binders.h"
 #include "ui/binding/controls/button_controls.h"
 #include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/anchors/brask_cross_layer_anchor_provider.h"
 #include "ui/presentation/anchors/cross_layer_anchor_manager.h"
 #include "ui/presentation/anchors/managed_anchors.h"
 #include "ui/presentation/canvasless/canvasless_controllers.h"
@@ -41,6 +42,7 @@
 #include "ui/presentation/widgets/non_uniform_grid_layout_group.h"
 #include "ui/presentation/widgets/tabs.h"
 #include "ui/presentation/widgets/ui_item_pooler.h"
+#include "ui/scripted_bundles.h"
 #include "world/cameras/game_camera.h"
 
 namespace Brask {
@@ -298,6 +300,55 @@ TEST_F(WidgetsTest, DynamicContentThatArrivesAfterItsReleaseIsGivenBack) {
     object->SetActive(true);
     EXPECT_TRUE(std::exchange(provider->Answer, nullptr)()->HasAnchorPoint());
     EXPECT_EQ(provider->Released, 1);
+
+    // A reset gives every follower back at once.
+    m_anchors->ResetDynamicAnchors();
+    EXPECT_EQ(provider->Released, 2);
+    object->SetActive(false);
+    EXPECT_EQ(provider->Released, 2) << "nothing is left to give back";
+}
+
+// The game's provider builds a follower as a copy of a template from the content bundles, once it is loaded, under
+// its own object; a template without layer content and an anchor, or one that fails to load, gives none, and a kind of
+// content other than a template is not answered.
+TEST_F(WidgetsTest, TheGamesAnchorProviderCopiesATemplateFromTheBundles) {
+    ApplicationManager::InitializeOnLoadBeforeScene();
+    m_services->Register<IApplicationManager>(ApplicationManager::Instance());
+    const auto bundles = m_services->Register<IAssetBundleManager>(Make<ScriptedBundles>());
+    const auto provider = SceneObject::Create("Anchors")->AddComponent<BraskCrossLayerAnchorProvider>();
+    provider->SetServiceContext(*m_services);
+    const auto badge = MakeRect("Badge", nullptr);
+    badge->SetActive(false);
+    badge->AddComponent<LayerContent>();
+    badge->AddComponent<CrossLayerAnchor>();
+    std::vector<std::pair<String, Ref<DynamicAnchorInstance>>> answers;
+    for (const auto& [kind, name] : std::vector<std::pair<int, String>>{{0, "Badge"}, {0, "Plain"}, {0, "Missing"},
+                                                                       {1, "Badge"}}) {
+        bundles->List(name);
+        provider->FetchDynamicAnchor({kind, name}, [&answers, name](const Ref<DynamicAnchorInstance>& instance) {
+            answers.emplace_back(name, instance);
+        });
+    }
+    StepFrames(2);
+    EXPECT_THAT(answers, IsEmpty()) << "still loading";
+    bundles->Finish("Badge", badge);
+    bundles->Finish("Plain", MakeRect("Plain", nullptr));
+    bundles->Finish("Missing", nullptr);
+    StepFrames(2);
+    ASSERT_EQ(answers.size(), 3u);
+    const auto& [name, instance] = answers.at(0);
+    ASSERT_EQ(name, "Badge");
+    ASSERT_TRUE(instance && instance->Content && instance->Anchor);
+    const WeakRef copy = instance->Content->GetSceneObject();
+    EXPECT_NE(copy.Lock(), badge);
+    EXPECT_EQ(copy.Lock()->Parent(), provider->GetSceneObject());
+    EXPECT_EQ(instance->Anchor->GetSceneObject(), copy.Lock());
+    EXPECT_FALSE(answers.at(1).second) << answers.at(1).first;
+    EXPECT_FALSE(answers.at(2).second) << answers.at(2).first;
+    EXPECT_EQ(bundles->OpenHandles(), 0);
+    provider->ReleaseDynamicAnchor(instance);
+    StepFrames(1);
+    EXPECT_FALSE(copy.Lock());
 }
 
 TEST_F(WidgetsTest, ABoundContentNameReplacesTheContentWhileAnEmptyOneKeepsIt) {
