@@ -1322,6 +1322,14 @@ TEST_F(WidgetsTest, FrameletButtonTakesItsSettingsOnlyWhenTheyAreApplied) {
     settings->Apply();
     EXPECT_FALSE(button->IsInteractable());
     EXPECT_EQ(Instantiate(button)->GetSceneObject()->ChildCount(), 1);
+
+    // A live copy can be marked as a scene editor would, all the way down.
+    const auto live = button->Instance()->GetSceneObject();
+    const auto deep = SceneObject::Create("Deep", SceneObject::Create("Part", live));
+    FrameletUtility::SetHideFlags(live, FrameletUtility::InstanceHideFlags);
+    EXPECT_EQ(deep->GetHideFlags(), FrameletUtility::InstanceHideFlags);
+    EXPECT_EQ(deep->Parent()->GetHideFlags(), FrameletUtility::InstanceHideFlags);
+    EXPECT_EQ(live->GetHideFlags(), FrameletUtility::InstanceHideFlags);
 }
 
 // A press plays the settings' own sound, or else the one of the live copy they were applied to, and applying a set
