@@ -241,14 +241,6 @@ void FleetGameObjectController::WatchedEntityModified(const Ref<RuntimeEntity>& 
     SyncAnimations(*m_fleetManipulator, entity->CurrentAndModified<FleetSectorVisualData>());
 }
 
-bool FleetLeg::Covers(const Ref<FleetTravelData>& travel, int64_t now) const {
-    if (!IsKnown || travel.Get() != Travel || !(After < now && now < Before)) return false;
-    if (!travel) return true;
-    const auto& keys = travel->PositionKeys;
-    return keys.size() == KeyCount &&
-           (keys.empty() || (keys.front()->Time == FirstKeyTime && keys.back()->Time == LastKeyTime));
-}
-
 void FleetGameObjectController::RefreshLeg(const Ref<FleetTravelData>& travel, int64_t now) {
     m_leg = {.IsKnown = true,
              .Travel = travel.Get(),
