@@ -101,6 +101,7 @@ objects:
             - {TransitionName: galaxy_sector, Target: "@Galaxy Sector"}
             - {TransitionName: enter_sector_map, Target: "@Regular View"}
             - {TransitionName: enter_galaxy_map, Target: "@Galaxy"}
+            - {TransitionName: enter_galaxy_default, Target: "@GalaxyDefault"}
             - {TransitionName: train_units_menu, Target: "@Train Units Menu"}
             - {TransitionName: destroy_units_menu, Target: "@Destroy Units Menu"}
             - {TransitionName: research, Target: "@Research"}
@@ -122,6 +123,7 @@ objects:
             StatelyState: {}
             RecoverableSectorMapRegularViewStateRecorder: {RememberCameraPosition: true}
           - {name: Galaxy, StatelyState: {}, RecoverableGalaxyMapStateRecorder: {}}
+          - {name: GalaxyDefault, StatelyState: {}}
           - name: Galaxy Sector
             StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
             GalaxyMapActiveSectorSelectedNavState: {}
@@ -949,6 +951,26 @@ TEST_F(MiscStatesTest, ALinkToTheSectorThatShowsStaysInIt) {
     flows->Update(0.05f);
     EXPECT_THAT(entered, ElementsAre("sector-2")) << "another sector is entered";
     links->CancelFlows(true);
+    subscription();
+}
+
+// A link to the galaxy from elsewhere raises the action that enters it and goes on once its map shows.
+TEST_F(MiscStatesTest, ALinkToTheGalaxyEntersItsMap) {
+    const auto flows = Services->Register<IFlowService>(Make<FlowService>());
+    Services->Register<IEventSystemService>(Make<EventSystemService>());
+    const auto links = Services->Register<INavigationFlowService>(Make<NavigationFlowService>(*Services));
+    int entered = 0;
+    const auto subscription = Actions->Subscribe("EnterGalaxy", [&](std::string_view, const Values&) {
+        ++entered;
+        Navigation->HandleNavigationRequest("enter_galaxy_default");
+    });
+    links->Goto("goto://galaxy");
+    ASSERT_TRUE(StepUntil([&] {
+        flows->Update(0.05f);
+        return !links->IsInFlow();
+    }));
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(Where(), "GalaxyDefault");
     subscription();
 }
 
