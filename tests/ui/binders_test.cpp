@@ -275,9 +275,9 @@ TEST_F(BindersTest, AWorldButtonFadesWhileItsActionCannotBeSent) {
     control->ButtonSpriteRenderer = sprite;
     object->SetActive(true);
     Step();
-    for (const auto [context, alpha] : {std::pair{ActionContextValue::Invalid, 0.7f},
-                                        std::pair{ActionContextValue::Spinning, 0.7f},
-                                        std::pair{ActionContextValue::Valid, 1.0f}}) {
+    for (const auto [context, alpha] :
+         {std::pair{ActionContextValue::Invalid, 0.7f}, std::pair{ActionContextValue::Spinning, 0.7f},
+          std::pair{ActionContextValue::Valid, 1.0f}}) {
         registry->SetActionContext("Recall", context);
         registry->Update();
         EXPECT_EQ(sprite->GetColor(), Color(1, 0.5f, 0, alpha)) << EnumName(context);
@@ -660,7 +660,8 @@ TEST_F(BindersTest, AGroupOfKeysHoldsWhenEachKeyDiffersFromItsInvert) {
 // An expression binder's key that names no model, left empty in its list, is the empty text in its expression.
 TEST_F(BindersTest, AnExpressionBindersKeyWithoutAModelIsAnEmptyText) {
     m_provider->Add<IntModel>("Hull", 10);
-    for (const auto& [expression, shown] : {std::pair("[0] == 10 && [1] == \"\"", true), std::pair("[1] != \"\"", false)}) {
+    for (const auto& [expression, shown] :
+         {std::pair("[0] == 10 && [1] == \"\"", true), std::pair("[1] != \"\"", false)}) {
         const auto object = SceneObject::Create("Binder");
         object->SetActive(false);
         const auto binder = object->AddComponent<BooleanExpressionVisibilityBinder>();

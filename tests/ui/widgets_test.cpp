@@ -322,8 +322,8 @@ TEST_F(WidgetsTest, TheGamesAnchorProviderCopiesATemplateFromTheBundles) {
     badge->AddComponent<LayerContent>();
     badge->AddComponent<CrossLayerAnchor>();
     std::vector<std::pair<String, Ref<DynamicAnchorInstance>>> answers;
-    for (const auto& [kind, name] : std::vector<std::pair<int, String>>{{0, "Badge"}, {0, "Plain"}, {0, "Missing"},
-                                                                       {1, "Badge"}}) {
+    for (const auto& [kind, name] :
+         std::vector<std::pair<int, String>>{{0, "Badge"}, {0, "Plain"}, {0, "Missing"}, {1, "Badge"}}) {
         bundles->List(name);
         provider->FetchDynamicAnchor({kind, name}, [&answers, name](const Ref<DynamicAnchorInstance>& instance) {
             answers.emplace_back(name, instance);
@@ -1380,9 +1380,9 @@ TEST_F(WidgetsTest, AKitButtonPressesItsControlAndShowsItsActionsContext) {
 
     const auto own = SceneObject::Create("Own");
     own->AddComponent<Button>();
-    EXPECT_THROW(own->AddComponent<ButtonControl>()->InitializeButtonHandler(
-                     button->GetComponent<FrameletButtonSettings>()),
-                 Error);
+    EXPECT_THROW(
+        own->AddComponent<ButtonControl>()->InitializeButtonHandler(button->GetComponent<FrameletButtonSettings>()),
+        Error);
 }
 
 // Settings learn only the widget that took them last under another identity: taking the same ones again applies them

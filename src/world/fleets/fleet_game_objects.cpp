@@ -221,7 +221,7 @@ void FleetGameObjectController::OnEnabled(const Ref<RuntimeEntity>& entity) {
         FleetFlights::Instance().At(m_flightSlot).IsKnown = false;
     } else if (IsActiveAndEnabled()) {
         m_flightSlot = FleetFlights::Instance().Join(*this, *GetTransform().Get(), m_fleetManipulator->TimeProvider(),
-                                                m_fleetManipulator->Position());
+                                                     m_fleetManipulator->Position());
     }
 }
 

@@ -3,26 +3,21 @@
 #include "app/register_types.h"
 #include "boot/content/packages/i_data_packages_service.h"
 #include "boot/flow/bootflow_state.h"
+#include "components/common.h"
 #include "components/definitions/factions.h"
-#include "components/messages/conflicts.h"
 #include "components/definitions/galaxy.h"
 #include "components/definitions/space_nodes.h"
 #include "components/messages/alliances.h"
+#include "components/messages/commanders.h"
+#include "components/messages/conflicts.h"
+#include "components/messages/fleets.h"
 #include "components/messages/governance.h"
 #include "components/messages/player_base.h"
 #include "components/messages/sectors.h"
-#include "foundation/entity/framework_data.h"
-#include "navigation/galaxy_map/galaxy_map_states.h"
-#include "support/game/quiet_audio.h"
-#include "ui/scripted_bundles.h"
-#include "services/game/audio/brask_sound.h"
 #include "components/messages/stationed_fleets.h"
-#include "components/common.h"
-#include "components/messages/commanders.h"
-#include "components/messages/fleets.h"
 #include "components/runtime/player_data.h"
-#include "contracts/screens/i_watermark_controller.h"
 #include "contracts/navigation/i_navigation_service.h"
+#include "contracts/screens/i_watermark_controller.h"
 #include "contracts/ui/i_ui_panel_service.h"
 #include "definitions/faction_config_provider_service.h"
 #include "definitions/templates_load_operation.h"
@@ -30,13 +25,15 @@
 #include "engine/scene/scene.h"
 #include "flow/flow.h"
 #include "foundation/binding/ui_data_provider.h"
+#include "foundation/entity/framework_data.h"
 #include "foundation/property_block.h"
 #include "navigation/brask_navigation_manager.h"
 #include "navigation/consumables/consumable_states.h"
-#include "navigation/links/navigation_flow_service.h"
+#include "navigation/galaxy_map/galaxy_map_states.h"
 #include "navigation/game_view_state_data_util.h"
-#include "navigation/recoverable_state.h"
+#include "navigation/links/navigation_flow_service.h"
 #include "navigation/panel_prefetch/panel_prefetch_behaviour.h"
+#include "navigation/recoverable_state.h"
 #include "navigation/sector_map/sector_map_active_states.h"
 #include "navigation/sector_map/sector_map_states.h"
 #include "navigation/sector_map/sector_navigation_util.h"
@@ -52,6 +49,7 @@
 #include "screens/store/inventory_store_item_model.h"
 #include "screens/tasks/tutorial_data_provider.h"
 #include "server_api/requests/i_consumable_requests_service.h"
+#include "services/game/audio/brask_sound.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/platform/system_status_service.h"
@@ -59,11 +57,13 @@
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/i_overview_service.h"
+#include "support/game/quiet_audio.h"
 #include "support/game/service_stand_ins.h"
 #include "support/log_capture.h"
 #include "support/packed_content.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
+#include "ui/scripted_bundles.h"
 
 namespace Brask {
 namespace {
@@ -645,9 +645,9 @@ TEST_F(MiscStatesTest, ASectorSelectedOnTheGalaxyMapSoundsItsTapAndAnythingElseG
 TEST_F(MiscStatesTest, TheGalaxyMapIsTheSceneThatThePlayersFactionNames) {
     const auto bundles = Services->Register<IAssetBundleManager>(Make<ScriptedBundles>());
     for (const char* faction : {"Dominion", "Insurgency"}) {
-        Define(String("factionconfig_") + faction, {With<FactionConfigurationData>([&](auto& d) {
-                   d.GalaxyMapSceneName = String("GalaxyMap_") + faction;
-               })});
+        Define(
+            String("factionconfig_") + faction,
+            {With<FactionConfigurationData>([&](auto& d) { d.GalaxyMapSceneName = String("GalaxyMap_") + faction; })});
     }
     const auto factions = Make<FactionConfigProviderService>(*Services, Definitions);
     factions->Initialize();
@@ -980,7 +980,8 @@ TEST_F(MiscStatesTest, ALinkToANodeOrTheNearestAsteroidWaitsForItThenSelectsIt) 
     const auto flows = Services->Register<IFlowService>(Make<FlowService>());
     Services->Register<IEventSystemService>(Make<EventSystemService>());
     const auto links = Services->Register<INavigationFlowService>(Make<NavigationFlowService>(*Services));
-    Services->Register<IActiveSectorService>(Make<ActiveSectorService>(*Services))->EnterSectorMap(EntityId("sector-1"));
+    Services->Register<IActiveSectorService>(Make<ActiveSectorService>(*Services))
+        ->EnterSectorMap(EntityId("sector-1"));
     Define("ore", {With<SpaceNodeTemplateData>([](auto& d) {
                d.MiningResources = With<ItemWithAmountData>([](auto& m) { m.Item = "chromium"; });
            })});
@@ -1201,12 +1202,9 @@ TEST_F(GuidanceTest, AHomeInASectorOtherThanTheCapitalBringsItsTutorial) {
         const char* Sector;
         const char* Type;  // of the sector's definition; none without one
         bool Offered;
-    } cases[] = {{"core", "type_core", true},
-                 {"capital", "type_capital", false},
-                 {"frontier", "type_frontier", true},
-                 {"untyped", "", false},
-                 {"unknown type", "type_nowhere", false},
-                 {"undefined", nullptr, false}};
+    } cases[] = {
+        {"core", "type_core", true}, {"capital", "type_capital", false},      {"frontier", "type_frontier", true},
+        {"untyped", "", false},      {"unknown type", "type_nowhere", false}, {"undefined", nullptr, false}};
     Push("me", {With<PlayerBaseUpdateData>([](auto& d) { d.HomePOI = RefTo("home"); })});
     for (const auto& each : cases) {
         const String sector = String("sector ") + each.Sector;

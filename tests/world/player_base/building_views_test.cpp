@@ -263,7 +263,8 @@ TEST_F(BuildingViewsTest, TheShipNodeShowsTheTrainingModelOfTheUnitInTraining) {
         settings->TrainingPrefab->SetActive(false);
         return settings;
     };
-    loader->Settings = {{"frigate", model("frigate_model")}, {"cruiser", model("cruiser_model")},
+    loader->Settings = {{"frigate", model("frigate_model")},
+                        {"cruiser", model("cruiser_model")},
                         {"drone", Make<UnitVisualSettings>()}};
     const auto yard = Engine::SceneObject::Create("Shipyard");
     yard->AddComponent<SceneObjectServiceContextComponent>()->SetServices(*Services);
