@@ -143,7 +143,8 @@ TEST_F(FlowTest, ACancelledOrResetFlowEndsAsCancelledAndAFlowStartedAgainAsItEnd
     EXPECT_THAT(ends, ElementsAre(End::Success, End::Success)) << "the service still updates it";
 }
 
-// A chained link's step lets the flow go on one update after the link's own flow ends, whatever its end.
+// A chained link's step lets the flow go on one update after the link's own flow ends, whatever its end, and a
+// cancelled one cancels the link's flow.
 TEST_F(FlowTest, AChainedLinkGoesOnOneUpdateAfterItsFlowEndsHoweverItEnds) {
     const auto links = Services->Register<INavigationFlowService>(Make<BuiltLinks>());
     for (const End linkEnd : {End::Success, End::Failed, End::Canceled}) {
@@ -168,6 +169,21 @@ TEST_F(FlowTest, AChainedLinkGoesOnOneUpdateAfterItsFlowEndsHoweverItEnds) {
         after->EndWith(End::Success);
         EXPECT_THAT(ends, ElementsAre(End::Success));
     }
+
+    // Cancelling the flow cancels the link's flow with it.
+    Ref<IFlow> linkFlow;
+    links->Build = [&] {
+        linkFlow = NewFlow();
+        linkFlow->AddStep(Probe());
+        return linkFlow;
+    };
+    const auto flow = NewFlow();
+    flow->Add<ChainedGotoStep>("goto://base");
+    Run(flow);
+    ASSERT_TRUE(linkFlow->IsRunning());
+    flow->CancelFlow();
+    EXPECT_THAT(ends, ElementsAre(End::Canceled));
+    EXPECT_FALSE(linkFlow->IsRunning());
 }
 
 // The steps that set an animator, select or unselect an entity, or only wait, each end as they start, or fail when

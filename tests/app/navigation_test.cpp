@@ -13,6 +13,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_document.h"
 #include "flow/flow.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "navigation/brask_navigation_manager.h"
@@ -128,6 +129,16 @@ public:
     void Clear() override {}
 
     std::vector<String> Messages;
+};
+
+/// Notes each action raised on a model, as the model's key and the action's name.
+class RaisedActions final : public UIDataProviderBase {
+public:
+    bool HandleDataAction(const UIDataKey& key, std::string_view actionName, const Values& actionParams) override {
+        Raised.push_back(fmt::format("{} {} {}", key.ToString(), actionName, actionParams.size()));
+        return true;
+    }
+    std::vector<String> Raised;
 };
 
 class NavigationTest : public EngineFixture {
@@ -301,7 +312,8 @@ TEST_F(NavigationTest, AFilteredTransitionShowsEachOneOffScreenOnItsOwnVisit) {
 }
 
 // A link is run by its protocol, and only the game's own protocols stay in the game; a goto link's pieces become
-// entries: a state, with the data of the piece that follows it, or data alone.
+// entries: a state, with the data of the piece that follows it, or data alone; an action link raises its action on
+// the model that it names.
 TEST_F(NavigationTest, ALinkIsRunByItsProtocolAndAGotoLinksPiecesBecomeEntries) {
     services->Register<IFlowService>(Make<FlowService>());
     services->Register<IEventSystemService>(Make<EventSystemService>());
@@ -318,6 +330,14 @@ TEST_F(NavigationTest, ALinkIsRunByItsProtocolAndAGotoLinksPiecesBecomeEntries) 
     links->Goto("nav://open_store");
     StepFrames(3);
     EXPECT_EQ(Where("global"), "Global/Store");
+
+    const auto models = services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    const auto actions = Make<RaisedActions>();
+    models->AddDataProvider(actions);
+    for (const char* link : {"action://Select/Fleets.List[2]", "action://Select", "action://Select/List/Extra"}) {
+        links->Goto(link);
+    }
+    EXPECT_THAT(actions->Raised, ElementsAre("Fleets.List[2] Select 0")) << "only an action and a model's key";
 
     const auto entries = [](std::vector<String> pieces) {
         std::vector<String> texts;

@@ -13,6 +13,8 @@
 #include "engine/assets/shader_variant_collection.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_object.h"
+#include "flow/flow.h"
+#include "flow/loading_steps.h"
 #include "foundation/automation/taf_brask.h"
 #include "foundation/pooling/instantiators.h"
 #include "foundation/service_context_source.h"
@@ -171,6 +173,32 @@ TEST_F(AssetBundleManagerTest, AFailedDownloadNamesItsBundleInEveryLoadThatNeede
         }));
     EXPECT_EQ(Errors().back()->ErrorPriority, ErrorPriority::FollowUp);
     EXPECT_EQ(At(Errors(), 0)->ErrorPriority, ErrorPriority::DlcOperation);
+}
+
+// A flow's scene loading ends as its load ends: failed, after telling why, or with the scene there.
+TEST_F(AssetBundleManagerTest, AFlowsSceneLoadingEndsAsItsLoadEndsAndTellsWhyItFailed) {
+    const auto flows = m_services->Register<IFlowService>(Make<FlowService>());
+    const auto load = [&] {
+        const auto flow = Make<Flow>(*m_services);
+        flow->Add<SceneLoadingStep>("Dock");
+        std::optional<StepFinishType> end;
+        flow->Start([&](StepFinishType how) { end = how; });
+        EXPECT_TRUE(Await([&] {
+            flows->Update(0.02f);
+            return end.has_value();
+        }));
+        return end.value_or(StepFinishType::Canceled);
+    };
+    const std::string art = RemotePath("art");
+    Serve(art, {DevServer::Response::Text("", 500)});
+    EXPECT_EQ(load(), StepFinishType::Failed);
+    ASSERT_FALSE(Errors().empty());
+    EXPECT_EQ(Errors().back()->Description, "Failed to load scene Dock");
+    EXPECT_FALSE(Engine::Scenes::Find("Dock"));
+
+    Serve(art, AsText(ReadFile(m_content->BundleFile("art"))));
+    EXPECT_EQ(load(), StepFinishType::Success);
+    EXPECT_TRUE(Engine::Scenes::Find("Dock"));
 }
 
 TEST_F(AssetBundleManagerTest, ABundleThatNeverOpensIsFetchedFourTimesThenReportedAsCorrupted) {

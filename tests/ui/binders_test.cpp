@@ -5,9 +5,11 @@
 #include "engine/animation/animation_graph.h"
 #include "engine/animation/animator.h"
 #include "engine/canvas/button.h"
+#include "engine/canvas/canvas.h"
 #include "engine/canvas/canvas_group.h"
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
+#include "engine/canvas/event_system.h"
 #include "engine/canvas/input_field.h"
 #include "engine/canvas/layout.h"
 #include "engine/canvas/scroll_view.h"
@@ -31,6 +33,7 @@
 #include "services/account/telemetry/telemetry_gateway.h"
 #include "services/game/expressions/basic_expression_parser.h"
 #include "support/engine_fixture.h"
+#include "support/game/service_stand_ins.h"
 #include "support/log_capture.h"
 #include "support/packed_content.h"
 #include "support/ui_driver.h"
@@ -260,6 +263,27 @@ TEST_F(BindersTest, OneButtonPressAFrameIsTakenAndAButtonWithNothingToSendSendsN
     EXPECT_EQ(raised, (std::vector<std::string>{"Launch", "Recall", "nav", "TriggerTutorial"}));
 }
 
+// A button drawn in the world shows an action it cannot send as faded, in its own colour.
+TEST_F(BindersTest, AWorldButtonFadesWhileItsActionCannotBeSent) {
+    const auto registry = m_services->GetProvider<IUIActionRegistry>().CastTo<UIActionRegistry>();
+    const auto object = SceneObject::Create("Beacon");
+    object->SetActive(false);
+    const auto sprite = object->AddComponent<SpriteRenderer>();
+    sprite->SetColor(Color(1, 0.5f, 0, 1));
+    const auto control = object->AddComponent<CanvaslessButtonControl>();
+    control->ActionName = "Recall";
+    control->ButtonSpriteRenderer = sprite;
+    object->SetActive(true);
+    Step();
+    for (const auto [context, alpha] :
+         {std::pair{ActionContextValue::Invalid, 0.7f}, std::pair{ActionContextValue::Spinning, 0.7f},
+          std::pair{ActionContextValue::Valid, 1.0f}}) {
+        registry->SetActionContext("Recall", context);
+        registry->Update();
+        EXPECT_EQ(sprite->GetColor(), Color(1, 0.5f, 0, alpha)) << EnumName(context);
+    }
+}
+
 /// Keeps the object and the page of each tap that reaches telemetry.
 class TapRecorder final : public ITelemetryForwarder {
 public:
@@ -400,6 +424,8 @@ TEST_F(BindersTest, RetriesOfAPartlyBoundBinderCountItsModelsOnce) {
     EXPECT_TRUE(binder->Target->ActiveSelf());
     binder->Unbind();
     EXPECT_EQ(docked->BinderCount(), 0);
+    EXPECT_EQ(binder->DataKeysAsString(), "Docked; Damaged; ") << "as the diagnostics name its keys";
+    EXPECT_EQ(SceneObject::Create("Keyless")->AddComponent<MultiKeysVisibilityBinder>()->DataKeysAsString(), "<empty>");
 }
 
 // A key without its model hides the target whatever the others say: at the start, and once a model it had goes.
@@ -634,7 +660,8 @@ TEST_F(BindersTest, AGroupOfKeysHoldsWhenEachKeyDiffersFromItsInvert) {
 // An expression binder's key that names no model, left empty in its list, is the empty text in its expression.
 TEST_F(BindersTest, AnExpressionBindersKeyWithoutAModelIsAnEmptyText) {
     m_provider->Add<IntModel>("Hull", 10);
-    for (const auto& [expression, shown] : {std::pair("[0] == 10 && [1] == \"\"", true), std::pair("[1] != \"\"", false)}) {
+    for (const auto& [expression, shown] :
+         {std::pair("[0] == 10 && [1] == \"\"", true), std::pair("[1] != \"\"", false)}) {
         const auto object = SceneObject::Create("Binder");
         object->SetActive(false);
         const auto binder = object->AddComponent<BooleanExpressionVisibilityBinder>();
@@ -799,6 +826,9 @@ protected:
 
     std::unique_ptr<PackedContent> m_content = PackedContent::FromFiles({{"texts/en-US/bootstrap.yaml", R"(
 txt_sent_ago: "Sent {0} ago"
+txt_time_daymonthyear_hourminutes: "d MMM yyyy 'at' mm"
+txt_time_daymonthyear: "dd/MM/yyyy"
+txt_time_hourminutes: "mm:ss"
 txt_time_justnow: "Just now"
 txt_time_minutes: "m"
 txt_time_hours: "h"
@@ -837,6 +867,25 @@ TEST_F(TextBindersTest, TimeAgoCountsWholeUnitsOfThePastAndCallsAnyFutureJustNow
         sent->SetValue(ServerTimeUtil::Instance().ServerTimeMillis() - each.MillisAgo);
         Step();
         EXPECT_EQ(TextOf(binder), each.Shown) << each.MillisAgo;
+    }
+}
+
+// A date is shown in the pattern of its format that the language file holds. Mid-month and within the hour, so that
+// the device's time zone changes none of the fields shown.
+TEST_F(TextBindersTest, ADateIsShownInThePatternOfItsFormat) {
+    ReadTexts();
+    const auto sent = m_provider->Add<LongModel>("Sent");
+    const auto binder = AddLabel<TimerLabelBinder>("Sent");
+    binder->BoundTimeType = TimeType::UTC;
+    const int64_t stamp = 1'784'118'645'000;  // 15 July 2026, 12:30:45 UTC
+    const std::pair<TimeFormat, const char*> cases[] = {{TimeFormat::YearMonthDayTime, "15 Jul 2026 at 30"},
+                                                        {TimeFormat::YearMonthDayOnly, "15/07/2026"},
+                                                        {TimeFormat::TimeOfDayOnly, "30:45"}};
+    for (const auto& [format, shown] : cases) {
+        binder->OutputTimeFormat = format;
+        sent->SetValue(stamp + static_cast<int>(format));
+        Step();
+        EXPECT_EQ(TextOf(binder), shown) << EnumName(format);
     }
 }
 
@@ -910,6 +959,15 @@ TEST_F(TextBindersTest, ANumberFieldIsAbbreviatedExceptWhileThePlayerEditsIt) {
     object->SetActive(false);
     object->SetActive(true);
     EXPECT_EQ(field->Text(), "2.50M") << "disabled while edited";
+
+    // Return ends the edit while the field stays selected.
+    const auto events = SceneObject::Create("Events")->AddComponent<EventSystem>();
+    events->SetSelectedObject(object);
+    StepFrames(1);
+    ASSERT_EQ(field->Text(), "2500000");
+    PressKey(Key::Return);
+    EXPECT_EQ(events->SelectedObject(), object);
+    EXPECT_EQ(field->Text(), "2.50M");
 }
 
 TEST_F(TextBindersTest, WorldTextsCutToTheirGivenWidthAndRichTextsCutThemselves) {
@@ -973,6 +1031,33 @@ TEST_F(TextBindersTest, LinksThatTheGameFollowsAreDecoratedAndOthersKeepTheirTex
     binder->DataKey = KeyOf("Body");
     binder->Bind();
     EXPECT_EQ(TextOf(binder), R"(<link="goto://base">Home</link>)") << "no delegate set";
+}
+
+// A tap on a link of the text follows the link; a tap beside it follows nothing.
+TEST_F(TextBindersTest, ATapOnALinkFollowsIt) {
+    const auto links = m_services->Register<INavigationFlowService>(Make<RecordingLinks>());
+    SceneObject::Create("Events")->AddComponent<EventSystem>();
+    const auto canvas = RectTransform::Create("Canvas");
+    canvas->GetSceneObject()->AddComponent<Canvas>();
+    const auto body = RectTransform::Create("Body", canvas->GetSceneObject());
+    body->SetSizeDelta({600, 100});
+    const auto text = body->GetSceneObject()->AddComponent<RichCanvasText>();
+    text->SetText(R"(<link="goto://base">Home</link> and nowhere else)");
+    body->GetSceneObject()->AddComponent<RichTextCanvasHyperlinkDelegate>();
+    Step(2);
+    // The first line, at the top of the box.
+    std::optional<Vector2> onLink, beside;
+    for (float x = 0.01f; x < 1; x += 0.01f) {
+        const Vector2 point = UiDriver::PointOn(*body->GetSceneObject(), {x, 0.9f});
+        auto& found = text->LinkAt(point) ? onLink : beside;
+        if (!found) found = point;
+    }
+    ASSERT_TRUE(onLink && beside);
+    UiDriver ui([this] { Step(); });
+    ui.TapAt(*beside);
+    EXPECT_EQ(links->Links, Texts{}) << "beside the link";
+    ui.TapAt(*onLink);
+    EXPECT_EQ(links->Links, Texts{"goto://base"});
 }
 
 TEST_F(TextBindersTest, AStringBinderOffersItsTextAtEveryRefreshAndWaitsForTheLanguage) {
@@ -2057,6 +2142,19 @@ TEST_F(ShipyardTest, ANotificationMakesWayEarlyOnlyForAWaitingOne) {
     EXPECT_EQ(TextsUnder("Toasts"), Texts{"Arrived"});
     Step(4, 0.25);
     EXPECT_EQ(TextsUnder("Toasts"), Texts());
+}
+
+// A notification that fades out stays until it has faded, and only then makes way for the next.
+TEST_F(ShipyardTest, AFadingNotificationMakesWayOnceItHasFadedOut) {
+    const auto toasts = m_yard->Add<ConsumableModelCollection>("FadingToasts", true, 3);
+    toasts->AddRange({Make<StringModel>("", "Built"), Make<StringModel>("", "Arrived")});
+    Open();
+    Step(10, 0.25);
+    EXPECT_EQ(TextsUnder("FadingToasts"), Texts{"Built"}) << "fading out";
+    EXPECT_EQ(toasts->GraveyardModelCount(), 0);
+    Step(6, 0.25);
+    EXPECT_EQ(TextsUnder("FadingToasts"), Texts{"Arrived"});
+    EXPECT_EQ(toasts->GraveyardModelCount(), 1) << "finished once faded";
 }
 
 // Kept to its fewest, a notification list lets none of them time out, makes way only for one that waits, and brings

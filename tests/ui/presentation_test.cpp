@@ -690,9 +690,11 @@ TEST_F(Presentation, AGroupShownAgainWhileItsPanelsLeaveKeepsItsProviders) {
     group->Hide();
     StepFrames(2);
     ASSERT_TRUE(m_panels->AreAnyPanelsInTransition()) << "the panel is on its way out";
+    EXPECT_FALSE(m_panels->IsPanelDisplayedAndNotAnimatingOut("Fleet"));
     group->Show();
     Settle();
     EXPECT_TRUE(m_panels->IsPanelDisplayed("Fleet"));
+    EXPECT_TRUE(m_panels->IsPanelDisplayedAndNotAnimatingOut("Fleet"));
     EXPECT_EQ(m_data->AllProviders().size(), 1u);
     EXPECT_EQ(m_data->GetDataProvider<CountedProvider>(), provider.Lock());
     group->Hide();
@@ -707,6 +709,47 @@ TEST_F(Presentation, AGroupShownAgainWhileItsPanelsLeaveKeepsItsProviders) {
     bare->Hide();
     EXPECT_EQ(out, 1);
     EXPECT_THAT(m_data->AllProviders(), IsEmpty());
+}
+
+// A group's panels, the panels it puts away and its providers change only while it is hidden.
+TEST_F(Presentation, AGroupIsEditedOnlyWhileItIsHidden) {
+    const auto hint = BraskPanelGroup::Create(*m_services, {"Hint"});
+    hint->Show();
+    Settle();
+    const auto group = BraskPanelGroup::Create(*m_services, {"Fleet"});
+    group->AddDataProviders({"CountedProvider"});
+    group->AddSuspendedPanels({"Hint"});
+    group->Show();
+    group->RemovePanels(std::vector<String>{"Fleet"});
+    group->RemovePanels(std::vector<PanelPlacement>{{"Fleet"}});
+    group->RemoveDataProviders({"CountedProvider"});
+    group->RemoveSuspendedPanels({"Hint"});
+    Settle();
+    EXPECT_TRUE(m_panels->IsPanelDisplayed("Fleet"));
+    EXPECT_FALSE(m_panels->IsPanelDisplayed("Hint")) << "put away while the group shows";
+    EXPECT_TRUE(m_data->GetDataProvider<CountedProvider>());
+    group->Hide();
+    Settle();
+    ASSERT_TRUE(m_panels->IsPanelDisplayed("Hint"));
+
+    group->RemovePanels(std::vector<PanelPlacement>{{"Fleet"}});
+    EXPECT_THAT(group->PanelPlacements(), IsEmpty());
+    group->AddPanels(std::vector<String>{"Fleet"});
+    group->RemovePanels(std::vector<String>{"Nowhere", "Fleet"});
+    EXPECT_THAT(group->PanelPlacements(), IsEmpty());
+    group->RemoveSuspendedPanels({"Hint"});
+    group->Show();
+    Settle();
+    EXPECT_TRUE(m_panels->IsPanelDisplayed("Hint")) << "no longer put away";
+    EXPECT_FALSE(m_panels->IsPanelDisplayed("Fleet"));
+    EXPECT_TRUE(m_data->GetDataProvider<CountedProvider>()) << "kept while the group showed";
+    group->Hide();
+    group->RemoveDataProviders({"CountedProvider"});
+    group->Show();
+    EXPECT_THAT(m_data->AllProviders(), IsEmpty());
+    group->Hide();
+    hint->Hide();
+    Settle();
 }
 
 // Each provider is injected, initialized, registered and post-initialized before the next is made; the group needs

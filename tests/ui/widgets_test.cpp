@@ -17,7 +17,9 @@
 #include "ui/binding/binders/brask_binder_utils.h"
 #include "ui/binding/binders/image_binders.h"
 #include "ui/binding/binders/text_binders.h"
+#include "ui/binding/controls/button_controls.h"
 #include "ui/binding/ui_action_registry.h"
+#include "ui/presentation/anchors/brask_cross_layer_anchor_provider.h"
 #include "ui/presentation/anchors/cross_layer_anchor_manager.h"
 #include "ui/presentation/anchors/managed_anchors.h"
 #include "ui/presentation/canvasless/canvasless_controllers.h"
@@ -40,6 +42,7 @@
 #include "ui/presentation/widgets/non_uniform_grid_layout_group.h"
 #include "ui/presentation/widgets/tabs.h"
 #include "ui/presentation/widgets/ui_item_pooler.h"
+#include "ui/scripted_bundles.h"
 #include "world/cameras/game_camera.h"
 
 namespace Brask {
@@ -297,6 +300,55 @@ TEST_F(WidgetsTest, DynamicContentThatArrivesAfterItsReleaseIsGivenBack) {
     object->SetActive(true);
     EXPECT_TRUE(std::exchange(provider->Answer, nullptr)()->HasAnchorPoint());
     EXPECT_EQ(provider->Released, 1);
+
+    // A reset gives every follower back at once.
+    m_anchors->ResetDynamicAnchors();
+    EXPECT_EQ(provider->Released, 2);
+    object->SetActive(false);
+    EXPECT_EQ(provider->Released, 2) << "nothing is left to give back";
+}
+
+// The game's provider builds a follower as a copy of a template from the content bundles, once it is loaded, under
+// its own object; a template without layer content and an anchor, or one that fails to load, gives none, and a kind of
+// content other than a template is not answered.
+TEST_F(WidgetsTest, TheGamesAnchorProviderCopiesATemplateFromTheBundles) {
+    ApplicationManager::InitializeOnLoadBeforeScene();
+    m_services->Register<IApplicationManager>(ApplicationManager::Instance());
+    const auto bundles = m_services->Register<IAssetBundleManager>(Make<ScriptedBundles>());
+    const auto provider = SceneObject::Create("Anchors")->AddComponent<BraskCrossLayerAnchorProvider>();
+    provider->SetServiceContext(*m_services);
+    const auto badge = MakeRect("Badge", nullptr);
+    badge->SetActive(false);
+    badge->AddComponent<LayerContent>();
+    badge->AddComponent<CrossLayerAnchor>();
+    std::vector<std::pair<String, Ref<DynamicAnchorInstance>>> answers;
+    for (const auto& [kind, name] :
+         std::vector<std::pair<int, String>>{{0, "Badge"}, {0, "Plain"}, {0, "Missing"}, {1, "Badge"}}) {
+        bundles->List(name);
+        provider->FetchDynamicAnchor({kind, name}, [&answers, name](const Ref<DynamicAnchorInstance>& instance) {
+            answers.emplace_back(name, instance);
+        });
+    }
+    StepFrames(2);
+    EXPECT_THAT(answers, IsEmpty()) << "still loading";
+    bundles->Finish("Badge", badge);
+    bundles->Finish("Plain", MakeRect("Plain", nullptr));
+    bundles->Finish("Missing", nullptr);
+    StepFrames(2);
+    ASSERT_EQ(answers.size(), 3u);
+    const auto& [name, instance] = answers.at(0);
+    ASSERT_EQ(name, "Badge");
+    ASSERT_TRUE(instance && instance->Content && instance->Anchor);
+    const WeakRef copy = instance->Content->GetSceneObject();
+    EXPECT_NE(copy.Lock(), badge);
+    EXPECT_EQ(copy.Lock()->Parent(), provider->GetSceneObject());
+    EXPECT_EQ(instance->Anchor->GetSceneObject(), copy.Lock());
+    EXPECT_FALSE(answers.at(1).second) << answers.at(1).first;
+    EXPECT_FALSE(answers.at(2).second) << answers.at(2).first;
+    EXPECT_EQ(bundles->OpenHandles(), 0);
+    provider->ReleaseDynamicAnchor(instance);
+    StepFrames(1);
+    EXPECT_FALSE(copy.Lock());
 }
 
 TEST_F(WidgetsTest, ABoundContentNameReplacesTheContentWhileAnEmptyOneKeepsIt) {
@@ -855,6 +907,14 @@ TEST_F(WidgetsTest, AListItemIsReadyOnceItHasAnIndexAndALayoutSizedOneAFrameLate
         EXPECT_EQ(item->Index(), -1);
         EXPECT_FALSE(item->IsScrollItemInitialized());
     }
+
+    // An item can be made the size it prefers.
+    const auto object = MakeRect("Sized", m_root);
+    const auto element = object->AddComponent<LayoutElement>();
+    element->SetPreferredWidth(120);
+    element->SetPreferredHeight(45);
+    FlexibleScrollRect::ForceItemToPreferredSize(*object->AddComponent<FlexibleScrollListItem>());
+    EXPECT_EQ(RectTransform::Of(object)->Size(), Vector2(120, 45));
 }
 
 // A fade in starts from clear when the element is wholly opaque, and one cut short ends at once; a faded-out element
@@ -985,6 +1045,14 @@ TEST_F(WidgetsTest, CanvaslessSpriteSortsRelativeToItsContainersDistance) {
     container->OnRelativePositionToCameraChanged();
     EXPECT_EQ(renderer->SortingOrder(), -39);
     EXPECT_EQ(renderer->SortingLayerName(), "UI_3D_Sprites");
+
+    // The cheaper order is the floor of the sum of the offset's components: -43 here, a change from -42.
+    EXPECT_TRUE(container->CalculateNewSortingOrderFast());
+    EXPECT_FALSE(container->CalculateNewSortingOrderFast()) << "no change the second time";
+    object->GetTransform()->SetPosition({3, 0, -3.5f});
+    EXPECT_TRUE(container->CalculateNewSortingOrderFast()) << "0 now";
+    object->GetTransform()->SetPosition({0, 0, -0.5f});
+    EXPECT_FALSE(container->CalculateNewSortingOrderFast()) << "still 0";
 }
 
 // The game's container looks for the world camera every frame while it is enabled, and tells its listeners nothing
@@ -1254,6 +1322,14 @@ TEST_F(WidgetsTest, FrameletButtonTakesItsSettingsOnlyWhenTheyAreApplied) {
     settings->Apply();
     EXPECT_FALSE(button->IsInteractable());
     EXPECT_EQ(Instantiate(button)->GetSceneObject()->ChildCount(), 1);
+
+    // A live copy can be marked as a scene editor would, all the way down.
+    const auto live = button->Instance()->GetSceneObject();
+    const auto deep = SceneObject::Create("Deep", SceneObject::Create("Part", live));
+    FrameletUtility::SetHideFlags(live, FrameletUtility::InstanceHideFlags);
+    EXPECT_EQ(deep->GetHideFlags(), FrameletUtility::InstanceHideFlags);
+    EXPECT_EQ(deep->Parent()->GetHideFlags(), FrameletUtility::InstanceHideFlags);
+    EXPECT_EQ(live->GetHideFlags(), FrameletUtility::InstanceHideFlags);
 }
 
 // A press plays the settings' own sound, or else the one of the live copy they were applied to, and applying a set
@@ -1275,6 +1351,38 @@ TEST_F(WidgetsTest, AFrameletButtonPlaysItsOwnSoundOrElseItsTemplates) {
     settings->ButtonSound = {{true}, nullptr};
     settings->Apply();
     EXPECT_EQ(button->Instance()->ButtonSound().Value, chime) << "no sound to give";
+}
+
+// A kit button's settings hand the button to its control as they wake: a press raises the control's action, and the
+// action's context makes the kit button usable or not. A control that has a button of its own takes no kit button.
+TEST_F(WidgetsTest, AKitButtonPressesItsControlAndShowsItsActionsContext) {
+    RegisterTypes(ContentTypes());
+    LoadScene(R"({"objects": [
+    {"name": "Look", "id": "look", "components": [
+        {"type": "Button"}, {"type": "FrameletButtonTemplate", "fields": {"Button": "@look"}}]},
+    {"name": "Launch", "id": "launch", "components": [
+        {"type": "ButtonControl", "fields": {"ActionName": "Launch"}},
+        {"type": "FrameletButton", "fields": {"Template": "@look", "Settings": "@launch"}},
+        {"type": "FrameletButtonSettings", "fields": {"ButtonControl": "@launch", "Label": {"IsSet": false}}}]}]})");
+    const auto button = SceneObject::Find("Launch")->GetComponent<FrameletButton>();
+    int launches = 0;
+    m_actions->AddActionListener("Launch", [&](auto, auto&) { ++launches; });
+    StepFrames(1);
+    button->Instance()->Button()->Clicked.Raise();
+    StepFrames(1);
+    EXPECT_EQ(launches, 1);
+    m_actions->SetActionContext("Launch", ActionContextValue::Invalid);
+    m_actions->Update();
+    EXPECT_FALSE(button->IsInteractable());
+    m_actions->SetActionContext("Launch", ActionContextValue::Valid);
+    m_actions->Update();
+    EXPECT_TRUE(button->IsInteractable());
+
+    const auto own = SceneObject::Create("Own");
+    own->AddComponent<Button>();
+    EXPECT_THROW(
+        own->AddComponent<ButtonControl>()->InitializeButtonHandler(button->GetComponent<FrameletButtonSettings>()),
+        Error);
 }
 
 // Settings learn only the widget that took them last under another identity: taking the same ones again applies them

@@ -312,7 +312,7 @@ private:
             flow.Add<SelectPoiByIdStep>(node);
             flow.AddDelay(1000);
         } else if (advances && data.GetOrDefault("poi") == "nearestMineable") {
-            flow.Add<SelectNearestMineableNodeStep>(5.0f);
+            flow.Add<SelectNearestMineableNodeStep>(5000.0f);
             flow.AddDelay(1000);
         } else if (advances && transition.DestState == "ActivityView") {
             flow.Add<NavigationStep>(transition.TransitionName, "ActivityViewActive", m_navspaceId);

@@ -221,7 +221,7 @@ void FleetGameObjectController::OnEnabled(const Ref<RuntimeEntity>& entity) {
         FleetFlights::Instance().At(m_flightSlot).IsKnown = false;
     } else if (IsActiveAndEnabled()) {
         m_flightSlot = FleetFlights::Instance().Join(*this, *GetTransform().Get(), m_fleetManipulator->TimeProvider(),
-                                                m_fleetManipulator->Position());
+                                                     m_fleetManipulator->Position());
     }
 }
 
@@ -239,14 +239,6 @@ void FleetGameObjectController::WatchedEntityModified(const Ref<RuntimeEntity>& 
     m_fleetManipulator->SetIsSelected(entity->ContainsData<SelectedInstanceData>());
     m_fleetManipulator->SetShipVisibility(entity->ContainsData<FleetTravelData>());
     SyncAnimations(*m_fleetManipulator, entity->CurrentAndModified<FleetSectorVisualData>());
-}
-
-bool FleetLeg::Covers(const Ref<FleetTravelData>& travel, int64_t now) const {
-    if (!IsKnown || travel.Get() != Travel || !(After < now && now < Before)) return false;
-    if (!travel) return true;
-    const auto& keys = travel->PositionKeys;
-    return keys.size() == KeyCount &&
-           (keys.empty() || (keys.front()->Time == FirstKeyTime && keys.back()->Time == LastKeyTime));
 }
 
 void FleetGameObjectController::RefreshLeg(const Ref<FleetTravelData>& travel, int64_t now) {

@@ -96,9 +96,6 @@ void SyncAnimations(FleetGameObjectManipulator& manipulator, const Ref<FleetSect
 /// leg, its ends, its heading and the animation flags. Every fleet in view runs every frame, so the keys are searched
 /// only when the time leaves that span or the fleet changes.
 struct FleetLeg {
-    /// Whether this still holds for that travel at that time.
-    bool Covers(const Ref<FleetTravelData>& travel, int64_t now) const;
-
     bool IsKnown = false;
     /// The travel it was worked out from, as it was: its keys may be changed where they lie.
     const FleetTravelData* Travel = nullptr;

@@ -171,6 +171,18 @@ TEST_F(GalaxyMapCameraTest, ATappedSectorIsSelectedAndFocusedAndAnotherTapLetsIt
     m_camera->TAFDeselect();
     EXPECT_EQ(m_camera->CurrentZoomLevel, Level::Far);
     EXPECT_EQ(m_camera->Distance(), -215);
+
+    // A sector let go of elsewhere (a screen that closes) brings back the framing from before its selection. The
+    // camera hears of it through the application's registry.
+    IServiceContext::Instance() = m_services;
+    m_camera->SetEnabled(false);
+    m_camera->SetEnabled(true);
+    m_camera->SelectSectorByObject(m_sector);
+    ASSERT_EQ(m_camera->CurrentZoomLevel, Level::Selected);
+    m_selection->SetSelectedEntity(nullptr);
+    EXPECT_EQ(m_camera->CurrentZoomLevel, Level::Far);
+    EXPECT_EQ(m_camera->Distance(), -215);
+    EXPECT_FALSE(m_camera->LastColliderSelected);
 }
 
 TEST_F(GalaxyMapCameraTest, AFocusedSectorEndsNearTheCentreUnderATiltedAndTurnedRig) {

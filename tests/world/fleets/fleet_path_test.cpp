@@ -86,6 +86,12 @@ TEST_F(FleetPathTest, RibbonIsCutIntoPiecesOfAtMostTenThousandAndTwentyAtMost) {
     EXPECT_EQ(longMesh->VertexCount(), 42);
     EXPECT_EQ(longMesh->Triangles().size(), 120u);
     EXPECT_THAT(longMesh->Vertices().back(), IsAt(200000, 0, 2));
+
+    // New widths, as a selected path's binder sets them, rebuild the ribbon at once.
+    const auto ribbon = Ribbon(25000);
+    ribbon->SetLineWidths(6, 10);
+    EXPECT_THAT(ribbon->GetMesh()->Vertices()[0], IsAt(0, 0, -3));
+    EXPECT_THAT(ribbon->GetMesh()->Vertices()[7], IsAt(25000, 0, 5));
 }
 
 TEST_F(FleetPathTest, DashRepeatsAWholeNumberOfTimesRoundingHalvesToEven) {

@@ -134,6 +134,16 @@ TEST_F(SpaceNodeResourceVisualizersTest, MinedResourceShowsItsTemplateOnlyWhileM
     view->ResourcePrefabs = {SceneObject::Create("res_ferralloy")};
     Node({Summary(true)});
     EXPECT_EQ(view->Instance(), nullptr) << "a resource not named shows nothing";
+
+    // Once its node is destroyed the view keeps what it shows and no longer hears of a node of that id.
+    view->ResourceNames = {"chromium"};
+    view->ResourcePrefabs = {chromium};
+    Node({Summary(true)});
+    ASSERT_NE(view->Instance(), nullptr);
+    Destroy(Store()->GetEntity(EntityId("node")));
+    EXPECT_NE(view->Instance(), nullptr);
+    Node({Summary(false)});
+    EXPECT_NE(view->Instance(), nullptr) << "no longer watched";
 }
 
 TEST_F(SpaceNodeResourceVisualizersTest, FactionMiningFollowsStationedPlayersAndVisibility) {

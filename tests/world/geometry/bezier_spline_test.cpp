@@ -171,6 +171,8 @@ TEST_F(BezierSplineTest, AMergerJoinsItsDescendantsSplines) {
     merger->GetSplineIndexForKnotIndex(3, spline, knot);
     EXPECT_EQ(spline, 1);
     EXPECT_EQ(knot, 0);
+    EXPECT_EQ(merger->GetKnot(3), second->GetKnot(0)) << "a knot is its child's";
+    EXPECT_EQ(merger->GetKnot(2), first->GetKnot(2));
     try {
         merger->GetSplineIndexForKnotIndex(5, spline, knot);
         ADD_FAILURE();

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "core/format.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "support/engine_fixture.h"
@@ -76,6 +77,36 @@ TEST_F(SplineTest, ContainmentCountsTheOutlineOnceStraightAboveASample) {
     EXPECT_TRUE(spline->IsPointInSpline({100.5f, 0, 0.3f}, samples));
     EXPECT_FALSE(spline->IsPointInSpline({0, 0, 0}, samples));
     EXPECT_FALSE(spline->IsPointInSpline({100, 0, 3}, samples));
+}
+
+/// Counts the changes that its spline announces.
+class SplineChanges final : public ISplineListener {
+public:
+    void OnSplineChanged() override { ++Count; }
+    int Count = 0;
+};
+
+// Every edit of the control points changes them in place and announces the change, an index out of range included.
+TEST_F(SplineTest, EachEditOfTheControlPointsIsAnnounced) {
+    const auto spline = MakeSpline(SceneObject::Create("path"), {{0, 1, 0}, {10, 2, 0}});
+    const auto changes = Make<SplineChanges>();
+    spline->Listener = changes;
+    const auto points = [&] {
+        std::vector<String> texts;
+        for (const auto& point : spline->ControlPoints) {
+            texts.push_back(Format("{0},{1} x{2}", point->Position.x, point->Position.y, point->Scale));
+        }
+        return texts;
+    };
+    spline->AddControlPoint(Make<SplineTransform>(Vector3(20, 3, 0), 1.0f));
+    spline->AddControlPointAtIdx(1, Make<SplineTransform>(Vector3(5, 4, 0), 1.0f));
+    spline->AddControlPointAtIdx(99, Make<SplineTransform>(Vector3(30, 5, 0), 1.0f));
+    spline->SetControlPointScale(0, 2);
+    spline->SetControlPointScale(7, 3);
+    EXPECT_THAT(points(), ElementsAre("0,1 x2", "5,4 x1", "10,2 x1", "20,3 x1", "30,5 x1"));
+    spline->FlattenYAxis();
+    EXPECT_THAT(points(), ElementsAre("0,0 x2", "5,0 x1", "10,0 x1", "20,0 x1", "30,0 x1"));
+    EXPECT_EQ(changes->Count, 6);
 }
 
 class SplineMeshTest : public EngineFixture {

@@ -3,24 +3,21 @@
 #include "app/register_types.h"
 #include "boot/content/packages/i_data_packages_service.h"
 #include "boot/flow/bootflow_state.h"
-#include "components/definitions/factions.h"
-#include "components/messages/conflicts.h"
-#include "components/definitions/galaxy.h"
-#include "components/messages/alliances.h"
-#include "components/messages/governance.h"
-#include "components/messages/sectors.h"
-#include "foundation/entity/framework_data.h"
-#include "navigation/galaxy_map/galaxy_map_states.h"
-#include "support/game/quiet_audio.h"
-#include "ui/scripted_bundles.h"
-#include "services/game/audio/brask_sound.h"
-#include "components/messages/stationed_fleets.h"
 #include "components/common.h"
+#include "components/definitions/factions.h"
+#include "components/definitions/galaxy.h"
+#include "components/definitions/space_nodes.h"
+#include "components/messages/alliances.h"
 #include "components/messages/commanders.h"
+#include "components/messages/conflicts.h"
 #include "components/messages/fleets.h"
+#include "components/messages/governance.h"
+#include "components/messages/player_base.h"
+#include "components/messages/sectors.h"
+#include "components/messages/stationed_fleets.h"
 #include "components/runtime/player_data.h"
-#include "contracts/screens/i_watermark_controller.h"
 #include "contracts/navigation/i_navigation_service.h"
+#include "contracts/screens/i_watermark_controller.h"
 #include "contracts/ui/i_ui_panel_service.h"
 #include "definitions/faction_config_provider_service.h"
 #include "definitions/templates_load_operation.h"
@@ -28,13 +25,15 @@
 #include "engine/scene/scene.h"
 #include "flow/flow.h"
 #include "foundation/binding/ui_data_provider.h"
+#include "foundation/entity/framework_data.h"
 #include "foundation/property_block.h"
 #include "navigation/brask_navigation_manager.h"
 #include "navigation/consumables/consumable_states.h"
-#include "navigation/links/navigation_flow_service.h"
+#include "navigation/galaxy_map/galaxy_map_states.h"
 #include "navigation/game_view_state_data_util.h"
-#include "navigation/recoverable_state.h"
+#include "navigation/links/navigation_flow_service.h"
 #include "navigation/panel_prefetch/panel_prefetch_behaviour.h"
+#include "navigation/recoverable_state.h"
 #include "navigation/sector_map/sector_map_active_states.h"
 #include "navigation/sector_map/sector_map_states.h"
 #include "navigation/sector_map/sector_navigation_util.h"
@@ -50,6 +49,7 @@
 #include "screens/store/inventory_store_item_model.h"
 #include "screens/tasks/tutorial_data_provider.h"
 #include "server_api/requests/i_consumable_requests_service.h"
+#include "services/game/audio/brask_sound.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/platform/event_system_service.h"
 #include "services/game/platform/system_status_service.h"
@@ -57,11 +57,13 @@
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
 #include "services/game/world/i_overview_service.h"
+#include "support/game/quiet_audio.h"
 #include "support/game/service_stand_ins.h"
 #include "support/log_capture.h"
 #include "support/packed_content.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
+#include "ui/scripted_bundles.h"
 
 namespace Brask {
 namespace {
@@ -99,6 +101,7 @@ objects:
             - {TransitionName: galaxy_sector, Target: "@Galaxy Sector"}
             - {TransitionName: enter_sector_map, Target: "@Regular View"}
             - {TransitionName: enter_galaxy_map, Target: "@Galaxy"}
+            - {TransitionName: enter_galaxy_default, Target: "@GalaxyDefault"}
             - {TransitionName: train_units_menu, Target: "@Train Units Menu"}
             - {TransitionName: destroy_units_menu, Target: "@Destroy Units Menu"}
             - {TransitionName: research, Target: "@Research"}
@@ -120,6 +123,7 @@ objects:
             StatelyState: {}
             RecoverableSectorMapRegularViewStateRecorder: {RememberCameraPosition: true}
           - {name: Galaxy, StatelyState: {}, RecoverableGalaxyMapStateRecorder: {}}
+          - {name: GalaxyDefault, StatelyState: {}}
           - name: Galaxy Sector
             StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
             GalaxyMapActiveSectorSelectedNavState: {}
@@ -149,6 +153,7 @@ objects:
                 - {TutorialFile: tut_offers, Requirements: [HasPendingOffers]}
                 - {TutorialFile: tut_assign, Requirements: [CanAssignLeaders]}
                 - {TutorialFile: tut_warship, Requirements: [SelectedNonCargoShip]}
+                - {TutorialFile: tut_home, Requirements: [LivesInNonCapitalSector]}
           - name: Gate
             StatelyState: {Transitions: [{TransitionName: contested, Target: "@Contested"}]}
             StatelyFilteredTransition: {Transitions: [{TransitionName: contested, EventName: seen_conflict}]}
@@ -640,9 +645,9 @@ TEST_F(MiscStatesTest, ASectorSelectedOnTheGalaxyMapSoundsItsTapAndAnythingElseG
 TEST_F(MiscStatesTest, TheGalaxyMapIsTheSceneThatThePlayersFactionNames) {
     const auto bundles = Services->Register<IAssetBundleManager>(Make<ScriptedBundles>());
     for (const char* faction : {"Dominion", "Insurgency"}) {
-        Define(String("factionconfig_") + faction, {With<FactionConfigurationData>([&](auto& d) {
-                   d.GalaxyMapSceneName = String("GalaxyMap_") + faction;
-               })});
+        Define(
+            String("factionconfig_") + faction,
+            {With<FactionConfigurationData>([&](auto& d) { d.GalaxyMapSceneName = String("GalaxyMap_") + faction; })});
     }
     const auto factions = Make<FactionConfigProviderService>(*Services, Definitions);
     factions->Initialize();
@@ -949,6 +954,78 @@ TEST_F(MiscStatesTest, ALinkToTheSectorThatShowsStaysInIt) {
     subscription();
 }
 
+// A link to the galaxy from elsewhere raises the action that enters it and goes on once its map shows.
+TEST_F(MiscStatesTest, ALinkToTheGalaxyEntersItsMap) {
+    const auto flows = Services->Register<IFlowService>(Make<FlowService>());
+    Services->Register<IEventSystemService>(Make<EventSystemService>());
+    const auto links = Services->Register<INavigationFlowService>(Make<NavigationFlowService>(*Services));
+    int entered = 0;
+    const auto subscription = Actions->Subscribe("EnterGalaxy", [&](std::string_view, const Values&) {
+        ++entered;
+        Navigation->HandleNavigationRequest("enter_galaxy_default");
+    });
+    links->Goto("goto://galaxy");
+    ASSERT_TRUE(StepUntil([&] {
+        flows->Update(0.05f);
+        return !links->IsInFlow();
+    }));
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(Where(), "GalaxyDefault");
+    subscription();
+}
+
+// A link into the sector waits for what it names: a node's scene object as long as it takes, the sector's mineable
+// nodes a few seconds, and then selects the node, or the mineable one of that sector nearest the base.
+TEST_F(MiscStatesTest, ALinkToANodeOrTheNearestAsteroidWaitsForItThenSelectsIt) {
+    const auto flows = Services->Register<IFlowService>(Make<FlowService>());
+    Services->Register<IEventSystemService>(Make<EventSystemService>());
+    const auto links = Services->Register<INavigationFlowService>(Make<NavigationFlowService>(*Services));
+    Services->Register<IActiveSectorService>(Make<ActiveSectorService>(*Services))
+        ->EnterSectorMap(EntityId("sector-1"));
+    Define("ore", {With<SpaceNodeTemplateData>([](auto& d) {
+               d.MiningResources = With<ItemWithAmountData>([](auto& m) { m.Item = "chromium"; });
+           })});
+    Define("planet", {Make<SpaceNodeTemplateData>()});
+    const auto node = [&](const char* id, const char* sector, const char* kind, float x) {
+        return Push(id, {With<SpaceNodeSummaryData>([&](auto& d) { d.Sector = RefTo(sector); }),
+                         With<PositionData>([&](auto& d) { d.Position = {x, 1}; }),
+                         With<SpaceNodeDefinitionData>([&](auto& d) { d.SpaceNodeTemplate = kind; })});
+    };
+    Navigation->PropertyBlock()->SetProperty("Sector", String("sector-1"));
+    Go("sector");
+    const auto frames = [&](int count) {
+        for (int frame = 0; frame < count; ++frame) flows->Update(0.04f);
+    };
+
+    const String nearest = "goto://sector/sectorId=sector-1/NodeInspection/poi=nearestMineable";
+    links->Goto(nearest);
+    frames(25);
+    EXPECT_TRUE(links->IsInFlow()) << "a second without the sector's nodes";
+    frames(100);
+    EXPECT_FALSE(links->IsInFlow()) << "five seconds without them";
+    links->Goto(nearest);
+    frames(25);
+    node("far-ore", "sector-1", "ore", 30);
+    node("planet", "sector-1", "planet", 1);
+    node("elsewhere", "sector-2", "ore", 2);
+    node("near-ore", "sector-1", "ore", -20);
+    frames(1);
+    EXPECT_EQ(Selection->SelectedEntity(), Store()->GetEntity(EntityId("near-ore")));
+    links->CancelFlows(true);
+    Selection->SetSelectedEntity(nullptr);
+    Go("sector");
+
+    links->Goto("goto://sector/sectorId=sector-1/NodeInspection/poiId=late-ore");
+    frames(50);
+    const auto late = node("late-ore", "sector-1", "ore", 5);
+    frames(1);
+    EXPECT_FALSE(Selection->SelectedEntity()) << "its scene object is not there yet";
+    late->AddData<SceneObjectData>();
+    frames(1);
+    EXPECT_EQ(Selection->SelectedEntity(), late);
+    links->CancelFlows(true);
+}
+
 /// Notes the tutorials that it is asked to play.
 class RecordingTutorials final : public ITutorialService {
 public:
@@ -1111,6 +1188,33 @@ TEST_F(GuidanceTest, OffersAssignablePlanetsAndAChosenWarshipEachBringTheirTutor
     warship = false;
     EXPECT_FALSE(offered("tut_warship"));
     StatelyTutorial::SetNonCargoShipCheck(nullptr);
+}
+
+// A player whose base lies in a sector of a known type other than the capital's is offered the tutorial for it.
+TEST_F(GuidanceTest, AHomeInASectorOtherThanTheCapitalBringsItsTutorial) {
+    Player("");
+    InConflict(false);
+    using Type = SectorTypeDefinitionData::SectorTypeEnum;
+    Define("type_core", {With<SectorTypeDefinitionData>([](auto& d) { d.SectorType = Type::Core; })});
+    Define("type_capital", {With<SectorTypeDefinitionData>([](auto& d) { d.SectorType = Type::Capital; })});
+    Define("type_frontier", {With<SectorTypeDefinitionData>([](auto& d) { d.SectorType = Type::Frontier; })});
+    const struct {
+        const char* Sector;
+        const char* Type;  // of the sector's definition; none without one
+        bool Offered;
+    } cases[] = {
+        {"core", "type_core", true}, {"capital", "type_capital", false},      {"frontier", "type_frontier", true},
+        {"untyped", "", false},      {"unknown type", "type_nowhere", false}, {"undefined", nullptr, false}};
+    Push("me", {With<PlayerBaseUpdateData>([](auto& d) { d.HomePOI = RefTo("home"); })});
+    for (const auto& each : cases) {
+        const String sector = String("sector ") + each.Sector;
+        if (each.Type) Define(sector, {With<SectorDefinitionData>([&](auto& d) { d.SectorType = each.Type; })});
+        Push(sector, {Make<SectorSummaryData>()}, each.Type ? sector : String());
+        Push("home", {With<SpaceNodeSummaryData>([&](auto& d) { d.Sector = RefTo(sector); })});
+        EXPECT_EQ(Contains(Offered(), "tut_home"), each.Offered) << each.Sector;
+    }
+    Push("home", {With<SpaceNodeSummaryData>([&](auto& d) { d.Sector = RefTo("sector nowhere"); })});
+    EXPECT_FALSE(Contains(Offered(), "tut_home")) << "a sector that is not there";
 }
 
 TEST_F(GuidanceTest, AFilteredTransitionIsTakenWhileItsDestinationsRequirementsHoldAndCountsItsVisits) {

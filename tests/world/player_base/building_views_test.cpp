@@ -11,7 +11,9 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "foundation/entity/entity_component.h"
+#include "foundation/service_context_source.h"
 #include "screens/base/buildings/building_screens_fixture.h"
+#include "world/shelf_unit_loader.h"
 #include "world/visuals/material_switchers.h"
 
 namespace Brask {
@@ -249,6 +251,42 @@ TEST_F(BuildingViewsTest, AnUpgradesCountdownRoundsUpAndOnlyTheSelectedBuildingK
     EXPECT_EQ(Look(view), HullMaterial) << "the construction look goes with the upgrade";
     EXPECT_FALSE(view->UpgradeIndicator->ActiveSelf());
     EXPECT_EQ(view->LevelText.As<Engine::WorldText>()->Text(), "2");
+}
+
+// The ship node of a shipyard in training shows the training model of the unit it trains, found through the registry
+// above it; another unit's model replaces it, a unit without one takes it away, and an empty name leaves it.
+TEST_F(BuildingViewsTest, TheShipNodeShowsTheTrainingModelOfTheUnitInTraining) {
+    const auto loader = Services->Register<IUnitLoader>(Make<ShelfUnitLoader>());
+    const auto model = [](const char* name) {
+        auto settings = Make<UnitVisualSettings>();
+        settings->TrainingPrefab = Engine::SceneObject::Create(name);
+        settings->TrainingPrefab->SetActive(false);
+        return settings;
+    };
+    loader->Settings = {{"frigate", model("frigate_model")},
+                        {"cruiser", model("cruiser_model")},
+                        {"drone", Make<UnitVisualSettings>()}};
+    const auto yard = Engine::SceneObject::Create("Shipyard");
+    yard->AddComponent<SceneObjectServiceContextComponent>()->SetServices(*Services);
+    const auto node = Engine::SceneObject::Create("ShipNode", yard);
+    const auto ship = node->AddComponent<UnitTrainingPrefabInstantiator>();
+    const auto shown = [&] {
+        return ship->InstantiatedGameObject ? ship->InstantiatedGameObject->Name() : String("none");
+    };
+    ship->SetUnitTemplateName("frigate");
+    EXPECT_EQ(shown(), "frigate_model");
+    EXPECT_EQ(ship->InstantiatedGameObject->Parent(), node);
+    const WeakRef first = ship->InstantiatedGameObject;
+    ship->ReloadPrefabIfPossible();
+    EXPECT_EQ(ship->InstantiatedGameObject, first.Lock()) << "the same model stays";
+    ship->SetUnitTemplateName("cruiser");
+    EXPECT_EQ(shown(), "cruiser_model");
+    StepFrames(1);
+    EXPECT_FALSE(first) << "the first model went";
+    ship->SetUnitTemplateName("");
+    EXPECT_EQ(shown(), "cruiser_model") << "an empty name changes nothing";
+    ship->SetUnitTemplateName("drone");
+    EXPECT_EQ(shown(), "none");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/time.h"
 #include "support/engine_fixture.h"
 
 namespace Brask {
@@ -78,6 +79,26 @@ TEST_F(CommonVisuals, ASpriteSheetRunsFromTheTopLeftAndWraps) {
         EXPECT_EQ(tile->TileAt(seconds), expected) << seconds;
     tile->UvTileX = 0;
     EXPECT_EQ(tile->TileAt(1), 0) << "a sheet without tiles shows none and divides by nothing";
+
+    // On a renderer it shows the tile of the time on a copy of the renderer's material, which goes with it.
+    const auto shared = Engine::Material::Default()->Copy();
+    const auto renderer = SceneObject::Create("Drawn Sheet")->AddComponent<Engine::MeshRenderer>();
+    renderer->SetSharedMaterial(shared);
+    const auto drawn = renderer->GetSceneObject()->AddComponent<UVAnimationTile>();
+    drawn->UvTileX = 4;
+    drawn->UvTileY = 2;
+    StepFrames(1);
+    for (int frame = 0; frame < 60 && drawn->TileAt(Engine::Time::Now()) < 6; ++frame) StepFrames(1);
+    const auto copy = renderer->SharedMaterial();
+    ASSERT_TRUE(copy && copy != shared);
+    const int index = drawn->TileAt(Engine::Time::Now());
+    ASSERT_GE(index, 6) << "a tile of the second row, in neither of the first two columns";
+    EXPECT_EQ(copy->GetTextureScale(Engine::Material::MainTextureName), Vector2(0.25f, 0.5f));
+    EXPECT_EQ(copy->GetTextureOffset(Engine::Material::MainTextureName),
+              Vector2(0.25f * static_cast<float>(index % 4), 0.5f - 0.5f * static_cast<float>(index / 4)));
+    EXPECT_EQ(shared->GetTextureScale(Engine::Material::MainTextureName), Vector2(1)) << "the shared one is left";
+    Engine::DestroyNow(drawn);
+    EXPECT_FALSE(renderer->SharedMaterial());
 }
 
 TEST_F(CommonVisuals, ScrolledOffsetsKeepTheirFractionTowardsZero) {
@@ -88,6 +109,24 @@ TEST_F(CommonVisuals, ScrolledOffsetsKeepTheirFractionTowardsZero) {
         seen.push_back(offset.x);
     }
     EXPECT_THAT(seen, testing::Pointwise(testing::FloatNear(1e-5f), std::vector<float>{-0.3f, -0.6f, -0.9f, -0.2f}));
+
+    // On a renderer it moves its texture on a copy of the renderer's material, by its speed a second.
+    const auto shared = Engine::Material::Default()->Copy();
+    const auto renderer = SceneObject::Create("Belt")->AddComponent<Engine::MeshRenderer>();
+    renderer->SetSharedMaterial(shared);
+    const auto scroll = renderer->GetSceneObject()->AddComponent<UVAnimationScroll>();
+    scroll->UVScrollSpeed = Vector2(0.5f, -0.25f);
+    StepFrames(1);
+    const auto copy = renderer->SharedMaterial();
+    ASSERT_TRUE(copy && copy != shared);
+    const Vector2 before = copy->GetTextureOffset(Engine::Material::MainTextureName);
+    StepSeconds(1);
+    const Vector2 moved = copy->GetTextureOffset(Engine::Material::MainTextureName) - before;
+    EXPECT_NEAR(moved.x, 0.5f, 1e-3f);
+    EXPECT_NEAR(moved.y, -0.25f, 1e-3f);
+    EXPECT_EQ(shared->GetTextureOffset(Engine::Material::MainTextureName), Vector2(0)) << "the shared one is left";
+    Engine::DestroyNow(scroll);
+    EXPECT_FALSE(renderer->SharedMaterial());
 }
 
 TEST_F(CommonVisuals, SwitchingTwiceGivesEveryRendererItsOwnMaterialBack) {
