@@ -817,6 +817,40 @@ TEST_F(Chat, TheFriendsScreenCountsEveryInvitationUpTo99PlusListsTheResolvedOnes
     provider->Dispose();
 }
 
+// An accepted invitation makes a friend of an invitation: both lists are asked for again, friends first.
+TEST_F(Chat, AnAcceptedInvitationRefreshesTheFriendsAndTheInvitations) {
+    const auto friends = Make<HeldFriends>();
+    m_services->Register<IFriendService>(friends);
+    const auto provider = Make<FriendsDataProvider>();
+    provider->Initialize(*m_services);
+    const auto root = provider->TryGetModel<NamedModelCollection>(String("Friends"));
+    const auto invites = root->TryGetModel<ListModelCollection>(String("FriendsInvites"));
+    const auto list = root->TryGetModel<ListModelCollection>(String("FriendsList"));
+    friends->Held.clear();
+    friends->Set({Make<Friend>("p-ann", "Ann", EntityId("ann")), Make<Friend>("p-bob", "Bob", EntityId("bob"))});
+    ASSERT_EQ(friends->Listeners.size(), 1u);
+    friends->Listeners.front()->OnFriendInviteAccepted();
+    ASSERT_EQ(friends->Held.size(), 3u) << "friends, blocked players and invitations";
+    for (const auto& answer : std::exchange(friends->Held, {})) answer();
+    EXPECT_EQ(list->Count(), 2);
+    EXPECT_EQ(invites->Count(), 2);
+    provider->Dispose();
+}
+
+// A friend's row starts a one-on-one chat with its player through the chat screen, and does nothing without one.
+TEST_F(ChatScreen, AFriendsRowStartsAOneOnOneChatWithItsPlayer) {
+    m_services->Register<IFriendService>(Make<HeldFriends>());
+    const auto row = Make<SocialFriendModel>("row", Make<Friend>("p-ann", "Ann", EntityId("ann")), *m_services);
+    row->InitiateChat();
+    EXPECT_THAT(m_chat->Log, testing::Contains("1on1 ann"));
+    m_chat->Pending1on1 = nullptr;
+    m_chat->Log.clear();
+    m_services->GetProvider<IUIDataProvidingService>()->RemoveDataProvider(m_provider);
+    row->InitiateChat();
+    EXPECT_THAT(m_chat->Log, testing::Not(testing::Contains("1on1 ann")));
+    m_services->GetProvider<IUIDataProvidingService>()->AddDataProvider(m_provider);
+}
+
 TEST_F(ChatScreen, WhileTheChatsMenuStateLastsTheChatIsOpenAndPreviewsNoLines) {
     IServiceContext::Instance() = m_services;
     const auto state = Engine::SceneObject::Create("Chat");
