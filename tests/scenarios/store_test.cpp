@@ -236,6 +236,31 @@ TEST_F(StoreScenario, BuyingSeveralItemsSpendsTheCurrencyOnce) {
     EXPECT_EQ(entry->GetAmountOwned(), 3) << "the owned entry follows the inventory";
 }
 
+// An item the player cannot pay for even once is not offered for sale: the store says so and buys nothing.
+TEST_F(StoreScenario, AnItemThePlayerCannotAffordOnceSaysSoAndBuysNothing) {
+    EnterTheGame();
+    const auto& definitions = *Services().GetProvider<IDefinitionDatabase>();
+    definitions.FindData<StoreItemDefinitionData>("store_rush_1m")->Cost.front()->Amount = 251;
+    OpenStore();
+    ASSERT_TRUE(Await([] { return Held("crystals") == 250 && Store()->GetItemByName("con_rush_1m"); })) << Log();
+    SelectEntry("con_rush_1m");
+    ASSERT_TRUE(AwaitWidget("InventoryMenu/Header/Selected/SelectedButtons/PurchaseButton"));
+    TapThrough("InventoryMenu/Header/Selected/SelectedButtons/PurchaseButton");
+    const auto text = [](const char* part) {
+        const auto label = Engine::SceneObject::Find(std::string("GenericMessageBox_Styled(Clone)/") + part);
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string();
+    };
+    ASSERT_TRUE(Await([&] { return text("Message") == "You don't have enough to buy this."; }))
+        << text("Message") << Log();
+    EXPECT_EQ(text("Title"), "Can't buy this");
+    Step(10);
+    SaveScreenshot("store_cannot_afford");
+    EXPECT_TRUE(IsIn("global", "Inventory Store")) << "no menu of how many";
+    EXPECT_EQ(Held("crystals"), 250);
+    EXPECT_EQ(Held("con_rush_1m"), 0);
+}
+
 TEST_F(StoreScenario, TheOtherTabPricesOnlyWhatTheStoreSellsAndABeaconBoughtThereIsNotUsedFromIt) {
     EnterTheGame();
     OpenStore();
