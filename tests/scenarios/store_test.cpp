@@ -2,6 +2,7 @@
 
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/store.h"
+#include "components/messages/inventory.h"
 #include "components/messages/purchases.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
@@ -19,6 +20,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "foundation/time/i_time_provider.h"
 #include "screens/shared/store/inventory_store_data.h"
 #include "screens/store/inventory_store_data_provider.h"
 #include "screens/store/selected_inventory_item_model.h"
@@ -468,6 +470,50 @@ TEST_F(StoreScenario, AGrantedItemIsMarkedNewUntilItsRowHasBeenSeen) {
     Step(30);
     EXPECT_EQ(marked(), std::vector<std::string>()) << "the crate is new no more";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// An item that runs out in time counts down on its row while the store is open.
+TEST_F(StoreScenario, AnExpiringItemCountsDownOnItsRowWhileTheStoreIsOpen) {
+    EnterTheGame();
+    // The client's time follows the server's: the two move on together.
+    m_server.HoldClock();
+    const auto& services = Services();
+    const int64_t now = services.GetProvider<ITimeProvider>()->NowMillis() / 1000;
+    const auto summary = services.GetProvider<IInventoryService>()->GetItemMetaInfoSummaryData(
+        services.GetProvider<ILocalPlayerService>()->InventoryId());
+    ASSERT_TRUE(summary);
+    auto record = Make<ItemMetaInfoData>();
+    record->ItemId = "con_supply_crate";
+    record->ItemTemplateType = "ItemStack";
+    for (const auto type : {ItemMetaInfoPropertyType::TimeGranted, ItemMetaInfoPropertyType::TimeSeen,
+                            ItemMetaInfoPropertyType::TimeExpires}) {
+        auto property = Make<ItemMetaInfoPropertyData>();
+        property->PropertyType = type;
+        property->ValueAsLong = now - 10;
+        if (type == ItemMetaInfoPropertyType::TimeExpires) property->ValueAsArrayLong = {now + 3600};
+        record->Properties.Add(type, property);
+    }
+    summary->MetaInfo.Set(record->ItemId, record);
+
+    OpenStore();
+    const auto expiresIn = [] {
+        for (const auto& row : UiDriver::Find("InventoryMenu/Header/Items/Rows")->Children()) {
+            if (!row->ActiveInHierarchy() ||
+                row->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str() != "Supply Crate")
+                continue;
+            for (const auto& text : row->GetComponentsInChildren<Engine::CanvasText>())
+                if (text->GetSceneObject()->Name() == "ExpiresIn" && text->GetSceneObject()->ActiveInHierarchy())
+                    return text->Text().Str();
+        }
+        return std::string();
+    };
+    ASSERT_TRUE(Await([&] { return !expiresIn().empty(); })) << Log();
+    EXPECT_EQ(expiresIn(), "Ends in 01h");
+    m_server.AdvanceClock(std::chrono::minutes(20));
+    Pass(20 * 60);
+    Step(5);
+    EXPECT_THAT(expiresIn(), testing::MatchesRegex("Ends in (39|40)m.*")) << "twenty minutes later";
+    SaveScreenshot("store_expiring_item");
 }
 
 // An item that is off sale, or that has no price, is not listed, and one sold one at a time is bought without the
