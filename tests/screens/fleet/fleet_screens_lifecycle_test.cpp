@@ -430,6 +430,21 @@ FactionConfiguration:
     EXPECT_EQ(offered(1), "Early");
     EXPECT_EQ(offered(2), "Late") << "of two selections for one level, the later";
     EXPECT_EQ(offered(3), "Late") << "level 3 has not reached the next";
+
+    // The avatar picker opens on its button and closes on the avatar picked, which the commander takes: with a name
+    // and an avatar, it may be recruited.
+    const auto picking = list->TryGetModel<BoolModel>("EditAvatar");
+    const auto prospect = list->TryGetModel<RecruitableCommanderModel>("Commander");
+    prospect->SetCommanderName("Late");
+    m_registry->TriggerAction("SelectAvatar", {});
+    EXPECT_TRUE(picking->AsBool());
+    EXPECT_EQ(m_registry->GetActionContext("Recruit")->Context(), ActionContextValue::Invalid) << "no avatar yet";
+    const auto avatar = Make<AvatarModel>(*m_services, "AvatarList[1]", "avatar_2");
+    m_registry->TriggerAction("PickAvatar", {Value("AvatarList[1]"), Value::From(avatar)});
+    EXPECT_FALSE(picking->AsBool());
+    EXPECT_EQ(prospect->Avatar(), "avatar_2");
+    EXPECT_EQ(m_registry->GetActionContext("Recruit")->Context(), ActionContextValue::Valid);
+    avatar->Dispose();
     list->Dispose();
 }
 
