@@ -20,6 +20,7 @@
 #include "screens/shared/fleet/unit_modification_model.h"
 #include "screens/shared/profile/models/ui_display_data_model.h"
 #include "screens/shared/store/inventory_store_data.h"
+#include "screens/tasks/tutorial_action_helpers.h"
 #include "screens/world/world_fixture.h"
 #include "server_api/requests/i_fleet_requests_service.h"
 #include "server_api/requests/i_rally_requests_service.h"
@@ -445,6 +446,19 @@ FactionConfiguration:
     EXPECT_EQ(prospect->Avatar(), "avatar_2");
     EXPECT_EQ(m_registry->GetActionContext("Recruit")->Context(), ActionContextValue::Valid);
     avatar->Dispose();
+
+    // A tutorial's "recruitCommander" goes to the recruit offered at the level it names, through the open list; with
+    // no list open it does nothing, and a level that is no number is an error.
+    const auto providers = m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    m_navigation->Requests.clear();
+    TutorialActionHelpers::ResolveRecruitCommander(*m_services, {{"unlockLevel", "1"}});
+    EXPECT_TRUE(m_navigation->Requests.empty());
+    providers->AddDataProvider(list);
+    TutorialActionHelpers::ResolveRecruitCommander(*m_services, {{"unlockLevel", "1"}});
+    EXPECT_EQ(prospect->CommanderName(), "Early");
+    EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("advance"));
+    EXPECT_THROW(TutorialActionHelpers::ResolveRecruitCommander(*m_services, {{"unlockLevel", "one"}}), ArgumentError);
+    providers->RemoveDataProvider(list);
     list->Dispose();
 }
 
