@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "components/messages/alliances.h"
 #include "components/messages/chat.h"
 #include "components/messages/players.h"
 #include "components/messages/session.h"
@@ -599,6 +600,46 @@ TEST_F(ChatScreen, ARoomTakesItsLastOtherMemberAndEmptyIdsClearOrCloseTheAllianc
     EXPECT_TRUE(m_provider->AllianceRoom()->ChannelId().IsNullOrEmpty());
     EXPECT_TRUE(m_provider->CoalitionRoom()->ChannelId().IsNullOrEmpty());
     EXPECT_EQ(m_provider->SelectedRoom(), m_provider->FactionRoom()) << "the coalition's room closed";
+}
+
+// A refused alliance or coalition room says so while the player's alliance is in one; a coalition's room of an
+// alliance that has left its coalition says nothing.
+TEST_F(ChatScreen, ARefusedAllianceOrCoalitionRoomSaysSoWhileThePlayerBelongsToIt) {
+    AddTexts(*m_services, {{"txt_err_chat_alliancetab_text", "alliance"}, {"txt_err_chat_coalitiontab_text", "coalition"}});
+    m_chat->Refused.Add("ch-alliance");
+    m_chat->Refused.Add("ch-coalition");
+    const auto entities = m_services->EntityManager();
+    const auto belong = [&](const char* coalition) {
+        auto summary = Make<PlayerSummaryData>();
+        summary->Contents = Make<PlayerSummaryContentsData>();
+        summary->Contents->AllianceId = "al-7";
+        auto rooms = Make<PlayerChatRoomsData>();
+        rooms->FactionChatRoomName = "dominion";
+        auto allianceRooms = Make<AllianceChatRoomsData>();
+        allianceRooms->ChatRooms = Make<AllianceChatRoomIdsData>();
+        allianceRooms->ChatRooms->AllianceChatRoomId = "ch-alliance";
+        allianceRooms->ChatRooms->CoalitionChatRoomId = "ch-coalition";
+        auto subscription = Make<AllianceSubscriptionData>();
+        subscription->Summary = Make<AllianceSummaryData>();
+        subscription->Summary->CoalitionId = RuntimeEntityRef(EntityId(coalition));
+        entities->UpdateEntityData(EntityId("me"), {}, {summary, rooms});
+        entities->UpdateEntityData(EntityId("al-7"), {}, {allianceRooms, subscription});
+        entities->Update();
+        m_provider->FetchAndUpdateChatRooms(true, true);
+    };
+    const auto shown = [&] {
+        const bool error = m_provider->Chat()->TryGetModel<PrimitiveModel>(String("IsError"))->AsBool();
+        return error ? Text(*m_provider->Chat(), "ErrorMessage") : String();
+    };
+    belong("co-1");
+    m_provider->SelectRoom(m_provider->AllianceRoom());
+    EXPECT_EQ(shown(), "alliance");
+    m_provider->SelectRoom(m_provider->CoalitionRoom());
+    EXPECT_EQ(shown(), "coalition");
+    belong("");
+    m_provider->SelectRoom(m_provider->FactionRoom());
+    m_provider->SelectRoom(m_provider->CoalitionRoom());
+    EXPECT_EQ(shown(), "");
 }
 
 // The alliance room is never the room to go back to: the room before it stays the previous one.
