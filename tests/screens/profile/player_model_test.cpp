@@ -515,6 +515,17 @@ TEST_F(PlayerModels, BuffsFollowThePlayerOnceBoundById) {
     EXPECT_TRUE(byId.BuffSet()->Buffs().empty());
     EXPECT_EQ(shared->ReferencedModel().CastTo<PlayerBuffModel>()->BuffSet()->Buffs().size(), 1u);
     byId.Dispose();
+
+    // Given a player's summary, the model follows that player even before the player's entity is there.
+    PlayerBuffModel bySummary(*m_services, "Buffs");
+    bySummary.SetPlayerSummaryData(EntityId("later"), nullptr);
+    auto laterBuffs = Make<PlayerBuffsData>();
+    laterBuffs->Buffs = {Make<BuffStatusData>(), Make<BuffStatusData>()};
+    AddPlayer(EntityId("later"), Summary("Bo"))->AddData(laterBuffs);
+    Entities()->Update();
+    EXPECT_EQ(bySummary.PlayerId(), EntityId("later"));
+    EXPECT_EQ(bySummary.BuffSet()->Buffs().size(), 2u);
+    bySummary.Dispose();
 }
 
 TEST_F(PlayerModels, TheDefaultProviderPublishesTheLocalPlayerAndLetsGoOfIt) {
