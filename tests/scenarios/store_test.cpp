@@ -371,6 +371,29 @@ TEST_F(StoreScenario, TheScriptsUseOfTheChosenItemSpendsOneAtOnce) {
     EXPECT_EQ(Held("con_supply_crate"), crates - 1);
 }
 
+// Opened to choose its first item, the store chooses the item it was opened for, which it lists first; with nothing
+// marked, the first session's choice of the first item chooses nothing.
+TEST_F(StoreScenario, TheStoreChoosesItsFirstItemOnlyWhenThatIsMarked) {
+    EnterTheGame();
+    OpenStore();
+    ASSERT_TRUE(Await([] { return Store() && Store()->GetItemByName("con_supply_crate"); })) << Log();
+    Store()->SelectFirstItem();
+    EXPECT_FALSE(Store()->SelectedItem()) << "nothing is marked in the store opened from the HUD";
+    TapThrough("InventoryMenu/Header/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+
+    auto intent = Make<InventoryStoreData>();
+    intent->Category = "category_misc";
+    intent->ItemName = "con_relocate_base";
+    intent->InitialItemSelectionBehaviour = InitialItemSelectionBehaviour::First;
+    const auto navigation = Services().GetProvider<INavigationService>();
+    navigation->PropertyBlock()->SetProperty("StoreData", intent);
+    navigation->HandleNavigationRequest("open_inventory");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(Await([] { return Store() && Store()->SelectedItem(); })) << Log();
+    EXPECT_EQ(Store()->SelectedItem()->Name(), "con_relocate_base");
+}
+
 // A use that went on to another screen comes back to the store with what the store was opened for: the store opens
 // again on it, and lets the use go as it closes.
 TEST_F(StoreScenario, TheStoreOpenedAgainAfterAUseWentElsewhereServesWhatItWasOpenedFor) {
