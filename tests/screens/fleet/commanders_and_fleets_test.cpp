@@ -354,6 +354,19 @@ TEST_F(CommandersAndFleets, TheCommandPointPopupSaysWhenTheCostIsAffordableAndWh
         ASSERT_EQ(box.Options.size(), 1u);
     }
     EXPECT_EQ(m_times->Asked.back(), std::pair(String("command_points"), int64_t{2})) << "the points still needed";
+
+    // A commander that may not launch for want of points says so, for the points that a launch costs.
+    auto launch = Make<ItemWithAmountData>();
+    launch->Item = "command_points";
+    launch->Amount = 3;
+    m_travel->FleetLaunchActionCost = {launch};
+    const auto slot = Slot("c-1", "");
+    screen->AddModel(slot);
+    m_popups->Reset();
+    screen->HandleDataAction(*UIDataKey::CreateDataKey("c-1"), "ShowReasonLaunchDisabledPopup");
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_message_commandpoints_not_enough_title");
+    EXPECT_EQ(m_times->Asked.back(), std::pair(String("command_points"), int64_t{3}));
 }
 
 // The rush's share of the time left and the closest a fleet may be to be rushed are shown in whole units, cut.
