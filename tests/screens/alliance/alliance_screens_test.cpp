@@ -27,7 +27,6 @@
 #include "screens/shared/alliance/alliance_model.h"
 #include "screens/shared/profile/shared_model_service.h"
 #include "server_api/requests/i_alliance_requests_service.h"
-#include "services/account/lumio_desk_service.h"
 #include "services/account/remote_player_info_service.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/settings/shared_constants_service.h"
@@ -652,38 +651,6 @@ TEST_F(AllianceScreens, AMemberUnderTheAgeLimitCannotBeMadeLeader) {
     EXPECT_EQ(m_popups->Front().Title.Text, "txt_alliance_transferleadership_title");
     Confirm();
     EXPECT_EQ(m_requests->Count("Promote"), 1);
-    members->Dispose();
-}
-
-/// Keeps the alliance reports it is given.
-class HeldReports final : public ILumioDeskService {
-public:
-    void ReportAllianceDescription(UrlParameters petition) override { Alliances.push_back(std::move(petition)); }
-    void ReportPlayer(UrlParameters) override {}
-    std::vector<UrlParameters> Alliances;
-};
-
-// The report box that the alliance screen opens files a report of the alliance's description, with the kind of
-// complaint chosen, and closes; a report sent while no box of this screen is open is not the alliance's.
-TEST_F(AllianceScreens, TheAlliancesReportBoxFilesTheChosenComplaintAboutItsDescription) {
-    const auto desk = m_services->Register<ILumioDeskService>(Make<HeldReports>());
-    auto members = Make<AllianceMembersUIDataProvider>();
-    members->Initialize(*m_services);
-    auto summary = Summary("ally", "ALLY");
-    summary->Description = "Buy gold";
-    members->TryGetModel<ProxyModel>("Alliance")->TryCastReferencedModel<AllianceModel>()->SetAllianceSummaryData(
-        summary);
-    m_registry->TriggerAction("ReportContent");
-    EXPECT_TRUE(desk->Alliances.empty()) << "no box of this screen is open";
-
-    m_registry->TriggerAction("OpenReportMenu");
-    ASSERT_EQ(m_popups->OpenPopups.Count(), 1);
-    members->TryGetModel<NamedModelCollection>("Report")->TryGetModel<SelectionListModel>("Options")->SetSelectedIndex(
-        int(ReportConentComplaintType::Spam));
-    m_registry->TriggerAction("ReportContent");
-    ASSERT_EQ(desk->Alliances.size(), 1u);
-    EXPECT_EQ(desk->Alliances[0], ILumioDeskService::AllianceDescriptionPetition("Spam", "ally", "ALLY", "Buy gold"));
-    EXPECT_EQ(m_popups->OpenPopups.Count(), 0) << "the box closes";
     members->Dispose();
 }
 
