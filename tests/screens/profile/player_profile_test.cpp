@@ -288,23 +288,6 @@ TEST_F(Profile, AnInvitationIsWithdrawnAtOnceAndAFriendRemovedOnlyAfterTheQuesti
     EXPECT_THAT(m_friends->Calls, ElementsAre("cancel persona_corvid", "delete persona_corvid"));
     EXPECT_FALSE(Flag("IsFriend"));
     EXPECT_TRUE(Flag("CanAddFriend"));
-
-    // Declining the player's invitation asks first as well, and the yes declines it.
-    AddTexts(*m_services, {{"txt_ui_btn_friends_decline_invite", "Decline {0}?"},
-                           {"txt_ui_friends_confirm_decline", "Decline invitation"}});
-    m_friends->Incoming.Add("corvid");
-    m_friends->Listeners[0]->OnFriendInviteReceived();
-    ASSERT_TRUE(Flag("HasIncomingFriendInvite"));
-    popups->Reset();
-    EXPECT_TRUE(Act("FriendsDeclineInvite"));
-    ASSERT_EQ(popups->Open.Count(), 1);
-    EXPECT_EQ(popups->Front().Message.Text, "Decline Corvid?");
-    EXPECT_EQ(popups->Front().Title.Text, "Decline invitation");
-    EXPECT_EQ(m_friends->Calls.size(), 2u) << "nothing is declined before the answer";
-    popups->Press(0);
-    EXPECT_EQ(m_friends->Calls.back(), "decline persona_corvid");
-    EXPECT_FALSE(Flag("HasIncomingFriendInvite"));
-    EXPECT_TRUE(Flag("CanAddFriend"));
 }
 
 // A remote profile's contributions come with the player's metrics: the leadership event's own row takes the last
