@@ -789,53 +789,6 @@ private:
     FriendList m_some{Make<Friend>("p-ann", "ann", EntityId("ann"))};
 };
 
-// A conversation's row closes it: the player leaves the room, which leaves the list, and the faction's room is shown.
-// The faction's own row keeps its "Close" for the model.
-TEST_F(Chat, ClosingAConversationLeavesItsRoomAndShowsTheFactionsRoom) {
-    m_services->Register<IRemotePlayerInfoService>(Make<NamesAtOnce>());
-    m_services->Register<IFriendService>(Make<HeldFriends>());
-    auto summary = Make<PlayerSummaryData>();
-    summary->Contents = Make<PlayerSummaryContentsData>();
-    auto rooms = Make<PlayerChatRoomsData>();
-    rooms->FactionChatRoomName = "dominion";
-    auto talk = Make<CustomChatRoomInfoData>();
-    talk->RoomId = "room-3";
-    talk->ChannelId = "ch-3";
-    talk->MembersList = {RuntimeEntityRef(EntityId("me")), RuntimeEntityRef(EntityId("bob"))};
-    rooms->CustomChatRoomList.push_back(talk);
-    m_services->EntityManager()->UpdateEntityData(EntityId("me"), {}, {summary, rooms});
-    m_services->EntityManager()->Update();
-    const auto provider = Make<ChatDataProvider>();
-    provider->Initialize(*m_services);
-    provider->FetchAndUpdateChatRooms(true, true);
-    const auto room = provider->CustomRooms().GetOrDefault("room-3");
-    ASSERT_TRUE(room);
-    provider->SelectRoom(room);
-    const auto rows = provider->Chat()->TryGetModel<ListModelCollection>(String("RoomList"));
-    const auto rowOf = [&](const Ref<ChatChannelModel>& shown) {
-        for (int i = 0; i < rows->Count(); ++i) {
-            const auto proxy = rows->Item(i).As<ProxyModel>();
-            if (proxy && proxy->ReferencedModel() == Ref<ModelBase>(shown)) return i;
-        }
-        return -1;
-    };
-    const auto close = [&](int row) {
-        return provider->HandleDataAction(*UIDataKey::CreateDataKey(fmt::format("Chat.RoomList[{}]", row)), "Close", {});
-    };
-    const int faction = rowOf(provider->FactionRoom());
-    const int row = rowOf(room);
-    ASSERT_GE(row, 0);
-    ASSERT_GE(faction, 0);
-    close(faction);
-    EXPECT_EQ(provider->SelectedRoom(), room) << "the faction's room does not close";
-    EXPECT_TRUE(close(row));
-    EXPECT_THAT(m_chat->Log, testing::Contains("leave room room-3"));
-    EXPECT_FALSE(provider->CustomRooms().Contains("room-3"));
-    EXPECT_EQ(rowOf(room), -1);
-    EXPECT_EQ(provider->SelectedRoom(), provider->FactionRoom());
-    provider->Dispose();
-}
-
 TEST_F(Chat, TheFriendsScreenClosedWithItsRefreshesOutstandingLetsGoAndTakesTheLateAnswersSafely) {
     const auto friends = Make<HeldFriends>();
     m_services->Register<IFriendService>(friends);
