@@ -272,6 +272,16 @@ TEST_F(FleetScreensLifecycle, AResetWithTheItemAsksFirstAndARefusedUseSaysWhy) {
     EXPECT_EQ(m_popups->Front().Title.Text, "txt_consumable_cant_use_title");
     EXPECT_EQ(m_popups->Front().Message.Text, "txt_consumable_unknown_error_body");
     EXPECT_TRUE(m_popups->Front().Title.Localize && m_popups->Front().Message.Localize);
+
+    // The experience boost opens the store on the commander's experience and buff items.
+    m_registry->TriggerAction("BoostCommanderXP");
+    EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("open_inventory"));
+    const auto store = m_navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->Category, "category_commander");
+    EXPECT_EQ(store->Providers, (std::vector<String>{"commander_xp", "commander_buff"}));
+    EXPECT_EQ(store->SelectedEntityType, ConsumableTargetEntityType::Commander);
+    EXPECT_EQ(store->SelectedEntity, Entities()->GetEntity(EntityId("commander")));
     skills->Dispose();
 }
 
