@@ -276,7 +276,8 @@ TEST_F(FleetScreensLifecycle, AResetWithTheItemAsksFirstAndARefusedUseSaysWhy) {
     // The experience boost opens the store on the commander's experience and buff items.
     m_registry->TriggerAction("BoostCommanderXP");
     EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("open_inventory"));
-    const auto store = m_navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
+    const auto store =
+        m_navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
     ASSERT_TRUE(store);
     EXPECT_EQ(store->Category, "category_commander");
     EXPECT_EQ(store->Providers, (std::vector<String>{"commander_xp", "commander_buff"}));

@@ -605,7 +605,8 @@ TEST_F(ChatScreen, ARoomTakesItsLastOtherMemberAndEmptyIdsClearOrCloseTheAllianc
 // A refused alliance or coalition room says so while the player's alliance is in one; a coalition's room of an
 // alliance that has left its coalition says nothing.
 TEST_F(ChatScreen, ARefusedAllianceOrCoalitionRoomSaysSoWhileThePlayerBelongsToIt) {
-    AddTexts(*m_services, {{"txt_err_chat_alliancetab_text", "alliance"}, {"txt_err_chat_coalitiontab_text", "coalition"}});
+    AddTexts(*m_services,
+             {{"txt_err_chat_alliancetab_text", "alliance"}, {"txt_err_chat_coalitiontab_text", "coalition"}});
     m_chat->Refused.Add("ch-alliance");
     m_chat->Refused.Add("ch-coalition");
     const auto entities = m_services->EntityManager();

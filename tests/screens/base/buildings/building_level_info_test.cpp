@@ -137,8 +137,8 @@ TEST_F(BuildingLevelInfo, AVaultListsEachCapacityWithTheNextLevels) {
                 << key << " at " << c.Level;
         // A capacity set again recomputes the gain.
         credits->SetCapacity(40);
-        EXPECT_EQ(credits->TryGetModel<PrimitiveModel>("Delta")->AsString(), String(std::to_string(
-                                                                                 credits->NextCapacity() - 40)));
+        EXPECT_EQ(credits->TryGetModel<PrimitiveModel>("Delta")->AsString(),
+                  String(std::to_string(credits->NextCapacity() - 40)));
         EXPECT_EQ(credits->TryGetModel<PrimitiveModel>("Capacity")->AsString(), "40");
     }
 
