@@ -1625,6 +1625,39 @@ TEST_F(BaseBuildings, ARushItemFromTheUpgradeTimerFinishesItAndTheStoreClosesIts
     })) << Log();
 }
 
+// The store opened on an upgrade offers to finish it from its header. While the time left costs something the button
+// leaves the upgrade running; once it is free to finish, the button finishes it and the store closes itself.
+TEST_F(BaseBuildings, TheStoresHeaderFinishesItsUpgradeOnlyOnceItIsFree) {
+    EnterBase();
+    m_server.HoldClock();
+    const auto headquarters = Base()->GetBuildingInSlot(0);
+    ASSERT_TRUE(headquarters);
+    Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(headquarters->UniqueId(), false);
+    ASSERT_TRUE(Await([&] { return Base()->BuildingIsUpgrading(headquarters); })) << Log();
+    ASSERT_TRUE(Await([] { return TimersShowABusyConstruction(); })) << Log();
+    const auto items = Model<ListModelCollection>("GeneralTimers.Items");
+    int timer = -1;
+    for (int i = 0; items && i < items->Count(); ++i) {
+        const auto type = items->Item(i)->TryGetModel<PrimitiveModel>("TemplateType");
+        if (type && type->AsString() == "BuildingConstruction") timer = i;
+    }
+    ASSERT_GE(timer, 0);
+    TapAction(fmt::format("GeneralTimers.Items[{}]", timer), "RushConsumable");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    constexpr const char* rush = "InventoryMenu/Header/Context/HeaderRow/Countdown/InstantRushButton";
+    ASSERT_TRUE(AwaitWidget(rush)) << Log();
+    TapThrough(rush);
+    Step(60);
+    EXPECT_TRUE(Base()->BuildingIsUpgrading(headquarters)) << "90 seconds left cost crystals";
+    EXPECT_TRUE(IsIn("global", "Inventory Store"));
+
+    m_server.AdvanceClock(std::chrono::seconds(45));
+    Pass(45);
+    TapThrough(rush);
+    EXPECT_TRUE(Await([&] { return Base()->GetBuildingLevel(headquarters) == 2; })) << Log();
+    EXPECT_TRUE(Await([] { return IsIn("global", "Closed"); })) << "the store closes itself" << StateOf("global").Str();
+}
+
 /// The same screens on a 21:9 screen.
 class WideBaseBuildings : public BaseBuildings {
 protected:

@@ -50,6 +50,7 @@
 #include "screens/shared/fleet/fleet_model.h"
 #include "screens/shared/fleet/skill_tree_model.h"
 #include "screens/shared/fleet/unit_class_strength_model.h"
+#include "screens/shared/fleet/unit_template_model.h"
 #include "screens/store/inventory_store_data_provider.h"
 #include "services/game/inventory/i_inventory_service.h"
 #include "services/game/settings/shared_constants_service.h"
@@ -920,6 +921,22 @@ TEST_F(Fleets, TheCommandersListMakesUpANewFleetThatSetsOutFromTheBase) {
         "btn_Plus_pfb";
     ASSERT_TRUE(AwaitTappable(plus)) << Log();
     Tap(plus);
+    // A number set on a row's amount assigns that many ships: none leaves nothing to deploy.
+    const auto assigned = provider->TryGetModel<ListModelCollection>("AssignedUnits");
+    ASSERT_TRUE(assigned);
+    int row = -1;
+    for (int i = 0; i < assigned->Count(); ++i)
+        if (assigned->Item(i).CastTo<UnitStackModel>()->Amounts()->Current->AsInt() == 1) row = i;
+    ASSERT_GE(row, 0);
+    const auto setAmount = [&](int amount) {
+        return provider->HandleDataAction(*UIDataKey::CreateDataKey(fmt::format("AssignedUnits[{}].Amounts", row)),
+                                          "Set", {Value(amount)});
+    };
+    const auto deploy = [&] { return assigned->TryGetOwnActionContext("SendFleet")->Context(); };
+    EXPECT_TRUE(setAmount(0));
+    EXPECT_EQ(deploy(), ActionContextValue::Invalid);
+    EXPECT_TRUE(setAmount(1));
+    EXPECT_EQ(deploy(), ActionContextValue::Valid);
     ASSERT_TRUE(AwaitTappable("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Deploy")) << Log();
     Tap("CreateFleetMenu/CenterElement/FleetStats/Buttons/btn_Deploy");
     ASSERT_TRUE(Await([] { return !Slot(0)->FleetRef().IsEmpty(); })) << Log();

@@ -2,6 +2,7 @@
 
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/store.h"
+#include "components/messages/inventory.h"
 #include "components/messages/purchases.h"
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
@@ -19,6 +20,7 @@
 #include "foundation/entity/entity_manager.h"
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
+#include "foundation/time/i_time_provider.h"
 #include "screens/shared/store/inventory_store_data.h"
 #include "screens/store/inventory_store_data_provider.h"
 #include "screens/store/selected_inventory_item_model.h"
@@ -236,6 +238,31 @@ TEST_F(StoreScenario, BuyingSeveralItemsSpendsTheCurrencyOnce) {
     EXPECT_EQ(entry->GetAmountOwned(), 3) << "the owned entry follows the inventory";
 }
 
+// An item the player cannot pay for even once is not offered for sale: the store says so and buys nothing.
+TEST_F(StoreScenario, AnItemThePlayerCannotAffordOnceSaysSoAndBuysNothing) {
+    EnterTheGame();
+    const auto& definitions = *Services().GetProvider<IDefinitionDatabase>();
+    definitions.FindData<StoreItemDefinitionData>("store_rush_1m")->Cost.front()->Amount = 251;
+    OpenStore();
+    ASSERT_TRUE(Await([] { return Held("crystals") == 250 && Store()->GetItemByName("con_rush_1m"); })) << Log();
+    SelectEntry("con_rush_1m");
+    ASSERT_TRUE(AwaitWidget("InventoryMenu/Header/Selected/SelectedButtons/PurchaseButton"));
+    TapThrough("InventoryMenu/Header/Selected/SelectedButtons/PurchaseButton");
+    const auto text = [](const char* part) {
+        const auto label = Engine::SceneObject::Find(std::string("GenericMessageBox_Styled(Clone)/") + part);
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string();
+    };
+    ASSERT_TRUE(Await([&] { return text("Message") == "You don't have enough to buy this."; }))
+        << text("Message") << Log();
+    EXPECT_EQ(text("Title"), "Can't buy this");
+    Step(10);
+    SaveScreenshot("store_cannot_afford");
+    EXPECT_TRUE(IsIn("global", "Inventory Store")) << "no menu of how many";
+    EXPECT_EQ(Held("crystals"), 250);
+    EXPECT_EQ(Held("con_rush_1m"), 0);
+}
+
 TEST_F(StoreScenario, TheOtherTabPricesOnlyWhatTheStoreSellsAndABeaconBoughtThereIsNotUsedFromIt) {
     EnterTheGame();
     OpenStore();
@@ -344,6 +371,29 @@ TEST_F(StoreScenario, TheScriptsUseOfTheChosenItemSpendsOneAtOnce) {
     EXPECT_EQ(Held("con_supply_crate"), crates - 1);
 }
 
+// Opened to choose its first item, the store chooses the item it was opened for, which it lists first; with nothing
+// marked, the first session's choice of the first item chooses nothing.
+TEST_F(StoreScenario, TheStoreChoosesItsFirstItemOnlyWhenThatIsMarked) {
+    EnterTheGame();
+    OpenStore();
+    ASSERT_TRUE(Await([] { return Store() && Store()->GetItemByName("con_supply_crate"); })) << Log();
+    Store()->SelectFirstItem();
+    EXPECT_FALSE(Store()->SelectedItem()) << "nothing is marked in the store opened from the HUD";
+    TapThrough("InventoryMenu/Header/CloseButton");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); }));
+
+    auto intent = Make<InventoryStoreData>();
+    intent->Category = "category_misc";
+    intent->ItemName = "con_relocate_base";
+    intent->InitialItemSelectionBehaviour = InitialItemSelectionBehaviour::First;
+    const auto navigation = Services().GetProvider<INavigationService>();
+    navigation->PropertyBlock()->SetProperty("StoreData", intent);
+    navigation->HandleNavigationRequest("open_inventory");
+    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    ASSERT_TRUE(Await([] { return Store() && Store()->SelectedItem(); })) << Log();
+    EXPECT_EQ(Store()->SelectedItem()->Name(), "con_relocate_base");
+}
+
 // A use that went on to another screen comes back to the store with what the store was opened for: the store opens
 // again on it, and lets the use go as it closes.
 TEST_F(StoreScenario, TheStoreOpenedAgainAfterAUseWentElsewhereServesWhatItWasOpenedFor) {
@@ -443,6 +493,50 @@ TEST_F(StoreScenario, AGrantedItemIsMarkedNewUntilItsRowHasBeenSeen) {
     Step(30);
     EXPECT_EQ(marked(), std::vector<std::string>()) << "the crate is new no more";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// An item that runs out in time counts down on its row while the store is open.
+TEST_F(StoreScenario, AnExpiringItemCountsDownOnItsRowWhileTheStoreIsOpen) {
+    EnterTheGame();
+    // The client's time follows the server's: the two move on together.
+    m_server.HoldClock();
+    const auto& services = Services();
+    const int64_t now = services.GetProvider<ITimeProvider>()->NowMillis() / 1000;
+    const auto summary = services.GetProvider<IInventoryService>()->GetItemMetaInfoSummaryData(
+        services.GetProvider<ILocalPlayerService>()->InventoryId());
+    ASSERT_TRUE(summary);
+    auto record = Make<ItemMetaInfoData>();
+    record->ItemId = "con_supply_crate";
+    record->ItemTemplateType = "ItemStack";
+    for (const auto type : {ItemMetaInfoPropertyType::TimeGranted, ItemMetaInfoPropertyType::TimeSeen,
+                            ItemMetaInfoPropertyType::TimeExpires}) {
+        auto property = Make<ItemMetaInfoPropertyData>();
+        property->PropertyType = type;
+        property->ValueAsLong = now - 10;
+        if (type == ItemMetaInfoPropertyType::TimeExpires) property->ValueAsArrayLong = {now + 3600};
+        record->Properties.Add(type, property);
+    }
+    summary->MetaInfo.Set(record->ItemId, record);
+
+    OpenStore();
+    const auto expiresIn = [] {
+        for (const auto& row : UiDriver::Find("InventoryMenu/Header/Items/Rows")->Children()) {
+            if (!row->ActiveInHierarchy() ||
+                row->FindChild("Name")->GetComponent<Engine::CanvasText>()->Text().Str() != "Supply Crate")
+                continue;
+            for (const auto& text : row->GetComponentsInChildren<Engine::CanvasText>())
+                if (text->GetSceneObject()->Name() == "ExpiresIn" && text->GetSceneObject()->ActiveInHierarchy())
+                    return text->Text().Str();
+        }
+        return std::string();
+    };
+    ASSERT_TRUE(Await([&] { return !expiresIn().empty(); })) << Log();
+    EXPECT_EQ(expiresIn(), "Ends in 01h");
+    m_server.AdvanceClock(std::chrono::minutes(20));
+    Pass(20 * 60);
+    Step(5);
+    EXPECT_THAT(expiresIn(), testing::MatchesRegex("Ends in (39|40)m.*")) << "twenty minutes later";
+    SaveScreenshot("store_expiring_item");
 }
 
 // An item that is off sale, or that has no price, is not listed, and one sold one at a time is bought without the

@@ -334,6 +334,23 @@ TEST_F(AllianceScreens, KeysFetchWhatTheyNeedOnceAndCallersOfOneSummaryRequestAr
     EXPECT_EQ(CountOf(m_requests->Calls), 1) << "only the other alliance's tree";
 }
 
+// An alliance model named once fetches its details under that name, and refuses another name.
+TEST_F(AllianceScreens, AnAllianceModelIsNamedOnceAndFetchesItsDetails) {
+    const auto alliance = Shared("other");
+    alliance->FetchAllianceDetailsIfNeeded(String("OTHR"));
+    EXPECT_EQ(Text(*alliance, "Name"), "OTHR");
+    EXPECT_EQ(m_requests->Count("Details"), 1);
+    alliance->FetchAllianceDetailsIfNeeded(String("OTHR"));
+    EXPECT_EQ(m_requests->Count("Details"), 1) << "one fetch in flight";
+    try {
+        alliance->FetchAllianceDetailsIfNeeded(String("ELSE"));
+        FAIL();
+    } catch (const InvalidOperationError& error) {
+        EXPECT_STREQ(error.what(), "You can not change the name of an alliance model after it is set.");
+    }
+    EXPECT_EQ(Text(*alliance, "Name"), "OTHR");
+}
+
 TEST_F(AllianceScreens, AnAlliancesTooltipOpensItsInformationAndTheEmptyAlliancesOpensNothing) {
     const auto navigation = Make<RecordingNavigation>(Make<PropertyBlock>());
     m_services->Register<INavigationService>(navigation);

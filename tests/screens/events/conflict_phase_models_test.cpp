@@ -233,6 +233,16 @@ TEST_F(ConflictModels, TheTrackListsPastThenCurrentBeachheadsThenEmptySlotsUpToT
     conflict->BeachheadsNeededToWin = 2;
     track->UpdateThresholdList(*conflict);
     EXPECT_EQ(Templates(*list), (std::vector<String>{"pln_a", "pln_b"}));
+
+    // A beachhead that the conflict lists no more leaves its slot empty again.
+    conflict->CurrentConflictPhaseSummary = nullptr;
+    conflict->ConflictSchedule->PhaseSchedules.clear();
+    const auto second = Threshold(*list, 1);
+    track->UpdateThresholdList(*conflict);
+    EXPECT_EQ(Templates(*list), (std::vector<String>{"pln_a", "-"}));
+    EXPECT_EQ(Threshold(*list, 1), second);
+    EXPECT_FALSE(second->IsComplete());
+    EXPECT_EQ(second->PointThreshold(), 0);
     track->Dispose();
 }
 

@@ -7,6 +7,7 @@
 #include "definitions/faction_config_provider_service.h"
 #include "foundation/time/i_time_provider.h"
 #include "screens/events/leaderboard_fixture.h"
+#include "screens/shared/tasks/event_summaries_fetcher.h"
 #include "support/raise_action.h"
 
 namespace Brask {
@@ -167,6 +168,16 @@ TEST_F(EventLists, ByProximityTheHomeSectorsConflictComesFirstThenTheNearest) {
     m_conflicts->OnFilteringModeChanged(int(Modes::EndTime));
     EXPECT_EQ(Listed(), (std::vector<String>{"sec_karsek", "sec_velmora", "sec_aurelon"}));
     EXPECT_EQ(m_conflicts->GetVisibleEventsCount(2), 0) << "no third mode";
+
+    // The list of all events sorts its conflicts by the mode chosen there, and knows no third mode either.
+    using AllModes = AllEventSummariesFetcher::AllEvent_SortModes;
+    const auto all = Make<AllEventSummariesFetcher>(m_conflicts, nullptr);
+    all->OnFilteringModeChanged(int(AllModes::Proximity));
+    EXPECT_EQ(Listed(), (std::vector<String>{"sec_aurelon", "sec_velmora", "sec_karsek"}));
+    all->OnFilteringModeChanged(2);
+    EXPECT_EQ(Listed(), (std::vector<String>{"sec_aurelon", "sec_velmora", "sec_karsek"}));
+    all->OnFilteringModeChanged(int(AllModes::EndTime));
+    EXPECT_EQ(Listed(), (std::vector<String>{"sec_karsek", "sec_velmora", "sec_aurelon"}));
 }
 
 TEST_F(EventLists, AConflictCardOpensItsSectorsBoards) {

@@ -16,11 +16,13 @@
 #include "foundation/time/time_util.h"
 #include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
+#include "network/settings/brask_client_config.h"
 #include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/fleet/commander_slot_model.h"
 #include "screens/shared/fleet/fleet_health_model.h"
 #include "screens/shared/fleet/fleet_model.h"
 #include "screens/shared/fleet/fleet_rush_utility.h"
+#include "screens/shared/store/inventory_store_data.h"
 #include "screens/world/world_fixture.h"
 #include "server_api/requests/active_requests.h"
 #include "server_api/requests/fleet_requests_service.h"
@@ -352,6 +354,19 @@ TEST_F(CommandersAndFleets, TheCommandPointPopupSaysWhenTheCostIsAffordableAndWh
         ASSERT_EQ(box.Options.size(), 1u);
     }
     EXPECT_EQ(m_times->Asked.back(), std::pair(String("command_points"), int64_t{2})) << "the points still needed";
+
+    // A commander that may not launch for want of points says so, for the points that a launch costs.
+    auto launch = Make<ItemWithAmountData>();
+    launch->Item = "command_points";
+    launch->Amount = 3;
+    m_travel->FleetLaunchActionCost = {launch};
+    const auto slot = Slot("c-1", "");
+    screen->AddModel(slot);
+    m_popups->Reset();
+    screen->HandleDataAction(*UIDataKey::CreateDataKey("c-1"), "ShowReasonLaunchDisabledPopup");
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_message_commandpoints_not_enough_title");
+    EXPECT_EQ(m_times->Asked.back(), std::pair(String("command_points"), int64_t{3}));
 }
 
 // The rush's share of the time left and the closest a fleet may be to be rushed are shown in whole units, cut.
@@ -694,6 +709,50 @@ TEST_F(CommandersAndFleets, ASendOrRedirectTheServerCannotTakeSaysHowFullTheNode
     }
     EXPECT_EQ(fleets->Requests.front(), String("send f-1 node"));
     EXPECT_EQ(fleets->Requests.back(), String("redirect f-1 node"));
+}
+
+// Where the server asks redirects to spend an item, a redirect uses one on the fleet, for the chosen node, and says why
+// a refused use was refused; without the item it opens the store on the fleet's items.
+TEST_F(CommandersAndFleets, ARedirectThatSpendsAnItemUsesOneOrOpensTheStoreOnTheFleetsItems) {
+    auto config = Make<ClientConfigData>();
+    config->FeatureSwitches = {{"FleetRedirectsUseCommandPoints", false}};
+    BraskClientConfig::Instance().SetConfigFromServer(config);
+    const auto fleets = m_services->Register<IFleetRequestsService>(Make<AnsweringFleetRequests>());
+    const auto uses = m_services->Register<IConsumableRequestsService>(Make<HeldConsumables>());
+    auto internals = Make<PlayerInternalUpdateData>();
+    internals->Inventory = RuntimeEntityRef(EntityId("inventory"));
+    Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("me")), {internals});
+    Entities()->Update();
+    m_database->AddDefinition("con_fleet_redirect", Make<EntityTemplate>("con_fleet_redirect"));
+    const auto slot = Slot("c-1", "f-1");
+    const auto screen = OpenScreen();
+    screen->AddModel(slot);
+    m_selection->SetSelectedEntity(Entities()->GetEntity(EntityId("node")));
+
+    screen->HandleDataAction(*UIDataKey::CreateDataKey("c-1"), "Redirect");
+    EXPECT_TRUE(uses->Uses.empty()) << "no item";
+    EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("open_inventory"));
+    const auto property = m_navigation->PropertyBlock()->GetProperty("StoreData");
+    ASSERT_TRUE(property);
+    const auto store = property->AsObject().AsObject<InventoryStoreData>();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->Category, "category_fleets");
+    EXPECT_EQ(store->SelectedEntityType, ConsumableTargetEntityType::Fleet);
+
+    auto stack = Make<ItemStackData>();
+    stack->InventoryId = RuntimeEntityRef(EntityId("inventory"));
+    stack->Count = 1;
+    m_services->GetProvider<IInventoryService>()->AddItem(AddEntity("redirect-stack", "con_fleet_redirect", {stack}));
+    screen->HandleDataAction(*UIDataKey::CreateDataKey("c-1"), "Redirect");
+    ASSERT_EQ(uses->Uses.size(), 1u);
+    EXPECT_EQ(uses->Uses[0].Item, "con_fleet_redirect");
+    EXPECT_EQ(uses->Uses[0].Target, "f-1");
+    EXPECT_TRUE(fleets->Requests.empty()) << "no command points are spent";
+    EXPECT_EQ(slot->TryGetOwnActionContext("Redirect")->Context(), ActionContextValue::Spinning);
+    uses->Uses[0].Fail("txt_consumable_not_owned_body");
+    ASSERT_EQ(m_popups->Open.Count(), 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_consumable_cant_use_title");
+    EXPECT_EQ(m_popups->Front().Message.Text, "txt_consumable_not_owned_body");
 }
 
 TEST_F(CommandersAndFleets, AFleetGroupCountsItsPlayersBesideTheFirstAndShowsNothingUntilBothSummariesArrive) {

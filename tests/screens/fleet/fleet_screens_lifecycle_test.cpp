@@ -22,6 +22,7 @@
 #include "screens/shared/fleet/unit_modification_model.h"
 #include "screens/shared/profile/models/ui_display_data_model.h"
 #include "screens/shared/store/inventory_store_data.h"
+#include "screens/tasks/tutorial_action_helpers.h"
 #include "screens/world/world_fixture.h"
 #include "server_api/requests/i_fleet_requests_service.h"
 #include "server_api/requests/i_rally_requests_service.h"
@@ -273,6 +274,17 @@ TEST_F(FleetScreensLifecycle, AResetWithTheItemAsksFirstAndARefusedUseSaysWhy) {
     EXPECT_EQ(m_popups->Front().Title.Text, "txt_consumable_cant_use_title");
     EXPECT_EQ(m_popups->Front().Message.Text, "txt_consumable_unknown_error_body");
     EXPECT_TRUE(m_popups->Front().Title.Localize && m_popups->Front().Message.Localize);
+
+    // The experience boost opens the store on the commander's experience and buff items.
+    m_registry->TriggerAction("BoostCommanderXP");
+    EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("open_inventory"));
+    const auto store =
+        m_navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->Category, "category_commander");
+    EXPECT_EQ(store->Providers, (std::vector<String>{"commander_xp", "commander_buff"}));
+    EXPECT_EQ(store->SelectedEntityType, ConsumableTargetEntityType::Commander);
+    EXPECT_EQ(store->SelectedEntity, Entities()->GetEntity(EntityId("commander")));
     skills->Dispose();
 }
 
@@ -432,6 +444,34 @@ FactionConfiguration:
     EXPECT_EQ(offered(1), "Early");
     EXPECT_EQ(offered(2), "Late") << "of two selections for one level, the later";
     EXPECT_EQ(offered(3), "Late") << "level 3 has not reached the next";
+
+    // The avatar picker opens on its button and closes on the avatar picked, which the commander takes: with a name
+    // and an avatar, it may be recruited.
+    const auto picking = list->TryGetModel<BoolModel>("EditAvatar");
+    const auto prospect = list->TryGetModel<RecruitableCommanderModel>("Commander");
+    prospect->SetCommanderName("Late");
+    m_registry->TriggerAction("SelectAvatar", {});
+    EXPECT_TRUE(picking->AsBool());
+    EXPECT_EQ(m_registry->GetActionContext("Recruit")->Context(), ActionContextValue::Invalid) << "no avatar yet";
+    const auto avatar = Make<AvatarModel>(*m_services, "AvatarList[1]", "avatar_2");
+    m_registry->TriggerAction("PickAvatar", {Value("AvatarList[1]"), Value::From(avatar)});
+    EXPECT_FALSE(picking->AsBool());
+    EXPECT_EQ(prospect->Avatar(), "avatar_2");
+    EXPECT_EQ(m_registry->GetActionContext("Recruit")->Context(), ActionContextValue::Valid);
+    avatar->Dispose();
+
+    // A tutorial's "recruitCommander" goes to the recruit offered at the level it names, through the open list; with
+    // no list open it does nothing, and a level that is no number is an error.
+    const auto providers = m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    m_navigation->Requests.clear();
+    TutorialActionHelpers::ResolveRecruitCommander(*m_services, {{"unlockLevel", "1"}});
+    EXPECT_TRUE(m_navigation->Requests.empty());
+    providers->AddDataProvider(list);
+    TutorialActionHelpers::ResolveRecruitCommander(*m_services, {{"unlockLevel", "1"}});
+    EXPECT_EQ(prospect->CommanderName(), "Early");
+    EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("advance"));
+    EXPECT_THROW(TutorialActionHelpers::ResolveRecruitCommander(*m_services, {{"unlockLevel", "one"}}), ArgumentError);
+    providers->RemoveDataProvider(list);
     list->Dispose();
 }
 

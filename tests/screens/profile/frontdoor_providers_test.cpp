@@ -849,6 +849,19 @@ TEST_F(FrontDoorProviders, AnotherPersonasGameIsOfferedEvenWithoutItsLevel) {
     EXPECT_THAT(m_navigation->Requests, ElementsAre("quit_game"));
 }
 
+// Restoring the other persona's game keeps it signed in and starts the game again on it.
+TEST_F(FrontDoorProviders, RestoringAnotherPersonasGameStartsTheGameAgainSignedIn) {
+    const auto auth = Open<AuthDataProvider>();
+    m_auth->SignedIn = true;
+    m_auth->StatusChanged(
+        {.status = TesselBridge_KeymarkService::StatusInfo::Status::READY, .hasPersonaIdChanged = true});
+    m_http->Answer(200, R"({"HqLevel": 4})");
+    ASSERT_EQ(m_popups->Activated.size(), 1u);
+    m_popups->Activated[0].As<AccountConflictPopupInitializationData>()->LoadPreviousAccountAction();
+    EXPECT_TRUE(m_auth->SignedIn);
+    EXPECT_THAT(m_navigation->Requests, ElementsAre("quit_game"));
+}
+
 // The other game's headquarters are at level 1 at least, whatever level the server names.
 TEST_F(FrontDoorProviders, AnotherPersonasLevelIsShownFromOne) {
     for (const auto& [answer, shown] : {std::pair{R"({"HqLevel": 7})", "Level 7"},

@@ -191,6 +191,15 @@ TEST_F(PlayerModels, AMemberOfTheLocalLeadersAllianceCanBeKickedButHasNoGovernor
     EXPECT_FALSE(Flag(member, "IsAllianceLeader") || Flag(member, "IsSectorGovernor") || Flag(member, "IsLocalPlayer"));
     EXPECT_TRUE(Flag(member, "IsInLocalAlliance"));
     EXPECT_EQ(member.TryGetOwnActionContext(PlayerModel::KICK_ACTION)->Context(), ActionContextValue::Valid);
+    // Pointed at an alliance that another player leads, the member is not the local player's to kick; pointed back
+    // at the local leader's, it is again.
+    const auto rivals = m_shared->GetAllianceModelProxy("Rivals", Alliance("rivals", "Rivals", "zed"));
+    EXPECT_EQ(member.UpdateAllianceModel("rivals")->AllianceName(), "Rivals");
+    EXPECT_EQ(member.TryGetOwnActionContext(PlayerModel::KICK_ACTION)->Context(), ActionContextValue::Invalid);
+    const auto again = member.UpdateAllianceModel("ally");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->AllianceName(), "Vanguard");
+    EXPECT_EQ(member.TryGetOwnActionContext(PlayerModel::KICK_ACTION)->Context(), ActionContextValue::Valid);
     // A faction that the configuration does not know shows as none.
     EXPECT_EQ(member.TryGetModel<FactionModel>("Faction")->ID(), "None");
     EXPECT_EQ(member.TryGetModel<FactionModel>("OpposingFaction")->ID(), "None");
@@ -515,6 +524,17 @@ TEST_F(PlayerModels, BuffsFollowThePlayerOnceBoundById) {
     EXPECT_TRUE(byId.BuffSet()->Buffs().empty());
     EXPECT_EQ(shared->ReferencedModel().CastTo<PlayerBuffModel>()->BuffSet()->Buffs().size(), 1u);
     byId.Dispose();
+
+    // Given a player's summary, the model follows that player even before the player's entity is there.
+    PlayerBuffModel bySummary(*m_services, "Buffs");
+    bySummary.SetPlayerSummaryData(EntityId("later"), nullptr);
+    auto laterBuffs = Make<PlayerBuffsData>();
+    laterBuffs->Buffs = {Make<BuffStatusData>(), Make<BuffStatusData>()};
+    AddPlayer(EntityId("later"), Summary("Bo"))->AddData(laterBuffs);
+    Entities()->Update();
+    EXPECT_EQ(bySummary.PlayerId(), EntityId("later"));
+    EXPECT_EQ(bySummary.BuffSet()->Buffs().size(), 2u);
+    bySummary.Dispose();
 }
 
 TEST_F(PlayerModels, TheDefaultProviderPublishesTheLocalPlayerAndLetsGoOfIt) {

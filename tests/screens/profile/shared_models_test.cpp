@@ -1,4 +1,5 @@
 #include "components/definitions/shared.h"
+#include "components/messages/inventory.h"
 #include "definitions/definition_database.h"
 #include "foundation/binding/models/timer_models.h"
 #include "foundation/service_context.h"
@@ -134,6 +135,27 @@ TEST_F(SharedModels, AnUnknownItemFailsOnlyWhenItIsShown) {
     list->Item(0).CastTo<ItemWithAmountModel>()->SetAmount(7);
     EXPECT_EQ(item->Amount, 7);
     EXPECT_THROW(list->Item(0)->GetModel("Name"), KeyNotFoundError);
+}
+
+// An item of a rule-based amount shows its item's name and the amount it was made with; without a record, or with an
+// item that is not there, it is an error.
+TEST_F(SharedModels, ADynamicAmountShowsItsItemAndTheAmountItWasGiven) {
+    auto database = Make<DefinitionDatabase>();
+    database->AddDefinition("credits", Make<EntityTemplate>("credits"));
+    auto record = Make<ItemWithDynamicAmountData>();
+    record->Item = "credits";
+    const auto model = Make<ItemWithDynamicAmountModel>("Reward", record, 40, database);
+    EXPECT_EQ(model->TryGetModel<PrimitiveModel>("Name")->AsString(), "credits");
+    EXPECT_EQ(model->TryGetModel<PrimitiveModel>("Amount")->AsString(), "40");
+    try {
+        model->SetItemWithDynamicAmount(nullptr);
+        FAIL();
+    } catch (const InvalidOperationError& error) {
+        EXPECT_STREQ(error.what(), "ItemWithDynamicAmountData on ItemWithDynamicAmountModel is null.");
+    }
+    auto missing = Make<ItemWithDynamicAmountData>();
+    missing->Item = "nothing";
+    EXPECT_THROW(model->SetItemWithDynamicAmount(missing), KeyNotFoundError);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "components/messages/alliances.h"
 #include "components/messages/chat.h"
 #include "components/messages/players.h"
 #include "components/messages/session.h"
@@ -601,6 +602,47 @@ TEST_F(ChatScreen, ARoomTakesItsLastOtherMemberAndEmptyIdsClearOrCloseTheAllianc
     EXPECT_EQ(m_provider->SelectedRoom(), m_provider->FactionRoom()) << "the coalition's room closed";
 }
 
+// A refused alliance or coalition room says so while the player's alliance is in one; a coalition's room of an
+// alliance that has left its coalition says nothing.
+TEST_F(ChatScreen, ARefusedAllianceOrCoalitionRoomSaysSoWhileThePlayerBelongsToIt) {
+    AddTexts(*m_services,
+             {{"txt_err_chat_alliancetab_text", "alliance"}, {"txt_err_chat_coalitiontab_text", "coalition"}});
+    m_chat->Refused.Add("ch-alliance");
+    m_chat->Refused.Add("ch-coalition");
+    const auto entities = m_services->EntityManager();
+    const auto belong = [&](const char* coalition) {
+        auto summary = Make<PlayerSummaryData>();
+        summary->Contents = Make<PlayerSummaryContentsData>();
+        summary->Contents->AllianceId = "al-7";
+        auto rooms = Make<PlayerChatRoomsData>();
+        rooms->FactionChatRoomName = "dominion";
+        auto allianceRooms = Make<AllianceChatRoomsData>();
+        allianceRooms->ChatRooms = Make<AllianceChatRoomIdsData>();
+        allianceRooms->ChatRooms->AllianceChatRoomId = "ch-alliance";
+        allianceRooms->ChatRooms->CoalitionChatRoomId = "ch-coalition";
+        auto subscription = Make<AllianceSubscriptionData>();
+        subscription->Summary = Make<AllianceSummaryData>();
+        subscription->Summary->CoalitionId = RuntimeEntityRef(EntityId(coalition));
+        entities->UpdateEntityData(EntityId("me"), {}, {summary, rooms});
+        entities->UpdateEntityData(EntityId("al-7"), {}, {allianceRooms, subscription});
+        entities->Update();
+        m_provider->FetchAndUpdateChatRooms(true, true);
+    };
+    const auto shown = [&] {
+        const bool error = m_provider->Chat()->TryGetModel<PrimitiveModel>(String("IsError"))->AsBool();
+        return error ? Text(*m_provider->Chat(), "ErrorMessage") : String();
+    };
+    belong("co-1");
+    m_provider->SelectRoom(m_provider->AllianceRoom());
+    EXPECT_EQ(shown(), "alliance");
+    m_provider->SelectRoom(m_provider->CoalitionRoom());
+    EXPECT_EQ(shown(), "coalition");
+    belong("");
+    m_provider->SelectRoom(m_provider->FactionRoom());
+    m_provider->SelectRoom(m_provider->CoalitionRoom());
+    EXPECT_EQ(shown(), "");
+}
+
 // The alliance room is never the room to go back to: the room before it stays the previous one.
 TEST_F(ChatScreen, TheAllianceRoomNeverBecomesThePreviousChat) {
     const auto previous = [&] {
@@ -815,6 +857,40 @@ TEST_F(Chat, TheFriendsScreenCountsEveryInvitationUpTo99PlusListsTheResolvedOnes
     EXPECT_EQ(context("FriendsAcceptInvite"), ActionContextValue::Valid);
     EXPECT_EQ(context("FriendsDeclineInvite"), ActionContextValue::Valid);
     provider->Dispose();
+}
+
+// An accepted invitation makes a friend of an invitation: both lists are asked for again, friends first.
+TEST_F(Chat, AnAcceptedInvitationRefreshesTheFriendsAndTheInvitations) {
+    const auto friends = Make<HeldFriends>();
+    m_services->Register<IFriendService>(friends);
+    const auto provider = Make<FriendsDataProvider>();
+    provider->Initialize(*m_services);
+    const auto root = provider->TryGetModel<NamedModelCollection>(String("Friends"));
+    const auto invites = root->TryGetModel<ListModelCollection>(String("FriendsInvites"));
+    const auto list = root->TryGetModel<ListModelCollection>(String("FriendsList"));
+    friends->Held.clear();
+    friends->Set({Make<Friend>("p-ann", "Ann", EntityId("ann")), Make<Friend>("p-bob", "Bob", EntityId("bob"))});
+    ASSERT_EQ(friends->Listeners.size(), 1u);
+    friends->Listeners.front()->OnFriendInviteAccepted();
+    ASSERT_EQ(friends->Held.size(), 3u) << "friends, blocked players and invitations";
+    for (const auto& answer : std::exchange(friends->Held, {})) answer();
+    EXPECT_EQ(list->Count(), 2);
+    EXPECT_EQ(invites->Count(), 2);
+    provider->Dispose();
+}
+
+// A friend's row starts a one-on-one chat with its player through the chat screen, and does nothing without one.
+TEST_F(ChatScreen, AFriendsRowStartsAOneOnOneChatWithItsPlayer) {
+    m_services->Register<IFriendService>(Make<HeldFriends>());
+    const auto row = Make<SocialFriendModel>("row", Make<Friend>("p-ann", "Ann", EntityId("ann")), *m_services);
+    row->InitiateChat();
+    EXPECT_THAT(m_chat->Log, testing::Contains("1on1 ann"));
+    m_chat->Pending1on1 = nullptr;
+    m_chat->Log.clear();
+    m_services->GetProvider<IUIDataProvidingService>()->RemoveDataProvider(m_provider);
+    row->InitiateChat();
+    EXPECT_THAT(m_chat->Log, testing::Not(testing::Contains("1on1 ann")));
+    m_services->GetProvider<IUIDataProvidingService>()->AddDataProvider(m_provider);
 }
 
 TEST_F(ChatScreen, WhileTheChatsMenuStateLastsTheChatIsOpenAndPreviewsNoLines) {

@@ -8,8 +8,10 @@
 #include "components/messages/times.h"
 #include "components/messages/unit_stacks.h"
 #include "components/runtime/scene_data.h"
+#include "foundation/binding/ui_data_provider.h"
 #include "screens/shared/world/space_node_fleet_summary_model.h"
 #include "screens/shared/world/space_node_occupation_model.h"
+#include "screens/world/entity_specific_ui_service.h"
 #include "screens/world/world_fixture.h"
 #include "support/game/starter_services.h"
 #include "support/raise_action.h"
@@ -349,6 +351,14 @@ TEST_F(SpaceNodeModels, ANodeIsShownByTheModelOfItsKind) {
         EXPECT_EQ(TypeName(typeid(shown)), each.Class) << each.Template;
         proxy->Dispose();
     }
+
+    // A widget that shows a node has that model published under the node's id.
+    const auto providers = m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    const auto service = Make<EntitySpecificUiDataProviderService>(*m_services);
+    service->AddEntityId(EntityId("poi_asteroid_ferralloy"));
+    EXPECT_TRUE(
+        providers->TryGetModel<AsteroidSpaceNodeModel>(*UIDataKey::CreateDataKey("poi_asteroid_ferralloy.SpaceNode")));
+    service->RemoveEntityId(EntityId("poi_asteroid_ferralloy"));
 }
 
 TEST_F(SpaceNodeModels, APlaceholderHasNoSides) {

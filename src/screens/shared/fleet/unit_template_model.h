@@ -87,10 +87,6 @@ public:
     virtual void SetData(const String& unitTemplateName, IServiceContext& services);
 
     const String& UnitTemplateName() const { return m_unitTemplateName; }
-    void SetUnitTemplateName(String name) {
-        m_unitTemplateName = std::move(name);
-        UpdateDefinitionData();
-    }
     const Ref<EntityTemplate>& UnitTemplate() const { return m_unitTemplate; }
     const String& Subclass() const { return m_subclass; }
     int Tier() const;

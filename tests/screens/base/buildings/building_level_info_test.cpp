@@ -135,6 +135,11 @@ TEST_F(BuildingLevelInfo, AVaultListsEachCapacityWithTheNextLevels) {
              {std::pair{"Capacity", c.Capacity}, {"NextCapacity", c.Next}, {"Delta", c.Delta}})
             EXPECT_EQ(credits->TryGetModel<PrimitiveModel>(key)->AsString(), String(expected))
                 << key << " at " << c.Level;
+        // A capacity set again recomputes the gain.
+        credits->SetCapacity(40);
+        EXPECT_EQ(credits->TryGetModel<PrimitiveModel>("Delta")->AsString(),
+                  String(std::to_string(credits->NextCapacity() - 40)));
+        EXPECT_EQ(credits->TryGetModel<PrimitiveModel>("Capacity")->AsString(), "40");
     }
 
     // Capacities beyond what a float holds exactly stay whole.

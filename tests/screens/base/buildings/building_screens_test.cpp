@@ -116,6 +116,41 @@ TEST_F(BuildingScreens, ARunningUpgradeShowsItsTimerAndRushCostAndAnotherUpgrade
     model->Dispose();
 }
 
+// While another building upgrades, a building's card says so first. Let go of its building, the card shows nothing,
+// and the next building it is given is a change of level again.
+TEST_F(BuildingScreens, ACardNamesTheOtherUpgradeFirstAndUnboundShowsNothing) {
+    Time->Millis = 10'000;
+    const auto other = Building("o", "vault", 0, 2);
+    other->AddData(Upgrading(0, 100'000));
+    const auto vault = Building("v", "vault", 1);
+    vault->AddData(Upgrading(10'000, 70'200));
+    Store()->Update();
+    const auto model = Make<BuildingModel>(*Services, "BuildingUpgrade");
+    int levelChanges = 0;
+    model->LevelChanged.Add([&] { ++levelChanges; });
+    model->SetEntity(other);
+    model->SetEntity(Building("w", "vault", 1, 3));
+    const auto items = Sub<ListModelCollection>(model, "Items");
+    ASSERT_GT(items->Count(), 0);
+    EXPECT_EQ(items->Item(0)->TryGetModel<PrimitiveModel>("TemplateType")->AsString(), "Upgrade");
+    EXPECT_EQ(items->Item(0)->Name(), "vault");
+    EXPECT_EQ(levelChanges, 2);
+
+    model->SetEntity(vault);
+    EXPECT_TRUE(Sub(model, "IsUpgrading")->AsBool());
+    model->SetEntity(nullptr);
+    EXPECT_FALSE(Sub(model, "IsUpgrading")->AsBool());
+    EXPECT_FALSE(Sub(model, "Exists")->AsBool());
+    EXPECT_EQ(Sub<IntModel>(model, "Level")->Get(), -1);
+    EXPECT_EQ(Sub<IntModel>(model, "NextLevel")->Get(), -1);
+    EXPECT_EQ(Sub<LongModel>(model, "RushCost")->Get(), 0);
+    EXPECT_EQ(items->Count(), 0);
+    const int before = levelChanges;
+    model->SetEntity(vault);
+    EXPECT_EQ(levelChanges, before + 1) << "the level last seen was forgotten";
+    model->Dispose();
+}
+
 TEST_F(BuildingScreens, TheUpgradeCardListsTheNextLevelsRateOnlyWhereTheLevelChangesIt) {
     // A cantina holds one commander at its first two levels and two at its third.
     DefineBuilding("cantina", BuildingType::Cantina,

@@ -82,6 +82,21 @@ TEST_F(RequirementModels, ACostRowIsAffordableFromTheFullAmountOnAndFlipsOnceEac
     row->Dispose();
     Own("credits", 500);
     EXPECT_EQ(Flips, 2) << "a disposed row follows the inventory no longer";
+
+    // An amount handed to the row counts as owned; a row let go of follows the inventory no longer.
+    Own("credits", 0);
+    const auto handed = CostRow("credits", 100);
+    handed->UpdateAmount(100);
+    EXPECT_TRUE(Flag(*handed, "CanAfford"));
+    EXPECT_EQ(handed->TryGetModel<LongModel>("Amount")->Get(), 100);
+    handed->UpdateAmount(99);
+    EXPECT_FALSE(Flag(*handed, "CanAfford"));
+    Flips = 0;
+    handed->Deinitialize();
+    Own("credits", 500);
+    EXPECT_EQ(Flips, 0);
+    EXPECT_EQ(handed->TryGetModel<LongModel>("Amount")->Get(), 99);
+    handed->Dispose();
 }
 
 // A cost row's own "GetMore" opens the store's resources for the row's target, asking for the whole price rather than
