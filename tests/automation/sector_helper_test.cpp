@@ -2,6 +2,7 @@
 
 #include "automation/helpers/sector_test_helper.h"
 #include "components/messages/sectors.h"
+#include "components/messages/stationed_fleets.h"
 #include "foundation/entity/entity_template.h"
 
 namespace Brask::Automation {
@@ -41,6 +42,40 @@ TEST(SectorTestHelper, CornerSelectionReplacesTheCandidateOnlyWhenANodeIsBetterO
     const std::vector<Ref<RuntimeEntity>> level = {Node("pln_a", "a", {0, 0}), Node("pln_b", "b", {-5, 0})};
     EXPECT_EQ(SectorTestHelper::SelectRuntimeEntityByCondition(topLeft, level)->TemplateName(), "pln_a");
     EXPECT_THROW(SectorTestHelper::SelectRuntimeEntityByCondition(topLeft, {}), InvalidOperationError);
+}
+
+// Which nodes a suite sends to and mines at: a node is held by the computer when its "None" entry counts a fleet, and
+// by an enemy when the opposing side's entry does; an entry that counts none, or another side's, holds nothing.
+TEST(SectorTestHelper, ANodeIsHeldByTheComputerOrAnEnemyOnlyWhereItsEntryCountsAFleet) {
+    const auto stationed = [](std::initializer_list<std::pair<const char*, int64_t>> counts) {
+        auto aggregate = Make<StationedFleetsAggregateData>();
+        for (const auto& [faction, count] : counts) {
+            auto entry = Make<StationedFleetsFactionAggregateData>();
+            entry->PlayerCount = count;
+            aggregate->StationedFleetsFactionAggregates.Set(faction, entry);
+        }
+        return aggregate;
+    };
+    const struct {
+        const char* Case;
+        Ref<StationedFleetsAggregateData> Fleets;
+        bool Computer;
+        bool Enemy;
+    } cases[] = {
+        {"nothing stationed", nullptr, false, false},
+        {"an empty map", stationed({}), false, false},
+        {"a computer fleet", stationed({{"None", 1}}), true, true},
+        {"the computer's entry counting none", stationed({{"None", 0}}), false, false},
+        {"the opposing side", stationed({{"Insurgency", 2}}), false, true},
+        {"the player's own side", stationed({{"Dominion", 3}}), false, false},
+        {"the opposing side's entry counting none", stationed({{"Insurgency", 0}, {"Dominion", 1}}), false, false},
+    };
+    for (const auto& each : cases) {
+        const auto node = Node("pln_velmora", "node-1");
+        if (each.Fleets) node->AddOrOverride(each.Fleets);
+        EXPECT_EQ(SectorTestHelper::IsPVEFleetAtSpaceNode(*node), each.Computer) << each.Case;
+        EXPECT_EQ(SectorTestHelper::IsEnemyNPCAtSpaceNode(each.Fleets, "Insurgency"), each.Enemy) << each.Case;
+    }
 }
 
 }  // namespace
