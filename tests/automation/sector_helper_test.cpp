@@ -1,8 +1,21 @@
 #include <gmock/gmock.h>
 
+#include "automation/helpers/brask_test_helper.h"
 #include "automation/helpers/sector_test_helper.h"
+#include "automation/register_types.h"
+#include "components/definitions/galaxy.h"
 #include "components/messages/sectors.h"
+#include "components/messages/stationed_fleets.h"
+#include "components/runtime/scene_data.h"
+#include "components/runtime/sector_data.h"
 #include "foundation/entity/entity_template.h"
+#include "processors/processor_fixture.h"
+#include "services/game/world/active_sector_service.h"
+#include "services/game/world/entity_selection_service.h"
+#include "support/game/taf_test_thread.h"
+#include "taf/engine_proxy.h"
+#include "taf/taf_core.h"
+#include "ui/binding/ui_action_registry.h"
 
 namespace Brask::Automation {
 namespace {
@@ -41,6 +54,121 @@ TEST(SectorTestHelper, CornerSelectionReplacesTheCandidateOnlyWhenANodeIsBetterO
     const std::vector<Ref<RuntimeEntity>> level = {Node("pln_a", "a", {0, 0}), Node("pln_b", "b", {-5, 0})};
     EXPECT_EQ(SectorTestHelper::SelectRuntimeEntityByCondition(topLeft, level)->TemplateName(), "pln_a");
     EXPECT_THROW(SectorTestHelper::SelectRuntimeEntityByCondition(topLeft, {}), InvalidOperationError);
+}
+
+// Which nodes a suite sends to and mines at: a node is held by the computer when its "None" entry counts a fleet, and
+// by an enemy when the opposing side's entry does; an entry that counts none, or another side's, holds nothing.
+TEST(SectorTestHelper, ANodeIsHeldByTheComputerOrAnEnemyOnlyWhereItsEntryCountsAFleet) {
+    const auto stationed = [](std::initializer_list<std::pair<const char*, int64_t>> counts) {
+        auto aggregate = Make<StationedFleetsAggregateData>();
+        for (const auto& [faction, count] : counts) {
+            auto entry = Make<StationedFleetsFactionAggregateData>();
+            entry->PlayerCount = count;
+            aggregate->StationedFleetsFactionAggregates.Set(faction, entry);
+        }
+        return aggregate;
+    };
+    const struct {
+        const char* Case;
+        Ref<StationedFleetsAggregateData> Fleets;
+        bool Computer;
+        bool Enemy;
+    } cases[] = {
+        {"nothing stationed", nullptr, false, false},
+        {"an empty map", stationed({}), false, false},
+        {"a computer fleet", stationed({{"None", 1}}), true, true},
+        {"the computer's entry counting none", stationed({{"None", 0}}), false, false},
+        {"the opposing side", stationed({{"Insurgency", 2}}), false, true},
+        {"the player's own side", stationed({{"Dominion", 3}}), false, false},
+        {"the opposing side's entry counting none", stationed({{"Insurgency", 0}, {"Dominion", 1}}), false, false},
+    };
+    for (const auto& each : cases) {
+        const auto node = Node("pln_velmora", "node-1");
+        if (each.Fleets) node->AddOrOverride(each.Fleets);
+        EXPECT_EQ(SectorTestHelper::IsPVEFleetAtSpaceNode(*node), each.Computer) << each.Case;
+        EXPECT_EQ(SectorTestHelper::IsEnemyNPCAtSpaceNode(each.Fleets, "Insurgency"), each.Enemy) << each.Case;
+    }
+}
+
+/// The sectors of the galaxy and the active sector's nodes, as the suites read them on the game side.
+class SectorHelperTest : public ProcessorFixture {
+protected:
+    SectorHelperTest() {
+        ConnectAutomationToFramework();
+        Taf::EngineProxy::Instantiate();
+        BraskTestHelper::SetServices(Services);
+        Services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
+        Services->Register<IEntitySelectionService>(Make<EntitySelectionService>(*Services));
+        Services->Register<IActiveSectorService>(Make<ActiveSectorService>(*Services))->SetSectorId(EntityId("sector"));
+    }
+    ~SectorHelperTest() override { BraskTestHelper::SetServices(nullptr); }
+
+    /// Runs a suite's step on the test thread, with `frame` after each frame of the game side; gives its failure.
+    std::string Failure(const std::function<void()>& step, const std::function<void()>& frame = [] {}) {
+        const auto failure = Taf::RunOnTestThread(step, [&] {
+            StepFrames(1);
+            frame();
+        });
+        return failure ? Taf::TAFCore::FormatTestResultDescription(failure).Str() : std::string();
+    }
+};
+
+// The suites play in frontier sectors: those whose type is the frontier's or left empty. A galaxy without one fails the
+// step that asks.
+TEST_F(SectorHelperTest, TheFrontierSectorsAreThoseOfTheFrontiersTypeOrOfNone) {
+    const std::pair<const char*, const char*> sectors[] = {{"sec_velmora", "frontier_sector"},
+                                                           {"sec_quillan", ""},
+                                                           {"sec_karsek", "core_sector"},
+                                                           {"sec_aurelon", "Frontier_Sector"}};
+    for (const auto& [name, type] : sectors) {
+        Define(name, {});
+        Push(name, {With<SectorDefinitionData>([&](auto& d) { d.SectorType = type; })}, name);
+    }
+    std::vector<String> frontier;
+    EXPECT_EQ(Failure([&] { frontier = SectorTestHelper::GetFrontierSectors(); }), "");
+    EXPECT_THAT(frontier, testing::UnorderedElementsAre("sec_velmora", "sec_quillan"));
+
+    for (const auto& [name, type] : sectors) Destroy(Store()->GetEntity(EntityId(name)));
+    Push("sec_karsek", {With<SectorDefinitionData>([](auto& d) { d.SectorType = "core_sector"; })}, "sec_karsek");
+    EXPECT_THAT(Failure([] { SectorTestHelper::GetFrontierSectors(); }),
+                testing::HasSubstr("Unable to get list of sectors"));
+}
+
+// A suite moves the camera to a node only when the node is out of view: a node in view is one whose scene object is
+// pooled and seen. The answer waits for the node's object; a name that no node of the sector has is out of view at
+// once.
+TEST_F(SectorHelperTest, ANodeIsInViewOnceItsObjectIsPooledAndSeen) {
+    const auto node = [&](const char* id, const char* templateName, std::optional<bool> seen) {
+        DataList datas = {Make<SpaceNodeSummaryData>()};
+        if (seen) {
+            datas.push_back(Make<PooledAssetData>());
+            datas.push_back(With<CullingData>([&](auto& d) { d.IsVisible = *seen; }));
+        }
+        Define(templateName, {});
+        return Push(id, datas, templateName);
+    };
+    const auto seen = node("n1", "pln_velmora", true), unseen = node("n2", "pln_quillan", false),
+               waiting = node("n3", "pln_karsek", std::nullopt);
+    Push("sector", {})->AddOrModify<SectorSpaceNodeData>()->SpaceNodes = {seen, unseen, waiting};
+
+    const auto inView = [&](
+                            const char* name, const std::function<void()>& frame = [] {}) {
+        bool answer = false;
+        EXPECT_EQ(Failure([&] { answer = SectorTestHelper::IsSpaceNodeInCurrentView(name); }, frame), "") << name;
+        return answer;
+    };
+    EXPECT_TRUE(inView("pln_velmora"));
+    EXPECT_TRUE(inView("TAF pln_velmora icon")) << "a text that holds the node's name";
+    EXPECT_FALSE(inView("pln_quillan"));
+    EXPECT_FALSE(inView("pln_nowhere"));
+
+    int frames = 0;
+    EXPECT_TRUE(inView("pln_karsek", [&] {
+        if (++frames == 5)
+            waiting->AddOrOverride(
+                DataList{Make<PooledAssetData>(), With<CullingData>([](auto& d) { d.IsVisible = true; })});
+    })) << "asked again until the object came";
+    EXPECT_GE(frames, 5);
 }
 
 }  // namespace

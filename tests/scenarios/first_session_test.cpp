@@ -61,6 +61,8 @@
 #include "screens/governance/governance_card_providers.h"
 #include "screens/shared/alliance/rally_model.h"
 #include "screens/shared/fleet/fleet_model.h"
+#include "screens/store/inventory_store_data_provider.h"
+#include "screens/store/inventory_store_item_model.h"
 #include "services/account/auth/brask_account.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/player/player_base_utility_service.h"
@@ -1154,6 +1156,67 @@ TEST_F(FirstSession, ABuildingsCardOffersNoUpgradeInTheFirstSession) {
     EXPECT_EQ(ValueAt("BuildingUpgrade.Upgrade"), "False");
     EXPECT_FALSE(CanSee("Build/VisibilityContainer/btn_Primary_pfb")) << "an Upgrade that nothing answers";
     EXPECT_FALSE(CanSee("Instant/VisibilityContainer/btn_Boost_pfb"));
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// The script's inventory steps act on the store while it is open, and on nothing else: the first picks the list's
+// first entry when it is one that the opener asked for, the second spends one of the picked item at once, without the
+// question of how many, as the training queue's speed-up asks.
+TEST_F(FirstSession, TheScriptsInventoryStepsPickTheStoresFirstSpeedUpAndSpendOneOfIt) {
+    ASSERT_NO_FATAL_FAILURE(EnterTheBase());
+    auto& services = Services();
+    const auto ftue = services.GetProvider<IFTUEService>().As<FTUEService>();
+    const auto resolve = [&](const char* type, Map<String, String> parameters = {}) {
+        auto trigger = Make<TaskFtueTriggerData>();
+        trigger->Type = type;
+        trigger->Parameters = std::move(parameters);
+        FTUETriggerHelpers::ResolveTriggers(services, *ftue, {trigger});
+    };
+    const auto store = [] {
+        return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
+    };
+    const int64_t speedUps = Held("con_rush_1h");
+    ASSERT_EQ(speedUps, 2);
+    ASSERT_NO_THROW(resolve("selectInventoryItem"));
+    ASSERT_NO_THROW(resolve("useInventoryItem"));
+    Step(30);
+    EXPECT_EQ(Held("con_rush_1h"), speedUps) << "no store open";
+
+    // Opened from its menu, the store highlights nothing, so its first entry is not picked.
+    services.GetProvider<INavigationService>()->HandleNavigationRequest(String("open_inventory"));
+    ASSERT_TRUE(Await([&] { return IsIn("global", "Inventory Store") && store() && store()->ItemList()->Count() > 0; }))
+        << StateOf("global") << Log();
+    resolve("selectInventoryItem");
+    EXPECT_FALSE(store()->SelectedItem()) << "the first entry was not asked for";
+    services.GetProvider<INavigationService>()->HandleNavigationRequest(String("global_menu_close"));
+    ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
+
+    // Five fighters in training, and their queue opens the store on the speed-ups that finish them.
+    constexpr const char* Fighter = "ship_dominion_starfighter";
+    const int64_t fighters = Held(Fighter);
+    resolve("enterShipyard", {{"dominionUnit", Fighter}});
+    ASSERT_TRUE(AwaitLong([] { return IsIn("base", "TrainUnitsMenu"); })) << StateOf("base") << Log();
+    ASSERT_TRUE(AwaitWidget(TrainMore)) << Log();
+    for (int taps = 0; taps < 8 && ValueAt("UnitTraining.BuildShips.NumToTrain.Current") != "5"; ++taps) Tap(TrainMore);
+    Tap("UnitTrainingMenu/Header/Body/Order/OrderBody/Buttons/OrderButton");
+    ASSERT_TRUE(Await([] { return ValueAt("UnitTraining.BuildQueue[0].IsTraining") == "True"; })) << Log();
+    Tap("UnitTrainingMenu/Header/Queues/QueueRow(Clone)/Busy/SpeedUpButton");
+    ASSERT_TRUE(Await([&] { return IsIn("global", "Inventory Store") && store() && store()->ItemList()->Count() > 0; }))
+        << StateOf("global") << Log();
+
+    resolve("useInventoryItem");
+    Step(30);
+    EXPECT_EQ(Held("con_rush_1h"), speedUps) << "nothing picked yet";
+    resolve("selectInventoryItem");
+    const auto picked = store()->SelectedItem();
+    ASSERT_TRUE(picked) << "the first speed-up";
+    EXPECT_EQ(picked, store()->ItemList()->Item(0));
+    EXPECT_EQ(picked->Name(), "con_rush_1h");
+    resolve("useInventoryItem");
+    ASSERT_TRUE(Await([&] { return Held("con_rush_1h") == speedUps - 1; })) << Log();
+    EXPECT_TRUE(AwaitLong([&] { return Held(Fighter) == fighters + 5; })) << "the training finished";
+    EXPECT_FALSE(IsIn("global", "Use Multiple Items Menu")) << "two held, and no question of how many";
+    EXPECT_EQ(Held("con_rush_1h"), speedUps - 1) << "one spent";
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 
