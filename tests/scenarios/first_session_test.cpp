@@ -1468,6 +1468,39 @@ TEST_P(FirstSessionOnScreen, AnOutagesBoxGoesByTheBackKeyAndComesBackOnlyWhenANe
     EXPECT_TRUE(InFirstSession());
 }
 
+// The server goes as the squadron sets out for the rally, and the box that says so comes up before the adviser's next
+// line, whose step first takes the view back to the map: the box is on top, and the back key is its OK, with no
+// question of leaving the game in its place.
+TEST_P(FirstSessionOnScreen, TheBackKeyIsTheOutagesBoxsOkWhenALineComesUpUnderIt) {
+    Start(Engine::DisplayMode::Offscreen);
+    FirstRun();
+    PlayIntro("FTUE_IntroDialogue/FactionChoice/Insurgency/SelectCommonwealth");
+    ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
+    std::vector<String> tasks = {CurrentTask()};
+    constexpr const char* Box = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    constexpr const char* Question = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/SecondButton/btn_neutral";
+    // The server goes as the rallies open, before the player's Join and Send to rally.
+    PlayScript(tasks, nullptr, "tsk_ftue_offline_02_05_toRally", [&](const String& task) {
+        if (task == "tsk_ftue_offline_02_04_joinRally") m_server.Stop();
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(PassUntil([&] { return Engine::SceneObject::Find(Box) != nullptr; }, 90)) << "the box; " << Log();
+    ASSERT_TRUE(AwaitLong([&] {
+        const auto line = Engine::SceneObject::Find("DialogueMenu/Box/Line");
+        return CurrentTask() == "tsk_ftue_offline_03_01_rallyMoved" && line && line->ActiveInHierarchy();
+    })) << "the line after the box; at "
+        << CurrentTask().Str() << "; " << Log();
+    AwaitRest(Box);
+    Step(20);
+    SaveScreenshot(Format("outage_box_over_a_line_{0}", GetParam()));
+    ASSERT_TRUE(CanSee(Box)) << "the box on top";
+    Ui().Press(Engine::Key::Escape);
+    Step(30);
+    EXPECT_FALSE(CanSee(Box)) << "the back key is the box's OK";
+    EXPECT_FALSE(CanSee(Question)) << "a question of leaving in its place";
+    m_server.Start();
+}
+
 // At the hand-over the side is the one chosen as the first session began: neither the portrait nor the name screen
 // leads back to a choice of faction, and the portrait's screen says what goes on into the live game and what stays.
 TEST_P(FirstSessionOnScreen, TheHandOverKeepsTheSideAndSaysWhatGoesOnIntoTheLiveGame) {
