@@ -806,6 +806,29 @@ TEST_F(ViewServiceTest, TheIdleQuestionEndsWithTheSession) {
     EXPECT_EQ(m_popups->Front().Title.Text, "txt_dlg_session_is_about_to_expire_header") << "the next session asks";
 }
 
+// A pause withdraws the socket's permission before anything else hears of it, so the disconnect that follows takes the
+// question down, and the socket that opens on the return starts the interval again.
+TEST_F(ViewServiceTest, GoingToTheBackgroundAndBackClosesTheIdleQuestionAndRestartsTheInterval) {
+    BraskClientConfig::Instance().GetConfigData()->UserSessionHeartbeatIntervalSec = 10;
+    Connect();
+    StepFrames(1, 10);
+    ASSERT_TRUE(m_popups->IsAnyPopupActive());
+
+    ApplicationManager::Instance()->OnPause.Raise(true);
+    StepFrames(1, 0);
+    EXPECT_FALSE(m_popups->IsAnyPopupActive()) << "the question closes in the background";
+    StepFrames(1, 30);
+    EXPECT_FALSE(m_popups->IsAnyPopupActive()) << "nothing asks while the game is away";
+
+    ApplicationManager::Instance()->OnPause.Raise(false);
+    GoOnline();
+    TakeFrames();
+    StepFrames(1, 9);
+    EXPECT_FALSE(m_popups->IsAnyPopupActive()) << "the interval starts again on the return";
+    StepFrames(1, 1);
+    EXPECT_EQ(m_popups->Front().Title.Text, "txt_dlg_session_is_about_to_expire_header");
+}
+
 }  // namespace
 
 }  // namespace Brask

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "boot/flow/bootflow_state.h"
+#include "contracts/navigation/i_navigation_service.h"
 #include "engine/assets/resources.h"
 #include "foundation/entity/data_processor.h"
 #include "foundation/entity/entity_manager.h"
@@ -79,6 +80,20 @@ TEST_F(Restart, ARestartFromTheGameGoesThroughTheBootFlowBackToTheBase) {
     })) << StateOf("base")
         << Log();
     EXPECT_THAT(m_server.RequestPaths(), testing::Contains(testing::HasSubstr("/player/"))) << "it signed in again";
+}
+
+// The navigation's client restart asks for the same restart from inside the game.
+TEST_F(Restart, TheClientRestartStateSendsTheGameBackThroughTheBootFlow) {
+    ASSERT_NO_FATAL_FAILURE(EnterGameAs("Wren", "Dominion"));
+    ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase"); })) << StateOf("base") << Log();
+    Services().GetProvider<INavigationService>()->HandleNavigationRequest("client_restart");
+    const auto root = Services().GetProvider<IApplicationStateService>()->ApplicationState();
+    ASSERT_TRUE(Await([&] { return root->ActiveState()->GetStateFromHierarchy<BootflowState>() != nullptr; }))
+        << StateOf("base") << Log();
+    ASSERT_TRUE(Await([&] {
+        return !root->ActiveState()->GetStateFromHierarchy<BootflowState>() && IsIn("base", "DefaultBase");
+    })) << StateOf("base")
+        << Log();
 }
 
 // Leaving the game takes its own services out of the registry, but not those that something registered in their place

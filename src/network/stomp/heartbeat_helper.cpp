@@ -25,9 +25,7 @@ HeartbeatHelper::HeartbeatHelper(IServiceContext& services, WebSocketConnection&
                                  Action pingSession)
     : m_services(&services), m_pingSession(std::move(pingSession)), m_connection(&connection), m_timeout(timeout) {
     ResetTimeout();
-    const auto application = services.GetProvider<IApplicationManager>();
-    m_subscriptions.Add(application->OnUpdate, Bind(this, &HeartbeatHelper::OnUpdate));
-    m_subscriptions.Add(application->OnPause, Bind(this, &HeartbeatHelper::OnPauseCallback));
+    m_subscriptions.Add(services.GetProvider<IApplicationManager>()->OnUpdate, Bind(this, &HeartbeatHelper::OnUpdate));
 }
 
 void HeartbeatHelper::OnDispose() {
@@ -51,12 +49,6 @@ void HeartbeatHelper::OnUpdate() {
     } else if (!IsLoading()) {
         ShowDialog();
     }
-}
-
-void HeartbeatHelper::OnPauseCallback(bool) {
-    ResetTimeout();
-    if (m_activePopupId)
-        m_services->GetProvider<IUIPopupService>()->DeactivatePopup(UILayerId::GlobalPopupLayer, *m_activePopupId);
 }
 
 bool HeartbeatHelper::IsLoading() const {

@@ -11,6 +11,8 @@ class IServiceContext;
 class WebSocketConnection;
 
 /// Keeps the game session alive while the player is active, and asks an idle player whether to stay.
+/// It lives as long as one connection: a pause withdraws the socket's permission, and the disconnect that follows
+/// disposes it, so going to the background closes the question and the socket opened on the return starts anew.
 class HeartbeatHelper final : public Disposable {
 public:
     /// A `timeout` of zero never pings and never asks.
@@ -24,7 +26,6 @@ private:
     /// Also takes down the question to an idle player: once the session is over there is nothing to keep alive.
     void OnDispose() override;
     void OnUpdate();
-    void OnPauseCallback(bool paused);
     bool IsLoading() const;
     void SendPing();
     void ShowDialog();
