@@ -110,7 +110,8 @@ TEST_F(HttpLimitsTest, SlowPeersMakeRoomForThoseWhoSendARequestAndAreCutAfterThe
     bool closed = false;
     RawConnection caller(m_server.Port());
     EXPECT_EQ(caller.StatusOf("GET /echo HTTP/1.1\r\nHost: " + Host() + "\r\n\r\n"), 200);
-    const std::string told = slow.front()->Receive(200ms, &closed);
+    // It is cut at once; the time-out would cut it too, but without the words below.
+    const std::string told = slow.front()->Receive(5s, &closed);
     EXPECT_TRUE(closed) << "the slowest made room";
     EXPECT_TRUE(told.starts_with("HTTP/1.1 503")) << told;
     EXPECT_NE(told.find("no room for another connection"), std::string::npos) << "and is told so";

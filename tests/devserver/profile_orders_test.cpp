@@ -96,6 +96,7 @@ TEST_F(ProfileOrdersTest, ShipsGainedArePushedAsTheIncreaseOfTheirPartAndTheWhol
     ASSERT_EQ(Ask("PUT", "/debug/item/ship_dominion_starfighter/grant/8").Status, 200);
     const double gained = ShipStrength("ship_dominion_starfighter", 20) - ShipStrength("ship_dominion_starfighter", 12);
     ASSERT_TRUE(PumpUntil([&] { return PushedIncreases().contains(Part::Ships); })) << "the increase is pushed";
+    m_client->AwaitHandled();
     const auto increases = PushedIncreases();
     EXPECT_NEAR(static_cast<double>(increases.at(Part::Ships)), gained, 1.0);
     EXPECT_EQ(increases.size(), 1u) << "only the part that changed";
@@ -106,7 +107,8 @@ TEST_F(ProfileOrdersTest, ShipsGainedArePushedAsTheIncreaseOfTheirPartAndTheWhol
     m_client->Received["me"].clear();
     m_game->Step();
     m_server->Routes().Answer({"GET", "/health", {}, "", {}});
-    EXPECT_FALSE(PumpUntil([&] { return !PushedIncreases().empty(); }, std::chrono::milliseconds(300)));
+    m_client->AwaitHandled();
+    EXPECT_TRUE(PushedIncreases().empty());
 }
 
 }  // namespace

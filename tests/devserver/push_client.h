@@ -21,6 +21,7 @@ public:
             const Frame frame = Frame::Parse(AsText(bytes));
             MessageTypes type{};
             Received[frame.Header("subscription")].push_back(MessageParser::ParseMessage(AsBytes(frame.Body), type));
+            if (frame.Header("subscription-confirmation") == "confirmation") ++m_handled;
         });
         m_socket->Open();
         EXPECT_TRUE(PumpUntil([&] { return m_socket->IsOpen(); }));
@@ -38,6 +39,14 @@ public:
                                            destination, '\0')));
     }
 
+    /// Waits until the server has handled every frame sent so far, and what it pushed before has arrived: it handles a
+    /// socket's frames in turn, and answers a subscription to the confirmations at once.
+    void AwaitHandled() {
+        const int before = m_handled;
+        Send("SUBSCRIBE", "confirmation", "/user/queue/confirmation");
+        EXPECT_TRUE(PumpUntil([&] { return m_handled > before; }));
+    }
+
     void SendBody(const std::string& destination, const std::string& body) {
         m_socket->Send(
             AsBytes(fmt::format("SEND\nAuthorization:{}\ndestination:{}\ncontent-type:application/json\n\n{}{}",
@@ -51,6 +60,7 @@ public:
 private:
     String m_session;
     Ref<Engine::WebSocket> m_socket;
+    int m_handled = 0;  // Confirmations of the subscription that `AwaitHandled` makes.
 };
 
 }  // namespace Brask::DevServer

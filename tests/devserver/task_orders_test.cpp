@@ -58,6 +58,7 @@ protected:
             MessageTypes type{};
             const auto message = MessageParser::ParseMessage(AsBytes(frame.Body), type);
             if (frame.Header("subscription") == "errors") ++Errors;
+            if (frame.Header("subscription-confirmation") == "confirmation") ++m_confirmations;
             for (const auto& [id, update] : message->EntityUpdates) {
                 for (const auto& data : update->UpdatedData) Pushed[std::string(id)].push_back(data);
             }
@@ -65,6 +66,7 @@ protected:
         m_socket->Open();
         ASSERT_TRUE(PumpUntil([&] { return m_socket->IsOpen(); }));
         SendFrame("SUBSCRIBE", "errors", "/user/queue/errors", "");
+        AwaitHandled();
         // The first step starts the player's tasks and offers the operations.
         m_game->Step();
         SendFrame("SUBSCRIBE", "me", "/brask/player/" + m_session->PlayerId.Str(), "");
@@ -75,17 +77,18 @@ protected:
         m_socket->Send(AsBytes(fmt::format("{}\nAuthorization:{}\nid:{}\ndestination:{}\n\n{}{}", command,
                                            m_session->Id, id, destination, body, '\0')));
     }
-    /// Sends an order and waits until it was answered with an error or with pushed data.
+    /// Sends an order and waits until the server has carried it out or refused it, and all that it pushed is in.
     void Order(const std::string& destination, const std::string& body) {
-        const int before = Errors;
-        const size_t pushed = PushCount();
         SendFrame("SEND", "", destination, body);
-        EXPECT_TRUE(PumpUntil([&] { return Errors > before || PushCount() > pushed; })) << destination;
+        AwaitHandled();
     }
-    size_t PushCount() const {
-        size_t count = 0;
-        for (const auto& [id, data] : Pushed) count += data.size();
-        return count;
+    /// Waits until the server has handled every frame sent so far: it handles a socket's frames in turn and answers
+    /// each subscription to the confirmations at once, so whatever it sent for the frames before has arrived when
+    /// that answer does. A push that came before an order was answered is not taken for its answer.
+    void AwaitHandled() {
+        const int before = m_confirmations;
+        SendFrame("SUBSCRIBE", "confirmation", "/user/queue/confirmation", "");
+        EXPECT_TRUE(PumpUntil([&] { return m_confirmations > before; }));
     }
     template <class T>
     Ref<T> Last(const std::string& id) const {
@@ -119,6 +122,7 @@ protected:
     Ref<Engine::WebSocket> m_socket;
     std::map<std::string, std::vector<Ref<IData>>> Pushed;
     int Errors = 0;
+    int m_confirmations = 0;
 };
 
 TEST_F(TaskOrdersTest, ATaskCompletesWhenItsObjectiveHoldsAndIsCollectedOnce) {
@@ -213,7 +217,7 @@ TEST_F(TaskOrdersTest, TheLiveChainLeadsANewcomerFromTaskToTaskToItsLastOne) {
         SCOPED_TRACE(task);
         ASSERT_TRUE(PumpUntil([&] { return underWay() == task; })) << "under way: " << underWay();
         m_game->Step();
-        (void)PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+        AwaitHandled();
         EXPECT_EQ(underWay(), task) << "it waits for the player";
         play();
         // What the world hears of with each of these, which the test does in its stead.

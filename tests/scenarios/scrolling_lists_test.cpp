@@ -8,6 +8,8 @@
 #include "devserver/game/live_world.h"
 #include "devserver/game/mailboxes.h"
 #include "devserver/game_backend.h"
+#include "engine/canvas/canvas_text.h"
+#include "engine/scene/scene_object.h"
 #include "foundation/service_context.h"
 #include "navigation/player_base/player_base_nav_states.h"
 #include "support/game/game_scenario.h"
@@ -39,6 +41,12 @@ class ScrollingLists : public GameScenario, public testing::WithParamInterface<L
 public:
     void OpenMail() {
         SendReports(12);
+        // The mailbox opens on the tab of what is unread, so the player opens it once the badge counts the reports.
+        const auto unread = [] {
+            const auto count = Engine::SceneObject::Find("Hud/Menus/Mail/UnreadMail/Dot/Count");
+            return count ? count->GetComponent<Engine::CanvasText>()->Text() : String("(no badge)");
+        };
+        ASSERT_TRUE(Await([&] { return unread() == "12"; })) << unread() << Log();
         Navigate("open_mail");
     }
     void OpenBuildList() {
