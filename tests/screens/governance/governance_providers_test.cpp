@@ -518,17 +518,21 @@ TEST_F(GovernanceTab, TheAssignablePlanetsAreTheSectorsOccupiablePlanetsSaveItsC
 
 using GovernanceRoot = GovernanceScreens;
 
-TEST_F(GovernanceRoot, TheRootOpensTheOpposingSectorsUntilItCloses) {
+TEST_F(GovernanceRoot, TheRootOpensEitherFactionsSectorsUntilItCloses) {
     const auto actions = m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
     auto root = Make<GovernanceRootDataProvider>();
     root->Initialize(*m_services);
-    actions->TriggerAction("ViewOpposingSectors");
-    EXPECT_EQ(m_navigation->Requests, (std::vector<String>{"global_menu_advance"}));
-    EXPECT_EQ(m_properties->GetProperty("GovernanceListSelectedFaction")->AsString(), "Insurgency");
-    EXPECT_TRUE(m_properties->GetProperty("GovernanceListFilterResults")->AsBool());
+    for (const auto& [action, faction] :
+         {std::pair("ViewOpposingSectors", String("Insurgency")), std::pair("ViewFriendlySectors", String("Dominion"))}) {
+        actions->TriggerAction(action);
+        EXPECT_EQ(m_navigation->Requests.back(), "global_menu_advance") << action;
+        EXPECT_EQ(m_properties->GetProperty("GovernanceListSelectedFaction")->AsString(), faction) << action;
+        EXPECT_TRUE(m_properties->GetProperty("GovernanceListFilterResults")->AsBool()) << action;
+    }
+    EXPECT_EQ(m_navigation->Requests.size(), 2u);
     root->Dispose();
     actions->TriggerAction("ViewFriendlySectors");
-    EXPECT_EQ(m_navigation->Requests.size(), 1u);
+    EXPECT_EQ(m_navigation->Requests.size(), 2u);
 }
 
 /// Holds the faction leadership breakdown that a prize track asks for, to answer it after its screen closed.
