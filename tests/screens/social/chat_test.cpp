@@ -796,6 +796,15 @@ TEST_F(Chat, TheFriendsScreenCountsEveryInvitationUpTo99PlusListsTheResolvedOnes
         EXPECT_EQ(text("FriendsBlockedCount"), each.count) << each.records;
         EXPECT_EQ(invites->Count(), std::max(each.records - 1, 0)) << each.records;
     }
+    // A declined invitation asks for the invitations again; a removed friend, for the friends and the blocked.
+    friends->Set({});
+    provider->OnFriendInviteDeclined();
+    for (const auto& answer : std::exchange(friends->Held, {})) answer();
+    EXPECT_EQ(text("FriendsInvitesCount"), "0");
+    EXPECT_EQ(text("FriendsBlockedCount"), "99+");
+    provider->OnFriendDeleted();
+    for (const auto& answer : std::exchange(friends->Held, {})) answer();
+    EXPECT_EQ(text("FriendsBlockedCount"), "0");
 
     // An accept that the service refuses says why in the friends' box and offers both buttons again.
     friends->Set({Make<Friend>("p-ann", "Ann", EntityId("ann"))});
