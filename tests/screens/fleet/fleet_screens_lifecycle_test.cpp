@@ -432,6 +432,10 @@ FactionConfiguration:
     EXPECT_EQ(offered(1), "Early");
     EXPECT_EQ(offered(2), "Late") << "of two selections for one level, the later";
     EXPECT_EQ(offered(3), "Late") << "level 3 has not reached the next";
+    // The prospect's portrait opens the picker.
+    ASSERT_FALSE(list->TryGetModel<BoolModel>("EditAvatar")->AsBool());
+    m_registry->TriggerAction("SelectAvatar");
+    EXPECT_TRUE(list->TryGetModel<BoolModel>("EditAvatar")->AsBool());
     list->Dispose();
 }
 
