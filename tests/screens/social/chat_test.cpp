@@ -904,7 +904,8 @@ TEST_F(Chat, TheRoomListGoesToItsLastPageAndBackOnePageAtATime) {
     IFriendService::FriendList records;
     for (int i = 0; i < 61; ++i)
         records.push_back(Make<Friend>(Format("p-{0}", i), Format("Pilot{0}", i), EntityId(Format("pilot{0}", i))));
-    m_services->Register<IFriendService>(Make<HeldFriends>(records));
+    const auto friends = Make<HeldFriends>(records);
+    m_services->Register<IFriendService>(friends);
     auto summary = Make<PlayerSummaryData>();
     summary->Contents = Make<PlayerSummaryContentsData>();
     const auto entities = m_services->EntityManager();
@@ -929,6 +930,16 @@ TEST_F(Chat, TheRoomListGoesToItsLastPageAndBackOnePageAtATime) {
         EXPECT_EQ(value("ChatRoomListIsFirstPage")->AsBool(), step.First) << step.Action;
         EXPECT_EQ(value("ChatRoomListIsLastPage")->AsBool(), step.Last) << step.Action;
     }
+
+    // An accepted invitation or a removed friend lays the rooms out again; a declined invitation changes no friend.
+    friends->Set({records.front()});
+    provider->OnFriendInviteDeclined();
+    EXPECT_EQ(value("PagingMax")->AsInt(), 3);
+    provider->OnFriendInviteAccepted();
+    EXPECT_EQ(value("PagingMax")->AsInt(), 1);
+    friends->Set(records);
+    provider->OnFriendDeleted();
+    EXPECT_EQ(value("PagingMax")->AsInt(), 3);
     provider->Dispose();
 }
 
