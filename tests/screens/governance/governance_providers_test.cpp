@@ -361,8 +361,18 @@ TEST_F(GovernanceHub, AConflictsCardComesWithItsPhasesAndGoesWhenItEnds) {
     EXPECT_EQ(CardOrder(hub), (std::vector<String>{"CardConflict"})) << "a conflict without phases has none";
     Push("sec_v", conflict(false, true));
     EXPECT_TRUE(CardOrder(hub).empty());
-    Push("sec_a", conflict(true, true));
+    // The card runs from the start to the end of the conflict's schedule.
+    const auto timed = conflict(true, true);
+    auto interval = Make<ScheduledIntervalData>();
+    interval->UniverseTimeStartDate = Make<NullableDateLongData>();
+    interval->UniverseTimeStartDate->MilliTime = 1000;
+    interval->UniverseTimeEndDate = Make<NullableDateLongData>();
+    interval->UniverseTimeEndDate->MilliTime = 9000;
+    timed->ConflictSummary->ConflictSchedule->ScheduledInterval = interval;
+    Push("sec_a", timed);
     EXPECT_EQ(CardOrder(hub), (std::vector<String>{"CardConflict"}));
+    const auto card = hub->Cards()->Item(0).CastTo<GovernanceHubCardModel>();
+    EXPECT_EQ(std::pair(card->GetStartTime(), card->GetEndTime()), std::pair(int64_t{1000}, int64_t{9000}));
     hub->Dispose();
 }
 
