@@ -1228,6 +1228,15 @@ TEST_F(WideActivityView, TheShipsAtTheNodeShowBetweenTheSides) {
 }
 
 // The node itself, whatever its kind and wherever it lies in its sector, is framed between the sides' boxes.
+// A node that goes while its activity view shows takes the player out of the view, back to the sector.
+TEST_F(ActivityView, ANodeThatGoesWhileWatchedLeavesItsView) {
+    EnterGame();
+    FindHeldNode();
+    OpenActivityView();
+    Services().EntityManager()->QueueDestroy(EntityId(m_node));
+    EXPECT_TRUE(Await([] { return IsIn("base", "DefaultSectorMap"); })) << StateOf("base") << Log();
+}
+
 TEST_F(ActivityView, EachKindOfNodeIsFramedBetweenTheSides) {
     ExpectEachNodeFramedBetweenTheSides("activity_view_node_framed");
 }

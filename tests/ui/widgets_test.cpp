@@ -351,6 +351,21 @@ TEST_F(WidgetsTest, TheGamesAnchorProviderCopiesATemplateFromTheBundles) {
     EXPECT_FALSE(copy.Lock());
 }
 
+// A requester that goes gives back every follower that it asked for, and no other requester's.
+TEST_F(WidgetsTest, ARequesterLetsGoOfAllItsDynamicContentAndNoOneElses) {
+    const auto provider = Make<SlowAnchorProvider>();
+    m_anchors->RegisterDynamicAnchorProvider(provider);
+    const auto point = NamedOn<NamedCrossLayerAnchorPoint>("MainLayer");
+    for (const int requester : {1, 2, 1}) {
+        m_anchors->RequestDynamicAnchor(0, "Badge", "TooltipLayer", point, requester);
+        std::exchange(provider->Answer, nullptr)();
+    }
+    m_anchors->ReleaseDynamicAnchorsForRequester(1);
+    EXPECT_EQ(provider->Released, 2);
+    m_anchors->ReleaseDynamicAnchorsForRequester(1);
+    EXPECT_EQ(provider->Released, 2) << "nothing is given back twice";
+}
+
 TEST_F(WidgetsTest, ABoundContentNameReplacesTheContentWhileAnEmptyOneKeepsIt) {
     const auto provider = Make<SlowAnchorProvider>();
     m_anchors->RegisterDynamicAnchorProvider(provider);

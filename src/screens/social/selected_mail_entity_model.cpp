@@ -121,7 +121,11 @@ void WidgetModel::ButtonPressed(const MailButtonBehaviourData& buttonData) {
         case MailButtonType::DeclinePledgeApplication: {
             const String value = ValueOf(buttonData);
             if (value.IsNullOrEmpty()) return;
-            ReviewPledgeApplication(value, buttonData.ButtonType == MailButtonType::AcceptPledgeApplication);
+            if (buttonData.ButtonType == MailButtonType::AcceptPledgeApplication) {
+                ApprovePledgeApplication(value);
+            } else {
+                DeclinePledgeApplication(value);
+            }
             return;
         }
         case MailButtonType::GenericGoto: Goto({ValueOf(buttonData)}); return;

@@ -7,6 +7,7 @@
 #include "screens/activity/activity_view_factions.h"
 #include "screens/shared/activity/activity_view_units.h"
 #include "screens/shared/fleet/unit_class_strength_model.h"
+#include "support/raise_action.h"
 
 namespace Brask {
 namespace {
@@ -241,7 +242,7 @@ TEST_F(ActivityViewSides, TheFilterListsTheCommandersAtTheNode) {
     // Bo's filter is found by its fleet after a rebuild, until that fleet leaves the node.
     const auto filter =
         m_provider->TryGetModel<ActivityViewDataFilter>(*UIDataKey::CreateDataKey("ActivityView.Left.Filter"));
-    filter->SetFilter(3);
+    EXPECT_TRUE(RaiseAction(options, "Set", {Value(3)})) << "chosen from the list";
     EXPECT_EQ(At("ActivityView.Left.Filter.IsCommanderSelected"), String("True"));
     commanders->DeployedCommanders = {commanders->DeployedCommanders[1], commanders->DeployedCommanders[0]};
     Update("me", {commanders});

@@ -241,6 +241,15 @@ TEST_F(EventLists, TheLeadershipListFollowsTheAlliancesHomeAndCountsDownToTheSoo
     };
     EXPECT_EQ(ids(), (std::vector<String>{"SectorLeadershipEvent", "FactionLeadershipEvent"}))
         << "the alliance's home sector has a leadership event";
+    // How the tasks screen shows each list: the conflicts under headers in two orders, the leadership events flat.
+    const auto shown = [](const IEventSummariesFetcher& list) {
+        return std::tuple(list.Title(), list.UsesCategorySeparators(), list.FilteringModesCount());
+    };
+    EXPECT_EQ(shown(*m_conflicts), std::tuple(String("txt_tasksandops_conflict_list_title"), true, 2));
+    EXPECT_EQ(shown(*m_leadership), std::tuple(String("txt_tasksandops_leadership_list_title"), false, 0));
+    EXPECT_EQ(m_leadership->GetVisibleEventsCount(1), 2) << "every mode shows them all";
+    EXPECT_EQ(m_leadership->GetEventCategory(m_leadership->GetEvent(0, 0)), 0);
+    EXPECT_EQ(m_leadership->GetCategoryTitle(0), "");
     EXPECT_EQ(Long(*m_leadership->GetEvent(1, 0), "EndTime"), 99'000);
     EXPECT_EQ(m_leadership->GetCountdown(), (std::pair<int64_t, String>{40'000, "Ends in"}));
 

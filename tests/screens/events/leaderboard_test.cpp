@@ -346,13 +346,15 @@ TEST_F(PlayerBoards, ASpecialProjectBoardShowsTheProjectsContributorsAndTheLocal
     const auto board = provider->TryGetModel<SpecialProjectLeaderboardModel>("SpecialProjectLeaderboard");
     ASSERT_EQ(m_requests->PlayerPages.size(), 1u);
     EXPECT_EQ(m_requests->PlayerPages[0].Board, "sp_1");
-    auto page = PlayerPage(0, {9, 8.5}, 2);
+    auto page = PlayerPage(0, {9, 8.5}, 10);
     page->PlayerScore = 8.5;
     m_requests->PlayerPages[0].Answer(page);
     EXPECT_EQ(Long(*board, "Score"), 8);
     EXPECT_EQ(Scores(*board), (std::vector<int64_t>{9, 8}));
     EXPECT_TRUE(RaiseAction(board, "Prev"));
     EXPECT_EQ(m_requests->PlayerPages[1].Start, 0) << "back from the first page asks for it again";
+    EXPECT_TRUE(RaiseAction(board, "Next"));
+    EXPECT_EQ(m_requests->PlayerPages[2].Start, 2);
     provider->Dispose();
 }
 

@@ -349,13 +349,16 @@ TEST_F(SpecialProjects, TheProjectScreenCountsItsRewardsListsTheMissionsAndOpens
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0]->TryGetModel<IntModel>("Reward")->Get(), 5);
     EXPECT_EQ(jobs[0]->TryGetModel<IntModel>("JobCount")->Get(), 3);
+    EXPECT_TRUE(RaiseAction(jobs[0], "ViewDetails"));
+    EXPECT_EQ(m_navigation->Requests, std::vector<String>{"open_specialproject_prizetrack"}) << "a mission's details";
     m_actions->TriggerAction("ViewPrizetrack");
     m_actions->TriggerAction("ViewLeaderboard");
     EXPECT_EQ(m_navigation->Requests,
-              (std::vector<String>{"open_specialproject_prizetrack", "open_specialproject_leaderboard"}));
+              (std::vector<String>{"open_specialproject_prizetrack", "open_specialproject_prizetrack",
+                                   "open_specialproject_leaderboard"}));
     screen->Dispose();
     m_actions->TriggerAction("ViewLeaderboard");
-    EXPECT_EQ(m_navigation->Requests.size(), 2u) << "a closed screen hears no action";
+    EXPECT_EQ(m_navigation->Requests.size(), 3u) << "a closed screen hears no action";
 }
 
 }  // namespace

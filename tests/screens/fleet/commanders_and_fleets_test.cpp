@@ -367,6 +367,23 @@ TEST_F(CommandersAndFleets, TheCommandPointPopupSaysWhenTheCostIsAffordableAndWh
     ASSERT_EQ(m_popups->Open.Count(), 1);
     EXPECT_EQ(m_popups->Front().Title.Text, "txt_message_commandpoints_not_enough_title");
     EXPECT_EQ(m_times->Asked.back(), std::pair(String("command_points"), int64_t{3}));
+
+    // A recall and a redirect are refused for the points of their own orders.
+    const auto points = [](int64_t amount) {
+        auto item = Make<ItemWithAmountData>();
+        item->Item = "command_points";
+        item->Amount = amount;
+        return std::vector{item};
+    };
+    m_travel->FleetRecallActionCost = points(4);
+    m_travel->FleetRedirectActionCost = points(3);
+    for (const auto& [action, needed] : {std::pair("UserTriedToRecallWithNotEnoughPoints", int64_t{4}),
+                                         std::pair("UserTriedToRedirectWithNotEnoughPoints", int64_t{3})}) {
+        m_popups->Reset();
+        m_registry->TriggerAction(action);
+        EXPECT_EQ(m_popups->Open.Count(), 1) << action;
+        EXPECT_EQ(m_times->Asked.back(), std::pair(String("command_points"), needed)) << action;
+    }
 }
 
 // The rush's share of the time left and the closest a fleet may be to be rushed are shown in whole units, cut.

@@ -361,8 +361,18 @@ TEST_F(GovernanceHub, AConflictsCardComesWithItsPhasesAndGoesWhenItEnds) {
     EXPECT_EQ(CardOrder(hub), (std::vector<String>{"CardConflict"})) << "a conflict without phases has none";
     Push("sec_v", conflict(false, true));
     EXPECT_TRUE(CardOrder(hub).empty());
-    Push("sec_a", conflict(true, true));
+    // The card runs from the start to the end of the conflict's schedule.
+    const auto timed = conflict(true, true);
+    auto interval = Make<ScheduledIntervalData>();
+    interval->UniverseTimeStartDate = Make<NullableDateLongData>();
+    interval->UniverseTimeStartDate->MilliTime = 1000;
+    interval->UniverseTimeEndDate = Make<NullableDateLongData>();
+    interval->UniverseTimeEndDate->MilliTime = 9000;
+    timed->ConflictSummary->ConflictSchedule->ScheduledInterval = interval;
+    Push("sec_a", timed);
     EXPECT_EQ(CardOrder(hub), (std::vector<String>{"CardConflict"}));
+    const auto card = hub->Cards()->Item(0).CastTo<GovernanceHubCardModel>();
+    EXPECT_EQ(std::pair(card->GetStartTime(), card->GetEndTime()), std::pair(int64_t{1000}, int64_t{9000}));
     hub->Dispose();
 }
 
@@ -518,17 +528,21 @@ TEST_F(GovernanceTab, TheAssignablePlanetsAreTheSectorsOccupiablePlanetsSaveItsC
 
 using GovernanceRoot = GovernanceScreens;
 
-TEST_F(GovernanceRoot, TheRootOpensTheOpposingSectorsUntilItCloses) {
+TEST_F(GovernanceRoot, TheRootOpensEitherFactionsSectorsUntilItCloses) {
     const auto actions = m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
     auto root = Make<GovernanceRootDataProvider>();
     root->Initialize(*m_services);
-    actions->TriggerAction("ViewOpposingSectors");
-    EXPECT_EQ(m_navigation->Requests, (std::vector<String>{"global_menu_advance"}));
-    EXPECT_EQ(m_properties->GetProperty("GovernanceListSelectedFaction")->AsString(), "Insurgency");
-    EXPECT_TRUE(m_properties->GetProperty("GovernanceListFilterResults")->AsBool());
+    for (const auto& [action, faction] :
+         {std::pair("ViewOpposingSectors", String("Insurgency")), std::pair("ViewFriendlySectors", String("Dominion"))}) {
+        actions->TriggerAction(action);
+        EXPECT_EQ(m_navigation->Requests.back(), "global_menu_advance") << action;
+        EXPECT_EQ(m_properties->GetProperty("GovernanceListSelectedFaction")->AsString(), faction) << action;
+        EXPECT_TRUE(m_properties->GetProperty("GovernanceListFilterResults")->AsBool()) << action;
+    }
+    EXPECT_EQ(m_navigation->Requests.size(), 2u);
     root->Dispose();
     actions->TriggerAction("ViewFriendlySectors");
-    EXPECT_EQ(m_navigation->Requests.size(), 1u);
+    EXPECT_EQ(m_navigation->Requests.size(), 2u);
 }
 
 /// Holds the faction leadership breakdown that a prize track asks for, to answer it after its screen closed.

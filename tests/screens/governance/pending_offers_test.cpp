@@ -172,21 +172,22 @@ TEST_F(PendingOffers, AcceptingOpensThePopupWhoseAnswerDecidesWhereItGoes) {
     const auto popup = Open<PendingOfferAcceptDataProvider>();
     const auto key = UIDataKey::CreateDataKey("AcceptGovernanceOffer");
     struct Case {
-        Status Answer;
+        std::optional<Status> Answer;  // None for a failed request.
         const char* Navigation;
         const char* Error;
     };
     for (const auto& [answer, navigation, error] :
-         {Case{Status::Expired, "open_governance_hub", "txt_err_governorship_offer_expired"},
+         {Case{std::nullopt, "open_governance_hub", "txt_err_general"},
+          Case{Status::Expired, "open_governance_hub", "txt_err_governorship_offer_expired"},
           Case{Status::AlreadyHasBetterGovernorship, "open_governance_hub",
                "txt_err_governorship_offer_already_has_better_position"},
           Case{Status::Success, "open_governance_offer_accepted", nullptr}}) {
-        SCOPED_TRACE(navigation);
+        SCOPED_TRACE(answer ? navigation : "failed");
         m_navigation->Requests.clear();
         m_popups->Reset();
         popup->HandleDataAction(*key, "Accept");
         ASSERT_EQ(m_requests->Sent.back(), "accept sec_a");
-        m_requests->Reply(answer);
+        answer ? m_requests->Reply(*answer) : m_requests->Error(nullptr);
         EXPECT_EQ(m_navigation->Requests, (std::vector<String>{navigation}));
         EXPECT_EQ(m_popups->Open.Count(), error ? 1 : 0);
         if (error) EXPECT_EQ(m_popups->Front().Message.Text, error);

@@ -264,6 +264,26 @@ TEST_F(Profile, OnlyThisScreensOwnRequestsForceTheFriendFlags) {
     EXPECT_FALSE(Flag("HasIncomingFriendInvite"));
     EXPECT_THAT(m_friends->Calls, ElementsAre("invite persona_corvid", "accept persona_corvid"));
 
+    // The service's own news names no player: each refreshes the flags from what the service knows, a lost
+    // connection excepted.
+    const std::pair<const char*, void (*)(IFriendServiceListener&)> news[] = {
+        {"list updated", [](IFriendServiceListener& l) { l.OnFriendsListUpdated(); }},
+        {"accepted", [](IFriendServiceListener& l) { l.OnFriendInviteAccepted(); }},
+        {"declined", [](IFriendServiceListener& l) { l.OnFriendInviteDeclined(); }},
+        {"deleted", [](IFriendServiceListener& l) { l.OnFriendDeleted(); }},
+        {"connected", [](IFriendServiceListener& l) { l.OnConnectionChanged(true); }},
+    };
+    bool known = true;
+    for (const auto& [what, tell] : news) {
+        known = !known;
+        known ? m_friends->Friends.Add("corvid") : m_friends->Friends.Remove("corvid");
+        tell(*m_friends->Listeners[0]);
+        EXPECT_EQ(Flag("IsFriend"), known) << what;
+    }
+    known ? m_friends->Friends.Remove("corvid") : m_friends->Friends.Add("corvid");
+    m_friends->Listeners[0]->OnConnectionChanged(false);
+    EXPECT_EQ(Flag("IsFriend"), known) << "disconnected";
+
     m_profile->Dispose();
     EXPECT_THAT(m_friends->Listeners, IsEmpty());
 }

@@ -838,6 +838,15 @@ TEST_F(Chat, TheFriendsScreenCountsEveryInvitationUpTo99PlusListsTheResolvedOnes
         EXPECT_EQ(text("FriendsBlockedCount"), each.count) << each.records;
         EXPECT_EQ(invites->Count(), std::max(each.records - 1, 0)) << each.records;
     }
+    // A declined invitation asks for the invitations again; a removed friend, for the friends and the blocked.
+    friends->Set({});
+    provider->OnFriendInviteDeclined();
+    for (const auto& answer : std::exchange(friends->Held, {})) answer();
+    EXPECT_EQ(text("FriendsInvitesCount"), "0");
+    EXPECT_EQ(text("FriendsBlockedCount"), "99+");
+    provider->OnFriendDeleted();
+    for (const auto& answer : std::exchange(friends->Held, {})) answer();
+    EXPECT_EQ(text("FriendsBlockedCount"), "0");
 
     // An accept that the service refuses says why in the friends' box and offers both buttons again.
     friends->Set({Make<Friend>("p-ann", "Ann", EntityId("ann"))});
@@ -971,7 +980,8 @@ TEST_F(Chat, TheRoomListGoesToItsLastPageAndBackOnePageAtATime) {
     IFriendService::FriendList records;
     for (int i = 0; i < 61; ++i)
         records.push_back(Make<Friend>(Format("p-{0}", i), Format("Pilot{0}", i), EntityId(Format("pilot{0}", i))));
-    m_services->Register<IFriendService>(Make<HeldFriends>(records));
+    const auto friends = Make<HeldFriends>(records);
+    m_services->Register<IFriendService>(friends);
     auto summary = Make<PlayerSummaryData>();
     summary->Contents = Make<PlayerSummaryContentsData>();
     const auto entities = m_services->EntityManager();
@@ -996,6 +1006,16 @@ TEST_F(Chat, TheRoomListGoesToItsLastPageAndBackOnePageAtATime) {
         EXPECT_EQ(value("ChatRoomListIsFirstPage")->AsBool(), step.First) << step.Action;
         EXPECT_EQ(value("ChatRoomListIsLastPage")->AsBool(), step.Last) << step.Action;
     }
+
+    // An accepted invitation or a removed friend lays the rooms out again; a declined invitation changes no friend.
+    friends->Set({records.front()});
+    provider->OnFriendInviteDeclined();
+    EXPECT_EQ(value("PagingMax")->AsInt(), 3);
+    provider->OnFriendInviteAccepted();
+    EXPECT_EQ(value("PagingMax")->AsInt(), 1);
+    friends->Set(records);
+    provider->OnFriendDeleted();
+    EXPECT_EQ(value("PagingMax")->AsInt(), 3);
     provider->Dispose();
 }
 

@@ -18,6 +18,7 @@
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/settings/shared_constants_service.h"
 #include "support/game/player_requests_stand_in.h"
+#include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 
@@ -360,7 +361,8 @@ TEST_F(Crafting, TheTableFillsItsSlotsShowsOnlyTheLatestPreviewAndCrafts) {
                             {});
     EXPECT_EQ(Navigation->Requests.back(), "show_available_materials");
     const auto rare = Slot(*table, 1)->AvailableItems()->Item(1).CastTo<AvailableItemModel>();
-    Slot(*table, 1)->SetSelectedItem(rare);
+    EXPECT_TRUE(RaiseAction(rare, "Select"));
+    EXPECT_EQ(Slot(*table, 1)->SelectedItem(), rare);
     EXPECT_EQ(Actions->GetActionContext("FillSlot")->Context(), ActionContextValue::Invalid);
     Actions->TriggerAction("FillSlot");
     EXPECT_EQ(Slot(*table, 1)->CurrentAmount(), 1);

@@ -240,6 +240,12 @@ TEST_F(UnitScreens, TheOrderLimitIsTheLargerOfWhatResourcesAndCrystalsBuyWithinT
     EXPECT_EQ(ContextOf(*panel, "Order"), ActionContextValue::Invalid) << "resources cover only 5";
     EXPECT_EQ(ContextOf(*panel, "Instant"), ActionContextValue::Valid);
     EXPECT_EQ(LongAt(*panel, "RushCost"), 8);
+    // The panel's steppers move the count one ship at a time.
+    const auto buildShips = UIDataKey::CreateDataKey("UnitTraining.BuildShips").value();
+    EXPECT_TRUE(Provider->HandleDataAction(buildShips, "Minus"));
+    EXPECT_EQ(LongAt(*panel, "RushCost"), 7);
+    EXPECT_TRUE(Provider->HandleDataAction(buildShips, "Plus"));
+    EXPECT_EQ(LongAt(*panel, "RushCost"), 8);
 
     // A resource change at a count of 8 keeps the premium limit at what the crystals buy one ship at a time.
     Own("credits", 360);
