@@ -366,7 +366,8 @@ protected:
                                               "MainHudBottom/Modes",
                                               "TasksOperationsHUD/Background",
                                               "CommandersStrip/Strip",
-                                              "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND"};
+                                              "ChatMenu/ChatAnchor/ChatContainer_VISBOUND/ChatClosed_VISBOUND",
+                                              "NetworkWarning"};
         using Box = std::pair<std::string, Engine::Rect>;
         const auto shown = [](const std::string& path) -> std::optional<Box> {
             const auto object = Engine::SceneObject::Find(path);
@@ -1165,6 +1166,23 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ActivityViewAtSize, testing::Values(std::pair(12
                          [](const auto& info) {
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
+
+// The server goes down while the player watches a fight: the warning that says so leaves the round, its time and who
+// is winning it in the clear.
+TEST_P(ActivityViewAtSize, TheNoConnectionWarningLeavesTheRoundInTheClear) {
+    EnterGame();
+    FindHeldNode();
+    OpenActivityView();
+    ASSERT_NO_FATAL_FAILURE(FightAtTheNode());
+    m_server.Stop();
+    ASSERT_TRUE(PassUntil([&] { return CanSee("NetworkWarning"); }, 61)) << Log();
+    Step(30);
+    SaveScreenshot(fmt::format("activity_view_no_connection_{}x{}", GetParam().first, GetParam().second));
+    EXPECT_THAT(Overlaps(), testing::IsEmpty());
+    m_server.Start();
+    const auto socket = Services().GetProvider<IWebsocketService>();
+    ASSERT_TRUE(PassUntil([&] { return socket->HasWebsocketConnection(); }, 90)) << Log();
+}
 
 // The server goes down and comes back while the player watches the asteroid that the player's fleet mines: the
 // player's side still counts the player, the fleet's strength and its ships, as before.
