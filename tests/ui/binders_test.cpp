@@ -990,14 +990,18 @@ TEST_F(TextBindersTest, WorldTextsCutToTheirGivenWidthAndRichTextsCutThemselves)
         EXPECT_EQ(label->Text(), each.Shown) << each.MaxWidth;
     }
 
-    const auto rich = AddLabel<RichTextBinder>("Name");
-    rich->TruncateType = TruncateTypeEnum::Character;
-    const auto richLabel = rich->GetComponent<CanvasText>();
-    richLabel->GetRectTransform()->SetSizeAlong(0, 10);
+    const Ref<TextBinderBase> richTexts[] = {AddLabel<RichTextBinder>("Name"), AddLabel<RichTextCanvasBinder>("Name")};
+    for (const auto& rich : richTexts) {
+        rich->TruncateType = TruncateTypeEnum::Character;
+        rich->GetComponent<CanvasText>()->GetRectTransform()->SetSizeAlong(0, 10);
+    }
     Step();
-    EXPECT_EQ(richLabel->Text(), "Third home fleet") << "the widget cuts it as it lays it out";
-    EXPECT_FALSE(richLabel->WordWrap());
-    EXPECT_EQ(richLabel->Overflow(), TextOverflow::Truncate);
+    for (const auto& rich : richTexts) {
+        const auto richLabel = rich->GetComponent<CanvasText>();
+        EXPECT_EQ(richLabel->Text(), "Third home fleet") << "the widget cuts it as it lays it out";
+        EXPECT_FALSE(richLabel->WordWrap());
+        EXPECT_EQ(richLabel->Overflow(), TextOverflow::Truncate);
+    }
 }
 
 TEST_F(TextBindersTest, LinksThatTheGameFollowsAreDecoratedAndOthersKeepTheirText) {

@@ -162,6 +162,7 @@ TEST_F(Localization, ALanguageKeepsItsLocaleAndArabicWritesNumbersTheEnglishWay)
     EXPECT_EQ(loc.CurrentLocale(), "ar-AE");
     EXPECT_EQ(loc.LocalizeDate(date), "1/2/2027");
     EXPECT_EQ(loc.LocalizeCurrency(int64_t{1234}), "$1,234.00");
+    EXPECT_EQ(loc.LocalizeCurrency(1234.5f), "$1,234.50");
 }
 
 TEST_F(Localization, AbbreviatesWithoutRoundingUp) {

@@ -587,7 +587,8 @@ TEST_F(Presentation, ALayerRegisteredAgainUnderItsNameKeepsTheFirstAndMayMakeItT
 }
 
 // Content on one layer that asks for the same kind of scrim shares one, which stays while any of it is shown, comes
-// back when asked again while it fades out, and goes at once when the last lets go of it without a fade.
+// back when asked again while it fades out, and goes at once when the last lets go of it without a fade, even while
+// it fades out.
 TEST_F(Presentation, ContentOnALayerSharesOneScrimOfAKindUntilTheLastLetsGo) {
     using enum UIAnimationStateBasic;
     const int dim = static_cast<int>(ScrimTypeId::DefaultScrim);
@@ -618,6 +619,16 @@ TEST_F(Presentation, ContentOnALayerSharesOneScrimOfAKindUntilTheLastLetsGo) {
     StepFrames(2);
     EXPECT_EQ(scrim->CurrentAnimationState(), Hidden) << "no fade";
     EXPECT_EQ(ScrimCount(), 0) << "back in its pool";
+
+    m_layers->RegisterForScrim("MainLayer", dim, 0.2f);
+    StepSeconds(0.4, 0.02);
+    const auto again = Scenes::FindComponent<ImageScrim>();
+    m_layers->UnregisterForScrim("MainLayer", dim, 0.2f);
+    StepSeconds(0.1, 0.02);
+    ASSERT_EQ(again->CurrentAnimationState(), AnimatingOut);
+    m_layers->UnregisterForScrim("MainLayer", dim, 0);
+    EXPECT_EQ(again->CurrentAnimationState(), Hidden) << "let go without a fade while it fades: its fade ends now";
+    EXPECT_EQ(again->ScrimImage->GetColor().A, 0);
 }
 
 // A scrim is handed out under its type and fades by its own durations; one given back while it fades out goes back to

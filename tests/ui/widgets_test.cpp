@@ -1121,6 +1121,13 @@ TEST_F(WidgetsTest, AWorldSpriteAsksForItsPixelsOverTheirDensityAndFillsItsRecta
     EXPECT_FLOAT_EQ(element->PreferredHeight(), sprite->Area().Height * 2);
     const Vector3 size = sprite->GetBounds().Size();
     EXPECT_EQ(object->GetTransform()->LocalScale(), Vector3(6 / size.x, 3 / size.y, 5));
+
+    // A new size, or a new parent, fills the rectangle again.
+    RectTransform::Of(object)->SetSizeDelta({12, 3});
+    EXPECT_EQ(object->GetTransform()->LocalScale(), Vector3(12 / size.x, 3 / size.y, 5));
+    object->GetTransform()->SetLocalScale({1, 1, 5});
+    object->SetParent(MakeRect("Other", m_root), Engine::Keep::Local);
+    EXPECT_EQ(object->GetTransform()->LocalScale(), Vector3(12 / size.x, 3 / size.y, 5));
 }
 
 // The world's sprites and texts draw in their container's band of orders, each on its own layer, and a text sizes

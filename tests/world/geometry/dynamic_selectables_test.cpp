@@ -2,6 +2,7 @@
 
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_world.h"
+#include "engine/scene/frame_loop.h"
 #include "support/engine_fixture.h"
 #include "support/vector_matchers.h"
 #include "world/geometry/dynamic_selectables.h"
@@ -70,6 +71,12 @@ TEST_F(DynamicSelectablesTest, CopiesOfPooledMeshesAreDeformedAndDrawnAtTheirPos
     EXPECT_THAT(Drawn().front().first, IsAt(4, 2, 0));
     EXPECT_FALSE(rocks->HasChanged());
 
+    // A move of its own rebuilds the copies too, though no entry changed.
+    const auto unmoved = rocks->DeformedCopies()->front().MeshData;
+    object->GetTransform()->SetPosition({0, 0, 1});
+    StepFrames();
+    EXPECT_NE(rocks->DeformedCopies()->front().MeshData, unmoved);
+
     rocks->SelectableMeshes.clear();
     StepFrames();
     EXPECT_TRUE(rocks->DeformedCopies()->empty());
@@ -104,6 +111,17 @@ TEST_F(DynamicSelectablesTest, CopiesOfTemplatesDrawEveryMeshOfTheirHierarchy) {
     EXPECT_THAT(Drawn(),
                 ElementsAre(testing::Pair(IsAt(7, 0, 0), IsAt(5, 2, 0)), testing::Pair(IsAt(8, 0, 0), IsAt(5, 8, 0))));
     EXPECT_THAT(tree->GetComponent<Engine::MeshRenderer>()->GetMesh()->Vertices()[0], IsAt(7, 0, 0));
+
+    // It draws again every frame, and a deformer that changes later in a frame is drawn changed in that frame.
+    std::vector<std::pair<Vector3, Vector3>> frame;
+    Engine::FrameLoop::Attach(Engine::FramePhase::Layout, [&] { frame = Drawn(); });
+    StepFrames(2);
+    EXPECT_THAT(frame, ElementsAre(testing::Pair(IsAt(7, 0, 0), IsAt(5, 2, 0)), testing::_));
+    const auto lift = object->AddComponent<TransformVertsDeformer>();
+    StepFrames();
+    lift->Transformation = {0, 2, 0};
+    StepFrames();
+    EXPECT_THAT(frame, testing::Contains(testing::Pair(IsAt(7, 2, 0), IsAt(5, 2, 0))));
 }
 
 }  // namespace

@@ -184,6 +184,7 @@ objects:
                 - {TransitionName: enter_other_player_fleet_inspection, Target: "@OtherFleetInspection"}
                 - {TransitionName: enter_other_player_fleet_group_inspection, Target: "@FleetGroupInspection"}
                 - {TransitionName: advance, Target: "@NodeInspection"}
+                - {TransitionName: inspect_node, Target: "@LiveNodeInspection"}
             SectorMapActiveNavState: {}
             children:
               - {name: DefaultSectorMap, StatelyState: {}, SectorMapActiveDefaultNavState: {}}
@@ -191,6 +192,9 @@ objects:
               - {name: OtherFleetInspection, StatelyState: {}}
               - {name: FleetGroupInspection, StatelyState: {}}
               - {name: NodeInspection, StatelyState: {}}
+              - name: LiveNodeInspection
+                StatelyState: {Transitions: [{TransitionName: back, Target: "@DefaultSectorMap"}]}
+                SectorMapActiveSpaceNodeInspectionNavState: {}
       - name: Global
         StatelyStateMachine: {DefaultState: "@Closed"}
         children: [{name: Closed, StatelyState: {}}]
@@ -838,6 +842,20 @@ TEST_F(MiscStatesTest, TheSectorMapOpensTheInspectionOfWhatIsSelectedAndNothingF
     Selection->SetSelectedEntity(nullptr);
     StepFrames(3);
     EXPECT_EQ(Where(), "DefaultSectorMap") << "a deselection opens nothing";
+}
+
+// A node that goes while it is inspected takes its selection with it, and so ends its inspection.
+TEST_F(MiscStatesTest, ANodeThatGoesWhileItIsInspectedEndsItsInspection) {
+    Services->Register<IActiveSectorService>(Make<ActiveSectorService>(*Services));
+    Go("sector");
+    const auto node = Push("node", {Make<SpaceNodeSummaryData>(), Make<PositionData>()});
+    Selection->SetSelectedEntity(node);
+    Go("inspect_node");
+    ASSERT_EQ(Where(), "LiveNodeInspection");
+    Destroy(node);
+    StepFrames(3);
+    EXPECT_FALSE(Selection->SelectedEntity());
+    EXPECT_EQ(Where(), "DefaultSectorMap");
 }
 
 // The research screen stays while its building is selected and goes back without one; while it shows, an update

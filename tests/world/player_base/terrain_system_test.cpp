@@ -34,6 +34,12 @@ TEST_F(TerrainTest, ANewTerrainBuildsItsPartsAndDropsPropsOntoItsGround) {
     EXPECT_EQ(m_terrain->Grid()->Width, 500);
     StepFrames(2);
     ASSERT_TRUE(m_terrain->Grid()->MeshData());
+    // The ground can be taken away as a mesh of its own: the grid as it is now, apart from the grid's own data.
+    const auto ground = m_terrain->GenerateMesh();
+    ASSERT_TRUE(ground);
+    EXPECT_EQ(ground->Vertices(), m_terrain->Grid()->MeshData()->Verts());
+    EXPECT_EQ(ground->Normals().size(), ground->Vertices().size());
+    EXPECT_NE(m_terrain->GenerateMesh(), ground);
 
     // The grid lies flat at its object's height; a prop on it falls to that height, one beside it stays put.
     m_terrain->Grid()->GetSceneObject()->GetTransform()->SetPosition({0, 3, 0});
