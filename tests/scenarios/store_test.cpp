@@ -167,6 +167,11 @@ TEST_F(StoreScenario, ARowShowsItsOwnIconWithItsName) {
     Step(30);
     EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("InventoryMenu/Header/CategoryName")->Text(), "Speed-ups")
         << "the list is named by its tab";
+    ASSERT_GT(Store()->ItemList()->Count(), 0);
+    for (int i = 0; i < Store()->ItemList()->Count(); ++i) {
+        const auto entry = Store()->ItemList()->Item(i).As<InventoryStoreItemModel>();
+        EXPECT_TRUE(entry && entry->ContainsTag("category_time")) << "the tab lists its own items only, not " << i;
+    }
     // The server recommends the hour's rush: the list holds it once more, as the store item that it is, flagged.
     std::vector<std::string> recommended;
     for (int i = 0; i < Store()->ItemList()->Count(); ++i) {

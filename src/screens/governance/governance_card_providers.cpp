@@ -114,7 +114,8 @@ void GovernanceCardDataProviderBase::SetupCards(const String& title, bool sortAv
             default: throw Error("Unknown card type received");
         }
     }
-    if (m_bShowSLECards || m_bShowConflictCards) AddSectorListener();
+    // The list of leaders counts the governorships of every sector, so it hears of their changes too.
+    if (m_bShowSLECards || m_bShowConflictCards || m_listOfLeadersCard) AddSectorListener();
     m_bInitializing = false;
     m_cardListDirty = true;
     m_selectedSortIndex = DEFAULT_SORT_MODE;
@@ -323,7 +324,7 @@ void GovernanceCardDataProviderBase::RemoveSectorCards(const Ref<RuntimeEntity>&
 
 void GovernanceCardDataProviderBase::WatchedEntityModified(const Ref<RuntimeEntity>& sector) {
     if (IsDisposed()) return;
-    if (m_listOfLeadersCard) m_listOfLeadersCard->UpdateModels();
+    if (m_listOfLeadersCard) m_listOfLeadersCard->OnSectorModified();
     if (auto* entry = m_sectorCards.Find(sector->UniqueId())) {
         const bool showSLE = ShouldAddSLECard(sector);
         if (showSLE && !entry->SLECard) {

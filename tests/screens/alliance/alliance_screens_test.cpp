@@ -1442,6 +1442,11 @@ TEST_F(AllianceScreens, TheSectorBoardsHeadTheirSectorsAndKeepTheCoalitionsAllia
     atWar("S2", true);
     atWar("S2", false);
     EXPECT_TRUE(headers("SectorConflictEventTotalLeaderboard").empty()) << "with another tab it goes at once";
+    atWar("S2", true);
+    ASSERT_THAT(headers("SectorConflictEventTotalLeaderboard"), testing::ElementsAre("S2"));
+    entities->QueueDestroy(EntityId("S2"));
+    entities->Update();
+    EXPECT_TRUE(headers("SectorConflictEventTotalLeaderboard").empty()) << "a sector that goes takes its header";
     coalition->Dispose();
     for (auto& call : std::exchange(m_requests->Calls, {})) call.Fail();
 }

@@ -252,6 +252,11 @@ TEST_F(GovernanceHub, ALeaderWhoGovernsASectorSeesOffersAssignmentsGovernanceAnd
     const String none = EntityId::Empty.ToString();
     EXPECT_EQ(opened(hub->Cards()->Item(3), "ViewFriendlySectors"), none + " Dominion");
     EXPECT_EQ(opened(hub->Cards()->Item(3), "ViewOpposingSectors"), none + " Insurgency");
+    // A sector's new count of governorships is counted again on the leaders' card.
+    auto summary = Make<SectorSummaryData>();
+    summary->AssignedGovernorshipCount = 4;
+    Push("sec_v", summary);
+    EXPECT_EQ(Int(*hub->Cards()->Item(3)->TryGetModel<ModelBase>("Dominion"), "NumAssignedGovernorships"), 4);
     hub->Dispose();
 
     // Not the leader: the list of leaders only.
@@ -373,6 +378,10 @@ TEST_F(GovernanceHub, AConflictsCardComesWithItsPhasesAndGoesWhenItEnds) {
     EXPECT_EQ(CardOrder(hub), (std::vector<String>{"CardConflict"}));
     const auto card = hub->Cards()->Item(0).CastTo<GovernanceHubCardModel>();
     EXPECT_EQ(std::pair(card->GetStartTime(), card->GetEndTime()), std::pair(int64_t{1000}, int64_t{9000}));
+    // A sector that goes takes its card with it.
+    Entities()->QueueDestroy(EntityId("sec_a"));
+    Entities()->Update();
+    EXPECT_TRUE(CardOrder(hub).empty());
     hub->Dispose();
 }
 
