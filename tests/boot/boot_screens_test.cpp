@@ -65,10 +65,14 @@ protected:
             Engine::MainThreadQueue::Instance()->WaitForPost(milliseconds(1));
         }
     }
-    /// Waits for the widget, lets its panel come to rest, and checks that it lies wholly on the screen.
+    /// Waits until the widget has been reachable for 60 frames on end, so that its panel has come to rest (a box that
+    /// a tap sends away is still hit while it leaves), and checks that the panel lies wholly on the screen.
     void Show(const char* path, const char* panel, const char* picture) {
-        ASSERT_TRUE(Await([&] { return UiDriver::CanReach(path); })) << path << ": " << Join("\n", m_log.Errors());
-        for (int frame = 0; frame < 60; ++frame) Step();
+        int reachable = 0;
+        ASSERT_TRUE(Await([&] {
+            reachable = UiDriver::CanReach(path) ? reachable + 1 : 0;
+            return reachable >= 60;
+        })) << path << ": " << Join("\n", m_log.Errors());
         const auto [width, height] = GetParam();
         for (const Vector2& corner : {UiDriver::PointOn(panel, {0, 0}), UiDriver::PointOn(panel, {1, 1})}) {
             EXPECT_TRUE(corner.x >= 0 && corner.y >= 0 && corner.x <= width && corner.y <= height)

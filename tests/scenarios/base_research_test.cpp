@@ -659,7 +659,8 @@ TEST_F(BaseResearch, AResearchStartedInTheLabFinishesAtItsTimeAndTheRowsRebuild)
         << Log();
     EXPECT_EQ(UiDriver::Find<Engine::CanvasText>("DetailsBody/Running/Caption")->Text(), "Researching");
     EXPECT_THAT(UiDriver::Find<Engine::CanvasText>("DetailsBody/Running/Value")->Text().Str(),
-                testing::MatchesRegex("[0-5][0-9]s|01m"));
+                testing::MatchesRegex("[0-5][0-9]s|01m(0[0-9]s)?"))
+        << "a minute's research, as this clock, a moment behind the server's, counts it";
     // With the rush's price beside it, the details button's word keeps to one line of its button.
     Step(5);
     for (const char* button : {"DetailsButton"}) {

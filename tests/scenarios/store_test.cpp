@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <regex>
+
 #include "components/definitions/i_definition_database.h"
 #include "components/definitions/store.h"
 #include "components/messages/inventory.h"
@@ -537,10 +539,12 @@ TEST_F(StoreScenario, AnExpiringItemCountsDownOnItsRowWhileTheStoreIsOpen) {
     };
     ASSERT_TRUE(Await([&] { return !expiresIn().empty(); })) << Log();
     EXPECT_EQ(expiresIn(), "Ends in 01h");
-    m_server.AdvanceClock(std::chrono::minutes(20));
+    // Twenty minutes pass here first, then on the server: the server's word of its time then lands on a frame that
+    // has already moved on, rather than in the frame that jumps.
     Pass(20 * 60);
-    Step(5);
-    EXPECT_THAT(expiresIn(), testing::MatchesRegex("Ends in (39|40)m.*")) << "twenty minutes later";
+    m_server.AdvanceClock(std::chrono::minutes(20));
+    EXPECT_TRUE(Await([&] { return std::regex_match(expiresIn(), std::regex("Ends in (39|40)m.*")); }))
+        << expiresIn() << ", twenty minutes later";
     SaveScreenshot("store_expiring_item");
 }
 
