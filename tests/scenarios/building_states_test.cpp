@@ -185,7 +185,15 @@ TEST_F(BuildingStates, ANewBuildingsCountdownShowsInTheClear) {
         ASSERT_TRUE(Await([] { return IsIn("base", "DefaultBase") && View(Exchange) != nullptr; })) << Log();
         const std::string countdown = std::string(Exchange) + "/UpgradeIndicator/Countdown";
         ASSERT_TRUE(Await([&] { return ScreenBoxOf(countdown).Width > 0; })) << "the countdown shows; " << Log();
-        Step(150);  // The camera comes to rest.
+        // The base turns to the slot: the camera comes to rest looking at the new building.
+        const auto touch = IGameCamera::Active()->GetTouchCamera();
+        const auto heading = [&] {
+            const auto pose = touch->CurrentPose();
+            const Vector3 at = View(Exchange)->GetTransform()->Position();
+            return pose ? glm::distance(Vector2(pose->Position.x, pose->Position.z), Vector2(at.x, at.z)) : -1.0f;
+        };
+        EXPECT_TRUE(Await([&] { return !touch->IsAnimating() && heading() >= 0 && heading() < 1; }))
+            << "the camera looks " << heading() << " away from the building";
         SaveScreenshot(fmt::format("base_new_building_countdown_{}x{}", size.first, size.second));
         const auto box = ScreenBoxOf(countdown);
         for (const Vector2& at :

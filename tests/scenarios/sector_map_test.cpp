@@ -29,6 +29,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/platform/input.h"
+#include "engine/platform/main_thread_queue.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -44,6 +45,8 @@
 #include "foundation/service_context.h"
 #include "foundation/time/i_time_provider.h"
 #include "navigation/game_view_state_data_util.h"
+#include "navigation/sector_map/sector_map_states.h"
+#include "network/view/i_view_service.h"
 #include "processors/sectors/galaxy_processors.h"
 #include "processors/sectors/sector_processors.h"
 #include "services/game/world/active_sector_service.h"
@@ -558,6 +561,49 @@ TEST_F(SectorMap, ASectorOpenedWithANodeInFocusOpensOnItsInspection) {
     })) << StateOf("base")
         << Log();
     EXPECT_FALSE(inspected);
+    EXPECT_EQ(m_log.Errors(), std::vector<String>());
+}
+
+// A sector opened with a fleet in focus that the server sends only once the sector has loaded waits for it, and comes
+// out of its loading on that fleet's inspection; the fleet, not yet in view there, is let go at its first change.
+TEST_F(SectorMap, ASectorOpenedWithAFleetInFocusThatComesAfterTheLoadOpensOnItsInspection) {
+    EnterGame(Engine::DisplayMode::Offscreen);
+    m_playerId = Services().GetProvider<ILocalPlayerService>()->LocalPlayerId().ToString().View();
+    const auto navigation = Services().GetProvider<INavigationService>();
+    navigation->PropertyBlock()->SetProperty("SectorFocus", GameViewStateDataUtil::SectorFocus::FleetInspection);
+    navigation->PropertyBlock()->SetProperty("SectorSelectedEntity", String("fleet-late"));
+    OpenSector();
+    // The load has ended once the sector's view and scene are ready and each asteroid field has its icon.
+    const auto loaded = [&] {
+        const auto root = navigation->GetActiveNavigationState<SectorMapRootNavState>();
+        const auto loader = root ? root->GetSectorMapStateAssetLoader() : nullptr;
+        const auto sector = Services().EntityManager()->GetEntity(EntityId(Sector));
+        const auto definition = sector ? sector->Current<SectorDefinitionData>() : nullptr;
+        return loader && loader->SceneIsReady() && definition &&
+               Services().GetProvider<IViewService>()->IsSectorViewReady(String(Sector)) &&
+               std::ranges::all_of(definition->AsteroidFields, [](const auto& field) {
+                   const auto icon = Engine::SceneObject::Find("ai_" + field->Id);
+                   return icon && icon->ChildCount() == 1;
+               });
+    };
+    ASSERT_TRUE(Await([&] { return IsIn("base", "SectorMapLoading") && loaded(); })) << StateOf("base") << Log();
+
+    // The fleet comes while the loading waits for it: frames run only as the network reports, so that the wait's own
+    // time passes no faster than the fleet can come.
+    PushFleet("fleet-late", -100, 100, 60000);
+    const auto came = [] { return Services().EntityManager()->GetEntity(EntityId("fleet-late")) != nullptr; };
+    for (int report = 0; report < 100 && !came(); ++report) {
+        Engine::MainThreadQueue::Instance()->WaitForPost(std::chrono::seconds(1));
+        Step();
+    }
+    ASSERT_TRUE(came()) << Log();
+    bool inspected = false;
+    EXPECT_TRUE(Await([&] {
+        inspected = inspected || IsIn("base", "SectorFleetInspection");
+        return IsIn("base", "DefaultSectorMap");
+    })) << StateOf("base")
+        << Log();
+    EXPECT_TRUE(inspected) << Log();
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
 }
 

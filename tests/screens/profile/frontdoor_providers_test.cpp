@@ -83,6 +83,9 @@ public:
         OnError = onError;
     }
     bool IsFTUEEnabled() const override { return FirstSession; }
+    void UpdateAccountAvatar(const Ref<BraskAccount>& account, const String& avatar) override {
+        SavedAvatars.push_back(fmt::format("{} {}", account->Username, avatar));
+    }
 
     Ref<BraskAccount> Add(const String& name, const String& faction, bool inFTUE) {
         auto account = Cached.emplace_back(Make<BraskAccount>());
@@ -99,6 +102,7 @@ public:
     bool FirstSession = true;
     bool Ready = true;
     int ConflictsCleared = 0;
+    std::vector<std::string> SavedAvatars;
     LoginCallback OnSuccess;
     Action OnMissing;
     LoginCallback OnNotActive;
@@ -381,6 +385,24 @@ TEST_F(FrontDoorProviders, AFactionListsItsAvatarsAndChoosesTheFirst) {
     ASSERT_EQ(list->Count(), 1);
     EXPECT_EQ(list->Item(0)->Name(), "ins_a");
     EXPECT_THAT(m_navigation->Requests, ElementsAre("advance", "advance"));
+}
+
+// The avatar choice of a first-session account offers its faction's avatars and saves each one picked to the account;
+// opening it starts again from the faction's first.
+TEST_F(FrontDoorProviders, AFirstSessionAccountSavesEachAvatarPicked) {
+    const auto account = m_auth->CreateFTUEAccountLocally("Dominion");
+    account->Avatar = "dom_b";
+    m_firstSession->SetupFTUEForAccount(account);
+    const auto selection = Open<AvatarSelectionDataProvider>();
+    const auto list =
+        selection->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey("ProfileCreation.PlayerAvatarList"));
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(account->Avatar, "dom_a");
+    const auto second = list->Item(1).CastTo<PlayerAvatarModel>();
+    m_actions->TriggerAction("PickAvatar", {Value(String("ProfileCreation.PlayerAvatarList.1")), Value(second)});
+    EXPECT_TRUE(second->Selected());
+    EXPECT_EQ(account->Avatar, "dom_b");
+    EXPECT_THAT(m_auth->SavedAvatars, ElementsAre("FTUE dom_a", "FTUE dom_b"));
 }
 
 TEST_F(FrontDoorProviders, SuggestedNamesComeAheadOfNeedAndAFailedBatchIsAskedForAgain) {

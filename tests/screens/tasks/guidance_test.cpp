@@ -2,7 +2,10 @@
 #include "components/definitions/tasks.h"
 #include "core/error.h"
 #include "engine/canvas/button.h"
+#include "engine/canvas/canvas.h"
 #include "engine/canvas/canvas_group.h"
+#include "engine/canvas/rect_transform.h"
+#include "engine/render/camera.h"
 #include "foundation/service_context_source.h"
 #include "foundation/time/time_provider.h"
 #include "screens/tasks/dialogue_data_provider.h"
@@ -10,6 +13,7 @@
 #include "screens/tasks/pinned_task_data_provider.h"
 #include "screens/tasks/tutorial_action_helpers.h"
 #include "screens/tasks/tutorial_data_provider.h"
+#include "screens/tasks/tutorial_repositioner.h"
 #include "server_api/requests/active_requests.h"
 #include "services/game/platform/event_system_service.h"
 #include "tasks_fixture.h"
@@ -107,6 +111,55 @@ TEST_F(Guidance, TriggersNavigateOnlyFromTheirStateAndThrowOnUnknownKinds) {
     }
     EXPECT_THAT(Raised, ElementsAre("Other", "Other"));
     EXPECT_THROW(TutorialActionHelpers::ResolveTrigger(services, Trigger("navigate", {{"state", "global"}})), Error);
+}
+
+// The tutorial's marker stands on the canvas over the world object that the tutorial points at, in the canvas's
+// centre while that object is off screen, and follows the next object once the one it followed is gone.
+TEST_F(Guidance, TheTutorialMarkerStandsOverItsTargetAndInTheCentreWhileTheTargetIsOffScreen) {
+    const auto cameraObject = Engine::SceneObject::Create("Camera");
+    cameraObject->SetTag(Engine::Camera::MainTag);
+    const auto camera = cameraObject->AddComponent<Engine::Camera>();
+    camera->Orthographic = true;
+    const auto canvas = Engine::SceneObject::Create("Canvas");
+    canvas->AddComponent<SceneObjectServiceContextComponent>()->SetServices(*m_services);
+    canvas->AddComponent<Engine::Canvas>();
+    const auto marker = Engine::RectTransform::Create("Marker", canvas);
+    marker->SetAnchoredPosition({40, 40});
+    const auto target = [&](const char* name, const Vector3& at) {
+        const auto object = Engine::SceneObject::Create(name);
+        object->GetTransform()->SetPosition(at);
+        m_tutorials->SetTutorialGameObject(object);
+        return object;
+    };
+    const auto holder = Engine::SceneObject::Create("Repositioner", canvas);
+    holder->SetActive(false);
+    holder->AddComponent<TutorialRepositioner>()->MovingObject = marker->GetSceneObject();
+    holder->SetActive(true);
+    const auto over = [&](const Ref<Engine::SceneObject>& object) {
+        const Vector3 viewport = camera->WorldToViewportPoint(object->GetTransform()->Position());
+        const Vector2 size = Engine::RectTransform::Ensure(canvas)->GetRect().Size();
+        return Vector2(viewport.x * size.x - size.x / 2, viewport.y * size.y - size.y / 2);
+    };
+    StepFrames(2);
+    EXPECT_EQ(marker->AnchoredPosition(), Vector2()) << "in the centre until the tutorial names an object";
+
+    const auto first = target("Building", {1, 2, 0});
+    StepFrames(1);
+    ASSERT_NE(over(first), Vector2()) << "the building stands off the centre of the view";
+    EXPECT_EQ(marker->AnchoredPosition(), over(first));
+
+    first->GetTransform()->SetPosition({1000, 2, 0});
+    StepFrames(1);
+    EXPECT_EQ(marker->AnchoredPosition(), Vector2()) << "off screen";
+
+    Engine::DestroyNow(first);
+    const auto second = target("Fleet", {-1, -2, 0});
+    StepFrames(1);
+    EXPECT_EQ(marker->AnchoredPosition(), over(second));
+    Engine::DestroyNow(canvas);
+    Engine::DestroyNow(second);
+    Engine::DestroyNow(cameraObject);
+    m_tutorials->Target = nullptr;
 }
 
 // While a task in progress names its guide, the element shows its overlay and locks what it lists; once no task does,

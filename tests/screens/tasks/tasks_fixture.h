@@ -60,11 +60,12 @@ public:
     bool IsShowingTutorial(const String&) const override { return Provider != nullptr; }
     void CancelTutorial(const String&) override {}
     void CancelTutorialWithName(const String& tutorialName) override { Cancelled.push_back(tutorialName); }
-    void SetTutorialGameObject(const Ref<Engine::SceneObject>&) override {}
+    void SetTutorialGameObject(const Ref<Engine::SceneObject>& target) override { Target = target; }
     void SetTutorialGameObjectName(const String&) override {}
-    Ref<Engine::SceneObject> GetTutorialGameObject() override { return nullptr; }
+    Ref<Engine::SceneObject> GetTutorialGameObject() override { return Target; }
 
     Ref<TutorialDataProviderBase> Provider;
+    Ref<Engine::SceneObject> Target;
     std::vector<std::vector<String>> Shown;
     std::vector<String> Played, Cancelled;  ///< By name.
     int Ended = 0;

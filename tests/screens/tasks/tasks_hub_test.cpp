@@ -1,5 +1,6 @@
 #include "components/definitions/objectives.h"
 #include "core/format.h"
+#include "foundation/persistence/player_prefs_util.h"
 #include "foundation/time/time_provider.h"
 #include "navigation/player_base/player_base_nav_states.h"
 #include "navigation/sector_map/sector_map_states.h"
@@ -395,6 +396,33 @@ TEST_F(TaskScreens, TheHubOpensOnTheListItIsSentToAndGroupsTasksByState) {
     m_actions->TriggerAction("Back");
     EXPECT_THAT(m_navigation->Requests, testing::Contains("global_menu_close"));
     Close(hub);
+}
+
+// The operations badge shows while the server's last refresh of the offer is later than the operations were last seen;
+// showing the operations or leaving their page marks them seen now.
+TEST_F(TaskScreens, TheNewOperationsBadgeShowsARefreshLaterThanTheOperationsWereLastSeen) {
+    const auto summary = Open<OperationsSummaryDataProvider>();
+    const auto badge = [&] { return summary->TryGetModel<BoolModel>("IsNewOperationAvailable")->AsBool(); };
+    const auto refresh = [&](int64_t at) {
+        auto totals = Make<OperationsSummaryData>();
+        totals->RefreshTime = at;
+        Entities()->UpdateEntityData(EntityId("operations"), "", {totals});
+        Entities()->Update();
+    };
+    const int64_t now = m_time->NowMillis();
+    for (const char* seen : {"ShowOperations", "LeaveOperationsPage"}) {
+        SCOPED_TRACE(seen);
+        PlayerPrefsUtil::SetValue(OperationsSummaryDataProvider::LAST_VIEW_TIME_OPERATIONS, String("not a time"));
+        refresh(now - 1000);
+        EXPECT_TRUE(badge()) << "a time that is not a number reads as never seen";
+        m_actions->TriggerAction(seen);
+        EXPECT_FALSE(badge());
+        EXPECT_EQ(PlayerPrefsUtil::GetValue(OperationsSummaryDataProvider::LAST_VIEW_TIME_OPERATIONS, ""),
+                  Format("{0}", now));
+        refresh(now + 1);
+        EXPECT_TRUE(badge()) << "a later refresh";
+    }
+    Close(summary);
 }
 
 TEST_F(TaskScreens, OperationCardsFollowTheirOperationAndCompleteOnce) {

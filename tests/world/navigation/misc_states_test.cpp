@@ -64,6 +64,7 @@
 #include "ui/binding/ui_action_registry.h"
 #include "ui/presentation/localization/brask_localization_manager.h"
 #include "ui/scripted_bundles.h"
+#include "world/cameras/camera_fixture.h"
 
 namespace Brask {
 namespace {
@@ -108,7 +109,16 @@ objects:
             - {TransitionName: faction_select_menu, Target: "@Faction Select Menu"}
             - {TransitionName: login_loading, Target: "@Login Loading"}
             - {TransitionName: login_hiding, Target: "@Login Hiding"}
+            - {TransitionName: inspect_unseen_node, Target: "@Node Inspection"}
         children:
+          - name: Node Inspection
+            StatelyStateMachine:
+              DefaultState: "@Node Menu"
+              Transitions:
+                - {TransitionName: open_poi_inspect_menu, Target: "@Node Menu"}
+                - {TransitionName: open_pve_fleet_menu, Target: "@Node Menu"}
+            SectorMapActiveSpaceNodeInspectionNavState: {}
+            children: [{name: Node Menu, StatelyState: {}}]
           - name: Research
             StatelyState: {Transitions: [{TransitionName: back, Target: "@Idle"}]}
             PlayerBaseBuildingResearchNavState: {}
@@ -856,6 +866,34 @@ TEST_F(MiscStatesTest, ANodeThatGoesWhileItIsInspectedEndsItsInspection) {
     StepFrames(3);
     EXPECT_FALSE(Selection->SelectedEntity());
     EXPECT_EQ(Where(), "DefaultSectorMap");
+}
+
+// A node inspected before its view is in the scene leaves the camera alone, and the camera follows the node once its
+// view comes; later changes to the node leave the camera where the player has put it.
+TEST_F(MiscStatesTest, ANodeInspectedBeforeItsViewCameFollowsItOnceItComes) {
+    Services->Register<IActiveSectorService>(Make<ActiveSectorService>(*Services));
+    const auto rig = CameraRig::Build();
+    StepFrames(2);
+    const auto node = Push("node-1", {Make<SpaceNodeSummaryData>(), Make<PositionData>()});
+    Selection->SetSelectedEntity(node);
+    Go("inspect_unseen_node");
+    ASSERT_EQ(Where(), "Node Menu");
+    EXPECT_NE(rig.Touch->CurrentCameraMode(), rig.Touch->FollowMode());
+
+    const auto view = Engine::SceneObject::Create("NodeView");
+    view->GetTransform()->SetPosition({30, 0, 40});
+    Push("node-1", {With<SceneObjectData>([&](auto& d) { d.SceneObject = view; })});
+    StepFrames(2);
+    ASSERT_EQ(rig.Touch->CurrentCameraMode(), rig.Touch->FollowMode());
+    EXPECT_EQ(rig.Touch->FollowMode()->LookAtTarget, view);
+
+    rig.Touch->SetUserControlled();
+    Push("node-1", {With<SpaceNodeSummaryData>([](auto& d) { d.BattleActive = true; })});
+    StepFrames(2);
+    EXPECT_NE(rig.Touch->CurrentCameraMode(), rig.Touch->FollowMode()) << "the node was focused once";
+    Go("idle");
+    Engine::DestroyNow(rig.Rig);
+    Engine::DestroyNow(view);
 }
 
 // The research screen stays while its building is selected and goes back without one; while it shows, an update
