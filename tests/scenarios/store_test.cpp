@@ -538,7 +538,8 @@ TEST_F(StoreScenario, AnExpiringItemCountsDownOnItsRowWhileTheStoreIsOpen) {
         return std::string();
     };
     ASSERT_TRUE(Await([&] { return !expiresIn().empty(); })) << Log();
-    EXPECT_EQ(expiresIn(), "Ends in 01h");
+    // The hour began as the row was written; the store takes a few frames of the clock to open.
+    EXPECT_THAT(expiresIn(), testing::MatchesRegex("Ends in (01h|59m5[0-9]s)"));
     // Twenty minutes pass here first, then on the server: the server's word of its time then lands on a frame that
     // has already moved on, rather than in the frame that jumps.
     Pass(20 * 60);
