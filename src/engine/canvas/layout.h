@@ -123,8 +123,6 @@ class ContentSizeFitter : public LayoutComponent, public ILayoutController {
 public:
     static void Describe(Fields<ContentSizeFitter>& fields);
 
-    FitMode HorizontalFit() const { return m_horizontalFit; }
-    FitMode VerticalFit() const { return m_verticalFit; }
     void SetVerticalFit(FitMode fit) { Change(m_verticalFit, fit); }
 
     void SetLayoutHorizontal() override { Fit(0, m_horizontalFit); }
