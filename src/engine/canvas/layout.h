@@ -65,7 +65,6 @@ public:
     /// At least the minimum.
     static float PreferredSize(const Ref<RectTransform>& rect, int axis);
     static float FlexibleSize(const Ref<RectTransform>& rect, int axis);
-    static float PreferredWidth(const Ref<RectTransform>& rect) { return PreferredSize(rect, 0); }
     static float PreferredHeight(const Ref<RectTransform>& rect) { return PreferredSize(rect, 1); }
     static bool IsIgnored(const Ref<RectTransform>& rect);
 };
