@@ -103,8 +103,6 @@ public:
     void SetFocused(bool focused);
     void SetPaused(bool paused);
     void ReportLowMemory();
-    bool IsFocused() const { return m_focused; }
-    bool IsPaused() const { return m_paused; }
     /// A phone puts the game aside; a desktop window has no background to go to (and without a window manager could not
     /// even be minimized), so there it ends the game as closing the window does.
     void SendToBackground();

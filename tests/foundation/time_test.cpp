@@ -71,6 +71,25 @@ TEST_F(UniverseTimeTest, AProviderCountsDownToAStampInItsLargestUnits) {
     EXPECT_TRUE(provider->IsTimeStampInPast(stamp));
 }
 
+// The moment itself is past already, a timer has elapsed at its very end, and the conversions cut toward zero.
+TEST_F(UniverseTimeTest, AMomentIsPastFromItsOwnMillisecondOnAndSecondsAreWholeOnesCutTowardZero) {
+    const auto provider = Make<LocalTimeProvider>();
+    const int64_t now = provider->NowMillis();
+    EXPECT_TRUE(provider->IsTimeStampInPast(TimeStamp(now)));
+    EXPECT_FALSE(provider->IsTimeStampInPast(TimeStamp(now + 1)));
+    EXPECT_DOUBLE_EQ(provider->SecondsSince(now - 1500), 1.5);
+    const auto timer = provider->CreateTimerInstance(2);
+    EXPECT_FALSE(provider->HasTimerElapsed(*timer, TimeUtil::FromMillisecondsTimeStamp(now + 1999)));
+    EXPECT_TRUE(provider->HasTimerElapsed(*timer, TimeUtil::FromMillisecondsTimeStamp(now + 2000)));
+
+    EXPECT_EQ(TimeProvider::SecondsToMillis(-1.9999f), -1999);
+    EXPECT_FLOAT_EQ(TimeProvider::MillisToSeconds(-1500), -1.5f);
+    EXPECT_EQ(TimeProvider::DateTimeToTimeStamp(TimeUtil::FromTimeStamp(90)).TimeMillis, 90'000);
+    auto& server = ServerTimeUtil::Instance();
+    server.UpdateServerTimeFromPing(1'001'999, false);
+    EXPECT_EQ(server.ServerTimeSeconds(), 1001);
+}
+
 TEST_F(UniverseTimeTest, SmallCorrectionsAreSmoothedAndLargeOnesJump) {
     constexpr int64_t Years = 100'000'000'000;  // Far beyond what a float holds to the millisecond.
     Announce(Years);

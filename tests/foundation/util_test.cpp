@@ -95,7 +95,12 @@ TEST(SeededRandomTest, APersistentGeneratorGoesOnWhereItWasSaved) {
     saved->Seed = 7;
     const auto first = Make<PersistantRandom>(saved);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(first->Next(), raw.Next());
-    EXPECT_EQ(saved->TimesQueried, 3);
+    EXPECT_EQ(first->Next(100), raw.Next(100));
+    EXPECT_EQ(first->Next(10, 20), raw.Next(10, 20));
+    EXPECT_FLOAT_EQ(first->fNext(2, 4), 2 * static_cast<float>(raw.NextDouble()) + 2);
+    EXPECT_EQ(saved->TimesQueried, 6) << "every kind of query counts once";
+    first->Clone()->Next();
+    EXPECT_EQ(saved->TimesQueried, 6) << "a clone counts in a copy of its own";
     EXPECT_EQ(Make<PersistantRandom>(saved)->Next(), raw.Next());
 }
 
@@ -119,6 +124,15 @@ TEST(CurvesTest, KeepTheirShapes) {
     EXPECT_TRUE(
         Engine::NearlyEqual(LinAlgUtils::QuatPow(Engine::FromEuler(0, 60, 0)).Calc(0.5f), Engine::FromEuler(0, 30, 0)));
 
+    const LinAlgUtils::LinearEquation line(2, 5, 4, 1);
+    EXPECT_EQ(std::pair(line.Slope, line.Constant), std::pair(-2.0f, 9.0f));
+    bool reachedBeyondTheHalfSize = false;
+    for (int draw = 0; draw < 50; ++draw) {
+        const Vector3 point = RandomUtil::RandomPointInBox(Vector3(2, 0, 1), 3);
+        EXPECT_TRUE(std::abs(point.x) <= 6 && point.y == 0 && std::abs(point.z) <= 3) << point.x << point.z;
+        reachedBeyondTheHalfSize |= std::abs(point.x) > 2;
+    }
+    EXPECT_TRUE(reachedBeyondTheHalfSize) << "scaled";
     const Vector4 turned = LinAlgUtils::Make2DRotationMatrix(30);
     EXPECT_TRUE(Engine::NearlyEqual(turned, Vector4(0.8660254f, -0.5f, 0.5f, 0.8660254f)));
     const Vector3 encoded = LinAlgUtils::Encode1DRotationScaleMove(90, 2, 7);
@@ -131,6 +145,9 @@ TEST(CurvesTest, KeepTheirShapes) {
     SmoothDamper damper{.SmoothSpeed = 0.1f, .Destination = 9, .MaxValue = 2};
     for (int step = 0; step < 100; ++step) damper.Update(0.02f);
     EXPECT_NEAR(damper.Value, 2, 1e-3);
+    SmoothDamperVector mover{.SmoothTime = 0.1f, .Destination = {1, -2, 3}};
+    for (int step = 0; step < 100; ++step) mover.Update(0.02f);
+    EXPECT_TRUE(Engine::NearlyEqual(mover.Value, Vector3(1, -2, 3)));
 }
 
 TEST(TextureUtilitiesTest, ASheetRepeatsItsTexturesAndFlipsThem) {

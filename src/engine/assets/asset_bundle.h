@@ -31,7 +31,6 @@ public:
     explicit AssetBundle(Bytes archive);
     ~AssetBundle() override;
 
-    const String& Name() const { return m_name; }
     bool Contains(std::string_view name) const;
     /// Of assets and scenes.
     std::vector<String> AssetNames() const;

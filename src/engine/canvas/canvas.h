@@ -45,7 +45,6 @@ public:
     float ReferencePixelsPerUnit() const;
     void SetReferencePixelsPerUnit(float pixels);
 
-    void SetPlaneDistance(float distance) { m_planeDistance = distance; }
     void SetOverridesSorting(bool overrides);
 
     Bounds WorldBounds() const override;

@@ -25,7 +25,6 @@ public:
     const SortKey& Order() const { return m_order; }
     bool IsOverlay() const { return m_view.Mode == CanvasMode::Overlay; }
     float ReferencePixelsPerUnit() const { return m_view.ReferencePixelsPerUnit; }
-    int BatchCount() const { return CountOf(m_batches); }
 
     void InvalidateList() { m_isListDirty = true; }
     void QueueSlot(int slot) { m_queue.push_back(slot); }

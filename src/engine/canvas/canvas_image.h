@@ -27,15 +27,11 @@ public:
     ImageType Type() const { return m_type; }
     void SetType(ImageType type);
     /// For simple and filled images.
-    bool PreserveAspect() const { return m_preserveAspect; }
     void SetPreserveAspect(bool preserve) { Change(m_preserveAspect, preserve); }
     /// For sliced and tiled images.
-    bool FillCenter() const { return m_fillCenter; }
     void SetFillCenter(bool fill) { Change(m_fillCenter, fill); }
     void SetFillMethod(FillMethod method) { Change(m_fillMethod, method); }
-    int FillOrigin() const { return m_fillOrigin; }
     void SetFillOrigin(int origin) { Change(m_fillOrigin, origin); }
-    bool FillClockwise() const { return m_fillClockwise; }
     void SetFillClockwise(bool clockwise) { Change(m_fillClockwise, clockwise); }
     float FillAmount() const { return m_fillAmount; }
     /// Limited to [0, 1].

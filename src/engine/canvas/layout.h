@@ -65,7 +65,6 @@ public:
     /// At least the minimum.
     static float PreferredSize(const Ref<RectTransform>& rect, int axis);
     static float FlexibleSize(const Ref<RectTransform>& rect, int axis);
-    static float PreferredWidth(const Ref<RectTransform>& rect) { return PreferredSize(rect, 0); }
     static float PreferredHeight(const Ref<RectTransform>& rect) { return PreferredSize(rect, 1); }
     static bool IsIgnored(const Ref<RectTransform>& rect);
 };
@@ -123,8 +122,6 @@ class ContentSizeFitter : public LayoutComponent, public ILayoutController {
 public:
     static void Describe(Fields<ContentSizeFitter>& fields);
 
-    FitMode HorizontalFit() const { return m_horizontalFit; }
-    FitMode VerticalFit() const { return m_verticalFit; }
     void SetVerticalFit(FitMode fit) { Change(m_verticalFit, fit); }
 
     void SetLayoutHorizontal() override { Fit(0, m_horizontalFit); }

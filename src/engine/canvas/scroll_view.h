@@ -44,12 +44,8 @@ public:
     /// The seconds that springing back takes; at 0 or less the content snaps to the edge.
     float Elasticity() const { return m_elasticity; }
     void SetElasticity(float seconds) { m_elasticity = seconds; }
-    bool Inertia() const { return m_inertia; }
-    /// Multiplies the wheel's delta.
-    float ScrollSensitivity() const { return m_scrollSensitivity; }
     /// A notch of the wheel brings the next row's top to the view's top (a row's height and the spacing across),
     /// in place of a fixed distance, and a part of a notch is kept until it makes a whole row. Off by default.
-    bool WheelStepsByRow() const { return m_wheelStepsByRow; }
     void SetWheelStepsByRow(bool byRow) { m_wheelStepsByRow = byRow; }
     /// The distance from one row's start to the next along `axis`; 0 without rows.
     float RowPitch(int axis) const;
@@ -92,7 +88,6 @@ public:
     /// With `SizeToContent`, as high as its content wants to be: a group that has room for all of it shows it whole,
     /// and one that has less gives the view what room there is, in which the content scrolls.
     float PreferredHeight() const override;
-    bool SizeToContent() const { return m_sizeToContent; }
     void SetSizeToContent(bool fits);
     /// Below a picture's on the same object, unless it sizes itself to its content.
     int LayoutPriority() const override { return m_sizeToContent ? 1 : -1; }

@@ -55,11 +55,9 @@ public:
     /// Kept between the limits.
     void SetValue(float value);
     float NormalizedValue() const;
-    float MinValue() const { return m_minValue; }
     void SetMinValue(float value);
     float MaxValue() const { return m_maxValue; }
     void SetMaxValue(float value);
-    bool WholeNumbers() const { return m_wholeNumbers; }
 
 protected:
     void UpdateVisuals() override;
@@ -81,12 +79,10 @@ class Scrollbar : public TrackWidget {
 public:
     static void Describe(Fields<Scrollbar>& fields);
 
-    float GetValue() const { return m_value; }
     void SetValue(float value);
     /// The same without raising `ValueChanged`, for whoever the scrollbar mirrors.
     void ShowValue(float value);
     /// The handle's share of the track.
-    float Size() const { return m_size; }
     void SetSize(float size);
 
 protected:

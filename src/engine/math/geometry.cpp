@@ -9,8 +9,6 @@ namespace Brask::Engine {
 Plane::Plane(const Vector3& normal, const Vector3& point)
     : Normal(Normalized(normal)), Distance(-glm::dot(Normal, point)) {}
 
-Plane::Plane(const Vector3& a, const Vector3& b, const Vector3& c) : Plane(glm::cross(b - a, c - a), a) {}
-
 std::optional<float> Plane::Raycast(const Ray& ray) const {
     const auto distance = Intersect(ray);
     return distance && *distance > 0 ? distance : std::nullopt;

@@ -29,12 +29,9 @@ struct Plane {
     Plane() = default;
     Plane(const Vector3& normal, float distance) : Normal(Normalized(normal)), Distance(distance) {}
     Plane(const Vector3& normal, const Vector3& point);
-    /// The normal faces the side from which the points run clockwise.
-    Plane(const Vector3& a, const Vector3& b, const Vector3& c);
 
     /// Positive on the side that the normal faces.
     float DistanceTo(const Vector3& point) const { return glm::dot(Normal, point) + Distance; }
-    Vector3 ClosestPoint(const Vector3& point) const { return point - Normal * DistanceTo(point); }
     /// The distance along the ray; nothing when the ray runs parallel or points away.
     std::optional<float> Raycast(const Ray& ray) const;
     /// The same, negative where the plane lies behind the ray's origin; nothing only for a parallel ray.

@@ -83,7 +83,6 @@ public:
     const String& Url() const { return m_url; }
     /// The address after redirects. Only a GET or HEAD follows them, and never takes "Authorization" elsewhere.
     const String& CurrentUrl() const { return m_currentUrl; }
-    HttpMethod Method() const { return m_method; }
     HttpRequestState State() const { return m_state; }
     /// Null until the answer has begun to arrive, and again after a failure.
     const Ref<HttpResponse>& Response() const { return m_response; }

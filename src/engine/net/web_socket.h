@@ -27,7 +27,6 @@ public:
     explicit WebSocket(String url, std::string_view origin = {}, std::string_view protocol = {});
     ~WebSocket() override;
 
-    const String& Url() const { return m_url; }
     /// The server's answer to the upgrade, also when it refused; null when none arrived.
     const Ref<HttpResponse>& UpgradeResponse() const { return m_upgradeResponse; }
     /// From `OnOpen` until `Close` or the end.

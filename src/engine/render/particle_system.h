@@ -60,8 +60,6 @@ public:
     bool IsPlaying() const { return m_state == State::Playing; }
     /// Playing and within a run.
     bool IsEmitting() const;
-    /// Seconds into the current run.
-    float Time() const { return m_time; }
 
     /// Emits now, whether playing or not; no further than `MaxParticles`.
     void Emit(int count);

@@ -22,8 +22,6 @@ public:
     Rect Area() const;
     /// The same in texture coordinates.
     Rect Uv() const;
-    /// As a fraction of the area.
-    const Vector2& Pivot() const { return m_pivot; }
     float PixelsPerUnit() const { return m_pixelsPerUnit > 0 ? m_pixelsPerUnit : DefaultPixelsPerUnit; }
     /// The edges that slicing does not stretch, in pixels: left, bottom, right, top.
     const Vector4& Border() const { return m_border; }

@@ -66,8 +66,6 @@ public:
     bool Succeeded() const { return m_done && m_error.IsNullOrEmpty(); }
     /// Why it failed. A load that fails leaves the loaded scenes as they were.
     const String& ErrorMessage() const { return m_error; }
-    /// Stays at 0.9 while activation is held back.
-    float Progress() const { return m_done ? 1.0f : m_progress; }
     /// The scene that was loaded, with its objects awake; null until then.
     const Ref<Scene>& GetScene() const { return m_scene; }
 
@@ -83,7 +81,6 @@ private:
     Delegate<Ref<Scene>()> m_work;
     Ref<Scene> m_scene;
     String m_error;
-    float m_progress = 0;
     bool m_done = false;
 };
 

@@ -83,8 +83,7 @@ public:
         __builtin_prefetch(&m_localPosition, 1);
         __builtin_prefetch(&m_localScale, 1);
     }
-    /// The links, for such hints: the transforms that a move or a pose of this one reads next.
-    const Transform* ParentLink() const { return m_parentLink; }
+    /// The link, for such hints: the transform that a move or a pose of this one reads next.
     const Transform* FirstChildLink() const { return m_firstChild; }
 
     // The hierarchy belongs to the scene objects; these are short cuts.

@@ -87,7 +87,6 @@ void World::RunOperations() {
     std::vector<Ref<SceneOperation>> pending = m_operations;
     StableSort(pending, [](const auto& a, const auto& b) { return Compare(b->Priority, a->Priority); });
     for (const auto& operation : pending) {
-        operation->m_progress = 0.9f;
         if (!operation->AllowActivation) continue;
         RemoveFirst(m_operations, operation);
         try {

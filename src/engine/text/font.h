@@ -43,9 +43,6 @@ public:
 
     explicit Font(String family = "NotoSans") : m_family(std::move(family)) {}
 
-    const String& Family() const { return m_family; }
-    /// The font's own size, and its line height at that size.
-    int Size() const { return m_size; }
     /// How far a character moves the pen; nothing for one that no font supplies.
     std::optional<float> Advance(char32_t character, float size, FontStyle style = FontStyle::Normal) const;
     /// What world texts are drawn with.

@@ -34,7 +34,6 @@ public:
     bool IsPlaying() const { return m_playing; }
     /// The picture shown now, counted from 0; -1 before the first.
     int64_t Frame() const { return m_frame; }
-    double FrameRate() const { return m_frameRate; }
     /// The picture the video shows now, as a texture; null before it is prepared.
     const Ref<Texture>& CurrentTexture() const { return m_texture; }
 

@@ -1,4 +1,5 @@
 #include "engine/animation/animator.h"
+#include "engine/animation/ease.h"
 #include "engine/animation/tween.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/probe.h"
@@ -6,6 +7,34 @@
 
 namespace Brask::Engine {
 namespace {
+
+// Each curve eases in, its "Out" form is the same curve turned about, and its "InOut" form runs both at double speed.
+TEST(EaseTest, EachCurveTakesItsShapeInItsThreeForms) {
+    constexpr float BackHalf = 0.25f * (2.70158f * 0.5f - 1.70158f);
+    const struct {
+        Ease ease;
+        float t, expected;
+    } cases[] = {
+        {Ease::InQuad, 0.5f, 0.25f},
+        {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InCubic, 0.5f, 0.125f},
+        {Ease::OutCubic, 0.5f, 0.875f},
+        {Ease::InOutCubic, 0.75f, 0.9375f},
+        {Ease::InExpo, 0.5f, 0.03125f},
+        {Ease::OutExpo, 0.5f, 0.96875f},
+        {Ease::InOutExpo, 0.25f, 0.015625f},
+        {Ease::InBack, 0.5f, BackHalf},
+        {Ease::OutBack, 0.5f, 1 - BackHalf},
+        {Ease::InOutBack, 0.25f, BackHalf / 2},
+        {Ease::InSine, 0.5f, 1 - std::cos(Pi / 4)},
+        {Ease::InExpo, 0, 0},
+        {Ease::InBack, 1, 1},
+    };
+    for (const auto& each : cases)
+        EXPECT_NEAR(ApplyEase(each.ease, each.t), each.expected, 1e-5f)
+            << DescribeEnum(each.ease).NameOf(static_cast<int32_t>(each.ease)) << " at " << each.t;
+}
 
 class TweenTest : public EngineFixture {
 protected:

@@ -189,6 +189,30 @@ TEST_F(WidgetsTest, InputFieldSelectsByDragAndMovesBetweenLines) {
     EXPECT_EQ(field->Text(), "abXcd\nabY");
 }
 
+// Control and C copies the selection, X cuts it and V pastes over it; what a password field holds is never copied.
+TEST_F(WidgetsTest, InputFieldCopiesCutsAndPastesThroughTheClipboard) {
+    const auto field = AddField();
+    m_ui.Type("Field", "abc");
+    m_ui.Press(Key::A, Key::LeftControl);
+    m_ui.Press(Key::X, Key::LeftControl);
+    EXPECT_EQ(field->Text(), "");
+    m_ui.Press(Key::V, Key::LeftControl);
+    m_ui.Press(Key::V, Key::LeftControl);
+    EXPECT_EQ(field->Text(), "abcabc");
+    m_ui.Press(Key::Left, Key::LeftShift);
+    m_ui.Press(Key::C, Key::LeftControl);
+    m_ui.Press(Key::A, Key::LeftControl);
+    m_ui.Press(Key::V, Key::LeftControl);
+    EXPECT_EQ(field->Text(), "c");
+
+    field->ContentType = InputContentType::Password;
+    field->SetText("secret");
+    m_ui.Press(Key::A, Key::LeftControl);
+    m_ui.Press(Key::C, Key::LeftControl);
+    m_ui.Press(Key::V, Key::LeftControl);
+    EXPECT_EQ(field->Text(), "c");
+}
+
 // A link in a label of rich text is found where it is shown on the screen.
 TEST_F(WidgetsTest, ALabelFindsTheLinkUnderAScreenPoint) {
     const auto label = Add<RichCanvasText>("Label", {300, 40});
