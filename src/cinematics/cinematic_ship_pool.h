@@ -28,7 +28,6 @@ public:
     /// Ends a load, destroys the idle instances and forgets the models; it does not load again.
     void UnloadAll();
 
-
 private:
     void OnLoaded(bool success);
 

@@ -652,13 +652,14 @@ TEST_F(PageTelemetryTest, ATabMenusFirstTabNamesThePageAndLaterOnesAreTaps) {
     map->GetSceneObject()->SetActive(true);
     tabIn(map, "sectors")->SetSelected(true);
     map->GetSceneObject()->SetActive(false);
-    EXPECT_THAT(TakeEvents(),
-                testing::ElementsAre(
-                    R"(ui_interaction {"action":"tap","object_type":"button","object_id":"crystals","pgid":"store_offers"})",
-                    R"(page_view {"type":"tab_menu","pgid":"store_offers"})",
-                    R"(page_view {"type":"tab_menu","pgid":"store_crystals","fromid":"store_offers"})",
-                    R"(ui_interaction {"action":"tap","object_type":"button","object_id":"sectors","pgid":"map"})",
-                    R"(page_view {"type":"view","pgid":"map","fromid":"store_offers"})"));
+    EXPECT_THAT(
+        TakeEvents(),
+        testing::ElementsAre(
+            R"(ui_interaction {"action":"tap","object_type":"button","object_id":"crystals","pgid":"store_offers"})",
+            R"(page_view {"type":"tab_menu","pgid":"store_offers"})",
+            R"(page_view {"type":"tab_menu","pgid":"store_crystals","fromid":"store_offers"})",
+            R"(ui_interaction {"action":"tap","object_type":"button","object_id":"sectors","pgid":"map"})",
+            R"(page_view {"type":"view","pgid":"map","fromid":"store_offers"})"));
 }
 
 // A page named after its model starts once the model is bound; with `TrackOnPropertyChange` another text is another

@@ -72,7 +72,8 @@ protected:
         ASSERT_TRUE(Await([&] {
             reachable = UiDriver::CanReach(path) ? reachable + 1 : 0;
             return reachable >= 60;
-        })) << path << ": " << Join("\n", m_log.Errors());
+        })) << path
+            << ": " << Join("\n", m_log.Errors());
         const auto [width, height] = GetParam();
         for (const Vector2& corner : {UiDriver::PointOn(panel, {0, 0}), UiDriver::PointOn(panel, {1, 1})}) {
             EXPECT_TRUE(corner.x >= 0 && corner.y >= 0 && corner.x <= width && corner.y <= height)

@@ -87,13 +87,13 @@ TEST_P(ClientConfigFetchFails, WithItsTextAndNothingAfterIt) {
     EXPECT_TRUE(m_http->Sent.empty()) << "the chain stops";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , ClientConfigFetchFails,
-    testing::Values(FailedFetch{false, 500, "", "Failed to retreive Client Config"},
-                    FailedFetch{false, 200, "not json", "Failed to retreive Client Config"},
-                    FailedFetch{false, 200, "[]", "Failed to retreive Client Config"},
-                    FailedFetch{true, 404, "", "Failed to fetch Code Version"},
-                    FailedFetch{true, 200, R"({"major": "three"})", "Failed to fetch Code Version"}));
+INSTANTIATE_TEST_SUITE_P(, ClientConfigFetchFails,
+                         testing::Values(FailedFetch{false, 500, "", "Failed to retreive Client Config"},
+                                         FailedFetch{false, 200, "not json", "Failed to retreive Client Config"},
+                                         FailedFetch{false, 200, "[]", "Failed to retreive Client Config"},
+                                         FailedFetch{true, 404, "", "Failed to fetch Code Version"},
+                                         FailedFetch{true, 200, R"({"major": "three"})",
+                                                     "Failed to fetch Code Version"}));
 
 }  // namespace
 }  // namespace Brask

@@ -306,8 +306,10 @@ TEST_F(RefusingDownloaderTest, AWaitingDownloadThatMayNotStartCancelsTheQueueAnd
         int sent;
     };
     const std::vector<Case> cases{
-        {"no room once the first reserves its size", true,
-         {"first:Cancelled", "second:Cancelled", "third:Cancelled", "second:DiskSpaceError"}, 1},
+        {"no room once the first reserves its size",
+         true,
+         {"first:Cancelled", "second:Cancelled", "third:Cancelled", "second:DiskSpaceError"},
+         1},
         {"no permission", false, {"first:Cancelled", "second:Cancelled", "third:Cancelled", "first:NetworkError"}, 0},
     };
     for (const Case& c : cases) {

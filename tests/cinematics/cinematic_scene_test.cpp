@@ -363,10 +363,11 @@ TEST_F(CinematicSceneTest, EachRuleTestsItsOwnFieldOfTheNodeOrOfTheEventsSide) {
         std::function<void(RuleObject&)> set;
         bool passes;
     } cases[] = {
-        {"as much as the node has", [](RuleObject& r) { r.RuleType = RuleTypes::ResourceAmountRule, r.Amount = 40; }, true},
-        {"more than it has", [](RuleObject& r) { r.RuleType = RuleTypes::ResourceAmountRule, r.Amount = 41; }, false},
-        {"its yield", [](RuleObject& r) { r.RuleType = RuleTypes::YieldTypeRule, r.YieldType = Node::YieldTypeEnum::Medium; },
+        {"as much as the node has", [](RuleObject& r) { r.RuleType = RuleTypes::ResourceAmountRule, r.Amount = 40; },
          true},
+        {"more than it has", [](RuleObject& r) { r.RuleType = RuleTypes::ResourceAmountRule, r.Amount = 41; }, false},
+        {"its yield",
+         [](RuleObject& r) { r.RuleType = RuleTypes::YieldTypeRule, r.YieldType = Node::YieldTypeEnum::Medium; }, true},
         {"another yield",
          [](RuleObject& r) { r.RuleType = RuleTypes::YieldTypeRule, r.YieldType = Node::YieldTypeEnum::High; }, false},
         {"another resource",
@@ -562,9 +563,9 @@ TEST_F(CinematicSceneTest, CombatScenesAreChosenByWeightRulesAndCooldown) {
     excluded->Rules->Rules = {Make<RuleObject>()};  // a point-of-interest rule, which fails without a node
     config->DamageScenes.push_back(excluded);
     panorama->CombatCinematicsConfig = config;
-    EXPECT_THAT([&] { config->ScenesFor(static_cast<CombatEventVerb>(9)); },
-                testing::ThrowsMessage<ArgumentError>(
-                    testing::StrEq("Unable to setup scene for combat event of type 9")));
+    EXPECT_THAT(
+        [&] { config->ScenesFor(static_cast<CombatEventVerb>(9)); },
+        testing::ThrowsMessage<ArgumentError>(testing::StrEq("Unable to setup scene for combat event of type 9")));
 
     CombatRoundEvent event;
     auto damaged = Make<CombatRoundEventDescription>();

@@ -171,11 +171,13 @@ TEST_F(CinematicServiceTest, APlayerThatDidNotLoadEndsAsSoonAsItIsPlayed) {
 TEST_F(CinematicServiceTest, WithoutAManagerOnlyTheRegistriesWork) {
     const auto player = Player("lonely");
     EXPECT_FALSE(m_cinematics->IsCinematicPlaying());
-    const auto noManager = ThrowsMessage<NullReferenceError>(StrEq("Cinematic Manager is null.  Unable to play cinematic"));
+    const auto noManager =
+        ThrowsMessage<NullReferenceError>(StrEq("Cinematic Manager is null.  Unable to play cinematic"));
     EXPECT_THAT([&] { m_cinematics->PlayCinematic(player, 0); }, noManager);
     EXPECT_THAT([&] { m_cinematics->PauseCinematic(player, 0); }, noManager);
-    EXPECT_THAT([&] { m_cinematics->CreateTrack(); },
-                ThrowsMessage<InvalidOperationError>(StrEq("Unable to create track.  Cinematics manager does not exist.")));
+    EXPECT_THAT(
+        [&] { m_cinematics->CreateTrack(); },
+        ThrowsMessage<InvalidOperationError>(StrEq("Unable to create track.  Cinematics manager does not exist.")));
     m_cinematics->SkipCinematic(0);
     m_cinematics->CancelAllCinematics();
 
@@ -196,8 +198,8 @@ TEST_F(CinematicServiceTest, OneManagerAtATimeAndADestroyedOneEndsItsPlayersSile
                 ThrowsMessage<ArgumentError>(
                     StrEq("Unable to regiseter new Cinematics Manager when one is already registerd")));
     EXPECT_THAT([&] { m_cinematics->UnregisterManager(Make<CinematicsManager>()); },
-                ThrowsMessage<ArgumentError>(StrEq(
-                    "Trying to unregiseter Cinematics Manager that is not the currently registerd manger.")));
+                ThrowsMessage<ArgumentError>(
+                    StrEq("Trying to unregiseter Cinematics Manager that is not the currently registerd manger.")));
     const auto player = Player("cut");
     m_cinematics->PlayCinematic(player, m_cinematics->CreateTrack());
     m_calls.clear();

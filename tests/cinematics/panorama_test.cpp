@@ -30,9 +30,9 @@
 #include "engine/animation/playable_director.h"
 #include "engine/math/random.h"
 #include "engine/render/camera.h"
+#include "engine/render/i_renderer.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/i_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/texture.h"
 #include "engine/runtime.h"
@@ -560,7 +560,7 @@ TEST_F(PanoramaTest, TheSkyboxIsTheRegionsDensityWithTheNodesDecalTintedAsTheNod
         return entry;
     };
     settings->SkyboxDecalDensity.Add(SkyboxDensityType::Dense, decals({{SkyboxDecalType::Decal1, "skybox_dense_1"},
-                                                                        {SkyboxDecalType::Decal2, "skybox_dense_2"}}));
+                                                                       {SkyboxDecalType::Decal2, "skybox_dense_2"}}));
     settings->SkyboxDecalDensity.Add(SkyboxDensityType::Sparse, decals({{SkyboxDecalType::Decal1, "skybox_sparse_1"}}));
     settings->SkyboxCameraRig = "skybox_camera_rig";
     m_definitions->AddDefinition("shared_constants", constants);

@@ -266,8 +266,7 @@ TEST(DefinitionDebugTextTest, PrintsEachKindOfField) {
     EXPECT_THAT(commander->WriteToString().Str(), HasSubstr("\npercentOfNextLevel: 0.333333333333333\n"));
     auto transform = Make<GameObjectTransformData>();
     transform->GoPosition = {0, -3, 10};
-    EXPECT_EQ(transform->WriteToString(),
-              "\ngoPosition: (0.0, -3.0, 10.0)\ngoRotation: \ngoScale: (0.0, 0.0, 0.0)\n");
+    EXPECT_EQ(transform->WriteToString(), "\ngoPosition: (0.0, -3.0, 10.0)\ngoRotation: \ngoScale: (0.0, 0.0, 0.0)\n");
 }
 
 }  // namespace

@@ -224,7 +224,8 @@ TEST_F(CommanderOrdersTest, ModsGoIntoFreeSlotsOfTheirTypeAtHomeAndTheirBuffsSho
 TEST_F(CommanderOrdersTest, AFleetPreviewShowsEveryUnitTypeAsTheCreationScreenRatesIt) {
     const auto& commander = *m_player->Commanders.front();
     const auto open = [&](const char* playerId, const String& commanderId) {
-        const auto view = fmt::format("/brask/player/commander/{}/destination/{}", commanderId, m_player->HomeSpaceNodeId);
+        const auto view =
+            fmt::format("/brask/player/commander/{}/destination/{}", commanderId, m_player->HomeSpaceNodeId);
         return m_game->Broker().Snapshots(Player{.Id = playerId, .Faction = "Dominion"}, view).value_or("");
     };
     const std::string snapshot = open(PlayerId, commander.Id);

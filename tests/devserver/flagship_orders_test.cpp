@@ -97,8 +97,10 @@ TEST_F(FlagshipOrdersTest, RushItemsTakeTimeOffTheRepairAndNothingChangesWhenThe
     EXPECT_EQ(TimeLeft(), 150'000) << "without the item nothing changes";
     inventory.AddItem("con_rush_1m", 5);
     // Refused uses are answered with their reasons.
-    EXPECT_EQ(OutcomeOf(Rush(1, "ShipRepair")), UseConsumableResultData::UseConsumableOutcomeEnum::RequirementsNotMet) << "a commander's timer is its flagship's repair";
-    EXPECT_EQ(OutcomeOf(Rush(1, "FlagshipRepair", "no-such-commander")), UseConsumableResultData::UseConsumableOutcomeEnum::RequirementsNotMet);
+    EXPECT_EQ(OutcomeOf(Rush(1, "ShipRepair")), UseConsumableResultData::UseConsumableOutcomeEnum::RequirementsNotMet)
+        << "a commander's timer is its flagship's repair";
+    EXPECT_EQ(OutcomeOf(Rush(1, "FlagshipRepair", "no-such-commander")),
+              UseConsumableResultData::UseConsumableOutcomeEnum::RequirementsNotMet);
     EXPECT_EQ(Count("con_rush_1m"), 5);
 
     EXPECT_EQ(OutcomeOf(Rush(1)), UseConsumableResultData::UseConsumableOutcomeEnum::Success);
@@ -111,7 +113,8 @@ TEST_F(FlagshipOrdersTest, RushItemsTakeTimeOffTheRepairAndNothingChangesWhenThe
         << "no more items than the repair takes";
     EXPECT_EQ(Count("con_rush_1m"), 2);
     EXPECT_FALSE(TimeLeft()) << "the rush finished it";
-    EXPECT_EQ(OutcomeOf(Rush(1)), UseConsumableResultData::UseConsumableOutcomeEnum::RequirementsNotMet) << "the flagship is not being repaired";
+    EXPECT_EQ(OutcomeOf(Rush(1)), UseConsumableResultData::UseConsumableOutcomeEnum::RequirementsNotMet)
+        << "the flagship is not being repaired";
     EXPECT_EQ(Count("con_rush_1m"), 2);
     EXPECT_NO_THROW(Launch());
 }

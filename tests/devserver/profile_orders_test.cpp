@@ -21,8 +21,7 @@ protected:
         m_client->Subscribe("me", "/brask/player/" + m_session->PlayerId.Str());
     }
     Response Ask(std::string method, const std::string& target) {
-        return m_server->Routes().Answer(
-            {std::move(method), target, {{"Authorization", m_session->Id.Str()}}, "", {}});
+        return m_server->Routes().Answer({std::move(method), target, {{"Authorization", m_session->Id.Str()}}, "", {}});
     }
     Ref<PlayerMetricsSummaryData> Metrics(const std::string& playerId) {
         const Response answer = Ask("GET", "/player/playerMetricsSummary/" + playerId);

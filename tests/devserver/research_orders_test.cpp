@@ -196,9 +196,8 @@ TEST_F(ResearchLabTest, TheResearchedLevelsGiveThePlayerTheirBuffs) {
         }
         return names(last);
     };
-    m_server->Invoke([&] {
-        EXPECT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_hull_plating", true)); }), "");
-    });
+    m_server->Invoke(
+        [&] { EXPECT_EQ(Refusal([&](auto& orders) { orders.Start(*Research(lab, "rit_hull_plating", true)); }), ""); });
     ASSERT_TRUE(PumpUntil([&] { return !pushed().empty(); }));
     EXPECT_THAT(pushed(), testing::ElementsAre("buff_research_hull_1"));
 

@@ -29,13 +29,13 @@ struct AnswerTable {
 };
 
 // The answers that the boot flow, the account and the game's requests read.
-using Answers = AnswerTable<ClientConfigData, AssetManifestResponseData, ClientDataLocationResponseData,
-                            CreateSessionResultData, LoginResponseData, GetGalaxiesResultData, PingResponseV2Data,
-                            PlayerSummaryListData, PlayerNameSuggestionsData, PlayerValidationResultData,
-                            FleetOperationsResultData, GetChatRoomsResultData, MTXItemPurchaseResultData,
-                            PurchaseItemResultData, AllianceDetailsData, AllianceSummaryListData,
-                            CoalitionTreeResponseData, LeaderboardPlayerViewData, RallyCreateResultData,
-                            PreviewCraftBlueprintResponseData, GetPlayersFromPersonaIdsResultData>;
+using Answers =
+    AnswerTable<ClientConfigData, AssetManifestResponseData, ClientDataLocationResponseData, CreateSessionResultData,
+                LoginResponseData, GetGalaxiesResultData, PingResponseV2Data, PlayerSummaryListData,
+                PlayerNameSuggestionsData, PlayerValidationResultData, FleetOperationsResultData,
+                GetChatRoomsResultData, MTXItemPurchaseResultData, PurchaseItemResultData, AllianceDetailsData,
+                AllianceSummaryListData, CoalitionTreeResponseData, LeaderboardPlayerViewData, RallyCreateResultData,
+                PreviewCraftBlueprintResponseData, GetPlayersFromPersonaIdsResultData>;
 
 }  // namespace
 

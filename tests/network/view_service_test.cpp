@@ -443,8 +443,8 @@ TEST_F(ViewServiceTest, AViewsFailuresGoToItsFailureActionOrAreReported) {
     m_views->EnterSectorView("s1");
     m_views->SubscribeAsteroidField("ast");
     m_views->SubscribeToPlayer("p1");
-    const std::string refusal =
-        Record(MessageTypes::ErrorMessage, [](auto& builder) { return Tables::CreateErrorMessageDirect(builder, "no"); });
+    const std::string refusal = Record(MessageTypes::ErrorMessage,
+                                       [](auto& builder) { return Tables::CreateErrorMessageDirect(builder, "no"); });
     Push("ast", Cargo("lost") + refusal);
     Push("p1", refusal);
     Push("nobody", refusal);

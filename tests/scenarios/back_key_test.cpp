@@ -3,6 +3,7 @@
 
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_local_player_service.h"
+#include "core/format.h"
 #include "devserver/game_backend.h"
 #include "engine/platform/input.h"
 #include "engine/scene/scene_object.h"
@@ -15,7 +16,6 @@
 #include "screens/tasks/tasks_and_operations_data_provider.h"
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/world/entity_selection_service.h"
-#include "core/format.h"
 #include "support/game/game_scenario.h"
 
 namespace Brask {
@@ -213,7 +213,8 @@ TEST_F(BackKey, GoesBackFromASkillsDetailsPastAHiddenHint) {
     Step(40);
     EXPECT_FALSE(CanSee(Hint)) << "the hint over a skill's details";
     EXPECT_FALSE(Back());
-    EXPECT_TRUE(Await([] { return IsIn("global", "SkillTrees"); })) << "the key went past the details; " << StateOf("global");
+    EXPECT_TRUE(Await([] { return IsIn("global", "SkillTrees"); }))
+        << "the key went past the details; " << StateOf("global");
 
     Navigate("global_menu_close");
     ASSERT_TRUE(Await([] { return IsIn("global", "Closed"); })) << StateOf("global");
@@ -305,8 +306,8 @@ TEST_F(BackKey, GoesBackFromTheTasksMenusEventListsToTheMenu) {
         const char* State;
     };
     EnterBase();
-    for (const List list : {List{"ConflictEvents", "Tasks Conflict Events"},
-                            List{"LeadershipEvents", "Tasks Leadership Events"}}) {
+    for (const List list :
+         {List{"ConflictEvents", "Tasks Conflict Events"}, List{"LeadershipEvents", "Tasks Leadership Events"}}) {
         SCOPED_TRACE(list.Tab);
         Navigate("open_tasks_and_ops");
         ASSERT_TRUE(Await([] { return IsIn("global", "Tasks And Ops Lists"); })) << StateOf("global") << Log();
@@ -366,7 +367,8 @@ TEST_P(BackKeyOnScreen, GoesBackFromAnOperationsStoreToTheOperation) {
     ASSERT_TRUE(operation);
     TapAction(rowOf(operation->Id()), "StartOperation");
     ASSERT_TRUE(Await([&] { return operation->IsInProgress(); })) << Log();
-    constexpr const char* UseItem = "TasksOperationsMenu/Body/List/Events/Rows/OperationRow(Clone)/Actions/RushItemButton";
+    constexpr const char* UseItem =
+        "TasksOperationsMenu/Body/List/Events/Rows/OperationRow(Clone)/Actions/RushItemButton";
     const auto backAtTheOperation = [&] {
         return IsIn("global", "Tasks And Ops Lists") && !CanSee("InventoryMenu") && CanSee(UseItem) &&
                !rowOf(operation->Id()).empty();

@@ -16,6 +16,7 @@
 #include "contracts/ui/i_ui_popup_service.h"
 #include "devserver/dev_server.h"
 #include "devserver/game/base_orders.h"
+#include "devserver/game/charges.h"
 #include "devserver/game/live_world.h"
 #include "devserver/game/store_orders.h"
 #include "engine/canvas/canvas_image.h"
@@ -44,10 +45,9 @@
 #include "screens/store/inventory_store_data_provider.h"
 #include "server_api/requests/i_building_request_service.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "services/game/settings/shared_constants_service.h"
 #include "services/game/player/player_base_utility_service.h"
+#include "services/game/settings/shared_constants_service.h"
 #include "services/game/world/entity_selection_service.h"
-#include "devserver/game/charges.h"
 #include "support/game/game_scenario.h"
 #include "support/game/server_battles.h"
 #include "world/player_base/building_views.h"
@@ -343,9 +343,9 @@ TEST_F(BaseResearch, AnInstantPriceIsNeverBelowTheTimeAndTheResourcesThatItRepla
     Type("UnitTrainingMenu/Header/Body/Order/OrderBody/Count/Value", "60");
     Ui().Press(Engine::Key::Return);
     ASSERT_TRUE(Await([] { return ValueAt("UnitTraining.BuildShips.NumToTrain.Current") == "60"; })) << Log();
-    worths.push_back({"sixty starfighters", amount("UnitTraining.BuildShips.RushCost"), 60 * 20.0,
-                      amount("UnitTraining.BuildShips.Cost[0].Amount") +
-                          amount("UnitTraining.BuildShips.Cost[1].Amount")});
+    worths.push_back(
+        {"sixty starfighters", amount("UnitTraining.BuildShips.RushCost"), 60 * 20.0,
+         amount("UnitTraining.BuildShips.Cost[0].Amount") + amount("UnitTraining.BuildShips.Cost[1].Amount")});
     EXPECT_EQ(worths.back().Resources, 4800);
     Pass(0.5);
     SaveScreenshot("instant_price_ships");
@@ -1991,7 +1991,8 @@ TEST_P(BaseResearchOnScreen, APriceOfAResearchThatThePlayerIsShortOfOffersToGetM
         const auto content = live.FindPlayer(player);
         MessageBuffers bytes;
         MessageTypeList types;
-        content->Inventory->RemoveItem("credits", content->Inventory->GetItemStack("credits")->Count - 150, bytes, types);
+        content->Inventory->RemoveItem("credits", content->Inventory->GetItemStack("credits")->Count - 150, bytes,
+                                       types);
         DevServer::SendToPlayer(*live.HostOf(player), bytes, types);
     });
     Services().GetProvider<IEntitySelectionService>()->SetSelectedEntity(lab);

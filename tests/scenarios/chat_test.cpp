@@ -1084,7 +1084,8 @@ TEST_F(ChatScenario, TheFriendsScreenSaysSoWhileTheFriendsServiceIsNotConnected)
     EXPECT_TRUE(Await([&] { return !IsShown(Offline); })) << "connected, and says it is not";
 
     // The server no longer has the events from where the client stands, which loses the connection.
-    m_server.InjectFault("*", "/platform/events", DevServer::Response::Json(R"({"reason": "Those events are gone"})", 410));
+    m_server.InjectFault("*", "/platform/events",
+                         DevServer::Response::Json(R"({"reason": "Those events are gone"})", 410));
     // The wait for events that is out already comes back once the server has held it its while.
     ASSERT_TRUE(Await([&] { return !friends->IsConnected(); })) << Log();
     EXPECT_TRUE(Await([&] { return IsShown(Offline); })) << "not connected, and says nothing";

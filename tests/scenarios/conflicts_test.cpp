@@ -300,7 +300,8 @@ TEST_F(ConflictScenario, AnEndedConflictLeavesTheMenusConflictsTileWithoutACount
     // The menu asks for the events as it opens; until the answer lands it shows what it had.
     EXPECT_TRUE(Await([&] {
         return TextOf(tile + "Count") == "0" && !Shows(tile + "Words/CountdownSlot/Countdown/Title");
-    })) << TextOf(tile + "Count") << " " << TextOf(tile + "Words/CountdownSlot/Countdown/Title") << " "
+    })) << TextOf(tile + "Count")
+        << " " << TextOf(tile + "Words/CountdownSlot/Countdown/Title") << " "
         << TextOf(tile + "Words/CountdownSlot/Countdown/Time");
     SaveScreenshot("tasks_and_ops_after_a_conflict");
     EXPECT_EQ(m_log.Errors(), std::vector<String>());
@@ -366,7 +367,8 @@ TEST_F(ConflictScenario, TheSectorsMapTellsAnAttackerThatTheirSideStrikesThere) 
     const std::string banner = "TriggerableMessagePanel/Banner/Text";
     ASSERT_TRUE(Await([&] {
         return Shows(banner) && TextOf(banner) == "The Insurgency strikes at Aurelon: take its planets";
-    })) << TextOf(banner) << Log();
+    })) << TextOf(banner)
+        << Log();
 }
 
 TEST_F(ConflictScenario, TheOtherSidesCapitalIsNotGoneToFromItsConflictsCard) {

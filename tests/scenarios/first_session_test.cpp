@@ -67,8 +67,8 @@
 #include "services/game/guidance/i_tutorial_service.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "services/game/world/entity_selection_service.h"
-#include "ui/binding/controls/button_controls.h"
 #include "support/game/game_scenario.h"
+#include "ui/binding/controls/button_controls.h"
 #include "world_rules/content/ftue_building.h"
 #include "world_rules/content/ftue_fleet.h"
 #include "world_rules/content/ftue_galaxy_content.h"
@@ -294,8 +294,8 @@ protected:
         Tap(Stay);
         const bool stayed = Await(backAtTheStep);
         if (!stayed) SaveScreenshot(shot + "_left");
-        ASSERT_TRUE(stayed) << "the back key left the step " << task.Str() << " for "
-                                          << StateOf("base").Str() << " and " << StateOf("global").Str();
+        ASSERT_TRUE(stayed) << "the back key left the step " << task.Str() << " for " << StateOf("base").Str()
+                            << " and " << StateOf("global").Str();
         EXPECT_EQ(CurrentTask(), task);
     }
     /// The rows of a list model of a screen's provider, once the screen is open; -1 while it is not.
@@ -1229,7 +1229,8 @@ TEST_F(FirstSession, TheAdvisersPortraitOverTheBaseKeepsItsProportions) {
     ASSERT_TRUE(AwaitLong([&] { return InFirstSession() && IsIn("base", "DefaultBase"); })) << Log();
     Ref<Engine::CanvasImage> portrait;
     ASSERT_TRUE(AwaitLong([&] {
-        portrait = IsIn("global", "Dialogue") ? UiDriver::Find<Engine::CanvasImage>("DialogueMenu/LeftAvatar") : nullptr;
+        portrait =
+            IsIn("global", "Dialogue") ? UiDriver::Find<Engine::CanvasImage>("DialogueMenu/LeftAvatar") : nullptr;
         return portrait && portrait->GetSceneObject()->ActiveInHierarchy() && portrait->ShownSprite();
     })) << "the adviser's face; "
         << StateOf("global") << Log();

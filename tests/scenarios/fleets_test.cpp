@@ -1772,10 +1772,10 @@ TEST_P(FleetsOnScreen, TheNodesCardLeavesTheShipsOfTheNodesAroundItInView) {
             const auto strength = ModelAt<PrimitiveModel>("SelectedSpaceNode.Allied.FleetSummary.FleetStrength");
             ASSERT_TRUE(strength) << Log();
             EXPECT_GT(strength->AsLong(), 0) << "three starfighters";
-            std::string shownStrength =
-                UiDriver::Find<Engine::CanvasText>("POIInspectMenu/Panel/Facts/Viewport/Rows/Forces/Allied/Strength/Value")
-                    ->Text()
-                    .Str();
+            std::string shownStrength = UiDriver::Find<Engine::CanvasText>(
+                                            "POIInspectMenu/Panel/Facts/Viewport/Rows/Forces/Allied/Strength/Value")
+                                            ->Text()
+                                            .Str();
             std::erase(shownStrength, ',');
             EXPECT_EQ(shownStrength, std::to_string(strength->AsLong()));
         }

@@ -167,7 +167,8 @@ TEST_F(FrontDoor, ANewPlayerWaitsOutAGlobalMaintenanceAndComesInOnFreshData) {
 }
 
 TEST_F(FrontDoor, TheAgeIsTypedAsWellAsStepped) {
-    for (const auto& [device, size] : {std::pair{"client", std::pair{1280, 720}}, std::pair{"wide", std::pair{1680, 720}}}) {
+    for (const auto& [device, size] :
+         {std::pair{"client", std::pair{1280, 720}}, std::pair{"wide", std::pair{1680, 720}}}) {
         SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
         UseDevice(device);
         m_size = size;
@@ -394,7 +395,8 @@ TEST_F(FrontDoor, SignInByEmailWhenTheServerAsksForAnAccount) {
 // The boot's questions come between the logo and the status line, clear of both, at 16:9 and at 21:9 alike, and
 // no step that is over is still named under them.
 TEST_F(FrontDoor, TheAgeAndTheTermsKeepClearOfTheLogo) {
-    for (const auto& [device, size] : {std::pair{"client", std::pair{1280, 720}}, std::pair{"wide", std::pair{1680, 720}}}) {
+    for (const auto& [device, size] :
+         {std::pair{"client", std::pair{1280, 720}}, std::pair{"wide", std::pair{1680, 720}}}) {
         SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
         UseDevice(device);
         m_size = size;
@@ -496,7 +498,8 @@ TEST_F(FrontDoor, ADayOnThePlayerIsRemindedToLinkAnAccountAndTheCloseButtonPutsI
 // The settings sign in to the e-mail account and out again, each time after the player's say.
 // A guest's commander lives on this device alone, and the log-out says so before it leaves; staying, the game goes on.
 TEST_F(FrontDoor, AGuestsLogOutWarnsThatTheCommanderIsKeptOnThisDeviceOnly) {
-    for (const auto& [device, size] : {std::pair{"client", std::pair{1280, 720}}, std::pair{"wide", std::pair{1680, 720}}}) {
+    for (const auto& [device, size] :
+         {std::pair{"client", std::pair{1280, 720}}, std::pair{"wide", std::pair{1680, 720}}}) {
         SCOPED_TRACE(fmt::format("{}x{}", size.first, size.second));
         UseDevice(device);
         m_size = size;

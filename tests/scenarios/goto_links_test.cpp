@@ -210,8 +210,7 @@ TEST_F(GoToLinks, AnInterstitialsLinkToThePlayersHomePlanetInspectsItFromTheBase
     // The engine reads its promotions whenever it is asked, so the link can name the planet of this player.
     Json promotions = ParseJson(ReadTextFile(content / "promotions.json"));
     promotions["triggers"]["interstitials"] = SupplyWeekInterstitials(
-        "home_week",
-        BraskGotoLinkUtils::GetGotoSpaceNodeLink(sector->UniqueId().Id(), planet->UniqueId().Id()).Str());
+        "home_week", BraskGotoLinkUtils::GetGotoSpaceNodeLink(sector->UniqueId().Id(), planet->UniqueId().Id()).Str());
     WriteFile(content / "promotions.json", PrintJson(promotions));
     Tap("MainHudBottom/Modes/NavButton_Galaxy");
     ASSERT_TRUE(Await([] { return IsIn("base", "GalaxyDefault"); })) << Where() << Log();

@@ -174,7 +174,8 @@ protected:
     /// What the last `PlayOnToTheGame` answered, in order.
     std::vector<String> m_answered;
 
-    static constexpr const char* StyledPopupButton = "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    static constexpr const char* StyledPopupButton =
+        "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
     static constexpr const char* AvatarNext = "PlayerAvatarSelectMenu/Card/Steps/NextButton";
     static constexpr const char* NameField = "PlayerNameSelectMenu/Card/Name/InputField";
     static constexpr const char* NameConfirm = "PlayerNameSelectMenu/Card/Steps/NextButtonContainer";

@@ -480,8 +480,10 @@ TEST_F(PlayerBase, TheGroundUnderEachSlotIsLevelledAndTheSlotStandsOnIt) {
             EXPECT_NEAR(world.y, slot.y, 1e-3f) << "slot " << id << " at " << world.x << ", " << world.z;
         }
         EXPECT_GE(under, 4) << "slot " << id;
-        if (raised) EXPECT_GT(slot.y, origin.y + 0.3f) << "slot " << id;
-        else EXPECT_NEAR(slot.y, origin.y, 1e-3f) << "slot " << id;
+        if (raised)
+            EXPECT_GT(slot.y, origin.y + 0.3f) << "slot " << id;
+        else
+            EXPECT_NEAR(slot.y, origin.y, 1e-3f) << "slot " << id;
     }
     // A building stands at its slot's height, on the levelled ground, from the moment the base shows it.
     const auto playerBase = Services().GetProvider<IPlayerBaseUtilityService>();

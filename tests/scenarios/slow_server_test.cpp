@@ -26,9 +26,7 @@ namespace {
 /// A server on a loaded machine: it answers late, or turns a request away for a moment, while the player plays on.
 class SlowServer : public GameScenario {
 protected:
-    void EnterBase() {
-        ASSERT_NO_FATAL_FAILURE(EnterGameAs("Kestrel", "Dominion"));
-    }
+    void EnterBase() { ASSERT_NO_FATAL_FAILURE(EnterGameAs("Kestrel", "Dominion")); }
     /// In the base, with the shipyard's task done and its collect on the pinned task; `credits` are those held before
     /// the collect, which pays 1,000.
     void EnterBaseWithATaskToCollect(int64_t& credits) {

@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <set>
 #include <map>
+#include <set>
 
 #include "components/definitions/tasks.h"
 #include "components/messages/jobs.h"
@@ -15,6 +15,7 @@
 #include "contracts/ui/i_ui_panel_service.h"
 #include "core/format.h"
 #include "devserver/dev_server.h"
+#include "devserver/game_backend.h"
 #include "engine/canvas/canvas_text.h"
 #include "engine/canvas/event_system.h"
 #include "engine/canvas/rect_transform.h"
@@ -30,6 +31,8 @@
 #include "foundation/service_context.h"
 #include "processors/tasks/tasks_processor.h"
 #include "screens/shared/tasks/task_card_model.h"
+#include "screens/store/inventory_store_data_provider.h"
+#include "screens/store/inventory_store_item_model.h"
 #include "screens/tasks/dialogue_data_provider.h"
 #include "screens/tasks/operation_card_model.h"
 #include "screens/tasks/pinned_task_data_provider.h"
@@ -37,9 +40,6 @@
 #include "server_api/requests/i_building_request_service.h"
 #include "server_api/requests/i_player_request_service.h"
 #include "services/game/inventory/i_inventory_service.h"
-#include "devserver/game_backend.h"
-#include "screens/store/inventory_store_item_model.h"
-#include "screens/store/inventory_store_data_provider.h"
 #include "services/game/player/player_base_utility_service.h"
 #include "support/game/game_scenario.h"
 
@@ -559,7 +559,8 @@ TEST_F(Tasks, TheSpeedUpTheStoreMarksForAnOperationIsBoughtAndUsedOnIt) {
     EXPECT_TRUE(Await([&] { return timer() && timer()->AsLong() == end - 60'000; }))
         << (timer() ? timer()->AsLong() - end : 0);
     Step(10);
-    EXPECT_FALSE(CanSee(std::string(Box) + "/Message")) << UiDriver::Find<Engine::CanvasText>(std::string(Box) + "/Message")->Text();
+    EXPECT_FALSE(CanSee(std::string(Box) + "/Message"))
+        << UiDriver::Find<Engine::CanvasText>(std::string(Box) + "/Message")->Text();
     SaveScreenshot("operation_rush_used");
 }
 

@@ -203,8 +203,8 @@ TEST_F(BridgeTest, LogLinesCarryTheirTitleAndTheModulesOwnLinesComeBackOnTheMain
         LogLines::Written.clear();
         each.sourced(source, "sourced");
         each.titled("Title", "titled");
-        EXPECT_THAT(LogLines::Written, ElementsAre(Line(each.level, "Source", "sourced"),
-                                                   Line(each.level, "Title", "titled")));
+        EXPECT_THAT(LogLines::Written,
+                    ElementsAre(Line(each.level, "Source", "sourced"), Line(each.level, "Title", "titled")));
     }
 
     Script(TesselBridge_Log_Set_Callback, [](Callback<int32_t, Text, Text> function, CallbackData data) {

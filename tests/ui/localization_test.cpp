@@ -53,11 +53,8 @@ TEST(LocalizedTextTable, TheLaterFileWinsWhicheverHasTheExpression) {
 TEST(LocalizedTextTable, TheLongestTextOfAnIdIsKept) {
     LocalizedTextTable table;
     table.AddTable({{"short", "OK"}, {"same", "Lodz"}, {"long", "Cancel"}, {"sum", "${1 + 1}"}});
-    table.AddLongestStrings({{"short", "Okay"},
-                             {"same", "Łódź"},
-                             {"long", "No"},
-                             {"sum", "a much longer text"},
-                             {"new", "${2 + 2}"}});
+    table.AddLongestStrings(
+        {{"short", "Okay"}, {"same", "Łódź"}, {"long", "No"}, {"sum", "a much longer text"}, {"new", "${2 + 2}"}});
     EXPECT_EQ(table.Translate("short"), "Okay");
     EXPECT_EQ(table.Translate("same"), "Lodz") << "as many characters, though more bytes, is not longer";
     EXPECT_EQ(table.Translate("long"), "Cancel");

@@ -38,8 +38,7 @@ bool IsFlagshipOf(const LiveWorld& world, const FTUEFleet& fleet, const FTUEUnit
 /// ships of each fleet as the battle began.
 std::pair<int64_t, int64_t> BroughtAndLeft(const LiveWorld& world, const FTUEFleet& fleet, const FTUEUnitStack& stack,
                                            const LiveWorld::FleetUnits& before) {
-    if (IsFlagshipOf(world, fleet, stack))
-        return {1, stack.ActiveCount > 0 && stack.CurrentHealth >= 1 ? 1 : 0};
+    if (IsFlagshipOf(world, fleet, stack)) return {1, stack.ActiveCount > 0 && stack.CurrentHealth >= 1 ? 1 : 0};
     int64_t brought = stack.FitShips();
     if (const auto had = before.find(fleet.Id.Str()); had != before.end()) {
         const auto count = had->second.find(stack.Type.Str());
@@ -265,7 +264,8 @@ void BattleReports::WriteSides(const FTUESpaceNodeContent& node,
                 for (const auto& fleet : own) {
                     for (const auto& stack : fleet->Units) {
                         const auto [brought, left] = BroughtAndLeft(m_world, *fleet, *stack, unitsBefore);
-                        units.push_back({{"item", stack->Type}, {"initial", brought}, {"current", std::min(left, brought)}});
+                        units.push_back(
+                            {{"item", stack->Type}, {"initial", brought}, {"current", std::min(left, brought)}});
                     }
                 }
                 // Each side's most valuable player is the one who brought the most strength; the dev server keeps

@@ -329,9 +329,8 @@ Bytes CommanderOrders::FleetPreview(LiveWorld& world, const std::string& playerI
     const auto player = world.FindPlayer(playerId);
     if (!view || !player) return {};
     const String commanderId(view->at("commanderId"));
-    const auto own = std::ranges::find_if(player->Commanders, [&](const auto& each) {
-        return each && each->Id == commanderId;
-    });
+    const auto own =
+        std::ranges::find_if(player->Commanders, [&](const auto& each) { return each && each->Id == commanderId; });
     if (own == player->Commanders.end()) return {};
     auto& services = world.Services();
     const auto& templates = *services.GetProvider<IEntityTemplateProvider>();

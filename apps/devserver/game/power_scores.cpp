@@ -27,7 +27,9 @@ struct SentPowers {
     std::map<std::string, PowerScore> Sent;
 };
 
-int64_t Cap(int64_t value, int64_t cap) { return IsSet(cap) && cap >= 0 ? std::min(value, cap) : value; }
+int64_t Cap(int64_t value, int64_t cap) {
+    return IsSet(cap) && cap >= 0 ? std::min(value, cap) : value;
+}
 
 double StrengthOf(const UnitDefinitionData& definition, int64_t count, float scalar) {
     if (!definition.Unit || count < 1) return 0;
@@ -77,10 +79,9 @@ PowerScore PowerScores::Of(const std::string& playerId) const {
         score[PowerScore::Part::Commanders] += PerCommanderLevel * std::max(commander->Level, 0);
         if (!commander->Flagship) continue;
         flagships.insert(commander->Flagship->UnitTemplate);
-        score[PowerScore::Part::Mods] += PerMod * static_cast<int64_t>(std::ranges::count_if(
-                                                      commander->Flagship->Mods, [](const auto& mod) {
-                                                          return mod && !mod->Mod.IsNullOrEmpty();
-                                                      }));
+        score[PowerScore::Part::Mods] +=
+            PerMod * static_cast<int64_t>(std::ranges::count_if(
+                         commander->Flagship->Mods, [](const auto& mod) { return mod && !mod->Mod.IsNullOrEmpty(); }));
     }
 
     // Ships at home are items of the inventory; those in fleets are the fleets' stacks, less the flagships.

@@ -528,13 +528,12 @@ void ProjectOrders::ClaimTiers(Part& part) {
         if (tier->Reward.IsNullOrEmpty()) continue;
         m_player->Inventory->GrantReward(m_world.Services(), tier->Reward, bytes, types);
         if (m_world.PrizeTierReached) {
-            m_world.PrizeTierReached(m_playerId,
-                                     {.ProjectId = project->Id.Str(),
-                                      .Name = NameIdOf(m_world, project->Template, project->Faction),
-                                      .Scope = ScopeIdOf(project->Scope),
-                                      .Label = tier->Label,
-                                      .Reward = tier->Reward,
-                                      .Points = part.PointsEarned});
+            m_world.PrizeTierReached(m_playerId, {.ProjectId = project->Id.Str(),
+                                                  .Name = NameIdOf(m_world, project->Template, project->Faction),
+                                                  .Scope = ScopeIdOf(project->Scope),
+                                                  .Label = tier->Label,
+                                                  .Reward = tier->Reward,
+                                                  .Points = part.PointsEarned});
         }
     }
     // The shared goal reached: every contributor of the faction gets the individual prize, once.

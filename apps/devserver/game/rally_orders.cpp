@@ -313,8 +313,8 @@ void RallyOrders::TellOfLateArrivals(LiveWorld& world, Mailboxes& mailboxes) {
             mail.Type = RallyLateArrivalMailType;
             mail.CreatedAt = now;
             mail.ExpiresAt = WrappingAdd(now, int64_t{14} * 24 * 3600 * 1000);
-            mail.Content["RallyMail"] = RallyMailRecord(world, record->LeaderId, gathering,
-                                                        galaxy->GetSpaceNode(record->DestinationNodeId));
+            mail.Content["RallyMail"] =
+                RallyMailRecord(world, record->LeaderId, gathering, galaxy->GetSpaceNode(record->DestinationNodeId));
             mailboxes.Send(record->OwnerId.Str(), std::move(mail));
             done.push_back(fleetId);
         } else if (!onItsWay && fleet->Activity != FleetActivity::Combat) {
@@ -359,7 +359,8 @@ std::optional<Bytes> RallyOrders::FactionSnapshot(LiveWorld& world, const std::s
     MessageTypeList types;
     bytes.push_back(BuildMessage(1024, [&](auto& fbb) {
         const auto list = FBBuilderHelpers::BuildVector<Generated::FlatBufferData::RallySummary>(
-            fbb, rallies, [](auto& b, const Ref<FTUERally>& rally) { return AllianceFBBuilder::BuildRally(b, *rally); });
+            fbb, rallies,
+            [](auto& b, const Ref<FTUERally>& rally) { return AllianceFBBuilder::BuildRally(b, *rally); });
         Generated::FlatBufferData::FactionOnSubscribeBuilder table(fbb);
         table.add_faction_rallies(list);
         return table.Finish();

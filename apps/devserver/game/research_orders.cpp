@@ -102,7 +102,8 @@ FinishedBuffer BuildBuffs(IServiceContext& services, const String& playerId, con
     std::vector<String> buffs;
     for (const auto& [tableName, tree] : research.Tables) {
         const auto table = TemplatesOf(services).FindData<ResearchTableDefinitionData>(tableName);
-        const auto nodes = table ? TemplatesOf(services).FindData<SkillTreeDefinitionData>(table->SkillTreeID) : nullptr;
+        const auto nodes =
+            table ? TemplatesOf(services).FindData<SkillTreeDefinitionData>(table->SkillTreeID) : nullptr;
         if (!tree || !nodes) continue;
         for (const auto& [nodeName, level] : tree->Nodes) {
             const auto node = nodes->Nodes.GetOrDefault(nodeName);

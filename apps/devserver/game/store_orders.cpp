@@ -10,9 +10,9 @@
 #include "devserver/game/flagship_orders.h"
 #include "devserver/game/relocation_orders.h"
 #include "devserver/game/task_orders.h"
+#include "devserver/game/views.h"
 #include "devserver/game/world_mails.h"
 #include "devserver/game_backend.h"
-#include "devserver/game/views.h"
 #include "foundation/persistence/serializer.h"
 #include "schema/messages/purchases_generated.h"
 #include "server_api/endpoints/alliance_endpoint.h"
@@ -139,9 +139,9 @@ std::optional<int32_t> StoreOrders::Use(const UseConsumableRequestData& request,
                                   request.Parameters.GetOrDefault("repairSlotId"));
     } else if (consumable.Type == ConsumableType::Rush && target == ConsumableTargetEntityType::Operation) {
         if (!consumable.Rush) throw RefusedOrder(fmt::format("\"{}\" rushes nothing", request.Consumable.Str()));
-        used = TaskOrders(m_world, m_playerId)
-                   .RushWithItems(RuntimeEntityRef(EntityId(request.TargetEntityId)), *consumable.Rush,
-                                  request.Quantity);
+        used =
+            TaskOrders(m_world, m_playerId)
+                .RushWithItems(RuntimeEntityRef(EntityId(request.TargetEntityId)), *consumable.Rush, request.Quantity);
     } else if (consumable.Type == ConsumableType::Rush && target == ConsumableTargetEntityType::Commander) {
         if (!consumable.Rush) throw RefusedOrder(fmt::format("\"{}\" rushes nothing", request.Consumable.Str()));
         used = FlagshipOrders(m_world, m_playerId)

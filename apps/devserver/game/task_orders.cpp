@@ -197,7 +197,8 @@ void TaskOrders::RushOperation(const RushOperationRequestData& request) {
 int32_t TaskOrders::RushWithItems(const RuntimeEntityRef& operationId, const RushConsumableData& rush,
                                   int32_t quantity) {
     Operation& operation = OwnOperation(operationId);
-    if (!Contains(rush.AvailableRushTypes, RushType::Operation)) throw RefusedOrder("The item cannot rush an operation");
+    if (!Contains(rush.AvailableRushTypes, RushType::Operation))
+        throw RefusedOrder("The item cannot rush an operation");
     if (!operation.InProgress || !operation.Progress) throw RefusedOrder("The operation is not running");
     const int64_t now = m_world.CurrentTime();
     const RushCut cut = CutByRushItems(rush, WrappingSubtract(EndOf(*operation.Progress), now), quantity);

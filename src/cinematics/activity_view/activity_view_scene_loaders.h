@@ -46,7 +46,6 @@ public:
     void PlayCinematic();
     void PlayerOnLoaded(const Ref<CinematicPlayer>& player);
 
-
 private:
     Ref<ISharedConstantsService> m_constantsService;
     WeakRef<IServiceContext> m_services;

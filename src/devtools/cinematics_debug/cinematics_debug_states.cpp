@@ -1,11 +1,11 @@
 #include "devtools/cinematics_debug/cinematics_debug_states.h"
 
-#include "contracts/boot/i_asset_bundle_manager.h"
-#include "contracts/boot/i_asset_handle.h"
 #include "cinematics/combat/combat_round_event.h"
 #include "cinematics/combat_cinematics.h"
 #include "components/definitions/constants.h"
 #include "components/instances/combat_state.h"
+#include "contracts/boot/i_asset_bundle_manager.h"
+#include "contracts/boot/i_asset_handle.h"
 #include "core/engine_log.h"
 #include "core/fields.h"
 #include "foundation/service_context.h"

@@ -2,7 +2,6 @@
 
 #include <malloc.h>
 
-#include "foundation/frame/i_application_manager.h"
 #include "core/clock.h"
 #include "core/engine_log.h"
 #include "core/files.h"
@@ -17,6 +16,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "foundation/frame/i_application_manager.h"
 #include "foundation/scene/scene_object_utils.h"
 
 namespace Brask::PerfMetricsHUD {

@@ -121,7 +121,8 @@ public:
         bool reaches = true;
         for (size_t lane = 0; lane < Lanes; ++lane) {
             // As `Plane::DistanceTo` and `glm::dot` add up.
-            const float distance = m_x[lane] * center.x + m_y[lane] * center.y + m_z[lane] * center.z + m_distance[lane];
+            const float distance =
+                m_x[lane] * center.x + m_y[lane] * center.y + m_z[lane] * center.z + m_distance[lane];
             const float reach = m_absX[lane] * extents.x + m_absY[lane] * extents.y + m_absZ[lane] * extents.z;
             reaches &= distance >= -reach;
         }
@@ -548,11 +549,12 @@ void RenderWorld::RefreshBounds() {
             // Of one that only moved, the pose is kept too, so that where it was shown can be worked out from its
             // mesh.
             const bool isMoved = !entry.IsChanged && entry.Place;
-            ListShown(index, cull.IsVisible && !m_isRefreshedFromCut
-                                 ? std::optional(Shown{.WorldBounds = cull.WorldBounds,
-                                                       .Layer = cull.Layer,
-                                                       .Pose = isMoved ? std::optional(entry.LocalToWorld) : std::nullopt})
-                                 : std::nullopt);
+            ListShown(index,
+                      cull.IsVisible && !m_isRefreshedFromCut
+                          ? std::optional(Shown{.WorldBounds = cull.WorldBounds,
+                                                .Layer = cull.Layer,
+                                                .Pose = isMoved ? std::optional(entry.LocalToWorld) : std::nullopt})
+                          : std::nullopt);
         }
         // One that only moved keeps what was read of its renderer.
         if (std::exchange(entry.IsChanged, false) || !entry.Place) {

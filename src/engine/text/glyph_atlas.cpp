@@ -43,7 +43,7 @@ AtlasEntry GlyphAtlas::Glyph(int face, uint16_t glyph, float pixelSize, int phas
     if (const AtlasEntry* known = m_glyphs.Find(key)) return *known;
 
     const GlyphBitmap bitmap = FontLibrary::Instance().Face(face).Rasterize(glyph, static_cast<float>(quarters) / 4,
-                                                                       static_cast<float>(phase) / PhaseCount);
+                                                                            static_cast<float>(phase) / PhaseCount);
     if (bitmap.Coverage.empty()) return m_glyphs.Add(key, {});
     const int width = bitmap.Width + 2, height = bitmap.Height + 2;
     std::vector<Color32> pixels(static_cast<size_t>(width * height), Margin);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/binding/ui_data_provider.h"
 #include "foundation/injector.h"
 #include "foundation/service_context.h"
-#include "foundation/binding/ui_data_provider.h"
 
 namespace Brask {
 

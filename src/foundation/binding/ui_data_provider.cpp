@@ -2,8 +2,8 @@
 
 #include "core/engine_log.h"
 #include "core/global.h"
-#include "foundation/collections/worry_free_list.h"
 #include "foundation/binding/models/model_base.h"
+#include "foundation/collections/worry_free_list.h"
 
 namespace Brask {
 

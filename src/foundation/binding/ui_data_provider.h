@@ -1,9 +1,9 @@
 #pragma once
 
-#include "foundation/factories.h"
 #include "foundation/binding/action_context.h"
 #include "foundation/binding/change_safe_event.h"
 #include "foundation/binding/ui_data_key.h"
+#include "foundation/factories.h"
 
 // Views find models by key, in the providers of the open screens, and raise named actions on them. A provider or a
 // model declares its parts like this:

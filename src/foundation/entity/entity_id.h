@@ -3,9 +3,9 @@
 #include <atomic>
 #include <compare>
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <string_view>
 #include <utility>
-#include <nlohmann/json_fwd.hpp>
 
 #include "core/string.h"
 

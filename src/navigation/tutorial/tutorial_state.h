@@ -33,7 +33,6 @@ public:
     /// Fired once the last page is done; "advance" when it is null.
     String ExitCommand;
 
-
 private:
     void OnEnter() override;
     void OnUpdate(float deltaTime) override;

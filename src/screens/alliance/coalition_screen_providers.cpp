@@ -18,9 +18,9 @@
 #include "network/errors/error_info.h"
 #include "network/errors/i_error_handler_service.h"
 #include "processors/alliance/player_alliance_change_listener.h"
+#include "screens/alliance/alliance_popups.h"
 #include "screens/shared/alliance/alliance_membership_models.h"
 #include "screens/shared/alliance/alliance_model.h"
-#include "screens/alliance/alliance_popups.h"
 #include "server_api/requests/i_alliance_requests_service.h"
 #include "services/game/settings/shared_constants_service.h"
 

@@ -19,7 +19,6 @@ class ISharedConstantsService;
 class ISharedModelService;
 class StatelyState;
 
-
 /// The rally list and its badge: the alliance and faction rallies that concern the local player, in two tabs.
 class RallyDataProvider final : public BraskUIDataProviderBase, public IEntityListener {
 public:

@@ -1,11 +1,11 @@
 #include "screens/alliance/register_types.h"
 
 #include "foundation/binding/brask_ui_data_provider_base.h"
-#include "screens/shared/alliance/alliance_model.h"
 #include "screens/alliance/alliance_screen_providers.h"
 #include "screens/alliance/coalition_screen_providers.h"
-#include "screens/shared/alliance/rally_model.h"
 #include "screens/alliance/recommended_alliances_provider.h"
+#include "screens/shared/alliance/alliance_model.h"
+#include "screens/shared/alliance/rally_model.h"
 
 namespace Brask {
 

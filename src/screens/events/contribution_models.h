@@ -2,13 +2,13 @@
 
 #include "components/enums.h"
 #include "components/forward.h"
-#include "foundation/entity/i_entity_manager.h"
-#include "foundation/entity/runtime_entity_ref.h"
-#include "foundation/service_context.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
+#include "foundation/entity/i_entity_manager.h"
+#include "foundation/entity/runtime_entity_ref.h"
+#include "foundation/service_context.h"
 
 namespace Brask {
 

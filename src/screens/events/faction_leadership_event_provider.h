@@ -1,11 +1,11 @@
 #pragma once
 
 #include "components/forward.h"
-#include "foundation/entity/entity_collection_processor.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
+#include "foundation/entity/entity_collection_processor.h"
 
 namespace Brask {
 

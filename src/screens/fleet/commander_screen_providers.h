@@ -4,11 +4,11 @@
 
 #include "components/enums.h"
 #include "components/forward.h"
-#include "foundation/entity/runtime_entity.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "foundation/entity/runtime_entity.h"
 
 // The commander screens: a commander's skill trees, the commander list with recruiting, and the mod picker.
 

@@ -1,10 +1,10 @@
 #include "screens/fleet/register_types.h"
 
 #include "screens/fleet/commander_and_fleets_data_provider.h"
-#include "screens/shared/fleet/commander_model.h"
 #include "screens/fleet/commander_screen_providers.h"
 #include "screens/fleet/commander_slot_model.h"
 #include "screens/fleet/create_fleet_units_data_provider.h"
+#include "screens/shared/fleet/commander_model.h"
 #include "screens/shared/fleet/fleet_hud_providers.h"
 #include "screens/shared/fleet/fleet_model.h"
 #include "screens/shared/fleet/unit_template_model.h"

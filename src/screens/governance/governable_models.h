@@ -53,7 +53,6 @@ public:
     /// Shows an expired offer as no longer pending; never sets the flag.
     void UpdatePendingOffer();
 
-
     /// May be null when the summary names no known template.
     Ref<IEntityTemplate> SpaceNodeTemplate;
     EntityId SpaceNodeEntityId;

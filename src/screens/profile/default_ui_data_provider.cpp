@@ -3,9 +3,9 @@
 #include "components/messages/profiles.h"
 #include "contracts/services/i_local_player_service.h"
 #include "contracts/services/i_shared_model_service.h"
+#include "screens/shared/profile/models/player_buff_model.h"
 #include "screens/shared/profile/models/player_model.h"
 #include "services/account/remote_player_info_service.h"
-#include "screens/shared/profile/models/player_buff_model.h"
 
 namespace Brask {
 
@@ -31,13 +31,13 @@ void DefaultUIDataProvider::FetchPower(IServiceContext& services, const EntityId
     const auto remote = services.TryGetServiceProvider<IRemotePlayerInfoService>();
     if (!remote) return;
     // The pushed increases count from the whole figure, which only the metrics summary gives.
-    remote->RequestMetricsSummary(playerId.Id(), [self = Ref(this)](const String&,
-                                                                   const Ref<PlayerMetricsSummaryData>& metrics) {
-        if (self->IsDisposed() || !metrics) return;
-        if (const auto player = self->m_playerModel->ReferencedModel().As<PlayerModel>()) {
-            player->UpdatePowerScoreDetails(metrics->PowerScore);
-        }
-    });
+    remote->RequestMetricsSummary(
+        playerId.Id(), [self = Ref(this)](const String&, const Ref<PlayerMetricsSummaryData>& metrics) {
+            if (self->IsDisposed() || !metrics) return;
+            if (const auto player = self->m_playerModel->ReferencedModel().As<PlayerModel>()) {
+                player->UpdatePowerScoreDetails(metrics->PowerScore);
+            }
+        });
 }
 
 }  // namespace Brask

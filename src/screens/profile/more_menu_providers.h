@@ -1,10 +1,10 @@
 #pragma once
 
 #include "foundation/binding/brask_ui_data_provider_base.h"
-#include "screens/profile/help_ticket_url_builder.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
+#include "screens/profile/help_ticket_url_builder.h"
 
 // The "more" hub: the player's settings, the switch for sharing usage data, the build's identifiers and the way to
 // the support site.

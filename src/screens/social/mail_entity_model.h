@@ -4,8 +4,8 @@
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/ui_data_key.h"
-#include "screens/social/mail_entity_ui_wrapper.h"
 #include "screens/shared/world/entity_model.h"
+#include "screens/social/mail_entity_ui_wrapper.h"
 #include "ui/binding/models/image_models.h"
 
 namespace Brask {

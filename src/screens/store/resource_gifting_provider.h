@@ -1,12 +1,12 @@
 #pragma once
 
 #include "components/forward.h"
-#include "foundation/entity/entity_id.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "foundation/entity/entity_id.h"
 
 namespace Brask {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "services/game/inventory/i_inventory_service.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "services/game/inventory/i_inventory_service.h"
 
 namespace Brask {
 

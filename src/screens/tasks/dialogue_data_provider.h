@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/binding/brask_ui_data_provider_base.h"
-#include "ui/binding/models/image_models.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
+#include "ui/binding/models/image_models.h"
 
 namespace Brask {
 

@@ -20,6 +20,8 @@ void RegisterTasksScreenTypes() {
                                OperationsSummaryDataProvider>();
 }
 
-void RegisterTasksScreenComponents(TypeRegistry& types) { types.Add<GuideElement, TutorialRepositioner>(); }
+void RegisterTasksScreenComponents(TypeRegistry& types) {
+    types.Add<GuideElement, TutorialRepositioner>();
+}
 
 }  // namespace Brask

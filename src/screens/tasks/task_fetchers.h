@@ -1,9 +1,9 @@
 #pragma once
 
-#include "foundation/entity/entity_id.h"
-#include "screens/shared/tasks/event_summaries_fetcher.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/primitive_models.h"
+#include "foundation/entity/entity_id.h"
+#include "screens/shared/tasks/event_summaries_fetcher.h"
 
 namespace Brask {
 

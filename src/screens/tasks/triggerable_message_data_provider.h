@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/game/guidance/guidance_providers.h"
 #include "foundation/binding/models/primitive_models.h"
+#include "services/game/guidance/guidance_providers.h"
 
 namespace Brask {
 

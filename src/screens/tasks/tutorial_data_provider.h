@@ -1,8 +1,8 @@
 #pragma once
 
-#include "services/game/guidance/guidance_providers.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
+#include "services/game/guidance/guidance_providers.h"
 
 namespace Brask {
 

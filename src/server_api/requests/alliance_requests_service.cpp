@@ -66,7 +66,8 @@ AllianceRequestsService::AllianceRequestsService(IServiceContext& services)
       m_watch(Make<RequestWatch>(services)),
       m_coalitions(Make<CoalitionCache>(m_watch)),
       m_services(&services) {
-    m_subscriptions.Add(services.GetProvider<IApplicationManager>()->OnUpdate, Bind(this, &AllianceRequestsService::OnUpdate));
+    m_subscriptions.Add(services.GetProvider<IApplicationManager>()->OnUpdate,
+                        Bind(this, &AllianceRequestsService::OnUpdate));
 }
 
 void AllianceRequestsService::OnDispose() {

@@ -14,8 +14,7 @@ public:
 
     /// The pairs of a report about a player's chat: `personaId` is the reported player's, `recentChat` their last
     /// messages.
-    static UrlParameters PlayerPetition(const String& complaintType, const String& personaId,
-                                        const String& recentChat);
+    static UrlParameters PlayerPetition(const String& complaintType, const String& personaId, const String& recentChat);
     /// The pairs of a report about an alliance's description.
     static UrlParameters AllianceDescriptionPetition(const String& complaintType, const String& allianceId,
                                                      const String& allianceName, const String& description);

@@ -38,7 +38,6 @@ public:
     /// The absolute yaw.
     float Rotation = 0;
 
-
 private:
     bool ShouldUpdateTouches() const;
     void UpdateTouches();

@@ -103,7 +103,8 @@ void FTUEJob::RecordStartingState(IServiceContext& services) {
         const String unit = objective->TrainUnitsObjective ? objective->TrainUnitsObjective->Unit : String();
         TrackedObjective = FTUETrackedObjective::CreateNew(objective->ObjectiveType, unit);
     } else if (objective->ObjectiveType == Type::MineResources) {
-        const String resource = objective->MineResourcesObjective ? objective->MineResourcesObjective->Resource : String();
+        const String resource =
+            objective->MineResourcesObjective ? objective->MineResourcesObjective->Resource : String();
         TrackedObjective = FTUETrackedObjective::CreateNew(objective->ObjectiveType, resource);
     }
 }

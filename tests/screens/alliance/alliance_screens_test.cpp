@@ -734,7 +734,8 @@ TEST_F(AllianceScreens, RemovingAMemberTakesItsRowOnly) {
     const auto rows = alliance->TryGetModel<ListModelCollection>("AllianceMembers");
     const auto ids = [&] {
         std::vector<String> shown;
-        for (int i = 0; i < rows->Count(); ++i) shown.push_back(rows->Item(i).As<AllianceMemberModel>()->PlayerId().Id());
+        for (int i = 0; i < rows->Count(); ++i)
+            shown.push_back(rows->Item(i).As<AllianceMemberModel>()->PlayerId().Id());
         std::ranges::sort(shown);
         return shown;
     };
@@ -1086,7 +1087,8 @@ TEST_F(AllianceScreens, APledgeIsAcceptedOrDeclinedFromItsRowAndEachRefusalSaysW
     for (const auto& status : {std::optional(UnknownError), std::optional<AllianceOperationStatus>()}) {
         ASSERT_TRUE(coalition->HandleDataAction(row, "Decline"));
         answer("DeclinePledge", status);
-        EXPECT_EQ(refusal(), status ? "txt_err_decline_coalition_application_general" : "txt_err_join_coalition_general");
+        EXPECT_EQ(refusal(),
+                  status ? "txt_err_decline_coalition_application_general" : "txt_err_join_coalition_general");
     }
     EXPECT_TRUE(navigation->Requests.empty());
 
@@ -1516,8 +1518,7 @@ TEST_F(AllianceScreens, TheRecommendedListPagesAndAnApplicationToACoalitionSaysH
     };
     answer(0);
     const auto root = *UIDataKey::CreateDataKey("RecommendedAlliances");
-    for (const auto& [action, start] :
-         {std::pair("Next", 10), {"Next", 20}, {"Prev", 10}, {"Prev", 0}, {"Prev", 0}}) {
+    for (const auto& [action, start] : {std::pair("Next", 10), {"Next", 20}, {"Prev", 10}, {"Prev", 0}, {"Prev", 0}}) {
         ASSERT_TRUE(provider->HandleDataAction(root, action));
         answer(start);
     }
@@ -1589,14 +1590,11 @@ TEST_F(AllianceScreens, OnlyALeaderAtTheTopOfItsCoalitionMaySupportARecommendedA
         Tree Answer;
         bool CanSupport;
         const char* Error;  // null: none said
-    } cases[] = {{"me", Tree::None, true, nullptr},
-                 {"me", Tree::Other, false, nullptr},
-                 {"me", Tree::OwnTop, true, nullptr},
-                 {"boss", Tree::NotAsked, false, nullptr},
-                 {"me", Tree::None, true, nullptr},
-                 {nullptr, Tree::NotAsked, false, "Error retrieving alliance details."},
-                 {"me", Tree::None, true, nullptr},
-                 {"me", Tree::Fails, false, "Error retrieving coalition support tree."}};
+    } cases[] = {
+        {"me", Tree::None, true, nullptr},   {"me", Tree::Other, false, nullptr},
+        {"me", Tree::OwnTop, true, nullptr}, {"boss", Tree::NotAsked, false, nullptr},
+        {"me", Tree::None, true, nullptr},   {nullptr, Tree::NotAsked, false, "Error retrieving alliance details."},
+        {"me", Tree::None, true, nullptr},   {"me", Tree::Fails, false, "Error retrieving coalition support tree."}};
     for (const auto& c : cases) {
         SCOPED_TRACE(Format("{0} {1}", c.Leader ? c.Leader : "(failed)", static_cast<int>(c.Answer)));
         errors->Descriptions.clear();
@@ -1616,7 +1614,7 @@ TEST_F(AllianceScreens, OnlyALeaderAtTheTopOfItsCoalitionMaySupportARecommendedA
         if (c.Answer == Tree::Fails) {
             m_requests->Take("Tree").Fail();
         } else if (c.Answer != Tree::NotAsked) {
-            m_requests->Take("Tree").Answer(c.Answer == Tree::None    ? nullptr
+            m_requests->Take("Tree").Answer(c.Answer == Tree::None     ? nullptr
                                             : c.Answer == Tree::OwnTop ? ::Brask::Tree({"ally", {{"rec"}}})
                                                                        : ::Brask::Tree({"top", {{"ally"}}}));
         }

@@ -37,8 +37,8 @@
 #include "services/game/world/entity_selection_service.h"
 #include "support/game/player_requests_stand_in.h"
 #include "support/game/service_stand_ins.h"
-#include "support/raise_action.h"
 #include "support/game/starter_services.h"
+#include "support/raise_action.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {

@@ -12,8 +12,8 @@
 #include "components/messages/stationed_fleets.h"
 #include "components/messages/unit_stacks.h"
 #include "definitions/i_faction_config.h"
-#include "processors/player/item_processors.h"
 #include "foundation/time/i_time_provider.h"
+#include "processors/player/item_processors.h"
 #include "screens/fleet/commander_and_fleets_data_provider.h"
 #include "screens/fleet/commander_screen_providers.h"
 #include "screens/fleet/create_fleet_units_data_provider.h"
@@ -234,8 +234,8 @@ TEST_F(FleetScreensLifecycle, AResetWithoutTheResetItemOpensTheStoreOnItForTheCo
 // With the reset item at hand, "Reset" asks first, naming the item; only the reset button spends it on the commander,
 // and a use that the server refuses says why.
 TEST_F(FleetScreensLifecycle, AResetWithTheItemAsksFirstAndARefusedUseSaysWhy) {
-    AddTexts(*m_services, {{"txt_resetskills_body", "Use {0} x {1}?"},
-                           {"txt_con_commander_reset_skills_name", "Retraining Order"}});
+    AddTexts(*m_services,
+             {{"txt_resetskills_body", "Use {0} x {1}?"}, {"txt_con_commander_reset_skills_name", "Retraining Order"}});
     const auto consumables = Make<HeldConsumables>();
     m_services->Register<IConsumableRequestsService>(consumables);
     const auto inventory = Make<ItemInventoryProcessor>(*m_services);
@@ -508,7 +508,6 @@ TEST_F(FleetScreensLifecycle, TheModPickerListsWhatMayBeFittedFirstThenByLevelHi
     EXPECT_THROW(UnitModListDataProvider::Compare(list[0], Make<ModelBase>("row")), ArgumentError);
 }
 
-
 // A new fleet sets out with "return home afterwards" ticked only where it goes to mine or to fight a computer fleet of
 // another side, and only in the sector that holds the fleet terminal: the base's, or the outpost's once there is one.
 TEST_F(FleetScreensLifecycle, ANewFleetReturnsHomeByDefaultOnlyFromWorkInTheFleetTerminalsSector) {
@@ -576,9 +575,9 @@ TEST_F(FleetScreensLifecycle, ANewFleetsRallyOpensItsDetailsOrSaysWhyItWasRefuse
         ->SetSelectedCommander(AddEntity("cmdr", "", {}));
     using enum RallyOperationOutcome;
     const struct {
-        const char* Rally;  // empty: a new rally
+        const char* Rally;                             // empty: a new rally
         std::optional<RallyOperationOutcome> Outcome;  // none: the request failed
-        const char* Shown;  // the rally whose details open, or the refusal's text
+        const char* Shown;                             // the rally whose details open, or the refusal's text
     } cases[] = {{"rally-1", Success, "rally-1"},
                  {"rally-1", InvalidFleet, "txt_err_rally_join_with_new_fleet_invalid_fleet"},
                  {"rally-1", NotInAlliance, "txt_err_rally_join_with_new_fleet_no_alliance"},

@@ -1,7 +1,7 @@
 #include "components/definitions/units.h"
 #include "components/messages/unit_stacks.h"
-#include "screens/shared/fleet/fleet_health_model.h"
 #include "screens/fleet/fleet_test_fixture.h"
+#include "screens/shared/fleet/fleet_health_model.h"
 #include "screens/shared/fleet/ship_tier_model.h"
 #include "screens/shared/fleet/unit_class_strength_model.h"
 #include "screens/shared/profile/models/ui_display_data_model.h"

@@ -4,10 +4,10 @@
 #include "foundation/binding/action_context.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "screens/fleet/fleet_test_fixture.h"
+#include "screens/register_types.h"
 #include "screens/shared/fleet/ship_tier_model.h"
 #include "screens/shared/fleet/unit_template_model.h"
 #include "screens/shared/profile/shared_model_service.h"
-#include "screens/register_types.h"
 
 namespace Brask {
 namespace {

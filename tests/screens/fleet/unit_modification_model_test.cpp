@@ -1,7 +1,7 @@
 #include "screens/shared/fleet/unit_modification_model.h"
 #include "components/definitions/items.h"
-#include "screens/shared/fleet/buff_set_model.h"
 #include "screens/fleet/fleet_test_fixture.h"
+#include "screens/shared/fleet/buff_set_model.h"
 #include "screens/shared/profile/models/ui_display_data_model.h"
 
 namespace Brask {

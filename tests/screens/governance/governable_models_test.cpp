@@ -124,8 +124,8 @@ TEST_F(SectorComparers, RecommendedSortsByCapitalThenCoreThenFrontierThenName) {
         const char* Name;
         bool DominionCapital, CommonwealthCapital, Core, Frontier;
     } rows[] = {
-        {"Aster", false, true, false, false}, {"Birch", false, false, true, true},  {"Cedar", false, false, false, true},
-        {"Dune", true, false, false, false},  {"Elm", false, false, true, false},   {"Fern", false, false, false, false},
+        {"Aster", false, true, false, false}, {"Birch", false, false, true, true}, {"Cedar", false, false, false, true},
+        {"Dune", true, false, false, false},  {"Elm", false, false, true, false},  {"Fern", false, false, false, false},
         {"Ash", false, false, false, false},  {"Gale", true, false, true, false},
     };
     for (const auto& row : rows) {

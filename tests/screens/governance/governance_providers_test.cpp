@@ -541,8 +541,8 @@ TEST_F(GovernanceRoot, TheRootOpensEitherFactionsSectorsUntilItCloses) {
     const auto actions = m_services->Register<IUIActionRegistry>(Make<UIActionRegistry>());
     auto root = Make<GovernanceRootDataProvider>();
     root->Initialize(*m_services);
-    for (const auto& [action, faction] :
-         {std::pair("ViewOpposingSectors", String("Insurgency")), std::pair("ViewFriendlySectors", String("Dominion"))}) {
+    for (const auto& [action, faction] : {std::pair("ViewOpposingSectors", String("Insurgency")),
+                                          std::pair("ViewFriendlySectors", String("Dominion"))}) {
         actions->TriggerAction(action);
         EXPECT_EQ(m_navigation->Requests.back(), "global_menu_advance") << action;
         EXPECT_EQ(m_properties->GetProperty("GovernanceListSelectedFaction")->AsString(), faction) << action;

@@ -15,8 +15,8 @@
 #include "foundation/property_block.h"
 #include "foundation/service_context.h"
 #include "screens/profile/game_mode_data_provider.h"
-#include "screens/shared/profile/shared_model_service.h"
 #include "screens/register_types.h"
+#include "screens/shared/profile/shared_model_service.h"
 #include "screens/shared/world/sector_model.h"
 #include "services/game/player/local_player_service.h"
 #include "services/game/requirements/i_requirements_service.h"
@@ -52,10 +52,12 @@ class TrainUnitsNavState final : public HierarchicalNavigationState {
 public:
     static void Describe(Fields<TrainUnitsNavState>& fields) { fields.Base<HierarchicalNavigationState>(); }
 };
-#define BRASK_STAND_IN_STATE(Name)                                                                    \
-    class Name final : public HierarchicalNavigationState {                                            \
-    public:                                                                                            \
-        static void Describe(Fields<Name>& fields) { fields.Base<HierarchicalNavigationState>(); }    \
+#define BRASK_STAND_IN_STATE(Name)                          \
+    class Name final : public HierarchicalNavigationState { \
+    public:                                                 \
+        static void Describe(Fields<Name>& fields) {        \
+            fields.Base<HierarchicalNavigationState>();     \
+        }                                                   \
     }
 BRASK_STAND_IN_STATE(SectorOverviewActiveNavState);
 BRASK_STAND_IN_STATE(SectorMapActiveFleetInspectionNavState);
@@ -463,11 +465,9 @@ TEST_F(Hud, RestoringToASectorOpensItOnWhatWasLookedAt) {
         const auto properties = m_navigation->PropertyBlock();
         ASSERT_EQ(m_navigation->Requests.back(), "enter_sector");
         EXPECT_EQ(properties->GetProperty("Sector")->AsString(), "far");
-        EXPECT_EQ(properties->GetProperty("SectorFocus")->AsObject().As<Focus>(), c.focus)
-            << static_cast<int>(c.focus);
+        EXPECT_EQ(properties->GetProperty("SectorFocus")->AsObject().As<Focus>(), c.focus) << static_cast<int>(c.focus);
         const auto entity = properties->GetProperty("SectorSelectedEntity");
-        EXPECT_EQ(entity ? entity->AsString() : String(), c.selected ? "fleet-7" : "")
-            << static_cast<int>(c.focus);
+        EXPECT_EQ(entity ? entity->AsString() : String(), c.selected ? "fleet-7" : "") << static_cast<int>(c.focus);
     }
 }
 

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "first_session/requests/ftue_request_services.h"
 #include "contracts/ui/i_tooltip_service.h"
+#include "first_session/requests/ftue_request_services.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "network/settings/brask_client_config.h"
 #include "processors/player/item_processors.h"

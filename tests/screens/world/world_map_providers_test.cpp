@@ -7,11 +7,11 @@
 #include "contracts/navigation/i_navigation_service.h"
 #include "contracts/services/i_transition_coordinator_service.h"
 #include "screens/shared/world/space_node_occupation_model.h"
-#include "ui/binding/models/image_models.h"
 #include "screens/world/world_fixture.h"
 #include "services/game/transitions/i_camera_wipe_service.h"
 #include "services/game/world/active_sector_service.h"
 #include "services/game/world/entity_selection_service.h"
+#include "ui/binding/models/image_models.h"
 #include "ui/binding/ui_action_registry.h"
 
 namespace Brask {

@@ -403,10 +403,9 @@ TEST_F(UiServicesTest, AToastSoundsItsPriorityAndAMailThatGoesAwayTakesItsQueued
     const auto toasts = Make<ToastService>(*Services);
     for (int priority : {4, 3, 2, 1, 0}) toasts->QueueToast("", "", "", priority, false);
     StepSeconds(5.5);
-    EXPECT_THAT(audio->Posted,
-                testing::ElementsAre("Play_UI_Toast_Priority_default", "Play_UI_Toast_Priority_default",
-                                     "Play_UI_Toast_Priority_low", "Play_UI_Toast_Priority_medium",
-                                     "Play_UI_Toast_Priority_high"))
+    EXPECT_THAT(audio->Posted, testing::ElementsAre("Play_UI_Toast_Priority_default", "Play_UI_Toast_Priority_default",
+                                                    "Play_UI_Toast_Priority_low", "Play_UI_Toast_Priority_medium",
+                                                    "Play_UI_Toast_Priority_high"))
         << "4 shows as it is queued, then 0 to 3";
 
     const auto mails = Make<RecordingMailRequests>();

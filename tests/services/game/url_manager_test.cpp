@@ -2,11 +2,11 @@
 
 #include "components/messages/client_config.h"
 #include "engine/platform/device.h"
+#include "game_services_fixture.h"
 #include "navigation/links/navigation_flow_service.h"
 #include "network/settings/brask_client_config.h"
 #include "services/game/platform/url_manager_service.h"
 #include "support/game/service_stand_ins.h"
-#include "game_services_fixture.h"
 
 namespace Brask {
 namespace {
@@ -47,7 +47,8 @@ protected:
     std::vector<String> Question() const {
         const auto& box = m_popups->Front();
         std::vector<String> texts{box.Title.Text, box.Message.Text};
-        for (const auto& option : box.Options) texts.push_back(option.ButtonText.Text + (option.IsDefaultAction ? "*" : ""));
+        for (const auto& option : box.Options)
+            texts.push_back(option.ButtonText.Text + (option.IsDefaultAction ? "*" : ""));
         EXPECT_EQ(box.Layer, UILayerId::LocalPopupLayer);
         EXPECT_FALSE(box.ShowCloseButton);
         return texts;
@@ -91,7 +92,8 @@ TEST_F(URLManagerServiceTest, TheActionAsksWithTheAliasesQuestionAndOpensOnlyOnc
         m_browser->Opened.clear();
     }
 
-    for (const Values& ignored : {Values{}, Values{Value(String())}, Values{Value(String("URLNowhere"))}, Values{Value(3)}}) {
+    for (const Values& ignored :
+         {Values{}, Values{Value(String())}, Values{Value(String("URLNowhere"))}, Values{Value(3)}}) {
         OpenByAction(ignored);
     }
     EXPECT_TRUE(m_popups->Open.IsEmpty());
@@ -146,7 +148,8 @@ TEST_F(URLManagerServiceTest, AnAliasOpensAtOnceAndAWebLinkAsksFirst) {
     links->Goto("https://brask.example/news");
     EXPECT_EQ(m_browser->Opened.size(), 1u) << "not before the player confirms";
     m_popups->Press(1);
-    EXPECT_THAT(m_browser->Opened, ElementsAre("https://www.apache.org/licenses/LICENSE-2.0", "https://brask.example/news"));
+    EXPECT_THAT(m_browser->Opened,
+                ElementsAre("https://www.apache.org/licenses/LICENSE-2.0", "https://brask.example/news"));
 }
 
 }  // namespace

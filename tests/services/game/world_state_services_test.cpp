@@ -88,8 +88,10 @@ TEST_F(ActiveSectorServiceTest, ASectorsMapFindsTheFleetTerminalOnlyInItsOwnSect
 TEST(VisibleFleetsServiceTest, EveryReportIsToldAndTheSetHoldsEachFleetOnce) {
     const auto visible = Make<VisibleFleetsService>();
     std::vector<std::string> told;
-    visible->VisibleFleetAdded.Add([&](const RuntimeEntityRef& fleet) { told.push_back("+" + fleet.EntityId().Id().Str()); });
-    visible->VisibleFleetRemoved.Add([&](const RuntimeEntityRef& fleet) { told.push_back("-" + fleet.EntityId().Id().Str()); });
+    visible->VisibleFleetAdded.Add(
+        [&](const RuntimeEntityRef& fleet) { told.push_back("+" + fleet.EntityId().Id().Str()); });
+    visible->VisibleFleetRemoved.Add(
+        [&](const RuntimeEntityRef& fleet) { told.push_back("-" + fleet.EntityId().Id().Str()); });
     const RuntimeEntityRef fleet(EntityId("fleet"));
     visible->AddFleet(fleet);
     visible->AddFleet(fleet);

@@ -13,12 +13,11 @@ inline Json SupplyWeekInterstitials(const std::string& actionId, const std::stri
         {"actionid", actionId},
         {"type", "message"},
         {"subtype", "FREEFORM"},
-        {"braskItems",
-         Json::array({{{"interstitialItem",
-                        {{"items", Json::array({{{"title", "txt_promo_supply_week_title"},
-                                                 {"subTitle", "txt_promo_supply_week_body"},
-                                                 {"buttonText", "txt_promo_supply_week_button"},
-                                                 {"url", url}}})}}}}})},
+        {"braskItems", Json::array({{{"interstitialItem",
+                                      {{"items", Json::array({{{"title", "txt_promo_supply_week_title"},
+                                                               {"subTitle", "txt_promo_supply_week_body"},
+                                                               {"buttonText", "txt_promo_supply_week_button"},
+                                                               {"url", url}}})}}}}})},
     }});
 }
 

@@ -191,7 +191,8 @@ TEST_F(TouchCameraTest, AMoveCutShortTellsItsCallerAtOnceAndNotAtALaterMove) {
     EXPECT_FALSE(Touch->IsAnimating());
 }
 
-// A move to an object keeps the view as it is, its zoom, tilt, field of view and heading, and brings the object under it.
+// A move to an object keeps the view as it is, its zoom, tilt, field of view and heading, and brings the object under
+// it.
 TEST_F(TouchCameraTest, AMoveToAnObjectKeepsTheViewAndBringsTheObjectUnderIt) {
     BuildRig();
     Touch->CutTo({.Zoom = 0.5f, .Rotation = 30, .Tilt = 40, .Fov = 45, .Position = {0, 0, 0}},

@@ -2,10 +2,10 @@
 
 #include "components/enums.h"
 #include "components/forward.h"
-#include "foundation/entity/runtime_entity.h"
-#include "services/game/player/player_base_utility_service.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
+#include "foundation/entity/runtime_entity.h"
+#include "services/game/player/player_base_utility_service.h"
 
 namespace Brask {
 

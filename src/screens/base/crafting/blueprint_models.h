@@ -1,11 +1,11 @@
 #pragma once
 
 #include "components/forward.h"
-#include "foundation/entity/runtime_entity.h"
-#include "screens/shared/profile/models/ui_display_data_model.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "foundation/entity/runtime_entity.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
 
 // The models of a blueprint in the tech shop: what it needs, what it can yield, and how the list orders blueprints.
 

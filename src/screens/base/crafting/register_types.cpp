@@ -6,6 +6,8 @@
 
 namespace Brask {
 
-void RegisterCraftingScreenTypes() { DataProviderFactories::Add<TechShopDataProvider, CraftTableDataProvider>(); }
+void RegisterCraftingScreenTypes() {
+    DataProviderFactories::Add<TechShopDataProvider, CraftTableDataProvider>();
+}
 
 }  // namespace Brask

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "components/enums.h"
-#include "screens/base/crafting/blueprint_models.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/tree_model_collection.h"
+#include "screens/base/crafting/blueprint_models.h"
 
 namespace Brask {
 

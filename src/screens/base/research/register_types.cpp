@@ -5,6 +5,8 @@
 
 namespace Brask {
 
-void RegisterResearchScreenTypes() { DataProviderFactories::Add<BuildingResearchDataProvider>(); }
+void RegisterResearchScreenTypes() {
+    DataProviderFactories::Add<BuildingResearchDataProvider>();
+}
 
 }  // namespace Brask

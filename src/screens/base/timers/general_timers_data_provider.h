@@ -1,8 +1,8 @@
 #pragma once
 
-#include "screens/base/timers/general_timer_model.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
 #include "foundation/binding/models/list_model_collection.h"
+#include "screens/base/timers/general_timer_model.h"
 
 namespace Brask {
 

@@ -8,6 +8,9 @@
 
 namespace Brask {
 
-void RegisterUnitScreenTypes() { DataProviderFactories::Add<UnitTrainingDataProvider, UnitDestroyDataProvider, UnitRepairDataProvider, FlagshipDockDataProvider>(); }
+void RegisterUnitScreenTypes() {
+    DataProviderFactories::Add<UnitTrainingDataProvider, UnitDestroyDataProvider, UnitRepairDataProvider,
+                               FlagshipDockDataProvider>();
+}
 
 }  // namespace Brask

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "components/forward.h"
-#include "screens/shared/profile/models/ui_display_data_model.h"
-#include "services/game/inventory/ordered_rarity_set.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
+#include "services/game/inventory/ordered_rarity_set.h"
 
 namespace Brask {
 

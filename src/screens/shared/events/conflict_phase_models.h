@@ -1,13 +1,13 @@
 #pragma once
 
 #include "components/forward.h"
-#include "foundation/service_context.h"
-#include "screens/shared/profile/models/ui_display_data_model.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/binding/models/timer_models.h"
+#include "foundation/service_context.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
 
 namespace Brask {
 

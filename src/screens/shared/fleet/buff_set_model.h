@@ -1,10 +1,10 @@
 #pragma once
 
 #include "components/forward.h"
-#include "foundation/service_context.h"
-#include "screens/shared/fleet/buff_utility.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
+#include "foundation/service_context.h"
+#include "screens/shared/fleet/buff_utility.h"
 
 namespace Brask {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "screens/shared/world/entity_model.h"
-#include "screens/shared/store/inventory_store_data.h"
 #include "foundation/binding/models/proxy_model.h"
 #include "foundation/binding/models/timer_models.h"
+#include "screens/shared/store/inventory_store_data.h"
+#include "screens/shared/world/entity_model.h"
 
 namespace Brask {
 

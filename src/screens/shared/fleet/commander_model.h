@@ -1,8 +1,8 @@
 #pragma once
 
-#include "screens/shared/world/entity_model.h"
 #include "foundation/binding/models/bounded_number_model.h"
 #include "foundation/binding/models/list_model_collection.h"
+#include "screens/shared/world/entity_model.h"
 
 namespace Brask {
 

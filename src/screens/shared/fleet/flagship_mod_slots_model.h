@@ -2,8 +2,8 @@
 
 #include "components/enums.h"
 #include "components/forward.h"
-#include "foundation/entity/entity_id.h"
 #include "foundation/binding/models/list_model_collection.h"
+#include "foundation/entity/entity_id.h"
 
 namespace Brask {
 

@@ -29,8 +29,6 @@ void RushFleet(IServiceContext& services, FleetModel& fleetModel);
 void OpenInventoryStore(IServiceContext& services, const Ref<RuntimeEntity>& entity, ConsumableTargetEntityType type,
                         const String& category, std::vector<String> providers, const String& itemName = {});
 
-namespace FleetRushUtility {
-
-}  // namespace FleetRushUtility
+namespace FleetRushUtility {}  // namespace FleetRushUtility
 
 }  // namespace Brask

@@ -2,10 +2,10 @@
 
 #include "components/enums.h"
 #include "components/forward.h"
-#include "screens/shared/fleet/unit_class_strength_model.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "screens/shared/fleet/unit_class_strength_model.h"
 
 namespace Brask {
 

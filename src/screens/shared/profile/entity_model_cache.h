@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screens/shared/world/entity_model.h"
 #include "foundation/binding/models/model_object_pool.h"
+#include "screens/shared/world/entity_model.h"
 
 namespace Brask {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "screens/shared/profile/models/amount_models.h"
-#include "services/game/requirements/dynamic_amount_service.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/proxy_model.h"
+#include "screens/shared/profile/models/amount_models.h"
+#include "services/game/requirements/dynamic_amount_service.h"
 
 namespace Brask {
 

@@ -4,10 +4,10 @@
 #include "components/definitions/shared.h"
 #include "components/messages/sectors.h"
 #include "definitions/i_faction_config.h"
+#include "foundation/binding/models/proxy_model.h"
 #include "foundation/entity/entity_manager.h"
 #include "foundation/service_context.h"
 #include "screens/shared/profile/models/faction_model.h"
-#include "foundation/binding/models/proxy_model.h"
 
 namespace Brask {
 namespace {

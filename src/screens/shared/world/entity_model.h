@@ -1,9 +1,9 @@
 #pragma once
 
+#include "foundation/binding/models/named_model_collection.h"
 #include "foundation/entity/i_entity_manager.h"
 #include "foundation/entity/runtime_entity_ref.h"
 #include "screens/shared/profile/models/ui_display_data_model.h"
-#include "foundation/binding/models/named_model_collection.h"
 
 namespace Brask {
 

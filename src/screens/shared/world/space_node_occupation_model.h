@@ -1,11 +1,11 @@
 #pragma once
 
 #include "components/forward.h"
-#include "foundation/entity/i_entity_manager.h"
-#include "screens/shared/world/entity_model.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
+#include "foundation/entity/i_entity_manager.h"
+#include "screens/shared/world/entity_model.h"
 
 namespace Brask {
 

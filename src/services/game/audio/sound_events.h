@@ -7,10 +7,9 @@ namespace Brask {
 /// The sounds that code plays, and those that definitions name for a unit, sector or space node to play as it is
 /// tapped, selected or let go. Each is the `BraskSound` asset of the same name in content/bundles/audio.
 BRASK_ENUM(BraskSoundEvents, None, Play_UI_Button, Play_UI_Tab_Change, Play_UI_Toast_Priority_default,
-           Play_UI_Toast_Priority_high, Play_UI_Toast_Priority_low, Play_UI_Toast_Priority_medium, Sec_Map_Tap_In, bld_PlotLocked,
-           Play_Fleet_Select, Play_Fleet_Unselect, Play_Music = 74,
-           User_Control_Game_SFX_Mute = 225, User_Control_Game_SFX_UnMute, User_Control_Music_Mute,
-           User_Control_Music_UnMute, Count);
+           Play_UI_Toast_Priority_high, Play_UI_Toast_Priority_low, Play_UI_Toast_Priority_medium, Sec_Map_Tap_In,
+           bld_PlotLocked, Play_Fleet_Select, Play_Fleet_Unselect, Play_Music = 74, User_Control_Game_SFX_Mute = 225,
+           User_Control_Game_SFX_UnMute, User_Control_Music_Mute, User_Control_Music_UnMute, Count);
 
 BRASK_ENUM(BraskSwitchEvents, PlayerCommonwealth, PlayerDominion, PlayerUnknownFaction, SectorInConflict, SectorNeutral,
            SectorDominionControlled, SectorCommonwealthControlled, SectorDominionHome, SectorCommonwealthHome, Count);

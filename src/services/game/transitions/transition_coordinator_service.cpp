@@ -13,9 +13,8 @@ namespace Brask {
 namespace {
 
 constexpr const char* LoadingScreenProviders[] = {
-    "DLCDataProvider",          "NetworkStatusDataProvider", "SocketStatusDataProvider",
-    "ClientConfigDataProvider", "SystemDataProvider",        "ClientDataProvider",
-    "HublineStatusDataProvider",
+    "DLCDataProvider",    "NetworkStatusDataProvider", "SocketStatusDataProvider",  "ClientConfigDataProvider",
+    "SystemDataProvider", "ClientDataProvider",        "HublineStatusDataProvider",
 };
 
 bool NeedsFullLoadingScreen(TransitionId id) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/binding/binders/smart_binder.h"
 #include "foundation/binding/models/primitive_models.h"
+#include "ui/binding/binders/smart_binder.h"
 
 namespace Brask {
 

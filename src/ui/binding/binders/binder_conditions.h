@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/binding/models/primitive_models.h"
 #include "services/game/expressions/expression.h"
 #include "ui/binding/binders/smart_binder.h"
-#include "foundation/binding/models/primitive_models.h"
 
 namespace Brask {
 

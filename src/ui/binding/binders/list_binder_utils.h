@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/fields.h"
-#include "ui/binding/binders/binding_container.h"
 #include "foundation/binding/models/list_model_collection.h"
+#include "ui/binding/binders/binding_container.h"
 #include "ui/presentation/widgets/ui_item_pooler.h"
 
 namespace Brask {

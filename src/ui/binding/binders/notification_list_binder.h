@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/binding/models/consumable_model_collection.h"
 #include "ui/binding/binders/list_binder_utils.h"
 #include "ui/binding/binders/smart_binder.h"
-#include "foundation/binding/models/consumable_model_collection.h"
 #include "ui/presentation/layers/hidable_ui_element.h"
 
 namespace Brask {

@@ -2,9 +2,9 @@
 
 #include "engine/canvas/pointer_event.h"
 #include "engine/math/color.h"
-#include "ui/binding/binders/smart_binder.h"
 #include "foundation/binding/models/primitive_models.h"
 #include "foundation/binding/models/timer_models.h"
+#include "ui/binding/binders/smart_binder.h"
 #include "ui/presentation/canvasless/canvasless_controllers.h"
 #include "ui/presentation/localization/text_localizers.h"
 

@@ -2,8 +2,8 @@
 
 #include "engine/canvas/canvas_image.h"
 #include "engine/canvas/canvas_text.h"
-#include "services/game/audio/brask_sound.h"
 #include "foundation/binding/ui_data_key.h"
+#include "services/game/audio/brask_sound.h"
 
 namespace Brask {
 

@@ -2,8 +2,8 @@
 
 #include "core/engine_log.h"
 #include "core/global.h"
-#include "foundation/service_context.h"
 #include "foundation/binding/brask_ui_data_provider_base.h"
+#include "foundation/service_context.h"
 
 namespace Brask {
 namespace {

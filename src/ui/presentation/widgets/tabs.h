@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/containers.h"
-#include "ui/binding/binders/smart_binder.h"
 #include "foundation/binding/models/primitive_models.h"
+#include "ui/binding/binders/smart_binder.h"
 
 namespace Brask {
 

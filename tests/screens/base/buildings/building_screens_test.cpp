@@ -464,22 +464,22 @@ TEST_F(BuildingScreens, AProducerThatHidesItsBoostShowsNoProductionOnItsUpgradeC
 // The selected building's HUD: a producer's rate per hour, the definition's tags each with a space after, a
 // building at the top of its table, and a level that the server raises while it is selected.
 TEST_F(BuildingScreens, TheSelectedBuildingsHudShowsItsRatePerHourTagsAndLevel) {
-    DefineBuilding("mint", BuildingType::Credits,
-                   {Levels(2), With<BuildingResourceGeneratorTableData>([](auto& d) {
-                        for (const float rate : {0.5f, 1.0f}) {
-                            d.Levels.push_back(With<BuildingResourceGeneratorEntryData>([&](auto& e) {
-                                e.Resource = "credits";
-                                e.Rate = rate;
-                            }));
-                        }
-                    })},
-                   [](BuildingDefinitionData& d) {
-                       d.Tags = {"alpha", "beta"};
-                       for (const char* name : {"txt_collect", "txt_boost"}) {
-                           d.SpecialActionFields.push_back(
-                               With<UIDisplayFieldsData>([&](auto& f) { f.DisplayName = name; }));
-                       }
-                   });
+    DefineBuilding(
+        "mint", BuildingType::Credits,
+        {Levels(2), With<BuildingResourceGeneratorTableData>([](auto& d) {
+             for (const float rate : {0.5f, 1.0f}) {
+                 d.Levels.push_back(With<BuildingResourceGeneratorEntryData>([&](auto& e) {
+                     e.Resource = "credits";
+                     e.Rate = rate;
+                 }));
+             }
+         })},
+        [](BuildingDefinitionData& d) {
+            d.Tags = {"alpha", "beta"};
+            for (const char* name : {"txt_collect", "txt_boost"}) {
+                d.SpecialActionFields.push_back(With<UIDisplayFieldsData>([&](auto& f) { f.DisplayName = name; }));
+            }
+        });
     Own("credits", 70);
     const auto mint = Building("m", "mint", 0, 3);
     Selection->SetSelectedEntity(mint);

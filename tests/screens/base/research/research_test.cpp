@@ -433,12 +433,11 @@ TEST_F(Research, TheLabsQueueEntryIsFreeUntilAResearchStartsAndSaysWhatItResearc
     EXPECT_EQ(raised, 2);
 
     EXPECT_TRUE(RaiseAction(entry, "Goto"));
-    EXPECT_THAT(links->Links,
-                testing::ElementsAre("goto://base/DefaultBase/SelectedBuilding/buildingType=ResearchLab/ResearchTables"));
+    EXPECT_THAT(links->Links, testing::ElementsAre(
+                                  "goto://base/DefaultBase/SelectedBuilding/buildingType=ResearchLab/ResearchTables"));
     EXPECT_TRUE(RaiseAction(entry, "RushConsumable"));
     EXPECT_EQ(navigation->Requests.back(), "open_inventory");
-    const auto store =
-        navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
+    const auto store = navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
     ASSERT_TRUE(store);
     EXPECT_EQ(store->SelectedEntity, Lab);
     EXPECT_EQ(store->SelectedEntityType, ConsumableTargetEntityType::Building);
@@ -478,8 +477,8 @@ TEST_F(Research, ARequirementRowsGotoFollowsTheRequirementsLink) {
         if (list->Item(i)->Name() == "req_hq") row = i;
     }
     ASSERT_GE(row, 0);
-    EXPECT_TRUE(provider->HandleDataAction(*UIDataKey::CreateDataKey(Format("ResearchItemDetails.Items[{0}]", row)),
-                                           "Goto"));
+    EXPECT_TRUE(
+        provider->HandleDataAction(*UIDataKey::CreateDataKey(Format("ResearchItemDetails.Items[{0}]", row)), "Goto"));
     EXPECT_THAT(links->Links,
                 testing::ElementsAre("goto://base/DefaultBase/SelectedBuilding/buildingType=Headquarters"));
     provider->Dispose();
@@ -515,8 +514,7 @@ TEST_F(Research, TheScreenIgnoresAChoiceWithoutANodeAndFinishesTheRunningResearc
 
     Actions->TriggerAction("RushConsumable");
     EXPECT_EQ(navigation->Requests.back(), "open_inventory");
-    const auto store =
-        navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
+    const auto store = navigation->PropertyBlock()->GetProperty("StoreData")->AsObject().AsObject<InventoryStoreData>();
     ASSERT_TRUE(store);
     EXPECT_EQ(store->SelectedEntity, Lab);
     EXPECT_EQ(store->SelectedEntityType, ConsumableTargetEntityType::Building);
@@ -604,8 +602,8 @@ TEST_F(Research, ResearchStartsOnlyWithItsRequirementsAndCostsMetAndTheLabFree) 
     details->Dispose();
     running->Dispose();
 
-    const auto unknown = Make<ResearchSkillTreeModel>(*Services, "tree_gone", "tree_gone",
-                                                      Definitions->FindData<ResearchTableDefinitionData>("tbl_weapons"));
+    const auto unknown = Make<ResearchSkillTreeModel>(
+        *Services, "tree_gone", "tree_gone", Definitions->FindData<ResearchTableDefinitionData>("tbl_weapons"));
     EXPECT_TRUE(unknown->TryGetModel<StringModel>("Template"));
     EXPECT_FALSE(unknown->TryGetModel<ModelBase>("DisplayData"));
     EXPECT_TRUE(unknown->NodeModels().empty());

@@ -223,8 +223,7 @@ TEST_F(GeneralTimers, OnlyARunningOperationHasAnEntryNamedAfterItThatLeadsToTheO
                d.UIDisplayFields = With<UIDisplayFieldsData>([](auto& f) { f.DisplayName = "txt_op_patrol"; });
            })});
     const auto operation = [&](const char* id, bool inProgress, bool complete) {
-        Push(id,
-             {With<OperationUpdateData>([&](auto& d) {
+        Push(id, {With<OperationUpdateData>([&](auto& d) {
                  d.UpdateData = With<OperationSummaryData>([&](auto& summary) {
                      summary.InProgress = inProgress;
                      summary.IsComplete = complete;

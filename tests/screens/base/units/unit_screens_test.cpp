@@ -711,13 +711,16 @@ TEST_F(UnitScreens, TheFlagshipDockSaysWhyAFitIsRefusedAndClosesTheModScreenEith
     // Without the mod list to fill, a search only chooses the mod.
     Services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
     Actions->TriggerAction("FindUpgrade", {Value("Mod"), Value::From(Ref<ModelBase>(mod))});
-    EXPECT_EQ(dock->TryGetModel<ModelBase>("FlagshipDockDetails")->TryGetModel<ProxyModel>("SelectedUpgrade")->ReferencedModel(),
+    EXPECT_EQ(dock->TryGetModel<ModelBase>("FlagshipDockDetails")
+                  ->TryGetModel<ProxyModel>("SelectedUpgrade")
+                  ->ReferencedModel(),
               mod);
     EXPECT_EQ(Navigation->Requests.size(), 1u);
 
     Actions->TriggerAction("EquipUpgrade", {Value("Mod"), Value::From(Ref<ModelBase>(mod))});
     ASSERT_EQ(http->Sent.size(), 1u);
-    EXPECT_TRUE(http->Sent[0].EndPoint.Contains("/player/commander/cmdr_1/mods/mod_cannon/equip")) << http->Sent[0].EndPoint;
+    EXPECT_TRUE(http->Sent[0].EndPoint.Contains("/player/commander/cmdr_1/mods/mod_cannon/equip"))
+        << http->Sent[0].EndPoint;
     http->Answer(200, R"({"EquipResult": "Failure", "EquipFailureReason": "CommanderLevelTooLow"})");
     ASSERT_EQ(Popups->Open.Count(), 1);
     EXPECT_EQ(Popups->Front().Title.Text, "txt_general_error_title");

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "screens/shared/profile/models/ui_display_data_model.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
+#include "screens/shared/profile/models/ui_display_data_model.h"
 
 namespace Brask {
 

@@ -2,10 +2,10 @@
 
 #include "components/enums.h"
 #include "components/forward.h"
-#include "foundation/service_context.h"
 #include "foundation/binding/models/list_model_collection.h"
 #include "foundation/binding/models/named_model_collection.h"
 #include "foundation/binding/models/primitive_models.h"
+#include "foundation/service_context.h"
 
 namespace Brask {
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/binding/models/named_model_collection.h"
 #include "foundation/entity/entity_id.h"
 #include "foundation/service_context.h"
-#include "foundation/binding/models/named_model_collection.h"
 
 namespace Brask {
 
