@@ -974,7 +974,7 @@ TEST_F(StoreScenario, AFailedPurchaseSaysSoAndOffersBuyAgain) {
     buyOne();
     ASSERT_TRUE(Await([] { return Held("con_rush_1m") == 1; })) << Log();
     EXPECT_EQ(Held("crystals"), 249);
-    EXPECT_EQ(buyState(), ActionContextValue::Valid);
+    EXPECT_TRUE(Await([&] { return buyState() == ActionContextValue::Valid; })) << "offered again once bought";
 }
 
 }  // namespace Brask
