@@ -944,4 +944,42 @@ TEST_F(StoreScenario, AConfirmationLeftByTheBackKeyCancelsThePurchaseAndTheNextO
     EXPECT_EQ(Held("crystals"), 249);
 }
 
+// A purchase that the server fails says so, takes nothing, and offers the store's Buy again: the next one goes through.
+TEST_F(StoreScenario, AFailedPurchaseSaysSoAndOffersBuyAgain) {
+    EnterTheGame();
+    OpenStore();
+    ASSERT_TRUE(Await([] { return Held("crystals") == 250; })) << Log();
+    constexpr const char* Buy = "InventoryMenu/Header/Selected/SelectedButtons/PurchaseButton";
+    constexpr const char* Yes = "RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb";
+    SelectEntry("con_rush_1m");
+    const auto buyOne = [&] {
+        ASSERT_TRUE(AwaitWidget(Buy)) << Log();
+        TapThrough(Buy);
+        ASSERT_TRUE(Await([] { return IsIn("global", "Purchase Multiple Items Menu"); })) << StateOf("global").Str();
+        TapThrough("PurchaseMultipleItemsMenu/Card/Buttons/BuyButton");
+        ASSERT_TRUE(AwaitWidget(Yes)) << Log();
+        TapThrough(Yes);
+    };
+    const auto buyState = [] {
+        return Services().GetProvider<IUIActionRegistry>()->GetActionContext("PurchaseItem")->Context();
+    };
+    m_server.InjectFault("POST", "/player/purchaseItem/", DevServer::Response::Text("refused", 400), 1);
+    buyOne();
+    const auto title = [] {
+        const auto label = Engine::SceneObject::Find("GenericMessageBox_Styled(Clone)/Title");
+        return label && label->ActiveInHierarchy() ? label->GetComponent<Engine::CanvasText>()->Text().Str()
+                                                   : std::string();
+    };
+    ASSERT_TRUE(Await([&] { return title() == "Can't buy this"; })) << title() << Log();
+    EXPECT_EQ(buyState(), ActionContextValue::Valid) << "the store's Buy stays busy";
+    EXPECT_EQ(Held("crystals"), 250);
+    EXPECT_EQ(Held("con_rush_1m"), 0);
+    TapThrough(StyledPopupButton);
+
+    buyOne();
+    ASSERT_TRUE(Await([] { return Held("con_rush_1m") == 1; })) << Log();
+    EXPECT_EQ(Held("crystals"), 249);
+    EXPECT_TRUE(Await([&] { return buyState() == ActionContextValue::Valid; })) << "offered again once bought";
+}
+
 }  // namespace Brask

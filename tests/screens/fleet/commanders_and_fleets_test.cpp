@@ -803,5 +803,32 @@ TEST_F(CommandersAndFleets, AFleetGroupCountsItsPlayersBesideTheFirstAndShowsNot
     }
 }
 
+// A commander's details button opens that commander's details; raised on what is no commander, it opens nothing.
+TEST_F(CommandersAndFleets, ViewDetailsOnACommanderStoresItAndOpensItsDetailsAndOnAnythingElseNothing) {
+    const auto screen = OpenScreen();
+    screen->AddModel(Slot("c-1", "f-1"));
+    screen->HandleDataAction(*UIDataKey::CreateDataKey("c-1"), "ViewDetails");
+    EXPECT_TRUE(m_navigation->Requests.empty()) << "a slot is no commander";
+    screen->HandleDataAction(*UIDataKey::CreateDataKey("c-1.Commander"), "ViewDetails");
+    EXPECT_THAT(m_navigation->Requests, testing::ElementsAre("open_commander_details"));
+    EXPECT_EQ(m_services->GetProvider<IEntityStoreService>()->RetrieveEntity("Commander"), EntityId("c-1"));
+}
+
+// Tapping a fleet's or a fleet group's player opens its tooltip, which then shows what may be done to that player.
+TEST_F(CommandersAndFleets, TooltipOpenOnAFleetOrAFleetGroupOpensItsPlayerTooltip) {
+    AddEntity("f-1", "", {});
+    AddEntity("group", "", {});
+    const auto fleet = m_shared->GetEntityModelProxy<FleetModel>("Fleet", EntityId("f-1"));
+    const auto group = m_shared->GetEntityModelProxy<FleetGroupModel>("FleetGroup", EntityId("group"));
+    for (const Ref<ModelBase>& model : {fleet->ReferencedModel(), group->ReferencedModel()}) {
+        const auto visible = [&] {
+            return model->TryGetModel<ModelBase>("Tooltip")->TryGetModel<PrimitiveModel>("SendResourcesVisible")->AsBool();
+        };
+        EXPECT_FALSE(visible()) << model->Name();
+        EXPECT_TRUE(RaiseAction(model, "TooltipOpen")) << model->Name();
+        EXPECT_TRUE(visible()) << model->Name() << ": no requirement keeps the gift from this player";
+    }
+}
+
 }  // namespace
 }  // namespace Brask

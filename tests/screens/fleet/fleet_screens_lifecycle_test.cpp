@@ -3,6 +3,7 @@
 #include "components/definitions/buildings.h"
 #include "components/definitions/constants.h"
 #include "components/definitions/items.h"
+#include "components/definitions/research.h"
 #include "components/messages/combat.h"
 #include "components/messages/commanders.h"
 #include "components/messages/fleets.h"
@@ -617,6 +618,70 @@ TEST_F(FleetScreensLifecycle, ANewFleetsRallyOpensItsDetailsOrSaysWhyItWasRefuse
         }
         screen->Dispose();
     }
+}
+
+// A new fleet with ships aboard may be sent once the command points for a launch are held: gaining them offers Send,
+// and losing them takes it back.
+TEST_F(FleetScreensLifecycle, ANewFleetsSendFollowsTheCommandPointsHeld) {
+    // A commander whose fleet holds 10.
+    auto levels = Make<EntityTemplate>("levels");
+    levels->AddData<CommanderLevelTableData>()->Levels = {Make<CommanderLevelEntryData>()};
+    levels->Current<CommanderLevelTableData>()->Levels[0]->FleetCapacity = 10;
+    m_database->AddDefinition("levels", levels);
+    auto commander = Make<EntityTemplate>("commander");
+    commander->AddData<CommanderDefinitionData>()->LevelTable = "levels";
+    m_database->AddDefinition("commander", commander);
+    auto summary = Make<CommanderSummaryData>();
+    summary->CommanderProperties = Make<CommanderPropertiesData>();
+    m_services->Register<IViewService>(Make<CountingViews>());
+    m_services->Register<IUIDataProvidingService>(Make<UIDataProvidingService>());
+    m_services->Register<ISendFleetInformationService>(Make<SendFleetInformationService>())
+        ->SetSelectedCommander(AddEntity("cmdr", "commander", {summary}));
+    auto launch = Make<ItemWithAmountData>();
+    launch->Item = "command_points";
+    launch->Amount = 2;
+    auto travel = Make<FleetTravelSettingsData>();
+    travel->FleetLaunchActionCost = {launch};
+    m_database->TryGetDefinition("shared_constants")->AddData<FleetTravelConstantsData>()->FleetTravelSettings = travel;
+    auto internals = Make<PlayerInternalUpdateData>();
+    internals->Inventory = RuntimeEntityRef(EntityId("inventory"));
+    Entities()->UpdateEntityData(EntityId("me"), nullptr, {internals});
+    Entities()->Update();
+    const auto inventory = m_services->GetProvider<IInventoryService>();
+    const auto hold = [&](const String& id, const String& item, int64_t count) {
+        if (const auto held = Entities()->GetEntity(EntityId(id))) {
+            inventory->RemoveItem(held);
+            Entities()->QueueDestroy(held);
+            Entities()->Update();
+        }
+        if (count == 0) return;
+        auto stack = Make<ItemStackData>();
+        stack->InventoryId = RuntimeEntityRef(EntityId("inventory"));
+        stack->Count = count;
+        inventory->AddItem(AddEntity(id, item, {stack}));
+    };
+    auto fighter = Make<EntityTemplate>("fighter");
+    auto unit = Make<UnitData>();
+    unit->Classes = {ShipClass::Starfighter};
+    fighter->AddData<UnitDefinitionData>()->Unit = unit;
+    fighter->AddData<ItemDefinitionData>()->SizeInfo = Make<ItemSizeInfoData>();
+    fighter->Current<ItemDefinitionData>()->SizeInfo->ItemSize = 1;
+    m_database->AddDefinition("fighter", fighter);
+    m_database->AddDefinition("command_points", Make<EntityTemplate>("command_points"));
+    hold("fighters", "fighter", 3);
+
+    const auto screen = Make<CreateFleetUnitsDataProvider>();
+    screen->Initialize(*m_services);
+    const auto send = [&] {
+        return screen->TryGetModel<ModelBase>("AssignedUnits")->TryGetOwnActionContext("SendFleet")->Context();
+    };
+    ASSERT_TRUE(screen->HandleDataAction(*UIDataKey::CreateDataKey("AssignedUnits[0]"), "AddToFleet"));
+    EXPECT_EQ(send(), ActionContextValue::Invalid) << "no points";
+    hold("points", "command_points", 2);
+    EXPECT_EQ(send(), ActionContextValue::Valid);
+    hold("points", "command_points", 0);
+    EXPECT_EQ(send(), ActionContextValue::Invalid);
+    screen->Dispose();
 }
 
 }  // namespace

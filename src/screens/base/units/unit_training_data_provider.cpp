@@ -263,7 +263,7 @@ void UnitTrainingModel::TrainingSliderUpdated(int num) {
 }
 
 void UnitTrainingModel::OnUnitTrainingUpdated() {
-    if (m_buildShipsModel && m_buildShipsModel->TrainableUnit()) m_buildShipsModel->UpdateButtons();
+    if (m_buildShipsModel) m_buildShipsModel->OnUnitTrainingUpdated();
 }
 
 void UnitTrainingModel::OnNumBuildingsChanged(int, const Ref<RuntimeEntity>& buildingGained,

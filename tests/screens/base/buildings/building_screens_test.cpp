@@ -744,8 +744,6 @@ public:
     std::vector<std::string> Offered;
 };
 
-// The requirement panel of a building: a cost line offers to get more of its item, a requirement line goes where its
-// link leads, and Purchase builds on the selected slot, or, with no slot selected, only closes the panel.
 // A paid rush that the player's crystals do not cover asks nothing: it offers to get what it costs, and the
 // upgrade's note stays.
 TEST_F(BuildingScreens, ARushShortOfCrystalsOffersToGetThemInsteadOfAsking) {
@@ -768,6 +766,9 @@ TEST_F(BuildingScreens, ARushShortOfCrystalsOffersToGetThemInsteadOfAsking) {
     screen->Dispose();
 }
 
+// The requirement panel of a building: Purchase is offered once its lines are met, a cost line offers to get more of
+// its item, a requirement line goes where its link leads, and Purchase builds on the selected slot, or, with no slot
+// selected, only closes the panel.
 TEST_F(BuildingScreens, TheRequirementPanelGetsMoreGoesToARequirementAndBuildsOnTheSelectedSlot) {
     const auto getMore = Make<GetMoreLog>();
     Services->Register<IGetMoreService>(getMore);
@@ -797,6 +798,15 @@ TEST_F(BuildingScreens, TheRequirementPanelGetsMoreGoesToARequirementAndBuildsOn
     }
     ASSERT_GE(cost, 0);
     ASSERT_GE(requirement, 0);
+    // Purchase is offered once the cost and the requirement are both met, as each comes to be.
+    const auto building = panel->TryGetModel<ModelBase>(*UIDataKey::CreateDataKey("BuildingRequirements.Building"));
+    const auto purchase = [&] { return building->TryGetOwnActionContext("Purchase")->Context(); };
+    EXPECT_EQ(purchase(), ActionContextValue::Invalid);
+    Capacity->AddCapacity(EntityId("inv"), "lab", 1);
+    Own("credits", 150);
+    EXPECT_EQ(purchase(), ActionContextValue::Invalid) << "the requirement is still unmet";
+    Requirements->SetStatus("req_lab", true);
+    EXPECT_EQ(purchase(), ActionContextValue::Valid);
     EXPECT_TRUE(act(Format("BuildingRequirements.Requirements[{0}]", cost), "GetMore"));
     EXPECT_THAT(getMore->Offered, ElementsAre("credits 150"));
     EXPECT_TRUE(act(Format("BuildingRequirements.Requirements[{0}]", requirement), "Goto"));

@@ -139,6 +139,7 @@ protected:
                 d.TrainableUnits->Units.push_back(With<TrainableUnitEntryData>([&](auto& u) {
                     u.Unit = unit;
                     u.InstantPurchaseCost = Cost("crystals", 1);
+                    if (String(unit) == "bomber") u.Requirements = {"req_bomber"};
                 }));
             }
         });
@@ -265,6 +266,35 @@ TEST_F(UnitScreens, TheOrderLimitIsTheLargerOfWhatResourcesAndCrystalsBuyWithinT
     EXPECT_TRUE(Provider->HandleDataAction(UIDataKey::CreateDataKey("UnitTraining.BuildShips").value(), "Cancel"));
     EXPECT_FALSE(training->TryGetModel<BoolModel>("ShowBuildShip")->AsBool());
     EXPECT_TRUE(Buildings->Trained.empty());
+    Provider->Dispose();
+}
+
+// A ship's lock follows its requirements as they change: on its row, and on the screen with its reason while it is
+// the chosen ship.
+TEST_F(UnitScreens, AShipsLockFollowsItsRequirementsOnItsRowAndOnTheScreenWhileChosen) {
+    const auto texts = Make<BraskLocalizationManager>(*Services);
+    texts->LocalizedTextTable().AddTable(
+        {{TrainableUnitModel::LOCKED_BY, "Locked by {0}"}, {"txt_req_bomber", "a level 5 shipyard"}});
+    Services->Register<ILocalizationService>(texts);
+    Requirements->Display.Set("req_bomber", With<UIDisplayData>([](auto& d) {
+                                  d.UIDisplayFields =
+                                      With<UIDisplayFieldsData>([](auto& f) { f.DisplayName = "txt_req_bomber"; });
+                              }));
+    const auto training = OpenTraining();
+    const auto bomber = training->TryGetModel<ListModelCollection>("UnitList")->Item(2).CastTo<TrainableUnitModel>();
+    ASSERT_EQ(bomber->GetUnitTemplateName(), "bomber");
+    training->ShowBuildShipUI(bomber);
+    const auto locked = [](ModelBase& model) { return model.TryGetModel<PrimitiveModel>("ShipLocked")->AsBool(); };
+    const auto reason = [&] { return training->TryGetModel<PrimitiveModel>("LockReason")->AsString(); };
+    EXPECT_TRUE(locked(*bomber));
+    EXPECT_TRUE(locked(*training));
+    EXPECT_EQ(reason(), "Locked by a level 5 shipyard");
+    for (const bool met : {true, false}) {
+        Requirements->SetStatus("req_bomber", met);
+        EXPECT_EQ(locked(*bomber), !met) << met;
+        EXPECT_EQ(locked(*training), !met) << met;
+        EXPECT_EQ(reason(), met ? "" : "Locked by a level 5 shipyard") << met;
+    }
     Provider->Dispose();
 }
 
