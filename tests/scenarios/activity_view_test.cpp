@@ -355,7 +355,8 @@ protected:
     static constexpr const char* NotAtHome = "No rally can set out for your own planet";
 
     /// Each pair of the activity view's boxes and buttons that are shown where one lies over the other, or over a
-    /// part of the HUD that stays beside them.
+    /// part of the HUD that stays beside them, or over the player's stamp or an area that it moves to: the stamp is
+    /// drawn beneath them, and would show through as a label of theirs.
     static std::vector<std::string> Overlaps() {
         static constexpr const char* Own[] = {
             "Combat",   "LeftSide",           "RightSide",     "PveFleet/Box", "Commanders",
@@ -381,6 +382,9 @@ protected:
         }
         for (const char* path : Hud) {
             if (auto box = shown(path)) hud.push_back(*box);
+        }
+        for (const auto& stamp : UiDriver::Find("WatermarkOverlay")->Children()) {
+            if (auto box = shown(stamp->Path().Str())) hud.push_back(*box);
         }
         std::vector<std::string> found;
         for (size_t first = 0; first < own.size(); ++first) {
