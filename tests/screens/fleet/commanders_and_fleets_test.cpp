@@ -822,7 +822,9 @@ TEST_F(CommandersAndFleets, TooltipOpenOnAFleetOrAFleetGroupOpensItsPlayerToolti
     const auto group = m_shared->GetEntityModelProxy<FleetGroupModel>("FleetGroup", EntityId("group"));
     for (const Ref<ModelBase>& model : {fleet->ReferencedModel(), group->ReferencedModel()}) {
         const auto visible = [&] {
-            return model->TryGetModel<ModelBase>("Tooltip")->TryGetModel<PrimitiveModel>("SendResourcesVisible")->AsBool();
+            return model->TryGetModel<ModelBase>("Tooltip")
+                ->TryGetModel<PrimitiveModel>("SendResourcesVisible")
+                ->AsBool();
         };
         EXPECT_FALSE(visible()) << model->Name();
         EXPECT_TRUE(RaiseAction(model, "TooltipOpen")) << model->Name();
