@@ -6,6 +6,7 @@
 #include "core/crypto.h"
 #include "network/settings/brask_client_config.h"
 #include "server_api/requests/player_request_service.h"
+#include "services/account/auth/brask_account.h"
 #include "services/account/auth/platform_logins.h"
 #include "services/account/lumio_desk_service.h"
 #include "services/account/remote_player_info_service.h"
@@ -213,6 +214,10 @@ TEST_F(AuthTest, TheIdentityIsReadyOnlyWhileTheSdkSaysSoAndAConflictWaitsForItsQ
     EXPECT_FALSE(m_accounts->IsReady());
     EXPECT_THAT(told, testing::IsEmpty()) << "authenticating is not an outcome";
     tell(Status::READY);
+    m_tessel->Authenticators.Add("HUBLINE");
+    EXPECT_TRUE(m_accounts->IsLoggedIntoHublineAndReady());
+    m_tessel->Authenticators.Remove("HUBLINE");
+    EXPECT_FALSE(m_accounts->IsLoggedIntoHublineAndReady()) << "ready, but signed in to no maker account";
     tell(Status::OFFLINE);
     EXPECT_THAT(told, ElementsAre(true, false));
     EXPECT_FALSE(m_accounts->IsReady());
@@ -240,6 +245,17 @@ TEST(AuthServiceTest, AnErrorOfTheSdkIsThrownAndNoErrorIsNone) {
     } catch (const Error& error) {
         EXPECT_STREQ(error.what(), "Error with account creation!");
     }
+}
+
+// An account that leaves its first session keeps its persona and key, and forgets the game id and the mark.
+TEST(BraskAccountTest, EndingTheFirstSessionForgetsTheGameIdAndTheMark) {
+    BraskAccount account(BraskSecretKey{}, "persona-1");
+    account.BraskId = "brask-1";
+    account.InFTUE = true;
+    account.EndFTUE();
+    EXPECT_TRUE(account.BraskId.IsNullOrEmpty());
+    EXPECT_FALSE(account.InFTUE);
+    EXPECT_EQ(account.PersonaId, "persona-1");
 }
 
 TEST_F(AuthTest, ALogoutKeepsTheAccountsAndFirstSessionAccountsGoOneAtATime) {

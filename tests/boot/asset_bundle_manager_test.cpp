@@ -291,9 +291,16 @@ TEST_F(AssetBundleManagerTest, ASceneWaitsForItsActivation) {
     ASSERT_TRUE(Await([&] { return Bundle("ships")->Status() == AssetStatus::Loaded; }));
     StepFrames(5, 0);
     EXPECT_FALSE(load->IsFinished());
+    // Its time counts in milliseconds while it waits, and stops as it ends.
+    const int64_t waited = load->TimeInOperation();
+    Clock::Step(1.5);
+    EXPECT_NEAR(static_cast<double>(load->TimeInOperation()), static_cast<double>(waited + 1500), 1.0);
 
     load->SetAllowSceneActivation(true);
     EXPECT_TRUE(Finish(load)->Succeeded());
+    const int64_t took = load->TimeInOperation();
+    Clock::Step(2);
+    EXPECT_EQ(load->TimeInOperation(), took);
     EXPECT_TRUE(SceneObject::Find("Crane"));
     m_bundles->UnloadSceneDelayed("Dock");
     Settle();

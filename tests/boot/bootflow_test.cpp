@@ -90,6 +90,7 @@ TEST_F(BootflowTest, ASecondStartAsksAndDownloadsNothing) {
     EXPECT_EQ(GeneratedCodeVersion::CompareVersion(BraskClientConfig::Instance().ServerGeneratedCodeVersion),
               GeneratedCodeVersion::VersionCompareResult::VersionMatch)
         << "the server's schema version, as it reported it";
+    EXPECT_EQ(GeneratedCodeVersion::GetVersionString(), "0.6");
     EXPECT_EQ(Engine::AkSoundEngine::PlayingVoices().size(), 1u) << "the music";
     EXPECT_GT(Downloads(), 0);
 
