@@ -219,6 +219,22 @@ protected:
         }
         return false;
     }
+    /// Starts the next level of the building and opens the store from the speed-up of its row of the HUD's timers.
+    void OpenTheStoreOnTheUpgradeOf(const Ref<RuntimeEntity>& building) {
+        ASSERT_TRUE(building);
+        Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(building->UniqueId(), false);
+        ASSERT_TRUE(Await([&] { return Base()->BuildingIsUpgrading(building); })) << Log();
+        ASSERT_TRUE(Await([] { return TimersShowABusyConstruction(); })) << Log();
+        const auto items = Model<ListModelCollection>("GeneralTimers.Items");
+        int timer = -1;
+        for (int i = 0; items && i < items->Count(); ++i) {
+            const auto type = items->Item(i)->TryGetModel<PrimitiveModel>("TemplateType");
+            if (type && type->AsString() == "BuildingConstruction") timer = i;
+        }
+        ASSERT_GE(timer, 0);
+        TapAction(fmt::format("GeneralTimers.Items[{}]", timer), "RushConsumable");
+        ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    }
 };
 
 TEST_F(BaseBuildings, AFreeSlotIsBuiltFromTheBuildMenuAndRushedToLevelOne) {
@@ -1581,21 +1597,8 @@ TEST_F(BaseBuildings, ARushItemFromTheUpgradeTimerFinishesItAndTheStoreClosesIts
         m_server.Game().Live().Flush();
     });
     const auto headquarters = Base()->GetBuildingInSlot(0);
-    ASSERT_TRUE(headquarters);
-    Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(headquarters->UniqueId(), false);
-    ASSERT_TRUE(Await([&] { return Base()->BuildingIsUpgrading(headquarters); })) << Log();
-    ASSERT_TRUE(Await([] { return TimersShowABusyConstruction(); })) << Log();
-
-    const auto items = Model<ListModelCollection>("GeneralTimers.Items");
-    int timer = -1;
-    for (int i = 0; items && i < items->Count(); ++i) {
-        const auto type = items->Item(i)->TryGetModel<PrimitiveModel>("TemplateType");
-        if (type && type->AsString() == "BuildingConstruction") timer = i;
-    }
-    ASSERT_GE(timer, 0);
     // The running queue's row offers its speed-up.
-    TapAction(fmt::format("GeneralTimers.Items[{}]", timer), "RushConsumable");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    ASSERT_NO_FATAL_FAILURE(OpenTheStoreOnTheUpgradeOf(headquarters));
     ReadGuidance();
     const auto store = [] {
         return Services().GetProvider<IUIDataProvidingService>()->GetDataProvider<InventoryStoreDataProvider>();
@@ -1631,19 +1634,7 @@ TEST_F(BaseBuildings, TheStoresHeaderFinishesItsUpgradeOnlyOnceItIsFree) {
     EnterBase();
     m_server.HoldClock();
     const auto headquarters = Base()->GetBuildingInSlot(0);
-    ASSERT_TRUE(headquarters);
-    Services().GetProvider<IBuildingRequestService>()->UpgradeBuilding(headquarters->UniqueId(), false);
-    ASSERT_TRUE(Await([&] { return Base()->BuildingIsUpgrading(headquarters); })) << Log();
-    ASSERT_TRUE(Await([] { return TimersShowABusyConstruction(); })) << Log();
-    const auto items = Model<ListModelCollection>("GeneralTimers.Items");
-    int timer = -1;
-    for (int i = 0; items && i < items->Count(); ++i) {
-        const auto type = items->Item(i)->TryGetModel<PrimitiveModel>("TemplateType");
-        if (type && type->AsString() == "BuildingConstruction") timer = i;
-    }
-    ASSERT_GE(timer, 0);
-    TapAction(fmt::format("GeneralTimers.Items[{}]", timer), "RushConsumable");
-    ASSERT_TRUE(Await([] { return IsIn("global", "Inventory Store"); })) << StateOf("global").Str() << Log();
+    ASSERT_NO_FATAL_FAILURE(OpenTheStoreOnTheUpgradeOf(headquarters));
     constexpr const char* rush = "InventoryMenu/Header/Context/HeaderRow/Countdown/InstantRushButton";
     ASSERT_TRUE(AwaitWidget(rush)) << Log();
     TapThrough(rush);

@@ -47,6 +47,18 @@ protected:
     /// The game's own message boxes, once the player's faction is known.
     static constexpr const char* StyledPopupButton =
         "GenericMessageBox_Styled(Clone)/ButtonLayoutGroup/GoodButton/btn_neutral";
+    static constexpr const char* BuyButton = "InventoryMenu/Header/Selected/SelectedButtons/PurchaseButton";
+    static constexpr const char* ConfirmYes =
+        "RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb";
+
+    /// Buys one of the chosen entry, up to the question whether to spend on it.
+    void BuyOneUpToTheQuestion() {
+        ASSERT_TRUE(AwaitWidget(BuyButton)) << Log();
+        TapThrough(BuyButton);
+        ASSERT_TRUE(Await([] { return IsIn("global", "Purchase Multiple Items Menu"); })) << StateOf("global").Str();
+        TapThrough("PurchaseMultipleItemsMenu/Card/Buttons/BuyButton");
+        ASSERT_TRUE(AwaitWidget(ConfirmYes)) << Log();
+    }
 
     void EnterTheGame() {
         Start(Engine::DisplayMode::Offscreen);
@@ -914,21 +926,12 @@ TEST_F(StoreScenario, AConfirmationLeftByTheBackKeyCancelsThePurchaseAndTheNextO
     EnterTheGame();
     OpenStore();
     ASSERT_TRUE(Await([] { return Held("crystals") == 250; })) << Log();
-    constexpr const char* Buy = "InventoryMenu/Header/Selected/SelectedButtons/PurchaseButton";
-    constexpr const char* Yes = "RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb";
     SelectEntry("con_rush_1m");
-    const auto buyOne = [&] {
-        ASSERT_TRUE(AwaitWidget(Buy)) << Log();
-        TapThrough(Buy);
-        ASSERT_TRUE(Await([] { return IsIn("global", "Purchase Multiple Items Menu"); })) << StateOf("global").Str();
-        TapThrough("PurchaseMultipleItemsMenu/Card/Buttons/BuyButton");
-        ASSERT_TRUE(AwaitWidget(Yes)) << Log();
-    };
-    buyOne();
+    ASSERT_NO_FATAL_FAILURE(BuyOneUpToTheQuestion());
     Step(30);
     Ui().Press(Engine::Key::Escape);
     ASSERT_TRUE(Await([&] {
-        const auto box = Engine::SceneObject::Find(Yes);
+        const auto box = Engine::SceneObject::Find(ConfirmYes);
         return !box || !box->ActiveInHierarchy();
     })) << "the box stays";
     Step(30);
@@ -938,8 +941,8 @@ TEST_F(StoreScenario, AConfirmationLeftByTheBackKeyCancelsThePurchaseAndTheNextO
     EXPECT_EQ(Held("crystals"), 250);
     EXPECT_EQ(Held("con_rush_1m"), 0);
 
-    buyOne();
-    TapThrough(Yes);
+    ASSERT_NO_FATAL_FAILURE(BuyOneUpToTheQuestion());
+    TapThrough(ConfirmYes);
     ASSERT_TRUE(Await([] { return Held("con_rush_1m") == 1; })) << Log();
     EXPECT_EQ(Held("crystals"), 249);
 }
@@ -949,16 +952,10 @@ TEST_F(StoreScenario, AFailedPurchaseSaysSoAndOffersBuyAgain) {
     EnterTheGame();
     OpenStore();
     ASSERT_TRUE(Await([] { return Held("crystals") == 250; })) << Log();
-    constexpr const char* Buy = "InventoryMenu/Header/Selected/SelectedButtons/PurchaseButton";
-    constexpr const char* Yes = "RememberPrefMessageBox(Clone)/ButtonLayoutGroup/FirstButton/btn_TextButton_pfb";
     SelectEntry("con_rush_1m");
     const auto buyOne = [&] {
-        ASSERT_TRUE(AwaitWidget(Buy)) << Log();
-        TapThrough(Buy);
-        ASSERT_TRUE(Await([] { return IsIn("global", "Purchase Multiple Items Menu"); })) << StateOf("global").Str();
-        TapThrough("PurchaseMultipleItemsMenu/Card/Buttons/BuyButton");
-        ASSERT_TRUE(AwaitWidget(Yes)) << Log();
-        TapThrough(Yes);
+        ASSERT_NO_FATAL_FAILURE(BuyOneUpToTheQuestion());
+        TapThrough(ConfirmYes);
     };
     const auto buyState = [] {
         return Services().GetProvider<IUIActionRegistry>()->GetActionContext("PurchaseItem")->Context();
