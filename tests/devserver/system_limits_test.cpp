@@ -17,6 +17,9 @@
 #include "raw_connection.h"
 
 namespace Brask::DevServer {
+// Defined only in a coverage build: writes the counts of what the process ran.
+extern "C" int __llvm_profile_write_file() __attribute__((weak));
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -124,6 +127,8 @@ TEST(SystemLimitsTest, IdleConnectionsUnderADescriptorLimitDoNotLockANewcomerOut
             char ignored = 0;
             while (read(stop[0], &ignored, 1) > 0) {
             }
+            // `_exit` skips what a normal exit writes, such as a coverage build's counts of what this server ran.
+            if (__llvm_profile_write_file) __llvm_profile_write_file();
             _exit(0);
         }
         close(port[1]);
