@@ -4,9 +4,11 @@
 #include "core/files.h"
 #include "core/global.h"
 #include "engine/assets/resources.h"
+#include "engine/net/http.h"
 #include "foundation/persistence/persistent_data.h"
 #include "foundation/settings/brask_build_settings.h"
 #include "foundation/threading/main_thread_dispatcher.h"
+#include "network/http/http_client_settings_service.h"
 #include "network/settings/brask_server_settings.h"
 #include "network/settings/client_settings_override.h"
 #include "support/engine_fixture.h"
@@ -157,6 +159,23 @@ TEST(BuildSettingsTest, TheLanguageIsKeptInLowerCaseAndAGroupWithoutLogSettingsH
     ASSERT_NE(logs.GetSettings("Network"), nullptr);
     EXPECT_FALSE(logs.GetSettings("Network")->DebugEnabled);
     EXPECT_TRUE(logs.GetSettings("Network")->VerboseEnabled);
+}
+
+// The proxy set for later requests and sockets is read back as set; an empty host clears it, as Clear does.
+TEST(HttpClientSettingsTest, AProxyIsSetReadBackAndClearedByAnEmptyHost) {
+    HttpClientSettingsService settings;
+    String host = "x";
+    int port = 1;
+    settings.GetProxy(host, port);
+    EXPECT_EQ(std::pair(host, port), std::pair(String(""), 0)) << "none at first";
+    settings.SetProxy("proxy.example", 3128);
+    settings.GetProxy(host, port);
+    EXPECT_EQ(std::pair(host, port), std::pair(String("proxy.example"), 3128));
+    settings.SetProxy("", 8080);
+    EXPECT_FALSE(Engine::HttpSettings::Instance().Proxy.has_value());
+    settings.SetProxy("proxy.example", 3128);
+    settings.ClearProxy();
+    EXPECT_FALSE(Engine::HttpSettings::Instance().Proxy.has_value());
 }
 
 }  // namespace
