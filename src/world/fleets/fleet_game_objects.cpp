@@ -160,12 +160,6 @@ void FleetGameObjectManipulator::SetRotation(const Quaternion& rotation) {
     if (const auto transform = m_transform.Lock()) transform->SetLocalRotation(rotation);
 }
 
-void FleetGameObjectManipulator::SetPosition(Engine::Transform& transform, const Vector3& position) {
-    if (!IsNewPosition(position)) return;
-    m_position = position;
-    transform.SetLocalPosition(position);
-}
-
 void FleetGameObjectManipulator::SetRotation(Engine::Transform& transform, const Quaternion& rotation) {
     if (!IsNewRotation(rotation)) return;
     m_rotation = rotation;

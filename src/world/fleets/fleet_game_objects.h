@@ -36,15 +36,15 @@ public:
     void CleanUpShipModel();
     void OnDisabled();
 
-    /// Moves along the travel; returns the distance left to the next key.
+    /// Moves along the travel; returns the distance left to the next key. The sector's fleet views move by the same
+    /// rule in `FleetFlights`, which keeps each one's leg between frames.
     float UpdateTransform(const Ref<FleetTravelData>& travel, bool& isFinalLeg);
     void UpdateVisualState(const Ref<FleetTravelData>& travel);
 
     void SetPosition(const Vector3& position, bool setEvenIfSimilar);
     void SetRotation(const Quaternion& rotation);
-    /// The same for the view's own transform, which the caller holds: for the moves of every frame, which then take
+    /// The same for the view's own transform, which the caller holds: for the turns of every frame, which then take
     /// no reference.
-    void SetPosition(Engine::Transform& transform, const Vector3& position);
     void SetRotation(Engine::Transform& transform, const Quaternion& rotation);
     /// The position that was written to the view's transform on its behalf.
     void TakePosition(const Vector3& position) { m_position = position; }

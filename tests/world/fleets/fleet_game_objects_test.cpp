@@ -114,6 +114,44 @@ TEST_F(FleetGameObjectsTest, FleetFliesAlongItsTravelAndArrivesOnce) {
     EXPECT_THAT(transform->Forward(), IsAt(0, 0, 1));
 }
 
+// The manipulator's own step along a travel puts the ship where the sector's packed flight does, and keeps the
+// heading when the fleet stands on its last key.
+TEST_F(FleetGameObjectsTest, TheManipulatorsStepAlongATravelMatchesTheSectorsFlight) {
+    const auto fleet =
+        Push("f", {With<FleetSummaryData>([](auto& d) { d.UnitToShow = "unit_a"; }), With<FleetTravelData>([](auto& d) {
+                       d.PositionKeys = {Key(0, 0, 0), Key(10000, 100, 0), Key(20000, 200, 0)};
+                   })});
+    const auto flown = Show<FleetGameObjectController>(fleet);
+    const auto object = SceneObject::Create("stepped");
+    const auto manipulator = Make<FleetGameObjectManipulator>(object, nullptr, object->GetTransform(), *Services);
+    const auto travel = fleet->Current<FleetTravelData>();
+
+    struct Case {
+        int64_t Time;
+        float X;
+        float Distance;
+        bool IsFinalLeg;
+    };
+    for (const auto& [time, x, distance, isFinalLeg] : std::vector<Case>{
+             {5000, 50, 50, false},
+             // A move below the threshold is not written; the distance is still the one from where the ship is due.
+             {5020, 50, 49.8f, false},
+             {15000, 150, 50, true},
+             // Standing on the last key: no distance left, and the heading stays along the travel.
+             {30000, 200, 0, true},
+         }) {
+        AdvanceTo(time);
+        StepFrames();
+        bool finalLeg = !isFinalLeg;
+        EXPECT_NEAR(manipulator->UpdateTransform(travel, finalLeg), distance, 1e-3) << time;
+        EXPECT_EQ(finalLeg, isFinalLeg) << time;
+        EXPECT_THAT(object->GetTransform()->LocalPosition(), IsAt(x, 0, 0)) << time;
+        EXPECT_THAT(object->GetTransform()->Forward(), IsAt(1, 0, 0)) << time;
+        const Vector3 flownTo = flown->GetTransform()->LocalPosition();
+        EXPECT_THAT(object->GetTransform()->LocalPosition(), IsAt(flownTo.x, flownTo.y, flownTo.z)) << time;
+    }
+}
+
 TEST_F(FleetGameObjectsTest, ANewTravelOrKeysMovedWhereTheyLieTakeOverMidFlight) {
     const auto fleet =
         Push("f", {With<FleetSummaryData>([](auto& d) { d.UnitToShow = "unit_a"; }),

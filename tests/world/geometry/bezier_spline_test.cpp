@@ -143,6 +143,22 @@ TEST_F(BezierSplineTest, KnotAccessIsCheckedAndTwoKnotsStay) {
     EXPECT_THAT(spline->GetKnot(0)->Knot(), IsAt(0, 0, 0));
 }
 
+TEST_F(BezierSplineTest, NewDataReplacesTheCurveAndItsLength) {
+    const auto spline = MakeSpline({{0, 0, 0}, {10, 0, 0}});
+    const auto longer = MakeSpline({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}});
+    EXPECT_NEAR(spline->Length(), 10, 1e-3);
+
+    spline->SetSplineData(longer->SplineData()->Clone());
+    EXPECT_EQ(spline->KnotCount(), 3);
+    EXPECT_NEAR(spline->Length(), longer->Length(), 1e-3);
+    EXPECT_THAT(spline->GetPoint(1), IsAt(10, 0, 10));
+
+    // No data reads as a spline without knots.
+    spline->SetSplineData(nullptr);
+    EXPECT_EQ(spline->KnotCount(), 0);
+    EXPECT_EQ(spline->Length(), 0);
+}
+
 TEST_F(BezierSplineTest, TheWorldMatrixIsTheOneTheSplineWokeWith) {
     const auto object = SceneObject::Create("turned");
     object->GetTransform()->SetPosition({0, 0, 10});

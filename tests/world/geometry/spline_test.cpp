@@ -6,6 +6,7 @@
 #include "support/engine_fixture.h"
 #include "support/vector_matchers.h"
 #include "world/geometry/curve_deformers.h"
+#include "world/geometry/line_utils.h"
 #include "world/geometry/procedural_grid.h"
 #include "world/geometry/spline_mesh.h"
 
@@ -77,6 +78,36 @@ TEST_F(SplineTest, ContainmentCountsTheOutlineOnceStraightAboveASample) {
     EXPECT_TRUE(spline->IsPointInSpline({100.5f, 0, 0.3f}, samples));
     EXPECT_FALSE(spline->IsPointInSpline({0, 0, 0}, samples));
     EXPECT_FALSE(spline->IsPointInSpline({100, 0, 3}, samples));
+}
+
+// The spline's own segment test is the flat geometry's without the test for parallel slopes: lines whose slopes differ
+// by less than it tolerates still cross where their denominator says.
+TEST_F(SplineTest, SegmentsCrossInsideBothEvenWhenNearlyParallel) {
+    struct Case {
+        const char* Name;
+        Vector2 A1, A2, B1, B2;
+        bool Crosses;
+        bool CrossesByLineUtils;
+    };
+    const float d = 4e-7f;
+    for (const auto& c : std::vector<Case>{
+             {"diagonals", {0, 0}, {2, 2}, {0, 2}, {2, 0}, true, true},
+             {"a shared end", {0, 0}, {1, 1}, {1, 1}, {2, 0}, false, false},
+             {"beyond the second", {0, 0}, {2, 2}, {3, 0}, {4, -1}, false, false},
+             {"beyond the first", {0, 0}, {1, 1}, {3, 0}, {1, 4}, false, false},
+             {"parallel", {0, 0}, {1, 1}, {0, 1}, {1, 2}, false, false},
+             {"nearly parallel", {-1, -1}, {1, 1}, {-1, -1 - d}, {1, 1 + d}, true, false},
+         }) {
+        Vector2 at(7, 7);
+        EXPECT_EQ(Spline::LineSegmentIntersection(c.A1, c.A2, c.B1, c.B2, at), c.Crosses) << c.Name;
+        if (c.Crosses) {
+            const Vector2 expected = c.A1 + (c.A2 - c.A1) * 0.5f;
+            EXPECT_NEAR(at.x, expected.x, 1e-5) << c.Name;
+            EXPECT_NEAR(at.y, expected.y, 1e-5) << c.Name;
+        }
+        Vector2 unused;
+        EXPECT_EQ(LineUtils::LineSegmentIntersection(c.A1, c.A2, c.B1, c.B2, unused), c.CrossesByLineUtils) << c.Name;
+    }
 }
 
 /// Counts the changes that its spline announces.
