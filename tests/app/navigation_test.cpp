@@ -207,6 +207,25 @@ TEST_F(NavigationTest, EveryGraphThatKnowsARequestTakesItAndEachChangeOfStateIsT
     EXPECT_FALSE(navigation->GetCurrentState("nowhere"));
 }
 
+// A transition can be handled when any graph leads on by that name from the state it is in.
+TEST_F(NavigationTest, ATransitionCanBeHandledWhenAnyGraphLeadsOnByItFromWhereItIs) {
+    const auto& manager = *Engine::Scenes::FindComponent<BraskNavigationBehaviour>()->NavigationManager;
+    Go("enter_map");
+    const struct {
+        const char* Transition;
+        bool Handled;
+    } cases[] = {
+        {"inspect", true},             // the base graph's alone, from the map's first state
+        {"open_store", true},          // the global graph's alone
+        {"home", true},                // both graphs'
+        {"back", false},               // only from the planet, where the base graph is not
+        {"nobody_knows_this", false},  // no graph's
+    };
+    for (const auto& [transition, handled] : cases) {
+        EXPECT_EQ(manager.CanStatelyHandleTransition(StatelyTransitionRequest{transition}), handled) << transition;
+    }
+}
+
 // The test automation asks where the player is and hears the base graph's state, named from the graph down.
 TEST_F(NavigationTest, TheAutomationAskingForTheCurrentStateHearsTheBaseGraphsState) {
     ConnectAutomationToFramework();

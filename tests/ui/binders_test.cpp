@@ -707,6 +707,9 @@ TEST_F(BindersTest, VisibilityFlagsTurnRoundOnlyWhatTheyStandFor) {
     Step();
     EXPECT_TRUE(turned->ActiveSelf());
     EXPECT_FALSE(plain->ActiveSelf());
+    const IVisibilityBinder& shower = *expression;
+    EXPECT_THAT(shower.GetTargets(), testing::ElementsAre(turned, plain, Ref<SceneObject>()))
+        << "every entry's, in order";
 }
 
 TEST_F(BindersTest, ColourBindersColourTheirGraphicsAndSpritesByAFlagAnExpressionOrAModelsColour) {

@@ -556,6 +556,21 @@ TEST_F(ModelsTest, AnActionSpinsWhileItsRequestRuns) {
     answer();
     registry->Update();
     EXPECT_THAT(shown, ElementsAre(ActionContextValue::Valid, ActionContextValue::Spinning, ActionContextValue::Valid));
+
+    // An action on a model has the model's own state for that action, and is valid while the model has none.
+    const auto fleet = Named("Fleet");
+    Action recalled;
+    const auto recall = Make<AsyncDataActionContextManager>(
+        fleet, "Recall", [&](auto& started) { recalled = started->Completion(); },
+        [](bool isWaiting) { return isWaiting ? ActionContextValue::Spinning : ActionContextValue::Invalid; });
+    fleet->SetActionContextValue("Scrap", ActionContextValue::Blocked);
+    EXPECT_EQ(recall->GetCurrentContextValue(), ActionContextValue::Valid) << "another action's state is not its own";
+    fleet->SetActionContextValue("Recall", ActionContextValue::Blocked);
+    EXPECT_EQ(recall->GetCurrentContextValue(), ActionContextValue::Blocked);
+    recall->StartAsyncOperation();
+    EXPECT_EQ(recall->GetCurrentContextValue(), ActionContextValue::Spinning);
+    recalled();
+    EXPECT_EQ(recall->GetCurrentContextValue(), ActionContextValue::Invalid);
 }
 
 // A name that changes again while it waits is delivered once; one that a listener adds is delivered in the same drain,

@@ -720,6 +720,14 @@ TEST_F(Presentation, AGroupShownAgainWhileItsPanelsLeaveKeepsItsProviders) {
     bare->Hide();
     EXPECT_EQ(out, 1);
     EXPECT_THAT(m_data->AllProviders(), IsEmpty());
+
+    const auto providersAlone = BraskPanelGroup::Create(7, *m_services, {"CountedProvider", "CountedProvider"});
+    EXPECT_THAT(providersAlone->PanelPlacements(), IsEmpty());
+    providersAlone->Show();
+    ASSERT_EQ(m_data->AllProviders().size(), 1u) << "made with its providers, each class once";
+    EXPECT_TRUE(m_data->GetDataProvider<CountedProvider>());
+    providersAlone->Hide();
+    EXPECT_THAT(m_data->AllProviders(), IsEmpty());
 }
 
 // A group's panels, the panels it puts away and its providers change only while it is hidden.
