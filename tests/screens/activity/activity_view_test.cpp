@@ -91,6 +91,15 @@ TEST_F(ActivityViewUnits, TheWinningRatioComparesBothFactionsStrength) {
     EXPECT_EQ(ActivityViewUtils::GetWinningRatio(nullptr, "Dominion"), 0);
 }
 
+TEST_F(ActivityViewUnits, AUnitCountIsTheActiveShipsOfTheFirstUnitWhoseNameHoldsTheTemplate) {
+    const auto status = Status("Dominion", 1, 0, {{"drone_a", 10, 7, 1}, {"drone_b", 5, 4, 1}, {"lancer", 3, 2, 1}});
+    const std::vector<std::pair<const char*, int>> cases{
+        {"drone_b", 4}, {"lancer", 2}, {"drone", 7}, {"_b", 4}, {"frigate", 0}};
+    for (const auto& [name, count] : cases) {
+        EXPECT_EQ(ActivityViewUtils::CountOfUnitWithTemplate(name, *status), count) << name;
+    }
+}
+
 TEST_F(ActivityViewUnits, HealthAndStrengthSumTheHullOfEachHealthState) {
     UnitHealthAndStrength parsed;
     auto status = Status("None", 1, 120.9, {{"drone_a", 10, 7, 0.7}, {"ghost", 5, 5, 1}});

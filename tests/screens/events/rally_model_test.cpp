@@ -101,6 +101,10 @@ TEST_F(RallyModels, JoiningARallyAgainstAComputerFleetCostsWhatAPriorityTargetCo
     Entities()->GetEntity(EntityId("r1"))->MarkModified(summary);
     Entities()->Update();
     EXPECT_EQ(cost(), 3);
+    // Asked again, the cost follows the summary that the rally carries now.
+    summary->DestinationHasPveFleet = false;
+    rally->UpdateRallyCostModel();
+    EXPECT_EQ(cost(), 1);
 }
 
 TEST_F(RallyModels, ALeadersRalliesAreNumberedInListOrderAndOthersDoNotCount) {

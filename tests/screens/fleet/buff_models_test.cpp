@@ -2,6 +2,7 @@
 #include "components/definitions/space_nodes.h"
 #include "core/global.h"
 #include "definitions/faction_config.h"
+#include "definitions/faction_config_provider_service.h"
 #include "foundation/binding/models/model_object_pool.h"
 #include "screens/fleet/fleet_test_fixture.h"
 #include "screens/shared/fleet/buff_set_model.h"
@@ -251,6 +252,16 @@ TEST_F(BuffTexts, ActiveConditionsJoinInOrderAndASectorLeaderAlsoGetsItsCapitals
     EXPECT_EQ(BuffUtility::GetAllGovernanceBuffSetsForFactionLeader(*m_services, *config),
               (std::vector<String>{"faction_set", "sec_set", "cap_a", "cap_b"}));
     config->CleanUp();
+
+    // Named by its id, the faction is looked up among the configured factions.
+    const auto factions = m_services->Register<IFactionConfigProviderService>(
+        Make<FactionConfigProviderService>(*m_services, m_database));
+    factions->Initialize();
+    EXPECT_EQ(BuffUtility::GetAllGovernanceBuffSetsForFactionLeader(*m_services, "Dominion"),
+              (std::vector<String>{"faction_set", "sec_set", "cap_a", "cap_b"}));
+    EXPECT_EQ(BuffUtility::GetAllGovernanceBuffSetsForFactionLeader(*m_services, "Insurgency"), std::vector<String>{})
+        << "a faction without a configuration leads nothing";
+    factions->CleanUp();
 }
 
 class BuffSets : public FleetModelsFixture {

@@ -167,6 +167,26 @@ TEST_F(ResourceGifting, TwoResourcesShareTheLimitAndTheTaxIsTruncatedForEach) {
     EXPECT_EQ(Long(*Stack(*taxed, 0), "AfterTax"), 6);
 }
 
+TEST_F(ResourceGifting, RefilledInPlaceEachStackRangesUpToItsAssignedAmountAndHoldsIt) {
+    const auto screen = OpenGifting();
+    const auto credits = Stack(*screen, 0), ferralloy = Stack(*screen, 1);
+    Put(*screen, 0, 300);
+    const auto item = [](const char* name, int64_t amount) {
+        auto held = Make<ItemWithAmountData>();
+        held->Item = name;
+        held->Amount = amount;
+        return held;
+    };
+    screen->TryGetModel<ResourceGiftingUnitModel>("AssignedResources")
+        ->SetUnits({item("credits", 120), item("ferralloy", 0)});
+    EXPECT_EQ(Stack(*screen, 0).Get(), credits.Get()) << "the stacks are kept, not made anew";
+    EXPECT_EQ(credits->Amounts()->Max->AsLong(), 120);
+    EXPECT_EQ(credits->Amounts()->SoftMax->AsLong(), 120);
+    EXPECT_EQ(credits->Amounts()->AsInt(), 120);
+    EXPECT_EQ(ferralloy->Amounts()->Max->AsLong(), 0);
+    EXPECT_EQ(ferralloy->Amounts()->AsInt(), 0);
+}
+
 TEST_F(ResourceGifting, TheArrivalTimeIsAskedOnceAndAFailureLeavesItEmpty) {
     m_requests->ArrivalTime = m_time->Millis + 90 * 1000;
     const auto screen = OpenGifting();

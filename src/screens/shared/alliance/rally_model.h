@@ -51,6 +51,8 @@ public:
 
     /// The fleet figures only, from the rally's current summary.
     void UpdateFleetValues();
+    /// The cost of joining, from the rally's current summary; without one it stays as it was.
+    void UpdateRallyCostModel();
     void OnRallyListUpdated(const EntityList& rallies);
 
 protected:
@@ -81,7 +83,6 @@ private:
     void UpdateRallyInformation(const RallySummaryData& summary);
     void UpdateFleetList(const RallySummaryData& summary);
     void UpdateFleetValues(const RallySummaryData& summary);
-    void UpdateRallyCostModel();
     void UpdateRallyCostModel(const RallySummaryData& summary);
     void UpdateRallyNumber();
     void WatchFleets();
