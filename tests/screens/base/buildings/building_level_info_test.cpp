@@ -140,6 +140,13 @@ TEST_F(BuildingLevelInfo, AVaultListsEachCapacityWithTheNextLevels) {
         EXPECT_EQ(credits->TryGetModel<PrimitiveModel>("Delta")->AsString(),
                   String(std::to_string(credits->NextCapacity() - 40)));
         EXPECT_EQ(credits->TryGetModel<PrimitiveModel>("Capacity")->AsString(), "40");
+        // The row names no item until it is handed the item's display data.
+        const auto name = credits->TryGetModel<ModelBase>("DisplayData")->TryGetModel<PrimitiveModel>("Name");
+        EXPECT_EQ(name->AsString(), "");
+        credits->SetDisplayData(With<UIDisplayData>([](auto& d) {
+            d.UIDisplayFields = With<UIDisplayFieldsData>([](auto& f) { f.DisplayName = "txt_credits"; });
+        }));
+        EXPECT_EQ(name->AsString(), "txt_credits");
     }
 
     // Capacities beyond what a float holds exactly stay whole.

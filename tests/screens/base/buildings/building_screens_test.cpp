@@ -547,6 +547,23 @@ TEST_F(BuildingScreens, TheSlotsHudListsItsRequirementsWhileASlotIsSelectedAndGo
     hud->Dispose();
 }
 
+// A slot model's requirements are met when its entity's requirements hold and its cost is held, and never while any
+// building of the base is upgrading.
+TEST_F(BuildingScreens, ASlotModelsRequirementsAreMetOnlyWhenAffordedAndNoBuildingIsUpgrading) {
+    const auto model = Make<BuildingSlotModel>(*Services, "BuildingSlotUpgrade");
+    EXPECT_FALSE(model->RequirementsMet()) << "unbound";
+    model->SetEntity(Building("v", "vault", 1));
+    EXPECT_FALSE(model->RequirementsMet()) << "\"req_hq_2\" unmet, no credits";
+    Requirements->SetStatus("req_hq_2", true);
+    EXPECT_FALSE(model->RequirementsMet()) << "the 200 credits are not held";
+    Own("credits", 200);
+    EXPECT_TRUE(model->RequirementsMet());
+    Building("w", "vault", 1, 2)->AddData(Upgrading(0, 100'000));
+    Store()->Update();
+    EXPECT_FALSE(model->RequirementsMet()) << "another building is upgrading";
+    model->Dispose();
+}
+
 TEST_F(BuildingScreens, TheInfoScreenHasARowForEachLevelFromTheFirst) {
     const auto vault = Building("v", "vault", 2);
     Selection->SetSelectedEntity(vault);
@@ -640,6 +657,17 @@ TEST_F(BuildingScreens, TheFlagshipSlotScreenShowsEachLevelsGainAndMarksTheComma
         rows.push_back(row);
     }
     EXPECT_THAT(rows, ElementsAre("Armament1 ", "Hull1 ", "Armament1 ", "", "*", "Hull1 "));
+    // The commander's definition leads to the same gains through the level table that it names.
+    std::vector<ModSlotCounts> gained;
+    FlagshipDockDataProviderUtils::CalculateFlagshipModSlotsGainedPerLevel(
+        *Store()->EntityTemplateProvider(), *Store()->GetEntity(EntityId("cmdr_1"))->Current<CommanderDefinitionData>(),
+        gained);
+    std::vector<std::pair<int, int>> gains;
+    for (const auto& level : gained)
+        gains.emplace_back(level.GetOrDefault(UnitModificationType::Armament, -9),
+                           level.GetOrDefault(UnitModificationType::Hull, -9));
+    EXPECT_THAT(gains, ElementsAre(std::pair(1, 0), std::pair(0, 1), std::pair(1, 0), std::pair(0, 0), std::pair(-1, 0),
+                                   std::pair(0, 1)));
     EXPECT_EQ(Sub<ModelBase>(info, "DisplayData")->TryGetModel<StringModel>("Description")->AsString(), "Level 5");
     EXPECT_FALSE(Sub(info, "IsMaxLevel")->AsBool());
     EXPECT_TRUE(Sub(info, "UseTwoPartTitle")->AsBool());
@@ -819,6 +847,40 @@ TEST_F(BuildingScreens, TheRequirementPanelGetsMoreGoesToARequirementAndBuildsOn
     EXPECT_THAT(Requests->Sent, ElementsAre("create lab 5"));
     EXPECT_THAT(Navigation->Requests, ElementsAre("close", "close"));
     EXPECT_FALSE(act("BuildingRequirements.Building", "Sell")) << "an action of no meaning here";
+    panel->Dispose();
+}
+
+// The requirement panel handed a slot lists the slot's requirements, until it is handed a building, whose own lines
+// then hold.
+TEST_F(BuildingScreens, TheRequirementPanelListsASlotsRequirementsUntilItIsHandedABuilding) {
+    const auto factions = Make<FactionConfigProviderService>(*Services, Definitions);
+    factions->Initialize();
+    Services->Register<IFactionConfigProviderService>(factions);
+    const auto panel = Open<PurchaseBuildingRequirementsDataProvider>();
+    const auto lines =
+        panel->TryGetModel<ListModelCollection>(*UIDataKey::CreateDataKey("BuildingRequirements.Requirements"));
+    ASSERT_TRUE(lines);
+    const auto names = [&] {
+        std::vector<std::string> found;
+        for (int i = 0; i < lines->Count(); ++i) {
+            const auto line = lines->Item(i).As<RequirementModel>();
+            if (line && line->ItemWithAmountData())
+                found.push_back("cost " + line->ItemWithAmountData()->Item.Str());
+            else if (line && !line->RequirementName().IsNullOrEmpty())
+                found.push_back(line->RequirementName().Str());
+        }
+        return found;
+    };
+    EXPECT_TRUE(names().empty());
+    panel->SetBuildingSlotData(With<BuildingSlotData>([](auto& d) {
+        d.Id = 5;
+        d.Requirements = {"req_slot"};
+    }));
+    EXPECT_THAT(names(), ElementsAre("req_slot"));
+    auto vault = Make<BuildingDefinition>();
+    vault->Name = "vault";
+    panel->SetBuildingDefinition(vault);
+    EXPECT_THAT(names(), ElementsAre("cost credits")) << "the building's construction cost, and no slot requirement";
     panel->Dispose();
 }
 
