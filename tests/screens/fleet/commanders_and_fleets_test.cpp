@@ -672,6 +672,31 @@ TEST_F(CommandersAndFleets, AFleetIsSentOrRedirectedOnlyFromItsStationAwayFromIt
     EXPECT_FALSE(slot->CanRedirect(idle, EntityId("elsewhere"))) << "without the points to redirect";
 }
 
+// A refresh reads again what the slot hears nothing of: the settings' launch cost, and the fleet that the commander's
+// summary names before the store's frame has told the commander model.
+TEST_F(CommandersAndFleets, ARefreshTakesInTheLaunchCostAndTheFleetTheCommanderNowLeads) {
+    const auto slot = Slot("c-1", "fleet-1");
+    AddEntity("fleet-2", "", {Make<FleetSummaryData>()});
+    ASSERT_TRUE(Flag(*slot, "CanLaunchFleet"));
+    auto launch = Make<ItemWithAmountData>();
+    launch->Item = "command_points";
+    launch->Amount = 3;
+    m_travel->FleetLaunchActionCost = {launch};
+    slot->RefreshFleetInfo();
+    EXPECT_FALSE(Flag(*slot, "CanLaunchFleet"));
+    EXPECT_EQ(slot->TryGetOwnActionContext("CreateFleet")->Context(), ActionContextValue::Invalid);
+    EXPECT_EQ(slot->TryGetOwnActionContext("ShowReasonLaunchDisabledPopup")->Context(), ActionContextValue::Valid);
+
+    auto summary = Make<CommanderSummaryData>();
+    summary->Owner = RuntimeEntityRef(EntityId("me"));
+    summary->CommanderProperties = Make<CommanderPropertiesData>();
+    summary->CommanderProperties->FleetId = RuntimeEntityRef(EntityId("fleet-2"));
+    Entities()->UpdateEntityData(*Entities()->GetEntity(EntityId("c-1")), {summary});
+    slot->RefreshFleetInfo();
+    EXPECT_EQ(slot->GetFleetModel()->EntityRef().EntityId(), EntityId("fleet-2"));
+    Entities()->Update();
+}
+
 TEST_F(CommandersAndFleets, AFleetThatStartsAFightQueuesTheToastOfWhereTheFightFoundIt) {
     for (const bool travelling : {false, true}) {
         const String fleetId = travelling ? "moving" : "resting";

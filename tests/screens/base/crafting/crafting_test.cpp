@@ -216,6 +216,32 @@ TEST_F(Crafting, CraftableBlueprintsComeFirstAndMaterialsAreAllocatedFirstFit) {
     shop->Dispose();
 }
 
+// Credits are no item the shop watches; an update of its lists takes them in and keeps the models it shows.
+TEST_F(Crafting, AnUpdateOfTheListsCountsAgainAndKeepsTheBlueprintsShown) {
+    Own("alloy_common", 2);
+    Own("bp_laser", 1);
+    Own("mod_laser_common", 2);
+    const auto shop = OpenShop();
+    const auto count = Filters(*shop)->TryGetModel<IntModel>("Count");
+    const auto laser = Blueprints(*shop)->Item(0).CastTo<BlueprintModel>();
+    EXPECT_FALSE(laser->IsCraftable()) << "100 credits short";
+    Own("credits", 500);
+    EXPECT_EQ(count->Get(), 0);
+
+    shop->UpdateBlueprintsAndUpgrades();
+    EXPECT_EQ(count->Get(), 1);
+    ASSERT_EQ(Blueprints(*shop)->Count(), 1);
+    EXPECT_EQ(Blueprints(*shop)->Item(0), laser) << "the model shown is kept, not made again";
+    EXPECT_FALSE(laser->IsDisposed());
+    EXPECT_TRUE(laser->IsCraftable());
+    // The upgrades are counted afresh, one row a unit, however often the lists are updated.
+    shop->TryGetModel<ModelBase>("TechShop")->TryGetModel<TabGroupModel>("SelectedTab")->SetValue("UpgradesTab");
+    shop->UpdateBlueprintsAndUpgrades();
+    EXPECT_EQ(shop->TryGetModel<ModelBase>("TechShop")->TryGetModel<ListModelCollection>("Upgrades")->Count(), 2);
+    Providers->RemoveDataProvider(shop);
+    shop->Dispose();
+}
+
 TEST_F(Crafting, TheTabsListOneTypeAtOnceWhileTheCountTakesTheCraftablesOfEveryType) {
     DefineBlueprint("bp_hull", 4, {}, {}, UnitModificationType::Hull);
     Define("mod_plate", {With<ItemDefinitionData>([](auto& d) {
@@ -352,6 +378,7 @@ TEST_F(Crafting, TheTableFillsItsSlotsShowsOnlyTheLatestPreviewAndCrafts) {
     EXPECT_EQ(Slot(*table, 0)->CurrentItemName(), "alloy_rare");
     EXPECT_EQ(Slot(*table, 1)->CurrentItemName(), "alloy_common");
     EXPECT_EQ(table->ItemsBeingUsed.GetOrDefault("alloy_rare", 0), 2);
+    EXPECT_EQ(Slot(*table, 0)->AmountInInventory(), 3) << "all that the player holds, not the 2 placed";
     EXPECT_EQ(Actions->GetActionContext("Craft")->Context(), ActionContextValue::Valid);
     ASSERT_EQ(Requests->Previews.size(), 1u);
     EXPECT_EQ(Requests->Previews[0].Ingredients->Materials.size(), 2u);
@@ -464,6 +491,7 @@ TEST_F(Crafting, AfterACraftTheTableIsLaidAgainFromWhatTheInventoryStillHolds) {
         EXPECT_EQ(Slot(*table, 0)->CurrentItemName(), "alloy_common");
         EXPECT_EQ(Slot(*table, 0)->CurrentAmount(), 2);
         EXPECT_TRUE(Slot(*table, 1)->IsEmpty());
+        EXPECT_EQ(Slot(*table, 1)->AmountInInventory(), 0) << "an empty slot holds no item to count";
         EXPECT_EQ(table->ItemsBeingUsed.GetOrDefault("alloy_rare", 0), 0);
         EXPECT_EQ(Actions->GetActionContext("Craft")->Context(), ActionContextValue::Invalid);
         table->Dispose();

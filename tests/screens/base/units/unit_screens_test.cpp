@@ -584,6 +584,15 @@ TEST_F(UnitScreens, ARepairShowsTheShipsAndHullRepairedAndTheRoomTheyHold) {
     const auto late = units->Item(0);
     EXPECT_EQ(late->TryGetModel<StringModel>("AmountHullRepairedTotal")->AsString(), "0 / 1000");
     EXPECT_FALSE(late->TryGetModel<StringModel>("AmountHullRepairedCurrentUnit")->AsString().StartsWith("-"));
+
+    // Cleared, the room shows no numbers and empty bars.
+    capacity.CastTo<UnitRepairCapacityModel>()->Clear();
+    for (const char* text : {"Total", "Used", "Remaining", "CurrentlyRepairing"}) {
+        EXPECT_EQ(capacity->TryGetModel<StringModel>(text)->AsString(), "") << text;
+    }
+    for (const char* bar : {"PercentUsed", "PercentRemaining", "PercentCurrentlyRepairing"}) {
+        EXPECT_EQ(capacity->TryGetModel<BoundedNumberModel>(bar)->AsLong(), 0) << bar;
+    }
     provider->Dispose();
 }
 
