@@ -74,6 +74,13 @@ void ResourceCapacityModel::SetCapacity(int64_t capacity) {
     SetDelta();
 }
 
+void ResourceCapacityModel::SetNextCapacity(int64_t nextCapacity) {
+    if (nextCapacity == m_nextCapacity) return;
+    m_nextCapacity = nextCapacity;
+    m_nextCapacityModel->SetValue(nextCapacity);
+    SetDelta();
+}
+
 void ResourceCapacityModel::SetDelta() {
     m_delta = WrappingSubtract(m_nextCapacity, m_capacity);
     m_deltaModel->SetValue(m_delta);

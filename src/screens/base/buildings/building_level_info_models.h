@@ -67,6 +67,7 @@ public:
     int64_t Delta() const { return m_delta; }
     void SetDisplayData(const Ref<UIDisplayData>& displayData);
     void SetCapacity(int64_t capacity);
+    void SetNextCapacity(int64_t nextCapacity);
 
 protected:
     void OnDispose() override;

@@ -135,11 +135,14 @@ TEST_F(BuildingLevelInfo, AVaultListsEachCapacityWithTheNextLevels) {
              {std::pair{"Capacity", c.Capacity}, {"NextCapacity", c.Next}, {"Delta", c.Delta}})
             EXPECT_EQ(credits->TryGetModel<PrimitiveModel>(key)->AsString(), String(expected))
                 << key << " at " << c.Level;
-        // A capacity set again recomputes the gain.
+        // A capacity or a next capacity set again recomputes the gain.
         credits->SetCapacity(40);
         EXPECT_EQ(credits->TryGetModel<PrimitiveModel>("Delta")->AsString(),
                   String(std::to_string(credits->NextCapacity() - 40)));
         EXPECT_EQ(credits->TryGetModel<PrimitiveModel>("Capacity")->AsString(), "40");
+        credits->SetNextCapacity(300);
+        EXPECT_EQ(credits->TryGetModel<PrimitiveModel>("NextCapacity")->AsString(), "300");
+        EXPECT_EQ(credits->TryGetModel<PrimitiveModel>("Delta")->AsString(), "260");
         // The row names no item until it is handed the item's display data.
         const auto name = credits->TryGetModel<ModelBase>("DisplayData")->TryGetModel<PrimitiveModel>("Name");
         EXPECT_EQ(name->AsString(), "");
