@@ -51,7 +51,8 @@ TEST_F(MobileData, NoAsksAgainAndWiFiTakesTheQuestionAway) {
 
     Engine::Device::Status().SetNetwork({});
     EXPECT_TRUE(Await(HasDefinitions)) << Log();
-    EXPECT_NE(TextOf("GenericMessageBox/Title"), "Use mobile data?");
+    // The box leaves as the popups close theirs, which may be a frame after the content came.
+    EXPECT_TRUE(Await([] { return TextOf("GenericMessageBox/Title") != "Use mobile data?"; })) << Log();
     EXPECT_FALSE(NetworkController::Instance()->CurrentNetworkInfo().MobileAuthorised) << "nothing was answered";
 }
 
