@@ -215,6 +215,8 @@ TEST_F(StoreModels, FiltersAndHighlightsAnswerBeforeTheEntryIsBuilt) {
     EXPECT_TRUE(any.IncludesItem(*entry));
     EXPECT_FALSE(all.IncludesItem(*entry));
     EXPECT_TRUE(InventoryStoreItemNameFilter("con_rush_1m").IncludesItem(*entry));
+    EXPECT_TRUE(InventoryStoreItemTagFilter("category_time").IncludesItem(*entry));
+    EXPECT_FALSE(InventoryStoreItemTagFilter("fleet_rush").IncludesItem(*entry));
 
     EXPECT_FALSE(entry->IsHighlighted());
     EXPECT_EQ(entry->UITemplateType(), "default_1x1");
