@@ -15,6 +15,7 @@
 #include "foundation/time/i_time_provider.h"
 #include "network/view/i_view_service.h"
 #include "network/view/i_view_service_basic.h"
+#include "services/game/preferences/i_user_preference_service.h"
 #include "support/engine_fixture.h"
 #include "support/packed_content.h"
 
@@ -157,6 +158,13 @@ TEST_F(ApplicationStateTest, BuildsEveryServiceAndProcessorAndLetsGoOfThemAllWhe
         EXPECT_EQ(Ref<Object>(services.GetProvider<IApplicationManager>()),
                   Ref<Object>(ApplicationManager::Instance()));
         EXPECT_THAT(Engine::QualitySettings::Names(), testing::ElementsAre("MinSpec", "Standard", "High"));
+        // The language preference is enacted as the services are set up: with none stored, the device's language is
+        // taken and chat is translated into it.
+        {
+            const auto preferences = services.GetProvider<IUserPreferenceService>();
+            EXPECT_TRUE(preferences->AutoTranslateChat);
+            EXPECT_EQ(preferences->ChatTranslationLanguage, preferences->GetCurrentLanguage());
+        }
 
         // The application manager is the engine's, and outlives every application state.
         std::vector<WeakRef<Object>> held;

@@ -323,6 +323,7 @@ TEST_F(AssetBundleManagerTest, AFailedBackgroundDownloadRaisesOneBootError) {
 
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_EQ(Errors()[0]->ErrorPriority, ErrorPriority::Boot);
+    EXPECT_TRUE(Errors()[0]->LogToServer());
     EXPECT_EQ(Bundle("art")->File()->Status(), FileStatus::Downloaded);
 }
 
@@ -336,14 +337,16 @@ TEST_F(ContentFixture, TheFactionPickedFetchesItsOwnFirstSessionContent) {
         {"bundles/dominion/b.yaml", "object: Lancer"},
     });
     SetUpBundles();
-    const auto fetched = [&](const char* name) {
-        return m_bundles->AssetManifestInstance()->AssetBundles.At(name)->File()->Status() == FileStatus::Downloaded;
+    const auto file = [&](const char* name) {
+        return m_bundles->AssetManifestInstance()->AssetBundles.At(name)->File();
     };
+    const auto fetched = [&](const char* name) { return file(name)->Status() == FileStatus::Downloaded; };
     const auto background = Make<BackgroundDLCService>(*m_services);
 
     background->PickFTUEFaction("iNSURGENCY");
     ASSERT_TRUE(Await([&] { return !m_downloader->HasDownloads(); }));
     EXPECT_TRUE(fetched("insurgents"));
+    EXPECT_EQ(file("insurgents")->Priority(), DownloadPriority::Background) << "behind what the player waits for";
     EXPECT_FALSE(fetched("dominion"));
 
     background->PickFTUEFaction("None");

@@ -280,18 +280,23 @@ TEST_F(FTUEGalaxyTest, ARallyReportsEveryJoinAndIsGoneFromTheSnapshotOnceDisband
     rally->CreateNew(*Host, Node("node_home"), Node("node_far"));
     Host->World->AddRally(rally);
     EXPECT_EQ(Host->PendingAlliance(), 0u);
-    for (int i = 0; i < 3; ++i) rally->AddFleet(CreatePlayerFleet({{"unit_fighter", 1}}));
+    std::vector<Ref<FTUEFleet>> fleets;
+    for (int i = 0; i < 3; ++i) rally->AddFleet(fleets.emplace_back(CreatePlayerFleet({{"unit_fighter", 1}})));
     // Each join: the rally and the alliance's subscriptions, and the summary and ships of each fleet it holds by then.
     EXPECT_EQ(Host->PendingAlliance(), 2u * 3 + 2u * (1 + 2 + 3));
     Host->Deliver();
     EXPECT_EQ(Current<RallySummaryData>(rally->Id)->DestinationNodeTemplate, "node_far");
     EXPECT_EQ(rally->GetDepartureTime(), Host->Now + 3'600'000);
 
+    // A fleet that is fighting as the rally leaves keeps fighting.
+    fleets[2]->Activity = FleetActivity::Combat;
     rally->LaunchRally();
     Host->Deliver();
     EXPECT_EQ(rally->CurrentPhase, RallyPhase::Launched);
     EXPECT_EQ(rally->ActualDepartureTime, Host->Now);
-    EXPECT_EQ(Node("node_far")->GetFactionFleets("Dominion")->LaunchedFleets.size(), 3u);
+    EXPECT_EQ(Node("node_far")->GetFactionFleets("Dominion")->LaunchedFleets.size(), 2u);
+    EXPECT_EQ(fleets[2]->Activity, FleetActivity::Combat);
+    EXPECT_TRUE(fleets[2]->MoveOrders.empty());
 
     rally->Disband();
     Host->Deliver();

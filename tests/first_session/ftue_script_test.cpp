@@ -130,7 +130,12 @@ TEST_F(FTUEScriptTest, TheTablesNameEveryStepAndAnUnknownOneStopsTheRestOfTheLis
     }
     EXPECT_NE(Service->AllowFreeFleetRush(), rush);
     EXPECT_FALSE(Service->ShouldShowPinnedTask()) << "the steps after the unknown one do not run";
-    EXPECT_THROW(Holds(Custom("fleetLanded")), ArgumentError);
+    try {
+        Holds(Custom("fleetLanded"));
+        ADD_FAILURE() << "an unknown objective held";
+    } catch (const ArgumentError& error) {
+        EXPECT_STREQ(error.what(), "Unhandled custom objective type: fleetLanded");
+    }
 }
 
 TEST_F(FTUEScriptTest, FactionKeyedStepsReadTheKeysOfThePlayersFaction) {

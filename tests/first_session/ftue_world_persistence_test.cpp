@@ -98,7 +98,10 @@ TEST_F(FTUEWorldPersistenceTest, ARestoredWorldIsTheSameToTheLastBitAndGoesOnThe
     EXPECT_EQ(Save(restored->Player), player);
     EXPECT_EQ(restored->World->GetFleet(restored->Player->ActiveFleetIds.front()),
               restored->Player->ActiveFleets.front());
-    EXPECT_EQ(restored->World->RallyList.front()->Fleets.size(), 1u);
+    const auto& rally = *restored->World->RallyList.front();
+    EXPECT_EQ(rally.Fleets.size(), 1u);
+    EXPECT_EQ(rally.GatheringNode, restored->World->GetSpaceNodeByTemplate("node_home"));
+    EXPECT_EQ(rally.TargetNode, restored->World->GetSpaceNodeByTemplate("node_far"));
     const auto& traveller = *Host->World->Fleets.back();
     ASSERT_GT(traveller.TravelInfo->GetArrivalTime(), FAR_FUTURE);
     EXPECT_EQ(restored->World->GetFleet(traveller.Id)->TravelInfo->GetArrivalTime(),

@@ -148,6 +148,11 @@ TEST(UnzipperTest, ExtractsEntriesButNoneThatClimbsOut) {
                        "MCUEsBAhQDFAAAAAAAAAAhABvfBaUBAAAAAQAAAAUAAAAAAAAAAAAAAIABAAAAAHNoaXBzUEsBAhQDFAAAAAAAAAAh"
                        "AKGODDwBAAAAAQAAAAUAAAAAAAAAAAAAAIABJAAAAHNoaXBzUEsFBgAAAAACAAIAZgAAAEgAAAAAAA=="));
     EXPECT_THROW(Unzipper::UnzipToMemory(zip), FormatError) << "no partial map";
+    // On disk the later of the two wins, as it does over a file already there.
+    WriteFile(folder / "ships", "old");
+    std::ifstream stream(zip, std::ios::binary);
+    Unzipper::UnzipFromStream(stream, folder);
+    EXPECT_EQ(ReadFile(folder / "ships"), Bytes{2});
     EXPECT_THROW(Unzipper::UnzipToMemory(DataFolder() / "missing.zip"), IoError);
     EXPECT_THROW(Unzipper::Unzip(DataFolder() / "missing.zip", DataFolder() / "never"), IoError);
     EXPECT_FALSE(FileExists(DataFolder() / "never"));

@@ -2,6 +2,10 @@
 
 #include "app/application_manager.h"
 #include "core/clock.h"
+#include "engine/canvas/canvas.h"
+#include "engine/canvas/canvas_image.h"
+#include "engine/canvas/event_system.h"
+#include "engine/canvas/rect_transform.h"
 #include "engine/scene/scene.h"
 #include "foundation/device/memory_utils.h"
 #include "foundation/input/input_manager.h"
@@ -81,6 +85,41 @@ TEST_F(InputManagerTest, AFingerLiftedWhileInputIsOffIsNeitherStuckNorATap) {
     EXPECT_FALSE(first->IsReleasedTap());
     StepFrames();
     EXPECT_TRUE(first->Free());
+
+    // One call too many is no credit against the next switch-off.
+    input->EnableInput();
+    input->DisableInput();
+    input->EnableInput();
+    EXPECT_TRUE(input->Enabled());
+}
+
+// A press that begins over a panel is the UI's for as long as it lasts, so it is never the world's tap; one beside it
+// is. The mouse's press is claimed as a finger's is.
+TEST_F(InputManagerTest, APressThatBeginsOverAPanelBelongsToTheUiUntilItEnds) {
+    const auto canvas = SceneObject::Create("Canvas")->AddComponent<Engine::Canvas>();
+    SceneObject::Create("Events")->AddComponent<Engine::EventSystem>();
+    const auto panel = Engine::RectTransform::Create("Panel", canvas->GetSceneObject());
+    panel->SetSizeDelta({300, 300});
+    panel->GetSceneObject()->AddComponent<Engine::CanvasImage>();
+    StepFrames(2);
+    const Vector2 onPanel(640, 360), beside(100, 100);
+    for (const Vector2& at : {onPanel, beside}) {
+        const bool overUi = at == onPanel;
+        Engine::Input::Post(Engine::TouchEvent{4, TouchPhase::Began, at});
+        StepFrames();
+        EXPECT_EQ(input->IsOverUI, overUi) << overUi;
+        EXPECT_EQ(first->UserData == input, overUi) << overUi;
+        Engine::Input::Post(Engine::TouchEvent{4, TouchPhase::Ended, at});
+        StepFrames();
+        EXPECT_EQ(first->Used, overUi) << overUi;
+        EXPECT_EQ(first->IsReleasedTap(), !overUi) << overUi;
+        StepFrames();
+    }
+    PressMouse(onPanel);
+    EXPECT_TRUE(first->Used);
+    ReleaseMouse();
+    StepFrames();
+    EXPECT_FALSE(first->IsReleasedTap());
 }
 
 TEST_F(InputManagerTest, TheMouseWithAltPinchesAroundTheCentre) {
@@ -93,6 +132,17 @@ TEST_F(InputManagerTest, TheMouseWithAltPinchesAroundTheCentre) {
     StepFrames(2);
     EXPECT_EQ(input->NumTouches, 0);
     EXPECT_EQ(input->Pointers[1]->State, PointerState::Up);
+
+    // With Shift too, the second finger drags beside the first, half a screen towards the side it started away from.
+    Engine::Input::Post(Engine::KeyEvent{Engine::Key::LeftShift, true});
+    for (const auto& [start, beside] : {std::pair{Vector2(600, 300), Vector2(1140, 300)}, {{700, 300}, {-40, 300}}}) {
+        PressMouse(start);
+        MoveMouse(start - Vector2(100, 0));
+        EXPECT_EQ(input->NumTouches, 2);
+        EXPECT_EQ(input->Pointers[1]->Position(), beside) << start.x;
+        ReleaseMouse();
+        StepFrames(2);
+    }
 }
 
 TEST_F(InputManagerTest, TheMouseDoesNotDisturbAScriptedDrag) {

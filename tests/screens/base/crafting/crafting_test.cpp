@@ -1,3 +1,5 @@
+#include <map>
+
 #include "components/definitions/buffs.h"
 #include "components/definitions/items.h"
 #include "components/definitions/units.h"
@@ -212,6 +214,79 @@ TEST_F(Crafting, CraftableBlueprintsComeFirstAndMaterialsAreAllocatedFirstFit) {
     shop->HandleDataAction(UIDataKey::CreateDataKey("TechShop.Blueprints[0]").value(), "SelectRecipe", {});
     EXPECT_EQ(shop->TryGetModel<ModelBase>("TechShop")->TryGetModel<ListModelCollection>("SelectedMaterials")->Count(),
               0);
+    Providers->RemoveDataProvider(shop);
+    shop->Dispose();
+}
+
+// A blueprint's mod requirement is met by the first held stack of its subclass, types and least level that still holds
+// its amount, which is then set aside; a requirement that names none of them takes any mod.
+TEST_F(Crafting, AModRequirementIsMetByTheFirstFittingStackThatStillHoldsItsAmount) {
+    Define("mod_beam", {With<ItemDefinitionData>([](auto& d) {
+               d.ItemType = ItemType::UnitModification;
+               d.UnitModification = With<UnitModificationData>([](auto& m) {
+                   m.Type = UnitModificationType::Hull;
+                   m.SubClass = "beam";
+                   m.Rarity = "rare";
+                   m.Level = 3;
+               });
+           })});
+    Own("mod_laser_common", 2);
+    Own("mod_beam", 1);
+    struct Need {
+        const char* SubClass = "";
+        std::vector<UnitModificationType> Types;
+        int64_t MinimumLevel = 0;
+        int64_t Amount = 1;
+    };
+    const struct {
+        const char* Blueprint;
+        std::vector<Need> Needs;
+        int Met;
+    } cases[] = {
+        {"bp_any_two", {{.Amount = 2}}, 1},
+        {"bp_any_three", {{.Amount = 3}}, 0},
+        {"bp_hull", {{.Types = {UnitModificationType::Hull}}}, 1},
+        {"bp_auxiliary", {{.Types = {UnitModificationType::Auxiliary}}}, 0},
+        {"bp_beam", {{.SubClass = "beam"}}, 1},
+        {"bp_plate", {{.SubClass = "plate"}}, 0},
+        {"bp_level_three", {{.MinimumLevel = 3}}, 1},
+        {"bp_level_four", {{.MinimumLevel = 4}}, 0},
+        {"bp_two_singles", {{}, {}}, 2},
+        {"bp_two_pairs", {{.Amount = 2}, {.Amount = 2}}, 1},
+    };
+    for (const auto& each : cases) {
+        Define(each.Blueprint, {With<ItemDefinitionData>([&](auto& d) {
+                   d.ItemType = ItemType::ModBlueprint;
+                   d.ModificationBlueprint = With<ModificationBlueprintData>([&](auto& b) {
+                       b.Type = UnitModificationType::Armament;
+                       b.Recipe = With<BlueprintRecipeData>([&](auto& r) {
+                           for (const Need& need : each.Needs) {
+                               r.Modifications.push_back(With<ModificationRequirementsData>([&](auto& m) {
+                                   m.ModificationType = need.SubClass;
+                                   m.Type = need.Types;
+                                   m.MinimiumLevel = need.MinimumLevel;
+                                   m.Amount = need.Amount;
+                               }));
+                           }
+                       });
+                   });
+               })});
+        Own(each.Blueprint, 1);
+    }
+    const auto shop = OpenShop();
+    const auto list = Blueprints(*shop);
+    std::map<std::string, Ref<BlueprintModel>> shown;
+    for (int i = 0; i < list->Count(); ++i) {
+        const auto blueprint = list->Item(i).CastTo<BlueprintModel>();
+        shown[blueprint->DefinitionName().Str()] = blueprint;
+    }
+    for (const auto& each : cases) {
+        const auto blueprint = shown[each.Blueprint];
+        ASSERT_TRUE(blueprint) << each.Blueprint;
+        EXPECT_EQ(blueprint->TryGetModel<IntModel>("ModCount")->Get(), each.Met) << each.Blueprint;
+        EXPECT_EQ(blueprint->IsCraftable(), each.Met == CountOf(each.Needs)) << each.Blueprint;
+    }
+    shown.clear();
     Providers->RemoveDataProvider(shop);
     shop->Dispose();
 }
