@@ -366,9 +366,11 @@ TEST_F(Presentation, ARequesterBeforeTheLastChangesNothingAndASuspensionAloneTak
 // The deciding requester takes the panel away at once when it says so, else in the late frame; one that lets go leaves
 // the panel to the request before it.
 TEST_F(Presentation, TheDecidingRequesterSuspendsOrLetsGoAtOnceOrInTheLateFrame) {
-    m_panels->RequestPanelActivation(1, "Fleet");
+    m_panels->RequestPanelActivation(1, {"Fleet", "HudLayer"});
+    m_panels->RequestPanelActivation(1, {"Fleet", "MainLayer"});
     Settle();
     ASSERT_TRUE(m_panels->IsPanelDisplayed("Fleet"));
+    EXPECT_TRUE(UiDriver::Find("MainLayer")->FindChild("Fleet")) << "on the layer that it was asked for last";
     m_panels->RequestPanelSuspension(1, "Fleet", true);
     EXPECT_FALSE(m_panels->IsPanelDisplayedOrPreparingForDisplay("Fleet")) << "at once, without its outro";
 

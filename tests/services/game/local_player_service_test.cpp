@@ -6,6 +6,7 @@
 #include "components/messages/players.h"
 #include "components/messages/stationed_fleets.h"
 #include "components/runtime/player_data.h"
+#include "definitions/faction_config_provider_service.h"
 #include "foundation/entity/runtime_entity.h"
 #include "services/game/game_services_fixture.h"
 #include "services/game/player/local_player_service.h"
@@ -64,6 +65,10 @@ TEST_F(LocalPlayerServiceTest, BeforeItsDataArrivesThePlayerHasNoFactionNameOrAl
     player->AddOrOverride(Summary("Insurgency"));
     EXPECT_TRUE(m_player->PlayerIsNewCommonwealthFaction());
     EXPECT_EQ(m_player->OpposingFaction(), "Dominion");
+    const auto factions =
+        Services->Register<IFactionConfigProviderService>(Make<FactionConfigProviderService>(*Services, Definitions));
+    EXPECT_EQ(m_player->PlayerFactionConfig(), factions->Commonwealth());
+    EXPECT_EQ(m_player->OpposingFactionConfig(), factions->Dominion());
 }
 
 TEST_F(LocalPlayerServiceTest, ApplicationsCountAgainstTheMaximumAndTheFleetTerminalFallsBackToTheBase) {
